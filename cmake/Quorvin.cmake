@@ -1,0 +1,25 @@
+# quorvin_library(<name> <folder> [deps...])
+# One static library per top folder, made of every .cpp below the folder.
+# A folder without sources yet gives an interface library, so that the
+# dependency graph can be declared before the code arrives.
+function(quorvin_library name folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+  set(target quorvin_${name})
+  set(deps)
+  foreach(dep IN LISTS ARGN)
+    list(APPEND deps quorvin_${dep})
+  endforeach()
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${deps})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${deps})
+  endif()
+  # Extra settings of a library (packages it needs) live beside its code.
+  if(EXISTS ${PROJECT_SOURCE_DIR}/${folder}/library.cmake)
+    include(${PROJECT_SOURCE_DIR}/${folder}/library.cmake)
+  endif()
+endfunction()
