@@ -23,7 +23,7 @@ int32_t LoadString(uint32_t id, char* buffer, int32_t size) {
   if (!buffer || size <= 0) return 0;
   std::string_view text = GetStringText(id);
   size_t n = std::min(text.size(), size_t(size - 1));
-  std::memcpy(buffer, text.data(), n);
+  if (n) std::memcpy(buffer, text.data(), n);
   buffer[n] = 0;
   return int32_t(n);
 }
