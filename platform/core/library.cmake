@@ -10,3 +10,11 @@ add_custom_command(
   COMMENT "Compiling the string table"
   VERBATIM)
 target_sources(${target} PRIVATE ${strings_output})
+
+# Where the program looks for its data folder (platform/core/folders.cpp):
+# data/ of the source tree while it runs from this build tree, else the
+# installed share/quorvin/.
+target_compile_definitions(${target} PRIVATE
+  QUORVIN_BUILD_DIR="${CMAKE_BINARY_DIR}"
+  QUORVIN_SOURCE_DATA_DIR="${PROJECT_SOURCE_DIR}/data/"
+  QUORVIN_INSTALL_DATA_DIR="${CMAKE_INSTALL_PREFIX}/share/quorvin/")
