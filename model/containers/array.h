@@ -7,6 +7,7 @@
 // bytes can describe) the integer 2005 is thrown and the array is unchanged.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,8 @@
 template <class T>
 class ARRAY {
   static_assert(std::is_trivially_copyable_v<T>, "ARRAY copies its items as raw bytes");
+  static_assert(alignof(T) <= alignof(std::max_align_t),
+                "the heap block is aligned for standard types only");
 
  public:
   int32_t count;     // items in use

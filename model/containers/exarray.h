@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,8 @@ template <class T>
 class EXARRAY {
   static_assert(std::is_trivially_copyable_v<T>,
                 "EXARRAY moves its items as raw bytes");
+  static_assert(alignof(T) <= alignof(std::max_align_t),
+                "the heap block is aligned for standard types only");
 
  public:
   int32_t count;         // elements in use
