@@ -40,8 +40,6 @@ CONTOUR::CONTOUR(int32_t masterCount)
 
 CONTOUR::~CONTOUR() {
   if (ownsData) std::free(data);
-  // A donor may have built a new index after its block was taken; it is
-  // still this contour's to release.
   delete nodeIndex;
 }
 
@@ -96,9 +94,9 @@ void CONTOUR::TakeOver(CONTOUR* donor) {
     if (wasValid) BuildIndex();
     return;
   }
+  // The donor's index is dropped; it stays allocated (empty) so that every
+  // contour has one to look into.
   donor->DropIndex();
-  delete donor->nodeIndex;
-  donor->nodeIndex = nullptr;
   donor->indexValid = 0;
   donor->ownsData = 0;
 
@@ -225,8 +223,8 @@ int32_t CONTOUR::SetGrowStep(int32_t step) {
 void CONTOUR::BuildIndex() const {
   if (nodeCount <= 0 || data == nullptr) return;
   indexValid = 0;
+  nodeIndex->count = 0;
   try {
-    if (nodeIndex == nullptr) nodeIndex = new EXARRAY<int32_t>();
     nodeIndex->Reserve(nodeCount);
   } catch (const std::bad_alloc&) {
     return;  // lookups walk the block instead
@@ -243,7 +241,7 @@ void CONTOUR::BuildIndex() const {
 }
 
 void CONTOUR::DropIndex() const {
-  if (nodeIndex == nullptr || !indexValid) return;
+  if (!indexValid) return;
   nodeIndex->count = 0;
   nodeIndex->Compact(false);
   indexValid = 0;
@@ -270,7 +268,7 @@ NODE* CONTOUR::AddNode(const NODE* node) {
   if (data != nullptr && bytes >= data && bytes < data + capacity) node = copy.From(node, masterCount);
 
   const uint32_t size = uint32_t(node->Size(masterCount));
-  Grow(size);
+  if (uint64_t(used) + size > capacity) Grow(size);
   if (error != 0) return nullptr;
   auto* added = reinterpret_cast<NODE*>(data + used);
   std::memcpy(added, node, size);

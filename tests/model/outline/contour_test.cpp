@@ -402,7 +402,7 @@ TEST(Contour, TakeOverLeavesTheDonorNothingToRelease) {
   EXPECT_EQ(receiver.masterCount, 2);
   EXPECT_TRUE(receiver.indexValid);
   EXPECT_FALSE(donor->ownsData);
-  EXPECT_EQ(donor->nodeIndex, nullptr);
+  EXPECT_FALSE(donor->indexValid);
   EXPECT_EQ(donor->data, nullptr) << "the donor forgets the block";
   EXPECT_EQ(donor->nodeCount, 0);
   donor.reset();  // must release nothing (ASan catches a double free)
