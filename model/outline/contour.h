@@ -21,11 +21,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "model/containers/exarray.h"
 #include "model/geometry/point.h"
 #include "model/outline/node.h"
+
+class BYTESTREAM;
+class VIEWPORT;
+class WEIGHTVECTOR;
+struct SHORTRECT;
 
 
 // Values of CONTOUR::error.
@@ -117,6 +123,67 @@ class CONTOUR {
   void InsertNodes(const CONTOUR* source, int32_t at, int32_t first, int32_t n);
   // Removes nodes at .. at + n - 1 (as far as they exist).
   void DeleteNodes(int32_t at, int32_t n);
+
+  // Contours and navigation (contour_queries.cpp).
+
+  // i = -1 (any negative): the number of contours; otherwise the 0-based
+  // number of node i's contour (the last contour for i at or past the end).
+  int32_t CountContours(int32_t i) const;
+  int32_t GetContourStart(int32_t i) const;
+  int32_t GetContourEnd(int32_t i) const;
+  int32_t InDifferentContours(int32_t a, int32_t b) const;
+  int32_t ContourHasSelection(int32_t i) const;
+  // Non-zero (0x10000 | the header of the contour's last node) when node i's
+  // contour has more than its move node and its last node's point 0 equals
+  // its move node's point 0 in the master (every master for -1); else 0. The
+  // given node, when not null, is node i and saves a lookup.
+  int32_t IsClosedContour(int32_t master, int32_t i, const NODE* node) const;
+  int32_t CountSegments() const;
+
+  // Selection, marks and node kinds.
+  void SelectAll();
+  void DeselectAll();
+  void InvertSelection();
+  int32_t HasSelection() const;
+  int32_t HasUnselected() const;
+  int32_t CountSelected(int32_t* lastSelected) const;
+  int32_t HasMarkedContour() const;
+  std::unique_ptr<CONTOUR> ExtractMarkedContours() const;
+  void ClearOpenContourMarks();
+  int32_t HasSplineNodes() const;
+  int32_t HasCurveNodes() const;
+
+  // Geometry and masters (contour_masters.cpp). Master -1 means every master;
+  // to = -1 means the last node.
+  void GetBounds(SHORTRECT* bounds, int32_t master) const;
+  int32_t RemoveSmallContours(int32_t master, int32_t size);
+  void ScaleNodes(int32_t master, double factor, int32_t from, int32_t to);
+  void ScaleNodesXY(int32_t master, double fx, double fy, int32_t from, int32_t to);
+  void OffsetNodes(int32_t master, SHORTPOINT offset, int32_t from, int32_t to);
+  // Makes this contour anew as a one-master outline of the source's master,
+  // or of the blend by the weights for master -1.
+  void ConstructFromMaster(const CONTOUR& source, int32_t master, const WEIGHTVECTOR* weights);
+  void CopyMasterToAll(int32_t master);
+  // New master k takes old master order[k]; order has masterCount entries,
+  // each a master of this outline (otherwise nothing changes).
+  void PermuteMasters(const int32_t* order);
+  // Point 0 of every node for the view's master or blend.
+  void CollectPoints(const VIEWPORT& view, EXARRAY<SHORTPOINT>* points) const;
+
+  // Comparisons.
+  int32_t SameStructure(const CONTOUR& other) const;
+  int32_t EqualPoints(const CONTOUR* other, int32_t a, int32_t b) const;
+
+  // The outline stream (contour_stream.cpp).
+  void Write(BYTESTREAM* stream) const;
+  // Replaces the outline by the one read: 1. A stream that breaks the format
+  // gives 0 and leaves the contour exactly as it was.
+  int32_t Read(BYTESTREAM* stream);
+  void ValidateAlignment();
+  int32_t WriteSelection(BYTESTREAM* stream) const;
+  int32_t ReadSelection(BYTESTREAM* stream);
+  int32_t WriteFlagBits(BYTESTREAM* stream) const;
+  int32_t ReadFlagBits(BYTESTREAM* stream);
 
  private:
   const NODE* WalkTo(int32_t i) const;
