@@ -16,7 +16,8 @@
 
 class BYTESTREAM;
 
-struct WEIGHTVECTOR {
+class WEIGHTVECTOR {
+ public:
   static constexpr int32_t kMaxMasters = 16;
 
   int32_t count;             // masters the weights apply to, 1 to 16

@@ -20,7 +20,7 @@
 #include "model/containers/exarray.h"
 
 class BYTESTREAM;
-struct WEIGHTVECTOR;
+class WEIGHTVECTOR;
 
 // One hint (or guide) in one master: it runs from position to position +
 // width. Widths -21 and -20 are ghost widths: the single edge lies at
