@@ -1,6 +1,6 @@
 // Writes the results of the curve geometry for a table of curves, for
-// bezier_fonttools.py to compare with fontTools' bezierTools. Runs only when
-// QUORVIN_GEOMETRY_DUMP names the output file (see tests.cmake).
+// bezier_fonttools.py to compare with fontTools' bezierTools, into the file
+// that QUORVIN_GEOMETRY_DUMP names (see tests.cmake).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -48,10 +48,11 @@ std::vector<CURVE> Curves() {
 }
 
 TEST(BezierDump, Write) {
+  // Without a file named, the results go to an anonymous file: the run
+  // still exercises every operation (under the sanitizers, too).
   const char* path = std::getenv("QUORVIN_GEOMETRY_DUMP");
-  if (!path) GTEST_SKIP() << "QUORVIN_GEOMETRY_DUMP not set";
-  FILE* f = std::fopen(path, "w");
-  ASSERT_NE(f, nullptr) << path;
+  FILE* f = path ? std::fopen(path, "w") : std::tmpfile();
+  ASSERT_NE(f, nullptr) << (path ? path : "temporary file");
   const double params[] = {0.0, 0.1, 0.25, 1.0 / 3, 0.5, 0.7, 0.999, 1.0};
   for (const CURVE& c : Curves()) {
     std::fprintf(f, "curve");
