@@ -28,7 +28,9 @@ TEST(MacDate, KnownDates) {
     MacDateFromTime(date, c.unixTime);
     EXPECT_EQ(uint32_t(date[0]), c.low) << c.unixTime;
     EXPECT_EQ(date[1], c.high) << c.unixTime;
-    if (c.low != 0) EXPECT_EQ(MacDateToTime(date), c.unixTime);
+    if (c.low != 0) {
+      EXPECT_EQ(MacDateToTime(date), c.unixTime);
+    }
   }
 }
 
