@@ -102,7 +102,7 @@ TEST(DeviceContext, ClipByRectangleAndRegion) {
   EXPECT_EQ(c.Dump(), Picture({"......", "......", "##....", "......"}));  // the edge crosses row 2 at x = 2.25
   SelectClipRgn(c.dc, nullptr);
   FillRect(c.dc, &all, black);
-  EXPECT_EQ(c.Dump(), Picture({"......", "......", "##....", "......"}));  // the edge crosses row 2 at x = 2.25
+  EXPECT_EQ(c.Dump(), Picture({"######", "######", "######", "######"}));
 }
 
 TEST(Regions, CombineModes) {
