@@ -100,13 +100,33 @@ bool Transfer(Dc& dst, int64_t x, int64_t y, int64_t w, int64_t h, Dc* src, int6
   int64_t x0 = std::max<int64_t>(x, clip.box.left), x1 = std::min<int64_t>(x + w, clip.box.right);
   if (x0 >= x1 || y0 >= y1) return true;
   std::vector<uint32_t> srow(static_cast<size_t>(x1 - x0)), drow(static_cast<size_t>(x1 - x0));
-  std::vector<int32_t> srcX(static_cast<size_t>(x1 - x0));
-  if (usesS) {
+  std::vector<int32_t> srcX;
+  // Runs of destination columns whose source lies inside the source bitmap
+  // (the same on every row).
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  if (!usesS) {
+    runs.push_back({static_cast<int32_t>(x0), static_cast<int32_t>(x1)});
+  } else if (!stretch) {
+    int64_t a = std::max<int64_t>(x0, x - xs), b = std::min<int64_t>(x1, x - xs + source.surface.width);
+    if (a < b) runs.push_back({static_cast<int32_t>(a), static_cast<int32_t>(b)});
+  } else {
+    srcX.resize(static_cast<size_t>(x1 - x0));
     for (int64_t dx = x0; dx < x1; ++dx) {
-      int64_t sx = xs + (stretch ? MapIndex(dx - x, w, ws, mirrorX) : dx - x);
+      int64_t sx = xs + MapIndex(dx - x, w, ws, mirrorX);
       srcX[static_cast<size_t>(dx - x0)] = sx < 0 || sx >= source.surface.width ? -1 : static_cast<int32_t>(sx);
     }
+    for (int64_t dx = x0; dx < x1;) {
+      if (srcX[static_cast<size_t>(dx - x0)] < 0) {
+        ++dx;
+        continue;
+      }
+      int64_t e = dx;
+      while (e < x1 && srcX[static_cast<size_t>(e - x0)] >= 0) ++e;
+      runs.push_back({static_cast<int32_t>(dx), static_cast<int32_t>(e)});
+      dx = e;
+    }
   }
+  if (runs.empty()) return true;
   for (int64_t dy = y0; dy < y1; ++dy) {
     int32_t sy = 0;
     if (usesS) {
@@ -116,24 +136,22 @@ bool Transfer(Dc& dst, int64_t x, int64_t y, int64_t w, int64_t h, Dc* src, int6
     }
     int32_t row = static_cast<int32_t>(dy);
     const uint32_t* patRow = pattern[(row - brush.originY) & 7];
-    clip.ForSpan(row, static_cast<int32_t>(x0), static_cast<int32_t>(x1), [&](int32_t a, int32_t b) {
-      // Runs of pixels whose source lies inside the source bitmap.
-      int32_t i = a;
-      while (i < b) {
-        if (usesS && srcX[static_cast<size_t>(i - x0)] < 0) {
-          ++i;
-          continue;
-        }
-        int32_t j = i;
-        while (j < b && (!usesS || srcX[static_cast<size_t>(j - x0)] >= 0)) ++j;
+    clip.ForSpan(row, runs.front().first, runs.back().second, [&](int32_t a, int32_t b) {
+      for (const auto& run : runs) {
+        int32_t i = std::max(a, run.first), j = std::min(b, run.second);
+        if (i >= j) continue;
         int32_t n = j - i;
-        uint32_t* s = nullptr;
+        const uint32_t* s = nullptr;
         if (usesS) {
-          s = srow.data();
           if (!stretch && source.surface.bpp == 32 && bpp == 32) {
-            s = source.surface.Row32(sy) + srcX[static_cast<size_t>(i - x0)];
+            s = source.surface.Row32(sy) + (i - x + xs);
           } else {
-            for (int32_t k = 0; k < n; ++k) s[k] = source.Get(srcX[static_cast<size_t>(i - x0 + k)], sy);
+            uint32_t* t = srow.data();
+            for (int32_t k = 0; k < n; ++k) {
+              int64_t sx = stretch ? srcX[static_cast<size_t>(i - x0 + k)] : i + k - x + xs;
+              t[k] = source.Get(static_cast<int32_t>(sx), sy);
+            }
+            s = t;
           }
         }
         int32_t phase = (i - brush.originX) & 7;
@@ -149,7 +167,6 @@ bool Transfer(Dc& dst, int64_t x, int64_t y, int64_t w, int64_t h, Dc* src, int6
           fn(drow.data(), s, patRow, phase, n);
           for (int32_t k = 0; k < n; ++k) t.surface.Set(i + k, row, drow[static_cast<size_t>(k)] & 1u);
         }
-        i = j;
       }
     });
   }
