@@ -1,0 +1,73 @@
+#include "model/containers/block_pool.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void* PreviousBlock(void* block) {
+  void* previous;
+  std::memcpy(&previous, block, sizeof previous);
+  return previous;
+}
+
+void SetPreviousBlock(void* block, void* previous) {
+  std::memcpy(block, &previous, sizeof previous);
+}
+
+}  // namespace
+
+BLOCK_POOL::BLOCK_POOL() : blockCount(0), usableBytes(4092), currentBlock(nullptr), usedBytes(0), blockSize(4096) {
+  Reset(4096);
+}
+
+BLOCK_POOL::BLOCK_POOL(int32_t size)
+    : blockCount(0), usableBytes(int32_t(int64_t(size) - 4)), currentBlock(nullptr), usedBytes(0),
+      blockSize(size) {
+  Reset(size);
+}
+
+BLOCK_POOL::~BLOCK_POOL() { FreeAll(); }
+
+void BLOCK_POOL::Reset(int32_t used) {
+  blockCount = 0;
+  currentBlock = nullptr;
+  usedBytes = used;
+}
+
+void* BLOCK_POOL::Alloc(int32_t n) {
+  if (n < 0 || n > usableBytes) throw 10002;
+  int64_t offset = (int64_t(usedBytes) + int64_t(kAlignment) - 1) / int64_t(kAlignment) *
+                   int64_t(kAlignment);
+  if (currentBlock == nullptr || offset + n > usableBytes) {
+    void* block = NewBlock(blockSize);
+    SetPreviousBlock(block, currentBlock);
+    currentBlock = block;
+    offset = 0;
+  }
+  usedBytes = int32_t(offset + n);
+  return static_cast<char*>(currentBlock) + kHeaderBytes + offset;
+}
+
+void* BLOCK_POOL::NewBlock(int32_t size) {
+  if (size < 4) throw 10001;
+  void* block = std::calloc(1, kHeaderBytes + size_t(size - 4));
+  if (block == nullptr) throw 10001;
+  blockCount++;
+  return block;
+}
+
+void BLOCK_POOL::FreeBlock(void* block) {
+  if (block == nullptr) return;
+  std::free(block);
+  blockCount--;
+}
+
+void BLOCK_POOL::FreeAll() {
+  while (currentBlock != nullptr) {
+    void* previous = PreviousBlock(currentBlock);
+    FreeBlock(currentBlock);
+    currentBlock = previous;
+  }
+  usedBytes = blockSize;
+}
