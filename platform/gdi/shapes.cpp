@@ -211,9 +211,17 @@ BOOL DoShape(HDC hdc, RECT logical, Part part, POINT s, POINT e, int32_t rw, int
     Sweep sw = part == Part::Whole ? Sweep{} : MakeSweep(*dc, box, ds, de);
     std::vector<FixPoint> pts = EllipsePoints(box, sw.start, sw.extent);
     if (round) {
-      RECT r = box;
-      pts = {FixPoint{r.left * 16, r.top * 16}, FixPoint{(r.right - 1) * 16, r.top * 16},
-             FixPoint{(r.right - 1) * 16, (r.bottom - 1) * 16}, FixPoint{r.left * 16, (r.bottom - 1) * 16}};
+      // Four quarter ellipses of the corner size, joined by the sides.
+      int32_t w = std::min(std::abs(rw), box.right - box.left), h = std::min(std::abs(rh), box.bottom - box.top);
+      pts.clear();
+      RECT corners[4] = {{box.right - w, box.top, box.right, box.top + h},
+                         {box.left, box.top, box.left + w, box.top + h},
+                         {box.left, box.bottom - h, box.left + w, box.bottom},
+                         {box.right - w, box.bottom - h, box.right, box.bottom}};
+      for (int q = 0; q < 4; ++q) {
+        std::vector<FixPoint> arc = EllipsePoints(corners[q], q * kPi / 2, kPi / 2);
+        pts.insert(pts.end(), arc.begin(), arc.end());
+      }
     }
     if (part == Part::Pie && !sw.full) {
       pts.push_back(FixPoint{(box.left + box.right - 1) * 8, (box.top + box.bottom - 1) * 8});

@@ -262,3 +262,102 @@ TEST(PixelRules, DrawingTwiceInXorRestoresTheBitmap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PixelRules, ArcAndPieKeepTheirSweep) {
+  // A quarter from the right (0 degrees) to the top (90), counter-clockwise.
+  TestCanvas c(9, 9);
+  Arc(c.dc, 0, 0, 9, 9, 9, 4, 4, 0);
+  // The circle's border pixels from the top (x = 4, straight up) round to
+  // the right (row 4, straight right).
+  EXPECT_EQ(c.Dump(), Picture({
+                          "....###..",
+                          ".......#.",
+                          "........#",
+                          "........#",
+                          "........#",
+                          ".........",
+                          ".........",
+                          ".........",
+                          ".........",
+                      }));
+  c.Fill(RGB(255, 255, 255));
+  SelectObject(c.dc, GetStockObject(NULL_PEN));
+  SelectObject(c.dc, GetStockObject(BLACK_BRUSH));
+  Pie(c.dc, 0, 0, 9, 9, 9, 4, 4, 0);
+  EXPECT_EQ(c.Dump(), Picture({
+                          "....###..",
+                          "....####.",
+                          "....#####",
+                          "....#####",
+                          "....#####",
+                          ".........",
+                          ".........",
+                          ".........",
+                          ".........",
+                      }));
+  SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
+}
+
+TEST(PixelRules, GeometricUserDashes) {
+  TestCanvas c(12, 4);
+  LOGBRUSH lb{BS_SOLID, RGB(0, 0, 0), 0};
+  DWORD dashes[] = {3, 2};
+  HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 2, &lb, 2, dashes);
+  ASSERT_NE(pen, nullptr);
+  SelectObject(c.dc, pen);
+  MoveToEx(c.dc, 0, 1, nullptr);
+  LineTo(c.dc, 12, 1);
+  // Two pixels thick around the centre of row 1 (y 0.5 to 2.5: rows 0 and
+  // 1), from the centre of pixel 0: three pixels on, two off, flat ends.
+  EXPECT_EQ(c.Dump(), Picture({"###..###..##", "###..###..##", "............", "............"}));
+  SelectObject(c.dc, GetStockObject(BLACK_PEN));
+  DeleteObject(pen);
+  // Cosmetic pens are one pixel wide; bad dash arrays are refused.
+  EXPECT_EQ(ExtCreatePen(PS_COSMETIC | PS_SOLID, 2, &lb, 0, nullptr), nullptr);
+  EXPECT_EQ(ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE, 2, &lb, 0, dashes), nullptr);
+  EXPECT_EQ(ExtCreatePen(PS_GEOMETRIC | PS_DASH, 2, &lb, 2, dashes), nullptr);
+}
+
+TEST(PixelRules, PathsFillLikePolygonsAndCloseFigures) {
+  POINT tri[] = {{1, 1}, {9, 2}, {4, 8}};
+  TestCanvas a(10, 10), b(10, 10);
+  for (TestCanvas* c : {&a, &b}) {
+    SelectObject(c->dc, GetStockObject(NULL_PEN));
+    SelectObject(c->dc, GetStockObject(BLACK_BRUSH));
+  }
+  Polygon(a.dc, tri, 3);
+  BeginPath(b.dc);
+  MoveToEx(b.dc, 1, 1, nullptr);
+  LineTo(b.dc, 9, 2);
+  LineTo(b.dc, 4, 8);
+  EndPath(b.dc);
+  EXPECT_TRUE(FillPath(b.dc));
+  EXPECT_EQ(a.Dump(), b.Dump());
+  EXPECT_FALSE(FillPath(b.dc));  // the path is used up
+  // StrokePath draws open figures open, closed ones closed.
+  SelectObject(b.dc, GetStockObject(BLACK_PEN));
+  b.Fill(RGB(255, 255, 255));
+  BeginPath(b.dc);
+  MoveToEx(b.dc, 0, 0, nullptr);
+  LineTo(b.dc, 4, 0);
+  LineTo(b.dc, 4, 3);
+  CloseFigure(b.dc);
+  EndPath(b.dc);
+  StrokePath(b.dc);
+  EXPECT_EQ(b.At(0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(b.At(4, 3), RGB(0, 0, 0));  // the closing line starts there
+  EXPECT_EQ(b.At(1, 1), RGB(0, 0, 0));  // and passes here on its way back
+  EXPECT_EQ(b.At(2, 1), RGB(255, 255, 255));
+  // A Bezier's end point is its last point, reached by the flattened curve.
+  b.Fill(RGB(255, 255, 255));
+  POINT bez[] = {{0, 9}, {0, 0}, {9, 0}, {9, 9}, {9, 9}, {5, 9}, {5, 9}};
+  EXPECT_TRUE(PolyBezier(b.dc, bez, 7));
+  EXPECT_EQ(b.At(0, 9), RGB(0, 0, 0));
+  EXPECT_EQ(b.At(5, 9), RGB(255, 255, 255));  // the end point is excluded
+  EXPECT_EQ(b.At(6, 9), RGB(0, 0, 0));
+  EXPECT_FALSE(PolyBezier(b.dc, bez, 6));
+}
+
+}  // namespace
