@@ -123,7 +123,10 @@ void PaintRowShape(Dc& dc, const RowShape& shape, bool pen, bool fill, Keep keep
   int32_t rop2 = dc.s.rop2;
   int32_t y0 = std::max(shape.top, t.clip->box.top), y1 = std::min(shape.Bottom(), t.clip->box.bottom);
   for (int32_t y = y0; y < y1; ++y) {
+    const int32_t clipLeft = t.clip->box.left, clipRight = t.clip->box.right;
     auto paintBorder = [&](int32_t a, int32_t b) {
+      a = std::max(a, clipLeft);
+      b = std::min(b, clipRight);
       for (int32_t x = a; x < b; ++x) {
         int k = keep(x, y);
         if (pen && (k & 1)) {
@@ -135,6 +138,8 @@ void PaintRowShape(Dc& dc, const RowShape& shape, bool pen, bool fill, Keep keep
     };
     auto paintInner = [&](int32_t a, int32_t b) {
       if (!fill) return;
+      a = std::max(a, clipLeft);
+      b = std::min(b, clipRight);
       int32_t run = a;
       for (int32_t x = a; x <= b; ++x) {
         bool in = x < b && (keep(x, y) & 2);

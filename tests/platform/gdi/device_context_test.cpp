@@ -267,3 +267,27 @@ TEST(Objects, HandlesAndStockObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DeviceContext, HugeShapesAreClippedCheaply) {
+  // Shapes far larger than the bitmap cost only what is visible.
+  TestCanvas c(8, 8);
+  SelectObject(c.dc, GetStockObject(BLACK_BRUSH));
+  Ellipse(c.dc, -4000000, -4000000, 4000000, 4000000);
+  RoundRect(c.dc, -4000000, -4000000, 4000000, 4000000, 100000, 100000);
+  Pie(c.dc, -4000000, -4000000, 4000000, 4000000, 0, -5, 5, 0);
+  MoveToEx(c.dc, -2000000000, -1000000000, nullptr);
+  LineTo(c.dc, 2000000000, 1000000000);
+  Rectangle(c.dc, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+  EXPECT_EQ(c.At(3, 3), RGB(0, 0, 0));
+  HPEN wide = CreatePen(PS_SOLID, 7, RGB(0, 0, 255));
+  SelectObject(c.dc, wide);
+  POINT pts[] = {{-2000000000, 4}, {2000000000, 4}, {3, 2000000000}};
+  Polygon(c.dc, pts, 3);
+  EXPECT_EQ(c.At(3, 4), RGB(0, 0, 255));
+  SelectObject(c.dc, GetStockObject(BLACK_PEN));
+  DeleteObject(wide);
+}
+
+}  // namespace
