@@ -68,8 +68,9 @@ bool Dc::SelectBitmap(const std::shared_ptr<Bitmap>& bm) {
 
 RealBrush Dc::Realize(const Brush* brush, bool forRop) const {
   RealBrush rb;
-  rb.originX = s.brushOrg.x;
-  rb.originY = s.brushOrg.y;
+  // Only the origin's phase in the 8 x 8 tile matters.
+  rb.originX = s.brushOrg.x & 7;
+  rb.originY = s.brushOrg.y & 7;
   if (!brush || brush->style == BS_NULL) return rb;
   rb.null = false;
   int32_t bpp = s.bitmap->bpp;

@@ -190,6 +190,10 @@ TEST(PixelRules, HatchAndPatternPhaseFollowTheBrushOrigin) {
   SetBrushOrgEx(c.dc, 2, 0, nullptr);
   Rectangle(c.dc, 0, 0, 9, 5);
   EXPECT_EQ(c.Dump(), Picture({"......#.", "......#.", "......#.", "......#."}));
+  c.Fill(RGB(255, 255, 255));
+  SetBrushOrgEx(c.dc, INT32_MIN + 2, 0, nullptr);  // the same phase, far away
+  Rectangle(c.dc, 0, 0, 9, 5);
+  EXPECT_EQ(c.Dump(), Picture({"......#.", "......#.", "......#.", "......#."}));
   // OPAQUE fills the hatch's gaps with the background colour.
   SetBkMode(c.dc, OPAQUE);
   SetBkColor(c.dc, RGB(128, 128, 128));
