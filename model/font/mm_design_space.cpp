@@ -298,7 +298,7 @@ void MM_DESIGN_SPACE::MakeInstanceName(char* out, int32_t size, const char* base
       if (axes[i] == nullptr) continue;
       EnsureShortName(i);
       std::string s;
-      for (int32_t c = 0; c < 5 && c < 6 && axes[i]->short_name[c]; ++c)
+      for (int32_t c = 0; c < 5 && axes[i]->short_name[c]; ++c)
         s += AsciiLower(axes[i]->short_name[c]);
       if (i == 0) {
         if (!text.empty()) text += '_';
