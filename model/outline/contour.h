@@ -1,0 +1,192 @@
+// CONTOUR: a glyph outline as one packed block of NODE records holding every
+// contour of the outline for all of its masters (1, 2, 4, 8 or 16).
+//
+// A contour is an nMOVE node and every node up to the next nMOVE node or the
+// end of the block. A contour whose move node lacks nOPEN is closed:
+// explicitly when its last node's point 0 equals its move node's point 0 in
+// every master, otherwise by an implicit straight segment back to its start.
+//
+// The block grows linearly (by at least `growStep` bytes). Random access goes
+// through an index of node offsets, built on the first lookup that needs it
+// and kept entry by entry by the single-node edits; the last node is cached
+// for builders that append in order.
+//
+// Failures are reported through `error` (2 a node an operation needed does
+// not exist, 3 out of memory, 4 master counts differ). The operations set it
+// and never reset it; while it is not 0, additions change nothing. The owner
+// clears it.
+//
+// Node pointers obtained from a contour are valid only until the next
+// operation that grows, compacts or shifts the block.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+#include "model/containers/exarray.h"
+#include "model/geometry/point.h"
+#include "model/outline/node.h"
+
+class BYTESTREAM;
+class VIEWPORT;
+class WEIGHTVECTOR;
+struct SHORTRECT;
+
+
+// Values of CONTOUR::error.
+inline constexpr int32_t CONTOUR_NO_ERROR = 0;
+inline constexpr int32_t CONTOUR_MISSING_NODE = 2;
+inline constexpr int32_t CONTOUR_NO_MEMORY = 3;
+inline constexpr int32_t CONTOUR_MASTERS_DIFFER = 4;
+
+class CONTOUR {
+ public:
+  int32_t masterCount;    // masters per point: 1, 2, 4, 8 or 16
+  int32_t nodeCount;      // nodes in the block
+  int32_t error;          // 0, or CONTOUR_MISSING_NODE, _NO_MEMORY, _MASTERS_DIFFER
+  uint8_t* data;          // the packed node block, or null
+  mutable int32_t indexValid;  // nodeIndex holds one entry per node
+  int32_t ownsData;       // this contour frees `data`
+  uint32_t capacity;      // bytes allocated for `data`
+  uint32_t used;          // bytes of `data` in use
+  uint32_t growStep;      // least growth in bytes: master count x 32 + 8
+  NODE* lastNode;         // node nodeCount - 1, cached, or null
+  // Offset of each node from `data` in 16-bit units; owned. Never null, and
+  // empty while the index is not valid.
+  mutable EXARRAY<int32_t>* nodeIndex;
+
+  explicit CONTOUR(int32_t masterCount = 1);
+  virtual ~CONTOUR();
+  CONTOUR(const CONTOUR&) = delete;
+  CONTOUR& operator=(const CONTOUR&) = delete;
+
+  // Becomes a copy of the source's nodes and master count; `growStep` and
+  // `error` stay. A null source or the contour itself changes nothing.
+  virtual void Copy(const CONTOUR* source);
+  // With equal master counts, Copy; otherwise every source node with its
+  // point values of the source's master in every master of this contour.
+  void CopyFromMaster(const CONTOUR* source, int32_t master);
+  // Takes the donor's block without copying; the donor is left empty,
+  // owning nothing, and is meant to be destroyed next. Null: Clear.
+  void TakeOver(CONTOUR* donor);
+  // Drops every node and the block; masterCount, growStep, ownsData and
+  // error stay.
+  void Clear();
+
+  // Room for n more bytes. 1 when an existing block was reallocated (node
+  // pointers taken before may have moved), else 0. Sets error 3 when the
+  // memory is not available and keeps the block as it was.
+  int32_t Grow(uint32_t n);
+  void ReserveBytes(int32_t total);
+  // Room for n nodes, estimated at 14 bytes per node and master.
+  void Reserve(int32_t n);
+  // Gives back spare capacity: with round, only when more than a growStep is
+  // spare, keeping a multiple of growStep.
+  void Compact(int32_t round);
+  int32_t SetGrowStep(int32_t step);
+
+  void BuildIndex() const;
+  void DropIndex() const;
+
+  // Node i: 0 gives the start of the block (also when it holds no node), a
+  // negative index the first node, an index at or past the end null.
+  NODE* GetNode(int32_t i) { return const_cast<NODE*>(std::as_const(*this).GetNode(i)); }
+  const NODE* GetNode(int32_t i) const {
+    // With the index every node costs the same. The index holds entries
+    // only while it is valid (then one per node), and entry 0 is the start
+    // of the block and the last entry the cached last node, so this answers
+    // exactly what the lookup order below does.
+    if (uint32_t(i) < uint32_t(nodeIndex->count))
+      return reinterpret_cast<const NODE*>(data + 2 * int64_t(nodeIndex->data[i]));
+    if (i == 0 || (i < 0 && data != nullptr)) return reinterpret_cast<const NODE*>(data);
+    if (data == nullptr || i >= nodeCount) return nullptr;
+    if (i == nodeCount - 1 && lastNode != nullptr) return lastNode;
+    if (!indexValid) BuildIndex();
+    if (!indexValid) return WalkTo(i);
+    return reinterpret_cast<const NODE*>(data + 2 * int64_t(nodeIndex->data[i]));
+  }
+
+  // Editing. Every node argument is a complete node of this master count.
+
+  // Appends a copy; the copy, or null when the error state is not 0.
+  NODE* AddNode(const NODE* node);
+  // Inserts a copy before node i (an index at or past the end appends, a
+  // negative one inserts first); the copy or null.
+  NODE* InsertNode(const NODE* node, int32_t i);
+  // Removes node i; nothing when it does not exist.
+  void DeleteNode(int32_t i);
+  void RemoveLastNode();
+  // Appends source nodes first .. first + n - 1 (as far as they exist).
+  void AppendNodes(const CONTOUR* source, int32_t first, int32_t n);
+  // Inserts source nodes first .. first + n - 1 before node at.
+  void InsertNodes(const CONTOUR* source, int32_t at, int32_t first, int32_t n);
+  // Removes nodes at .. at + n - 1 (as far as they exist).
+  void DeleteNodes(int32_t at, int32_t n);
+
+  // Contours and navigation (contour_queries.cpp).
+
+  // i = -1 (any negative): the number of contours; otherwise the 0-based
+  // number of node i's contour (the last contour for i at or past the end).
+  int32_t CountContours(int32_t i) const;
+  int32_t GetContourStart(int32_t i) const;
+  int32_t GetContourEnd(int32_t i) const;
+  int32_t InDifferentContours(int32_t a, int32_t b) const;
+  int32_t ContourHasSelection(int32_t i) const;
+  // Non-zero (0x10000 | the header of the contour's last node) when node i's
+  // contour has more than its move node and its last node's point 0 equals
+  // its move node's point 0 in the master (every master for -1); else 0. The
+  // given node, when not null, is node i and saves a lookup.
+  int32_t IsClosedContour(int32_t master, int32_t i, const NODE* node) const;
+  int32_t CountSegments() const;
+
+  // Selection, marks and node kinds.
+  void SelectAll();
+  void DeselectAll();
+  void InvertSelection();
+  int32_t HasSelection() const;
+  int32_t HasUnselected() const;
+  int32_t CountSelected(int32_t* lastSelected) const;
+  int32_t HasMarkedContour() const;
+  std::unique_ptr<CONTOUR> ExtractMarkedContours() const;
+  void ClearOpenContourMarks();
+  int32_t HasSplineNodes() const;
+  int32_t HasCurveNodes() const;
+
+  // Geometry and masters (contour_masters.cpp). Master -1 means every master;
+  // to = -1 means the last node.
+  void GetBounds(SHORTRECT* bounds, int32_t master) const;
+  int32_t RemoveSmallContours(int32_t master, int32_t size);
+  void ScaleNodes(int32_t master, double factor, int32_t from, int32_t to);
+  void ScaleNodesXY(int32_t master, double fx, double fy, int32_t from, int32_t to);
+  void OffsetNodes(int32_t master, SHORTPOINT offset, int32_t from, int32_t to);
+  // Makes this contour anew as a one-master outline of the source's master,
+  // or of the blend by the weights for master -1.
+  void ConstructFromMaster(const CONTOUR& source, int32_t master, const WEIGHTVECTOR* weights);
+  void CopyMasterToAll(int32_t master);
+  // New master k takes old master order[k]; order has masterCount entries,
+  // each a master of this outline (otherwise nothing changes).
+  void PermuteMasters(const int32_t* order);
+  // Point 0 of every node for the view's master or blend.
+  void CollectPoints(const VIEWPORT& view, EXARRAY<SHORTPOINT>* points) const;
+
+  // Comparisons.
+  int32_t SameStructure(const CONTOUR& other) const;
+  int32_t EqualPoints(const CONTOUR* other, int32_t a, int32_t b) const;
+
+  // The outline stream (contour_stream.cpp).
+  void Write(BYTESTREAM* stream) const;
+  // Replaces the outline by the one read: 1. A stream that breaks the format
+  // gives 0 and leaves the contour exactly as it was.
+  int32_t Read(BYTESTREAM* stream);
+  void ValidateAlignment();
+  int32_t WriteSelection(BYTESTREAM* stream) const;
+  int32_t ReadSelection(BYTESTREAM* stream);
+  int32_t WriteFlagBits(BYTESTREAM* stream) const;
+  int32_t ReadFlagBits(BYTESTREAM* stream);
+
+ private:
+  const NODE* WalkTo(int32_t i) const;
+  void RebuildIndex();
+  void CopyBlock(const CONTOUR* source);
+};

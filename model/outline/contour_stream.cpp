@@ -1,0 +1,228 @@
+// The outline stream: the compact form in which the native font file, the
+// glyph snapshot and the clipboard carry an outline, and the selection and
+// flag bitmaps that travel beside it.
+//
+// Header integers master count, block size and node count; then per node a
+// kind byte (low nibble the type code, high nibble header bits 12-15) and,
+// for each point and master, dx and dy against the previous point of that
+// master, which starts at (0, 0) and runs on through the whole outline.
+#include <cstdlib>
+#include <vector>
+
+#include "model/outline/bytestream.h"
+#include "model/outline/contour.h"
+#include "model/outline/contour_walk.h"
+
+using contour_walk::ForEachNode;
+
+namespace {
+
+// Node type of each type code; codes 2 and 5 are only ever read.
+constexpr uint16_t kTypeOfCode[6] = {nMOVE, nLINE, 0x00, nCURVE, nOFF, 0x51};
+constexpr int32_t kCodeCount = 6;
+
+int32_t CodeOfType(int32_t type, int32_t pointCount) {
+  for (int32_t code = 0; code < kCodeCount; code++)
+    if (kTypeOfCode[code] == type) return code;
+  // Other types have no code; one of the same point count keeps the
+  // stream readable.
+  return pointCount == 3 ? 3 : pointCount == 1 ? 5 : 2;
+}
+
+bool ValidMasterCount(int32_t m) { return m == 1 || m == 2 || m == 4 || m == 8 || m == 16; }
+
+}  // namespace
+
+void CONTOUR::Write(BYTESTREAM* stream) const {
+  stream->WriteInt(masterCount);
+  stream->WriteInt(int32_t(used));
+  stream->WriteInt(nodeCount);
+  std::vector<SHORTPOINT> previous(size_t(masterCount > 0 ? masterCount : 0));
+  ForEachNode(*this, [&](int32_t, const NODE* node) {
+    const int32_t code = CodeOfType(node->Type(), node->PointCount());
+    stream->WriteByte(code | ((node->header >> 12) << 4));
+    for (int32_t j = 0; j < node->PointCount(); j++) {
+      for (int32_t m = 0; m < masterCount; m++) {
+        const SHORTPOINT p = node->Point(masterCount, j, m);
+        stream->WriteInt(int32_t(p.x) - previous[m].x);
+        stream->WriteInt(int32_t(p.y) - previous[m].y);
+        previous[m] = p;
+      }
+    }
+  });
+}
+
+int32_t CONTOUR::Read(BYTESTREAM* stream) {
+  if (stream == nullptr || stream->IsOverrun()) return 0;
+  const int32_t masters = stream->ReadInt();
+  const int32_t blockSize = stream->ReadInt();
+  const int32_t count = stream->ReadInt();
+  if (stream->IsOverrun() || !ValidMasterCount(masters) || blockSize < 0 || count < 0) return 0;
+
+  // Bound the block by what the stream can still hold before allocating:
+  // every node takes its kind byte and at least one byte per coordinate,
+  // that is 1 byte of stream for its 2-byte header and 1 byte for every 2
+  // bytes of points; and a node takes 2 to 2 + 12 x masters bytes.
+  const int64_t remaining = stream->GetRemaining();
+  if (int64_t(blockSize) < 2 * int64_t(count) || int64_t(blockSize) > int64_t(count) * (2 + 12 * masters))
+    return 0;
+  if (int64_t(count) + (int64_t(blockSize) - 2 * int64_t(count)) / 2 > remaining) return 0;
+
+  uint8_t* block = nullptr;
+  if (blockSize > 0) {
+    block = static_cast<uint8_t*>(std::malloc(size_t(blockSize)));
+    if (block == nullptr) return 0;
+  }
+  SHORTPOINT previous[16];
+  uint32_t at = 0;
+  NODE* last = nullptr;
+  bool ok = true;
+  for (int32_t i = 0; i < count && ok; i++) {
+    const uint8_t kind = stream->ReadByte();
+    const int32_t code = kind & 0x0f;
+    if (stream->IsOverrun() || code >= kCodeCount) {
+      ok = false;
+      break;
+    }
+    const uint16_t header = uint16_t(((kind & 0xf0) << 8) | kTypeOfCode[code]);
+    const int32_t points = header & nPOINTCOUNT;
+    const uint32_t size = uint32_t(2 + 4 * points * masters);
+    if (uint64_t(at) + size > uint32_t(blockSize)) {
+      ok = false;
+      break;
+    }
+    auto* node = reinterpret_cast<NODE*>(block + at);
+    node->header = header;
+    SHORTPOINT* out = node->Points();
+    for (int32_t j = 0; j < points; j++) {
+      for (int32_t m = 0; m < masters; m++) {
+        // 16-bit wrap-around, computed without signed overflow.
+        const uint32_t dx = uint32_t(stream->ReadInt());
+        const uint32_t dy = uint32_t(stream->ReadInt());
+        previous[m].x = int16_t(uint16_t(uint32_t(uint16_t(previous[m].x)) + dx));
+        previous[m].y = int16_t(uint16_t(uint32_t(uint16_t(previous[m].y)) + dy));
+        out[j * masters + m] = previous[m];
+      }
+    }
+    if (stream->IsOverrun()) ok = false;
+    last = node;
+    at += size;
+  }
+  if (!ok || at != uint32_t(blockSize)) {
+    std::free(block);
+    return 0;
+  }
+
+  Clear();
+  ownsData = 1;
+  data = block;
+  capacity = used = uint32_t(blockSize);
+  nodeCount = count;
+  masterCount = masters;
+  lastNode = last;
+  ValidateAlignment();
+  return 1;
+}
+
+void CONTOUR::ValidateAlignment() {
+  if (data == nullptr || nodeCount <= 0) return;
+  NODE* q = nullptr;                         // the previous node
+  NODE* r = reinterpret_cast<NODE*>(data);   // the current contour's move node
+  int32_t rIndex = 0;
+  // The contour r .. q has ended.
+  auto endContour = [&]() {
+    if (q == nullptr || q->SamePosition(masterCount, r)) return;
+    if (!q->IsType(nCURVE)) q->header &= uint16_t(~nALIGNMENT);
+    if (rIndex != nodeCount - 1 && !r->Next(masterCount)->IsType(nCURVE))
+      r->header &= uint16_t(~nALIGNMENT);
+  };
+  ForEachNode(*this, [&](int32_t i, NODE* node) {
+    if (node->IsType(nLINE)) {
+      if (q != nullptr && !q->IsType(nCURVE)) q->header &= uint16_t(~nALIGNMENT);
+    } else if (node->IsType(nMOVE) && i > 0) {
+      endContour();
+      r = node;
+      rIndex = i;
+    } else if (node->IsType(nCURVE) && q != nullptr && q->IsType(nOFF)) {
+      q->header = nLINE;
+    }
+    q = node;
+  });
+  endContour();
+}
+
+int32_t CONTOUR::WriteSelection(BYTESTREAM* stream) const {
+  uint32_t bits = 0;
+  bool overrun = false;
+  ForEachNode(*this, [&](int32_t i, const NODE* node) {
+    if (overrun) return;
+    if (node->header & nSELECTED) bits |= 1u << (i % 32);
+    if (i % 32 == 31 || i == nodeCount - 1) {
+      if (stream->IsOverrun()) {
+        overrun = true;
+        return;
+      }
+      stream->WriteInt(int32_t(bits));
+      bits = 0;
+    }
+  });
+  return stream->IsOverrun() ? 0 : 1;
+}
+
+int32_t CONTOUR::WriteFlagBits(BYTESTREAM* stream) const {
+  uint32_t bits = 0;
+  bool overrun = false;
+  ForEachNode(*this, [&](int32_t i, const NODE* node) {
+    if (overrun) return;
+    const int32_t shift = 2 * (i % 16);
+    if (node->header & nFLAG1) bits |= 1u << shift;
+    if (node->header & nFLAG2) bits |= 1u << (shift + 1);
+    if (i % 16 == 15 || i == nodeCount - 1) {
+      if (stream->IsOverrun()) {
+        overrun = true;
+        return;
+      }
+      stream->WriteInt(int32_t(bits));
+      bits = 0;
+    }
+  });
+  return stream->IsOverrun() ? 0 : 1;
+}
+
+namespace {
+
+// Reads the bitmap's integers, one per group of nodes; false (and nothing
+// kept) when the stream runs out first.
+bool ReadBitmap(BYTESTREAM* stream, int32_t groups, std::vector<uint32_t>* words) {
+  if (stream->IsOverrun()) return false;
+  words->resize(size_t(groups));
+  for (int32_t k = 0; k < groups; k++) {
+    (*words)[size_t(k)] = uint32_t(stream->ReadInt());
+    if (stream->IsOverrun()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int32_t CONTOUR::ReadSelection(BYTESTREAM* stream) {
+  std::vector<uint32_t> words;
+  if (!ReadBitmap(stream, (nodeCount + 31) / 32, &words)) return 0;
+  ForEachNode(*this, [&](int32_t i, NODE* node) {
+    node->header &= uint16_t(~nSELECTED);
+    if (words[size_t(i / 32)] & (1u << (i % 32))) node->header |= nSELECTED;
+  });
+  return 1;
+}
+
+int32_t CONTOUR::ReadFlagBits(BYTESTREAM* stream) {
+  std::vector<uint32_t> words;
+  if (!ReadBitmap(stream, (nodeCount + 15) / 16, &words)) return 0;
+  ForEachNode(*this, [&](int32_t i, NODE* node) {
+    const uint32_t word = words[size_t(i / 16)];
+    const int32_t shift = 2 * (i % 16);
+    if (word & (1u << shift)) node->header |= nFLAG1;
+    if (word & (1u << (shift + 1))) node->header |= nFLAG2;
+  });
+  return 1;
+}
