@@ -102,6 +102,20 @@ int32_t NormaliseEscapement(int32_t escapement) {
   return static_cast<int32_t>(quadrant * 900);
 }
 
+// How many matched faces the engine holds on to, and the size of the face
+// map at which expired entries are dropped.
+constexpr size_t kRecentFaces = 16;
+constexpr size_t kFaceMapPrune = 256;
+
+// The key of fontconfig's choice: the fields that steer matching.
+std::string MatchKey(const LOGFONTW& f) {
+  int32_t weight = f.lfWeight <= 0 ? FW_NORMAL : std::min<int32_t>(f.lfWeight, 1000);
+  std::string key = std::to_string(weight) + ',' + (f.lfItalic ? '1' : '0') + ',' + std::to_string(f.lfCharSet) +
+                    ',' + std::to_string(f.lfPitchAndFamily) + ',';
+  key += FaceNameUtf8(f);
+  return key;
+}
+
 // Opens and realises a face; nullptr when FreeType fails or the face is not
 // scalable.
 std::unique_ptr<FontFaceData> Realise(const std::shared_ptr<FontEngineLibrary>& library, const std::string& path,
@@ -163,6 +177,67 @@ std::unique_ptr<FontFaceData> Realise(const std::shared_ptr<FontEngineLibrary>& 
   return data;
 }
 
+// Asks fontconfig for the best scalable font for `font` and realises it;
+// `found` receives the choice.
+std::unique_ptr<FontFaceData> SearchFont(const std::shared_ptr<FontEngineLibrary>& library, const LOGFONTW& font,
+                                         FontMatch& found) {
+  if (!FcInit()) return nullptr;
+  FcPattern* pattern = FcPatternCreate();
+  if (pattern == nullptr) return nullptr;
+  std::string name = FaceNameUtf8(font);
+  if (!name.empty()) {
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  }
+  uint8_t pitch = font.lfPitchAndFamily & 0x03;
+  uint8_t family = font.lfPitchAndFamily & 0xF0;
+  const char* generic = family == FF_ROMAN                           ? "serif"
+                        : (family == FF_MODERN || pitch == FIXED_PITCH) ? "monospace"
+                                                                      : "sans-serif";
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
+  int32_t weight = font.lfWeight <= 0 ? FW_NORMAL : std::min<int32_t>(font.lfWeight, 1000);
+  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+  FcPatternAddInteger(pattern, FC_SLANT, font.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  if (const char* lang = CharsetLanguage(font.lfCharSet)) {
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang));
+  }
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+
+  std::unique_ptr<FontFaceData> data;
+  FcResult result = FcResultNoMatch;
+  FcFontSet* sorted = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+  if (sorted != nullptr) {
+    for (int i = 0; i < sorted->nfont && !data; ++i) {
+      FcPattern* candidate = sorted->fonts[i];
+      FcBool scalable = FcFalse;
+      FcChar8* file = nullptr;
+      if (FcPatternGetBool(candidate, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable) continue;
+      if (FcPatternGetString(candidate, FC_FILE, 0, &file) != FcResultMatch || file == nullptr) continue;
+      FontMatch m;
+      m.path = reinterpret_cast<const char*>(file);
+      int index = 0;
+      FcPatternGetInteger(candidate, FC_INDEX, 0, &index);
+      m.index = index;
+      FcChar8* family_name = nullptr;
+      if (FcPatternGetString(candidate, FC_FAMILY, 0, &family_name) == FcResultMatch && family_name != nullptr) {
+        m.family = reinterpret_cast<const char*>(family_name);
+      }
+      int fc_weight = FC_WEIGHT_REGULAR;
+      FcPatternGetInteger(candidate, FC_WEIGHT, 0, &fc_weight);
+      m.weight = FcWeightToOpenType(fc_weight);
+      int slant = FC_SLANT_ROMAN;
+      FcPatternGetInteger(candidate, FC_SLANT, 0, &slant);
+      m.italic = slant != FC_SLANT_ROMAN;
+      data = Realise(library, m.path, m.index, m.family, m.weight, m.italic, font);
+      if (data) found = std::move(m);
+    }
+    FcFontSetDestroy(sorted);
+  }
+  FcPatternDestroy(pattern);
+  return data;
+}
+
 }  // namespace
 
 // fontconfig 2.14 loses a few hundred bytes while it parses its
@@ -210,57 +285,28 @@ std::shared_ptr<FontFace> FontEngine::MatchFont(const LOGFONTW& font) {
     if (auto face = cached->second.lock()) return face;
     library_->faces.erase(cached);
   }
-  if (!FcInit()) return nullptr;
-
-  FcPattern* pattern = FcPatternCreate();
-  if (pattern == nullptr) return nullptr;
-  std::string name = FaceNameUtf8(font);
-  if (!name.empty()) {
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-  }
-  uint8_t pitch = font.lfPitchAndFamily & 0x03;
-  uint8_t family = font.lfPitchAndFamily & 0xF0;
-  const char* generic = family == FF_ROMAN                           ? "serif"
-                        : (family == FF_MODERN || pitch == FIXED_PITCH) ? "monospace"
-                                                                      : "sans-serif";
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
-  int32_t weight = font.lfWeight <= 0 ? FW_NORMAL : std::min<int32_t>(font.lfWeight, 1000);
-  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
-  FcPatternAddInteger(pattern, FC_SLANT, font.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  if (const char* lang = CharsetLanguage(font.lfCharSet)) {
-    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang));
-  }
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
 
   std::unique_ptr<FontFaceData> data;
-  FcResult result = FcResultNoMatch;
-  FcFontSet* sorted = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
-  if (sorted != nullptr) {
-    for (int i = 0; i < sorted->nfont && !data; ++i) {
-      FcPattern* candidate = sorted->fonts[i];
-      FcBool scalable = FcFalse;
-      FcChar8* file = nullptr;
-      if (FcPatternGetBool(candidate, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable) continue;
-      if (FcPatternGetString(candidate, FC_FILE, 0, &file) != FcResultMatch || file == nullptr) continue;
-      int index = 0;
-      FcPatternGetInteger(candidate, FC_INDEX, 0, &index);
-      FcChar8* family_name = nullptr;
-      FcPatternGetString(candidate, FC_FAMILY, 0, &family_name);
-      int fc_weight = FC_WEIGHT_REGULAR;
-      FcPatternGetInteger(candidate, FC_WEIGHT, 0, &fc_weight);
-      int slant = FC_SLANT_ROMAN;
-      FcPatternGetInteger(candidate, FC_SLANT, 0, &slant);
-      data = Realise(library_, reinterpret_cast<const char*>(file), index,
-                     family_name ? reinterpret_cast<const char*>(family_name) : "", FcWeightToOpenType(fc_weight),
-                     slant != FC_SLANT_ROMAN, font);
-    }
-    FcFontSetDestroy(sorted);
+  const std::string match_key = MatchKey(font);
+  auto known = library_->matches.find(match_key);
+  if (known != library_->matches.end()) {
+    const FontMatch& m = known->second;
+    data = Realise(library_, m.path, m.index, m.family, m.weight, m.italic, font);
+    if (!data) library_->matches.erase(known);  // the file went away: ask again
   }
-  FcPatternDestroy(pattern);
-  if (!data) return nullptr;
+  if (!data) {
+    FontMatch found;
+    data = SearchFont(library_, font, found);
+    if (!data) return nullptr;
+    library_->matches[match_key] = found;
+  }
+
   auto face = std::make_shared<FontFace>(std::move(data));
+  if (library_->faces.size() >= kFaceMapPrune) {
+    std::erase_if(library_->faces, [](const auto& entry) { return entry.second.expired(); });
+  }
   library_->faces[key] = face;
+  library_->recent.push_front(face);
+  if (library_->recent.size() > kRecentFaces) library_->recent.pop_back();
   return face;
 }

@@ -7,17 +7,34 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-// The FreeType library of an engine and its cache of realised faces. Faces
-// keep the library alive through a shared pointer.
+// What fontconfig chose for a face name, weight, slant, character set and
+// pitch (sizes do not change the choice).
+struct FontMatch {
+  std::string path;
+  int32_t index = 0;
+  std::string family;
+  int32_t weight = 400;
+  bool italic = false;
+};
+
+// The FreeType library of an engine and its caches. Faces keep the library
+// alive through a shared pointer.
 struct FontEngineLibrary {
   FT_Library library = nullptr;
+  // Realised faces by logical font, while anyone holds them.
   std::map<std::string, std::weak_ptr<FontFace>> faces;
+  // The most recently matched faces, held so that fonts made and deleted
+  // on every paint are not realised again each time.
+  std::deque<std::shared_ptr<FontFace>> recent;
+  // fontconfig's choices.
+  std::map<std::string, FontMatch> matches;
   ~FontEngineLibrary();
 };
 
