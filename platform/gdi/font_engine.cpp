@@ -306,7 +306,7 @@ std::shared_ptr<FontFace> FontEngine::MatchFont(const LOGFONTW& font) {
     std::erase_if(library_->faces, [](const auto& entry) { return entry.second.expired(); });
   }
   library_->faces[key] = face;
-  library_->recent.push_front(face);
-  if (library_->recent.size() > kRecentFaces) library_->recent.pop_back();
+  recent_.push_front(face);
+  if (recent_.size() > kRecentFaces) recent_.pop_back();
   return face;
 }

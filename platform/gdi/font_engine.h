@@ -56,6 +56,7 @@
 #include "platform/gdi/font_outline.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -214,4 +215,8 @@ class FontEngine {
 
  private:
   std::shared_ptr<FontEngineLibrary> library_;
+  // The most recently matched faces, held so that fonts made and deleted on
+  // every paint are not realised again each time. (Held here, not in the
+  // library, which the faces themselves hold.)
+  std::deque<std::shared_ptr<FontFace>> recent_;
 };

@@ -7,7 +7,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,9 +29,6 @@ struct FontEngineLibrary {
   FT_Library library = nullptr;
   // Realised faces by logical font, while anyone holds them.
   std::map<std::string, std::weak_ptr<FontFace>> faces;
-  // The most recently matched faces, held so that fonts made and deleted
-  // on every paint are not realised again each time.
-  std::deque<std::shared_ptr<FontFace>> recent;
   // fontconfig's choices.
   std::map<std::string, FontMatch> matches;
   ~FontEngineLibrary();
