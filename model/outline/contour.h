@@ -54,7 +54,7 @@ class CONTOUR {
   NODE* lastNode;         // node nodeCount - 1, cached, or null
   // Offset of each node from `data` in 16-bit units; owned. Never null, and
   // empty while the index is not valid.
-  mutable EXARRAY<int32_t>* nodeIndex;
+  EXARRAY<int32_t>* nodeIndex;
 
   explicit CONTOUR(int32_t masterCount = 1);
   virtual ~CONTOUR();
