@@ -1,0 +1,96 @@
+// The cubic Bezier segment of the outline model: evaluation, derivatives,
+// splitting, bounds, length, straightness and arc handles (curve.cpp),
+// flattening (flatten.cpp), and hit testing and cutting into pieces
+// (curve_pieces.cpp).
+//
+// Every derived point is computed in doubles and rounded with RoundToPoint,
+// so that results are reproducible to the unit.
+#pragma once
+
+#include <cstdint>
+
+#include "model/geometry/flatten.h"
+#include "model/geometry/point.h"
+#include "model/geometry/rect.h"
+#include "model/geometry/segment.h"
+
+// B(t) = (1-t)^3 p0 + 3t(1-t)^2 p1 + 3t^2(1-t) p2 + t^3 p3, t in 0..1.
+struct CURVE {
+  __POINT<int32_t, int32_t> p0;
+  __POINT<int32_t, int32_t> p1;
+  __POINT<int32_t, int32_t> p2;
+  __POINT<int32_t, int32_t> p3;
+
+  constexpr CURVE() = default;
+  constexpr CURVE(const __POINT<int32_t, int32_t>& a, const __POINT<int32_t, int32_t>& b,
+                  const __POINT<int32_t, int32_t>& c, const __POINT<int32_t, int32_t>& d)
+      : p0(a), p1(b), p2(c), p3(d) {}
+  // From a start point and the three points that follow it (first control
+  // point, second control point, end point).
+  CURVE(const __POINT<int32_t, int32_t>& start, const __POINT<int32_t, int32_t>* rest)
+      : p0(start), p1(rest[0]), p2(rest[1]), p3(rest[2]) {}
+  bool operator==(const CURVE&) const = default;
+
+  __POINT<double, double> PointAt(double t) const;
+  double XAt(double t) const;
+  double YAt(double t) const;
+  // Unit vectors along and across B'(t); (0, 0) where B'(t) is zero. The
+  // normal is (B'.y, -B'.x) normalised.
+  __POINT<double, double> TangentAt(double t) const;
+  __POINT<double, double> NormalAt(double t) const;
+  // The first non-zero of p1 - p0, p2 - p0, p3 - p0; the last of
+  // p2 - p3, p1 - p3, p0 - p3.
+  __POINT<int32_t, int32_t> StartDirection() const;
+  __POINT<int32_t, int32_t> EndDirection() const;
+
+  // The parts from 0 to t and from t to 1. Both share the rounded split
+  // point; the handles beside it are rounded as offsets from it.
+  CURVE SplitLeft(double t) const;
+  CURVE SplitRight(double t) const;
+  // The part from t1 to t2 (reversed when t1 > t2).
+  CURVE SubCurve(double t1, double t2) const;
+
+  // The box of the four points.
+  LONGRECT ControlBounds() const;
+  // The exact bounds, widened to whole units.
+  LONGRECT GetBounds() const;
+  // A cheaper integer bound that is never larger than the control box.
+  LONGRECT EstimateBounds() const;
+  // The arc length by Simpson's rule over n intervals (raised to an even
+  // count, at least 2).
+  double Length(int32_t n) const;
+  // 1 when the curve can stand for its chord: both handles lie within half a
+  // unit of the chord, with their feet strictly inside it.
+  int32_t IsStraight() const;
+  // Moves both control points to make a circular-looking arc between the
+  // end tangents; 1 when done, 0 and no change when the tangents do not meet
+  // ahead of both ends or the move would be too large.
+  int32_t SetArcHandles();
+  // (x, y, z): the inflection parameters are the roots of
+  // x t^2 - y t + z = 0; all zero when the four points are collinear.
+  void InflectionCoefficients(double& x, double& y, double& z) const;
+  int32_t IsOutOfRange() const;
+
+  // Flattening: at most min(n, 40) entries, the last exactly p3; answers the
+  // count written. Out-of-range and tiny curves write p3 alone and answer 1
+  // when it differs from p0, else 0.
+  int32_t Flatten(__POINT<int32_t, int32_t>* points, int32_t n) const;
+  int32_t FlattenSamples(FLATTEN_SAMPLE* samples, int32_t n) const;
+
+  // The nearest point to the query among samples[0..count] (samples[0] is
+  // p0 at step 0); 1 when it is within tolerance. Neither end sample is
+  // taken as a vertex: the ends count only through a perpendicular foot.
+  int32_t NearestOnSamples(HIT_RECORD& hit, const FLATTEN_SAMPLE* samples, int32_t count) const;
+  // The hit test on the curve flattened with n steps (40 in the glyph hit
+  // test).
+  int32_t HitTest(HIT_RECORD& hit, int32_t n) const;
+
+  // Cuts at the parameters where x (flags 1) and/or y (flags 2) has an
+  // extreme; 0x1000 merges cuts closer than about 28 units. Pieces whose
+  // end rounds to their start are merged with the next.
+  void SplitAtExtremes(const CURVE_PIECE_CALLBACK& callback, int32_t flags) const;
+  // Cuts where the curve, flattened with n steps, crosses the line segment
+  // from a to b; 1 when it crosses.
+  int32_t SplitAtLine(const CURVE_PIECE_CALLBACK& callback, const __POINT<int32_t, int32_t>& a,
+                      const __POINT<int32_t, int32_t>& b, int32_t n) const;
+};

@@ -1,0 +1,34 @@
+#include "model/image/packed_image_stream.h"
+
+#include "model/image/image.h"
+#include "model/image/packed_image.h"
+#include "model/outline/bytestream.h"
+
+void WritePackedImage(const IMAGE& image, BYTESTREAM& stream) {
+  PACKEDIMAGE packed(image);
+  stream.WriteInt(packed.width);
+  stream.WriteInt(packed.height);
+  stream.WriteInt(packed.count);
+  if (packed.count > 0) stream.WriteBytes(packed.packed, packed.count);
+}
+
+int32_t ReadPackedImage(IMAGE& image, BYTESTREAM& stream) {
+  int32_t width = stream.ReadInt();
+  int32_t height = stream.ReadInt();
+  int32_t n = stream.ReadInt();
+  if (stream.IsOverrun() || n < 0 || n > stream.GetRemaining()) return 0;
+  if (n == 0) return 1;
+  if (width <= 0 || height <= 0 || width > IMAGE::kMaxSide || height > IMAGE::kMaxSide) return 0;
+  // A repeat packet turns 2 bytes into at most 129: fewer bytes than that
+  // cannot fill the image, so refuse before allocating it.
+  int64_t imageBytes = (int64_t(width) + 15) / 16 * 2 * height;
+  if (imageBytes > int64_t(n / 2) * 129) return 0;
+
+  PACKEDIMAGE packed;
+  packed.SetData(width, height, stream.GetStart() + stream.GetLength(), n);
+  IMAGE decoded;
+  if (packed.Unpack(decoded) != PACKEDIMAGE::kUnpackExact) return 0;
+  stream.ReadBytes(nullptr, n);
+  decoded.MoveTo(image);
+  return 1;
+}
