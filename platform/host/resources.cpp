@@ -61,6 +61,38 @@ const MenuResourceItem* FindMenuResource(uint32_t id) {
   return it == menus.end() ? nullptr : &it->second;
 }
 
+HBITMAP LoadBitmap(uint32_t id) {
+  const ImageResource* r = FindImageResource(RT_BITMAP, id);
+  if (!r) return nullptr;
+  BITMAPINFO info;
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = r->width;
+  info.bmiHeader.biHeight = -r->height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bitmap || !bits) return nullptr;
+  auto* out = static_cast<uint8_t*>(bits);
+  size_t count = static_cast<size_t>(r->width) * static_cast<size_t>(r->height);
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t p = r->pixels[i];
+    out[4 * i + 0] = static_cast<uint8_t>(p);          // blue
+    out[4 * i + 1] = static_cast<uint8_t>(p >> 8);     // green
+    out[4 * i + 2] = static_cast<uint8_t>(p >> 16);    // red
+    out[4 * i + 3] = static_cast<uint8_t>(p >> 24);    // alpha
+  }
+  return bitmap;
+}
+
+HICON LoadIcon(uint32_t id) {
+  const ImageResource* r = FindImageResource(RT_ICON, id);
+  return r ? reinterpret_cast<HICON>(const_cast<ImageResource*>(r)) : nullptr;
+}
+
+const ImageResource* GetIconImage(HICON icon) { return reinterpret_cast<const ImageResource*>(icon); }
+
 HACCEL LoadAccelerators(uint32_t id) {
   auto& tables = AcceleratorTables();
   auto it = tables.find(id);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/window_queue.h"
-#include "platform/gdi/gdi_types.h"
+#include "platform/gdi/gdi.h"
 
 constexpr uint32_t RT_CURSOR = 1;
 constexpr uint32_t RT_BITMAP = 2;
@@ -26,6 +26,17 @@ struct ImageResource {
 
 // The picture of that type and id, or null.
 const ImageResource* FindImageResource(uint32_t type, uint32_t id);
+
+// A new 32-bit top-down DIB section with the bitmap resource's pixels (the
+// fourth byte of each pixel is the picture's alpha); the caller deletes it
+// with DeleteObject. Null when there is no such bitmap.
+HBITMAP LoadBitmap(uint32_t id);
+
+struct HICON__;
+using HICON = HICON__*;
+// The icon resource of that id, or null. Icons live for the whole run.
+HICON LoadIcon(uint32_t id);
+const ImageResource* GetIconImage(HICON icon);
 
 // Menu item flags.
 constexpr UINT MF_STRING = 0x0000;

@@ -1,5 +1,7 @@
 #include "platform/host/wnd.h"
 
+#include <QIcon>
+#include <QPixmap>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -256,6 +258,12 @@ std::string CWnd::GetWindowText() const { return host_->text; }
 void CWnd::SetBackgroundColor(COLORREF color) { host_->background = color; }
 COLORREF CWnd::GetBackgroundColor() const { return host_->background; }
 void CWnd::SetClassCursor(HCURSOR cursor) { host_->cursor = cursor; }
+void CWnd::SetIcon(HICON icon) {
+  const ImageResource* r = GetIconImage(icon);
+  if (!r || !host_->widget) return;
+  QImage image(reinterpret_cast<const uchar*>(r->pixels), r->width, r->height, r->width * 4, QImage::Format_ARGB32);
+  host_->widget->setWindowIcon(QIcon(QPixmap::fromImage(image.copy())));
+}
 void CWnd::SetActiveView(CWnd* view) { host_->activeView = view ? view->GetHandle() : nullptr; }
 CWnd* CWnd::GetActiveView() const { return FromHandle(host_->activeView); }
 void CWnd::SetAccelerators(HACCEL table) { host_->accelerators = table; }

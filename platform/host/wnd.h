@@ -22,6 +22,8 @@ struct HostWindow;  // the host's state of a created window
 struct HCURSOR__;
 using HCURSOR = HCURSOR__*;
 struct HACCEL__;
+struct HICON__;
+using HICON = HICON__*;
 using HACCEL = HACCEL__*;
 
 struct CREATESTRUCT {
@@ -121,6 +123,9 @@ class CWnd : public WindowBase, public CCmdTarget {
   // The colour the default WM_ERASEBKGND paints (white by default).
   void SetBackgroundColor(COLORREF color);
   COLORREF GetBackgroundColor() const;
+
+  // The icon of a top-level window (from LoadIcon).
+  void SetIcon(HICON icon);
 
   // The cursor the default WM_SETCURSOR shows over the client area (the
   // arrow by default).

@@ -131,3 +131,35 @@ TEST_F(Resources, UnansweredBoxesAnswerTheDefaultButtonHeadless) {
   MessageBeep(MB_ICONHAND);
   EXPECT_EQ(GetBeepCount(), beeps + 1);
 }
+
+TEST_F(Resources, NoteIconBlitsWithItsMask) {
+  HBITMAP sheet = LoadBitmap(400);
+  ASSERT_NE(sheet, nullptr);
+  BITMAP info;
+  ASSERT_NE(GetObject(sheet, sizeof info, &info), 0);
+  EXPECT_EQ(info.bmWidth, 10);
+  EXPECT_EQ(info.bmHeight, 20);
+  EXPECT_EQ(LoadBitmap(9999), nullptr);
+
+  CWnd w;
+  CreateShown(w, {0, 0, 20, 20});
+  w.SetBackgroundColor(RGB(128, 128, 128));
+  w.Invalidate(1);
+  w.UpdateWindow();
+  HDC dc = GetDC(w.GetSafeHwnd());
+  HDC source = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(source, sheet);
+  BitBlt(dc, 5, 5, 10, 10, source, 0, 10, SRCAND);
+  BitBlt(dc, 5, 5, 10, 10, source, 0, 0, SRCPAINT);
+  SelectObject(source, old);
+  DeleteDC(source);
+  ReleaseDC(w.GetSafeHwnd(), dc);
+  DeleteObject(sheet);
+  QImage image = CaptureWindow(w.GetSafeHwnd());
+  EXPECT_EQ(image.pixel(5 + 9, 5 + 0), qRgb(128, 128, 128));  // the folded corner is transparent
+  EXPECT_EQ(image.pixel(5 + 2, 5 + 2), qRgb(0xF4, 0xD3, 0x5E));
+  EXPECT_EQ(image.pixel(5 + 0, 5 + 0), qRgb(0x8A, 0x6D, 0x1C));
+  EXPECT_EQ(image.pixel(2, 2), qRgb(128, 128, 128));
+  EXPECT_NE(LoadIcon(128), nullptr);
+  w.SetIcon(LoadIcon(128));
+}
