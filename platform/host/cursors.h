@@ -44,7 +44,8 @@ int32_t ShowCursor(BOOL show);
 // The cursor position in screen coordinates.
 BOOL GetCursorPos(POINT* point);
 // Moves the cursor; the window under it (or the capture) gets a mouse move,
-// as when the user moved it.
+// as when the user moved it (once: the move the display reports for the
+// same place is not sent again).
 BOOL SetCursorPos(int32_t x, int32_t y);
 
 // The wait cursor over the whole program while the count is above 0

@@ -29,6 +29,12 @@ struct InputState {
   bool lastValid = false;
   UINT doubleClickTime = 500;
   POINT cursor;
+  // The last mouse move posted: a move to the same place with the same
+  // buttons and keys gives no second message (as on Windows).
+  bool moveValid = false;
+  POINT movePoint;
+  WPARAM moveFlags = 0;
+  HWND moveTarget = nullptr;
 };
 
 InputState& Input() {
@@ -81,6 +87,18 @@ HWND MouseTarget(POINT screen) {
 }
 
 void PostMouse(HWND target, UINT message, WPARAM flags, POINT screen, DWORD time, Transitions& t) {
+  InputState& in = Input();
+  if (message == WM_MOUSEMOVE) {
+    if (in.moveValid && t.count == 0 && in.moveTarget == target && in.moveFlags == flags &&
+        in.movePoint.x == screen.x && in.movePoint.y == screen.y)
+      return;
+    in.moveValid = true;
+    in.moveTarget = target;
+    in.moveFlags = flags;
+    in.movePoint = screen;
+  } else {
+    in.moveValid = false;
+  }
   POINT client = screen;
   if (target) ScreenToClient(target, &client);
   MSG m{target, message, flags, MAKELPARAM(client.x, client.y), time, PackPoint(screen)};
@@ -304,5 +322,6 @@ void ResetInputState() {
   InputState& in = Input();
   in.queuedDown.fill(false);
   in.lastValid = false;
+  in.moveValid = false;
   in.doubleClickTime = 500;
 }

@@ -227,6 +227,7 @@ TEST_F(Input, SetCursorPosMovesTheMouseOverAWindow) {
   RunUntilIdle();
   w.seen.clear();
   SetCursorPos(150, 160);
+  MouseMove(w.GetSafeHwnd(), {50, 60});  // the display reporting the same move
   RunUntilIdle();
   ASSERT_EQ(w.Messages(), (std::vector<UINT>{WM_MOUSEMOVE}));
   EXPECT_EQ(GET_X_LPARAM(w.seen[0].lparam), 50);
