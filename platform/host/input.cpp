@@ -127,6 +127,7 @@ int VirtualKey(int key, bool keypad) {
     case Qt::Key_Insert: return VK_INSERT;
     case Qt::Key_Delete: return VK_DELETE;
     case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_Cancel: return VK_CANCEL;
     case Qt::Key_Print: return VK_SNAPSHOT;
     case Qt::Key_Help: return VK_HELP;
     case Qt::Key_Clear: return VK_CLEAR;
@@ -250,6 +251,8 @@ void HandleKeyEvent(HostWidget* widget, QKeyEvent* event) {
   bool press = event->type() == QEvent::KeyPress;
   int vk = VirtualKey(event->key(), event->modifiers() & Qt::KeypadModifier);
   Qt::KeyboardModifiers mods = event->modifiers();
+  // Ctrl+Pause is the Break key's code.
+  if (vk == VK_PAUSE && (mods & Qt::ControlModifier)) vk = VK_CANCEL;
   Transitions t;
   SyncModifiers(t, mods, vk);
   HWND target = GetFocus();

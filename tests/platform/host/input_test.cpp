@@ -197,10 +197,11 @@ TEST_F(Input, AcceleratorsSendCommandsAndSwallowTheCharacter) {
   KeyUp(h, Qt::Key_NumberSign, MK_CONTROL | MK_SHIFT);
   KeyUp(h, Qt::Key_Shift, MK_CONTROL | MK_SHIFT);
   KeyUp(h, Qt::Key_Control, MK_CONTROL);
+  KeyDown(h, Qt::Key_Pause, MK_CONTROL);  // Ctrl+Break (virtual key 3): ActionConvertToBeziers
   KeyDown(h, Qt::Key_N, 0, "n");  // plain N is no accelerator
   KeyDown(h, Qt::Key_F7, 0);      // F7: ActionAutohinting
   RunUntilIdle();
-  EXPECT_EQ(frame.commands, (std::vector<UINT>{57600, 32892, 32816}));
+  EXPECT_EQ(frame.commands, (std::vector<UINT>{57600, 32892, 32892, 32816}));
   std::vector<UINT> chars;
   for (const auto& s : frame.seen)
     if (s.message == WM_CHAR) chars.push_back(UINT(s.wparam));
