@@ -153,7 +153,10 @@ void SIMPLE_ITERATOR::ClosePath() {
   if (target == nullptr || target->nodeCount <= 0 || (moveHeader & nOPEN) != 0) return;
   if (!(lastPoint == startPoint)) return;
   if (lastType == nLINE) {
-    // The closing segment is implied by the contour.
+    // The closing segment is implied by the contour. Only a line this
+    // builder has just written goes: not again on a second ClosePath, nor
+    // an older node when the append failed.
+    if (lastNode == nullptr) return;
     target->RemoveLastNode();
     lastNode = nullptr;
     return;

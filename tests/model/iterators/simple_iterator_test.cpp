@@ -219,6 +219,13 @@ TEST(SimpleIterator, DropsClosingLinesOfClosedContoursOnly) {
          Line(b, P(0, 0));
          b.ClosePath();
        }, {"0011:0,0", "0001:100,0", "0001:100,100"}},
+      {"closed twice", [](SIMPLE_ITERATOR& b) {
+         Move(b, P(0, 0));
+         Line(b, P(100, 0));
+         Line(b, P(0, 0));
+         b.ClosePath();
+         b.ClosePath();
+       }, {"0011:0,0", "0001:100,0"}},
       {"open", [](SIMPLE_ITERATOR& b) {
          Move(b, P(0, 0), nOPEN);
          Line(b, P(100, 0));
@@ -297,6 +304,17 @@ TEST(SimpleIterator, StorageFailuresStayInTheTarget) {
   b.End();
   EXPECT_EQ(target.nodeCount, 0);
   EXPECT_EQ(target.error, CONTOUR_NO_MEMORY);
+
+  // Failing in the middle of a contour: the closing line was never
+  // written, so no older node is taken for it.
+  CONTOUR part(1);
+  SIMPLE_ITERATOR c(&part);
+  Move(c, P(0, 0));
+  Line(c, P(100, 0));
+  part.error = CONTOUR_NO_MEMORY;
+  Line(c, P(0, 0));
+  c.ClosePath();
+  EXPECT_EQ(Nodes(part), (Nodes_{"0011:0,0", "0001:100,0"}));
 }
 
 }  // namespace
