@@ -184,7 +184,10 @@ LONGRECT CURVE::EstimateBounds() const {
 }
 
 double CURVE::Length(int32_t n) const {
+  // At least 2 intervals; a count beyond any use is capped so that raising
+  // it to even cannot overflow.
   if (n < 2) n = 2;
+  if (n > 1000000) n = 1000000;
   if (n & 1) n++;
   double h = 1.0 / n;
   Legs kx = LegsX(*this);

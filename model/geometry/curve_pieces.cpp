@@ -24,10 +24,7 @@ bool InflatedContains(const LONGRECT& r, int32_t tolerance, int32_t x, int32_t y
          int64_t(r.top) - tolerance <= y && y <= int64_t(r.bottom) + tolerance;
 }
 
-int64_t DistanceSquared(const IPoint& a, const IPoint& b) {
-  int64_t dx = int64_t(a.x) - b.x, dy = int64_t(a.y) - b.y;
-  return dx * dx + dy * dy;
-}
+Wide DistanceSquared(const IPoint& a, const IPoint& b) { return geom::LengthSquared(Diff(a, b)); }
 
 }  // namespace
 
@@ -154,8 +151,8 @@ int32_t CURVE::SplitAtLine(const CURVE_PIECE_CALLBACK& callback, const IPoint& a
     double ta = samples[i - 1].step / total;
     double tb = samples[i].step / total;
     IPoint r = RoundToPoint(crossing);
-    int64_t da = DistanceSquared(r, pa);
-    int64_t db = DistanceSquared(r, pb);
+    Wide da = DistanceSquared(r, pa);
+    Wide db = DistanceSquared(r, pb);
     // Narrow the parameter interval toward the rounded crossing.
     for (int32_t k = 0; k < 10 && da > 0 && db > 0; k++) {
       double tm = ta + (tb - ta) / 2;

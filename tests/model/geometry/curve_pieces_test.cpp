@@ -228,3 +228,72 @@ TEST(SplitAtLine, Pieces) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every operation on points at the ends of the 32-bit range: nothing may
+// overflow (the sanitizer build checks), flattening refuses the range and
+// answers the end point, and the pieces still cover 0..1.
+TEST(ExtremeCoordinates, EveryOperationIsSafe) {
+  const int32_t lo = INT32_MIN, hi = INT32_MAX;
+  const CURVE curves[] = {
+      CURVE(IP(lo, lo), IP(hi, lo), IP(lo, hi), IP(hi, hi)),
+      CURVE(IP(hi, hi), IP(lo, lo), IP(hi, hi), IP(lo, lo)),
+      CURVE(IP(lo, 0), IP(0, hi), IP(hi, 0), IP(0, lo)),
+      CURVE(IP(0, 0), IP(hi, hi), IP(hi, hi), IP(1, 1)),
+  };
+  for (CURVE c : curves) {
+    IP points[kMaxFlattenSteps];
+    FLATTEN_SAMPLE samples[kMaxFlattenSteps];
+    EXPECT_EQ(c.Flatten(points, 40), 1);
+    EXPECT_EQ(points[0], c.p3);
+    EXPECT_EQ(c.FlattenSamples(samples, 40), 1);
+    c.PointAt(0.3);
+    c.TangentAt(0.3);
+    c.NormalAt(0.7);
+    c.StartDirection();
+    c.EndDirection();
+    c.SplitLeft(0.4);
+    c.SplitRight(0.4);
+    c.SubCurve(0.2, 0.9);
+    c.ControlBounds();
+    c.GetBounds();
+    c.EstimateBounds();
+    EXPECT_TRUE(std::isfinite(c.Length(20)));
+    c.Length(INT32_MAX);
+    c.IsStraight();
+    double x, y, z;
+    c.InflectionCoefficients(x, y, z);
+    for (int32_t tolerance : {0, 5, INT32_MAX, INT32_MIN}) {
+      HIT_RECORD hit(hi, lo, tolerance);
+      c.HitTest(hit, 40);
+    }
+    Pieces pieces;
+    c.SplitAtExtremes(Collect(pieces), 0x1003);
+    ExpectCover(pieces);
+    pieces.clear();
+    c.SplitAtLine(Collect(pieces), IP(lo, hi), IP(hi, lo), 40);
+    ExpectCover(pieces);
+    CURVE arc = c;
+    arc.SetArcHandles();
+    VECTOR v(c.p0, c.p3), w(c.p1, c.p2);
+    DP at;
+    double s, u;
+    v.Intersect(w, at, &s);
+    v.IntersectParameters(w, s, u);
+    int32_t xAt;
+    v.XAtY(0, xAt);
+    v.ParameterOf(DP(0, 0));
+    v.ParameterOfPoint(IP(hi, lo));
+    v.Normal();
+    v.Delta();
+    HIT_RECORD hit(lo, hi, 3);
+    v.HitTest(hit);
+    PointHitTest(c.p1, hit);
+    IP out[kMaxFlattenSteps];
+    FlattenCubic(out, c.p0, DP(1e300, -1e300), DP(-1e300, 1e300), c.p3, 40);
+    FlattenCubic(out, IP(0, 0), DP(std::nan(""), 0), DP(0, 0), IP(1, 1), 40);
+  }
+}
+
+}  // namespace

@@ -163,6 +163,28 @@ TEST(Spline, SplitAtLine) {
   EXPECT_EQ(pieces.back().second, 1.0);
 }
 
+TEST(Spline, ExtremeCoordinatesAreSafe) {
+  const int32_t lo = INT32_MIN, hi = INT32_MAX;
+  for (SHORTSPLINE s : {SHORTSPLINE(IP(lo, lo), IP(hi, lo), IP(lo, hi)),
+                        SHORTSPLINE(IP(hi, hi), IP(lo, lo), IP(hi, hi)),
+                        SHORTSPLINE(IP(0, 0), IP(hi, hi), IP(1, 1))}) {
+    IP out[kMaxFlattenSteps];
+    EXPECT_EQ(s.Flatten(out, 40), s.p2 == s.p0 ? 0 : 1);  // out of range: the end alone
+    EXPECT_EQ(out[0], s.p2);
+    s.FlattenDoubled(out, 40);
+    s.Segment(0.8, 0.1);
+    s.NormalAt(0.5);
+    s.GetControlBounds();
+    HIT_RECORD hit(hi, lo, 7);
+    s.HitTest(hit, 40);
+    Pieces pieces;
+    s.SplitAtLine([&](double a, double b) { pieces.emplace_back(a, b); return 0; },
+                  VECTOR(IP(lo, hi), IP(hi, lo)), 40);
+    ASSERT_FALSE(pieces.empty());
+    EXPECT_EQ(pieces.back().second, 1.0);
+  }
+}
+
 TEST(RotateAround, Table) {
   const double r = std::sqrt(0.5);
   struct Case {
