@@ -42,10 +42,13 @@ struct CREATESTRUCT {
 // ShowWindow commands.
 constexpr int32_t SW_HIDE = 0;
 constexpr int32_t SW_SHOWNORMAL = 1;
+constexpr int32_t SW_SHOWMINIMIZED = 2;
 constexpr int32_t SW_SHOWMAXIMIZED = 3;
+constexpr int32_t SW_MAXIMIZE = 3;
 constexpr int32_t SW_SHOWNOACTIVATE = 4;
 constexpr int32_t SW_SHOW = 5;
 constexpr int32_t SW_MINIMIZE = 6;
+constexpr int32_t SW_SHOWMINNOACTIVE = 7;
 constexpr int32_t SW_SHOWNA = 8;
 constexpr int32_t SW_RESTORE = 9;
 
@@ -187,7 +190,14 @@ int32_t MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
 BOOL MoveWindow(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, BOOL repaint);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int32_t x, int32_t y, int32_t cx, int32_t cy, UINT flags);
 // Shows or hides the window (WM_SHOWWINDOW); answers whether it was visible.
+// Maximising fills the screen's work area (a child: its parent's client
+// area) and remembers the normal place; minimising keeps the place;
+// restoring undoes either. WM_SIZE tells which (SIZE_MAXIMIZED,
+// SIZE_MINIMIZED with a size of 0, SIZE_RESTORED).
 BOOL ShowWindow(HWND window, int32_t command);
+// Whether the window is minimised (WS_MINIMIZE) or maximised (WS_MAXIMIZE).
+BOOL IsIconic(HWND window);
+BOOL IsZoomed(HWND window);
 // The deepest visible, enabled window at a screen point, or null.
 HWND WindowFromPoint(POINT screen);
 // The visible child of the window (not deeper) at a client point, or the
