@@ -13,6 +13,7 @@
 #include "platform/host/host_window.h"
 #include "platform/host/resources.h"
 #include "platform/host/system_metrics.h"
+#include "platform/host/virtual_keys.h"
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 END_MESSAGE_MAP()
@@ -180,6 +181,21 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       return 1;
     case WM_CLOSE:
       ::DestroyWindow(h);
+      return 0;
+    case WM_RBUTTONUP: {
+      // The right button's release asks for the context menu there.
+      POINT p{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+      ::ClientToScreen(h, &p);
+      return ::SendMessage(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(p.x, p.y));
+    }
+    case WM_KEYUP:
+      // The menu key asks for the context menu at the keyboard (-1, -1).
+      if (wparam == VK_APPS) return ::SendMessage(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(-1, -1));
+      return 0;
+    case WM_SYSKEYDOWN:
+      // So does Shift+F10.
+      if (wparam == VK_F10 && GetKeyState(VK_SHIFT) < 0)
+        return ::SendMessage(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(-1, -1));
       return 0;
     case WM_MOUSEWHEEL:
     case WM_CONTEXTMENU:

@@ -161,8 +161,11 @@ class CWnd : public WindowBase, public CCmdTarget {
   virtual BOOL OnCommand(WPARAM wparam, LPARAM lparam);
   // What a message without a map entry does: painting validates, erasing
   // fills with the background colour, WM_CLOSE destroys the window, the
-  // wheel and context-menu messages go on to the parent, WM_SETCURSOR sets
-  // the class cursor, WM_SETTEXT and WM_GETTEXT keep the text.
+  // wheel and context-menu messages go on to the parent, the right button's
+  // release, the menu key and Shift+F10 send WM_CONTEXTMENU (wparam the
+  // window, lparam the screen point, or -1, -1 from the keyboard),
+  // WM_SETCURSOR sets the class cursor, WM_SETTEXT and WM_GETTEXT keep the
+  // text.
   virtual LRESULT DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam);
   // Called last, after WM_NCDESTROY; a window that deletes itself does it here.
   virtual void PostNcDestroy() {}
@@ -302,6 +305,13 @@ void RunIdleUpdate();
 #define ON_WM_SYSKEYDOWN() QV_KEY_ENTRY(WM_SYSKEYDOWN, OnSysKeyDown)
 #define ON_WM_SYSKEYUP() QV_KEY_ENTRY(WM_SYSKEYUP, OnSysKeyUp)
 #define ON_WM_CHAR() QV_KEY_ENTRY(WM_CHAR, OnChar)
+// void OnContextMenu(CWnd* window, POINT screenPoint)
+#define ON_WM_CONTEXTMENU()                                                                                 \
+  {WM_CONTEXTMENU, 0, 0, 0, nullptr,                                                                        \
+   QV_THUNK(self->OnContextMenu(CWnd::FromHandle(HWND(qvCall.wparam)),                                      \
+                                POINT{GET_X_LPARAM(qvCall.lparam), GET_Y_LPARAM(qvCall.lparam)});           \
+            return 0;),                                                                                     \
+   false},
 // BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message)
 #define ON_WM_SETCURSOR()                                                                                  \
   {WM_SETCURSOR, 0, 0, 0, nullptr,                                                                         \
