@@ -211,10 +211,10 @@ void ImageBitBlt(IMAGE* destination, int32_t dx32, int32_t dy32, int32_t w32, in
                  const IMAGE* source, int32_t sx32, int32_t sy32, uint32_t rasterOperation) {
   Op op;
   switch (rasterOperation) {
-    case SRCCOPY: op = Op::kCopy; break;
-    case SRCINVERT: op = Op::kXor; break;
-    case SRCAND: op = Op::kAnd; break;
-    case SRCPAINT: op = Op::kOr; break;
+    case image_rop::SRCCOPY: op = Op::kCopy; break;
+    case image_rop::SRCINVERT: op = Op::kXor; break;
+    case image_rop::SRCAND: op = Op::kAnd; break;
+    case image_rop::SRCPAINT: op = Op::kOr; break;
     default: return;
   }
   if (destination == nullptr || source == nullptr || destination->data == nullptr ||

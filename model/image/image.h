@@ -80,11 +80,15 @@ class IMAGE {
   bool IsPresent() const { return width != 0 && height != 0 && data != nullptr; }
 };
 
-// Raster operations of ImageBitBlt (the platform's codes).
-constexpr uint32_t SRCCOPY = 0x00CC0020;
-constexpr uint32_t SRCINVERT = 0x00660046;
-constexpr uint32_t SRCAND = 0x008800C6;
-constexpr uint32_t SRCPAINT = 0x00EE0086;
+// Raster operations of ImageBitBlt: the platform's codes, so that a caller
+// may pass the drawing library's SRCCOPY and the rest. Kept in a namespace:
+// the drawing library declares the same names globally.
+namespace image_rop {
+constexpr uint32_t SRCCOPY = 0x00CC0020;    // d = s
+constexpr uint32_t SRCINVERT = 0x00660046;  // d = d xor s
+constexpr uint32_t SRCAND = 0x008800C6;     // d = d and s
+constexpr uint32_t SRCPAINT = 0x00EE0086;   // d = d or s
+}  // namespace image_rop
 
 // Combines the w x h rectangle of source at (sx, sy) into destination at
 // (dx, dy) with one of the raster operations above; any other code, a

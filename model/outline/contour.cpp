@@ -231,11 +231,12 @@ void CONTOUR::BuildIndex() const {
   }
   nodeIndex->count = nodeCount;
   int32_t* entry = nodeIndex->data;
-  const NODE* node = reinterpret_cast<const NODE*>(data);
-  for (int32_t i = 0; i < nodeCount; i++) {
-    const auto offset = reinterpret_cast<const uint8_t*>(node) - data;
-    entry[i] = int32_t(offset / 2);
-    node = node->Next(masterCount);
+  const int32_t count = nodeCount, masters = masterCount;
+  const uint8_t* start = data;
+  const NODE* node = reinterpret_cast<const NODE*>(start);
+  for (int32_t i = 0; i < count; i++) {
+    entry[i] = int32_t((reinterpret_cast<const uint8_t*>(node) - start) / 2);
+    node = node->Next(masters);
   }
   indexValid = 1;
 }
@@ -307,9 +308,11 @@ NODE* CONTOUR::InsertNode(const NODE* node, int32_t i) {
     const int32_t offset = int32_t((at - data) / 2);
     try {
       nodeIndex->Insert(&offset, i, 1);
+      // Locals, so that the entries cannot alias the counts and the loop
+      // vectorises.
       int32_t* entry = nodeIndex->data;
-      const int32_t shift = int32_t(size / 2);
-      for (int32_t k = i + 1; k < nodeCount; k++) entry[k] += shift;
+      const int32_t shift = int32_t(size / 2), end = nodeCount;
+      for (int32_t k = i + 1; k < end; k++) entry[k] += shift;
     } catch (const std::bad_alloc&) {
       DropIndex();
     }
@@ -336,8 +339,8 @@ void CONTOUR::DeleteNode(int32_t i) {
   if (indexValid) {
     nodeIndex->Delete(i, 1, true);
     int32_t* entry = nodeIndex->data;
-    const int32_t shift = int32_t(size / 2);
-    for (int32_t k = i; k < nodeCount; k++) entry[k] -= shift;
+    const int32_t shift = int32_t(size / 2), end = nodeCount;
+    for (int32_t k = i; k < end; k++) entry[k] -= shift;
   }
 }
 

@@ -29,7 +29,7 @@
 #include "model/outline/node.h"
 
 class BYTESTREAM;
-class VIEWPORT;
+class CONTOUR_ITERATOR;
 class WEIGHTVECTOR;
 struct SHORTRECT;
 
@@ -54,7 +54,7 @@ class CONTOUR {
   NODE* lastNode;         // node nodeCount - 1, cached, or null
   // Offset of each node from `data` in 16-bit units; owned. Never null, and
   // empty while the index is not valid.
-  mutable EXARRAY<int32_t>* nodeIndex;
+  EXARRAY<int32_t>* nodeIndex;
 
   explicit CONTOUR(int32_t masterCount = 1);
   virtual ~CONTOUR();
@@ -167,8 +167,9 @@ class CONTOUR {
   // New master k takes old master order[k]; order has masterCount entries,
   // each a master of this outline (otherwise nothing changes).
   void PermuteMasters(const int32_t* order);
-  // Point 0 of every node for the view's master or blend.
-  void CollectPoints(const VIEWPORT& view, EXARRAY<SHORTPOINT>* points) const;
+  // Point 0 of every node for a view's master, or its blend by the weights
+  // for master -1 (a VIEWPORT's masterIndex and weights).
+  void CollectPoints(int32_t master, const WEIGHTVECTOR* weights, EXARRAY<SHORTPOINT>* points) const;
 
   // Comparisons.
   int32_t SameStructure(const CONTOUR& other) const;
@@ -184,6 +185,19 @@ class CONTOUR {
   int32_t ReadSelection(BYTESTREAM* stream);
   int32_t WriteFlagBits(BYTESTREAM* stream) const;
   int32_t ReadFlagBits(BYTESTREAM* stream);
+
+  // Walks one master segment by segment into an iterator (model/iterators/).
+  int32_t Iterate(CONTOUR_ITERATOR* iterator, int32_t master, int32_t start, uint32_t flags) const;
+
+  // Reversal, alignment, compatibility and clean-ups (contour_reverse.h).
+  void ReverseNodes(int32_t* map);
+  void DetectAlignment(int32_t master);
+  int32_t UpdateAlignmentAt(int32_t master, int32_t i);
+  int32_t IsCompatible(const CONTOUR* other, uint32_t flags) const;
+  int32_t RemoveClosingNodes();
+  void RemoveClosingLines();
+  int32_t CurveToLine(int32_t i);
+  void ConvertFlatCurves();
 
  private:
   const NODE* WalkTo(int32_t i) const;

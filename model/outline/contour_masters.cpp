@@ -95,6 +95,30 @@ void CONTOUR::OffsetNodes(int32_t master, SHORTPOINT offset, int32_t from, int32
              [&](NODE* node, int32_t m) { node->OffsetMaster(masterCount, m, offset); });
 }
 
+void CONTOUR::ConstructFromMaster(const CONTOUR& source, int32_t master, const WEIGHTVECTOR* weights) {
+  if (&source == this) {
+    CONTOUR made(1);
+    made.ConstructFromMaster(source, master, weights);
+    TakeOver(&made);
+    growStep = 1 * 32 + 8;
+    error = made.error;
+    return;
+  }
+  Clear();
+  masterCount = 1;
+  growStep = 1 * 32 + 8;
+  error = 0;
+  const NODE* node = source.GetNode(0);
+  for (int32_t i = 0; i < source.nodeCount; i++, node = node->Next(source.masterCount)) {
+    // Points for the master or the blend, then a one-master node of them.
+    SHORTPOINT points[NODE_MAX_POINTS];
+    node->GetPoints(points, std::min(source.masterCount, NODE_MAX_POINTS), master, weights);
+    NODE_BUFFER buffer;
+    buffer->Set(1, node->header, points);
+    if (AddNode(buffer.Node()) == nullptr) return;
+  }
+}
+
 void CONTOUR::CopyMasterToAll(int32_t master) {
   if (master < 0 || master >= masterCount) return;
   ForEachNode(*this, [&](int32_t, NODE* node) { node->CopyMasterToAll(masterCount, master); });

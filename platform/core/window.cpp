@@ -22,7 +22,7 @@ struct Node {
 // reused during a run. The windows live on the user-interface thread only.
 struct Registry {
   std::unordered_map<uintptr_t, Node> windows;
-  std::vector<HWND> topLevel;  // creation order
+  std::vector<HWND> topLevel;  // z-order, top first
   uintptr_t next = 1;
   HWND mainWindow = nullptr;
   HWND focus = nullptr;
@@ -90,7 +90,7 @@ WindowBase::WindowBase() {
   Node node;
   node.object = this;
   r.windows.emplace(number, std::move(node));
-  r.topLevel.push_back(handle_);
+  r.topLevel.insert(r.topLevel.begin(), handle_);
 }
 
 WindowBase::~WindowBase() { DestroyHandle(); }
@@ -103,7 +103,7 @@ void WindowBase::DestroyHandle() {
   for (HWND child : node->children) {
     if (Node* c = FindNode(child)) {
       c->parent = nullptr;
-      r.topLevel.push_back(child);
+      r.topLevel.insert(r.topLevel.begin(), child);
     }
   }
   r.windows.erase(Number(handle_));
@@ -146,7 +146,7 @@ HWND SetParent(HWND window, HWND parent) {
   if (Node* p = FindNode(parent))
     p->children.insert(p->children.begin(), window);
   else
-    GetRegistry().topLevel.push_back(window);
+    GetRegistry().topLevel.insert(GetRegistry().topLevel.begin(), window);
   return old ? old : window;
 }
 

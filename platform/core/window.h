@@ -122,7 +122,8 @@ HWND GetDlgItem(HWND parent, int32_t id);
 int32_t GetDlgCtrlID(HWND window);
 // Moves the window to the top or bottom of its siblings.
 bool BringToTop(HWND window, bool top = true);
-// Top-level windows in creation order.
+// Top-level windows in z-order (top first; a new window starts on top).
+// Answers their number; copies at most `capacity` handles.
 int32_t GetTopLevelWindows(HWND* out, int32_t capacity);
 
 // Sends the message to every child (and, when deep, to their children,

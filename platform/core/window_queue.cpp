@@ -113,6 +113,7 @@ bool PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT remove) 
   // Paint marks of dead windows go away on the way.
   std::erase_if(q.paintPending, [](HWND w) { return !IsWindow(w); });
   for (HWND w : q.paintPending) {
+    if (!IsWindowVisible(w)) continue;  // painted once it is shown
     MSG m{w, WM_PAINT, 0, 0, GetTickCount(), q.lastPos};
     if (!Matches(m, window, first, last)) continue;
     *message = m;

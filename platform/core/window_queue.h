@@ -45,9 +45,10 @@ void PostInputMessage(const MSG& message, const KeyTransition* transitions, int3
 
 // Takes (PM_REMOVE) or looks at the first message for the window (null: any
 // window) whose number lies in first..last (0, 0: any number). Posted and
-// input messages come first, then WM_PAINT for a window marked for painting
-// (the mark stays until the window validates itself), then WM_TIMER for a
-// due timer. False when there is none.
+// input messages come first, then WM_PAINT for a visible window marked for
+// painting (the mark stays until the window validates itself; a hidden
+// window keeps it until it is shown), then WM_TIMER for a due timer. False
+// when there is none.
 bool PeekMessage(MSG* message, HWND window, UINT first, UINT last, UINT remove);
 
 // Hands the message to its window (a WM_TIMER with a callback in lparam

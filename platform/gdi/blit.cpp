@@ -127,6 +127,15 @@ bool Transfer(Dc& dst, int64_t x, int64_t y, int64_t w, int64_t h, Dc* src, int6
     }
   }
   if (runs.empty()) return true;
+  if (code == 0xCC && usesS && !stretch && clip.rectOnly && bpp == 32 && source.surface.bpp == 32 &&
+      runs.size() == 1 && runs[0].first == 0 && runs[0].second == t.surface.width &&
+      source.surface.width == t.surface.width && xs == x && t.surface.stride == int64_t{t.surface.width} * 4 &&
+      source.surface.stride == t.surface.stride && ys + (y0 - y) >= 0 && ys + (y1 - y) <= source.surface.height) {
+    // Whole rows of two packed top-down bitmaps: one copy.
+    std::memmove(t.surface.Row32(static_cast<int32_t>(y0)), source.surface.Row32(static_cast<int32_t>(ys + (y0 - y))),
+                 static_cast<size_t>(y1 - y0) * static_cast<size_t>(t.surface.stride));
+    return true;
+  }
   for (int64_t dy = y0; dy < y1; ++dy) {
     int32_t sy = 0;
     if (usesS) {

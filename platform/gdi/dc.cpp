@@ -279,14 +279,14 @@ COLORREF GetTextColor(HDC hdc) {
 }
 UINT SetTextAlign(HDC hdc, UINT align) {
   auto dc = FindDc(hdc);
-  if (!dc) return GDI_ERROR_ALIGN;
+  if (!dc) return GDI_ERROR;
   UINT old = dc->s.textAlign;
   dc->s.textAlign = align;
   return old;
 }
 UINT GetTextAlign(HDC hdc) {
   auto dc = FindDc(hdc);
-  return dc ? dc->s.textAlign : GDI_ERROR_ALIGN;
+  return dc ? dc->s.textAlign : GDI_ERROR;
 }
 int32_t SetROP2(HDC hdc, int32_t mode) {
   auto dc = FindDc(hdc);

@@ -20,18 +20,25 @@
 // (rounded, same limits), so that the average character width becomes
 // |lfWidth|; otherwise it equals the vertical one.
 //
-// Metrics (GetMetrics), from the font's tables scaled to the size, each
-// rounded half away from zero:
+// Metrics (GetMetrics), from the font's tables scaled to the size, rounded
+// half away from zero except the ascent and descent, which round up (the cell
+// holds the whole font, as FreeType's size metrics do):
 //   tmAscent = usWinAscent, tmDescent = usWinDescent (hhea values without
 //   OS/2), tmHeight = tmAscent + tmDescent (exactly lfHeight for a positive
 //   lfHeight: tmDescent takes the remainder), tmInternalLeading = tmHeight -
 //   ppem (at least 0), tmExternalLeading = max(0, hhea lineGap - ((winAscent
 //   + winDescent) - (hhea ascender - hhea descender))), tmAveCharWidth =
-//   xAvgCharWidth (or lfWidth), tmMaxCharWidth = hhea advanceWidthMax,
+//   xAvgCharWidth (at the horizontal size), tmMaxCharWidth = hhea
+//   advanceWidthMax (plus the simulated-bold widening),
 //   tmWeight = the font's usWeightClass (the requested weight when bold is
 //   simulated), tmItalic/tmUnderlined/tmStruckOut as requested,
 //   tmFirstChar/tmLastChar/tmDefaultChar/tmBreakChar from OS/2 (0x20 to
-//   0xFFFF, 0 and 0x20 without), tmDigitizedAspectX/Y = 96, tmOverhang = 0.
+//   0xFFFF, 0 and 0x20 without), tmDigitizedAspectX/Y = 96, tmOverhang = 0,
+//   tmPitchAndFamily = TMPF_VECTOR, plus TMPF_TRUETYPE for sfnt files,
+//   TMPF_FIXED_PITCH for proportional fonts, and FF_MODERN for fixed-pitch
+//   ones (else the requested family), tmCharSet = SYMBOL_CHARSET for a font
+//   with only a symbol character map, else the requested set
+//   (DEFAULT_CHARSET reads ANSI_CHARSET).
 //
 // Advances are whole pixels: the glyph's advance after hinting at the size
 // (FreeType's full bytecode hinting, FT_LOAD_TARGET_MONO, as the platform's
@@ -40,8 +47,8 @@
 // font's missing glyph (glyph 0). UTF-16 surrogate pairs are one character.
 //
 // Simulation. A font asked for with lfWeight >= 600 whose matched file is
-// lighter than 600 is emboldened by max(1, round(ppem / 24)) pixels to the
-// right (the advance grows by as much); one asked for italic whose file is
+// lighter than 600 is widened by max(1, round(ppem / 24)) pixels (the
+// advance grows by as much); one asked for italic whose file is
 // upright is slanted by 0.2126 (x += 0.2126 y). Both also apply to the
 // native outline.
 
@@ -49,6 +56,7 @@
 #include "platform/gdi/font_outline.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -142,16 +150,21 @@ class FontFace {
 
   // GetGlyphOutline for one character (a Unicode code point; for a font with
   // only a symbol character map, 0x20-0xFF are looked up at 0xF020-0xF0FF).
-  // format: GGO_METRICS or GGO_NATIVE, optionally with GGO_UNHINTED. The
-  // outline is always the font's unhinted design outline scaled to the em
-  // size (the shapes a designer takes over), then through `matrix` (null is
-  // the identity), in the layout of font_outline.h.
-  // Answers: for GGO_NATIVE with buffer == nullptr or bufferSize == 0, the
-  // bytes needed (0 for an empty glyph such as the space); with a buffer of
-  // at least that size, the bytes written; with a smaller buffer, GDI_ERROR
-  // and nothing written. For GGO_METRICS, 1. GDI_ERROR for other formats.
-  // `metrics` (may be null) receives the black box of the outline and the
-  // cell advance (gmCellIncX = Advance(ch), gmCellIncY = 0).
+  // format: GGO_METRICS, GGO_BITMAP or GGO_NATIVE, optionally with
+  // GGO_UNHINTED (other formats answer GDI_ERROR).
+  // GGO_NATIVE: the font's unhinted design outline scaled to the em size (the
+  // shapes a designer takes over): each coordinate is design units x ppem x
+  // 65536 / unitsPerEm rounded half away from zero, then taken through
+  // `matrix` (null is the identity), in the layout of font_outline.h.
+  // GGO_BITMAP: the hinted monochrome glyph (through `matrix`), rows top-down,
+  // each padded to a multiple of 4 bytes, bit 0x80 leftmost, 1 = ink.
+  // Answers: with buffer == nullptr or bufferSize == 0, the bytes needed (0
+  // for an empty glyph such as the space); with a buffer of at least that
+  // size, the bytes written; with a smaller buffer, GDI_ERROR and nothing
+  // written. For GGO_METRICS, 1.
+  // `metrics` (may be null) receives the black box (of the outline for
+  // GGO_NATIVE and GGO_METRICS, of the bitmap for GGO_BITMAP) and the cell
+  // advance (gmCellIncX = Advance(ch), gmCellIncY = 0).
   //
   // Fonts with cubic outlines (CFF, Type 1): each cubic Bezier becomes one
   // quadratic-spline record ending on the cubic's end point: the cubic is
@@ -169,6 +182,9 @@ class FontFace {
                            uint8_t* buffer, const MAT2* matrix = nullptr) const;
 
  private:
+  uint32_t GlyphBitmap(char32_t ch, GLYPHMETRICS* metrics, uint32_t bufferSize, uint8_t* buffer,
+                       const MAT2* matrix) const;
+
   std::unique_ptr<FontFaceData> data_;
 };
 
@@ -199,4 +215,8 @@ class FontEngine {
 
  private:
   std::shared_ptr<FontEngineLibrary> library_;
+  // The most recently matched faces, held so that fonts made and deleted on
+  // every paint are not realised again each time. (Held here, not in the
+  // library, which the faces themselves hold.)
+  std::deque<std::shared_ptr<FontFace>> recent_;
 };

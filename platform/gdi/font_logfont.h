@@ -77,9 +77,9 @@ constexpr uint8_t TMPF_DEVICE = 0x08;
 // A logical font: what the caller asks for. Sizes are logical pixels (96 per
 // inch): lfHeight < 0 asks for a character (em) height of -lfHeight pixels,
 // lfHeight > 0 for a cell height (ascent + descent) of lfHeight pixels, 0 for
-// the default size (12 points, 16 pixels of em). lfWidth > 0 asks for that
-// average character width (the font is stretched or narrowed), 0 keeps the
-// font's proportions. lfEscapement is in tenths of a degree counter-clockwise
+// the default size (12 points, 16 pixels of em). A non-zero lfWidth asks for
+// an average character width of |lfWidth| pixels (the font is stretched or
+// narrowed), 0 keeps the font's proportions. lfEscapement is in tenths of a degree counter-clockwise
 // (0, 900, 1800 and 2700 are drawn; other values take the nearest of these);
 // lfOrientation is ignored, as in the platform's compatible graphics mode.
 // lfFaceName is NUL-terminated (an empty name lets the pitch and family

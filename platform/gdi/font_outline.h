@@ -18,9 +18,10 @@
 // each of its points. A quadratic-spline record holds control points, all
 // off the curve except the last; between two consecutive control points lies
 // an implied on-curve point at their midpoint (the TrueType rule). A contour
-// is closed: when its last record is a line record it ends short of the
-// start point and the closing line is implied; when it is a spline record it
-// ends on the start point.
+// is closed: when its last point is not the start point, a straight closing
+// line back to the start is implied. (A contour whose last outline points
+// are off the curve ends with a spline record whose last point is the start
+// point.)
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +29,7 @@
 
 // GetGlyphOutline formats
 constexpr uint32_t GGO_METRICS = 0;
+constexpr uint32_t GGO_BITMAP = 1;
 constexpr uint32_t GGO_NATIVE = 2;
 constexpr uint32_t GGO_UNHINTED = 0x0100;
 constexpr uint32_t GDI_ERROR = 0xFFFFFFFFu;
@@ -88,7 +90,8 @@ constexpr MAT2 IdentityMat2() {
 
 // One contour of a native outline in memory: its points in order, each with
 // its 16.16 coordinates and whether it lies on the curve, as the records give
-// them (the start point first; an implied midpoint is not added).
+// them (the start point first; neither implied midpoints nor the implied
+// closing line are added, and a last point equal to the start is kept).
 struct NativeOutlinePoint {
   int32_t x = 0;  // 16.16
   int32_t y = 0;  // 16.16
@@ -96,7 +99,6 @@ struct NativeOutlinePoint {
 };
 struct NativeOutlineContour {
   std::vector<NativeOutlinePoint> points;
-  bool ends_with_spline = false;  // the last record is a spline record (ends on the start point)
 };
 
 // Reads a native outline buffer (the layout above). Every header's size,

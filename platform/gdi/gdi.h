@@ -16,6 +16,7 @@
 // their pen; with the null pen the fill of Rectangle covers one pixel less
 // on the right and at the bottom.
 
+#include "platform/gdi/gdi_text.h"
 #include "platform/gdi/gdi_types.h"
 
 // Bitmaps ---------------------------------------------------------------

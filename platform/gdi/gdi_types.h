@@ -5,6 +5,8 @@
 // uint8_t, WCHAR char16_t. In-memory records only: nothing writes them into a
 // file as a block.
 
+#include "platform/gdi/font_outline.h"  // GDI_ERROR and the glyph outline records
+
 #include <cstdint>
 
 using BOOL = int32_t;
@@ -279,7 +281,6 @@ constexpr UINT TA_CENTER = 6;
 constexpr UINT TA_TOP = 0;
 constexpr UINT TA_BOTTOM = 8;
 constexpr UINT TA_BASELINE = 24;
-constexpr UINT GDI_ERROR_ALIGN = 0xFFFFFFFFu;
 
 // ExtTextOut options
 constexpr UINT ETO_OPAQUE = 0x0002;

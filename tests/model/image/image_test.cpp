@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace image_rop;
+
 std::vector<uint8_t> Buffer(const IMAGE& image) {
   return std::vector<uint8_t>(image.data, image.data + image.size);
 }

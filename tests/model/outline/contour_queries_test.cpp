@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/geometry/rect.h"
+#include "model/geometry/weights.h"
 #include "model/outline/contour.h"
 #include "tests/model/outline/contour_fixture.h"
 
@@ -35,6 +36,12 @@ std::unique_ptr<CONTOUR> Three() {
   return Outline(1, {{nMOVE, 0, 0}, {nLINE, 100, 0}, {nCURVE, 100, 100}, {nLINE, 0, 0},
                      {nMOVE | nOPEN, 200, 0}, {nLINE, 300, 0}, {nOFF, 250, 90},
                      {nMOVE, 500, 500}});
+}
+
+std::vector<uint16_t> Headers(const CONTOUR& c) {
+  std::vector<uint16_t> h;
+  for (int32_t i = 0; i < c.nodeCount; i++) h.push_back(c.GetNode(i)->header);
+  return h;
 }
 
 TEST(ContourQueries, Navigation) {
@@ -227,6 +234,34 @@ TEST(ContourQueries, MasterCopiesAndPermutations) {
   all.Copy(&c);
   all.CopyMasterToAll(2);
   for (int32_t m = 0; m < 4; m++) EXPECT_EQ(all.EqualPoints(&c, m, 2), 1);
+}
+
+TEST(ContourQueries, ConstructFromMasterOrBlend) {
+  CONTOUR c(2);
+  NODE_BUFFER move = MakeNode(2, nMOVE | nOPEN, 0, 0), curve = MakeNode(2, nCURVE | nSELECTED, 10, 10);
+  c.AddNode(move.Node());
+  c.AddNode(curve.Node());
+
+  CONTOUR one(1);
+  one.ConstructFromMaster(c, 1, nullptr);
+  EXPECT_EQ(one.masterCount, 1);
+  EXPECT_EQ(Headers(one), Headers(c));
+  EXPECT_EQ(one.EqualPoints(&c, 0, 1), 1);
+
+  WEIGHTVECTOR half(2);
+  half.SetEqual();
+  CONTOUR blend(2);
+  blend.ConstructFromMaster(c, -1, &half);
+  EXPECT_EQ(blend.masterCount, 1);
+  EXPECT_EQ(blend.growStep, 40u);
+  // Masters differ by (1, -1): blends land on halves and round down.
+  EXPECT_EQ(blend.GetNode(1)->Points()[0], SHORTPOINT(10, 9));
+  EXPECT_EQ(blend.GetNode(1)->Points()[2], SHORTPOINT(210, 209));
+
+  c.ConstructFromMaster(c, 0, nullptr);  // from itself
+  EXPECT_EQ(c.masterCount, 1);
+  EXPECT_EQ(c.EqualPoints(&one, -1, -1), 0);
+  EXPECT_EQ(c.GetNode(1)->Points()[0], SHORTPOINT(10, 10));
 }
 
 TEST(ContourQueries, Comparisons) {

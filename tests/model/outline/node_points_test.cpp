@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/geometry/weights.h"
 #include "model/outline/node.h"
 #include "model/outline/node_points_scratch.h"
 #include "tests/model/outline/contour_fixture.h"
@@ -41,6 +42,42 @@ TEST(NodePoints, SamePositionComparesPointZeroOfEveryMaster) {
   NODE_BUFFER none;
   none.node.header = 0x00;  // a node without points has no position
   EXPECT_EQ(none->SamePosition(1, none.Node()), 0);
+}
+
+TEST(NodePoints, GetPointsForAMasterOrTheBlend) {
+  NODE_BUFFER b;
+  b.node.header = nCURVE;
+  // 2 masters: point j of master 0 is (10j + 10, 1), of master 1 (10j + 21, -2).
+  for (int32_t j = 0; j < 3; j++) {
+    b.points[j * 2] = SHORTPOINT(10 * j + 10, 1);
+    b.points[j * 2 + 1] = SHORTPOINT(10 * j + 21, -2);
+  }
+  SHORTPOINT out[NODE_MAX_POINTS];
+
+  b->GetPoints(out, 2, 1, nullptr);
+  for (int32_t j = 0; j < 3; j++) EXPECT_EQ(out[j], SHORTPOINT(10 * j + 21, -2));
+
+  WEIGHTVECTOR half(2);
+  half.SetEqual();
+  b->GetPoints(out, 2, -1, &half);
+  // (10 + 21) / 2 = 15.5 rounds to 15; (1 - 2) / 2 = -0.5 rounds to -1.
+  EXPECT_EQ(out[0], SHORTPOINT(15, -1));
+  EXPECT_EQ(out[2], SHORTPOINT(35, -1));
+
+  for (int32_t k : {-1, 2}) {
+    for (SHORTPOINT& p : out) p = SHORTPOINT(7, 7);
+    b->GetPoints(out, 2, k, nullptr);
+    EXPECT_EQ(out[0], SHORTPOINT());
+    EXPECT_EQ(out[1], SHORTPOINT()) << "the first m entries are cleared";
+    EXPECT_EQ(out[2], SHORTPOINT(7, 7)) << "nothing more is written";
+  }
+
+  // Weights for more masters than the node has do not read past it.
+  WEIGHTVECTOR wide(16);
+  wide.SetEqual();
+  NODE_BUFFER one = Flat(1, nLINE, 160, -32);
+  one->GetPoints(out, 1, -1, &wide);
+  EXPECT_EQ(out[0], SHORTPOINT(10, -2));
 }
 
 TEST(NodePoints, SetPointAllMasters) {

@@ -110,12 +110,16 @@ TEST_F(WindowQueue, KeyStateIsThatOfTheMessageBeingHandled) {
   EXPECT_EQ(GetMessageTime(), 11u);
 }
 
-TEST_F(WindowQueue, PaintComesAfterPostedMessagesAndOnce) {
+TEST_F(WindowQueue, PaintComesAfterPostedMessagesAndOnceWhenVisible) {
   RecordingWindow w;
   HWND h = w.GetHandle();
   SetPaintPending(h, true);
   SetPaintPending(h, true);
   PostMessage(h, WM_USER, 0, 0);
+  Pump();
+  EXPECT_EQ(w.Messages().size(), 1u);  // hidden: the paint waits
+  EXPECT_TRUE(IsPaintPending(h));
+  SetWindowLong(h, GWL_STYLE, static_cast<int32_t>(WS_VISIBLE));
   Pump();
   std::vector<UINT> order;
   for (const auto& m : w.Messages()) order.push_back(m.message);

@@ -365,3 +365,33 @@ TEST(PixelRules, PathsFillLikePolygonsAndCloseFigures) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PixelRules, SquareCapsAndMiterJoins) {
+  // Width 3 around the pixel centres (2.5, 2.5) -> (8.5, 2.5) -> (8.5, 7.5):
+  // square caps reach 1.5 beyond the ends, the miter fills the outer corner.
+  TestCanvas c(11, 10);
+  LOGBRUSH lb{BS_SOLID, RGB(0, 0, 0), 0};
+  HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE | PS_JOIN_MITER, 3, &lb, 0, nullptr);
+  ASSERT_NE(pen, nullptr);
+  SelectObject(c.dc, pen);
+  POINT pts[] = {{2, 2}, {8, 2}, {8, 7}};
+  Polyline(c.dc, pts, 3);
+  EXPECT_EQ(c.Dump(), Picture({
+                          "...........",
+                          ".#########.",
+                          ".#########.",
+                          ".#########.",
+                          ".......###.",
+                          ".......###.",
+                          ".......###.",
+                          ".......###.",
+                          ".......###.",
+                          "...........",
+                      }));
+  SelectObject(c.dc, GetStockObject(BLACK_PEN));
+  DeleteObject(pen);
+}
+
+}  // namespace

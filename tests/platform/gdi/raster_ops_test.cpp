@@ -173,6 +173,21 @@ TEST(Blits, OverlappingCopyWithinOneBitmap) {
   for (int x = 1; x < 5; ++x) EXPECT_EQ(c.At(x, 0), RGB((x - 1) * 10, 0, 0));
 }
 
+TEST(Blits, WholeRowCopies) {
+  TestCanvas src(3, 3), dst(3, 3, RGB(9, 9, 9));
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) SetPixel(src.dc, x, y, RGB(x, y, 1));
+  BitBlt(dst.dc, 0, 1, 3, 2, src.dc, 0, 0, SRCCOPY);
+  BitBlt(src.dc, 0, 1, 3, 2, src.dc, 0, 0, SRCCOPY);  // overlapping, downwards
+  for (int x = 0; x < 3; ++x) {
+    EXPECT_EQ(dst.At(x, 0), RGB(9, 9, 9));
+    EXPECT_EQ(dst.At(x, 1), RGB(x, 0, 1));
+    EXPECT_EQ(dst.At(x, 2), RGB(x, 1, 1));
+    EXPECT_EQ(src.At(x, 1), RGB(x, 0, 1));
+    EXPECT_EQ(src.At(x, 2), RGB(x, 1, 1));
+  }
+}
+
 TEST(Blits, SourceOutsideItsBitmapLeavesTheDestination) {
   TestCanvas src(2, 2, kBlack);
   TestCanvas dst(4, 1);

@@ -1,0 +1,103 @@
+#include "model/glyph/notes.h"
+
+#include <cstring>
+#include <utility>
+
+#include "model/geometry/rounding.h"
+#include "model/geometry/weights.h"
+#include "model/outline/bytestream.h"
+#include "model/outline/strings.h"
+
+namespace {
+
+// a + round((b - a) * t), halves down, wrapping at 32 bits.
+int32_t Interpolate(int32_t a, int32_t b, double t) {
+  int64_t v = int64_t(a) + RoundToInt(double(int64_t(b) - a) * t);
+  return int32_t(uint32_t(uint64_t(v)));
+}
+
+}  // namespace
+
+NOTE::NOTE() : text(nullptr) {
+  for (auto& p : positions) p = {0, 0};
+}
+
+void NOTE::FreeText() { StrFree(&text); }
+
+void NOTE::Copy(const NOTE& other) {
+  if (&other == this) return;
+  std::memcpy(positions, other.positions, sizeof positions);
+  StrAssign(&text, other.text);
+}
+
+void NOTE::GetPosition(__POINT<int32_t, int32_t>& out, int32_t master,
+                       const WEIGHTVECTOR* weights) const {
+  if (master >= 0 && master < kMasters)
+    out = positions[master];
+  else if (master == -1 && weights != nullptr)
+    out = weights->BlendLongPoint(positions);
+  else
+    out = positions[0];
+}
+
+void NOTE::CopyMasterToAll(int32_t m) {
+  if (m < 0 || m >= kMasters) return;
+  __POINT<int32_t, int32_t> p = positions[m];
+  for (auto& q : positions) q = p;
+}
+
+void NOTE::AddAxis(int32_t n) {
+  if (n < 0 || 2 * n > kMasters) return;
+  for (int32_t i = 0; i < n; i++) positions[n + i] = positions[i];
+}
+
+void NOTE::RemoveAxis(int32_t n, const int32_t* pairs, double t) {
+  if (pairs == nullptr || n < 0 || n > kMasters) return;
+  for (int32_t i = 0; i < 2 * n; i++)
+    if (pairs[i] < 0 || pairs[i] >= kMasters) return;
+  __POINT<int32_t, int32_t> old[kMasters];
+  std::memcpy(old, positions, sizeof old);
+  for (int32_t s = 0; s < kMasters; s++) {
+    if (s < n) {
+      const auto& a = old[pairs[2 * s]];
+      const auto& b = old[pairs[2 * s + 1]];
+      positions[s] = {Interpolate(a.x, b.x, t), Interpolate(a.y, b.y, t)};
+    } else {
+      positions[s] = {0, 0};
+    }
+  }
+}
+
+void NOTE::ReorderMasters(const int32_t* map, int32_t n) {
+  if (map == nullptr || n < 0 || n > kMasters) return;
+  for (int32_t i = 0; i < n; i++)
+    if (map[i] < 0 || map[i] >= kMasters) return;
+  __POINT<int32_t, int32_t> old[kMasters];
+  std::memcpy(old, positions, sizeof old);
+  for (int32_t i = 0; i < n; i++) positions[i] = old[map[i]];
+}
+
+void NOTE::Write(BYTESTREAM& stream, int32_t masters) const {
+  if (masters < 0) masters = 0;
+  if (masters > kMasters) masters = kMasters;
+  stream.WriteString(text);
+  for (int32_t m = 0; m < masters; m++) {
+    stream.WriteInt(positions[m].x);
+    stream.WriteInt(positions[m].y);
+  }
+}
+
+bool NOTE::Read(BYTESTREAM& stream, int32_t masters) {
+  if (masters < 1 || masters > kMasters) return false;
+  char buffer[kMaxText + 1];
+  stream.ReadString(buffer, kMaxText);
+  __POINT<int32_t, int32_t> read[kMasters];
+  for (int32_t m = 0; m < masters; m++) {
+    read[m].x = stream.ReadInt();
+    read[m].y = stream.ReadInt();
+  }
+  if (stream.IsOverrun()) return false;
+  StrAssign(&text, buffer);
+  for (int32_t m = 0; m < masters; m++) positions[m] = read[m];
+  return true;
+}

@@ -1,0 +1,66 @@
+#include <QCloseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "platform/host/host_window.h"
+
+HostWidget::HostWidget(HWND window, QWidget* parent) : QWidget(parent), window_(window) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setMouseTracking(true);
+  // Keys reach the top-level widget; the host hands them to the window that
+  // has the program's focus.
+  setFocusPolicy(parent ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+void HostWidget::paintEvent(QPaintEvent* event) {
+  HostWindow* s = GetHostState(window_);
+  if (!s) return;
+  QPainter p(this);
+  p.drawImage(event->rect(), s->buffer, event->rect());
+}
+
+void HostWidget::mousePressEvent(QMouseEvent* event) { HandleMouseEvent(this, event); }
+void HostWidget::mouseReleaseEvent(QMouseEvent* event) { HandleMouseEvent(this, event); }
+void HostWidget::mouseDoubleClickEvent(QMouseEvent* event) { HandleMouseEvent(this, event); }
+void HostWidget::mouseMoveEvent(QMouseEvent* event) { HandleMouseEvent(this, event); }
+void HostWidget::wheelEvent(QWheelEvent* event) { HandleWheelEvent(this, event); }
+void HostWidget::keyPressEvent(QKeyEvent* event) { HandleKeyEvent(this, event); }
+void HostWidget::keyReleaseEvent(QKeyEvent* event) { HandleKeyEvent(this, event); }
+
+void HostWidget::resizeEvent(QResizeEvent*) {
+  // Only a top-level window is resized from outside (by the desktop).
+  HostWindow* s = GetHostState(window_);
+  if (!s || parentWidget()) return;
+  if (width() == s->cx && height() == s->cy) return;
+  s->cx = width();
+  s->cy = height();
+  ResizeBackBuffer(*s);
+  SendMessage(window_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(s->cx, s->cy));
+  InvalidateRect(window_, nullptr, 1);
+}
+
+void HostWidget::moveEvent(QMoveEvent*) {
+  HostWindow* s = GetHostState(window_);
+  if (!s || parentWidget()) return;
+  QPoint at = geometry().topLeft();
+  if (at.x() == s->x && at.y() == s->y) return;
+  s->x = at.x();
+  s->y = at.y();
+  SendMessage(window_, WM_MOVE, 0, MAKELPARAM(s->x, s->y));
+}
+
+void HostWidget::closeEvent(QCloseEvent* event) {
+  // The window decides: its WM_CLOSE handling destroys it (or not).
+  event->ignore();
+  if (window_) SendMessage(window_, WM_CLOSE, 0, 0);
+}
+
+bool HostWidget::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate && window_ && !parentWidget()) {
+    BringToTop(window_, true);
+    HWND focus = GetFocus();
+    if (!focus || GetAncestor(focus, GA_ROOT) != window_) SetFocus(window_);
+  }
+  return QWidget::event(event);
+}

@@ -1,0 +1,223 @@
+#!/usr/bin/python3
+"""Turns resources/resources.txt (and the pictures it names) into a C++
+source holding the program's menus, accelerator tables, cursors, icons and
+bitmaps.
+
+Usage: gen_resources.py <resources.txt> <output.cpp>
+The formats are described at the top of resources.txt. Any fault stops the
+build with the file name and line number.
+"""
+import os
+import re
+import sys
+
+ESCAPES = {'\\': '\\', '"': '"', 'n': '\n', 't': '\t'}
+NAMED_KEYS = {
+    'VK_BACK': 0x08, 'VK_TAB': 0x09, 'VK_RETURN': 0x0D, 'VK_ESCAPE': 0x1B, 'VK_SPACE': 0x20,
+    'VK_PRIOR': 0x21, 'VK_NEXT': 0x22, 'VK_END': 0x23, 'VK_HOME': 0x24, 'VK_LEFT': 0x25,
+    'VK_UP': 0x26, 'VK_RIGHT': 0x27, 'VK_DOWN': 0x28, 'VK_INSERT': 0x2D, 'VK_DELETE': 0x2E,
+}
+for n in range(1, 25):
+    NAMED_KEYS['VK_F%d' % n] = 0x6F + n
+MODIFIERS = {'SHIFT': 0x04, 'CONTROL': 0x08, 'ALT': 0x10}
+FVIRTKEY = 0x01
+MF = {'GRAYED': 0x0001, 'CHECKED': 0x0008}
+MF_POPUP = 0x0010
+MF_SEPARATOR = 0x0800
+TYPES = {'CURSOR': 1, 'BITMAP': 2, 'ICON': 3}
+
+
+def fail(path, number, message):
+    sys.stderr.write("%s:%d: %s\n" % (path, number, message))
+    sys.exit(1)
+
+
+def decode(path, number, body):
+    out = bytearray()
+    i = 0
+    while i < len(body):
+        c = body[i]
+        if c == '\\':
+            e = body[i + 1] if i + 1 < len(body) else ''
+            if e not in ESCAPES:
+                fail(path, number, "unknown escape \\%s" % e)
+            out += ESCAPES[e].encode('ascii')
+            i += 2
+            continue
+        try:
+            out += c.encode('cp1252')
+        except UnicodeEncodeError:
+            fail(path, number, "character U+%04X is not in Windows-1252" % ord(c))
+        i += 1
+    return bytes(out)
+
+
+def literal(data):
+    parts = []
+    for b in data:
+        ch = chr(b)
+        if ch in '"\\?':
+            parts.append('\\' + ch)
+        elif 0x20 <= b < 0x7F:
+            parts.append(ch)
+        else:
+            parts.append('\\%03o' % b)
+    return '"' + ''.join(parts) + '"'
+
+
+def read_picture(path):
+    """A picture file: a palette section, then rows of palette characters."""
+    palette = {}
+    rows = []
+    section = None
+    with open(path, encoding='utf-8') as f:
+        for number, line in enumerate(f, 1):
+            line = line.rstrip('\n')
+            if section != 'pixels' and (not line.strip() or line.startswith('#')):
+                continue
+            if line in ('palette', 'pixels'):
+                section = line
+                continue
+            if section == 'palette':
+                m = re.match(r'^(\S) (transparent|[0-9A-Fa-f]{6})$', line)
+                if not m:
+                    fail(path, number, "palette lines are: <character> <RRGGBB or transparent>")
+                palette[m.group(1)] = 0 if m.group(2) == 'transparent' else 0xFF000000 | int(m.group(2), 16)
+            elif section == 'pixels':
+                if not line:
+                    continue
+                for c in line:
+                    if c not in palette:
+                        fail(path, number, "character %r is not in the palette" % c)
+                if rows and len(line) != len(rows[0][1]):
+                    fail(path, number, "rows differ in length")
+                rows.append((number, line))
+            else:
+                fail(path, number, "expected 'palette'")
+    if not rows:
+        fail(path, 1, "no pixels")
+    pixels = [palette[c] for _, line in rows for c in line]
+    return len(rows[0][1]), len(rows), pixels
+
+
+def key_code(path, number, word):
+    if word in NAMED_KEYS:
+        return NAMED_KEYS[word]
+    if re.match(r'^[A-Z0-9]$', word):
+        return ord(word)
+    if re.match(r'^0x[0-9A-Fa-f]{1,2}$', word) and int(word, 16) > 0:
+        return int(word, 16)
+    fail(path, number, "unknown key %s" % word)
+
+
+def main():
+    source, output = sys.argv[1], sys.argv[2]
+    base = os.path.dirname(source)
+    images, menus, accels = [], [], []
+    seen = set()
+    block = None      # ('MENU', id) or ('ACCELERATORS', id)
+    depth = 0
+    with open(source, encoding='utf-8') as f:
+        lines = list(enumerate(f, 1))
+    for number, raw in lines:
+        line = raw.strip()
+        if not line or line.startswith('#'):
+            continue
+        words = line.split()
+        if block is None:
+            kind = words[0]
+            if kind in TYPES:
+                want = 5 if kind == 'CURSOR' else 3
+                if len(words) != want or not words[1].isdigit():
+                    fail(source, number, "%s <id>%s <file>" % (kind, " <hot x> <hot y>" if kind == 'CURSOR' else ""))
+                rid = int(words[1])
+                if (kind, rid) in seen:
+                    fail(source, number, "%s %d is defined twice" % (kind, rid))
+                seen.add((kind, rid))
+                hot = (int(words[2]), int(words[3])) if kind == 'CURSOR' else (0, 0)
+                w, h, px = read_picture(os.path.join(base, words[-1]))
+                images.append((TYPES[kind], rid, w, h, hot, px))
+            elif kind in ('MENU', 'ACCELERATORS') and len(words) == 2 and words[1].isdigit():
+                if (kind, int(words[1])) in seen:
+                    fail(source, number, "%s %s is defined twice" % (kind, words[1]))
+                seen.add((kind, int(words[1])))
+                block = (kind, int(words[1]))
+                depth = 0
+            else:
+                fail(source, number, "unknown entry")
+            continue
+        kind, rid = block
+        if words == ['END']:
+            if kind == 'MENU' and depth > 0:
+                depth -= 1
+            else:
+                block = None
+            continue
+        if kind == 'ACCELERATORS':
+            words = line.split('#')[0].split()
+            if len(words) < 2 or not words[1].isdigit():
+                fail(source, number, "accelerator lines are: <key> <command> [SHIFT] [CONTROL] [ALT]")
+            flags = FVIRTKEY
+            for m in words[2:]:
+                if m not in MODIFIERS:
+                    fail(source, number, "unknown modifier %s" % m)
+                flags |= MODIFIERS[m]
+            cmd = int(words[1])
+            if cmd > 0xFFFF:
+                fail(source, number, "command ids are 16-bit")
+            accels.append((rid, flags, key_code(source, number, words[0]), cmd))
+            continue
+        if words == ['MENUITEM', 'SEPARATOR']:
+            menus.append((rid, depth, MF_SEPARATOR, 0, b''))
+            continue
+        m = re.match(r'^(POPUP|MENUITEM) "((?:[^"\\]|\\.)*)"\s*(.*)$', line)
+        if not m:
+            fail(source, number, "menu lines are: POPUP \"text\", MENUITEM \"text\" <id> [GRAYED] [CHECKED], "
+                 "MENUITEM SEPARATOR or END")
+        text = decode(source, number, m.group(2))
+        rest = m.group(3).split()
+        if m.group(1) == 'POPUP':
+            menus.append((rid, depth, MF_POPUP, 0, text))
+            depth += 1
+            continue
+        if not rest or not rest[0].isdigit():
+            fail(source, number, "a menu item needs a command id")
+        flags = 0
+        for word in rest[1:]:
+            if word not in MF:
+                fail(source, number, "unknown menu flag %s" % word)
+            flags |= MF[word]
+        menus.append((rid, depth, flags, int(rest[0]), text))
+    if block is not None:
+        fail(source, len(lines), "%s %d has no END" % block)
+
+    out = ['// Generated by scripts/gen_resources.py from resources/resources.txt. Do not edit.',
+           '#include "platform/host/resource_data.h"', '', 'namespace {']
+    for i, (_, _, _, _, _, px) in enumerate(images):
+        body = ', '.join('0x%08Xu' % p for p in px)
+        out.append('const uint32_t kPixels%d[] = {%s};' % (i, body))
+    out.append('}  // namespace')
+    out.append('')
+    out.append('const ImageResource kImageResources[] = {')
+    for i, (t, rid, w, h, hot, _) in enumerate(images):
+        out.append('    {%d, %d, %d, %d, %d, %d, kPixels%d},' % (t, rid, w, h, hot[0], hot[1], i))
+    out.append('    {0, 0, 0, 0, 0, 0, nullptr}};')
+    out.append('const int32_t kImageResourceCount = %d;' % len(images))
+    out.append('')
+    out.append('const MenuItemData kMenuItems[] = {')
+    for rid, d, flags, cid, text in menus:
+        out.append('    {%d, %d, %d, %d, %s},' % (rid, d, flags, cid, literal(text)))
+    out.append('    {0, 0, 0, 0, nullptr}};')
+    out.append('const int32_t kMenuItemCount = %d;' % len(menus))
+    out.append('')
+    out.append('const AcceleratorData kAccelerators[] = {')
+    for rid, flags, key, cmd in accels:
+        out.append('    {%d, %d, %d, %d},' % (rid, flags, key, cmd))
+    out.append('    {0, 0, 0, 0}};')
+    out.append('const int32_t kAcceleratorCount = %d;' % len(accels))
+    with open(output, 'w', encoding='ascii') as f:
+        f.write('\n'.join(out) + '\n')
+
+
+if __name__ == '__main__':
+    main()

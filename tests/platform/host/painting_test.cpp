@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/support_host/host_harness.h"
+
+using namespace host_test;
+
+namespace {
+
+class Painting : public HostTest {};
+
+constexpr COLORREF kRed = RGB(220, 30, 40);
+
+// Fills its whole client area with one colour on every paint (the clip
+// keeps the paint inside what was invalid) and records each paint.
+class Painter : public CWnd {
+ public:
+  std::vector<RECT> paints;
+  std::vector<BOOL> erases;
+  int erasebkgnd = 0;
+  COLORREF colour = kRed;
+
+ protected:
+  void OnPaint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(GetSafeHwnd(), &ps);
+    paints.push_back(ps.rcPaint);
+    erases.push_back(ps.fErase);
+    RECT all;
+    GetClientRect(&all);
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    EndPaint(GetSafeHwnd(), &ps);
+  }
+  LRESULT OnEraseBkgnd(WPARAM, LPARAM) {
+    ++erasebkgnd;
+    return Default();
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(Painter, CWnd)
+  ON_WM_PAINT()
+  ON_MESSAGE(WM_ERASEBKGND, OnEraseBkgnd)
+END_MESSAGE_MAP()
+
+bool IsColour(const QImage& image, int x, int y, COLORREF c) {
+  QRgb p = image.pixel(x, y);
+  return qRed(p) == int(GetRValue(c)) && qGreen(p) == int(GetGValue(c)) && qBlue(p) == int(GetBValue(c));
+}
+
+// A shown window painted once, then with the paint log cleared.
+void Prepare(Painter& w, RECT rect = {0, 0, 100, 80}) {
+  w.colour = RGB(255, 255, 255);
+  CreateShown(w, rect);
+  RunUntilIdle();
+  w.paints.clear();
+  w.erases.clear();
+  w.erasebkgnd = 0;
+  w.colour = kRed;
+}
+
+}  // namespace
+
+TEST_F(Painting, InvalidRectanglesMergeIntoOnePaintClippedToThem) {
+  Painter w;
+  Prepare(w);
+  RECT a{10, 10, 30, 30}, b{20, 20, 40, 40}, c{70, 50, 90, 70};
+  w.InvalidateRect(&a, 0);
+  w.InvalidateRect(&b, 0);
+  w.InvalidateRect(&c, 0);
+  RECT outside{200, 200, 300, 300};
+  w.InvalidateRect(&outside, 0);  // clipped away
+  RunUntilIdle();
+  ASSERT_EQ(w.paints.size(), 1u);
+  EXPECT_EQ(w.paints[0].left, 10);
+  EXPECT_EQ(w.paints[0].top, 10);
+  EXPECT_EQ(w.paints[0].right, 90);
+  EXPECT_EQ(w.paints[0].bottom, 70);
+  EXPECT_EQ(w.erasebkgnd, 0);
+  QImage image = CaptureWindow(w.GetSafeHwnd());
+  struct Probe {
+    int x, y;
+    bool red;
+  } probes[] = {{10, 10, true},  {29, 29, true},  {39, 39, true},  {40, 40, false}, {35, 15, false},
+                {15, 35, false}, {70, 50, true},  {89, 69, true},  {60, 60, false}, {9, 10, false}};
+  for (const Probe& p : probes) EXPECT_EQ(IsColour(image, p.x, p.y, kRed), p.red) << p.x << "," << p.y;
+  RunUntilIdle();
+  EXPECT_EQ(w.paints.size(), 1u);  // painted once, nothing left
+}
+
+TEST_F(Painting, EraseValidateAndUpdateWindow) {
+  Painter w;
+  Prepare(w);
+  RECT a{0, 0, 10, 10};
+  w.InvalidateRect(&a, 0);
+  w.InvalidateRect(nullptr, 1);  // erase asked once counts for the whole paint
+  RunUntilIdle();
+  EXPECT_EQ(w.erasebkgnd, 1);
+  ASSERT_EQ(w.erases.size(), 1u);
+  EXPECT_EQ(w.erases[0], 0);  // the default erase did it
+
+  // Validating what was invalid leaves nothing to paint.
+  w.InvalidateRect(&a, 0);
+  w.ValidateRect(&a);
+  RECT update;
+  EXPECT_FALSE(GetUpdateRect(w.GetSafeHwnd(), &update, 0));
+  RunUntilIdle();
+  EXPECT_EQ(w.paints.size(), 1u);
+
+  // UpdateWindow paints now, not later; with nothing invalid it does nothing.
+  w.Invalidate(0);
+  w.UpdateWindow();
+  EXPECT_EQ(w.paints.size(), 2u);
+  w.UpdateWindow();
+  RunUntilIdle();
+  EXPECT_EQ(w.paints.size(), 2u);
+}
+
+TEST_F(Painting, GetDcDrawsAtOnceAndXorDrawingUndoesItself) {
+  Painter w;
+  Prepare(w);
+  QImage before = CaptureWindow(w.GetSafeHwnd());
+  HDC dc = GetDC(w.GetSafeHwnd());
+  ASSERT_NE(dc, nullptr);
+  SetROP2(dc, R2_NOT);
+  SelectObject(dc, GetStockObject(NULL_BRUSH));
+  Rectangle(dc, 5, 5, 50, 40);
+  QImage drawn = CaptureWindow(w.GetSafeHwnd());
+  EXPECT_NE(drawn, before);
+  EXPECT_TRUE(IsColour(drawn, 5, 5, RGB(0, 0, 0)));  // white inverted
+  Rectangle(dc, 5, 5, 50, 40);
+  EXPECT_EQ(CaptureWindow(w.GetSafeHwnd()), before);
+  EXPECT_EQ(ReleaseDC(w.GetSafeHwnd(), dc), 1);
+  EXPECT_EQ(ReleaseDC(w.GetSafeHwnd(), dc), 0);  // released once only
+  // The next user gets the default state back.
+  dc = GetDC(w.GetSafeHwnd());
+  EXPECT_EQ(GetROP2(dc), R2_COPYPEN);
+  ReleaseDC(w.GetSafeHwnd(), dc);
+}
+
+TEST_F(Painting, ScrollWindowMovesPixelsInsideTheClipAndInvalidatesWhatWasUncovered) {
+  Painter w;
+  Prepare(w, {0, 0, 60, 60});
+  // A red band at rows 10..19.
+  HDC dc = GetDC(w.GetSafeHwnd());
+  RECT band{0, 10, 60, 20};
+  HBRUSH red = CreateSolidBrush(kRed);
+  FillRect(dc, &band, red);
+  DeleteObject(red);
+  ReleaseDC(w.GetSafeHwnd(), dc);
+
+  RECT clip{0, 0, 30, 60};  // only the left half changes
+  ScrollWindow(w.GetSafeHwnd(), 0, 15, nullptr, &clip);
+  QImage image = CaptureWindow(w.GetSafeHwnd());
+  EXPECT_TRUE(IsColour(image, 5, 25, kRed));   // moved down within the clip
+  EXPECT_FALSE(IsColour(image, 5, 35, kRed));
+  EXPECT_TRUE(IsColour(image, 45, 12, kRed));  // outside the clip: unchanged
+  EXPECT_FALSE(IsColour(image, 45, 25, kRed));
+  RECT update;
+  ASSERT_TRUE(GetUpdateRect(w.GetSafeHwnd(), &update, 0));
+  EXPECT_EQ(update.top, 0);
+  EXPECT_EQ(update.bottom, 15);
+  EXPECT_EQ(update.right, 30);
+  w.colour = RGB(0, 0, 255);
+  RunUntilIdle();
+  ASSERT_EQ(w.paints.size(), 1u);
+  EXPECT_EQ(w.erasebkgnd, 1);
+  image = CaptureWindow(w.GetSafeHwnd());
+  EXPECT_TRUE(IsColour(image, 5, 12, RGB(0, 0, 255)));  // the uncovered strip was painted
+  EXPECT_TRUE(IsColour(image, 5, 25, kRed));            // the scrolled pixels were not
+}
+
+namespace {
+// Paints a fixed picture: a frame, filled shapes, lines and a gradient of
+// pixels, all through the drawing library.
+class Picture : public CWnd {
+ protected:
+  void OnPaint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(GetSafeHwnd(), &ps);
+    RECT all{0, 0, 160, 120};
+    HBRUSH back = CreateSolidBrush(RGB(245, 240, 225));
+    FillRect(dc, &all, back);
+    DeleteObject(back);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(30, 40, 60));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HBRUSH blue = CreateSolidBrush(RGB(47, 111, 208));
+    HGDIOBJ oldBrush = SelectObject(dc, blue);
+    Rectangle(dc, 10, 10, 70, 50);
+    Ellipse(dc, 80, 10, 150, 70);
+    POINT triangle[] = {{20, 110}, {60, 60}, {100, 110}};
+    Polygon(dc, triangle, 3);
+    MoveToEx(dc, 0, 0, nullptr);
+    LineTo(dc, 159, 119);
+    for (int x = 0; x < 160; ++x) SetPixel(dc, x, 115, RGB(x * 255 / 159, 0, 255 - x * 255 / 159));
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(blue);
+    DeleteObject(pen);
+    EndPaint(GetSafeHwnd(), &ps);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(Picture, CWnd)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST_F(Painting, KnownPictureMatchesTheGoldenPng) {
+  Picture w;
+  CreateShown(w, {20, 20, 180, 140});
+  RunUntilIdle();
+  EXPECT_TRUE(MatchesGolden(w.GetSafeHwnd(), std::string(QUORVIN_TEST_DATA) + "/known_picture.png"));
+}

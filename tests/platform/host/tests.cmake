@@ -1,0 +1,17 @@
+# Host tests run on Qt's offscreen platform through the headless harness.
+target_link_libraries(${target} PRIVATE quorvin_host_test_support)
+
+# The demonstration window on a real display: run under Xvfb when it is
+# installed (exit code 77 skips the test where no display can be had).
+add_executable(host_demo_window ${dir}/demo/demo_window.cpp)
+target_link_libraries(host_demo_window PRIVATE quorvin_platform_host)
+find_program(QUORVIN_XVFB_RUN xvfb-run)
+if(QUORVIN_XVFB_RUN)
+  add_test(NAME HostDemo.WindowOnXvfb
+    COMMAND ${QUORVIN_XVFB_RUN} -a $<TARGET_FILE:host_demo_window> ${CMAKE_CURRENT_BINARY_DIR}/host_demo.png)
+  # Qt's display plugin and the libraries under it are not built with the
+  # sanitizers; their allocations at exit are not ours to check.
+  set_tests_properties(HostDemo.WindowOnXvfb PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
+    SKIP_RETURN_CODE 77 TIMEOUT 120)
+endif()
