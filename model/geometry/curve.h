@@ -93,4 +93,11 @@ struct CURVE {
   // from a to b; 1 when it crosses.
   int32_t SplitAtLine(const CURVE_PIECE_CALLBACK& callback, const __POINT<int32_t, int32_t>& a,
                       const __POINT<int32_t, int32_t>& b, int32_t n) const;
+
+  // Joining (model/fitting/curve_join.cpp): this curve becomes one cubic
+  // fitted to it followed by the other segment, leaving in this curve's
+  // start direction when useStart is set and arriving in the other's end
+  // direction when useEnd is set (otherwise that end is free).
+  void Join(const CURVE& other, int32_t useStart, int32_t useEnd);
+  void JoinVector(const VECTOR& other, int32_t useStart, int32_t useEnd);
 };

@@ -249,3 +249,8 @@ int32_t Iterate(const CONTOUR& contour, CONTOUR_ITERATOR* iterator, int32_t mast
 }
 
 }  // namespace contour_iteration
+
+int32_t CONTOUR::Iterate(CONTOUR_ITERATOR* iterator, int32_t master, int32_t start,
+                         uint32_t flags) const {
+  return contour_iteration::Iterate(*this, iterator, master, start, flags);
+}

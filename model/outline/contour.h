@@ -29,6 +29,7 @@
 #include "model/outline/node.h"
 
 class BYTESTREAM;
+class CONTOUR_ITERATOR;
 class WEIGHTVECTOR;
 struct SHORTRECT;
 
@@ -184,6 +185,19 @@ class CONTOUR {
   int32_t ReadSelection(BYTESTREAM* stream);
   int32_t WriteFlagBits(BYTESTREAM* stream) const;
   int32_t ReadFlagBits(BYTESTREAM* stream);
+
+  // Walks one master segment by segment into an iterator (model/iterators/).
+  int32_t Iterate(CONTOUR_ITERATOR* iterator, int32_t master, int32_t start, uint32_t flags) const;
+
+  // Reversal, alignment, compatibility and clean-ups (contour_reverse.h).
+  void ReverseNodes(int32_t* map);
+  void DetectAlignment(int32_t master);
+  int32_t UpdateAlignmentAt(int32_t master, int32_t i);
+  int32_t IsCompatible(const CONTOUR* other, uint32_t flags) const;
+  int32_t RemoveClosingNodes();
+  void RemoveClosingLines();
+  int32_t CurveToLine(int32_t i);
+  void ConvertFlatCurves();
 
  private:
   const NODE* WalkTo(int32_t i) const;

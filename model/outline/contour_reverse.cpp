@@ -214,3 +214,16 @@ void ConvertFlatCurves(CONTOUR& contour) {
 }
 
 }  // namespace contour_ops
+
+void CONTOUR::ReverseNodes(int32_t* map) { contour_ops::ReverseNodes(*this, map); }
+void CONTOUR::DetectAlignment(int32_t master) { contour_ops::DetectAlignment(*this, master); }
+int32_t CONTOUR::UpdateAlignmentAt(int32_t master, int32_t i) {
+  return contour_ops::UpdateAlignmentAt(*this, master, i);
+}
+int32_t CONTOUR::IsCompatible(const CONTOUR* other, uint32_t flags) const {
+  return contour_ops::IsCompatible(*this, other, flags);
+}
+int32_t CONTOUR::RemoveClosingNodes() { return contour_ops::RemoveClosingNodes(*this); }
+void CONTOUR::RemoveClosingLines() { contour_ops::RemoveClosingLines(*this); }
+int32_t CONTOUR::CurveToLine(int32_t i) { return contour_ops::CurveToLine(*this, i); }
+void CONTOUR::ConvertFlatCurves() { contour_ops::ConvertFlatCurves(*this); }

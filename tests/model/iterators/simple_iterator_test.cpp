@@ -52,6 +52,22 @@ TEST(SimpleIterator, RebuildsWalkedOutlinesNodeForNode) {
   }
 }
 
+// The walked master's points go into every master of the target.
+TEST(SimpleIterator, RebuildsTheWalkedMaster) {
+  CONTOUR source(4);
+  M(source, 0, 0);
+  C(source, 50, 0, 100, 50, 100, 100);
+  O(source, 50, 150);
+  O(source, 0, 100);
+  for (int32_t master = 0; master < 4; master++) {
+    CONTOUR target(2);
+    SIMPLE_ITERATOR builder(&target);
+    ASSERT_EQ(contour_iteration::Iterate(source, &builder, master, 0, 0), 1);
+    EXPECT_EQ(Nodes(target, 0), Nodes(source, master)) << master;
+    EXPECT_EQ(Nodes(target, 1), Nodes(source, master)) << master;
+  }
+}
+
 TEST(SimpleIterator, EmptyContoursVanishExceptTheLast) {
   CONTOUR source(1);
   M(source, 1, 1);
