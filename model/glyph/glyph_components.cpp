@@ -8,6 +8,7 @@
 #include "model/geometry/rounding.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/hints.h"
+#include "model/glyph/viewport.h"
 
 namespace {
 
@@ -83,8 +84,18 @@ int32_t GLYPH::AddComponent(VIEWPORT* view, int32_t glyphIndex, const GLYPH_LIST
   SHORTPOINT offsets[SEACDATA::kMasters] = {};
   if (positions != nullptr)
     for (int32_t m = 0; m < masters; m++) offsets[m] = positions[m];
-  // Centring on a view's position comes with the view.
-  (void)view;
+  if (view != nullptr && positions != nullptr) {
+    // Centred on the first position, taken from the screen to font units.
+    SHORTPOINT p = positions[0];
+    if (view->scaleMap != nullptr) p = view->scaleMap->ToDesignShort(p);
+    for (int32_t m = 0; m < masters; m++) {
+      SHORTRECT box;
+      other->GetBoundingBox(m, box, glyphs, 0.0, 0);
+      const SHORTPOINT centre(int16_t(box.left + box.right) / 2,
+                              int16_t(box.bottom + box.top) / 2);
+      offsets[m] = p - centre;
+    }
+  }
 
   if (components == nullptr) components = new EXARRAY<SEACDATA>();
   if (other->components != nullptr && other->components->count > 0) {

@@ -5,6 +5,7 @@
 #include "model/glyph/anchors.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/hints.h"
+#include "model/glyph/viewport.h"
 #include "tests/model/glyph/glyph_fixture.h"
 
 using glyph_test::AddSquare;
@@ -228,6 +229,23 @@ TEST(GlyphAddComponent, RefusesChecksAndAppends) {
   EXPECT_EQ(g.components->data[1].glyphIndex, 0);
   EXPECT_EQ(g.components->data[1].shift[1], SHORTPOINT(205, 5));
   EXPECT_EQ(g.components->data[1].scale[1].x, 2.0);
+}
+
+TEST(GlyphAddComponent, AViewCentresTheComponentOnTheFirstPosition) {
+  GLYPH plain(2);
+  AddSquare(plain, 0, 0, 101);  // master 0 centre (50, 50), master 1 (60, 60)
+  GLYPH_LIST glyphs;
+  GLYPH* entries[] = {&plain};
+  glyphs.Append(entries, 1);
+  SCALEMAP map;
+  map.scaleX = 2.0;
+  map.scaleY = 2.0;
+  VIEWPORT view(0, nullptr, 0, &map, 0, 0);
+  const SHORTPOINT at[2] = {SHORTPOINT(400, 600), SHORTPOINT(0, 0)};  // (200, 300) in font units
+  GLYPH g(2);
+  ASSERT_EQ(g.AddComponent(&view, 0, &glyphs, at, 0), 1);
+  EXPECT_EQ(g.components->data[0].shift[0], SHORTPOINT(150, 250));
+  EXPECT_EQ(g.components->data[0].shift[1], SHORTPOINT(140, 240));
 }
 
 TEST(GlyphShiftAll, MovesTheOutlineAndItsPartsForOneMaster) {
