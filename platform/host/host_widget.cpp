@@ -36,7 +36,7 @@ void HostWidget::resizeEvent(QResizeEvent*) {
   s->cx = width();
   s->cy = height();
   ResizeBackBuffer(*s);
-  SendMessage(window_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(s->cx, s->cy));
+  SendMessage(window_, WM_SIZE, IsZoomed(window_) ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(s->cx, s->cy));
   InvalidateRect(window_, nullptr, 1);
 }
 

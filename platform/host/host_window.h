@@ -27,6 +27,8 @@ struct HostWindow {
   int32_t cx = 0;
   int32_t cy = 0;
   bool created = false;
+  // The place a maximised window goes back to.
+  int32_t normalX = 0, normalY = 0, normalCx = 0, normalCy = 0;
   std::string text;
   COLORREF background = QV_WHITE;
   HCURSOR cursor = nullptr;

@@ -202,6 +202,8 @@ void HandleMouseEvent(HostWidget* widget, QMouseEvent* event) {
     default: return;
   }
   bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+  if (press && target && !GetCapture())
+    SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(HTCLIENT, down));
   t.Set(vk, press);
   UINT message;
   if (!press) {

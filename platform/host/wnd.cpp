@@ -12,6 +12,8 @@
 #include "platform/host/host_app.h"
 #include "platform/host/host_window.h"
 #include "platform/host/resources.h"
+#include "platform/host/system_metrics.h"
+#include "platform/host/virtual_keys.h"
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 END_MESSAGE_MAP()
@@ -179,6 +181,21 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       return 1;
     case WM_CLOSE:
       ::DestroyWindow(h);
+      return 0;
+    case WM_RBUTTONUP: {
+      // The right button's release asks for the context menu there.
+      POINT p{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+      ::ClientToScreen(h, &p);
+      return ::SendMessage(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(p.x, p.y));
+    }
+    case WM_KEYUP:
+      // The menu key asks for the context menu at the keyboard (-1, -1).
+      if (wparam == VK_APPS) return ::SendMessage(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(-1, -1));
+      return 0;
+    case WM_SYSKEYDOWN:
+      // So does Shift+F10.
+      if (wparam == VK_F10 && GetKeyState(VK_SHIFT) < 0)
+        return ::SendMessage(h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(-1, -1));
       return 0;
     case WM_MOUSEWHEEL:
     case WM_CONTEXTMENU:
@@ -348,7 +365,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int32_t x, int32_t y, int32_t c
   }
   if ((move || size) && s->widget) s->widget->setGeometry(s->x, s->y, s->cx, s->cy);
   if (size) {
-    ::SendMessage(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(s->cx, s->cy));
+    ::SendMessage(window, WM_SIZE, IsZoomed(window) ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(s->cx, s->cy));
     if (!(flags & SWP_NOREDRAW)) InvalidateRect(window, nullptr, 1);
   }
   if (move && IsWindow(window)) ::SendMessage(window, WM_MOVE, 0, MAKELPARAM(s->x, s->y));
@@ -360,6 +377,52 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int32_t x, int32_t y, int32_t c
 BOOL MoveWindow(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, BOOL repaint) {
   return SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | (repaint ? 0 : SWP_NOREDRAW));
 }
+
+namespace {
+// Minimises, maximises or restores the window as the command asks.
+void ChangeShowState(HWND window, HostWindow& s, int32_t command) {
+  uint32_t style = GetWindowStyle(window);
+  bool top = !::GetParent(window);
+  bool headless = IsHeadless();
+  if (command == SW_SHOWMAXIMIZED && !(style & WS_MAXIMIZE)) {
+    s.normalX = s.x;
+    s.normalY = s.y;
+    s.normalCx = s.cx;
+    s.normalCy = s.cy;
+    SetWindowLong(window, GWL_STYLE, static_cast<int32_t>((style | WS_MAXIMIZE) & ~WS_MINIMIZE));
+    RECT area;
+    if (top) {
+      area = RECT{0, 0, GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN)};
+    } else {
+      ::GetClientRect(::GetParent(window), &area);
+    }
+    if (top && s.widget && !headless) s.widget->showMaximized();
+    SetWindowPos(window, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                 SWP_NOZORDER);
+  } else if ((command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE) &&
+             !(style & WS_MINIMIZE)) {
+    SetWindowLong(window, GWL_STYLE, static_cast<int32_t>(style | WS_MINIMIZE));
+    if (top && s.widget && !headless) s.widget->showMinimized();
+    HWND focus = GetFocus();
+    if (focus && (focus == window || IsChild(window, focus))) SetFocus(nullptr);
+    ::SendMessage(window, WM_SIZE, SIZE_MINIMIZED, 0);
+  } else if (command == SW_RESTORE || command == SW_SHOWNORMAL) {
+    if (style & WS_MINIMIZE) {
+      // Back to what it was before: maximised or normal.
+      SetWindowLong(window, GWL_STYLE, static_cast<int32_t>(style & ~WS_MINIMIZE));
+      if (top && s.widget && !headless) (style & WS_MAXIMIZE) ? s.widget->showMaximized() : s.widget->showNormal();
+      ::SendMessage(window, WM_SIZE, (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(s.cx, s.cy));
+    } else if (style & WS_MAXIMIZE) {
+      SetWindowLong(window, GWL_STYLE, static_cast<int32_t>(style & ~WS_MAXIMIZE));
+      if (top && s.widget && !headless) s.widget->showNormal();
+      SetWindowPos(window, nullptr, s.normalX, s.normalY, s.normalCx, s.normalCy, SWP_NOZORDER);
+    }
+  }
+}
+}  // namespace
+
+BOOL IsIconic(HWND window) { return (GetWindowStyle(window) & WS_MINIMIZE) ? 1 : 0; }
+BOOL IsZoomed(HWND window) { return (GetWindowStyle(window) & WS_MAXIMIZE) ? 1 : 0; }
 
 BOOL ShowWindow(HWND window, int32_t command) {
   HostWindow* s = GetHostState(window);
@@ -378,6 +441,8 @@ BOOL ShowWindow(HWND window, int32_t command) {
       SetFocus(nullptr);
     }
   }
+  ChangeShowState(window, *s, command);
+  if (!IsWindow(window)) return wasVisible;
   bool activate = command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_SHOWMAXIMIZED ||
                   command == SW_RESTORE;
   if (show && activate && !::GetParent(window)) {

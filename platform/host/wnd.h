@@ -42,10 +42,13 @@ struct CREATESTRUCT {
 // ShowWindow commands.
 constexpr int32_t SW_HIDE = 0;
 constexpr int32_t SW_SHOWNORMAL = 1;
+constexpr int32_t SW_SHOWMINIMIZED = 2;
 constexpr int32_t SW_SHOWMAXIMIZED = 3;
+constexpr int32_t SW_MAXIMIZE = 3;
 constexpr int32_t SW_SHOWNOACTIVATE = 4;
 constexpr int32_t SW_SHOW = 5;
 constexpr int32_t SW_MINIMIZE = 6;
+constexpr int32_t SW_SHOWMINNOACTIVE = 7;
 constexpr int32_t SW_SHOWNA = 8;
 constexpr int32_t SW_RESTORE = 9;
 
@@ -158,8 +161,11 @@ class CWnd : public WindowBase, public CCmdTarget {
   virtual BOOL OnCommand(WPARAM wparam, LPARAM lparam);
   // What a message without a map entry does: painting validates, erasing
   // fills with the background colour, WM_CLOSE destroys the window, the
-  // wheel and context-menu messages go on to the parent, WM_SETCURSOR sets
-  // the class cursor, WM_SETTEXT and WM_GETTEXT keep the text.
+  // wheel and context-menu messages go on to the parent, the right button's
+  // release, the menu key and Shift+F10 send WM_CONTEXTMENU (wparam the
+  // window, lparam the screen point, or -1, -1 from the keyboard),
+  // WM_SETCURSOR sets the class cursor, WM_SETTEXT and WM_GETTEXT keep the
+  // text.
   virtual LRESULT DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam);
   // Called last, after WM_NCDESTROY; a window that deletes itself does it here.
   virtual void PostNcDestroy() {}
@@ -187,7 +193,14 @@ int32_t MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
 BOOL MoveWindow(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, BOOL repaint);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int32_t x, int32_t y, int32_t cx, int32_t cy, UINT flags);
 // Shows or hides the window (WM_SHOWWINDOW); answers whether it was visible.
+// Maximising fills the screen's work area (a child: its parent's client
+// area) and remembers the normal place; minimising keeps the place;
+// restoring undoes either. WM_SIZE tells which (SIZE_MAXIMIZED,
+// SIZE_MINIMIZED with a size of 0, SIZE_RESTORED).
 BOOL ShowWindow(HWND window, int32_t command);
+// Whether the window is minimised (WS_MINIMIZE) or maximised (WS_MAXIMIZE).
+BOOL IsIconic(HWND window);
+BOOL IsZoomed(HWND window);
 // The deepest visible, enabled window at a screen point, or null.
 HWND WindowFromPoint(POINT screen);
 // The visible child of the window (not deeper) at a client point, or the
@@ -292,6 +305,13 @@ void RunIdleUpdate();
 #define ON_WM_SYSKEYDOWN() QV_KEY_ENTRY(WM_SYSKEYDOWN, OnSysKeyDown)
 #define ON_WM_SYSKEYUP() QV_KEY_ENTRY(WM_SYSKEYUP, OnSysKeyUp)
 #define ON_WM_CHAR() QV_KEY_ENTRY(WM_CHAR, OnChar)
+// void OnContextMenu(CWnd* window, POINT screenPoint)
+#define ON_WM_CONTEXTMENU()                                                                                 \
+  {WM_CONTEXTMENU, 0, 0, 0, nullptr,                                                                        \
+   QV_THUNK(self->OnContextMenu(CWnd::FromHandle(HWND(qvCall.wparam)),                                      \
+                                POINT{GET_X_LPARAM(qvCall.lparam), GET_Y_LPARAM(qvCall.lparam)});           \
+            return 0;),                                                                                     \
+   false},
 // BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message)
 #define ON_WM_SETCURSOR()                                                                                  \
   {WM_SETCURSOR, 0, 0, 0, nullptr,                                                                         \

@@ -250,3 +250,44 @@ TEST_F(Input, DisabledWindowsGetNoInput) {
   EXPECT_TRUE(view.seen.empty());
   EXPECT_EQ(frame.Messages(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
 }
+
+namespace {
+// Takes the context menu request; the view below it has no handler.
+class MenuFrame : public CWnd {
+ public:
+  struct Request {
+    HWND window;
+    POINT at;
+  };
+  std::vector<Request> requests;
+
+ protected:
+  void OnContextMenu(CWnd* window, POINT at) { requests.push_back({window ? window->GetSafeHwnd() : nullptr, at}); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(MenuFrame, CWnd)
+  ON_WM_CONTEXTMENU()
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST_F(Input, RightButtonAndMenuKeysAskForTheContextMenu) {
+  MenuFrame frame;
+  CWnd view;
+  CreateShown(frame, {100, 100, 300, 300});
+  CreateShown(view, {10, 10, 110, 110}, &frame, 1);
+  view.SetFocus();
+  Click(view.GetSafeHwnd(), {5, 6}, Button::Right);
+  KeyDown(view.GetSafeHwnd(), Qt::Key_Menu);
+  KeyUp(view.GetSafeHwnd(), Qt::Key_Menu);
+  KeyDown(view.GetSafeHwnd(), Qt::Key_F10, MK_SHIFT);
+  RunUntilIdle();
+  ASSERT_EQ(frame.requests.size(), 3u);
+  // The view did not take it, so the frame got the view's request.
+  EXPECT_EQ(frame.requests[0].window, view.GetSafeHwnd());
+  EXPECT_EQ(frame.requests[0].at.x, 115);  // screen coordinates
+  EXPECT_EQ(frame.requests[0].at.y, 116);
+  for (int i : {1, 2}) {
+    EXPECT_EQ(frame.requests[i].at.x, -1);  // from the keyboard
+    EXPECT_EQ(frame.requests[i].at.y, -1);
+  }
+}

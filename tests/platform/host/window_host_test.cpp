@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/host/host_app.h"
+#include "platform/host/system_metrics.h"
 #include "tests/support_host/host_harness.h"
 
 using namespace host_test;
@@ -233,4 +234,58 @@ TEST_F(WindowHost, ModalLoopEndsWithItsResultOrWhenItsWindowDies) {
   ender.target = nullptr;
   box.PostMessage(WM_CLOSE);
   EXPECT_EQ(RunModalLoop(box.GetSafeHwnd()), -1);
+}
+
+TEST_F(WindowHost, MaximiseMinimiseAndRestore) {
+  LoggedWindow frame, child;
+  CreateShown(frame, {10, 20, 210, 170});
+  CreateShown(child, {5, 5, 50, 50}, &frame, 1);
+  HWND f = frame.GetSafeHwnd();
+  frame.ClearLog();
+
+  ShowWindow(f, SW_SHOWMAXIMIZED);
+  EXPECT_TRUE(IsZoomed(f));
+  RECT r;
+  frame.GetWindowRect(&r);
+  EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXFULLSCREEN));
+  EXPECT_EQ(r.bottom - r.top, GetSystemMetrics(SM_CYFULLSCREEN));
+  ASSERT_FALSE(frame.LogOf(WM_SIZE).empty());
+  EXPECT_EQ(frame.LogOf(WM_SIZE).back().wparam, SIZE_MAXIMIZED);
+
+  // Minimised and back: maximised again, and the focus left it meanwhile.
+  frame.SetFocus();
+  ShowWindow(f, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(f));
+  EXPECT_TRUE(IsWindowVisible(f));
+  EXPECT_EQ(GetFocus(), nullptr);
+  EXPECT_EQ(frame.LogOf(WM_SIZE).back().wparam, SIZE_MINIMIZED);
+  ShowWindow(f, SW_RESTORE);
+  EXPECT_FALSE(IsIconic(f));
+  EXPECT_TRUE(IsZoomed(f));
+  EXPECT_EQ(frame.LogOf(WM_SIZE).back().wparam, SIZE_MAXIMIZED);
+
+  ShowWindow(f, SW_RESTORE);
+  EXPECT_FALSE(IsZoomed(f));
+  frame.GetWindowRect(&r);
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.top, 20);
+  EXPECT_EQ(r.right, 210);
+  EXPECT_EQ(r.bottom, 170);
+  EXPECT_EQ(frame.LogOf(WM_SIZE).back().wparam, SIZE_RESTORED);
+
+  // A maximised child fills its parent's client area.
+  ShowWindow(child.GetSafeHwnd(), SW_SHOWMAXIMIZED);
+  child.GetClientRect(&r);
+  EXPECT_EQ(r.right, 200);
+  EXPECT_EQ(r.bottom, 150);
+}
+
+TEST_F(WindowHost, SystemMetrics) {
+  struct Case {
+    int32_t index, value;
+  } cases[] = {{SM_CXHSCROLL, 17}, {SM_CYVSCROLL, 17}, {SM_CXFRAME, 4}, {SM_CXDOUBLECLK, 4}, {SM_CXICON, 32},
+               {12345, 0}};
+  for (const Case& c : cases) EXPECT_EQ(GetSystemMetrics(c.index), c.value) << c.index;
+  EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
+  EXPECT_LT(GetSystemMetrics(SM_CYFULLSCREEN), GetSystemMetrics(SM_CYSCREEN));
 }
