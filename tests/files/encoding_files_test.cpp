@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "files/encoding_list.h"
+#include "model/outline/strings.h"
 #include "tests/files/data_test_support.h"
 
 namespace {
@@ -60,12 +61,12 @@ TEST(EncodingSlots, RunningSlotRules) {
   EXPECT_STREQ(enc.GetName(67), "C");
   EXPECT_STREQ(enc.GetName(3), "_0003");  // A a second time is ignored
   EXPECT_STREQ(enc.GetName(0x120), "D");
-  EXPECT_STREQ(enc.GetName(256), "E");  // 0400 octal is below the running slot
+  EXPECT_STREQ(enc.GetName(0x121), "E");  // 0400 octal is below the running slot: no move
   EXPECT_EQ(enc.HasName("F"), 0);       // past 65535: stops every later line
   EXPECT_EQ(enc.HasName("G"), 0);
-  EXPECT_EQ(enc.names.count, 0x121);
+  EXPECT_EQ(enc.names.count, 0x122);
   EXPECT_EQ(enc.GetName(-1), nullptr);
-  EXPECT_EQ(enc.GetName(0x121), nullptr);
+  EXPECT_EQ(enc.GetName(0x122), nullptr);
   EXPECT_FALSE(warnings.empty());
   int32_t slot = 65;
   EXPECT_EQ(enc.FindName("A", &slot), 0);  // the slot passed in is skipped
