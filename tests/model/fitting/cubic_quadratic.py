@@ -146,8 +146,15 @@ def _quad_d2(q, t):
     return np.broadcast_to(2 * (q[:, None, 2] - 2 * q[:, None, 1] + q[:, None, 0]), t.shape + (2,))
 
 
-_CUBIC_T = np.linspace(0.0, 1.0, 97)
-_PIECE_T = np.linspace(0.0, 1.0, 25)
+_CUBIC_T = np.linspace(0.0, 1.0, 49)
+_PIECE_T = np.linspace(0.0, 1.0, 17)
+
+
+def _squared(a, b):
+    """Squared distances between points a (..., 2) and b (..., 2)."""
+    dx = a[..., 0] - b[..., 0]
+    dy = a[..., 1] - b[..., 1]
+    return dx * dx + dy * dy
 
 
 def _nearest(curve, at, d1, d2, targets, coarse_t):
@@ -156,17 +163,19 @@ def _nearest(curve, at, d1, d2, targets, coarse_t):
     (C(t) - q) . C'(t) = 0 kept in 0..1; never more than the coarse answer."""
     n = len(curve)
     samples = at(curve, np.broadcast_to(coarse_t, (n, len(coarse_t))))
-    squared = ((targets[:, :, None, :] - samples[:, None, :, :]) ** 2).sum(-1)
+    squared = _squared(targets[:, :, None, :], samples[:, None, :, :])
     best = squared.argmin(-1)
     coarse = np.sqrt(np.take_along_axis(squared, best[..., None], -1)[..., 0])
     t = coarse_t[best]
-    for _ in range(8):
+    for _ in range(6):
         diff = at(curve, t) - targets
         first = d1(curve, t)
-        f = (diff * first).sum(-1)
-        g = (first * first).sum(-1) + (diff * d2(curve, t)).sum(-1)
+        second = d2(curve, t)
+        f = diff[..., 0] * first[..., 0] + diff[..., 1] * first[..., 1]
+        g = (first[..., 0] * first[..., 0] + first[..., 1] * first[..., 1] +
+             diff[..., 0] * second[..., 0] + diff[..., 1] * second[..., 1])
         t = np.clip(t - np.divide(f, g, out=np.zeros_like(f), where=g > 0), 0.0, 1.0)
-    fine = np.sqrt(((at(curve, t) - targets) ** 2).sum(-1))
+    fine = np.sqrt(_squared(at(curve, t), targets))
     return np.minimum(coarse, fine)
 
 
