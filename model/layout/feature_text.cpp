@@ -1,0 +1,146 @@
+// Splitting feature-file text into the prefix and one text per feature block.
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "model/layout/ot_data.h"
+#include "model/layout/ot_tag.h"
+#include "model/outline/strings.h"
+
+namespace {
+
+// The word delimiters of the feature-text search. The closing brace,
+// parentheses, "@", "<", ">" and the double quote are not among them.
+bool IsDelimiter(unsigned char c) {
+  switch (c) {
+    case ' ': case '\t': case '\n': case '\r': case '[': case ']': case ';':
+    case ',': case '\'': case '\\': case '-': case '=': case '{':
+      return true;
+    default:
+      return false;
+  }
+}
+
+struct Word {
+  size_t start;
+  size_t length;
+};
+
+// The words of text outside comments. A word beginning with "#" starts a
+// comment that runs to the end of its line; when the word itself ended at a
+// line end the comment is over.
+std::vector<Word> SplitWords(const std::string& text) {
+  std::vector<Word> words;
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    while (i < n && IsDelimiter(static_cast<unsigned char>(text[i]))) i++;
+    if (i >= n) break;
+    size_t start = i;
+    while (i < n && !IsDelimiter(static_cast<unsigned char>(text[i]))) i++;
+    if (text[start] == '#') {
+      while (i < n && text[i] != '\n' && text[i] != '\r') i++;
+      continue;
+    }
+    words.push_back({start, i - start});
+  }
+  return words;
+}
+
+bool WordIs(const std::string& text, const Word& word, const char* value, size_t valueLength) {
+  return word.length == valueLength && text.compare(word.start, word.length, value, valueLength) == 0;
+}
+
+// Index of the first word from `from` on that equals value; -1 when none.
+int64_t FindWord(const std::string& text, const std::vector<Word>& words, size_t from,
+                 const char* value, size_t valueLength) {
+  for (size_t k = from; k < words.size(); k++)
+    if (WordIs(text, words[k], value, valueLength)) return int64_t(k);
+  return -1;
+}
+
+// Every CR LF and every lone CR becomes one LF.
+std::string ToLineFeeds(const char* text, size_t length) {
+  std::string out;
+  out.reserve(length);
+  for (size_t i = 0; i < length; i++) {
+    char c = text[i];
+    if (c == '\r') {
+      out += '\n';
+      if (i + 1 < length && text[i + 1] == '\n') i++;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool HasVisibleCharacter(const std::string& text, size_t end) {
+  for (size_t i = 0; i < end; i++)
+    if (static_cast<unsigned char>(text[i]) > 32) return true;
+  return false;
+}
+
+}  // namespace
+
+void ParseFeatureText(OT_DATA* layout, const char* text, int32_t length) {
+  if (layout == nullptr || text == nullptr || length <= 0) return;
+  // The model's texts end at a zero byte: so does the input.
+  const void* zero = std::memchr(text, 0, size_t(length));
+  size_t used = zero ? size_t(static_cast<const char*>(zero) - text) : size_t(length);
+  const std::string t = ToLineFeeds(text, used);
+  const std::vector<Word> words = SplitWords(t);
+  static const char kFeature[] = "feature";
+  const size_t kFeatureLength = sizeof kFeature - 1;
+
+  int64_t p = FindWord(t, words, 0, kFeature, kFeatureLength);
+  size_t prefixEnd = p < 0 ? t.size() : words[size_t(p)].start;
+  if (prefixEnd > 0 && HasVisibleCharacter(t, prefixEnd)) {
+    // Owned texts drop their trailing line ends, so a prefix written with
+    // CR LF after it reads back the same.
+    StrAssign(&layout->prefix_text, t.substr(0, prefixEnd).c_str());
+  }
+
+  while (p >= 0) {
+    const size_t at = size_t(p);
+    const bool hasTag = at + 1 < words.size();
+    int64_t next;
+    if (!hasTag) {
+      next = FindWord(t, words, at + 1, kFeature, kFeatureLength);
+    } else {
+      const Word& g = words[at + 1];
+      if (g.length > 4) {
+        next = FindWord(t, words, at + 2, kFeature, kFeatureLength);
+      } else {
+        // Jump to the closing statement, so that "feature" words inside the
+        // block (an aalt list) do not start blocks.
+        int64_t closing = FindWord(t, words, at + 2, t.data() + g.start, g.length);
+        next = closing < 0 ? -1
+                           : FindWord(t, words, size_t(closing) + 1, kFeature, kFeatureLength);
+      }
+    }
+    size_t end = t.size();
+    if (next >= 0) {
+      end = words[size_t(next)].start;
+      while (end > words[at].start) {
+        unsigned char c = static_cast<unsigned char>(t[end - 1]);
+        if (c < 1 || c > 31) break;
+        end--;
+      }
+    }
+    if (end > words[at].start) {
+      OT_FEATURE_INFO* info = new OT_FEATURE_INFO();
+      if (hasTag) MakeTagN(info->tag, t.data() + words[at + 1].start, int32_t(words[at + 1].length));
+      try {
+        // Stored as an owned text, which drops the trailing line ends.
+        info->SetText(t.substr(words[at].start, end - words[at].start).c_str());
+        layout->feature_texts.Append(&info, 1);
+      } catch (...) {
+        delete info;
+        throw;
+      }
+    }
+    p = next;
+  }
+}

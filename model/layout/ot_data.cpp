@@ -1,0 +1,77 @@
+#include "model/layout/ot_data.h"
+
+#include "model/layout/ot_tag.h"
+#include "model/outline/strings.h"
+
+OT_DATA::~OT_DATA() {
+  DropBinaryModel();
+  DeleteFeatureTexts();
+  StrFree(&prefix_text);
+  StrFree(&langsys_text);
+}
+
+void OT_DATA::DropBinaryModel() {
+  // The class records point into subtables: forget them first.
+  classes.RemoveAll();
+  for (int32_t i = 0; i < scripts.count; i++) delete scripts.data[i];
+  scripts.RemoveAll();
+  for (int32_t i = 0; i < features.count; i++) delete features.data[i];
+  features.RemoveAll();
+  for (int32_t i = 0; i < lookups.count; i++) delete lookups.data[i];
+  lookups.RemoveAll();
+}
+
+void OT_DATA::DeleteFeatureTexts() {
+  for (int32_t i = 0; i < feature_texts.count; i++) delete feature_texts.data[i];
+  feature_texts.RemoveAll();
+}
+
+void OT_DATA::Assign(const OT_DATA* other) {
+  if (other == nullptr || other == this) return;
+  DropBinaryModel();
+  // Replacing, not appending: the copy must not keep this data's old texts
+  // beside the other's.
+  DeleteFeatureTexts();
+  for (int32_t i = 0; i < other->feature_texts.count; i++) {
+    const OT_FEATURE_INFO* source = other->feature_texts.data[i];
+    if (source == nullptr) continue;
+    OT_FEATURE_INFO* copy = new OT_FEATURE_INFO(*source);
+    try {
+      feature_texts.Append(&copy, 1);
+    } catch (...) {
+      delete copy;
+      throw;
+    }
+  }
+  StrAssign(&prefix_text, other->prefix_text);
+  StrAssign(&langsys_text, other->langsys_text);
+}
+
+int32_t OT_DATA::FindFeatureInfo(const char* tag) const {
+  for (int32_t i = 0; i < feature_texts.count; i++) {
+    const OT_FEATURE_INFO* info = feature_texts.data[i];
+    if (info != nullptr && MatchTag(info->tag, tag)) return i;
+  }
+  return -1;
+}
+
+void OT_DATA::WritePrefix(std::string& out) const {
+  if (prefix_text != nullptr) out += prefix_text;
+}
+
+void OT_DATA::WriteFeature(std::string& out, int32_t index) const {
+  if (index < 0 || index >= feature_texts.count) return;
+  const OT_FEATURE_INFO* info = feature_texts.data[index];
+  if (info != nullptr && info->text != nullptr) out += info->text;
+}
+
+void OT_DATA::WriteFeaturesWithTag(std::string& out, const char* tag) const {
+  WritePrefix(out);
+  out += "\r\n";
+  for (int32_t i = 0; i < feature_texts.count; i++) {
+    const OT_FEATURE_INFO* info = feature_texts.data[i];
+    if (info == nullptr || MatchTag(info->tag, tag)) continue;
+    WriteFeature(out, i);
+    out += "\r\n";
+  }
+}
