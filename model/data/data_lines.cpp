@@ -26,6 +26,9 @@ void SplitDataLines(const uint8_t* bytes, size_t size, size_t maxLine, DATA_LINE
                   "line longer than " + std::to_string(maxLine) + " characters, cut");
       length = maxLine;
     }
+    // A text line ends at a zero byte: names are C strings everywhere else.
+    const void* zero = std::memchr(bytes + start, 0, length);
+    if (zero) length = size_t(static_cast<const uint8_t*>(zero) - (bytes + start));
     out.lines.emplace_back(reinterpret_cast<const char*>(bytes) + start, length);
     if (i < size && bytes[i] == '\r') {
       ++i;

@@ -162,6 +162,9 @@ void ENCODING::LoadLines(const DATA_LINES& lines, std::vector<std::string>* warn
     size_t start = i;
     while (i < line.size() && !IsSlotSeparator(line[i])) ++i;
     std::string name = line.substr(start, i - start);
+    // Stored names lose trailing control characters (StrDup); compare the
+    // name as it will be stored, so that no name is entered twice.
+    while (!name.empty() && static_cast<unsigned char>(name.back()) < 32) name.pop_back();
     while (i < line.size() && IsSlotSeparator(line[i])) ++i;
     int64_t number = running;
     int64_t value;
