@@ -197,6 +197,15 @@ class GLYPH : public CONTOUR {
   SHORTRECT& GetBoundingBox(int32_t master, SHORTRECT& out, const GLYPH_LIST* glyphs,
                             double slant, int32_t flags) const;
 
+  // ---- Extent at a height (model/glyph/glyph_extent.cpp) ----
+  // The leftmost and rightmost crossings of master's outline with the line
+  // at height y, components included when the font's glyph list is given;
+  // open contours count only while the option EditNotFillOpen is clear.
+  // 0, left and right untouched, when the line meets nothing.
+  int32_t GetExtentAtHeight(int32_t master, int32_t y, int32_t* left, int32_t* right,
+                            const GLYPH_LIST* glyphs) const;
+  // ---- end of extent at a height ----
+
  private:
   void FreeMetricsBlocks();
   // The guide object (glyph_guides.cpp).
