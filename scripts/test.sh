@@ -25,7 +25,7 @@ run_ctest() {
 }
 
 echo "=== build: plain ==="
-if bash "$root/scripts/build.sh" "$root/build/plain" -DCMAKE_BUILD_TYPE=RelWithDebInfo; then
+if bash "$root/scripts/build.sh" "$root/build/plain" -DCMAKE_BUILD_TYPE=Release; then
   run_ctest "$root/build/plain" plain
 else
   echo "plain build failed"; status=1

@@ -21,6 +21,10 @@
 
 class BYTESTREAM;
 class WEIGHTVECTOR;
+class CONTOUR;
+class GLYPH;
+class VIEWPORT;
+struct SHORTPOINT;
 
 // One hint (or guide) in one master: it runs from position to position +
 // width. Widths -21 and -20 are ghost widths: the single edge lies at
@@ -52,6 +56,24 @@ struct HLINK {
 
   // Exchanges the two nodes unless the link is a ghost (second below 0).
   void Swap();
+
+  // ---- Link resolution (model/glyph/glyph_links.cpp) ----
+  // Direction 1 takes the nodes' y values, any other direction their x.
+  // The hint the link stands for in every master of the outline (out needs
+  // one SHINT per master); 0 and out untouched when a node is missing.
+  int32_t ToHints(const CONTOUR* outline, SHINT* out, int32_t direction) const;
+  // The same for one view, from one point per node (CONTOUR::CollectPoints).
+  int32_t ToHint(const EXARRAY<SHORTPOINT>* points, SHINT* out, int32_t direction) const;
+  // Becomes the link of the nodes on the edges of the hint (one SHINT per
+  // master of the outline) in master `master`, or in every master for -1;
+  // 0 when no node lies within 3 units of an edge.
+  int32_t FromHint(const CONTOUR* outline, const SHINT* hint, int32_t direction, int32_t master);
+  // Node indexes kept right across an insertion or deletion of count nodes
+  // at first. OnNodesDeleted answers 1 (link unchanged) when a node of the
+  // link is among the deleted ones, so that the caller removes the link.
+  void OnNodesInserted(int32_t first, int32_t count);
+  int32_t OnNodesDeleted(int32_t first, int32_t count);
+  // ---- end of link resolution ----
 };
 
 // One record of the replacement table. Kind 1 or 2: the hint or link index
@@ -165,6 +187,50 @@ class GLYPH_HINTS {
   // and 2 (and for a direction without links).
   EXARRAY<SHINT>* Hints(int32_t direction) const;
   EXARRAY<HLINK>* Links(int32_t direction) const;
+
+  // ---- Links and hints turned into each other (model/glyph/glyph_links.cpp) ----
+  // A glyph's links name nodes of its real outline: the operations taking
+  // the glyph do nothing while its mask is being edited.
+  // The link becomes a hint (unless the same hint exists) and is removed.
+  int32_t LinkToHint(const CONTOUR* outline, int32_t index, int32_t direction);
+  // The hint becomes a link when its edges meet nodes; without doIt only
+  // the test.
+  int32_t HintToLink(const CONTOUR* outline, int32_t index, int32_t direction, int32_t doIt);
+  // Every link becomes a hint; the link arrays are deleted.
+  int32_t ConvertLinksToHints(const GLYPH* glyph);
+  // Hints from the given indexes on (-1: none of that direction) become
+  // links where their edges meet nodes in master (-1 every master).
+  int32_t ConvertHintsToLinks(const GLYPH* glyph, int32_t firstHorizontal, int32_t firstVertical,
+                              int32_t master);
+  // Bracket an outline operation that renumbers nodes: the links are held
+  // as hints in between and made again afterwards. They nest.
+  void BeginLinksAsHints(const GLYPH* glyph);
+  void EndLinksAsHints(const GLYPH* glyph);
+  // The hint as the view shows it: the view's master, or the blend by its
+  // weights (untouched without weights). perMaster holds the view's master,
+  // or every master the weights count.
+  static void GetShownHint(const VIEWPORT* view, SHINT* out, const SHINT* perMaster);
+  // The hint or link of direction (1 horizontal, else vertical) whose edge
+  // lies within tolerance of the screen point, -1 when none; edge receives
+  // 0 or 1 (the edge hit), coordinate (when given) the edge's value.
+  int32_t HitHint(const VIEWPORT* view, int32_t tolerance, const SHORTPOINT& screen,
+                  int32_t direction, int32_t& edge, int32_t* coordinate) const;
+  int32_t HitLink(const VIEWPORT* view, const CONTOUR* outline, int32_t tolerance,
+                  const SHORTPOINT& screen, int32_t direction, int32_t& edge,
+                  int32_t* coordinate) const;
+  int32_t HitLinkInPoints(const VIEWPORT* view, const EXARRAY<SHORTPOINT>* points,
+                          int32_t tolerance, const SHORTPOINT& screen, int32_t direction,
+                          int32_t& edge, int32_t* coordinate) const;
+  // The first (or with secondEdge the second) edge of a link as shown.
+  int32_t GetLinkEdge(const VIEWPORT* view, const CONTOUR* outline, int32_t index,
+                      int32_t secondEdge, int32_t direction, int32_t* out) const;
+  int32_t GetLinkEdgeInPoints(const EXARRAY<SHORTPOINT>* points, int32_t index,
+                              int32_t secondEdge, int32_t direction, int32_t* out) const;
+  // Every hint and resolved link in rows of 16 SHINTs (the rows sized by
+  // CountHints); normalise turns negative widths other than ghosts round.
+  void CollectHints(const GLYPH* glyph, SHINT* horizontalRows, SHINT* verticalRows,
+                    int32_t& horizontalCount, int32_t& verticalCount, int32_t normalise) const;
+  // ---- end of links and hints turned into each other ----
 
  private:
   void ShiftHints(EXARRAY<SHINT>* hints, int32_t delta, int32_t first, int32_t last,

@@ -29,6 +29,7 @@
 #include "model/outline/node.h"
 
 class BYTESTREAM;
+class VIEWPORT;
 class CONTOUR_ITERATOR;
 class WEIGHTVECTOR;
 struct SHORTRECT;
@@ -170,6 +171,8 @@ class CONTOUR {
   // Point 0 of every node for a view's master, or its blend by the weights
   // for master -1 (a VIEWPORT's masterIndex and weights).
   void CollectPoints(int32_t master, const WEIGHTVECTOR* weights, EXARRAY<SHORTPOINT>* points) const;
+  // The same for the view's master or blend.
+  void CollectPoints(const VIEWPORT& view, EXARRAY<SHORTPOINT>* points) const;
 
   // Comparisons.
   int32_t SameStructure(const CONTOUR& other) const;

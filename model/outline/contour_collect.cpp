@@ -1,5 +1,6 @@
 // The points list that tools hit-test against: point 0 of every node as a
 // view shows it.
+#include "model/glyph/viewport.h"
 #include "model/outline/contour.h"
 #include "model/outline/contour_walk.h"
 
@@ -13,4 +14,8 @@ void CONTOUR::CollectPoints(int32_t master, const WEIGHTVECTOR* weights,
     points->Append(out, 1);
   });
   points->Compact(true);
+}
+
+void CONTOUR::CollectPoints(const VIEWPORT& view, EXARRAY<SHORTPOINT>* points) const {
+  CollectPoints(view.masterIndex, view.weights, points);
 }

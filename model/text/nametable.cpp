@@ -73,9 +73,8 @@ int32_t Fail(NAMETABLE_READ_REPORT* report, const std::string& message) {
 }  // namespace
 
 NAMETABLE::NAMETABLE() {
-  entries.Reserve(4096);
-  by_code.defaultItem = -1;
-  by_code.At(65535);
+  // by_code is made by the first successful read; until then no code has
+  // an entry.
 }
 
 NAMETABLE::~NAMETABLE() { FreeEntries(); }
@@ -87,7 +86,7 @@ void NAMETABLE::FreeEntries() {
 
 void NAMETABLE::Swap(NAMETABLE& other) {
   SwapArrays(entries, other.entries);
-  SwapArrays(by_code, other.by_code);
+  by_code.swap(other.by_code);
   SwapArrays(big_codes, other.big_codes);
   SwapArrays(by_name, other.by_name);
 }
@@ -129,6 +128,9 @@ int32_t NAMETABLE::ReadText(const uint8_t* bytes, size_t size, NAMETABLE_READ_RE
 
   // Parse into a fresh table; this one changes only when all went well.
   auto fresh = std::make_unique<NAMETABLE>();
+  // Room for the usual table at once; a short text cannot hold that many
+  // entries (each line takes at least four bytes).
+  fresh->entries.Reserve(int32_t(std::min<size_t>(4096, size / 4)));
   const uint8_t* const end = bytes + size;
   const uint8_t* p = bytes;
   int32_t lineNumber = 0;
@@ -188,6 +190,12 @@ int32_t NAMETABLE::ReadText(const uint8_t* bytes, size_t size, NAMETABLE_READ_RE
       Note(report, lineNumber, "no glyph name");
       continue;
     }
+    bool control = false;
+    for (const uint8_t* c = nameStart; c < q; ++c) control = control || *c < 32;
+    if (control) {
+      Note(report, lineNumber, "control character in the glyph name");
+      continue;
+    }
     if (fresh->entries.count >= NAMETABLE_MAX_ENTRIES)
       return Fail(report, "line " + std::to_string(lineNumber) + ": more than " +
                               std::to_string(NAMETABLE_MAX_ENTRIES) + " entries");
@@ -211,13 +219,15 @@ int32_t NAMETABLE::ReadText(const uint8_t* bytes, size_t size, NAMETABLE_READ_RE
     if (a.code != b.code) return a.code < b.code;
     return (a.flags & NAMETABLE_ALTERNATIVE) < (b.flags & NAMETABLE_ALTERNATIVE);
   });
+  fresh->by_code.reset(new int32_t[65536]);
+  std::memset(fresh->by_code.get(), 0xFF, 65536 * sizeof(int32_t));  // every item -1
   if (fresh->entries.count > 0) fresh->by_name.At(fresh->entries.count - 1);
   for (int32_t i = 0; i < fresh->entries.count; ++i) {
     fresh->by_name.data[i] = i;
     const NAMETABLE_ENTRY& e = fresh->entries.data[i];
     if (e.flags & NAMETABLE_ALTERNATIVE) continue;
     if (e.code < 0x10000) {
-      if (fresh->by_code.data[e.code] == -1) fresh->by_code.data[e.code] = i;
+      if (fresh->by_code[size_t(e.code)] == -1) fresh->by_code[size_t(e.code)] = i;
     } else if (fresh->big_codes.count == 0 ||
                fresh->big_codes.data[fresh->big_codes.count - 1].code != e.code) {
       // Entries are in code order, so a new code is always the largest yet.
@@ -238,7 +248,7 @@ int32_t NAMETABLE::UnicodeToName(char* buffer, int32_t bufferSize, int32_t code)
   if (buffer == nullptr || bufferSize <= 0) return 1;
   int32_t index = -1;
   if (code < 0x10000) {
-    index = by_code.data[code];
+    index = by_code ? by_code[size_t(code)] : -1;
   } else {
     int32_t lo = 0, hi = big_codes.count - 1;
     while (lo <= hi) {

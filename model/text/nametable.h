@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,7 @@ class NAMETABLE {
   // All entries; after reading, sorted by code, non-alternative first.
   EXARRAY<NAMETABLE_ENTRY> entries;
   // For each code below 0x10000 the first non-alternative entry, -1 none.
-  EXARRAY<int32_t> by_code;
+  std::unique_ptr<int32_t[]> by_code;  // 65536 items; null before the first read
   // The same for larger codes, one pair per code, sorted by code.
   EXARRAY<NAMETABLE_BIG_CODE> big_codes;
   // Every entry index, ordered by name (byte comparison).

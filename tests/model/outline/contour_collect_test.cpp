@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/geometry/weights.h"
+#include "model/glyph/viewport.h"
 #include "model/outline/contour.h"
 #include "tests/model/outline/contour_fixture.h"
 
@@ -32,6 +33,13 @@ TEST(ContourCollectPoints, PointZeroOfEveryNodeForAMasterOrTheBlend) {
   // Masters differ by (1, -1): the blend lands on halves, rounded down.
   EXPECT_EQ(points.data[1], SHORTPOINT(10, 9));
   EXPECT_EQ(points.data[2], SHORTPOINT(-5, 6));
+
+  VIEWPORT view(1, &half, 0, nullptr, 0, 0);
+  c.CollectPoints(view, &points);
+  EXPECT_EQ(points.data[1], SHORTPOINT(11, 9)) << "the view's master";
+  view.masterIndex = -1;
+  c.CollectPoints(view, &points);
+  EXPECT_EQ(points.data[1], SHORTPOINT(10, 9)) << "the view's blend";
 
   CONTOUR empty(2);
   empty.CollectPoints(-1, &half, &points);

@@ -112,7 +112,8 @@ TEST(NameTable, BadLinesReportedWithTheirNumbers) {
                            "99999999999999999999 huge\n"  // 8
                            + longLine + "\n"      // 9
                            + std::string("0x44 D\0x\n", 9) +  // 10: zero byte
-                           "0x0045 E";            // 11, no line end
+                           "0x46 F\x01\n"        // 11: control character
+                           "0x0045 E";            // 12, no line end
   NAMETABLE table;
   NAMETABLE_READ_REPORT report;
   ASSERT_EQ(Read(table, text, &report), 1);
@@ -124,8 +125,8 @@ TEST(NameTable, BadLinesReportedWithTheirNumbers) {
     lines.push_back(issue.line);
     EXPECT_FALSE(issue.message.empty());
   }
-  EXPECT_EQ(lines, (std::vector<int32_t>{3, 4, 5, 6, 7, 8, 9, 10}));
-  EXPECT_EQ(report.issueCount, 8);
+  EXPECT_EQ(lines, (std::vector<int32_t>{3, 4, 5, 6, 7, 8, 9, 10, 11}));
+  EXPECT_EQ(report.issueCount, 9);
 }
 
 TEST(NameTable, RefusedFileLeavesTheTableAsItWas) {
@@ -169,6 +170,8 @@ TEST(NameTable, NamesAreCutToTheBuffer) {
 TEST(NameTable, CurrentTable) {
   EXPECT_EQ(CurrentNameTable(), nullptr);
   NAMETABLE table;
+  EXPECT_EQ(Name(table, 0x41), "uni0041");  // nothing read yet
+  EXPECT_EQ(table.NameToUnicode("A"), -1);
   SetCurrentNameTable(&table);
   EXPECT_EQ(CurrentNameTable(), &table);
   SetCurrentNameTable(nullptr);

@@ -1,0 +1,79 @@
+#include "files/data_files.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "model/options/options.h"
+#include "platform/core/file_helpers.h"
+
+std::vector<std::string>& DataFileWarnings() {
+  static std::vector<std::string> warnings;
+  return warnings;
+}
+
+bool IsSafeDataFileName(const char* name) {
+  if (!name || !*name) return false;
+  if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
+  if (std::strstr(name, "..")) return false;
+  for (const char* p = name; *p; ++p)
+    if (*p == '/' || static_cast<unsigned char>(*p) < 32) return false;
+  return true;
+}
+
+std::vector<std::string> DataFolders() {
+  const OPTIONS& o = GlobalOptions();
+  return {o.SharedPathUser, o.ApplicationPathUser, o.SharedPathPC, o.ApplicationPathPC};
+}
+
+int32_t FindDataFile(std::string& out, const char* subFolder, const char* fileName) {
+  out.clear();
+  if (!IsSafeDataFileName(subFolder) || !IsSafeDataFileName(fileName)) {
+    DataFileWarnings().push_back(std::string("refused data file name \"") + (fileName ? fileName : "") + "\"");
+    return 0;
+  }
+  for (const std::string& folder : DataFolders()) {
+    if (folder.empty()) continue;
+    out = folder + subFolder + "/" + fileName;
+    if (FileExists(out.c_str())) return 1;
+  }
+  return 0;
+}
+
+namespace {
+
+template <class Table>
+int32_t LoadTable(Table& table, const char* fileName) {
+  std::string path;
+  if (!FindDataFile(path, "data", fileName)) return 0;
+  DATA_LINES lines;
+  if (!ReadDataLines(path.c_str(), DATA_TABLE_MAX_LINE, lines, &DataFileWarnings())) return 0;
+  return table.Parse(lines, &DataFileWarnings());
+}
+
+}  // namespace
+
+int32_t LoadNeighborsFile(NEIGHBORS_TABLE& table, const char* fileName) { return LoadTable(table, fileName); }
+int32_t LoadGroupsFile(GLYPH_GROUPS& groups, const char* fileName) { return LoadTable(groups, fileName); }
+int32_t LoadAliasesFile(ALIAS_TABLE& table, const char* fileName) { return LoadTable(table, fileName); }
+
+int32_t ReplaceDataFile(const std::string& folder, const char* fileName, const std::string& text) {
+  if (!IsSafeDataFileName(fileName) || folder.empty()) return 0;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::string path = folder + fileName;
+  std::string temp = path + ".tmp";
+  FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return 0;
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok || RenameFile(temp.c_str(), path.c_str()) != kRenameOk) {
+    std::remove(temp.c_str());
+    return 0;
+  }
+  return 1;
+}
+
+int32_t SaveNeighborsFile(const NEIGHBORS_TABLE& table, const char* fileName) {
+  return ReplaceDataFile(std::string(GlobalOptions().ApplicationPathUser) + "data/", fileName, table.Format());
+}

@@ -1,0 +1,217 @@
+// GLYPH: one glyph of a font. It is its own outline (a CONTOUR) and owns
+// everything a designer attaches to it: name and Unicode values, per-master
+// advance and vertical sidebearing, hints and links, guides, components,
+// anchors, notes, kerning pairs, background image, mask outline, TrueType
+// data and program, bitmaps, sketch points, custom data and status bits.
+//
+// Every pointer field that is not null is owned and released by the glyph
+// (FreeParts, the destructor). While `maskEditing` is 1 the node stream holds
+// the mask and `mask` holds the real outline; outline-change handling and the
+// TrueType cache drops are suspended meanwhile.
+//
+// Files: glyph.cpp (record, release, status), glyph_copy.cpp (copying,
+// one-master copies, pasting parts, mask exchange), glyph_components.cpp
+// (components, decomposition, bounding box), glyph_edit.cpp (shifting, part
+// queries, kerning lookups, node reference upkeep).
+#pragma once
+
+#include <cstdint>
+
+#include "model/containers/exarray.h"
+#include "model/geometry/point.h"
+#include "model/geometry/rect.h"
+#include "model/geometry/weights.h"
+#include "model/glyph/attachments.h"
+#include "model/glyph/notes.h"
+#include "model/image/image.h"
+#include "model/outline/contour.h"
+
+class GLYPH;
+class GLYPH_HINTS;
+class GLYPH_GUIDES;
+class GLYPH_ANCHORS;
+class FA_LIST;
+class VIEWPORT;
+struct NODE_MOVE_STATE;
+
+// The font's glyph list, indexed by glyph index; entries may be null.
+using GLYPH_LIST = EXARRAY<GLYPH*>;
+
+// Status bits kept by the glyph record itself.
+inline constexpr uint32_t GLYPH_STATUS_INITIAL = 0xC0000004u;
+inline constexpr uint32_t GLYPH_STATUS_MASK_NODES = 0x08000000u;       // outline and mask have nodes
+inline constexpr uint32_t GLYPH_STATUS_MASK_COMPATIBLE = 0x04000000u;  // ... and as many contours
+inline constexpr uint32_t GLYPH_STATUS_HINTS_OVERLAP = 0x10000000u;
+inline constexpr uint32_t GLYPH_STATUS_HINTS_REPLACED = 0x20000000u;
+
+// Mask metrics entry 0 with this x: no mask metrics set.
+inline constexpr int16_t GLYPH_NO_MASK_METRICS = -32000;
+
+// Flags of GLYPH::PasteParts (the low 16 bits count).
+inline constexpr uint32_t PASTE_OUTLINE = 0x0001;
+inline constexpr uint32_t PASTE_LEFT_SIDEBEARING = 0x0002;
+inline constexpr uint32_t PASTE_RIGHT_SIDEBEARING = 0x0004;
+inline constexpr uint32_t PASTE_METRICS = 0x0008;
+inline constexpr uint32_t PASTE_GUIDES = 0x0040;
+inline constexpr uint32_t PASTE_SKETCH = 0x0080;
+inline constexpr uint32_t PASTE_BITMAPS = 0x0100;
+inline constexpr uint32_t PASTE_IMAGE = 0x0200;
+inline constexpr uint32_t PASTE_MASK = 0x0400;
+inline constexpr uint32_t PASTE_AS_COMPONENT = 0x0800;
+inline constexpr uint32_t PASTE_AT_HEIGHT = 0x1000;
+inline constexpr uint32_t PASTE_KEEP_PROGRAM = 0x2000;
+inline constexpr uint32_t PASTE_MARK = 0x8000;
+
+class GLYPH : public CONTOUR {
+ public:
+  char nameBuffer[16];            // inline storage for names up to 15 characters
+  char* name;                     // null, nameBuffer, or owned storage
+  int32_t unicode;                // single form: the value (0 none); list form: the count
+  int32_t* unicodeList;           // 64 entries in list form (owned), else null
+  int32_t unicodeConsistent;      // the Unicode values agree with the name
+  SHORTPOINT inlineAdvance;       // `advance` of a one-master glyph
+  int16_t inlineVsb;              // `vsb` of a one-master glyph
+  int32_t modified;               // set through SetModified
+  char* note;                     // owned text
+  EXARRAY<NOTE> notes;            // positioned notes; each owns its text
+  char* customDict;               // owned text
+  SHORTPOINT* advance;            // per master: x advance width, y vertical advance
+  int16_t* vsb;                   // per master: vertical sidebearing
+  GLYPH_HINTS* hints;
+  GLYPH_GUIDES* guides;
+  EXARRAY<SEACDATA>* components;
+  GLYPH_ANCHORS* anchors;
+  EXARRAY<int32_t> classes;       // the font's glyph classes holding this glyph
+  FA_LIST* audit;
+  void (*onModified)(GLYPH*);     // called by SetModified when the value changes
+  IMAGE image;                    // background bitmap
+  SHORTRECT imageRect;            // where the image lies, font units
+  WEIGHTVECTOR maskWeights;       // weights the mask was taken with
+  CONTOUR* mask;
+  SHORTPOINT maskMetrics[16];     // the mask's own advances; [0].x -32000: none
+  int32_t maskEditing;
+  CONTOUR* referenceCopy;         // one-master copy for the editing tools
+  uint8_t* cellBitmap;            // the font window cell's cached bitmap (new[])
+  int32_t cellBitmapSize;
+  SHORTPOINT cellBitmapOrigin;
+  SHORTRECT cellBitmapRect;
+  GLYPH_TTDATA* ttData;
+  uint8_t* ttProgram;             // new[]
+  int32_t ttProgramLength;
+  GLYPH_BITMAPS bitmaps;
+  uint32_t status;
+  int32_t handleNode;
+  int32_t handlePart;
+  int32_t currentIndex;
+  int16_t currentKind;            // 1/17 node, 2/3 guide, 4/5 hint, 12/13 link, 18 segment, 19 anchor
+  int16_t currentPoint;
+  EXARRAY<int32_t> kernPairs;     // right-hand glyph index per pair
+  EXARRAY<int16_t>* kernValues;   // one value per master for each pair
+  uint16_t mark;
+  int32_t customDataLength;
+  uint8_t* customData;            // new[]
+  int32_t sketchLength;
+  uint8_t* sketch;                // new[]
+  int32_t windowSlot;
+  int32_t undoSlot;
+  // The node-move record of node dragging. It owns nothing: its maker
+  // allocates it with std::malloc and the glyph releases it with std::free.
+  NODE_MOVE_STATE* constraints;
+  SHORTPOINT rpoint;
+
+  explicit GLYPH(int32_t masterCount);
+  // A one-master glyph, then Assign from the source when there is one.
+  explicit GLYPH(const GLYPH* source);
+  GLYPH(const GLYPH&) = delete;
+  GLYPH& operator=(const GLYPH&) = delete;
+  ~GLYPH() override;
+
+  // A one-master glyph holding master `master` of the source, or the blend
+  // by the weights for -1. Null source: an empty one-master glyph.
+  static GLYPH* ConstructFromMaster(const GLYPH* source, int32_t master,
+                                    const WEIGHTVECTOR* weights);
+
+  // Every field to its initial value for the master count; frees nothing.
+  void InitFields(int32_t masterCount);
+  // Releases every owned part; leaves an empty one-master glyph that keeps
+  // its image, imageRect, bitmaps, classes and mask weights.
+  void FreeParts();
+
+  // Copying (glyph_copy.cpp).
+  virtual void CopyAttributes(const GLYPH* source);
+  virtual void Assign(const GLYPH* source);
+  virtual void PasteParts(const GLYPH* source, uint32_t flags, int32_t sourceIndex,
+                          const GLYPH_LIST* targetGlyphs, const GLYPH_LIST* sourceGlyphs,
+                          int32_t sourceHeight, int32_t targetHeight);
+  void SwapWithMask(int32_t exchange);
+
+  // Outline changes and caches.
+  void OnOutlineChanged();
+  void FreeCaches();
+  void FreeHintedCache();
+  void FreeRenderCache();
+  void FreeCellBitmap();
+  void UpdateMaskStatus();
+  void UpdateHintStatus();
+  void SetModified(uint32_t value);
+  SHORTPOINT& GetRPoint(SHORTPOINT& out) const;
+  void MakeReferenceCopy(int32_t master, const WEIGHTVECTOR* weights);
+  void FreeReferenceCopy();
+
+  // Name and note setters (glyph_name_setters.cpp). SetName copies the text
+  // before it frees the old name, so the glyph's own name is a valid
+  // argument. The update flag asks for the Unicode status to be recomputed;
+  // that rule comes with the name and Unicode operations.
+  void SetName(const char* text, int32_t update);
+  void SetNote(const char* text);
+  // The Unicode values (single or list form) become the source's.
+  void CopyUnicodes(const GLYPH* source);
+
+  // Edit state and part queries (glyph_edit.cpp).
+  void ResetEditState();
+  void ClearMask();
+  int32_t Present(uint32_t kinds) const;
+  int32_t HintsOverlap() const;
+
+  // Kerning lookups.
+  int32_t FindKerningPair(int32_t rightGlyph) const;
+  int32_t GetKerningValue(int32_t pair, int32_t master, const WEIGHTVECTOR* weights) const;
+
+  // Moves the outline and attached parts of master m (-1: all) by d. Flag
+  // 0x01 leaves the mask, 0x02 the components of other glyphs that refer to
+  // this one; changed receives the indexes of those other glyphs.
+  void ShiftAll(int32_t master, SHORTPOINT d, int32_t flags, GLYPH_LIST* glyphs,
+                EXARRAY<int32_t>* changed);
+  void ShiftReferringComponents(int32_t master, const SHORTPOINT* offsets, GLYPH_LIST* glyphs,
+                                EXARRAY<int32_t>* changed);
+
+  // Components (glyph_components.cpp).
+  int32_t AddComponent(VIEWPORT* view, int32_t glyphIndex, const GLYPH_LIST* glyphs,
+                       const SHORTPOINT* positions, int32_t flags);
+  // Appends the components' outlines to the glyph's nodes; flag 0x01 then
+  // removes the components, 0x04 carries their hints and links. Answers 0
+  // when there are no components.
+  int32_t Decompose(const GLYPH_LIST* glyphs, int32_t flags);
+  // The box of master m's outline and (one level of) components, slanted.
+  // Flag 0x0001 measures the real outline while the mask is being edited.
+  SHORTRECT& GetBoundingBox(int32_t master, SHORTRECT& out, const GLYPH_LIST* glyphs,
+                            double slant, int32_t flags) const;
+
+ private:
+  void FreeMetricsBlocks();
+  // The guide object (glyph_guides.cpp).
+  void FreeGuides();
+  // A copy of the source's guides, none when it has none.
+  void CopyGuides(const GLYPH* source);
+  // One-master guides of the source's master or blend.
+  void GuidesFromMaster(const GLYPH* source, int32_t master, const WEIGHTVECTOR* weights);
+  int32_t GuideCount(int32_t direction) const;
+  // Master k of every guide follows the glyph's move by d.
+  void ShiftGuidesForGlyph(int32_t master, SHORTPOINT d);
+  const CONTOUR* RealOutline() const { return maskEditing ? mask : this; }
+};
+
+// The glyph a component stands for: the referenced glyph transformed by the
+// component's per-master shift and scale. Null for a missing list or an
+// index outside it. The caller owns the result.
+GLYPH* MakeComponentGlyph(const SEACDATA& component, const GLYPH_LIST* glyphs);

@@ -1,0 +1,46 @@
+// The name, note and Unicode copies that copying a glyph needs.
+#include <cstring>
+
+#include "model/glyph/glyph.h"
+#include "model/outline/strings.h"
+
+void GLYPH::SetName(const char* text, int32_t update) {
+  (void)update;
+  // The text may be the glyph's own name: take the copy before anything is
+  // released.
+  char shortName[sizeof nameBuffer];
+  char* longName = nullptr;
+  const size_t length = text != nullptr ? std::strlen(text) : 0;
+  if (text != nullptr) {
+    if (length < sizeof nameBuffer)
+      std::memcpy(shortName, text, length + 1);
+    else
+      longName = StrDup(text);
+  }
+  if (name != nameBuffer) StrFree(&name);
+  name = nullptr;
+  if (text == nullptr) return;
+  if (longName != nullptr) {
+    name = longName;
+  } else {
+    std::memcpy(nameBuffer, shortName, length + 1);
+    name = nameBuffer;
+  }
+}
+
+void GLYPH::SetNote(const char* text) {
+  if (text == note) return;
+  StrAssign(&note, text);
+}
+
+void GLYPH::CopyUnicodes(const GLYPH* source) {
+  if (source == nullptr || source == this) return;
+  if (source->unicodeList != nullptr) {
+    if (unicodeList == nullptr) unicodeList = new int32_t[64];
+    std::memcpy(unicodeList, source->unicodeList, 64 * sizeof(int32_t));
+  } else {
+    delete[] unicodeList;
+    unicodeList = nullptr;
+  }
+  unicode = source->unicode;
+}

@@ -1,0 +1,34 @@
+// Builders shared by the glyph tests.
+#pragma once
+
+#include <cstdint>
+
+#include "model/glyph/glyph.h"
+
+namespace glyph_test {
+
+// A node whose every point in master m is (x + 10 * m, y + 10 * m).
+inline NODE_BUFFER Node(int32_t masters, uint16_t header, int32_t x, int32_t y) {
+  NODE_BUFFER b;
+  b.node.header = header;
+  for (int32_t j = 0; j < (header & 0xf); j++)
+    for (int32_t m = 0; m < masters; m++)
+      b.points[j * masters + m] = SHORTPOINT(x + 10 * m, y + 10 * m);
+  return b;
+}
+
+// A closed square contour from (x, y) with side s (master m shifted by 10 m).
+inline void AddSquare(CONTOUR& c, int32_t x, int32_t y, int32_t s) {
+  const int32_t m = c.masterCount;
+  c.AddNode(Node(m, nMOVE, x, y).Node());
+  c.AddNode(Node(m, nLINE, x + s, y).Node());
+  c.AddNode(Node(m, nLINE, x + s, y + s).Node());
+  c.AddNode(Node(m, nLINE, x, y + s).Node());
+}
+
+// Point 0 of node i in master k.
+inline SHORTPOINT P(const CONTOUR& c, int32_t i, int32_t k) {
+  return c.GetNode(i)->Point(c.masterCount, 0, k);
+}
+
+}  // namespace glyph_test
