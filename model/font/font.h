@@ -1,16 +1,193 @@
-// The font: for now only what the outline model reads of it. The font model
-// (glyph list, names, encodings, metrics, kerning, classes, masters) grows
-// here.
+// The in-memory font: the glyph list, the font-wide records, the encoding,
+// classes, stored binary tables, the OpenType layout data, the font window's
+// cell map with its lookup tables, and the notifications about its glyph list.
+//
+// Every member marked owned is deleted by the font; members that may be null
+// say so, and every user tests them. Operations on the font beyond this
+// record (lookup by name, renumbering, cell maps, placement) live beside it.
 #pragma once
 
 #include <cstdint>
 
+#include "model/containers/exarray.h"
+#include "model/font/font_info.h"
+#include "model/font/mm_design_space.h"
+#include "model/font/ps_hinting.h"
+#include "model/font/tt_info.h"
+#include "model/geometry/weights.h"
+
+class CONTOUR;
+class ENCODING;
+class GLYPH;
+class GLYPH_GUIDES;
+class HINTING_PARAMS;
+class OT_DATA;
+class UNDO_BUFFER;
+struct TT_CUSTOM_TABLE;
+
+// The values of the OpenType PCLT table.
+struct PCLT_INFO {
+  uint32_t font_number;
+  uint16_t pitch;
+  uint16_t x_height;
+  uint16_t style;
+  uint16_t type_family;
+  uint16_t cap_height;
+  uint16_t symbol_set;
+  char typeface[16];
+  char character_complement[8];
+  char file_name[6];
+  int8_t stroke_weight;
+  int8_t width_type;
+  uint8_t serif_style;
+};
+
+// What the font needs of encodings. The application's encoding list is read
+// from the data files above the model, which installs these services; with
+// none installed a font is built without an encoding.
+struct FONT_ENCODING_SERVICES {
+  ENCODING* (*create)();  // a new empty encoding
+  void (*destroy)(ENCODING* encoding);
+  // The target becomes a copy of the source.
+  void (*assign)(ENCODING* target, const ENCODING* source);
+  // Fills the target from the application's encoding with this id; a
+  // non-zero withFiller names empty slots. 1 when the id was found.
+  int32_t (*fill_by_id)(ENCODING* target, int32_t id, int32_t withFiller);
+};
+void SetFontEncodingServices(const FONT_ENCODING_SERVICES* services);
+
+// With an id other than 0, fills the encoding from the application's list,
+// falling back to encoding 1 with filler names; with id 0 the encoding
+// becomes a copy of the saved one, when there is one. Null encodings are
+// left alone.
+void FillEncoding(int32_t id, ENCODING* encoding, ENCODING* saved);
+
+// The observer's events and their values.
+enum : int32_t {
+  FONT_EVENT_COMPONENT_USER = 0,  // value: index of a glyph using a replaced glyph
+  FONT_EVENT_REMOVED = 1,         // value: index of the glyph being removed
+  FONT_EVENT_MOVED = 2,           // value: address of int32_t[2] {old, new}
+  FONT_EVENT_RENUMBERED = 3,      // value: address of the renumbering table
+};
+
+class FONT;
+using FONT_OBSERVER = void (*)(int32_t event, FONT* font, intptr_t value);
+using FONT_MODIFIED_CALLBACK = void (*)(FONT* font);
+
+// A Unicode value above 0xFFFF and the glyph that carries it.
+struct UNICODE_PAIR {
+  int32_t glyph;
+  int32_t unicode;
+};
+
 class FONT {
  public:
-  // The font window's cell mode: 1 names (encoding order), 2 Unicode ranges,
-  // 3 code pages, 4 glyph index.
-  int32_t mode = 1;
+  FONT_INFO info;
+  TT_INFO ttinfo;
+  PCLT_INFO pclt;
+  OT_DATA* layout;                          // owned, null when none
+  EXARRAY<char*> classes;                   // owned texts "name: members"
+  EXARRAY<TT_CUSTOM_TABLE*> truetypetables; // owned
+  EXARRAY<int32_t> collection;              // glyph indexes the user listed
+  PS_HINTING_SET hinting_sets;
+  MM_DESIGN_SPACE* design_space;            // owned, always present
+  EXARRAY<GLYPH*>* glyphs;                  // owned list of owned glyphs; entries may be null
+  ENCODING* encoding;                       // owned, null when built without one
+  ENCODING* saved_encoding;                 // owned, the font's own encoding; null when none
+  HINTING_PARAMS* hinting_params;           // null: the program options apply
+  uint16_t export_flags;
+  // Font window cell mode: 1 names (encoding order), 2 Unicode range,
+  // 3 code page, 4 glyph index.
+  int32_t mode;
+  uint16_t preview_key;
+  int32_t* glyph_cells;                     // owned (new[]), per glyph its highest cell
+  int32_t glyph_cells_size;                 // bytes allocated
+  int32_t glyph_cells_valid;
+  int32_t* name_index;                      // owned (new[]), glyph indexes by name
+  int32_t name_index_count;
+  int32_t use_name_index;
+  const int32_t* codepage_table;            // borrowed, 256 Unicode values
+  GLYPH_GUIDES* guides;                     // null when none
+  int32_t measurement;
+  int32_t encoding_id;
+  int32_t fixed_cells;
+  uint32_t range_first;
+  uint32_t range_last;
+  EXARRAY<PRIMARY_INSTANCE> instances;
+  char* default_character;                  // owned
+  CONTOUR* global_mask;                     // owned, null when none
+  struct AXIS_RECORD {
+    uint8_t bytes[18];                      // bytes[0] is the axis index
+  };
+  EXARRAY<AXIS_RECORD> axis_records;
+  int32_t last_cell;
+  int32_t cells_valid;
+  EXARRAY<int32_t>* cells;                  // owned, always present, default item -1
+  UNDO_BUFFER* undo;                        // the undo buffer; null until it exists
+  char* file_name;                          // owned
+  WEIGHTVECTOR saved_weight_vector;
+  int32_t* remap;                           // owned (new[]): old index -> new, -1 removed
+  int32_t remap_count;
+  char glyph_name_pattern[16];
+  uint8_t* class_metrics_flags;             // owned (new[])
+  int32_t class_metrics_flags_length;
+  uint8_t* class_flags;                     // owned (new[])
+  int32_t class_flags_length;
+  FONT_OBSERVER observer;
+  FONT_MODIFIED_CALLBACK modified_callback;
+  uint16_t* unicode_table;                  // owned (new[65536]), 0xffff: no glyph; may be null
+  EXARRAY<UNICODE_PAIR> unicode_pairs;      // values above 0xFFFF, ordered by value
+  uint8_t* customdata;                      // owned (new[])
+  int32_t customdata_length;
+  char* note;                               // owned
+  char* customdict;                         // owned
+  char current_class[64];
+  char current_feature[64];
+  int32_t pending_upm;
+  int32_t modified;
+  int32_t kerning_modified;
 
+  // A non-zero argument gives the font an encoding showing the application's
+  // encoding 1.
+  explicit FONT(int32_t createEncoding = 1);
+  FONT(const FONT&) = delete;
+  FONT& operator=(const FONT&) = delete;
+  virtual ~FONT();
+
+  // Each tells the observer, when set, with its event.
+  virtual void NotifyGlyphRemoved(int32_t index);
+  virtual void NotifyGlyphsRenumbered(const int32_t* table);
+  virtual void NotifyGlyphMoved(int32_t from, int32_t to);
+
+  // Stores the modified state; calls the modified callback when the value
+  // changes.
+  void SetModified(int32_t value);
+  void ClearGlyphsModified();
+  // Drops the name index and marks the glyph cells invalid.
+  void InvalidateNameIndex();
+
+  // Glyph index shown in a cell, or -1.
+  int32_t CellToGlyph(int32_t cell) const;
+  // Glyph carrying a Unicode value (or named by a 0xffff0000-based cell
+  // value), or -1.
+  int32_t UnicodeToGlyph(uint32_t value) const;
   // 1 when the cells follow Unicode: by Unicode ranges or by code pages.
   int32_t IsUnicodeMode() const { return mode == 2 || mode == 3 ? 1 : 0; }
+  // The full name when set, else the font name (may be null).
+  const char* GetFontName() const;
+  // Index of the first stored table whose tag is the text padded with blanks
+  // to four characters, or -1.
+  int32_t FindTrueTypeTable(const char* tag) const;
+  // With onlyCheck, 1 when a stored GDEF, GSUB or GPOS table exists; else
+  // deletes each of them and answers 1 when any was deleted.
+  int32_t DropLayoutTables(int32_t onlyCheck);
+  // 1 when it switched to the encoding id, 0 when that id is already shown.
+  // The caller rebuilds the cell map.
+  int32_t SelectEncoding(int32_t id);
+  // StandardEncoding, SymbolEncoding and ISOLatin1Encoding (any case) select
+  // the encodings 1, 7 and 3; the id is set to 1 first.
+  void SelectEncodingByName(const char* name);
+
+ private:
+  int32_t GlyphCount() const { return glyphs != nullptr ? glyphs->count : 0; }
 };

@@ -1,0 +1,288 @@
+#include "model/font/font.h"
+
+#include <cstring>
+
+#include "model/font/tt_custom_table.h"
+#include "model/glyph/glyph.h"
+#include "model/glyph/guides.h"
+#include "model/layout/ot_data.h"
+#include "model/outline/contour.h"
+#include "model/outline/strings.h"
+
+namespace {
+
+const FONT_ENCODING_SERVICES* g_encodingServices = nullptr;
+
+ENCODING* CreateEncoding() {
+  return g_encodingServices != nullptr ? g_encodingServices->create() : nullptr;
+}
+
+void DestroyEncoding(ENCODING* encoding) {
+  if (encoding != nullptr && g_encodingServices != nullptr) g_encodingServices->destroy(encoding);
+}
+
+uint32_t PaddedTag(const char* text) {
+  char padded[4] = {' ', ' ', ' ', ' '};
+  for (int i = 0; i < 4 && text != nullptr && text[i] != 0; i++) padded[i] = text[i];
+  return uint32_t(uint8_t(padded[0])) | uint32_t(uint8_t(padded[1])) << 8 |
+         uint32_t(uint8_t(padded[2])) << 16 | uint32_t(uint8_t(padded[3])) << 24;
+}
+
+}  // namespace
+
+void SetFontEncodingServices(const FONT_ENCODING_SERVICES* services) {
+  g_encodingServices = services;
+}
+
+void FillEncoding(int32_t id, ENCODING* encoding, ENCODING* saved) {
+  if (encoding == nullptr || g_encodingServices == nullptr) return;
+  if (id != 0) {
+    if (!g_encodingServices->fill_by_id(encoding, id, 0))
+      g_encodingServices->fill_by_id(encoding, 1, 1);
+  } else if (saved != nullptr) {
+    g_encodingServices->assign(encoding, saved);
+  }
+}
+
+FONT::FONT(int32_t createEncoding) {
+  // 1. The records and arrays held by value are built by their constructors.
+  // 2.
+  preview_key = 0;
+  std::memset(glyph_name_pattern, 0, sizeof glyph_name_pattern);
+  std::strcpy(glyph_name_pattern, "_%u");
+  customdata = nullptr;
+  customdata_length = 0;
+  note = nullptr;
+  customdict = nullptr;
+  std::memset(current_class, 0, sizeof current_class);
+  std::memset(current_feature, 0, sizeof current_feature);
+  remap = nullptr;
+  remap_count = 0;
+  name_index = nullptr;
+  name_index_count = 0;
+  glyph_cells = nullptr;
+  glyph_cells_size = 0;
+  glyph_cells_valid = 0;
+  use_name_index = 1;
+  last_cell = -1;
+  measurement = 300;
+  // 3.
+  glyphs = new EXARRAY<GLYPH*>();
+  encoding = createEncoding ? CreateEncoding() : nullptr;
+  design_space = new MM_DESIGN_SPACE();
+  undo = nullptr;  // the undo buffer arrives with its own type
+  // 4.
+  class_metrics_flags = nullptr;
+  class_metrics_flags_length = 0;
+  class_flags = nullptr;
+  class_flags_length = 0;
+  cells = new EXARRAY<int32_t>();
+  cells->defaultItem = -1;
+  cells_valid = 0;
+  // 5.
+  fixed_cells = 256;
+  guides = nullptr;
+  hinting_params = nullptr;
+  export_flags = 0;
+  range_last = 0;
+  range_first = 0;
+  saved_encoding = nullptr;
+  // 6.
+  ttinfo.FreeData();
+  ttinfo.SetDefaults(info.upm);
+  // 7.
+  mode = 1;
+  codepage_table = nullptr;
+  pending_upm = -1;
+  // 8.
+  if (encoding != nullptr) {
+    encoding_id = -1;
+    SelectEncoding(1);
+  } else {
+    encoding_id = 1;
+  }
+  // 9.
+  unicode_table = nullptr;
+  observer = nullptr;
+  modified_callback = nullptr;
+  std::memset(&pclt, 0, sizeof pclt);
+  layout = nullptr;
+  // 10.
+  modified = 0;
+  SetModified(0);
+  kerning_modified = 0;
+  ClearGlyphsModified();
+  file_name = nullptr;
+  default_character = nullptr;
+  global_mask = nullptr;
+}
+
+FONT::~FONT() {
+  // 1.
+  delete[] customdata;
+  customdata = nullptr;
+  customdata_length = 0;
+  StrFree(&note);
+  StrFree(&customdict);
+  // 2.
+  InvalidateNameIndex();
+  // 3. The observer hears of each glyph before it goes.
+  for (int32_t i = 0; i < GlyphCount(); i++) {
+    NotifyGlyphRemoved(i);
+    GLYPH* glyph = glyphs->data[i];
+    glyphs->data[i] = nullptr;
+    delete glyph;
+  }
+  delete glyphs;
+  glyphs = nullptr;
+  // 4.
+  for (int32_t i = 0; i < truetypetables.count; i++) delete truetypetables.data[i];
+  truetypetables.RemoveAll();
+  // 5.
+  delete[] class_metrics_flags;
+  class_metrics_flags = nullptr;
+  delete[] class_flags;
+  class_flags = nullptr;
+  for (int32_t i = 0; i < classes.count; i++) StrFree(&classes.data[i]);
+  classes.RemoveAll();
+  delete[] remap;
+  remap = nullptr;
+  remap_count = 0;
+  delete[] unicode_table;
+  unicode_table = nullptr;
+  // 6. The hinting parameters and the undo buffer are created only by the
+  // operations that come with their types, which release them too.
+  DestroyEncoding(encoding);
+  encoding = nullptr;
+  DestroyEncoding(saved_encoding);
+  saved_encoding = nullptr;
+  delete design_space;
+  design_space = nullptr;
+  delete cells;
+  cells = nullptr;
+  delete guides;
+  guides = nullptr;
+  // 7.
+  StrFree(&file_name);
+  StrFree(&default_character);
+  delete global_mask;
+  global_mask = nullptr;
+  delete layout;
+  layout = nullptr;
+  // 8. The arrays held by value release themselves, then ttinfo and info.
+}
+
+void FONT::NotifyGlyphRemoved(int32_t index) {
+  if (observer != nullptr) observer(FONT_EVENT_REMOVED, this, intptr_t(index));
+}
+
+void FONT::NotifyGlyphsRenumbered(const int32_t* table) {
+  if (observer != nullptr) observer(FONT_EVENT_RENUMBERED, this, reinterpret_cast<intptr_t>(table));
+}
+
+void FONT::NotifyGlyphMoved(int32_t from, int32_t to) {
+  if (observer == nullptr) return;
+  int32_t pair[2] = {from, to};
+  observer(FONT_EVENT_MOVED, this, reinterpret_cast<intptr_t>(pair));
+}
+
+void FONT::SetModified(int32_t value) {
+  int32_t previous = modified;
+  modified = value;
+  if (modified_callback != nullptr && value != previous) modified_callback(this);
+}
+
+void FONT::ClearGlyphsModified() {
+  for (int32_t i = 0; i < GlyphCount(); i++)
+    if (glyphs->data[i] != nullptr) glyphs->data[i]->SetModified(0);
+}
+
+void FONT::InvalidateNameIndex() {
+  delete[] name_index;
+  name_index = nullptr;
+  name_index_count = 0;
+  glyph_cells_valid = 0;
+}
+
+int32_t FONT::CellToGlyph(int32_t cell) const {
+  if (cell < 0 || !cells_valid || cells == nullptr || cell >= cells->count) return -1;
+  int32_t v = cells->data[cell];
+  switch (mode) {
+    case 1:
+    case 4:
+      return v == 0xffff ? -1 : v;
+    case 2:
+    case 3:
+      return UnicodeToGlyph(uint32_t(v));
+    default:
+      return -1;
+  }
+}
+
+int32_t FONT::UnicodeToGlyph(uint32_t value) const {
+  if (unicode_table == nullptr || value == 0xffff || value == 0xffffffffu) return -1;
+  if (value >= 0xffff0000u) return int32_t(value - 0xffff0000u);
+  int32_t glyph = -1;
+  if (value <= 0xffff) {
+    glyph = unicode_table[value];
+  } else {
+    // The pair list is ordered by value.
+    int32_t low = 0, high = unicode_pairs.count - 1;
+    while (low <= high) {
+      int32_t mid = low + (high - low) / 2;
+      uint32_t at = uint32_t(unicode_pairs.data[mid].unicode);
+      if (at == value) {
+        glyph = unicode_pairs.data[mid].glyph;
+        break;
+      }
+      if (at < value) low = mid + 1; else high = mid - 1;
+    }
+  }
+  return glyph == 0xffff ? -1 : glyph;
+}
+
+const char* FONT::GetFontName() const {
+  return info.full_name != nullptr ? info.full_name : info.font_name;
+}
+
+int32_t FONT::FindTrueTypeTable(const char* tag) const {
+  uint32_t wanted = PaddedTag(tag);
+  for (int32_t i = 0; i < truetypetables.count; i++)
+    if (truetypetables.data[i] != nullptr && truetypetables.data[i]->tag == wanted) return i;
+  return -1;
+}
+
+int32_t FONT::DropLayoutTables(int32_t onlyCheck) {
+  if (truetypetables.count == 0) return 0;
+  int32_t dropped = 0;
+  for (const char* tag : {"GDEF", "GSUB", "GPOS"}) {
+    int32_t index = FindTrueTypeTable(tag);
+    if (index < 0) continue;
+    if (onlyCheck) return 1;
+    delete truetypetables.data[index];
+    truetypetables.Delete(index, 1);
+    dropped = 1;
+  }
+  return dropped;
+}
+
+int32_t FONT::SelectEncoding(int32_t id) {
+  if (id == encoding_id) return 0;
+  if (id == 0 && saved_encoding == nullptr && encoding != nullptr) {
+    // The encoding shown so far becomes the font's own.
+    saved_encoding = CreateEncoding();
+    if (saved_encoding != nullptr) g_encodingServices->assign(saved_encoding, encoding);
+  }
+  if (encoding == nullptr) encoding = CreateEncoding();
+  encoding_id = id;
+  FillEncoding(id, encoding, saved_encoding);
+  return 1;
+}
+
+void FONT::SelectEncodingByName(const char* name) {
+  encoding_id = 1;
+  if (name == nullptr) return;
+  if (StrIEqual(name, "StandardEncoding", true)) SelectEncoding(1);
+  else if (StrIEqual(name, "SymbolEncoding", true)) SelectEncoding(7);
+  else if (StrIEqual(name, "ISOLatin1Encoding", true)) SelectEncoding(3);
+}

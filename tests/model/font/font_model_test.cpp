@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "model/font/font.h"
+#include "model/font/font_observers.h"
+#include "model/font/tt_custom_table.h"
+#include "model/glyph/glyph.h"
+#include "model/layout/ot_data.h"
+#include "model/outline/strings.h"
+#include "platform/core/messages.h"
+#include "tests/support/recording_window.h"
+
+namespace {
+
+// A stand-in encoding that records what the font asks of it.
+std::vector<std::string> g_log;
+
+struct FakeEncoding {
+  int32_t id = -100;
+  int32_t filler = 0;
+};
+
+ENCODING* AsEncoding(FakeEncoding* e) { return reinterpret_cast<ENCODING*>(e); }
+FakeEncoding* AsFake(const ENCODING* e) { return reinterpret_cast<FakeEncoding*>(const_cast<ENCODING*>(e)); }
+
+const FONT_ENCODING_SERVICES kServices = {
+    [] {
+      g_log.push_back("create");
+      return AsEncoding(new FakeEncoding());
+    },
+    [](ENCODING* e) {
+      g_log.push_back("destroy " + std::to_string(AsFake(e)->id));
+      delete AsFake(e);
+    },
+    [](ENCODING* target, const ENCODING* source) {
+      g_log.push_back("assign " + std::to_string(AsFake(source)->id));
+      *AsFake(target) = *AsFake(source);
+    },
+    [](ENCODING* target, int32_t id, int32_t withFiller) -> int32_t {
+      g_log.push_back("fill " + std::to_string(id) + (withFiller ? " filler" : ""));
+      if (id > 10) return 0;  // the application knows encodings 1 to 10
+      AsFake(target)->id = id;
+      AsFake(target)->filler = withFiller;
+      return 1;
+    },
+};
+
+struct WithServices : ::testing::Test {
+  void SetUp() override {
+    g_log.clear();
+    SetFontEncodingServices(&kServices);
+  }
+  void TearDown() override { SetFontEncodingServices(nullptr); }
+};
+
+void AddGlyph(FONT& font, GLYPH* glyph) { font.glyphs->Append(&glyph, 1); }
+
+TEST(FontModel, ConstructionDefaultsWithoutEncoding) {
+  FONT font(0);
+  EXPECT_EQ(nullptr, font.encoding);
+  EXPECT_EQ(nullptr, font.saved_encoding);
+  EXPECT_EQ(1, font.encoding_id);
+  EXPECT_EQ(256, font.fixed_cells);
+  EXPECT_EQ(1, font.mode);
+  EXPECT_EQ(300, font.measurement);
+  EXPECT_EQ(-1, font.pending_upm);
+  EXPECT_EQ(-1, font.last_cell);
+  EXPECT_EQ(1, font.use_name_index);
+  EXPECT_STREQ("_%u", font.glyph_name_pattern);
+  ASSERT_NE(nullptr, font.glyphs);
+  EXPECT_EQ(0, font.glyphs->count);
+  ASSERT_NE(nullptr, font.cells);
+  EXPECT_EQ(-1, *font.cells->At(-1));  // the default item
+  EXPECT_NE(nullptr, font.design_space);
+  EXPECT_EQ(nullptr, font.layout);
+  EXPECT_EQ(nullptr, font.unicode_table);
+  EXPECT_EQ(0, font.modified);
+  EXPECT_EQ(0, font.pclt.font_number);
+  EXPECT_EQ(-1, font.UnicodeToGlyph(0x41));
+  EXPECT_EQ(-1, font.CellToGlyph(0));
+}
+
+TEST_F(WithServices, ConstructionFillsApplicationEncodingOne) {
+  {
+    FONT font(1);
+    ASSERT_NE(nullptr, font.encoding);
+    EXPECT_EQ(1, AsFake(font.encoding)->id);
+    EXPECT_EQ(1, font.encoding_id);
+    EXPECT_EQ((std::vector<std::string>{"create", "fill 1"}), g_log);
+  }
+  EXPECT_EQ("destroy 1", g_log.back());
+  g_log.clear();
+  { FONT font(0); }
+  EXPECT_TRUE(g_log.empty());
+}
+
+TEST_F(WithServices, SelectEncoding) {
+  FONT font(1);
+  g_log.clear();
+  // The encoding shown so far becomes the font's own.
+  EXPECT_EQ(1, font.SelectEncoding(0));
+  ASSERT_NE(nullptr, font.saved_encoding);
+  EXPECT_EQ(1, AsFake(font.saved_encoding)->id);
+  EXPECT_EQ(0, font.SelectEncoding(0));
+  EXPECT_EQ(1, font.SelectEncoding(4));
+  EXPECT_EQ(4, AsFake(font.encoding)->id);
+  // Back to the font's own.
+  EXPECT_EQ(1, font.SelectEncoding(0));
+  EXPECT_EQ(1, AsFake(font.encoding)->id);
+  // An unknown id falls back to encoding 1 with filler names.
+  g_log.clear();
+  EXPECT_EQ(1, font.SelectEncoding(42));
+  EXPECT_EQ((std::vector<std::string>{"fill 42", "fill 1 filler"}), g_log);
+  EXPECT_EQ(42, font.encoding_id);
+  EXPECT_EQ(1, AsFake(font.encoding)->filler);
+
+  // A font built without one gets an encoding when it selects one.
+  FONT bare(0);
+  EXPECT_EQ(1, bare.SelectEncoding(3));
+  ASSERT_NE(nullptr, bare.encoding);
+  EXPECT_EQ(nullptr, bare.saved_encoding);
+}
+
+TEST_F(WithServices, SelectEncodingByName) {
+  struct Case {
+    const char* name;
+    int32_t id;
+  } cases[] = {{"StandardEncoding", 1}, {"symbolencoding", 7}, {"ISOLATIN1ENCODING", 3},
+               {"MacRomanEncoding", 1}, {nullptr, 1}};
+  for (const Case& c : cases) {
+    FONT font(1);
+    font.SelectEncoding(5);
+    g_log.clear();
+    font.SelectEncodingByName(c.name);
+    EXPECT_EQ(c.id, font.encoding_id) << (c.name ? c.name : "null");
+    // StandardEncoding reloads nothing: the id was set to 1 first.
+    if (c.id == 1) {
+      EXPECT_TRUE(g_log.empty()) << (c.name ? c.name : "null");
+    } else {
+      EXPECT_EQ(c.id, AsFake(font.encoding)->id);
+    }
+  }
+}
+
+int g_modifiedCalls = 0;
+
+TEST(FontModel, ModifiedCallbackOnlyOnChange) {
+  FONT font(0);
+  g_modifiedCalls = 0;
+  font.modified_callback = [](FONT*) { g_modifiedCalls++; };
+  font.SetModified(1);
+  font.SetModified(1);
+  EXPECT_EQ(1, g_modifiedCalls);
+  font.SetModified(0);
+  EXPECT_EQ(2, g_modifiedCalls);
+}
+
+int g_layoutsDeleted = 0;
+struct CountingLayout : OT_DATA {
+  ~CountingLayout() override { g_layoutsDeleted++; }
+};
+
+TEST_F(WithServices, DestructionTellsOfEachGlyphBeforeFreeingIt) {
+  RecordingWindow main;
+  SetMainWindow(main.GetHandle());
+  g_layoutsDeleted = 0;
+  FONT* font = new FONT(1);
+  AddGlyph(*font, new GLYPH(1));
+  AddGlyph(*font, nullptr);  // an empty slot is told of, then skipped
+  AddGlyph(*font, new GLYPH(1));
+  font->layout = new CountingLayout();
+  font->note = StrDup("note");
+  font->observer = FontObserverDelete;
+  std::vector<bool> glyphPresent;
+  main.OnMessage([&](const RecordingWindow::Message& m) {
+    int32_t i = int32_t(m.wparam);
+    glyphPresent.push_back(font->glyphs->data[i] != nullptr || i == 1);
+    EXPECT_EQ(3, font->glyphs->count);
+  });
+  g_log.clear();
+  delete font;
+  SetMainWindow(nullptr);
+  const LPARAM f = reinterpret_cast<LPARAM>(font);
+  EXPECT_EQ((std::vector<RecordingWindow::Message>{
+                {QVGLYPH_DELETED, 0, f}, {QVGLYPH_DELETED, 1, f}, {QVGLYPH_DELETED, 2, f}}),
+            main.Messages());
+  EXPECT_EQ((std::vector<bool>{true, true, true}), glyphPresent);
+  EXPECT_EQ(1, g_layoutsDeleted);
+  EXPECT_EQ((std::vector<std::string>{"destroy 1"}), g_log);
+}
+
+TEST(FontModel, NoObserverNothingCalled) {
+  FONT* font = new FONT(0);
+  AddGlyph(*font, new GLYPH(2));
+  font->NotifyGlyphRemoved(0);
+  font->NotifyGlyphMoved(0, 1);
+  delete font;  // nothing to see: the test is that nothing crashes under the sanitizers
+}
+
+TEST(FontModel, EventsReachTheMainWindow) {
+  RecordingWindow main;
+  SetMainWindow(main.GetHandle());
+  FONT font(0);
+  const LPARAM f = reinterpret_cast<LPARAM>(&font);
+
+  // Moves: the pair is valid while the message is handled.
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  main.OnMessage([&](const RecordingWindow::Message& m) {
+    if (m.message != QVGLYPH_MOVED) return;
+    const int32_t* pair = reinterpret_cast<const int32_t*>(m.wparam);
+    pairs.emplace_back(pair[0], pair[1]);
+    EXPECT_EQ(f, m.lparam);
+  });
+  font.observer = FontObserverGenerate;
+  font.NotifyGlyphMoved(3, 5);
+  font.NotifyGlyphMoved(5, 3);
+  font.NotifyGlyphRemoved(2);  // not of interest to generation
+  EXPECT_EQ((std::vector<std::pair<int32_t, int32_t>>{{3, 5}, {5, 3}}), pairs);
+  EXPECT_EQ(2u, main.Messages().size());
+
+  main.Clear();
+  main.OnMessage(nullptr);
+  const int32_t table[3] = {0, -1, 1};
+  font.observer = FontObserverDelete;
+  font.NotifyGlyphsRenumbered(table);
+  font.NotifyGlyphRemoved(4);
+  font.NotifyGlyphMoved(1, 2);  // not of interest to deletion
+  EXPECT_EQ((std::vector<RecordingWindow::Message>{
+                {QVGLYPH_REMAP, reinterpret_cast<WPARAM>(table), f}, {QVGLYPH_DELETED, 4, f}}),
+            main.Messages());
+
+  main.Clear();
+  font.observer = FontObserverPaste;
+  font.NotifyGlyphRemoved(7);
+  font.NotifyGlyphsRenumbered(table);
+  ASSERT_EQ(2u, main.Messages().size());
+  EXPECT_EQ(QVGLYPH_UPDATE, main.Messages()[0].message);
+  EXPECT_EQ(7u, main.Messages()[0].wparam);
+  EXPECT_EQ(QVGLYPH_UPDATE, main.Messages()[1].message);
+  font.observer = nullptr;
+  SetMainWindow(nullptr);
+}
+
+TEST(FontModel, UnicodeAndCellLookups) {
+  FONT font(0);
+  EXPECT_EQ(-1, font.UnicodeToGlyph(0x1F600));  // no table
+  font.unicode_table = new uint16_t[65536];
+  std::memset(font.unicode_table, 0xff, 65536 * sizeof(uint16_t));
+  font.unicode_table[0x41] = 12;
+  UNICODE_PAIR pairs[] = {{20, 0x1F600}, {21, 0x1F601}, {22, 0x10FFFF}};
+  font.unicode_pairs.Append(pairs, 3);
+
+  struct Case {
+    uint32_t value;
+    int32_t glyph;
+  } unicode[] = {{0x41, 12}, {0x42, -1}, {0xffff, -1}, {0xffffffffu, -1}, {0xffff0000u + 7, 7},
+                 {0x1F600, 20}, {0x1F601, 21}, {0x10FFFF, 22}, {0x1F602, -1}, {0x10000, -1}};
+  for (const Case& c : unicode) EXPECT_EQ(c.glyph, font.UnicodeToGlyph(c.value)) << std::hex << c.value;
+
+  int32_t cellValues[] = {0x41, int32_t(0xffff0000u + 7), 0xffff, -1, 0x42, 9};
+  font.cells->Append(cellValues, 6);
+  EXPECT_EQ(-1, font.CellToGlyph(0));  // not built yet
+  font.cells_valid = 1;
+  struct CellCase {
+    int32_t mode, cell, glyph;
+  } cells[] = {{2, 0, 12}, {2, 1, 7}, {2, 2, -1}, {2, 3, -1}, {2, 4, -1}, {3, 0, 12},
+               {1, 5, 9},  {1, 2, -1}, {1, 3, -1}, {4, 0, 0x41}, {1, -1, -1}, {1, 6, -1},
+               {0, 5, -1}, {5, 5, -1}};
+  for (const CellCase& c : cells) {
+    font.mode = c.mode;
+    EXPECT_EQ(c.glyph, font.CellToGlyph(c.cell)) << c.mode << " " << c.cell;
+  }
+}
+
+TEST(FontModel, FontName) {
+  FONT font(0);
+  EXPECT_EQ(nullptr, font.GetFontName());
+  StrAssign(&font.info.font_name, "Sample-Bold");
+  EXPECT_STREQ("Sample-Bold", font.GetFontName());
+  StrAssign(&font.info.full_name, "Sample Bold");
+  EXPECT_STREQ("Sample Bold", font.GetFontName());
+}
+
+void AddTable(FONT& font, const char tag[5]) {
+  TT_CUSTOM_TABLE* table = new TT_CUSTOM_TABLE();
+  table->tag = uint32_t(uint8_t(tag[0])) | uint32_t(uint8_t(tag[1])) << 8 | uint32_t(uint8_t(tag[2])) << 16 |
+               uint32_t(uint8_t(tag[3])) << 24;
+  table->SetData("abc", 3);
+  font.truetypetables.Append(&table, 1);
+}
+
+TEST(FontModel, StoredTables) {
+  FONT font(0);
+  EXPECT_EQ(0, font.DropLayoutTables(1));
+  EXPECT_EQ(0, font.DropLayoutTables(0));
+  AddTable(font, "cvt ");
+  AddTable(font, "GPOS");
+  AddTable(font, "EULA");
+  AddTable(font, "GSUB");
+  EXPECT_EQ(0, font.FindTrueTypeTable("cvt"));
+  EXPECT_EQ(1, font.FindTrueTypeTable("GPOS"));
+  EXPECT_EQ(2, font.FindTrueTypeTable("EULAX"));
+  EXPECT_EQ(-1, font.FindTrueTypeTable("GDEF"));
+  EXPECT_EQ(-1, font.FindTrueTypeTable(""));
+  EXPECT_EQ(1, font.DropLayoutTables(1));
+  EXPECT_EQ(4, font.truetypetables.count);
+  EXPECT_EQ(1, font.DropLayoutTables(0));
+  ASSERT_EQ(2, font.truetypetables.count);
+  EXPECT_EQ(0, font.FindTrueTypeTable("cvt "));
+  EXPECT_EQ(1, font.FindTrueTypeTable("EULA"));
+  EXPECT_EQ(0, font.DropLayoutTables(0));
+}
+
+}  // namespace
