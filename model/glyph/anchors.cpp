@@ -6,6 +6,7 @@
 
 #include "model/geometry/rounding.h"
 #include "model/geometry/weights.h"
+#include "model/glyph/master_positions.h"
 #include "model/outline/bytestream.h"
 
 namespace {
@@ -34,11 +35,6 @@ void SwapArrays(EXARRAY<T>& a, EXARRAY<T>& b) {
   std::swap(a.itemBytes, b.itemBytes);
 }
 
-// a + round((b - a) * t), halves down, wrapping at 32 bits.
-int32_t Interpolate(int32_t a, int32_t b, double t) {
-  int64_t v = int64_t(a) + RoundToInt(double(int64_t(b) - a) * t);
-  return int32_t(uint32_t(uint64_t(v)));
-}
 
 }  // namespace
 
@@ -122,35 +118,14 @@ void OTANCHOR::SetAllMasters() {
   for (auto& p : positions) p = {x.value, y.value};
 }
 
-void OTANCHOR::AddAxis(int32_t n) {
-  if (n < 0 || 2 * n > kMasters) return;
-  for (int32_t i = 0; i < n; i++) positions[n + i] = positions[i];
-}
+void OTANCHOR::AddAxis(int32_t n) { master_positions::AddAxis(positions, n); }
 
 void OTANCHOR::RemoveAxis(int32_t n, const int32_t* pairs, double t) {
-  if (pairs == nullptr || n < 0 || n > kMasters) return;
-  for (int32_t i = 0; i < 2 * n; i++)
-    if (pairs[i] < 0 || pairs[i] >= kMasters) return;
-  __POINT<int32_t, int32_t> old[kMasters];
-  std::memcpy(old, positions, sizeof old);
-  for (int32_t s = 0; s < kMasters; s++) {
-    if (s < n) {
-      const auto& a = old[pairs[2 * s]];
-      const auto& b = old[pairs[2 * s + 1]];
-      positions[s] = {Interpolate(a.x, b.x, t), Interpolate(a.y, b.y, t)};
-    } else {
-      positions[s] = {0, 0};
-    }
-  }
+  master_positions::RemoveAxis(positions, n, pairs, t);
 }
 
 void OTANCHOR::ReorderMasters(const int32_t* map, int32_t n) {
-  if (map == nullptr || n < 0 || n > kMasters) return;
-  for (int32_t i = 0; i < n; i++)
-    if (map[i] < 0 || map[i] >= kMasters) return;
-  __POINT<int32_t, int32_t> old[kMasters];
-  std::memcpy(old, positions, sizeof old);
-  for (int32_t i = 0; i < n; i++) positions[i] = old[map[i]];
+  master_positions::Reorder(positions, map, n);
 }
 
 // ---------------------------------------------------------------------------
