@@ -167,6 +167,25 @@ class GLYPH : public CONTOUR {
   // The Unicode values (single or list form) become the source's.
   void CopyUnicodes(const GLYPH* source);
 
+  // Unicode values, case and digit classification, image removal and sketch
+  // points (glyph_names.cpp).
+  int32_t IsSmallCap() const;
+  int32_t IsLowercase() const;
+  int32_t IsUppercase() const;
+  int32_t IsDigit() const;
+  int32_t GetUnicode(int32_t index) const;
+  int32_t SetUnicode(int32_t value, int32_t index);
+  int32_t AddUnicode(int32_t value);
+  int32_t RemoveUnicode(int32_t index);
+  int32_t FindUnicode(int32_t value) const;
+  void ClearUnicodes();
+  void SetUnicodesFromName();
+  void UpdateUnicodeStatus();
+  int32_t IsUnicodeConsistent() const;
+  int32_t DeleteImage();
+  void SetSketchPoints(const EXARRAY<SKETCHPOINT>& points);
+  void GetSketchPoints(EXARRAY<SKETCHPOINT>& points) const;
+
   // Edit state and part queries (glyph_edit.cpp).
   void ResetEditState();
   void ClearMask();

@@ -5,7 +5,6 @@
 #include "model/outline/strings.h"
 
 void GLYPH::SetName(const char* text, int32_t update) {
-  (void)update;
   // The text may be the glyph's own name: take the copy before anything is
   // released.
   char shortName[sizeof nameBuffer];
@@ -19,13 +18,16 @@ void GLYPH::SetName(const char* text, int32_t update) {
   }
   if (name != nameBuffer) StrFree(&name);
   name = nullptr;
-  if (text == nullptr) return;
-  if (longName != nullptr) {
-    name = longName;
-  } else {
-    std::memcpy(nameBuffer, shortName, length + 1);
-    name = nameBuffer;
+  if (text != nullptr) {
+    if (longName != nullptr) {
+      name = longName;
+    } else {
+      std::memcpy(nameBuffer, shortName, length + 1);
+      name = nameBuffer;
+    }
   }
+  // The name decides the case and digit status bits.
+  if (update != 0) UpdateUnicodeStatus();
 }
 
 void GLYPH::SetNote(const char* text) {
