@@ -1,7 +1,7 @@
 // The cubic Bezier segment of the outline model: evaluation, derivatives,
 // splitting, bounds, length, straightness and arc handles (curve.cpp),
 // flattening (flatten.cpp), and hit testing and cutting into pieces
-// (curve_pieces.cpp).
+// (curve_split.cpp).
 //
 // Every derived point is computed in doubles and rounded with RoundToPoint,
 // so that results are reproducible to the unit.
