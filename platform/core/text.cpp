@@ -154,43 +154,43 @@ int32_t UnicodeToMacRoman(char32_t ch) {
   return ReverseHigh(kMacRomanHigh, ch);
 }
 
-std::u16string Cp1252ToUtf16(std::string_view bytes) {
+// One 8-bit code page's bytes, one character each, as UTF-16 or UTF-8.
+static std::u16string ByteCodesToUtf16(std::string_view bytes, char16_t (*toUnicode)(uint8_t)) {
   std::u16string out(bytes.size(), u'\0');
-  for (size_t i = 0; i < bytes.size(); ++i) out[i] = Cp1252ToUnicode(uint8_t(bytes[i]));
+  for (size_t i = 0; i < bytes.size(); ++i) out[i] = toUnicode(uint8_t(bytes[i]));
   return out;
+}
+
+static std::string ByteCodesToUtf8(std::string_view bytes, char16_t (*toUnicode)(uint8_t)) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) AppendUtf8(out, toUnicode(uint8_t(c)));
+  return out;
+}
+
+std::u16string Cp1252ToUtf16(std::string_view bytes) {
+  return ByteCodesToUtf16(bytes, Cp1252ToUnicode);
 }
 
 std::string Utf16ToCp1252(std::u16string_view text, char defaultChar, bool* usedDefault) {
   return FromUtf16(text, UnicodeToCp1252, defaultChar, usedDefault);
 }
 
-std::string Cp1252ToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (char c : bytes) AppendUtf8(out, Cp1252ToUnicode(uint8_t(c)));
-  return out;
-}
+std::string Cp1252ToUtf8(std::string_view bytes) { return ByteCodesToUtf8(bytes, Cp1252ToUnicode); }
 
 std::string Utf8ToCp1252(std::string_view utf8, char defaultChar, bool* usedDefault) {
   return FromUtf8(utf8, UnicodeToCp1252, defaultChar, usedDefault);
 }
 
 std::u16string MacRomanToUtf16(std::string_view bytes) {
-  std::u16string out(bytes.size(), u'\0');
-  for (size_t i = 0; i < bytes.size(); ++i) out[i] = MacRomanToUnicode(uint8_t(bytes[i]));
-  return out;
+  return ByteCodesToUtf16(bytes, MacRomanToUnicode);
 }
 
 std::string Utf16ToMacRoman(std::u16string_view text, char defaultChar, bool* usedDefault) {
   return FromUtf16(text, UnicodeToMacRoman, defaultChar, usedDefault);
 }
 
-std::string MacRomanToUtf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (char c : bytes) AppendUtf8(out, MacRomanToUnicode(uint8_t(c)));
-  return out;
-}
+std::string MacRomanToUtf8(std::string_view bytes) { return ByteCodesToUtf8(bytes, MacRomanToUnicode); }
 
 std::string Utf8ToMacRoman(std::string_view utf8, char defaultChar, bool* usedDefault) {
   return FromUtf8(utf8, UnicodeToMacRoman, defaultChar, usedDefault);

@@ -10,34 +10,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/temp_files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string tmpl = (fs::temp_directory_path() / "quorvin-profile-XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  std::string Path() const { return path_ + "/"; }
-
- private:
-  std::string path_;
-};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& data) {
-  std::ofstream out(path, std::ios::binary);
-  out << data;
-}
+using test_files::ReadFile;
+using test_files::TempFolder;
+using test_files::WriteFile;
 
 const std::string kAwkward("quote\" back\\slash\nline\r\t\x01\x7f\xe9\xff end", 33);
 
