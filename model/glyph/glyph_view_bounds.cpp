@@ -234,8 +234,8 @@ void VIEWPORT::ExtendBoundsByCurrent(const GLYPH* glyph) {
   switch (glyph->currentKind) {
     case 1:
     case 17: {
+      if (index < 0 || index >= glyph->nodeCount) return;
       const NODE* node = glyph->GetNode(index);
-      if (node == nullptr || index < 0) return;
       const int32_t j = glyph->currentPoint;
       if (j < 0 || j >= node->PointCount()) return;
       SHORTPOINT points[NODE_MAX_POINTS];

@@ -193,6 +193,8 @@ TEST(ViewBounds, TheCurrentElement) {
       {17, 4, 2, SHORTRECT(-8, 142, 8, 158)},  // the curve's second control point
       {1, 4, 3, Nothing()},                  // no such point
       {1, 9, 0, Nothing()},                  // no such node
+      {1, -1, 0, Nothing()},
+      {18, 9, 0, Nothing()},
       {18, 1, 0, SHORTRECT(194, -6, 206, 6)},  // the middle of the line 100..300
       {18, 0, 0, SHORTRECT(44, 44, 56, 56)},    // a move node: the closing segment
       // The curve's midpoint: (0.125 * 100 + 0.375 * 50, 0.125 * 200 + 0.375 *
