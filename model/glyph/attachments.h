@@ -150,4 +150,5 @@ struct SEACDATA {
   // count outside 1 to 16 or a truncated stream; the record is then
   // unchanged.
   bool Read(int32_t masters, BYTESTREAM& stream);
+  class GLYPH* MakeGlyph(const EXARRAY<class GLYPH*>* glyphs) const;  // glyph_components.cpp
 };

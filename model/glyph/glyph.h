@@ -240,6 +240,20 @@ class GLYPH : public CONTOUR {
   SHORTRECT& GetBoundingBox(int32_t master, SHORTRECT& out, const GLYPH_LIST* glyphs,
                             double slant, int32_t flags) const;
 
+  // ---- Boxes as a view shows them (model/glyph/glyph_view_bounds.cpp) ----
+  // The box of the outline and (one level of) components in the view's
+  // master or blend and mapping, control points included; it is also left
+  // in the view's update rectangle. Flag 0x0001 as in GetBoundingBox.
+  SHORTRECT& GetBounds(VIEWPORT* view, SHORTRECT& out, const GLYPH_LIST* glyphs, double slant,
+                       int32_t flags) const;
+  using CONTOUR::GetBounds;
+  // The union of GetBounds over the masters the view shows (its master and
+  // the further masters), or the blend's box for a view of the blend. The
+  // view itself is left unchanged.
+  SHORTRECT& GetViewBounds(const VIEWPORT* view, SHORTRECT& out, const GLYPH_LIST* glyphs,
+                           double slant, int32_t flags) const;
+  // ---- end of boxes as a view shows them ----
+
   // ---- Extent at a height (model/glyph/glyph_extent.cpp) ----
   // The leftmost and rightmost crossings of master's outline with the line
   // at height y, components included when the font's glyph list is given;
