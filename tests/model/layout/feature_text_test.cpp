@@ -112,7 +112,7 @@ TEST(ParseFeatureText, WrittenTextReadsBackTheSame) {
       "feature",
       "feature a1 {} a1;\n\x01\nfeature",
       "feature x\x01{} x\x01\nfeature y {} y;\x02",
-      "pre\x03\n\x04feature ab {} ab #c\x05\n\x06feature cd\t{} cd",
+      "pre\x03\n\x04" "feature ab {} ab #c\x05\n\x06" "feature cd\t{} cd",
       "\x7f\x80 feature feature { } feature feature x",
       "#only a comment feature x",
       "feature abcdefg { feature a; } abcdefg;\rfeature a {} a",
