@@ -299,9 +299,13 @@ int32_t WriteEncodingGroup(VFB_RECORD_SINK& sink, const FONT& font, int32_t seco
 }
 
 int32_t BeginEncodingGroup(FONT& font) {
-  if (font.encoding != nullptr) return 1;
   try {
-    font.encoding = new ENCODING;
+    // The group holds the whole encoding: names a new font was given
+    // beforehand must not survive in slots the file leaves empty.
+    if (font.encoding != nullptr)
+      font.encoding->Reset();
+    else
+      font.encoding = new ENCODING;
   } catch (...) {
     return 0;
   }
@@ -313,7 +317,7 @@ int32_t ReadEncodingRecord(FONT& font, int32_t tag, const uint8_t* payload, int3
   return Guarded(payload, length, [&]() -> int32_t {
     switch (tag) {
       case 1500:
-        if (font.encoding == nullptr && !BeginEncodingGroup(font)) return 0;
+        if (font.encoding == nullptr) font.encoding = new ENCODING;
         return ReadSlot(*font.encoding, payload, length, oldNames);
       case 1501:
         if (length < 2) return 0;

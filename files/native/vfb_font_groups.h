@@ -36,8 +36,8 @@ enum : int32_t {
 // 518. 1 when every record was written.
 int32_t WriteEncodingGroup(VFB_RECORD_SINK& sink, const FONT& font, int32_t secondFont = 0);
 
-// Before the records: the font gets an empty encoding when it has none (0
-// when it cannot be made).
+// Before the records: the font's encoding is emptied, or an empty one made
+// when it has none (0 when it cannot be made).
 int32_t BeginEncodingGroup(FONT& font);
 // One record. oldNames, given in the earlier version's mode, receives the
 // names of slots above 255 at slot - 256. 1 taken or skipped, 0 bad.

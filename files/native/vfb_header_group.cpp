@@ -125,10 +125,13 @@ void WriteKeyList(BYTESTREAM& s, const TT_INFO& tt) {
   WriteKey(s, 81, tt.os2_us_win_ascent);
   WriteKey(s, 82, tt.os2_us_win_descent);
   intKey(92);
-  WriteKey(s, 83, tt.hdmx_count);
-  s.WriteBytes(tt.hdmx, tt.hdmx != nullptr ? tt.hdmx_count : 0);
-  WriteKey(s, 88, tt.hdmx_fallback_count);
-  s.WriteBytes(tt.hdmx_fallback, tt.hdmx_fallback != nullptr ? tt.hdmx_fallback_count : 0);
+  // A count always with its bytes: a list without storage is written empty.
+  int32_t hdmx = tt.hdmx != nullptr ? tt.hdmx_count : 0;
+  WriteKey(s, 83, hdmx);
+  s.WriteBytes(tt.hdmx, hdmx);
+  int32_t fallback = tt.hdmx_fallback != nullptr ? tt.hdmx_fallback_count : 0;
+  WriteKey(s, 88, fallback);
+  s.WriteBytes(tt.hdmx_fallback, fallback);
   s.WriteByte(84);
   s.WriteInt(int32_t(tt.os2_ul_code_page_range1));
   s.WriteInt(int32_t(tt.os2_ul_code_page_range2));

@@ -73,7 +73,10 @@ TEST_F(VfbFontGroups, EncodingPrintableSlotsRoundTrip) {
   EXPECT_EQ(U16(1001), WithTag(records, 1502)[0].payload);
   EXPECT_TRUE(WithTag(records, 1501).empty());
 
+  // A font that was given names beforehand keeps none of them.
   FONT back(0);
+  back.encoding = new ENCODING;
+  Name(*back.encoding, 200, "Egrave");
   VFB_MEMORY_RECORDS in(out.bytes.data(), out.bytes.size());
   int32_t tag, length;
   const uint8_t* payload;
