@@ -7,7 +7,9 @@
 
 #include "files/native/vfb_header_group.h"
 #include "files/native/vfb_payload.h"
+#include "files/native/vfb_reader.h"
 #include "files/native/vfb_records.h"
+#include "files/native/vfb_writer.h"
 #include "model/data/encoding.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -481,4 +483,45 @@ int32_t ReadKerningGroup(VFB_RECORD_SOURCE& source, FONT& font, int32_t* endTag)
         return ReadKerningRecord(font, tag, p, n);
       },
       [] { return 1; });
+}
+
+// ---- File forms ----
+
+namespace {
+
+int32_t Written(VFB_WRITER& writer, int32_t ok) {
+  if (!ok) writer.Fail();
+  return writer.IsGood() ? 1 : 0;
+}
+
+int32_t Read(VFB_READER& reader, int32_t ok) {
+  if (!ok) reader.Fail();
+  return reader.IsGood() ? 1 : 0;
+}
+
+}  // namespace
+
+int32_t WriteEncoding(VFB_WRITER& writer, const FONT& font, int32_t secondFont) {
+  VFB_WRITER_RECORDS sink(writer);
+  return Written(writer, WriteEncodingGroup(sink, font, secondFont));
+}
+
+int32_t ReadEncoding(VFB_READER& reader, FONT& font, EXARRAY<char*>* oldNames) {
+  VFB_READER_RECORDS source(reader);
+  return Read(reader, ReadEncodingGroup(source, font, oldNames));
+}
+
+int32_t WriteDesignSpace(VFB_WRITER& writer, const FONT& font) {
+  VFB_WRITER_RECORDS sink(writer);
+  return Written(writer, WriteDesignSpaceGroup(sink, font));
+}
+
+int32_t ReadDesignSpace(VFB_READER& reader, FONT& font) {
+  VFB_READER_RECORDS source(reader);
+  return Read(reader, ReadDesignSpaceGroup(source, font));
+}
+
+int32_t ReadKerningGroup(VFB_READER& reader, FONT& font) {
+  VFB_READER_RECORDS source(reader);
+  return Read(reader, ReadKerningGroup(source, font));
 }

@@ -15,8 +15,10 @@
 #include "model/containers/exarray.h"
 
 class FONT;
+class VFB_READER;
 class VFB_RECORD_SINK;
 class VFB_RECORD_SOURCE;
+class VFB_WRITER;
 struct PS_HINTING;
 
 enum : int32_t {
@@ -80,3 +82,13 @@ void LoadPsHinting(PS_HINTING& h, const uint8_t in[VFB_PS_HINTING_SIZE]);
 // list is dropped. 0 when the length is not 8 + 2 x masters.
 int32_t ReadKerningRecord(FONT& font, int32_t tag, const uint8_t* payload, int32_t length);
 int32_t ReadKerningGroup(VFB_RECORD_SOURCE& source, FONT& font, int32_t* endTag = nullptr);
+
+// ---- The file forms, which the whole-font reader and writer call ----
+// Writers fail the writer at the first record that fails; readers are called
+// after the group's begin record, read until its end (or the end record 2)
+// and fail the reader on a bad record. All answer IsGood().
+int32_t WriteEncoding(VFB_WRITER& writer, const FONT& font, int32_t secondFont = 0);
+int32_t ReadEncoding(VFB_READER& reader, FONT& font, EXARRAY<char*>* oldNames = nullptr);
+int32_t WriteDesignSpace(VFB_WRITER& writer, const FONT& font);
+int32_t ReadDesignSpace(VFB_READER& reader, FONT& font);
+int32_t ReadKerningGroup(VFB_READER& reader, FONT& font);

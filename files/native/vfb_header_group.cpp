@@ -6,7 +6,9 @@
 #include <string>
 
 #include "files/native/vfb_payload.h"
+#include "files/native/vfb_reader.h"
 #include "files/native/vfb_records.h"
+#include "files/native/vfb_writer.h"
 #include "model/font/font.h"
 #include "model/font/tt_custom_table.h"
 #include "model/layout/ot_data.h"
@@ -952,4 +954,20 @@ int32_t ReadHeaderGroup(VFB_RECORD_SOURCE& source, FONT& font, VFB_HEADER_STATE&
     }
     if (!ReadHeaderRecord(font, state, tag, payload, length)) return 0;
   }
+}
+
+int32_t WriteFontHeader(VFB_WRITER& writer, const FONT& font) {
+  VFB_WRITER_RECORDS sink(writer);
+  if (!WriteHeaderGroup(sink, font, writer.options)) writer.Fail();
+  return writer.IsGood() ? 1 : 0;
+}
+
+int32_t ReadFontHeader(VFB_READER& reader, FONT& font) {
+  VFB_READER_RECORDS source(reader);
+  VFB_HEADER_STATE state;
+  if (!ReadHeaderGroup(source, font, state)) reader.Fail();
+  reader.hintingMetricsPresent = state.hinting_metrics != 0;
+  reader.stemNamesPresent = state.stem_names != 0;
+  reader.ttZonesPresent = state.zones != 0;
+  return reader.IsGood() ? 1 : 0;
 }

@@ -13,8 +13,10 @@
 #include <cstdint>
 
 class FONT;
+class VFB_READER;
 class VFB_RECORD_SINK;
 class VFB_RECORD_SOURCE;
+class VFB_WRITER;
 
 enum : int32_t {
   VFB_TAG_HEADER_BEGIN = 257,
@@ -57,3 +59,12 @@ void EndHeaderGroup(FONT& font, const VFB_HEADER_STATE& state);
 // bad.
 int32_t ReadHeaderGroup(VFB_RECORD_SOURCE& source, FONT& font, VFB_HEADER_STATE& state,
                         int32_t* endTag = nullptr);
+
+// The file forms, which the whole-font reader and writer call.
+// WriteFontHeader writes the group with the writer's options and fails the
+// writer at the first record that fails. ReadFontHeader is called after the
+// reader met 257: it reads until 513 (or the end record 2), keeps the
+// per-read flags in the reader (hinting metrics, stem names, TrueType
+// zones) and fails the reader on a bad record. Both answer IsGood().
+int32_t WriteFontHeader(VFB_WRITER& writer, const FONT& font);
+int32_t ReadFontHeader(VFB_READER& reader, FONT& font);

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "files/native/vfb_reader.h"
+#include "files/native/vfb_writer.h"
+
 namespace vfb {
 
 double GetDouble(const uint8_t* p) {
@@ -65,4 +68,30 @@ bool VFB_MEMORY_RECORDS::Next(int32_t& tag, const uint8_t*& payload, int32_t& le
   payload = p + head;
   position += head + n;
   return true;
+}
+
+bool VFB_READER_RECORDS::Next(int32_t& tag, const uint8_t*& payload, int32_t& length) {
+  tag = 2;
+  length = 0;
+  payload = nullptr;
+  uint16_t t;
+  uint32_t n;
+  if (!reader.ReadTag(t, n)) return false;
+  if (n > 0x7fffffffu) {
+    reader.Fail();
+    return false;
+  }
+  if (!reader.ReadPayload(n)) return false;
+  tag = t;
+  length = int32_t(n);
+  payload = reader.payload.GetStart();
+  return true;
+}
+
+bool VFB_WRITER_RECORDS::Record(int32_t tag, const void* data, int32_t length) {
+  if (tag < 0 || tag > 0x7fff || length < 0) {
+    writer.Fail();
+    return false;
+  }
+  return writer.WriteRecord(uint16_t(tag), data, uint32_t(length));
 }

@@ -1,8 +1,9 @@
 // The record level of the native font file as the font-level groups see it.
 // A group writer hands each record (tag and payload) to a VFB_RECORD_SINK;
 // a group reader takes records one at a time from a VFB_RECORD_SOURCE. The
-// file's reader and writer stand behind both; VFB_MEMORY_RECORDS frames
-// records in memory exactly as the file does (tests, fuzzing, blocks).
+// file's reader and writer stand behind both (VFB_READER_RECORDS,
+// VFB_WRITER_RECORDS); VFB_MEMORY_RECORDS frames records in memory exactly
+// as the file does (tests, fuzzing).
 //
 // The little-endian helpers read and write the fixed-width payloads field by
 // field, never through a struct or host byte order.
@@ -40,6 +41,28 @@ class VFB_MEMORY_RECORDS : public VFB_RECORD_SINK, public VFB_RECORD_SOURCE {
   bool Record(int32_t tag, const void* data, int32_t length) override;
   // False at the end or when a header or payload is cut short.
   bool Next(int32_t& tag, const uint8_t*& payload, int32_t& length) override;
+};
+
+class VFB_READER;
+class VFB_WRITER;
+
+// Records from the native file through its reader: each payload is read
+// whole (bounded by what the file still holds) into the reader's buffer.
+class VFB_READER_RECORDS : public VFB_RECORD_SOURCE {
+ public:
+  explicit VFB_READER_RECORDS(VFB_READER& reader) : reader(reader) {}
+  bool Next(int32_t& tag, const uint8_t*& payload, int32_t& length) override;
+
+  VFB_READER& reader;
+};
+
+// Records into the native file through its writer.
+class VFB_WRITER_RECORDS : public VFB_RECORD_SINK {
+ public:
+  explicit VFB_WRITER_RECORDS(VFB_WRITER& writer) : writer(writer) {}
+  bool Record(int32_t tag, const void* data, int32_t length) override;
+
+  VFB_WRITER& writer;
 };
 
 namespace vfb {
