@@ -40,6 +40,7 @@ struct PCLT_INFO {
   int8_t stroke_weight;
   int8_t width_type;
   uint8_t serif_style;
+  uint16_t reserved;  // the table's last field; kept as read
 };
 
 // What the font needs of the application's encoding list, which is read from
