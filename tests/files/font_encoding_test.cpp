@@ -62,7 +62,7 @@ TEST_F(FontEncodings, SelectEncodingWithShippedEncodings) {
       {4242, 10, "_0010", -1},  // unknown: encoding 1 with filler names
   };
   for (const Slot& s : slots) {
-    if (s.id != font.encoding_id) EXPECT_EQ(1, font.SelectEncoding(s.id)) << s.id;
+    if (s.id != font.encoding_id) { EXPECT_EQ(1, font.SelectEncoding(s.id)) << s.id; }
     EXPECT_EQ(s.id, font.encoding_id);
     EXPECT_STREQ(s.name, font.encoding->GetName(s.slot)) << s.id << " " << s.slot;
     EXPECT_EQ(s.unicode, *font.encoding->unicodes.At(s.slot)) << s.id << " " << s.slot;

@@ -74,12 +74,8 @@ inline VFB_MEMORY_RECORDS Frame(const std::vector<Record>& records) {
   return out;
 }
 
-// Plain heap encodings, so a font deletes what the readers create.
+// No application encoding list: only the built-in standard encoding is known.
 inline const FONT_ENCODING_SERVICES kHeapEncodings = {
-    [] { return new ENCODING; },
-    [](ENCODING* e) { delete e; },
-    [](ENCODING* target, const ENCODING* source) { target->Assign(source); },
     [](ENCODING*, int32_t, int32_t) -> int32_t { return 0; },
 };
-
 }  // namespace vfbtest
