@@ -1,0 +1,361 @@
+// The older glyph group: records that hold a glyph's parts as raw
+// little-endian values. Every array record must be a whole number of its
+// items, every fixed record its exact size, and the node stream a whole
+// number of valid nodes; anything else fails the read.
+#include "files/native/vfb_glyph_group.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "files/native/vfb_glyph_bytes.h"
+#include "files/native/vfb_glyph_records.h"
+#include "files/native/vfb_reader.h"
+#include "files/native/vfb_writer.h"
+#include "model/glyph/guides.h"
+#include "model/glyph/hints.h"
+#include "model/outline/bytestream.h"
+#include "model/outline/strings.h"
+
+using vfb_bytes::GetDouble;
+using vfb_bytes::GetLe;
+using vfb_bytes::PutDouble;
+using vfb_bytes::PutLe;
+
+namespace {
+
+constexpr uint16_t kMasterCount = 1235;
+constexpr uint16_t kNodeCount = 1249;
+constexpr uint16_t kOutline = 2002;
+constexpr uint16_t kHints = 2003;
+constexpr uint16_t kGuides = 2004;
+constexpr uint16_t kMetrics = 2005;
+constexpr uint16_t kName = 1232;
+constexpr uint16_t kWidths = 1237;
+constexpr uint16_t kNodeStream = 1238;
+constexpr uint16_t kHorizontalHints = 1242;
+constexpr uint16_t kVerticalHints = 1243;
+constexpr uint16_t kHorizontalGuides = 1244;
+constexpr uint16_t kVerticalGuides = 1245;
+constexpr uint16_t kMasterMetrics = 1248;
+constexpr uint16_t kReplaceRecords = 1520;
+constexpr uint16_t kComponents = 1251;
+
+constexpr uint32_t kMaxNameBytes = 40;
+constexpr uint32_t kReplaceRecordBytes = 6;
+// 16 shifts of two i16, 16 scales of two doubles, the base glyph index.
+constexpr uint32_t kComponentBytes = 16 * 4 + 16 * 16 + 4;
+
+bool ValidMasterCount(int32_t m) { return m == 1 || m == 2 || m == 4 || m == 8 || m == 16; }
+
+// The outline stream's code of each node type; -1 for a type it cannot hold.
+int32_t CodeOfType(uint8_t type) {
+  static constexpr uint8_t kTypes[6] = {0x11, 0x01, 0x00, 0x23, 0x41, 0x51};
+  for (int32_t code = 0; code < 6; code++)
+    if (kTypes[code] == type) return code;
+  return -1;
+}
+
+// The raw node stream of master count m turned into the outline stream, so
+// that the outline reader's checks apply. False for a type without a code,
+// a point count that does not match its type or a node cut short.
+bool NodeStreamToPayload(const uint8_t* bytes, uint32_t length, int32_t m, BYTESTREAM& out) {
+  std::vector<uint8_t> kinds;
+  std::vector<int32_t> deltas;
+  int32_t previous[16][2] = {};
+  uint32_t at = 0;
+  int32_t nodes = 0;
+  while (at < length) {
+    if (length - at < 2) return false;
+    const uint16_t header = uint16_t(GetLe(bytes + at, 2));
+    const int32_t code = CodeOfType(uint8_t(header & 0xFF));
+    if (code < 0) return false;
+    const int32_t points = header & 0x0F;
+    const uint32_t size = 2 + 4 * uint32_t(points) * uint32_t(m);
+    if (length - at < size) return false;
+    kinds.push_back(uint8_t(code | ((header >> 12) << 4)));
+    const uint8_t* p = bytes + at + 2;
+    for (int32_t j = 0; j < points; j++) {
+      for (int32_t k = 0; k < m; k++, p += 4) {
+        const int32_t x = int16_t(uint16_t(GetLe(p, 2)));
+        const int32_t y = int16_t(uint16_t(GetLe(p + 2, 2)));
+        deltas.push_back(x - previous[k][0]);
+        deltas.push_back(y - previous[k][1]);
+        previous[k][0] = x;
+        previous[k][1] = y;
+      }
+    }
+    at += size;
+    nodes++;
+  }
+  out.WriteInt(m);
+  out.WriteInt(int32_t(length));
+  out.WriteInt(nodes);
+  size_t d = 0;
+  at = 0;
+  for (uint8_t kind : kinds) {
+    out.WriteByte(kind);
+    const uint16_t header = uint16_t(GetLe(bytes + at, 2));
+    const int32_t values = 2 * (header & 0x0F) * m;
+    for (int32_t v = 0; v < values; v++) out.WriteInt(deltas[d++]);
+    at += 2 + 4 * uint32_t(header & 0x0F) * uint32_t(m);
+  }
+  return !out.IsOverrun();
+}
+
+// Per item m SHINTs of (i16 position, i16 width).
+std::unique_ptr<EXARRAY<SHINT>> ShintArray(const uint8_t* bytes, uint32_t length, int32_t m) {
+  const uint32_t n = length / (4 * uint32_t(m));
+  auto a = std::make_unique<EXARRAY<SHINT>>(m);
+  a->Reserve(int32_t(n));
+  std::vector<SHINT> item(static_cast<size_t>(m));
+  for (uint32_t i = 0; i < n; i++) {
+    for (int32_t k = 0; k < m; k++) {
+      const uint8_t* p = bytes + (size_t(i) * size_t(m) + size_t(k)) * 4;
+      item[size_t(k)] = SHINT(int16_t(uint16_t(GetLe(p, 2))), int16_t(uint16_t(GetLe(p + 2, 2))));
+    }
+    a->Append(item.data(), 1);
+  }
+  return a;
+}
+
+SEACDATA ComponentFrom(const uint8_t* p) {
+  SEACDATA c;
+  for (int32_t k = 0; k < 16; k++)
+    c.shift[k] = SHORTPOINT(int16_t(uint16_t(GetLe(p + 4 * k, 2))), int16_t(uint16_t(GetLe(p + 4 * k + 2, 2))));
+  for (int32_t k = 0; k < 16; k++) {
+    c.scale[k].x = GetDouble(p + 64 + 16 * k);
+    c.scale[k].y = GetDouble(p + 64 + 16 * k + 8);
+  }
+  c.glyphIndex = int32_t(uint32_t(GetLe(p + 64 + 256, 4)));
+  return c;
+}
+
+void PutComponent(std::vector<uint8_t>& out, const SEACDATA& c) {
+  for (int32_t k = 0; k < 16; k++) {
+    PutLe(out, uint16_t(c.shift[k].x), 2);
+    PutLe(out, uint16_t(c.shift[k].y), 2);
+  }
+  for (int32_t k = 0; k < 16; k++) {
+    PutDouble(out, c.scale[k].x);
+    PutDouble(out, c.scale[k].y);
+  }
+  PutLe(out, uint32_t(c.glyphIndex), 4);
+}
+
+// Reads a packed payload and decodes it with read; the reader fails when
+// read refuses or ran past the payload.
+template <class F>
+bool ReadPacked(VFB_READER& r, uint32_t length, F read) {
+  if (!r.ReadPayload(length)) return false;
+  if (!read(r.payload)) {
+    r.Fail();
+    return false;
+  }
+  return r.EndPayload();
+}
+
+bool Refuse(VFB_READER& r) {
+  r.Fail();
+  return false;
+}
+
+// One record of the group after the first. False when it failed the read.
+bool ReadGroupRecord(VFB_READER& r, uint16_t tag, uint32_t length, GLYPH& g) {
+  const int32_t m = g.masterCount;
+  auto needHints = [&]() {
+    if (g.hints == nullptr) g.hints = new GLYPH_HINTS(m);
+    return g.hints;
+  };
+  auto needGuides = [&]() {
+    if (g.guides == nullptr) g.guides = new GLYPH_GUIDES(m);
+    return g.guides;
+  };
+  // A byte record of the given item size, read whole.
+  std::vector<uint8_t> bytes;
+  auto readItems = [&](uint32_t itemBytes) {
+    if (itemBytes == 0 || length % itemBytes != 0 || int64_t(length) > r.Remaining()) return Refuse(r);
+    bytes.resize(length);
+    return r.ReadBytes(bytes.data(), length);
+  };
+
+  switch (tag) {
+    case kNodeCount: {
+      int16_t ignored = 0;  // the node stream carries its own node count
+      return r.ReadShort(length, ignored) || Refuse(r);
+    }
+    case kOutline:
+      return ReadPacked(r, length, [&](BYTESTREAM& s) {
+        CONTOUR c(1);
+        if (!c.Read(&s) || c.masterCount != m) return false;
+        g.TakeOver(&c);
+        return true;
+      });
+    case kHints:
+      return ReadPacked(r, length, [&](BYTESTREAM& s) { return needHints()->Read(s); });
+    case kGuides:
+      return ReadPacked(r, length, [&](BYTESTREAM& s) { return needGuides()->Read(s); });
+    case kMetrics:
+      return ReadPacked(r, length, [&](BYTESTREAM& s) { return g.ReadMetrics(s) != 0; });
+    case kName: {
+      if (length > kMaxNameBytes) return Refuse(r);
+      char* text = nullptr;
+      if (!r.ReadString(&text, length)) return false;
+      g.SetName(text != nullptr ? text : "", 1);
+      StrFree(&text);
+      return true;
+    }
+    case kWidths:
+      if (length != 2 * uint32_t(m)) return Refuse(r);
+      if (!readItems(2)) return false;
+      for (int32_t k = 0; k < m; k++) g.advance[k].x = int16_t(uint16_t(GetLe(&bytes[2 * size_t(k)], 2)));
+      return true;
+    case kMasterMetrics:
+      if (length != 4 * uint32_t(m)) return Refuse(r);
+      if (!readItems(4)) return false;
+      for (int32_t k = 0; k < m; k++)
+        g.advance[k] = SHORTPOINT(int16_t(uint16_t(GetLe(&bytes[4 * size_t(k)], 2))),
+                                  int16_t(uint16_t(GetLe(&bytes[4 * size_t(k) + 2], 2))));
+      return true;
+    case kNodeStream: {
+      if (!readItems(1)) return false;
+      BYTESTREAM payload;
+      payload.growable = 1;
+      payload.OpenWrite(int32_t(length) + 64);
+      if (!NodeStreamToPayload(bytes.data(), length, m, payload)) return Refuse(r);
+      BYTESTREAM in;
+      in.OpenRead(payload.GetStart(), payload.GetLength());
+      CONTOUR c(1);
+      if (!c.Read(&in)) return Refuse(r);
+      g.TakeOver(&c);
+      return true;
+    }
+    case kHorizontalHints:
+    case kVerticalHints: {
+      if (!readItems(4 * uint32_t(m))) return false;
+      auto a = ShintArray(bytes.data(), length, m);
+      GLYPH_HINTS* h = needHints();
+      (tag == kHorizontalHints ? h->horizontalHints : h->verticalHints) = std::move(a);
+      return true;
+    }
+    case kHorizontalGuides:
+    case kVerticalGuides: {
+      // Each guide is a position and a width per master, as the guide
+      // values are held.
+      if (!readItems(4 * uint32_t(m))) return false;
+      auto a = ShintArray(bytes.data(), length, m);
+      GLYPH_GUIDES* guides = needGuides();
+      EXARRAY<GUIDE_EXTRA*>& extras = guides->Extras(tag == kHorizontalGuides ? 1 : 2);
+      for (int32_t i = 0; i < extras.count; i++) delete extras.data[i];
+      extras.RemoveAll();
+      GUIDE_EXTRA* none = nullptr;
+      for (int32_t i = 0; i < a->count; i++) extras.Append(&none, 1);
+      (tag == kHorizontalGuides ? guides->horizontalGuides : guides->verticalGuides) = std::move(a);
+      return true;
+    }
+    case kReplaceRecords: {
+      if (!readItems(kReplaceRecordBytes)) return false;
+      GLYPH_HINTS* h = needHints();
+      h->ClearReplaceTable();
+      for (uint32_t i = 0; i < length / kReplaceRecordBytes; i++) {
+        const uint8_t* p = &bytes[size_t(i) * kReplaceRecordBytes];
+        const REPLACERECORD rec(int16_t(uint16_t(GetLe(p, 2))), int32_t(uint32_t(GetLe(p + 2, 4))));
+        h->replaceTable.Append(&rec, 1);
+      }
+      return true;
+    }
+    case kComponents: {
+      if (!readItems(kComponentBytes)) return false;
+      if (g.components == nullptr) g.components = new EXARRAY<SEACDATA>();
+      for (uint32_t i = 0; i < length / kComponentBytes; i++) {
+        const SEACDATA c = ComponentFrom(&bytes[size_t(i) * kComponentBytes]);
+        g.components->Append(&c, 1);
+      }
+      return true;
+    }
+    default:
+      return r.Skip(length) && r.IsGood();
+  }
+}
+
+// A replacement table naming nodes past the outline is dropped, as any
+// outline change drops it.
+void DropStaleReplaceTable(GLYPH& g) {
+  if (g.hints == nullptr) return;
+  for (int32_t i = 0; i < g.hints->replaceTable.count; i++) {
+    const REPLACERECORD& rec = g.hints->replaceTable.data[i];
+    if (rec.kind != REPLACERECORD::kGroupEnd) continue;
+    const int64_t magnitude = rec.index < 0 ? -int64_t(rec.index) : int64_t(rec.index);
+    if (magnitude > g.nodeCount) {
+      g.hints->ClearReplaceTable();
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+bool VfbReadGlyphGroup(VFB_READER& r, GLYPH** slot) {
+  if (slot == nullptr) return Refuse(r);
+  *slot = nullptr;
+  uint16_t tag = 0;
+  uint32_t length = 0;
+  if (!r.ReadTag(tag, length)) return Refuse(r);
+
+  // The first record decides the glyph's master count.
+  std::unique_ptr<GLYPH> g;
+  if (tag == kMasterCount) {
+    int16_t v = 0;
+    if (!r.ReadShort(length, v) || !ValidMasterCount(v)) return Refuse(r);
+    g = std::make_unique<GLYPH>(int32_t(v));
+  } else if (tag == kNodeCount) {
+    int16_t ignored = 0;
+    if (!r.ReadShort(length, ignored)) return Refuse(r);
+    g = std::make_unique<GLYPH>(1);
+  } else if (tag == kOutline) {
+    CONTOUR c(1);
+    if (!ReadPacked(r, length, [&](BYTESTREAM& s) { return c.Read(&s) != 0; })) return false;
+    g = std::make_unique<GLYPH>(c.masterCount);
+    g->TakeOver(&c);
+  } else {
+    return Refuse(r);
+  }
+
+  for (;;) {
+    if (!r.IsGood()) return false;
+    if (!r.ReadTag(tag, length)) return Refuse(r);
+    if (!r.IsGood()) return false;
+    if (tag == kVfbGlyphGroupEnd) {
+      if (!r.Skip(length)) return Refuse(r);
+      break;
+    }
+    if (!ReadGroupRecord(r, tag, length, *g)) return Refuse(r);
+  }
+  if (!r.IsGood()) return false;
+  DropStaleReplaceTable(*g);
+  *slot = g.release();
+  return true;
+}
+
+bool vfb_glyph_group::WriteOlderGroup(VFB_WRITER& w, const GLYPH& g) {
+  w.BeginBlock();
+  bool ok = w.BlockRecord(kVfbSecondGlyphGroupBegin, nullptr, 0);
+  w.payload.Rewind();
+  g.Write(&w.payload);
+  ok = ok && w.BlockPayload(kOutline);
+  w.payload.Rewind();
+  g.WriteMetrics(w.payload);
+  ok = ok && w.BlockPayload(kMetrics);
+  // The group holds names of at most 40 characters.
+  char name[kMaxNameBytes + 1] = {};
+  if (g.name != nullptr) std::strncpy(name, g.name, kMaxNameBytes);
+  ok = ok && w.BlockStringRecord(kName, name);
+  if (ok && g.components != nullptr) {
+    std::vector<uint8_t> raw;
+    for (int32_t i = 0; i < g.components->count; i++) PutComponent(raw, g.components->data[i]);
+    ok = w.BlockRecord(kComponents, raw.data(), uint32_t(raw.size()));
+  }
+  ok = ok && w.BlockRecord(kVfbGlyphGroupEnd, nullptr, 0);
+  ok = ok && w.FlushBlock();
+  return ok && w.IsGood();
+}
