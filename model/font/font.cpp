@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "model/data/encoding.h"
 #include "model/font/tt_custom_table.h"
+#include "model/options/hinting_params.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/guides.h"
 #include "model/layout/ot_data.h"
@@ -13,12 +15,19 @@ namespace {
 
 const FONT_ENCODING_SERVICES* g_encodingServices = nullptr;
 
-ENCODING* CreateEncoding() {
-  return g_encodingServices != nullptr ? g_encodingServices->create() : nullptr;
-}
-
-void DestroyEncoding(ENCODING* encoding) {
-  if (encoding != nullptr && g_encodingServices != nullptr) g_encodingServices->destroy(encoding);
+// An encoding of the application's list, or with no list installed the
+// built-in StandardEncoding alone.
+int32_t FillById(ENCODING* encoding, int32_t id, int32_t withFiller) {
+  if (g_encodingServices != nullptr) return g_encodingServices->fill_by_id(encoding, id, withFiller);
+  if (id == 2) {
+    encoding->SetStandard();
+    return 1;
+  }
+  if (withFiller) {
+    encoding->Reset();
+    encoding->FillUnencoded();
+  }
+  return 0;
 }
 
 uint32_t PaddedTag(const char* text) {
@@ -35,12 +44,11 @@ void SetFontEncodingServices(const FONT_ENCODING_SERVICES* services) {
 }
 
 void FillEncoding(int32_t id, ENCODING* encoding, ENCODING* saved) {
-  if (encoding == nullptr || g_encodingServices == nullptr) return;
+  if (encoding == nullptr) return;
   if (id != 0) {
-    if (!g_encodingServices->fill_by_id(encoding, id, 0))
-      g_encodingServices->fill_by_id(encoding, 1, 1);
+    if (!FillById(encoding, id, 0)) FillById(encoding, 1, 1);
   } else if (saved != nullptr) {
-    g_encodingServices->assign(encoding, saved);
+    encoding->Assign(saved);
   }
 }
 
@@ -68,7 +76,7 @@ FONT::FONT(int32_t createEncoding) {
   measurement = 300;
   // 3.
   glyphs = new EXARRAY<GLYPH*>();
-  encoding = createEncoding ? CreateEncoding() : nullptr;
+  encoding = createEncoding ? new ENCODING() : nullptr;
   design_space = new MM_DESIGN_SPACE();
   undo = nullptr;  // the undo buffer arrives with its own type
   // 4.
@@ -150,11 +158,11 @@ FONT::~FONT() {
   remap_count = 0;
   delete[] unicode_table;
   unicode_table = nullptr;
-  // 6. The hinting parameters and the undo buffer are created only by the
-  // operations that come with their types, which release them too.
-  DestroyEncoding(encoding);
+  // 6. The undo buffer is created only by the operations that come with its
+  // type, which release it too.
+  delete encoding;
   encoding = nullptr;
-  DestroyEncoding(saved_encoding);
+  delete saved_encoding;
   saved_encoding = nullptr;
   delete design_space;
   design_space = nullptr;
@@ -162,6 +170,8 @@ FONT::~FONT() {
   cells = nullptr;
   delete guides;
   guides = nullptr;
+  delete hinting_params;
+  hinting_params = nullptr;
   // 7.
   StrFree(&file_name);
   StrFree(&default_character);
@@ -270,10 +280,10 @@ int32_t FONT::SelectEncoding(int32_t id) {
   if (id == encoding_id) return 0;
   if (id == 0 && saved_encoding == nullptr && encoding != nullptr) {
     // The encoding shown so far becomes the font's own.
-    saved_encoding = CreateEncoding();
-    if (saved_encoding != nullptr) g_encodingServices->assign(saved_encoding, encoding);
+    saved_encoding = new ENCODING();
+    saved_encoding->Assign(encoding);
   }
-  if (encoding == nullptr) encoding = CreateEncoding();
+  if (encoding == nullptr) encoding = new ENCODING();
   encoding_id = id;
   FillEncoding(id, encoding, saved_encoding);
   return 1;

@@ -17,6 +17,9 @@ constexpr uint8_t kTTPoints = 42;
 constexpr uint8_t kTTInstructions = 43;
 constexpr uint8_t kTTHdmx = 44;
 
+// The most instruction bytes a TrueType glyph holds (a 16-bit length).
+constexpr int32_t kMaxInstructions = 0xFFFF;
+
 // The fewest stream bytes one TrueType point takes (two ints and a byte).
 constexpr int32_t kMinPointBytes = 3;
 
@@ -196,6 +199,9 @@ bool GLYPH_TTDATA::Read(BYTESTREAM& stream) {
       }
       int32_t n = stream.ReadInt();
       if (stream.IsOverrun() || !CountFits(n, INT16_MAX, kMinPointBytes, stream)) return false;
+      // Every contour ends at a point of the glyph, each after the last.
+      for (int32_t i = 0; i < contours; i++)
+        if (r.endPoints[i] >= n || (i > 0 && r.endPoints[i] <= r.endPoints[i - 1])) return false;
       delete[] r.points;
       r.points = nullptr;
       r.pointCount = 0;
@@ -213,13 +219,13 @@ bool GLYPH_TTDATA::Read(BYTESTREAM& stream) {
       }
     } else if (group == kTTInstructions) {
       int32_t n = stream.ReadInt();
-      if (stream.IsOverrun() || !CountFits(n, INT16_MAX, 1, stream)) return false;
+      if (stream.IsOverrun() || !CountFits(n, kMaxInstructions, 1, stream)) return false;
       delete[] r.instructions;
       r.instructions = nullptr;
       r.instructionCount = 0;
       if (n == 0) continue;
       r.instructions = new uint8_t[size_t(n)];
-      r.instructionCount = int16_t(n);
+      r.instructionCount = n;
       stream.ReadBytes(r.instructions, n);
     } else if (group == kTTHdmx) {
       int32_t n = stream.ReadInt();

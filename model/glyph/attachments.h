@@ -37,7 +37,7 @@ class GLYPH_TTDATA {
   uint16_t* endPoints;  // contourCount entries
   int16_t pointCount;
   TTpoint* points;      // pointCount entries
-  int16_t instructionCount;
+  int32_t instructionCount;  // 0 to 65535, as a TrueType glyph holds
   uint8_t* instructions;
   uint8_t hdmxCount;
   uint8_t* hdmx;
@@ -63,7 +63,8 @@ class GLYPH_TTDATA {
   void Write(BYTESTREAM& stream) const;
   // Reads the groups up to an end byte (40 or any unknown byte). False for a
   // stream that ends first, a count that is negative, beyond its field or
-  // beyond the bytes left; the record is then unchanged.
+  // beyond the bytes left, or contour end points that are not rising point
+  // indexes below the point count; the record is then unchanged.
   bool Read(BYTESTREAM& stream);
 
   // A new point array: flags 255 and (0x7FFF, 0x7FFF) in every entry.
@@ -149,4 +150,5 @@ struct SEACDATA {
   // count outside 1 to 16 or a truncated stream; the record is then
   // unchanged.
   bool Read(int32_t masters, BYTESTREAM& stream);
+  class GLYPH* MakeGlyph(const EXARRAY<class GLYPH*>* glyphs) const;  // glyph_components.cpp
 };

@@ -26,6 +26,7 @@
 #include "model/image/image.h"
 #include "model/outline/contour.h"
 
+class BYTESTREAM;
 class GLYPH;
 class GLYPH_HINTS;
 class GLYPH_GUIDES;
@@ -196,6 +197,29 @@ class GLYPH : public CONTOUR {
   int32_t FindKerningPair(int32_t rightGlyph) const;
   int32_t GetKerningValue(int32_t pair, int32_t master, const WEIGHTVECTOR* weights) const;
 
+  // ---- Snapshot and part forms (model/glyph/glyph_snapshot.cpp) ----
+  // The longest name a snapshot carries; a longer one is cut on reading.
+  static constexpr int32_t kSnapshotNameMax = 255;
+  // The glyph's byte form for undo, the clipboard and the native file:
+  // signature 1, 9, 7, 1, tagged sections, end tag 15. 1 when it all fitted
+  // in the stream, else 0.
+  int32_t WriteSnapshot(BYTESTREAM& stream) const;
+  // Replaces the glyph by the snapshot read (its image, imageRect, bitmaps,
+  // classes and mask weights stay, as FreeParts keeps them): 1. A foreign
+  // signature, a truncated or malformed section gives 0 and leaves the glyph
+  // exactly as it was. Bytes after the end tag are not read.
+  int32_t ReadSnapshot(BYTESTREAM& stream);
+  // Per master int advance x, int advance y. The reader fills `advance` for
+  // the current master count, or answers 0 and changes nothing.
+  void WriteMetrics(BYTESTREAM& stream) const;
+  int32_t ReadMetrics(BYTESTREAM& stream);
+  // imageRect as four ints, then the packed image. The writer answers 0 and
+  // writes nothing without an image; the reader answers 0 and changes
+  // nothing on bad input.
+  int32_t WriteImage(BYTESTREAM& stream) const;
+  int32_t ReadImage(BYTESTREAM& stream);
+  // ---- end of snapshot ----
+
   // Moves the outline and attached parts of master m (-1: all) by d. Flag
   // 0x01 leaves the mask, 0x02 the components of other glyphs that refer to
   // this one; changed receives the indexes of those other glyphs.
@@ -215,6 +239,20 @@ class GLYPH : public CONTOUR {
   // Flag 0x0001 measures the real outline while the mask is being edited.
   SHORTRECT& GetBoundingBox(int32_t master, SHORTRECT& out, const GLYPH_LIST* glyphs,
                             double slant, int32_t flags) const;
+
+  // ---- Boxes as a view shows them (model/glyph/glyph_view_bounds.cpp) ----
+  // The box of the outline and (one level of) components in the view's
+  // master or blend and mapping, control points included; it is also left
+  // in the view's update rectangle. Flag 0x0001 as in GetBoundingBox.
+  SHORTRECT& GetBounds(VIEWPORT* view, SHORTRECT& out, const GLYPH_LIST* glyphs, double slant,
+                       int32_t flags) const;
+  using CONTOUR::GetBounds;
+  // The union of GetBounds over the masters the view shows (its master and
+  // the further masters), or the blend's box for a view of the blend. The
+  // view itself is left unchanged.
+  SHORTRECT& GetViewBounds(const VIEWPORT* view, SHORTRECT& out, const GLYPH_LIST* glyphs,
+                           double slant, int32_t flags) const;
+  // ---- end of boxes as a view shows them ----
 
   // ---- Extent at a height (model/glyph/glyph_extent.cpp) ----
   // The leftmost and rightmost crossings of master's outline with the line

@@ -7,6 +7,7 @@
 #include "model/geometry/curve.h"
 #include "model/geometry/rounding.h"
 #include "model/glyph/glyph.h"
+#include "model/glyph/glyph_program.h"
 #include "model/glyph/hints.h"
 #include "model/glyph/viewport.h"
 
@@ -73,6 +74,10 @@ GLYPH* MakeComponentGlyph(const SEACDATA& component, const GLYPH_LIST* glyphs) {
   return glyph;
 }
 
+GLYPH* SEACDATA::MakeGlyph(const GLYPH_LIST* glyphs) const {
+  return MakeComponentGlyph(*this, glyphs);
+}
+
 int32_t GLYPH::AddComponent(VIEWPORT* view, int32_t glyphIndex, const GLYPH_LIST* glyphs,
                             const SHORTPOINT* positions, int32_t flags) {
   if (glyphs == nullptr || glyphIndex < 0 || glyphIndex >= glyphs->count) return 0;
@@ -118,10 +123,32 @@ int32_t GLYPH::Decompose(const GLYPH_LIST* glyphs, int32_t flags) {
   if (components == nullptr || components->count == 0) return 0;
   if (glyphs == nullptr) return 1;
   FreeHintedCache();
+  // The hinting programs of unscaled components are carried into a glyph
+  // that has no outline of its own, renumbered to their place in it.
+  const int32_t ownNodes = nodeCount;
+  const bool carryPrograms = (flags & 0x02) && ownNodes == 0;
+  STORED_PROGRAM collected;
   for (int32_t c = 0; c < components->count; c++) {
     const SEACDATA& component = components->data[c];
     if (component.glyphIndex < 0) continue;
-    std::unique_ptr<GLYPH> outline(MakeComponentGlyph(component, glyphs));
+    if (carryPrograms && component.scale[0].x == 1.0 && component.scale[0].y == 1.0) {
+      if (component.glyphIndex >= glyphs->count) continue;
+      const GLYPH* referred = glyphs->data[component.glyphIndex];
+      if (referred == nullptr) continue;
+      if (referred->ttProgram != nullptr && referred->masterCount == masterCount) {
+        const int32_t base = nodeCount;
+        const CONTOUR* real = referred->maskEditing ? referred->mask : referred;
+        const int32_t referredNodes = real != nullptr ? real->nodeCount : 0;
+        collected.Read(referred->ttProgram, referred->ttProgramLength, base);
+        // The referred glyph's two points past its outline stand for the
+        // points past the whole decomposed outline, known only at the end.
+        for (int32_t i = 0; i < collected.commands.count; i++) {
+          collected.commands.data[i].ReplacePoint(base + referredNodes, -1);
+          collected.commands.data[i].ReplacePoint(base + referredNodes + 1, -2);
+        }
+      }
+    }
+    std::unique_ptr<GLYPH> outline(component.MakeGlyph(glyphs));
     if (outline == nullptr) continue;
     const int32_t offset = nodeCount;
     if (outline->masterCount == masterCount) AppendNodes(outline.get(), 0, outline->nodeCount);
@@ -134,7 +161,23 @@ int32_t GLYPH::Decompose(const GLYPH_LIST* glyphs, int32_t flags) {
     delete components;
     components = nullptr;
   }
+  if (!(flags & 0x02)) {
+    FreeRenderCache();
+    return 1;
+  }
+  for (int32_t i = 0; i < collected.commands.count; i++) {
+    collected.commands.data[i].ReplacePoint(-1, nodeCount);
+    collected.commands.data[i].ReplacePoint(-2, nodeCount + 1);
+  }
+  // The glyph's own program follows; its points past the old outline move
+  // past the new one.
+  STORED_PROGRAM own;
+  own.Read(ttProgram, ttProgramLength, 0);
+  for (int32_t i = 0; i < own.commands.count; i++)
+    own.commands.data[i].OnPointsInserted(ownNodes, nodeCount - ownNodes);
+  if (own.commands.count > 0) collected.commands.Append(own.commands.data, own.commands.count);
   FreeRenderCache();
+  if (!maskEditing) ttProgram = collected.Write(ttProgramLength);
   return 1;
 }
 
@@ -143,7 +186,7 @@ SHORTRECT& GLYPH::GetBoundingBox(int32_t master, SHORTRECT& out, const GLYPH_LIS
   out.SetEmpty();
   if (glyphs != nullptr && components != nullptr) {
     for (int32_t c = 0; c < components->count; c++) {
-      std::unique_ptr<GLYPH> outline(MakeComponentGlyph(components->data[c], glyphs));
+      std::unique_ptr<GLYPH> outline(components->data[c].MakeGlyph(glyphs));
       if (outline == nullptr) continue;
       SHORTRECT box;
       outline->GetBoundingBox(master, box, nullptr, slant, flags);

@@ -45,6 +45,18 @@ void CopyNotes(EXARRAY<NOTE>& target, const EXARRAY<NOTE>& source) {
   }
 }
 
+// The sidebearings of master i at height y: left replaced by the leftmost
+// crossing, right by the advance width minus the rightmost, each only when
+// the line meets the outline.
+void MeasureAtHeight(const GLYPH& glyph, int32_t i, int32_t y, const GLYPH_LIST* glyphs,
+                     int32_t& left, int32_t& right) {
+  int32_t low = 1000000;
+  int32_t high = -1000000;
+  glyph.GetExtentAtHeight(i, y, &low, &high, glyphs);
+  if (low != 1000000) left = low;
+  if (high != -1000000) right = int32_t(glyph.advance[i].x) - high;
+}
+
 }  // namespace
 
 GLYPH::GLYPH(const GLYPH* source) : GLYPH(1) {
@@ -282,9 +294,6 @@ void GLYPH::PasteParts(const GLYPH* source, uint32_t flags, int32_t sourceIndex,
                        int32_t sourceHeight, int32_t targetHeight) {
   if (source == nullptr || source == this || source->masterCount != masterCount) return;
   flags &= 0xFFFF;
-  // Measuring at a height (flag 0x1000) comes with the extent iterators.
-  (void)sourceHeight;
-  (void)targetHeight;
   const int32_t wasEditing = maskEditing;
   if (wasEditing) SwapWithMask(0);
 
@@ -339,6 +348,12 @@ void GLYPH::PasteParts(const GLYPH* source, uint32_t flags, int32_t sourceIndex,
       int32_t sourceRight = int32_t(source->advance[i].x) - sourceBox.right;
       int32_t targetLeft = targetBox.left;
       int32_t targetRight = int32_t(advance[i].x) - targetBox.right;
+      if (flags & PASTE_AT_HEIGHT) {
+        // Each glyph measured where the line at its own height crosses it;
+        // a side the line does not reach keeps the box's value.
+        MeasureAtHeight(*source, i, sourceHeight, sourceGlyphs, sourceLeft, sourceRight);
+        MeasureAtHeight(*this, i, targetHeight, targetGlyphs, targetLeft, targetRight);
+      }
       if (flags & PASTE_LEFT_SIDEBEARING) {
         const int32_t d = sourceLeft - targetLeft;
         if (d != 0) {
@@ -360,6 +375,18 @@ void GLYPH::PasteParts(const GLYPH* source, uint32_t flags, int32_t sourceIndex,
 
 void GLYPH::SwapWithMask(int32_t exchange) {
   if (exchange == 1 && maskEditing) {
+    // The outline being edited (the mask until now) becomes the glyph's for
+    // good. Links name nodes of the old outline, which the mask holds: they
+    // are resolved there into hints and made again on the new outline where
+    // its nodes lie on their edges. Mask editing ends before the links are
+    // made again, since links are only made on a glyph's real outline.
+    if (hints != nullptr && mask != nullptr && Present(0x0300)) {
+      GLYPH old(masterCount);
+      old.CONTOUR::Copy(mask);
+      hints->BeginLinksAsHints(&old);
+      maskEditing = 0;
+      hints->EndLinksAsHints(this);
+    }
     maskEditing = 0;
     return;
   }
@@ -375,6 +402,11 @@ void GLYPH::SwapWithMask(int32_t exchange) {
       std::memcpy(advance, maskMetrics, sizeof(SHORTPOINT) * size_t(n));
     std::memcpy(maskMetrics, previous, sizeof(SHORTPOINT) * size_t(n));
   }
+
+  // A permanent exchange keeps the links where the new outline has nodes on
+  // their edges; the others stay as hints.
+  const bool carryLinks = exchange == 1 && hints != nullptr;
+  if (carryLinks) hints->BeginLinksAsHints(this);
 
   if (!maskEditing && mask != nullptr && mask->masterCount != masterCount) {
     CONTOUR converted(masterCount);
@@ -394,4 +426,5 @@ void GLYPH::SwapWithMask(int32_t exchange) {
   if (exchange == 0) maskEditing = !maskEditing;
 
   ResetEditState();
+  if (carryLinks) hints->EndLinksAsHints(this);
 }

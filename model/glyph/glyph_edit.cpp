@@ -52,31 +52,6 @@ int32_t GLYPH::Present(uint32_t kinds) const {
 
 namespace {
 
-// The hint a link stands for in master m: the first node's coordinate, and
-// the far edge at the second node's (ghost widths for second nodes -2 and
-// other negatives). False when a node is missing.
-bool LinkSpan(const CONTOUR& outline, const HLINK& link, int32_t direction, int32_t m,
-              SHINT& out) {
-  if (link.first < 0 || link.first >= outline.nodeCount || link.second >= outline.nodeCount)
-    return false;
-  auto coordinate = [&](int32_t node) {
-    const SHORTPOINT& p = outline.GetNode(node)->Point(outline.masterCount, 0, m);
-    return direction == 1 ? p.y : p.x;
-  };
-  int32_t position = coordinate(link.first);
-  int32_t width;
-  if (link.second >= 0) {
-    width = coordinate(link.second) - position;
-  } else if (link.second == -2) {
-    width = -20;
-  } else {
-    width = -21;
-    position += 21;
-  }
-  out = SHINT(position, width);
-  return true;
-}
-
 struct Span {
   int32_t low;
   int32_t high;
@@ -118,9 +93,14 @@ int32_t GLYPH::HintsOverlap() const {
     }
     index -= hintCount;
     if (index >= Count(l)) return false;
-    SHINT s;
-    if (!LinkSpan(*this, l->data[index], direction, m, s)) return false;
-    out = ToSpan(s);
+    // Links name nodes of the real outline; one that does not resolve takes
+    // no part in the test.
+    SHINT perMaster[16];
+    const CONTOUR* outline = RealOutline();
+    if (outline == nullptr || m >= outline->masterCount ||
+        !l->data[index].ToHints(outline, perMaster, direction))
+      return false;
+    out = ToSpan(perMaster[m]);
     return true;
   };
   for (int32_t m = 0; m < masters; m++) {

@@ -5,6 +5,7 @@
 
 #include "model/geometry/rounding.h"
 #include "model/geometry/weights.h"
+#include "model/glyph/guides.h"
 #include "model/outline/bytestream.h"
 
 namespace {
@@ -127,6 +128,8 @@ int32_t SHINT::SameEdges(const SHINT& a, const SHINT& b) {
   if (a.position == b.position && a.width == b.width) return 1;
   return a.position == b.position + b.width && a.width == -b.width ? 1 : 0;
 }
+
+int32_t SHINT::GuideOffsetAt(const SHINT& guide, int32_t c) { return ::GuideOffsetAt(guide, c); }
 
 void HLINK::Swap() {
   if (second >= 0) std::swap(first, second);

@@ -42,6 +42,11 @@ struct SHINT {
   // 1 when a and b have the same edges: equal, or a is b given from its far
   // edge (a.position = b.position + b.width and a.width = -b.width).
   static int32_t SameEdges(const SHINT& a, const SHINT& b);
+
+  // A guide's position at coordinate c along the other axis (x for a
+  // horizontal guide, y for a vertical one); its width is the slant in
+  // 1/10000. Halves round down.
+  static int32_t GuideOffsetAt(const SHINT& guide, int32_t c);
 };
 
 // A link between two nodes: first gives the hint's position, second its

@@ -18,6 +18,12 @@ class WEIGHTVECTOR;
 struct SCALEMAP;
 struct NODE;
 struct SHINT;
+class CONTOUR;
+class GLYPH;
+class GLYPH_HINTS;
+class GLYPH_GUIDES;
+template <typename T>
+class EXARRAY;
 
 class VIEWPORT {
  public:
@@ -88,6 +94,33 @@ class VIEWPORT {
   void ExtendBoundsByNode(const NODE* node, int32_t masterCount, double slant);
   // Both hint edges across the visible area.
   void ExtendBoundsByHintEdges(int32_t position, int32_t width, int32_t direction);
+
+  // ---- Glyph parts (model/glyph/glyph_view_bounds.cpp) ----
+  // Screen y of a horizontal guide at the design rectangle's left and right
+  // x (the guide's width is its slant in 1/10000); VGuideToScreen gives the
+  // screen x of a vertical guide at the rectangle's top and bottom y.
+  void HGuideToScreen(int32_t& leftY, int32_t& rightY, const SHINT& guide,
+                      const LONGRECT& design) const;
+  void VGuideToScreen(int32_t& topX, int32_t& bottomX, const SHINT& guide,
+                      const LONGRECT& design) const;
+  // Nodes first to last; when last is below first the range wraps within
+  // the contour (from first to its end, and from its start to last).
+  void ExtendBoundsByNodes(const CONTOUR* outline, int32_t first, int32_t last);
+  // The parts as this view shows them; a missing part or an index outside
+  // its array adds nothing.
+  void ExtendBoundsByHint(const GLYPH_HINTS* hints, int32_t direction, int32_t index);
+  // A link resolved from the view's per-node points (CONTOUR::CollectPoints).
+  void ExtendBoundsByLink(const EXARRAY<SHORTPOINT>* points, const GLYPH_HINTS* hints,
+                          int32_t direction, int32_t index);
+  // A link of the glyph resolved in every master of its real outline.
+  void ExtendBoundsByGlyphLink(const GLYPH* glyph, int32_t direction, int32_t index);
+  void ExtendBoundsByGuide(const GLYPH_GUIDES* guides, int32_t direction, int32_t index);
+  // The anchor with the room its label takes: (x - 5, y - 5) to (x + 80,
+  // y + 15) in font units.
+  void ExtendBoundsByAnchor(const GLYPH* glyph, int32_t index);
+  // The element the glyph's tool is working on (currentKind, currentIndex).
+  void ExtendBoundsByCurrent(const GLYPH* glyph);
+  // ---- end of glyph parts ----
 
  private:
   void ExtendByNodeOnce(const NODE* node, int32_t masterCount, double slant);

@@ -188,6 +188,13 @@ TEST(TTDataTest, HostileStreamsChangeNothing) {
       {"hdmx beyond a byte", Builder().Byte(44).Int(300).Done()},
       {"hdmx beyond the data", Builder().Byte(44).Int(3).Byte(1).Done()},
       {"negative hdmx count", Builder().Byte(44).Int(-1).Byte(40).Done()},
+      {"instruction count beyond 16 bits", Builder().Byte(43).Int(0x10001).Byte(9).Byte(40).Done()},
+      {"end point at the point count",
+       Builder().Byte(42).Int(1).Int(1).Int(1).Int(0).Int(0).Byte(1).Byte(40).Done()},
+      {"end points not rising",
+       Builder().Byte(42).Int(2).Int(1).Int(1).Int(2).Int(0).Int(0).Byte(1).Int(0).Int(0).Byte(1)
+           .Byte(40).Done()},
+      {"end points without points", Builder().Byte(42).Int(1).Int(0).Int(0).Byte(40).Done()},
   };
   for (const Case& c : cases) {
     GLYPH_TTDATA t;
@@ -211,6 +218,38 @@ TEST(TTDataTest, RepeatedGroupsReplaceEarlierOnes) {
   EXPECT_EQ(t.instructions[0], 7);
   EXPECT_EQ(t.hdmxCount, 0);
   EXPECT_EQ(t.hdmx, nullptr);
+}
+
+TEST(TTDataTest, InstructionCountsBeyondFifteenBitsAreKept) {
+  GLYPH_TTDATA a;
+  a.instructionCount = 40000;
+  a.instructions = new uint8_t[40000]();
+  a.instructions[39999] = 0x2B;
+  BYTESTREAM s;
+  s.growable = 1;
+  a.Write(s);
+  Input in(Written(s));
+  GLYPH_TTDATA b;
+  ASSERT_TRUE(b.Read(in.stream));
+  ASSERT_EQ(b.instructionCount, 40000);
+  EXPECT_EQ(b.instructions[39999], 0x2B);
+}
+
+TEST(TTDataTest, MetricsGroupOrder) {
+  // Width, height, left side bearing, top side bearing, pels, box.
+  GLYPH_TTDATA a;
+  a.advanceWidth = 1;
+  a.advanceHeight = 2;
+  a.leftSideBearing = 3;
+  a.topSideBearing = 4;
+  a.yPels = 5;
+  a.boundingBox = SHORTRECT(6, 7, 8, 9);
+  BYTESTREAM s;
+  s.growable = 1;
+  a.Write(s);
+  const Bytes b = Written(s);
+  const Bytes group41 = {41, 140, 141, 142, 143, 144, 145, 146, 147, 148};
+  EXPECT_EQ(Bytes(b.begin(), b.begin() + 10), group41);
 }
 
 // --- bitmaps -------------------------------------------------------------------

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "model/glyph/anchors.h"
 #include "model/glyph/glyph.h"
+#include "model/glyph/glyph_program.h"
 #include "model/glyph/hints.h"
 #include "model/glyph/viewport.h"
 #include "tests/model/glyph/glyph_fixture.h"
@@ -29,7 +31,7 @@ TEST(ComponentGlyph, IdentityGivesTheReferencedPointsAndHints) {
   GLYPH* entries[] = {&base};
   glyphs.Append(entries, 1);
 
-  std::unique_ptr<GLYPH> g(MakeComponentGlyph(Component(0), &glyphs));
+  std::unique_ptr<GLYPH> g(Component(0).MakeGlyph(&glyphs));
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->masterCount, 2);
   for (int32_t i = 0; i < 4; i++)
@@ -121,6 +123,103 @@ TEST(GlyphDecompose, AppendsTheComponentsOutlinesAndWithFlagOneDropsThem) {
   }
   GLYPH plain(1);
   EXPECT_EQ(plain.Decompose(&glyphs, 1), 0);
+}
+
+// A one-master glyph of n line nodes in one contour.
+std::unique_ptr<GLYPH> Nodes(int32_t n) {
+  auto g = std::make_unique<GLYPH>(1);
+  for (int32_t i = 0; i < n; i++) g->AddNode(Node(1, i == 0 ? nMOVE : nLINE, 10 * i, i % 2).Node());
+  return g;
+}
+
+// Stores the commands (code, then parameters) as the glyph's program.
+void SetProgram(GLYPH& g, const std::vector<std::vector<int32_t>>& rows) {
+  STORED_PROGRAM program;
+  for (const auto& row : rows) {
+    STORED_COMMAND command{};
+    command.code = row[0];
+    command.paramCount = int32_t(row.size()) - 1;
+    for (size_t i = 1; i < row.size(); i++) command.params[i - 1] = row[i];
+    program.commands.Append(&command, 1);
+  }
+  delete[] g.ttProgram;
+  g.ttProgram = program.Write(g.ttProgramLength);
+}
+
+std::vector<std::vector<int32_t>> Program(const GLYPH& g) {
+  STORED_PROGRAM program;
+  program.Read(g.ttProgram, g.ttProgramLength, 0);
+  std::vector<std::vector<int32_t>> rows;
+  for (int32_t i = 0; i < program.commands.count; i++) {
+    const STORED_COMMAND& c = program.commands.data[i];
+    std::vector<int32_t> row = {c.code};
+    row.insert(row.end(), c.params, c.params + c.paramCount);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(GlyphDecompose, FlagTwoCarriesTheProgramsOfUnscaledComponentsIntoAnEmptyGlyph) {
+  // Components of 10 and 12 nodes; each program refers to its glyph's two
+  // points past the outline.
+  auto a = Nodes(10);
+  SetProgram(*a, {{7, 3, 0}, {3, 10, 11, -1, 0}});
+  auto b = Nodes(12);
+  SetProgram(*b, {{8, 5, 0}, {13, 12, 0, 13, 2}});
+  auto scaled = Nodes(4);
+  SetProgram(*scaled, {{7, 1, 0}});
+  GLYPH_LIST glyphs;
+  GLYPH* entries[] = {a.get(), b.get(), scaled.get()};
+  glyphs.Append(entries, 3);
+
+  auto composite = [&](bool withScaled) {
+    auto g = std::make_unique<GLYPH>(1);
+    g->components = new EXARRAY<SEACDATA>();
+    for (int32_t index : {0, 1}) {
+      SEACDATA c = Component(index);
+      g->components->Append(&c, 1);
+    }
+    if (withScaled) {
+      SEACDATA c = Component(2);
+      c.scale[0].x = 2.0;
+      g->components->Append(&c, 1);
+    }
+    // The glyph's own program: a delta on its first point past the outline.
+    SetProgram(*g, {{22, 0, 8, 9, 12}});
+    return g;
+  };
+
+  auto g = composite(false);
+  EXPECT_EQ(g->Decompose(&glyphs, 0x03), 1);
+  EXPECT_EQ(g->nodeCount, 22);
+  EXPECT_EQ(g->components, nullptr);
+  EXPECT_EQ(Program(*g), (std::vector<std::vector<int32_t>>{{7, 3, 0},
+                                                            {3, 22, 23, -1, 0},
+                                                            {8, 15, 0},
+                                                            {13, 22, 10, 23, 2},
+                                                            {22, 22, 8, 9, 12}}));
+
+  // A scaled component brings its outline but not its program.
+  g = composite(true);
+  g->Decompose(&glyphs, 0x02);
+  EXPECT_EQ(g->nodeCount, 26);
+  EXPECT_EQ(Program(*g).size(), 5u);
+  EXPECT_EQ(Program(*g)[1], (std::vector<int32_t>{3, 26, 27, -1, 0}));
+
+  // A glyph with an outline of its own carries no component program; its
+  // own keeps pointing past its outline.
+  g = composite(false);
+  AddSquare(*g, 0, 0, 10);
+  SetProgram(*g, {{22, 4, 8, 9, 12}, {7, 1, 0}});
+  g->Decompose(&glyphs, 0x02);
+  EXPECT_EQ(g->nodeCount, 26);
+  EXPECT_EQ(Program(*g), (std::vector<std::vector<int32_t>>{{22, 26, 8, 9, 12}, {7, 1, 0}}));
+
+  // Without flag 2 the program is dropped.
+  g = composite(false);
+  g->Decompose(&glyphs, 0x01);
+  EXPECT_EQ(g->ttProgram, nullptr);
+  EXPECT_EQ(g->ttProgramLength, 0);
 }
 
 TEST(GlyphBoundingBox, EmptyGlyphGivesTheEmptyRectangle) {

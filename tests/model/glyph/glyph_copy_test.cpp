@@ -5,6 +5,7 @@
 
 #include "model/glyph/anchors.h"
 #include "model/glyph/glyph.h"
+#include "model/glyph/guides.h"
 #include "model/glyph/hints.h"
 #include "model/options/options.h"
 #include "model/outline/strings.h"
@@ -327,7 +328,7 @@ TEST(GlyphPasteParts, EachFlagCopiesItsPart) {
   };
   const Case cases[] = {
       {PASTE_OUTLINE, "outline and components"}, {PASTE_MASK, "mask"},
-      {PASTE_SKETCH, "sketch"},
+      {PASTE_GUIDES, "guides"},                  {PASTE_SKETCH, "sketch"},
       {PASTE_IMAGE, "image"},                    {PASTE_BITMAPS, "bitmaps"},
       {PASTE_MARK, "mark"},                      {PASTE_METRICS, "metrics"},
   };
@@ -336,6 +337,10 @@ TEST(GlyphPasteParts, EachFlagCopiesItsPart) {
   SEACDATA component;
   component.glyphIndex = 1;
   source->components->Append(&component, 1);
+  source->guides = new GLYPH_GUIDES(1);
+  *source->guides->horizontalGuides->At(0) = SHINT(400, 0);
+  GUIDE_EXTRA* unnamed = nullptr;
+  source->guides->horizontalExtras.Append(&unnamed, 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GLYPH g(1);
@@ -350,6 +355,8 @@ TEST(GlyphPasteParts, EachFlagCopiesItsPart) {
     EXPECT_EQ(g.sketchLength == 2, c.flags == PASTE_SKETCH);
     EXPECT_EQ(g.image.IsPresent(), c.flags == PASTE_IMAGE);
     EXPECT_EQ(g.bitmaps.count == 1, c.flags == PASTE_BITMAPS);
+    EXPECT_EQ(g.guides != nullptr && g.guides->horizontalGuides->count == 1,
+              c.flags == PASTE_GUIDES);
     EXPECT_EQ(g.mark == 9, c.flags == PASTE_MARK);
     EXPECT_EQ(g.advance[0].x == 500 && g.vsb[0] == 20, c.flags == PASTE_METRICS);
     EXPECT_EQ(g.hints, nullptr);  // hints are never pasted
@@ -418,6 +425,74 @@ TEST(GlyphPasteParts, Sidebearings) {
     // The move takes the attached parts along.
     EXPECT_EQ(g.hints->verticalHints->data[0].position, c.left);
   }
+}
+
+TEST(GlyphPasteParts, SidebearingsAtAHeight) {
+  // Source: a triangle on 50..450 with its apex at (250, 400), advance 600;
+  // at height 200 it spans 150..350 (left 150, right 250). Target: box
+  // 20..220 and 0..100, advance 300 (left 20, right 80).
+  constexpr uint32_t L = PASTE_LEFT_SIDEBEARING;
+  constexpr uint32_t R = PASTE_RIGHT_SIDEBEARING;
+  constexpr uint32_t H = PASTE_AT_HEIGHT;
+  struct Case {
+    uint32_t flags;
+    int32_t sourceHeight;
+    int32_t targetHeight;
+    int32_t left;     // the target's box left afterwards
+    int32_t advance;  // its advance afterwards
+  } cases[] = {
+      {L | H, 200, 50, 150, 430},
+      {R | H, 200, 50, 20, 470},
+      {L | R | H, 200, 50, 150, 600},
+      {L | R, 200, 50, 50, 400},    // without the flag the heights are not used
+      {H, 200, 50, 20, 300},        // the height alone pastes nothing
+      {L | H, 1000, 50, 50, 330},   // the line misses the source: its box counts
+      {L | R | H, 200, 500, 150, 600},  // ... and the target: its box counts
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.flags) + " " + std::to_string(c.sourceHeight) + " " +
+                 std::to_string(c.targetHeight));
+    GLYPH source(1);
+    source.AddNode(Node(1, nMOVE, 50, 0).Node());
+    source.AddNode(Node(1, nLINE, 450, 0).Node());
+    source.AddNode(Node(1, nLINE, 250, 400).Node());
+    source.advance[0].x = 600;
+    GLYPH g(1);
+    Bar(g, 20, 220);
+    g.advance[0].x = 300;
+    g.PasteParts(&source, c.flags, -1, nullptr, nullptr, c.sourceHeight, c.targetHeight);
+    SHORTRECT box;
+    g.GetBoundingBox(0, box, nullptr, 0.0, 0);
+    EXPECT_EQ(box.left, c.left);
+    EXPECT_EQ(g.advance[0].x, c.advance);
+  }
+}
+
+TEST(GlyphPasteParts, SidebearingsAtAHeightMeasureComponentsInTheirOwnList) {
+  // The source is a component of a bar 100..300 moved 50 right, in the
+  // source's glyph list; the target list does not hold it.
+  GLYPH bar(1);
+  Bar(bar, 100, 300);
+  GLYPH_LIST sourceGlyphs;
+  GLYPH* entry = &bar;
+  sourceGlyphs.Append(&entry, 1);
+  GLYPH_LIST targetGlyphs;
+  GLYPH source(1);
+  source.components = new EXARRAY<SEACDATA>();
+  SEACDATA component;
+  component.glyphIndex = 0;
+  component.shift[0] = SHORTPOINT(50, 0);
+  source.components->Append(&component, 1);
+  source.advance[0].x = 500;
+  GLYPH g(1);
+  Bar(g, 0, 100);
+  g.advance[0].x = 200;
+  g.PasteParts(&source, PASTE_LEFT_SIDEBEARING | PASTE_RIGHT_SIDEBEARING | PASTE_AT_HEIGHT, -1,
+               &targetGlyphs, &sourceGlyphs, 50, 50);
+  SHORTRECT box;
+  g.GetBoundingBox(0, box, nullptr, 0.0, 0);
+  EXPECT_EQ(box.left, 150);
+  EXPECT_EQ(g.advance[0].x, 200 + 150 + (500 - 350) - (200 - 100));
 }
 
 TEST(GlyphPasteParts, AsComponentOnlyWithinOneGlyphList) {
@@ -501,6 +576,82 @@ TEST(GlyphSwapWithMask, PermanentExchangeWhileEditingEndsEditingWhereItStands) {
   EXPECT_EQ(g.maskEditing, 0);
   EXPECT_EQ(P(g, 0, 0), SHORTPOINT(5, 5));  // the former mask is now the outline
   EXPECT_EQ(P(*g.mask, 1, 0), SHORTPOINT(100, 0));
+}
+
+// A one-master glyph: the square 0..100 with a vertical link over its width
+// (nodes 0 and 1) and a horizontal one over its height (nodes 1 and 2); the
+// mask is a square 0..100 x 0..50 starting at its lower right corner.
+std::unique_ptr<GLYPH> Linked() {
+  auto g = std::make_unique<GLYPH>(1);
+  AddSquare(*g, 0, 0, 100);
+  g->hints = new GLYPH_HINTS(1);
+  g->hints->verticalLinks = std::make_unique<EXARRAY<HLINK>>();
+  const HLINK across(0, 1);
+  g->hints->verticalLinks->Append(&across, 1);
+  g->hints->horizontalLinks = std::make_unique<EXARRAY<HLINK>>();
+  const HLINK up(1, 2);
+  g->hints->horizontalLinks->Append(&up, 1);
+  g->mask = new CONTOUR(1);
+  g->mask->AddNode(Node(1, nMOVE, 100, 0).Node());
+  g->mask->AddNode(Node(1, nLINE, 100, 50).Node());
+  g->mask->AddNode(Node(1, nLINE, 0, 50).Node());
+  g->mask->AddNode(Node(1, nLINE, 0, 0).Node());
+  return g;
+}
+
+TEST(GlyphSwapWithMask, PermanentExchangeCarriesLinksToTheNewOutline) {
+  auto g = Linked();
+  g->SwapWithMask(1);
+  ASSERT_EQ(g->nodeCount, 4);
+  EXPECT_EQ(P(*g, 0, 0), SHORTPOINT(100, 0));
+  // The width link finds its edges on the new outline's nodes; the height
+  // link has no node at y 100 there and stays a hint.
+  ASSERT_NE(g->hints->verticalLinks, nullptr);
+  ASSERT_EQ(g->hints->verticalLinks->count, 1);
+  EXPECT_EQ(g->hints->verticalLinks->data[0], HLINK(2, 1));
+  EXPECT_EQ(g->hints->horizontalLinks, nullptr);
+  ASSERT_EQ(g->hints->horizontalHints->count, 1);
+  EXPECT_EQ(g->hints->horizontalHints->data[0], SHINT(0, 100));
+  EXPECT_EQ(g->hints->verticalHints->count, 0);
+  EXPECT_EQ(g->hints->nestingDepth, 0);
+
+  // And back: the link returns to the nodes it started on; what became a
+  // hint stays one.
+  g->SwapWithMask(1);
+  EXPECT_EQ(P(*g, 1, 0), SHORTPOINT(100, 0));
+  ASSERT_NE(g->hints->verticalLinks, nullptr);
+  EXPECT_EQ(g->hints->verticalLinks->data[0], HLINK(0, 1));
+  EXPECT_EQ(g->hints->horizontalHints->count, 1);
+  EXPECT_EQ(g->hints->horizontalLinks, nullptr);
+}
+
+TEST(GlyphSwapWithMask, EndingMaskEditingForGoodCarriesLinksToTheEditedOutline) {
+  auto g = Linked();
+  g->SwapWithMask(0);  // editing the mask: links still name the real outline
+  ASSERT_EQ(g->maskEditing, 1);
+  EXPECT_EQ(g->hints->verticalLinks->data[0], HLINK(0, 1));
+  g->SwapWithMask(1);
+  EXPECT_EQ(g->maskEditing, 0);
+  EXPECT_EQ(P(*g, 0, 0), SHORTPOINT(100, 0));  // the edited mask is the outline now
+  EXPECT_EQ(P(*g->mask, 1, 0), SHORTPOINT(100, 0));
+  ASSERT_NE(g->hints->verticalLinks, nullptr);
+  EXPECT_EQ(g->hints->verticalLinks->data[0], HLINK(2, 1));
+  EXPECT_EQ(g->hints->horizontalHints->data[0], SHINT(0, 100));
+  EXPECT_EQ(g->hints->nestingDepth, 0);
+  // A later bracket converts again.
+  g->hints->BeginLinksAsHints(g.get());
+  EXPECT_EQ(g->hints->verticalLinks, nullptr);
+  g->hints->EndLinksAsHints(g.get());
+  EXPECT_EQ(g->hints->verticalLinks->data[0], HLINK(2, 1));
+}
+
+TEST(GlyphSwapWithMask, EnteringAndLeavingMaskEditingLeavesLinksAlone) {
+  auto g = Linked();
+  g->SwapWithMask(0);
+  g->SwapWithMask(0);
+  EXPECT_EQ(g->hints->verticalLinks->data[0], HLINK(0, 1));
+  EXPECT_EQ(g->hints->horizontalLinks->data[0], HLINK(1, 2));
+  EXPECT_EQ(g->hints->horizontalHints->count, 0);
 }
 
 TEST(GlyphSwapWithMask, MaskMetricsOptionExchangesAdvances) {

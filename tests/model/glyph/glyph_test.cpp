@@ -252,6 +252,17 @@ TEST(Glyph, HintOverlapTakesLinksAsTheHintsTheyStandFor) {
   EXPECT_EQ(g.HintsOverlap(), 1);
   g.hints->horizontalHints->data[0] = SHINT(150, 30);
   EXPECT_EQ(g.HintsOverlap(), 0);
+
+  // Links name nodes of the real outline, also while the mask is edited and
+  // the node stream holds the mask (here from y 140 to 240).
+  g.hints->horizontalHints->data[0] = SHINT(90, 30);
+  g.mask = new CONTOUR(1);
+  AddSquare(*g.mask, 0, 140, 100);
+  g.SwapWithMask(0);
+  ASSERT_EQ(g.maskEditing, 1);
+  EXPECT_EQ(g.HintsOverlap(), 1);
+  g.hints->horizontalHints->data[0] = SHINT(150, 30);
+  EXPECT_EQ(g.HintsOverlap(), 0);
 }
 
 TEST(Glyph, MaskStatusBits) {

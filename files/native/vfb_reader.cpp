@@ -1,0 +1,209 @@
+#include "files/native/vfb_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "formats/truetype/ttf_file.h"
+#include "model/outline/strings.h"
+
+namespace {
+
+constexpr uint8_t kMagic[4] = {0x1A, 'W', 'V', 'Q'};
+constexpr int32_t kHeaderSize = 44;
+constexpr uint32_t kChunk = 1u << 30;
+
+uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+}  // namespace
+
+VFB_READER::VFB_READER(const char* filePath, int32_t mode)
+    : stream(new TTF_FILE_BUFFERED(filePath, mode)), ownsStream(true) {
+  if (filePath) {
+    std::strncpy(path, filePath, kPathSize - 1);
+  }
+  SetDefaults();
+}
+
+VFB_READER::VFB_READER(TTF_FILE* callerStream) : stream(callerStream) {
+  if (!stream) error = 1;
+  SetDefaults();
+}
+
+VFB_READER::~VFB_READER() {
+  if (ownsStream) delete stream;
+}
+
+void VFB_READER::SetDefaults() {
+  payloadBytes.reserve(kInitialPayload);
+  imagesInverted = 1;
+  writerVersion = 0;
+  streamKey3 = 0;
+  stamp = -1;
+}
+
+bool VFB_READER::IsGood() const { return stream && stream->IsOk() && error == 0; }
+
+void VFB_READER::Close() {
+  if (stream) stream->Close();
+}
+
+int64_t VFB_READER::Remaining() const {
+  if (!stream) return 0;
+  return std::max<int64_t>(0, int64_t(stream->Length()) - stream->Tell());
+}
+
+bool VFB_READER::CheckHeader() {
+  if (!IsGood()) return false;
+  if (stream->Seek(0, kTtfSeekSet) != 0) return false;
+  uint8_t header[kHeaderSize];
+  if (!ReadBytes(header, kHeaderSize)) return false;
+  if (std::memcmp(header, kMagic, 4) != 0 || header[4] != 0x31 || header[5] != 0x30 || header[6] != 3)
+    return false;
+  uint32_t first = uint32_t(header[8]) | uint32_t(header[9]) << 8 | uint32_t(header[10]) << 16 |
+                   uint32_t(header[11]) << 24;
+  if (first > uint32_t(stream->Length())) {
+    error = 1;
+    return false;
+  }
+  stream->Seek(int32_t(first), kTtfSeekSet);
+  return IsGood();
+}
+
+bool VFB_READER::ReadTag(uint16_t& tag, uint32_t& length) {
+  tag = 2;
+  length = 0;
+  if (!stream || !stream->IsOk()) return true;
+  if (error) return false;
+  uint8_t head[4];
+  int32_t got = stream->Read(head, 4);
+  if (got != 4) {
+    // The end of the data (nothing read) or a header cut short.
+    error = 1;
+    return false;
+  }
+  uint16_t t = Get16(head);
+  uint32_t n = Get16(head + 2);
+  if (t & 0x8000) {
+    uint8_t high[2];
+    if (stream->Read(high, 2) != 2) {
+      error = 1;
+      return false;
+    }
+    t &= 0x7fff;
+    n |= uint32_t(Get16(high)) << 16;
+  }
+  tag = t;
+  length = n;
+  return IsGood();
+}
+
+bool VFB_READER::Skip(uint32_t n) {
+  if (!stream) return false;
+  if (n == 0) return IsGood();
+  int64_t target = std::min<int64_t>(int64_t(stream->Tell()) + n, stream->Length());
+  stream->Seek(int32_t(target), kTtfSeekSet);
+  return IsGood();
+}
+
+bool VFB_READER::ReadBytes(void* buffer, uint32_t n) {
+  if (n == 0) return IsGood();
+  if (!IsGood() || !buffer) return false;
+  if (int64_t(n) > Remaining()) {
+    // A payload the file cuts short: nothing of it is used.
+    error = 1;
+    return false;
+  }
+  uint8_t* out = static_cast<uint8_t*>(buffer);
+  uint32_t done = 0;
+  while (done < n) {
+    int32_t want = int32_t(std::min(n - done, kChunk));
+    int32_t got = stream->Read(out + done, want);
+    if (got <= 0) {
+      error = 1;
+      return false;
+    }
+    done += uint32_t(got);
+  }
+  return IsGood();
+}
+
+bool VFB_READER::ReadString(char** slot, uint32_t n) {
+  if (!slot) return false;
+  StrFree(slot);
+  if (n == 0) return IsGood();
+  if (int64_t(n) > Remaining()) {
+    error = 1;
+    return false;
+  }
+  char scratch[512];
+  std::vector<char> large;
+  char* bytes = scratch;
+  if (n >= sizeof scratch) {
+    large.resize(size_t(n) + 1);
+    bytes = large.data();
+  }
+  if (!ReadBytes(bytes, n)) return false;
+  bytes[n] = 0;
+  *slot = StrDup(bytes);
+  return true;
+}
+
+bool VFB_READER::FindTag(uint16_t wanted, uint32_t& length) {
+  for (;;) {
+    uint16_t tag;
+    uint32_t n;
+    if (!ReadTag(tag, n) || !IsGood()) return false;
+    Skip(n);
+    if (!IsGood()) return false;
+    if (tag == wanted) {
+      length = n;
+      return IsGood();
+    }
+  }
+}
+
+bool VFB_READER::ReadPayload(uint32_t length) {
+  payload.OpenRead(nullptr, 0);
+  if (!IsGood()) return false;
+  if (int64_t(length) > Remaining()) {
+    error = 1;
+    return false;
+  }
+  if (payloadBytes.size() < length) payloadBytes.resize(length);
+  if (!ReadBytes(payloadBytes.data(), length)) return false;
+  payload.OpenRead(payloadBytes.data(), int32_t(length));
+  return true;
+}
+
+bool VFB_READER::EndPayload() {
+  if (payload.IsOverrun()) error = 1;
+  return IsGood();
+}
+
+namespace {
+
+template <typename T>
+bool ReadFixed(VFB_READER& reader, uint32_t length, T& value, int size) {
+  uint8_t bytes[8];
+  if (length != uint32_t(size)) {
+    reader.Skip(length);
+    return false;
+  }
+  if (!reader.ReadBytes(bytes, length)) return false;
+  uint64_t u = 0;
+  for (int i = size - 1; i >= 0; --i) u = u << 8 | bytes[i];
+  if constexpr (sizeof(T) == 8) {
+    std::memcpy(&value, &u, 8);
+  } else {
+    value = T(u);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool VFB_READER::ReadShort(uint32_t length, int16_t& value) { return ReadFixed(*this, length, value, 2); }
+
+bool VFB_READER::ReadLong(uint32_t length, int32_t& value) { return ReadFixed(*this, length, value, 4); }
+
+bool VFB_READER::ReadDouble(uint32_t length, double& value) { return ReadFixed(*this, length, value, 8); }

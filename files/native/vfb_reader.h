@@ -1,0 +1,107 @@
+// Reading the native font file's framing: the 44-byte header and the tagged
+// records after it. A record is a 16-bit tag, its payload length (16 bits,
+// or 32 bits when the tag has bit 15 set) and the payload; fixed-width
+// numbers are little-endian. Packed payloads are read whole into the
+// reader's payload buffer and decoded from there with the BYTESTREAM
+// operations.
+//
+// The file is hostile input: every length is checked against the bytes the
+// file still holds before anything is sized by it, and a payload that the
+// file cuts short fails the read instead of leaving stale bytes behind.
+// Operations answer IsGood(); none shows a message.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "model/outline/bytestream.h"
+
+class TTF_FILE;
+class FONT;
+
+class VFB_READER {
+public:
+  // Opens path through a buffered file stream that the reader owns; callers
+  // pass kTtfOpenRead.
+  VFB_READER(const char* path, int32_t mode);
+  // Reads the caller's stream without owning it.
+  explicit VFB_READER(TTF_FILE* stream);
+  ~VFB_READER();
+  VFB_READER(const VFB_READER&) = delete;
+  VFB_READER& operator=(const VFB_READER&) = delete;
+
+  bool IsGood() const;
+  void Close();
+
+  // Checks the magic and version at offset 0 and moves to the first record.
+  bool CheckHeader();
+  // Reads one record header. tag is 2 and length 0 first; when the stream
+  // already reports an error the answer is true with those values, so that
+  // a loop waiting for the end record stops. False when the header could not
+  // be read whole or the reader is no longer good.
+  bool ReadTag(uint16_t& tag, uint32_t& length);
+  // Moves n bytes forward; past the end of the file the position stays at
+  // the end.
+  bool Skip(uint32_t n);
+  // Reads exactly n bytes (0 succeeds at once). Fewer bytes than asked fail
+  // the reader.
+  bool ReadBytes(void* buffer, uint32_t n);
+  // Frees the string in *slot and clears it; then reads n bytes into a new
+  // heap string (StrDup), which stays null for n = 0 or on failure.
+  bool ReadString(char** slot, uint32_t n);
+  // Skips records until one with this tag has been skipped; its length is
+  // stored. Answers IsGood().
+  bool FindTag(uint16_t tag, uint32_t& length);
+
+  // Reads a whole packed payload of length bytes into the payload buffer and
+  // opens `payload` for decoding over it. A length beyond what the file
+  // still holds fails without sizing anything.
+  bool ReadPayload(uint32_t length);
+  // After decoding: false (and the reader fails) when the decoding ran past
+  // the end of the payload.
+  bool EndPayload();
+
+  // Reads a record payload into a fixed-size member: true and the value when
+  // the length is exactly the member's size; a record of another length is
+  // skipped and answers false (the reader stays good).
+  bool ReadShort(uint32_t length, int16_t& value);
+  bool ReadLong(uint32_t length, int32_t& value);
+  bool ReadDouble(uint32_t length, double& value);
+
+  // Marks the read as failed (a payload reader found bad data).
+  void Fail() { error = 1; }
+
+  // The whole font (vfb_font.cpp). See there.
+  int32_t ReadFont(FONT** font, FONT** secondFont, int32_t flags);
+  bool ReadFontName(char* buffer, int32_t size);
+
+  // Bytes between the current position and the end of the file.
+  int64_t Remaining() const;
+  const char* GetPath() const { return path; }
+
+  // The decoder over the last payload read by ReadPayload.
+  BYTESTREAM payload;
+
+  // Stream keys of record 10.
+  int32_t imagesInverted = 1;
+  int32_t writerVersion = 0;
+  int32_t streamKey3 = 0;
+  // The view stamp kept from record 1742 (-1 when none was kept).
+  int32_t stamp = -1;
+  // Per-read flags of the header group.
+  bool hintingMetricsPresent = false;
+  bool stemNamesPresent = false;
+  bool ttZonesPresent = false;
+  bool earlierVersion = false;
+
+private:
+  static constexpr int32_t kPathSize = 2048;
+  static constexpr int32_t kInitialPayload = 30000;
+  void SetDefaults();
+
+  int32_t error = 0;
+  TTF_FILE* stream = nullptr;
+  bool ownsStream = false;
+  char path[kPathSize] = {};
+  // Raw bytes of the current payload; grows, never shrinks during a read.
+  std::vector<uint8_t> payloadBytes;
+};

@@ -1,0 +1,181 @@
+#include "formats/truetype/ttf_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_files.h"
+
+namespace {
+
+using test_files::ReadFile;
+using test_files::TempFolder;
+using test_files::WriteFile;
+
+TEST(TtfFileRam, OwnedStreamGrowsByTheLargerOfStepAndCount) {
+  struct Case {
+    int32_t capacity, write, wantCapacity;
+  } cases[] = {{10, 11, 4106}, {100, 5000, 5100}, {100, 100, 100}};
+  for (const Case& c : cases) {
+    TTF_FILE_RAM ram(c.capacity);
+    std::vector<uint8_t> bytes(size_t(c.write), 7);
+    EXPECT_EQ(ram.Write(bytes.data(), c.write), c.write);
+    EXPECT_EQ(ram.GetCapacity(), c.wantCapacity) << c.capacity << " + " << c.write;
+    EXPECT_EQ(ram.Length(), c.write);
+    EXPECT_EQ(ram.Tell(), c.write);
+    EXPECT_TRUE(ram.IsOk());
+  }
+}
+
+TEST(TtfFileRam, CallersBufferIsNeverGrownOrOverrun) {
+  uint8_t buffer[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  TTF_FILE_RAM ram(buffer, 8);
+  uint8_t nine[9] = {};
+  EXPECT_EQ(ram.Write(nine, 9), 0);
+  EXPECT_EQ(buffer[0], 1);
+  EXPECT_FALSE(ram.IsOk());
+  EXPECT_EQ(ram.GetError(), -1);
+}
+
+TEST(TtfFileRam, SeekClampsToTheLastByteAndReadsAreCutByTheCapacity) {
+  TTF_FILE_RAM ram(100);
+  EXPECT_EQ(ram.Seek(1000, kTtfSeekSet), 99);
+  EXPECT_EQ(ram.Seek(-5, kTtfSeekSet), 0);
+  EXPECT_EQ(ram.Seek(95, kTtfSeekSet), 95);
+  uint8_t out[10];
+  EXPECT_EQ(ram.Read(out, 10), 5);
+  // Reading beyond the length hands out the (cleared) capacity and raises
+  // the length.
+  EXPECT_EQ(ram.Length(), 100);
+  EXPECT_EQ(out[0], 0);
+  EXPECT_EQ(ram.Seek(3, 7), 100);  // an unknown origin leaves the position
+}
+
+TEST(TtfFileRam, WithoutBufferEverythingAnswersZero) {
+  TTF_FILE_RAM ram;
+  uint8_t b[4] = {};
+  EXPECT_EQ(ram.Write(b, 4), 0);
+  EXPECT_EQ(ram.Read(b, 4), 0);
+  EXPECT_EQ(ram.Seek(2, kTtfSeekSet), 0);
+  void* block = std::malloc(16);
+  ram.SetBuffer(block, 16);
+  EXPECT_EQ(ram.Write(b, 4), 4);
+  TTF_FILE_RAM none(static_cast<void*>(nullptr), 4);
+  EXPECT_FALSE(none.IsOk());
+}
+
+TEST(TtfFileBuffered, SeekPastTheEndOfASmallFileAndReadThere) {
+  TempFolder folder;
+  std::string path = folder.Path() + "ten";
+  WriteFile(path, "0123456789");
+  TTF_FILE_BUFFERED file(path.c_str(), kTtfOpenRead);
+  ASSERT_TRUE(file.IsOk());
+  EXPECT_EQ(file.Length(), 10);
+  char two[2];
+  EXPECT_EQ(file.Seek(4, kTtfSeekSet), 4);
+  EXPECT_EQ(file.Read(two, 2), 2);
+  EXPECT_EQ(std::string(two, 2), "45");
+  EXPECT_EQ(file.Seek(50, kTtfSeekSet), 10);
+  EXPECT_EQ(file.Read(two, 1), 0);
+  EXPECT_FALSE(file.IsOk());
+}
+
+TEST(TtfFileBuffered, ReadOnlyStreamRefusesWrites) {
+  TempFolder folder;
+  std::string path = folder.Path() + "ro";
+  WriteFile(path, "abc");
+  TTF_FILE_BUFFERED file(path.c_str(), kTtfOpenRead);
+  EXPECT_EQ(file.Write("x", 1), 0);
+  file.Close();
+  EXPECT_EQ(ReadFile(path), "abc");
+}
+
+TEST(TtfFileBuffered, WindowAndDirectWritesReachTheFile) {
+  // Sizes around the window: through the window, and directly after a flush.
+  for (int32_t size : {10, 65536, 65537, 200000}) {
+    TempFolder folder;
+    std::string path = folder.Path() + "out";
+    std::vector<uint8_t> data(static_cast<size_t>(size));
+    for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 7 + i / 251);
+    {
+      TTF_FILE_BUFFERED file(path.c_str(), kTtfOpenWrite);
+      ASSERT_TRUE(file.IsOk());
+      EXPECT_EQ(file.Write("head", 4), 4);
+      EXPECT_EQ(file.Write(data.data(), size), size);
+      EXPECT_EQ(file.Length(), size + 4);
+      // Overwrite the first bytes after moving back.
+      EXPECT_EQ(file.Seek(0, kTtfSeekSet), 0);
+      EXPECT_EQ(file.Write("HE", 2), 2);
+    }
+    std::string want = "HEad" + std::string(data.begin(), data.end());
+    EXPECT_EQ(ReadFile(path), want) << size;
+    // Read it back in mixed pieces.
+    TTF_FILE_BUFFERED in(path.c_str(), kTtfOpenRead);
+    std::vector<uint8_t> back(size_t(size) + 4);
+    int32_t done = 0;
+    for (int32_t piece : {3, 70000, 1, 65536}) {
+      int32_t n = std::min(piece, size + 4 - done);
+      if (n <= 0) break;
+      EXPECT_EQ(in.Read(back.data() + done, n), n);
+      done += n;
+    }
+    if (done < size + 4) {
+      EXPECT_EQ(in.Read(back.data() + done, size + 4 - done), size + 4 - done);
+    }
+    EXPECT_EQ(std::string(back.begin(), back.end()), want) << size;
+    EXPECT_TRUE(in.IsOk());
+  }
+}
+
+TEST(TtfFileBuffered, CallersDescriptorStaysOpenUntilClose) {
+  TempFolder folder;
+  std::string path = folder.Path() + "fd";
+  WriteFile(path, "abcdef");
+  int fd = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  {
+    TTF_FILE_BUFFERED file(fd, kTtfOpenRead);
+    char c;
+    EXPECT_EQ(file.Read(&c, 1), 1);
+  }
+  EXPECT_NE(::fcntl(fd, F_GETFD), -1);
+  EXPECT_GE(::lseek(fd, 0, SEEK_SET), 0);
+  TTF_FILE_BUFFERED file(fd, kTtfOpenRead);
+  file.Close();
+  EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
+}
+
+TEST(TtfFile, UnopenablePathGivesTheBackEndsError) {
+  const char* missing = "/nonexistent-folder/none.ttf";
+  TTF_FILE_PC pc(missing, kTtfOpenRead, 0);
+  EXPECT_EQ(pc.GetError(), -1);
+  TTF_FILE_BUFFERED buffered(missing, kTtfOpenRead);
+  EXPECT_EQ(buffered.GetError(), 1);
+  uint8_t b[4];
+  EXPECT_EQ(pc.Read(b, 4), 0);
+  EXPECT_EQ(buffered.Read(b, 4), 0);
+  EXPECT_EQ(buffered.Seek(2, kTtfSeekSet), 0);
+  EXPECT_EQ(pc.Length(), 0);
+}
+
+TEST(TtfFilePc, PassesThroughToTheDescriptor) {
+  TempFolder folder;
+  std::string path = folder.Path() + "pc";
+  {
+    TTF_FILE_PC out(path.c_str(), kTtfOpenWrite, kTtfPermissionRead | kTtfPermissionWrite);
+    ASSERT_TRUE(out.IsOk());
+    EXPECT_EQ(out.Write("hello", 5), 5);
+    EXPECT_EQ(out.Tell(), 5);
+    EXPECT_EQ(out.Length(), 5);
+  }
+  TTF_FILE_PC in(path.c_str(), kTtfOpenRead, 0);
+  char buf[8] = {};
+  EXPECT_EQ(in.Seek(1, kTtfSeekSet), 1);
+  EXPECT_EQ(in.Read(buf, 8), 4);
+  EXPECT_STREQ(buf, "ello");
+}
+
+}  // namespace
