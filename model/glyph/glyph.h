@@ -269,6 +269,13 @@ class GLYPH : public CONTOUR {
                             const GLYPH_LIST* glyphs) const;
   // ---- end of extent at a height ----
 
+  // ---- Same outline (model/glyph/glyph_same_outline.cpp) ----
+  // 1 when both glyphs have nodes, the same node and master counts and node
+  // types, and in every master each point's offset from the first point
+  // differs between them by at most one unit (squared distance 1); else 0.
+  int32_t SameOutline(const GLYPH* other) const;
+  // ---- end of same outline ----
+
  private:
   void FreeMetricsBlocks();
   // The guide object (glyph_guides.cpp).
