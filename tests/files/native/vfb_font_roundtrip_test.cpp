@@ -60,4 +60,29 @@ TEST_P(RichFontRoundTrip, StableAfterTheFirstReadsRepairs) {
 
 INSTANTIATE_TEST_SUITE_P(Masters, RichFontRoundTrip, ::testing::Values(1, 2, 4));
 
+TEST(DamagedFile, EveryCutBeforeTheEndRecordsFails) {
+  auto font = rich_font::Make(2);
+  Bytes whole = Write(font.get());
+  // The read stops at the end-of-data record, so only a cut inside the last
+  // record (the end of file) still reads.
+  for (size_t n = 0; n + 4 < whole.size(); ++n) {
+    Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(n));
+    EXPECT_FALSE(Read(cut)) << "cut at " << n;
+  }
+}
+
+TEST(DamagedFile, FlippedBitsGiveAFailureOrASoundFont) {
+  auto font = rich_font::Make(2);
+  Bytes whole = Write(font.get());
+  for (size_t i = 0; i < whole.size(); i += 3) {
+    Bytes flipped = whole;
+    flipped[i] ^= uint8_t(1u << (i % 8));
+    auto back = Read(flipped);
+    if (back) {
+      // What was accepted writes and reads again.
+      EXPECT_TRUE(Read(Write(back.get()))) << "flip at " << i;
+    }
+  }
+}
+
 }  // namespace
