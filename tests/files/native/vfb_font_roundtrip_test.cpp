@@ -50,6 +50,12 @@ TEST_P(RichFontRoundTrip, StableAfterTheFirstReadsRepairs) {
   EXPECT_STREQ(first->info.font_name, "Rich-Regular");
   EXPECT_EQ(first->classes.count, 3);
   ASSERT_NE(first->layout, nullptr);
+  // A font without TrueType stems gets one per stem snap value of master 0.
+  ASSERT_EQ(first->ttinfo.hstem_data.count, 2);
+  EXPECT_STREQ(first->ttinfo.hstem_data.data[0].name, "Y: 70");
+  EXPECT_EQ(first->ttinfo.hstem_data.data[1].width, 90);
+  ASSERT_EQ(first->ttinfo.vstem_data.count, 1);
+  EXPECT_STREQ(first->ttinfo.vstem_data.data[0].name, "X: 80");
 
   Bytes second = Write(first.get());
   auto again = Read(second);
