@@ -140,7 +140,9 @@ TTF_FILE_RAM::TTF_FILE_RAM(int32_t cap) {
 }
 
 TTF_FILE_RAM::TTF_FILE_RAM(void* bytes, int32_t size) : owned(false) {
-  if (!bytes || size < 0) {
+  // Zero bytes need no memory: an empty block (as an empty vector gives it)
+  // is a usable, empty stream.
+  if ((!bytes && size != 0) || size < 0) {
     error = -1;
     return;
   }

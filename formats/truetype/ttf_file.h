@@ -87,7 +87,8 @@ public:
   // allocated.
   explicit TTF_FILE_RAM(int32_t capacity);
   // Works in place on the caller's bytes, never grown nor freed; no data
-  // gives error -1.
+  // for a size above 0 gives error -1 (no data and size 0 is an empty
+  // stream).
   TTF_FILE_RAM(void* data, int32_t size);
   // The same over read-only bytes: a write there is an overrun (error -1).
   TTF_FILE_RAM(const void* data, int32_t size);

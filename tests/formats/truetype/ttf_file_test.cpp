@@ -65,6 +65,11 @@ TEST(TtfFileRam, WithoutBufferEverythingAnswersZero) {
   EXPECT_EQ(ram.Write(b, 4), 4);
   TTF_FILE_RAM none(static_cast<void*>(nullptr), 4);
   EXPECT_FALSE(none.IsOk());
+  // An empty block, as an empty vector hands it over, is an empty stream.
+  TTF_FILE_RAM empty(static_cast<const void*>(nullptr), 0);
+  EXPECT_TRUE(empty.IsOk());
+  EXPECT_EQ(empty.Read(b, 4), 0);
+  EXPECT_EQ(empty.Length(), 0);
 }
 
 TEST(TtfFileBuffered, SeekPastTheEndOfASmallFileAndReadThere) {
