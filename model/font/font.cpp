@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "model/font/tt_custom_table.h"
+#include "model/font/undo_buffer.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/guides.h"
 #include "model/layout/ot_data.h"
@@ -70,7 +71,7 @@ FONT::FONT(int32_t createEncoding) {
   glyphs = new EXARRAY<GLYPH*>();
   encoding = createEncoding ? CreateEncoding() : nullptr;
   design_space = new MM_DESIGN_SPACE();
-  undo = nullptr;  // the undo buffer arrives with its own type
+  undo = new UNDO_BUFFER();
   // 4.
   class_metrics_flags = nullptr;
   class_metrics_flags_length = 0;
@@ -150,14 +151,16 @@ FONT::~FONT() {
   remap_count = 0;
   delete[] unicode_table;
   unicode_table = nullptr;
-  // 6. The hinting parameters and the undo buffer are created only by the
-  // operations that come with their types, which release them too.
+  // 6. The hinting parameters are created only by the operations that come
+  // with their type, which release them too.
   DestroyEncoding(encoding);
   encoding = nullptr;
   DestroyEncoding(saved_encoding);
   saved_encoding = nullptr;
   delete design_space;
   design_space = nullptr;
+  delete undo;
+  undo = nullptr;
   delete cells;
   cells = nullptr;
   delete guides;
