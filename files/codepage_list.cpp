@@ -1,10 +1,13 @@
 #include "files/codepage_list.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "files/data_files.h"
 #include "files/data_folder_scan.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
 #include "model/options/options.h"
 #include "model/outline/strings.h"
 
@@ -157,6 +160,11 @@ const char* GetCodePageLabel(int32_t index) {
   return p ? p->group : nullptr;
 }
 
+const char* GetCodePageName(int32_t index) {
+  const CODEPAGE* p = GetCodePage(index);
+  return p ? p->name : nullptr;
+}
+
 const int32_t* GetCodePageTable(int32_t index, int32_t lead) {
   const CODEPAGE* p = GetCodePage(index);
   return p ? p->GetTable(lead) : nullptr;
@@ -199,6 +207,19 @@ const int32_t* GetRangeBitCodePage(int32_t number) {
 
 int32_t FontCoversRangeBit(int32_t number, const std::vector<int32_t>& fontUnicodes, double percent) {
   return CoversRangeTable(GetRangeBitCodePage(number), fontUnicodes, percent);
+}
+
+int32_t FontCoversRangeBit(int32_t number, const FONT* font, double percent) {
+  if (font == nullptr || font->glyphs == nullptr) return 0;
+  std::vector<int32_t> values;
+  for (int32_t i = 0; i < font->glyphs->count; ++i) {
+    const GLYPH* g = font->glyphs->data[i];
+    if (g == nullptr) continue;
+    // Single form: the value, 0 for none; list form: unicode is the count.
+    int32_t count = g->unicodeList != nullptr ? std::clamp<int32_t>(g->unicode, 0, 64) : (g->unicode != 0 ? 1 : 0);
+    for (int32_t k = 0; k < count; ++k) values.push_back(g->GetUnicode(k));
+  }
+  return FontCoversRangeBit(number, values, percent);
 }
 
 int32_t LoadUnicodeRanges(const char* path) {

@@ -7,6 +7,8 @@
 #include "model/containers/exarray.h"
 #include "model/data/codepage.h"
 
+class FONT;
+
 // 0 when folder (ending in '/') has no "codepage" sub-folder; else 1 after
 // loading its files (one of the same name, ignoring case, is replaced in its
 // place) and sorting the list.
@@ -19,6 +21,9 @@ void LoadCodePagesFromDataFolders();
 int32_t GetCodePageCount();
 const CODEPAGE* GetCodePage(int32_t index);
 const char* GetCodePageLabel(int32_t index);
+// Its name, or null past the end (the code page names for
+// HINTING_PARAMS::FromOptions).
+const char* GetCodePageName(int32_t index);
 const int32_t* GetCodePageTable(int32_t index, int32_t lead);
 // prefix 0: whole name ignoring case; 1: the first 15 characters.
 int32_t FindCodePage(const char* name, int32_t prefix);
@@ -33,6 +38,8 @@ const int32_t* GetRangeBitCodePage(int32_t number);
 // The coverage test for a font given as its Unicode values (one per value
 // per glyph).
 int32_t FontCoversRangeBit(int32_t number, const std::vector<int32_t>& fontUnicodes, double percent);
+// The same over every Unicode value of every glyph of a font; 0 for no font.
+int32_t FontCoversRangeBit(int32_t number, const FONT* font, double percent);
 
 // Reads a Unicode ranges file into the global range list (emptied first).
 // 0 when it cannot be read or lacks the header.

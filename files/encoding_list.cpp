@@ -6,6 +6,7 @@
 
 #include "files/data_files.h"
 #include "files/data_folder_scan.h"
+#include "model/font/font.h"
 #include "model/options/options.h"
 #include "model/outline/strings.h"
 
@@ -110,4 +111,9 @@ int32_t FillEncodingById(ENCODING* encoding, int32_t id, int32_t fill) {
     encoding->FillUnencoded();
   }
   return 0;
+}
+
+void InstallFontEncodingServices() {
+  static const FONT_ENCODING_SERVICES services = {FillEncodingById};
+  SetFontEncodingServices(&services);
 }

@@ -36,3 +36,8 @@ ENCODING_LIST& EncodingList();
 // first listed file of that id. None: with fill the encoding is reset to 256
 // filler names; 0.
 int32_t FillEncodingById(ENCODING* encoding, int32_t id, int32_t fill);
+
+// Gives every FONT the application's encoding list (FillEncodingById) for
+// FONT::SelectEncoding and FillEncoding. Start-up calls it once, before the
+// first font is made.
+void InstallFontEncodingServices();

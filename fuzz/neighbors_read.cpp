@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   again.file = "again";
   SplitDataLines(reinterpret_cast<const uint8_t*>(text.data()), text.size(), DATA_TABLE_MAX_LINE, again, nullptr);
   NEIGHBORS_TABLE back;
-  // Reading what was written must succeed; that the text then stays the
-  // same is not yet guaranteed for every hostile name.
-  if (!back.Parse(again, nullptr)) std::abort();
+  // Reading what was written gives the same rows, so the text stays the same.
+  if (!back.Parse(again, nullptr) || back.Format() != text) std::abort();
   return 0;
 }

@@ -29,6 +29,11 @@ std::vector<std::string> SplitNames(const std::string& line, const char* separat
   return out;
 }
 
+std::string AsStored(std::string name) {
+  while (!name.empty() && static_cast<unsigned char>(name.back()) < 32) name.pop_back();
+  return name;
+}
+
 bool TooManyRows(int32_t rows, const DATA_LINES& lines, size_t index,
                  std::vector<std::string>* warnings) {
   if (rows < DATA_TABLE_MAX_ROWS) return false;
@@ -70,8 +75,10 @@ int32_t NEIGHBORS_TABLE::Parse(const DATA_LINES& lines, std::vector<std::string>
     std::vector<std::string> names = SplitNames(line, " \t/");
     if (names.size() < 2) continue;
     if (TooManyRows(centers.count, lines, i, warnings)) break;
-    std::string left = names[0].substr(0, 254), center = names[1].substr(0, 2047);
-    std::string right = names.size() > 2 ? names[2].substr(0, 254) : "-";
+    // Names as they will be stored (StrDup drops trailing control
+    // characters), so that "-" followed by one still means no neighbour.
+    std::string left = AsStored(names[0].substr(0, 254)), center = names[1].substr(0, 2047);
+    std::string right = names.size() > 2 ? AsStored(names[2].substr(0, 254)) : "-";
     Add(left == "-" ? nullptr : left.c_str(), center.c_str(), right == "-" ? nullptr : right.c_str());
   }
   return 1;
@@ -82,6 +89,9 @@ std::string NEIGHBORS_TABLE::Format() const {
   for (int32_t i = 0; i < centers.count; ++i) {
     const char* l = *(lefts.data + i);
     const char* r = *(rights.data + i);
+    // A line beginning with "%" is a comment: a left name beginning with
+    // one is written after a space, which the reader skips.
+    if (l && l[0] == '%') out += ' ';
     out += l ? l : "-";
     out += ' ';
     out += *(centers.data + i);

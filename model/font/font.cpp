@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "model/data/encoding.h"
 #include "model/font/tt_custom_table.h"
 #include "model/font/undo_buffer.h"
+#include "model/options/hinting_params.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/guides.h"
 #include "model/layout/ot_data.h"
@@ -14,12 +16,19 @@ namespace {
 
 const FONT_ENCODING_SERVICES* g_encodingServices = nullptr;
 
-ENCODING* CreateEncoding() {
-  return g_encodingServices != nullptr ? g_encodingServices->create() : nullptr;
-}
-
-void DestroyEncoding(ENCODING* encoding) {
-  if (encoding != nullptr && g_encodingServices != nullptr) g_encodingServices->destroy(encoding);
+// An encoding of the application's list, or with no list installed the
+// built-in StandardEncoding alone.
+int32_t FillById(ENCODING* encoding, int32_t id, int32_t withFiller) {
+  if (g_encodingServices != nullptr) return g_encodingServices->fill_by_id(encoding, id, withFiller);
+  if (id == 2) {
+    encoding->SetStandard();
+    return 1;
+  }
+  if (withFiller) {
+    encoding->Reset();
+    encoding->FillUnencoded();
+  }
+  return 0;
 }
 
 uint32_t PaddedTag(const char* text) {
@@ -36,12 +45,11 @@ void SetFontEncodingServices(const FONT_ENCODING_SERVICES* services) {
 }
 
 void FillEncoding(int32_t id, ENCODING* encoding, ENCODING* saved) {
-  if (encoding == nullptr || g_encodingServices == nullptr) return;
+  if (encoding == nullptr) return;
   if (id != 0) {
-    if (!g_encodingServices->fill_by_id(encoding, id, 0))
-      g_encodingServices->fill_by_id(encoding, 1, 1);
+    if (!FillById(encoding, id, 0)) FillById(encoding, 1, 1);
   } else if (saved != nullptr) {
-    g_encodingServices->assign(encoding, saved);
+    encoding->Assign(saved);
   }
 }
 
@@ -69,7 +77,7 @@ FONT::FONT(int32_t createEncoding) {
   measurement = 300;
   // 3.
   glyphs = new EXARRAY<GLYPH*>();
-  encoding = createEncoding ? CreateEncoding() : nullptr;
+  encoding = createEncoding ? new ENCODING() : nullptr;
   design_space = new MM_DESIGN_SPACE();
   undo = new UNDO_BUFFER();
   // 4.
@@ -151,11 +159,10 @@ FONT::~FONT() {
   remap_count = 0;
   delete[] unicode_table;
   unicode_table = nullptr;
-  // 6. The hinting parameters are created only by the operations that come
-  // with their type, which release them too.
-  DestroyEncoding(encoding);
+  // 6.
+  delete encoding;
   encoding = nullptr;
-  DestroyEncoding(saved_encoding);
+  delete saved_encoding;
   saved_encoding = nullptr;
   delete design_space;
   design_space = nullptr;
@@ -165,6 +172,8 @@ FONT::~FONT() {
   cells = nullptr;
   delete guides;
   guides = nullptr;
+  delete hinting_params;
+  hinting_params = nullptr;
   // 7.
   StrFree(&file_name);
   StrFree(&default_character);
@@ -273,10 +282,10 @@ int32_t FONT::SelectEncoding(int32_t id) {
   if (id == encoding_id) return 0;
   if (id == 0 && saved_encoding == nullptr && encoding != nullptr) {
     // The encoding shown so far becomes the font's own.
-    saved_encoding = CreateEncoding();
-    if (saved_encoding != nullptr) g_encodingServices->assign(saved_encoding, encoding);
+    saved_encoding = new ENCODING();
+    saved_encoding->Assign(encoding);
   }
-  if (encoding == nullptr) encoding = CreateEncoding();
+  if (encoding == nullptr) encoding = new ENCODING();
   encoding_id = id;
   FillEncoding(id, encoding, saved_encoding);
   return 1;

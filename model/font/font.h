@@ -40,25 +40,24 @@ struct PCLT_INFO {
   int8_t stroke_weight;
   int8_t width_type;
   uint8_t serif_style;
+  uint16_t reserved;  // the table's last field; kept as read
 };
 
-// What the font needs of encodings. The application's encoding list is read
-// from the data files above the model, which installs these services; with
-// none installed a font is built without an encoding.
+// What the font needs of the application's encoding list, which is read from
+// the data files above the model; that layer installs this service. Without
+// it the list counts as empty: only the built-in StandardEncoding (id 2) is
+// known.
 struct FONT_ENCODING_SERVICES {
-  ENCODING* (*create)();  // a new empty encoding
-  void (*destroy)(ENCODING* encoding);
-  // The target becomes a copy of the source.
-  void (*assign)(ENCODING* target, const ENCODING* source);
-  // Fills the target from the application's encoding with this id; a
-  // non-zero withFiller names empty slots. 1 when the id was found.
+  // Fills the target from the application's encoding with this id; when
+  // there is none, a non-zero withFiller resets it to filler names. 1 when
+  // the id was found.
   int32_t (*fill_by_id)(ENCODING* target, int32_t id, int32_t withFiller);
 };
 void SetFontEncodingServices(const FONT_ENCODING_SERVICES* services);
 
 // With an id other than 0, fills the encoding from the application's list,
 // falling back to encoding 1 with filler names; with id 0 the encoding
-// becomes a copy of the saved one, when there is one. Null encodings are
+// becomes a copy of the saved one, when there is one. A null encoding is
 // left alone.
 void FillEncoding(int32_t id, ENCODING* encoding, ENCODING* saved);
 
@@ -94,7 +93,7 @@ class FONT {
   EXARRAY<GLYPH*>* glyphs;                  // owned list of owned glyphs; entries may be null
   ENCODING* encoding;                       // owned, null when built without one
   ENCODING* saved_encoding;                 // owned, the font's own encoding; null when none
-  HINTING_PARAMS* hinting_params;           // null: the program options apply
+  HINTING_PARAMS* hinting_params;           // owned, null: the program options apply
   uint16_t export_flags;
   // Font window cell mode: 1 names (encoding order), 2 Unicode range,
   // 3 code page, 4 glyph index.

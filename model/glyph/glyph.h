@@ -187,6 +187,12 @@ class GLYPH : public CONTOUR {
   void SetSketchPoints(const EXARRAY<SKETCHPOINT>& points);
   void GetSketchPoints(EXARRAY<SKETCHPOINT>& points) const;
 
+  // Before count nodes are inserted at first: the link node indexes at or
+  // after first move up by count and the TrueType glyph record is dropped
+  // (glyph_node_insert.cpp). Nothing for a glyph without hints or while the
+  // mask is edited. The view only collects the area to repaint.
+  void OnNodesInserted(VIEWPORT* view, int32_t first, int32_t count);
+
   // Edit state and part queries (glyph_edit.cpp).
   void ResetEditState();
   void ClearMask();

@@ -12,13 +12,16 @@ namespace {
 
 // The word delimiters of the feature-text search. The closing brace,
 // parentheses, "@", "<", ">" and the double quote are not among them.
+// Control characters delimit words too: a stored text loses the control
+// characters at its end, so a word ending in one would read back as another
+// word.
 bool IsDelimiter(unsigned char c) {
   switch (c) {
-    case ' ': case '\t': case '\n': case '\r': case '[': case ']': case ';':
+    case ' ': case '[': case ']': case ';':
     case ',': case '\'': case '\\': case '-': case '=': case '{':
       return true;
     default:
-      return false;
+      return c < 32;
   }
 }
 
@@ -60,6 +63,16 @@ int64_t FindWord(const std::string& text, const std::vector<Word>& words, size_t
   return -1;
 }
 
+// Index of the first "feature" word from `from` on that starts a block;
+// -1 when none. A "feature" word with no word after it (the last word) has
+// no tag and starts no block: it stays in the text before it, as a feature
+// text without a tag could not be written back.
+int64_t FindBlockStart(const std::string& text, const std::vector<Word>& words, size_t from) {
+  static const char kFeature[] = "feature";
+  int64_t k = FindWord(text, words, from, kFeature, sizeof kFeature - 1);
+  return k >= 0 && size_t(k) + 1 < words.size() ? k : -1;
+}
+
 // Every CR LF and every lone CR becomes one LF.
 std::string ToLineFeeds(const char* text, size_t length) {
   std::string out;
@@ -91,10 +104,7 @@ void ParseFeatureText(OT_DATA* layout, const char* text, int32_t length) {
   size_t used = zero ? size_t(static_cast<const char*>(zero) - text) : size_t(length);
   const std::string t = ToLineFeeds(text, used);
   const std::vector<Word> words = SplitWords(t);
-  static const char kFeature[] = "feature";
-  const size_t kFeatureLength = sizeof kFeature - 1;
-
-  int64_t p = FindWord(t, words, 0, kFeature, kFeatureLength);
+  int64_t p = FindBlockStart(t, words, 0);
   size_t prefixEnd = p < 0 ? t.size() : words[size_t(p)].start;
   if (prefixEnd > 0 && HasVisibleCharacter(t, prefixEnd)) {
     // Owned texts drop their trailing line ends, so a prefix written with
@@ -104,21 +114,15 @@ void ParseFeatureText(OT_DATA* layout, const char* text, int32_t length) {
 
   while (p >= 0) {
     const size_t at = size_t(p);
-    const bool hasTag = at + 1 < words.size();
+    const Word& g = words[at + 1];  // the tag word: a block start has one
     int64_t next;
-    if (!hasTag) {
-      next = FindWord(t, words, at + 1, kFeature, kFeatureLength);
+    if (g.length > 4) {
+      next = FindBlockStart(t, words, at + 2);
     } else {
-      const Word& g = words[at + 1];
-      if (g.length > 4) {
-        next = FindWord(t, words, at + 2, kFeature, kFeatureLength);
-      } else {
-        // Jump to the closing statement, so that "feature" words inside the
-        // block (an aalt list) do not start blocks.
-        int64_t closing = FindWord(t, words, at + 2, t.data() + g.start, g.length);
-        next = closing < 0 ? -1
-                           : FindWord(t, words, size_t(closing) + 1, kFeature, kFeatureLength);
-      }
+      // Jump to the closing statement, so that "feature" words inside the
+      // block (an aalt list) do not start blocks.
+      int64_t closing = FindWord(t, words, at + 2, t.data() + g.start, g.length);
+      next = closing < 0 ? -1 : FindBlockStart(t, words, size_t(closing) + 1);
     }
     size_t end = t.size();
     if (next >= 0) {
@@ -131,7 +135,7 @@ void ParseFeatureText(OT_DATA* layout, const char* text, int32_t length) {
     }
     if (end > words[at].start) {
       OT_FEATURE_INFO* info = new OT_FEATURE_INFO();
-      if (hasTag) MakeTagN(info->tag, t.data() + words[at + 1].start, int32_t(words[at + 1].length));
+      MakeTagN(info->tag, t.data() + g.start, int32_t(g.length));
       try {
         // Stored as an owned text, which drops the trailing line ends.
         info->SetText(t.substr(words[at].start, end - words[at].start).c_str());

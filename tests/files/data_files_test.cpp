@@ -75,6 +75,36 @@ TEST(NeighborsFile, SaveWritesToApplicationPathUser) {
   EXPECT_EQ(SaveNeighborsFile(t, "../escape.txt"), 0);
 }
 
+TEST(NeighborsFile, NamesThatLookLikeCommentsOrNoneSurviveARoundTrip) {
+  // A left name beginning with "%" (after a separator), "-" followed by a
+  // control character, and names with control characters inside.
+  const std::string text =
+      "%%QUORVIN NEIGHBORS\n %x a b\n/%y c\n-\x01 d -\x02\ne\x01.f g\x03h i\x04\n";
+  DATA_LINES lines;
+  lines.file = "n.txt";
+  SplitDataLines(reinterpret_cast<const uint8_t*>(text.data()), text.size(), DATA_TABLE_MAX_LINE, lines, nullptr);
+  NEIGHBORS_TABLE t;
+  ASSERT_EQ(t.Parse(lines, nullptr), 1);
+  struct Row {
+    const char* l;
+    const char* c;
+    const char* r;
+  } rows[] = {{"%x", "a", "b"}, {"%y", "c", nullptr}, {nullptr, "d", nullptr}, {"e\x01.f", "g\x03h", "i"}};
+  ASSERT_EQ(t.centers.count, 4);
+  for (int32_t i = 0; i < 4; ++i) {
+    EXPECT_TRUE(StrEqual(t.lefts.data[i], rows[i].l)) << i;
+    EXPECT_STREQ(t.centers.data[i], rows[i].c);
+    EXPECT_TRUE(StrEqual(t.rights.data[i], rows[i].r)) << i;
+  }
+  const std::string written = t.Format();
+  EXPECT_EQ(written, "%%QUORVIN NEIGHBORS\r\n %x a b\r\n %y c -\r\n- d -\r\ne\x01.f g\x03h i\r\n");
+  DATA_LINES again;
+  SplitDataLines(reinterpret_cast<const uint8_t*>(written.data()), written.size(), DATA_TABLE_MAX_LINE, again, nullptr);
+  NEIGHBORS_TABLE back;
+  ASSERT_EQ(back.Parse(again, nullptr), 1);
+  EXPECT_EQ(back.Format(), written);
+}
+
 TEST(GroupsAndAliases, SlashesAndMissingFiles) {
   TempDataFolders f;
   TempDataFolders::Write(f.sharedPC, "data/groups.txt", "%%QUORVIN GROUPS\n\nx y\na b/c\n");

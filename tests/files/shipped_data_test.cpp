@@ -4,6 +4,7 @@
 
 #include "files/codepage_list.h"
 #include "files/encoding_list.h"
+#include "files/name_table_file.h"
 #include "tests/files/data_test_support.h"
 
 namespace {
@@ -35,6 +36,9 @@ TEST_F(ShippedData, EveryFileLoadsWithoutWarning) {
   EXPECT_EQ(LoadAliasesFile(aliases, "alias.dat"), 1);
   std::string names;
   EXPECT_EQ(FindDataFile(names, "mapping", GlobalOptions().NamesFileName), 1);
+  NAMETABLE nameTable;
+  EXPECT_EQ(LoadNameTable(nameTable, GlobalOptions().NamesFileName), 1);
+  EXPECT_EQ(nameTable.NameToUnicode("Adieresis"), 0xC4);
   for (const std::string& w : DataFileWarnings()) ADD_FAILURE() << w;
 
   // Every named range table has its code page file, and each file but the

@@ -5,48 +5,34 @@
 #include <vector>
 
 #include "model/font/font.h"
+#include "model/data/encoding.h"
 #include "model/font/font_observers.h"
 #include "model/font/tt_custom_table.h"
 #include "model/glyph/glyph.h"
 #include "model/layout/ot_data.h"
+#include "model/options/hinting_params.h"
 #include "model/outline/strings.h"
 #include "platform/core/messages.h"
 #include "tests/support/recording_window.h"
 
 namespace {
 
-// A stand-in encoding that records what the font asks of it.
+// A stand-in for the application's encoding list: it knows encodings 1 to
+// 10, names slot 65 of each after its id, and records what the font asks.
 std::vector<std::string> g_log;
 
-struct FakeEncoding {
-  int32_t id = -100;
-  int32_t filler = 0;
-};
+int32_t FakeFill(ENCODING* target, int32_t id, int32_t withFiller) {
+  g_log.push_back("fill " + std::to_string(id) + (withFiller ? " filler" : ""));
+  if (id > 10) return 0;
+  target->Reset();
+  if (withFiller) target->FillUnencoded();
+  StrAssign(target->names.At(65), ("id" + std::to_string(id)).c_str());
+  return 1;
+}
 
-ENCODING* AsEncoding(FakeEncoding* e) { return reinterpret_cast<ENCODING*>(e); }
-FakeEncoding* AsFake(const ENCODING* e) { return reinterpret_cast<FakeEncoding*>(const_cast<ENCODING*>(e)); }
+const FONT_ENCODING_SERVICES kServices = {FakeFill};
 
-const FONT_ENCODING_SERVICES kServices = {
-    [] {
-      g_log.push_back("create");
-      return AsEncoding(new FakeEncoding());
-    },
-    [](ENCODING* e) {
-      g_log.push_back("destroy " + std::to_string(AsFake(e)->id));
-      delete AsFake(e);
-    },
-    [](ENCODING* target, const ENCODING* source) {
-      g_log.push_back("assign " + std::to_string(AsFake(source)->id));
-      *AsFake(target) = *AsFake(source);
-    },
-    [](ENCODING* target, int32_t id, int32_t withFiller) -> int32_t {
-      g_log.push_back("fill " + std::to_string(id) + (withFiller ? " filler" : ""));
-      if (id > 10) return 0;  // the application knows encodings 1 to 10
-      AsFake(target)->id = id;
-      AsFake(target)->filler = withFiller;
-      return 1;
-    },
-};
+std::string Slot65(const ENCODING* e) { return e && e->GetName(65) ? e->GetName(65) : "(none)"; }
 
 struct WithServices : ::testing::Test {
   void SetUp() override {
@@ -62,6 +48,8 @@ TEST(FontModel, ConstructionDefaultsWithoutEncoding) {
   FONT font(0);
   EXPECT_EQ(nullptr, font.encoding);
   EXPECT_EQ(nullptr, font.saved_encoding);
+  EXPECT_EQ(nullptr, font.hinting_params);
+  EXPECT_EQ(0, font.export_flags);
   EXPECT_EQ(1, font.encoding_id);
   EXPECT_EQ(256, font.fixed_cells);
   EXPECT_EQ(1, font.mode);
@@ -84,17 +72,24 @@ TEST(FontModel, ConstructionDefaultsWithoutEncoding) {
 }
 
 TEST_F(WithServices, ConstructionFillsApplicationEncodingOne) {
-  {
-    FONT font(1);
-    ASSERT_NE(nullptr, font.encoding);
-    EXPECT_EQ(1, AsFake(font.encoding)->id);
-    EXPECT_EQ(1, font.encoding_id);
-    EXPECT_EQ((std::vector<std::string>{"create", "fill 1"}), g_log);
-  }
-  EXPECT_EQ("destroy 1", g_log.back());
+  FONT font(1);
+  ASSERT_NE(nullptr, font.encoding);
+  EXPECT_EQ("id1", Slot65(font.encoding));
+  EXPECT_EQ(1, font.encoding_id);
+  EXPECT_EQ((std::vector<std::string>{"fill 1"}), g_log);
   g_log.clear();
-  { FONT font(0); }
+  FONT bare(0);
   EXPECT_TRUE(g_log.empty());
+}
+
+TEST(FontModel, WithoutTheApplicationListOnlyTheStandardEncodingIsKnown) {
+  FONT font(1);
+  ASSERT_NE(nullptr, font.encoding);
+  // Encoding 1 is not known: filler names.
+  EXPECT_STREQ("_0065", font.encoding->GetName(65));
+  EXPECT_EQ(1, font.SelectEncoding(2));
+  EXPECT_STREQ("A", font.encoding->GetName(65));
+  EXPECT_STREQ("germandbls", font.encoding->GetName(251));
 }
 
 TEST_F(WithServices, SelectEncoding) {
@@ -103,25 +98,35 @@ TEST_F(WithServices, SelectEncoding) {
   // The encoding shown so far becomes the font's own.
   EXPECT_EQ(1, font.SelectEncoding(0));
   ASSERT_NE(nullptr, font.saved_encoding);
-  EXPECT_EQ(1, AsFake(font.saved_encoding)->id);
+  EXPECT_NE(font.encoding, font.saved_encoding);
+  EXPECT_EQ("id1", Slot65(font.saved_encoding));
   EXPECT_EQ(0, font.SelectEncoding(0));
   EXPECT_EQ(1, font.SelectEncoding(4));
-  EXPECT_EQ(4, AsFake(font.encoding)->id);
+  EXPECT_EQ("id4", Slot65(font.encoding));
+  EXPECT_EQ("id1", Slot65(font.saved_encoding));
   // Back to the font's own.
   EXPECT_EQ(1, font.SelectEncoding(0));
-  EXPECT_EQ(1, AsFake(font.encoding)->id);
+  EXPECT_EQ("id1", Slot65(font.encoding));
   // An unknown id falls back to encoding 1 with filler names.
   g_log.clear();
   EXPECT_EQ(1, font.SelectEncoding(42));
   EXPECT_EQ((std::vector<std::string>{"fill 42", "fill 1 filler"}), g_log);
   EXPECT_EQ(42, font.encoding_id);
-  EXPECT_EQ(1, AsFake(font.encoding)->filler);
+  EXPECT_EQ("id1", Slot65(font.encoding));
+  EXPECT_STREQ("_0066", font.encoding->GetName(66));
 
   // A font built without one gets an encoding when it selects one.
   FONT bare(0);
   EXPECT_EQ(1, bare.SelectEncoding(3));
   ASSERT_NE(nullptr, bare.encoding);
+  EXPECT_EQ("id3", Slot65(bare.encoding));
   EXPECT_EQ(nullptr, bare.saved_encoding);
+  // Without an encoding shown there is nothing to keep as its own.
+  FONT other(0);
+  EXPECT_EQ(1, other.SelectEncoding(0));
+  EXPECT_EQ(nullptr, other.saved_encoding);
+  ASSERT_NE(nullptr, other.encoding);
+  EXPECT_EQ(nullptr, other.encoding->GetName(65));
 }
 
 TEST_F(WithServices, SelectEncodingByName) {
@@ -139,8 +144,9 @@ TEST_F(WithServices, SelectEncodingByName) {
     // StandardEncoding reloads nothing: the id was set to 1 first.
     if (c.id == 1) {
       EXPECT_TRUE(g_log.empty()) << (c.name ? c.name : "null");
+      EXPECT_EQ("id5", Slot65(font.encoding));
     } else {
-      EXPECT_EQ(c.id, AsFake(font.encoding)->id);
+      EXPECT_EQ("id" + std::to_string(c.id), Slot65(font.encoding));
     }
   }
 }
@@ -173,6 +179,7 @@ TEST_F(WithServices, DestructionTellsOfEachGlyphBeforeFreeingIt) {
   AddGlyph(*font, new GLYPH(1));
   font->layout = new CountingLayout();
   font->note = StrDup("note");
+  font->hinting_params = new HINTING_PARAMS();  // owned: the leak checker would see it left behind
   font->observer = FontObserverDelete;
   std::vector<bool> glyphPresent;
   main.OnMessage([&](const RecordingWindow::Message& m) {
@@ -189,7 +196,6 @@ TEST_F(WithServices, DestructionTellsOfEachGlyphBeforeFreeingIt) {
             main.Messages());
   EXPECT_EQ((std::vector<bool>{true, true, true}), glyphPresent);
   EXPECT_EQ(1, g_layoutsDeleted);
-  EXPECT_EQ((std::vector<std::string>{"destroy 1"}), g_log);
 }
 
 TEST(FontModel, NoObserverNothingCalled) {

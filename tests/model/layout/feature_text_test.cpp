@@ -55,7 +55,14 @@ TEST(ParseFeatureText, SplitsPrefixAndBlocks) {
       {"long tag ends at next feature", "feature longtag { x; } longtag;\nfeature kern {} kern;", "<none>",
        {"long", "kern"}, {"feature longtag { x; } longtag;", "feature kern {} kern;"}},
       {"no feature at all", "@x = [a b];", "@x = [a b];", {}, {}},
-      {"feature as last word", "abc feature", "abc ", {""}, {"feature"}},
+      // A "feature" word without a tag starts no block: a feature text
+      // without a tag could not be written back.
+      {"feature as last word", "abc feature", "abc feature", {}, {}},
+      {"feature as last word after a block", "feature a1 {} a1;\nfeature", "<none>", {"a1"},
+       {"feature a1 {} a1;\nfeature"}},
+      // Control characters end words, as stored texts lose them at their end.
+      {"control characters delimit words", "feature x\x01\x02{} x\x01\x02\nfeature y {} y;", "<none>", {"x", "y"},
+       {"feature x\x01\x02{} x", "feature y {} y;"}},
   };
   for (const Case& c : cases) {
     Parsed p = Parse(c.input);
@@ -95,6 +102,32 @@ TEST(ParseFeatureText, WriteAndParseRoundTrip) {
   second.WriteFeaturesWithTag(withoutKern, "kern");
   EXPECT_EQ(std::string::npos, withoutKern.find("pos A V"));
   EXPECT_NE(std::string::npos, withoutKern.find("a.sc"));
+}
+
+// Writing what was read and reading it again gives the same prefix and
+// feature texts, however the input was damaged.
+TEST(ParseFeatureText, WrittenTextReadsBackTheSame) {
+  const std::vector<std::string> inputs = {
+      "abc feature",
+      "feature",
+      "feature a1 {} a1;\n\x01\nfeature",
+      "feature x\x01{} x\x01\nfeature y {} y;\x02",
+      "pre\x03\n\x04" "feature ab {} ab #c\x05\n\x06" "feature cd\t{} cd",
+      "\x7f\x80 feature feature { } feature feature x",
+      "#only a comment feature x",
+      "feature abcdefg { feature a; } abcdefg;\rfeature a {} a",
+  };
+  for (const std::string& input : inputs) {
+    Parsed first = Parse(input);
+    OT_DATA data;
+    ParseFeatureText(&data, input.data(), int32_t(input.size()));
+    std::string written;
+    data.WriteFeaturesWithTag(written, "");
+    Parsed second = Parse(written);
+    EXPECT_EQ(first.prefix, second.prefix) << input;
+    EXPECT_EQ(first.tags, second.tags) << input;
+    EXPECT_EQ(first.texts, second.texts) << input;
+  }
 }
 
 TEST(ParseFeatureText, NoPrefixWritesAnEmptyLineFirst) {

@@ -1,0 +1,140 @@
+// A FONT reaching the application's encoding list and code pages: the
+// shipped encodings of data/, a test encoding in a user folder, and the
+// coverage of a code page by the font's glyphs.
+#include <gtest/gtest.h>
+
+#include "files/codepage_list.h"
+#include "files/encoding_list.h"
+#include "files/name_table_file.h"
+#include "model/data/encoding.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "model/outline/strings.h"
+#include "tests/files/data_test_support.h"
+
+namespace {
+
+class FontEncodings : public ::testing::Test {
+ protected:
+  TempDataFolders folders;
+  NAMETABLE names;
+  NAMETABLE* savedNames = nullptr;
+
+  void SetUp() override {
+    TempDataFolders::Set(GlobalOptions().ApplicationPathPC, std::string(QUORVIN_SOURCE_DIR) + "/data/");
+    savedNames = CurrentNameTable();
+    ASSERT_EQ(LoadNameTable(names, "STANDARD.NAM"), 1);
+    SetCurrentNameTable(&names);
+    InstallFontEncodingServices();
+  }
+  void TearDown() override {
+    SetFontEncodingServices(nullptr);
+    SetCurrentNameTable(savedNames);
+    EncodingList().Clear();
+    ClearCodePages();
+  }
+};
+
+TEST_F(FontEncodings, SelectEncodingWithShippedEncodings) {
+  // A test encoding in the user's folder, and one replacing a shipped file
+  // of the same name and id.
+  TempDataFolders::Write(folders.sharedUser, "encoding/test.enc",
+                         "%%QUORVIN ENCODING: 5000; Test Encoding\r\nalpha 32\r\nbeta\r\nA 300\r\n");
+  TempDataFolders::Write(folders.appUser, "encoding/mine.enc",
+                         "%%QUORVIN ENCODING: 1001; Windows Western\r\nEuro 1\r\n");
+  EncodingList().ScanDataFolders();
+
+  FONT font(1);
+  ASSERT_NE(nullptr, font.encoding);
+  EXPECT_EQ(1, font.encoding_id);
+  struct Slot {
+    int32_t id;
+    int32_t slot;
+    const char* name;
+    int32_t unicode;
+  } slots[] = {
+      {1, 128, "Adieresis", 0xC4},    {1, 219, "Euro", 0x20AC},   // Macintosh Roman
+      {2, 39, "quoteright", 0x2019},  {2, 251, "germandbls", 0xDF},  // built in
+      {1002, 138, "Scaron", 0x160},   {1003, 192, "uni0410", 0x410},
+      {5000, 32, "alpha", 0x3B1},     {5000, 33, "beta", 0x3B2},
+      {5000, 300, "A", 0x41},         {5000, 34, "_0034", -1},
+      {1001, 1, "Euro", 0x20AC},      {1001, 128, "_0128", -1},  // the user's file wins
+      {4242, 10, "_0010", -1},  // unknown: encoding 1 with filler names
+  };
+  for (const Slot& s : slots) {
+    if (s.id != font.encoding_id) { EXPECT_EQ(1, font.SelectEncoding(s.id)) << s.id; }
+    EXPECT_EQ(s.id, font.encoding_id);
+    EXPECT_STREQ(s.name, font.encoding->GetName(s.slot)) << s.id << " " << s.slot;
+    EXPECT_EQ(s.unicode, *font.encoding->unicodes.At(s.slot)) << s.id << " " << s.slot;
+    int32_t found = -1;
+    EXPECT_EQ(1, font.encoding->FindName(s.name, &found));
+    EXPECT_EQ(s.slot, found);
+  }
+  EXPECT_EQ(0, font.SelectEncoding(4242));
+  for (const std::string& w : DataFileWarnings()) ADD_FAILURE() << w;
+}
+
+TEST_F(FontEncodings, OwnEncodingSurvivesSwitching) {
+  EncodingList().ScanDataFolders();
+  FONT font(1);
+  ASSERT_EQ(1, font.SelectEncoding(1001));
+  // The font's own encoding: Windows Western with one slot renamed.
+  StrAssign(font.encoding->names.At(128), "euro.alt");
+  ASSERT_EQ(1, font.SelectEncoding(0));
+  ASSERT_NE(nullptr, font.saved_encoding);
+  EXPECT_STREQ("euro.alt", font.saved_encoding->GetName(128));
+  ASSERT_EQ(1, font.SelectEncoding(1004));
+  EXPECT_STREQ("Alpha", font.encoding->GetName(193));
+  EXPECT_STREQ("euro.alt", font.saved_encoding->GetName(128));
+  ASSERT_EQ(1, font.SelectEncoding(0));
+  EXPECT_STREQ("euro.alt", font.encoding->GetName(128));
+  EXPECT_STREQ("Adieresis", font.encoding->GetName(196));
+  EXPECT_EQ(0xC4, *font.encoding->unicodes.At(196));
+}
+
+GLYPH* GlyphWith(std::initializer_list<int32_t> values) {
+  GLYPH* g = new GLYPH(1);
+  for (int32_t v : values) g->AddUnicode(v);
+  return g;
+}
+
+TEST_F(FontEncodings, FontCoversCodePage) {
+  LoadCodePagesFromDataFolders();
+  const int32_t* cp1252 = GetRangeBitCodePage(0);
+  ASSERT_NE(nullptr, cp1252);
+  // The 1252 characters that count: neither undefined nor control codes.
+  std::vector<int32_t> chars;
+  for (int32_t b = 1; b < 257; ++b)
+    if (cp1252[b] != -1 && cp1252[b] != 0xFFFF && !IsControlCode(cp1252[b])) chars.push_back(cp1252[b]);
+  ASSERT_GT(chars.size(), 200u);
+
+  EXPECT_EQ(0, FontCoversRangeBit(0, static_cast<const FONT*>(nullptr), 1));
+  FONT font(0);
+  EXPECT_EQ(0, FontCoversRangeBit(0, &font, 1));
+  // 85 per cent of the characters, one glyph each, with an empty slot and a
+  // glyph without a value among them.
+  size_t need = (chars.size() * 85 + 99) / 100;
+  for (size_t i = 0; i + 1 < need; ++i) {
+    GLYPH* g = GlyphWith({chars[i]});
+    font.glyphs->Append(&g, 1);
+  }
+  GLYPH* none = nullptr;
+  font.glyphs->Append(&none, 1);
+  GLYPH* bare = GlyphWith({});
+  font.glyphs->Append(&bare, 1);
+  EXPECT_EQ(0, FontCoversRangeBit(0, &font, 85));
+  // Control codes never count.
+  GLYPH* control = GlyphWith({0x0A, 0x85});
+  font.glyphs->Append(&control, 1);
+  EXPECT_EQ(0, FontCoversRangeBit(0, &font, 85));
+  // The last one arrives as the second value of a glyph in list form.
+  GLYPH* two = GlyphWith({0x4E00, chars[need - 1]});
+  ASSERT_NE(nullptr, two->unicodeList);
+  font.glyphs->Append(&two, 1);
+  EXPECT_EQ(1, FontCoversRangeBit(0, &font, 85));
+  EXPECT_EQ(0, FontCoversRangeBit(0, &font, 100));
+  EXPECT_EQ(0, FontCoversRangeBit(2, &font, 85));  // Cyrillic
+  EXPECT_EQ(0, FontCoversRangeBit(28, &font, 1));  // no such table
+}
+
+}  // namespace
