@@ -304,6 +304,25 @@ TEST(VfbGlyphRecords, LinksToMissingNodesAreDropped) {
   EXPECT_EQ(kept->data[0], HLINK(-1, 5));
 }
 
+TEST(VfbGlyphRecords, KerningPairsToGlyphsOutsideTheListAreDropped) {
+  GLYPH_LIST list;
+  GLYPH a(2), b(1);
+  const int32_t rights[3] = {1, 2, 0};
+  a.kernPairs.Append(rights, 3);
+  a.kernValues = new EXARRAY<int16_t>(2);
+  const int16_t values[6] = {-10, -11, -20, -21, -30, -31};
+  a.kernValues->Append(values, 3);
+  GLYPH* pa = &a;
+  GLYPH* pb = &b;
+  list.Append(&pa, 1);
+  list.Append(&pb, 1);
+  VfbDropDanglingKerningPairs(list);
+  ASSERT_EQ(a.kernPairs.count, 2);
+  EXPECT_EQ(a.GetKerningValue(a.FindKerningPair(1), 1, nullptr), -11);
+  EXPECT_EQ(a.GetKerningValue(a.FindKerningPair(0), 1, nullptr), -31);
+  EXPECT_EQ(a.FindKerningPair(2), -1);
+}
+
 // --- Hostile records -------------------------------------------------------------
 
 TEST(VfbGlyphRecords, BadRecordsFailTheRead) {
