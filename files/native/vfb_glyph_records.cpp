@@ -460,7 +460,7 @@ void VfbDropDanglingKerningPairs(GLYPH_LIST& glyphs) {
     int32_t kept = 0;
     for (int32_t k = 0; k < g->kernPairs.count; k++) {
       const int32_t right = g->kernPairs.data[k];
-      if (right < 0 || right >= glyphs.count) continue;
+      if (right < 0 || right >= glyphs.count || glyphs.data[right] == nullptr) continue;
       g->kernPairs.data[kept] = right;
       if (values != nullptr && k < values->count && kept != k)
         std::memmove(values->data + int64_t(kept) * m, values->data + int64_t(k) * m, sizeof(int16_t) * size_t(m));

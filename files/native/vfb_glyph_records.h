@@ -67,8 +67,9 @@ class VFB_GLYPH_RECORDS_READER {
 };
 
 // Once every glyph record is read: drops each kerning pair whose right-hand
-// glyph index lies outside the list (with its values), so that no pair
-// names a glyph the font does not have.
+// glyph is not a glyph of the list (a negative index, one past the end or an
+// empty slot), with its values, so that no pair names a glyph the font does
+// not have.
 void VfbDropDanglingKerningPairs(GLYPH_LIST& glyphs);
 
 // Reads an older-form glyph group after its begin record (1236 or 1239) up
