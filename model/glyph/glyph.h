@@ -187,6 +187,12 @@ class GLYPH : public CONTOUR {
   void SetSketchPoints(const EXARRAY<SKETCHPOINT>& points);
   void GetSketchPoints(EXARRAY<SKETCHPOINT>& points) const;
 
+  // Before count nodes are inserted at first: the link node indexes at or
+  // after first move up by count and the TrueType glyph record is dropped
+  // (glyph_node_insert.cpp). Nothing for a glyph without hints or while the
+  // mask is edited. The view only collects the area to repaint.
+  void OnNodesInserted(VIEWPORT* view, int32_t first, int32_t count);
+
   // Edit state and part queries (glyph_edit.cpp).
   void ResetEditState();
   void ClearMask();
@@ -262,6 +268,13 @@ class GLYPH : public CONTOUR {
   int32_t GetExtentAtHeight(int32_t master, int32_t y, int32_t* left, int32_t* right,
                             const GLYPH_LIST* glyphs) const;
   // ---- end of extent at a height ----
+
+  // ---- Same outline (model/glyph/glyph_same_outline.cpp) ----
+  // 1 when both glyphs have nodes, the same node and master counts and node
+  // types, and in every master each point's offset from the first point
+  // differs between them by at most one unit (squared distance 1); else 0.
+  int32_t SameOutline(const GLYPH* other) const;
+  // ---- end of same outline ----
 
  private:
   void FreeMetricsBlocks();

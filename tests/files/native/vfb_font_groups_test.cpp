@@ -20,7 +20,7 @@ using namespace vfbtest;
 namespace {
 
 struct VfbFontGroups : ::testing::Test {
-  void SetUp() override { SetFontEncodingServices(&kHeapEncodings); }
+  void SetUp() override { SetFontEncodingServices(&kNoEncodingList); }
   void TearDown() override { SetFontEncodingServices(nullptr); }
 };
 

@@ -20,7 +20,7 @@
 namespace {
 
 struct VfbGroupFile : ::testing::Test {
-  void SetUp() override { SetFontEncodingServices(&vfbtest::kHeapEncodings); }
+  void SetUp() override { SetFontEncodingServices(&vfbtest::kNoEncodingList); }
   void TearDown() override { SetFontEncodingServices(nullptr); }
 };
 

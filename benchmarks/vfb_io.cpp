@@ -1,0 +1,148 @@
+// Writing and reading a whole native font file: a generated font of 20,000
+// two-master glyphs (each with two contours, a name, a Unicode value, hints
+// and a few kerning pairs). Each benchmark also reports the peak resident
+// memory that one operation adds (peak_MB), measured in a child process.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "files/native/vfb_font.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "model/glyph/hints.h"
+
+namespace {
+
+constexpr int32_t kGlyphs = 20000;
+constexpr int32_t kMasters = 2;
+
+void AddContour(GLYPH* glyph, int32_t x, int32_t y, int32_t size, int32_t spread) {
+  NODE_BUFFER b;
+  const int32_t corners[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  for (int32_t i = 0; i < 4; ++i) {
+    uint16_t header = i == 0 ? nMOVE : (i == 2 ? nCURVE : nLINE);
+    b.node.Set(kMasters, header, nullptr);
+    for (int32_t m = 0; m < kMasters; ++m) {
+      int32_t s = size + m * spread;
+      SHORTPOINT p{int16_t(x + corners[i][0] * s), int16_t(y + corners[i][1] * s)};
+      for (int32_t j = 0; j < b.node.PointCount(); ++j)
+        b.node.Point(kMasters, j, m) = SHORTPOINT{int16_t(p.x - j * 10), int16_t(p.y + j * 7)};
+    }
+    glyph->AddNode(b.Node());
+  }
+}
+
+std::unique_ptr<FONT> MakeFont() {
+  auto font = std::make_unique<FONT>(0);
+  font->design_space->master_count = kMasters;
+  for (int32_t i = 0; i < kGlyphs; ++i) {
+    GLYPH* glyph = new GLYPH(kMasters);
+    char name[32];
+    std::snprintf(name, sizeof name, "glyph%05d", i);
+    glyph->SetName(name, 0);
+    glyph->AddUnicode(0xE000 + i);
+    for (int32_t m = 0; m < kMasters; ++m) glyph->advance[m] = SHORTPOINT{int16_t(500 + 40 * m), 0};
+    AddContour(glyph, 50, 0, 400, 30);
+    AddContour(glyph, 150, 100, 200, 20);
+    for (int32_t k = 1; k <= 3; ++k) {
+      int32_t right = (i + k * 7) % kGlyphs;
+      glyph->kernPairs.Append(&right, 1);
+    }
+    glyph->kernValues = new EXARRAY<int16_t>(kMasters);
+    for (int32_t k = 0; k < 3; ++k) {
+      int16_t values[kMasters] = {int16_t(-10 * k), int16_t(-12 * k)};
+      glyph->kernValues->Append(values, 1);
+    }
+    font->glyphs->Append(&glyph, 1);
+  }
+  return font;
+}
+
+std::string TempPath(const char* name) {
+  const char* dir = std::getenv("TMPDIR");
+  return std::string(dir && *dir ? dir : "/tmp") + "/quorvin-bench-" + std::to_string(::getpid()) + "-" + name;
+}
+
+// Resident memory now, in kilobytes.
+long CurrentRssKb() {
+  long pages = 0, resident = 0;
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (f) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Runs op once in a child process; the peak resident memory the child
+// reached above what it held when it started, in megabytes (-1 when the
+// operation failed).
+template <typename Op>
+double PeakAddedMb(Op op) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    long before = CurrentRssKb();
+    double added = -1;
+    if (op()) {
+      struct rusage usage {};
+      ::getrusage(RUSAGE_SELF, &usage);
+      added = double(usage.ru_maxrss - before) / 1024.0;
+    }
+    if (::write(fds[1], &added, sizeof added) != sizeof added) ::_exit(1);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  double added = -1;
+  if (child > 0) {
+    if (::read(fds[0], &added, sizeof added) != sizeof added) added = -1;
+    ::waitpid(child, nullptr, 0);
+  }
+  ::close(fds[0]);
+  return added;
+}
+
+void BM_WriteFont(benchmark::State& state) {
+  auto font = MakeFont();
+  std::string path = TempPath("write.vfb");
+  state.counters["peak_MB"] = PeakAddedMb([&] { return SaveFontFile(path.c_str(), font.get()) == kSaveFontOk; });
+  for (auto _ : state) {
+    if (SaveFontFile(path.c_str(), font.get()) != kSaveFontOk) state.SkipWithError("save failed");
+  }
+  ::unlink(path.c_str());
+}
+
+void BM_ReadFont(benchmark::State& state) {
+  std::string path = TempPath("read.vfb");
+  {
+    auto font = MakeFont();
+    if (SaveFontFile(path.c_str(), font.get()) != kSaveFontOk) {
+      state.SkipWithError("save failed");
+      return;
+    }
+  }
+  auto read = [&] {
+    FONT* font = nullptr;
+    bool ok = ReadFontFile(path.c_str(), &font) == kReadFontOk;
+    delete font;
+    return ok;
+  };
+  state.counters["peak_MB"] = PeakAddedMb(read);
+  for (auto _ : state) {
+    if (!read()) state.SkipWithError("read failed");
+  }
+  ::unlink(path.c_str());
+}
+
+BENCHMARK(BM_WriteFont)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadFont)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace

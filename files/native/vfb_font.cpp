@@ -1,0 +1,601 @@
+// A whole font in the native file: the order of the top-level records, the
+// font-level records outside the groups, the end of the file and the
+// repairs a freshly read font receives.
+#include "files/native/vfb_font.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "files/codepage_list.h"
+#include "files/encoding_list.h"
+#include "files/native/vfb_font_groups.h"
+#include "files/native/vfb_header_group.h"
+#include "files/native/vfb_reader.h"
+#include "files/native/vfb_writer.h"
+#include "formats/truetype/ttf_file.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "model/glyph/guides.h"
+#include "model/options/hinting_params.h"
+#include "model/outline/strings.h"
+#include "platform/core/file_helpers.h"
+
+namespace {
+
+// Top-level tags.
+enum : uint16_t {
+  kTagEndOfFile = 2,
+  kTagMarkerA = 1,
+  kTagMarkerB = 4,
+  kTagEndOfData = 5,
+  kTagStreamKeys = 10,
+  kTagHeaderBegin = 257,
+  kTagHeaderEnd = 513,
+  kTagEncodingBegin = 262,
+  kTagSecondEncodingBegin = 268,
+  kTagEncodingEnd = 518,
+  kTagDesignSpaceBegin = 271,
+  kTagDesignSpaceEnd = 527,
+  kTagKerningBegin = 272,
+  kTagKerningEnd = 528,
+  kTagFontName = 1026,
+  kTagDefaultCharacter = 1066,
+  kTagGlyphGroup = 1236,
+  kTagSecondGlyphGroup = 1239,
+  kTagGlyphGroupEnd = 1231,
+  kTagUnicodes16 = 1250,
+  kTagUnicodes32 = 1253,
+  kTagGuides = 1294,
+  kTagGlobalMask = 1295,
+  kTagGuideNames = 1296,
+  kTagStamp = 1742,
+  kTagHintingParams = 1743,
+  kTagExportFlags = 1744,
+  kTagGlyph = 2001,
+  kTagEmptySlot = 2006,
+  kTagFirstPart = 2007,
+  kTagLastPart = 2034,
+};
+
+// The writer's version in the stream keys.
+constexpr int32_t kWriterVersion = 84017792;  // 0x05020280
+// Read flag: fail on a design-space group.
+constexpr int32_t kReadRefuseDesignSpace = 8;
+// Room made in the glyph list before reading, and its growth step.
+constexpr int32_t kInitialGlyphRoom = 4096;
+constexpr int32_t kGlyphGrowthStep = 256;
+constexpr int32_t kFontNameMax = 1023;
+
+bool IsGlyphPart(uint16_t tag) {
+  return (tag >= kTagFirstPart && tag <= kTagLastPart) || tag == kTagUnicodes16 ||
+         tag == kTagUnicodes32;
+}
+
+int32_t MasterCountOf(const FONT* font) {
+  int32_t n = font->design_space != nullptr ? font->design_space->master_count : 1;
+  return std::clamp(n, 1, 16);
+}
+
+// ------------------------------------------------------------ writing
+
+bool WriteStreamKeys(VFB_WRITER& w) {
+  BYTESTREAM& s = w.payload;
+  s.Rewind();
+  s.WriteByte(1);
+  s.WriteInt(1);  // glyph background images are stored inverted
+  s.WriteByte(2);
+  s.WriteInt(kWriterVersion);
+  s.WriteByte(3);
+  s.WriteInt(0);
+  s.WriteByte(0);
+  return w.WritePayload(kTagStreamKeys);
+}
+
+bool WriteStamp(VFB_WRITER& w, const FONT* font) {
+  int32_t flags = (font->IsUnicodeMode() ? 1 : 0) | (font->mode == 3 ? 2 : 0);
+  BYTESTREAM& s = w.payload;
+  s.Rewind();
+  s.WriteByte(1);
+  s.WriteInt(flags);
+  s.WriteByte(2);
+  s.WriteInt(GetCodePageCount());
+  s.WriteByte(3);
+  s.WriteInt(EncodingList().items.count);
+  s.WriteByte(4);
+  s.WriteInt(w.stamp);
+  s.WriteByte(0);
+  return w.WritePayload(kTagStamp);
+}
+
+bool WriteFontLevelRecords(VFB_WRITER& w, const FONT* font) {
+  if (font->guides != nullptr) {
+    w.payload.Rewind();
+    font->guides->Write(w.payload);
+    if (!w.WritePayload(kTagGuides)) return false;
+    w.payload.Rewind();
+    font->guides->WriteExtras(w.payload);
+    if (!w.WritePayload(kTagGuideNames)) return false;
+  }
+  if (font->global_mask != nullptr) {
+    w.payload.Rewind();
+    font->global_mask->Write(&w.payload);
+    if (!w.WritePayload(kTagGlobalMask)) return false;
+  }
+  if (font->default_character != nullptr &&
+      !w.WriteStringRecord(kTagDefaultCharacter, font->default_character))
+    return false;
+  return true;
+}
+
+// ------------------------------------------------------------ reading
+
+// Skips the records of a group up to and including its end record.
+bool SkipGroup(VFB_READER& r, uint16_t endTag) {
+  for (;;) {
+    uint16_t tag;
+    uint32_t length;
+    if (!r.ReadTag(tag, length)) return false;
+    if (!r.IsGood()) return false;
+    if (tag == endTag) return r.Skip(length);
+    if (tag == kTagEndOfFile) return false;
+    if (!r.Skip(length)) return false;
+  }
+}
+
+bool ReadStreamKeys(VFB_READER& r, uint32_t length) {
+  if (!r.ReadPayload(length)) return false;
+  BYTESTREAM& s = r.payload;
+  for (;;) {
+    int32_t key = s.ReadByte();
+    if (key == 0 || s.IsOverrun()) break;
+    int32_t value = s.ReadInt();
+    if (key == 1) r.imagesInverted = value;
+    if (key == 2) r.writerVersion = value;
+    if (key == 3) r.streamKey3 = value;
+  }
+  return r.EndPayload();
+}
+
+bool ReadStamp(VFB_READER& r, uint32_t length, FONT* font) {
+  if (!r.ReadPayload(length)) return false;
+  BYTESTREAM& s = r.payload;
+  int32_t flags = 0, codePages = -1, encodings = -1, value = -1;
+  for (;;) {
+    int32_t key = s.ReadByte();
+    if (key == 0 || s.IsOverrun()) break;
+    int32_t v = s.ReadInt();
+    if (key == 1) flags = v;
+    if (key == 2) codePages = v;
+    if (key == 3) encodings = v;
+    if (key == 4) value = v;
+  }
+  if (!r.EndPayload()) return false;
+  // The stamp names a code page, range or encoding by number: it is only
+  // meaningful while the program has loaded the same lists.
+  if (codePages != GetCodePageCount() || encodings != EncodingList().items.count) return true;
+  r.stamp = value;
+  if (value >= 0) font->mode = (flags & 1) ? ((flags & 2) ? 3 : 2) : 1;
+  return true;
+}
+
+// A new outline of `masters` masters holding master 0 of the one given.
+void ConvertMasters(CONTOUR* outline, int32_t masters) {
+  if (outline == nullptr || outline->masterCount == masters) return;
+  CONTOUR converted(masters);
+  converted.CopyFromMaster(outline, 0);
+  outline->TakeOver(&converted);
+}
+
+bool ReadGuides(VFB_READER& r, uint32_t length, FONT* font) {
+  if (!r.ReadPayload(length)) return false;
+  if (font->guides == nullptr) font->guides = new GLYPH_GUIDES(MasterCountOf(font));
+  if (!font->guides->Read(r.payload)) {
+    r.Fail();
+    return false;
+  }
+  return r.EndPayload();
+}
+
+bool ReadGuideNames(VFB_READER& r, uint32_t length, FONT* font) {
+  if (font->guides == nullptr) {
+    r.Fail();
+    return false;
+  }
+  if (!r.ReadPayload(length)) return false;
+  if (!font->guides->ReadExtras(r.payload)) {
+    r.Fail();
+    return false;
+  }
+  return r.EndPayload();
+}
+
+bool ReadGlobalMask(VFB_READER& r, uint32_t length, FONT* font) {
+  if (!r.ReadPayload(length)) return false;
+  const int32_t masters = MasterCountOf(font);
+  if (font->global_mask == nullptr) font->global_mask = new CONTOUR(masters);
+  if (!font->global_mask->Read(&r.payload)) {
+    r.Fail();
+    return false;
+  }
+  if (!r.EndPayload()) return false;
+  ConvertMasters(font->global_mask, masters);
+  return true;
+}
+
+bool ReadHintingParams(VFB_READER& r, uint32_t length, FONT* font) {
+  if (!r.ReadPayload(length)) return false;
+  delete font->hinting_params;
+  font->hinting_params = nullptr;
+  auto params = std::make_unique<HINTING_PARAMS>();
+  if (!params->Read(r.payload)) {
+    r.Fail();
+    return false;
+  }
+  if (!r.EndPayload()) return false;
+  font->hinting_params = params.release();
+  return true;
+}
+
+// Appends a glyph (or an empty slot) to the font's glyph list.
+void AppendGlyph(FONT* font, GLYPH* glyph) { font->glyphs->Append(&glyph, 1); }
+
+// A one-point spline node directly followed by a curve node gets a line
+// node between them, at the midpoint of the spline's point and the curve's
+// first control point.
+void InsertLinesBeforeCurves(GLYPH* glyph) {
+  const int32_t m = glyph->masterCount;
+  for (int32_t i = 1; i < glyph->nodeCount; ++i) {
+    const NODE* previous = glyph->GetNode(i - 1);
+    const NODE* node = glyph->GetNode(i);
+    if (previous == nullptr || node == nullptr) return;
+    if (node->Type() != nCURVE || previous->Type() != nOFF) continue;
+    NODE_BUFFER line;
+    line.node.Set(m, nLINE, nullptr);
+    for (int32_t k = 0; k < m; ++k) {
+      const SHORTPOINT& a = previous->Point(m, 0, k);
+      const SHORTPOINT& b = node->Point(m, 1, k);
+      // The sum of two 16-bit values needs 17 bits.
+      line.node.Point(m, 0, k) =
+          SHORTPOINT{int16_t((int32_t(a.x) + int32_t(b.x)) / 2), int16_t((int32_t(a.y) + int32_t(b.y)) / 2)};
+    }
+    glyph->OnNodesInserted(nullptr, i, 1);
+    if (glyph->InsertNode(line.Node(), i) == nullptr) return;
+    ++i;  // past the curve node, now at i + 1
+  }
+}
+
+void NameStem(TT_STEM& stem, char axis, int32_t width) {
+  std::snprintf(stem.name, sizeof stem.name, "%c: %d", axis, width);
+}
+
+void CompleteStems(EXARRAY<TT_STEM>& stems, const int32_t* snaps, int32_t snapCount, int32_t upm,
+                   char axis) {
+  snapCount = std::clamp(snapCount, 0, 12);
+  if (stems.count > 0) {
+    bool anyWidth = false;
+    for (int32_t i = 0; i < stems.count; ++i) {
+      TT_STEM& stem = stems.data[i];
+      if (stem.width == 0) continue;
+      anyWidth = true;
+      if (stem.ppm6 == 0) {
+        double v = std::ceil(double(upm) * 11.0 / (2.0 * stem.width));
+        stem.ppm6 = int16_t(std::clamp(v, -32768.0, 32767.0));
+      }
+    }
+    if (anyWidth) return;
+    int32_t n = std::min(stems.count, snapCount);
+    for (int32_t i = 0; i < n; ++i) {
+      stems.data[i].SetWidth(snaps[i], upm);
+      NameStem(stems.data[i], axis, snaps[i]);
+    }
+    return;
+  }
+  for (int32_t i = 0; i < snapCount; ++i) {
+    TT_STEM stem;
+    stem.Init(snaps[i], upm);
+    NameStem(stem, axis, snaps[i]);
+    stems.Append(&stem, 1);
+  }
+}
+
+// Steps 6 to 16 of reading: what a freshly read font receives.
+void RepairFont(VFB_READER& r, FONT* font) {
+  GLYPH_LIST& glyphs = *font->glyphs;
+  while (glyphs.count > 0 && glyphs.data[glyphs.count - 1] == nullptr) --glyphs.count;
+  glyphs.Compact(false);
+
+  StrAssign(&font->file_name, r.GetPath());
+
+  TT_INFO& tt = font->ttinfo;
+  if (!r.hintingMetricsPresent) {
+    tt.hhea_ascender = int16_t(std::min<int32_t>(tt.os2_us_win_ascent, 32767));
+    // The Windows descent counts down from the baseline; the 'hhea'
+    // descender is negative below it.
+    tt.hhea_descender = int16_t(-std::min<int32_t>(tt.os2_us_win_descent, 32768));
+  }
+  if (!tt.HasHintingData()) tt.SetUnitsPerEm(font->info.upm);
+
+  for (int32_t i = 0; i < glyphs.count; ++i) {
+    GLYPH* glyph = glyphs.data[i];
+    if (glyph == nullptr) continue;
+    if (glyph->masterCount == 0) {
+      delete glyph;
+      glyphs.data[i] = nullptr;
+      continue;
+    }
+    ConvertMasters(glyph->mask, glyph->masterCount);
+  }
+  for (int32_t i = 0; i < glyphs.count; ++i) {
+    GLYPH* glyph = glyphs.data[i];
+    if (glyph == nullptr || !glyph->Present(0x20)) continue;
+    EXARRAY<SEACDATA>& components = *glyph->components;
+    for (int32_t c = components.count - 1; c >= 0; --c) {
+      int32_t base = components.data[c].glyphIndex;
+      if (base < 0 || base >= glyphs.count || glyphs.data[base] == nullptr) components.Delete(c, 1);
+    }
+  }
+  for (int32_t i = 0; i < glyphs.count; ++i)
+    if (glyphs.data[i] != nullptr) InsertLinesBeforeCurves(glyphs.data[i]);
+
+  double design[4] = {};
+  font->design_space->WeightsToDesign(font->info.weight_vector, design);
+  font->design_space->DesignToWeights(design, font->info.weight_vector);
+
+  const PS_HINTING& first = font->hinting_sets.masters[0];
+  if (!r.ttZonesPresent) tt.MakeZones(first, font->info);
+  CompleteStems(tt.hstem_data, first.stem_snap_h, font->info.stem_snap_h_num, font->info.upm, 'Y');
+  CompleteStems(tt.vstem_data, first.stem_snap_v, font->info.stem_snap_v_num, font->info.upm, 'X');
+}
+
+bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSecond, int32_t flags) {
+  if (!r.IsGood() || !r.CheckHeader()) return false;
+  uint32_t length = 0;
+  if (!r.FindTag(kTagMarkerA, length) || length != 0) return false;
+  if (!r.FindTag(kTagMarkerB, length) || length != 0) return false;
+  font->glyphs->Reserve(font->glyphs->count + kInitialGlyphRoom);
+  font->glyphs->step = kGlyphGrowthStep;
+
+  auto secondFont = [&]() -> FONT* {
+    if (second == nullptr) return nullptr;
+    if (*second == nullptr) {
+      *second = new FONT(1);
+      createdSecond = true;
+    }
+    return *second;
+  };
+
+  GLYPH* current = nullptr;
+  for (;;) {
+    uint16_t tag;
+    if (!r.ReadTag(tag, length)) return false;
+    if (!r.IsGood() || tag == kTagEndOfFile || tag == kTagEndOfData) break;
+    bool ok = true;
+    switch (tag) {
+      case kTagStreamKeys:
+        ok = ReadStreamKeys(r, length);
+        break;
+      case kTagHeaderBegin:
+        ok = r.Skip(length) && ReadFontHeader(r, *font);
+        break;
+      case kTagEncodingBegin:
+        ok = r.Skip(length) && ReadEncoding(r, *font);
+        break;
+      case kTagSecondEncodingBegin: {
+        FONT* other = secondFont();
+        ok = r.Skip(length) && (other != nullptr ? ReadEncoding(r, *other) : SkipGroup(r, kTagEncodingEnd));
+        break;
+      }
+      case kTagDesignSpaceBegin:
+        if (flags & kReadRefuseDesignSpace) return false;
+        ok = r.Skip(length) && ReadDesignSpace(r, *font);
+        break;
+      case kTagKerningBegin:
+        ok = r.Skip(length) && ReadKerningGroup(r, *font);
+        break;
+      case kTagDefaultCharacter:
+        ok = r.ReadString(&font->default_character, length);
+        break;
+      case kTagGlyphGroup:
+      case kTagSecondGlyphGroup:
+        if (tag == kTagSecondGlyphGroup) secondFont();
+        ok = r.Skip(length) && SkipGroup(r, kTagGlyphGroupEnd);  // older glyph form: pending
+        break;
+      case kTagGlyph:
+        // Glyph records are read by the glyph record reader, which is not
+        // wired in yet: a file with glyphs is refused rather than misread.
+        return false;
+      case kTagEmptySlot:
+        if (length != 0) return false;
+        AppendGlyph(font, nullptr);
+        current = nullptr;
+        break;
+      case kTagGuides:
+        ok = ReadGuides(r, length, font);
+        break;
+      case kTagGuideNames:
+        ok = ReadGuideNames(r, length, font);
+        break;
+      case kTagGlobalMask:
+        ok = ReadGlobalMask(r, length, font);
+        break;
+      case kTagStamp:
+        ok = ReadStamp(r, length, font);
+        break;
+      case kTagHintingParams:
+        ok = ReadHintingParams(r, length, font);
+        break;
+      case kTagExportFlags: {
+        int16_t value = 0;
+        if (length != 2 || !r.ReadShort(length, value)) return false;
+        font->export_flags = uint16_t(value);
+        break;
+      }
+      default:
+        if (IsGlyphPart(tag)) {
+          if (current == nullptr) return false;
+          ok = r.Skip(length);  // glyph parts: pending
+        } else {
+          ok = r.Skip(length);
+        }
+        break;
+    }
+    if (!ok || !r.IsGood()) return false;
+  }
+  if (!r.IsGood()) return false;
+  RepairFont(r, font);
+  return r.IsGood();
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ members
+
+bool VFB_WRITER::WriteFont(FONT* font, FONT* secondFont) {
+  if (font == nullptr || !IsGood()) return false;
+  try {
+    if (!WriteHeader() || !WriteRecord(kTagMarkerA, nullptr, 0) || !WriteRecord(kTagMarkerB, nullptr, 0))
+      return false;
+    if (!WriteStreamKeys(*this)) return false;
+    if ((options & kVfbWriteEncoding) && !WriteEncoding(*this, *font, 0)) return false;
+    if (!WriteFontHeader(*this, *font) || !WriteDesignSpace(*this, *font)) return false;
+    if (!WriteFontLevelRecords(*this, font)) return false;
+    for (int32_t i = 0; i < font->glyphs->count; ++i) {
+      GLYPH* glyph = font->glyphs->data[i];
+      if (glyph == nullptr) {
+        if (!WriteRecord(kTagEmptySlot, nullptr, 0)) return false;
+        continue;
+      }
+      // The glyph record writer is not wired in yet: refuse rather than
+      // drop the glyph.
+      Fail();
+      return false;
+    }
+    (void)secondFont;  // the second font's encoding and glyph groups: pending
+    if (font->hinting_params != nullptr) {
+      payload.Rewind();
+      if (!font->hinting_params->Write(payload) || !WritePayload(kTagHintingParams)) return false;
+      if (!WriteShortRecord(kTagExportFlags, int16_t(font->export_flags))) return false;
+    }
+    if (!WriteStamp(*this, font)) return false;
+    if (!WriteRecord(kTagEndOfData, nullptr, 0) || !WriteRecord(kTagEndOfFile, nullptr, 0)) return false;
+  } catch (const std::bad_alloc&) {
+    Fail();
+    return false;
+  }
+  return IsGood();
+}
+
+int32_t VFB_READER::ReadFont(FONT** font, FONT** secondFont, int32_t flags) {
+  if (font == nullptr) return 0;
+  bool created = false;
+  bool createdSecond = false;
+  bool ok = false;
+  try {
+    if (*font == nullptr) {
+      *font = new FONT(1);
+      created = true;
+    }
+    ok = ReadFontRecords(*this, *font, secondFont, createdSecond, flags);
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  } catch (int) {
+    ok = false;  // an ARRAY that could not grow
+  }
+  if (ok) return 1;
+  Fail();
+  // What this read created is not handed back half built.
+  if (created) {
+    delete *font;
+    *font = nullptr;
+  }
+  if (createdSecond) {
+    delete *secondFont;
+    *secondFont = nullptr;
+  }
+  return 0;
+}
+
+bool VFB_READER::ReadFontName(char* buffer, int32_t size) {
+  if (buffer == nullptr || size <= 0) return false;
+  buffer[0] = 0;
+  if (!CheckHeader()) return false;
+  char name[kFontNameMax + 1] = {};
+  for (;;) {
+    uint16_t tag;
+    uint32_t length;
+    if (!ReadTag(tag, length) || !IsGood()) break;
+    if (tag == kTagHeaderEnd || tag == kTagEndOfFile || tag == kTagEndOfData) break;
+    if (tag == kTagFontName) {
+      uint32_t keep = std::min<uint32_t>(length, kFontNameMax);
+      std::memset(name, 0, sizeof name);
+      if (!ReadBytes(name, keep) || !Skip(length - keep)) break;
+    } else if (!Skip(length)) {
+      break;
+    }
+  }
+  std::strncpy(buffer, name, size_t(size) - 1);
+  buffer[size - 1] = 0;
+  return buffer[0] != 0;
+}
+
+// ------------------------------------------------------------ files
+
+int32_t SaveFontFile(const char* path, FONT* font, int32_t stamp) {
+  if (path == nullptr || *path == 0 || font == nullptr) return kSaveFontCannotCreate;
+  // The temporary file lies in the target's folder so that the rename stays
+  // on one file system and is atomic.
+  std::string temp = std::string(path) + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return kSaveFontCannotCreate;
+  // A replaced file keeps its permissions; a new one is readable by all.
+  struct stat existing;
+  ::fchmod(fd, ::stat(path, &existing) == 0 ? (existing.st_mode & 07777) : 0644);
+  bool written;
+  {
+    TTF_FILE_BUFFERED stream(fd, kTtfOpenBinary | kTtfOpenReadWrite);
+    VFB_WRITER writer(&stream);
+    writer.stamp = stamp;
+    written = writer.WriteFont(font, nullptr) && stream.Flush() && stream.IsOk();
+    if (written) {
+      int r;
+      do {
+        r = ::fsync(fd);
+      } while (r != 0 && errno == EINTR);
+      written = r == 0;
+    }
+  }
+  if (::close(fd) != 0) written = false;
+  if (!written) {
+    ::unlink(temp.c_str());
+    return kSaveFontWriteFailed;
+  }
+  if (RenameFile(temp.c_str(), path) != kRenameOk) {
+    ::unlink(temp.c_str());
+    return kSaveFontRenameFailed;
+  }
+  return kSaveFontOk;
+}
+
+int32_t ReadFontFile(const char* path, FONT** font, FONT** secondFont, int32_t* stamp) {
+  if (font == nullptr) return kReadFontCannotOpen;
+  *font = nullptr;
+  if (secondFont != nullptr) *secondFont = nullptr;
+  VFB_READER reader(path, kTtfOpenRead);
+  if (!reader.IsGood()) return kReadFontCannotOpen;
+  int32_t ok = reader.ReadFont(font, secondFont, 0);
+  reader.Close();
+  if (!ok) return kReadFontCorrupted;
+  if (stamp != nullptr) *stamp = reader.stamp;
+  return kReadFontOk;
+}

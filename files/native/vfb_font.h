@@ -1,0 +1,31 @@
+// A whole font to and from a native font file on disk.
+//
+// VFB_WRITER::WriteFont and VFB_READER::ReadFont do the work over any
+// stream; these two calls are what the save and open paths use for a file.
+#pragma once
+#include <cstdint>
+
+class FONT;
+
+// Results of SaveFontFile.
+constexpr int32_t kSaveFontOk = 0;
+constexpr int32_t kSaveFontCannotCreate = -1;  // no temporary file beside the target
+constexpr int32_t kSaveFontWriteFailed = -2;   // writing or syncing the temporary file failed
+constexpr int32_t kSaveFontRenameFailed = -3;  // it could not replace the target
+
+// Writes the font to a temporary file in the target's folder, syncs it and
+// renames it over the target in one step. On any failure the temporary file
+// is removed and the target is left exactly as it was. stamp is the view
+// stamp of the file (-1 for none).
+int32_t SaveFontFile(const char* path, FONT* font, int32_t stamp = -1);
+
+// Results of ReadFontFile, as the open path reports them.
+constexpr int32_t kReadFontOk = 0;
+constexpr int32_t kReadFontCannotOpen = -10;  // missing, unreadable
+constexpr int32_t kReadFontCorrupted = -11;   // not a font file, or a damaged one
+
+// Reads a native font file into a new font in *font (and a second font
+// found in the file into *secondFont when given). On failure nothing is
+// left in either slot. *stamp, when given, receives the kept view stamp.
+int32_t ReadFontFile(const char* path, FONT** font, FONT** secondFont = nullptr,
+                     int32_t* stamp = nullptr);

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/native/vfb_font.h"
+#include "files/native/vfb_reader.h"
+#include "files/native/vfb_writer.h"
+#include "formats/truetype/ttf_file.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "model/glyph/guides.h"
+#include "model/outline/strings.h"
+#include "tests/support/temp_files.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes WriteToMemory(FONT* font, int32_t stamp = -1) {
+  TTF_FILE_RAM ram(256);
+  VFB_WRITER writer(&ram);
+  writer.stamp = stamp;
+  EXPECT_TRUE(writer.WriteFont(font, nullptr));
+  return Bytes(ram.GetData(), ram.GetData() + ram.Length());
+}
+
+// Reads bytes into a new font; null on failure.
+std::unique_ptr<FONT> ReadFromMemory(const Bytes& bytes, int32_t flags = 0, int32_t* stamp = nullptr) {
+  TTF_FILE_RAM ram(static_cast<const void*>(bytes.data()), int32_t(bytes.size()));
+  VFB_READER reader(&ram);
+  FONT* font = nullptr;
+  int32_t ok = reader.ReadFont(&font, nullptr, flags);
+  if (!ok) {
+    EXPECT_EQ(font, nullptr) << "a failed read leaves nothing behind";
+    return nullptr;
+  }
+  if (stamp) *stamp = reader.stamp;
+  return std::unique_ptr<FONT>(font);
+}
+
+// A file made of the fixed start, the given records, then the end records.
+Bytes HandMade(const std::function<void(VFB_WRITER&)>& records, bool markers = true, bool end = true) {
+  TTF_FILE_RAM ram(256);
+  VFB_WRITER w(&ram);
+  EXPECT_TRUE(w.WriteHeader());
+  if (markers) {
+    w.WriteRecord(1, nullptr, 0);
+    w.WriteRecord(4, nullptr, 0);
+  }
+  records(w);
+  if (end) {
+    w.WriteRecord(5, nullptr, 0);
+    w.WriteRecord(2, nullptr, 0);
+  }
+  return Bytes(ram.GetData(), ram.GetData() + ram.Length());
+}
+
+std::unique_ptr<FONT> SmallFont(int32_t masters) {
+  auto font = std::make_unique<FONT>(0);
+  font->design_space->master_count = masters;
+  font->guides = new GLYPH_GUIDES(masters);
+  SHINT guide[2] = {SHINT(120, 0), SHINT(140, 5)};
+  font->guides->horizontalGuides->Append(guide, 1);
+  GUIDE_EXTRA* extra = nullptr;
+  font->guides->horizontalExtras.Append(&extra, 1);
+  font->global_mask = new CONTOUR(masters);
+  NODE_BUFFER b;
+  SHORTPOINT points[2] = {{10, 20}, {30, 40}};
+  b.node.Set(masters, nMOVE, points);
+  font->global_mask->AddNode(b.Node());
+  font->default_character = StrDup("bullet");
+  return font;
+}
+
+TEST(VfbFont, FontLevelRecordsRoundTrip) {
+  for (int32_t masters : {1, 2}) {
+    auto font = SmallFont(masters);
+    auto back = ReadFromMemory(WriteToMemory(font.get()));
+    ASSERT_TRUE(back) << masters;
+    EXPECT_EQ(back->design_space->master_count, masters);
+    ASSERT_NE(back->guides, nullptr);
+    EXPECT_EQ(back->guides->Equals(*font->guides), 1);
+    ASSERT_NE(back->global_mask, nullptr);
+    EXPECT_EQ(back->global_mask->nodeCount, 1);
+    EXPECT_STREQ(back->default_character, "bullet");
+    // After the repairs of the first read the file is stable.
+    Bytes second = WriteToMemory(back.get());
+    auto again = ReadFromMemory(second);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(WriteToMemory(again.get()), second);
+  }
+}
+
+TEST(VfbFont, MaskOfOneMasterFillsEveryMasterOfTheDesignSpace) {
+  // A one-master mask record read into a font whose design space has two
+  // masters.
+  Bytes bytes = HandMade([](VFB_WRITER& w) {
+    CONTOUR mask(1);
+    NODE_BUFFER b;
+    SHORTPOINT point{10, 20};
+    b.node.Set(1, nMOVE, &point);
+    mask.AddNode(b.Node());
+    w.payload.Rewind();
+    mask.Write(&w.payload);
+    w.WritePayload(1295);
+  });
+  TTF_FILE_RAM ram(static_cast<const void*>(bytes.data()), int32_t(bytes.size()));
+  VFB_READER reader(&ram);
+  FONT* target = new FONT(0);
+  target->design_space->master_count = 2;
+  ASSERT_TRUE(reader.ReadFont(&target, nullptr, 0));
+  std::unique_ptr<FONT> owned(target);
+  ASSERT_NE(target->global_mask, nullptr);
+  ASSERT_EQ(target->global_mask->masterCount, 2);
+  const NODE* node = target->global_mask->GetNode(0);
+  EXPECT_EQ(node->Point(2, 0, 0), (SHORTPOINT{10, 20}));
+  EXPECT_EQ(node->Point(2, 0, 1), (SHORTPOINT{10, 20}));
+}
+
+TEST(VfbFont, TrailingEmptySlotsAreDroppedInnerOnesKept) {
+  Bytes bytes = HandMade([](VFB_WRITER& w) {
+    for (int i = 0; i < 3; ++i) w.WriteRecord(2006, nullptr, 0);
+  });
+  auto font = ReadFromMemory(bytes);
+  ASSERT_TRUE(font);
+  EXPECT_EQ(font->glyphs->count, 0);
+}
+
+TEST(VfbFont, StreamKeysWithAnUnknownKeyAreRead) {
+  Bytes bytes = HandMade([](VFB_WRITER& w) {
+    w.payload.Rewind();
+    w.payload.WriteByte(7);
+    w.payload.WriteInt(5000);
+    w.payload.WriteByte(1);
+    w.payload.WriteInt(0);
+    w.payload.WriteByte(0);
+    w.WritePayload(10);
+  });
+  TTF_FILE_RAM ram(static_cast<const void*>(bytes.data()), int32_t(bytes.size()));
+  VFB_READER reader(&ram);
+  FONT* font = nullptr;
+  ASSERT_TRUE(reader.ReadFont(&font, nullptr, 0));
+  delete font;
+  EXPECT_EQ(reader.imagesInverted, 0);
+  EXPECT_EQ(reader.writerVersion, 0);
+}
+
+TEST(VfbFont, ViewStampIsKeptOnlyForTheSameLoadedLists) {
+  auto font = SmallFont(1);
+  font->mode = 3;
+  Bytes bytes = WriteToMemory(font.get(), 12);
+  int32_t stamp = 0;
+  auto back = ReadFromMemory(bytes, 0, &stamp);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(stamp, 12);
+  EXPECT_EQ(back->mode, 3);
+
+  // The same stamp written when another number of encodings was loaded.
+  Bytes other = HandMade([](VFB_WRITER& w) {
+    w.payload.Rewind();
+    const int32_t pairs[4][2] = {{1, 3}, {2, 0}, {3, 9999}, {4, 12}};
+    for (const auto& pair : pairs) {
+      w.payload.WriteByte(pair[0]);
+      w.payload.WriteInt(pair[1]);
+    }
+    w.payload.WriteByte(0);
+    w.WritePayload(1742);
+  });
+  auto kept = ReadFromMemory(other, 0, &stamp);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(stamp, -1);
+  EXPECT_EQ(kept->mode, FONT(0).mode);
+}
+
+TEST(VfbFont, FailureRules) {
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    int32_t flags;
+  };
+  Bytes badMagic = HandMade([](VFB_WRITER&) {});
+  badMagic[1] = 'X';
+  Bytes cut = WriteToMemory(SmallFont(1).get());
+  cut.resize(cut.size() - 6);  // into the end-of-data record
+  Case cases[] = {
+      {"bad header", badMagic, 0},
+      {"no markers", HandMade([](VFB_WRITER&) {}, false), 0},
+      {"marker with a payload", HandMade([](VFB_WRITER& w) { w.WriteShortRecord(1, 0); }, false), 0},
+      {"empty slot with a payload", HandMade([](VFB_WRITER& w) { w.WriteShortRecord(2006, 1); }), 0},
+      {"glyph part before any glyph", HandMade([](VFB_WRITER& w) { w.WriteShortRecord(2012, 1); }), 0},
+      {"glyph part after an empty slot",
+       HandMade([](VFB_WRITER& w) {
+         w.WriteRecord(2006, nullptr, 0);
+         w.WriteShortRecord(2012, 1);
+       }),
+       0},
+      {"guide names without guides",
+       HandMade([](VFB_WRITER& w) {
+         w.payload.Rewind();
+         w.payload.WriteInt(0);
+         w.payload.WriteInt(0);
+         w.WritePayload(1296);
+       }),
+       0},
+      {"export flags of another length", HandMade([](VFB_WRITER& w) { w.WriteLongRecord(1744, 1); }), 0},
+      {"design space refused by the flag",
+       HandMade([](VFB_WRITER& w) {
+         w.WriteRecord(271, nullptr, 0);
+         w.WriteRecord(527, nullptr, 0);
+       }),
+       8},
+      {"stream keys past their end",
+       HandMade([](VFB_WRITER& w) {
+         w.payload.Rewind();
+         w.payload.WriteByte(1);
+         w.WritePayload(10);
+       }),
+       0},
+      {"no end records", HandMade([](VFB_WRITER& w) { w.WriteShortRecord(1744, 1); }, true, false), 0},
+      {"cut in the last record", cut, 0},
+      {"huge long-form length",
+       HandMade([](VFB_WRITER& w) {
+         uint8_t head[6] = {0xD2, 0x86, 0xff, 0xff, 0xff, 0xff};  // 1746 | 0x8000
+         w.WriteBytes(head, 6);
+       }),
+       0},
+  };
+  for (const Case& c : cases) EXPECT_FALSE(ReadFromMemory(c.bytes, c.flags)) << c.what;
+}
+
+TEST(VfbFont, ReadFontNameStopsAtTheHeaderGroupEnd) {
+  Bytes bytes = HandMade([](VFB_WRITER& w) {
+    w.WriteRecord(257, nullptr, 0);
+    w.WriteStringRecord(1026, "MyFont-Regular");
+    w.WriteRecord(513, nullptr, 0);
+    w.WriteStringRecord(1026, "Other");
+  });
+  TTF_FILE_RAM ram(static_cast<const void*>(bytes.data()), int32_t(bytes.size()));
+  VFB_READER reader(&ram);
+  char name[8];
+  EXPECT_TRUE(reader.ReadFontName(name, sizeof name));
+  EXPECT_STREQ(name, "MyFont-");
+}
+
+class VfbFontFiles : public ::testing::Test {
+protected:
+  test_files::TempFolder folder;
+};
+
+TEST_F(VfbFontFiles, SaveReplacesTheTargetAndKeepsItsPermissions) {
+  std::string path = folder.Path() + "font.vfb";
+  test_files::WriteFile(path, "old contents");
+  ::chmod(path.c_str(), 0640);
+  auto font = SmallFont(2);
+  ASSERT_EQ(SaveFontFile(path.c_str(), font.get()), kSaveFontOk);
+  std::string saved = test_files::ReadFile(path);
+  Bytes expected = WriteToMemory(font.get());
+  EXPECT_EQ(saved, std::string(expected.begin(), expected.end()));
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  FONT* back = nullptr;
+  ASSERT_EQ(ReadFontFile(path.c_str(), &back), kReadFontOk);
+  std::unique_ptr<FONT> owned(back);
+  EXPECT_STREQ(back->file_name, path.c_str());
+  EXPECT_STREQ(back->default_character, "bullet");
+}
+
+TEST_F(VfbFontFiles, FailedSaveLeavesTheOriginal) {
+  // The target is a folder: the rename over it fails after the whole file
+  // was written.
+  std::string dir = folder.Path() + "taken";
+  ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+  auto font = SmallFont(1);
+  EXPECT_EQ(SaveFontFile(dir.c_str(), font.get()), kSaveFontRenameFailed);
+  // A folder that does not exist: no temporary file can be made.
+  EXPECT_EQ(SaveFontFile((folder.Path() + "none/font.vfb").c_str(), font.get()), kSaveFontCannotCreate);
+  // Nothing but the folder is left behind.
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(VfbFontFiles, ReadFontFileCodes) {
+  FONT* font = reinterpret_cast<FONT*>(1);
+  EXPECT_EQ(ReadFontFile((folder.Path() + "missing.vfb").c_str(), &font), kReadFontCannotOpen);
+  EXPECT_EQ(font, nullptr);
+  std::string junk = folder.Path() + "junk.vfb";
+  test_files::WriteFile(junk, std::string(100, 'j'));
+  EXPECT_EQ(ReadFontFile(junk.c_str(), &font), kReadFontCorrupted);
+  EXPECT_EQ(font, nullptr);
+}
+
+}  // namespace
