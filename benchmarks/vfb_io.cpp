@@ -1,14 +1,17 @@
 // Writing and reading a whole native font file: a generated font of 20,000
 // two-master glyphs (each with two contours, a name, a Unicode value, hints
 // and a few kerning pairs). Each benchmark also reports the peak resident
-// memory that one operation adds (peak_MB), measured in a child process.
+// memory that one operation adds (peak_MB), measured in a fresh process.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -69,6 +72,11 @@ std::string TempPath(const char* name) {
   return std::string(dir && *dir ? dir : "/tmp") + "/quorvin-bench-" + std::to_string(::getpid()) + "-" + name;
 }
 
+long FileSize(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? long(st.st_size) : -1;
+}
+
 // Resident memory now, in kilobytes.
 long CurrentRssKb() {
   long pages = 0, resident = 0;
@@ -80,40 +88,75 @@ long CurrentRssKb() {
   return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// Runs op once in a child process; the peak resident memory the child
-// reached above what it held when it started, in megabytes (-1 when the
-// operation failed).
-template <typename Op>
-double PeakAddedMb(Op op) {
+// Peak memory is measured in a fresh process (this program started again
+// with QUORVIN_VFB_IO_CHILD set), so that neither the benchmark's own font
+// nor memory the heap kept from earlier runs hides what one operation needs.
+// The child prints the growth of its peak resident memory, in megabytes,
+// over what it held just before the operation.
+double PeakOfOperation(bool (*op)(const char* path), const char* path) {
+  long before = CurrentRssKb();
+  if (!op(path)) return -1;
+  struct rusage usage {};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss - before) / 1024.0;
+}
+
+bool ReadOnce(const char* path) {
+  FONT* font = nullptr;
+  bool ok = ReadFontFile(path, &font) == kReadFontOk;
+  delete font;
+  return ok;
+}
+
+// In the child: builds what the operation needs first (the font to write),
+// then measures the operation alone.
+struct ChildMode {
+  ChildMode() {
+    const char* mode = std::getenv("QUORVIN_VFB_IO_CHILD");
+    const char* path = std::getenv("QUORVIN_VFB_IO_PATH");
+    if (mode == nullptr || path == nullptr) return;
+    double added = -1;
+    if (std::strcmp(mode, "write") == 0) {
+      auto font = MakeFont();
+      long before = CurrentRssKb();
+      if (SaveFontFile(path, font.get()) == kSaveFontOk) {
+        struct rusage usage {};
+        ::getrusage(RUSAGE_SELF, &usage);
+        added = std::max(0.0, double(usage.ru_maxrss - before) / 1024.0);
+      }
+    } else {
+      added = PeakOfOperation(ReadOnce, path);
+    }
+    std::printf("%f\n", added);
+    std::fflush(stdout);
+    ::_exit(0);
+  }
+};
+
+double PeakAddedMb(const char* mode, const std::string& path) {
   int fds[2];
   if (::pipe(fds) != 0) return -1;
   pid_t child = ::fork();
   if (child == 0) {
+    ::dup2(fds[1], 1);
     ::close(fds[0]);
-    long before = CurrentRssKb();
-    double added = -1;
-    if (op()) {
-      struct rusage usage {};
-      ::getrusage(RUSAGE_SELF, &usage);
-      added = double(usage.ru_maxrss - before) / 1024.0;
-    }
-    if (::write(fds[1], &added, sizeof added) != sizeof added) ::_exit(1);
-    ::_exit(0);
+    ::setenv("QUORVIN_VFB_IO_CHILD", mode, 1);
+    ::setenv("QUORVIN_VFB_IO_PATH", path.c_str(), 1);
+    ::execl("/proc/self/exe", "bench_vfb_io", static_cast<char*>(nullptr));
+    ::_exit(1);
   }
   ::close(fds[1]);
-  double added = -1;
-  if (child > 0) {
-    if (::read(fds[0], &added, sizeof added) != sizeof added) added = -1;
-    ::waitpid(child, nullptr, 0);
-  }
+  char text[64] = {};
+  ssize_t n = child > 0 ? ::read(fds[0], text, sizeof text - 1) : -1;
   ::close(fds[0]);
-  return added;
+  if (child > 0) ::waitpid(child, nullptr, 0);
+  return n > 0 ? std::atof(text) : -1;
 }
 
 void BM_WriteFont(benchmark::State& state) {
   auto font = MakeFont();
   std::string path = TempPath("write.vfb");
-  state.counters["peak_MB"] = PeakAddedMb([&] { return SaveFontFile(path.c_str(), font.get()) == kSaveFontOk; });
+  state.counters["peak_MB"] = PeakAddedMb("write", path);
   for (auto _ : state) {
     if (SaveFontFile(path.c_str(), font.get()) != kSaveFontOk) state.SkipWithError("save failed");
   }
@@ -129,18 +172,15 @@ void BM_ReadFont(benchmark::State& state) {
       return;
     }
   }
-  auto read = [&] {
-    FONT* font = nullptr;
-    bool ok = ReadFontFile(path.c_str(), &font) == kReadFontOk;
-    delete font;
-    return ok;
-  };
-  state.counters["peak_MB"] = PeakAddedMb(read);
+  state.counters["peak_MB"] = PeakAddedMb("read", path);
+  state.counters["file_MB"] = double(FileSize(path)) / (1024.0 * 1024.0);
   for (auto _ : state) {
-    if (!read()) state.SkipWithError("read failed");
+    if (!ReadOnce(path.c_str())) state.SkipWithError("read failed");
   }
   ::unlink(path.c_str());
 }
+
+ChildMode childMode;
 
 BENCHMARK(BM_WriteFont)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReadFont)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -20,6 +20,7 @@
 #include "files/codepage_list.h"
 #include "files/encoding_list.h"
 #include "files/native/vfb_font_groups.h"
+#include "files/native/vfb_glyph_records.h"
 #include "files/native/vfb_header_group.h"
 #include "files/native/vfb_reader.h"
 #include "files/native/vfb_writer.h"
@@ -53,19 +54,12 @@ enum : uint16_t {
   kTagDefaultCharacter = 1066,
   kTagGlyphGroup = 1236,
   kTagSecondGlyphGroup = 1239,
-  kTagGlyphGroupEnd = 1231,
-  kTagUnicodes16 = 1250,
-  kTagUnicodes32 = 1253,
   kTagGuides = 1294,
   kTagGlobalMask = 1295,
   kTagGuideNames = 1296,
   kTagStamp = 1742,
   kTagHintingParams = 1743,
   kTagExportFlags = 1744,
-  kTagGlyph = 2001,
-  kTagEmptySlot = 2006,
-  kTagFirstPart = 2007,
-  kTagLastPart = 2034,
 };
 
 // The writer's version in the stream keys.
@@ -76,11 +70,6 @@ constexpr int32_t kReadRefuseDesignSpace = 8;
 constexpr int32_t kInitialGlyphRoom = 4096;
 constexpr int32_t kGlyphGrowthStep = 256;
 constexpr int32_t kFontNameMax = 1023;
-
-bool IsGlyphPart(uint16_t tag) {
-  return (tag >= kTagFirstPart && tag <= kTagLastPart) || tag == kTagUnicodes16 ||
-         tag == kTagUnicodes32;
-}
 
 int32_t MasterCountOf(const FONT* font) {
   int32_t n = font->design_space != nullptr ? font->design_space->master_count : 1;
@@ -336,13 +325,27 @@ void RepairFont(VFB_READER& r, FONT* font) {
     }
     ConvertMasters(glyph->mask, glyph->masterCount);
   }
+  // Kerning pairs and components may only name glyphs that exist; the file
+  // may refer to later glyphs, so the check waits for the whole list.
+  auto missing = [&](int32_t index) {
+    return index < 0 || index >= glyphs.count || glyphs.data[index] == nullptr;
+  };
+  for (int32_t i = 0; i < glyphs.count; ++i) {
+    GLYPH* glyph = glyphs.data[i];
+    if (glyph == nullptr) continue;
+    EXARRAY<int32_t>& pairs = glyph->kernPairs;
+    for (int32_t k = pairs.count - 1; k >= 0; --k) {
+      if (!missing(pairs.data[k])) continue;
+      pairs.Delete(k, 1);
+      if (glyph->kernValues != nullptr) glyph->kernValues->Delete(k, 1);
+    }
+  }
   for (int32_t i = 0; i < glyphs.count; ++i) {
     GLYPH* glyph = glyphs.data[i];
     if (glyph == nullptr || !glyph->Present(0x20)) continue;
     EXARRAY<SEACDATA>& components = *glyph->components;
     for (int32_t c = components.count - 1; c >= 0; --c) {
-      int32_t base = components.data[c].glyphIndex;
-      if (base < 0 || base >= glyphs.count || glyphs.data[base] == nullptr) components.Delete(c, 1);
+      if (missing(components.data[c].glyphIndex)) components.Delete(c, 1);
     }
   }
   for (int32_t i = 0; i < glyphs.count; ++i)
@@ -375,7 +378,8 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
     return *second;
   };
 
-  GLYPH* current = nullptr;
+  // Glyphs (2001, 2006) and the part records of the current glyph.
+  VFB_GLYPH_RECORDS_READER glyphRecords;
   for (;;) {
     uint16_t tag;
     if (!r.ReadTag(tag, length)) return false;
@@ -407,19 +411,22 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
         ok = r.ReadString(&font->default_character, length);
         break;
       case kTagGlyphGroup:
-      case kTagSecondGlyphGroup:
-        if (tag == kTagSecondGlyphGroup) secondFont();
-        ok = r.Skip(length) && SkipGroup(r, kTagGlyphGroupEnd);  // older glyph form: pending
+      case kTagSecondGlyphGroup: {
+        FONT* target = tag == kTagGlyphGroup ? font : secondFont();
+        GLYPH* glyph = nullptr;
+        ok = r.Skip(length) && VfbReadGlyphGroup(r, &glyph);
+        if (ok && target != nullptr) {
+          try {
+            AppendGlyph(target, glyph);
+          } catch (...) {
+            delete glyph;
+            throw;
+          }
+        } else {
+          delete glyph;  // a second font's glyph with nowhere to go
+        }
         break;
-      case kTagGlyph:
-        // Glyph records are read by the glyph record reader, which is not
-        // wired in yet: a file with glyphs is refused rather than misread.
-        return false;
-      case kTagEmptySlot:
-        if (length != 0) return false;
-        AppendGlyph(font, nullptr);
-        current = nullptr;
-        break;
+      }
       case kTagGuides:
         ok = ReadGuides(r, length, font);
         break;
@@ -442,12 +449,10 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
         break;
       }
       default:
-        if (IsGlyphPart(tag)) {
-          if (current == nullptr) return false;
-          ok = r.Skip(length);  // glyph parts: pending
-        } else {
+        if (VFB_GLYPH_RECORDS_READER::IsGlyphRecord(tag))
+          ok = glyphRecords.ReadRecord(r, tag, length, *font->glyphs);
+        else
           ok = r.Skip(length);
-        }
         break;
     }
     if (!ok || !r.IsGood()) return false;
@@ -470,18 +475,11 @@ bool VFB_WRITER::WriteFont(FONT* font, FONT* secondFont) {
     if ((options & kVfbWriteEncoding) && !WriteEncoding(*this, *font, 0)) return false;
     if (!WriteFontHeader(*this, *font) || !WriteDesignSpace(*this, *font)) return false;
     if (!WriteFontLevelRecords(*this, font)) return false;
-    for (int32_t i = 0; i < font->glyphs->count; ++i) {
-      GLYPH* glyph = font->glyphs->data[i];
-      if (glyph == nullptr) {
-        if (!WriteRecord(kTagEmptySlot, nullptr, 0)) return false;
-        continue;
-      }
-      // The glyph record writer is not wired in yet: refuse rather than
-      // drop the glyph.
-      Fail();
-      return false;
+    if (!VfbWriteGlyphRecords(*this, *font->glyphs, false)) return Fail(), false;
+    if (secondFont != nullptr) {
+      if (!WriteEncoding(*this, *secondFont, 1)) return false;
+      if (!VfbWriteGlyphRecords(*this, *secondFont->glyphs, true)) return Fail(), false;
     }
-    (void)secondFont;  // the second font's encoding and glyph groups: pending
     if (font->hinting_params != nullptr) {
       payload.Rewind();
       if (!font->hinting_params->Write(payload) || !WritePayload(kTagHintingParams)) return false;

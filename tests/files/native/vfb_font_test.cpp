@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/guides.h"
+#include "model/glyph/hints.h"
 #include "model/outline/strings.h"
+#include "tests/files/native/rich_font.h"
 #include "tests/support/temp_files.h"
 
 namespace {
@@ -245,6 +248,135 @@ TEST(VfbFont, ReadFontNameStopsAtTheHeaderGroupEnd) {
   char name[8];
   EXPECT_TRUE(reader.ReadFontName(name, sizeof name));
   EXPECT_STREQ(name, "MyFont-");
+}
+
+// A font of the given glyph slots (null for an empty slot), two masters.
+std::unique_ptr<FONT> FontOf(std::initializer_list<GLYPH*> glyphs) {
+  auto font = std::make_unique<FONT>(1);
+  font->design_space->AddAxis("Weight");
+  for (GLYPH* g : glyphs) font->glyphs->Append(&g, 1);
+  return font;
+}
+
+TEST(VfbFont, EmptySlotsAtTheEndAreDroppedThoseBetweenKept) {
+  auto font = FontOf({rich_font::OutlineGlyph(2, "a", 0x61, 0), nullptr,
+                      rich_font::OutlineGlyph(2, "b", 0x62, 1), nullptr, nullptr});
+  auto back = ReadFromMemory(WriteToMemory(font.get()));
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->glyphs->count, 3);
+  EXPECT_EQ(back->glyphs->data[1], nullptr);
+  EXPECT_STREQ(back->glyphs->data[2]->name, "b");
+  EXPECT_EQ(back->hinting_params, nullptr);  // no 1743 in the file
+}
+
+TEST(VfbFont, ReferencesToMissingGlyphsAreDropped) {
+  GLYPH* a = rich_font::OutlineGlyph(2, "a", 0x61, 0);
+  GLYPH* comp = new GLYPH(2);
+  comp->SetName("comp", 0);
+  comp->components = new EXARRAY<SEACDATA>();
+  SEACDATA c;
+  for (int32_t target : {0, 1, 2, 9}) {  // a, the empty slot, b, nothing
+    c.glyphIndex = target;
+    comp->components->Append(&c, 1);
+  }
+  const int32_t rights[4] = {2, 1, 40, 0};
+  a->kernPairs.Append(rights, 4);
+  a->kernValues = new EXARRAY<int16_t>(2);
+  const int16_t values[8] = {-1, -2, -3, -4, -5, -6, -7, -8};
+  a->kernValues->Append(values, 4);
+  auto font = FontOf({a, nullptr, rich_font::OutlineGlyph(2, "b", 0x62, 1), comp});
+  auto back = ReadFromMemory(WriteToMemory(font.get()));
+  ASSERT_TRUE(back);
+  const GLYPH* readComp = back->glyphs->data[3];
+  ASSERT_EQ(readComp->components->count, 2);
+  EXPECT_EQ(readComp->components->data[0].glyphIndex, 0);
+  EXPECT_EQ(readComp->components->data[1].glyphIndex, 2);
+  const GLYPH* readA = back->glyphs->data[0];
+  ASSERT_EQ(readA->kernPairs.count, 2);
+  EXPECT_EQ(readA->kernPairs.data[0], 2);
+  EXPECT_EQ(readA->kernPairs.data[1], 0);
+  ASSERT_NE(readA->kernValues, nullptr);
+  ASSERT_EQ(readA->kernValues->count, 2);
+  const int16_t kept[4] = {-1, -2, -7, -8};
+  EXPECT_EQ(std::vector<int16_t>(readA->kernValues->data, readA->kernValues->data + 4),
+            std::vector<int16_t>(kept, kept + 4));
+}
+
+TEST(VfbFont, LineNodeBetweenASplinePointAndACurve) {
+  // The midpoint is halved toward zero from the 17-bit sum: no overflow at
+  // the 16-bit limits and no rounding down of negative halves.
+  GLYPH* g = new GLYPH(2);
+  g->SetName("q", 0);
+  NODE_BUFFER b;
+  b.node.Set(2, nMOVE, nullptr);
+  g->AddNode(b.Node());
+  b.node.Set(2, nOFF, nullptr);
+  b.node.Point(2, 0, 0) = SHORTPOINT(32767, -3);
+  b.node.Point(2, 0, 1) = SHORTPOINT(-32768, 5);
+  g->AddNode(b.Node());
+  b.node.Set(2, nCURVE, nullptr);
+  b.node.Point(2, 1, 0) = SHORTPOINT(32767, 0);
+  b.node.Point(2, 1, 1) = SHORTPOINT(-32767, -8);
+  g->AddNode(b.Node());
+  g->hints = new GLYPH_HINTS(2);
+  g->hints->horizontalLinks = std::make_unique<EXARRAY<HLINK>>();
+  const HLINK link(2, 0);
+  g->hints->horizontalLinks->Append(&link, 1);
+  // The outline stream itself turns such a spline point into a line, so
+  // the pattern reaches the repair only in a glyph the font already held:
+  // the repairs run over the whole glyph list of the font read into.
+  auto font = FontOf({g});
+  Bytes empty = HandMade([](VFB_WRITER&) {});
+  TTF_FILE_RAM ram(static_cast<const void*>(empty.data()), int32_t(empty.size()));
+  VFB_READER reader(&ram);
+  FONT* target = font.get();
+  ASSERT_TRUE(reader.ReadFont(&target, nullptr, 0));
+  const GLYPH* r = font->glyphs->data[0];
+  ASSERT_EQ(r->nodeCount, 4);
+  const NODE* line = r->GetNode(2);
+  EXPECT_EQ(line->header, nLINE);
+  EXPECT_EQ(line->Point(2, 0, 0), SHORTPOINT(32767, -1));
+  EXPECT_EQ(line->Point(2, 0, 1), SHORTPOINT(-32767, -1));
+  EXPECT_EQ(r->GetNode(3)->Type(), nCURVE);
+  // The link to the curve node follows it.
+  ASSERT_NE(r->hints->horizontalLinks, nullptr);
+  EXPECT_EQ(r->hints->horizontalLinks->data[0], HLINK(3, 0));
+}
+
+TEST(VfbFont, OneMasterMaskOfATwoMasterGlyph) {
+  GLYPH* g = rich_font::OutlineGlyph(2, "m", -1, 0);
+  g->mask = new CONTOUR(1);
+  NODE_BUFFER b;
+  SHORTPOINT p{7, 9};
+  b.node.Set(1, nMOVE, &p);
+  g->mask->AddNode(b.Node());
+  auto font = FontOf({g});
+  auto back = ReadFromMemory(WriteToMemory(font.get()));
+  ASSERT_TRUE(back);
+  const CONTOUR* mask = back->glyphs->data[0]->mask;
+  ASSERT_NE(mask, nullptr);
+  ASSERT_EQ(mask->masterCount, 2);
+  EXPECT_EQ(mask->GetNode(0)->Point(2, 0, 0), p);
+  EXPECT_EQ(mask->GetNode(0)->Point(2, 0, 1), p);
+}
+
+TEST(VfbFont, SecondFontTravelsInTheOlderGlyphForm) {
+  auto font = FontOf({rich_font::OutlineGlyph(2, "a", 0x61, 0)});
+  auto second = FontOf({rich_font::OutlineGlyph(2, "x", 0x78, 3), nullptr, rich_font::OutlineGlyph(2, "y", 0x79, 4)});
+  TTF_FILE_RAM ram(256);
+  VFB_WRITER writer(&ram);
+  ASSERT_TRUE(writer.WriteFont(font.get(), second.get()));
+  TTF_FILE_RAM in(static_cast<const void*>(ram.GetData()), ram.Length());
+  VFB_READER reader(&in);
+  FONT* first = nullptr;
+  FONT* other = nullptr;
+  ASSERT_TRUE(reader.ReadFont(&first, &other, 0));
+  std::unique_ptr<FONT> a(first), b(other);
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(first->glyphs->count, 1);
+  ASSERT_EQ(other->glyphs->count, 2);  // empty slots are not written
+  EXPECT_STREQ(other->glyphs->data[1]->name, "y");
+  EXPECT_EQ(other->glyphs->data[1]->nodeCount, second->glyphs->data[2]->nodeCount);
 }
 
 class VfbFontFiles : public ::testing::Test {
