@@ -582,6 +582,15 @@ int32_t SaveFontFile(const char* path, FONT* font, int32_t stamp) {
     ::unlink(temp.c_str());
     return kSaveFontRenameFailed;
   }
+  // The new directory entry reaches the disk too.
+  std::string folder(path);
+  size_t slash = folder.rfind('/');
+  folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash ? slash : 1);
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
   return kSaveFontOk;
 }
 

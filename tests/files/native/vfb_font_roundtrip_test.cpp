@@ -50,6 +50,12 @@ TEST_P(RichFontRoundTrip, StableAfterTheFirstReadsRepairs) {
   EXPECT_STREQ(first->info.font_name, "Rich-Regular");
   EXPECT_EQ(first->classes.count, 3);
   ASSERT_NE(first->layout, nullptr);
+  // A font without TrueType stems gets one per stem snap value of master 0.
+  ASSERT_EQ(first->ttinfo.hstem_data.count, 2);
+  EXPECT_STREQ(first->ttinfo.hstem_data.data[0].name, "Y: 70");
+  EXPECT_EQ(first->ttinfo.hstem_data.data[1].width, 90);
+  ASSERT_EQ(first->ttinfo.vstem_data.count, 1);
+  EXPECT_STREQ(first->ttinfo.vstem_data.data[0].name, "X: 80");
 
   Bytes second = Write(first.get());
   auto again = Read(second);
@@ -59,5 +65,30 @@ TEST_P(RichFontRoundTrip, StableAfterTheFirstReadsRepairs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Masters, RichFontRoundTrip, ::testing::Values(1, 2, 4));
+
+TEST(DamagedFile, EveryCutBeforeTheEndRecordsFails) {
+  auto font = rich_font::Make(2);
+  Bytes whole = Write(font.get());
+  // The read stops at the end-of-data record, so only a cut inside the last
+  // record (the end of file) still reads.
+  for (size_t n = 0; n + 4 < whole.size(); ++n) {
+    Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(n));
+    EXPECT_FALSE(Read(cut)) << "cut at " << n;
+  }
+}
+
+TEST(DamagedFile, FlippedBitsGiveAFailureOrASoundFont) {
+  auto font = rich_font::Make(2);
+  Bytes whole = Write(font.get());
+  for (size_t i = 0; i < whole.size(); i += 3) {
+    Bytes flipped = whole;
+    flipped[i] ^= uint8_t(1u << (i % 8));
+    auto back = Read(flipped);
+    if (back) {
+      // What was accepted writes and reads again.
+      EXPECT_TRUE(Read(Write(back.get()))) << "flip at " << i;
+    }
+  }
+}
 
 }  // namespace

@@ -379,6 +379,25 @@ TEST(VfbFont, SecondFontTravelsInTheOlderGlyphForm) {
   EXPECT_EQ(other->glyphs->data[1]->nodeCount, second->glyphs->data[2]->nodeCount);
 }
 
+TEST(VfbFont, HintingMetricsFromTheWindowsMetricsWhenAbsent) {
+  Bytes bytes = HandMade([](VFB_WRITER& w) {
+    w.WriteRecord(257, nullptr, 0);
+    w.payload.Rewind();
+    w.payload.WriteByte(81);
+    w.payload.WriteInt(900);
+    w.payload.WriteByte(82);
+    w.payload.WriteInt(250);
+    w.payload.WriteByte(50);
+    w.WritePayload(1264);
+    w.WriteRecord(513, nullptr, 0);
+  });
+  auto font = ReadFromMemory(bytes);
+  ASSERT_TRUE(font);
+  EXPECT_EQ(font->ttinfo.hhea_ascender, 900);
+  // Below the baseline, as the 'hhea' descender always is.
+  EXPECT_EQ(font->ttinfo.hhea_descender, -250);
+}
+
 class VfbFontFiles : public ::testing::Test {
 protected:
   test_files::TempFolder folder;
