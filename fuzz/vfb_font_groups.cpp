@@ -14,10 +14,6 @@
 
 namespace {
 
-// No application encoding list: only the built-in standard encoding is known.
-const FONT_ENCODING_SERVICES kNoEncodingList = {
-    [](ENCODING*, int32_t, int32_t) -> int32_t { return 0; },
-};
 
 bool SkipBegin(VFB_MEMORY_RECORDS& records) {
   int32_t tag, length;
@@ -29,7 +25,7 @@ bool SkipBegin(VFB_MEMORY_RECORDS& records) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2 || size > 1 << 18) return 0;
-  SetFontEncodingServices(&kNoEncodingList);
+  SetFontEncodingServices(nullptr);  // no encoding list: the built-in ones only
   const int32_t masters = 1 << (data[1] % 5);
   VFB_MEMORY_RECORDS in(data + 2, size - 2);
   FONT font(0);

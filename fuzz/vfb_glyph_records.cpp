@@ -55,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   OwnedList first;
   if (!ReadAll(data, size, first.list)) return 0;
   const std::vector<uint8_t> once = WriteAll(first.list);
+  if (once.empty()) return 0;  // no glyph record: nothing to read back
   OwnedList second;
   if (!ReadAll(once.data(), once.size(), second.list)) std::abort();
   if (WriteAll(second.list) != once) std::abort();

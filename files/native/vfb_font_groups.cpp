@@ -117,6 +117,7 @@ bool ReadAxisMaps(PAYLOAD_READER& r, MM_DESIGN_SPACE& ds) {
     if (n < 0) return false;
     EXARRAY<__POINT<int32_t, int32_t>>& map = ds.axes[i]->y_map;
     map.RemoveAll();
+    map.Reserve(n);
     for (int32_t k = 0; k < n; ++k) {
       __POINT<int32_t, int32_t> point;
       point.x = r.s.ReadInt();
@@ -199,6 +200,7 @@ int32_t DesignRecord(FONT& font, VFB_DESIGN_STATE& state, int32_t tag, const uin
       int32_t n = r.Count(5);
       if (n < 0) return 0;
       font.instances.RemoveAll();
+      font.instances.Reserve(n);
       for (int32_t i = 0; i < n; ++i) {
         PRIMARY_INSTANCE instance;
         std::memset(&instance, 0, sizeof instance);

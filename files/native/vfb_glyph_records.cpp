@@ -103,11 +103,13 @@ void DropLinksPastOutline(GLYPH_HINTS& hints, int32_t nodeCount) {
   for (int32_t direction = 1; direction <= 2; direction++) {
     EXARRAY<HLINK>* links = hints.Links(direction);
     if (links == nullptr) continue;
-    for (int32_t i = links->count - 1; i >= 0; i--) {
-      const HLINK& l = links->data[i];
-      if ((l.first >= 0 && l.first >= nodeCount) || (l.second >= 0 && l.second >= nodeCount))
-        links->Delete(i, 1);
+    int32_t kept = 0;
+    for (int32_t i = 0; i < links->count; i++) {
+      const HLINK l = links->data[i];
+      if ((l.first >= 0 && l.first >= nodeCount) || (l.second >= 0 && l.second >= nodeCount)) continue;
+      links->data[kept++] = l;
     }
+    links->count = kept;
   }
 }
 
@@ -446,5 +448,25 @@ bool VFB_GLYPH_RECORDS_READER::ReadRecord(VFB_READER& r, uint16_t tag, uint32_t 
     default:
       // Another glyph part this program does not keep.
       return r.Skip(length) && r.IsGood();
+  }
+}
+
+void VfbDropDanglingKerningPairs(GLYPH_LIST& glyphs) {
+  for (int32_t i = 0; i < glyphs.count; i++) {
+    GLYPH* g = glyphs.data[i];
+    if (g == nullptr) continue;
+    EXARRAY<int16_t>* values = g->kernValues;
+    const int32_t m = values != nullptr ? values->multiplicity : 0;
+    int32_t kept = 0;
+    for (int32_t k = 0; k < g->kernPairs.count; k++) {
+      const int32_t right = g->kernPairs.data[k];
+      if (right < 0 || right >= glyphs.count || glyphs.data[right] == nullptr) continue;
+      g->kernPairs.data[kept] = right;
+      if (values != nullptr && k < values->count && kept != k)
+        std::memmove(values->data + int64_t(kept) * m, values->data + int64_t(k) * m, sizeof(int16_t) * size_t(m));
+      kept++;
+    }
+    if (values != nullptr && values->count > kept) values->count = kept;
+    g->kernPairs.count = kept;
   }
 }

@@ -66,6 +66,12 @@ class VFB_GLYPH_RECORDS_READER {
   GLYPH* current = nullptr;
 };
 
+// Once every glyph record is read: drops each kerning pair whose right-hand
+// glyph is not a glyph of the list (a negative index, one past the end or an
+// empty slot), with its values, so that no pair names a glyph the font does
+// not have.
+void VfbDropDanglingKerningPairs(GLYPH_LIST& glyphs);
+
 // Reads an older-form glyph group after its begin record (1236 or 1239) up
 // to its end record 1231. On success *slot receives the new glyph (owned by
 // the caller) and the answer is true; on failure *slot is null, nothing is

@@ -397,6 +397,7 @@ bool ReadZoneList(PAYLOAD_READER& r, EXARRAY<TT_ZONE>& zones) {
   int32_t n = r.Count(3);
   if (n < 0) return false;
   zones.RemoveAll();
+  zones.Reserve(n);
   for (int32_t i = 0; i < n; ++i) {
     TT_ZONE z;
     z.Clear();
@@ -413,6 +414,7 @@ bool ReadZoneDeltas(PAYLOAD_READER& r, TT_INFO& tt) {
   int32_t n = r.Count(3);
   if (n < 0) return false;
   tt.zone_deltas.RemoveAll();
+  tt.zone_deltas.Reserve(n);
   for (int32_t i = 0; i < n; ++i) {
     ZONE_DELTA d;
     d.zone = int16_t(r.s.ReadInt());
@@ -447,6 +449,7 @@ bool ReadNames(PAYLOAD_READER& r, TT_INFO& tt) {
   if (n < 0) return false;
   for (int32_t i = 0; i < tt.fontnames.count; ++i) delete tt.fontnames.data[i];
   tt.fontnames.RemoveAll();
+  tt.fontnames.SetCapacity(n);
   for (int32_t i = 0; i < n; ++i) {
     uint16_t ids[4];
     for (uint16_t& id : ids) id = uint16_t(r.s.ReadInt());
@@ -483,6 +486,7 @@ bool ReadCmaps(PAYLOAD_READER& r, TT_INFO& tt) {
   if (n < 0) return false;
   for (int32_t i = 0; i < tt.cmaptables.count; ++i) delete tt.cmaptables.data[i];
   tt.cmaptables.RemoveAll();
+  tt.cmaptables.SetCapacity(n);
   for (int32_t i = 0; i < n; ++i) {
     CMAP_RECORD c;
     c.Init();
@@ -529,6 +533,7 @@ bool ReadCollection(PAYLOAD_READER& r, EXARRAY<int32_t>& collection) {
   int32_t n = r.Count(1);
   if (n < 0) return false;
   collection.RemoveAll();
+  collection.Reserve(n);
   for (int32_t i = 0; i < n; ++i) {
     int32_t index = r.s.ReadInt();
     collection.Append(&index, 1);
@@ -932,10 +937,13 @@ void EndHeaderGroup(FONT& font, const VFB_HEADER_STATE&) {
   // A delta names a zone by its place in the bottom and top lists together.
   TT_INFO& tt = font.ttinfo;
   int32_t zones = tt.top_zones.count + tt.bottom_zones.count;
-  for (int32_t i = tt.zone_deltas.count - 1; i >= 0; --i) {
-    int32_t zone = tt.zone_deltas.data[i].zone;
-    if (zone < 0 || zone >= zones) tt.zone_deltas.Delete(i, 1);
+  int32_t kept = 0;
+  for (int32_t i = 0; i < tt.zone_deltas.count; ++i) {
+    ZONE_DELTA d = tt.zone_deltas.data[i];
+    if (d.zone < 0 || d.zone >= zones) continue;
+    tt.zone_deltas.data[kept++] = d;
   }
+  if (kept < tt.zone_deltas.count) tt.zone_deltas.Delete(kept, tt.zone_deltas.count - kept);
   if (font.info.font_style == 0) font.info.font_style = 0x40;
 }
 

@@ -4,6 +4,7 @@
 
 #include "model/data/encoding.h"
 #include "model/font/tt_custom_table.h"
+#include "model/font/undo_buffer.h"
 #include "model/options/hinting_params.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/guides.h"
@@ -78,7 +79,7 @@ FONT::FONT(int32_t createEncoding) {
   glyphs = new EXARRAY<GLYPH*>();
   encoding = createEncoding ? new ENCODING() : nullptr;
   design_space = new MM_DESIGN_SPACE();
-  undo = nullptr;  // the undo buffer arrives with its own type
+  undo = new UNDO_BUFFER();
   // 4.
   class_metrics_flags = nullptr;
   class_metrics_flags_length = 0;
@@ -158,14 +159,15 @@ FONT::~FONT() {
   remap_count = 0;
   delete[] unicode_table;
   unicode_table = nullptr;
-  // 6. The undo buffer is created only by the operations that come with its
-  // type, which release it too.
+  // 6.
   delete encoding;
   encoding = nullptr;
   delete saved_encoding;
   saved_encoding = nullptr;
   delete design_space;
   design_space = nullptr;
+  delete undo;
+  undo = nullptr;
   delete cells;
   cells = nullptr;
   delete guides;

@@ -122,7 +122,7 @@ class FONT {
   int32_t last_cell;
   int32_t cells_valid;
   EXARRAY<int32_t>* cells;                  // owned, always present, default item -1
-  UNDO_BUFFER* undo;                        // the undo buffer; null until it exists
+  UNDO_BUFFER* undo;                        // the undo buffer, owned; made and freed with the font
   char* file_name;                          // owned
   WEIGHTVECTOR saved_weight_vector;
   int32_t* remap;                           // owned (new[]): old index -> new, -1 removed

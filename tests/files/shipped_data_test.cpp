@@ -24,6 +24,7 @@ TEST_F(ShippedData, EveryFileLoadsWithoutWarning) {
     ENCODING enc;
     enc.Load(EncodingList().items.data[i].path, &DataFileWarnings());
     EXPECT_GT(enc.names.count, 255);
+    EXPECT_NE(EncodingList().items.data[i].group[0], 0) << EncodingList().items.data[i].path;  // a menu group each
   }
   LoadCodePagesFromDataFolders();
   EXPECT_EQ(GetCodePageCount(), 24);

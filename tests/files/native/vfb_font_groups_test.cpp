@@ -20,8 +20,8 @@ using namespace vfbtest;
 namespace {
 
 struct VfbFontGroups : ::testing::Test {
-  void SetUp() override { SetFontEncodingServices(&kNoEncodingList); }
-  void TearDown() override { SetFontEncodingServices(nullptr); }
+  void SetUp() override { SetFontEncodingServices(nullptr); }  // the built-in encodings only
+  void TearDown() override { SetFontEncodingServices(nullptr); }  // the built-in encodings only
 };
 
 Bytes Slot(int32_t slot, const std::string& name) {

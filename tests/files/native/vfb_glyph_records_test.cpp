@@ -304,6 +304,25 @@ TEST(VfbGlyphRecords, LinksToMissingNodesAreDropped) {
   EXPECT_EQ(kept->data[0], HLINK(-1, 5));
 }
 
+TEST(VfbGlyphRecords, KerningPairsToGlyphsOutsideTheListAreDropped) {
+  GLYPH_LIST list;
+  GLYPH a(2), b(1);
+  // Pairs to: glyph 1, past the end, the empty slot 2, glyph 0, a negative index.
+  const int32_t rights[5] = {1, 3, 2, 0, -4};
+  a.kernPairs.Append(rights, 5);
+  a.kernValues = new EXARRAY<int16_t>(2);
+  const int16_t values[10] = {-10, -11, -20, -21, -30, -31, -40, -41, -50, -51};
+  a.kernValues->Append(values, 5);
+  GLYPH* entries[3] = {&a, &b, nullptr};
+  list.Append(entries, 3);
+  VfbDropDanglingKerningPairs(list);
+  ASSERT_EQ(a.kernPairs.count, 2);
+  ASSERT_EQ(a.kernValues->count, 2);
+  EXPECT_EQ(a.GetKerningValue(a.FindKerningPair(1), 1, nullptr), -11);
+  EXPECT_EQ(a.GetKerningValue(a.FindKerningPair(0), 1, nullptr), -41);
+  EXPECT_EQ(a.FindKerningPair(2), -1);
+}
+
 // --- Hostile records -------------------------------------------------------------
 
 TEST(VfbGlyphRecords, BadRecordsFailTheRead) {

@@ -20,8 +20,8 @@
 namespace {
 
 struct VfbGroupFile : ::testing::Test {
-  void SetUp() override { SetFontEncodingServices(&vfbtest::kNoEncodingList); }
-  void TearDown() override { SetFontEncodingServices(nullptr); }
+  void SetUp() override { SetFontEncodingServices(nullptr); }  // the built-in encodings only
+  void TearDown() override { SetFontEncodingServices(nullptr); }  // the built-in encodings only
 };
 
 std::vector<uint8_t> WriteGroups(const FONT& font, int16_t options = 7) {

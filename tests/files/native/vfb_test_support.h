@@ -74,8 +74,4 @@ inline VFB_MEMORY_RECORDS Frame(const std::vector<Record>& records) {
   return out;
 }
 
-// No application encoding list: only the built-in standard encoding is known.
-inline const FONT_ENCODING_SERVICES kNoEncodingList = {
-    [](ENCODING*, int32_t, int32_t) -> int32_t { return 0; },
-};
 }  // namespace vfbtest

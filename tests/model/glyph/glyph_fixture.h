@@ -2,8 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "model/glyph/glyph.h"
+#include "model/glyph/hints.h"
 
 namespace glyph_test {
 
@@ -29,6 +35,29 @@ inline void AddSquare(CONTOUR& c, int32_t x, int32_t y, int32_t s) {
 // Point 0 of node i in master k.
 inline SHORTPOINT P(const CONTOUR& c, int32_t i, int32_t k) {
   return c.GetNode(i)->Point(c.masterCount, 0, k);
+}
+
+// Appends a one-point node with its point in each master.
+inline void AddPoint(CONTOUR& c, uint16_t header, std::initializer_list<SHORTPOINT> perMaster) {
+  NODE_BUFFER b;
+  ASSERT_EQ(int32_t(perMaster.size()), c.masterCount);
+  b->Set(c.masterCount, header, std::data(perMaster));
+  ASSERT_NE(c.AddNode(b.Node()), nullptr);
+}
+
+// Appends a one-point node with the same point in every master.
+inline void AddSame(CONTOUR& c, uint16_t header, int32_t x, int32_t y) {
+  NODE_BUFFER b;
+  std::vector<SHORTPOINT> pts(size_t(c.masterCount), SHORTPOINT(x, y));
+  b->Set(c.masterCount, header, pts.data());
+  ASSERT_NE(c.AddNode(b.Node()), nullptr);
+}
+
+inline std::string Str(const SHINT& h) {
+  return "(" + std::to_string(h.position) + "," + std::to_string(h.width) + ")";
+}
+inline std::string Str(const HLINK& l) {
+  return "(" + std::to_string(l.first) + "," + std::to_string(l.second) + ")";
 }
 
 }  // namespace glyph_test

@@ -8,43 +8,24 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_links.h"
 #include "model/glyph/hints.h"
+#include "tests/model/glyph/glyph_fixture.h"
 #include "model/outline/contour.h"
 
 namespace {
 
-// Appends a one-point node with its point in each master.
-void Node(CONTOUR& c, uint16_t header, std::initializer_list<SHORTPOINT> perMaster) {
-  ASSERT_EQ(int32_t(perMaster.size()), c.masterCount);
-  NODE_BUFFER b;
-  b->Set(c.masterCount, header, std::data(perMaster));
-  ASSERT_NE(c.AddNode(b.Node()), nullptr);
-}
-
-// The same point in every master.
-void Same(CONTOUR& c, uint16_t header, int32_t x, int32_t y) {
-  NODE_BUFFER b;
-  std::vector<SHORTPOINT> pts;
-  for (int32_t m = 0; m < c.masterCount; m++) pts.emplace_back(x, y);
-  b->Set(c.masterCount, header, pts.data());
-  ASSERT_NE(c.AddNode(b.Node()), nullptr);
-}
-
-std::string Str(const SHINT& h) {
-  return "(" + std::to_string(h.position) + "," + std::to_string(h.width) + ")";
-}
-std::string Str(const HLINK& l) {
-  return "(" + std::to_string(l.first) + "," + std::to_string(l.second) + ")";
-}
+using glyph_test::AddPoint;
+using glyph_test::AddSame;
+using glyph_test::Str;
 
 // A two-master glyph: a rectangle 100..300 x 0..700 (master 1 is 20 units
 // wider and 50 taller), with a horizontal link (0, 3) and a vertical link
 // (0, 1).
 std::unique_ptr<GLYPH> LinkedGlyph() {
   auto g = std::make_unique<GLYPH>(2);
-  Node(*g, nMOVE, {SHORTPOINT(100, 0), SHORTPOINT(100, 0)});
-  Node(*g, nLINE, {SHORTPOINT(300, 0), SHORTPOINT(320, 0)});
-  Node(*g, nLINE, {SHORTPOINT(300, 700), SHORTPOINT(320, 750)});
-  Node(*g, nLINE, {SHORTPOINT(100, 700), SHORTPOINT(100, 750)});
+  AddPoint(*g, nMOVE, {SHORTPOINT(100, 0), SHORTPOINT(100, 0)});
+  AddPoint(*g, nLINE, {SHORTPOINT(300, 0), SHORTPOINT(320, 0)});
+  AddPoint(*g, nLINE, {SHORTPOINT(300, 700), SHORTPOINT(320, 750)});
+  AddPoint(*g, nLINE, {SHORTPOINT(100, 700), SHORTPOINT(100, 750)});
   g->hints = new GLYPH_HINTS(2);
   g->hints->horizontalLinks = std::make_unique<EXARRAY<HLINK>>();
   g->hints->verticalLinks = std::make_unique<EXARRAY<HLINK>>();
@@ -104,8 +85,8 @@ TEST(HintConversion, LinksAsHintsNestAndFollowRenumberedNodes) {
 
   // The operation renumbers the nodes: a new first contour of two nodes.
   CONTOUR front(2);
-  Same(front, nMOVE, 5000, 5000);
-  Same(front, nLINE, 5100, 5000);
+  AddSame(front, nMOVE, 5000, 5000);
+  AddSame(front, nLINE, 5100, 5000);
   g->InsertNodes(&front, 0, 0, 2);
 
   h.EndLinksAsHints(g.get());
@@ -202,7 +183,7 @@ TEST(HintRows, CollectHintsAndNormalise) {
   // While the mask is edited the links resolve on the real outline (mask).
   g->maskEditing = 1;
   g->mask = new CONTOUR(2);
-  for (int32_t i = 0; i < 4; i++) Same(*g->mask, i ? nLINE : nMOVE, 0, 10 * i);
+  for (int32_t i = 0; i < 4; i++) AddSame(*g->mask, i ? nLINE : nMOVE, 0, 10 * i);
   h.CollectHints(g.get(), hRows.data(), vRows.data(), hCount, vCount, 0);
   EXPECT_EQ(Str(hRows[3 * 16]), "(0,30)");
   g->maskEditing = 0;

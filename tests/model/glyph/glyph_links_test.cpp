@@ -3,51 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "model/geometry/weights.h"
-#include <memory>
 #include "model/glyph/hints.h"
 #include "model/glyph/viewport.h"
 #include "model/outline/contour.h"
+#include "tests/model/glyph/glyph_fixture.h"
 
 namespace {
 
-// Appends a one-point node with its point in each master.
-void Node(CONTOUR& c, uint16_t header, std::initializer_list<SHORTPOINT> perMaster) {
-  ASSERT_EQ(int32_t(perMaster.size()), c.masterCount);
-  NODE_BUFFER b;
-  b->Set(c.masterCount, header, std::data(perMaster));
-  ASSERT_NE(c.AddNode(b.Node()), nullptr);
-}
-
-// The same point in every master, moved by (dx, dy) per master index.
-void Same(CONTOUR& c, uint16_t header, int32_t x, int32_t y) {
-  NODE_BUFFER b;
-  std::vector<SHORTPOINT> pts;
-  for (int32_t m = 0; m < c.masterCount; m++) pts.emplace_back(x, y);
-  b->Set(c.masterCount, header, pts.data());
-  ASSERT_NE(c.AddNode(b.Node()), nullptr);
-}
-
-std::string Str(const SHINT& h) {
-  return "(" + std::to_string(h.position) + "," + std::to_string(h.width) + ")";
-}
-std::string Str(const HLINK& l) {
-  return "(" + std::to_string(l.first) + "," + std::to_string(l.second) + ")";
-}
+using glyph_test::AddPoint;
+using glyph_test::AddSame;
+using glyph_test::Str;
 
 // Ten nodes in two masters; node 3 lies at y 500 (520 in master 1), node 8
 // at y 560 (600).
 void TenNodes(CONTOUR& c) {
   for (int32_t i = 0; i < 10; i++) {
     if (i == 3)
-      Node(c, i == 0 ? nMOVE : nLINE, {SHORTPOINT(30, 500), SHORTPOINT(30, 520)});
+      AddPoint(c, i == 0 ? nMOVE : nLINE, {SHORTPOINT(30, 500), SHORTPOINT(30, 520)});
     else if (i == 8)
-      Node(c, nLINE, {SHORTPOINT(80, 560), SHORTPOINT(80, 600)});
+      AddPoint(c, nLINE, {SHORTPOINT(80, 560), SHORTPOINT(80, 600)});
     else
-      Same(c, i == 0 ? nMOVE : nLINE, 1000 + i, 2000 + i);
+      AddSame(c, i == 0 ? nMOVE : nLINE, 1000 + i, 2000 + i);
   }
 }
 
@@ -151,10 +132,10 @@ TEST(LinkResolution, FromHintFindsNodesWithinThreeUnits) {
   for (const StemCase& k : cases) {
     SCOPED_TRACE(k.name);
     CONTOUR c(2);
-    Same(c, nMOVE, 500, 500);
-    Node(c, nLINE, {k.left[0], k.left[1]});
-    Same(c, nLINE, 700, 900);
-    Node(c, nLINE, {k.right[0], k.right[1]});
+    AddSame(c, nMOVE, 500, 500);
+    AddPoint(c, nLINE, {k.left[0], k.left[1]});
+    AddSame(c, nLINE, 700, 900);
+    AddPoint(c, nLINE, {k.right[0], k.right[1]});
     const SHINT hint[2] = {SHINT(100, 50), SHINT(100, 50)};
     HLINK link;
     EXPECT_EQ(link.FromHint(&c, hint, 2, -1), k.result);
@@ -164,12 +145,12 @@ TEST(LinkResolution, FromHintFindsNodesWithinThreeUnits) {
 
 TEST(LinkResolution, FromHintPairsTheNearestNodesAndSkipsOffCurvePoints) {
   CONTOUR c(1);
-  Same(c, nMOVE, 100, 0);     // 0: the first node on the first edge
-  Same(c, nOFF, 100, 515);    // 1: off-curve, never taken
-  Same(c, nLINE, 150, 520);   // 2: on the second edge
-  Same(c, nLINE, 100, 510);   // 3: on the first edge, near node 2
-  Same(c, nLINE, 151, 0);     // 4: next to node 0 but 1 unit off the edge
-  Same(c, nLINE, 101, 520);   // 5: next to node 2 but 1 unit off the edge
+  AddSame(c, nMOVE, 100, 0);     // 0: the first node on the first edge
+  AddSame(c, nOFF, 100, 515);    // 1: off-curve, never taken
+  AddSame(c, nLINE, 150, 520);   // 2: on the second edge
+  AddSame(c, nLINE, 100, 510);   // 3: on the first edge, near node 2
+  AddSame(c, nLINE, 151, 0);     // 4: next to node 0 but 1 unit off the edge
+  AddSame(c, nLINE, 101, 520);   // 5: next to node 2 but 1 unit off the edge
   const SHINT hint(100, 50);
   HLINK link;
   ASSERT_EQ(link.FromHint(&c, &hint, 2, -1), 1);
@@ -181,8 +162,8 @@ TEST(LinkResolution, FromHintPairsTheNearestNodesAndSkipsOffCurvePoints) {
   // Only master asked: a one-master search over master 1 of a two-master
   // outline.
   CONTOUR two(2);
-  Node(two, nMOVE, {SHORTPOINT(0, 0), SHORTPOINT(100, 0)});
-  Node(two, nLINE, {SHORTPOINT(0, 0), SHORTPOINT(150, 0)});
+  AddPoint(two, nMOVE, {SHORTPOINT(0, 0), SHORTPOINT(100, 0)});
+  AddPoint(two, nLINE, {SHORTPOINT(0, 0), SHORTPOINT(150, 0)});
   const SHINT perMaster[2] = {SHINT(999, 1), SHINT(100, 50)};
   HLINK l2;
   EXPECT_EQ(l2.FromHint(&two, perMaster, 2, 1), 1);
@@ -194,10 +175,10 @@ TEST(LinkResolution, FromHintPairsTheNearestNodesAndSkipsOffCurvePoints) {
 
 TEST(LinkResolution, FromHintGhosts) {
   CONTOUR c(2);
-  Same(c, nMOVE, 0, 0);
-  Same(c, nLINE, 300, 479);  // 1
-  Same(c, nLINE, 300, 500);  // 2
-  Same(c, nLINE, 300, 520);  // 3
+  AddSame(c, nMOVE, 0, 0);
+  AddSame(c, nLINE, 300, 479);  // 1
+  AddSame(c, nLINE, 300, 500);  // 2
+  AddSame(c, nLINE, 300, 520);  // 3
   struct Case {
     const char* name;
     int32_t direction;
@@ -230,10 +211,10 @@ struct Linked {
   CONTOUR outline{2};
   GLYPH_HINTS hints{2};
   Linked() {
-    Node(outline, nMOVE, {SHORTPOINT(100, 0), SHORTPOINT(100, 0)});
-    Node(outline, nLINE, {SHORTPOINT(300, 0), SHORTPOINT(320, 0)});
-    Node(outline, nLINE, {SHORTPOINT(300, 700), SHORTPOINT(320, 750)});
-    Node(outline, nLINE, {SHORTPOINT(100, 700), SHORTPOINT(100, 750)});
+    AddPoint(outline, nMOVE, {SHORTPOINT(100, 0), SHORTPOINT(100, 0)});
+    AddPoint(outline, nLINE, {SHORTPOINT(300, 0), SHORTPOINT(320, 0)});
+    AddPoint(outline, nLINE, {SHORTPOINT(300, 700), SHORTPOINT(320, 750)});
+    AddPoint(outline, nLINE, {SHORTPOINT(100, 700), SHORTPOINT(100, 750)});
     hints.horizontalLinks = std::make_unique<EXARRAY<HLINK>>();
     hints.verticalLinks = std::make_unique<EXARRAY<HLINK>>();
     const HLINK h(0, 3), v(0, 1);

@@ -200,6 +200,21 @@ TEST(GlyphSnapshot, RichTwoMasterGlyphRoundTrips) {
   EXPECT_EQ(SnapshotOf(g), bytes);
 }
 
+TEST(GlyphSnapshot, ReadingStopsRightAfterTheEndTag) {
+  // Callers append data of their own after the snapshot.
+  auto source = Rich();
+  Bytes bytes = SnapshotOf(*source);
+  const int32_t snapshotLength = int32_t(bytes.size());
+  bytes.push_back(0xEE);
+  bytes.push_back(0xEF);
+  BYTESTREAM s;
+  s.OpenRead(bytes.data(), int32_t(bytes.size()));
+  GLYPH g(1);
+  ASSERT_EQ(g.ReadSnapshot(s), 1);
+  EXPECT_EQ(s.GetLength(), snapshotLength);
+  EXPECT_EQ(s.ReadByte(), 0xEE);
+}
+
 TEST(GlyphSnapshot, SmallSnapshotIntoFourMasterGlyphKeepsOnlyTheImage) {
   GLYPH one(1);
   AddSquare(one, 0, 0, 10);

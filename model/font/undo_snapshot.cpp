@@ -1,0 +1,444 @@
+#include "model/font/undo_snapshot.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "model/font/font.h"
+#include "model/glyph/anchors.h"
+#include "model/glyph/glyph.h"
+#include "model/glyph/guides.h"
+#include "model/glyph/hints.h"
+#include "model/outline/bytestream.h"
+#include "model/outline/strings.h"
+
+namespace {
+
+// The stream's first capacity never goes below this.
+constexpr int32_t kMinimumCapacity = 65535;
+
+// The most Unicode values a glyph holds.
+constexpr int32_t kMaxUnicodes = 64;
+
+int32_t FontMasters(const FONT* font) {
+  const int32_t masters = font->design_space != nullptr ? font->design_space->master_count : 1;
+  return std::clamp(masters, 1, 16);
+}
+
+// ---- Glyph part ----
+
+int32_t UnicodeCount(const GLYPH& glyph) {
+  if (glyph.unicodeList != nullptr) return std::clamp(glyph.unicode, 0, kMaxUnicodes);
+  return glyph.unicode != 0 ? 1 : 0;
+}
+
+// A length and the bytes (length 0 for none).
+void WriteBlock(BYTESTREAM& stream, const void* bytes, int32_t length) {
+  if (bytes == nullptr || length < 0) length = 0;
+  stream.WriteInt(length);
+  if (length > 0) stream.WriteBytes(bytes, length);
+}
+
+void WriteText(BYTESTREAM& stream, const char* text) {
+  WriteBlock(stream, text, text != nullptr ? int32_t(std::strlen(text)) : 0);
+}
+
+void WriteGlyphPart(const GLYPH& glyph, BYTESTREAM& stream) {
+  const int32_t masters = glyph.masterCount;
+  stream.WriteByte(1);
+  glyph.WriteSnapshot(stream);
+  glyph.WriteSelection(&stream);
+  glyph.WriteFlagBits(&stream);
+  stream.WriteInt(glyph.modified);
+  // Links.
+  if (glyph.hints != nullptr && glyph.Present(0x100 | 0x200)) {
+    stream.WriteByte(1);
+    glyph.hints->WriteLinks(stream);
+  } else {
+    stream.WriteByte(0);
+  }
+  // Mask.
+  if (glyph.mask != nullptr) {
+    stream.WriteByte(1);
+    glyph.maskWeights.Write(stream);
+    glyph.mask->Write(&stream);
+    for (int32_t m = 0; m < masters; m++) {
+      stream.WriteInt(glyph.maskMetrics[m].x);
+      stream.WriteInt(glyph.maskMetrics[m].y);
+    }
+    glyph.mask->WriteSelection(&stream);
+  } else {
+    stream.WriteByte(0);
+  }
+  if (glyph.Present(0x40)) {
+    stream.WriteByte(1);
+    glyph.WriteImage(stream);
+  } else {
+    stream.WriteByte(0);
+  }
+  stream.WriteInt(int32_t(glyph.status));
+  const int32_t unicodes = UnicodeCount(glyph);
+  stream.WriteByte(unicodes);
+  for (int32_t i = 0; i < unicodes; i++) stream.WriteInt(glyph.GetUnicode(i));
+  glyph.bitmaps.Write(stream);
+  WriteText(stream, glyph.note);
+  WriteText(stream, glyph.customDict);
+  WriteBlock(stream, glyph.sketch, glyph.sketchLength);
+  stream.WriteInt(glyph.classes.count);
+  for (int32_t i = 0; i < glyph.classes.count; i++) stream.WriteInt(glyph.classes.data[i]);
+  if (glyph.anchors != nullptr) {
+    stream.WriteByte(1);
+    glyph.anchors->Write(stream);
+    glyph.anchors->WritePositions(stream, masters);
+    glyph.anchors->WriteColours(stream);
+  } else {
+    stream.WriteByte(0);
+  }
+  stream.WriteInt(glyph.mark);
+  WriteBlock(stream, glyph.customData, glyph.customDataLength);
+  stream.WriteInt(glyph.rpoint.x);
+  stream.WriteInt(glyph.rpoint.y);
+  stream.WriteInt(glyph.maskEditing != 0 ? 1 : 0);
+  for (int32_t m = 0; m < masters; m++) stream.WriteInt(glyph.vsb[m]);
+  stream.WriteInt(glyph.handleNode);
+  stream.WriteInt(glyph.handlePart);
+  if (glyph.guides != nullptr) {
+    stream.WriteByte(1);
+    glyph.guides->WriteExtras(stream);
+  } else {
+    stream.WriteByte(0);
+  }
+  stream.WriteInt(glyph.notes.count);
+  for (int32_t i = 0; i < glyph.notes.count; i++) glyph.notes.data[i].Write(stream, masters);
+}
+
+// A length read as a count of bytes that must still be in the stream.
+bool ReadLength(BYTESTREAM& stream, int32_t* length) {
+  *length = stream.ReadInt();
+  return !stream.IsOverrun() && *length >= 0 && *length <= stream.GetRemaining();
+}
+
+// A count of items each at least minBytes long.
+bool ReadCount(BYTESTREAM& stream, int32_t minBytes, int32_t* count) {
+  *count = stream.ReadInt();
+  return !stream.IsOverrun() && *count >= 0 &&
+         int64_t(*count) * minBytes <= int64_t(stream.GetRemaining());
+}
+
+// A text of the length read, as an owned copy; none for length 0.
+bool ReadText(BYTESTREAM& stream, char** text) {
+  int32_t n = 0;
+  if (!ReadLength(stream, &n)) return false;
+  if (n == 0) return true;
+  std::unique_ptr<char[]> buffer(new char[size_t(n) + 1]);
+  stream.ReadBytes(buffer.get(), n);
+  buffer[size_t(n)] = 0;
+  StrFree(text);
+  *text = StrDup(buffer.get());
+  return true;
+}
+
+// A block of the length read, as an owned copy; none for length 0.
+bool ReadBlock(BYTESTREAM& stream, uint8_t** block, int32_t* length) {
+  int32_t n = 0;
+  if (!ReadLength(stream, &n)) return false;
+  delete[] *block;
+  *block = nullptr;
+  *length = 0;
+  if (n == 0) return true;
+  *block = new uint8_t[size_t(n)];
+  stream.ReadBytes(*block, n);
+  *length = n;
+  return true;
+}
+
+// Reads the glyph part into a new glyph. *failed is set when the glyph
+// snapshot or any later field is damaged or runs past the end; a part that
+// holds no glyph gives null without failing.
+std::unique_ptr<GLYPH> ReadGlyphPart(BYTESTREAM& stream, bool* failed) {
+  *failed = false;
+  const uint8_t presence = stream.ReadByte();
+  if (stream.IsOverrun()) {
+    *failed = true;
+    return nullptr;
+  }
+  if (presence == 0) return nullptr;
+  auto glyph = std::make_unique<GLYPH>(1);
+  auto fail = [&]() {
+    *failed = true;
+    return std::unique_ptr<GLYPH>();
+  };
+  if (!glyph->ReadSnapshot(stream)) return fail();
+  const int32_t masters = glyph->masterCount;
+  if (!glyph->ReadSelection(&stream) || !glyph->ReadFlagBits(&stream)) return fail();
+  const int32_t modified = stream.ReadInt();
+  // Links.
+  if (stream.ReadByte() != 0) {
+    if (glyph->hints == nullptr) glyph->hints = new GLYPH_HINTS(masters);
+    if (!glyph->hints->ReadLinks(stream)) return fail();
+  }
+  // Mask.
+  if (stream.ReadByte() != 0) {
+    WEIGHTVECTOR weights;
+    if (!weights.Read(stream)) return fail();
+    auto mask = std::make_unique<CONTOUR>(1);
+    if (!mask->Read(&stream)) return fail();
+    SHORTPOINT metrics[16];
+    std::copy(glyph->maskMetrics, glyph->maskMetrics + 16, metrics);
+    for (int32_t m = 0; m < masters; m++) {
+      metrics[m].x = int16_t(stream.ReadInt());
+      metrics[m].y = int16_t(stream.ReadInt());
+    }
+    if (!mask->ReadSelection(&stream)) return fail();
+    glyph->maskWeights.Copy(&weights);
+    std::copy(metrics, metrics + 16, glyph->maskMetrics);
+    delete glyph->mask;
+    glyph->mask = mask.release();
+  }
+  // Background image.
+  if (stream.ReadByte() != 0 && !glyph->ReadImage(stream)) return fail();
+  glyph->status = uint32_t(stream.ReadInt());
+  const int32_t unicodes = stream.ReadByte();
+  if (stream.IsOverrun() || unicodes > kMaxUnicodes || unicodes > stream.GetRemaining())
+    return fail();
+  for (int32_t i = 0; i < unicodes; i++) glyph->AddUnicode(stream.ReadInt());
+  if (!glyph->bitmaps.Read(stream)) return fail();
+  if (!ReadText(stream, &glyph->note) || !ReadText(stream, &glyph->customDict)) return fail();
+  if (!ReadBlock(stream, &glyph->sketch, &glyph->sketchLength)) return fail();
+  int32_t classes = 0;
+  if (!ReadCount(stream, 1, &classes)) return fail();
+  glyph->classes.RemoveAll();
+  for (int32_t i = 0; i < classes; i++) {
+    const int32_t index = stream.ReadInt();
+    glyph->classes.Append(&index, 1);
+  }
+  if (stream.ReadByte() != 0) {
+    if (glyph->anchors == nullptr) glyph->anchors = new GLYPH_ANCHORS();
+    if (!glyph->anchors->Read(stream) || !glyph->anchors->ReadPositions(stream) ||
+        !glyph->anchors->ReadColours(stream))
+      return fail();
+  }
+  glyph->mark = uint16_t(stream.ReadInt());
+  if (!ReadBlock(stream, &glyph->customData, &glyph->customDataLength)) return fail();
+  glyph->rpoint.x = int16_t(stream.ReadInt());
+  glyph->rpoint.y = int16_t(stream.ReadInt());
+  glyph->maskEditing = stream.ReadInt() != 0 ? 1 : 0;
+  for (int32_t m = 0; m < masters; m++) glyph->vsb[m] = int16_t(stream.ReadInt());
+  glyph->handleNode = stream.ReadInt();
+  glyph->handlePart = stream.ReadInt();
+  if (stream.ReadByte() != 0) {
+    if (glyph->guides == nullptr) glyph->guides = new GLYPH_GUIDES(masters);
+    if (!glyph->guides->ReadExtras(stream)) return fail();
+  }
+  // Each note is at least its text length and one byte per coordinate.
+  int32_t notes = 0;
+  if (!ReadCount(stream, 1 + 2 * masters, &notes)) return fail();
+  glyph->notes.Reserve(notes);
+  for (int32_t i = 0; i < notes; i++) {
+    NOTE note;
+    if (!note.Read(stream, masters)) return fail();
+    glyph->notes.Append(&note, 1);
+  }
+  if (stream.IsOverrun()) return fail();
+  glyph->SetModified(uint32_t(modified));
+  return glyph;
+}
+
+// ---- Font context ----
+
+struct FONT_CONTEXT {
+  int32_t masters = 1;
+  std::unique_ptr<GLYPH_GUIDES> guides;  // none: the font had no guides
+  int32_t blueCount = 0;
+  int32_t blues[16][14] = {};
+  int32_t otherCount = 0;
+  int32_t others[16][10] = {};
+  int32_t metrics[16][4] = {};  // ascender, descender, x height, cap height
+  int32_t measurement = 0;
+};
+
+int32_t ClampedCount(int32_t count, int32_t most) { return std::clamp(count, 0, most); }
+
+// False for a damaged or short context. *present is false for presence 0.
+bool ParseFontContext(BYTESTREAM& stream, FONT_CONTEXT* context, bool* present) {
+  const uint8_t presence = stream.ReadByte();
+  if (stream.IsOverrun()) return false;
+  *present = presence != 0;
+  if (!*present) return true;
+  const int32_t masters = stream.ReadInt();
+  if (stream.IsOverrun() || masters < 1 || masters > 16) return false;
+  context->masters = masters;
+  if (stream.ReadByte() != 0) {
+    context->guides = std::make_unique<GLYPH_GUIDES>(masters);
+    if (!context->guides->Read(stream) || !context->guides->ReadExtras(stream)) return false;
+  }
+  context->blueCount = stream.ReadInt();
+  if (stream.IsOverrun() || context->blueCount < 0 || context->blueCount > 14) return false;
+  for (int32_t m = 0; m < masters; m++)
+    for (int32_t i = 0; i < context->blueCount; i++) context->blues[m][i] = stream.ReadInt();
+  context->otherCount = stream.ReadInt();
+  if (stream.IsOverrun() || context->otherCount < 0 || context->otherCount > 10) return false;
+  for (int32_t m = 0; m < masters; m++)
+    for (int32_t i = 0; i < context->otherCount; i++) context->others[m][i] = stream.ReadInt();
+  for (int32_t m = 0; m < masters; m++)
+    for (int32_t k = 0; k < 4; k++) context->metrics[m][k] = stream.ReadInt();
+  context->measurement = stream.ReadInt();
+  return !stream.IsOverrun();
+}
+
+// Guides with the same masters, the same values and the same names and
+// colours. (GLYPH_GUIDES::Equals takes two name records as equal only when
+// they are one record, which a freshly read copy never is.)
+bool SameGuides(const GLYPH_GUIDES& a, const GLYPH_GUIDES& b) {
+  if (a.masters != b.masters) return false;
+  for (int32_t direction : {1, 2}) {
+    const EXARRAY<SHINT>* x = a.Guides(direction);
+    const EXARRAY<SHINT>* y = b.Guides(direction);
+    if (x->count != y->count || x->multiplicity != y->multiplicity) return false;
+    const int64_t values = int64_t(x->count) * x->multiplicity;
+    for (int64_t i = 0; i < values; i++)
+      if (!(x->data[i] == y->data[i])) return false;
+    const EXARRAY<GUIDE_EXTRA*>& p = direction == 1 ? a.horizontalExtras : a.verticalExtras;
+    const EXARRAY<GUIDE_EXTRA*>& q = direction == 1 ? b.horizontalExtras : b.verticalExtras;
+    if (p.count != q.count) return false;
+    for (int32_t i = 0; i < p.count; i++) {
+      const GUIDE_EXTRA* e = p.data[i];
+      const GUIDE_EXTRA* f = q.data[i];
+      if ((e == nullptr) != (f == nullptr)) return false;
+      if (e != nullptr && (e->colour != f->colour ||
+                           std::strncmp(e->name, f->name, sizeof e->name) != 0))
+        return false;
+    }
+  }
+  return true;
+}
+
+bool HasAnyGuide(const GLYPH_GUIDES& guides) {
+  return guides.Guides(1)->count > 0 || guides.Guides(2)->count > 0;
+}
+
+uint16_t ApplyFontContext(FONT* font, FONT_CONTEXT* context) {
+  uint16_t changes = 0;
+  const int32_t masters = context->masters;
+  if (context->guides != nullptr) {
+    if (font->guides == nullptr) {
+      font->guides = context->guides.release();
+      changes |= UNDO_CHANGED_GUIDES;
+    } else {
+      if (!SameGuides(*font->guides, *context->guides)) changes |= UNDO_CHANGED_GUIDES;
+      font->guides->Assign(context->guides.get());
+    }
+  } else if (font->guides != nullptr) {
+    if (HasAnyGuide(*font->guides)) changes |= UNDO_CHANGED_GUIDES;
+    delete font->guides;
+    font->guides = nullptr;
+  }
+  if (font->info.blue_values_num != context->blueCount) changes |= UNDO_CHANGED_ZONES;
+  font->info.blue_values_num = context->blueCount;
+  if (font->info.other_blues_num != context->otherCount) changes |= UNDO_CHANGED_ZONES;
+  font->info.other_blues_num = context->otherCount;
+  for (int32_t m = 0; m < masters; m++) {
+    PS_HINTING& target = font->hinting_sets.masters[m];
+    for (int32_t i = 0; i < context->blueCount; i++) {
+      if (target.blue_values[i] != context->blues[m][i]) changes |= UNDO_CHANGED_ZONES;
+      target.blue_values[i] = context->blues[m][i];
+    }
+    for (int32_t i = 0; i < context->otherCount; i++) {
+      if (target.other_blues[i] != context->others[m][i]) changes |= UNDO_CHANGED_ZONES;
+      target.other_blues[i] = context->others[m][i];
+    }
+    int32_t* metrics[4] = {&target.ascender, &target.descender, &target.x_height,
+                           &target.cap_height};
+    for (int32_t k = 0; k < 4; k++) {
+      if (*metrics[k] != context->metrics[m][k]) changes |= UNDO_CHANGED_ZONES;
+      *metrics[k] = context->metrics[m][k];
+    }
+  }
+  if (font->measurement != context->measurement) changes |= UNDO_CHANGED_MEASUREMENT;
+  font->measurement = context->measurement;
+  return changes;
+}
+
+}  // namespace
+
+void WriteFontContext(const FONT* font, BYTESTREAM& stream) {
+  if (font == nullptr) {
+    stream.WriteByte(0);
+    return;
+  }
+  const int32_t masters = FontMasters(font);
+  stream.WriteByte(1);
+  stream.WriteInt(masters);
+  if (font->guides != nullptr) {
+    stream.WriteByte(1);
+    font->guides->Write(stream);
+    font->guides->WriteExtras(stream);
+  } else {
+    stream.WriteByte(0);
+  }
+  const int32_t blues = ClampedCount(font->info.blue_values_num, 14);
+  stream.WriteInt(blues);
+  for (int32_t m = 0; m < masters; m++)
+    for (int32_t i = 0; i < blues; i++) stream.WriteInt(font->hinting_sets.masters[m].blue_values[i]);
+  const int32_t others = ClampedCount(font->info.other_blues_num, 10);
+  stream.WriteInt(others);
+  for (int32_t m = 0; m < masters; m++)
+    for (int32_t i = 0; i < others; i++) stream.WriteInt(font->hinting_sets.masters[m].other_blues[i]);
+  for (int32_t m = 0; m < masters; m++) {
+    const PS_HINTING& h = font->hinting_sets.masters[m];
+    stream.WriteInt(h.ascender);
+    stream.WriteInt(h.descender);
+    stream.WriteInt(h.x_height);
+    stream.WriteInt(h.cap_height);
+  }
+  stream.WriteInt(font->measurement);
+}
+
+bool ReadFontContext(FONT* font, BYTESTREAM& stream, uint16_t* changes) {
+  if (changes != nullptr) *changes = 0;
+  FONT_CONTEXT context;
+  bool present = false;
+  if (!ParseFontContext(stream, &context, &present)) return false;
+  if (font == nullptr || !present || context.masters != FontMasters(font)) return true;
+  const uint16_t bits = ApplyFontContext(font, &context);
+  if (changes != nullptr) *changes = bits;
+  return true;
+}
+
+uint8_t* WriteUndoSnapshot(const FONT* font, const GLYPH* glyph, int32_t* length) {
+  *length = 0;
+  if (glyph == nullptr) return nullptr;
+  const int64_t wanted = int64_t(4) * glyph->nodeCount * glyph->masterCount;
+  BYTESTREAM stream;
+  stream.OpenWrite(int32_t(std::clamp<int64_t>(wanted, kMinimumCapacity, INT32_MAX / 2)));
+  stream.growable = 1;
+  WriteGlyphPart(*glyph, stream);
+  WriteFontContext(font, stream);
+  if (stream.IsOverrun()) return nullptr;
+  const int32_t used = stream.GetLength();
+  uint8_t* block = new (std::nothrow) uint8_t[size_t(used)];
+  if (block == nullptr) return nullptr;
+  std::memcpy(block, stream.GetStart(), size_t(used));
+  *length = used;
+  return block;
+}
+
+GLYPH* ReadUndoSnapshot(FONT* font, const uint8_t* block, int32_t length, uint16_t* changes) {
+  if (changes != nullptr) *changes = 0;
+  if (block == nullptr || length <= 0) return nullptr;
+  BYTESTREAM stream;
+  stream.OpenRead(block, length);
+  bool failed = false;
+  std::unique_ptr<GLYPH> glyph = ReadGlyphPart(stream, &failed);
+  if (failed) return nullptr;
+  // The whole context is checked before anything of the font changes.
+  FONT_CONTEXT context;
+  bool present = false;
+  if (!ParseFontContext(stream, &context, &present)) return nullptr;
+  if (font != nullptr && present && context.masters == FontMasters(font)) {
+    const uint16_t bits = ApplyFontContext(font, &context);
+    if (changes != nullptr) *changes = bits;
+  }
+  return glyph.release();
+}
