@@ -1,6 +1,6 @@
 // Writing and reading a whole native font file: a generated font of 20,000
-// two-master glyphs (each with two contours, a name, a Unicode value, hints
-// and a few kerning pairs). Each benchmark also reports the peak resident
+// two-master glyphs (each with two contours, a name, a Unicode value, two
+// hints and three kerning pairs). Each benchmark also reports the peak resident
 // memory that one operation adds (peak_MB), measured in a fresh process.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -53,6 +53,11 @@ std::unique_ptr<FONT> MakeFont() {
     for (int32_t m = 0; m < kMasters; ++m) glyph->advance[m] = SHORTPOINT{int16_t(500 + 40 * m), 0};
     AddContour(glyph, 50, 0, 400, 30);
     AddContour(glyph, 150, 100, 200, 20);
+    glyph->hints = new GLYPH_HINTS(kMasters);
+    for (int32_t m = 0; m < kMasters; ++m) {
+      glyph->hints->horizontalHints->At(0)[m] = SHINT(0, 80 + m);
+      glyph->hints->verticalHints->At(0)[m] = SHINT(50, 90 + m);
+    }
     for (int32_t k = 1; k <= 3; ++k) {
       int32_t right = (i + k * 7) % kGlyphs;
       glyph->kernPairs.Append(&right, 1);
