@@ -322,6 +322,9 @@ bool VFB_GLYPH_RECORDS_READER::ReadRecord(VFB_READER& r, uint16_t tag, uint32_t 
       r.Fail();
       return false;
     }
+    // The writer leaves the flags record out when the flags are 0, so a
+    // glyph without one has the flags 0, not those of a new glyph.
+    glyph->status = 0;
     GLYPH* g = glyph.get();
     glyphs.Append(&g, 1);
     glyph.release();

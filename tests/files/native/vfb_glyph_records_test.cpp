@@ -212,6 +212,17 @@ TEST(VfbGlyphRecords, OptionalRecordsOnlyWhenPresent) {
   EXPECT_FALSE(Has(tags, 2012));
 }
 
+TEST(VfbGlyphRecords, FlagsComeBackAsWrittenWithOrWithoutTheirRecord) {
+  for (uint32_t flags : {0u, GLYPH_STATUS_INITIAL, 0x00000001u}) {
+    GLYPH g(1);
+    g.status = flags;
+    OwnedList read;
+    ASSERT_TRUE(ReadAll(WriteGlyphs({&g}), read.list));
+    ASSERT_EQ(read.list.count, 1);
+    EXPECT_EQ(read.list.data[0]->status, flags) << std::hex << flags;
+  }
+}
+
 TEST(VfbGlyphRecords, UnicodeValuesSplitBySize) {
   GLYPH g(1);
   g.AddUnicode(0x41);
