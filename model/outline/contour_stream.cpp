@@ -126,6 +126,14 @@ int32_t CONTOUR::Read(BYTESTREAM* stream) {
 
 void CONTOUR::ValidateAlignment() {
   if (data == nullptr || nodeCount <= 0) return;
+  // Off-curve points before a curve become lines first, so that the
+  // alignment rules below see the final node types and a second pass over
+  // the result changes nothing.
+  NODE* before = nullptr;
+  ForEachNode(*this, [&](int32_t, NODE* node) {
+    if (node->IsType(nCURVE) && before != nullptr && before->IsType(nOFF)) before->header = nLINE;
+    before = node;
+  });
   NODE* q = nullptr;                         // the previous node
   NODE* r = reinterpret_cast<NODE*>(data);   // the current contour's move node
   int32_t rIndex = 0;
@@ -143,8 +151,6 @@ void CONTOUR::ValidateAlignment() {
       endContour();
       r = node;
       rIndex = i;
-    } else if (node->IsType(nCURVE) && q != nullptr && q->IsType(nOFF)) {
-      q->header = nLINE;
     }
     q = node;
   });

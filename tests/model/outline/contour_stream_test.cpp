@@ -210,9 +210,7 @@ TEST_P(ContourStreamMasters, RoundTrip) {
   const int32_t masters = GetParam();
   CONTOUR c(masters);
   RandomOutline(c, uint32_t(masters));
-  // Reading validates the alignment; compare like with like (a second pass
-  // settles the nodes before off-curve points that became lines).
-  c.ValidateAlignment();
+  // Reading validates the alignment; compare like with like.
   c.ValidateAlignment();
   const Bytes bytes = Written(c);
 
@@ -325,6 +323,9 @@ TEST(ContourStream, ValidateAlignment) {
       {"an off-curve point before a curve becomes a plain line",
        {{nMOVE, {0, 0}}, {nOFF | nSMOOTH | nSELECTED | nFLAG1, {5, 5}}, {nCURVE, {0, 0}}},
        {nMOVE, nLINE, nCURVE}},
+      {"a node before an off-curve point that becomes a line loses its alignment",
+       {{nMOVE, {0, 0}}, {nLINE | nSMOOTH, {10, 0}}, {nOFF, {5, 5}}, {nCURVE, {0, 0}}},
+       {nMOVE, nLINE, nLINE, nCURVE}},
       {"ends of a contour not closed explicitly",
        {{nMOVE | nSMOOTH, {0, 0}}, {nCURVE, {10, 0}}, {nOFF | nSMOOTH, {10, 10}},
         {nMOVE | nSMOOTH, {50, 50}}, {nLINE, {60, 50}}},
@@ -341,6 +342,8 @@ TEST(ContourStream, ValidateAlignment) {
     std::vector<uint16_t> headers;
     for (int32_t i = 0; i < c.nodeCount; i++) headers.push_back(c.GetNode(i)->header);
     EXPECT_EQ(headers, k.after);
+    c.ValidateAlignment();  // what a file read back from this outline gets
+    for (int32_t i = 0; i < c.nodeCount; i++) EXPECT_EQ(c.GetNode(i)->header, headers[size_t(i)]) << i;
   }
 }
 
