@@ -115,8 +115,14 @@ __POINT<int32_t, int32_t> WEIGHTVECTOR::BlendLongPoint(
 
 void WEIGHTVECTOR::Write(BYTESTREAM& stream) const {
   stream.WriteInt(count);
-  for (int32_t i = 0; i < Masters(count); i++)
-    stream.WriteInt(TruncateToInt(std::trunc(x[i] * kWeightUnit)));
+  for (int32_t i = 0; i < Masters(count); i++) {
+    // Truncated toward zero; a product within a hair of a whole number is
+    // that number, so a weight read from a stream writes back unchanged
+    // (n / 1e8 * 1e8 can fall just below n).
+    const double v = x[i] * kWeightUnit;
+    const double nearest = std::round(v);
+    stream.WriteInt(TruncateToInt(std::fabs(v - nearest) < 1e-6 ? nearest : std::trunc(v)));
+  }
 }
 
 bool WEIGHTVECTOR::Read(BYTESTREAM& stream) {

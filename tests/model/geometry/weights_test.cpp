@@ -155,6 +155,29 @@ TEST(WeightVector, AThirdComesBackTruncated) {
   EXPECT_EQ(r.x[1], 66666666 / 100000000.0);
 }
 
+TEST(WeightVector, StoredWeightsWriteBackUnchanged) {
+  // n / 1e8 * 1e8 falls just below n for many n (25000077 among them);
+  // a weight read from a stream must still write back as the same n.
+  for (int32_t n : {25000077, 1, 7, 99999999, 100000000, -25000077, 33333333, 2147483647}) {
+    WEIGHTVECTOR v(1);
+    v.x[0] = n / 100000000.0;
+    const std::vector<uint8_t> bytes = Written(v);
+    BYTESTREAM s;
+    s.OpenRead(bytes.data(), int32_t(bytes.size()));
+    s.ReadInt();
+    EXPECT_EQ(s.ReadInt(), n);
+  }
+  for (int32_t n = 0; n <= 100000000; n += 9973) {
+    WEIGHTVECTOR v(1);
+    v.x[0] = n / 100000000.0;
+    const std::vector<uint8_t> bytes = Written(v);
+    BYTESTREAM s;
+    s.OpenRead(bytes.data(), int32_t(bytes.size()));
+    s.ReadInt();
+    ASSERT_EQ(s.ReadInt(), n);
+  }
+}
+
 TEST(WeightVector, HostileStreamsChangeNothing) {
   std::vector<uint8_t> good = Written(Weights({0.25, 0.75}));
   std::vector<std::vector<uint8_t>> bad = {
