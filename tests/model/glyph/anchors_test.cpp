@@ -8,29 +8,16 @@
 
 #include "model/geometry/weights.h"
 #include "model/outline/bytestream.h"
+#include "tests/model/stream_bytes.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using stream_test::Bytes;
 
-Bytes Written(const BYTESTREAM& s) { return Bytes(s.GetStart(), s.GetStart() + s.GetLength()); }
+using stream_test::Written;
 
-struct Input {
-  Bytes bytes;
-  BYTESTREAM stream;
-  explicit Input(Bytes b) : bytes(std::move(b)) {
-    stream.OpenRead(bytes.data(), int32_t(bytes.size()));
-  }
-};
-
-struct Builder {
-  BYTESTREAM s;
-  Builder() { s.growable = 1; }
-  Builder& Int(int32_t v) { s.WriteInt(v); return *this; }
-  Builder& Str(const char* t) { s.WriteString(t); return *this; }
-  Bytes Done() const { return Written(s); }
-};
-
+using stream_test::Input;
+using stream_test::Builder;
 void AddAnchor(GLYPH_ANCHORS& g, const char* name, int16_t x = 0, int16_t y = 0) {
   OTANCHOR a;
   std::strncpy(a.name, name, OTANCHOR::kNameChars);

@@ -9,32 +9,16 @@
 
 #include "model/image/image.h"
 #include "model/outline/bytestream.h"
+#include "tests/model/stream_bytes.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using stream_test::Bytes;
 
-Bytes Written(const BYTESTREAM& s) { return Bytes(s.GetStart(), s.GetStart() + s.GetLength()); }
+using stream_test::Written;
 
-// A stream over an exact-size copy of the bytes, so that reads past the end
-// are caught.
-struct Input {
-  Bytes bytes;
-  BYTESTREAM stream;
-  explicit Input(Bytes b) : bytes(std::move(b)) {
-    stream.OpenRead(bytes.data(), int32_t(bytes.size()));
-  }
-};
-
-// Builds stream bytes from a list of ints and raw bytes.
-struct Builder {
-  BYTESTREAM s;
-  Builder() { s.growable = 1; }
-  Builder& Int(int32_t v) { s.WriteInt(v); return *this; }
-  Builder& Byte(int32_t v) { s.WriteByte(v); return *this; }
-  Bytes Done() const { return Written(s); }
-};
-
+using stream_test::Input;
+using stream_test::Builder;
 // --- TrueType data -------------------------------------------------------------
 
 void Fill(GLYPH_TTDATA& t) {

@@ -9,15 +9,16 @@
 #include "model/glyph/guides.h"
 #include "model/outline/bytestream.h"
 #include "tests/model/glyph/glyph_fixture.h"
+#include "tests/model/stream_bytes.h"
 
 using glyph_test::AddSquare;
 using glyph_test::Node;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using stream_test::Bytes;
 
-Bytes Written(const BYTESTREAM& s) { return Bytes(s.GetStart(), s.GetStart() + s.GetLength()); }
+using stream_test::Written;
 
 TEST(GlyphPayloads, OutlineHeaderCountsBytesOfTheNodeStream) {
   CONTOUR c(2);

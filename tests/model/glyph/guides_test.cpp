@@ -9,31 +9,18 @@
 #include "model/geometry/weights.h"
 #include "model/glyph/viewport.h"
 #include "model/outline/bytestream.h"
+#include "tests/model/stream_bytes.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using stream_test::Bytes;
 
 constexpr uint32_t kShowGuides = 0x40000;
 
-Bytes Written(const BYTESTREAM& s) { return Bytes(s.GetStart(), s.GetStart() + s.GetLength()); }
+using stream_test::Written;
 
-struct Input {
-  Bytes bytes;
-  BYTESTREAM stream;
-  explicit Input(Bytes b) : bytes(std::move(b)) {
-    stream.OpenRead(bytes.data(), int32_t(bytes.size()));
-  }
-};
-
-struct Builder {
-  BYTESTREAM s;
-  Builder() { s.growable = 1; }
-  Builder& Int(int32_t v) { s.WriteInt(v); return *this; }
-  Builder& Str(const char* t) { s.WriteString(t); return *this; }
-  Bytes Done() const { return Written(s); }
-};
-
+using stream_test::Input;
+using stream_test::Builder;
 // Appends a guide given per master, with an optional name.
 void AddGuide(GLYPH_GUIDES& g, int32_t direction, std::vector<SHINT> perMaster,
               const char* name = nullptr, int32_t colour = -1) {

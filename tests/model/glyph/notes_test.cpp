@@ -9,22 +9,16 @@
 #include "model/geometry/weights.h"
 #include "model/outline/bytestream.h"
 #include "model/outline/strings.h"
+#include "tests/model/stream_bytes.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using stream_test::Bytes;
 using LongPoint = __POINT<int32_t, int32_t>;
 
-Bytes Written(const BYTESTREAM& s) { return Bytes(s.GetStart(), s.GetStart() + s.GetLength()); }
+using stream_test::Written;
 
-struct Input {
-  Bytes bytes;
-  BYTESTREAM stream;
-  explicit Input(Bytes b) : bytes(std::move(b)) {
-    stream.OpenRead(bytes.data(), int32_t(bytes.size()));
-  }
-};
-
+using stream_test::Input;
 // A note that frees its text when the test is done with it.
 struct ScopedNote : NOTE {
   ~ScopedNote() { FreeText(); }

@@ -8,10 +8,11 @@
 
 #include "model/image/packed_image_stream.h"
 #include "model/outline/bytestream.h"
+#include "tests/model/stream_bytes.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using stream_test::Bytes;
 
 // An image whose whole buffer is exactly these bytes (an even count: one row
 // of count * 8 pixels).
@@ -148,7 +149,7 @@ TEST(PackedImageTest, UnpackRefusesSidesBeyondTheLimit) {
 
 // --- the stream form ---------------------------------------------------------
 
-Bytes Written(const BYTESTREAM& s) { return Bytes(s.GetStart(), s.GetStart() + s.GetLength()); }
+using stream_test::Written;
 
 TEST(PackedImageStreamTest, RoundTripKeepsTheImage) {
   IMAGE image;

@@ -12,15 +12,15 @@ using namespace contour_test;
 
 namespace {
 
-struct Spec {
+struct NodeDesc {
   uint16_t header;
   int16_t x, y;
 };
 
 // Nodes of one position in every master and point.
-std::unique_ptr<CONTOUR> Outline(int32_t masters, std::initializer_list<Spec> nodes) {
+std::unique_ptr<CONTOUR> Outline(int32_t masters, std::initializer_list<NodeDesc> nodes) {
   auto c = std::make_unique<CONTOUR>(masters);
-  for (const Spec& n : nodes) {
+  for (const NodeDesc& n : nodes) {
     NODE_BUFFER b = Flat(masters, n.header, n.x, n.y);
     c->AddNode(b.Node());
   }
