@@ -12,12 +12,11 @@
 
 namespace {
 
+using stream_test::Builder;
 using stream_test::Bytes;
-
+using stream_test::Input;
 using stream_test::Written;
 
-using stream_test::Input;
-using stream_test::Builder;
 void AddAnchor(GLYPH_ANCHORS& g, const char* name, int16_t x = 0, int16_t y = 0) {
   OTANCHOR a;
   std::strncpy(a.name, name, OTANCHOR::kNameChars);

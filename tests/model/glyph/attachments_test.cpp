@@ -13,12 +13,11 @@
 
 namespace {
 
+using stream_test::Builder;
 using stream_test::Bytes;
-
+using stream_test::Input;
 using stream_test::Written;
 
-using stream_test::Input;
-using stream_test::Builder;
 // --- TrueType data -------------------------------------------------------------
 
 void Fill(GLYPH_TTDATA& t) {

@@ -13,14 +13,13 @@
 
 namespace {
 
+using stream_test::Builder;
 using stream_test::Bytes;
+using stream_test::Input;
+using stream_test::Written;
 
 constexpr uint32_t kShowGuides = 0x40000;
 
-using stream_test::Written;
-
-using stream_test::Input;
-using stream_test::Builder;
 // Appends a guide given per master, with an optional name.
 void AddGuide(GLYPH_GUIDES& g, int32_t direction, std::vector<SHINT> perMaster,
               const char* name = nullptr, int32_t colour = -1) {

@@ -13,12 +13,11 @@
 
 namespace {
 
-using stream_test::Bytes;
 using LongPoint = __POINT<int32_t, int32_t>;
-
+using stream_test::Bytes;
+using stream_test::Input;
 using stream_test::Written;
 
-using stream_test::Input;
 // A note that frees its text when the test is done with it.
 struct ScopedNote : NOTE {
   ~ScopedNote() { FreeText(); }
