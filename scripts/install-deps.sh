@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-fonttools python3-numpy fonts-dejavu-core fonts-urw-base35 libcairo2-dev
+  python3 python3-fonttools python3-numpy fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35 libcairo2-dev
   xvfb xauth
   # regenerating data/ (scripts/gen_data_files.py)
   unicode-data
