@@ -8,7 +8,7 @@
 #include "files/data_folder_scan.h"
 #include "model/font/font.h"
 #include "model/options/options.h"
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 
 namespace {
 

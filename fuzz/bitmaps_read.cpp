@@ -7,7 +7,7 @@
 
 #include "model/glyph/attachments.h"
 #include "model/image/image.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // must never read outside the data, must report a read past the end as an
 // overrun, and every number it decodes must encode back to a stream that
 // reads the same value.
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/geometry/rect.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 #include "model/outline/contour.h"
 
 namespace {

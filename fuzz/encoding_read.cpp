@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "model/data/encoding.h"
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DATA_LINES lines;

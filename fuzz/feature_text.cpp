@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/layout/ot_data.h"
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 
 namespace {
 

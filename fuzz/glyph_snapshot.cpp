@@ -7,7 +7,7 @@
 
 #include "model/glyph/glyph.h"
 #include "model/glyph/hints.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/glyph/guides.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 namespace {
 

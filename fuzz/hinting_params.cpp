@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/options/hinting_params.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 16)) return 0;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/font/mm_design_space.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "model/glyph/notes.h"
-#include "model/outline/bytestream.h"
-#include "model/outline/strings.h"
+#include "model/base/bytestream.h"
+#include "model/base/strings.h"
 
 namespace {
 

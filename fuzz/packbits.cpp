@@ -11,7 +11,7 @@
 #include "model/image/image.h"
 #include "model/image/packed_image.h"
 #include "model/image/packed_image_stream.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 namespace {
 

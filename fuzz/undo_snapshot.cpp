@@ -10,7 +10,7 @@
 #include "model/font/undo_snapshot.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/guides.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 namespace {
 

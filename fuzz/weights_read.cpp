@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "model/geometry/weights.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;

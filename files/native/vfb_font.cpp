@@ -29,7 +29,7 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/guides.h"
 #include "model/options/hinting_params.h"
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 #include "platform/core/file_helpers.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "model/data/encoding.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 
 using vfb::GetDouble;
 using vfb::GetI32;

@@ -14,8 +14,8 @@
 #include "files/native/vfb_writer.h"
 #include "model/glyph/guides.h"
 #include "model/glyph/hints.h"
-#include "model/outline/bytestream.h"
-#include "model/outline/strings.h"
+#include "model/base/bytestream.h"
+#include "model/base/strings.h"
 
 using vfb_bytes::GetDouble;
 using vfb_bytes::GetLe;

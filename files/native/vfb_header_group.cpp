@@ -12,8 +12,8 @@
 #include "model/font/font.h"
 #include "model/font/tt_custom_table.h"
 #include "model/layout/ot_data.h"
-#include "model/outline/bytestream.h"
-#include "model/outline/strings.h"
+#include "model/base/bytestream.h"
+#include "model/base/strings.h"
 
 using vfb::GetI32;
 using vfb::GetU16;

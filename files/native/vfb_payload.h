@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "files/native/vfb_records.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 namespace vfb {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "formats/truetype/ttf_file.h"
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 class TTF_FILE;
 class FONT;

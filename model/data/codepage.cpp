@@ -4,7 +4,7 @@
 #include <cstring>
 #include <set>
 
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 
 namespace {
 

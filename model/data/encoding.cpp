@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 #include "model/text/nametable.h"
 
 namespace {

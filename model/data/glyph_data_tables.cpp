@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 
 namespace {
 

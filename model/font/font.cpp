@@ -10,7 +10,7 @@
 #include "model/glyph/guides.h"
 #include "model/layout/ot_data.h"
 #include "model/outline/contour.h"
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 
 namespace {
 

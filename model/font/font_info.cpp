@@ -4,7 +4,7 @@
 
 #include "model/options/options.h"
 #include "model/geometry/rounding.h"
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 
 char* FONT_INFO::* const FONT_INFO::kTexts[25] = {
     &FONT_INFO::version,          &FONT_INFO::notice,          &FONT_INFO::font_name,

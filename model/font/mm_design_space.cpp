@@ -5,8 +5,8 @@
 #include <string>
 
 #include "model/geometry/rounding.h"
-#include "model/outline/bytestream.h"
-#include "model/outline/strings.h"
+#include "model/base/bytestream.h"
+#include "model/base/strings.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 
 TT_CUSTOM_TABLE::~TT_CUSTOM_TABLE() { delete[] data; }
 

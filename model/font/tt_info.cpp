@@ -6,7 +6,7 @@
 #include "model/font/mac_date.h"
 #include "model/options/options.h"
 #include "model/geometry/rounding.h"
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 
 namespace {
 

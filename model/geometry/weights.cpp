@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "model/geometry/rounding.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 namespace {
 

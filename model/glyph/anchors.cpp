@@ -7,7 +7,7 @@
 #include "model/geometry/rounding.h"
 #include "model/geometry/weights.h"
 #include "model/glyph/master_positions.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 namespace {
 

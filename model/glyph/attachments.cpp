@@ -6,7 +6,7 @@
 #include "model/geometry/rounding.h"
 #include "model/image/image.h"
 #include "model/image/packed_image_stream.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "model/glyph/fa_list.h"
 #include "model/glyph/hints.h"
 #include "model/outline/contour_reverse.h"
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 
 GLYPH::GLYPH(int32_t masterCount) : CONTOUR(masterCount) {
   // Members that InitFields leaves alone start empty here.

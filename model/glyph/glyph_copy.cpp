@@ -9,7 +9,7 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/hints.h"
 #include "model/options/options.h"
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 
 namespace {
 

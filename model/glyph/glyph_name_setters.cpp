@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "model/glyph/glyph.h"
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 
 void GLYPH::SetName(const char* text, int32_t update) {
   // The text may be the glyph's own name: take the copy before anything is

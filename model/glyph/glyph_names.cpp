@@ -9,7 +9,7 @@
 #include <new>
 
 #include "model/glyph/glyph.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 #include "model/text/char_classes.h"
 #include "model/text/nametable.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 namespace {
 

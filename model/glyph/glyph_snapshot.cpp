@@ -14,7 +14,7 @@
 #include "model/glyph/guides.h"
 #include "model/glyph/hints.h"
 #include "model/image/packed_image_stream.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 namespace {
 

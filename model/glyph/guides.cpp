@@ -9,7 +9,7 @@
 #include "model/geometry/rounding.h"
 #include "model/geometry/weights.h"
 #include "model/glyph/viewport.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 namespace {
 

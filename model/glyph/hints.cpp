@@ -6,7 +6,7 @@
 #include "model/geometry/rounding.h"
 #include "model/geometry/weights.h"
 #include "model/glyph/guides.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "model/geometry/rounding.h"
 #include "model/geometry/weights.h"
 #include "model/glyph/master_positions.h"
-#include "model/outline/bytestream.h"
-#include "model/outline/strings.h"
+#include "model/base/bytestream.h"
+#include "model/base/strings.h"
 
 NOTE::NOTE() : text(nullptr) {
   for (auto& p : positions) p = {0, 0};

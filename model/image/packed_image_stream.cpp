@@ -2,7 +2,7 @@
 
 #include "model/image/image.h"
 #include "model/image/packed_image.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 void WritePackedImage(const IMAGE& image, BYTESTREAM& stream) {
   PACKEDIMAGE packed(image);

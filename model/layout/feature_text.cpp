@@ -6,7 +6,7 @@
 
 #include "model/layout/ot_data.h"
 #include "model/layout/ot_tag.h"
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "model/geometry/rounding.h"
 #include "model/options/options.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 namespace {
 

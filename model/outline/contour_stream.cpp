@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 #include "model/outline/contour.h"
 #include "model/outline/contour_walk.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 #include "tests/files/data_test_support.h"
 
 namespace {

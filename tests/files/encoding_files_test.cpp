@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "files/encoding_list.h"
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 #include "tests/files/data_test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 namespace stream_test {
 

@@ -16,7 +16,7 @@
 #include "model/glyph/hints.h"
 #include "model/layout/ot_data.h"
 #include "model/options/hinting_params.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 namespace font_compare {
 

@@ -18,7 +18,7 @@
 #include "model/glyph/hints.h"
 #include "model/layout/ot_data.h"
 #include "model/options/hinting_params.h"
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 
 namespace rich_font {
 

@@ -16,7 +16,7 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/guides.h"
 #include "model/glyph/hints.h"
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 #include "tests/files/native/rich_font.h"
 #include "tests/support/temp_files.h"
 

@@ -6,7 +6,7 @@
 #include "files/native/vfb_reader.h"
 #include "files/native/vfb_writer.h"
 #include "formats/truetype/ttf_file.h"
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 #include "tests/support/temp_files.h"
 
 namespace {

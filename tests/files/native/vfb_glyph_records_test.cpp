@@ -15,7 +15,7 @@
 #include "model/glyph/anchors.h"
 #include "model/glyph/guides.h"
 #include "model/glyph/hints.h"
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "model/data/encoding.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 #include "tests/files/native/vfb_test_support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "model/font/font.h"
 #include "model/font/tt_custom_table.h"
 #include "model/layout/ot_data.h"
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 #include "tests/files/native/vfb_test_support.h"
 
 using namespace vfbtest;

@@ -9,7 +9,7 @@
 #include "files/native/vfb_records.h"
 #include "model/data/encoding.h"
 #include "model/font/font.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 namespace vfbtest {
 

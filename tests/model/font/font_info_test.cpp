@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "model/options/options.h"
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "model/glyph/glyph.h"
 #include "model/layout/ot_data.h"
 #include "model/options/hinting_params.h"
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 #include "platform/core/messages.h"
 #include "tests/support/recording_window.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 namespace {
 

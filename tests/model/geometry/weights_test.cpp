@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/image/image.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 #include "tests/model/stream_bytes.h"
 
 namespace {

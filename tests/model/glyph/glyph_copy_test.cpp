@@ -8,7 +8,7 @@
 #include "model/glyph/guides.h"
 #include "model/glyph/hints.h"
 #include "model/options/options.h"
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 #include "tests/model/glyph/glyph_fixture.h"
 
 using glyph_test::AddSquare;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "model/glyph/glyph.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 #include "model/text/nametable.h"
 
 namespace {

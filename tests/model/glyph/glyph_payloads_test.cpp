@@ -7,7 +7,7 @@
 
 #include "model/glyph/glyph.h"
 #include "model/glyph/guides.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 #include "tests/model/glyph/glyph_fixture.h"
 #include "tests/model/stream_bytes.h"
 

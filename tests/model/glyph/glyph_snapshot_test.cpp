@@ -10,7 +10,7 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/guides.h"
 #include "model/glyph/hints.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 #include "tests/model/glyph/glyph_fixture.h"
 
 using glyph_test::AddSquare;

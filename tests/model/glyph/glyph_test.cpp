@@ -9,7 +9,7 @@
 #include "model/glyph/anchors.h"
 #include "model/glyph/fa_list.h"
 #include "model/glyph/hints.h"
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 #include "tests/model/glyph/glyph_fixture.h"
 
 using glyph_test::AddSquare;

@@ -8,7 +8,7 @@
 
 #include "model/geometry/weights.h"
 #include "model/glyph/viewport.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 #include "tests/model/stream_bytes.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/geometry/weights.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 namespace {
 

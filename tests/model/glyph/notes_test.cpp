@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "model/geometry/weights.h"
-#include "model/outline/bytestream.h"
-#include "model/outline/strings.h"
+#include "model/base/bytestream.h"
+#include "model/base/strings.h"
 #include "tests/model/stream_bytes.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/image/packed_image_stream.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 #include "tests/model/stream_bytes.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/options/options.h"
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 namespace {
 

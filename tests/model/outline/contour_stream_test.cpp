@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 #include "model/outline/contour.h"
 #include "tests/model/outline/contour_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 //   int_encoding_dump encode   reads decimal values, prints "value hex"
 //   int_encoding_dump decode   reads hex byte strings, prints
 //                              "value used overrun" as ReadInt sees them
-#include "model/outline/bytestream.h"
+#include "model/base/bytestream.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "model/outline/strings.h"
+#include "model/base/strings.h"
 
 #include <cstring>
 
