@@ -77,8 +77,9 @@ void TTGLYPH::Reset() {
   pointCount = contourCount = 0;
   instructionLength = 0;
   componentCount = 0;
-  postName.reset();
-  SetPostName("null");
+  // A new glyph is named "null": standard index 1, so that a font of only
+  // new names writes no name strings.
+  postName = std::make_unique<TTPostName>(int16_t{1});
   state = TT_STATE_NEW;
 }
 

@@ -37,6 +37,14 @@ const char* const kStandardNames[258] = {
     "onesuperior", "twosuperior", "threesuperior", "onehalf", "onequarter", "threequarters", "franc", "Gbreve",
     "gbreve", "Idot", "Scedilla", "scedilla", "Cacute", "cacute", "Ccaron", "ccaron", "dslash"};
 
+// Indexes this program spells unlike the published order.
+bool IsOwnSpelling(int32_t index) {
+  switch (index) {
+    case 1: case 2: case 168: case 172: case 195: case 218: case 250: case 257: return true;
+    default: return false;
+  }
+}
+
 // The longest name a version-2 string can carry: its length is one byte.
 constexpr size_t kMaxNameLength = 255;
 
@@ -157,12 +165,16 @@ int32_t postTABLE::BuildNames(std::string& area) {
     TTGLYPH* glyph = font->GetGlyph(i);
     if (!glyph->HasOwnPostName()) continue;
     const std::string& text = glyph->GetPostName()->GetText();
+    // Only names spelled as other readers spell the index may become that
+    // index: a glyph of its own named "null", "middot" or "increment" keeps
+    // that name, not the one a reader gives index 1, 195 or 168. A new
+    // glyph's "null" is the standard index 1, not a text.
     int32_t match = -1;
     for (int32_t j = 0; j < 258 && match < 0; ++j)
-      if (text == kStandardNames[j]) match = j;
+      if (text == kStandardNames[j] && !IsOwnSpelling(j)) match = j;
     if (match >= 0) {
       glyph->GetPostName()->SetIndex(static_cast<int16_t>(match));
-      if (match != 1) named = true;
+      named = true;
     } else {
       named = true;
     }

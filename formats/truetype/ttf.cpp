@@ -341,7 +341,7 @@ TTGLYPH* TTF::AddGlyph(const char* name, const TT_GLYPH_VALUES& values) {
   TTGLYPH* added = glyph.get();
   glyf->AppendChanged(std::move(glyph));
   if (auto* hdmx = dynamic_cast<hdmxTABLE*>(GetTable(TT_KIND_hdmx))) hdmx->AddGlyphWidths(added);
-  added->SetPostName(name);
+  if (name) added->SetPostName(name);
   state = TT_STATE_CHANGED;
   return added;
 }

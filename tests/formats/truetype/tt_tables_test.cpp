@@ -950,7 +950,10 @@ TEST(TtPost, WritesVersionTwoOnlyForNamesOutsideTheStandardList) {
   const std::vector<Case> cases = {
       {{".notdef", "A", "Delta", "macron"}, 0x00020000, {0, 36, 258, 259}},
       {{".notdef", "A", "B"}, 0x00030000, {0, 36, 37}},
-      {{"null", "null"}, 0x00030000, {1, 1}},
+      {{nullptr, nullptr}, 0x00030000, {1, 1}},  // new glyphs keep "null"
+      // A glyph of its own named "null" or "middot" keeps its name: other
+      // readers give indexes 1 and 195 other names.
+      {{".notdef", "null", "middot"}, 0x00020000, {0, 258, 259}},
   };
   for (const Case& c : cases) {
     TTF font;
@@ -960,7 +963,7 @@ TEST(TtPost, WritesVersionTwoOnlyForNamesOutsideTheStandardList) {
     EXPECT_EQ(Get32(out.GetData()), c.version);
     for (size_t i = 0; i < c.indexes.size(); ++i)
       EXPECT_EQ(font.GetGlyph(static_cast<int32_t>(i))->GetPostName()->index, c.indexes[i]);
-    if (c.version == 0x00020000) {
+    if (c.version == 0x00020000 && c.names.size() == 4) {
       EXPECT_EQ(out.Length(), 34 + 8 + 13);
       EXPECT_EQ(std::string(reinterpret_cast<char*>(out.GetData()) + 42, 13), std::string("\x05" "Delta\x06" "macron"));
     }
