@@ -1,4 +1,5 @@
 // Which class reads each table kind.
+#include "formats/truetype/tt_cmap.h"
 #include "formats/truetype/tt_device.h"
 #include "formats/truetype/tt_glyph.h"
 #include "formats/truetype/tt_metrics.h"
@@ -10,6 +11,7 @@ std::unique_ptr<TTF_TABLE> CreateTable(int32_t kind, TTF* font, int32_t length, 
     case TT_KIND_LTSH: return std::make_unique<ltshTABLE>(font, length, sum, offset);
     case TT_KIND_PCLT: return std::make_unique<pcltTABLE>(font, length, sum, offset);
     case TT_KIND_VDMX: return std::make_unique<vdmxTABLE>(font, length, sum, offset);
+    case TT_KIND_cmap: return std::make_unique<cmapTABLE>(font, length, sum, offset);
     case TT_KIND_cvt: return std::make_unique<cvtTABLE>(font, length, sum, offset);
     case TT_KIND_fpgm: return std::make_unique<fpgmTABLE>(font, length, sum, offset);
     case TT_KIND_gasp: return std::make_unique<gaspTABLE>(font, length, sum, offset);

@@ -17,7 +17,7 @@ from fontTools.ttLib import TTFont
 
 HEAD_RECOMPUTED = {"modified", "checkSumAdjustment", "indexToLocFormat"}
 HHEA_RECOMPUTED = {"numberOfHMetrics"}
-PARSED = {"head", "hhea", "maxp", "hmtx", "loca", "glyf", "post", "vhea", "vmtx"}
+PARSED = {"head", "hhea", "maxp", "hmtx", "loca", "glyf", "post", "vhea", "vmtx", "cmap"}
 
 
 def fields(table, skip):
@@ -100,6 +100,20 @@ def check(tool, out_dir, path):
             skip = {"extraNames", "mapping", "glyphOrder"}
             if fields(a, skip) != fields(b, skip):
                 problems.append(f"post: {fields(a, skip)} != {fields(b, skip)}")
+        elif tag == "cmap":
+            # Subtables are rebuilt (segments, sharing): each encoding must
+            # map the same codes to the same glyphs in the same format.
+            def view(table):
+                out = {}
+                for t in table.tables:
+                    key = (t.platformID, t.platEncID)
+                    mapping = getattr(t, "uvsDict", None) if t.format == 14 else t.cmap
+                    out[key] = (t.format, mapping)
+                return out
+            va, vb = view(a), view(b)
+            if va != vb:
+                bad = [k for k in va if va[k] != vb.get(k)]
+                problems.append(f"cmap: encodings {bad or sorted(vb)} differ")
         elif tag == "glyf":
             bad = [n for n in src.getGlyphOrder() if simple_view(a[n], a) != simple_view(b[n], b)]
             if bad:
