@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "formats/truetype/tt_glyph.h"
+#include "formats/truetype/tt_os2.h"
 #include "formats/truetype/ttf.h"
 #include "model/base/bounded_count.h"
 
@@ -93,9 +94,7 @@ void postTABLE::Reset() {
   underlinePosition = 0;
   underlineThickness = 0;
   if (TTF* font = GetFont()) {
-    // yStrikeoutSize sits at byte 26 of the OS/2 table.
-    if (TTF_TABLE* os2 = font->GetTable(TT_KIND_OS2); os2 && os2->rawSize >= 28 && os2->raw.size() >= 28)
-      underlineThickness = static_cast<int16_t>((os2->raw[26] << 8) | os2->raw[27]);
+    if (auto* os2 = dynamic_cast<OS2TABLE*>(font->GetTable(TT_KIND_OS2))) underlineThickness = os2->yStrikeoutSize;
   }
   isFixedPitch = minMemType42 = maxMemType42 = minMemType1 = maxMemType1 = 0;
 }

@@ -17,11 +17,16 @@ from fontTools.ttLib import TTFont
 
 HEAD_RECOMPUTED = {"modified", "checkSumAdjustment", "indexToLocFormat"}
 HHEA_RECOMPUTED = {"numberOfHMetrics"}
-PARSED = {"head", "hhea", "maxp", "hmtx", "loca", "glyf", "post", "vhea", "vmtx", "cmap"}
+PARSED = {"head", "hhea", "maxp", "hmtx", "loca", "glyf", "post", "vhea", "vmtx", "cmap", "name", "kern", "OS/2"}
 
 
 def fields(table, skip):
-    return {k: v for k, v in vars(table).items() if k not in skip and not k.startswith("_") and k != "tableTag"}
+    out = {}
+    for k, v in vars(table).items():
+        if k in skip or k.startswith("_") or k == "tableTag":
+            continue
+        out[k] = vars(v) if hasattr(v, "__dict__") else v  # e.g. the panose record
+    return out
 
 
 def simple_view(glyph, glyf):
@@ -114,6 +119,12 @@ def check(tool, out_dir, path):
             if va != vb:
                 bad = [k for k in va if va[k] != vb.get(k)]
                 problems.append(f"cmap: encodings {bad or sorted(vb)} differ")
+        elif tag in ("name", "kern"):
+            pass  # compared below: records in any order, pairs
+        elif tag == "OS/2":
+            if fields(a, set()) != fields(b, set()):
+                diff = {k: (v, vars(b).get(k)) for k, v in fields(a, set()).items() if vars(b).get(k) != v}
+                problems.append(f"OS/2: {diff}")
         elif tag == "glyf":
             bad = [n for n in src.getGlyphOrder() if simple_view(a[n], a) != simple_view(b[n], b)]
             if bad:
