@@ -10,6 +10,7 @@
 
 #include "formats/truetype/tt_glyph.h"
 #include "formats/truetype/tt_metrics.h"
+#include "formats/truetype/tt_os2.h"
 #include "formats/truetype/ttf.h"
 
 namespace tt_fuzz {
@@ -37,8 +38,14 @@ inline void ReadFlattenWrite(const uint8_t* bytes, size_t size, uint32_t options
   }
   if (auto* head = dynamic_cast<headTABLE*>(font.GetHead())) head->UpdateFromGlyphs();
   if (auto* maxp = dynamic_cast<maxpTABLE*>(font.GetTable(TT_KIND_maxp))) maxp->UpdateFromGlyphs();
+  if (auto* os2 = dynamic_cast<OS2TABLE*>(font.GetTable(TT_KIND_OS2))) os2->UpdateUnicodeRanges(50);
+  if (font.GetGlyphCount() > 2) font.RemoveGlyphs(1, 2);
+  font.AppendNameSuffix("-Fuzz");
   TTF_FILE_RAM out(4096);
-  font.Write(&out);
+  try {
+    font.Write(&out);
+  } catch (int) {  // the name table's storage would pass 64 KB
+  }
 }
 
 // A font of four small glyphs with tag's table replaced by, or added as,
