@@ -306,15 +306,20 @@ bool ReadSubtable(TTcmapSubtable& s, const std::vector<uint8_t>& image, uint32_t
       uint16_t keys[256];
       for (auto& k : keys) k = in.U16();
       if (!in.Ok()) return false;
+      // A key is eight times the index of its first byte's subheader;
+      // several first bytes may share one. Byte 0 (subheader 0) carries the
+      // single-byte codes.
+      const int64_t subheaders = in.Tell();
       for (int32_t i = 0; i < 256; ++i) {
         if (i != 0 && keys[i] == 0) continue;
-        s.leadByte[static_cast<size_t>(i)] = 1;
-        const uint16_t firstCode = in.U16();
-        const uint16_t count = in.U16();
-        const uint16_t delta = in.U16();
-        const int64_t rangeAt = in.Tell();
-        const uint16_t rangeOffset = in.U16();
-        if (!in.Ok()) return false;
+        TT_CURSOR header(image.data(), static_cast<int64_t>(image.size()));
+        if (!header.Seek(subheaders + keys[i] / 8 * 8)) return false;
+        const uint16_t firstCode = header.U16();
+        const uint16_t count = header.U16();
+        const uint16_t delta = header.U16();
+        const int64_t rangeAt = header.Tell();
+        const uint16_t rangeOffset = header.U16();
+        if (!header.Ok()) return false;
         TT_CURSOR values(image.data(), static_cast<int64_t>(image.size()));
         if (!values.Seek(rangeAt + rangeOffset) || !values.Fits(count, 2)) return false;
         for (uint32_t j = 0; j < count; ++j) {
@@ -322,6 +327,8 @@ bool ReadSubtable(TTcmapSubtable& s, const std::vector<uint8_t>& image, uint32_t
           const uint32_t code = static_cast<uint32_t>(i) * 256 + firstCode + j;
           if (code > 0xFFFF) break;  // codes past 16 bits are not codes
           s.codes[code] = v ? static_cast<uint16_t>(v + delta) : 0;
+          // A first byte with codes of its own is a lead byte.
+          if (v && i != 0) s.leadByte[static_cast<size_t>(i)] = 1;
         }
       }
       return true;

@@ -1,7 +1,8 @@
 """Round trip of real fonts through our reader and writer, checked with
 fontTools and the OpenType sanitizer.
 
-check_roundtrip.py <tool> <out-dir> <font>...: the tool reads each font and
+check_roundtrip.py <tool> <out-dir> <font>...: the tool reads each font (a
+.ttx fixture is compiled with fontTools first) and
 writes it again; the copy must sum to the checksum magic, pass the
 sanitizer, and decompile in fontTools (checksums verified) to the same
 tables as the source, but for what the writer recomputes: head dates and
@@ -49,6 +50,12 @@ def simple_view(glyph, glyf):
 
 def check(tool, out_dir, path):
     problems = []
+    if path.endswith(".ttx"):  # a fixture: compiled with fontTools first
+        source = os.path.join(out_dir, os.path.basename(path)[:-4] + ".source.ttf")
+        font = TTFont()
+        font.importXML(path)
+        font.save(source)
+        path = source
     out = os.path.join(out_dir, os.path.basename(path))
     run = subprocess.run([tool, path, out], capture_output=True, text=True)
     if run.returncode != 0:

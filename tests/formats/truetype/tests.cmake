@@ -11,6 +11,11 @@ add_test(NAME TrueTypeRoundTrip.DebianFontsMatchFontTools
   COMMAND ${Python3_EXECUTABLE} ${dir}/check_roundtrip.py $<TARGET_FILE:${target}_roundtrip>
     ${CMAKE_CURRENT_BINARY_DIR}/truetype_roundtrip ${roundtrip_fonts})
 set_tests_properties(TrueTypeRoundTrip.DebianFontsMatchFontTools PROPERTIES TIMEOUT 600)
+# Tables those fonts lack (hdmx, LTSH, VDMX, PCLT, a format 2 cmap, a
+# version-1 kern table), from a fontTools fixture.
+add_test(NAME TrueTypeRoundTrip.FixtureTablesMatchFontTools
+  COMMAND ${Python3_EXECUTABLE} ${dir}/check_roundtrip.py $<TARGET_FILE:${target}_roundtrip>
+    ${CMAKE_CURRENT_BINARY_DIR}/truetype_roundtrip_fixtures ${dir}/data/device_tables.ttx)
 # FreeType as a second reader of the outlines.
 find_package(Freetype REQUIRED)
 target_link_libraries(${target} PRIVATE Freetype::Freetype)
