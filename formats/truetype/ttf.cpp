@@ -115,14 +115,20 @@ int32_t TTF::CheckDirectory(int32_t cidMode) {
   if (ReadValues(ignored, 2, 3) != 3) return error;
   // Every entry must be in the stream before any is looked at.
   if (!CountFits(count, 16, BytesLeft())) return error = TT_ERR_FORMAT;
+  bool passed = false;
   for (int32_t i = 0; i < count; ++i) {
     char tag[4];
     uint32_t values[3];
     if (ReadValues(tag, 1, 4) != 4 || ReadValues(values, 4, 3) != 3) return error;
-    if (cidMode == 0 && std::memcmp(tag, "maxp", 4) == 0) return error;
-    if (cidMode == 1 && std::memcmp(tag, "CID ", 4) == 0) return error;
+    // An entry reaching past the stream fails the directory before the
+    // font gives up the tables it has.
+    if (static_cast<uint64_t>(values[1]) + values[2] > static_cast<uint64_t>(file->Length()))
+      return error = TT_ERR_FORMAT;
+    if (cidMode == 0 && std::memcmp(tag, "maxp", 4) == 0) passed = true;
+    if (cidMode == 1 && std::memcmp(tag, "CID ", 4) == 0) passed = true;
   }
-  return error = TT_ERR_FORMAT;
+  if (!passed) error = TT_ERR_FORMAT;
+  return error;
 }
 
 int32_t TTF::ReadDirectory(TTF_FILE* file, int32_t cidMode) {

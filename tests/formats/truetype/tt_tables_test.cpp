@@ -385,9 +385,8 @@ TEST(TtContainer, BadDirectoriesFailWithFormatAndKeepTheDefaults) {
   for (size_t i = 0; i < cases.size(); ++i) {
     ReadFont f(cases[i]);
     EXPECT_EQ(f.font.error, TT_ERR_FORMAT) << i;
-    if (i < 3) {
-      EXPECT_NE(f.font.GetTable(TT_KIND_hmtx), nullptr) << i;
-    }
+    EXPECT_NE(f.font.GetTable(TT_KIND_hmtx), nullptr) << i;
+    EXPECT_EQ(f.font.GetChildCount(), 10) << i;
   }
 }
 
@@ -722,6 +721,41 @@ TEST(TtGlyph, CompositesFlattenMirrorAndSkipCycles) {
   f.font.GetGlyph(3)->instructions.clear();
   EXPECT_FALSE(back.font.GetGlyph(3)->GetComponent(2).flags & WE_HAVE_INSTRUCTIONS);
   EXPECT_EQ(static_cast<glyfTABLE*>(f.font.GetTable(TT_KIND_glyf))->GetComponentDepth(3), 2);
+}
+
+TEST(TtGlyph, FlatteningRefusesMoreThan32767Points) {
+  // Glyph 1 has 20,000 points; glyph 2 uses it twice.
+  TTF font;
+  auto* glyf = static_cast<glyfTABLE*>(font.GetTable(TT_KIND_glyf));
+  glyf->SetGlyphCount(3);
+  std::vector<TTpoint> many(20000, TTpoint{1, 0, 0});
+  ASSERT_EQ(font.GetGlyph(1)->AddPoints(many.data(), 20000), 19999);
+  for (uint16_t i = 0; i < 3; ++i) font.GetGlyph(i)->index = i;
+  font.GetGlyph(2)->AddComponent(TTComponent(1, 0, 0, true, false, false, 0x4000, 0x4000, 0, 0));
+  font.GetGlyph(2)->AddComponent(TTComponent(1, 0, 0, true, false, false, 0x4000, 0x4000, 0, 0));
+  std::vector<TTpoint> points;
+  std::vector<uint16_t> ends;
+  int32_t n = 0, contours = 0;
+  EXPECT_EQ(font.GetGlyph(2)->GetFlattened(points, n, ends, contours), TT_ERR_ARGUMENT);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(glyf->GetTotalPoints(2), 40000);  // counted in 32 bits
+}
+
+TEST(TtGlyph, TheGlyfWriterReportsProgressEveryFiftyGlyphs) {
+  TTF font;
+  static_cast<glyfTABLE*>(font.GetTable(TT_KIND_glyf))->SetGlyphCount(120);
+  std::vector<std::pair<int32_t, int32_t>> calls;
+  font.progress = [&](int32_t what, int32_t a, int32_t) {
+    if (what == 1 && calls.size() < 3) calls.emplace_back(what, a);
+    return 0;
+  };
+  TTF_FILE_RAM out(4096);
+  font.GetTable(TT_KIND_glyf)->Write(&out);
+  EXPECT_EQ(calls, (std::vector<std::pair<int32_t, int32_t>>{{1, 120}, {1, 170}, {1, 220}}));
+  font.progress = [](int32_t, int32_t, int32_t) { return 1; };
+  TTF_FILE_RAM again(4096);
+  font.GetTable(TT_KIND_glyf)->Write(&again);
+  EXPECT_EQ(font.GetTable(TT_KIND_glyf)->error, TT_ERR_CANCELLED);
 }
 
 TEST(TtGlyph, HostileBodiesFailWithTheirCode) {
