@@ -890,6 +890,15 @@ int32_t glyfTABLE::GetTotalInstructionLength(int32_t glyph) const {
 int32_t glyfTABLE::GetComponentPlacements(int32_t at, std::vector<COMPONENT_PLACEMENT>& records) {
   TTGLYPH* glyph = GetGlyph(at);
   if (!glyph || glyph->kind != TT_GLYPH_COMPOSITE) return 0;
+  // The component's matrix as flattening applies it.
+  auto place = [](const TTComponent& c, TTpoint p) {
+    if (c.flags & WE_HAVE_A_SCALE) {
+      p.x = Clamp16((static_cast<int32_t>(c.scale) * p.x) >> 14);
+      p.y = Clamp16((static_cast<int32_t>(c.scale) * p.y) >> 14);
+      return p;
+    }
+    return (c.flags & (WE_HAVE_AN_X_AND_Y_SCALE | WE_HAVE_A_TWO_BY_TWO)) ? c.Transform(p) : p;
+  };
   std::vector<TTpoint> sofar;
   std::vector<COMPONENT_PLACEMENT> out;
   for (const auto& c : glyph->components) {
@@ -914,13 +923,13 @@ int32_t glyfTABLE::GetComponentPlacements(int32_t at, std::vector<COMPONENT_PLAC
     } else {
       const auto a1 = static_cast<uint16_t>(c.argument1), a2 = static_cast<uint16_t>(c.argument2);
       if ((a1 || a2) && a1 < sofar.size() && a2 < sub.size()) {
-        const TTpoint moved = c.Transform(sub[a2]);
+        const TTpoint moved = place(c, sub[a2]);
         record.dx = sofar[a1].x - moved.x;
         record.dy = sofar[a1].y - moved.y;
       }
     }
     for (auto& p : sub) {
-      p = (c.flags & (WE_HAVE_AN_X_AND_Y_SCALE | WE_HAVE_A_TWO_BY_TWO)) ? c.Transform(p) : p;
+      p = place(c, p);
       p.x = Clamp16(p.x + record.dx);
       p.y = Clamp16(p.y + record.dy);
     }

@@ -180,6 +180,21 @@ protected:
   void CopyTable(const TTF_TABLE& source);
 };
 
+// One glyph bitmap of the embedded-bitmap data tables. Rows are padded to
+// 16 bits; the row width in bits is the width shifted left by depthShift.
+class TTBitglyphTable : public TTObject {
+public:
+  uint16_t glyphIndex = 0;
+  uint16_t bytesPerRow = 0;
+  uint16_t height = 0;
+  uint16_t width = 0;
+  uint16_t advance = 0;
+  int16_t horiBearing = 0;
+  int16_t vertOffset = 0;  // bearing Y minus height
+  std::vector<uint8_t> bitmap;
+  uint8_t depthShift = 0;
+};
+
 // Text helpers shared by the table classes.
 // A zero-terminated 8-bit text to UTF-16 (UTF-8 when utf8, else Mac Roman),
 // at most capacity characters with the terminator; the characters written.

@@ -516,6 +516,27 @@ TEST(TtMetrics, HmtxRepeatsTheLastAdvanceAndAShortTableRepairs) {
   EXPECT_EQ(Get16(&TableOf(out, "hhea")[34]), 4);
 }
 
+TEST(TtMetrics, VmtxReadsLongMetricsAndWritesThemFolded) {
+  Bytes vhea;
+  Put32(vhea, 0x00011000);
+  for (int i = 0; i < 15; ++i) Put16(vhea, 0);
+  Put16(vhea, 2);
+  Bytes vmtx;
+  for (uint16_t v : {1000, 10, 900, 20, 30, 40}) Put16(vmtx, v);
+  ReadFont f(GlyphFont({{}, {}, {}, {}}, {{"vhea", vhea}, {"vmtx", vmtx}}));
+  ASSERT_EQ(f.font.error, 0);
+  std::vector<int> heights, bearings;
+  for (int i = 0; i < 4; ++i) {
+    heights.push_back(f.font.GetGlyph(i)->advanceHeight);
+    bearings.push_back(f.font.GetGlyph(i)->topSideBearing);
+  }
+  EXPECT_EQ(heights, (std::vector<int>{1000, 900, 900, 900}));
+  EXPECT_EQ(bearings, (std::vector<int>{10, 20, 30, 40}));
+  const Bytes out = WriteFont(f.font);
+  EXPECT_EQ(Get16(&TableOf(out, "vhea")[34]), 2);  // written again in place
+  EXPECT_EQ(TableOf(out, "vmtx"), vmtx);
+}
+
 TEST(TtMetrics, LocaReadStopsAtADecreaseOrAnOffsetPastGlyf) {
   struct Case {
     std::vector<uint32_t> entries;
@@ -756,6 +777,30 @@ TEST(TtGlyph, TheGlyfWriterReportsProgressEveryFiftyGlyphs) {
   TTF_FILE_RAM again(4096);
   font.GetTable(TT_KIND_glyf)->Write(&again);
   EXPECT_EQ(font.GetTable(TT_KIND_glyf)->error, TT_ERR_CANCELLED);
+}
+
+TEST(TtGlyph, ComponentPlacementsOfSimpleParts) {
+  const Bytes square = SimpleGlyph({{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+  const uint16_t xy = ARGS_ARE_XY_VALUES | ARG_1_AND_2_ARE_WORDS;
+  ReadFont f(GlyphFont({square,
+                        Composite({{xy, 0, 5, 6}, {ARG_1_AND_2_ARE_WORDS | WE_HAVE_A_SCALE, 0, 2, 1, 0x2000}}),
+                        Composite({{xy, 1, 0, 0}}),
+                        Composite({{xy | WE_HAVE_A_TWO_BY_TWO, 0, 0, 0, 0x4000, 0x100, 0, 0x4000}})}));
+  ASSERT_EQ(f.font.error, 0);
+  auto* glyf = static_cast<glyfTABLE*>(f.font.GetTable(TT_KIND_glyf));
+  std::vector<glyfTABLE::COMPONENT_PLACEMENT> records;
+  ASSERT_EQ(glyf->GetComponentPlacements(1, records), 1);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].dx, 5);
+  EXPECT_EQ(records[0].dy, 6);
+  EXPECT_EQ(records[1].xScale, 0x2000);
+  // Point 2 of the parts so far (5+10, 6+10) on point 1 of the half-size
+  // square (0, 5): offset (15, 11).
+  EXPECT_EQ(records[1].dx, 15);
+  EXPECT_EQ(records[1].dy, 11);
+  EXPECT_EQ(glyf->GetComponentPlacements(0, records), 0);  // not composite
+  EXPECT_EQ(glyf->GetComponentPlacements(2, records), 0);  // a composite part
+  EXPECT_EQ(glyf->GetComponentPlacements(3, records), 0);  // cross terms
 }
 
 TEST(TtGlyph, HostileBodiesFailWithTheirCode) {
