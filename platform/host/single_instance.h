@@ -12,7 +12,8 @@
 // A message is a 4-byte little-endian length followed by that many bytes,
 // at most kMaxMessage. The holder reads each connection against a deadline:
 // a message that claims too much or does not arrive in time is cut off, and
-// the holder goes on.
+// the holder goes on. The holder answers one byte once it has a message
+// whole, so a sender knows it arrived.
 #pragma once
 #include <sys/types.h>
 
