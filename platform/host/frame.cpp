@@ -8,6 +8,8 @@
 #include "platform/core/string_table.h"
 #include "platform/host/docking.h"
 #include "platform/host/host_window.h"
+#include "platform/host/message_box.h"
+#include "platform/host/printing.h"
 #include "platform/host/status_bar.h"
 
 namespace {
@@ -134,6 +136,7 @@ void CMenuBar::OnLButtonDown(UINT, POINT point) {
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_WM_CREATE()
   ON_WM_SIZE()
+  ON_WM_CLOSE()
   ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateMessage)
   ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
   ON_MESSAGE(WM_MENUSELECT, OnMenuSelect)
@@ -177,6 +180,15 @@ int32_t CFrameWnd::OnCreate(CREATESTRUCT*) {
 }
 
 void CFrameWnd::OnSize(UINT, int32_t, int32_t) { RecalcLayout(); }
+
+void CFrameWnd::OnClose() {
+  // What is being printed stays until the job ends.
+  if (IsWindowBeingPrinted(GetSafeHwnd())) {
+    MessageBeep(0);
+    return;
+  }
+  DestroyWindow();
+}
 
 void CFrameWnd::AddControlBar(CControlBar* bar) {
   if (!bar || std::find(bars_.begin(), bars_.end(), bar) != bars_.end()) return;

@@ -137,6 +137,9 @@ class CFrameWnd : public CWnd {
  protected:
   int32_t OnCreate(CREATESTRUCT* create);
   void OnSize(UINT type, int32_t cx, int32_t cy);
+  // Destroys the frame unless a print job prints it or a window inside it.
+  // A frame class of the program that handles WM_CLOSE ends by calling this.
+  void OnClose();
   virtual void OnIdleUpdateCmdUI();
   LRESULT OnIdleUpdateMessage(WPARAM wparam, LPARAM lparam);
   LRESULT OnSetMessageString(WPARAM wparam, LPARAM lparam);

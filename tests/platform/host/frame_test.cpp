@@ -68,7 +68,7 @@ class FontChild : public CMDIChildWnd {
     ui->SetText("Child &command");
   }
   void OnClose() {
-    if (!refuseClose) CMDIChildWnd::DestroyWindow();
+    if (!refuseClose) CMDIChildWnd::OnClose();
   }
   LRESULT OnMdiActivate(WPARAM from, LPARAM to) {
     activations.emplace_back(HWND(from), HWND(to));
