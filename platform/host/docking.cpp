@@ -157,23 +157,21 @@ void CDockablePane::OnPaint() {
   EndPaint(GetSafeHwnd(), &ps);
 }
 
-std::string CDockablePane::SaveState() const {
-  RECT f = floatRect_;
-  if (floating_) floating_->GetWindowRect(&f);
+std::string FormatPaneState(const PANE_STATE& state) {
   std::string bytes;
   PutInt(bytes, kStateVersion);
-  PutInt(bytes, int32_t(side_));
-  PutInt(bytes, floating_ ? 1 : 0);
-  PutInt(bytes, visible_ ? 1 : 0);
-  PutInt(bytes, thickness_);
-  PutInt(bytes, f.left);
-  PutInt(bytes, f.top);
-  PutInt(bytes, f.right);
-  PutInt(bytes, f.bottom);
+  PutInt(bytes, int32_t(state.side));
+  PutInt(bytes, state.floating ? 1 : 0);
+  PutInt(bytes, state.visible ? 1 : 0);
+  PutInt(bytes, state.thickness);
+  PutInt(bytes, state.floatRect.left);
+  PutInt(bytes, state.floatRect.top);
+  PutInt(bytes, state.floatRect.right);
+  PutInt(bytes, state.floatRect.bottom);
   return bytes;
 }
 
-bool CDockablePane::LoadState(const std::string& bytes) {
+bool ParsePaneState(const std::string& bytes, PANE_STATE& out) {
   if (bytes.size() != kStateFields * 4 || GetInt(bytes, 0) != kStateVersion) return false;
   uint32_t side = static_cast<uint32_t>(GetInt(bytes, 1));
   int32_t floating = GetInt(bytes, 2), visible = GetInt(bytes, 3), thickness = GetInt(bytes, 4);
@@ -183,25 +181,47 @@ bool CDockablePane::LoadState(const std::string& bytes) {
       thickness > 32767 || !coordinate(f.left) || !coordinate(f.top) || !coordinate(f.right) ||
       !coordinate(f.bottom) || f.right <= f.left || f.bottom <= f.top)
     return false;
-  Apply(side, floating == 1, visible == 1, thickness, f);
+  out.side = side;
+  out.floating = floating == 1;
+  out.visible = visible == 1;
+  out.thickness = thickness;
+  out.floatRect = f;
   return true;
 }
 
-void CDockablePane::Apply(uint32_t side, bool floating, bool visible, int32_t thickness, const RECT& floatRect) {
-  thickness_ = thickness;
-  if (floating) {
-    floatRect_ = floatRect;
+std::string CDockablePane::SaveState() const {
+  PANE_STATE state;
+  state.side = side_;
+  state.floating = floating_ != nullptr;
+  state.visible = visible_;
+  state.thickness = thickness_;
+  state.floatRect = floatRect_;
+  if (floating_) floating_->GetWindowRect(&state.floatRect);
+  return FormatPaneState(state);
+}
+
+bool CDockablePane::LoadState(const std::string& bytes) {
+  PANE_STATE state;
+  if (!ParsePaneState(bytes, state)) return false;
+  Apply(state);
+  return true;
+}
+
+void CDockablePane::Apply(const PANE_STATE& state) {
+  thickness_ = state.thickness;
+  if (state.floating) {
+    floatRect_ = state.floatRect;
     // The floating place lands on a monitor's work area.
-    RECT area = GetMonitorWorkArea(POINT{floatRect.left, floatRect.top});
-    POINT at{std::clamp(floatRect.left, area.left, std::max(area.left, area.right - 40)),
-             std::clamp(floatRect.top, area.top, std::max(area.top, area.bottom - 40))};
-    side_ = side;
+    RECT area = GetMonitorWorkArea(POINT{state.floatRect.left, state.floatRect.top});
+    POINT at{std::clamp(state.floatRect.left, area.left, std::max(area.left, area.right - 40)),
+             std::clamp(state.floatRect.top, area.top, std::max(area.top, area.bottom - 40))};
+    side_ = state.side;
     FloatPane(at);
   } else {
-    if (!DockToFrame(side)) side_ = side;
-    floatRect_ = floatRect;
+    if (!DockToFrame(state.side)) side_ = state.side;
+    floatRect_ = state.floatRect;
   }
-  ShowPane(visible, false, false);
+  ShowPane(state.visible, false, false);
 }
 
 // Mini frame ---------------------------------------------------------------------

@@ -8,6 +8,21 @@
 
 class CMiniFrameWnd;
 
+// A pane's state as kept in the profile: version 1, side, floating,
+// visible, thickness and the floating rectangle, each a 32-bit
+// little-endian field.
+struct PANE_STATE {
+  uint32_t side = CBRS_ALIGN_LEFT;
+  bool floating = false;
+  bool visible = true;
+  int32_t thickness = 150;
+  RECT floatRect{0, 0, 200, 300};
+};
+std::string FormatPaneState(const PANE_STATE& state);
+// Reads the profile's bytes as outside data: false (and `out` untouched)
+// unless the length, version, side, flags and sizes are all right.
+bool ParsePaneState(const std::string& bytes, PANE_STATE& out);
+
 class CDockablePane : public CControlBar {
  public:
   CDockablePane();
@@ -33,9 +48,7 @@ class CDockablePane : public CControlBar {
   bool HasPendingShow() const { return pendingShow_ != 0; }
   CMiniFrameWnd* GetMiniFrame() const { return floating_.get(); }
 
-  // The byte form of the pane's state in the profile: version, side,
-  // floating, visible, thickness and the floating rectangle, each a 32-bit
-  // little-endian field.
+  // The pane's state in the profile's byte form (PANE_STATE).
   std::string SaveState() const;
   bool LoadState(const std::string& bytes);
 
@@ -45,7 +58,7 @@ class CDockablePane : public CControlBar {
   DECLARE_MESSAGE_MAP()
 
  private:
-  void Apply(uint32_t side, bool floating, bool visible, int32_t thickness, const RECT& floatRect);
+  void Apply(const PANE_STATE& state);
   UINT id_ = 0;
   std::unique_ptr<CMiniFrameWnd> floating_;
   RECT floatRect_{0, 0, 200, 300};

@@ -294,41 +294,63 @@ LRESULT CFrameWnd::OnExitMenuLoop(WPARAM, LPARAM) {
 
 // Placement --------------------------------------------------------------------
 
-void CFrameWnd::SaveWindowPlacement(Profile& profile, const char* section, const char* name) const {
-  HostWindow* s = GetHostWindow();
-  if (!s) return;
-  bool zoomed = IsZoomed(GetSafeHwnd()), iconic = IsIconic(GetSafeHwnd());
+std::string FormatWindowPlacement(const WINDOW_PLACEMENT_STATE& state) {
   std::string bytes;
   PutInt(bytes, 1);
-  PutInt(bytes, zoomed ? SW_SHOWMAXIMIZED : iconic ? SW_SHOWMINIMIZED : SW_SHOWNORMAL);
+  PutInt(bytes, state.show);
+  PutInt(bytes, state.x);
+  PutInt(bytes, state.y);
+  PutInt(bytes, state.cx);
+  PutInt(bytes, state.cy);
+  return bytes;
+}
+
+bool ParseWindowPlacement(const std::string& bytes, WINDOW_PLACEMENT_STATE& out) {
+  if (bytes.size() != 24 || GetInt(bytes, 0) != 1) return false;
+  WINDOW_PLACEMENT_STATE s;
+  s.show = GetInt(bytes, 4);
+  s.x = GetInt(bytes, 8);
+  s.y = GetInt(bytes, 12);
+  s.cx = GetInt(bytes, 16);
+  s.cy = GetInt(bytes, 20);
+  if (s.cx <= 0 || s.cy <= 0 || s.cx > 32767 || s.cy > 32767 || s.x < -32768 || s.x > 32767 || s.y < -32768 ||
+      s.y > 32767)
+    return false;
+  if (s.show != SW_SHOWNORMAL && s.show != SW_SHOWMAXIMIZED && s.show != SW_SHOWMINIMIZED) return false;
+  out = s;
+  return true;
+}
+
+void CFrameWnd::SaveWindowPlacement(Profile& profile, const char* section, const char* name) const {
+  HostWindow* h = GetHostWindow();
+  if (!h) return;
+  bool zoomed = IsZoomed(GetSafeHwnd()), iconic = IsIconic(GetSafeHwnd());
   bool normal = !zoomed && !iconic;
-  PutInt(bytes, normal ? s->x : s->normalX);
-  PutInt(bytes, normal ? s->y : s->normalY);
-  PutInt(bytes, normal ? s->cx : s->normalCx);
-  PutInt(bytes, normal ? s->cy : s->normalCy);
-  profile.WriteBinary(section, name, bytes);
+  WINDOW_PLACEMENT_STATE s;
+  s.show = zoomed ? SW_SHOWMAXIMIZED : iconic ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
+  s.x = normal ? h->x : h->normalX;
+  s.y = normal ? h->y : h->normalY;
+  s.cx = normal ? h->cx : h->normalCx;
+  s.cy = normal ? h->cy : h->normalCy;
+  profile.WriteBinary(section, name, FormatWindowPlacement(s));
 }
 
 bool CFrameWnd::RestoreWindowPlacement(const Profile& profile, const char* section, const char* name) {
   std::string bytes;
-  if (!profile.ReadBinary(section, name, bytes) || bytes.size() != 24 || GetInt(bytes, 0) != 1) return false;
-  int32_t show = GetInt(bytes, 4), x = GetInt(bytes, 8), y = GetInt(bytes, 12), cx = GetInt(bytes, 16),
-          cy = GetInt(bytes, 20);
-  if (cx <= 0 || cy <= 0 || cx > 32767 || cy > 32767 || x < -32768 || x > 32767 || y < -32768 || y > 32767)
-    return false;
-  if (show != SW_SHOWNORMAL && show != SW_SHOWMAXIMIZED && show != SW_SHOWMINIMIZED) return false;
+  WINDOW_PLACEMENT_STATE s;
+  if (!profile.ReadBinary(section, name, bytes) || !ParseWindowPlacement(bytes, s)) return false;
   // A place off every monitor (one unplugged since) comes back on the
   // nearest work area.
   if (!::GetParent(GetSafeHwnd())) {
-    RECT area = GetMonitorWorkArea(POINT{x + cx / 2, y + cy / 2});
-    cx = std::min(cx, area.right - area.left);
-    cy = std::min(cy, area.bottom - area.top);
-    x = std::clamp(x, area.left, area.right - cx);
-    y = std::clamp(y, area.top, area.bottom - cy);
+    RECT area = GetMonitorWorkArea(POINT{s.x + s.cx / 2, s.y + s.cy / 2});
+    s.cx = std::min(s.cx, area.right - area.left);
+    s.cy = std::min(s.cy, area.bottom - area.top);
+    s.x = std::clamp(s.x, area.left, area.right - s.cx);
+    s.y = std::clamp(s.y, area.top, area.bottom - s.cy);
   }
   if (IsZoomed(GetSafeHwnd()) || IsIconic(GetSafeHwnd())) ShowWindow(SW_RESTORE);
-  MoveWindow(x, y, cx, cy);
-  if (show == SW_SHOWMAXIMIZED) ShowWindow(SW_SHOWMAXIMIZED);
+  MoveWindow(s.x, s.y, s.cx, s.cy);
+  if (s.show == SW_SHOWMAXIMIZED) ShowWindow(SW_SHOWMAXIMIZED);
   return true;
 }
 

@@ -161,6 +161,18 @@ class CFrameWnd : public CWnd {
   bool inLayout_ = false;
 };
 
+// A window's placement as kept in the profile: version 1, show command,
+// and the normal rectangle's left, top, width and height, each a 32-bit
+// little-endian field.
+struct WINDOW_PLACEMENT_STATE {
+  int32_t show = SW_SHOWNORMAL;
+  int32_t x = 0, y = 0, cx = 0, cy = 0;
+};
+std::string FormatWindowPlacement(const WINDOW_PLACEMENT_STATE& state);
+// Reads the profile's bytes as outside data: false (and `out` untouched)
+// unless every field is in range.
+bool ParseWindowPlacement(const std::string& bytes, WINDOW_PLACEMENT_STATE& out);
+
 // The work area of the monitor that holds the point (screen coordinates):
 // the screen less the desktop's panels.
 RECT GetMonitorWorkArea(POINT point);

@@ -160,6 +160,25 @@ SingleInstance::ClaimResult SingleInstance::Claim() {
   return ClaimResult::HeldByOther;
 }
 
+SingleInstance::ReceiveResult SingleInstance::ReadMessage(int fd, std::string& message, int timeoutMs) {
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  char first = 0;
+  // A launch that only looked whether the socket is held closes without a
+  // byte: no message.
+  if (WaitFor(fd, POLLIN, deadline) && recv(fd, &first, 1, MSG_PEEK | MSG_DONTWAIT) == 0) return ReceiveResult::None;
+  unsigned char header[4];
+  if (!ReadAll(fd, reinterpret_cast<char*>(header), 4, deadline)) return ReceiveResult::CutOff;
+  uint32_t size = uint32_t(header[0]) | uint32_t(header[1]) << 8 | uint32_t(header[2]) << 16 |
+                  uint32_t(header[3]) << 24;
+  if (size > kMaxMessage) return ReceiveResult::CutOff;
+  std::string body(size, '\0');
+  if (!ReadAll(fd, body.data(), size, deadline)) return ReceiveResult::CutOff;
+  message = std::move(body);
+  // One byte tells the sender the message was taken whole.
+  WriteAll(fd, "\x06", 1, deadline);
+  return ReceiveResult::Message;
+}
+
 SingleInstance::ReceiveResult SingleInstance::Receive(std::string& message, int waitMs, int timeoutMs) {
   if (listener_ < 0) return ReceiveResult::None;
   Clock::time_point waitEnd = Clock::now() + std::chrono::milliseconds(waitMs);
@@ -168,32 +187,12 @@ SingleInstance::ReceiveResult SingleInstance::Receive(std::string& message, int 
     int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) return ReceiveResult::None;
     ReceiveResult result = ReceiveResult::CutOff;
-    bool probe = false;
     ucred peer{};
     socklen_t peerSize = sizeof peer;
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) == 0 && peer.uid == owner_) {
-      Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-      char first = 0;
-      // A launch that only looked whether the socket is held closes without
-      // a byte: not a message, and the wait goes on.
-      probe = WaitFor(fd, POLLIN, deadline) && recv(fd, &first, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
-      unsigned char header[4];
-      if (!probe && ReadAll(fd, reinterpret_cast<char*>(header), 4, deadline)) {
-        uint32_t size = uint32_t(header[0]) | uint32_t(header[1]) << 8 | uint32_t(header[2]) << 16 |
-                        uint32_t(header[3]) << 24;
-        if (size <= kMaxMessage) {
-          std::string body(size, '\0');
-          if (ReadAll(fd, body.data(), size, deadline)) {
-            message = std::move(body);
-            result = ReceiveResult::Message;
-            // One byte tells the sender the message was taken whole.
-            WriteAll(fd, "\x06", 1, deadline);
-          }
-        }
-      }
-    }
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) == 0 && peer.uid == owner_)
+      result = ReadMessage(fd, message, timeoutMs);
     close(fd);
-    if (!probe) return result;
+    if (result != ReceiveResult::None) return result;  // a probe: the wait goes on
   }
 }
 

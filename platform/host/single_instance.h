@@ -60,6 +60,11 @@ class SingleInstance {
   // from it within timeoutMs. Never blocks longer than waitMs + timeoutMs.
   ReceiveResult Receive(std::string& message, int waitMs, int timeoutMs = kDefaultTimeoutMs);
 
+  // Reads one message from a connected socket within timeoutMs (the
+  // holder's reading, for any descriptor). A connection closed before its
+  // first byte answers None.
+  static ReceiveResult ReadMessage(int fd, std::string& message, int timeoutMs);
+
   // Another launch: sends one message to the holder within timeoutMs.
   // False when nobody holds the socket, the socket is not this user's, the
   // message is too long or the holder does not take it in time.
