@@ -109,6 +109,7 @@ BOOL CDockablePane::FloatPane(POINT screen) {
   std::string title = GetWindowText();
   if (!mini->Create(nullptr, title.c_str(), WS_POPUP | (visible_ ? WS_VISIBLE : 0), floatRect_, nullptr, 0)) return 0;
   floating_ = std::move(mini);
+  SetOwnerWindow(floating_.get(), owner_);
   ReparentWindow(this, floating_.get(), POINT{0, 0});
   MoveWindow(0, 0, cx, cy);
   owner_->RecalcLayout();

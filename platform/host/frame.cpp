@@ -139,6 +139,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_WM_CLOSE()
   ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateMessage)
   ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+  ON_MESSAGE(WM_ACTIVATE, OnActivate)
   ON_MESSAGE(WM_MENUSELECT, OnMenuSelect)
   ON_MESSAGE(WM_EXITMENULOOP, OnExitMenuLoop)
 END_MESSAGE_MAP()
@@ -146,9 +147,9 @@ END_MESSAGE_MAP()
 CFrameWnd::CFrameWnd() = default;
 CFrameWnd::~CFrameWnd() {
   // Bars that outlive the frame must not reach back into it.
-  for (CControlBar* bar : bars_)
-    if (bar != menuBar_.get()) bar->SetOwnerFrame(nullptr);
+  for (CControlBar* bar : bars_) bar->SetOwnerFrame(nullptr);
   bars_.clear();
+  client_ = nullptr;
   panes_.clear();
   statusBar_ = nullptr;
 }
@@ -279,6 +280,32 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM wparam, LPARAM lparam) {
   if (wparam) SetMessageText(UINT(wparam));
   else SetMessageText(reinterpret_cast<const char*>(lparam));
   return 0;
+}
+
+LRESULT CFrameWnd::OnActivate(WPARAM wparam, LPARAM) {
+  if (LOWORD(wparam) != WA_INACTIVE) {
+    CWnd* view = GetActiveView();
+    // The innermost active view of the route (an MDI child's own view).
+    while (view && view->GetActiveView() && view->GetActiveView() != view) view = view->GetActiveView();
+    if (view && view->IsCreated()) view->SetFocus();
+  }
+  return 0;
+}
+
+BOOL SetOwnerWindow(CWnd* window, CWnd* owner) {
+  if (!window || !window->IsCreated() || ::GetParent(window->GetSafeHwnd())) return 0;
+  if (!SetWindowOwner(window->GetSafeHwnd(), owner ? owner->GetSafeHwnd() : nullptr)) return 0;
+  HostWindow* s = window->GetHostWindow();
+  HWND root = owner ? GetAncestor(owner->GetSafeHwnd(), GA_ROOT) : nullptr;
+  HostWindow* o = root ? GetHostState(root) : nullptr;
+  if (s && s->widget) {
+    bool visible = s->widget->isVisible();
+    // A tool window of its owner's stays above it.
+    s->widget->setParent(o && o->widget ? o->widget.data() : nullptr, o ? Qt::Tool : Qt::Window);
+    s->widget->setGeometry(s->x, s->y, s->cx, s->cy);
+    if (visible) s->widget->show();
+  }
+  return 1;
 }
 
 LRESULT CFrameWnd::OnMenuSelect(WPARAM wparam, LPARAM) {

@@ -143,6 +143,8 @@ class CFrameWnd : public CWnd {
   virtual void OnIdleUpdateCmdUI();
   LRESULT OnIdleUpdateMessage(WPARAM wparam, LPARAM lparam);
   LRESULT OnSetMessageString(WPARAM wparam, LPARAM lparam);
+  // Activation gives the focus back to the active view.
+  LRESULT OnActivate(WPARAM wparam, LPARAM lparam);
   LRESULT OnMenuSelect(WPARAM wparam, LPARAM lparam);
   LRESULT OnExitMenuLoop(WPARAM wparam, LPARAM lparam);
   DECLARE_MESSAGE_MAP()
@@ -172,6 +174,11 @@ std::string FormatWindowPlacement(const WINDOW_PLACEMENT_STATE& state);
 // Reads the profile's bytes as outside data: false (and `out` untouched)
 // unless every field is in range.
 bool ParseWindowPlacement(const std::string& bytes, WINDOW_PLACEMENT_STATE& out);
+
+// Makes `owner` (its top-level window) the owner of the top-level
+// `window`: the owned window stays above its owner on the desktop and is
+// destroyed with it. Null removes the owner.
+BOOL SetOwnerWindow(CWnd* window, CWnd* owner);
 
 // The work area of the monitor that holds the point (screen coordinates):
 // the screen less the desktop's panels.

@@ -66,7 +66,10 @@ BEGIN_MESSAGE_MAP(CMDIFrameWnd, CFrameWnd)
 END_MESSAGE_MAP()
 
 CMDIFrameWnd::CMDIFrameWnd() = default;
-CMDIFrameWnd::~CMDIFrameWnd() = default;
+CMDIFrameWnd::~CMDIFrameWnd() {
+  // The client window goes first: the layout must not reach it after.
+  SetClientWindow(nullptr);
+}
 
 int32_t CMDIFrameWnd::OnCreate(CREATESTRUCT* create) {
   if (CFrameWnd::OnCreate(create) != 0) return -1;

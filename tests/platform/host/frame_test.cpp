@@ -4,7 +4,11 @@
 #include <filesystem>
 #include <memory>
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include "platform/core/profile.h"
+#include "platform/host/host_window.h"
 #include "platform/host/docking.h"
 #include "platform/host/mdi.h"
 #include "platform/host/modal_script.h"
@@ -356,6 +360,34 @@ TEST_F(DockingTest, PanesDockFloatHideAndComeBackAfterARestart) {
   EXPECT_FALSE(later.pane.IsFloating());
   EXPECT_TRUE(later.pane.IsDocked());
   EXPECT_EQ(later.pane.GetDockSide(), CBRS_ALIGN_BOTTOM);
+}
+
+TEST_F(DockingTest, FloatingPaneIsOwnedByItsFrameAndLeavesTheListWhenRemoved) {
+  auto s = std::make_unique<Shell>();
+  ASSERT_TRUE(s->pane.FloatPane(POINT{200, 150}));
+  CMiniFrameWnd* mini = s->pane.GetMiniFrame();
+  EXPECT_EQ(GetWindow(mini->GetSafeHwnd(), GW_OWNER), s->frame.GetSafeHwnd());
+  EXPECT_EQ(s->frame.GetPane(100), &s->pane);
+  // Closing the mini frame hides the pane; it stays in the list.
+  mini->SendMessage(WM_CLOSE);
+  EXPECT_TRUE(mini->IsCreated());
+  EXPECT_FALSE(s->pane.IsPaneVisible());
+  s->frame.RemovePaneFromDockManager(&s->pane);
+  EXPECT_TRUE(s->frame.GetPaneList().empty());
+  EXPECT_EQ(s->frame.GetPane(100), nullptr);
+  // The frame takes its owned mini frame with it.
+  s->frame.DestroyWindow();
+  EXPECT_FALSE(mini->IsCreated());
+}
+
+TEST_F(FrameTest, ActivationGivesTheFocusBackToTheActiveChild) {
+  Shell s;
+  s.font.MDIActivate();
+  s.pane.SetFocus();
+  QWidget* widget = s.frame.GetHostWindow()->widget.data();
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(widget, &activate);
+  EXPECT_EQ(GetFocus(), s.font.GetSafeHwnd());
 }
 
 TEST_F(DockingTest, DamagedStateLeavesThePaneAsItIs) {
