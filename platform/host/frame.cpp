@@ -229,9 +229,12 @@ RECT CFrameWnd::RecalcLayout() {
   if (menuBar_) place(menuBar_.get());
   if (statusBar_) place(statusBar_);
   for (CControlBar* bar : bars_)
-    if (bar != menuBar_.get() && bar != statusBar_ && !dynamic_cast<CDockablePane*>(bar)) place(bar);
+    if (bar != menuBar_.get() && bar != statusBar_ && !dynamic_cast<CDockablePane*>(bar) && !bar->HugsClient())
+      place(bar);
   for (CControlBar* bar : bars_)
     if (dynamic_cast<CDockablePane*>(bar)) place(bar);
+  for (CControlBar* bar : bars_)
+    if (bar->HugsClient()) place(bar);
   if (client_ && client_->IsCreated())
     client_->MoveWindow(free.left, free.top, std::max<int32_t>(0, free.right - free.left),
                         std::max<int32_t>(0, free.bottom - free.top));

@@ -44,6 +44,9 @@ class CControlBar : public CWnd {
   void SetThickness(int32_t thickness) { thickness_ = thickness; }
   // Whether the bar takes part in the layout (shown and not floating).
   virtual bool IsDocked() const;
+  // Whether the bar sits against the client window, inside the docking
+  // panes (the MDI tabs).
+  virtual bool HugsClient() const { return false; }
 
   // The frame that owns the bar's commands (its top-level or MDI frame).
   CFrameWnd* GetOwnerFrame() const;

@@ -51,6 +51,74 @@ BEGIN_MESSAGE_MAP(CChildCaption, CControlBar)
   ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
+// The MDI tabs.
+class CMDITabBar : public CControlBar {
+ public:
+  explicit CMDITabBar(CMDIFrameWnd* frame) : frame_(frame) {
+    side_ = CBRS_ALIGN_TOP;
+    thickness_ = 22;
+  }
+  bool HugsClient() const override { return true; }
+  RECT TabRect(int32_t index) const {
+    if (index < 0 || index >= frame_->GetTabCount() || !IsCreated()) return RECT{0, 0, 0, 0};
+    HDC dc = ::GetDC(GetSafeHwnd());
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    int32_t x = 2;
+    RECT r{0, 0, 0, 0};
+    for (int32_t k = 0; k <= index; ++k) {
+      std::string text = frame_->GetTabChild(k)->GetWindowText();
+      SIZE size{0, 0};
+      GetTextExtentPoint32(dc, text.c_str(), int32_t(text.size()), &size);
+      r = RECT{x, 2, x + size.cx + 16, thickness_};
+      x = r.right + 2;
+    }
+    ::ReleaseDC(GetSafeHwnd(), dc);
+    return r;
+  }
+
+ protected:
+  void OnPaint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(GetSafeHwnd(), &ps);
+    RECT all;
+    GetClientRect(&all);
+    HBRUSH face = CreateSolidBrush(RGB(214, 218, 224));
+    FillRect(dc, &all, face);
+    DeleteObject(face);
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    HBRUSH active = CreateSolidBrush(RGB(255, 255, 255)), other = CreateSolidBrush(RGB(236, 233, 226));
+    HBRUSH edge = CreateSolidBrush(RGB(150, 150, 150));
+    for (int32_t k = 0; k < frame_->GetTabCount(); ++k) {
+      RECT r = TabRect(k);
+      CMDIChildWnd* child = frame_->GetTabChild(k);
+      FillRect(dc, &r, child == frame_->MDIGetActive() ? active : other);
+      FrameRect(dc, &r, edge);
+      std::string text = child->GetWindowText();
+      DrawText(dc, text.c_str(), int32_t(text.size()), &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+    }
+    DeleteObject(active);
+    DeleteObject(other);
+    DeleteObject(edge);
+    EndPaint(GetSafeHwnd(), &ps);
+  }
+  void OnLButtonDown(UINT, POINT point) {
+    for (int32_t k = 0; k < frame_->GetTabCount(); ++k)
+      if (PointInRect(TabRect(k), point)) {
+        frame_->MDIActivate(frame_->GetTabChild(k));
+        return;
+      }
+  }
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CMDIFrameWnd* frame_;
+};
+BEGIN_MESSAGE_MAP(CMDITabBar, CControlBar)
+  ON_WM_PAINT()
+  ON_WM_LBUTTONDOWN()
+END_MESSAGE_MAP()
+
 void RepaintCaption(CMDIChildWnd* child) {
   if (!child) return;
   for (CControlBar* bar : child->GetControlBars())
@@ -69,6 +137,29 @@ CMDIFrameWnd::CMDIFrameWnd() = default;
 CMDIFrameWnd::~CMDIFrameWnd() {
   // The client window goes first: the layout must not reach it after.
   SetClientWindow(nullptr);
+  tabs_.reset();
+}
+
+void CMDIFrameWnd::EnableMDITabs(bool on) {
+  if (on == (tabs_ != nullptr)) return;
+  if (!on) {
+    tabs_.reset();  // the bar leaves the layout as it goes
+    return;
+  }
+  auto bar = std::make_unique<CMDITabBar>(this);
+  bar->SetOwnerFrame(this);
+  bar->SetBackgroundColor(RGB(214, 218, 224));
+  if (!bar->Create(nullptr, "MDI tabs", WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 22}, this, 0xE811)) return;
+  tabs_ = std::move(bar);
+  AddControlBar(tabs_.get());
+}
+
+CMDIChildWnd* CMDIFrameWnd::GetTabChild(int32_t index) const {
+  return index >= 0 && index < GetTabCount() ? opened_[size_t(index)] : nullptr;
+}
+
+RECT CMDIFrameWnd::GetTabRect(int32_t index) const {
+  return tabs_ ? static_cast<CMDITabBar*>(tabs_.get())->TabRect(index) : RECT{0, 0, 0, 0};
 }
 
 int32_t CMDIFrameWnd::OnCreate(CREATESTRUCT* create) {
@@ -101,6 +192,7 @@ void CMDIFrameWnd::MDIActivate(CMDIChildWnd* child) {
   ::SendMessage(child->GetSafeHwnd(), WM_MDIACTIVATE, WPARAM(oldHandle), LPARAM(child->GetSafeHwnd()));
   if (old != child) RepaintCaption(old);
   RepaintCaption(child);
+  if (tabs_) tabs_->Invalidate();
 }
 
 void CMDIFrameWnd::MDINext(bool previous) {
@@ -157,6 +249,8 @@ void CMDIFrameWnd::ChildCreated(CMDIChildWnd* child) {
   BOOL maximized = 0;
   MDIGetActive(&maximized);
   order_.push_back(child);
+  opened_.push_back(child);
+  if (tabs_) tabs_->Invalidate();
   if (maximized) child->ShowWindow(SW_MAXIMIZE);
   MDIActivate(child);
 }
@@ -164,6 +258,8 @@ void CMDIFrameWnd::ChildCreated(CMDIChildWnd* child) {
 void CMDIFrameWnd::ChildDestroyed(CMDIChildWnd* child) {
   bool wasActive = MDIGetActive() == child;
   order_.erase(std::remove(order_.begin(), order_.end(), child), order_.end());
+  opened_.erase(std::remove(opened_.begin(), opened_.end(), child), opened_.end());
+  if (tabs_) tabs_->Invalidate();
   if (!wasActive) return;
   if (order_.empty()) {
     SetActiveView(nullptr);

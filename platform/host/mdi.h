@@ -35,6 +35,16 @@ class CMDIFrameWnd : public CFrameWnd {
 
   CFrameWnd* GetActiveFrame() override;
 
+  // MDI tabs: a strip above the MDI client with one tab per child in the
+  // order they were opened; a click on a tab activates its child.
+  void EnableMDITabs(bool on);
+  bool AreMDITabsEnabled() const { return tabs_ != nullptr; }
+  int32_t GetTabCount() const { return int32_t(opened_.size()); }
+  CMDIChildWnd* GetTabChild(int32_t index) const;
+  // The tab's rectangle in the strip's client coordinates (empty outside).
+  RECT GetTabRect(int32_t index) const;
+  CControlBar* GetTabBar() const { return tabs_.get(); }
+
  protected:
   int32_t OnCreate(CREATESTRUCT* create);
   DECLARE_MESSAGE_MAP()
@@ -45,6 +55,8 @@ class CMDIFrameWnd : public CFrameWnd {
   void ChildDestroyed(CMDIChildWnd* child);
   std::unique_ptr<CWnd> client_;
   std::vector<CMDIChildWnd*> order_;
+  std::vector<CMDIChildWnd*> opened_;  // the tabs' order
+  std::unique_ptr<CControlBar> tabs_;
 };
 
 class CMDIChildWnd : public CFrameWnd {

@@ -230,6 +230,30 @@ TEST_F(FrameTest, MdiChildrenKeepTheirActivationOrderAndInheritMaximising) {
   EXPECT_EQ(s.frame.MDIGetActive(), &s.glyph);
 }
 
+TEST_F(FrameTest, MdiTabsFollowTheChildrenAndActivateOnClick) {
+  Shell s;
+  s.frame.EnableMDITabs(true);
+  RunUntilIdle();
+  ASSERT_EQ(s.frame.GetTabCount(), 2);
+  EXPECT_EQ(s.frame.GetTabChild(0), &s.font);  // the order they were opened in
+  // The strip sits right above the MDI client, inside the docked pane.
+  RECT strip, client;
+  s.frame.GetTabBar()->GetWindowRect(&strip);
+  s.frame.GetMDIClient()->GetWindowRect(&client);
+  EXPECT_EQ(strip.bottom, client.top);
+  EXPECT_EQ(strip.left, client.left);
+  RECT tab = s.frame.GetTabRect(0);
+  host_test::Click(s.frame.GetTabBar()->GetSafeHwnd(), POINT{tab.left + 3, tab.top + 3});
+  RunUntilIdle();
+  EXPECT_EQ(s.frame.MDIGetActive(), &s.font);
+  s.font.DestroyWindow();
+  EXPECT_EQ(s.frame.GetTabCount(), 1);
+  EXPECT_EQ(s.frame.GetTabChild(0), &s.glyph);
+  s.frame.EnableMDITabs(false);
+  s.frame.GetMDIClient()->GetWindowRect(&client);
+  EXPECT_EQ(client.top, strip.top);
+}
+
 TEST_F(FrameTest, MenusChangeAtRunTimeAndContextMenusReturnTheirCommand) {
   Shell s;
   CMenu* menu = s.TestMenu();
