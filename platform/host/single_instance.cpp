@@ -138,12 +138,10 @@ SingleInstance::ClaimResult SingleInstance::Claim() {
     }
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return ClaimResult::Failed;
-    // Made with no access for anyone, then opened to the owner alone, so
-    // the socket is never reachable by others in between.
-    mode_t old = umask(0777);
+    // The folder (0700, the owner's) keeps others out until the socket's
+    // own mode is set.
     int bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     int bindError = errno;
-    umask(old);
     if (bound != 0) {
       close(fd);
       if (bindError == EADDRINUSE) continue;  // another launch won the race: look again
