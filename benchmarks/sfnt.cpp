@@ -2,11 +2,13 @@
 // the same run:
 // - BM_ParseWriteDejaVuSans: DejaVuSans.ttf read fully (every table and
 //   glyph) from memory and written again to memory; fontTools decompiles
-//   every table and compiles the font to memory.
+//   the same tables (both pass GSUB, GPOS and the like through as bytes)
+//   from the file's bytes in memory and compiles the font to memory.
 // - BM_BuildWriteLargeFont: a 65,535-glyph font built (a square per glyph,
 //   advances, a full-BMP format 4 cmap, hdmx of 10 sizes, LTSH, the header
-//   updates) and written to memory, glyphs unnamed (post version 3); fontTools builds the same tables with
-//   its font builder and compiles them.
+//   updates) and written to memory, glyphs unnamed (post version 3);
+//   fontTools builds the same tables with its font builder and compiles
+//   them.
 // Each reports its own and fontTools' seconds (fonttools_s, best of three),
 // the ratio (fonttools_x: how many times faster ours is) and the peak
 // resident memory one operation adds (peak_MB, fonttools_peak_MB), ours

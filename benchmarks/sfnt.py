@@ -1,6 +1,7 @@
 """The fontTools side of bench_sfnt, doing the same work as our code.
 
-  sfnt.py parse FONT   -> "seconds peak_MB": decompile every table of FONT
+  sfnt.py parse FONT   -> "seconds peak_MB": decompile the tables of FONT
+                          that our reader models (the others pass as bytes)
                           and compile the font again, in memory
   sfnt.py build        -> "seconds peak_MB": build a 65,535-glyph font (a
                           square per glyph) with a full-BMP format 4 cmap,
@@ -27,12 +28,21 @@ def peak_mb():
     return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024
 
 
+# The tables our reader models; the others (GSUB, GPOS, GDEF, ...) both
+# sides pass through as bytes.
+MODELLED = {"head", "hhea", "maxp", "hmtx", "loca", "glyf", "cmap", "name", "post", "OS/2", "kern", "cvt ",
+            "fpgm", "prep", "gasp", "hdmx", "LTSH", "VDMX", "PCLT", "vhea", "vmtx"}
+
+
 def parse(path):
     from fontTools.ttLib import TTFont
 
-    font = TTFont(path, lazy=False)
+    with open(path, "rb") as f:
+        data = io.BytesIO(f.read())
+    font = TTFont(data)
     for tag in font.keys():
-        font[tag]
+        if tag in MODELLED:
+            font[tag]
     out = io.BytesIO()
     font.save(out)
 
