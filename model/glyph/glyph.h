@@ -187,11 +187,27 @@ class GLYPH : public CONTOUR {
   void SetSketchPoints(const EXARRAY<SKETCHPOINT>& points);
   void GetSketchPoints(EXARRAY<SKETCHPOINT>& points) const;
 
-  // Before count nodes are inserted at first: the link node indexes at or
-  // after first move up by count and the TrueType glyph record is dropped
-  // (glyph_node_insert.cpp). Nothing for a glyph without hints or while the
-  // mask is edited. The view only collects the area to repaint.
+  // Node references kept right when nodes are inserted, deleted or
+  // renumbered (glyph_node_references.cpp): the handle node, the current
+  // item, a drag in progress, the stored TrueType program, and with hints
+  // the links and the replacement table. While the mask is edited only the
+  // handle, current item and drag follow.
+  // Before count nodes are inserted at first: every index at or after first
+  // grows by count. Insertion removes nothing, so the view gains no area.
   void OnNodesInserted(VIEWPORT* view, int32_t first, int32_t count);
+  // Before count nodes are removed at first: indexes after the range shrink
+  // by count; a current node inside it is cleared, a drag using it stops; a
+  // program command or replacement group naming a removed node goes (the
+  // whole program with the command); a link using one becomes a hint and
+  // is added to the view's area when there is a view.
+  void OnNodesDeleted(VIEWPORT* view, int32_t first, int32_t count);
+  // After the nodes were permuted: map[old] is the new index, negative for
+  // a removed node; entries is the map's length. An index the map does not
+  // cover counts as removed.
+  void RemapNodeReferences(const int32_t* map, int32_t entries);
+  // 1 when the current item is a node or a segment (kinds 1, 17 and 18)
+  // with an index.
+  int32_t HasCurrentNode() const;
 
   // Edit state and part queries (glyph_edit.cpp).
   void ResetEditState();
@@ -259,6 +275,24 @@ class GLYPH : public CONTOUR {
   SHORTRECT& GetViewBounds(const VIEWPORT* view, SHORTRECT& out, const GLYPH_LIST* glyphs,
                            double slant, int32_t flags) const;
   // ---- end of boxes as a view shows them ----
+
+  // ---- Hit testing (outline/edit/hit_test.cpp) ----
+  // Pointer position in screen pixels, tolerance in pixels (square tests).
+  // HitContour: the node under the pointer (kind 0 its point, 1 and 2 its
+  // control points) or the segment (kind 0, t set; kind 3 a leg of a
+  // quadratic control polygon); flags 0x1 nodes, 0x2 segments, 0x4 only
+  // selected ones; -1 for nothing. exclude is never reported as a node.
+  int32_t HitContour(const VIEWPORT* view, int16_t tolerance, SHORTPOINT point, int32_t flags,
+                     int32_t* kind, double* t, int32_t exclude) const;
+  // The handle node's own points and handles, when only it shows them.
+  int32_t HitHandleNode(const VIEWPORT* view, int16_t tolerance, SHORTPOINT point,
+                        int32_t* kind) const;
+  // Bits of the metric lines under the pointer: 0x1 x = 0, 0x2 the advance
+  // width, 0x4 the baseline, 0x8 the advance height, 0x10 the vertical
+  // value. 0 for a view of the blend.
+  int32_t HitMetrics(const VIEWPORT* view, int16_t tolerance, SHORTPOINT point,
+                     int32_t zeroLines) const;
+  // ---- end of hit testing ----
 
   // ---- Extent at a height (model/glyph/glyph_extent.cpp) ----
   // The leftmost and rightmost crossings of master's outline with the line

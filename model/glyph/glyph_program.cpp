@@ -56,6 +56,24 @@ void STORED_COMMAND::OnPointsInserted(int32_t first, int32_t count) {
     if (params[i] >= first) params[i] = int32_t(uint32_t(params[i]) + uint32_t(count));
 }
 
+int32_t STORED_COMMAND::OnPointsDeleted(int32_t first, int32_t count) {
+  const int64_t end = int64_t(first) + count;
+  for (int32_t i = 0; i < pointCount; i++)
+    if (params[i] >= first && params[i] < end) return 1;
+  for (int32_t i = 0; i < pointCount; i++)
+    if (params[i] >= end) params[i] = int32_t(uint32_t(params[i]) - uint32_t(count));
+  return 0;
+}
+
+int32_t STORED_COMMAND::RemapPoints(const int32_t* map, int32_t entries) {
+  for (int32_t i = 0; i < pointCount; i++) {
+    // A point the map does not cover no longer exists.
+    if (params[i] < 0 || params[i] >= entries || map[params[i]] < 0) return 1;
+    params[i] = map[params[i]];
+  }
+  return 0;
+}
+
 void STORED_PROGRAM::Read(const uint8_t* bytes, int32_t length, int32_t shift) {
   if (bytes == nullptr || length <= 0) return;
   BYTESTREAM stream;

@@ -24,6 +24,12 @@ struct STORED_COMMAND {
   void ReplacePoint(int32_t from, int32_t to);
   // Point parameters at or above first grow by count.
   void OnPointsInserted(int32_t first, int32_t count);
+  // 1 (the command must go) when a point parameter lies in [first, first +
+  // count); otherwise the ones at or above first + count shrink by count: 0.
+  int32_t OnPointsDeleted(int32_t first, int32_t count);
+  // Each point parameter p becomes map[p] (map has entries entries); 1 as
+  // soon as one maps to a negative entry or lies outside the map.
+  int32_t RemapPoints(const int32_t* map, int32_t entries);
 };
 
 class STORED_PROGRAM {
@@ -40,4 +46,25 @@ class STORED_PROGRAM {
   // A new[] block holding the commands, with its length; none and 0 when
   // there are no commands.
   uint8_t* Write(int32_t& length) const;
+
+  // The glyph's stored program rewritten through one edit of its commands:
+  // edit answers 1 when a command can no longer stand, and then the glyph
+  // keeps no program at all rather than one half renumbered. Nothing without
+  // a stored program.
+  template <typename Edit>
+  static void Rewrite(uint8_t*& bytes, int32_t& length, Edit edit);
 };
+
+template <typename Edit>
+void STORED_PROGRAM::Rewrite(uint8_t*& bytes, int32_t& length, Edit edit) {
+  if (bytes == nullptr || length <= 0) return;
+  STORED_PROGRAM program;
+  program.Read(bytes, length, 0);
+  bool keep = true;
+  for (int32_t i = 0; i < program.commands.count && keep; i++)
+    if (edit(program.commands.data[i])) keep = false;
+  delete[] bytes;
+  bytes = nullptr;
+  length = 0;
+  if (keep) bytes = program.Write(length);
+}

@@ -33,6 +33,7 @@ class VIEWPORT;
 class CONTOUR_ITERATOR;
 class WEIGHTVECTOR;
 struct SHORTRECT;
+struct SHORTSPLINE;
 
 
 // Values of CONTOUR::error.
@@ -139,7 +140,29 @@ class CONTOUR {
   // its move node's point 0 in the master (every master for -1); else 0. The
   // given node, when not null, is node i and saves a lookup.
   int32_t IsClosedContour(int32_t master, int32_t i, const NODE* node) const;
+  // The header of node i's contour's last node when it lies on the move
+  // node's point (IsClosedContour without the marker bit), else 0.
+  int32_t ClosingNodeOnStart(int32_t master, int32_t i, const NODE* node) const {
+    return IsClosedContour(master, i, node) & 0xFFFF;
+  }
   int32_t CountSegments() const;
+
+  // Segment points (contour_segment_point.cpp), in font units for the view's
+  // master or blend (master 0 without a view).
+  // The point at t on the segment that ends at node i (the closing segment
+  // for a move node); part 3 takes the straight chord whatever the segment.
+  // t = 1.0 gives the node's point of the part unchanged. With normal (two
+  // doubles), also the unit normal there ((dy, -dx) / length for a chord).
+  // A node outside the outline gives (0, 0).
+  SHORTPOINT& GetSegmentPoint(SHORTPOINT& out, const VIEWPORT* view, int32_t i, int32_t part,
+                              double t, double* normal) const;
+  // The quadratic segment that the off-curve node n controls, from the
+  // on-curve point before it (or the midpoint with an off-curve node before)
+  // to the one after it (the contour's start after its last node), for a
+  // master or the blend by weights (master -1). 0 when n is the first node,
+  // not an off-curve node, or the segment would end at a curve node.
+  int32_t GetSplineSegment(SHORTSPLINE& out, int32_t n, int32_t master,
+                           const WEIGHTVECTOR* weights = nullptr) const;
 
   // Selection, marks and node kinds.
   void SelectAll();
