@@ -276,6 +276,25 @@ class GLYPH : public CONTOUR {
                            double slant, int32_t flags) const;
   // ---- end of boxes as a view shows them ----
 
+  // ---- Inserting and deleting nodes (outline/edit/node_insert_delete.cpp) ----
+  // The node references follow through OnNodesInserted and OnNodesDeleted;
+  // the view collects the area to repaint.
+  // A node on the segment ending at node i, at t in every master, keeping
+  // the shape; mode 3 puts an off-curve point on a leg of a quadratic
+  // control polygon. The index of the new on-curve node, i when nothing was
+  // inserted, -1 without node i.
+  int32_t InsertNode(VIEWPORT* view, int32_t i, double t, int32_t mode);
+  // Removes node i keeping the shape as far as one segment allows; part 1
+  // or 2 of a curve node straightens its segment instead.
+  void DeleteNode(VIEWPORT* view, int32_t i, int32_t part);
+  // The curve ending at node i becomes a straight segment; i may become one
+  // lower. 0 for a move node or a missing node.
+  int32_t CurveToLine(VIEWPORT* view, int32_t& i);
+  using CONTOUR::CurveToLine;
+  using CONTOUR::DeleteNode;
+  using CONTOUR::InsertNode;
+  // ---- end of inserting and deleting nodes ----
+
   // ---- Hit testing (outline/edit/hit_test.cpp) ----
   // Pointer position in screen pixels, tolerance in pixels (square tests).
   // HitContour: the node under the pointer (kind 0 its point, 1 and 2 its
