@@ -1,0 +1,126 @@
+"""Checks the outline measures and node insertion (outline_dump) against
+fontTools on every glyph of a CFF font.
+
+For each glyph, drawn with its coordinates rounded to integers:
+- the bounding box equals BoundsPen's, rounded outward;
+- the control box equals ControlBoundsPen's;
+- a node inserted at t = 0.3 on every curve agrees with splitCubicAtT
+  within one unit.
+
+Usage: check_outlines_fonttools.py OUTLINE_DUMP FONT
+"""
+
+import math
+import subprocess
+import sys
+
+from fontTools.misc.bezierTools import splitCubicAtT
+from fontTools.pens.boundsPen import BoundsPen, ControlBoundsPen
+from fontTools.pens.recordingPen import RecordingPen
+from fontTools.ttLib import TTFont
+
+
+def rounded(cmds):
+    out = []
+    for op, pts in cmds:
+        out.append((op, tuple((int(round(x)), int(round(y))) for x, y in pts)))
+    return out
+
+
+def replay(cmds, pen):
+    for op, pts in cmds:
+        getattr(pen, op)(*pts)
+
+
+def nodes_of(cmds):
+    """Our node lines; the index of each curve node with its cubic."""
+    lines, curves = [], {}
+    cur = None
+    for op, pts in cmds:
+        if op == "moveTo":
+            lines.append("M %d %d" % pts[0])
+            cur = pts[0]
+        elif op == "lineTo":
+            lines.append("L %d %d" % pts[0])
+            cur = pts[0]
+        elif op == "curveTo":
+            curves[len(lines)] = (cur,) + tuple(pts)
+            lines.append("C %d %d %d %d %d %d" % (pts[0] + pts[1] + pts[2]))
+            cur = pts[2]
+        elif op in ("closePath", "endPath"):
+            pass
+        else:
+            raise AssertionError("unexpected " + op)
+    return lines, curves
+
+
+def main():
+    dump, font_path = sys.argv[1], sys.argv[2]
+    font = TTFont(font_path)
+    glyphs = font.getGlyphSet()
+    expected = {}
+    feed = []
+    for name in font.getGlyphOrder():
+        rec = RecordingPen()
+        glyphs[name].draw(rec)
+        cmds = rounded(rec.value)
+        lines, curves = nodes_of(cmds)
+        bp, cp = BoundsPen(None), ControlBoundsPen(None)
+        replay(cmds, bp)
+        replay(cmds, cp)
+        expected[name] = (bp.bounds, cp.bounds, curves)
+        feed.append("glyph " + name)
+        feed.extend(lines)
+        feed.append("end")
+    out = subprocess.run([dump], input="\n".join(feed) + "\n", capture_output=True, text=True,
+                         check=True).stdout.split("\n")
+    failures = []
+    checked = splits = 0
+    name = None
+    for line in out:
+        f = line.split()
+        if not f:
+            continue
+        if f[0] == "glyph":
+            name = f[1]
+            checked += 1
+            continue
+        bounds, control, curves = expected[name]
+        if f[0] == "bbox":
+            if bounds is None:
+                ok = f[1] == "empty"
+            else:
+                want = [math.floor(bounds[0]), math.floor(bounds[1]),
+                        math.ceil(bounds[2]), math.ceil(bounds[3])]
+                ok = [int(v) for v in f[1:]] == want
+            if not ok:
+                failures.append("%s bbox %s, fontTools %s" % (name, f[1:], bounds))
+        elif f[0] == "control":
+            want = "empty" if control is None else [int(v) for v in control]
+            got = "empty" if f[1] == "empty" else [int(v) for v in f[1:]]
+            if got != want:
+                failures.append("%s control box %s, fontTools %s" % (name, got, want))
+        elif f[0] == "split":
+            i = int(f[1])
+            if f[2] == "failed":
+                failures.append("%s split %d failed" % (name, i))
+                continue
+            splits += 1
+            left, right = splitCubicAtT(*curves[i], 0.3)
+            want = [left[1], left[2], left[3], right[1], right[2]]
+            got = [(int(f[k]), int(f[k + 1])) for k in range(2, 12, 2)]
+            for (gx, gy), (wx, wy) in zip(got, want):
+                if abs(gx - wx) > 1 or abs(gy - wy) > 1:
+                    failures.append("%s split %d: %s, fontTools %s" % (name, i, got, want))
+                    break
+    for line in failures[:20]:
+        print(line)
+    print("%d glyphs, %d curves split, %d failures" % (checked, splits, len(failures)))
+    if checked != len(expected) or splits == 0:
+        print("the dump did not report every glyph")
+        return 1
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
