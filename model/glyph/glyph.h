@@ -276,6 +276,34 @@ class GLYPH : public CONTOUR {
                            double slant, int32_t flags) const;
   // ---- end of boxes as a view shows them ----
 
+  // ---- Measures, selection and edit state (outline/edit/glyph_selection.cpp) ----
+  // GetBoundingBox from the view's points (master or blend, mapped), then
+  // slanted.
+  SHORTRECT& GetBoundingBoxInView(const VIEWPORT* view, SHORTRECT& out, const GLYPH_LIST* glyphs,
+                                  double slant, int32_t flags) const;
+  // The box of the selected nodes in the view; a curve's handles count
+  // only when the node before it is selected too. Left in the view's
+  // update rectangle.
+  SHORTRECT& GetSelectionBounds(VIEWPORT* view, SHORTRECT& out) const;
+  // The components whose boxes in the view meet the rectangle; their count.
+  int32_t ComponentsInRect(const VIEWPORT* view, const SHORTRECT& rect, EXARRAY<int32_t>& out,
+                           const GLYPH_LIST* glyphs) const;
+  // Nodes whose point lies in the rectangle toggle (add 1) or end selected
+  // with all others unselected (add 0); with testOnly nothing changes. 1
+  // when a node lies inside (or, with add 0, one was selected).
+  int32_t SelectInRect(VIEWPORT* view, const SHORTRECT& rect, int32_t add, int32_t testOnly);
+  // Whether a band of the glyph canvas (0x01 left, 0x02 right, 0x04 top,
+  // 0x08 bottom) has something to show for the view's layers.
+  int32_t HasEdgeMarks(const VIEWPORT* view, const GLYPH_GUIDES* fontGuides, int32_t bands) const;
+  // The handle node and its part; the view collects the area to repaint.
+  // 0 when nothing changed.
+  int32_t SetHandleNode(VIEWPORT* view, int32_t index, int32_t part, int32_t force);
+  // The current item; the view's update rectangle is reset to the old and
+  // new item's areas, clipped by rect.
+  int32_t SetCurrentItem(VIEWPORT* view, int32_t kind, int32_t index, int32_t point,
+                         const LONGRECT& rect);
+  // ---- end of measures, selection and edit state ----
+
   // ---- Inserting and deleting nodes (outline/edit/node_insert_delete.cpp) ----
   // The node references follow through OnNodesInserted and OnNodesDeleted;
   // the view collects the area to repaint.

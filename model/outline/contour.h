@@ -135,6 +135,16 @@ class CONTOUR {
   int32_t GetContourEnd(int32_t i) const;
   int32_t InDifferentContours(int32_t a, int32_t b) const;
   int32_t ContourHasSelection(int32_t i) const;
+  // Contour selection (outline/edit/glyph_selection.cpp): 1 when every node
+  // of node i's contour is selected; flipping or clearing the selection of
+  // that contour resets the view's update rectangle to the contour.
+  int32_t IsContourSelected(int32_t i) const;
+  void ToggleContourSelection(VIEWPORT* view, int32_t i);
+  void DeselectContour(VIEWPORT* view, int32_t i);
+  // Whether the point at t on the segment ending at node n (both its ends)
+  // or, with t = 1.0, node n (with whole, n and the node before) counts as
+  // selected.
+  int32_t IsSegmentSelected(int32_t n, int32_t whole, double t) const;
   // Non-zero (0x10000 | the header of the contour's last node) when node i's
   // contour has more than its move node and its last node's point 0 equals
   // its move node's point 0 in the master (every master for -1); else 0. The
