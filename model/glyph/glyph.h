@@ -276,6 +276,19 @@ class GLYPH : public CONTOUR {
                            double slant, int32_t flags) const;
   // ---- end of boxes as a view shows them ----
 
+  // ---- Transformations of a master (outline/contours/transform.cpp) ----
+  // Every point of master m with the components' shifts, and by flags the
+  // hints (0x01), metrics (0x02), guides (0x04), image rectangle (0x10) and
+  // mask (0x40). The glyph operations first drop the TrueType record and
+  // program unless flag 0x20 is given. params holds two values.
+  void TransformMaster(int32_t m, POINT_FUNCTION function, const double* params, SHORTPOINT r,
+                       int32_t flags);
+  void Scale(int32_t m, const double* params, SHORTPOINT r, int32_t flags);
+  void Rotate(int32_t m, const double* params, SHORTPOINT r, int32_t flags);
+  void Slant(int32_t m, const double* params, SHORTPOINT r, int32_t flags);
+  void Move(int32_t m, const double* params, SHORTPOINT offset, int32_t flags);
+  // ---- end of transformations of a master ----
+
   // ---- Measures, selection and edit state (outline/edit/glyph_selection.cpp) ----
   // GetBoundingBox from the view's points (master or blend, mapped), then
   // slanted.

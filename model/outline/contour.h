@@ -36,6 +36,17 @@ struct SHORTRECT;
 struct SHORTSPLINE;
 
 
+// A point function of the node transformations: the new point for p, from
+// two parameters and a reference point r (twice the centre, or the offset
+// of a move); see outline/contours/transform.h.
+using POINT_FUNCTION = SHORTPOINT (*)(SHORTPOINT p, const double* params, SHORTPOINT r);
+
+// One node's destination for CONTOUR::Interpolate.
+struct NODE_MOVE {
+  int32_t node;
+  SHORTPOINT to;
+};
+
 // Values of CONTOUR::error.
 inline constexpr int32_t CONTOUR_NO_ERROR = 0;
 inline constexpr int32_t CONTOUR_MISSING_NODE = 2;
@@ -206,6 +217,27 @@ class CONTOUR {
   void CollectPoints(int32_t master, const WEIGHTVECTOR* weights, EXARRAY<SHORTPOINT>* points) const;
   // The same for the view's master or blend.
   void CollectPoints(const VIEWPORT& view, EXARRAY<SHORTPOINT>* points) const;
+
+  // Transformations in a view (outline/contours/transform.cpp): master m of
+  // the view (0 without one; nothing for a view of the blend), every node
+  // (all) or the selected ones. A taking part node moves point 0, a curve
+  // also its point 2, and a curve after it its point 1. The view's update
+  // rectangle is reset to the nodes changed.
+  void TransformInView(VIEWPORT* view, POINT_FUNCTION function, const double* params,
+                       SHORTPOINT r, int32_t all);
+  void ScaleInView(VIEWPORT* view, double sx, double sy, SHORTPOINT r, int32_t all);
+  void RotateInView(VIEWPORT* view, double sine, double cosine, SHORTPOINT r, int32_t all);
+  void SlantInView(VIEWPORT* view, double kx, double ky, SHORTPOINT r, int32_t all);
+  void MirrorInView(VIEWPORT* view, double dx, double dy, SHORTPOINT r, int32_t all);
+  void MoveInView(VIEWPORT* view, SHORTPOINT offset, int32_t all);
+  // The drag of the selection by d; flag 0x01 keeps the handles of
+  // unselected neighbours unless they are smooth.
+  void MoveSelectionInView(VIEWPORT* view, SHORTPOINT d, int32_t flags);
+  // Nodes not moved follow the moved ones (moves sorted in place), in
+  // master m, from the positions in source (the outline before the moves).
+  // Moves naming no node are left out; nothing happens when source's node
+  // or master count differs or m is not a master.
+  void Interpolate(NODE_MOVE* moves, int32_t count, int32_t m, const CONTOUR* source);
 
   // Comparisons.
   int32_t SameStructure(const CONTOUR& other) const;
