@@ -5,7 +5,8 @@ For each glyph, drawn with its coordinates rounded to integers:
 - the bounding box equals BoundsPen's, rounded outward;
 - the control box equals ControlBoundsPen's;
 - a node inserted at t = 0.3 on every curve agrees with splitCubicAtT
-  within one unit.
+  within one unit;
+- GLYPH::Scale, Rotate and Slant agree with TransformPen within one unit.
 
 Usage: check_outlines_fonttools.py OUTLINE_DUMP FONT
 """
@@ -15,8 +16,23 @@ import subprocess
 import sys
 
 from fontTools.misc.bezierTools import splitCubicAtT
+from fontTools.misc.transform import Transform
 from fontTools.pens.boundsPen import BoundsPen, ControlBoundsPen
 from fontTools.pens.recordingPen import RecordingPen
+from fontTools.pens.transformPen import TransformPen
+
+# The transformations the dump applies, as affine maps.
+TRANSFORMS = {
+    "scale": Transform().translate(100, 50).scale(0.8, 1.2).translate(-100, -50),
+    "rotate": Transform().translate(250, 300).rotate(math.pi / 6).translate(-250, -300),
+    "slant": Transform(1, 0, 0.2, 1, 0, 0),
+}
+
+
+def transformed_points(cmds, transform):
+    rec = RecordingPen()
+    replay(cmds, TransformPen(rec, transform))
+    return [p for _, pts in rec.value for p in pts]
 from fontTools.ttLib import TTFont
 
 
@@ -68,14 +84,15 @@ def main():
         bp, cp = BoundsPen(None), ControlBoundsPen(None)
         replay(cmds, bp)
         replay(cmds, cp)
-        expected[name] = (bp.bounds, cp.bounds, curves)
+        moved = {k: transformed_points(cmds, t) for k, t in TRANSFORMS.items()}
+        expected[name] = (bp.bounds, cp.bounds, curves, moved)
         feed.append("glyph " + name)
         feed.extend(lines)
         feed.append("end")
     out = subprocess.run([dump], input="\n".join(feed) + "\n", capture_output=True, text=True,
                          check=True).stdout.split("\n")
     failures = []
-    checked = splits = 0
+    checked = splits = transforms = 0
     name = None
     for line in out:
         f = line.split()
@@ -85,7 +102,7 @@ def main():
             name = f[1]
             checked += 1
             continue
-        bounds, control, curves = expected[name]
+        bounds, control, curves, moved = expected[name]
         if f[0] == "bbox":
             if bounds is None:
                 ok = f[1] == "empty"
@@ -113,10 +130,18 @@ def main():
                 if abs(gx - wx) > 1 or abs(gy - wy) > 1:
                     failures.append("%s split %d: %s, fontTools %s" % (name, i, got, want))
                     break
+        elif f[0] in TRANSFORMS:
+            transforms += 1
+            got = [(int(f[k]), int(f[k + 1])) for k in range(1, len(f), 2)]
+            want = moved[f[0]]
+            if len(got) != len(want) or any(
+                    abs(gx - wx) > 1 or abs(gy - wy) > 1 for (gx, gy), (wx, wy) in zip(got, want)):
+                failures.append("%s %s differs from TransformPen" % (name, f[0]))
     for line in failures[:20]:
         print(line)
-    print("%d glyphs, %d curves split, %d failures" % (checked, splits, len(failures)))
-    if checked != len(expected) or splits == 0:
+    print("%d glyphs, %d curves split, %d transformations, %d failures"
+          % (checked, splits, transforms, len(failures)))
+    if checked != len(expected) or splits == 0 or transforms != 3 * checked:
         print("the dump did not report every glyph")
         return 1
     return 1 if failures else 0

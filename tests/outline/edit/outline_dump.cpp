@@ -11,8 +11,13 @@
 // master 0, no slant), "control xmin ymin xmax ymax" (GetBounds in a view at
 // identity), one "split i a1x a1y a2x a2y ax ay b1x b1y b2x b2y" per curve
 // node i (the inserted node's handles and point, then the old node's new
-// handles), and "end". An empty glyph prints "bbox empty".
+// handles), the points of every node in pen order (a curve's handles
+// first) after GLYPH::Scale by (0.8, 1.2) about (100, 50) ("scale"),
+// GLYPH::Rotate by 30 degrees about (250, 300) ("rotate") and GLYPH::Slant
+// by 0.2 about the origin ("slant"), and "end". An empty glyph prints
+// "bbox empty".
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -78,6 +83,31 @@ void Report(const std::string& name, const std::vector<std::string>& lines) {
     };
     std::cout << "split " << i << ' ' << p(i, 1) << ' ' << p(i, 2) << ' ' << p(i, 0) << ' '
               << p(i + 1, 1) << ' ' << p(i + 1, 2) << '\n';
+  }
+  struct Transform {
+    const char* name;
+    void (GLYPH::*apply)(int32_t, const double*, SHORTPOINT, int32_t);
+    double params[2];
+    SHORTPOINT twiceCentre;
+  } transforms[] = {
+      {"scale", &GLYPH::Scale, {0.8, 1.2}, SHORTPOINT(200, 100)},
+      {"rotate", &GLYPH::Rotate, {std::sin(M_PI / 6), std::cos(M_PI / 6)}, SHORTPOINT(500, 600)},
+      {"slant", &GLYPH::Slant, {0.2, 0.0}, SHORTPOINT(0, 0)},
+  };
+  for (const Transform& t : transforms) {
+    GLYPH copy(1);
+    copy.Copy(&g);
+    (copy.*t.apply)(0, t.params, t.twiceCentre, 0);
+    std::cout << t.name;
+    for (int32_t i = 0; i < copy.nodeCount; i++) {
+      const NODE* node = copy.GetNode(i);
+      const int32_t order[3] = {1, 2, 0};
+      for (int32_t k = node->IsType(nCURVE) ? 0 : 2; k < 3; k++) {
+        const SHORTPOINT q = node->Point(1, order[k], 0);
+        std::cout << ' ' << q.x << ' ' << q.y;
+      }
+    }
+    std::cout << '\n';
   }
   std::cout << "end\n";
 }

@@ -1,5 +1,6 @@
-# Outline measures and node insertion checked against fontTools on every
-# glyph of a CFF font (fonts-urw-base35, python3-fonttools).
+# Outline measures, node insertion and transformations checked against
+# fontTools on every glyph of a CFF font (fonts-urw-base35,
+# python3-fonttools).
 add_executable(${target}_outline_dump ${dir}/outline_dump.cpp)
 target_link_libraries(${target}_outline_dump PRIVATE quorvin_outline quorvin_model)
 add_test(NAME OutlineEdit.MatchesFontToolsOnC059
