@@ -218,3 +218,35 @@ TEST(StoredCommand, PointsDeletedAndRemapped) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shifting a glyph moves the components that refer to it in other glyphs
+// back in x (so those keep their horizontal place); a component whose
+// index lies outside the list is skipped, not read.
+TEST(GlyphShift, ReferringComponentsFollowAndIndexesOutsideTheListAreSkipped) {
+  GLYPH base(1);
+  glyph_test::AddSquare(base, 0, 0, 10);
+  GLYPH composite(1);
+  composite.components = new EXARRAY<SEACDATA>();
+  SEACDATA refers, outside;
+  refers.glyphIndex = 0;
+  outside.glyphIndex = 57;
+  outside.shift[0] = SHORTPOINT(3, 4);
+  SEACDATA both[] = {refers, outside};
+  composite.components->Append(both, 2);
+  GLYPH_LIST glyphs;
+  GLYPH* entries[] = {&base, &composite};
+  glyphs.Append(entries, 2);
+  EXARRAY<int32_t> changed;
+  base.ShiftAll(-1, SHORTPOINT(10, 20), 0, &glyphs, &changed);
+  EXPECT_EQ(composite.components->data[0].shift[0], SHORTPOINT(-10, 0));
+  EXPECT_EQ(composite.components->data[1].shift[0], SHORTPOINT(3, 4));
+  ASSERT_EQ(changed.count, 1);
+  EXPECT_EQ(changed.data[0], 1);
+  // No move, no change anywhere.
+  base.ShiftAll(-1, SHORTPOINT(0, 0), 0, &glyphs, &changed);
+  EXPECT_EQ(composite.components->data[0].shift[0], SHORTPOINT(-10, 0));
+}
+
+}  // namespace
