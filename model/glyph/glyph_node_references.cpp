@@ -40,7 +40,7 @@ void GLYPH::OnNodesInserted(VIEWPORT* view, int32_t first, int32_t count) {
   // outline.
   if (maskEditing) return;
   FreeHintedCache();
-  STORED_PROGRAM::Rewrite(ttProgram, ttProgramLength, [&](STORED_COMMAND& command) {
+  TTH_BASIC_INTERPRETER::Rewrite(ttProgram, ttProgramLength, [&](TTH_EMPTY_COMMAND& command) {
     command.OnPointsInserted(first, count);
     return 0;
   });
@@ -66,7 +66,7 @@ void GLYPH::OnNodesDeleted(VIEWPORT* view, int32_t first, int32_t count) {
   }
   if (maskEditing) return;
   FreeHintedCache();
-  STORED_PROGRAM::Rewrite(ttProgram, ttProgramLength, [&](STORED_COMMAND& command) {
+  TTH_BASIC_INTERPRETER::Rewrite(ttProgram, ttProgramLength, [&](TTH_EMPTY_COMMAND& command) {
     return command.OnPointsDeleted(first, count);
   });
   if (hints == nullptr) return;
@@ -95,7 +95,7 @@ void GLYPH::OnNodesDeleted(VIEWPORT* view, int32_t first, int32_t count) {
 
 void GLYPH::RemapNodeReferences(const int32_t* map, int32_t entries) {
   if (maskEditing || !Present(0x21)) return;
-  STORED_PROGRAM::Rewrite(ttProgram, ttProgramLength, [&](STORED_COMMAND& command) {
+  TTH_BASIC_INTERPRETER::Rewrite(ttProgram, ttProgramLength, [&](TTH_EMPTY_COMMAND& command) {
     return command.RemapPoints(map, entries);
   });
   if (handleNode >= 0) {

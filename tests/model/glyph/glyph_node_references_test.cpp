@@ -18,25 +18,24 @@ using glyph_test::AddSquare;
 
 // A stored program of the given commands (code, then parameters).
 void SetProgram(GLYPH& g, std::vector<std::vector<int32_t>> commands) {
-  STORED_PROGRAM program;
+  TTH_BASIC_INTERPRETER program;
   for (const auto& c : commands) {
-    STORED_COMMAND command{};
-    command.code = c[0];
-    command.paramCount = int32_t(c.size()) - 1;
-    for (size_t i = 1; i < c.size(); i++) command.params[i - 1] = c[i];
-    program.commands.Append(&command, 1);
+    std::unique_ptr<TTH_COMMAND> command = program.NewCommand(c[0]);
+    ASSERT_NE(command, nullptr);
+    for (size_t i = 1; i < c.size(); i++) command->params[i - 1] = c[i];
+    program.commands.push_back(std::move(command));
   }
   delete[] g.ttProgram;
-  g.ttProgram = program.Write(g.ttProgramLength);
+  g.ttProgram = program.WriteProgram(g.ttProgramLength);
 }
 
 // The point parameters of each stored command.
 std::vector<std::vector<int32_t>> ProgramPoints(const GLYPH& g) {
-  STORED_PROGRAM program;
-  program.Read(g.ttProgram, g.ttProgramLength, 0);
+  TTH_BASIC_INTERPRETER program;
+  program.ReadProgram(g.ttProgram, g.ttProgramLength, 0);
   std::vector<std::vector<int32_t>> out;
-  for (int32_t i = 0; i < program.commands.count; i++) {
-    const STORED_COMMAND& c = program.commands.data[i];
+  for (size_t i = 0; i < program.commands.size(); i++) {
+    const TTH_EMPTY_COMMAND& c = *program.Placeholder(i);
     out.emplace_back(c.params, c.params + c.pointCount);
   }
   return out;
@@ -195,13 +194,12 @@ TEST(GlyphNodeReferences, RemapFollowsTheMapAndTreatsWhatItDoesNotCoverAsRemoved
 }
 
 TEST(StoredCommand, PointsDeletedAndRemapped) {
-  STORED_COMMAND link{};
-  link.code = 3;
-  link.paramCount = 4;
+  TTH_EMPTY_COMMAND link;
+  link.Init(3, 4);
   link.pointCount = 2;
   link.params[0] = 9;
   link.params[1] = 12;
-  STORED_COMMAND copy = link;
+  TTH_EMPTY_COMMAND copy = link;
   EXPECT_EQ(copy.OnPointsDeleted(10, 2), 0);
   EXPECT_EQ(copy.params[0], 9);
   EXPECT_EQ(copy.params[1], 10);

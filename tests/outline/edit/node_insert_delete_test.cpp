@@ -148,20 +148,21 @@ TEST(InsertNode, ReferencesFollowAndTheProgramIsRenumbered) {
   g.hints->verticalLinks->Append(&link, 1);
   REPLACERECORD r(255, 1);
   g.hints->replaceTable.Append(&r, 1);
-  STORED_PROGRAM program;
-  STORED_COMMAND align{7, 2, {2, -1}, 1};
-  program.commands.Append(&align, 1);
-  g.ttProgram = program.Write(g.ttProgramLength);
+  TTH_BASIC_INTERPRETER program;
+  program.commands.push_back(program.NewCommand(7));
+  program.commands[0]->params[0] = 2;
+  program.commands[0]->params[1] = -1;
+  g.ttProgram = program.WriteProgram(g.ttProgramLength);
   VIEWPORT view(0, nullptr, 0x3, nullptr, 0, 0);
   view.ResetBounds();
   ASSERT_EQ(g.InsertNode(&view, 2, 0.5, 0), 2);
   EXPECT_EQ(g.handleNode, 3);
   EXPECT_EQ(g.hints->verticalLinks->data[0], HLINK(0, 3));
   EXPECT_EQ(g.hints->replaceTable.count, 0);
-  STORED_PROGRAM after;
-  after.Read(g.ttProgram, g.ttProgramLength, 0);
-  ASSERT_EQ(after.commands.count, 1);
-  EXPECT_EQ(after.commands.data[0].params[0], 3);
+  TTH_BASIC_INTERPRETER after;
+  after.ReadProgram(g.ttProgram, g.ttProgramLength, 0);
+  ASSERT_EQ(after.commands.size(), 1u);
+  EXPECT_EQ(after.commands[0]->params[0], 3);
   EXPECT_FALSE(view.GetBounds()->IsEmpty());
 }
 
