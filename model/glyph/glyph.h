@@ -347,6 +347,18 @@ class GLYPH : public CONTOUR {
   // The handle node's own points and handles, when only it shows them.
   int32_t HitHandleNode(const VIEWPORT* view, int16_t tolerance, SHORTPOINT point,
                         int32_t* kind) const;
+  // The first component (its outline as placed) under the pointer; -1.
+  int32_t HitComponent(const VIEWPORT* view, int16_t tolerance, SHORTPOINT point,
+                       const GLYPH_LIST* glyphs) const;
+  // The first further master shown (the view's shownMasters) whose outline
+  // or components lie under the pointer; -1.
+  int32_t HitOtherMaster(const VIEWPORT* view, int16_t tolerance, SHORTPOINT point,
+                         const GLYPH_LIST* glyphs) const;
+  // The first note within 4 pixels, anchor within 3/2 of the tolerance, or
+  // ligature caret line within the tolerance; -1.
+  int32_t HitNote(const VIEWPORT* view, SHORTPOINT point) const;
+  int32_t HitOTAnchor(const VIEWPORT* view, int16_t tolerance, SHORTPOINT point) const;
+  int32_t HitCaret(const VIEWPORT* view, int16_t tolerance, SHORTPOINT point) const;
   // Bits of the metric lines under the pointer: 0x1 x = 0, 0x2 the advance
   // width, 0x4 the baseline, 0x8 the advance height, 0x10 the vertical
   // value. 0 for a view of the blend.

@@ -47,6 +47,12 @@ struct NODE_MOVE_STATE {
   SHORTPOINT base1;
   SHORTPOINT base2;
   SHORTPOINT grabPoint;
+  SHORTPOINT anchorA;    // anchor points of the rule
+  SHORTPOINT anchorB;
+  double dirA[2];        // unit directions of the rule
+  double dirB[2];
+  double lenA;           // handle lengths of the rule
+  double lenB;
   // 1 once a node the drag uses was deleted or mapped away: no further move.
   int32_t stale;
 

@@ -6,11 +6,13 @@
 // tests reject a curve by its control box grown by the tolerance before
 // cutting it into at most 40 steps.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "model/geometry/curve.h"
 #include "model/geometry/segment.h"
 #include "model/geometry/spline.h"
+#include "model/glyph/anchors.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/viewport.h"
 #include "model/options/options.h"
@@ -22,6 +24,8 @@ using LongPoint = __POINT<int32_t, int32_t>;
 constexpr uint32_t kShowNodes = 0x1;
 constexpr uint32_t kShowControls = 0x2;
 constexpr uint32_t kShowMetrics = 0x800;
+constexpr uint32_t kShowNotes = 0x40000;
+constexpr uint32_t kShowAnchors = 0x800000;
 constexpr int32_t kHitSteps = 40;
 
 bool Near(const LongPoint& p, SHORTPOINT pointer, int32_t tolerance) {
@@ -323,4 +327,62 @@ int32_t GLYPH::HitMetrics(const VIEWPORT* view, int16_t tolerance, SHORTPOINT po
     bits |= vertical != 0 || zeroLines == 0 ? 0x4 : 0x10;
   }
   return bits;
+}
+
+int32_t GLYPH::HitComponent(const VIEWPORT* view, int16_t tolerance, SHORTPOINT point,
+                            const GLYPH_LIST* glyphs) const {
+  if (view == nullptr || components == nullptr) return -1;
+  for (int32_t c = 0; c < components->count; c++) {
+    std::unique_ptr<GLYPH> outline(components->data[c].MakeGlyph(glyphs));
+    if (outline == nullptr) continue;
+    int32_t kind = 0;
+    double t = 0;
+    if (outline->HitContour(view, tolerance, point, 0x3, &kind, &t, -1) >= 0) return c;
+  }
+  return -1;
+}
+
+int32_t GLYPH::HitOtherMaster(const VIEWPORT* view, int16_t tolerance, SHORTPOINT point,
+                              const GLYPH_LIST* glyphs) const {
+  if (view == nullptr || masterCount <= 1) return -1;
+  // With no layers shown, only selected nodes count as nodes; every segment
+  // counts.
+  VIEWPORT other(0, nullptr, 0, view->scaleMap, 0, 0);
+  for (int32_t k = 0; k < masterCount && k < 16; k++) {
+    if (k == view->masterIndex || !(view->shownMasters & (1u << k))) continue;
+    other.masterIndex = k;
+    int32_t kind = 0;
+    double t = 0;
+    if (HitContour(&other, tolerance, point, 0x3, &kind, &t, -1) >= 0) return k;
+    if (glyphs != nullptr && Present(0x0020) && HitComponent(&other, tolerance, point, glyphs) >= 0)
+      return k;
+  }
+  return -1;
+}
+
+int32_t GLYPH::HitNote(const VIEWPORT* view, SHORTPOINT point) const {
+  if (view == nullptr || !(view->layers & kShowNotes)) return -1;
+  if (view->masterIndex >= NOTE::kMasters) return -1;
+  for (int32_t i = 0; i < notes.count; i++) {
+    if (Near(view->ToScreenLong(view->GetPoint(notes.data[i].positions)), point, 4)) return i;
+  }
+  return -1;
+}
+
+int32_t GLYPH::HitOTAnchor(const VIEWPORT* view, int16_t tolerance, SHORTPOINT point) const {
+  if (view == nullptr || !(view->layers & kShowAnchors) || anchors == nullptr) return -1;
+  if (view->masterIndex >= OTANCHOR::kMasters) return -1;
+  const int32_t reach = tolerance * 3 / 2;
+  for (int32_t i = 0; i < anchors->anchors.count; i++) {
+    const LongPoint p = view->ToScreenLong(view->GetPoint(anchors->anchors.data[i].positions));
+    if (Near(p, point, reach)) return i;
+  }
+  return -1;
+}
+
+int32_t GLYPH::HitCaret(const VIEWPORT* view, int16_t tolerance, SHORTPOINT point) const {
+  if (view == nullptr || !(view->layers & kShowAnchors) || anchors == nullptr) return -1;
+  for (int32_t i = 0; i < anchors->carets.count; i++)
+    if (view->HintLineHit(anchors->carets.data[i].value, point, 2, tolerance)) return i;
+  return -1;
 }

@@ -178,3 +178,64 @@ TEST(HitMetrics, LinesAndZeroLines) {
 }
 
 }  // namespace
+
+#include "model/glyph/anchors.h"
+#include "model/glyph/notes.h"
+
+namespace {
+
+TEST(HitSmall, ComponentsOtherMastersNotesAnchorsAndCarets) {
+  GLYPH base(2);
+  Add(base, nMOVE, {{0, 0}});
+  Add(base, nLINE, {{100, 0}});
+  base.GetNode(1)->Point(2, 0, 1) = SHORTPOINT(100, 300);  // master 1 slopes up
+  GLYPH_LIST glyphs;
+  GLYPH* entries[] = {&base};
+  glyphs.Append(entries, 1);
+
+  GLYPH g(2);
+  g.components = new EXARRAY<SEACDATA>();
+  SEACDATA missing, placed;
+  missing.glyphIndex = 9;
+  placed.glyphIndex = 0;
+  placed.shift[0] = SHORTPOINT(1000, 0);
+  placed.shift[1] = SHORTPOINT(1000, 0);
+  SEACDATA both[] = {missing, placed};
+  g.components->Append(both, 2);
+  VIEWPORT view(0, nullptr, 0x3, nullptr, 0x2, 0);
+  EXPECT_EQ(g.HitComponent(&view, 3, SHORTPOINT(1050, 1), &glyphs), 1);
+  EXPECT_EQ(g.HitComponent(&view, 3, SHORTPOINT(50, 1), &glyphs), -1);
+  // Master 1 of the base itself, shown beside master 0: its sloped segment.
+  VIEWPORT shown(0, nullptr, 0x3, nullptr, 0x2, 0);
+  EXPECT_EQ(base.HitOtherMaster(&shown, 3, SHORTPOINT(50, 150), nullptr), 1);
+  EXPECT_EQ(base.HitOtherMaster(&shown, 3, SHORTPOINT(50, 0), nullptr), -1);
+  VIEWPORT hidden(0, nullptr, 0x3, nullptr, 0, 0);
+  EXPECT_EQ(base.HitOtherMaster(&hidden, 3, SHORTPOINT(50, 150), nullptr), -1);
+  // The composite's components in master 1.
+  EXPECT_EQ(g.HitOtherMaster(&shown, 3, SHORTPOINT(1050, 150), &glyphs), 1);
+  EXPECT_EQ(g.HitOtherMaster(&shown, 3, SHORTPOINT(1050, 150), nullptr), -1);
+
+  NOTE note;
+  for (auto& p : note.positions) p = {200, 200};
+  g.notes.Append(&note, 1);
+  VIEWPORT notes(0, nullptr, 0x40000, nullptr, 0, 0);
+  EXPECT_EQ(g.HitNote(&notes, SHORTPOINT(204, 196)), 0);
+  EXPECT_EQ(g.HitNote(&notes, SHORTPOINT(205, 200)), -1);
+  EXPECT_EQ(g.HitNote(&view, SHORTPOINT(200, 200)), -1);
+
+  g.anchors = new GLYPH_ANCHORS();
+  OTANCHOR anchor;
+  for (auto& p : anchor.positions) p = {300, 40};
+  g.anchors->anchors.Append(&anchor, 1);
+  ANCHOR_COORD caret{};
+  caret.value = 450;
+  g.anchors->carets.Append(&caret, 1);
+  VIEWPORT anchors(0, nullptr, 0x800000, nullptr, 0, 0);
+  EXPECT_EQ(g.HitOTAnchor(&anchors, 3, SHORTPOINT(304, 44)), 0);  // within 3 * 3 / 2 = 4
+  EXPECT_EQ(g.HitOTAnchor(&anchors, 3, SHORTPOINT(305, 40)), -1);
+  EXPECT_EQ(g.HitCaret(&anchors, 3, SHORTPOINT(453, -900)), 0);
+  EXPECT_EQ(g.HitCaret(&anchors, 3, SHORTPOINT(454, 0)), -1);
+  EXPECT_EQ(g.HitCaret(&view, 3, SHORTPOINT(450, 0)), -1);
+}
+
+}  // namespace
