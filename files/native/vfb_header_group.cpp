@@ -253,8 +253,8 @@ void ReplaceBlock(uint8_t*& block, LENGTH& blockLength, const uint8_t* payload, 
 
 // A hdmx size list of the key list: a count 0 to 255, then the bytes.
 bool ReadSizeList(PAYLOAD_READER& r, uint8_t*& list, uint8_t& listCount) {
-  int32_t n = r.s.ReadInt();
-  if (n < 0 || n > 255 || n > r.s.GetRemaining()) return false;
+  int32_t n = r.s.ReadCount(1, 255);
+  if (r.s.IsOverrun()) return false;
   uint8_t* copy = n > 0 ? new uint8_t[size_t(n)] : nullptr;
   r.s.ReadBytes(copy, n);
   delete[] list;
