@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -223,6 +224,43 @@ TEST(VfbHeaderGroup, RoundTripKeepsEveryFieldAndBytes) {
   EXPECT_STREQ("1252 Latin 1", back.ttinfo.cmaptables.data[0]->pagename);
 
   EXPECT_EQ(first, Write(back));
+}
+
+// The record table drives both directions: a font with every field set
+// writes exactly the table's written records, in its order, and each comes
+// back equal; the only records read but never written are the older forms.
+TEST(VfbHeaderGroup, EveryTableRecordIsWrittenAndReadBack) {
+  std::vector<int32_t> written, readOnly;
+  HeaderGroupTags(&written, &readOnly);
+  FONT font(0);
+  FillRich(font);
+  font.class_metrics_flags = new uint8_t[2]{5, 6};
+  font.class_metrics_flags_length = 2;
+  font.ttinfo.fpgm = new uint8_t[1]{0xB0};
+  font.ttinfo.fpgm_length = 1;
+  std::vector<Record> records = Split(Write(font));
+  std::vector<int32_t> tags;
+  for (const Record& r : records) {
+    if (r.tag == VFB_TAG_HEADER_BEGIN || r.tag == VFB_TAG_HEADER_END) continue;
+    if (tags.empty() || tags.back() != r.tag) tags.push_back(r.tag);  // repeated records once
+  }
+  // Named one by one, so that a failure says which record is missing.
+  for (int32_t tag : written)
+    EXPECT_NE(std::find(tags.begin(), tags.end(), tag), tags.end()) << tag << " is never written";
+  for (int32_t tag : tags)
+    EXPECT_NE(std::find(written.begin(), written.end(), tag), written.end()) << tag << " is not in the table";
+  EXPECT_EQ(tags, written);
+  EXPECT_EQ(readOnly, (std::vector<int32_t>{1055, 1266, 1040, 1041, 1042, 1043}));
+
+  // Read back and written again, every record carries the same payload.
+  FONT back(0);
+  ASSERT_EQ(1, Read(Write(font), back));
+  std::vector<Record> again = Split(Write(back));
+  ASSERT_EQ(again.size(), records.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(again[i].tag, records[i].tag);
+    EXPECT_EQ(again[i].payload, records[i].payload) << records[i].tag;
+  }
 }
 
 TEST(VfbHeaderGroup, RecordOrderAndNamingOption) {
