@@ -285,7 +285,7 @@ bool GLYPH_ANCHORS::ReadPositions(BYTESTREAM& stream) {
   int32_t n = stream.ReadInt();
   int32_t masters = stream.ReadInt();
   if (stream.IsOverrun() || masters < 1 || masters > OTANCHOR::kMasters ||
-      !stream.CheckCount(n, int64_t(masters) * kMinPositionBytes, anchors.count))
+      !stream.CheckCount(n, int64_t(masters) * kMinPositionBytes))
     return false;
   std::vector<__POINT<int32_t, int32_t>> read(size_t(n) * size_t(masters));
   for (auto& p : read) {
@@ -293,6 +293,16 @@ bool GLYPH_ANCHORS::ReadPositions(BYTESTREAM& stream) {
     p.y = stream.ReadInt();
   }
   if (stream.IsOverrun()) return false;
+  // Positions of anchors past the end add anchors that are all zeros (no
+  // name, colour 0, contour points 0), as growing the list gives them.
+  if (n > anchors.count) {
+    OTANCHOR zero;
+    zero.x.contourPoint = zero.y.contourPoint = 0;
+    zero.colour = 0;
+    zero.extra = 0;
+    anchors.Reserve(n);
+    while (anchors.count < n) anchors.Append(&zero, 1);
+  }
   for (int32_t i = 0; i < n; i++)
     for (int32_t m = 0; m < masters; m++)
       anchors.data[i].positions[m] = read[size_t(i) * size_t(masters) + size_t(m)];
