@@ -498,6 +498,7 @@ enum : uint8_t {
   kReadOnly = 2,  // an older form: read, never written
   kWhenSet = 4,   // written only when the field is set (a text, a number >= 0)
   kEven = 8,      // a Count that must be even
+  kStrict = 16,   // another length fails the read (else the record is skipped)
 };
 
 using GetNumber = int64_t (*)(const FONT&);
@@ -581,14 +582,14 @@ void WriteWeights(PAYLOAD_WRITER& w, const FONT& font) {
 }
 
 int32_t ReadPanose(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
-  if (length != 10) return 0;
+  if (length != 10) return 1;
   std::memcpy(font.info.panose, p, 10);
   return 1;
 }
 void WritePanose(PAYLOAD_WRITER& w, const FONT& font) { w.Raw(1118, font.info.panose, 10); }
 
 int32_t ReadVendor(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
-  if (length != 4) return 0;
+  if (length != 4) return 1;
   char vendor[4];
   std::memcpy(vendor, p, 4);
   for (int32_t i = 3; i >= 0 && uint8_t(vendor[i]) <= 32; --i) vendor[i] = 0;
@@ -598,7 +599,7 @@ int32_t ReadVendor(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t leng
 void WriteVendor(PAYLOAD_WRITER& w, const FONT& font) { w.Raw(1121, font.info.vendor, 4); }
 
 int32_t ReadXuid(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
-  if (length != 80) return 0;
+  if (length != 80) return 1;
   for (int32_t i = 0; i < 20; ++i) font.info.xuid[i] = GetI32(p + 4 * i);
   return 1;
 }
@@ -608,10 +609,11 @@ void WriteXuid(PAYLOAD_WRITER& w, const FONT& font) {
   w.Raw(1133, xuid, 80);
 }
 
+// A count past the 20 values is skipped: the count stays within its array.
 int32_t ReadXuidCount(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
-  if (length != 2) return 0;
+  if (length != 2) return 1;
   int32_t n = GetU16(p);
-  if (n > 20) return 0;
+  if (n > 20) return 1;
   font.info.xuid_num = uint16_t(n);
   return 1;
 }
@@ -683,7 +685,7 @@ void WriteVdmx(PAYLOAD_WRITER& w, const FONT& font) {
 // were stored.
 int32_t ReadHintingAscender(FONT& font, VFB_HEADER_STATE& state, const uint8_t* p, int32_t length) {
   state.hinting_metrics = 1;
-  if (length != 2) return 0;
+  if (length != 2) return 1;
   font.ttinfo.hhea_ascender = int16_t(GetU16(p));
   return 1;
 }
@@ -692,7 +694,7 @@ void WriteHintingAscender(PAYLOAD_WRITER& w, const FONT& font) {
 }
 int32_t ReadHintingDescender(FONT& font, VFB_HEADER_STATE& state, const uint8_t* p, int32_t length) {
   state.hinting_metrics = 1;
-  if (length != 2) return 0;
+  if (length != 2) return 1;
   font.ttinfo.hhea_descender = int16_t(GetU16(p));
   return 1;
 }
@@ -939,7 +941,7 @@ const HeaderRecord kRecords[] = {
     Text(1064, kNaming, HEADER_REF(info.vendor_url)),
     Text(1039, kNaming, HEADER_REF(info.source)),
     Number(1034, Kind::U16, kNaming, HEADER_NUMBER(info.is_fixed_pitch)),
-    Number(1048, Kind::S16, kNaming, HEADER_NUMBER(info.weight_code)),
+    Number(1048, Kind::S16, kNaming | kStrict, HEADER_NUMBER(info.weight_code)),
     Real(1029, kNaming, HEADER_REF(info.italic_angle)),
     Real(1047, kNaming, HEADER_REF(info.slant_angle)),
     Number(1030, Kind::S16, kNaming, HEADER_NUMBER(info.underline_position)),
@@ -960,8 +962,8 @@ const HeaderRecord kRecords[] = {
     Number(1130, Kind::U16, kNaming, HEADER_NUMBER(info.version_major)),
     Number(1131, Kind::U16, kNaming, HEADER_NUMBER(info.version_minor)),
     Number(1135, Kind::U16, kNaming, HEADER_NUMBER(info.upm)),
-    Number(1090, Kind::U16, kNaming, HEADER_NUMBER(info.fond_id)),
-    Number(1093, Kind::U16, kNaming, HEADER_NUMBER(info.auto_flex)),
+    Number(1090, Kind::U16, kNaming | kStrict, HEADER_NUMBER(info.fond_id)),
+    Number(1093, Kind::U16, kNaming | kStrict, HEADER_NUMBER(info.auto_flex)),
     Special(1068, kNaming, ReadCollectionRecord, WriteCollection),
     // The per-master hinting array counts.
     Number(1530, Kind::Count, kEven, HEADER_NUMBER(info.blue_values_num), 14),
@@ -992,16 +994,16 @@ const HeaderRecord kRecords[] = {
     Special(1266, kReadOnly, ReadOldStemsRecord, nullptr),
     Special(1255, 0, ReadZones, WriteZones),
     Special(2021, 0, ReadUnicodeRanges, WriteUnicodeRanges),
-    Number(1272, Kind::U16, 0, HEADER_NUMBER(ttinfo.stem_snap_precision)),
-    Number(1274, Kind::U16, 0, HEADER_NUMBER(ttinfo.zoneppm)),
-    Number(1275, Kind::U16, 0, HEADER_NUMBER(ttinfo.codeppm)),
-    Number(1604, Kind::U16, 0, HEADER_NUMBER(ttinfo.dropoutppm)),
+    Number(1272, Kind::U16, kStrict, HEADER_NUMBER(ttinfo.stem_snap_precision)),
+    Number(1274, Kind::U16, kStrict, HEADER_NUMBER(ttinfo.zoneppm)),
+    Number(1275, Kind::U16, kStrict, HEADER_NUMBER(ttinfo.codeppm)),
+    Number(1604, Kind::U16, kStrict, HEADER_NUMBER(ttinfo.dropoutppm)),
     Special(2032, 0, ReadMeasurement, WriteMeasurement),
     Special(1273, 0, ReadZoneDeltasRecord, WriteZoneDeltas),
     Special(1138, 0, ReadNamesRecord, WriteNamesRecord),
     Special(1141, 0, ReadCmapsRecord, WriteCmapsRecord),
     Special(1136, 0, ReadPcltRecord, WritePcltRecord),
-    Number(2022, Kind::U16, 0, HEADER_NUMBER(pclt.reserved)),
+    Number(2022, Kind::U16, kStrict, HEADER_NUMBER(pclt.reserved)),
     // The font's own texts and blocks.
     Text(2025, kWhenSet, HEADER_REF(note)),
     // The scripts' dictionary is pickled text: kept as it is, never decoded.
@@ -1014,10 +1016,10 @@ const HeaderRecord kRecords[] = {
     Special(1276, 0, ReadFeatures, WriteFeatures),
     Special(1277, 0, ReadClass, WriteClasses),
     // The older form of the first master's PostScript metrics.
-    Number(1040, Kind::S16, kReadOnly, HEADER_NUMBER(hinting_sets.masters[0].ascender)),
-    Number(1041, Kind::S16, kReadOnly, HEADER_NUMBER(hinting_sets.masters[0].descender)),
-    Number(1042, Kind::S16, kReadOnly, HEADER_NUMBER(hinting_sets.masters[0].cap_height)),
-    Number(1043, Kind::S16, kReadOnly, HEADER_NUMBER(hinting_sets.masters[0].x_height)),
+    Number(1040, Kind::S16, kReadOnly | kStrict, HEADER_NUMBER(hinting_sets.masters[0].ascender)),
+    Number(1041, Kind::S16, kReadOnly | kStrict, HEADER_NUMBER(hinting_sets.masters[0].descender)),
+    Number(1042, Kind::S16, kReadOnly | kStrict, HEADER_NUMBER(hinting_sets.masters[0].cap_height)),
+    Number(1043, Kind::S16, kReadOnly | kStrict, HEADER_NUMBER(hinting_sets.masters[0].x_height)),
 };
 
 #undef HEADER_NUMBER
@@ -1029,35 +1031,37 @@ const HeaderRecord* FindRecord(int32_t tag) {
   return nullptr;
 }
 
-// Fixed-size records take exactly their size; another length is a damaged
-// record and fails the read.
+// Fixed-size records take exactly their size. Another length fails the
+// read for the records marked strict; any other such record is skipped and
+// its field keeps its value, as is a count its array cannot hold.
 int32_t ReadRecord(FONT& font, VFB_HEADER_STATE& state, int32_t tag, const uint8_t* p, int32_t length) {
   const HeaderRecord* r = FindRecord(tag);
   if (r == nullptr) return 1;  // not a record of this group: skipped
+  const int32_t wrongLength = (r->flags & kStrict) ? 0 : 1;
   switch (r->kind) {
     case Kind::Text:
       SetText(r->text(font), p, length);
       return 1;
     case Kind::U16:
-      if (length != 2) return 0;
+      if (length != 2) return wrongLength;
       r->set(font, GetU16(p));
       return 1;
     case Kind::S16:
-      if (length != 2) return 0;
+      if (length != 2) return wrongLength;
       r->set(font, int16_t(GetU16(p)));
       return 1;
     case Kind::I32:
-      if (length != 4) return 0;
+      if (length != 4) return wrongLength;
       r->set(font, GetI32(p));
       return 1;
     case Kind::Double:
-      if (length != 8) return 0;
+      if (length != 8) return wrongLength;
       r->real(font) = vfb::GetDouble(p);
       return 1;
     case Kind::Count: {
-      if (length != 2) return 0;
+      if (length != 2) return wrongLength;
       int32_t n = GetU16(p);
-      if (n > r->limit || ((r->flags & kEven) && n % 2 != 0)) return 0;
+      if (n > r->limit || ((r->flags & kEven) && n % 2 != 0)) return 1;
       r->set(font, n);
       return 1;
     }

@@ -8,9 +8,11 @@
 // drives both directions; records of another form have their reader and
 // writer beside it. The writer emits the records in the table's order; the
 // reader takes them in any order, one at a time, and skips tags it does
-// not know. Every count,
-// length and index of a record is checked against the record and the member
-// it fills: a bad record fails the read and nothing is stored past a member.
+// not know. Every count, length and index of a record is checked against
+// the record and the member it fills, and nothing is stored past a member.
+// A fixed-size record of another length, or a count its array cannot hold,
+// is skipped; only the records the format names (and packed payloads that
+// run out) fail the read.
 // The scripts' custom dictionary (2033) is carried as opaque text.
 #pragma once
 #include <cstdint>

@@ -467,19 +467,13 @@ TEST(VfbHeaderGroup, BadRecordsFail) {
       {"no masters", {1503, U16(0)}},
       {"too many masters", {1503, U16(32)}},
       {"short master count", {1503, Bytes{2}}},
-      {"xuid count above 20", {1134, U16(21)}},
-      {"odd blue values", {1530, U16(3)}},
-      {"blue values past their array", {1530, U16(16)}},
-      {"other blues past their array", {1531, U16(12)}},
-      {"stem snaps past their array", {1534, U16(13)}},
-      {"stem snaps v past their array", {1535, U16(40)}},
       {"old metric of 3 bytes", {1040, Bytes{1, 2, 3}}},
       {"fond id of 4 bytes", {1090, Bytes{1, 2, 3, 4}}},
       {"unicode ranges of 15 bytes", {2021, Bytes(15, 0)}},
       {"measurement of 1 byte", {2032, Bytes{1}}},
       {"pclt tail of 3 bytes", {2022, Bytes{1, 2, 3}}},
-      {"xuid of 84 bytes", {1133, Bytes(84, 0)}},
-      {"upm of 1 byte", {1135, Bytes{1}}},
+      {"weight code of 4 bytes", {1048, Bytes{1, 2, 3, 4}}},
+      {"zone size of 1 byte", {1274, Bytes{1}}},
       {"custom table shorter than its tag", {2014, Bytes{'a', 'b', 'c'}}},
       {"stem count beyond the payload", {1268, Packed().Int(1000000).Get()}},
       {"stem name beyond the payload", {1269, Packed().Int(1).Int(50).Byte(40).Raw("ab").Get()}},
@@ -506,6 +500,43 @@ TEST(VfbHeaderGroup, BadRecordsFail) {
     }
     records.push_back(record);
     EXPECT_EQ(0, ReadRecords(font, records)) << what;
+  }
+}
+
+// Records of another length than their field's, and counts their array
+// cannot hold, are passed over: the field keeps its value, the records
+// after them are read and the font loads.
+TEST(VfbHeaderGroup, OddRecordsAreSkippedWithoutFailingTheGroup) {
+  struct Case {
+    const char* what;
+    Record record;
+  } cases[] = {
+      {"xuid count above 20", {1134, U16(21)}},
+      {"odd blue values", {1530, U16(3)}},
+      {"blue values past their array", {1530, U16(16)}},
+      {"other blues past their array", {1531, U16(12)}},
+      {"stem snaps past their array", {1534, U16(13)}},
+      {"stem snaps v past their array", {1535, U16(40)}},
+      {"xuid of 84 bytes", {1133, Bytes(84, 0)}},
+      {"upm of 1 byte", {1135, Bytes{1}}},
+      {"unique id of 2 bytes", {1044, Bytes{1, 2}}},
+      {"italic angle of 4 bytes", {1029, Bytes{1, 2, 3, 4}}},
+      {"panose of 9 bytes", {1118, Bytes(9, 3)}},
+      {"vendor of 5 bytes", {1121, Bytes{'A', 'B', 'C', 'D', 'E'}}},
+      {"line gap of 3 bytes", {1270, Bytes{1, 2, 3}}},
+      {"hinting ascender of 1 byte", {1278, Bytes{1}}},
+  };
+  for (const Case& c : cases) {
+    FONT font(0);
+    ASSERT_EQ(1, ReadRecords(font, {c.record, {1132, U16(1999)}})) << c.what;
+    EXPECT_EQ(1999, font.info.year) << c.what;  // the record after it was read
+    // Nothing else differs from a font that never read the record.
+    FONT fresh(0);
+    ASSERT_EQ(1, ReadRecords(fresh, {{1132, U16(1999)}}));
+    fresh.ttinfo.head_creation[0] = font.ttinfo.head_creation[0];
+    fresh.ttinfo.head_creation[1] = font.ttinfo.head_creation[1];
+    EXPECT_EQ(1, font.info.Equals(fresh.info)) << c.what;
+    EXPECT_EQ(1, font.ttinfo.Equals(fresh.ttinfo)) << c.what;
   }
 }
 
