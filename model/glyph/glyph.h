@@ -231,6 +231,10 @@ class GLYPH : public CONTOUR {
   // signature, a truncated or malformed section gives 0 and leaves the glyph
   // exactly as it was. Bytes after the end tag are not read.
   int32_t ReadSnapshot(BYTESTREAM& stream);
+  // True when the snapshot's outline, after its name, declares 0 masters:
+  // what a glyph without masters writes. ReadSnapshot refuses it; a reader
+  // that keeps empty slots reads it as one.
+  static bool SnapshotHasNoMasters(const uint8_t* bytes, int32_t length);
   // Per master int advance x, int advance y. The reader fills `advance` for
   // the current master count, or answers 0 and changes nothing.
   void WriteMetrics(BYTESTREAM& stream) const;
