@@ -15,3 +15,14 @@ if(QUORVIN_XVFB_RUN)
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
     SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()
+
+# The sample dialog templates of the dialog tests.
+set(sample_dialogs ${CMAKE_CURRENT_BINARY_DIR}/sample_dialogs.cpp)
+add_custom_command(
+  OUTPUT ${sample_dialogs}
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/gen_resources.py --dialogs kSampleDialogs
+          ${dir}/data/sample_dialogs.txt ${sample_dialogs}
+  DEPENDS ${dir}/data/sample_dialogs.txt ${PROJECT_SOURCE_DIR}/scripts/gen_resources.py
+  COMMENT "Compiling the sample dialog templates"
+  VERBATIM)
+target_sources(${target} PRIVATE ${sample_dialogs})
