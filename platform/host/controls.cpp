@@ -49,6 +49,16 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
   return text.size() >= prefix.size() && CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
 }
 
+// Where a sorted list puts a new item: after every item that does not sort
+// after it.
+template <typename Count, typename Text>
+int32_t SortedIndex(const std::string& text, Count count, Text itemText) {
+  int32_t n = count();
+  for (int32_t i = 0; i < n; ++i)
+    if (CompareNoCase(text, FromQt(itemText(i))) < 0) return i;
+  return n;
+}
+
 // The first index from start + 1 on (wrapping) whose text matches.
 template <typename Text, typename Match>
 int32_t FindFrom(int32_t count, int32_t start, Text text, Match match) {
@@ -141,6 +151,9 @@ BOOL CHostControl::CreateFromTemplate(const DialogItemData& item, CWnd* parent) 
   if (item.kind != DIK_STATIC && item.kind != DIK_PROGRESS && item.kind != DIK_PLACEHOLDER) style |= WS_TABSTOP;
   if (!Create(nullptr, item.label, style, RECT{0, 0, 0, 0}, parent, UINT(item.id))) return 0;
   HWND h = GetSafeHwnd();
+  // A dialog's controls keep the template's order (the tab order, and the
+  // order radio groups are read in): each new one goes last.
+  BringToTop(h, false);
   HostWindow* s = GetHostWindow();
   SetBackgroundColor(DialogBackgroundColor());
   QWidget* face = MakeFace(item);
@@ -566,7 +579,9 @@ QWidget* CComboBox::MakeFace(const DialogItemData& item) {
     QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [this] { Notify(CBN_EDITCHANGE); });
   ++programChange_;
   for (const std::string& text : SplitTemplateItems(item.items)) {
-    int32_t at = sorted_ ? SortedPlace(text) : combo->count();
+    int32_t at = sorted_ ? SortedIndex(text, [combo] { return combo->count(); },
+                                       [combo](int32_t i) { return combo->itemText(i); })
+                         : combo->count();
     combo->insertItem(at, ToQt(text));
   }
   combo->setCurrentIndex(-1);
@@ -575,12 +590,10 @@ QWidget* CComboBox::MakeFace(const DialogItemData& item) {
   return combo;
 }
 
+
 int32_t CComboBox::SortedPlace(const std::string& text) const {
-  int32_t n = GetCount();
-  std::string other;
-  for (int32_t i = 0; i < n; ++i)
-    if (GetLBText(i, &other) >= 0 && CompareNoCase(text, other) < 0) return i;
-  return n;
+  auto* combo = static_cast<QComboBox*>(GetFace());
+  return SortedIndex(text, [combo] { return combo->count(); }, [combo](int32_t i) { return combo->itemText(i); });
 }
 
 int32_t CComboBox::AddString(const char* text) {
@@ -727,7 +740,9 @@ QWidget* CListBox::MakeFace(const DialogItemData& item) {
   });
   ++programChange_;
   for (const std::string& text : SplitTemplateItems(item.items)) {
-    int32_t at = sorted_ ? SortedPlace(text) : list->count();
+    int32_t at = sorted_ ? SortedIndex(text, [list] { return list->count(); },
+                                       [list](int32_t i) { return list->item(i)->text(); })
+                         : list->count();
     list->insertItem(at, ToQt(text));
   }
   list->setCurrentRow(-1);
@@ -736,11 +751,8 @@ QWidget* CListBox::MakeFace(const DialogItemData& item) {
 }
 
 int32_t CListBox::SortedPlace(const std::string& text) const {
-  int32_t n = GetCount();
-  std::string other;
-  for (int32_t i = 0; i < n; ++i)
-    if (GetText(i, &other) >= 0 && CompareNoCase(text, other) < 0) return i;
-  return n;
+  auto* list = static_cast<QListWidget*>(GetFace());
+  return SortedIndex(text, [list] { return list->count(); }, [list](int32_t i) { return list->item(i)->text(); });
 }
 
 int32_t CListBox::AddString(const char* text) {

@@ -23,6 +23,7 @@
 
 #include "platform/host/controls.h"
 #include "platform/host/dialog_template.h"
+#include "platform/host/message_box.h"
 #include "platform/host/wnd.h"
 
 class CDataExchange;
