@@ -121,6 +121,35 @@ class FaceFilter : public QObject {
   bool clicks_;
 };
 
+// Keeps a window's back buffer off the screen where a face shows instead.
+class PaintNothing : public QObject {
+ public:
+  explicit PaintNothing(QObject* parent) : QObject(parent) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Paint; }
+};
+
+// A control's text without its access-key marks ("&&" is one '&').
+QString WithoutMnemonics(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) ++i;
+    out += text[i];
+  }
+  return ToQt(out);
+}
+
+// Lists and multi-line edits ask for a modest size; layouts may grow them.
+class HostListWidget : public QListWidget {
+ public:
+  QSize sizeHint() const override { return QSize(160, 72); }
+};
+class HostPlainTextEdit : public QPlainTextEdit {
+ public:
+  QSize sizeHint() const override { return QSize(200, 64); }
+};
+
 }  // namespace
 
 struct CHostControl::Face {
@@ -159,6 +188,11 @@ BOOL CHostControl::CreateFromTemplate(const DialogItemData& item, CWnd* parent) 
   QWidget* face = MakeFace(item);
   if (face) {
     face_->widget = face;
+    // The face draws the control over whatever lies beneath (a group
+    // box's shade), so the window's own buffer is not painted.
+    s->widget->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    s->widget->setAttribute(Qt::WA_NoSystemBackground, false);
+    s->widget->installEventFilter(new PaintNothing(s->widget));
     auto* layout = new QHBoxLayout(s->widget);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(face);
@@ -242,12 +276,12 @@ CHostControl* ControlFromHandle(HWND window) { return dynamic_cast<CHostControl*
 // Static ---------------------------------------------------------------------
 
 QWidget* CStatic::MakeFace(const DialogItemData& item) {
-  auto* label = new QLabel(ToQt(item.label));
+  auto* label = new QLabel(WithoutMnemonics(item.label));
   label->setTextFormat(Qt::PlainText);
   return label;
 }
-std::string CStatic::GetFaceText() const { return FromQt(static_cast<QLabel*>(GetFace())->text()); }
-void CStatic::SetFaceText(const std::string& text) { static_cast<QLabel*>(GetFace())->setText(ToQt(text)); }
+std::string CStatic::GetFaceText() const { return GetWindowText(); }
+void CStatic::SetFaceText(const std::string& text) { static_cast<QLabel*>(GetFace())->setText(WithoutMnemonics(text)); }
 
 // Buttons --------------------------------------------------------------------
 
@@ -428,7 +462,7 @@ bool GetRadioGroup(CWnd* parent, int32_t id, std::vector<CButton*>* group) {
 
 QWidget* CEdit::MakeFace(const DialogItemData& item) {
   if (item.flags & DIF_MULTILINE) {
-    auto* edit = new QPlainTextEdit;
+    auto* edit = new HostPlainTextEdit;
     edit->setPlainText(ToQt(item.text));
     edit->setReadOnly(item.flags & DIF_READONLY);
     edit->setTabChangesFocus(true);
@@ -727,7 +761,7 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
 // List boxes -------------------------------------------------------------------
 
 QWidget* CListBox::MakeFace(const DialogItemData& item) {
-  auto* list = new QListWidget;
+  auto* list = new HostListWidget;
   sorted_ = item.flags & DIF_SORT;
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setMinimumHeight(60);

@@ -65,9 +65,9 @@ BOOL CDialog::CreateFromTemplate(bool modal) {
     return 0;
   }
   // Resizable dialogs cannot become smaller than their laid-out size;
-  // the others keep that size.
-  s->widget->layout()->setSizeConstraint((tmpl.flags & DIF_RESIZABLE) ? QLayout::SetMinimumSize
-                                                                       : QLayout::SetFixedSize);
+  // the others keep that size. A child page fills the area it covers.
+  s->widget->layout()->setSizeConstraint((tmpl.flags & (DIF_RESIZABLE | DIF_CHILD)) ? QLayout::SetMinimumSize
+                                                                                    : QLayout::SetFixedSize);
   FitDialogToLayout(h);
   if (!child) PlaceTopLevel();
   ::SendMessage(h, WM_INITDIALOG, 0, 0);

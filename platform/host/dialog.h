@@ -37,7 +37,8 @@ class CDialog : public CWnd {
   ~CDialog() override;
 
   // Runs the dialog modally and answers the code EndDialog gave, or -1 when
-  // the template is missing or the window could not be made.
+  // the template is missing or the window could not be made. A window
+  // handle lives once, so a dialog object runs (or is created) once.
   intptr_t DoModal();
   // Makes a modeless dialog (shown), or, for a template marked CHILD, a
   // borderless child of `parent` (shown; see PlaceOver).

@@ -59,8 +59,10 @@ struct Builder {
   HWND lastEdit = nullptr;
   bool ok = true;
 
-  QWidget* Label(const char* text, QWidget* owner) {
+  // A field's label; its '&' marks the key that moves to the field.
+  QWidget* Label(const char* text, QWidget* owner, QWidget* field) {
     auto* label = new QLabel(QString::fromStdString(Cp1252ToUtf8(text)), owner);
+    label->setBuddy(field);
     ApplyDialogLook(label);
     return label;
   }
@@ -102,9 +104,10 @@ struct Builder {
       if (item.kind == DIK_SPIN && (item.flags & DIF_BUDDY))
         if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(control)) spin->SetBuddy(CWnd::FromHandle(lastEdit));
       QWidget* widget = control->GetHostWindow()->widget;
+      QWidget* buddy = control->GetFace() ? control->GetFace() : widget;
       bool labelled = IsField(item.kind) && item.label[0];
       if (inRow) {
-        if (labelled) box->addWidget(Label(item.label, owner));
+        if (labelled) box->addWidget(Label(item.label, owner, buddy));
         box->addWidget(widget, IsField(item.kind) && item.kind != DIK_SPIN ? 1 : 0);
       } else if (labelled) {
         if (!form) {
@@ -112,7 +115,7 @@ struct Builder {
           form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
           box->addLayout(form);
         }
-        form->addRow(Label(item.label, owner), widget);
+        form->addRow(Label(item.label, owner, buddy), widget);
       } else {
         form = nullptr;
         box->addWidget(widget);
@@ -200,6 +203,11 @@ void FitDialogToLayout(HWND dialog) {
       SetWindowPos(dialog, nullptr, 0, 0, size.width(), size.height(), SWP_NOMOVE | SWP_NOZORDER);
     w->layout()->activate();
   }
+  // A hidden widget's inner layouts wait for it to be shown: they are
+  // applied now, outer ones first, so that every window has its place
+  // before anything is shown.
+  for (QWidget* inner : w->findChildren<QWidget*>())
+    if (inner->layout()) inner->layout()->activate();
   // Every window inside takes the place the layout gave its widget.
   std::vector<HWND> pending{dialog};
   while (!pending.empty()) {
