@@ -18,6 +18,7 @@
 #include <QSlider>
 #include <QTextCursor>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <charconv>
@@ -78,7 +79,8 @@ bool ParseInt(const std::string& text, int32_t* value) {
   return r.ec == std::errc() && r.ptr == e;
 }
 
-// Watches a control's face: keys for the dialog, focus, clicks on statics.
+// Watches a control's face: keys for the dialog, focus, clicks on statics,
+// tooltips and colours asked of the parent.
 class FaceFilter : public QObject {
  public:
   FaceFilter(HWND control, bool wantReturn, bool clicks)
@@ -107,6 +109,10 @@ class FaceFilter : public QObject {
       if (vk && OfferKeyToDialogs(control_, vk, ctrl, shift || key->key() == Qt::Key_Backtab)) return true;
     } else if (event->type() == QEvent::FocusIn) {
       if (GetFocus() != control_) SetFocus(control_);
+    } else if (event->type() == QEvent::ToolTip) {
+      if (ShowParentTooltip(static_cast<QHelpEvent*>(event)->globalPos())) return true;
+    } else if (event->type() == QEvent::Paint) {
+      if (auto* label = dynamic_cast<CStatic*>(CWnd::FromHandle(control_))) label->ApplyParentColors();
     } else if (clicks_ && event->type() == QEvent::MouseButtonPress) {
       SendMessage(GetParent(control_), WM_COMMAND, MAKEWPARAM(UINT(GetDlgCtrlID(control_)), STN_CLICKED),
                   reinterpret_cast<LPARAM>(control_));
@@ -116,6 +122,27 @@ class FaceFilter : public QObject {
   }
 
  private:
+  // The tooltip the dialog gives for the control (TTN_NEEDTEXT), if it
+  // asks for tooltips.
+  bool ShowParentTooltip(QPoint at) {
+    HWND parent = GetParent(control_);
+    if (!DialogWantsTooltips(parent)) return false;
+    NMTTDISPINFO info;
+    info.hdr.idFrom = reinterpret_cast<UINT_PTR>(control_);
+    info.hdr.code = UINT(TTN_NEEDTEXT);
+    info.uFlags = TTF_IDISHWND;
+    SendMessage(parent, WM_NOTIFY, WPARAM(info.hdr.idFrom), reinterpret_cast<LPARAM>(&info));
+    info.szText[sizeof info.szText - 1] = 0;
+    std::string text = info.lpszText ? info.lpszText : info.szText;
+    if (text.empty()) {
+      QToolTip::hideText();
+    } else {
+      HostWindow* s = GetHostState(control_);
+      QToolTip::showText(at, ToQt(text), s ? s->widget.data() : nullptr);
+    }
+    return true;
+  }
+
   HWND control_;
   bool wantReturn_;
   bool clicks_;
@@ -281,6 +308,28 @@ QWidget* CStatic::MakeFace(const DialogItemData& item) {
   return label;
 }
 std::string CStatic::GetFaceText() const { return GetWindowText(); }
+
+void CStatic::ApplyParentColors() {
+  HWND h = GetSafeHwnd();
+  auto* label = static_cast<QLabel*>(GetFace());
+  if (!h || !label) return;
+  HDC dc = ::GetDC(h);
+  if (!dc) return;
+  SetTextColor(dc, RGB(0, 0, 0));
+  auto brush = reinterpret_cast<HBRUSH>(
+      ::SendMessage(::GetParent(h), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)));
+  COLORREF text = GetTextColor(dc);
+  ::ReleaseDC(h, dc);
+  QPalette palette = label->palette();
+  auto qt = [](COLORREF c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); };
+  palette.setColor(QPalette::WindowText, qt(text));
+  LOGBRUSH lb;
+  bool fill = brush && GetObject(brush, sizeof lb, &lb) == int32_t(sizeof lb) && lb.lbStyle == BS_SOLID;
+  if (fill) palette.setColor(QPalette::Window, qt(lb.lbColor));
+  // Only a change repaints (this runs as the label paints).
+  if (palette != label->palette()) label->setPalette(palette);
+  if (fill != label->autoFillBackground()) label->setAutoFillBackground(fill);
+}
 void CStatic::SetFaceText(const std::string& text) { static_cast<QLabel*>(GetFace())->setText(WithoutMnemonics(text)); }
 
 // Buttons --------------------------------------------------------------------

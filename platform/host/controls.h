@@ -34,6 +34,7 @@ constexpr int32_t LBN_DBLCLK = 2;
 constexpr int32_t CLBN_CHKCHANGE = 40;
 // WM_NOTIFY codes.
 constexpr int32_t UDN_DELTAPOS = -722;
+constexpr int32_t TTN_NEEDTEXT = -520;
 
 // Scroll codes of WM_HSCROLL and WM_VSCROLL (sliders use the same numbers).
 constexpr UINT SB_LINEUP = 0;
@@ -76,6 +77,15 @@ struct NMHDR {
   HWND hwndFrom = nullptr;
   UINT_PTR idFrom = 0;
   UINT code = 0;
+};
+// TTN_NEEDTEXT: asked of a dialog that enabled tooltips when the mouse
+// rests on one of its controls; idFrom is the control's handle.
+constexpr UINT TTF_IDISHWND = 0x0001;
+struct NMTTDISPINFO {
+  NMHDR hdr;
+  const char* lpszText = nullptr;  // the tooltip (Windows-1252), or szText
+  char szText[80] = {};
+  UINT uFlags = 0;
 };
 struct NMUPDOWN {
   NMHDR hdr;
@@ -154,7 +164,15 @@ class CHostControl : public CWnd {
   uint32_t flags_ = 0;
 };
 
+// Statics ask their parent for their colours before they paint
+// (WM_CTLCOLORSTATIC: wparam a device context whose text colour the parent
+// may set, lparam the static; the answer is a brush for the background, or
+// null for the dialog's).
 class CStatic : public CHostControl {
+ public:
+  // Asks the parent now and takes the colours it gives.
+  void ApplyParentColors();
+
  protected:
   QWidget* MakeFace(const DialogItemData& item) override;
   std::string GetFaceText() const override;

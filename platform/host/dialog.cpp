@@ -312,7 +312,12 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       if (!header) break;
       LRESULT result = 0;
       NotifyCall call{header, &result};
-      if (OnCmdMsg(UINT(header->idFrom), NotifyRouteCode(int32_t(header->code)), &call, nullptr)) return result;
+      // A tooltip names its control by handle; the map knows it by id.
+      UINT id = UINT(header->idFrom);
+      if (header->code == UINT(TTN_NEEDTEXT) &&
+          (reinterpret_cast<NMTTDISPINFO*>(header)->uFlags & TTF_IDISHWND))
+        id = UINT(::GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom)));
+      if (OnCmdMsg(id, NotifyRouteCode(int32_t(header->code)), &call, nullptr)) return result;
       break;
     }
     default: break;
@@ -327,4 +332,9 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     return 0;
   }
   return CWnd::DefWindowProc(message, wparam, lparam);
+}
+
+bool DialogWantsTooltips(HWND window) {
+  auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandle(window));
+  return dialog && dialog->ToolTipsEnabled();
 }

@@ -67,6 +67,11 @@ class CDialog : public CWnd {
   // by default; at the mouse, clamped to the screen's work area, on request.
   void SetPlaceAtCursor(bool atCursor) { placeAtCursor_ = atCursor; }
 
+  // The dialog answers TTN_NEEDTEXT for its controls' tooltips (WM_NOTIFY,
+  // routed by the control's id: ON_NOTIFY(TTN_NEEDTEXT, id, fn)).
+  void EnableToolTips(bool enable = true) { tooltips_ = enable; }
+  bool ToolTipsEnabled() const { return tooltips_; }
+
   UINT GetTemplateId() const { return templateId_; }
   bool IsModal() const { return modal_; }
   int32_t GetDefID() const;
@@ -110,4 +115,5 @@ class CDialog : public CWnd {
   UINT ctrlTabNext_ = 0;
   UINT ctrlTabPrevious_ = 0;
   int32_t placeholder_ = 0;
+  bool tooltips_ = false;
 };

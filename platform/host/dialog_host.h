@@ -22,3 +22,7 @@ void SyncFromWidget(HWND window);
 // the dialogs above the control, innermost first, as a WM_KEYDOWN of the
 // control; true when one of them took it.
 bool OfferKeyToDialogs(HWND control, UINT virtualKey, bool controlDown, bool shiftDown);
+
+// Whether the window is a dialog that asked for its controls' tooltips
+// (CDialog::EnableToolTips).
+bool DialogWantsTooltips(HWND window);

@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QToolTip>
+#include <QHelpEvent>
 
 #include "tests/platform/host/dialog_fixtures.h"
 
@@ -262,6 +264,58 @@ TEST_F(Controls, StaticWithNotifyReportsClicks) {
                     Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(face, &press);
   EXPECT_EQ(d.Take(), std::vector<Note>{Command(120, STN_CLICKED)});
+}
+
+// A dialog that colours its statics and gives its controls' tooltips.
+class ColouringDialog : public ExchangeDialog {
+ public:
+  HBRUSH brush = CreateSolidBrush(RGB(250, 240, 120));
+  ~ColouringDialog() override { DeleteObject(brush); }
+
+ protected:
+  LRESULT OnColor(WPARAM wparam, LPARAM lparam) {
+    if (CWnd::FromHandle(HWND(lparam))->GetDlgCtrlID() != 120) return 0;
+    SetTextColor(HDC(wparam), RGB(0, 0, 200));
+    return reinterpret_cast<LRESULT>(brush);
+  }
+  void OnTip(NMHDR* header, LRESULT*) { reinterpret_cast<NMTTDISPINFO*>(header)->lpszText = "Ends the dialog"; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ColouringDialog, ExchangeDialog)
+  ON_MESSAGE(WM_CTLCOLORSTATIC, OnColor)
+  ON_NOTIFY(TTN_NEEDTEXT, 118, OnTip)
+END_MESSAGE_MAP()
+
+TEST_F(Controls, StaticsTakeTheirParentsColours) {
+  ColouringDialog d;
+  ASSERT_TRUE(d.Create(kExchangeDialog));
+  GrabWindow(d.GetSafeHwnd());  // the statics paint, asking for colours
+  RunUntilIdle();
+  QImage picture = GrabWindow(d.GetDlgItem(120)->GetSafeHwnd());
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture.pixel(picture.width() - 1, 0), qRgb(250, 240, 120));
+  bool blueText = false;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (qBlue(picture.pixel(x, y)) > 150 && qRed(picture.pixel(x, y)) < 100) blueText = true;
+  EXPECT_TRUE(blueText);
+  // A control the parent does not colour keeps the dialog's look.
+  QImage plain = GrabWindow(d.GetDlgItem(118)->GetSafeHwnd());
+  EXPECT_NE(plain.pixel(0, 0), qRgb(250, 240, 120));
+}
+
+TEST_F(Controls, TooltipTextComesFromTheDialog) {
+  ColouringDialog d;
+  ASSERT_TRUE(d.Create(kExchangeDialog));
+  QWidget* face = d.Control<CHostControl>(118)->GetFace();
+  QHelpEvent withoutTips(QEvent::ToolTip, QPoint(3, 3), face->mapToGlobal(QPoint(3, 3)));
+  QCoreApplication::sendEvent(face, &withoutTips);
+  EXPECT_TRUE(QToolTip::text().isEmpty()) << "only a dialog that enabled tooltips is asked";
+  d.EnableToolTips();
+  QHelpEvent ask(QEvent::ToolTip, QPoint(3, 3), face->mapToGlobal(QPoint(3, 3)));
+  QCoreApplication::sendEvent(face, &ask);
+  EXPECT_EQ(QToolTip::text(), QString("Ends the dialog"));
+  QToolTip::hideText();
 }
 
 TEST_F(Controls, SliderReportsEveryMoveThenTheEnd) {
