@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTextCursor>
+#include <QMouseEvent>
+#include <QTabBar>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -1171,6 +1173,112 @@ int32_t CProgressCtrl::StepIt() {
 }
 std::string CProgressCtrl::GetAnswerValue() const { return std::to_string(GetPos()); }
 
+namespace {
+// Lets the tab control's parent refuse a change the user starts.
+class TabGuard : public QObject {
+ public:
+  TabGuard(QTabBar* bar, CTabCtrl* tabs) : QObject(bar), bar_(bar), tabs_(tabs) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    int target = -1;
+    if (event->type() == QEvent::MouseButtonPress) {
+      target = bar_->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    } else if (event->type() == QEvent::KeyPress) {
+      int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Left) target = bar_->currentIndex() - 1;
+      if (key == Qt::Key_Right) target = bar_->currentIndex() + 1;
+      if (target < 0 || target >= bar_->count()) target = -1;
+    }
+    return target >= 0 && target != bar_->currentIndex() && !tabs_->AskChanging();
+  }
+
+ private:
+  QTabBar* bar_;
+  CTabCtrl* tabs_;
+};
+}  // namespace
+
+QWidget* CTabCtrl::MakeFace(const DialogItemData& item) {
+  auto* bar = new QTabBar;
+  bar->setExpanding(false);
+  ++programChange_;
+  for (const std::string& text : SplitTemplateItems(item.items)) bar->addTab(ToQt(text));
+  --programChange_;
+  bar->installEventFilter(new TabGuard(bar, this));
+  QObject::connect(bar, &QTabBar::currentChanged, bar, [this] {
+    if (!programChange_) SendNotify(TCN_SELCHANGE);
+  });
+  return bar;
+}
+
+void CTabCtrl::SendNotify(int32_t code) {
+  HWND h = GetSafeHwnd();
+  if (!h) return;
+  NMHDR header;
+  header.hwndFrom = h;
+  header.idFrom = UINT_PTR(GetDlgCtrlID());
+  header.code = UINT(code);
+  ::SendMessage(::GetParent(h), WM_NOTIFY, WPARAM(header.idFrom), reinterpret_cast<LPARAM>(&header));
+}
+
+bool CTabCtrl::AskChanging() {
+  HWND h = GetSafeHwnd();
+  if (!h) return false;
+  NMHDR header;
+  header.hwndFrom = h;
+  header.idFrom = UINT_PTR(GetDlgCtrlID());
+  header.code = UINT(TCN_SELCHANGING);
+  return ::SendMessage(::GetParent(h), WM_NOTIFY, WPARAM(header.idFrom), reinterpret_cast<LPARAM>(&header)) == 0;
+}
+
+int32_t CTabCtrl::InsertItem(int32_t index, const char* text) {
+  auto* bar = static_cast<QTabBar*>(GetFace());
+  if (index < 0 || index > bar->count()) index = bar->count();
+  ++programChange_;
+  int32_t at = bar->insertTab(index, ToQt(text ? text : ""));
+  --programChange_;
+  return at;
+}
+
+BOOL CTabCtrl::DeleteItem(int32_t index) {
+  auto* bar = static_cast<QTabBar*>(GetFace());
+  if (index < 0 || index >= bar->count()) return 0;
+  ++programChange_;
+  bar->removeTab(index);
+  --programChange_;
+  return 1;
+}
+
+int32_t CTabCtrl::GetItemCount() const { return static_cast<QTabBar*>(GetFace())->count(); }
+int32_t CTabCtrl::GetCurSel() const { return static_cast<QTabBar*>(GetFace())->currentIndex(); }
+
+int32_t CTabCtrl::SetCurSel(int32_t index) {
+  auto* bar = static_cast<QTabBar*>(GetFace());
+  if (index < 0 || index >= bar->count()) return -1;
+  int32_t old = bar->currentIndex();
+  ++programChange_;
+  bar->setCurrentIndex(index);
+  --programChange_;
+  return old;
+}
+
+std::string CTabCtrl::GetItemText(int32_t index) const {
+  return FromQt(static_cast<QTabBar*>(GetFace())->tabText(index));
+}
+
+std::string CTabCtrl::GetAnswerValue() const { return GetItemText(GetCurSel()); }
+
+bool CTabCtrl::SetAnswerValue(const std::string& value) {
+  auto* bar = static_cast<QTabBar*>(GetFace());
+  for (int32_t i = 0; i < bar->count(); ++i)
+    if (GetItemText(i) == value) {
+      if (i != bar->currentIndex() && AskChanging()) bar->setCurrentIndex(i);
+      return true;
+    }
+  return false;
+}
+
 QWidget* CPlaceholder::MakeFace(const DialogItemData&) {
   auto* area = new QWidget;
   auto* grid = new QGridLayout(area);
@@ -1196,6 +1304,7 @@ std::unique_ptr<CHostControl> MakeControlForKind(uint8_t kind) {
     case DIK_HSCROLL:
     case DIK_VSCROLL: return std::make_unique<CScrollBar>();
     case DIK_PLACEHOLDER: return std::make_unique<CPlaceholder>();
+    case DIK_TAB: return std::make_unique<CTabCtrl>();
     default: return nullptr;
   }
 }

@@ -35,6 +35,8 @@ constexpr int32_t CLBN_CHKCHANGE = 40;
 // WM_NOTIFY codes.
 constexpr int32_t UDN_DELTAPOS = -722;
 constexpr int32_t TTN_NEEDTEXT = -520;
+constexpr int32_t TCN_SELCHANGE = -551;
+constexpr int32_t TCN_SELCHANGING = -552;
 
 // Scroll codes of WM_HSCROLL and WM_VSCROLL (sliders use the same numbers).
 constexpr UINT SB_LINEUP = 0;
@@ -362,6 +364,29 @@ class CProgressCtrl : public CHostControl {
 
  private:
   int32_t step_ = 10;
+};
+
+// A row of tabs. A user's change first sends WM_NOTIFY TCN_SELCHANGING (a
+// nonzero answer keeps the current tab), then TCN_SELCHANGE; the
+// program's SetCurSel is quiet.
+class CTabCtrl : public CHostControl {
+ public:
+  int32_t InsertItem(int32_t index, const char* text);
+  BOOL DeleteItem(int32_t index);
+  int32_t GetItemCount() const;
+  int32_t GetCurSel() const;
+  int32_t SetCurSel(int32_t index);  // answers the previous tab, -1 for a bad index
+  std::string GetItemText(int32_t index) const;
+  std::string GetAnswerValue() const override;
+  bool SetAnswerValue(const std::string& value) override;
+  // Whether the parent lets the current tab change (TCN_SELCHANGING).
+  bool AskChanging();
+
+ protected:
+  QWidget* MakeFace(const DialogItemData& item) override;
+
+ private:
+  void SendNotify(int32_t code);
 };
 
 // The empty area child dialogs are laid over.

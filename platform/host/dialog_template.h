@@ -30,6 +30,7 @@ enum DialogItemKind : uint8_t {
   DIK_HSCROLL = 22,
   DIK_VSCROLL = 23,
   DIK_PLACEHOLDER = 24,  // an empty area that child dialogs cover
+  DIK_TAB = 25,          // a row of tabs (ITEMS)
 };
 
 // Item flags.

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QToolButton>
 #include <QToolTip>
 #include <QHelpEvent>
@@ -30,6 +31,7 @@ class LoggingDialog : public ExchangeDialog {
   };
   std::vector<Note> notes;
   bool cancelDelta = false;
+  bool refuseTab = false;
   COLORREF swatch = RGB(200, 40, 30);
   std::vector<NMUPDOWN> deltas;
 
@@ -55,6 +57,7 @@ class LoggingDialog : public ExchangeDialog {
     deltas.push_back(*reinterpret_cast<NMUPDOWN*>(header));
     *result = cancelDelta ? 1 : 0;
   }
+  void OnTabChanging(NMHDR*, LRESULT* result) { *result = refuseTab ? 1 : 0; }
   void OnDrawItem(int32_t id, DRAWITEMSTRUCT* item) {
     notes.push_back({WM_DRAWITEM, id, int32_t(item->CtlType), int32_t(item->itemState)});
     HBRUSH brush = CreateSolidBrush(swatch);
@@ -66,6 +69,7 @@ class LoggingDialog : public ExchangeDialog {
 BEGIN_MESSAGE_MAP(LoggingDialog, ExchangeDialog)
   ON_NOTIFY(UDN_DELTAPOS, 1005, OnDeltaPos)
   ON_NOTIFY(UDN_DELTAPOS, 116, OnDeltaPos)
+  ON_NOTIFY(TCN_SELCHANGING, 122, OnTabChanging)
   ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 
@@ -402,6 +406,40 @@ TEST_F(Controls, SpinAsksFirstThenMovesItsBuddy) {
   arrows[0]->click();
   EXPECT_EQ(Shown(d, 1004), "16");
   EXPECT_EQ(d.Take(), (std::vector<Note>{{WM_NOTIFY, 1005, UDN_DELTAPOS, 0}}));
+}
+
+TEST_F(Controls, TabsAskBeforeTheyChange) {
+  LoggingDialog d;
+  ASSERT_TRUE(d.Create(kExchangeDialog));
+  auto* tabs = d.Control<CTabCtrl>(122);
+  ASSERT_EQ(tabs->GetItemCount(), 3);
+  d.Take();
+  EXPECT_EQ(tabs->SetCurSel(1), 0);
+  EXPECT_TRUE(d.Take().empty()) << "the program's change is quiet";
+  auto* bar = static_cast<QTabBar*>(tabs->GetFace());
+  auto click = [bar](int index) {
+    QPoint at = bar->tabRect(index).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &release);
+  };
+  const std::vector<Note> asked = {{WM_NOTIFY, 122, TCN_SELCHANGING, 0}};
+  const std::vector<Note> changed = {{WM_NOTIFY, 122, TCN_SELCHANGING, 0}, {WM_NOTIFY, 122, TCN_SELCHANGE, 0}};
+  click(2);
+  EXPECT_EQ(tabs->GetCurSel(), 2);
+  EXPECT_EQ(d.Take(), changed);
+  d.refuseTab = true;
+  click(0);
+  KeyOnFace(tabs->GetSafeHwnd(), Qt::Key_Left);
+  EXPECT_EQ(tabs->GetCurSel(), 2) << "refused";
+  EXPECT_EQ(d.Take(), (std::vector<Note>{asked[0], asked[0]}));
+  d.refuseTab = false;
+  KeyOnFace(tabs->GetSafeHwnd(), Qt::Key_Left);
+  EXPECT_EQ(tabs->GetCurSel(), 1);
+  EXPECT_EQ(d.Take(), changed);
 }
 
 TEST_F(Controls, ProgressStepsAndWraps) {
