@@ -29,6 +29,7 @@
 #include "platform/core/text.h"
 #include "platform/host/dialog_host.h"
 #include "platform/host/host_window.h"
+#include "platform/host/list_view.h"
 #include "platform/host/virtual_keys.h"
 
 namespace {
@@ -1305,6 +1306,7 @@ std::unique_ptr<CHostControl> MakeControlForKind(uint8_t kind) {
     case DIK_VSCROLL: return std::make_unique<CScrollBar>();
     case DIK_PLACEHOLDER: return std::make_unique<CPlaceholder>();
     case DIK_TAB: return std::make_unique<CTabCtrl>();
+    case DIK_LISTVIEW: return std::make_unique<CListCtrl>();
     default: return nullptr;
   }
 }

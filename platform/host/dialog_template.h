@@ -31,6 +31,7 @@ enum DialogItemKind : uint8_t {
   DIK_VSCROLL = 23,
   DIK_PLACEHOLDER = 24,  // an empty area that child dialogs cover
   DIK_TAB = 25,          // a row of tabs (ITEMS)
+  DIK_LISTVIEW = 26,     // a list view in report mode (ITEMS: the column headings)
 };
 
 // Item flags.
