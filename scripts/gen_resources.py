@@ -33,7 +33,7 @@ DIALOG_BLOCKS = {'GROUP': 3, 'ROW': 4, 'BUTTONS': 5}
 DIALOG_KINDS = {'STATIC': 10, 'PUSH': 11, 'CHECK': 12, 'RADIO': 13, 'OWNERDRAW': 14, 'EDIT': 15,
                 'COMBO': 16, 'DROPLIST': 17, 'LISTBOX': 18, 'SPIN': 19, 'SLIDER': 20, 'PROGRESS': 21,
                 'HSCROLL': 22, 'VSCROLL': 23, 'PLACEHOLDER': 24, 'TAB': 25,
-                'LISTVIEW': 26}
+                'LISTVIEW': 26, 'TREE': 27}
 DIALOG_FLAGS = {'DEFAULT': 0x1, 'GROUP': 0x2, 'MULTILINE': 0x4, 'READONLY': 0x8, 'PASSWORD': 0x10,
                 'SORT': 0x20, 'NOTIFY': 0x40, 'DISABLED': 0x80, 'HIDDEN': 0x100, 'CHECKED': 0x200,
                 'BUDDY': 0x400, 'RESIZABLE': 0x800, 'CHILD': 0x1000}

@@ -30,6 +30,7 @@
 #include "platform/host/dialog_host.h"
 #include "platform/host/host_window.h"
 #include "platform/host/list_view.h"
+#include "platform/host/tree_view.h"
 #include "platform/host/virtual_keys.h"
 
 namespace {
@@ -1307,6 +1308,7 @@ std::unique_ptr<CHostControl> MakeControlForKind(uint8_t kind) {
     case DIK_PLACEHOLDER: return std::make_unique<CPlaceholder>();
     case DIK_TAB: return std::make_unique<CTabCtrl>();
     case DIK_LISTVIEW: return std::make_unique<CListCtrl>();
+    case DIK_TREE: return std::make_unique<CTreeCtrl>();
     default: return nullptr;
   }
 }

@@ -32,6 +32,7 @@ enum DialogItemKind : uint8_t {
   DIK_PLACEHOLDER = 24,  // an empty area that child dialogs cover
   DIK_TAB = 25,          // a row of tabs (ITEMS)
   DIK_LISTVIEW = 26,     // a list view in report mode (ITEMS: the column headings)
+  DIK_TREE = 27,         // a tree view
 };
 
 // Item flags.

@@ -95,7 +95,9 @@ TEST_F(CommonDialogs, SaveAsksBeforeReplacingAndMultiSelectKeepsEveryFile) {
     if (c.reply) AnswerNextModal(c.reply);
     EXPECT_EQ(dialog.DoModal(), c.result);
     EXPECT_EQ(GetModalRequests().size(), c.reply ? 2u : 1u);
-    if (c.reply) EXPECT_EQ(GetModalRequests()[0].text, "old.vfb already exists.\nDo you want to replace it?");
+    if (c.reply) {
+      EXPECT_EQ(GetModalRequests()[0].text, "old.vfb already exists.\nDo you want to replace it?");
+    }
   }
   WriteFile(folder.Path() + "a.vfb", "x");
   CFileDialog many(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST);

@@ -149,7 +149,9 @@ TEST(ExchangeNumbers, IntegersReadAsTheClassLibraryReadsThem) {
   for (const Case& c : cases) {
     int64_t v = -1;
     EXPECT_EQ(ScanExchangeInt(c.text, c.isUnsigned, &v), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
   }
 }
 
@@ -165,7 +167,9 @@ TEST(ExchangeNumbers, RealsReadAndWrittenWithoutTheLocale) {
   for (const Case& c : cases) {
     double v = -1;
     EXPECT_EQ(ScanExchangeDouble(c.text, &v), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
   }
   EXPECT_EQ(FormatExchangeDouble(0.1 + 0.2, 15), "0.3");
   EXPECT_EQ(FormatExchangeDouble(123456789012345678.0, 15), "1.23456789012346e+17");
