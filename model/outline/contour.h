@@ -139,6 +139,11 @@ class CONTOUR {
   // its move node's point 0 in the master (every master for -1); else 0. The
   // given node, when not null, is node i and saves a lookup.
   int32_t IsClosedContour(int32_t master, int32_t i, const NODE* node) const;
+  // The header of the last node of node i's contour when it ends on the
+  // move point (as IsClosedContour decides), else 0.
+  uint16_t GetClosingHeader(int32_t master, int32_t i, const NODE* node) const {
+    return static_cast<uint16_t>(IsClosedContour(master, i, node) & 0xFFFF);
+  }
   int32_t CountSegments() const;
 
   // Selection, marks and node kinds.
