@@ -2,3 +2,9 @@
 # host; the render tests load them through the host's LoadBitmap, as the
 # program installs it.
 target_link_libraries(${target} PRIVATE quorvin_platform_host)
+
+# The independent check of the pen stroker draws the same outlines with
+# cairo (libcairo2-dev), in the tests only.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(QUORVIN_TEST_CAIRO REQUIRED IMPORTED_TARGET cairo)
+target_link_libraries(${target} PRIVATE PkgConfig::QUORVIN_TEST_CAIRO)
