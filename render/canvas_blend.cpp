@@ -399,13 +399,15 @@ void CANVAS::DrawCurveBlended(const LPOINT& start, const LPOINT& c1, const LPOIN
                               COLORREF color, int32_t s) {
   LPOINT p[4] = {start, c1, c2, end};
   segmentCount += 3;
-  current = end;
+  current = p[3];
   if (!CurveVisible(p, 4)) return;
   WalkCurve(p, color, s);
 }
 
-void CANVAS::DrawSplineBlended(const LPOINT& start, const LPOINT& control, const LPOINT& end, COLORREF color,
-                               int32_t s) {
+void CANVAS::DrawSplineBlended(const LPOINT& startRef, const LPOINT& controlRef, const LPOINT& endRef,
+                               COLORREF color, int32_t s) {
+  // Copies: a caller may pass the current point, which changes below.
+  const LPOINT start = startRef, control = controlRef, end = endRef;
   LPOINT p[3] = {start, control, end};
   segmentCount += 2;
   current = end;

@@ -140,6 +140,12 @@ TEST_F(Stroke, SplineOnlyContourClosesThroughQuadratics) {
   b.EndBuffer();
   EXPECT_NE(target.At(30, 10), kWhite);
   EXPECT_EQ(target.At(10, 10), kWhite);
+  // The first quadratic, from the current point, passes (15, 15): a walk
+  // that took the moved current point as its start drew nothing there.
+  bool nearMiddle = false;
+  for (int y = 14; y <= 16; y++)
+    for (int x = 14; x <= 16; x++) nearMiddle |= target.At(x, y) != kWhite;
+  EXPECT_TRUE(nearMiddle);
 }
 
 TEST_F(Stroke, OpenContourIsNotClosedAndGetsCrosses) {
