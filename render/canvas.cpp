@@ -158,7 +158,9 @@ void CANVAS::ReleaseBuffer() {
   offscreenBitmap = nullptr;
   offscreenDC = nullptr;
   previousOffscreenBitmap = nullptr;
-  FreePixels();
+  pixels.reset();
+  sparePixels.reset();
+  spareSize = 0;
 }
 
 // ---- DC state ----

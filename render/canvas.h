@@ -77,6 +77,11 @@ class CANVAS {
   int32_t bufferHeight = 0;
   BITMAPINFO pixelInfo;       // 32-bit top-down description of the pixel buffer
   std::unique_ptr<uint8_t[]> pixels;  // loaded pixels (blue, green, red, unused)
+  // A freed pixel block kept for the next load of the same buffer, so that
+  // painters that load and release the pixels in turn reuse one block.
+  std::unique_ptr<uint8_t[]> sparePixels;
+  uint32_t spareSize = 0;
+  uint32_t loadedSize = 0;
   int32_t pathOpen = 0;
   int32_t segmentCount = 0;
   int32_t thickPlotting = 0;

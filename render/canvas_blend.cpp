@@ -55,14 +55,22 @@ int32_t CANVAS::LoadPixels() {
                 DIB_RGB_COLORS) == 0 ||
       h.biSizeImage == 0)
     return 0;
-  pixels.reset(new (std::nothrow) uint8_t[h.biSizeImage]);
-  if (!pixels) return 0;
+  if (sparePixels && spareSize >= h.biSizeImage) {
+    pixels = std::move(sparePixels);
+  } else {
+    sparePixels.reset();
+    spareSize = 0;
+    pixels.reset(new (std::nothrow) uint8_t[h.biSizeImage]);
+    if (!pixels) return 0;
+  }
+  uint32_t size = h.biSizeImage;
   if (GetDIBits(offscreenDC, offscreenBitmap, 0, static_cast<UINT>(bufferHeight), pixels.get(), &pixelInfo,
                 DIB_RGB_COLORS) == 0) {
     // A buffer whose copy failed would be shown by EndBuffer: drop it.
-    FreePixels();
+    pixels.reset();
     return 0;
   }
+  loadedSize = size;
   return 1;
 }
 
@@ -75,7 +83,11 @@ int32_t CANVAS::StorePixels() {
   return lines;
 }
 
-void CANVAS::FreePixels() { pixels.reset(); }
+void CANVAS::FreePixels() {
+  if (!pixels) return;
+  sparePixels = std::move(pixels);
+  spareSize = loadedSize;
+}
 
 // ---- Mixing ----
 
