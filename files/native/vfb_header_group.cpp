@@ -729,11 +729,11 @@ int32_t ReadRecord(FONT& font, VFB_HEADER_STATE& state, int32_t tag, const uint8
     case 2030:
       if (length == 4) font.kerning_modified = GetI32(p) & 1;
       return 1;
-    case 2016: ReplaceBlock(font.customdata, font.customdata_length, p, length); return 1;
+    case 2016: font.customdata.Assign(p, length); return 1;
     case 2024:
-      ReplaceBlock(font.class_metrics_flags, font.class_metrics_flags_length, p, length);
+      font.class_metrics_flags.Assign(p, length);
       return 1;
-    case 2026: ReplaceBlock(font.class_flags, font.class_flags_length, p, length); return 1;
+    case 2026: font.class_flags.Assign(p, length); return 1;
     case 2014: {
       if (length < 4) return 0;
       TT_CUSTOM_TABLE* table = new TT_CUSTOM_TABLE;
@@ -889,12 +889,10 @@ int32_t WriteHeaderGroup(VFB_RECORD_SINK& sink, const FONT& font, int32_t option
   if (font.note != nullptr) w.Text(2025, font.note);
   if (font.customdict != nullptr) w.Text(2033, font.customdict);
   w.I32(2030, font.kerning_modified ? 1 : 0);
-  if (font.customdata != nullptr && font.customdata_length > 0)
-    w.Raw(2016, font.customdata, font.customdata_length);
-  if (font.class_metrics_flags != nullptr && font.class_metrics_flags_length > 0)
-    w.Raw(2024, font.class_metrics_flags, font.class_metrics_flags_length);
-  if (font.class_flags != nullptr && font.class_flags_length > 0)
-    w.Raw(2026, font.class_flags, font.class_flags_length);
+  if (!font.customdata.empty()) w.Raw(2016, font.customdata.data(), font.customdata.size());
+  if (!font.class_metrics_flags.empty())
+    w.Raw(2024, font.class_metrics_flags.data(), font.class_metrics_flags.size());
+  if (!font.class_flags.empty()) w.Raw(2026, font.class_flags.data(), font.class_flags.size());
   for (int32_t i = 0; i < font.truetypetables.count; ++i) {
     const TT_CUSTOM_TABLE* table = font.truetypetables.data[i];
     if (table == nullptr) continue;

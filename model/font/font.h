@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "model/containers/exarray.h"
+#include "model/containers/owned_array.h"
 #include "model/font/font_info.h"
 #include "model/font/mm_design_space.h"
 #include "model/font/ps_hinting.h"
@@ -70,6 +71,20 @@ enum : int32_t {
 };
 
 class FONT;
+
+// A glyph to put into a font-window cell (FONT::PlaceGlyph). Flags: 0x08
+// replace the cell's glyph, 0x10 add by name and values instead, 0x80 keep
+// free Unicode values and derive none from the name.
+struct PLACE_REQUEST {
+  int32_t cell;
+  GLYPH* glyph;    // handed to the font
+  uint16_t flags;
+  int32_t target;  // -1: a new glyph; else the index of the glyph being placed
+};
+
+// Glyph-name sort order: null first, then shorter names, then bytes.
+int32_t CompareGlyphNames(const char* a, const char* b);
+
 using FONT_OBSERVER = void (*)(int32_t event, FONT* font, intptr_t value);
 using FONT_MODIFIED_CALLBACK = void (*)(FONT* font);
 
@@ -99,11 +114,9 @@ class FONT {
   // 3 code page, 4 glyph index.
   int32_t mode;
   uint16_t preview_key;
-  int32_t* glyph_cells;                     // owned (new[]), per glyph its highest cell
-  int32_t glyph_cells_size;                 // bytes allocated
-  int32_t glyph_cells_valid;
-  int32_t* name_index;                      // owned (new[]), glyph indexes by name
-  int32_t name_index_count;
+  OWNED_ARRAY<int32_t> glyph_cells;         // per glyph its highest cell, -1 none
+  mutable int32_t glyph_cells_valid;        // cleared with the name index
+  mutable OWNED_ARRAY<int32_t> name_index;  // glyph indexes ordered by name; a lookup cache
   int32_t use_name_index;
   const int32_t* codepage_table;            // borrowed, 256 Unicode values
   GLYPH_GUIDES* guides;                     // null when none
@@ -125,19 +138,15 @@ class FONT {
   UNDO_BUFFER* undo;                        // the undo buffer, owned; made and freed with the font
   char* file_name;                          // owned
   WEIGHTVECTOR saved_weight_vector;
-  int32_t* remap;                           // owned (new[]): old index -> new, -1 removed
-  int32_t remap_count;
+  OWNED_ARRAY<int32_t> remap;               // old index -> current, -1 removed
   char glyph_name_pattern[16];
-  uint8_t* class_metrics_flags;             // owned (new[])
-  int32_t class_metrics_flags_length;
-  uint8_t* class_flags;                     // owned (new[])
-  int32_t class_flags_length;
+  OWNED_ARRAY<uint8_t> class_metrics_flags; // encoded per-class metrics flags
+  OWNED_ARRAY<uint8_t> class_flags;         // encoded per-class kerning flags
   FONT_OBSERVER observer;
   FONT_MODIFIED_CALLBACK modified_callback;
-  uint16_t* unicode_table;                  // owned (new[65536]), 0xffff: no glyph; may be null
+  OWNED_ARRAY<uint16_t> unicode_table;      // 65536 entries or none; 0xffff: no glyph
   EXARRAY<UNICODE_PAIR> unicode_pairs;      // values above 0xFFFF, ordered by value
-  uint8_t* customdata;                      // owned (new[])
-  int32_t customdata_length;
+  OWNED_ARRAY<uint8_t> customdata;          // the scripts' custom data
   char* note;                               // owned
   char* customdict;                         // owned
   char current_class[64];
@@ -163,7 +172,82 @@ class FONT {
   void SetModified(int32_t value);
   void ClearGlyphsModified();
   // Drops the name index and marks the glyph cells invalid.
-  void InvalidateNameIndex();
+  void InvalidateNameIndex() const;
+
+  // ---- Lookup, removal and renumbering (font_glyphs.cpp) ----
+  // 1 when a glyph has the name; index gets it (-1 when none). A null name
+  // answers 0 and leaves index alone. With allowIndex and use_name_index the
+  // sorted name index is used (built when absent), else the list is scanned.
+  int32_t FindGlyph(const char* name, int32_t* index, int32_t allowIndex = 1) const;
+  void BuildNameIndex() const;
+  // Renames all but one of each group of glyphs sharing a name; 1 when any.
+  int32_t RenameDuplicates();
+  int32_t FindGlyphByUnicode(int32_t value) const;
+  int32_t FindUnicode(int32_t value, int32_t* index) const;
+  void ClearAllUnicodes();
+  // Removes glyphs first to last (inside the list, first <= last) with every
+  // reference to them; the cell and Unicode maps are the caller's.
+  void DeleteGlyphs(int32_t first, int32_t last);
+  void CollectionDeleteRange(int32_t first, int32_t last);
+  void CollectionRemap(const int32_t* table, int32_t tableCount);
+  void StartRemap();
+  void EndRemap();
+  void ResetRemap();
+  int32_t RemapIndex(int32_t oldIndex) const;
+  void RemapRemove(int32_t oldIndex);
+  // Flag 4: the cell's glyph is an old index, translated through remap;
+  // 0x80: the cell map is left alone.
+  void DeleteCellGlyph(int32_t cell, int32_t flags);
+  GLYPH* GetGlyph(int32_t index) const {
+    return index >= 0 && index < GlyphCount() ? glyphs->data[index] : nullptr;
+  }
+
+  // ---- Generated names and new glyphs (font_names.cpp) ----
+  // Buffers hold at least 64 bytes.
+  void MakeGlyphName(int32_t number, char* name, int32_t hex) const;
+  int32_t MakeUniqueName(int32_t number, char* name, int32_t hex) const;
+  void MakeSuffixedName(const char* base, char* name) const;
+  int32_t NewGlyph(const char* name, const int32_t* widths);
+  int32_t NewGlyph(const char* name);
+
+  // ---- Cell maps (font_cells.cpp) ----
+  void UpdateCells();
+  int32_t MapEncoding();
+  void MapUnicodeCells(uint32_t first, uint32_t last, const int32_t* table);
+  void MapIndexCells();
+  uint32_t CellToCode(int32_t cell) const;
+  int32_t CodeToCell(uint32_t value) const;
+  void BuildGlyphCells();
+  void InvalidateGlyphCells();
+  int32_t DetachCellUnicode(int32_t cell);
+  void ClearCell(int32_t cell);
+  void RemoveGlyphFromCells(int32_t glyph);
+  void SetUnicodeMapEntry(int32_t code, int32_t glyph);
+  void RemoveGlyphFromUnicodeMap(int32_t glyph);
+
+  // ---- Cell lookups and glyph order (font_order.cpp) ----
+  GLYPH* GetCellGlyph(int32_t cell) const;
+  int32_t GlyphToCell(int32_t glyph) const;
+  // Caption text of a cell; may point into a buffer the next call reuses.
+  const char* GetCellName(int32_t cell) const;
+  GLYPH* GetGlyphByName(const char* name) const;
+  int32_t FindSlotGlyph(int32_t slot, const ENCODING* slots) const;
+  // order[i] is the old index of the new glyph i. Anything but a permutation
+  // of every index is refused (0) and changes nothing.
+  int32_t ReorderGlyphs(const int32_t* order, int32_t count);
+  // Both refuse (0) an index outside the list.
+  int32_t SwapGlyphs(int32_t a, int32_t b);
+  int32_t MoveGlyph(int32_t from, int32_t to);
+  int32_t CheckNameUnicodes();
+  void FreeCellPreviews();
+
+  // ---- Adding and placing glyphs (font_add.cpp) ----
+  // Both take ownership of the glyph. At most 65,535 glyphs: one more is
+  // refused (-1) and freed.
+  int32_t AddGlyph(GLYPH* glyph, int32_t flags);
+  int32_t PlaceGlyph(PLACE_REQUEST* request);
+  void AssignUnicodesFromName(GLYPH* glyph);
+  void AssignNameFromUnicodes(GLYPH* glyph, int32_t number);
 
   // Glyph index shown in a cell, or -1.
   int32_t CellToGlyph(int32_t cell) const;
@@ -186,7 +270,16 @@ class FONT {
   // StandardEncoding, SymbolEncoding and ISOLatin1Encoding (any case) select
   // the encodings 1, 7 and 3; the id is set to 1 first.
   void SelectEncodingByName(const char* name);
+  int32_t GlyphCount() const { return glyphs != nullptr ? glyphs->count : 0; }
 
  private:
-  int32_t GlyphCount() const { return glyphs != nullptr ? glyphs->count : 0; }
+  void RenumberReferences(const int32_t* inverse, int32_t n);
+  void AppendCell(int32_t value);
+  void ShowCode(int32_t value);
+  void DropGlyphCodes(int32_t index);
+  void NameFromCodes(GLYPH* glyph);
+  int32_t AppendGlyph(GLYPH* glyph);
+  void RemoveCellsOf(int32_t glyph, int32_t except);
+  int32_t PlaceInUnicodeMode(PLACE_REQUEST* request);
+  int32_t PlaceInIndexMode(PLACE_REQUEST* request);
 };
