@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "model/containers/exarray.h"
 #include "model/containers/owned_array.h"
@@ -249,6 +250,20 @@ class FONT {
   void AssignUnicodesFromName(GLYPH* glyph);
   void AssignNameFromUnicodes(GLYPH* glyph, int32_t number);
 
+  // ---- Moving, deleting, renaming and re-encoding in cells (font_cell_edit.cpp) ----
+  // Flags: 0x01 take the target's name, 0x02 remove the source cell, 0x08
+  // replace, 0x20 keep the own Unicode value, 0x40 rename encoding slots.
+  int32_t MoveCellGlyph(int32_t from, int32_t to, int32_t flags);
+  // selection: bit (cell % 32) of word (cell / 32); null selects all. The
+  // caller rebuilds the cell map.
+  void DeleteCellGlyphs(int32_t first, int32_t last, const uint32_t* selection);
+  int32_t RenameGlyph(int32_t index, const char* name, int32_t count, const int32_t* unicodes,
+                      int32_t flags);
+  // names: one per fixed cell. unicodes: 256 values.
+  int32_t ApplyNameList(const char* const* names, int32_t swap);
+  int32_t ApplyCodePage(const int32_t* unicodes, int32_t flags);
+  int32_t UpdateNameIndexForRename(int32_t index, const char* newName);
+
   // Glyph index shown in a cell, or -1.
   int32_t CellToGlyph(int32_t cell) const;
   // Glyph carrying a Unicode value (or named by a 0xffff0000-based cell
@@ -282,4 +297,7 @@ class FONT {
   void RemoveCellsOf(int32_t glyph, int32_t except);
   int32_t PlaceInUnicodeMode(PLACE_REQUEST* request);
   int32_t PlaceInIndexMode(PLACE_REQUEST* request);
+  void DeleteKeepingCells(int32_t glyph, std::initializer_list<int32_t*> follow);
+  void SetSlotName(int32_t slot, const char* name);
+  int32_t MoveUnicodeCell(int32_t from, int32_t to, int32_t flags);
 };

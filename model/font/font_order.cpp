@@ -181,8 +181,10 @@ int32_t FONT::MoveGlyph(int32_t from, int32_t to) {
   // Undo records, the collection and the maps follow the glyphs as kerning
   // and components do, so no reference is left on the wrong glyph.
   RenumberReferences(inverse.data(), n);
-  NotifyGlyphMoved(from, to);
+  // The moved glyph waits at a spare index while the others shift, so a
+  // window that follows each move in turn ends on the right glyph.
   GLYPH* moved = glyphs->data[from];
+  NotifyGlyphMoved(from, n);
   if (from < to) {
     for (int32_t i = from + 1; i <= to; i++) {
       NotifyGlyphMoved(i, i - 1);
@@ -194,6 +196,7 @@ int32_t FONT::MoveGlyph(int32_t from, int32_t to) {
       glyphs->data[i + 1] = glyphs->data[i];
     }
   }
+  NotifyGlyphMoved(n, to);
   glyphs->data[to] = moved;
   SetModified(1);
   InvalidateNameIndex();

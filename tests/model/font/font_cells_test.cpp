@@ -278,11 +278,14 @@ TEST(FontOrder, MoveShiftsTheGlyphsBetween) {
     EXPECT_EQ(expected[i], Target(font, g6->kernPairs.data[i]));
   }
   EXPECT_EQ("g4", Target(font, font.collection.data[0]));
-  ASSERT_EQ(4u, log.events.size());
+  // Through the spare index 7, so that following each move in turn works.
+  ASSERT_EQ(5u, log.events.size());
   EXPECT_EQ(2, log.events[0].a);
-  EXPECT_EQ(5, log.events[0].b);
+  EXPECT_EQ(7, log.events[0].b);
   EXPECT_EQ(3, log.events[1].a);
   EXPECT_EQ(2, log.events[1].b);
+  EXPECT_EQ(7, log.events[4].a);
+  EXPECT_EQ(5, log.events[4].b);
   EXPECT_EQ(1, font.modified);
 }
 
