@@ -294,6 +294,7 @@ class FONT {
   void DropGlyphCodes(int32_t index);
   void NameFromCodes(GLYPH* glyph);
   int32_t AppendGlyph(GLYPH* glyph);
+  void NameIfUnnamed(GLYPH* glyph, int32_t cell);
   void RemoveCellsOf(int32_t glyph, int32_t except);
   int32_t PlaceInUnicodeMode(PLACE_REQUEST* request);
   int32_t PlaceInIndexMode(PLACE_REQUEST* request);

@@ -25,7 +25,8 @@ int32_t UnicodeCount(const GLYPH& g) {
 
 bool Named(const GLYPH* g) { return g != nullptr && g->name != nullptr && g->name[0] != 0; }
 
-bool ValidCode(int32_t v) { return v != 0xffff && v != -1; }
+// A glyph stores 0 as "no value", so U+0000 is never given to one.
+bool ValidCode(int32_t v) { return v != 0xffff && v != -1 && v != 0; }
 
 std::string NameOf(const GLYPH* g) { return g != nullptr && g->name != nullptr ? g->name : ""; }
 
@@ -129,6 +130,14 @@ void FONT::NameFromCodes(GLYPH* glyph) {
     std::snprintf(name, sizeof name, v <= 0xffff ? "uni%.4X" : "u%X", v);
     if (!FindGlyph(name, nullptr)) glyph->SetName(name, 0);
   }
+}
+
+// A glyph placed where no name comes with the cell still gets one.
+void FONT::NameIfUnnamed(GLYPH* glyph, int32_t cell) {
+  if (Named(glyph)) return;
+  char name[64];
+  MakeUniqueName(cell, name, 0);
+  glyph->SetName(name, 0);
 }
 
 int32_t FONT::AppendGlyph(GLYPH* glyph) {
@@ -279,6 +288,7 @@ int32_t FONT::PlaceGlyph(PLACE_REQUEST* request) {
       MakeSuffixedName(glyph->name, name);
       glyph->SetName(name, 0);
     }
+    NameIfUnnamed(glyph, last_cell + 1);
     if (target < 0) shown = AppendGlyph(glyph);
     AppendCell(shown);
   } else {
@@ -337,6 +347,7 @@ int32_t FONT::PlaceGlyph(PLACE_REQUEST* request) {
         MakeSuffixedName(glyph->name, name);
         glyph->SetName(name, 0);
       }
+      NameIfUnnamed(glyph, cell);
       if (target >= 0) RemoveCellsOf(target, cell);
     }
     if (target < 0) shown = AppendGlyph(glyph);
@@ -373,6 +384,7 @@ int32_t FONT::PlaceInUnicodeMode(PLACE_REQUEST* request) {
       MakeSuffixedName(glyph->name, name);
       glyph->SetName(name, 0);
     }
+    NameIfUnnamed(glyph, last_cell + 1);
     if (target < 0) target = AppendGlyph(glyph);
     else RemoveCellsOf(target, -1);
     AppendCell(int32_t(0xffff0000u + uint32_t(target)));

@@ -22,7 +22,8 @@ int32_t UnicodeCount(const GLYPH& g) {
   return g.unicode != 0 ? 1 : 0;
 }
 
-bool ValidCode(int32_t v) { return v != 0xffff && v != -1 && uint32_t(v) < kOnly; }
+// A glyph stores 0 as "no value", so U+0000 is never given to one.
+bool ValidCode(int32_t v) { return v != 0xffff && v != -1 && v != 0 && uint32_t(v) < kOnly; }
 
 std::string NameOf(const GLYPH* g) { return g != nullptr && g->name != nullptr ? g->name : ""; }
 
@@ -204,10 +205,13 @@ int32_t FONT::ApplyNameList(const char* const* names, int32_t swap) {
 int32_t FONT::ApplyCodePage(const int32_t* unicodes, int32_t flags) {
   if (unicodes == nullptr) return 0;
   const int32_t n = GlyphCount();
-  std::vector<int32_t> work;
-  const bool own = unicode_table.empty();
-  if (own) {
-    work.assign(65536, -1);
+  // Who carries each value, kept up to date as values move, so that a value
+  // given to two cells in one run ends on one glyph.
+  std::vector<int32_t> work(65536, -1);
+  if (!unicode_table.empty()) {
+    for (int32_t u = 0; u < 65536; u++)
+      if (unicode_table[u] != 0xffff) work[size_t(u)] = unicode_table[u];
+  } else {
     for (int32_t i = 0; i < n; i++) {
       const GLYPH* g = glyphs->data[i];
       for (int32_t u = 0; g != nullptr && u < UnicodeCount(*g); u++) {
@@ -222,15 +226,25 @@ int32_t FONT::ApplyCodePage(const int32_t* unicodes, int32_t flags) {
     const uint32_t v = uint32_t(unicodes[i]);
     if (g < 0 || g >= n || c >= 0xffff || v > 0xffff || v == c) continue;
     GLYPH* glyph = glyphs->data[g];
-    if (!(flags & 0x20)) LoseCode(glyph, int32_t(c));
-    if (v == 0xffff) continue;
-    const int32_t before = own ? work[v] : FindGlyphByUnicode(int32_t(v));
+    if (!(flags & 0x20)) {
+      LoseCode(glyph, int32_t(c));
+      if (work[c] == g) work[c] = -1;
+    }
+    if (v == 0xffff || v == 0) continue;
+    const int32_t before = work[v];
     glyph->AddUnicode(int32_t(v));
-    if (own) work[v] = g;
+    work[v] = g;
     GLYPH* carrier = GetGlyph(before);
     if (carrier == nullptr || before == g) continue;
-    if (UnicodeCount(*carrier) < 2) carrier->ClearUnicodes();
-    else LoseCode(carrier, int32_t(v));
+    if (UnicodeCount(*carrier) < 2) {
+      for (int32_t u = 0; u < UnicodeCount(*carrier); u++) {
+        const uint32_t lost = uint32_t(carrier->GetUnicode(u));
+        if (lost < 0xffff && work[lost] == before) work[lost] = -1;
+      }
+      carrier->ClearUnicodes();
+    } else {
+      LoseCode(carrier, int32_t(v));
+    }
   }
   SetModified(1);
   return 1;

@@ -122,6 +122,42 @@ TEST(FontReencode, CodePageTakesValuesFromTheirCarriers) {
   EXPECT_TRUE(Codes(font.GetGlyph(0)).empty());
 }
 
+TEST(FontReencode, AValueGivenToTwoCellsEndsOnOneGlyph) {
+  FONT font;
+  Add(font, MakeGlyph("X", {0x41}));
+  Add(font, MakeGlyph("Y", {0x42}));
+  int32_t page[256];
+  for (int32_t i = 0; i < 256; i++) page[i] = i;
+  font.MapUnicodeCells(0, 0, page);
+  int32_t next[256];
+  for (int32_t i = 0; i < 256; i++) next[i] = i;
+  next[0x41] = 0x100;
+  next[0x42] = 0x100;
+  ASSERT_EQ(1, font.ApplyCodePage(next, 0));
+  EXPECT_TRUE(Codes(font.GetGlyph(0)).empty());
+  EXPECT_EQ((std::vector<int32_t>{0x100}), Codes(font.GetGlyph(1)));
+  // Code 0 is "no value" to a glyph: a cell standing for U+0000 gives none.
+  next[0x41] = 0;
+  font.UpdateCells();
+  font.glyphs->data[0]->AddUnicode(0x41);
+  font.UpdateCells();
+  ASSERT_EQ(1, font.ApplyCodePage(next, 0));
+  EXPECT_TRUE(Codes(font.GetGlyph(0)).empty());
+}
+
+TEST(FontPlaceGlyph, AnUnnamedGlyphPlacedPastTheEndIsNamed) {
+  for (int32_t mode : {1, 2}) {
+    FONT font;
+    Fill(font, {"a"});
+    if (mode == 1) font.MapEncoding(); else font.MapUnicodeCells(0x40, 0x4F, nullptr);
+    const int32_t cell = font.last_cell + 1;
+    PLACE_REQUEST request = {cell, new GLYPH(1), 0, -1};
+    const int32_t index = font.PlaceGlyph(&request);
+    ASSERT_EQ(1, index);
+    EXPECT_EQ("_" + std::to_string(cell), NameAt(font, 1)) << mode;  // numbered by its cell
+  }
+}
+
 TEST(FontReencode, NameListSwapsOrNumbers) {
   for (int32_t swap : {1, 0}) {
     FONT font;
