@@ -250,6 +250,14 @@ class FONT {
   void AssignUnicodesFromName(GLYPH* glyph);
   void AssignNameFromUnicodes(GLYPH* glyph, int32_t number);
 
+  // ---- Names from Unicode values and back (font_unicode_names.cpp) ----
+  // selection: bit (i % 32) of word (i / 32) per glyph; null: all glyphs.
+  // GenerateNames flag 4 keeps existing names as the fallback;
+  // GenerateUnicode flag 1 keeps existing values, 2 gives private-use values
+  // to glyphs left without any. The caller rebuilds the cell map.
+  void GenerateNames(int32_t flags, const uint32_t* selection);
+  void GenerateUnicode(int32_t flags, const uint32_t* selection);
+
   // ---- Moving, deleting, renaming and re-encoding in cells (font_cell_edit.cpp) ----
   // Flags: 0x01 take the target's name, 0x02 remove the source cell, 0x08
   // replace, 0x20 keep the own Unicode value, 0x40 rename encoding slots.
