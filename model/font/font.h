@@ -302,6 +302,11 @@ class FONT {
   void DropGlyphCodes(int32_t index);
   void NameFromCodes(GLYPH* glyph);
   int32_t AppendGlyph(GLYPH* glyph);
+  int32_t PlaceInNamesMode(PLACE_REQUEST* request);
+  // Renames a glyph of the list, keeping the sorted name index when there is one.
+  void SetGlyphName(int32_t index, const char* name);
+  void InsertIntoNameIndex(int32_t index);
+  int32_t NameIndexPlace(const char* name, int32_t count) const;
   void NameIfUnnamed(GLYPH* glyph, int32_t cell);
   void RemoveCellsOf(int32_t glyph, int32_t except);
   int32_t PlaceInUnicodeMode(PLACE_REQUEST* request);

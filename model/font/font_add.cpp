@@ -132,6 +132,16 @@ void FONT::NameFromCodes(GLYPH* glyph) {
   }
 }
 
+void FONT::SetGlyphName(int32_t index, const char* name) {
+  if (!UpdateNameIndexForRename(index, name)) InvalidateNameIndex();
+  glyphs->data[index]->SetName(name, 0);
+}
+
+void FONT::InsertIntoNameIndex(int32_t index) {
+  const GLYPH* glyph = GetGlyph(index);
+  name_index.Insert(NameIndexPlace(glyph != nullptr ? glyph->name : nullptr, name_index.size()), index);
+}
+
 // A glyph placed where no name comes with the cell still gets one.
 void FONT::NameIfUnnamed(GLYPH* glyph, int32_t cell) {
   if (Named(glyph)) return;
@@ -142,8 +152,11 @@ void FONT::NameIfUnnamed(GLYPH* glyph, int32_t cell) {
 
 int32_t FONT::AppendGlyph(GLYPH* glyph) {
   glyphs->Append(&glyph, 1);
-  InvalidateNameIndex();
-  return glyphs->count - 1;
+  const int32_t index = glyphs->count - 1;
+  // A batch of additions keeps the sorted index instead of sorting anew.
+  if (name_index.size() == index) InsertIntoNameIndex(index);
+  else InvalidateNameIndex();
+  return index;
 }
 
 int32_t FONT::AddGlyph(GLYPH* glyph, int32_t flags) {
@@ -157,7 +170,6 @@ int32_t FONT::AddGlyph(GLYPH* glyph, int32_t flags) {
   if (!Named(glyph)) NameFromCodes(glyph);
   int32_t clash = -1;
   FindGlyph(glyph->name, &clash);
-  InvalidateNameIndex();
 
   if (mode == 4) {
     if (clash >= 0) {
@@ -212,7 +224,7 @@ int32_t FONT::AddGlyph(GLYPH* glyph, int32_t flags) {
         glyph->SetName(name, 0);
       } else {
         MakeUniqueName(clash, name, 0);
-        glyphs->data[clash]->SetName(name, 0);
+        SetGlyphName(clash, name);
       }
     }
     const int32_t index = AppendGlyph(glyph);
@@ -265,7 +277,23 @@ int32_t FONT::PlaceGlyph(PLACE_REQUEST* request) {
   }
   SetModified(1);
   if (mode == 4) return PlaceInIndexMode(request);
-  if (IsUnicodeMode()) return PlaceInUnicodeMode(request);
+  if (target >= 0) {
+    // The placed glyph is renamed while it is in the list: look names up by
+    // scanning and drop the index afterwards.
+    const int32_t useIndex = use_name_index;
+    use_name_index = 0;
+    const int32_t result = IsUnicodeMode() ? PlaceInUnicodeMode(request) : PlaceInNamesMode(request);
+    use_name_index = useIndex;
+    InvalidateNameIndex();
+    return result;
+  }
+  return IsUnicodeMode() ? PlaceInUnicodeMode(request) : PlaceInNamesMode(request);
+}
+
+int32_t FONT::PlaceInNamesMode(PLACE_REQUEST* request) {
+  GLYPH* glyph = request->glyph;
+  const int32_t flags = request->flags;
+  const int32_t target = request->target;
 
   char name[64];
   int32_t cell = request->cell;
@@ -334,7 +362,7 @@ int32_t FONT::PlaceGlyph(PLACE_REQUEST* request) {
       // The occupant moves aside under a suffixed name.
       const std::string taken = NameOf(occupant);
       MakeSuffixedName(taken.c_str(), name);
-      occupant->SetName(name, 0);
+      SetGlyphName(b, name);
       AssignUnicodesFromName(occupant);
       glyph->SetName(Text(taken), 0);
       AppendCell(b);
@@ -354,7 +382,6 @@ int32_t FONT::PlaceGlyph(PLACE_REQUEST* request) {
     cells->data[cell] = shown;
   }
   if (!(flags & 0x80)) AssignUnicodesFromName(glyphs->data[shown]);
-  InvalidateNameIndex();
   return shown;
 }
 
@@ -440,7 +467,7 @@ int32_t FONT::PlaceInUnicodeMode(PLACE_REQUEST* request) {
       SetUnicodeMapEntry(code, -1);
     }
     MakeSuffixedName(taken.c_str(), name);
-    occupant->SetName(name, 0);
+    SetGlyphName(b, name);
     AppendCell(int32_t(0xffff0000u + uint32_t(b)));
     glyph->SetName(Text(taken), 0);
     if (target >= 0) RemoveCellsOf(target, cell);
@@ -452,7 +479,6 @@ int32_t FONT::PlaceInUnicodeMode(PLACE_REQUEST* request) {
     } else {
       cells->data[cell] = int32_t(0xffff0000u + uint32_t(target));
     }
-    InvalidateNameIndex();
     return target;
   }
   if (b == target && b >= 0) return b;
@@ -477,7 +503,6 @@ int32_t FONT::PlaceInUnicodeMode(PLACE_REQUEST* request) {
   } else {
     cells->data[cell] = int32_t(0xffff0000u + uint32_t(target));
   }
-  InvalidateNameIndex();
   return target;
 }
 

@@ -81,27 +81,42 @@ void FONT::DeleteCellGlyphs(int32_t first, int32_t last, const uint32_t* selecti
     if (table[size_t(i)] != i) NotifyGlyphMoved(i, table[size_t(i)]);
 }
 
-int32_t FONT::UpdateNameIndexForRename(int32_t index, const char* newName) {
-  const int32_t count = name_index.size();
-  if (count == 0 || newName == nullptr) return 0;
-  int32_t at = -1;
-  for (int32_t i = 0; i < count; i++)
-    if (name_index[i] == index) {
-      at = i;
-      break;
-    }
-  if (at < 0) return 0;
-  // Take the entry out, then put it back where the new name belongs.
-  std::memmove(name_index.data() + at, name_index.data() + at + 1, size_t(count - at - 1) * sizeof(int32_t));
-  int32_t lo = 0, hi = count - 1;  // the first entry not below the new name
+// The first of the first `count` entries of the name index whose glyph does
+// not sort before the name; unnamed glyphs sort after every name.
+int32_t FONT::NameIndexPlace(const char* name, int32_t count) const {
+  const bool named = name != nullptr && name[0] != 0;
+  int32_t lo = 0, hi = count;
   while (lo < hi) {
     const int32_t mid = lo + (hi - lo) / 2;
     const GLYPH* g = GetGlyph(name_index[mid]);
-    const bool named = g != nullptr && g->name != nullptr && g->name[0] != 0;
-    if (named && std::strcmp(g->name, newName) < 0) lo = mid + 1; else hi = mid;
+    const bool probeNamed = g != nullptr && g->name != nullptr && g->name[0] != 0;
+    const bool before = probeNamed && (!named || std::strcmp(g->name, name) < 0);
+    if (before) lo = mid + 1; else hi = mid;
   }
-  std::memmove(name_index.data() + lo + 1, name_index.data() + lo, size_t(count - 1 - lo) * sizeof(int32_t));
-  name_index[lo] = index;
+  return lo;
+}
+
+int32_t FONT::UpdateNameIndexForRename(int32_t index, const char* newName) {
+  const int32_t count = name_index.size();
+  const GLYPH* glyph = GetGlyph(index);
+  if (count == 0 || glyph == nullptr || count != GlyphCount()) return 0;
+  // The entry is among those of the glyph's current name (or the unnamed tail).
+  int32_t at = NameIndexPlace(glyph->name, count);
+  while (at < count && name_index[at] != index) {
+    const GLYPH* g = GetGlyph(name_index[at]);
+    const bool sameName = g != nullptr && StrEqual(g->name, glyph->name);
+    const bool bothUnnamed = (glyph->name == nullptr || glyph->name[0] == 0) &&
+                             (g == nullptr || g->name == nullptr || g->name[0] == 0);
+    if (!sameName && !bothUnnamed) break;
+    at++;
+  }
+  if (at >= count || name_index[at] != index) return 0;
+  // Take the entry out, then put it back where the new name belongs.
+  std::memmove(name_index.data() + at, name_index.data() + at + 1, size_t(count - at - 1) * sizeof(int32_t));
+  const int32_t place = NameIndexPlace(newName, count - 1);
+  std::memmove(name_index.data() + place + 1, name_index.data() + place,
+               size_t(count - 1 - place) * sizeof(int32_t));
+  name_index[place] = index;
   return 1;
 }
 
