@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 #include "model/containers/exarray.h"
 #include "model/containers/owned_array.h"
@@ -82,6 +83,10 @@ struct PLACE_REQUEST {
   uint16_t flags;
   int32_t target;  // -1: a new glyph; else the index of the glyph being placed
 };
+
+// The position of the member in the class text (apostrophes split names,
+// so "A'" matches "A"), or null; the class name goes to className.
+const char* FindClassMember(const char* name, const char* text, char* className, int32_t capacity);
 
 // Glyph-name sort order: null first, then shorter names, then bytes.
 int32_t CompareGlyphNames(const char* a, const char* b);
@@ -257,6 +262,23 @@ class FONT {
   // to glyphs left without any. The caller rebuilds the cell map.
   void GenerateNames(int32_t flags, const uint32_t* selection);
   void GenerateUnicode(int32_t flags, const uint32_t* selection);
+
+  // ---- Glyph classes (font_classes.cpp) ----
+  static void GetClassName(char* out, int32_t capacity, const char* text);
+  int32_t FindClass(const char* name) const;
+  static int32_t GetClassKeyGlyph(char* out, int32_t capacity, const char* text);
+  // The key glyph's position in the list (kerning and metrics classes), or -1.
+  int32_t GetClassMembers(EXARRAY<int32_t>* out, const char* text) const;
+  int32_t ParseClassMembers(EXARRAY<int32_t>* out, const char* members) const;
+  int32_t FindClassByMembers(const char* members, int32_t kerningOnly, int32_t metricsOnly) const;
+  void FindGlyphClasses(EXARRAY<int32_t>* keys, int32_t glyph, EXARRAY<int32_t>* members, char kind) const;
+  // Every glyph's list of the kerning and metrics classes whose key it is.
+  void UpdateGlyphClasses();
+  // The OpenType class definitions, one "@name=[members];" line each.
+  int32_t WriteFeatureClasses(std::string& out) const;
+  // Flag 0x1000: the source's classes and class flag blocks replace the
+  // font's (merging by kinds is not available yet).
+  void CopyClasses(const FONT* source, int32_t flags);
 
   // ---- Moving, deleting, renaming and re-encoding in cells (font_cell_edit.cpp) ----
   // Flags: 0x01 take the target's name, 0x02 remove the source cell, 0x08
