@@ -2,6 +2,8 @@
 // them, and their upkeep when a glyph leaves the font.
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/data/encoding.h"
@@ -57,6 +59,13 @@ int32_t FONT::MapEncoding() {
   fixed_cells = encoding->names.count;
   const int32_t n = GlyphCount();
   ResetCells(*cells, int32_t(std::min<int64_t>(int64_t(n) + fixed_cells, INT32_MAX)));
+  // Slot by name, the first slot of a name winning, as ENCODING::FindName.
+  std::unordered_map<std::string_view, int32_t> slots;
+  slots.reserve(size_t(fixed_cells));
+  for (int32_t s = 0; s < fixed_cells; s++) {
+    const char* slotName = encoding->names.data[s];
+    if (slotName != nullptr) slots.emplace(slotName, s);
+  }
   int32_t k = 0;
   for (int32_t i = 0; i < n; i++) {
     GLYPH* g = glyphs->data[i];
@@ -66,9 +75,9 @@ int32_t FONT::MapEncoding() {
       std::snprintf(name, sizeof name, "_%d", i);
       g->SetName(name, 0);
     }
-    int32_t slot = -1;
-    if (encoding->FindName(g->name, &slot) && slot >= 0 && slot < fixed_cells)
-      cells->data[slot] = i;
+    const auto slot = slots.find(g->name);
+    if (slot != slots.end())
+      cells->data[slot->second] = i;
     else
       cells->data[fixed_cells + k++] = i;
   }
@@ -137,7 +146,19 @@ void FONT::MapUnicodeCells(uint32_t first, uint32_t last, const int32_t* table) 
   std::vector<uint32_t> outside;
   struct UNPLACED {
     int32_t glyph;
-    uint32_t value;  // 0xffffffff: a glyph-only cell
+    uint32_t value;    // 0xffffffff: a glyph-only cell
+    const GLYPH* who;  // for the name sort
+    uint64_t prefix;   // its name's first bytes, big-endian, for quick compares
+  };
+  auto prefixOf = [](const GLYPH* g) {
+    uint64_t p = 0;
+    const char* name = g->name != nullptr ? g->name : "";
+    for (int32_t b = 0; b < 8; b++) {
+      const uint8_t c = uint8_t(name[0]);
+      p = p << 8 | c;
+      if (c != 0) name++;
+    }
+    return p;
   };
   std::vector<UNPLACED> unplaced;
   std::vector<std::pair<int32_t, int32_t>> placed;  // fixed cell, value
@@ -146,7 +167,7 @@ void FONT::MapUnicodeCells(uint32_t first, uint32_t last, const int32_t* table) 
     if (g == nullptr) continue;
     const int32_t count = UnicodeCount(*g);
     if (count == 0) {
-      unplaced.push_back({i, 0xffffffffu});
+      unplaced.push_back({i, 0xffffffffu, g, 0});
       continue;
     }
     for (int32_t u = 0; u < count; u++) {
@@ -159,7 +180,7 @@ void FONT::MapUnicodeCells(uint32_t first, uint32_t last, const int32_t* table) 
       } else if (sorting == 0 || sorting == 1) {
         outside.push_back(v);
       } else {
-        unplaced.push_back({i, v});
+        unplaced.push_back({i, v, g, 0});
       }
     }
   }
@@ -170,10 +191,17 @@ void FONT::MapUnicodeCells(uint32_t first, uint32_t last, const int32_t* table) 
   ResetCells(*cells, int32_t(total));
   for (const auto& [cell, v] : placed) cells->data[cell] = v;
   if (sorting == 0 || sorting == 1) std::sort(outside.begin(), outside.end());
-  if (sorting == 3)
+  if (sorting == 3) {
+    for (UNPLACED& e : unplaced) e.prefix = prefixOf(e.who);
     std::stable_sort(unplaced.begin(), unplaced.end(), [&](const UNPLACED& a, const UNPLACED& b) {
-      return NameBefore(glyphs->data[a.glyph], glyphs->data[b.glyph]);
+      // Differing first bytes decide unless ".notdef" or a missing name is
+      // involved, which NameBefore places first and last.
+      if (a.prefix != b.prefix && a.prefix != 0 && b.prefix != 0 && (a.prefix >> 56) != '.' &&
+          (b.prefix >> 56) != '.')
+        return a.prefix < b.prefix;
+      return NameBefore(a.who, b.who);
     });
+  }
   int32_t at = fixed_cells;
   auto putUnplaced = [&]() {
     for (const UNPLACED& e : unplaced)
