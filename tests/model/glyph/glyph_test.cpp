@@ -9,6 +9,7 @@
 #include "model/glyph/anchors.h"
 #include "model/glyph/fa_list.h"
 #include "model/glyph/hints.h"
+#include "model/glyph/node_move_state.h"
 #include "model/base/strings.h"
 #include "tests/model/glyph/glyph_fixture.h"
 
@@ -96,7 +97,7 @@ void Fill(GLYPH& g) {
   g.cellBitmap = new uint8_t[8]();
   g.cellBitmapSize = 8;
   g.cellBitmapRect = SHORTRECT(0, 0, 4, 4);
-  g.constraints = static_cast<NODE_MOVE_STATE*>(std::malloc(64));
+  g.constraints = static_cast<NODE_MOVE_STATE*>(std::calloc(1, sizeof(NODE_MOVE_STATE)));
   NOTE n;
   n.text = StrDup("pinned");
   g.notes.Append(&n, 1);

@@ -15,3 +15,15 @@ if(QUORVIN_XVFB_RUN)
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
     SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()
+
+# The main frame's shape on a real display, compared with its golden picture.
+add_executable(host_main_frame ${dir}/demo/main_frame_demo.cpp)
+target_link_libraries(host_main_frame PRIVATE quorvin_platform_host)
+if(QUORVIN_XVFB_RUN)
+  add_test(NAME HostDemo.MainFrameOnXvfb
+    COMMAND ${QUORVIN_XVFB_RUN} -a -s "-screen 0 1024x768x24" $<TARGET_FILE:host_main_frame>
+      ${dir}/data/main_frame.png ${CMAKE_CURRENT_BINARY_DIR}/main_frame.actual.png)
+  set_tests_properties(HostDemo.MainFrameOnXvfb PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
+    SKIP_RETURN_CODE 77 TIMEOUT 120)
+endif()
