@@ -357,6 +357,9 @@ void RepairFont(VFB_READER& r, FONT* font) {
   if (!r.ttZonesPresent) tt.MakeZones(first, font->info);
   CompleteStems(tt.hstem_data, first.stem_snap_h, font->info.stem_snap_h_num, font->info.upm, 'Y');
   CompleteStems(tt.vstem_data, first.stem_snap_v, font->info.stem_snap_v_num, font->info.upm, 'X');
+
+  // Each glyph learns the kerning and metrics classes it is the key of.
+  font->UpdateGlyphClasses();
 }
 
 bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSecond, int32_t flags) {

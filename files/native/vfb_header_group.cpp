@@ -550,6 +550,19 @@ constexpr HeaderRecord Special(int32_t tag, uint8_t flags, ReadSpecial read, Wri
 
 // ---- Special records: readers and writers beside the table.
 
+// The font's own byte blocks: replaced whole by their record, written only
+// when they hold bytes.
+template <OWNED_ARRAY<uint8_t> FONT::*block>
+int32_t ReadOwnedBlock(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
+  (font.*block).Assign(p, length);
+  return 1;
+}
+template <int32_t tag, OWNED_ARRAY<uint8_t> FONT::*block>
+void WriteOwnedBlock(PAYLOAD_WRITER& w, const FONT& font) {
+  const OWNED_ARRAY<uint8_t>& b = font.*block;
+  if (!b.empty()) w.Raw(tag, b.data(), b.size());
+}
+
 int32_t ReadMasterCount(FONT& font, VFB_HEADER_STATE& state, const uint8_t* p, int32_t length) {
   if (length != 2) return 0;
   int32_t n = GetU16(p);
@@ -1009,9 +1022,10 @@ const HeaderRecord kRecords[] = {
     // The scripts' dictionary is pickled text: kept as it is, never decoded.
     Text(2033, kWhenSet, HEADER_REF(customdict)),
     Special(2030, 0, ReadKerningModified, WriteKerningModified),
-    Block(2016, HEADER_REF(customdata), HEADER_REF(customdata_length)),
-    Block(2024, HEADER_REF(class_metrics_flags), HEADER_REF(class_metrics_flags_length)),
-    Block(2026, HEADER_REF(class_flags), HEADER_REF(class_flags_length)),
+    Special(2016, 0, ReadOwnedBlock<&FONT::customdata>, WriteOwnedBlock<2016, &FONT::customdata>),
+    Special(2024, 0, ReadOwnedBlock<&FONT::class_metrics_flags>,
+            WriteOwnedBlock<2024, &FONT::class_metrics_flags>),
+    Special(2026, 0, ReadOwnedBlock<&FONT::class_flags>, WriteOwnedBlock<2026, &FONT::class_flags>),
     Special(2014, 0, ReadCustomTable, WriteCustomTables),
     Special(1276, 0, ReadFeatures, WriteFeatures),
     Special(1277, 0, ReadClass, WriteClasses),

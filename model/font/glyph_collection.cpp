@@ -96,17 +96,6 @@ void RewriteReferences(GLYPH& g, MAP map) {
   }
 }
 
-// The first glyph of the font with exactly that name, or -1.
-int32_t FindGlyphByName(const FONT* font, const char* name) {
-  if (font == nullptr || font->glyphs == nullptr || !HasName(name)) return -1;
-  const GLYPH_LIST& list = *font->glyphs;
-  for (int32_t i = 0; i < list.count; i++)
-    if (list.data[i] != nullptr && HasName(list.data[i]->name) &&
-        std::strcmp(list.data[i]->name, name) == 0)
-      return i;
-  return -1;
-}
-
 // ---- Bounded reading ----
 
 // A string of the block: a length that must be 0 or more and lie within the
@@ -367,7 +356,10 @@ int32_t GLYPH_COLLECTION::FindInCollection(const char* name) const {
 
 int32_t GLYPH_COLLECTION::LookUpName(int32_t position, const FONT* font) const {
   if (position < 0 || position >= names.count) return -1;
-  return FindGlyphByName(font, names.data[position]);
+  if (font == nullptr || !HasName(names.data[position])) return -1;
+  int32_t index = -1;
+  font->FindGlyph(names.data[position], &index);
+  return index;
 }
 
 // ---- Writing ----

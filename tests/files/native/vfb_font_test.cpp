@@ -99,6 +99,24 @@ TEST(VfbFont, FontLevelRecordsRoundTrip) {
   }
 }
 
+TEST(VfbFont, ReadGlyphsKnowTheirKeyClasses) {
+  auto font = SmallFont(1);
+  for (const char* name : {"o", "ograve"}) {
+    GLYPH* g = new GLYPH(1);
+    g->SetName(name, 0);
+    font->glyphs->Append(&g, 1);
+  }
+  for (const char* text : {".o: o' ograve", "_o: ograve o'"}) {
+    char* copy = StrDup(text);
+    font->classes.Append(&copy, 1);
+  }
+  auto back = ReadFromMemory(WriteToMemory(font.get()));
+  ASSERT_TRUE(back);
+  const EXARRAY<int32_t>& keys = back->glyphs->data[0]->classes;
+  EXPECT_EQ((std::vector<int32_t>(keys.data, keys.data + keys.count)), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(back->glyphs->data[1]->classes.count, 0);
+}
+
 TEST(VfbFont, MaskOfOneMasterFillsEveryMasterOfTheDesignSpace) {
   // A one-master mask record read into a font whose design space has two
   // masters.

@@ -149,10 +149,9 @@ void FillRich(FONT& f) {
   SetText(f.note, "A note");
   SetText(f.customdict, "(dp0\nS'key'\np1\nI42\ns.");
   f.kerning_modified = 1;
-  f.customdata = new uint8_t[3]{1, 2, 3};
-  f.customdata_length = 3;
-  f.class_flags = new uint8_t[2]{5, 6};
-  f.class_flags_length = 2;
+  const uint8_t custom[3] = {1, 2, 3}, classFlags[2] = {5, 6};
+  f.customdata.Assign(custom, 3);
+  f.class_flags.Assign(classFlags, 2);
   TT_CUSTOM_TABLE* table = new TT_CUSTOM_TABLE;
   table->tag = 'D' | ('S' << 8) | ('I' << 16) | ('G' << 24);
   table->SetData("\0\0\0\1", 4);
@@ -210,10 +209,10 @@ TEST(VfbHeaderGroup, RoundTripKeepsEveryFieldAndBytes) {
   EXPECT_STREQ(font.customdict, back.customdict);
   EXPECT_STREQ("A note", back.note);
   EXPECT_EQ(1, back.kerning_modified);
-  ASSERT_EQ(3, back.customdata_length);
+  ASSERT_EQ(3, back.customdata.size());
   EXPECT_EQ(3, back.customdata[2]);
-  ASSERT_EQ(2, back.class_flags_length);
-  EXPECT_EQ(nullptr, back.class_metrics_flags);
+  ASSERT_EQ(2, back.class_flags.size());
+  EXPECT_TRUE(back.class_metrics_flags.empty());
   ASSERT_EQ(1, back.truetypetables.count);
   EXPECT_EQ(1, back.truetypetables.data[0]->Equals(*font.truetypetables.data[0]));
   ASSERT_NE(nullptr, back.layout);
