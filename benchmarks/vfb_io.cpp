@@ -53,7 +53,7 @@ std::unique_ptr<FONT> MakeFont() {
     for (int32_t m = 0; m < kMasters; ++m) glyph->advance[m] = SHORTPOINT{int16_t(500 + 40 * m), 0};
     AddContour(glyph, 50, 0, 400, 30);
     AddContour(glyph, 150, 100, 200, 20);
-    glyph->hints = new GLYPH_HINTS(kMasters);
+    glyph->hints = std::make_unique<GLYPH_HINTS>(kMasters);
     for (int32_t m = 0; m < kMasters; ++m) {
       glyph->hints->horizontalHints->At(0)[m] = SHINT(0, 80 + m);
       glyph->hints->verticalHints->At(0)[m] = SHINT(50, 90 + m);
@@ -62,7 +62,7 @@ std::unique_ptr<FONT> MakeFont() {
       int32_t right = (i + k * 7) % kGlyphs;
       glyph->kernPairs.Append(&right, 1);
     }
-    glyph->kernValues = new EXARRAY<int16_t>(kMasters);
+    glyph->kernValues = std::make_unique<EXARRAY<int16_t>>(kMasters);
     for (int32_t k = 0; k < 3; ++k) {
       int16_t values[kMasters] = {int16_t(-10 * k), int16_t(-12 * k)};
       glyph->kernValues->Append(values, 1);

@@ -323,7 +323,7 @@ void RepairFont(VFB_READER& r, FONT* font) {
       glyphs.data[i] = nullptr;
       continue;
     }
-    ConvertMasters(glyph->mask, glyph->masterCount);
+    ConvertMasters(glyph->mask.get(), glyph->masterCount);
   }
   // Kerning pairs and components may only name glyphs that exist; the file
   // may refer to later glyphs, so the check waits for the whole list.

@@ -245,7 +245,7 @@ int32_t KerningRecord(FONT& font, int32_t tag, const uint8_t* p, int32_t length)
   if (left < 0 || left >= count || right < 0 || right >= count) return 1;
   GLYPH* glyph = glyphs->data[left];
   if (glyph == nullptr || glyphs->data[right] == nullptr) return 1;
-  if (glyph->kernValues == nullptr) glyph->kernValues = new EXARRAY<int16_t>(masters);
+  if (glyph->kernValues == nullptr) glyph->kernValues = std::make_unique<EXARRAY<int16_t>>(masters);
   EXARRAY<int16_t>& values = *glyph->kernValues;
   // The value list runs in step with the pair list, one row per pair, each
   // row as wide as the list was made; the file's values fill what fits.

@@ -38,7 +38,7 @@ GLYPH* MakeComponentGlyph(const SEACDATA& component, const GLYPH_LIST* glyphs) {
   GLYPH* glyph = new GLYPH(referenced);
   if (glyph->maskEditing) {
     // The component stands for the real outline, which the mask holds now.
-    glyph->TakeOver(glyph->mask);
+    glyph->TakeOver(glyph->mask.get());
     glyph->ClearMask();
     glyph->maskEditing = 0;
   }
@@ -102,7 +102,7 @@ int32_t GLYPH::AddComponent(VIEWPORT* view, int32_t glyphIndex, const GLYPH_LIST
     }
   }
 
-  if (components == nullptr) components = new EXARRAY<SEACDATA>();
+  if (components == nullptr) components = std::make_unique<EXARRAY<SEACDATA>>();
   if (other->components != nullptr && other->components->count > 0) {
     for (int32_t c = 0; c < other->components->count; c++) {
       SEACDATA made = other->components->data[c];
@@ -137,9 +137,9 @@ int32_t GLYPH::Decompose(const GLYPH_LIST* glyphs, int32_t flags) {
       if (referred == nullptr) continue;
       if (referred->ttProgram != nullptr && referred->masterCount == masterCount) {
         const int32_t base = nodeCount;
-        const CONTOUR* real = referred->maskEditing ? referred->mask : referred;
+        const CONTOUR* real = referred->maskEditing ? referred->mask.get() : referred;
         const int32_t referredNodes = real != nullptr ? real->nodeCount : 0;
-        collected.Read(referred->ttProgram, referred->ttProgramLength, base);
+        collected.Read(referred->ttProgram.get(), referred->ttProgramLength, base);
         // The referred glyph's two points past its outline stand for the
         // points past the whole decomposed outline, known only at the end.
         for (int32_t i = 0; i < collected.commands.count; i++) {
@@ -153,13 +153,12 @@ int32_t GLYPH::Decompose(const GLYPH_LIST* glyphs, int32_t flags) {
     const int32_t offset = nodeCount;
     if (outline->masterCount == masterCount) AppendNodes(outline.get(), 0, outline->nodeCount);
     if ((flags & 0x04) && outline->hints != nullptr && outline->Present(0x0306)) {
-      if (hints == nullptr) hints = new GLYPH_HINTS(masterCount);
-      hints->AppendFrom(outline->hints, offset);
+      if (hints == nullptr) hints = std::make_unique<GLYPH_HINTS>(masterCount);
+      hints->AppendFrom(outline->hints.get(), offset);
     }
   }
   if (flags & 0x01) {
-    delete components;
-    components = nullptr;
+    components.reset();
   }
   if (!(flags & 0x02)) {
     FreeRenderCache();
@@ -172,12 +171,12 @@ int32_t GLYPH::Decompose(const GLYPH_LIST* glyphs, int32_t flags) {
   // The glyph's own program follows; its points past the old outline move
   // past the new one.
   STORED_PROGRAM own;
-  own.Read(ttProgram, ttProgramLength, 0);
+  own.Read(ttProgram.get(), ttProgramLength, 0);
   for (int32_t i = 0; i < own.commands.count; i++)
     own.commands.data[i].OnPointsInserted(ownNodes, nodeCount - ownNodes);
   if (own.commands.count > 0) collected.commands.Append(own.commands.data, own.commands.count);
   FreeRenderCache();
-  if (!maskEditing) ttProgram = collected.Write(ttProgramLength);
+  if (!maskEditing) ttProgram.reset(collected.Write(ttProgramLength));
   return 1;
 }
 
@@ -193,7 +192,7 @@ SHORTRECT& GLYPH::GetBoundingBox(int32_t master, SHORTRECT& out, const GLYPH_LIS
       out.Union(box);
     }
   }
-  const CONTOUR* outline = (flags & 0x0001) && maskEditing ? mask : this;
+  const CONTOUR* outline = (flags & 0x0001) && maskEditing ? mask.get() : this;
   if (outline != nullptr && master >= 0 && master < outline->masterCount) {
     const int32_t m = outline->masterCount;
     auto slanted = [&](const SHORTPOINT& p) {

@@ -273,7 +273,7 @@ TEST(VfbFont, ReferencesToMissingGlyphsAreDropped) {
   GLYPH* a = rich_font::OutlineGlyph(2, "a", 0x61, 0);
   GLYPH* comp = new GLYPH(2);
   comp->SetName("comp", 0);
-  comp->components = new EXARRAY<SEACDATA>();
+  comp->components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA c;
   for (int32_t target : {0, 1, 2, 9}) {  // a, the empty slot, b, nothing
     c.glyphIndex = target;
@@ -281,7 +281,7 @@ TEST(VfbFont, ReferencesToMissingGlyphsAreDropped) {
   }
   const int32_t rights[4] = {2, 1, 40, 0};
   a->kernPairs.Append(rights, 4);
-  a->kernValues = new EXARRAY<int16_t>(2);
+  a->kernValues = std::make_unique<EXARRAY<int16_t>>(2);
   const int16_t values[8] = {-1, -2, -3, -4, -5, -6, -7, -8};
   a->kernValues->Append(values, 4);
   auto font = FontOf({a, nullptr, rich_font::OutlineGlyph(2, "b", 0x62, 1), comp});
@@ -318,7 +318,7 @@ TEST(VfbFont, LineNodeBetweenASplinePointAndACurve) {
   b.node.Point(2, 1, 0) = SHORTPOINT(32767, 0);
   b.node.Point(2, 1, 1) = SHORTPOINT(-32767, -8);
   g->AddNode(b.Node());
-  g->hints = new GLYPH_HINTS(2);
+  g->hints = std::make_unique<GLYPH_HINTS>(2);
   g->hints->horizontalLinks = std::make_unique<EXARRAY<HLINK>>();
   const HLINK link(2, 0);
   g->hints->horizontalLinks->Append(&link, 1);
@@ -345,7 +345,7 @@ TEST(VfbFont, LineNodeBetweenASplinePointAndACurve) {
 
 TEST(VfbFont, OneMasterMaskOfATwoMasterGlyph) {
   GLYPH* g = rich_font::OutlineGlyph(2, "m", -1, 0);
-  g->mask = new CONTOUR(1);
+  g->mask = std::make_unique<CONTOUR>(1);
   NODE_BUFFER b;
   SHORTPOINT p{7, 9};
   b.node.Set(1, nMOVE, &p);
@@ -353,7 +353,7 @@ TEST(VfbFont, OneMasterMaskOfATwoMasterGlyph) {
   auto font = FontOf({g});
   auto back = ReadFromMemory(WriteToMemory(font.get()));
   ASSERT_TRUE(back);
-  const CONTOUR* mask = back->glyphs->data[0]->mask;
+  const CONTOUR* mask = back->glyphs->data[0]->mask.get();
   ASSERT_NE(mask, nullptr);
   ASSERT_EQ(mask->masterCount, 2);
   EXPECT_EQ(mask->GetNode(0)->Point(2, 0, 0), p);

@@ -9,15 +9,15 @@ namespace {
 
 std::unique_ptr<GLYPH> GlyphWithLinks() {
   auto glyph = std::make_unique<GLYPH>(1);
-  glyph->hints = new GLYPH_HINTS(1);
+  glyph->hints = std::make_unique<GLYPH_HINTS>(1);
   glyph->hints->horizontalLinks = std::make_unique<EXARRAY<HLINK>>();
   glyph->hints->verticalLinks = std::make_unique<EXARRAY<HLINK>>();
   HLINK h[] = {HLINK(4, 2), HLINK(1, -2)};
   HLINK v[] = {HLINK(3, 9)};
   glyph->hints->horizontalLinks->Append(h, 2);
   glyph->hints->verticalLinks->Append(v, 1);
-  glyph->ttData = new GLYPH_TTDATA();
-  glyph->ttProgram = new uint8_t[3]{1, 2, 3};
+  glyph->ttData = std::make_unique<GLYPH_TTDATA>();
+  glyph->ttProgram.reset(new uint8_t[3]{1, 2, 3});
   glyph->ttProgramLength = 3;
   return glyph;
 }
@@ -36,7 +36,7 @@ TEST(GlyphNodeInsert, LinkIndexesAtOrAfterTheInsertionMoveUp) {
 
 TEST(GlyphNodeInsert, NothingChangesWithoutHintsOrWhileTheMaskIsEdited) {
   GLYPH plain(1);
-  plain.ttProgram = new uint8_t[1]{7};
+  plain.ttProgram.reset(new uint8_t[1]{7});
   plain.ttProgramLength = 1;
   plain.OnNodesInserted(nullptr, 0, 1);
   EXPECT_NE(plain.ttProgram, nullptr);
