@@ -551,53 +551,25 @@ bool VFB_READER::ReadFontName(char* buffer, int32_t size) {
 
 int32_t SaveFontFile(const char* path, FONT* font, int32_t stamp) {
   if (path == nullptr || *path == 0 || font == nullptr) return kSaveFontCannotCreate;
-  // The temporary file lies in the target's folder so that the rename stays
-  // on one file system and is atomic.
-  std::string temp = std::string(path) + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return kSaveFontCannotCreate;
-  // A replaced file keeps its permissions; a new one is readable by all.
-  struct stat existing;
-  ::fchmod(fd, ::stat(path, &existing) == 0 ? (existing.st_mode & 07777) : 0644);
-  bool written;
-  {
+  const int32_t result = SaveFileSafely(path, [&](int fd) {
     TTF_FILE_BUFFERED stream(fd, kTtfOpenBinary | kTtfOpenReadWrite);
     VFB_WRITER writer(&stream);
     writer.stamp = stamp;
-    written = writer.WriteFont(font, nullptr) && stream.Flush() && stream.IsOk();
-    if (written) {
-      int r;
-      do {
-        r = ::fsync(fd);
-      } while (r != 0 && errno == EINTR);
-      written = r == 0;
-    }
+    return writer.WriteFont(font, nullptr) && stream.Flush() && stream.IsOk();
+  });
+  switch (result) {
+    case kSaveFileOk: return kSaveFontOk;
+    case kSaveFileWriteFailed: return kSaveFontWriteFailed;
+    case kSaveFileRenameFailed: return kSaveFontRenameFailed;
+    default: return kSaveFontCannotCreate;
   }
-  if (::close(fd) != 0) written = false;
-  if (!written) {
-    ::unlink(temp.c_str());
-    return kSaveFontWriteFailed;
-  }
-  if (RenameFile(temp.c_str(), path) != kRenameOk) {
-    ::unlink(temp.c_str());
-    return kSaveFontRenameFailed;
-  }
-  // The new directory entry reaches the disk too.
-  std::string folder(path);
-  size_t slash = folder.rfind('/');
-  folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash ? slash : 1);
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return kSaveFontOk;
 }
 
 int32_t ReadFontFile(const char* path, FONT** font, FONT** secondFont, int32_t* stamp) {
   if (font == nullptr) return kReadFontCannotOpen;
   *font = nullptr;
   if (secondFont != nullptr) *secondFont = nullptr;
+  if (path != nullptr) RemoveStaleSaveFiles(path);
   VFB_READER reader(path, kTtfOpenRead);
   if (!reader.IsGood()) return kReadFontCannotOpen;
   int32_t ok = reader.ReadFont(font, secondFont, 0);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -424,12 +427,12 @@ TEST_F(VfbFontFiles, SaveReplacesTheTargetAndKeepsItsPermissions) {
 }
 
 TEST_F(VfbFontFiles, FailedSaveLeavesTheOriginal) {
-  // The target is a folder: the rename over it fails after the whole file
-  // was written.
+  // The target is a folder: refused before anything is written.
   std::string dir = folder.Path() + "taken";
   ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
   auto font = SmallFont(1);
-  EXPECT_EQ(SaveFontFile(dir.c_str(), font.get()), kSaveFontRenameFailed);
+  EXPECT_EQ(SaveFontFile(dir.c_str(), font.get()), kSaveFontCannotCreate);
+  EXPECT_EQ(errno, EISDIR);
   // A folder that does not exist: no temporary file can be made.
   EXPECT_EQ(SaveFontFile((folder.Path() + "none/font.vfb").c_str(), font.get()), kSaveFontCannotCreate);
   // Nothing but the folder is left behind.
@@ -439,6 +442,41 @@ TEST_F(VfbFontFiles, FailedSaveLeavesTheOriginal) {
     ++entries;
   }
   EXPECT_EQ(entries, 1);
+}
+
+TEST_F(VfbFontFiles, SavesThroughALinkAndOpenRemovesATemporaryFileLeftBehind) {
+  ASSERT_EQ(::mkdir((folder.Path() + "real").c_str(), 0755), 0);
+  const std::string real = folder.Path() + "real/font.vfb";
+  const std::string link = folder.Path() + "link.vfb";
+  ASSERT_EQ(::symlink("real/font.vfb", link.c_str()), 0);
+  auto font = SmallFont(1);
+  ASSERT_EQ(SaveFontFile(link.c_str(), font.get()), kSaveFontOk);
+  struct stat st;
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  Bytes expected = WriteToMemory(font.get());
+  EXPECT_EQ(test_files::ReadFile(real), std::string(expected.begin(), expected.end()));
+
+  // What a save that died left beside the real file goes at the next open.
+  const std::string stale = folder.Path() + "real/.font.vfb.qvsave-Zz09Yy";
+  test_files::WriteFile(stale, "half a font");
+  FONT* back = nullptr;
+  ASSERT_EQ(ReadFontFile(link.c_str(), &back), kReadFontOk);
+  std::unique_ptr<FONT> owned(back);
+  EXPECT_FALSE(std::filesystem::exists(stale));
+}
+
+TEST_F(VfbFontFiles, OpeningAFifoOrAFolderFailsAtOnce) {
+  const std::string fifo = folder.Path() + "pipe.vfb";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ::alarm(20);  // a hang ends the test program instead of the run
+  for (const std::string& path : {fifo, folder.Path(), std::string("/dev/zero")}) {
+    FONT* font = nullptr;
+    errno = 0;
+    EXPECT_EQ(ReadFontFile(path.c_str(), &font), kReadFontCannotOpen) << path;
+    EXPECT_EQ(font, nullptr);
+  }
+  ::alarm(0);
 }
 
 TEST_F(VfbFontFiles, ReadFontFileCodes) {
