@@ -28,6 +28,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/guides.h"
+#include "model/outline/contour_walk.h"
 #include "model/options/hinting_params.h"
 #include "model/base/strings.h"
 #include "platform/core/file_helpers.h"
@@ -243,6 +244,16 @@ void AppendGlyph(FONT* font, GLYPH* glyph) { font->glyphs->Append(&glyph, 1); }
 // node between them, at the midpoint of the spline's point and the curve's
 // first control point.
 void InsertLinesBeforeCurves(GLYPH* glyph) {
+  // The pair is rare: look for it walking the nodes in order, so that a
+  // glyph without one never builds its node index here.
+  bool found = false;
+  int32_t previousType = -1;
+  contour_walk::ForEachNode(*glyph, [&](int32_t, const NODE* node) {
+    const int32_t type = node->Type();
+    if (type == nCURVE && previousType == nOFF) found = true;
+    previousType = type;
+  });
+  if (!found) return;
   const int32_t m = glyph->masterCount;
   for (int32_t i = 1; i < glyph->nodeCount; ++i) {
     const NODE* previous = glyph->GetNode(i - 1);

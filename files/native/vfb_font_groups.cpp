@@ -252,10 +252,17 @@ int32_t KerningRecord(FONT& font, int32_t tag, const uint8_t* p, int32_t length)
   int32_t pairs = glyph->kernPairs.count;
   if (values.count > pairs) values.count = pairs;
   if (values.count < pairs) values.At(pairs - 1);
-  std::vector<int16_t> row(size_t(values.multiplicity), int16_t(0));
+  // One row per pair: no heap block of its own for a usual master count.
+  int16_t inlineRow[16] = {};
+  std::vector<int16_t> wideRow;
+  int16_t* row = inlineRow;
+  if (values.multiplicity > 16) {
+    wideRow.assign(size_t(values.multiplicity), int16_t(0));
+    row = wideRow.data();
+  }
   for (int32_t m = 0; m < masters && m < values.multiplicity; ++m)
-    row[size_t(m)] = int16_t(GetU16(p + 8 + 2 * m));
-  values.Append(row.data(), 1);
+    row[m] = int16_t(GetU16(p + 8 + 2 * m));
+  values.Append(row, 1);
   glyph->kernPairs.Append(&right, 1);
   return 1;
 }
