@@ -207,12 +207,12 @@ int32_t TTF_FILE_RAM::Write(const void* bytes, int32_t n) {
 
 int32_t TTF_FILE_RAM::Read(void* bytes, int32_t n) {
   if (!data || n <= 0 || !bytes) return 0;
-  // The capacity bounds a read, not the length.
-  n = std::min(n, capacity - position);
+  // Only the bytes the stream holds are read: the capacity beyond the
+  // length is spare room for writes, not content.
+  n = std::min(n, length - position);
   if (n <= 0) return 0;
   std::memcpy(bytes, data + position, size_t(n));
   position += n;
-  length = std::max(length, position);
   return n;
 }
 
@@ -225,8 +225,8 @@ int32_t TTF_FILE_RAM::Seek(int32_t offset, int32_t origin) {
     case kTtfSeekEnd: target = int64_t(length) + offset; break;
     default: return position;
   }
-  // Held on the last byte, not one past it.
-  position = int32_t(std::clamp<int64_t>(target, 0, std::max(capacity - 1, 0)));
+  // Held within the buffer; one past its last byte is where an append goes.
+  position = int32_t(std::clamp<int64_t>(target, 0, capacity));
   return position;
 }
 

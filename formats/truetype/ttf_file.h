@@ -11,6 +11,12 @@
 //
 // Positions, counts and lengths are signed 32-bit byte counts; files longer
 // than that are refused when opened.
+//
+// Seeking: the memory stream holds the position within 0 .. capacity, the
+// buffered stream within 0 .. length, the descriptor stream passes the
+// request to the system. On every back-end a seek to the end (origin 2,
+// offset 0) answers the length, Tell then answers the same, and a read
+// there moves nothing.
 #pragma once
 #include <cstdint>
 
@@ -78,7 +84,9 @@ private:
 };
 
 // A stream over memory: a buffer it owns and grows, or the caller's fixed
-// bytes. The length is the largest position any read or write reached.
+// bytes. The length is the largest position any write reached (or what
+// SetLength set); reads stop at the length, never hand out the spare
+// capacity beyond it. Reading at the end is a short count, not an error.
 class TTF_FILE_RAM : public TTF_FILE {
 public:
   // No buffer until SetBuffer; every operation returns 0 until then.

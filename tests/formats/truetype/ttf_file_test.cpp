@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,18 +43,82 @@ TEST(TtfFileRam, CallersBufferIsNeverGrownOrOverrun) {
   EXPECT_EQ(ram.GetError(), -1);
 }
 
-TEST(TtfFileRam, SeekClampsToTheLastByteAndReadsAreCutByTheCapacity) {
+TEST(TtfFileRam, ReadsStopAtTheLengthNotTheCapacity) {
+  // An owned buffer with spare room: what lies beyond the written bytes is
+  // not content, and reading there neither returns it nor moves the length.
   TTF_FILE_RAM ram(100);
-  EXPECT_EQ(ram.Seek(1000, kTtfSeekSet), 99);
-  EXPECT_EQ(ram.Seek(-5, kTtfSeekSet), 0);
-  EXPECT_EQ(ram.Seek(95, kTtfSeekSet), 95);
-  uint8_t out[10];
-  EXPECT_EQ(ram.Read(out, 10), 5);
-  // Reading beyond the length hands out the (cleared) capacity and raises
-  // the length.
-  EXPECT_EQ(ram.Length(), 100);
-  EXPECT_EQ(out[0], 0);
-  EXPECT_EQ(ram.Seek(3, 7), 100);  // an unknown origin leaves the position
+  ASSERT_EQ(ram.Write("abcdef", 6), 6);
+  EXPECT_EQ(ram.Seek(4, kTtfSeekSet), 4);
+  uint8_t out[10] = {};
+  EXPECT_EQ(ram.Read(out, 10), 2);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 2), "ef");
+  EXPECT_EQ(ram.Seek(50, kTtfSeekSet), 50);
+  EXPECT_EQ(ram.Read(out, 10), 0);
+  EXPECT_EQ(ram.Length(), 6);
+  EXPECT_TRUE(ram.IsOk());
+  // A write past the end fills the gap with zeros and moves the length.
+  EXPECT_EQ(ram.Write("z", 1), 1);
+  EXPECT_EQ(ram.Length(), 51);
+  EXPECT_EQ(ram.GetData()[20], 0);
+  EXPECT_EQ(ram.Seek(3, 7), 51);  // an unknown origin leaves the position
+}
+
+// The same ten bytes behind each back-end, driven through one script of
+// seeks and reads; each step's position, read count, Tell and Length are
+// checked against what that back-end's contract says.
+TEST(TtfFile, SeekAndLengthContractOfEveryBackEnd) {
+  enum { kFixed, kOwned, kBuffered, kPc, kBackEnds };
+  const char* names[kBackEnds] = {"memory over fixed bytes", "owned memory, capacity 100", "buffered", "descriptor"};
+  const std::string content = "0123456789";
+  TempFolder folder;
+  std::string path = folder.Path() + "ten";
+  WriteFile(path, content);
+
+  struct Step {
+    int32_t origin, offset;
+    int32_t wantSeek[kBackEnds];  // also what Tell answers afterwards
+    int32_t read;
+    const char* wantBytes;  // what the read returns, on every back-end
+  } steps[] = {
+      {kTtfSeekEnd, 0, {10, 10, 10, 10}, 4, ""},           // seek to the end, read there
+      {kTtfSeekSet, 10, {10, 10, 10, 10}, 1, ""},          // seek to the length
+      {kTtfSeekSet, 8, {8, 8, 8, 8}, 4, "89"},             // short read up to the end
+      {kTtfSeekCurrent, -3, {7, 7, 7, 7}, 2, "78"},        // relative, inside
+      {kTtfSeekSet, 50, {10, 50, 10, 50}, 4, ""},          // past the end
+      {kTtfSeekSet, 1000, {10, 100, 10, 1000}, 4, ""},     // past the capacity
+      {kTtfSeekEnd, -10, {0, 0, 0, 0}, 3, "012"},          // from the end back to the start
+      {kTtfSeekCurrent, 100000, {10, 100, 10, 100003}, 1, ""},
+  };
+
+  for (int b = 0; b < kBackEnds; ++b) {
+    std::unique_ptr<TTF_FILE> file;
+    switch (b) {
+      case kFixed: file = std::make_unique<TTF_FILE_RAM>(static_cast<const void*>(content.data()), 10); break;
+      case kOwned: {
+        auto ram = std::make_unique<TTF_FILE_RAM>(100);
+        ram->Write(content.data(), 10);
+        file = std::move(ram);
+        break;
+      }
+      case kBuffered: file = std::make_unique<TTF_FILE_BUFFERED>(path.c_str(), kTtfOpenRead); break;
+      default: file = std::make_unique<TTF_FILE_PC>(path.c_str(), kTtfOpenRead, 0); break;
+    }
+    ASSERT_TRUE(file->IsOk()) << names[b];
+    for (const Step& step : steps) {
+      SCOPED_TRACE(std::string(names[b]) + ", seek " + std::to_string(step.offset) + " from " +
+                   std::to_string(step.origin));
+      int32_t want = step.wantSeek[b];
+      EXPECT_EQ(file->Seek(step.offset, step.origin), want);
+      EXPECT_EQ(file->Tell(), want);
+      EXPECT_EQ(file->Length(), 10);
+      char buffer[8] = {};
+      int32_t got = file->Read(buffer, step.read);
+      EXPECT_EQ(std::string(buffer, size_t(std::max(got, 0))), step.wantBytes);
+      int32_t after = want + int32_t(std::strlen(step.wantBytes));
+      EXPECT_EQ(file->Tell(), after);
+      EXPECT_EQ(file->Length(), 10);
+    }
+  }
 }
 
 TEST(TtfFileRam, WithoutBufferEverythingAnswersZero) {
