@@ -86,6 +86,11 @@ void GLYPH::SetMetricsBlocks(int32_t count) {
   }
   auto newAdvance = std::make_unique<SHORTPOINT[]>(size_t(count));
   auto newVsb = std::make_unique<int16_t[]>(size_t(count));
+  AdoptMetricsBlocks(std::move(newAdvance), std::move(newVsb));
+}
+
+void GLYPH::AdoptMetricsBlocks(std::unique_ptr<SHORTPOINT[]> newAdvance,
+                               std::unique_ptr<int16_t[]> newVsb) {
   advanceBlock = std::move(newAdvance);
   vsbBlock = std::move(newVsb);
   advance = advanceBlock.get();

@@ -292,6 +292,9 @@ class GLYPH : public CONTOUR {
   // Points `advance` and `vsb` at fresh zeroed storage for count masters
   // (the inline fields for one), releasing the old blocks.
   void SetMetricsBlocks(int32_t count);
+  // The same with blocks already made (two masters or more).
+  void AdoptMetricsBlocks(std::unique_ptr<SHORTPOINT[]> newAdvance,
+                          std::unique_ptr<int16_t[]> newVsb);
   void FreeMetricsBlocks();
   // The guide object (glyph_guides.cpp).
   void FreeGuides();

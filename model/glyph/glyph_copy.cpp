@@ -86,14 +86,9 @@ void GLYPH::Assign(const GLYPH* source) {
   if (oldCount > 1 && newCount < 2) {
     FreeMetricsBlocks();
   } else if (oldCount > 1 && newCount > 1) {
-    if (oldCount != newCount) {
-      FreeMetricsBlocks();
-      advance = new SHORTPOINT[size_t(newCount)]();
-      vsb = new int16_t[size_t(newCount)]();
-    }
+    if (oldCount != newCount) SetMetricsBlocks(newCount);
   } else if (newCount > 1) {
-    advance = new SHORTPOINT[size_t(newCount)]();
-    vsb = new int16_t[size_t(newCount)]();
+    SetMetricsBlocks(newCount);
   }
   std::memcpy(advance, source->advance, sizeof(SHORTPOINT) * size_t(newCount));
   std::memcpy(vsb, source->vsb, sizeof(int16_t) * size_t(newCount));

@@ -304,8 +304,7 @@ int32_t GLYPH::ReadSnapshot(BYTESTREAM& stream) {
   if (parts.outline) TakeOver(parts.outline.get());
   masterCount = parts.masters;
   if (parts.masters >= 2) {
-    advance = parts.advance.release();
-    vsb = parts.vsb.release();
+    AdoptMetricsBlocks(std::move(parts.advance), std::move(parts.vsb));
   } else {
     inlineAdvance = parts.advance[0];
   }
