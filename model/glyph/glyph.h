@@ -196,11 +196,27 @@ class GLYPH : public CONTOUR {
   void SetSketchPoints(const EXARRAY<SKETCHPOINT>& points);
   void GetSketchPoints(EXARRAY<SKETCHPOINT>& points) const;
 
-  // Before count nodes are inserted at first: the link node indexes at or
-  // after first move up by count and the TrueType glyph record is dropped
-  // (glyph_node_insert.cpp). Nothing for a glyph without hints or while the
-  // mask is edited. The view only collects the area to repaint.
+  // Node references kept right when nodes are inserted, deleted or
+  // renumbered (glyph_node_references.cpp): the handle node, the current
+  // item, a drag in progress, the stored TrueType program, and with hints
+  // the links and the replacement table. While the mask is edited only the
+  // handle, current item and drag follow.
+  // Before count nodes are inserted at first: every index at or after first
+  // grows by count. Insertion removes nothing, so the view gains no area.
   void OnNodesInserted(VIEWPORT* view, int32_t first, int32_t count);
+  // Before count nodes are removed at first: indexes after the range shrink
+  // by count; a current node inside it is cleared, a drag using it stops; a
+  // program command or replacement group naming a removed node goes (the
+  // whole program with the command); a link using one becomes a hint and
+  // is added to the view's area when there is a view.
+  void OnNodesDeleted(VIEWPORT* view, int32_t first, int32_t count);
+  // After the nodes were permuted: map[old] is the new index, negative for
+  // a removed node; entries is the map's length. An index the map does not
+  // cover counts as removed.
+  void RemapNodeReferences(const int32_t* map, int32_t entries);
+  // 1 when the current item is a node or a segment (kinds 1, 17 and 18)
+  // with an index.
+  int32_t HasCurrentNode() const;
 
   // Edit state and part queries (glyph_edit.cpp).
   void ResetEditState();
@@ -268,6 +284,96 @@ class GLYPH : public CONTOUR {
   SHORTRECT& GetViewBounds(const VIEWPORT* view, SHORTRECT& out, const GLYPH_LIST* glyphs,
                            double slant, int32_t flags) const;
   // ---- end of boxes as a view shows them ----
+
+  // ---- Transformations of a master (outline/contours/transform.cpp) ----
+  // Every point of master m with the components' shifts, and by flags the
+  // hints (0x01), metrics (0x02), guides (0x04), image rectangle (0x10) and
+  // mask (0x40). The glyph operations first drop the TrueType record and
+  // program unless flag 0x20 is given. params holds two values.
+  void TransformMaster(int32_t m, POINT_FUNCTION function, const double* params, SHORTPOINT r,
+                       int32_t flags);
+  void Scale(int32_t m, const double* params, SHORTPOINT r, int32_t flags);
+  void Rotate(int32_t m, const double* params, SHORTPOINT r, int32_t flags);
+  void Slant(int32_t m, const double* params, SHORTPOINT r, int32_t flags);
+  void Move(int32_t m, const double* params, SHORTPOINT offset, int32_t flags);
+  // ---- end of transformations of a master ----
+
+  // ---- Measures, selection and edit state (outline/edit/glyph_selection.cpp) ----
+  // GetBoundingBox from the view's points (master or blend, mapped), then
+  // slanted.
+  SHORTRECT& GetBoundingBoxInView(const VIEWPORT* view, SHORTRECT& out, const GLYPH_LIST* glyphs,
+                                  double slant, int32_t flags) const;
+  // The box of the selected nodes in the view; a curve's handles count
+  // only when the node before it is selected too. Left in the view's
+  // update rectangle.
+  SHORTRECT& GetSelectionBounds(VIEWPORT* view, SHORTRECT& out) const;
+  // The components whose boxes in the view meet the rectangle; their count.
+  int32_t ComponentsInRect(const VIEWPORT* view, const SHORTRECT& rect, EXARRAY<int32_t>& out,
+                           const GLYPH_LIST* glyphs) const;
+  // Nodes whose point lies in the rectangle toggle (add 1) or end selected
+  // with all others unselected (add 0); with testOnly nothing changes. 1
+  // when a node lies inside (or, with add 0, one was selected).
+  int32_t SelectInRect(VIEWPORT* view, const SHORTRECT& rect, int32_t add, int32_t testOnly);
+  // Whether a band of the glyph canvas (0x01 left, 0x02 right, 0x04 top,
+  // 0x08 bottom) has something to show for the view's layers.
+  int32_t HasEdgeMarks(const VIEWPORT* view, const GLYPH_GUIDES* fontGuides, int32_t bands) const;
+  // The handle node and its part; the view collects the area to repaint.
+  // 0 when nothing changed.
+  int32_t SetHandleNode(VIEWPORT* view, int32_t index, int32_t part, int32_t force);
+  // The current item; the view's update rectangle is reset to the old and
+  // new item's areas, clipped by rect.
+  int32_t SetCurrentItem(VIEWPORT* view, int32_t kind, int32_t index, int32_t point,
+                         const LONGRECT& rect);
+  // ---- end of measures, selection and edit state ----
+
+  // ---- Inserting and deleting nodes (outline/edit/node_insert_delete.cpp) ----
+  // The node references follow through OnNodesInserted and OnNodesDeleted;
+  // the view collects the area to repaint.
+  // A node on the segment ending at node i, at t in every master, keeping
+  // the shape; mode 3 puts an off-curve point on a leg of a quadratic
+  // control polygon. The index of the new on-curve node, i when nothing was
+  // inserted, -1 without node i.
+  int32_t InsertNode(VIEWPORT* view, int32_t i, double t, int32_t mode);
+  // Removes node i keeping the shape as far as one segment allows; part 1
+  // or 2 of a curve node straightens its segment instead.
+  void DeleteNode(VIEWPORT* view, int32_t i, int32_t part);
+  // The curve ending at node i becomes a straight segment; i may become one
+  // lower. 0 for a move node or a missing node.
+  int32_t CurveToLine(VIEWPORT* view, int32_t& i);
+  using CONTOUR::CurveToLine;
+  using CONTOUR::DeleteNode;
+  using CONTOUR::InsertNode;
+  // ---- end of inserting and deleting nodes ----
+
+  // ---- Hit testing (outline/edit/hit_test.cpp) ----
+  // Pointer position in screen pixels, tolerance in pixels (square tests).
+  // HitContour: the node under the pointer (kind 0 its point, 1 and 2 its
+  // control points) or the segment (kind 0, t set; kind 3 a leg of a
+  // quadratic control polygon); flags 0x1 nodes, 0x2 segments, 0x4 only
+  // selected ones; -1 for nothing. exclude is never reported as a node.
+  int32_t HitContour(const VIEWPORT* view, int16_t tolerance, SHORTPOINT point, int32_t flags,
+                     int32_t* kind, double* t, int32_t exclude) const;
+  // The handle node's own points and handles, when only it shows them.
+  int32_t HitHandleNode(const VIEWPORT* view, int16_t tolerance, SHORTPOINT point,
+                        int32_t* kind) const;
+  // The first component (its outline as placed) under the pointer; -1.
+  int32_t HitComponent(const VIEWPORT* view, int16_t tolerance, SHORTPOINT point,
+                       const GLYPH_LIST* glyphs) const;
+  // The first further master shown (the view's shownMasters) whose outline
+  // or components lie under the pointer; -1.
+  int32_t HitOtherMaster(const VIEWPORT* view, int16_t tolerance, SHORTPOINT point,
+                         const GLYPH_LIST* glyphs) const;
+  // The first note within 4 pixels, anchor within 3/2 of the tolerance, or
+  // ligature caret line within the tolerance; -1.
+  int32_t HitNote(const VIEWPORT* view, SHORTPOINT point) const;
+  int32_t HitOTAnchor(const VIEWPORT* view, int16_t tolerance, SHORTPOINT point) const;
+  int32_t HitCaret(const VIEWPORT* view, int16_t tolerance, SHORTPOINT point) const;
+  // Bits of the metric lines under the pointer: 0x1 x = 0, 0x2 the advance
+  // width, 0x4 the baseline, 0x8 the advance height, 0x10 the vertical
+  // value. 0 for a view of the blend.
+  int32_t HitMetrics(const VIEWPORT* view, int16_t tolerance, SHORTPOINT point,
+                     int32_t zeroLines) const;
+  // ---- end of hit testing ----
 
   // ---- Extent at a height (model/glyph/glyph_extent.cpp) ----
   // The leftmost and rightmost crossings of master's outline with the line

@@ -127,7 +127,7 @@ int32_t GLYPH::Decompose(const GLYPH_LIST* glyphs, int32_t flags) {
   // that has no outline of its own, renumbered to their place in it.
   const int32_t ownNodes = nodeCount;
   const bool carryPrograms = (flags & 0x02) && ownNodes == 0;
-  STORED_PROGRAM collected;
+  TTH_BASIC_INTERPRETER collected;
   for (int32_t c = 0; c < components->count; c++) {
     const SEACDATA& component = components->data[c];
     if (component.glyphIndex < 0) continue;
@@ -139,12 +139,13 @@ int32_t GLYPH::Decompose(const GLYPH_LIST* glyphs, int32_t flags) {
         const int32_t base = nodeCount;
         const CONTOUR* real = referred->maskEditing ? referred->mask.get() : referred;
         const int32_t referredNodes = real != nullptr ? real->nodeCount : 0;
-        collected.Read(referred->ttProgram.get(), referred->ttProgramLength, base);
+        const size_t before = collected.commands.size();
+        collected.ReadProgram(referred->ttProgram.get(), referred->ttProgramLength, base);
         // The referred glyph's two points past its outline stand for the
         // points past the whole decomposed outline, known only at the end.
-        for (int32_t i = 0; i < collected.commands.count; i++) {
-          collected.commands.data[i].ReplacePoint(base + referredNodes, -1);
-          collected.commands.data[i].ReplacePoint(base + referredNodes + 1, -2);
+        for (size_t i = before; i < collected.commands.size(); i++) {
+          collected.Placeholder(i)->ReplacePoint(base + referredNodes, -1);
+          collected.Placeholder(i)->ReplacePoint(base + referredNodes + 1, -2);
         }
       }
     }
@@ -164,19 +165,20 @@ int32_t GLYPH::Decompose(const GLYPH_LIST* glyphs, int32_t flags) {
     FreeRenderCache();
     return 1;
   }
-  for (int32_t i = 0; i < collected.commands.count; i++) {
-    collected.commands.data[i].ReplacePoint(-1, nodeCount);
-    collected.commands.data[i].ReplacePoint(-2, nodeCount + 1);
+  for (size_t i = 0; i < collected.commands.size(); i++) {
+    collected.Placeholder(i)->ReplacePoint(-1, nodeCount);
+    collected.Placeholder(i)->ReplacePoint(-2, nodeCount + 1);
   }
   // The glyph's own program follows; its points past the old outline move
   // past the new one.
-  STORED_PROGRAM own;
-  own.Read(ttProgram.get(), ttProgramLength, 0);
-  for (int32_t i = 0; i < own.commands.count; i++)
-    own.commands.data[i].OnPointsInserted(ownNodes, nodeCount - ownNodes);
-  if (own.commands.count > 0) collected.commands.Append(own.commands.data, own.commands.count);
+  TTH_BASIC_INTERPRETER own;
+  own.ReadProgram(ttProgram.get(), ttProgramLength, 0);
+  for (size_t i = 0; i < own.commands.size(); i++) {
+    own.Placeholder(i)->OnPointsInserted(ownNodes, nodeCount - ownNodes);
+    collected.commands.push_back(std::move(own.commands[i]));
+  }
   FreeRenderCache();
-  if (!maskEditing) ttProgram.reset(collected.Write(ttProgramLength));
+  if (!maskEditing) ttProgram.reset(collected.WriteProgram(ttProgramLength));
   return 1;
 }
 

@@ -275,8 +275,9 @@ int32_t GLYPH_HINTS::LinkToHint(const CONTOUR* outline, int32_t index, int32_t d
   EXARRAY<HLINK>* links = Links(direction);
   if (links == nullptr || index < 0 || index >= links->count) return 0;
   SHINT buffer[kMaxMasters];
-  links->data[index].ToHints(outline, buffer, direction);
-  AppendHintUnlessFound(*this, direction, buffer);
+  // A link whose node is missing has no hint to leave behind.
+  if (links->data[index].ToHints(outline, buffer, direction))
+    AppendHintUnlessFound(*this, direction, buffer);
   links->Delete(index, 1, true);
   return 1;
 }

@@ -46,17 +46,60 @@ int32_t PeekByte(const BYTESTREAM& stream) {
 
 }  // namespace
 
-void STORED_COMMAND::ReplacePoint(int32_t from, int32_t to) {
+int32_t TTH_COMMAND::Init(int32_t newCode, int32_t count) {
+  code = uint16_t(newCode);
+  paramCount = count;
+  return 0;
+}
+
+int32_t TTH_COMMAND::IsReferencePoint(int32_t) const { return 0; }
+
+int32_t TTH_COMMAND::IsMovedPoint(int32_t) const { return 0; }
+
+void TTH_EMPTY_COMMAND::ShiftPoints(int32_t delta) {
+  for (int32_t i = 0; i < pointCount; i++)
+    params[i] = int32_t(uint32_t(params[i]) + uint32_t(delta));
+}
+
+void TTH_EMPTY_COMMAND::ReplacePoint(int32_t from, int32_t to) {
   for (int32_t i = 0; i < pointCount; i++)
     if (params[i] == from) params[i] = to;
 }
 
-void STORED_COMMAND::OnPointsInserted(int32_t first, int32_t count) {
+void TTH_EMPTY_COMMAND::OnPointsInserted(int32_t first, int32_t count) {
   for (int32_t i = 0; i < pointCount; i++)
     if (params[i] >= first) params[i] = int32_t(uint32_t(params[i]) + uint32_t(count));
 }
 
-void STORED_PROGRAM::Read(const uint8_t* bytes, int32_t length, int32_t shift) {
+int32_t TTH_EMPTY_COMMAND::OnPointsDeleted(int32_t first, int32_t count) {
+  const int64_t end = int64_t(first) + count;
+  for (int32_t i = 0; i < pointCount; i++)
+    if (params[i] >= first && params[i] < end) return 1;
+  for (int32_t i = 0; i < pointCount; i++)
+    if (params[i] >= end) params[i] = int32_t(uint32_t(params[i]) - uint32_t(count));
+  return 0;
+}
+
+int32_t TTH_EMPTY_COMMAND::RemapPoints(const int32_t* map, int32_t entries) {
+  for (int32_t i = 0; i < pointCount; i++) {
+    // A point the map does not cover no longer exists.
+    if (params[i] < 0 || params[i] >= entries || map[params[i]] < 0) return 1;
+    params[i] = map[params[i]];
+  }
+  return 0;
+}
+
+std::unique_ptr<TTH_COMMAND> TTH_BASIC_INTERPRETER::NewCommand(int32_t code) {
+  const CommandShape shape = ShapeOf(code);
+  if (shape.params == 0) return nullptr;
+  auto command = std::make_unique<TTH_EMPTY_COMMAND>();
+  command->Init(code, shape.params);
+  command->pointCount = shape.points;
+  command->stemParam = code >= 3 && code <= 6 ? 2 : -1;
+  return command;
+}
+
+void TTH_BASIC_INTERPRETER::ReadProgram(const uint8_t* bytes, int32_t length, int32_t shift) {
   if (bytes == nullptr || length <= 0) return;
   BYTESTREAM stream;
   stream.OpenRead(bytes, length);
@@ -65,42 +108,44 @@ void STORED_PROGRAM::Read(const uint8_t* bytes, int32_t length, int32_t shift) {
   // more reading than the bytes hold.
   for (int32_t n = 0; n < count && stream.GetRemaining() > 0; n++) {
     const int32_t code = stream.ReadByte();
-    const CommandShape shape = ShapeOf(code);
-    if (shape.params == 0) continue;
-    STORED_COMMAND command{};
-    command.code = code;
-    command.paramCount = shape.params;
-    command.pointCount = shape.points;
-    for (int32_t i = 0; i < shape.params; i++) {
+    std::unique_ptr<TTH_COMMAND> command = NewCommand(code);
+    if (command == nullptr) continue;
+    for (int32_t i = 0; i < command->paramCount; i++) {
       if (PeekByte(stream) < 32) {
-        if (code == 13 || code == 14) command.params[i] = -1;
+        if (code == 13 || code == 14) command->params[i] = -1;
         break;
       }
-      command.params[i] = stream.ReadInt();
+      command->params[i] = stream.ReadInt();
     }
-    for (int32_t i = 0; i < shape.points; i++)
-      command.params[i] = int32_t(uint32_t(command.params[i]) + uint32_t(shift));
-    commands.Append(&command, 1);
+    command->ShiftPoints(shift);
+    commands.push_back(std::move(command));
+  }
+  if (stream.GetRemaining() > 0) {
+    stream.ReadInt();  // separator
+    if (stream.GetRemaining() > 0) {
+      zero_point.x = int16_t(stream.ReadInt());
+      zero_point.y = int16_t(stream.ReadInt());
+      zero_point = SHORTPOINT(0, 0);
+    }
   }
 }
 
-uint8_t* STORED_PROGRAM::Write(int32_t& length) const {
+uint8_t* TTH_BASIC_INTERPRETER::WriteProgram(int32_t& length) const {
   length = 0;
-  if (commands.count == 0) return nullptr;
+  if (commands.empty()) return nullptr;
   // At most five bytes a number.
-  const int64_t most = 5 + int64_t(commands.count) * (1 + 5 * 6) + 15;
+  const int64_t most = 5 + int64_t(commands.size()) * (1 + 5 * 6) + 15;
   if (most > INT32_MAX) return nullptr;
   BYTESTREAM stream;
   stream.OpenWrite(int32_t(most));
-  stream.WriteInt(commands.count);
-  for (int32_t n = 0; n < commands.count; n++) {
-    const STORED_COMMAND& command = commands.data[n];
-    stream.WriteByte(command.code);
-    for (int32_t i = 0; i < command.paramCount && i < 6; i++) stream.WriteInt(command.params[i]);
+  stream.WriteInt(int32_t(commands.size()));
+  for (const std::unique_ptr<TTH_COMMAND>& command : commands) {
+    stream.WriteByte(command->code);
+    for (int32_t i = 0; i < command->paramCount && i < 6; i++) stream.WriteInt(command->params[i]);
   }
   stream.WriteInt(0);  // separator
-  stream.WriteInt(0);  // zero point
-  stream.WriteInt(0);
+  stream.WriteInt(zero_point.x);
+  stream.WriteInt(zero_point.y);
   if (stream.IsOverrun()) return nullptr;
   const int32_t used = stream.GetLength();
   uint8_t* block = new uint8_t[size_t(used)];

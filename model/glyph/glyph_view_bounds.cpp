@@ -27,73 +27,6 @@ SHORTPOINT Short(int32_t x, int32_t y) { return SHORTPOINT(x, y); }
 
 __POINT<int32_t, int32_t> Long(const SHORTPOINT& p) { return {p.x, p.y}; }
 
-// Point 0 of node i for the view (master or blend), in font units.
-SHORTPOINT ViewPoint(const VIEWPORT& view, const CONTOUR& outline, int32_t i) {
-  SHORTPOINT points[NODE_MAX_POINTS];
-  outline.GetNode(i)->GetPoints(points, outline.masterCount, view.masterIndex, view.weights);
-  return points[0];
-}
-
-// The quadratic segment through the off-curve node n for the view: from the
-// on-curve point before it (or the midpoint with a previous off-curve
-// point) to the one after it (or the midpoint with the next off-curve
-// point). False when there is none: n is the first node or the segment ends
-// in a curve.
-bool SplineSegment(const VIEWPORT& view, const CONTOUR& outline, int32_t n, SHORTSPLINE& out) {
-  if (n <= 0 || n >= outline.nodeCount || !outline.GetNode(n)->IsType(nOFF)) return false;
-  const SHORTPOINT q = ViewPoint(view, outline, n);
-  SHORTPOINT p = ViewPoint(view, outline, n - 1);
-  int32_t next = n + 1;
-  if (next >= outline.nodeCount || outline.GetNode(next)->IsType(nMOVE))
-    next = outline.GetContourStart(n);
-  const NODE* after = outline.GetNode(next);
-  if (after == nullptr || after->IsType(nCURVE)) return false;
-  SHORTPOINT r = ViewPoint(view, outline, next);
-  auto mid = [](const SHORTPOINT& a, const SHORTPOINT& b) {
-    const __POINT<int32_t, int32_t> m =
-        RoundToPoint(__POINT<double, double>((double(a.x) + b.x) * 0.5, (double(a.y) + b.y) * 0.5));
-    return SHORTPOINT(m.x, m.y);
-  };
-  if (outline.GetNode(n - 1)->IsType(nOFF)) p = mid(p, q);
-  if (after->IsType(nOFF)) r = mid(q, r);
-  out = SHORTSPLINE(Long(p), Long(q), Long(r));
-  return true;
-}
-
-// The point at t on the segment that ends at node i (the closing segment
-// for a move node), in font units for the view's master or blend; (0, 0)
-// for a node outside the outline.
-SHORTPOINT SegmentPoint(const VIEWPORT& view, const CONTOUR& outline, int32_t i, double t) {
-  if (i < 0 || i >= outline.nodeCount) return SHORTPOINT();
-  const NODE* node = outline.GetNode(i);
-  SHORTPOINT points[NODE_MAX_POINTS];
-  node->GetPoints(points, outline.masterCount, view.masterIndex, view.weights);
-  if (t == 1.0) return points[0];
-  SHORTPOINT start = i > 0 ? ViewPoint(view, outline, i - 1) : SHORTPOINT();
-  __POINT<double, double> at;
-  switch (node->Type()) {
-    case nMOVE:
-      start = ViewPoint(view, outline, outline.GetContourEnd(i));
-      [[fallthrough]];
-    case nLINE:
-      at = VECTOR(Long(start), Long(points[0])).PointAt(t);
-      break;
-    case nCURVE:
-      at = CURVE(Long(start), Long(points[1]), Long(points[2]), Long(points[0])).PointAt(t);
-      break;
-    case nOFF: {
-      SHORTSPLINE spline;
-      if (!SplineSegment(view, outline, i, spline)) return points[0];
-      at = spline.PointAt(t);
-      break;
-    }
-    default:
-      return points[0];
-  }
-  const __POINT<int32_t, int32_t> rounded = RoundToPoint(at);
-  return SHORTPOINT(rounded.x, rounded.y);
-}
-
 // The box of half-size r around a screen point.
 void ExtendAround(VIEWPORT& view, int32_t x, int32_t y, int32_t r) {
   view.ExtendBounds(Short(SubWrapped(x, r), SubWrapped(y, r)));
@@ -257,7 +190,8 @@ void VIEWPORT::ExtendBoundsByCurrent(const GLYPH* glyph) {
       return;
     case 18: {
       if (index < 0 || index >= glyph->nodeCount) return;
-      const SHORTPOINT p = SegmentPoint(*this, *glyph, index, 0.5);
+      SHORTPOINT p;
+      glyph->GetSegmentPoint(p, this, index, 0, 0.5, nullptr);
       const __POINT<int32_t, int32_t> screen = ToScreenLong(Long(p));
       ExtendAround(*this, screen.x, screen.y, 6);
       return;

@@ -29,10 +29,23 @@
 #include "model/outline/node.h"
 
 class BYTESTREAM;
+class VIEWPORT;
 class CONTOUR_ITERATOR;
 class WEIGHTVECTOR;
 struct SHORTRECT;
+struct SHORTSPLINE;
 
+
+// A point function of the node transformations: the new point for p, from
+// two parameters and a reference point r (twice the centre, or the offset
+// of a move); see outline/contours/transform.h.
+using POINT_FUNCTION = SHORTPOINT (*)(SHORTPOINT p, const double* params, SHORTPOINT r);
+
+// One node's destination for CONTOUR::Interpolate.
+struct NODE_MOVE {
+  int32_t node;
+  SHORTPOINT to;
+};
 
 // Values of CONTOUR::error.
 inline constexpr int32_t CONTOUR_NO_ERROR = 0;
@@ -133,12 +146,44 @@ class CONTOUR {
   int32_t GetContourEnd(int32_t i) const;
   int32_t InDifferentContours(int32_t a, int32_t b) const;
   int32_t ContourHasSelection(int32_t i) const;
+  // Contour selection (outline/edit/glyph_selection.cpp): 1 when every node
+  // of node i's contour is selected; flipping or clearing the selection of
+  // that contour resets the view's update rectangle to the contour.
+  int32_t IsContourSelected(int32_t i) const;
+  void ToggleContourSelection(VIEWPORT* view, int32_t i);
+  void DeselectContour(VIEWPORT* view, int32_t i);
+  // Whether the point at t on the segment ending at node n (both its ends)
+  // or, with t = 1.0, node n (with whole, n and the node before) counts as
+  // selected.
+  int32_t IsSegmentSelected(int32_t n, int32_t whole, double t) const;
   // Non-zero (0x10000 | the header of the contour's last node) when node i's
   // contour has more than its move node and its last node's point 0 equals
   // its move node's point 0 in the master (every master for -1); else 0. The
   // given node, when not null, is node i and saves a lookup.
   int32_t IsClosedContour(int32_t master, int32_t i, const NODE* node) const;
+  // The header of node i's contour's last node when it lies on the move
+  // node's point (IsClosedContour without the marker bit), else 0.
+  int32_t ClosingNodeOnStart(int32_t master, int32_t i, const NODE* node) const {
+    return IsClosedContour(master, i, node) & 0xFFFF;
+  }
   int32_t CountSegments() const;
+
+  // Segment points (contour_segment_point.cpp), in font units for the view's
+  // master or blend (master 0 without a view).
+  // The point at t on the segment that ends at node i (the closing segment
+  // for a move node); part 3 takes the straight chord whatever the segment.
+  // t = 1.0 gives the node's point of the part unchanged. With normal (two
+  // doubles), also the unit normal there ((dy, -dx) / length for a chord).
+  // A node outside the outline gives (0, 0).
+  SHORTPOINT& GetSegmentPoint(SHORTPOINT& out, const VIEWPORT* view, int32_t i, int32_t part,
+                              double t, double* normal) const;
+  // The quadratic segment that the off-curve node n controls, from the
+  // on-curve point before it (or the midpoint with an off-curve node before)
+  // to the one after it (the contour's start after its last node), for a
+  // master or the blend by weights (master -1). 0 when n is the first node,
+  // not an off-curve node, or the segment would end at a curve node.
+  int32_t GetSplineSegment(SHORTSPLINE& out, int32_t n, int32_t master,
+                           const WEIGHTVECTOR* weights = nullptr) const;
 
   // Selection, marks and node kinds.
   void SelectAll();
@@ -177,6 +222,27 @@ class CONTOUR {
   void CollectPoints(const VIEW& view, EXARRAY<SHORTPOINT>* points) const {
     CollectPoints(view.masterIndex, view.weights, points);
   }
+
+  // Transformations in a view (outline/contours/transform.cpp): master m of
+  // the view (0 without one; nothing for a view of the blend), every node
+  // (all) or the selected ones. A taking part node moves point 0, a curve
+  // also its point 2, and a curve after it its point 1. The view's update
+  // rectangle is reset to the nodes changed.
+  void TransformInView(VIEWPORT* view, POINT_FUNCTION function, const double* params,
+                       SHORTPOINT r, int32_t all);
+  void ScaleInView(VIEWPORT* view, double sx, double sy, SHORTPOINT r, int32_t all);
+  void RotateInView(VIEWPORT* view, double sine, double cosine, SHORTPOINT r, int32_t all);
+  void SlantInView(VIEWPORT* view, double kx, double ky, SHORTPOINT r, int32_t all);
+  void MirrorInView(VIEWPORT* view, double dx, double dy, SHORTPOINT r, int32_t all);
+  void MoveInView(VIEWPORT* view, SHORTPOINT offset, int32_t all);
+  // The drag of the selection by d; flag 0x01 keeps the handles of
+  // unselected neighbours unless they are smooth.
+  void MoveSelectionInView(VIEWPORT* view, SHORTPOINT d, int32_t flags);
+  // Nodes not moved follow the moved ones (moves sorted in place), in
+  // master m, from the positions in source (the outline before the moves).
+  // Moves naming no node are left out; nothing happens when source's node
+  // or master count differs or m is not a master.
+  void Interpolate(NODE_MOVE* moves, int32_t count, int32_t m, const CONTOUR* source);
 
   // Comparisons.
   int32_t SameStructure(const CONTOUR& other) const;

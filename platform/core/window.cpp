@@ -12,6 +12,7 @@ namespace {
 struct Node {
   WindowBase* object = nullptr;
   HWND parent = nullptr;
+  HWND owner = nullptr;        // a top-level window's owner (it goes with it)
   std::vector<HWND> children;  // z-order, top first
   int32_t id = 0;
   uint32_t style = 0;
@@ -174,7 +175,7 @@ HWND GetWindow(HWND window, UINT relation) {
   Node* node = FindNode(window);
   if (!node) return nullptr;
   if (relation == GW_CHILD) return node->children.empty() ? nullptr : node->children.front();
-  if (relation == GW_OWNER) return nullptr;
+  if (relation == GW_OWNER) return node->parent ? nullptr : node->owner;
   Node* parent = FindNode(node->parent);
   const std::vector<HWND>& siblings = parent ? parent->children : GetRegistry().topLevel;
   auto it = std::find(siblings.begin(), siblings.end(), window);
@@ -242,10 +243,26 @@ void SendMessageToDescendants(HWND window, UINT message, WPARAM wparam, LPARAM l
 bool DestroyWindow(HWND window) {
   if (!FindNode(window)) return false;
   Registry& r = GetRegistry();
+  // Owned windows go first.
+  std::vector<HWND> owned;
+  for (const auto& [handle, node] : r.windows)
+    if (node.owner == window) owned.push_back(reinterpret_cast<HWND>(handle));
+  for (HWND w : owned) DestroyWindow(w);
+  if (!FindNode(window)) return true;
   if (r.capture && IsSelfOrDescendant(window, r.capture)) ReleaseCapture();
   if (r.focus && IsSelfOrDescendant(window, r.focus)) r.focus = nullptr;
   SendDestroy(window);
   SendNcDestroyAndKill(window);
+  return true;
+}
+
+bool SetWindowOwner(HWND window, HWND owner) {
+  Node* node = FindNode(window);
+  if (!node || (owner && !FindNode(owner))) return false;
+  // No window owns itself, directly or through others.
+  for (HWND w = owner; w; w = GetWindow(w, GW_OWNER))
+    if (w == window) return false;
+  node->owner = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
   return true;
 }
 

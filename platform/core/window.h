@@ -126,6 +126,11 @@ bool BringToTop(HWND window, bool top = true);
 // Answers their number; copies at most `capacity` handles.
 int32_t GetTopLevelWindows(HWND* out, int32_t capacity);
 
+// Makes `owner`'s top-level window the owner of a top-level window (null:
+// none): GetWindow(window, GW_OWNER) answers it, and destroying the owner
+// destroys the windows it owns first. False for a dead window or a cycle.
+bool SetWindowOwner(HWND window, HWND owner);
+
 // Sends the message to every child (and, when deep, to their children,
 // depth first), not to the window itself.
 void SendMessageToDescendants(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bool deep = true);

@@ -457,6 +457,23 @@ BOOL PtVisible(HDC hdc, int32_t x, int32_t y) {
 
 int32_t GetDeviceCaps(HDC hdc, int32_t index) {
   auto dc = FindDc(hdc);
+  if (dc && dc->dpiX > 0) {
+    int32_t width = dc->s.bitmap ? dc->s.bitmap->width : 0, height = dc->s.bitmap ? dc->s.bitmap->height : 0;
+    switch (index) {
+      case TECHNOLOGY: return DT_RASPRINTER;
+      case HORZRES: return width;
+      case VERTRES: return height;
+      case HORZSIZE: return static_cast<int32_t>(int64_t(width) * 254 / (int64_t(dc->dpiX) * 10));
+      case VERTSIZE: return static_cast<int32_t>(int64_t(height) * 254 / (int64_t(dc->dpiY) * 10));
+      case LOGPIXELSX: return dc->dpiX;
+      case LOGPIXELSY: return dc->dpiY;
+      case PHYSICALWIDTH: return dc->physicalWidth;
+      case PHYSICALHEIGHT: return dc->physicalHeight;
+      case PHYSICALOFFSETX: return dc->offsetX;
+      case PHYSICALOFFSETY: return dc->offsetY;
+      default: break;
+    }
+  }
   switch (index) {
     case TECHNOLOGY: return DT_RASDISPLAY;
     case HORZSIZE: return 508;  // millimetres of 1920 pixels at 96 dpi
@@ -472,6 +489,20 @@ int32_t GetDeviceCaps(HDC hdc, int32_t index) {
     case SIZEPALETTE: return 0;
     default: return 0;
   }
+}
+
+BOOL SetPrinterDevice(HDC hdc, int32_t dpiX, int32_t dpiY, int32_t physicalWidth, int32_t physicalHeight,
+                      int32_t offsetX, int32_t offsetY) {
+  auto dc = FindDc(hdc);
+  if (!dc || dpiX <= 0 || dpiY <= 0 || physicalWidth <= 0 || physicalHeight <= 0 || offsetX < 0 || offsetY < 0)
+    return 0;
+  dc->dpiX = dpiX;
+  dc->dpiY = dpiY;
+  dc->physicalWidth = physicalWidth;
+  dc->physicalHeight = physicalHeight;
+  dc->offsetX = offsetX;
+  dc->offsetY = offsetY;
+  return 1;
 }
 
 DWORD GetSysColor(int32_t index) {

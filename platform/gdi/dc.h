@@ -52,6 +52,11 @@ struct Dc : Object {
   DcState s;
   std::vector<DcState> saved;
 
+  // A printer's page (SetPrinterDevice): its resolution and the paper's
+  // size and offset in device pixels; dpiX 0 for the screen's answers.
+  int32_t dpiX = 0, dpiY = 0;
+  int32_t physicalWidth = 0, physicalHeight = 0, offsetX = 0, offsetY = 0;
+
   // Path recording: between BeginPath and EndPath drawing calls add figures
   // instead of painting.
   bool inPath = false;

@@ -111,7 +111,15 @@ BOOL RectVisible(HDC hdc, const RECT* rect);
 BOOL PtVisible(HDC hdc, int32_t x, int32_t y);
 
 // LOGPIXELSX/Y 96, BITSPIXEL 32, PLANES 1, HORZRES x VERTRES 1920 x 1080.
+// A printer DC (SetPrinterDevice) answers DT_RASPRINTER, its resolution,
+// the printable area as the selected bitmap's size and the paper's
+// physical size and offset.
 int32_t GetDeviceCaps(HDC hdc, int32_t index);
+// Makes a memory DC stand for a printer page at dpiX x dpiY dots per inch
+// whose paper is physicalWidth x physicalHeight device pixels with the
+// printable area (the selected bitmap) at offsetX, offsetY.
+BOOL SetPrinterDevice(HDC hdc, int32_t dpiX, int32_t dpiY, int32_t physicalWidth, int32_t physicalHeight,
+                      int32_t offsetX, int32_t offsetY);
 // The classic system colours; brushes of them are stock objects.
 DWORD GetSysColor(int32_t index);
 HBRUSH GetSysColorBrush(int32_t index);

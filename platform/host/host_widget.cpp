@@ -62,5 +62,8 @@ bool HostWidget::event(QEvent* event) {
     HWND focus = GetFocus();
     if (!focus || GetAncestor(focus, GA_ROOT) != window_) SetFocus(window_);
   }
+  // Top-level windows (owned ones included) hear of their activation.
+  if (window_ && isWindow() && (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate))
+    SendMessage(window_, WM_ACTIVATE, event->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE, 0);
   return QWidget::event(event);
 }

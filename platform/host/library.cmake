@@ -2,8 +2,8 @@
 # library that includes Qt). Its resources (menus, accelerators, cursors,
 # icons, bitmaps: resources/resources.txt and the files it names) are
 # compiled into it.
-find_package(Qt6 REQUIRED COMPONENTS Widgets)
-target_link_libraries(${target} PUBLIC Qt6::Widgets)
+find_package(Qt6 REQUIRED COMPONENTS Widgets PrintSupport)
+target_link_libraries(${target} PUBLIC Qt6::Widgets Qt6::PrintSupport)
 
 set(resources_list ${PROJECT_SOURCE_DIR}/resources/resources.txt)
 set(resources_output ${CMAKE_BINARY_DIR}/generated/resource_data.cpp)

@@ -134,25 +134,23 @@ std::unique_ptr<GLYPH> Nodes(int32_t n) {
 
 // Stores the commands (code, then parameters) as the glyph's program.
 void SetProgram(GLYPH& g, const std::vector<std::vector<int32_t>>& rows) {
-  STORED_PROGRAM program;
+  TTH_BASIC_INTERPRETER program;
   for (const auto& row : rows) {
-    STORED_COMMAND command{};
-    command.code = row[0];
-    command.paramCount = int32_t(row.size()) - 1;
-    for (size_t i = 1; i < row.size(); i++) command.params[i - 1] = row[i];
-    program.commands.Append(&command, 1);
+    std::unique_ptr<TTH_COMMAND> command = program.NewCommand(row[0]);
+    ASSERT_NE(command, nullptr);
+    for (size_t i = 1; i < row.size(); i++) command->params[i - 1] = row[i];
+    program.commands.push_back(std::move(command));
   }
-  g.ttProgram.reset(program.Write(g.ttProgramLength));
+  g.ttProgram.reset(program.WriteProgram(g.ttProgramLength));
 }
 
 std::vector<std::vector<int32_t>> Program(const GLYPH& g) {
-  STORED_PROGRAM program;
-  program.Read(g.ttProgram.get(), g.ttProgramLength, 0);
+  TTH_BASIC_INTERPRETER program;
+  program.ReadProgram(g.ttProgram.get(), g.ttProgramLength, 0);
   std::vector<std::vector<int32_t>> rows;
-  for (int32_t i = 0; i < program.commands.count; i++) {
-    const STORED_COMMAND& c = program.commands.data[i];
-    std::vector<int32_t> row = {c.code};
-    row.insert(row.end(), c.params, c.params + c.paramCount);
+  for (const auto& c : program.commands) {
+    std::vector<int32_t> row = {c->code};
+    row.insert(row.end(), c->params, c->params + c->paramCount);
     rows.push_back(row);
   }
   return rows;

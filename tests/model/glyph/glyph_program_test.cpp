@@ -7,56 +7,45 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const STORED_PROGRAM& program) {
+std::vector<uint8_t> Bytes(const TTH_BASIC_INTERPRETER& program) {
   int32_t length = -1;
-  std::unique_ptr<uint8_t[]> block(program.Write(length));
+  std::unique_ptr<uint8_t[]> block(program.WriteProgram(length));
   if (block == nullptr) return {};
   return std::vector<uint8_t>(block.get(), block.get() + length);
 }
 
 // The commands of a block as (code, parameters) rows.
-std::vector<std::vector<int32_t>> Rows(const STORED_PROGRAM& program) {
+std::vector<std::vector<int32_t>> Rows(const TTH_BASIC_INTERPRETER& program) {
   std::vector<std::vector<int32_t>> rows;
-  for (int32_t i = 0; i < program.commands.count; i++) {
-    const STORED_COMMAND& c = program.commands.data[i];
-    std::vector<int32_t> row = {c.code};
-    row.insert(row.end(), c.params, c.params + c.paramCount);
+  for (const auto& c : program.commands) {
+    std::vector<int32_t> row = {c->code};
+    row.insert(row.end(), c->params, c->params + c->paramCount);
     rows.push_back(row);
   }
   return rows;
 }
 
 std::vector<std::vector<int32_t>> ReadRows(const std::vector<uint8_t>& bytes, int32_t shift = 0) {
-  STORED_PROGRAM program;
-  program.Read(bytes.data(), int32_t(bytes.size()), shift);
+  TTH_BASIC_INTERPRETER program;
+  program.ReadProgram(bytes.data(), int32_t(bytes.size()), shift);
   return Rows(program);
 }
 
-STORED_COMMAND Command(int32_t code, std::vector<int32_t> params) {
-  std::vector<uint8_t> bytes = {140, uint8_t(code)};
-  for (int32_t p : params) {
-    // Small values only: one byte each.
-    bytes.push_back(uint8_t(p + 139));
-  }
-  STORED_PROGRAM program;
-  program.Read(bytes.data(), int32_t(bytes.size()), 0);
-  return program.commands.data[0];
-}
-
 TEST(StoredProgram, WritesTheStoredForm) {
-  STORED_PROGRAM program;
-  const STORED_COMMAND align = Command(7, {5, -1});
-  program.commands.Append(&align, 1);
+  TTH_BASIC_INTERPRETER program;
+  program.commands.push_back(program.NewCommand(7));
+  program.commands[0]->params[0] = 5;
+  program.commands[0]->params[1] = -1;
   EXPECT_EQ(Bytes(program), (std::vector<uint8_t>{140, 7, 144, 138, 139, 139, 139}));
   // Larger point indexes take two or five bytes.
-  program.commands.data[0].params[0] = 300;
+  program.commands[0]->params[0] = 300;
   EXPECT_EQ(Bytes(program), (std::vector<uint8_t>{140, 7, 247, 192, 138, 139, 139, 139}));
-  program.commands.data[0].params[0] = 2000;
+  program.commands[0]->params[0] = 2000;
   EXPECT_EQ(Bytes(program), (std::vector<uint8_t>{140, 7, 255, 0, 0, 7, 208, 138, 139, 139, 139}));
   // No commands: no block.
-  STORED_PROGRAM empty;
+  TTH_BASIC_INTERPRETER empty;
   int32_t length = -1;
-  EXPECT_EQ(empty.Write(length), nullptr);
+  EXPECT_EQ(empty.WriteProgram(length), nullptr);
   EXPECT_EQ(length, 0);
 }
 
@@ -65,17 +54,18 @@ TEST(StoredProgram, ReadsCommandsAndShiftsOnlyTheirPoints) {
   // link from 3 to 6 at stem 0 rounded -1; zero point (5, 5).
   const std::vector<uint8_t> bytes = {141, 13, 143, 140, 148, 141, 4,  142,
                                       145, 139, 138, 139, 144, 144};
-  STORED_PROGRAM program;
-  program.Read(bytes.data(), int32_t(bytes.size()), 10);
-  ASSERT_EQ(program.commands.count, 2);
-  EXPECT_EQ(program.commands.data[0].paramCount, 4);
-  EXPECT_EQ(program.commands.data[0].pointCount, 3);
-  EXPECT_EQ(program.commands.data[1].pointCount, 2);
+  TTH_BASIC_INTERPRETER program;
+  program.ReadProgram(bytes.data(), int32_t(bytes.size()), 10);
+  ASSERT_EQ(program.commands.size(), 2u);
+  EXPECT_EQ(program.commands[0]->paramCount, 4);
+  EXPECT_EQ(program.Placeholder(0)->pointCount, 3);
+  EXPECT_EQ(program.Placeholder(1)->pointCount, 2);
+  EXPECT_EQ(program.zero_point, SHORTPOINT(0, 0));
   EXPECT_EQ(Rows(program),
             (std::vector<std::vector<int32_t>>{{13, 14, 11, 19, 2}, {4, 13, 16, 0, -1}}));
   // Written back it is the same program with the stored zero point given up.
-  STORED_PROGRAM unshifted;
-  unshifted.Read(bytes.data(), int32_t(bytes.size()), 0);
+  TTH_BASIC_INTERPRETER unshifted;
+  unshifted.ReadProgram(bytes.data(), int32_t(bytes.size()), 0);
   EXPECT_EQ(Bytes(unshifted),
             (std::vector<uint8_t>{141, 13, 143, 140, 148, 141, 4, 142, 145, 139, 138, 139, 139, 139}));
 }
@@ -100,15 +90,40 @@ TEST(StoredProgram, HostileBlocksStopAtTheirEnd) {
       {{140, 3, 255, 1}, 1},                       // a number cut short
   };
   for (const Case& c : cases) {
-    STORED_PROGRAM program;
-    program.Read(c.bytes.empty() ? nullptr : c.bytes.data(), int32_t(c.bytes.size()), 0);
-    EXPECT_EQ(program.commands.count, c.commands);
+    TTH_BASIC_INTERPRETER program;
+    program.ReadProgram(c.bytes.empty() ? nullptr : c.bytes.data(), int32_t(c.bytes.size()), 0);
+    EXPECT_EQ(int32_t(program.commands.size()), c.commands);
   }
-  STORED_PROGRAM program;
+  TTH_BASIC_INTERPRETER program;
   const uint8_t one[] = {140, 7, 144, 139};
-  program.Read(one, 0, 0);  // no bytes: nothing
-  program.Read(one, -4, 0);
-  EXPECT_EQ(program.commands.count, 0);
+  program.ReadProgram(one, 0, 0);  // no bytes: nothing
+  program.ReadProgram(one, -4, 0);
+  EXPECT_EQ(program.commands.size(), 0u);
+}
+
+TEST(StoredProgram, PlaceholdersByCode) {
+  struct Row {
+    int32_t code, params, points, stem;
+  } rows[] = {{1, 2, 1, -1}, {3, 4, 2, 2}, {6, 3, 2, 2}, {8, 2, 1, -1},
+              {13, 4, 3, -1}, {23, 4, 1, -1}};
+  TTH_BASIC_INTERPRETER program;
+  for (const Row& r : rows) {
+    std::unique_ptr<TTH_COMMAND> command = program.NewCommand(r.code);
+    ASSERT_NE(command, nullptr) << r.code;
+    auto* placeholder = dynamic_cast<TTH_EMPTY_COMMAND*>(command.get());
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->paramCount, r.params) << r.code;
+    EXPECT_EQ(placeholder->pointCount, r.points) << r.code;
+    EXPECT_EQ(placeholder->stemParam, r.stem) << r.code;
+    EXPECT_EQ(placeholder->IsHorizontal() | placeholder->IsVertical(), 0);
+  }
+  for (int32_t code : {0, 9, 12, 15, 19, 24, 255}) EXPECT_EQ(program.NewCommand(code), nullptr);
+  // Shifting moves only the point parameters.
+  std::unique_ptr<TTH_COMMAND> interpolation = program.NewCommand(13);
+  for (int32_t i = 0; i < 4; i++) interpolation->params[i] = i;
+  interpolation->ShiftPoints(3);
+  EXPECT_EQ(std::vector<int32_t>(interpolation->params, interpolation->params + 4),
+            (std::vector<int32_t>{3, 4, 5, 3}));
 }
 
 }  // namespace

@@ -230,3 +230,24 @@ TEST(WindowMessages, PackingKeepsSignedCoordinates) {
   EXPECT_EQ(GET_Y_LPARAM(lp), 300);
   EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(MAKEWPARAM(MK_CONTROL, static_cast<uint32_t>(-WHEEL_DELTA))), -120);
 }
+
+TEST(WindowTree, OwnedWindowsGoBeforeTheirOwner) {
+  std::vector<std::string> log;
+  LoggingWindow frame(&log, "frame"), view(&log, "view"), floating(&log, "floating"), tool(&log, "tool");
+  SetParent(view.GetHandle(), frame.GetHandle());
+  // Owned by a child means owned by its top-level window.
+  ASSERT_TRUE(SetWindowOwner(floating.GetHandle(), view.GetHandle()));
+  ASSERT_TRUE(SetWindowOwner(tool.GetHandle(), floating.GetHandle()));
+  EXPECT_EQ(GetWindow(floating.GetHandle(), GW_OWNER), frame.GetHandle());
+  EXPECT_EQ(GetWindow(view.GetHandle(), GW_OWNER), nullptr);
+  // No ownership cycles.
+  EXPECT_FALSE(SetWindowOwner(frame.GetHandle(), tool.GetHandle()));
+  EXPECT_FALSE(SetWindowOwner(floating.GetHandle(), floating.GetHandle()));
+  log.clear();
+  EXPECT_TRUE(DestroyWindow(frame.GetHandle()));
+  EXPECT_EQ(log, (std::vector<std::string>{Msg("tool", WM_DESTROY), Msg("tool", WM_NCDESTROY),
+                                           Msg("floating", WM_DESTROY), Msg("floating", WM_NCDESTROY),
+                                           Msg("frame", WM_DESTROY), Msg("view", WM_DESTROY),
+                                           Msg("view", WM_NCDESTROY), Msg("frame", WM_NCDESTROY)}));
+  EXPECT_FALSE(IsWindow(tool.GetHandle()));
+}

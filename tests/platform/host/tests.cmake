@@ -1,5 +1,6 @@
-# Host tests run on Qt's offscreen platform through the headless harness.
-target_link_libraries(${target} PRIVATE quorvin_host_test_support)
+# Host tests run on Qt's offscreen platform through the headless harness;
+# the clipboard tests carry the model's glyph blocks.
+target_link_libraries(${target} PRIVATE quorvin_host_test_support quorvin_model)
 
 # The demonstration window on a real display: run under Xvfb when it is
 # installed (exit code 77 skips the test where no display can be had).
@@ -12,6 +13,18 @@ if(QUORVIN_XVFB_RUN)
   # Qt's display plugin and the libraries under it are not built with the
   # sanitizers; their allocations at exit are not ours to check.
   set_tests_properties(HostDemo.WindowOnXvfb PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
+    SKIP_RETURN_CODE 77 TIMEOUT 120)
+endif()
+
+# The main frame's shape on a real display, compared with its golden picture.
+add_executable(host_main_frame ${dir}/demo/main_frame_demo.cpp)
+target_link_libraries(host_main_frame PRIVATE quorvin_platform_host)
+if(QUORVIN_XVFB_RUN)
+  add_test(NAME HostDemo.MainFrameOnXvfb
+    COMMAND ${QUORVIN_XVFB_RUN} -a -s "-screen 0 1024x768x24" $<TARGET_FILE:host_main_frame>
+      ${dir}/data/main_frame.png ${CMAKE_CURRENT_BINARY_DIR}/main_frame.actual.png)
+  set_tests_properties(HostDemo.MainFrameOnXvfb PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
     SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()

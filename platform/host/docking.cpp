@@ -1,0 +1,273 @@
+#include "platform/host/docking.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/core/profile.h"
+#include "platform/host/host_window.h"
+
+namespace {
+
+constexpr int32_t kStateVersion = 1;
+constexpr size_t kStateFields = 9;
+constexpr COLORREF kPaneFace = RGB(250, 250, 247);
+
+void PutInt(std::string& out, int32_t v) {
+  uint32_t u = static_cast<uint32_t>(v);
+  for (int k = 0; k < 4; ++k) out += char((u >> (8 * k)) & 0xFF);
+}
+int32_t GetInt(const std::string& in, size_t field) {
+  uint32_t u = 0;
+  for (int k = 0; k < 4; ++k) u |= uint32_t(static_cast<uint8_t>(in[field * 4 + size_t(k)])) << (8 * k);
+  return static_cast<int32_t>(u);
+}
+
+bool IsSide(uint32_t side) {
+  return side == CBRS_ALIGN_LEFT || side == CBRS_ALIGN_TOP || side == CBRS_ALIGN_RIGHT || side == CBRS_ALIGN_BOTTOM;
+}
+
+std::string PaneValueName(UINT id) { return "Pane-" + std::to_string(id); }
+
+}  // namespace
+
+BOOL ReparentWindow(CWnd* window, CWnd* parent, POINT place) {
+  if (!window || !window->IsCreated() || (parent && !parent->IsCreated())) return 0;
+  HostWindow* s = window->GetHostWindow();
+  HWND h = window->GetSafeHwnd();
+  bool visible = (window->GetStyle() & WS_VISIBLE) != 0;
+  ::SetParent(h, parent ? parent->GetSafeHwnd() : nullptr);
+  if (parent) window->ModifyStyle(WS_POPUP, WS_CHILD);
+  else window->ModifyStyle(WS_CHILD, 0);
+  s->x = place.x;
+  s->y = place.y;
+  if (s->widget) {
+    s->widget->setParent(parent ? parent->GetHostWindow()->widget.data() : nullptr);
+    s->widget->setGeometry(s->x, s->y, s->cx, s->cy);
+    if (visible) s->widget->show();
+  }
+  return 1;
+}
+
+// Docking pane -------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CDockablePane, CControlBar)
+  ON_WM_PAINT()
+  ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdate)
+END_MESSAGE_MAP()
+
+CDockablePane::CDockablePane() { thickness_ = 150; }
+
+CDockablePane::~CDockablePane() {
+  if (owner_) owner_->RemovePaneFromDockManager(this);
+  owner_ = nullptr;
+  // The pane goes before the mini frame that carries it.
+  if (floating_) {
+    DestroyWindow();
+    floating_.reset();
+  }
+}
+
+BOOL CDockablePane::Create(const char* title, CFrameWnd* frame, UINT id, uint32_t side, int32_t thickness) {
+  if (!frame || !IsSide(side)) return 0;
+  owner_ = frame;
+  id_ = id;
+  side_ = side;
+  thickness_ = std::max(1, thickness);
+  SetBackgroundColor(kPaneFace);
+  if (!CWnd::Create(nullptr, title, WS_CHILD | WS_VISIBLE, RECT{0, 0, thickness_, thickness_}, frame, id)) return 0;
+  frame->AddPane(this);
+  return 1;
+}
+
+bool CDockablePane::IsDocked() const { return IsCreated() && visible_ && !floating_; }
+
+BOOL CDockablePane::DockToFrame(uint32_t side) {
+  if (!owner_ || !IsSide(side) || (owner_->GetDockingSides() & side) == 0) return 0;
+  if (floating_) {
+    RECT r;
+    floating_->GetWindowRect(&r);
+    floatRect_ = r;
+    ReparentWindow(this, owner_, POINT{0, 0});
+    floating_->DestroyWindow();
+    floating_.reset();
+  }
+  side_ = side;
+  owner_->RecalcLayout();
+  return 1;
+}
+
+BOOL CDockablePane::FloatPane(POINT screen) {
+  if (!owner_ || !IsCreated()) return 0;
+  int32_t cx = std::max<int32_t>(40, floatRect_.right - floatRect_.left);
+  int32_t cy = std::max<int32_t>(40, floatRect_.bottom - floatRect_.top);
+  floatRect_ = RECT{screen.x, screen.y, screen.x + cx, screen.y + cy};
+  if (floating_) {
+    floating_->MoveWindow(screen.x, screen.y, cx, cy);
+    return 1;
+  }
+  auto mini = std::make_unique<CMiniFrameWnd>(this);
+  std::string title = GetWindowText();
+  if (!mini->Create(nullptr, title.c_str(), WS_POPUP | (visible_ ? WS_VISIBLE : 0), floatRect_, nullptr, 0)) return 0;
+  floating_ = std::move(mini);
+  SetOwnerWindow(floating_.get(), owner_);
+  ReparentWindow(this, floating_.get(), POINT{0, 0});
+  MoveWindow(0, 0, cx, cy);
+  owner_->RecalcLayout();
+  return 1;
+}
+
+void CDockablePane::ShowPane(bool show, bool delay, bool activate) {
+  if (delay) {
+    pendingShow_ = show ? 1 : -1;
+    return;
+  }
+  pendingShow_ = 0;
+  visible_ = show;
+  if (floating_) floating_->ShowWindow(show ? (activate ? SW_SHOW : SW_SHOWNA) : SW_HIDE);
+  ShowWindow(show ? SW_SHOWNA : SW_HIDE);
+  if (show && activate) SetFocus();
+  if (owner_) owner_->RecalcLayout();
+}
+
+LRESULT CDockablePane::OnIdleUpdate(WPARAM, LPARAM) {
+  if (pendingShow_) ShowPane(pendingShow_ > 0, false, false);
+  return 0;
+}
+
+void CDockablePane::OnPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(GetSafeHwnd(), &ps);
+  RECT all;
+  GetClientRect(&all);
+  HBRUSH face = CreateSolidBrush(kPaneFace);
+  FillRect(dc, &all, face);
+  DeleteObject(face);
+  // A caption strip with the pane's title.
+  RECT caption{0, 0, all.right, 18};
+  HBRUSH strip = CreateSolidBrush(RGB(214, 220, 230));
+  FillRect(dc, &caption, strip);
+  DeleteObject(strip);
+  HBRUSH edge = CreateSolidBrush(RGB(160, 160, 160));
+  FrameRect(dc, &all, edge);
+  DeleteObject(edge);
+  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SetBkMode(dc, TRANSPARENT);
+  std::string title = GetWindowText();
+  caption.left += 4;
+  DrawText(dc, title.c_str(), int32_t(title.size()), &caption, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  EndPaint(GetSafeHwnd(), &ps);
+}
+
+std::string FormatPaneState(const PANE_STATE& state) {
+  std::string bytes;
+  PutInt(bytes, kStateVersion);
+  PutInt(bytes, int32_t(state.side));
+  PutInt(bytes, state.floating ? 1 : 0);
+  PutInt(bytes, state.visible ? 1 : 0);
+  PutInt(bytes, state.thickness);
+  PutInt(bytes, state.floatRect.left);
+  PutInt(bytes, state.floatRect.top);
+  PutInt(bytes, state.floatRect.right);
+  PutInt(bytes, state.floatRect.bottom);
+  return bytes;
+}
+
+bool ParsePaneState(const std::string& bytes, PANE_STATE& out) {
+  if (bytes.size() != kStateFields * 4 || GetInt(bytes, 0) != kStateVersion) return false;
+  uint32_t side = static_cast<uint32_t>(GetInt(bytes, 1));
+  int32_t floating = GetInt(bytes, 2), visible = GetInt(bytes, 3), thickness = GetInt(bytes, 4);
+  RECT f{GetInt(bytes, 5), GetInt(bytes, 6), GetInt(bytes, 7), GetInt(bytes, 8)};
+  auto coordinate = [](int32_t v) { return v >= -32768 && v <= 32767; };
+  if (!IsSide(side) || (floating != 0 && floating != 1) || (visible != 0 && visible != 1) || thickness < 1 ||
+      thickness > 32767 || !coordinate(f.left) || !coordinate(f.top) || !coordinate(f.right) ||
+      !coordinate(f.bottom) || f.right <= f.left || f.bottom <= f.top)
+    return false;
+  out.side = side;
+  out.floating = floating == 1;
+  out.visible = visible == 1;
+  out.thickness = thickness;
+  out.floatRect = f;
+  return true;
+}
+
+std::string CDockablePane::SaveState() const {
+  PANE_STATE state;
+  state.side = side_;
+  state.floating = floating_ != nullptr;
+  state.visible = visible_;
+  state.thickness = thickness_;
+  state.floatRect = floatRect_;
+  if (floating_) floating_->GetWindowRect(&state.floatRect);
+  return FormatPaneState(state);
+}
+
+bool CDockablePane::LoadState(const std::string& bytes) {
+  PANE_STATE state;
+  if (!ParsePaneState(bytes, state)) return false;
+  Apply(state);
+  return true;
+}
+
+void CDockablePane::Apply(const PANE_STATE& state) {
+  thickness_ = state.thickness;
+  if (state.floating) {
+    floatRect_ = state.floatRect;
+    // The floating place lands on a monitor's work area.
+    RECT area = GetMonitorWorkArea(POINT{state.floatRect.left, state.floatRect.top});
+    POINT at{std::clamp(state.floatRect.left, area.left, std::max(area.left, area.right - 40)),
+             std::clamp(state.floatRect.top, area.top, std::max(area.top, area.bottom - 40))};
+    side_ = state.side;
+    FloatPane(at);
+  } else {
+    if (!DockToFrame(state.side)) side_ = state.side;
+    floatRect_ = state.floatRect;
+  }
+  ShowPane(state.visible, false, false);
+}
+
+// Mini frame ---------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CMiniFrameWnd, CWnd)
+  ON_WM_SIZE()
+  ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+void CMiniFrameWnd::OnSize(UINT, int32_t cx, int32_t cy) {
+  if (pane_ && pane_->IsCreated() && ::GetParent(pane_->GetSafeHwnd()) == GetSafeHwnd()) pane_->MoveWindow(0, 0, cx, cy);
+}
+
+// Closing a floating pane hides it; it comes back where it was.
+void CMiniFrameWnd::OnClose() {
+  if (pane_) pane_->ShowPane(false, false, false);
+}
+
+// The frame's pane list --------------------------------------------------------------
+
+void CFrameWnd::AddPane(CDockablePane* pane) {
+  if (!pane || std::find(panes_.begin(), panes_.end(), pane) != panes_.end()) return;
+  panes_.push_back(pane);
+  AddControlBar(pane);
+}
+
+void CFrameWnd::RemovePaneFromDockManager(CDockablePane* pane) {
+  panes_.erase(std::remove(panes_.begin(), panes_.end(), pane), panes_.end());
+  RemoveControlBar(pane);
+}
+
+CDockablePane* CFrameWnd::GetPane(UINT id) const {
+  for (CDockablePane* pane : panes_)
+    if (pane->GetPaneId() == id) return pane;
+  return nullptr;
+}
+
+void CFrameWnd::SaveDockingState(Profile& profile, const char* section) const {
+  for (CDockablePane* pane : panes_) profile.WriteBinary(section, PaneValueName(pane->GetPaneId()), pane->SaveState());
+}
+
+void CFrameWnd::LoadDockingState(const Profile& profile, const char* section) {
+  for (CDockablePane* pane : panes_) {
+    std::string bytes;
+    if (profile.ReadBinary(section, PaneValueName(pane->GetPaneId()), bytes)) pane->LoadState(bytes);
+  }
+  RecalcLayout();
+}

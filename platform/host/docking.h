@@ -1,0 +1,86 @@
+// Docking panes: bars with an id that dock to a side of their frame, float
+// in a mini frame of their own at a point, hide and show (at once or on the
+// next idle pass), and remember where they were through the profile.
+#pragma once
+#include <memory>
+
+#include "platform/host/frame.h"
+
+class CMiniFrameWnd;
+
+// A pane's state as kept in the profile: version 1, side, floating,
+// visible, thickness and the floating rectangle, each a 32-bit
+// little-endian field.
+struct PANE_STATE {
+  uint32_t side = CBRS_ALIGN_LEFT;
+  bool floating = false;
+  bool visible = true;
+  int32_t thickness = 150;
+  RECT floatRect{0, 0, 200, 300};
+};
+std::string FormatPaneState(const PANE_STATE& state);
+// Reads the profile's bytes as outside data: false (and `out` untouched)
+// unless the length, version, side, flags and sizes are all right.
+bool ParsePaneState(const std::string& bytes, PANE_STATE& out);
+
+class CDockablePane : public CControlBar {
+ public:
+  CDockablePane();
+  ~CDockablePane() override;
+
+  // Creates the pane docked on `side` of the frame with the given id and
+  // thickness (its width on the left or right, height on the top or bottom).
+  BOOL Create(const char* title, CFrameWnd* frame, UINT id, uint32_t side, int32_t thickness);
+
+  UINT GetPaneId() const { return id_; }
+  bool IsDocked() const override;
+  bool IsFloating() const { return floating_ != nullptr; }
+  bool IsPaneVisible() const { return visible_; }
+  // Docks on a side the frame allows (false otherwise).
+  BOOL DockToFrame(uint32_t side);
+  // Floats in a mini frame whose top-left lies at the screen point.
+  BOOL FloatPane(POINT screen);
+  // The floating rectangle (screen), kept while docked for the next float.
+  RECT GetFloatingRect() const { return floatRect_; }
+  // Shows or hides; with delay, the change waits for the next idle pass.
+  void ShowPane(bool show, bool delay, bool activate);
+  // Whether a change asked with delay waits.
+  bool HasPendingShow() const { return pendingShow_ != 0; }
+  CMiniFrameWnd* GetMiniFrame() const { return floating_.get(); }
+
+  // The pane's state in the profile's byte form (PANE_STATE).
+  std::string SaveState() const;
+  bool LoadState(const std::string& bytes);
+
+ protected:
+  void OnPaint();
+  LRESULT OnIdleUpdate(WPARAM, LPARAM);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void Apply(const PANE_STATE& state);
+  UINT id_ = 0;
+  std::unique_ptr<CMiniFrameWnd> floating_;
+  RECT floatRect_{0, 0, 200, 300};
+  bool visible_ = true;
+  int32_t pendingShow_ = 0;  // 1 show, -1 hide, 0 none
+};
+
+// The small top-level window that carries a floating pane.
+class CMiniFrameWnd : public CWnd {
+ public:
+  explicit CMiniFrameWnd(CDockablePane* pane) : pane_(pane) {}
+  CDockablePane* GetPane() const { return pane_; }
+
+ protected:
+  void OnSize(UINT type, int32_t cx, int32_t cy);
+  void OnClose();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CDockablePane* pane_;
+};
+
+// Moves a created window under another parent (null: a top-level window),
+// keeping its size; its place is then in the new parent's coordinates.
+BOOL ReparentWindow(CWnd* window, CWnd* parent, POINT place);

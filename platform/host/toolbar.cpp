@@ -1,0 +1,309 @@
+#include "platform/host/toolbar.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr COLORREF kFace = RGB(236, 233, 226);
+
+// A copy of a 32-bit bitmap (the caller deletes it), or null.
+HBITMAP CopyBitmap(HBITMAP source) {
+  DIBSECTION d;
+  if (!source || GetObject(source, sizeof d, &d) != int32_t(sizeof d) || d.dsBm.bmBitsPixel != 32 || !d.dsBm.bmBits)
+    return nullptr;
+  BITMAPINFO info;
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = d.dsBm.bmWidth;
+  info.bmiHeader.biHeight = d.dsBmih.biHeight;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP copy = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!copy || !bits) return nullptr;
+  std::memcpy(bits, d.dsBm.bmBits, size_t(d.dsBm.bmWidthBytes) * size_t(d.dsBm.bmHeight));
+  return copy;
+}
+}  // namespace
+
+// CCmdUI for one toolbar button.
+class CToolCmdUI : public CCmdUI {
+ public:
+  explicit CToolCmdUI(CToolBar* bar) : bar_(bar) {}
+  void Enable(BOOL on = 1) override {
+    CCmdUI::Enable(on);
+    Set(TBBS_DISABLED, !on);
+  }
+  void SetCheck(int32_t check = 1) override {
+    CCmdUI::SetCheck(check);
+    Set(TBBS_CHECKED, check != 0);
+  }
+  void SetRadio(BOOL on = 1) override {
+    CCmdUI::SetRadio(on);
+    Set(TBBS_CHECKED, on != 0);
+  }
+  void SetText(const char* text) override {
+    CCmdUI::SetText(text);
+    CToolBar::Button& b = bar_->buttons_[m_nIndex];
+    if (b.kind == CToolBar::Kind::Combo && b.text != (text ? text : "")) {
+      b.text = text ? text : "";
+      RECT r = bar_->GetItemRect(int32_t(m_nIndex));
+      bar_->InvalidateRect(&r);
+    }
+  }
+
+ private:
+  void Set(UINT bit, bool on) {
+    CToolBar::Button& b = bar_->buttons_[m_nIndex];
+    UINT next = on ? (b.style | bit) : (b.style & ~bit);
+    if (next != b.style) bar_->SetButtonStyle(int32_t(m_nIndex), next);
+  }
+  CToolBar* bar_;
+};
+
+BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
+  ON_WM_PAINT()
+  ON_WM_LBUTTONDOWN()
+  ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdate)
+END_MESSAGE_MAP()
+
+CToolBar::CToolBar() { side_ = CBRS_ALIGN_TOP; }
+
+CToolBar::~CToolBar() {
+  if (images_) DeleteObject(images_);
+}
+
+BOOL CToolBar::Create(CFrameWnd* frame, UINT id, uint32_t side) {
+  owner_ = frame;
+  side_ = side;
+  SetBackgroundColor(kFace);
+  if (!CWnd::Create(nullptr, "Toolbar", WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, GetThickness()}, frame, id))
+    return 0;
+  frame->AddControlBar(this);
+  return 1;
+}
+
+BOOL CToolBar::SetButtons(const UINT* ids, int32_t count) {
+  if (count < 0 || (count && !ids)) return 0;
+  buttons_.clear();
+  int32_t image = 0;
+  for (int32_t k = 0; k < count; ++k) {
+    Button b;
+    b.id = ids[k];
+    if (ids[k] == 0) {
+      b.kind = Kind::Separator;
+      b.style = TBBS_SEPARATOR;
+    } else {
+      b.image = image++;
+    }
+    buttons_.push_back(b);
+  }
+  original_ = buttons_;
+  Relayout();
+  return 1;
+}
+
+BOOL CToolBar::SetImages(HBITMAP strip, int32_t imageWidth) {
+  HBITMAP copy = CopyBitmap(strip);
+  if (!copy || imageWidth <= 0) {
+    if (copy) DeleteObject(copy);
+    return 0;
+  }
+  if (images_) DeleteObject(images_);
+  images_ = copy;
+  imageWidth_ = imageWidth;
+  Invalidate();
+  return 1;
+}
+
+void CToolBar::SetButtonSize(int32_t cx, int32_t cy) {
+  buttonCx_ = std::max(1, cx);
+  buttonCy_ = std::max(1, cy);
+  Relayout();
+}
+
+void CToolBar::Relayout() {
+  rects_.clear();
+  int32_t x = 2;
+  for (const Button& b : buttons_) {
+    int32_t width = b.kind == Kind::Separator ? 8 : b.width > 0 ? b.width : buttonCx_;
+    rects_.push_back(RECT{x, 2, x + width, 2 + buttonCy_});
+    x += width;
+  }
+  if (IsCreated()) Invalidate();
+}
+
+int32_t CToolBar::CommandToIndex(UINT id) const {
+  for (size_t k = 0; k < buttons_.size(); ++k)
+    if (buttons_[k].kind != Kind::Separator && buttons_[k].id == id) return int32_t(k);
+  return -1;
+}
+
+UINT CToolBar::GetItemID(int32_t index) const {
+  return index >= 0 && index < GetCount() ? buttons_[size_t(index)].id : 0;
+}
+
+const CToolBar::Button* CToolBar::GetButton(int32_t index) const {
+  return index >= 0 && index < GetCount() ? &buttons_[size_t(index)] : nullptr;
+}
+
+UINT CToolBar::GetButtonStyle(int32_t index) const {
+  return index >= 0 && index < GetCount() ? buttons_[size_t(index)].style : 0;
+}
+
+void CToolBar::SetButtonStyle(int32_t index, UINT style) {
+  if (index < 0 || index >= GetCount()) return;
+  buttons_[size_t(index)].style = style;
+  RECT r = GetItemRect(index);
+  if (IsCreated()) InvalidateRect(&r);
+}
+
+RECT CToolBar::GetItemRect(int32_t index) const {
+  return index >= 0 && size_t(index) < rects_.size() ? rects_[size_t(index)] : RECT{0, 0, 0, 0};
+}
+
+int32_t CToolBar::HitTest(POINT client) const {
+  for (size_t k = 0; k < rects_.size(); ++k)
+    if (buttons_[k].kind != Kind::Separator && PointInRect(rects_[k], client)) return int32_t(k);
+  return -1;
+}
+
+int32_t CToolBar::ReplaceButton(UINT id, const Button& button) {
+  int32_t replaced = 0;
+  for (Button& b : buttons_)
+    if (b.kind != Kind::Separator && b.id == id) {
+      b = button;
+      ++replaced;
+    }
+  if (replaced) Relayout();
+  return replaced;
+}
+
+BOOL CToolBar::InsertButton(const Button& button, int32_t index) {
+  if (index < 0 || index > GetCount()) index = GetCount();
+  buttons_.insert(buttons_.begin() + index, button);
+  Relayout();
+  return 1;
+}
+
+BOOL CToolBar::RemoveButton(int32_t index) {
+  if (index < 0 || index >= GetCount()) return 0;
+  buttons_.erase(buttons_.begin() + index);
+  Relayout();
+  return 1;
+}
+
+void CToolBar::RestoreOriginalState() {
+  buttons_ = original_;
+  Relayout();
+}
+
+void CToolBar::UpdateButtons(CCmdTarget* target, bool disableIfNoHandler) {
+  if (!target) return;
+  for (int32_t k = 0; k < GetCount(); ++k) {
+    const Button& b = buttons_[size_t(k)];
+    if (b.kind == Kind::Separator || b.kind == Kind::Picture) continue;
+    CToolCmdUI ui(this);
+    ui.m_nID = b.id;
+    ui.m_nIndex = UINT(k);
+    ui.m_nIndexMax = UINT(GetCount());
+    ui.DoUpdate(target, disableIfNoHandler);
+  }
+}
+
+LRESULT CToolBar::OnIdleUpdate(WPARAM, LPARAM) {
+  if (CFrameWnd* frame = GetOwnerFrame()) UpdateButtons(frame, true);
+  return 0;
+}
+
+void CToolBar::PressButton(int32_t index) {
+  const Button* b = GetButton(index);
+  CFrameWnd* frame = GetOwnerFrame();
+  if (!b || !frame || b->kind == Kind::Separator || b->kind == Kind::Picture || (b->style & TBBS_DISABLED)) return;
+  if (b->kind == Kind::DropDown && b->menu) {
+    RECT r = GetItemRect(index);
+    POINT at{r.left, r.bottom};
+    ClientToScreen(&at);
+    b->menu->TrackPopupMenu(TPM_LEFTALIGN, at.x, at.y, frame);
+    return;
+  }
+  ::SendMessage(frame->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(b->id, 0), reinterpret_cast<LPARAM>(GetSafeHwnd()));
+}
+
+void CToolBar::OnLButtonDown(UINT, POINT point) { PressButton(HitTest(point)); }
+
+void CToolBar::OnPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(GetSafeHwnd(), &ps);
+  RECT all;
+  GetClientRect(&all);
+  HBRUSH face = CreateSolidBrush(kFace);
+  FillRect(dc, &all, face);
+  DeleteObject(face);
+  HDC source = images_ ? CreateCompatibleDC(dc) : nullptr;
+  HGDIOBJ oldBitmap = source ? SelectObject(source, images_) : nullptr;
+  HBRUSH dark = CreateSolidBrush(RGB(128, 128, 128));
+  HBRUSH pressed = CreateSolidBrush(RGB(200, 214, 236));
+  HBRUSH grey = CreateSolidBrush(RGB(190, 190, 190));
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SetBkMode(dc, TRANSPARENT);
+  for (int32_t k = 0; k < GetCount(); ++k) {
+    const Button& b = buttons_[size_t(k)];
+    RECT r = rects_[size_t(k)];
+    if (b.kind == Kind::Separator) {
+      RECT line{r.left + 3, r.top + 2, r.left + 4, r.bottom - 2};
+      FillRect(dc, &line, dark);
+      continue;
+    }
+    if (b.style & TBBS_CHECKED) {
+      FillRect(dc, &r, pressed);
+      FrameRect(dc, &r, dark);
+    }
+    if (b.kind == Kind::Combo) {
+      RECT box{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+      FillRect(dc, &box, white);
+      FrameRect(dc, &box, dark);
+      RECT text{box.left + 3, box.top, box.right - 14, box.bottom};
+      SetTextColor(dc, b.style & TBBS_DISABLED ? RGB(150, 150, 150) : RGB(0, 0, 0));
+      DrawText(dc, b.text.c_str(), int32_t(b.text.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+      POINT arrow[3] = {{box.right - 11, box.top + 8}, {box.right - 4, box.top + 8}, {box.right - 8, box.top + 12}};
+      HGDIOBJ oldBrush = SelectObject(dc, dark);
+      Polygon(dc, arrow, 3);
+      SelectObject(dc, oldBrush);
+      continue;
+    }
+    int32_t ix = r.left + (r.right - r.left - imageWidth_) / 2;
+    int32_t iy = r.top + (r.bottom - r.top - imageWidth_) / 2;
+    if (b.style & TBBS_DISABLED) {
+      RECT mark{ix + 3, iy + 3, ix + imageWidth_ - 3, iy + imageWidth_ - 3};
+      FillRect(dc, &mark, grey);
+    } else if (source && b.image >= 0) {
+      BitBlt(dc, ix, iy, imageWidth_, imageWidth_, source, b.image * imageWidth_, 0, SRCCOPY);
+    }
+    if (b.kind == Kind::DropDown) {
+      POINT arrow[3] = {{r.right - 6, r.bottom - 6}, {r.right - 2, r.bottom - 6}, {r.right - 4, r.bottom - 4}};
+      HGDIOBJ oldBrush = SelectObject(dc, dark);
+      Polygon(dc, arrow, 3);
+      SelectObject(dc, oldBrush);
+    }
+  }
+  DeleteObject(dark);
+  DeleteObject(pressed);
+  DeleteObject(grey);
+  DeleteObject(white);
+  if (source) {
+    SelectObject(source, oldBitmap);
+    DeleteDC(source);
+  }
+  EndPaint(GetSafeHwnd(), &ps);
+}
+
+std::vector<UINT> GetCustomizableCommands(const CFrameWnd& frame) {
+  std::vector<UINT> ids;
+  for (CControlBar* bar : frame.GetControlBars())
+    if (auto* toolbar = dynamic_cast<CToolBar*>(bar))
+      for (const CToolBar::Button& b : toolbar->GetOriginalButtons())
+        if (b.kind != CToolBar::Kind::Separator && std::find(ids.begin(), ids.end(), b.id) == ids.end())
+          ids.push_back(b.id);
+  return ids;
+}

@@ -1,0 +1,151 @@
+"""Checks the outline measures and node insertion (outline_dump) against
+fontTools on every glyph of a CFF font.
+
+For each glyph, drawn with its coordinates rounded to integers:
+- the bounding box equals BoundsPen's, rounded outward;
+- the control box equals ControlBoundsPen's;
+- a node inserted at t = 0.3 on every curve agrees with splitCubicAtT
+  within one unit;
+- GLYPH::Scale, Rotate and Slant agree with TransformPen within one unit.
+
+Usage: check_outlines_fonttools.py OUTLINE_DUMP FONT
+"""
+
+import math
+import subprocess
+import sys
+
+from fontTools.misc.bezierTools import splitCubicAtT
+from fontTools.misc.transform import Transform
+from fontTools.pens.boundsPen import BoundsPen, ControlBoundsPen
+from fontTools.pens.recordingPen import RecordingPen
+from fontTools.pens.transformPen import TransformPen
+
+# The transformations the dump applies, as affine maps.
+TRANSFORMS = {
+    "scale": Transform().translate(100, 50).scale(0.8, 1.2).translate(-100, -50),
+    "rotate": Transform().translate(250, 300).rotate(math.pi / 6).translate(-250, -300),
+    "slant": Transform(1, 0, 0.2, 1, 0, 0),
+}
+
+
+def transformed_points(cmds, transform):
+    rec = RecordingPen()
+    replay(cmds, TransformPen(rec, transform))
+    return [p for _, pts in rec.value for p in pts]
+from fontTools.ttLib import TTFont
+
+
+def rounded(cmds):
+    out = []
+    for op, pts in cmds:
+        out.append((op, tuple((int(round(x)), int(round(y))) for x, y in pts)))
+    return out
+
+
+def replay(cmds, pen):
+    for op, pts in cmds:
+        getattr(pen, op)(*pts)
+
+
+def nodes_of(cmds):
+    """Our node lines; the index of each curve node with its cubic."""
+    lines, curves = [], {}
+    cur = None
+    for op, pts in cmds:
+        if op == "moveTo":
+            lines.append("M %d %d" % pts[0])
+            cur = pts[0]
+        elif op == "lineTo":
+            lines.append("L %d %d" % pts[0])
+            cur = pts[0]
+        elif op == "curveTo":
+            curves[len(lines)] = (cur,) + tuple(pts)
+            lines.append("C %d %d %d %d %d %d" % (pts[0] + pts[1] + pts[2]))
+            cur = pts[2]
+        elif op in ("closePath", "endPath"):
+            pass
+        else:
+            raise AssertionError("unexpected " + op)
+    return lines, curves
+
+
+def main():
+    dump, font_path = sys.argv[1], sys.argv[2]
+    font = TTFont(font_path)
+    glyphs = font.getGlyphSet()
+    expected = {}
+    feed = []
+    for name in font.getGlyphOrder():
+        rec = RecordingPen()
+        glyphs[name].draw(rec)
+        cmds = rounded(rec.value)
+        lines, curves = nodes_of(cmds)
+        bp, cp = BoundsPen(None), ControlBoundsPen(None)
+        replay(cmds, bp)
+        replay(cmds, cp)
+        moved = {k: transformed_points(cmds, t) for k, t in TRANSFORMS.items()}
+        expected[name] = (bp.bounds, cp.bounds, curves, moved)
+        feed.append("glyph " + name)
+        feed.extend(lines)
+        feed.append("end")
+    out = subprocess.run([dump], input="\n".join(feed) + "\n", capture_output=True, text=True,
+                         check=True).stdout.split("\n")
+    failures = []
+    checked = splits = transforms = 0
+    name = None
+    for line in out:
+        f = line.split()
+        if not f:
+            continue
+        if f[0] == "glyph":
+            name = f[1]
+            checked += 1
+            continue
+        bounds, control, curves, moved = expected[name]
+        if f[0] == "bbox":
+            if bounds is None:
+                ok = f[1] == "empty"
+            else:
+                want = [math.floor(bounds[0]), math.floor(bounds[1]),
+                        math.ceil(bounds[2]), math.ceil(bounds[3])]
+                ok = [int(v) for v in f[1:]] == want
+            if not ok:
+                failures.append("%s bbox %s, fontTools %s" % (name, f[1:], bounds))
+        elif f[0] == "control":
+            want = "empty" if control is None else [int(v) for v in control]
+            got = "empty" if f[1] == "empty" else [int(v) for v in f[1:]]
+            if got != want:
+                failures.append("%s control box %s, fontTools %s" % (name, got, want))
+        elif f[0] == "split":
+            i = int(f[1])
+            if f[2] == "failed":
+                failures.append("%s split %d failed" % (name, i))
+                continue
+            splits += 1
+            left, right = splitCubicAtT(*curves[i], 0.3)
+            want = [left[1], left[2], left[3], right[1], right[2]]
+            got = [(int(f[k]), int(f[k + 1])) for k in range(2, 12, 2)]
+            for (gx, gy), (wx, wy) in zip(got, want):
+                if abs(gx - wx) > 1 or abs(gy - wy) > 1:
+                    failures.append("%s split %d: %s, fontTools %s" % (name, i, got, want))
+                    break
+        elif f[0] in TRANSFORMS:
+            transforms += 1
+            got = [(int(f[k]), int(f[k + 1])) for k in range(1, len(f), 2)]
+            want = moved[f[0]]
+            if len(got) != len(want) or any(
+                    abs(gx - wx) > 1 or abs(gy - wy) > 1 for (gx, gy), (wx, wy) in zip(got, want)):
+                failures.append("%s %s differs from TransformPen" % (name, f[0]))
+    for line in failures[:20]:
+        print(line)
+    print("%d glyphs, %d curves split, %d transformations, %d failures"
+          % (checked, splits, transforms, len(failures)))
+    if checked != len(expected) or splits == 0 or transforms != 3 * checked:
+        print("the dump did not report every glyph")
+        return 1
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

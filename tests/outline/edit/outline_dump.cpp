@@ -1,0 +1,132 @@
+// Helper of the independent outline checks (check_outlines_fonttools.py):
+// reads glyph outlines from standard input and prints what our code makes
+// of each: its bounding box, its control box, and every curve split by a
+// node inserted at t = 0.3.
+//
+// Input, one glyph per block:
+//   glyph NAME
+//   M x y | L x y | C x1 y1 x2 y2 x y   (one node a line)
+//   end
+// Output per glyph: "glyph NAME", "bbox xmin ymin xmax ymax" (GetBoundingBox,
+// master 0, no slant), "control xmin ymin xmax ymax" (GetBounds in a view at
+// identity), one "split i a1x a1y a2x a2y ax ay b1x b1y b2x b2y" per curve
+// node i (the inserted node's handles and point, then the old node's new
+// handles), the points of every node in pen order (a curve's handles
+// first) after GLYPH::Scale by (0.8, 1.2) about (100, 50) ("scale"),
+// GLYPH::Rotate by 30 degrees about (250, 300) ("rotate") and GLYPH::Slant
+// by 0.2 about the origin ("slant"), and "end". An empty glyph prints
+// "bbox empty".
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/glyph/glyph.h"
+#include "model/glyph/viewport.h"
+
+namespace {
+
+bool AddNode(GLYPH& g, const std::string& line) {
+  std::istringstream in(line);
+  std::string kind;
+  in >> kind;
+  std::vector<int32_t> v;
+  int32_t x;
+  while (in >> x) v.push_back(x);
+  NODE_BUFFER b;
+  if ((kind == "M" || kind == "L") && v.size() == 2) {
+    b->Set(1, kind == "M" ? nMOVE : nLINE, nullptr);
+    b->Point(1, 0, 0) = SHORTPOINT(v[0], v[1]);
+  } else if (kind == "C" && v.size() == 6) {
+    b->Set(1, nCURVE, nullptr);
+    b->Point(1, 1, 0) = SHORTPOINT(v[0], v[1]);
+    b->Point(1, 2, 0) = SHORTPOINT(v[2], v[3]);
+    b->Point(1, 0, 0) = SHORTPOINT(v[4], v[5]);
+  } else {
+    return false;
+  }
+  return g.AddNode(b.Node()) != nullptr;
+}
+
+void PrintBox(const char* what, const SHORTRECT& r) {
+  if (r.IsEmpty()) {
+    std::cout << what << " empty\n";
+    return;
+  }
+  std::cout << what << ' ' << std::min(r.left, r.right) << ' ' << std::min(r.top, r.bottom) << ' '
+            << std::max(r.left, r.right) << ' ' << std::max(r.top, r.bottom) << '\n';
+}
+
+void Report(const std::string& name, const std::vector<std::string>& lines) {
+  GLYPH g(1);
+  for (const std::string& line : lines)
+    if (!AddNode(g, line)) std::cerr << "bad line in " << name << ": " << line << '\n';
+  std::cout << "glyph " << name << '\n';
+  SHORTRECT box;
+  PrintBox("bbox", g.GetBoundingBox(0, box, nullptr, 0.0, 0));
+  VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+  PrintBox("control", g.GetBounds(&view, box, nullptr, 0.0, 0));
+  for (int32_t i = 0; i < g.nodeCount; i++) {
+    if (!g.GetNode(i)->IsType(nCURVE)) continue;
+    GLYPH copy(1);
+    copy.Copy(&g);
+    const int32_t at = copy.InsertNode(nullptr, i, 0.3, 0);
+    if (at != i) {
+      std::cout << "split " << i << " failed\n";
+      continue;
+    }
+    auto p = [&](int32_t n, int32_t j) {
+      const SHORTPOINT q = copy.GetNode(n)->Point(1, j, 0);
+      return std::to_string(q.x) + ' ' + std::to_string(q.y);
+    };
+    std::cout << "split " << i << ' ' << p(i, 1) << ' ' << p(i, 2) << ' ' << p(i, 0) << ' '
+              << p(i + 1, 1) << ' ' << p(i + 1, 2) << '\n';
+  }
+  struct Transform {
+    const char* name;
+    void (GLYPH::*apply)(int32_t, const double*, SHORTPOINT, int32_t);
+    double params[2];
+    SHORTPOINT twiceCentre;
+  } transforms[] = {
+      {"scale", &GLYPH::Scale, {0.8, 1.2}, SHORTPOINT(200, 100)},
+      {"rotate", &GLYPH::Rotate, {std::sin(M_PI / 6), std::cos(M_PI / 6)}, SHORTPOINT(500, 600)},
+      {"slant", &GLYPH::Slant, {0.2, 0.0}, SHORTPOINT(0, 0)},
+  };
+  for (const Transform& t : transforms) {
+    GLYPH copy(1);
+    copy.Copy(&g);
+    (copy.*t.apply)(0, t.params, t.twiceCentre, 0);
+    std::cout << t.name;
+    for (int32_t i = 0; i < copy.nodeCount; i++) {
+      const NODE* node = copy.GetNode(i);
+      const int32_t order[3] = {1, 2, 0};
+      for (int32_t k = node->IsType(nCURVE) ? 0 : 2; k < 3; k++) {
+        const SHORTPOINT q = node->Point(1, order[k], 0);
+        std::cout << ' ' << q.x << ' ' << q.y;
+      }
+    }
+    std::cout << '\n';
+  }
+  std::cout << "end\n";
+}
+
+}  // namespace
+
+int main() {
+  std::string line;
+  std::string name;
+  std::vector<std::string> lines;
+  while (std::getline(std::cin, line)) {
+    if (line.rfind("glyph ", 0) == 0) {
+      name = line.substr(6);
+      lines.clear();
+    } else if (line == "end") {
+      Report(name, lines);
+    } else {
+      lines.push_back(line);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,481 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include "platform/core/profile.h"
+#include "platform/host/host_window.h"
+#include "platform/host/docking.h"
+#include "platform/host/mdi.h"
+#include "platform/host/modal_script.h"
+#include "platform/host/status_bar.h"
+#include "platform/host/toolbar.h"
+#include "tests/support_host/host_harness.h"
+
+namespace {
+
+using host_test::HostTest;
+using host_test::RunUntilIdle;
+
+// Commands of the test, each handled at one level of the route.
+constexpr UINT ID_APP = 40001;     // the application
+constexpr UINT ID_FRAME = 40002;   // the main frame
+constexpr UINT ID_CHILD = 40003;   // the font child only
+constexpr UINT ID_NOBODY = 40004;  // nobody
+constexpr UINT ID_MODE = 40005;    // radio state from the frame
+constexpr UINT ID_INDICATOR = 40006;
+
+struct Log {
+  std::vector<std::string> entries;
+};
+
+class TestApp : public CCmdTarget {
+ public:
+  Log* log = nullptr;
+  void OnApp() { log->entries.push_back("app"); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(TestApp, CCmdTarget)
+  ON_COMMAND(ID_APP, OnApp)
+END_MESSAGE_MAP()
+
+class MainFrame : public CMDIFrameWnd {
+ public:
+  Log* log = nullptr;
+  int mode = 0;
+  void OnFrame() { log->entries.push_back("frame"); }
+  void OnUpdateMode(CCmdUI* ui) { ui->SetRadio(mode == 1); }
+  void OnMode() { mode = 1; }
+  void OnUpdateIndicator(CCmdUI* ui) { ui->SetText(mode ? "MODE" : "-"); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(MainFrame, CMDIFrameWnd)
+  ON_COMMAND(ID_FRAME, OnFrame)
+  ON_COMMAND(ID_MODE, OnMode)
+  ON_UPDATE_COMMAND_UI(ID_MODE, OnUpdateMode)
+  ON_UPDATE_COMMAND_UI(ID_INDICATOR, OnUpdateIndicator)
+END_MESSAGE_MAP()
+
+class FontChild : public CMDIChildWnd {
+ public:
+  Log* log = nullptr;
+  bool refuseClose = false;
+  std::vector<std::pair<HWND, HWND>> activations;
+  void OnChild() { log->entries.push_back("child:" + GetWindowText()); }
+  void OnUpdateChild(CCmdUI* ui) {
+    ui->Enable(1);
+    ui->SetCheck(1);
+    ui->SetText("Child &command");
+  }
+  void OnClose() {
+    if (!refuseClose) CMDIChildWnd::OnClose();
+  }
+  LRESULT OnMdiActivate(WPARAM from, LPARAM to) {
+    activations.emplace_back(HWND(from), HWND(to));
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(FontChild, CMDIChildWnd)
+  ON_COMMAND(ID_CHILD, OnChild)
+  ON_UPDATE_COMMAND_UI(ID_CHILD, OnUpdateChild)
+  ON_WM_CLOSE()
+  ON_MESSAGE(WM_MDIACTIVATE, OnMdiActivate)
+END_MESSAGE_MAP()
+
+class GlyphChild : public CMDIChildWnd {};
+
+// A main frame with a menu bar, two toolbars, a docked pane, a status bar
+// and two children.
+struct Shell {
+  Log log;
+  TestApp app;
+  MainFrame frame;
+  CToolBar standard, tools;
+  CDockablePane pane;
+  CStatusBar status;
+  FontChild font;
+  GlyphChild glyph;
+
+  Shell() {
+    app.log = &log;
+    frame.log = &log;
+    font.log = &log;
+    SetCommandApp(&app);
+    EXPECT_TRUE(frame.LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr, "Quorvin", RECT{10, 10, 650, 490}));
+    // The run-time menu: one pop-up with the test's commands.
+    auto popup = std::make_unique<CMenu>();
+    popup->AppendMenu(MF_STRING, ID_APP, "&App");
+    popup->AppendMenu(MF_STRING, ID_FRAME, "&Frame");
+    popup->AppendMenu(MF_SEPARATOR);
+    popup->AppendMenu(MF_STRING, ID_CHILD, "&Child");
+    popup->AppendMenu(MF_STRING, ID_NOBODY, "&Nobody");
+    popup->AppendMenu(MF_STRING, ID_MODE, "&Mode");
+    frame.GetMenu()->AppendPopup("&Test", std::move(popup));
+    const UINT ids1[] = {ID_APP, ID_FRAME, 0, ID_CHILD, ID_NOBODY};
+    EXPECT_TRUE(standard.Create(&frame, 0xE800));
+    standard.SetButtons(ids1, 5);
+    const UINT ids2[] = {ID_MODE, ID_CHILD};
+    EXPECT_TRUE(tools.Create(&frame, 0xE803));
+    tools.SetButtons(ids2, 2);
+    frame.EnableDocking(CBRS_ALIGN_ANY);
+    EXPECT_TRUE(pane.Create("Glyphs", &frame, 100, CBRS_ALIGN_LEFT, 140));
+    EXPECT_TRUE(status.Create(&frame));
+    const UINT indicators[] = {0, ID_INDICATOR};
+    status.SetIndicators(indicators, 2);
+    frame.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(font.Create("Font A", &frame));
+    EXPECT_TRUE(glyph.Create("Glyph A", &frame));
+    RunUntilIdle();
+  }
+  ~Shell() { SetCommandApp(nullptr); }
+  CMenu* TestMenu() { return frame.GetMenu()->GetSubMenu(frame.GetMenu()->GetMenuItemCount() - 1); }
+};
+
+class FrameTest : public HostTest {};
+
+TEST_F(FrameTest, CommandsFromMenusAndToolbarsReachTheActiveChildTheFrameAndTheApplication) {
+  Shell s;
+  s.font.MDIActivate();
+  RunUntilIdle();
+  struct Case {
+    UINT id;
+    const char* expected;
+  };
+  const Case cases[] = {{ID_CHILD, "child:Font A"}, {ID_FRAME, "frame"}, {ID_APP, "app"}};
+  for (const Case& c : cases) {
+    // From a toolbar button...
+    s.log.entries.clear();
+    s.standard.PressButton(s.standard.CommandToIndex(c.id));
+    // ...and from the menu bar's pop-up, chosen by the person.
+    PushModalAnswer(ModalAnswer{int32_t(c.id), {}});
+    s.TestMenu()->TrackPopupMenu(TPM_LEFTALIGN, 0, 0, &s.frame);
+    EXPECT_EQ(s.log.entries, (std::vector<std::string>{c.expected, c.expected})) << c.id;
+  }
+  // The glyph child does not handle the font command: the button greys out
+  // and nothing runs.
+  s.glyph.MDIActivate();
+  RunUntilIdle();
+  s.log.entries.clear();
+  s.standard.PressButton(s.standard.CommandToIndex(ID_CHILD));
+  PushModalAnswer(ModalAnswer{int32_t(ID_CHILD), {}});
+  EXPECT_EQ(s.TestMenu()->TrackPopupMenu(TPM_RETURNCMD, 0, 0, &s.frame), 0u);
+  EXPECT_TRUE(s.log.entries.empty());
+}
+
+TEST_F(FrameTest, UpdateStateReachesMenuItemsToolbarButtonsAndIndicators) {
+  Shell s;
+  s.font.MDIActivate();
+  RunIdleUpdate();
+  CMenu* menu = s.TestMenu();
+  int child = s.standard.CommandToIndex(ID_CHILD), nobody = s.standard.CommandToIndex(ID_NOBODY);
+  EXPECT_EQ(s.standard.GetButtonStyle(child) & (TBBS_DISABLED | TBBS_CHECKED), TBBS_CHECKED);
+  EXPECT_EQ(s.tools.GetButtonStyle(1) & (TBBS_DISABLED | TBBS_CHECKED), TBBS_CHECKED);
+  EXPECT_TRUE(s.standard.GetButtonStyle(nobody) & TBBS_DISABLED);
+  EXPECT_EQ(menu->GetMenuState(ID_CHILD, MF_BYCOMMAND) & (MF_GRAYED | MF_CHECKED), MF_CHECKED);
+  EXPECT_EQ(menu->GetMenuString(ID_CHILD, MF_BYCOMMAND), "Child &command");
+  EXPECT_TRUE(menu->GetMenuState(ID_NOBODY, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_FALSE(menu->GetMenuState(ID_MODE, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_EQ(s.status.GetPaneText(1), "-");
+
+  s.frame.SendMessage(WM_COMMAND, ID_MODE);
+  s.glyph.MDIActivate();
+  RunIdleUpdate();
+  EXPECT_EQ(menu->GetMenuState(ID_MODE, MF_BYCOMMAND) & (MF_CHECKED | MFT_RADIOCHECK), MF_CHECKED | MFT_RADIOCHECK);
+  EXPECT_TRUE(s.tools.GetButtonStyle(0) & TBBS_CHECKED);
+  EXPECT_EQ(s.status.GetPaneText(1), "MODE");
+  EXPECT_TRUE(s.standard.GetButtonStyle(child) & TBBS_DISABLED);
+  EXPECT_TRUE(menu->GetMenuState(ID_CHILD, MF_BYCOMMAND) & MF_GRAYED);
+}
+
+TEST_F(FrameTest, MdiChildrenKeepTheirActivationOrderAndInheritMaximising) {
+  Shell s;
+  EXPECT_EQ(s.frame.MDIGetActive(), &s.glyph);
+  EXPECT_EQ(s.frame.GetWindowList(), (std::vector<std::string>{"Glyph A", "Font A"}));
+  s.font.activations.clear();
+  s.font.MDIActivate();
+  ASSERT_EQ(s.font.activations.size(), 1u);
+  EXPECT_EQ(s.font.activations[0], std::make_pair(s.glyph.GetSafeHwnd(), s.font.GetSafeHwnd()));
+  s.frame.MDINext();
+  EXPECT_EQ(s.frame.MDIGetActive(), &s.glyph);
+  EXPECT_EQ(s.font.activations.back(), std::make_pair(s.font.GetSafeHwnd(), s.glyph.GetSafeHwnd()));
+
+  s.glyph.MDIMaximize();
+  GlyphChild third;
+  ASSERT_TRUE(third.Create("Metrics", &s.frame));
+  BOOL maximized = 0;
+  EXPECT_EQ(s.frame.MDIGetActive(&maximized), &third);
+  EXPECT_TRUE(maximized);
+  RECT client, child;
+  s.frame.GetMDIClient()->GetClientRect(&client);
+  third.GetClientRect(&child);
+  EXPECT_EQ(child.right, client.right);
+  EXPECT_EQ(child.bottom, client.bottom);
+
+  // A child may refuse to close; a child that closes hands activation on.
+  s.font.MDIActivate();
+  s.font.refuseClose = true;
+  s.font.SendMessage(WM_CLOSE);
+  EXPECT_TRUE(s.font.IsCreated());
+  s.font.refuseClose = false;
+  s.font.SendMessage(WM_CLOSE);
+  EXPECT_FALSE(s.font.IsCreated());
+  EXPECT_EQ(s.frame.MDIGetActive(), &third);
+  EXPECT_EQ(s.frame.GetWindowList(), (std::vector<std::string>{"Metrics", "Glyph A"}));
+  third.DestroyWindow();
+  EXPECT_EQ(s.frame.MDIGetActive(), &s.glyph);
+}
+
+TEST_F(FrameTest, MdiTabsFollowTheChildrenAndActivateOnClick) {
+  Shell s;
+  s.frame.EnableMDITabs(true);
+  RunUntilIdle();
+  ASSERT_EQ(s.frame.GetTabCount(), 2);
+  EXPECT_EQ(s.frame.GetTabChild(0), &s.font);  // the order they were opened in
+  // The strip sits right above the MDI client, inside the docked pane.
+  RECT strip, client;
+  s.frame.GetTabBar()->GetWindowRect(&strip);
+  s.frame.GetMDIClient()->GetWindowRect(&client);
+  EXPECT_EQ(strip.bottom, client.top);
+  EXPECT_EQ(strip.left, client.left);
+  RECT tab = s.frame.GetTabRect(0);
+  host_test::Click(s.frame.GetTabBar()->GetSafeHwnd(), POINT{tab.left + 3, tab.top + 3});
+  RunUntilIdle();
+  EXPECT_EQ(s.frame.MDIGetActive(), &s.font);
+  s.font.DestroyWindow();
+  EXPECT_EQ(s.frame.GetTabCount(), 1);
+  EXPECT_EQ(s.frame.GetTabChild(0), &s.glyph);
+  s.frame.EnableMDITabs(false);
+  s.frame.GetMDIClient()->GetWindowRect(&client);
+  EXPECT_EQ(client.top, strip.top);
+}
+
+TEST_F(FrameTest, MenusChangeAtRunTimeAndContextMenusReturnTheirCommand) {
+  Shell s;
+  CMenu* menu = s.TestMenu();
+  int32_t before = menu->GetMenuItemCount();
+  // The macro menu: items added and removed while the program runs.
+  EXPECT_TRUE(menu->AppendMenu(MF_STRING, 41000, "Macro one"));
+  EXPECT_TRUE(menu->AppendMenu(MF_STRING, 41001, "Macro two"));
+  EXPECT_EQ(menu->GetMenuItemID(before + 1), 41001u);
+  EXPECT_TRUE(menu->DeleteMenu(41000, MF_BYCOMMAND));
+  EXPECT_FALSE(menu->DeleteMenu(41000, MF_BYCOMMAND));
+  EXPECT_EQ(menu->GetMenuItemCount(), before + 1);
+  EXPECT_EQ(menu->GetMenuItemID(2), 0u);  // the separator
+  EXPECT_EQ(menu->GetMenuItemID(99), 0xFFFFFFFFu);
+
+  // A chosen item that is greyed never comes back.
+  PushModalAnswer(ModalAnswer{int32_t(ID_NOBODY), {}});
+  EXPECT_EQ(menu->TrackPopupMenu(TPM_RETURNCMD, 0, 0, &s.frame), 0u);
+  PushModalAnswer(ModalAnswer{int32_t(ID_FRAME), {}});
+  EXPECT_EQ(menu->TrackPopupMenu(TPM_RETURNCMD, 0, 0, &s.frame), ID_FRAME);
+  EXPECT_TRUE(s.log.entries.empty());  // returned, not sent
+
+  CContextMenuManager manager;
+  EXPECT_TRUE(manager.AddMenu("Frame", 128, 0));
+  EXPECT_FALSE(manager.AddMenu("Missing", 128, 99));
+  EXPECT_NE(manager.GetMenuByName("Frame"), nullptr);
+  EXPECT_EQ(manager.ShowPopupMenu("Missing", 0, 0, &s.frame), 0u);
+}
+
+TEST_F(FrameTest, StatusBarShowsMenuPromptsAndIdleText) {
+  Shell s;
+  s.frame.SendMessage(WM_MENUSELECT, MAKEWPARAM(63100, 0));
+  EXPECT_EQ(s.status.GetPaneText(0), "The settings file was damaged. It has been set aside as");
+  s.frame.SendMessage(WM_EXITMENULOOP, 0);
+  EXPECT_EQ(s.status.GetPaneText(0), "Ready");
+}
+
+TEST_F(FrameTest, ToolbarButtonsAreReplacedAndTheOriginalSetComesBack) {
+  Shell s;
+  CToolBar::Button combo;
+  combo.id = ID_FRAME;
+  combo.kind = CToolBar::Kind::Combo;
+  combo.width = 120;
+  combo.text = "Regular";
+  EXPECT_EQ(s.standard.ReplaceButton(ID_FRAME, combo), 1);
+  RECT before = s.standard.GetItemRect(1), after = s.standard.GetItemRect(3);
+  EXPECT_EQ(before.right - before.left, 120);
+  EXPECT_EQ(s.standard.HitTest(POINT{after.left + 1, after.top + 1}), 3);
+  EXPECT_TRUE(s.standard.RemoveButton(0));
+  EXPECT_EQ(GetCustomizableCommands(s.frame), (std::vector<UINT>{ID_APP, ID_FRAME, ID_CHILD, ID_NOBODY, ID_MODE}));
+  s.standard.RestoreOriginalState();
+  EXPECT_EQ(s.standard.GetCount(), 5);
+  EXPECT_EQ(s.standard.GetButton(1)->kind, CToolBar::Kind::Button);
+
+  // A drop-down button shows its menu; the chosen command goes to the frame.
+  CToolBar::Button drop;
+  drop.id = 40100;
+  drop.kind = CToolBar::Kind::DropDown;
+  drop.menu = std::make_shared<CMenu>();
+  drop.menu->AppendMenu(MF_STRING, ID_FRAME, "Frame");
+  s.standard.InsertButton(drop, 0);
+  PushModalAnswer(ModalAnswer{int32_t(ID_FRAME), {}});
+  s.standard.PressButton(0);
+  EXPECT_EQ(s.log.entries, std::vector<std::string>{"frame"});
+}
+
+class DockingTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    char pattern[] = "/tmp/qv-dock-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(folder_);
+    HostTest::TearDown();
+  }
+  std::string folder_;
+};
+
+TEST_F(DockingTest, PanesDockFloatHideAndComeBackAfterARestart) {
+  RECT floated;
+  {
+    Shell s;
+    CDockablePane& pane = s.pane;
+    RECT r;
+    pane.GetWindowRect(&r);
+    EXPECT_EQ(r.right - r.left, 140);
+    EXPECT_TRUE(pane.DockToFrame(CBRS_ALIGN_RIGHT));
+    RECT frameClient;
+    s.frame.GetClientRect(&frameClient);
+    RECT inFrame;
+    pane.GetClientRect(&inFrame);
+    POINT origin{0, 0};
+    MapWindowPoints(pane.GetSafeHwnd(), s.frame.GetSafeHwnd(), &origin, 1);
+    EXPECT_EQ(origin.x + inFrame.right, frameClient.right);
+
+    EXPECT_TRUE(pane.FloatPane(POINT{300, 200}));
+    EXPECT_TRUE(pane.IsFloating());
+    EXPECT_FALSE(pane.IsDocked());
+    pane.GetMiniFrame()->GetWindowRect(&floated);
+    EXPECT_EQ(floated.left, 300);
+    // A hide asked with delay waits for the idle pass.
+    pane.ShowPane(false, true, false);
+    EXPECT_TRUE(pane.IsPaneVisible());
+    RunIdleUpdate();
+    EXPECT_FALSE(pane.IsPaneVisible());
+    Profile profile(folder_);
+    s.frame.SaveDockingState(profile);
+    ASSERT_TRUE(profile.Save());
+  }
+  Shell s;
+  Profile profile(folder_);
+  ASSERT_EQ(profile.Load(), Profile::LoadStatus::Loaded);
+  EXPECT_FALSE(s.pane.IsFloating());
+  s.frame.LoadDockingState(profile);
+  EXPECT_TRUE(s.pane.IsFloating());
+  EXPECT_FALSE(s.pane.IsPaneVisible());
+  EXPECT_EQ(s.pane.GetFloatingRect().left, floated.left);
+  EXPECT_EQ(s.pane.GetFloatingRect().top, floated.top);
+
+  // Shown and docked again, and saved: the next start docks it there.
+  s.pane.ShowPane(true, false, false);
+  EXPECT_TRUE(s.pane.DockToFrame(CBRS_ALIGN_BOTTOM));
+  s.frame.SaveDockingState(profile);
+  Shell later;
+  later.frame.LoadDockingState(profile);
+  EXPECT_FALSE(later.pane.IsFloating());
+  EXPECT_TRUE(later.pane.IsDocked());
+  EXPECT_EQ(later.pane.GetDockSide(), CBRS_ALIGN_BOTTOM);
+}
+
+TEST_F(DockingTest, FloatingPaneIsOwnedByItsFrameAndLeavesTheListWhenRemoved) {
+  auto s = std::make_unique<Shell>();
+  ASSERT_TRUE(s->pane.FloatPane(POINT{200, 150}));
+  CMiniFrameWnd* mini = s->pane.GetMiniFrame();
+  EXPECT_EQ(GetWindow(mini->GetSafeHwnd(), GW_OWNER), s->frame.GetSafeHwnd());
+  EXPECT_EQ(s->frame.GetPane(100), &s->pane);
+  // Closing the mini frame hides the pane; it stays in the list.
+  mini->SendMessage(WM_CLOSE);
+  EXPECT_TRUE(mini->IsCreated());
+  EXPECT_FALSE(s->pane.IsPaneVisible());
+  s->frame.RemovePaneFromDockManager(&s->pane);
+  EXPECT_TRUE(s->frame.GetPaneList().empty());
+  EXPECT_EQ(s->frame.GetPane(100), nullptr);
+  // The frame takes its owned mini frame with it.
+  s->frame.DestroyWindow();
+  EXPECT_FALSE(mini->IsCreated());
+}
+
+TEST_F(FrameTest, ActivationGivesTheFocusBackToTheActiveChild) {
+  Shell s;
+  s.font.MDIActivate();
+  s.pane.SetFocus();
+  QWidget* widget = s.frame.GetHostWindow()->widget.data();
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(widget, &activate);
+  EXPECT_EQ(GetFocus(), s.font.GetSafeHwnd());
+}
+
+TEST_F(DockingTest, DamagedStateLeavesThePaneAsItIs) {
+  Shell s;
+  std::string good = s.pane.SaveState();
+  auto with = [&](size_t field, int32_t value) {
+    std::string bytes = good;
+    for (int k = 0; k < 4; ++k) bytes[field * 4 + size_t(k)] = char((uint32_t(value) >> (8 * k)) & 0xFF);
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"short", good.substr(0, 20)},
+      {"long", good + "x"},
+      {"version", with(0, 2)},
+      {"side", with(1, 0x3000)},
+      {"floating flag", with(2, 7)},
+      {"thickness", with(4, -5)},
+      {"empty float rectangle", with(7, good[20])},
+      {"far coordinate", with(5, 1 << 30)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(s.pane.LoadState(c.bytes));
+    EXPECT_EQ(s.pane.SaveState(), good);
+    EXPECT_TRUE(s.pane.IsDocked());
+  }
+  // A side the frame does not allow is refused.
+  s.frame.EnableDocking(CBRS_ALIGN_LEFT);
+  EXPECT_FALSE(s.pane.DockToFrame(CBRS_ALIGN_TOP));
+  EXPECT_EQ(s.pane.GetDockSide(), CBRS_ALIGN_LEFT);
+}
+
+TEST_F(DockingTest, WindowPlacementComesBackOnAWorkArea) {
+  Profile profile(folder_);
+  {
+    Shell s;
+    s.frame.MoveWindow(40, 30, 500, 400);
+    s.frame.SaveWindowPlacement(profile, "Settings", "MainFrame");
+  }
+  Shell s;
+  ASSERT_TRUE(s.frame.RestoreWindowPlacement(profile, "Settings", "MainFrame"));
+  RECT r;
+  s.frame.GetWindowRect(&r);
+  EXPECT_EQ(r.left, 40);
+  EXPECT_EQ(r.right - r.left, 500);
+  // A place on a monitor that is gone comes back on the nearest work area.
+  std::string far;
+  profile.ReadBinary("Settings", "MainFrame", far);
+  far[8] = far[9] = 0;
+  far[10] = 0x10;  // x = 0x100000... out of range: refused
+  profile.WriteBinary("Settings", "Bad", far);
+  EXPECT_FALSE(s.frame.RestoreWindowPlacement(profile, "Settings", "Bad"));
+  std::string off = far;
+  off[8] = char(0x10), off[9] = char(0x27), off[10] = 0, off[11] = 0;  // x = 10000
+  profile.WriteBinary("Settings", "Off", off);
+  ASSERT_TRUE(s.frame.RestoreWindowPlacement(profile, "Settings", "Off"));
+  s.frame.GetWindowRect(&r);
+  RECT area = GetMonitorWorkArea(POINT{r.left, r.top});
+  EXPECT_LE(r.right, area.right);
+  EXPECT_GE(r.left, area.left);
+}
+
+}  // namespace
