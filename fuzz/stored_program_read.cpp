@@ -28,14 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The renumbering a node edit makes, driven by the first bytes: a whole
   // program or none comes out, never one that reads differently.
   if (size >= 2 && block != nullptr) {
-    uint8_t* bytes = block.release();
     const int32_t first = data[0], count = data[1] % 8 + 1;
-    TTH_BASIC_INTERPRETER::Rewrite(bytes, length, [&](TTH_EMPTY_COMMAND& command) {
+    TTH_BASIC_INTERPRETER::Rewrite(block, length, [&](TTH_EMPTY_COMMAND& command) {
       return data[0] & 1 ? command.OnPointsDeleted(first, count)
                          : (command.OnPointsInserted(first, count), 0);
     });
-    if ((bytes == nullptr) != (length == 0)) std::abort();
-    delete[] bytes;
+    if ((block == nullptr) != (length == 0)) std::abort();
   }
   return 0;
 }
