@@ -167,6 +167,13 @@ class CONTOUR {
     return IsClosedContour(master, i, node) & 0xFFFF;
   }
   int32_t CountSegments() const;
+  // Quadratic runs (outline/edit/segment_convert.cpp). RunStart: the last
+  // index at or before i whose node is not an off-curve point (0 when none;
+  // an index outside the outline searches from the last node). RunEnd: i
+  // when node i is not an off-curve point, else the last off-curve node of
+  // the unbroken run from i.
+  int32_t GetSplineRunStart(int32_t i) const;
+  int32_t GetSplineRunEnd(int32_t i) const;
 
   // Segment points (contour_segment_point.cpp), in font units for the view's
   // master or blend (master 0 without a view).
