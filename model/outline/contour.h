@@ -174,6 +174,15 @@ class CONTOUR {
   // the unbroken run from i.
   int32_t GetSplineRunStart(int32_t i) const;
   int32_t GetSplineRunEnd(int32_t i) const;
+  // Smoothing (outline/edit/node_smooth.cpp): node i's handles, or its
+  // handle and straight segment, brought into one line in the view's master
+  // (master 0 without a view; nothing for a blend), or in every master.
+  // axisMode makes them horizontal or vertical and marks the node fixed.
+  // The view's bounds only grow.
+  void SmoothNode(VIEWPORT* view, int32_t i, int32_t axisMode);
+  void SmoothNodeAllMasters(VIEWPORT* view, int32_t i, int32_t axisMode);
+  // Toggles node i's smooth bit where a handle or a quadratic run meets it; 1.
+  int32_t ToggleConnection(VIEWPORT* view, int32_t i);
 
   // Segment points (contour_segment_point.cpp), in font units for the view's
   // master or blend (master 0 without a view).
