@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # fuzz.sh <build-dir> <seconds>: runs every fuzz target for a bounded time,
-# seeded from fuzz/corpus/<name>/, two at a time.
+# seeded from fuzz/corpus/<name>/, one per core.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; seconds=$2
@@ -22,7 +22,7 @@ run_one() {
 }
 export -f run_one
 echo "=== fuzz: ${seconds}s each ==="
-echo "$targets" | xargs -P 2 -I{} bash -c 'run_one "$@"' _ {} "$seconds" "$root" "$work"
+echo "$targets" | xargs -P "$(nproc)" -I{} bash -c 'run_one "$@"' _ {} "$seconds" "$root" "$work"
 rc=$?
 rm -rf "$work"
 exit $rc

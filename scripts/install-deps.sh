@@ -12,6 +12,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-fonttools python3-numpy fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35 libcairo2-dev
+  fonts-liberation fonts-liberation2 opentype-sanitizer
   xvfb xauth poppler-utils
   # regenerating data/ (scripts/gen_data_files.py)
   unicode-data

@@ -248,3 +248,18 @@ TEST(GlyphShift, ReferringComponentsFollowAndIndexesOutsideTheListAreSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// A link that cannot be measured (a node past the outline) leaves no hint
+// behind when it goes: no hint of unset values appears.
+TEST(GlyphNodeReferences, ALinkThatCannotBeMeasuredLeavesNoHint) {
+  auto g = Glyph(true);
+  g->hints->verticalLinks->data[0] = HLINK(4, 20);
+  const int32_t map[] = {0, 1, 2, 3, -1, 5, 6, 7};
+  g->RemapNodeReferences(map, 8);
+  EXPECT_EQ(g->hints->verticalLinks, nullptr);
+  EXPECT_EQ(g->hints->verticalHints->count, 0);
+}
+
+}  // namespace

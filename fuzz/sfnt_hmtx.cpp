@@ -1,0 +1,6 @@
+// The 'hmtx' table reader over bytes from outside, inside a small font.
+#include "fuzz/tt_fuzz_font.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  return tt_fuzz::FuzzTable("hmtx", bytes, size);
+}

@@ -1,0 +1,21 @@
+# Round trips of Debian's DejaVu and Liberation fonts: a small program reads
+# and writes each font, the script checks the copy with fontTools and the
+# OpenType sanitizer.
+add_executable(${target}_roundtrip ${dir}/tt_roundtrip_tool.cpp)
+target_link_libraries(${target}_roundtrip PRIVATE quorvin_formats)
+file(GLOB roundtrip_fonts
+  /usr/share/fonts/truetype/dejavu/*.ttf
+  /usr/share/fonts/truetype/liberation/*.ttf
+  /usr/share/fonts/truetype/liberation2/*.ttf)
+add_test(NAME TrueTypeRoundTrip.DebianFontsMatchFontTools
+  COMMAND ${Python3_EXECUTABLE} ${dir}/check_roundtrip.py $<TARGET_FILE:${target}_roundtrip>
+    ${CMAKE_CURRENT_BINARY_DIR}/truetype_roundtrip ${roundtrip_fonts})
+set_tests_properties(TrueTypeRoundTrip.DebianFontsMatchFontTools PROPERTIES TIMEOUT 600)
+# Tables those fonts lack (hdmx, LTSH, VDMX, PCLT, a format 2 cmap, a
+# version-1 kern table), from a fontTools fixture.
+add_test(NAME TrueTypeRoundTrip.FixtureTablesMatchFontTools
+  COMMAND ${Python3_EXECUTABLE} ${dir}/check_roundtrip.py $<TARGET_FILE:${target}_roundtrip>
+    ${CMAKE_CURRENT_BINARY_DIR}/truetype_roundtrip_fixtures ${dir}/data/device_tables.ttx)
+# FreeType as a second reader of the outlines.
+find_package(Freetype REQUIRED)
+target_link_libraries(${target} PRIVATE Freetype::Freetype)
