@@ -53,6 +53,9 @@ inline constexpr int32_t CONTOUR_MISSING_NODE = 2;
 inline constexpr int32_t CONTOUR_NO_MEMORY = 3;
 inline constexpr int32_t CONTOUR_MASTERS_DIFFER = 4;
 
+// Whether the closed intervals a..b and c..d (either order) share a value.
+bool RangesOverlap(int32_t a, int32_t b, int32_t c, int32_t d);
+
 class CONTOUR {
  public:
   int32_t masterCount;    // masters per point: 1, 2, 4, 8 or 16
@@ -272,6 +275,13 @@ class CONTOUR {
 
   // Walks one master segment by segment into an iterator (model/iterators/).
   int32_t Iterate(CONTOUR_ITERATOR* iterator, int32_t master, int32_t start, uint32_t flags) const;
+
+  // Direction (contour_direction.cpp), by the signed area of the control
+  // polygon in master m, y up. A contour of one node, a node or master
+  // outside the outline: false. Topmost: the contour holding the highest
+  // point of any kind (the earliest among equals).
+  bool isContourClockwise(int32_t n, int32_t m) const;
+  bool IsTopmostContourClockwise(int32_t m) const;
 
   // Reversal, alignment, compatibility and clean-ups (contour_reverse.h).
   void ReverseNodes(int32_t* map);

@@ -9,7 +9,8 @@ For each glyph, drawn with its coordinates rounded to integers:
 - GLYPH::Scale, Rotate and Slant agree with TransformPen within one unit;
 - the polygons of FlattenGlyph, fixed and adaptive, enclose AreaPen's area
   within 0.5 %, plus a quarter unit along the bounding box's perimeter
-  (the points are integers).
+  (the points are integers);
+- isContourClockwise agrees with the sign of each contour's AreaPen area.
 
 Usage: check_outlines_fonttools.py OUTLINE_DUMP FONT
 """
@@ -91,14 +92,20 @@ def main():
         moved = {k: transformed_points(cmds, t) for k, t in TRANSFORMS.items()}
         ap = AreaPen()
         replay(cmds, ap)
-        expected[name] = (bp.bounds, cp.bounds, curves, moved, ap.value)
+        signs = []  # one AreaPen per contour
+        for op, pts in cmds:
+            if op == "moveTo":
+                signs.append(AreaPen())
+            getattr(signs[-1], op)(*pts)
+        clockwise = [1 if pen.value < 0 else 0 for pen in signs]
+        expected[name] = (bp.bounds, cp.bounds, curves, moved, ap.value, clockwise)
         feed.append("glyph " + name)
         feed.extend(lines)
         feed.append("end")
     out = subprocess.run([dump], input="\n".join(feed) + "\n", capture_output=True, text=True,
                          check=True).stdout.split("\n")
     failures = []
-    checked = splits = transforms = areas = 0
+    checked = splits = transforms = areas = contours = 0
     name = None
     for line in out:
         f = line.split()
@@ -108,7 +115,7 @@ def main():
             name = f[1]
             checked += 1
             continue
-        bounds, control, curves, moved, area = expected[name]
+        bounds, control, curves, moved, area, clockwise = expected[name]
         if f[0] == "bbox":
             if bounds is None:
                 ok = f[1] == "empty"
@@ -136,6 +143,10 @@ def main():
                 if abs(gx - wx) > 1 or abs(gy - wy) > 1:
                     failures.append("%s split %d: %s, fontTools %s" % (name, i, got, want))
                     break
+        elif f[0] == "clockwise":
+            contours += len(f) - 1
+            if [int(v) for v in f[1:]] != clockwise:
+                failures.append("%s clockwise %s, AreaPen signs %s" % (name, f[1:], clockwise))
         elif f[0] == "area":
             areas += 1
             for kind, got in zip(("fixed", "adaptive"), (float(f[1]), float(f[2]))):
@@ -154,10 +165,10 @@ def main():
                 failures.append("%s %s differs from TransformPen" % (name, f[0]))
     for line in failures[:60]:
         print(line)
-    print("%d glyphs, %d curves split, %d transformations, %d failures"
-          % (checked, splits, transforms, len(failures)))
+    print("%d glyphs, %d curves split, %d transformations, %d contours, %d failures"
+          % (checked, splits, transforms, contours, len(failures)))
     if (checked != len(expected) or splits == 0 or transforms != 3 * checked
-            or areas != checked):
+            or areas != checked or contours == 0):
         print("the dump did not report every glyph")
         return 1
     return 1 if failures else 0

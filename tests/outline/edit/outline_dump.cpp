@@ -15,7 +15,8 @@
 // first) after GLYPH::Scale by (0.8, 1.2) about (100, 50) ("scale"),
 // GLYPH::Rotate by 30 degrees about (250, 300) ("rotate") and GLYPH::Slant
 // by 0.2 about the origin ("slant"), the signed area of the polygons of
-// FlattenGlyph with fixed steps and adaptively ("area fixed adaptive"), and
+// FlattenGlyph with fixed steps and adaptively ("area fixed adaptive"),
+// isContourClockwise of every contour ("clockwise", 1 or 0 each), and
 // "end". An empty glyph prints "bbox empty".
 #include <algorithm>
 #include <cmath>
@@ -135,6 +136,10 @@ void Report(const std::string& name, const std::vector<std::string>& lines) {
     }
     std::cout << '\n';
   }
+  std::cout << "clockwise";
+  for (int32_t i = 0; i < g.nodeCount; i++)
+    if (g.GetNode(i)->IsType(nMOVE)) std::cout << ' ' << (g.isContourClockwise(i, 0) ? 1 : 0);
+  std::cout << '\n';
   std::cout << "area " << FlatArea(g, 0) << ' ' << FlatArea(g, FLATTEN_ADAPTIVE) << '\n';
   std::cout << "end\n";
 }
