@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (Forms(g) != before) std::abort();
       return 0;
     }
-    if (record > 0 && g.anchors.count != anchors) std::abort();
+    // Positions may add anchors past the last; colours never add any.
+    if (record > 0 && (g.anchors.count < anchors || (record == 2 && g.anchors.count != anchors))) std::abort();
   }
 
   std::vector<uint8_t> once = Forms(g);

@@ -1,5 +1,5 @@
-// The hinting parameter block's reader on hostile bytes: a refused payload
-// changes nothing, and an accepted one written and read again gives the same
+// The hinting parameter block's reader on hostile bytes: only a cut payload
+// is refused, and whatever was read, written and read again gives the same
 // block and the same bytes.
 #include <cstdint>
 #include <cstdlib>
@@ -15,10 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   in.OpenRead(input.data(), int32_t(input.size()));
   HINTING_PARAMS block;
   HINTING_PARAMS_READ_ERROR error = HINTING_PARAMS_READ_OK;
-  if (!block.Read(in, &error)) {
-    if (error == HINTING_PARAMS_READ_OK || !block.Equals(HINTING_PARAMS())) std::abort();
-    return 0;
-  }
+  if (block.Read(in, &error) != (error != HINTING_PARAMS_READ_TRUNCATED)) std::abort();
   BYTESTREAM out;
   out.growable = 1;
   if (!block.Write(out)) std::abort();

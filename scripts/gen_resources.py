@@ -1,9 +1,12 @@
 #!/usr/bin/python3
 """Turns resources/resources.txt (and the pictures it names) into a C++
-source holding the program's menus, accelerator tables, cursors, icons and
-bitmaps.
+source holding the program's menus, accelerator tables, cursors, icons,
+bitmaps and dialog templates.
 
 Usage: gen_resources.py <resources.txt> <output.cpp>
+       gen_resources.py --dialogs <name> <dialogs.txt> <output.cpp>
+The second form compiles a file of dialog templates only into the table
+<name> (with <name>Count), which a program adds with AddDialogTemplates.
 The formats are described at the top of resources.txt. Any fault stops the
 build with the file name and line number.
 """
@@ -24,7 +27,19 @@ FVIRTKEY = 0x01
 MF = {'GRAYED': 0x0001, 'CHECKED': 0x0008}
 MF_POPUP = 0x0010
 MF_SEPARATOR = 0x0800
-TYPES = {'CURSOR': 1, 'BITMAP': 2, 'ICON': 3}
+TYPES = {'CURSOR': 1, 'BITMAP': 2, 'ICON': 3, 'BITMAP1': 2}
+# Dialog templates: the item kinds and flags of platform/host/dialog_template.h.
+DIALOG_BLOCKS = {'GROUP': 3, 'ROW': 4, 'BUTTONS': 5}
+DIALOG_KINDS = {'STATIC': 10, 'PUSH': 11, 'CHECK': 12, 'RADIO': 13, 'OWNERDRAW': 14, 'EDIT': 15,
+                'COMBO': 16, 'DROPLIST': 17, 'LISTBOX': 18, 'SPIN': 19, 'SLIDER': 20, 'PROGRESS': 21,
+                'HSCROLL': 22, 'VSCROLL': 23, 'PLACEHOLDER': 24, 'TAB': 25,
+                'LISTVIEW': 26, 'TREE': 27}
+DIALOG_FLAGS = {'DEFAULT': 0x1, 'GROUP': 0x2, 'MULTILINE': 0x4, 'READONLY': 0x8, 'PASSWORD': 0x10,
+                'SORT': 0x20, 'NOTIFY': 0x40, 'DISABLED': 0x80, 'HIDDEN': 0x100, 'CHECKED': 0x200,
+                'BUDDY': 0x400, 'RESIZABLE': 0x800, 'CHILD': 0x1000}
+DIALOG_ITEM = re.compile(r'^([A-Z]+)(?:\s+(\d+))?(?:\s+"((?:[^"\\]|\\.)*)")?((?:\s+(?:ITEMS|TEXT)\s+"(?:[^"\\]|\\.)*")*)'
+                         r'((?:\s+[A-Z]+)*)\s*$')
+DIALOG_OPTION = re.compile(r'(ITEMS|TEXT)\s+"((?:[^"\\]|\\.)*)"')
 
 
 def fail(path, number, message):
@@ -111,9 +126,15 @@ def key_code(path, number, word):
 
 
 def main():
-    source, output = sys.argv[1], sys.argv[2]
+    table = None
+    args = sys.argv[1:]
+    if args and args[0] == '--dialogs':
+        table, args = args[1], args[2:]
+    source, output = args[0], args[1]
     base = os.path.dirname(source)
-    images, menus, accels = [], [], []
+    images, menus, accels, dialogs = [], [], [], []
+    dialog_depth = 0
+    dialog_ids = set()
     seen = set()
     block = None      # ('MENU', id) or ('ACCELERATORS', id)
     depth = 0
@@ -131,22 +152,79 @@ def main():
                 if len(words) != want or not words[1].isdigit():
                     fail(source, number, "%s <id>%s <file>" % (kind, " <hot x> <hot y>" if kind == 'CURSOR' else ""))
                 rid = int(words[1])
-                if (kind, rid) in seen:
+                if (TYPES[kind], rid) in seen:
                     fail(source, number, "%s %d is defined twice" % (kind, rid))
-                seen.add((kind, rid))
+                seen.add((TYPES[kind], rid))
                 hot = (int(words[2]), int(words[3])) if kind == 'CURSOR' else (0, 0)
                 w, h, px = read_picture(os.path.join(base, words[-1]))
-                images.append((TYPES[kind], rid, w, h, hot, px))
+                bpp = 1 if kind == 'BITMAP1' else 32
+                if bpp == 1 and any(p not in (0xFF000000, 0xFFFFFFFF) for p in px):
+                    fail(source, number, "a one-bit bitmap holds only black and white")
+                images.append((TYPES[kind], rid, w, h, hot, px, bpp))
             elif kind in ('MENU', 'ACCELERATORS') and len(words) == 2 and words[1].isdigit():
                 if (kind, int(words[1])) in seen:
                     fail(source, number, "%s %s is defined twice" % (kind, words[1]))
                 seen.add((kind, int(words[1])))
                 block = (kind, int(words[1]))
                 depth = 0
+            elif kind == 'DIALOG':
+                m = re.match(r'^DIALOG (\d+) "((?:[^"\\]|\\.)*)"((?:\s+[A-Z]+)*)\s*$', line)
+                if not m:
+                    fail(source, number, "DIALOG <id> \"caption\" [RESIZABLE] [CHILD]")
+                rid = int(m.group(1))
+                if ('DIALOG', rid) in seen:
+                    fail(source, number, "DIALOG %d is defined twice" % rid)
+                seen.add(('DIALOG', rid))
+                flags = 0
+                for word in m.group(3).split():
+                    if word not in ('RESIZABLE', 'CHILD'):
+                        fail(source, number, "unknown dialog flag %s" % word)
+                    flags |= DIALOG_FLAGS[word]
+                dialogs.append((rid, 1, 0, flags, decode(source, number, m.group(2)), b'', b''))
+                block = ('DIALOG', rid)
+                dialog_depth = 0
+                dialog_ids = set()
             else:
                 fail(source, number, "unknown entry")
             continue
         kind, rid = block
+        if kind == 'DIALOG':
+            if words == ['END']:
+                dialogs.append((rid, 2, 0, 0, b'', b'', b''))
+                if dialog_depth == 0:
+                    block = None
+                else:
+                    dialog_depth -= 1
+                continue
+            m = DIALOG_ITEM.match(line)
+            if not m or (m.group(1) not in DIALOG_KINDS and m.group(1) not in DIALOG_BLOCKS):
+                fail(source, number, "dialog lines are: <kind> <id> \"label\" [ITEMS \"a|b\"] [TEXT \"t\"] "
+                     "[flag...], GROUP \"label\", ROW, BUTTONS or END")
+            item_kind = m.group(1)
+            options = dict((k, decode(source, number, v)) for k, v in DIALOG_OPTION.findall(m.group(4) or ''))
+            flags = 0
+            for word in (m.group(5) or '').split():
+                if word not in DIALOG_FLAGS:
+                    fail(source, number, "unknown dialog flag %s" % word)
+                flags |= DIALOG_FLAGS[word]
+            label = decode(source, number, m.group(3) or '')
+            if item_kind in DIALOG_BLOCKS:
+                if m.group(2):
+                    fail(source, number, "%s takes no id" % item_kind)
+                dialogs.append((rid, DIALOG_BLOCKS[item_kind], 0, flags, label, b'', b''))
+                dialog_depth += 1
+                continue
+            if not m.group(2):
+                fail(source, number, "a control needs an id")
+            cid = int(m.group(2))
+            if cid > 0xFFFF:
+                fail(source, number, "control ids are 16-bit")
+            if cid != 0xFFFF and cid in dialog_ids:
+                fail(source, number, "control %d is used twice in dialog %d" % (cid, rid))
+            dialog_ids.add(cid)
+            dialogs.append((rid, DIALOG_KINDS[item_kind], cid, flags, label, options.get('ITEMS', b''),
+                            options.get('TEXT', b'')))
+            continue
         if words == ['END']:
             if kind == 'MENU' and depth > 0:
                 depth -= 1
@@ -191,17 +269,34 @@ def main():
     if block is not None:
         fail(source, len(lines), "%s %d has no END" % block)
 
+    if table:
+        if images or menus or accels:
+            fail(source, 1, "a file of dialog templates holds only DIALOG entries")
+        out = ['// Generated by scripts/gen_resources.py from %s. Do not edit.' % os.path.basename(source),
+               '#include "platform/host/dialog_template.h"', '',
+               'extern const DialogItemData %s[];' % table, 'extern const int32_t %sCount;' % table, '',
+               'const DialogItemData %s[] = {' % table]
+        for rid, k, cid, flags, label, items, text in dialogs:
+            out.append('    {%d, %d, %d, 0x%X, %s, %s, %s},' % (rid, k, cid, flags, literal(label), literal(items),
+                                                              literal(text)))
+        out.append('    {0, 0, 0, 0, nullptr, nullptr, nullptr}};')
+        out.append('const int32_t %sCount = %d;' % (table, len(dialogs)))
+        with open(output, 'w', encoding='ascii') as f:
+            f.write('\n'.join(out) + '\n')
+        return
+
     out = ['// Generated by scripts/gen_resources.py from resources/resources.txt. Do not edit.',
-           '#include "platform/host/resource_data.h"', '', 'namespace {']
-    for i, (_, _, _, _, _, px) in enumerate(images):
+           '#include "platform/host/resource_data.h"', '#include "platform/host/dialog_template.h"', '',
+           'namespace {']
+    for i, (_, _, _, _, _, px, _) in enumerate(images):
         body = ', '.join('0x%08Xu' % p for p in px)
         out.append('const uint32_t kPixels%d[] = {%s};' % (i, body))
     out.append('}  // namespace')
     out.append('')
     out.append('const ImageResource kImageResources[] = {')
-    for i, (t, rid, w, h, hot, _) in enumerate(images):
-        out.append('    {%d, %d, %d, %d, %d, %d, kPixels%d},' % (t, rid, w, h, hot[0], hot[1], i))
-    out.append('    {0, 0, 0, 0, 0, 0, nullptr}};')
+    for i, (t, rid, w, h, hot, _, bpp) in enumerate(images):
+        out.append('    {%d, %d, %d, %d, %d, %d, kPixels%d, %d},' % (t, rid, w, h, hot[0], hot[1], i, bpp))
+    out.append('    {0, 0, 0, 0, 0, 0, nullptr, 0}};')
     out.append('const int32_t kImageResourceCount = %d;' % len(images))
     out.append('')
     out.append('const MenuItemData kMenuItems[] = {')
@@ -215,6 +310,13 @@ def main():
         out.append('    {%d, %d, %d, %d},' % (rid, flags, key, cmd))
     out.append('    {0, 0, 0, 0}};')
     out.append('const int32_t kAcceleratorCount = %d;' % len(accels))
+    out.append('')
+    out.append('const DialogItemData kDialogItems[] = {')
+    for rid, k, cid, flags, label, items, text in dialogs:
+        out.append('    {%d, %d, %d, 0x%X, %s, %s, %s},' % (rid, k, cid, flags, literal(label), literal(items),
+                                                          literal(text)))
+    out.append('    {0, 0, 0, 0, nullptr, nullptr, nullptr}};')
+    out.append('const int32_t kDialogItemCount = %d;' % len(dialogs))
     with open(output, 'w', encoding='ascii') as f:
         f.write('\n'.join(out) + '\n')
 

@@ -226,12 +226,10 @@ bool ReadHintingParams(VFB_READER& r, uint32_t length, FONT* font) {
   if (!r.ReadPayload(length)) return false;
   delete font->hinting_params;
   font->hinting_params = nullptr;
+  // A fresh block takes what the payload holds; whatever Read answers (a
+  // cut payload keeps the keys read before the cut) fails nothing.
   auto params = std::make_unique<HINTING_PARAMS>();
-  if (!params->Read(r.payload)) {
-    r.Fail();
-    return false;
-  }
-  if (!r.EndPayload()) return false;
+  params->Read(r.payload);
   font->hinting_params = params.release();
   return true;
 }
@@ -359,6 +357,9 @@ void RepairFont(VFB_READER& r, FONT* font) {
   if (!r.ttZonesPresent) tt.MakeZones(first, font->info);
   CompleteStems(tt.hstem_data, first.stem_snap_h, font->info.stem_snap_h_num, font->info.upm, 'Y');
   CompleteStems(tt.vstem_data, first.stem_snap_v, font->info.stem_snap_v_num, font->info.upm, 'X');
+
+  // Each glyph learns the kerning and metrics classes it is the key of.
+  font->UpdateGlyphClasses();
 }
 
 bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSecond, int32_t flags) {
@@ -594,13 +595,25 @@ int32_t SaveFontFile(const char* path, FONT* font, int32_t stamp) {
   return kSaveFontOk;
 }
 
-int32_t ReadFontFile(const char* path, FONT** font, FONT** secondFont, int32_t* stamp) {
-  if (font == nullptr) return kReadFontCannotOpen;
+int32_t ReadFontFile(const char* path, FONT** font, FONT** secondFont, int32_t* stamp,
+                     READ_ERROR* reason) {
+  READ_ERROR unused;
+  if (reason == nullptr) reason = &unused;
+  *reason = READ_ERROR{};
+  if (font == nullptr) {
+    reason->Set(kReadErrorCannotOpen, kReadPartFile, -1, 0);
+    return kReadFontCannotOpen;
+  }
   *font = nullptr;
   if (secondFont != nullptr) *secondFont = nullptr;
   VFB_READER reader(path, kTtfOpenRead);
-  if (!reader.IsGood()) return kReadFontCannotOpen;
+  if (!reader.IsGood()) {
+    *reason = reader.GetReadError();
+    reason->Set(kReadErrorCannotOpen, kReadPartFile, -1, 0);
+    return kReadFontCannotOpen;
+  }
   int32_t ok = reader.ReadFont(font, secondFont, 0);
+  *reason = reader.GetReadError();
   reader.Close();
   if (!ok) return kReadFontCorrupted;
   if (stamp != nullptr) *stamp = reader.stamp;

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "model/base/read_error.h"
+
 class FONT;
 
 // Results of SaveFontFile.
@@ -26,6 +28,8 @@ constexpr int32_t kReadFontCorrupted = -11;   // not a font file, or a damaged o
 
 // Reads a native font file into a new font in *font (and a second font
 // found in the file into *secondFont when given). On failure nothing is
-// left in either slot. *stamp, when given, receives the kept view stamp.
+// left in either slot, and *reason, when given, says why (ReadErrorText
+// makes the user's message of it). *stamp, when given, receives the kept
+// view stamp.
 int32_t ReadFontFile(const char* path, FONT** font, FONT** secondFont = nullptr,
-                     int32_t* stamp = nullptr);
+                     int32_t* stamp = nullptr, READ_ERROR* reason = nullptr);

@@ -14,6 +14,7 @@
 #include "files/native/vfb_writer.h"
 #include "model/glyph/guides.h"
 #include "model/glyph/hints.h"
+#include "model/base/bounded_count.h"
 #include "model/base/bytestream.h"
 #include "model/base/strings.h"
 
@@ -56,51 +57,34 @@ int32_t CodeOfType(uint8_t type) {
   return -1;
 }
 
-// The raw node stream of master count m turned into the outline stream, so
-// that the outline reader's checks apply. False for a type without a code,
-// a point count that does not match its type or a node cut short.
-bool NodeStreamToPayload(const uint8_t* bytes, uint32_t length, int32_t m, BYTESTREAM& out) {
-  std::vector<uint8_t> kinds;
-  std::vector<int32_t> deltas;
-  int32_t previous[16][2] = {};
+// The raw node stream of master count m, node by node as it lay in memory,
+// into out. Unlike the outline stream's reader this makes no alignment
+// pass: the nodes stay as stored, so that the whole-font reader's own
+// repairs (a line before a curve that follows a one-point spline) see them.
+// Header bits 8 to 11 (selection and marks) come back 0, as from the
+// outline stream. False for a type the outline cannot hold or a node cut
+// short.
+bool ReadNodeStream(const uint8_t* bytes, uint32_t length, int32_t m, CONTOUR& out) {
+  CONTOUR c(m);
+  NODE_BUFFER node;
+  SHORTPOINT points[NODE_MAX_POINTS];
   uint32_t at = 0;
-  int32_t nodes = 0;
   while (at < length) {
     if (length - at < 2) return false;
     const uint16_t header = uint16_t(GetLe(bytes + at, 2));
-    const int32_t code = CodeOfType(uint8_t(header & 0xFF));
-    if (code < 0) return false;
-    const int32_t points = header & 0x0F;
-    const uint32_t size = 2 + 4 * uint32_t(points) * uint32_t(m);
+    if (CodeOfType(uint8_t(header & 0xFF)) < 0) return false;
+    const int32_t count = (header & 0x0F) * m;
+    const uint32_t size = 2 + 4 * uint32_t(count);
     if (length - at < size) return false;
-    kinds.push_back(uint8_t(code | ((header >> 12) << 4)));
     const uint8_t* p = bytes + at + 2;
-    for (int32_t j = 0; j < points; j++) {
-      for (int32_t k = 0; k < m; k++, p += 4) {
-        const int32_t x = int16_t(uint16_t(GetLe(p, 2)));
-        const int32_t y = int16_t(uint16_t(GetLe(p + 2, 2)));
-        deltas.push_back(x - previous[k][0]);
-        deltas.push_back(y - previous[k][1]);
-        previous[k][0] = x;
-        previous[k][1] = y;
-      }
-    }
+    for (int32_t i = 0; i < count; i++, p += 4)
+      points[i] = SHORTPOINT(int16_t(uint16_t(GetLe(p, 2))), int16_t(uint16_t(GetLe(p + 2, 2))));
+    node.node.Set(m, uint16_t(header & 0xF0FF), points);
+    if (c.AddNode(node.Node()) == nullptr) return false;
     at += size;
-    nodes++;
   }
-  out.WriteInt(m);
-  out.WriteInt(int32_t(length));
-  out.WriteInt(nodes);
-  size_t d = 0;
-  at = 0;
-  for (uint8_t kind : kinds) {
-    out.WriteByte(kind);
-    const uint16_t header = uint16_t(GetLe(bytes + at, 2));
-    const int32_t values = 2 * (header & 0x0F) * m;
-    for (int32_t v = 0; v < values; v++) out.WriteInt(deltas[d++]);
-    at += 2 + 4 * uint32_t(header & 0x0F) * uint32_t(m);
-  }
-  return !out.IsOverrun();
+  out.TakeOver(&c);
+  return true;
 }
 
 // Per item m SHINTs of (i16 position, i16 width).
@@ -174,7 +158,7 @@ bool ReadGroupRecord(VFB_READER& r, uint16_t tag, uint32_t length, GLYPH& g) {
   // A byte record of the given item size, read whole.
   std::vector<uint8_t> bytes;
   auto readItems = [&](uint32_t itemBytes) {
-    if (itemBytes == 0 || length % itemBytes != 0 || int64_t(length) > r.Remaining()) return Refuse(r);
+    if (itemBytes == 0 || length % itemBytes != 0 || !CountFits(length, 1, r.Remaining())) return Refuse(r);
     bytes.resize(length);
     return r.ReadBytes(bytes.data(), length);
   };
@@ -219,14 +203,8 @@ bool ReadGroupRecord(VFB_READER& r, uint16_t tag, uint32_t length, GLYPH& g) {
       return true;
     case kNodeStream: {
       if (!readItems(1)) return false;
-      BYTESTREAM payload;
-      payload.growable = 1;
-      payload.OpenWrite(int32_t(length) + 64);
-      if (!NodeStreamToPayload(bytes.data(), length, m, payload)) return Refuse(r);
-      BYTESTREAM in;
-      in.OpenRead(payload.GetStart(), payload.GetLength());
-      CONTOUR c(1);
-      if (!c.Read(&in)) return Refuse(r);
+      CONTOUR c(m);
+      if (!ReadNodeStream(bytes.data(), length, m, c)) return Refuse(r);
       g.TakeOver(&c);
       return true;
     }

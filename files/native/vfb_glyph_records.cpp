@@ -10,6 +10,7 @@
 #include "files/native/vfb_glyph_group.h"
 #include "files/native/vfb_reader.h"
 #include "files/native/vfb_writer.h"
+#include "model/base/bounded_count.h"
 #include "model/glyph/anchors.h"
 #include "model/glyph/guides.h"
 #include "model/glyph/hints.h"
@@ -90,8 +91,8 @@ bool WriteUnicodes(VFB_WRITER& w, const GLYPH& g) {
 // Reads a whole byte record into a new block; false (reader failed) when
 // the file does not hold it.
 bool ReadBlock(VFB_READER& r, uint32_t length, std::unique_ptr<uint8_t[]>& out) {
-  if (int64_t(length) > r.Remaining()) {
-    r.Fail();
+  if (!CountFits(length, 1, r.Remaining())) {
+    r.Fail(kReadErrorCut);
     return false;
   }
   out.reset(new uint8_t[length > 0 ? length : 1]);
@@ -316,9 +317,18 @@ bool VFB_GLYPH_RECORDS_READER::ReadRecord(VFB_READER& r, uint16_t tag, uint32_t 
   if (tag == kVfbGlyphSnapshot) {
     current = nullptr;
     if (!r.ReadPayload(length)) return false;
+    skipParts = false;
     auto glyph = std::make_unique<GLYPH>(1);
     // The end of the payload between two sections ends a snapshot well.
     if (!glyph->ReadSnapshot(r.payload)) {
+      // A glyph without masters is dropped: its slot stays empty and its
+      // part records are passed over.
+      if (GLYPH::SnapshotHasNoMasters(r.payload.GetStart(), r.payload.GetSize())) {
+        GLYPH* none = nullptr;
+        glyphs.Append(&none, 1);
+        skipParts = true;
+        return r.IsGood();
+      }
       r.Fail();
       return false;
     }
@@ -333,6 +343,7 @@ bool VFB_GLYPH_RECORDS_READER::ReadRecord(VFB_READER& r, uint16_t tag, uint32_t 
   }
   if (tag == kVfbGlyphEmpty) {
     current = nullptr;
+    skipParts = false;
     if (length != 0) {
       r.Fail();
       return false;
@@ -341,6 +352,7 @@ bool VFB_GLYPH_RECORDS_READER::ReadRecord(VFB_READER& r, uint16_t tag, uint32_t 
     glyphs.Append(&none, 1);
     return r.IsGood();
   }
+  if (current == nullptr && skipParts) return r.Skip(length);
   if (current == nullptr) {
     r.Fail();  // a part record belongs to a glyph
     return false;

@@ -64,6 +64,8 @@ class VFB_GLYPH_RECORDS_READER {
 
   // The glyph the part records apply to (owned by the glyph list), or null.
   GLYPH* current = nullptr;
+  // Set after a glyph without masters: its part records are skipped.
+  bool skipParts = false;
 };
 
 // Once every glyph record is read: drops each kerning pair whose right-hand

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "files/native/vfb_payload.h"
 #include "files/native/vfb_reader.h"
@@ -21,48 +22,6 @@ using vfb::GetU32;
 using vfb::PAYLOAD_WRITER;
 
 namespace {
-
-struct TextField {
-  int32_t tag;
-  char* FONT_INFO::*member;
-};
-
-// The texts written with the naming option, in writing order (1026, the
-// font name, is written always and first).
-const TextField kNamingTexts[] = {
-    {1046, &FONT_INFO::version},       {1038, &FONT_INFO::notice},
-    {1025, &FONT_INFO::full_name},     {1027, &FONT_INFO::family_name},
-    {1024, &FONT_INFO::pref_family_name}, {1056, &FONT_INFO::menu_name},
-    {1092, &FONT_INFO::apple_name},    {1028, &FONT_INFO::weight},
-    {1065, &FONT_INFO::width},         {1069, &FONT_INFO::license},
-    {1070, &FONT_INFO::license_url},   {1037, &FONT_INFO::copyright},
-    {1061, &FONT_INFO::trademark},     {1062, &FONT_INFO::designer},
-    {1063, &FONT_INFO::designer_url},  {1064, &FONT_INFO::vendor_url},
-    {1039, &FONT_INFO::source},
-};
-// The TrueType name texts, written after the PANOSE bytes.
-const TextField kTrueTypeTexts[] = {
-    {1128, &FONT_INFO::tt_version},    {1129, &FONT_INFO::tt_u_id},
-    {1127, &FONT_INFO::style_name},    {1137, &FONT_INFO::pref_style_name},
-    {1139, &FONT_INFO::mac_compatible}, {1140, &FONT_INFO::sample_text},
-};
-
-// The per-master hinting array counts (1530 to 1535): member, capacity, and
-// whether the entries come in pairs.
-struct CountField {
-  int32_t tag;
-  int32_t FONT_INFO::*member;
-  int32_t capacity;
-  bool even;
-};
-const CountField kCounts[] = {
-    {1530, &FONT_INFO::blue_values_num, 14, true},
-    {1531, &FONT_INFO::other_blues_num, 10, false},
-    {1532, &FONT_INFO::family_blues_num, 14, false},
-    {1533, &FONT_INFO::family_other_blues_num, 10, false},
-    {1534, &FONT_INFO::stem_snap_h_num, 12, false},
-    {1535, &FONT_INFO::stem_snap_v_num, 12, false},
-};
 
 // The TrueType key list (1264): the keys whose value is one packed integer
 // kept in a 32-bit member.
@@ -143,39 +102,6 @@ void WriteKeyList(BYTESTREAM& s, const TT_INFO& tt) {
 // A stem name's length as stored: one byte, at most 63.
 int32_t StemNameLength(const TT_STEM& stem) { return int32_t(strnlen(stem.name, 63)); }
 
-void WriteStemLists(PAYLOAD_WRITER& w, const TT_INFO& tt) {
-  const EXARRAY<TT_STEM>* lists[2] = {&tt.hstem_data, &tt.vstem_data};
-  BYTESTREAM& s = w.Begin();
-  for (const auto* list : lists) {
-    s.WriteInt(list->count);
-    for (int32_t i = 0; i < list->count; ++i) {
-      const TT_STEM& st = list->data[i];
-      s.WriteInt(st.ppm2);
-      s.WriteInt(st.ppm3);
-      s.WriteInt(st.ppm4);
-      s.WriteInt(st.ppm5);
-    }
-  }
-  w.Packed(1268);
-  w.Begin();
-  for (const auto* list : lists) {
-    s.WriteInt(list->count);
-    for (int32_t i = 0; i < list->count; ++i) {
-      const TT_STEM& st = list->data[i];
-      s.WriteInt(st.width);
-      int32_t n = StemNameLength(st);
-      s.WriteByte(n);
-      s.WriteBytes(st.name, n);
-      s.WriteInt(st.ppm6);
-    }
-  }
-  w.Packed(1269);
-  w.Begin();
-  for (const auto* list : lists)
-    for (int32_t i = 0; i < list->count; ++i) s.WriteInt(list->data[i].ppm1);
-  w.Packed(1524);
-}
-
 void WriteZoneList(BYTESTREAM& s, const EXARRAY<TT_ZONE>& zones) {
   s.WriteInt(zones.count);
   for (int32_t i = 0; i < zones.count; ++i) {
@@ -253,8 +179,8 @@ void ReplaceBlock(uint8_t*& block, LENGTH& blockLength, const uint8_t* payload, 
 
 // A hdmx size list of the key list: a count 0 to 255, then the bytes.
 bool ReadSizeList(PAYLOAD_READER& r, uint8_t*& list, uint8_t& listCount) {
-  int32_t n = r.s.ReadInt();
-  if (n < 0 || n > 255 || n > r.s.GetRemaining()) return false;
+  int32_t n = r.s.ReadCount(1, 255);
+  if (r.s.IsOverrun()) return false;
   uint8_t* copy = n > 0 ? new uint8_t[size_t(n)] : nullptr;
   r.s.ReadBytes(copy, n);
   delete[] list;
@@ -550,302 +476,214 @@ void SetText(char*& member, const uint8_t* payload, int32_t length) {
   StrAssign(&member, text.c_str());
 }
 
-const TextField* FindText(int32_t tag) {
-  if (tag == 1026) {
-    static const TextField kFontName = {1026, &FONT_INFO::font_name};
-    return &kFontName;
-  }
-  for (const TextField& f : kNamingTexts)
-    if (f.tag == tag) return &f;
-  for (const TextField& f : kTrueTypeTexts)
-    if (f.tag == tag) return &f;
-  return nullptr;
+// ---------------------------------------------------------------------------
+// The record table: each record of the group once, in writing order, with
+// how it is stored and the field it fills. Both directions are driven by it;
+// a record whose form is not one of the plain kinds has its reader and
+// writer as functions beside the table.
+
+enum class Kind : uint8_t {
+  Text,     // the text's bytes (no terminator); a char* field
+  U16,      // 2 bytes, read unsigned
+  S16,      // 2 bytes, read with their sign (written as the low 16 bits)
+  I32,      // 4 bytes
+  Double,   // 8 bytes
+  Count,    // 2 bytes, a count of a per-master hinting array, at most limit
+  Block,    // raw bytes into an owned new[] block and its length; written when not empty
+  Special,  // read and written by the record's own functions
+};
+
+enum : uint8_t {
+  kNaming = 1,    // written only with VFB_OPTION_NAMES
+  kReadOnly = 2,  // an older form: read, never written
+  kWhenSet = 4,   // written only when the field is set (a text, a number >= 0)
+  kEven = 8,      // a Count that must be even
+  kStrict = 16,   // another length fails the read (else the record is skipped)
+};
+
+using GetNumber = int64_t (*)(const FONT&);
+using SetNumber = void (*)(FONT&, int64_t);
+using RealRef = double& (*)(FONT&);
+using TextRef = char*& (*)(FONT&);
+using BlockRef = uint8_t*& (*)(FONT&);
+using LengthRef = int32_t& (*)(FONT&);
+using ReadSpecial = int32_t (*)(FONT&, VFB_HEADER_STATE&, const uint8_t*, int32_t);
+using WriteSpecial = void (*)(PAYLOAD_WRITER&, const FONT&);
+
+struct HeaderRecord {
+  int32_t tag;
+  Kind kind;
+  uint8_t flags;
+  int32_t limit;  // Count: the array's capacity
+  GetNumber get;
+  SetNumber set;
+  RealRef real;
+  TextRef text;
+  BlockRef block;
+  LengthRef length;
+  ReadSpecial read;
+  WriteSpecial write;
+};
+
+constexpr HeaderRecord Number(int32_t tag, Kind kind, uint8_t flags, GetNumber get, SetNumber set,
+                              int32_t limit = 0) {
+  return {tag, kind, flags, limit, get, set, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+}
+constexpr HeaderRecord Real(int32_t tag, uint8_t flags, RealRef real) {
+  return {tag, Kind::Double, flags, 0, nullptr, nullptr, real, nullptr, nullptr, nullptr, nullptr, nullptr};
+}
+constexpr HeaderRecord Text(int32_t tag, uint8_t flags, TextRef text) {
+  return {tag, Kind::Text, flags, 0, nullptr, nullptr, nullptr, text, nullptr, nullptr, nullptr, nullptr};
+}
+constexpr HeaderRecord Block(int32_t tag, BlockRef block, LengthRef length) {
+  return {tag, Kind::Block, kWhenSet, 0, nullptr, nullptr, nullptr, nullptr, block, length, nullptr, nullptr};
+}
+constexpr HeaderRecord Special(int32_t tag, uint8_t flags, ReadSpecial read, WriteSpecial write) {
+  return {tag, Kind::Special, flags, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, read, write};
 }
 
-int32_t ReadRecord(FONT& font, VFB_HEADER_STATE& state, int32_t tag, const uint8_t* p,
-                   int32_t length) {
+// A numeric field of the font as the table's getter and setter.
+#define HEADER_NUMBER(path)                                 \
+  [](const FONT& f) { return int64_t(f.path); },            \
+      [](FONT& f, int64_t v) { f.path = static_cast<decltype(f.path)>(v); }
+#define HEADER_REF(path) [](FONT& f) -> auto& { return f.path; }
+
+// ---- Special records: readers and writers beside the table.
+
+// The font's own byte blocks: replaced whole by their record, written only
+// when they hold bytes.
+template <OWNED_ARRAY<uint8_t> FONT::*block>
+int32_t ReadOwnedBlock(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
+  (font.*block).Assign(p, length);
+  return 1;
+}
+template <int32_t tag, OWNED_ARRAY<uint8_t> FONT::*block>
+void WriteOwnedBlock(PAYLOAD_WRITER& w, const FONT& font) {
+  const OWNED_ARRAY<uint8_t>& b = font.*block;
+  if (!b.empty()) w.Raw(tag, b.data(), b.size());
+}
+
+int32_t ReadMasterCount(FONT& font, VFB_HEADER_STATE& state, const uint8_t* p, int32_t length) {
+  if (length != 2) return 0;
+  int32_t n = GetU16(p);
+  // Outlines hold 1, 2, 4, 8 or 16 masters.
+  if (n != 1 && n != 2 && n != 4 && n != 8 && n != 16) return 0;
+  font.design_space->master_count = n;
+  state.master_count = n;
+  return 1;
+}
+void WriteMasterCount(PAYLOAD_WRITER& w, const FONT& font) {
+  int32_t masters = font.design_space->master_count;
+  if (masters < 1 || masters > 16) masters = 1;
+  w.U16(1503, uint32_t(masters));
+}
+
+int32_t ReadWeights(FONT& font, VFB_HEADER_STATE& state, const uint8_t* p, int32_t length) {
   FONT_INFO& info = font.info;
-  TT_INFO& tt = font.ttinfo;
-  PS_HINTING& master0 = font.hinting_sets.masters[0];
-
-  if (const TextField* f = FindText(tag)) {
-    SetText(info.*(f->member), p, length);
-    return 1;
-  }
-  for (const CountField& c : kCounts) {
-    if (c.tag != tag) continue;
-    if (length != 2) return 0;
-    int32_t n = GetU16(p);
-    if (n > c.capacity || (c.even && n % 2 != 0)) return 0;
-    info.*(c.member) = n;
-    return 1;
-  }
-
-  // Fixed-size records take exactly their size; another length is a damaged
-  // record and fails the read.
-  auto u16 = [&](auto& member) {
-    if (length != 2) return 0;
-    member = static_cast<std::remove_reference_t<decltype(member)>>(GetU16(p));
-    return 1;
-  };
-  auto s16 = [&](auto& member) {
-    if (length != 2) return 0;
-    member = int16_t(GetU16(p));
-    return 1;
-  };
-  auto dbl = [&](double& member) {
-    if (length != 8) return 0;
-    member = vfb::GetDouble(p);
-    return 1;
-  };
-
-  PAYLOAD_READER r(p, length);
-  switch (tag) {
-    case 1503: {
-      if (length != 2) return 0;
-      int32_t n = GetU16(p);
-      // Outlines hold 1, 2, 4, 8 or 16 masters.
-      if (n != 1 && n != 2 && n != 4 && n != 8 && n != 16) return 0;
-      font.design_space->master_count = n;
-      state.master_count = n;
-      return 1;
-    }
-    case 1517: {
-      int32_t n = state.master_count;
-      info.weight_vector.count = n;
-      if (length == 8 * n)
-        for (int32_t j = 0; j < n; ++j)
-          info.weight_vector.x[j] = info.weight_vector.y[j] = vfb::GetDouble(p + 8 * j);
-      return 1;
-    }
-    case 1044:
-      if (length != 4) return 0;
-      info.unique_id = GetI32(p);
-      return 1;
-    case 1034: return u16(info.is_fixed_pitch);
-    case 1048: return s16(info.weight_code);
-    case 1029: return dbl(info.italic_angle);
-    case 1047: return dbl(info.slant_angle);
-    case 1030: return s16(info.underline_position);
-    case 1031: return s16(info.underline_thickness);
-    case 1054: return u16(info.ms_charset);
-    case 1118:
-      if (length != 10) return 0;
-      std::memcpy(info.panose, p, 10);
-      return 1;
-    case 1121: {
-      if (length != 4) return 0;
-      char vendor[4];
-      std::memcpy(vendor, p, 4);
-      for (int32_t i = 3; i >= 0 && uint8_t(vendor[i]) <= 32; --i) vendor[i] = 0;
-      std::memcpy(info.vendor, vendor, 4);
-      return 1;
-    }
-    case 1133:
-      if (length != 80) return 0;
-      for (int32_t i = 0; i < 20; ++i) info.xuid[i] = GetI32(p + 4 * i);
-      return 1;
-    case 1134: {
-      if (length != 2) return 0;
-      int32_t n = GetU16(p);
-      if (n > 20) return 0;
-      info.xuid_num = uint16_t(n);
-      return 1;
-    }
-    case 1132: return u16(info.year);
-    case 1130: return u16(info.version_major);
-    case 1131: return u16(info.version_minor);
-    case 1135: return u16(info.upm);
-    case 1090: return u16(info.fond_id);
-    case 1093: return u16(info.auto_flex);
-    case 1068:
-      return ReadCollection(r, font.collection) ? 1 : 0;
-    case 1267: return u16(info.font_style);
-    case 1057: return u16(info.pcl_id);
-    case 1058: return u16(info.vp_id);
-    case 1060:
-    case 1055: return u16(info.ms_id);
-    case 1059: SetText(info.pcl_chars_set, p, length); return 1;
-    case 1261: ReplaceBlock(tt.cvt, tt.cvt_length, p, length); return 1;
-    case 1262: ReplaceBlock(tt.prep, tt.prep_length, p, length); return 1;
-    case 1263: ReplaceBlock(tt.fpgm, tt.fpgm_length, p, length); return 1;
-    case 1265: {
-      int32_t n = length / 4;
-      TT_GASP* gasp = n > 0 ? new TT_GASP[size_t(n)] : nullptr;
-      for (int32_t i = 0; i < n; ++i) {
-        gasp[i].ppm = GetU16(p + 4 * i);
-        gasp[i].behavior = GetU16(p + 4 * i + 2);
-      }
-      delete[] tt.gasp;
-      tt.gasp = gasp;
-      tt.gasp_count = n;
-      return 1;
-    }
-    case 1264: return ReadKeyList(r, tt) ? 1 : 0;
-    case 1271: return ReadVdmx(r, tt) ? 1 : 0;
-    case 1270: return s16(tt.hhea_line_gap);
-    case 1278:
-    case 1279:
-      state.hinting_metrics = 1;
-      return s16(tag == 1278 ? tt.hhea_ascender : tt.hhea_descender);
-    case 1268: return ReadStemThresholds(r, font) ? 1 : 0;
-    case 1269:
-      state.stem_names = 1;
-      return ReadStemWidths(r, tt) ? 1 : 0;
-    case 1266: return ReadOldStems(r, tt) ? 1 : 0;
-    case 1524: {
-      EXARRAY<TT_STEM>* lists[2] = {&tt.hstem_data, &tt.vstem_data};
-      for (auto* list : lists)
-        for (int32_t i = 0; i < list->count; ++i) list->data[i].ppm1 = int16_t(r.s.ReadInt());
-      return r.s.IsOverrun() ? 0 : 1;
-    }
-    case 1255:
-      state.zones = 1;
-      return ReadZoneList(r, tt.top_zones) && ReadZoneList(r, tt.bottom_zones) ? 1 : 0;
-    case 2021:
-      if (length != 16) return 0;
-      for (int32_t i = 0; i < 4; ++i) tt.os2_ul_unicode_range[i] = GetU32(p + 4 * i);
-      return 1;
-    case 1272: return u16(tt.stem_snap_precision);
-    case 1274: return u16(tt.zoneppm);
-    case 1275: return u16(tt.codeppm);
-    case 1604: return u16(tt.dropoutppm);
-    case 2032: {
-      if (length != 2) return 0;
-      // Read with its sign: the line may lie below the baseline.
-      int32_t v = int16_t(GetU16(p));
-      font.measurement = 0;
-      if ((v < 0 ? -v : v) < 5 * int32_t(info.upm)) font.measurement = v;
-      return 1;
-    }
-    case 1273: return ReadZoneDeltas(r, tt) ? 1 : 0;
-    case 1138: return ReadNames(r, tt) ? 1 : 0;
-    case 1141: return ReadCmaps(r, tt) ? 1 : 0;
-    case 1136: return ReadPclt(r, font.pclt) ? 1 : 0;
-    case 2022: return u16(font.pclt.reserved);
-    case 2025: SetText(font.note, p, length); return 1;
-    // The scripts' dictionary is pickled text: kept as it is, never decoded.
-    case 2033: SetText(font.customdict, p, length); return 1;
-    case 2030:
-      if (length == 4) font.kerning_modified = GetI32(p) & 1;
-      return 1;
-    case 2016: ReplaceBlock(font.customdata, font.customdata_length, p, length); return 1;
-    case 2024:
-      ReplaceBlock(font.class_metrics_flags, font.class_metrics_flags_length, p, length);
-      return 1;
-    case 2026: ReplaceBlock(font.class_flags, font.class_flags_length, p, length); return 1;
-    case 2014: {
-      if (length < 4) return 0;
-      TT_CUSTOM_TABLE* table = new TT_CUSTOM_TABLE;
-      try {
-        table->tag = GetU32(p);
-        table->SetData(p + 4, length - 4);
-        font.truetypetables.Append(&table, 1);
-      } catch (...) {
-        delete table;
-        throw;
-      }
-      return 1;
-    }
-    case 1276: {
-      OT_DATA* layout = new OT_DATA;
-      try {
-        ParseFeatureText(layout, reinterpret_cast<const char*>(p), length);
-      } catch (...) {
-        delete layout;
-        throw;
-      }
-      delete font.layout;
-      font.layout = layout;
-      return 1;
-    }
-    case 1277: {
-      if (length == 0) return 1;
-      std::string text(reinterpret_cast<const char*>(p), size_t(length));
-      char* copy = StrDup(text.c_str());
-      if (copy == nullptr) return 1;  // nothing but control bytes
-      try {
-        font.classes.Append(&copy, 1);
-      } catch (...) {
-        StrFree(&copy);
-        throw;
-      }
-      return 1;
-    }
-    case 1040: return s16(master0.ascender);
-    case 1041: return s16(master0.descender);
-    case 1042: return s16(master0.cap_height);
-    case 1043: return s16(master0.x_height);
-    default:
-      return 1;  // not a record of this group: skipped
-  }
+  int32_t n = state.master_count;
+  info.weight_vector.count = n;
+  if (length == 8 * n)
+    for (int32_t j = 0; j < n; ++j) info.weight_vector.x[j] = info.weight_vector.y[j] = vfb::GetDouble(p + 8 * j);
+  return 1;
+}
+void WriteWeights(PAYLOAD_WRITER& w, const FONT& font) {
+  int32_t masters = font.design_space->master_count;
+  if (masters < 1 || masters > 16) masters = 1;
+  uint8_t weights[8 * 16];
+  for (int32_t j = 0; j < masters; ++j) vfb::PutDouble(weights + 8 * j, font.info.weight_vector.x[j]);
+  w.Raw(1517, weights, 8 * masters);
 }
 
-}  // namespace
+int32_t ReadPanose(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
+  if (length != 10) return 1;
+  std::memcpy(font.info.panose, p, 10);
+  return 1;
+}
+void WritePanose(PAYLOAD_WRITER& w, const FONT& font) { w.Raw(1118, font.info.panose, 10); }
 
-int32_t WriteHeaderGroup(VFB_RECORD_SINK& sink, const FONT& font, int32_t options) {
-  PAYLOAD_WRITER w(sink);
-  const FONT_INFO& info = font.info;
+int32_t ReadVendor(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
+  if (length != 4) return 1;
+  char vendor[4];
+  std::memcpy(vendor, p, 4);
+  for (int32_t i = 3; i >= 0 && uint8_t(vendor[i]) <= 32; --i) vendor[i] = 0;
+  std::memcpy(font.info.vendor, vendor, 4);
+  return 1;
+}
+void WriteVendor(PAYLOAD_WRITER& w, const FONT& font) { w.Raw(1121, font.info.vendor, 4); }
+
+int32_t ReadXuid(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
+  if (length != 80) return 1;
+  for (int32_t i = 0; i < 20; ++i) font.info.xuid[i] = GetI32(p + 4 * i);
+  return 1;
+}
+void WriteXuid(PAYLOAD_WRITER& w, const FONT& font) {
+  uint8_t xuid[80];
+  for (int32_t i = 0; i < 20; ++i) vfb::PutU32(xuid + 4 * i, uint32_t(font.info.xuid[i]));
+  w.Raw(1133, xuid, 80);
+}
+
+// A count past the 20 values is skipped: the count stays within its array.
+int32_t ReadXuidCount(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
+  if (length != 2) return 1;
+  int32_t n = GetU16(p);
+  if (n > 20) return 1;
+  font.info.xuid_num = uint16_t(n);
+  return 1;
+}
+void WriteXuidCount(PAYLOAD_WRITER& w, const FONT& font) { w.U16(1134, font.info.xuid_num); }
+
+int32_t ReadCollectionRecord(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
+  PAYLOAD_READER r(p, length);
+  return ReadCollection(r, font.collection) ? 1 : 0;
+}
+void WriteCollection(PAYLOAD_WRITER& w, const FONT& font) {
+  BYTESTREAM& s = w.Begin();
+  s.WriteInt(font.collection.count);
+  for (int32_t i = 0; i < font.collection.count; ++i) s.WriteInt(font.collection.data[i]);
+  w.Packed(1068);
+}
+
+int32_t ReadGasp(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
+  TT_INFO& tt = font.ttinfo;
+  int32_t n = length / 4;
+  TT_GASP* gasp = n > 0 ? new TT_GASP[size_t(n)] : nullptr;
+  for (int32_t i = 0; i < n; ++i) {
+    gasp[i].ppm = GetU16(p + 4 * i);
+    gasp[i].behavior = GetU16(p + 4 * i + 2);
+  }
+  delete[] tt.gasp;
+  tt.gasp = gasp;
+  tt.gasp_count = n;
+  return 1;
+}
+void WriteGasp(PAYLOAD_WRITER& w, const FONT& font) {
   const TT_INFO& tt = font.ttinfo;
-  BYTESTREAM& s = w.s;
+  if (tt.gasp == nullptr || tt.gasp_count <= 0) return;
+  std::string bytes(size_t(tt.gasp_count) * 4, '\0');
+  uint8_t* b = reinterpret_cast<uint8_t*>(bytes.data());
+  for (int32_t i = 0; i < tt.gasp_count; ++i) {
+    vfb::PutU16(b + 4 * i, tt.gasp[i].ppm);
+    vfb::PutU16(b + 4 * i + 2, tt.gasp[i].behavior);
+  }
+  w.Raw(1265, b, int32_t(bytes.size()));
+}
 
-  w.Empty(VFB_TAG_HEADER_BEGIN);
-  w.Text(1026, info.font_name);
-  if (options & VFB_OPTION_NAMES) {
-    int32_t masters = font.design_space->master_count;
-    if (masters < 1 || masters > 16) masters = 1;
-    w.U16(1503, uint32_t(masters));
-    uint8_t weights[8 * 16];
-    for (int32_t j = 0; j < masters; ++j) vfb::PutDouble(weights + 8 * j, info.weight_vector.x[j]);
-    w.Raw(1517, weights, 8 * masters);
-    w.I32(1044, info.unique_id);
-    for (const TextField& f : kNamingTexts) w.Text(f.tag, info.*(f.member));
-    w.U16(1034, uint32_t(info.is_fixed_pitch));
-    w.U16(1048, uint32_t(info.weight_code));
-    w.Double(1029, info.italic_angle);
-    w.Double(1047, info.slant_angle);
-    w.U16(1030, uint16_t(info.underline_position));
-    w.U16(1031, uint16_t(info.underline_thickness));
-    w.U16(1054, info.ms_charset);
-    w.Raw(1118, info.panose, 10);
-    for (const TextField& f : kTrueTypeTexts) w.Text(f.tag, info.*(f.member));
-    w.Raw(1121, info.vendor, 4);
-    uint8_t xuid[80];
-    for (int32_t i = 0; i < 20; ++i) vfb::PutU32(xuid + 4 * i, uint32_t(info.xuid[i]));
-    w.Raw(1133, xuid, 80);
-    w.U16(1134, info.xuid_num);
-    w.U16(1132, info.year);
-    w.U16(1130, info.version_major);
-    w.U16(1131, info.version_minor);
-    w.U16(1135, info.upm);
-    w.U16(1090, info.fond_id);
-    w.U16(1093, uint32_t(info.auto_flex));
-    w.Begin();
-    s.WriteInt(font.collection.count);
-    for (int32_t i = 0; i < font.collection.count; ++i) s.WriteInt(font.collection.data[i]);
-    w.Packed(1068);
-  }
-  for (const CountField& c : kCounts) w.U16(c.tag, uint32_t(info.*(c.member)));
-  w.U16(1267, info.font_style);
-  if (info.pcl_id >= 0) w.U16(1057, uint32_t(info.pcl_id));
-  if (info.vp_id >= 0) w.U16(1058, uint32_t(info.vp_id));
-  w.U16(1060, uint32_t(info.ms_id));
-  if (info.pcl_chars_set != nullptr) w.Text(1059, info.pcl_chars_set);
-  if (tt.cvt != nullptr && tt.cvt_length > 0) w.Raw(1261, tt.cvt, tt.cvt_length);
-  if (tt.prep != nullptr && tt.prep_length > 0) w.Raw(1262, tt.prep, tt.prep_length);
-  if (tt.fpgm != nullptr && tt.fpgm_length > 0) w.Raw(1263, tt.fpgm, tt.fpgm_length);
-  if (tt.gasp != nullptr && tt.gasp_count > 0) {
-    std::string bytes(size_t(tt.gasp_count) * 4, '\0');
-    uint8_t* b = reinterpret_cast<uint8_t*>(bytes.data());
-    for (int32_t i = 0; i < tt.gasp_count; ++i) {
-      vfb::PutU16(b + 4 * i, tt.gasp[i].ppm);
-      vfb::PutU16(b + 4 * i + 2, tt.gasp[i].behavior);
-    }
-    w.Raw(1265, b, int32_t(bytes.size()));
-  }
-  WriteKeyList(w.Begin(), tt);
+int32_t ReadKeyListRecord(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
+  PAYLOAD_READER r(p, length);
+  return ReadKeyList(r, font.ttinfo) ? 1 : 0;
+}
+void WriteKeyListRecord(PAYLOAD_WRITER& w, const FONT& font) {
+  WriteKeyList(w.Begin(), font.ttinfo);
   w.Packed(1264);
-  w.Begin();
+}
+
+int32_t ReadVdmxRecord(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
+  PAYLOAD_READER r(p, length);
+  return ReadVdmx(r, font.ttinfo) ? 1 : 0;
+}
+void WriteVdmx(PAYLOAD_WRITER& w, const FONT& font) {
+  const TT_INFO& tt = font.ttinfo;
+  BYTESTREAM& s = w.Begin();
   int32_t vdmx = tt.vdmx != nullptr && tt.vdmx_count > 0 ? tt.vdmx_count : 0;
   s.WriteInt(vdmx);
   for (int32_t i = 0; i < vdmx; ++i) {
@@ -854,23 +692,132 @@ int32_t WriteHeaderGroup(VFB_RECORD_SINK& sink, const FONT& font, int32_t option
     s.WriteInt(tt.vdmx[i].y_min);
   }
   w.Packed(1271);
-  w.U16(1270, uint16_t(tt.hhea_line_gap));
-  w.U16(1278, uint16_t(tt.hhea_ascender));
-  w.U16(1279, uint16_t(tt.hhea_descender));
-  WriteStemLists(w, tt);
-  w.Begin();
-  WriteZoneList(s, tt.top_zones);
-  WriteZoneList(s, tt.bottom_zones);
+}
+
+// 1278 and 1279 also tell the whole-font reader that the hinting metrics
+// were stored.
+int32_t ReadHintingAscender(FONT& font, VFB_HEADER_STATE& state, const uint8_t* p, int32_t length) {
+  state.hinting_metrics = 1;
+  if (length != 2) return 1;
+  font.ttinfo.hhea_ascender = int16_t(GetU16(p));
+  return 1;
+}
+void WriteHintingAscender(PAYLOAD_WRITER& w, const FONT& font) {
+  w.U16(1278, uint16_t(font.ttinfo.hhea_ascender));
+}
+int32_t ReadHintingDescender(FONT& font, VFB_HEADER_STATE& state, const uint8_t* p, int32_t length) {
+  state.hinting_metrics = 1;
+  if (length != 2) return 1;
+  font.ttinfo.hhea_descender = int16_t(GetU16(p));
+  return 1;
+}
+void WriteHintingDescender(PAYLOAD_WRITER& w, const FONT& font) {
+  w.U16(1279, uint16_t(font.ttinfo.hhea_descender));
+}
+
+int32_t ReadStemThresholdsRecord(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
+  PAYLOAD_READER r(p, length);
+  return ReadStemThresholds(r, font) ? 1 : 0;
+}
+void WriteStemThresholds(PAYLOAD_WRITER& w, const FONT& font) {
+  const TT_INFO& tt = font.ttinfo;
+  BYTESTREAM& s = w.Begin();
+  for (const auto* list : {&tt.hstem_data, &tt.vstem_data}) {
+    s.WriteInt(list->count);
+    for (int32_t i = 0; i < list->count; ++i) {
+      const TT_STEM& st = list->data[i];
+      s.WriteInt(st.ppm2);
+      s.WriteInt(st.ppm3);
+      s.WriteInt(st.ppm4);
+      s.WriteInt(st.ppm5);
+    }
+  }
+  w.Packed(1268);
+}
+
+int32_t ReadStemWidthsRecord(FONT& font, VFB_HEADER_STATE& state, const uint8_t* p, int32_t length) {
+  state.stem_names = 1;
+  PAYLOAD_READER r(p, length);
+  return ReadStemWidths(r, font.ttinfo) ? 1 : 0;
+}
+void WriteStemWidths(PAYLOAD_WRITER& w, const FONT& font) {
+  const TT_INFO& tt = font.ttinfo;
+  BYTESTREAM& s = w.Begin();
+  for (const auto* list : {&tt.hstem_data, &tt.vstem_data}) {
+    s.WriteInt(list->count);
+    for (int32_t i = 0; i < list->count; ++i) {
+      const TT_STEM& st = list->data[i];
+      s.WriteInt(st.width);
+      int32_t n = StemNameLength(st);
+      s.WriteByte(n);
+      s.WriteBytes(st.name, n);
+      s.WriteInt(st.ppm6);
+    }
+  }
+  w.Packed(1269);
+}
+
+int32_t ReadStemPpm1(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
+  PAYLOAD_READER r(p, length);
+  TT_INFO& tt = font.ttinfo;
+  for (auto* list : {&tt.hstem_data, &tt.vstem_data})
+    for (int32_t i = 0; i < list->count; ++i) list->data[i].ppm1 = int16_t(r.s.ReadInt());
+  return r.s.IsOverrun() ? 0 : 1;
+}
+void WriteStemPpm1(PAYLOAD_WRITER& w, const FONT& font) {
+  const TT_INFO& tt = font.ttinfo;
+  BYTESTREAM& s = w.Begin();
+  for (const auto* list : {&tt.hstem_data, &tt.vstem_data})
+    for (int32_t i = 0; i < list->count; ++i) s.WriteInt(list->data[i].ppm1);
+  w.Packed(1524);
+}
+
+int32_t ReadOldStemsRecord(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
+  PAYLOAD_READER r(p, length);
+  return ReadOldStems(r, font.ttinfo) ? 1 : 0;
+}
+
+int32_t ReadZones(FONT& font, VFB_HEADER_STATE& state, const uint8_t* p, int32_t length) {
+  state.zones = 1;
+  PAYLOAD_READER r(p, length);
+  TT_INFO& tt = font.ttinfo;
+  return ReadZoneList(r, tt.top_zones) && ReadZoneList(r, tt.bottom_zones) ? 1 : 0;
+}
+void WriteZones(PAYLOAD_WRITER& w, const FONT& font) {
+  BYTESTREAM& s = w.Begin();
+  WriteZoneList(s, font.ttinfo.top_zones);
+  WriteZoneList(s, font.ttinfo.bottom_zones);
   w.Packed(1255);
+}
+
+int32_t ReadUnicodeRanges(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
+  if (length != 16) return 0;
+  for (int32_t i = 0; i < 4; ++i) font.ttinfo.os2_ul_unicode_range[i] = GetU32(p + 4 * i);
+  return 1;
+}
+void WriteUnicodeRanges(PAYLOAD_WRITER& w, const FONT& font) {
   uint8_t ranges[16];
-  for (int32_t i = 0; i < 4; ++i) vfb::PutU32(ranges + 4 * i, tt.os2_ul_unicode_range[i]);
+  for (int32_t i = 0; i < 4; ++i) vfb::PutU32(ranges + 4 * i, font.ttinfo.os2_ul_unicode_range[i]);
   w.Raw(2021, ranges, 16);
-  w.U16(1272, tt.stem_snap_precision);
-  w.U16(1274, tt.zoneppm);
-  w.U16(1275, tt.codeppm);
-  w.U16(1604, tt.dropoutppm);
-  w.U16(2032, uint32_t(font.measurement));
-  w.Begin();
+}
+
+int32_t ReadMeasurement(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
+  if (length != 2) return 0;
+  // Read with its sign: the line may lie below the baseline.
+  int32_t v = int16_t(GetU16(p));
+  font.measurement = 0;
+  if ((v < 0 ? -v : v) < 5 * int32_t(font.info.upm)) font.measurement = v;
+  return 1;
+}
+void WriteMeasurement(PAYLOAD_WRITER& w, const FONT& font) { w.U16(2032, uint32_t(font.measurement)); }
+
+int32_t ReadZoneDeltasRecord(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
+  PAYLOAD_READER r(p, length);
+  return ReadZoneDeltas(r, font.ttinfo) ? 1 : 0;
+}
+void WriteZoneDeltas(PAYLOAD_WRITER& w, const FONT& font) {
+  const TT_INFO& tt = font.ttinfo;
+  BYTESTREAM& s = w.Begin();
   s.WriteInt(tt.zone_deltas.count);
   for (int32_t i = 0; i < tt.zone_deltas.count; ++i) {
     const ZONE_DELTA& d = tt.zone_deltas.data[i];
@@ -879,42 +826,315 @@ int32_t WriteHeaderGroup(VFB_RECORD_SINK& sink, const FONT& font, int32_t option
     s.WriteInt(d.delta);
   }
   w.Packed(1273);
-  WriteNames(w.Begin(), tt);
+}
+
+int32_t ReadNamesRecord(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
+  PAYLOAD_READER r(p, length);
+  return ReadNames(r, font.ttinfo) ? 1 : 0;
+}
+void WriteNamesRecord(PAYLOAD_WRITER& w, const FONT& font) {
+  WriteNames(w.Begin(), font.ttinfo);
   w.Packed(1138);
-  WriteCmaps(w.Begin(), tt);
+}
+
+int32_t ReadCmapsRecord(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
+  PAYLOAD_READER r(p, length);
+  return ReadCmaps(r, font.ttinfo) ? 1 : 0;
+}
+void WriteCmapsRecord(PAYLOAD_WRITER& w, const FONT& font) {
+  WriteCmaps(w.Begin(), font.ttinfo);
   w.Packed(1141);
+}
+
+int32_t ReadPcltRecord(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
+  PAYLOAD_READER r(p, length);
+  return ReadPclt(r, font.pclt) ? 1 : 0;
+}
+void WritePcltRecord(PAYLOAD_WRITER& w, const FONT& font) {
   WritePclt(w.Begin(), font.pclt);
   w.Packed(1136);
-  w.U16(2022, font.pclt.reserved);
-  if (font.note != nullptr) w.Text(2025, font.note);
-  if (font.customdict != nullptr) w.Text(2033, font.customdict);
+}
+
+// Only bit 0 is kept; a record of another length is passed over.
+int32_t ReadKerningModified(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
+  if (length == 4) font.kerning_modified = GetI32(p) & 1;
+  return 1;
+}
+void WriteKerningModified(PAYLOAD_WRITER& w, const FONT& font) {
   w.I32(2030, font.kerning_modified ? 1 : 0);
-  if (font.customdata != nullptr && font.customdata_length > 0)
-    w.Raw(2016, font.customdata, font.customdata_length);
-  if (font.class_metrics_flags != nullptr && font.class_metrics_flags_length > 0)
-    w.Raw(2024, font.class_metrics_flags, font.class_metrics_flags_length);
-  if (font.class_flags != nullptr && font.class_flags_length > 0)
-    w.Raw(2026, font.class_flags, font.class_flags_length);
+}
+
+// One record per custom table: its tag, then its bytes.
+int32_t ReadCustomTable(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
+  if (length < 4) return 0;
+  TT_CUSTOM_TABLE* table = new TT_CUSTOM_TABLE;
+  try {
+    table->tag = GetU32(p);
+    table->SetData(p + 4, length - 4);
+    font.truetypetables.Append(&table, 1);
+  } catch (...) {
+    delete table;
+    throw;
+  }
+  return 1;
+}
+void WriteCustomTables(PAYLOAD_WRITER& w, const FONT& font) {
   for (int32_t i = 0; i < font.truetypetables.count; ++i) {
     const TT_CUSTOM_TABLE* table = font.truetypetables.data[i];
     if (table == nullptr) continue;
     int32_t size = table->data != nullptr && table->size > 0 ? table->size : 0;
-    w.Begin();
+    BYTESTREAM& s = w.Begin();
     uint8_t tag[4];
     vfb::PutU32(tag, table->tag);
     s.WriteBytes(tag, 4);
     s.WriteBytes(table->data, size);
     w.Packed(2014);
   }
-  if (font.layout != nullptr) {
-    std::string text;
-    font.layout->WriteFeaturesWithTag(text, "");
-    w.Raw(1276, text.data(), int32_t(text.size()));
+}
+
+int32_t ReadFeatures(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
+  OT_DATA* layout = new OT_DATA;
+  try {
+    ParseFeatureText(layout, reinterpret_cast<const char*>(p), length);
+  } catch (...) {
+    delete layout;
+    throw;
   }
+  delete font.layout;
+  font.layout = layout;
+  return 1;
+}
+void WriteFeatures(PAYLOAD_WRITER& w, const FONT& font) {
+  if (font.layout == nullptr) return;
+  std::string text;
+  font.layout->WriteFeaturesWithTag(text, "");
+  w.Raw(1276, text.data(), int32_t(text.size()));
+}
+
+// One record per class definition.
+int32_t ReadClass(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
+  if (length == 0) return 1;
+  std::string text(reinterpret_cast<const char*>(p), size_t(length));
+  char* copy = StrDup(text.c_str());
+  if (copy == nullptr) return 1;  // nothing but control bytes
+  try {
+    font.classes.Append(&copy, 1);
+  } catch (...) {
+    StrFree(&copy);
+    throw;
+  }
+  return 1;
+}
+void WriteClasses(PAYLOAD_WRITER& w, const FONT& font) {
   for (int32_t i = 0; i < font.classes.count; ++i)
     if (font.classes.data[i] != nullptr) w.Text(1277, font.classes.data[i]);
+}
+
+const HeaderRecord kRecords[] = {
+    Text(1026, 0, HEADER_REF(info.font_name)),
+    // The naming and PostScript fields.
+    Special(1503, kNaming, ReadMasterCount, WriteMasterCount),
+    Special(1517, kNaming, ReadWeights, WriteWeights),
+    Number(1044, Kind::I32, kNaming, HEADER_NUMBER(info.unique_id)),
+    Text(1046, kNaming, HEADER_REF(info.version)),
+    Text(1038, kNaming, HEADER_REF(info.notice)),
+    Text(1025, kNaming, HEADER_REF(info.full_name)),
+    Text(1027, kNaming, HEADER_REF(info.family_name)),
+    Text(1024, kNaming, HEADER_REF(info.pref_family_name)),
+    Text(1056, kNaming, HEADER_REF(info.menu_name)),
+    Text(1092, kNaming, HEADER_REF(info.apple_name)),
+    Text(1028, kNaming, HEADER_REF(info.weight)),
+    Text(1065, kNaming, HEADER_REF(info.width)),
+    Text(1069, kNaming, HEADER_REF(info.license)),
+    Text(1070, kNaming, HEADER_REF(info.license_url)),
+    Text(1037, kNaming, HEADER_REF(info.copyright)),
+    Text(1061, kNaming, HEADER_REF(info.trademark)),
+    Text(1062, kNaming, HEADER_REF(info.designer)),
+    Text(1063, kNaming, HEADER_REF(info.designer_url)),
+    Text(1064, kNaming, HEADER_REF(info.vendor_url)),
+    Text(1039, kNaming, HEADER_REF(info.source)),
+    Number(1034, Kind::U16, kNaming, HEADER_NUMBER(info.is_fixed_pitch)),
+    Number(1048, Kind::S16, kNaming | kStrict, HEADER_NUMBER(info.weight_code)),
+    Real(1029, kNaming, HEADER_REF(info.italic_angle)),
+    Real(1047, kNaming, HEADER_REF(info.slant_angle)),
+    Number(1030, Kind::S16, kNaming, HEADER_NUMBER(info.underline_position)),
+    Number(1031, Kind::S16, kNaming, HEADER_NUMBER(info.underline_thickness)),
+    Number(1054, Kind::U16, kNaming, HEADER_NUMBER(info.ms_charset)),
+    Special(1118, kNaming, ReadPanose, WritePanose),
+    // The TrueType name texts, after the PANOSE bytes.
+    Text(1128, kNaming, HEADER_REF(info.tt_version)),
+    Text(1129, kNaming, HEADER_REF(info.tt_u_id)),
+    Text(1127, kNaming, HEADER_REF(info.style_name)),
+    Text(1137, kNaming, HEADER_REF(info.pref_style_name)),
+    Text(1139, kNaming, HEADER_REF(info.mac_compatible)),
+    Text(1140, kNaming, HEADER_REF(info.sample_text)),
+    Special(1121, kNaming, ReadVendor, WriteVendor),
+    Special(1133, kNaming, ReadXuid, WriteXuid),
+    Special(1134, kNaming, ReadXuidCount, WriteXuidCount),
+    Number(1132, Kind::U16, kNaming, HEADER_NUMBER(info.year)),
+    Number(1130, Kind::U16, kNaming, HEADER_NUMBER(info.version_major)),
+    Number(1131, Kind::U16, kNaming, HEADER_NUMBER(info.version_minor)),
+    Number(1135, Kind::U16, kNaming, HEADER_NUMBER(info.upm)),
+    Number(1090, Kind::U16, kNaming | kStrict, HEADER_NUMBER(info.fond_id)),
+    Number(1093, Kind::U16, kNaming | kStrict, HEADER_NUMBER(info.auto_flex)),
+    Special(1068, kNaming, ReadCollectionRecord, WriteCollection),
+    // The per-master hinting array counts.
+    Number(1530, Kind::Count, kEven, HEADER_NUMBER(info.blue_values_num), 14),
+    Number(1531, Kind::Count, 0, HEADER_NUMBER(info.other_blues_num), 10),
+    Number(1532, Kind::Count, 0, HEADER_NUMBER(info.family_blues_num), 14),
+    Number(1533, Kind::Count, 0, HEADER_NUMBER(info.family_other_blues_num), 10),
+    Number(1534, Kind::Count, 0, HEADER_NUMBER(info.stem_snap_h_num), 12),
+    Number(1535, Kind::Count, 0, HEADER_NUMBER(info.stem_snap_v_num), 12),
+    Number(1267, Kind::U16, 0, HEADER_NUMBER(info.font_style)),
+    Number(1057, Kind::U16, kWhenSet, HEADER_NUMBER(info.pcl_id)),
+    Number(1058, Kind::U16, kWhenSet, HEADER_NUMBER(info.vp_id)),
+    Number(1060, Kind::U16, 0, HEADER_NUMBER(info.ms_id)),
+    Number(1055, Kind::U16, kReadOnly, HEADER_NUMBER(info.ms_id)),
+    Text(1059, kWhenSet, HEADER_REF(info.pcl_chars_set)),
+    // TrueType.
+    Block(1261, HEADER_REF(ttinfo.cvt), HEADER_REF(ttinfo.cvt_length)),
+    Block(1262, HEADER_REF(ttinfo.prep), HEADER_REF(ttinfo.prep_length)),
+    Block(1263, HEADER_REF(ttinfo.fpgm), HEADER_REF(ttinfo.fpgm_length)),
+    Special(1265, 0, ReadGasp, WriteGasp),
+    Special(1264, 0, ReadKeyListRecord, WriteKeyListRecord),
+    Special(1271, 0, ReadVdmxRecord, WriteVdmx),
+    Number(1270, Kind::S16, 0, HEADER_NUMBER(ttinfo.hhea_line_gap)),
+    Special(1278, 0, ReadHintingAscender, WriteHintingAscender),
+    Special(1279, 0, ReadHintingDescender, WriteHintingDescender),
+    Special(1268, 0, ReadStemThresholdsRecord, WriteStemThresholds),
+    Special(1269, 0, ReadStemWidthsRecord, WriteStemWidths),
+    Special(1524, 0, ReadStemPpm1, WriteStemPpm1),
+    Special(1266, kReadOnly, ReadOldStemsRecord, nullptr),
+    Special(1255, 0, ReadZones, WriteZones),
+    Special(2021, 0, ReadUnicodeRanges, WriteUnicodeRanges),
+    Number(1272, Kind::U16, kStrict, HEADER_NUMBER(ttinfo.stem_snap_precision)),
+    Number(1274, Kind::U16, kStrict, HEADER_NUMBER(ttinfo.zoneppm)),
+    Number(1275, Kind::U16, kStrict, HEADER_NUMBER(ttinfo.codeppm)),
+    Number(1604, Kind::U16, kStrict, HEADER_NUMBER(ttinfo.dropoutppm)),
+    Special(2032, 0, ReadMeasurement, WriteMeasurement),
+    Special(1273, 0, ReadZoneDeltasRecord, WriteZoneDeltas),
+    Special(1138, 0, ReadNamesRecord, WriteNamesRecord),
+    Special(1141, 0, ReadCmapsRecord, WriteCmapsRecord),
+    Special(1136, 0, ReadPcltRecord, WritePcltRecord),
+    Number(2022, Kind::U16, kStrict, HEADER_NUMBER(pclt.reserved)),
+    // The font's own texts and blocks.
+    Text(2025, kWhenSet, HEADER_REF(note)),
+    // The scripts' dictionary is pickled text: kept as it is, never decoded.
+    Text(2033, kWhenSet, HEADER_REF(customdict)),
+    Special(2030, 0, ReadKerningModified, WriteKerningModified),
+    Special(2016, 0, ReadOwnedBlock<&FONT::customdata>, WriteOwnedBlock<2016, &FONT::customdata>),
+    Special(2024, 0, ReadOwnedBlock<&FONT::class_metrics_flags>,
+            WriteOwnedBlock<2024, &FONT::class_metrics_flags>),
+    Special(2026, 0, ReadOwnedBlock<&FONT::class_flags>, WriteOwnedBlock<2026, &FONT::class_flags>),
+    Special(2014, 0, ReadCustomTable, WriteCustomTables),
+    Special(1276, 0, ReadFeatures, WriteFeatures),
+    Special(1277, 0, ReadClass, WriteClasses),
+    // The older form of the first master's PostScript metrics.
+    Number(1040, Kind::S16, kReadOnly | kStrict, HEADER_NUMBER(hinting_sets.masters[0].ascender)),
+    Number(1041, Kind::S16, kReadOnly | kStrict, HEADER_NUMBER(hinting_sets.masters[0].descender)),
+    Number(1042, Kind::S16, kReadOnly | kStrict, HEADER_NUMBER(hinting_sets.masters[0].cap_height)),
+    Number(1043, Kind::S16, kReadOnly | kStrict, HEADER_NUMBER(hinting_sets.masters[0].x_height)),
+};
+
+#undef HEADER_NUMBER
+#undef HEADER_REF
+
+const HeaderRecord* FindRecord(int32_t tag) {
+  for (const HeaderRecord& r : kRecords)
+    if (r.tag == tag) return &r;
+  return nullptr;
+}
+
+// Fixed-size records take exactly their size. Another length fails the
+// read for the records marked strict; any other such record is skipped and
+// its field keeps its value, as is a count its array cannot hold.
+int32_t ReadRecord(FONT& font, VFB_HEADER_STATE& state, int32_t tag, const uint8_t* p, int32_t length) {
+  const HeaderRecord* r = FindRecord(tag);
+  if (r == nullptr) return 1;  // not a record of this group: skipped
+  const int32_t wrongLength = (r->flags & kStrict) ? 0 : 1;
+  switch (r->kind) {
+    case Kind::Text:
+      SetText(r->text(font), p, length);
+      return 1;
+    case Kind::U16:
+      if (length != 2) return wrongLength;
+      r->set(font, GetU16(p));
+      return 1;
+    case Kind::S16:
+      if (length != 2) return wrongLength;
+      r->set(font, int16_t(GetU16(p)));
+      return 1;
+    case Kind::I32:
+      if (length != 4) return wrongLength;
+      r->set(font, GetI32(p));
+      return 1;
+    case Kind::Double:
+      if (length != 8) return wrongLength;
+      r->real(font) = vfb::GetDouble(p);
+      return 1;
+    case Kind::Count: {
+      if (length != 2) return wrongLength;
+      int32_t n = GetU16(p);
+      if (n > r->limit || ((r->flags & kEven) && n % 2 != 0)) return 1;
+      r->set(font, n);
+      return 1;
+    }
+    case Kind::Block:
+      ReplaceBlock(r->block(font), r->length(font), p, length);
+      return 1;
+    case Kind::Special:
+      return r->read(font, state, p, length);
+  }
+  return 1;
+}
+
+void WriteRecord(PAYLOAD_WRITER& w, const HeaderRecord& r, const FONT& font) {
+  FONT& f = const_cast<FONT&>(font);  // the accessors serve both directions; nothing is changed
+  const bool whenSet = (r.flags & kWhenSet) != 0;
+  switch (r.kind) {
+    case Kind::Text: {
+      const char* text = r.text(f);
+      if (!whenSet || text != nullptr) w.Text(r.tag, text);
+      return;
+    }
+    case Kind::U16:
+    case Kind::S16:
+    case Kind::Count: {
+      int64_t v = r.get(font);
+      if (!whenSet || v >= 0) w.U16(r.tag, uint32_t(v));
+      return;
+    }
+    case Kind::I32: w.I32(r.tag, int32_t(r.get(font))); return;
+    case Kind::Double: w.Double(r.tag, r.real(f)); return;
+    case Kind::Block: {
+      const uint8_t* block = r.block(f);
+      int32_t length = r.length(f);
+      if (block != nullptr && length > 0) w.Raw(r.tag, block, length);
+      return;
+    }
+    case Kind::Special: r.write(w, font); return;
+  }
+}
+
+}  // namespace
+
+int32_t WriteHeaderGroup(VFB_RECORD_SINK& sink, const FONT& font, int32_t options) {
+  PAYLOAD_WRITER w(sink);
+  w.Empty(VFB_TAG_HEADER_BEGIN);
+  for (const HeaderRecord& r : kRecords) {
+    if (r.flags & kReadOnly) continue;
+    if ((r.flags & kNaming) && !(options & VFB_OPTION_NAMES)) continue;
+    WriteRecord(w, r, font);
+  }
   w.Empty(VFB_TAG_HEADER_END);
   return w.ok ? 1 : 0;
+}
+
+void HeaderGroupTags(std::vector<int32_t>* written, std::vector<int32_t>* readOnly) {
+  for (const HeaderRecord& r : kRecords) {
+    std::vector<int32_t>* list = (r.flags & kReadOnly) ? readOnly : written;
+    if (list != nullptr) list->push_back(r.tag);
+  }
 }
 
 void BeginHeaderGroup(FONT& font, VFB_HEADER_STATE& state) {

@@ -4,13 +4,19 @@
 // glyph collection, custom tables, the feature code, the class definitions
 // and the font-wide blobs.
 //
-// The writer emits the records in a fixed order; the reader takes them in
-// any order, one at a time, and skips tags it does not know. Every count,
-// length and index of a record is checked against the record and the member
-// it fills: a bad record fails the read and nothing is stored past a member.
+// One table names every record once, with its storage form and field, and
+// drives both directions; records of another form have their reader and
+// writer beside it. The writer emits the records in the table's order; the
+// reader takes them in any order, one at a time, and skips tags it does
+// not know. Every count, length and index of a record is checked against
+// the record and the member it fills, and nothing is stored past a member.
+// A fixed-size record of another length, or a count its array cannot hold,
+// is skipped; only the records the format names (and packed payloads that
+// run out) fail the read.
 // The scripts' custom dictionary (2033) is carried as opaque text.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 class FONT;
 class VFB_READER;
@@ -42,6 +48,11 @@ struct VFB_HEADER_STATE {
 // 1 when every record was written, 0 at the first that failed.
 int32_t WriteHeaderGroup(VFB_RECORD_SINK& sink, const FONT& font,
                          int32_t options = VFB_OPTIONS_DEFAULT);
+
+// The records of the group's table: those the writer writes (in writing
+// order; some only with an option or when their field is set) and those
+// only read (older forms).
+void HeaderGroupTags(std::vector<int32_t>* written, std::vector<int32_t>* readOnly);
 
 // Before the group's records: the design space gets one master.
 void BeginHeaderGroup(FONT& font, VFB_HEADER_STATE& state);

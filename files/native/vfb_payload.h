@@ -64,14 +64,13 @@ class PAYLOAD_READER {
 
   BYTESTREAM s;
 
-  // Reads a count of items that take at least minBytes bytes each. A
-  // negative count is an empty list (0); a count the remaining bytes cannot
-  // hold, or a stream already run past its end, gives -1.
+  // Reads a count of items that take at least minBytes bytes each (the
+  // stream's counted read). A negative count is an empty list (0); a count
+  // the remaining bytes cannot hold, or a stream already run past its end,
+  // gives -1 and leaves the stream overrun.
   int32_t Count(int32_t minBytes) {
-    int32_t n = s.ReadInt();
-    if (s.IsOverrun()) return -1;
-    if (n <= 0) return 0;
-    return int64_t(n) * minBytes <= s.GetRemaining() ? n : -1;
+    int32_t n = s.ReadCount(minBytes, INT32_MAX, true);
+    return s.IsOverrun() ? -1 : n;
   }
 };
 

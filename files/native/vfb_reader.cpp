@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "files/native/vfb_glyph_records.h"
 #include "formats/truetype/ttf_file.h"
+#include "model/base/bounded_count.h"
 #include "model/base/strings.h"
 
 namespace {
@@ -17,16 +19,29 @@ uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 }  // namespace
 
 VFB_READER::VFB_READER(const char* filePath, int32_t mode)
-    : stream(new TTF_FILE_BUFFERED(filePath, mode)), ownsStream(true) {
-  if (filePath) {
-    std::strncpy(path, filePath, kPathSize - 1);
-  }
+    : stream(new TTF_FILE_BUFFERED(filePath, mode)), ownsStream(true), path(filePath ? filePath : "") {
+  if (!stream->IsOk()) readError.Set(kReadErrorCannotOpen, kReadPartFile, -1, 0);
   SetDefaults();
 }
 
 VFB_READER::VFB_READER(TTF_FILE* callerStream) : stream(callerStream) {
-  if (!stream) error = 1;
+  if (!stream) {
+    error = 1;
+    readError.Set(kReadErrorCannotOpen, kReadPartFile, -1, 0);
+  }
   SetDefaults();
+}
+
+void VFB_READER::Fail(int32_t code) {
+  error = 1;
+  if (recordTag < 0) {
+    readError.Set(code, kReadPartFile, -1, code == kReadErrorCut && stream ? stream->Length() : 0);
+    return;
+  }
+  int32_t part = VFB_GLYPH_RECORDS_READER::IsGlyphRecord(uint16_t(recordTag)) ? kReadPartGlyphRecord
+                                                                               : kReadPartRecord;
+  int64_t offset = code == kReadErrorCut && stream ? stream->Length() : recordStart;
+  readError.Set(code, part, recordTag, offset);
 }
 
 VFB_READER::~VFB_READER() {
@@ -54,15 +69,21 @@ int64_t VFB_READER::Remaining() const {
 
 bool VFB_READER::CheckHeader() {
   if (!IsGood()) return false;
-  if (stream->Seek(0, kTtfSeekSet) != 0) return false;
+  recordTag = -1;
   uint8_t header[kHeaderSize];
-  if (!ReadBytes(header, kHeaderSize)) return false;
-  if (std::memcmp(header, kMagic, 4) != 0 || header[4] != 0x31 || header[5] != 0x30 || header[6] != 3)
+  if (stream->Seek(0, kTtfSeekSet) != 0 || !ReadBytes(header, kHeaderSize) ||
+      std::memcmp(header, kMagic, 4) != 0 || header[4] != 0x31 || header[5] != 0x30 || header[6] != 3) {
+    // Too short for the header, or another kind of file: not a cut native
+    // file but none at all.
+    error = 1;
+    readError = READ_ERROR{};
+    readError.Set(kReadErrorNotThisFormat, kReadPartFile, -1, 0);
     return false;
+  }
   uint32_t first = uint32_t(header[8]) | uint32_t(header[9]) << 8 | uint32_t(header[10]) << 16 |
                    uint32_t(header[11]) << 24;
   if (first > uint32_t(stream->Length())) {
-    error = 1;
+    Fail(kReadErrorCut);
     return false;
   }
   stream->Seek(int32_t(first), kTtfSeekSet);
@@ -72,13 +93,18 @@ bool VFB_READER::CheckHeader() {
 bool VFB_READER::ReadTag(uint16_t& tag, uint32_t& length) {
   tag = 2;
   length = 0;
-  if (!stream || !stream->IsOk()) return true;
-  if (error) return false;
+  if (!IsGood()) return false;
+  const int64_t start = stream->Tell();
   uint8_t head[4];
   int32_t got = stream->Read(head, 4);
+  if (got >= 2) {
+    recordTag = Get16(head) & 0x7fff;
+    recordStart = start;
+  }
   if (got != 4) {
-    // The end of the data (nothing read) or a header cut short.
-    error = 1;
+    // The end of the data (nothing read: the failure names the record
+    // before), or a header cut short (named when its tag is whole).
+    Fail(kReadErrorCut);
     return false;
   }
   uint16_t t = Get16(head);
@@ -86,7 +112,7 @@ bool VFB_READER::ReadTag(uint16_t& tag, uint32_t& length) {
   if (t & 0x8000) {
     uint8_t high[2];
     if (stream->Read(high, 2) != 2) {
-      error = 1;
+      Fail(kReadErrorCut);
       return false;
     }
     t &= 0x7fff;
@@ -108,9 +134,9 @@ bool VFB_READER::Skip(uint32_t n) {
 bool VFB_READER::ReadBytes(void* buffer, uint32_t n) {
   if (n == 0) return IsGood();
   if (!IsGood() || !buffer) return false;
-  if (int64_t(n) > Remaining()) {
+  if (!CountFits(n, 1, Remaining())) {
     // A payload the file cuts short: nothing of it is used.
-    error = 1;
+    Fail(kReadErrorCut);
     return false;
   }
   uint8_t* out = static_cast<uint8_t*>(buffer);
@@ -119,7 +145,7 @@ bool VFB_READER::ReadBytes(void* buffer, uint32_t n) {
     int32_t want = int32_t(std::min(n - done, kChunk));
     int32_t got = stream->Read(out + done, want);
     if (got <= 0) {
-      error = 1;
+      Fail(kReadErrorCut);
       return false;
     }
     done += uint32_t(got);
@@ -131,8 +157,8 @@ bool VFB_READER::ReadString(char** slot, uint32_t n) {
   if (!slot) return false;
   StrFree(slot);
   if (n == 0) return IsGood();
-  if (int64_t(n) > Remaining()) {
-    error = 1;
+  if (!CountFits(n, 1, Remaining())) {
+    Fail(kReadErrorCut);
     return false;
   }
   char scratch[512];
@@ -165,8 +191,8 @@ bool VFB_READER::FindTag(uint16_t wanted, uint32_t& length) {
 bool VFB_READER::ReadPayload(uint32_t length) {
   payload.OpenRead(nullptr, 0);
   if (!IsGood()) return false;
-  if (int64_t(length) > Remaining()) {
-    error = 1;
+  if (!CountFits(length, 1, Remaining())) {
+    Fail(kReadErrorCut);
     return false;
   }
   if (payloadBytes.size() < length) payloadBytes.resize(length);
@@ -176,7 +202,7 @@ bool VFB_READER::ReadPayload(uint32_t length) {
 }
 
 bool VFB_READER::EndPayload() {
-  if (payload.IsOverrun()) error = 1;
+  if (payload.IsOverrun()) Fail();
   return IsGood();
 }
 

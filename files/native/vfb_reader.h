@@ -8,12 +8,15 @@
 // The file is hostile input: every length is checked against the bytes the
 // file still holds before anything is sized by it, and a payload that the
 // file cuts short fails the read instead of leaving stale bytes behind.
-// Operations answer IsGood(); none shows a message.
+// Operations answer IsGood(); none shows a message. The first failure is
+// kept as a READ_ERROR: what went wrong, in which record, at which byte.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "model/base/bytestream.h"
+#include "model/base/read_error.h"
 
 class TTF_FILE;
 class FONT;
@@ -34,10 +37,11 @@ public:
 
   // Checks the magic and version at offset 0 and moves to the first record.
   bool CheckHeader();
-  // Reads one record header. tag is 2 and length 0 first; when the stream
-  // already reports an error the answer is true with those values, so that
-  // a loop waiting for the end record stops. False when the header could not
-  // be read whole or the reader is no longer good.
+  // Reads one record header and makes it the current record (the one a
+  // failure names). tag is 2 and length 0 first; false, with those values,
+  // when the reader or its stream has already failed, so that a failed read
+  // never passes for a clean end; false too when the header could not be
+  // read whole.
   bool ReadTag(uint16_t& tag, uint32_t& length);
   // Moves n bytes forward; past the end of the file the position stays at
   // the end.
@@ -67,8 +71,11 @@ public:
   bool ReadLong(uint32_t length, int32_t& value);
   bool ReadDouble(uint32_t length, double& value);
 
-  // Marks the read as failed (a payload reader found bad data).
-  void Fail() { error = 1; }
+  // Marks the read as failed: a payload reader found data it cannot accept
+  // in the current record (or, with kReadErrorCut, the record is cut short).
+  void Fail(int32_t code = kReadErrorBadData);
+  // The first failure; code kReadErrorNone while the read is good.
+  const READ_ERROR& GetReadError() const { return readError; }
 
   // The whole font (vfb_font.cpp). See there.
   int32_t ReadFont(FONT** font, FONT** secondFont, int32_t flags);
@@ -76,7 +83,7 @@ public:
 
   // Bytes between the current position and the end of the file.
   int64_t Remaining() const;
-  const char* GetPath() const { return path; }
+  const char* GetPath() const { return path.c_str(); }
 
   // The decoder over the last payload read by ReadPayload.
   BYTESTREAM payload;
@@ -94,14 +101,18 @@ public:
   bool earlierVersion = false;
 
 private:
-  static constexpr int32_t kPathSize = 2048;
   static constexpr int32_t kInitialPayload = 30000;
   void SetDefaults();
 
   int32_t error = 0;
+  READ_ERROR readError;
+  // The record whose header ReadTag read last, and where it begins; -1
+  // before the first.
+  int32_t recordTag = -1;
+  int64_t recordStart = 0;
   TTF_FILE* stream = nullptr;
   bool ownsStream = false;
-  char path[kPathSize] = {};
+  std::string path;
   // Raw bytes of the current payload; grows, never shrinks during a read.
   std::vector<uint8_t> payloadBytes;
 };

@@ -6,6 +6,8 @@
 #include <limits>
 #include <utility>
 
+#include "model/base/bounded_count.h"
+
 namespace {
 
 // Extra room a growing stream takes beyond each request.
@@ -128,6 +130,23 @@ int32_t BYTESTREAM::GetLength() const {
 int32_t BYTESTREAM::GetRemaining() const {
   int64_t left = Capacity() - used;
   return left > 0 ? int32_t(left) : 0;
+}
+
+int32_t BYTESTREAM::ReadCount(int32_t leastBytes, int32_t limit, bool negativeIsEmpty) {
+  int32_t n = ReadInt();
+  if (IsOverrun()) return 0;
+  if (n < 0 && negativeIsEmpty) return 0;
+  return CheckCount(n, leastBytes, limit) ? n : 0;
+}
+
+bool BYTESTREAM::CheckCount(int64_t count, int64_t leastBytes, int64_t limit) {
+  if (!IsOverrun() && CountFits(count, leastBytes, GetRemaining(), limit)) return true;
+  Fail();
+  return false;
+}
+
+void BYTESTREAM::Fail() {
+  if (!IsOverrun()) used = Capacity() + 1;
 }
 
 void BYTESTREAM::Grow(uint32_t n) {

@@ -78,6 +78,19 @@ public:
   void ReadBytes(void* destination, int32_t n);
   // The next number; 0 when any of its bytes lies past the end.
   int32_t ReadInt();
+  // The one counted read: a count (ReadInt) of items that take at least
+  // leastBytes bytes each. The count when it is at most limit and its items
+  // fit in the bytes left (CountFits); otherwise 0 and the stream is marked
+  // overrun, so the reader's usual IsOverrun check catches it. A negative
+  // count fails too, unless negativeIsEmpty: then it is an empty list (0).
+  int32_t ReadCount(int32_t leastBytes, int32_t limit = INT32_MAX, bool negativeIsEmpty = false);
+  // The same rule for a count the reader took another way (a 16-bit field,
+  // a product of two counts): true when it fits, else the stream is marked
+  // overrun.
+  bool CheckCount(int64_t count, int64_t leastBytes, int64_t limit = INT32_MAX);
+  // Marks the stream overrun: a reader found data it cannot accept.
+  void Fail();
+
   // Reads one string into buffer (maxChars + 1 bytes), which is cleared
   // first; a longer string is cut to maxChars characters and the stream
   // continues after its last byte. A null buffer skips the string.

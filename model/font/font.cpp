@@ -54,41 +54,32 @@ void FillEncoding(int32_t id, ENCODING* encoding, ENCODING* saved) {
 }
 
 FONT::FONT(int32_t createEncoding) {
-  // 1. The records and arrays held by value are built by their constructors.
-  // 2.
+  // The records and arrays held by value (info, ttinfo, the hinting set, the
+  // owned tables and blocks) are built empty by their own constructors.
+  // Scalars the name, cell and lookup machinery starts from.
   preview_key = 0;
   std::memset(glyph_name_pattern, 0, sizeof glyph_name_pattern);
   std::strcpy(glyph_name_pattern, "_%u");
-  customdata = nullptr;
-  customdata_length = 0;
   note = nullptr;
   customdict = nullptr;
   std::memset(current_class, 0, sizeof current_class);
   std::memset(current_feature, 0, sizeof current_feature);
-  remap = nullptr;
-  remap_count = 0;
-  name_index = nullptr;
-  name_index_count = 0;
-  glyph_cells = nullptr;
-  glyph_cells_size = 0;
   glyph_cells_valid = 0;
   use_name_index = 1;
   last_cell = -1;
   measurement = 300;
-  // 3.
+  // The members that always exist: glyph list, design space, undo buffer,
+  // and the encoding when asked for.
   glyphs = new EXARRAY<GLYPH*>();
   encoding = createEncoding ? new ENCODING() : nullptr;
   design_space = new MM_DESIGN_SPACE();
   undo = new UNDO_BUFFER();
-  // 4.
-  class_metrics_flags = nullptr;
-  class_metrics_flags_length = 0;
-  class_flags = nullptr;
-  class_flags_length = 0;
+  // An empty cell map, not yet built.
   cells = new EXARRAY<int32_t>();
   cells->defaultItem = -1;
   cells_valid = 0;
-  // 5.
+  // Names mode over 256 fixed cells; no guides, own parameters or saved
+  // encoding.
   fixed_cells = 256;
   guides = nullptr;
   hinting_params = nullptr;
@@ -96,27 +87,26 @@ FONT::FONT(int32_t createEncoding) {
   range_last = 0;
   range_first = 0;
   saved_encoding = nullptr;
-  // 6.
+  // TrueType defaults follow the units per em of the fresh info record.
   ttinfo.FreeData();
   ttinfo.SetDefaults(info.upm);
-  // 7.
   mode = 1;
   codepage_table = nullptr;
   pending_upm = -1;
-  // 8.
+  // The encoding shows the application's encoding 1; without one the id
+  // still says 1.
   if (encoding != nullptr) {
     encoding_id = -1;
     SelectEncoding(1);
   } else {
     encoding_id = 1;
   }
-  // 9.
-  unicode_table = nullptr;
+  // No callbacks, PCLT values or layout data yet.
   observer = nullptr;
   modified_callback = nullptr;
   std::memset(&pclt, 0, sizeof pclt);
   layout = nullptr;
-  // 10.
+  // A new font is unmodified, and so are its (no) glyphs.
   modified = 0;
   SetModified(0);
   kerning_modified = 0;
@@ -127,15 +117,10 @@ FONT::FONT(int32_t createEncoding) {
 }
 
 FONT::~FONT() {
-  // 1.
-  delete[] customdata;
-  customdata = nullptr;
-  customdata_length = 0;
   StrFree(&note);
   StrFree(&customdict);
-  // 2.
   InvalidateNameIndex();
-  // 3. The observer hears of each glyph before it goes.
+  // The observer hears of each glyph before it goes.
   for (int32_t i = 0; i < GlyphCount(); i++) {
     NotifyGlyphRemoved(i);
     GLYPH* glyph = glyphs->data[i];
@@ -144,22 +129,11 @@ FONT::~FONT() {
   }
   delete glyphs;
   glyphs = nullptr;
-  // 4.
   for (int32_t i = 0; i < truetypetables.count; i++) delete truetypetables.data[i];
   truetypetables.RemoveAll();
-  // 5.
-  delete[] class_metrics_flags;
-  class_metrics_flags = nullptr;
-  delete[] class_flags;
-  class_flags = nullptr;
   for (int32_t i = 0; i < classes.count; i++) StrFree(&classes.data[i]);
   classes.RemoveAll();
-  delete[] remap;
-  remap = nullptr;
-  remap_count = 0;
-  delete[] unicode_table;
-  unicode_table = nullptr;
-  // 6.
+  // The owned members, encodings before the design space and undo buffer.
   delete encoding;
   encoding = nullptr;
   delete saved_encoding;
@@ -174,14 +148,14 @@ FONT::~FONT() {
   guides = nullptr;
   delete hinting_params;
   hinting_params = nullptr;
-  // 7.
   StrFree(&file_name);
   StrFree(&default_character);
   delete global_mask;
   global_mask = nullptr;
   delete layout;
   layout = nullptr;
-  // 8. The arrays held by value release themselves, then ttinfo and info.
+  // The tables, blocks and arrays held by value release themselves, then
+  // ttinfo and info.
 }
 
 void FONT::NotifyGlyphRemoved(int32_t index) {
@@ -209,10 +183,8 @@ void FONT::ClearGlyphsModified() {
     if (glyphs->data[i] != nullptr) glyphs->data[i]->SetModified(0);
 }
 
-void FONT::InvalidateNameIndex() {
-  delete[] name_index;
-  name_index = nullptr;
-  name_index_count = 0;
+void FONT::InvalidateNameIndex() const {
+  name_index.Free();
   glyph_cells_valid = 0;
 }
 
@@ -232,7 +204,7 @@ int32_t FONT::CellToGlyph(int32_t cell) const {
 }
 
 int32_t FONT::UnicodeToGlyph(uint32_t value) const {
-  if (unicode_table == nullptr || value == 0xffff || value == 0xffffffffu) return -1;
+  if (unicode_table.empty() || value == 0xffff || value == 0xffffffffu) return -1;
   if (value >= 0xffff0000u) return int32_t(value - 0xffff0000u);
   int32_t glyph = -1;
   if (value <= 0xffff) {

@@ -8,8 +8,11 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 
 #include "model/containers/exarray.h"
+#include "model/containers/owned_array.h"
 #include "model/font/font_info.h"
 #include "model/font/mm_design_space.h"
 #include "model/font/ps_hinting.h"
@@ -70,6 +73,24 @@ enum : int32_t {
 };
 
 class FONT;
+
+// A glyph to put into a font-window cell (FONT::PlaceGlyph). Flags: 0x08
+// replace the cell's glyph, 0x10 add by name and values instead, 0x80 keep
+// free Unicode values and derive none from the name.
+struct PLACE_REQUEST {
+  int32_t cell;
+  GLYPH* glyph;    // handed to the font
+  uint16_t flags;
+  int32_t target;  // -1: a new glyph; else the index of the glyph being placed
+};
+
+// The position of the member in the class text (apostrophes split names,
+// so "A'" matches "A"), or null; the class name goes to className.
+const char* FindClassMember(const char* name, const char* text, char* className, int32_t capacity);
+
+// Glyph-name sort order: null first, then shorter names, then bytes.
+int32_t CompareGlyphNames(const char* a, const char* b);
+
 using FONT_OBSERVER = void (*)(int32_t event, FONT* font, intptr_t value);
 using FONT_MODIFIED_CALLBACK = void (*)(FONT* font);
 
@@ -99,11 +120,9 @@ class FONT {
   // 3 code page, 4 glyph index.
   int32_t mode;
   uint16_t preview_key;
-  int32_t* glyph_cells;                     // owned (new[]), per glyph its highest cell
-  int32_t glyph_cells_size;                 // bytes allocated
-  int32_t glyph_cells_valid;
-  int32_t* name_index;                      // owned (new[]), glyph indexes by name
-  int32_t name_index_count;
+  OWNED_ARRAY<int32_t> glyph_cells;         // per glyph its highest cell, -1 none
+  mutable int32_t glyph_cells_valid;        // cleared with the name index
+  mutable OWNED_ARRAY<int32_t> name_index;  // glyph indexes ordered by name; a lookup cache
   int32_t use_name_index;
   const int32_t* codepage_table;            // borrowed, 256 Unicode values
   GLYPH_GUIDES* guides;                     // null when none
@@ -125,19 +144,15 @@ class FONT {
   UNDO_BUFFER* undo;                        // the undo buffer, owned; made and freed with the font
   char* file_name;                          // owned
   WEIGHTVECTOR saved_weight_vector;
-  int32_t* remap;                           // owned (new[]): old index -> new, -1 removed
-  int32_t remap_count;
+  OWNED_ARRAY<int32_t> remap;               // old index -> current, -1 removed
   char glyph_name_pattern[16];
-  uint8_t* class_metrics_flags;             // owned (new[])
-  int32_t class_metrics_flags_length;
-  uint8_t* class_flags;                     // owned (new[])
-  int32_t class_flags_length;
+  OWNED_ARRAY<uint8_t> class_metrics_flags; // encoded per-class metrics flags
+  OWNED_ARRAY<uint8_t> class_flags;         // encoded per-class kerning flags
   FONT_OBSERVER observer;
   FONT_MODIFIED_CALLBACK modified_callback;
-  uint16_t* unicode_table;                  // owned (new[65536]), 0xffff: no glyph; may be null
+  OWNED_ARRAY<uint16_t> unicode_table;      // 65536 entries or none; 0xffff: no glyph
   EXARRAY<UNICODE_PAIR> unicode_pairs;      // values above 0xFFFF, ordered by value
-  uint8_t* customdata;                      // owned (new[])
-  int32_t customdata_length;
+  OWNED_ARRAY<uint8_t> customdata;          // the scripts' custom data
   char* note;                               // owned
   char* customdict;                         // owned
   char current_class[64];
@@ -163,7 +178,121 @@ class FONT {
   void SetModified(int32_t value);
   void ClearGlyphsModified();
   // Drops the name index and marks the glyph cells invalid.
-  void InvalidateNameIndex();
+  void InvalidateNameIndex() const;
+
+  // ---- Lookup, removal and renumbering (font_glyphs.cpp) ----
+  // 1 when a glyph has the name; index gets it (-1 when none). A null name
+  // answers 0 and leaves index alone. With allowIndex and use_name_index the
+  // sorted name index is used (built when absent), else the list is scanned.
+  int32_t FindGlyph(const char* name, int32_t* index, int32_t allowIndex = 1) const;
+  void BuildNameIndex() const;
+  // Renames all but one of each group of glyphs sharing a name; 1 when any.
+  int32_t RenameDuplicates();
+  int32_t FindGlyphByUnicode(int32_t value) const;
+  int32_t FindUnicode(int32_t value, int32_t* index) const;
+  void ClearAllUnicodes();
+  // Removes glyphs first to last (inside the list, first <= last) with every
+  // reference to them; the cell and Unicode maps are the caller's.
+  void DeleteGlyphs(int32_t first, int32_t last);
+  void CollectionDeleteRange(int32_t first, int32_t last);
+  void CollectionRemap(const int32_t* table, int32_t tableCount);
+  void StartRemap();
+  void EndRemap();
+  void ResetRemap();
+  int32_t RemapIndex(int32_t oldIndex) const;
+  void RemapRemove(int32_t oldIndex);
+  // Flag 4: the cell's glyph is an old index, translated through remap;
+  // 0x80: the cell map is left alone.
+  void DeleteCellGlyph(int32_t cell, int32_t flags);
+  GLYPH* GetGlyph(int32_t index) const {
+    return index >= 0 && index < GlyphCount() ? glyphs->data[index] : nullptr;
+  }
+
+  // ---- Generated names and new glyphs (font_names.cpp) ----
+  // Buffers hold at least 64 bytes.
+  void MakeGlyphName(int32_t number, char* name, int32_t hex) const;
+  int32_t MakeUniqueName(int32_t number, char* name, int32_t hex) const;
+  void MakeSuffixedName(const char* base, char* name) const;
+  int32_t NewGlyph(const char* name, const int32_t* widths);
+  int32_t NewGlyph(const char* name);
+
+  // ---- Cell maps (font_cells.cpp) ----
+  void UpdateCells();
+  int32_t MapEncoding();
+  void MapUnicodeCells(uint32_t first, uint32_t last, const int32_t* table);
+  void MapIndexCells();
+  uint32_t CellToCode(int32_t cell) const;
+  int32_t CodeToCell(uint32_t value) const;
+  void BuildGlyphCells();
+  void InvalidateGlyphCells();
+  int32_t DetachCellUnicode(int32_t cell);
+  void ClearCell(int32_t cell);
+  void RemoveGlyphFromCells(int32_t glyph);
+  void SetUnicodeMapEntry(int32_t code, int32_t glyph);
+  void RemoveGlyphFromUnicodeMap(int32_t glyph);
+
+  // ---- Cell lookups and glyph order (font_order.cpp) ----
+  GLYPH* GetCellGlyph(int32_t cell) const;
+  int32_t GlyphToCell(int32_t glyph) const;
+  // Caption text of a cell; may point into a buffer the next call reuses.
+  const char* GetCellName(int32_t cell) const;
+  GLYPH* GetGlyphByName(const char* name) const;
+  int32_t FindSlotGlyph(int32_t slot, const ENCODING* slots) const;
+  // order[i] is the old index of the new glyph i. Anything but a permutation
+  // of every index is refused (0) and changes nothing.
+  int32_t ReorderGlyphs(const int32_t* order, int32_t count);
+  // Both refuse (0) an index outside the list.
+  int32_t SwapGlyphs(int32_t a, int32_t b);
+  int32_t MoveGlyph(int32_t from, int32_t to);
+  int32_t CheckNameUnicodes();
+  void FreeCellPreviews();
+
+  // ---- Adding and placing glyphs (font_add.cpp) ----
+  // Both take ownership of the glyph. At most 65,535 glyphs: one more is
+  // refused (-1) and freed.
+  int32_t AddGlyph(GLYPH* glyph, int32_t flags);
+  int32_t PlaceGlyph(PLACE_REQUEST* request);
+  void AssignUnicodesFromName(GLYPH* glyph);
+  void AssignNameFromUnicodes(GLYPH* glyph, int32_t number);
+
+  // ---- Names from Unicode values and back (font_unicode_names.cpp) ----
+  // selection: bit (i % 32) of word (i / 32) per glyph; null: all glyphs.
+  // GenerateNames flag 4 keeps existing names as the fallback;
+  // GenerateUnicode flag 1 keeps existing values, 2 gives private-use values
+  // to glyphs left without any. The caller rebuilds the cell map.
+  void GenerateNames(int32_t flags, const uint32_t* selection);
+  void GenerateUnicode(int32_t flags, const uint32_t* selection);
+
+  // ---- Glyph classes (font_classes.cpp) ----
+  static void GetClassName(char* out, int32_t capacity, const char* text);
+  int32_t FindClass(const char* name) const;
+  static int32_t GetClassKeyGlyph(char* out, int32_t capacity, const char* text);
+  // The key glyph's position in the list (kerning and metrics classes), or -1.
+  int32_t GetClassMembers(EXARRAY<int32_t>* out, const char* text) const;
+  int32_t ParseClassMembers(EXARRAY<int32_t>* out, const char* members) const;
+  int32_t FindClassByMembers(const char* members, int32_t kerningOnly, int32_t metricsOnly) const;
+  void FindGlyphClasses(EXARRAY<int32_t>* keys, int32_t glyph, EXARRAY<int32_t>* members, char kind) const;
+  // Every glyph's list of the kerning and metrics classes whose key it is.
+  void UpdateGlyphClasses();
+  // The OpenType class definitions, one "@name=[members];" line each.
+  int32_t WriteFeatureClasses(std::string& out) const;
+  // Flag 0x1000: the source's classes and class flag blocks replace the
+  // font's (merging by kinds is not available yet).
+  void CopyClasses(const FONT* source, int32_t flags);
+
+  // ---- Moving, deleting, renaming and re-encoding in cells (font_cell_edit.cpp) ----
+  // Flags: 0x01 take the target's name, 0x02 remove the source cell, 0x08
+  // replace, 0x20 keep the own Unicode value, 0x40 rename encoding slots.
+  int32_t MoveCellGlyph(int32_t from, int32_t to, int32_t flags);
+  // selection: bit (cell % 32) of word (cell / 32); null selects all. The
+  // caller rebuilds the cell map.
+  void DeleteCellGlyphs(int32_t first, int32_t last, const uint32_t* selection);
+  int32_t RenameGlyph(int32_t index, const char* name, int32_t count, const int32_t* unicodes,
+                      int32_t flags);
+  // names: one per fixed cell. unicodes: 256 values.
+  int32_t ApplyNameList(const char* const* names, int32_t swap);
+  int32_t ApplyCodePage(const int32_t* unicodes, int32_t flags);
+  int32_t UpdateNameIndexForRename(int32_t index, const char* newName);
 
   // Glyph index shown in a cell, or -1.
   int32_t CellToGlyph(int32_t cell) const;
@@ -186,7 +315,25 @@ class FONT {
   // StandardEncoding, SymbolEncoding and ISOLatin1Encoding (any case) select
   // the encodings 1, 7 and 3; the id is set to 1 first.
   void SelectEncodingByName(const char* name);
+  int32_t GlyphCount() const { return glyphs != nullptr ? glyphs->count : 0; }
 
  private:
-  int32_t GlyphCount() const { return glyphs != nullptr ? glyphs->count : 0; }
+  void RenumberReferences(const int32_t* inverse, int32_t n);
+  void AppendCell(int32_t value);
+  void ShowCode(int32_t value);
+  void DropGlyphCodes(int32_t index);
+  void NameFromCodes(GLYPH* glyph);
+  int32_t AppendGlyph(GLYPH* glyph);
+  int32_t PlaceInNamesMode(PLACE_REQUEST* request);
+  // Renames a glyph of the list, keeping the sorted name index when there is one.
+  void SetGlyphName(int32_t index, const char* name);
+  void InsertIntoNameIndex(int32_t index);
+  int32_t NameIndexPlace(const char* name, int32_t count) const;
+  void NameIfUnnamed(GLYPH* glyph, int32_t cell);
+  void RemoveCellsOf(int32_t glyph, int32_t except);
+  int32_t PlaceInUnicodeMode(PLACE_REQUEST* request);
+  int32_t PlaceInIndexMode(PLACE_REQUEST* request);
+  void DeleteKeepingCells(int32_t glyph, std::initializer_list<int32_t*> follow);
+  void SetSlotName(int32_t slot, const char* name);
+  int32_t MoveUnicodeCell(int32_t from, int32_t to, int32_t flags);
 };

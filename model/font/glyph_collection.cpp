@@ -18,6 +18,7 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/guides.h"
 #include "model/glyph/hints.h"
+#include "model/base/bounded_count.h"
 #include "model/base/bytestream.h"
 #include "model/outline/contour.h"
 #include "model/base/strings.h"
@@ -95,25 +96,14 @@ void RewriteReferences(GLYPH& g, MAP map) {
   }
 }
 
-// The first glyph of the font with exactly that name, or -1.
-int32_t FindGlyphByName(const FONT* font, const char* name) {
-  if (font == nullptr || font->glyphs == nullptr || !HasName(name)) return -1;
-  const GLYPH_LIST& list = *font->glyphs;
-  for (int32_t i = 0; i < list.count; i++)
-    if (list.data[i] != nullptr && HasName(list.data[i]->name) &&
-        std::strcmp(list.data[i]->name, name) == 0)
-      return i;
-  return -1;
-}
-
 // ---- Bounded reading ----
 
 // A string of the block: a length that must be 0 or more and lie within the
 // bytes left, then its bytes, of which the first maxChars are kept (the rest
 // skipped). False for a bad length.
 bool ReadText(BYTESTREAM& s, int32_t maxChars, std::vector<char>& out) {
-  const int32_t n = s.ReadInt();
-  if (s.IsOverrun() || n < 0 || n > s.GetRemaining()) return false;
+  const int32_t n = s.ReadCount(1);
+  if (s.IsOverrun()) return false;
   const int32_t kept = std::min(n, maxChars);
   out.assign(size_t(kept) + 1, '\0');
   s.ReadBytes(out.data(), kept);
@@ -124,8 +114,8 @@ bool ReadText(BYTESTREAM& s, int32_t maxChars, std::vector<char>& out) {
 // A byte block of the record: int n, then n bytes; none for n = 0. False
 // for a bad length.
 bool ReadBlock(BYTESTREAM& s, uint8_t*& bytes, int32_t& length) {
-  const int32_t n = s.ReadInt();
-  if (s.IsOverrun() || n < 0 || n > s.GetRemaining()) return false;
+  const int32_t n = s.ReadCount(1);
+  if (s.IsOverrun()) return false;
   delete[] bytes;
   bytes = nullptr;
   length = 0;
@@ -186,7 +176,7 @@ int32_t ReadTrailer(BYTESTREAM& s, int32_t masters, TRAILER& out) {
   const int64_t skip = int64_t(count) - 2 * int64_t(masters) - 2;
   if (skip < 0) return GLYPH_COLLECTION_BAD_TRAILER;
   // Every int takes at least one byte.
-  if (skip > s.GetRemaining()) return GLYPH_COLLECTION_BAD_COUNT;
+  if (!s.CheckCount(skip, 1)) return GLYPH_COLLECTION_BAD_COUNT;
   for (int64_t i = 0; i < skip; i++) s.ReadInt();
   for (int32_t i = 0; i < 16; i++) out.maskMetrics[i] = SHORTPOINT(0, 0);
   for (int32_t i = 0; i < masters; i++) {
@@ -220,7 +210,7 @@ bool ReadHeaderFields(BYTESTREAM& s, GLYPH_COLLECTION_HEADER& h) {
 // the header.
 int32_t CheckHeader(const GLYPH_COLLECTION_HEADER& h, int32_t remaining) {
   if (!ValidMasterCount(h.masters)) return GLYPH_COLLECTION_BAD_MASTERS;
-  if (h.records < 0 || h.records > remaining) return GLYPH_COLLECTION_BAD_COUNT;
+  if (!CountFits(h.records, 1, remaining)) return GLYPH_COLLECTION_BAD_COUNT;
   if (h.units < 0 || h.units > 0xFFFF) return GLYPH_COLLECTION_BAD_COUNT;
   return GLYPH_COLLECTION_OK;
 }
@@ -366,7 +356,10 @@ int32_t GLYPH_COLLECTION::FindInCollection(const char* name) const {
 
 int32_t GLYPH_COLLECTION::LookUpName(int32_t position, const FONT* font) const {
   if (position < 0 || position >= names.count) return -1;
-  return FindGlyphByName(font, names.data[position]);
+  if (font == nullptr || !HasName(names.data[position])) return -1;
+  int32_t index = -1;
+  font->FindGlyph(names.data[position], &index);
+  return index;
 }
 
 // ---- Writing ----
@@ -628,7 +621,7 @@ int32_t GLYPH_COLLECTION::Read(const uint8_t* block, int32_t length, int32_t own
   if (rc != GLYPH_COLLECTION_OK) return rc;
   const int32_t nameCount = s.ReadInt();
   if (s.IsOverrun()) return GLYPH_COLLECTION_TRUNCATED;
-  if (nameCount < 0 || nameCount > s.GetRemaining()) return GLYPH_COLLECTION_BAD_COUNT;
+  if (!s.CheckCount(nameCount, 1)) return GLYPH_COLLECTION_BAD_COUNT;
 
   // Everything is built aside and taken over only when the whole block was
   // sound.

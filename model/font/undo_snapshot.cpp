@@ -115,15 +115,14 @@ void WriteGlyphPart(const GLYPH& glyph, BYTESTREAM& stream) {
 
 // A length read as a count of bytes that must still be in the stream.
 bool ReadLength(BYTESTREAM& stream, int32_t* length) {
-  *length = stream.ReadInt();
-  return !stream.IsOverrun() && *length >= 0 && *length <= stream.GetRemaining();
+  *length = stream.ReadCount(1);
+  return !stream.IsOverrun();
 }
 
 // A count of items each at least minBytes long.
 bool ReadCount(BYTESTREAM& stream, int32_t minBytes, int32_t* count) {
-  *count = stream.ReadInt();
-  return !stream.IsOverrun() && *count >= 0 &&
-         int64_t(*count) * minBytes <= int64_t(stream.GetRemaining());
+  *count = stream.ReadCount(minBytes);
+  return !stream.IsOverrun();
 }
 
 // A text of the length read, as an owned copy; none for length 0.
@@ -200,8 +199,7 @@ std::unique_ptr<GLYPH> ReadGlyphPart(BYTESTREAM& stream, bool* failed) {
   if (stream.ReadByte() != 0 && !glyph->ReadImage(stream)) return fail();
   glyph->status = uint32_t(stream.ReadInt());
   const int32_t unicodes = stream.ReadByte();
-  if (stream.IsOverrun() || unicodes > kMaxUnicodes || unicodes > stream.GetRemaining())
-    return fail();
+  if (!stream.CheckCount(unicodes, 1, kMaxUnicodes)) return fail();
   for (int32_t i = 0; i < unicodes; i++) glyph->AddUnicode(stream.ReadInt());
   if (!glyph->bitmaps.Read(stream)) return fail();
   if (!ReadText(stream, &glyph->note) || !ReadText(stream, &glyph->customDict)) return fail();
@@ -273,12 +271,13 @@ bool ParseFontContext(BYTESTREAM& stream, FONT_CONTEXT* context, bool* present) 
     context->guides = std::make_unique<GLYPH_GUIDES>(masters);
     if (!context->guides->Read(stream) || !context->guides->ReadExtras(stream)) return false;
   }
-  context->blueCount = stream.ReadInt();
-  if (stream.IsOverrun() || context->blueCount < 0 || context->blueCount > 14) return false;
+  // Each zone takes at least one byte in every master.
+  context->blueCount = stream.ReadCount(masters, 14);
+  if (stream.IsOverrun()) return false;
   for (int32_t m = 0; m < masters; m++)
     for (int32_t i = 0; i < context->blueCount; i++) context->blues[m][i] = stream.ReadInt();
-  context->otherCount = stream.ReadInt();
-  if (stream.IsOverrun() || context->otherCount < 0 || context->otherCount > 10) return false;
+  context->otherCount = stream.ReadCount(masters, 10);
+  if (stream.IsOverrun()) return false;
   for (int32_t m = 0; m < masters; m++)
     for (int32_t i = 0; i < context->otherCount; i++) context->others[m][i] = stream.ReadInt();
   for (int32_t m = 0; m < masters; m++)

@@ -76,6 +76,8 @@ struct CURVE {
   // when it differs from p0, else 0.
   int32_t Flatten(__POINT<int32_t, int32_t>* points, int32_t n) const;
   int32_t FlattenSamples(FLATTEN_SAMPLE* samples, int32_t n) const;
+  // The sum of the three leg lengths p0-p1, p1-p2, p2-p3.
+  double ControlPolygonLength() const;
 
   // The nearest point to the query among samples[0..count] (samples[0] is
   // p0 at step 0); 1 when it is within tolerance. Neither end sample is
@@ -101,3 +103,10 @@ struct CURVE {
   void Join(const CURVE& other, int32_t useStart, int32_t useEnd);
   void JoinVector(const VECTOR& other, int32_t useStart, int32_t useEnd);
 };
+
+// The quadratic start, control, end raised to the cubic with inner points
+// (start + 2 control) / 3 and (end + 2 control) / 3 (integer division), then
+// flattened as CURVE::Flatten.
+int32_t FlattenQuadratic(__POINT<int32_t, int32_t>* points, const __POINT<int32_t, int32_t>& start,
+                         const __POINT<int32_t, int32_t>& control, const __POINT<int32_t, int32_t>& end,
+                         int32_t n);

@@ -141,6 +141,15 @@ int32_t CURVE::Flatten(IPoint* points, int32_t n) const {
   return FlattenFixed(*this, n, [&](const IPoint& p, int32_t) { *points++ = p; });
 }
 
+double CURVE::ControlPolygonLength() const { return p0.Distance(p1) + p1.Distance(p2) + p2.Distance(p3); }
+
+int32_t FlattenQuadratic(IPoint* points, const IPoint& start, const IPoint& control, const IPoint& end, int32_t n) {
+  auto third = [](int64_t a, int64_t c) { return int32_t((a + 2 * c) / 3); };
+  CURVE c(start, IPoint(third(start.x, control.x), third(start.y, control.y)),
+          IPoint(third(end.x, control.x), third(end.y, control.y)), end);
+  return c.Flatten(points, n);
+}
+
 int32_t CURVE::FlattenSamples(FLATTEN_SAMPLE* samples, int32_t n) const {
   return FlattenFixed(*this, n, [&](const IPoint& p, int32_t step) {
     *samples++ = FLATTEN_SAMPLE{p.x, p.y, step};

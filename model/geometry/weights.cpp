@@ -126,10 +126,9 @@ void WEIGHTVECTOR::Write(BYTESTREAM& stream) const {
 }
 
 bool WEIGHTVECTOR::Read(BYTESTREAM& stream) {
-  int32_t n = stream.ReadInt();
-  if (stream.IsOverrun() || n < 1 || n > kMaxMasters) return false;
   // Every weight takes at least one byte.
-  if (n > stream.GetRemaining()) return false;
+  int32_t n = stream.ReadCount(1, kMaxMasters);
+  if (stream.IsOverrun() || n < 1) return false;
   int32_t raw[kMaxMasters];
   for (int32_t i = 0; i < n; i++) raw[i] = stream.ReadInt();
   if (stream.IsOverrun()) return false;

@@ -20,10 +20,6 @@ constexpr int32_t kMinPointBytes = 1;
 constexpr int32_t kMinPositionBytes = 2;
 constexpr int32_t kMinColourBytes = 2;
 
-bool CountFits(int32_t n, int64_t bytesEach, const BYTESTREAM& stream) {
-  return n >= 0 && int64_t(n) * bytesEach <= stream.GetRemaining();
-}
-
 template <class T>
 void SwapArrays(EXARRAY<T>& a, EXARRAY<T>& b) {
   std::swap(a.count, b.count);
@@ -241,8 +237,8 @@ void GLYPH_ANCHORS::Write(BYTESTREAM& stream) const {
 bool GLYPH_ANCHORS::Read(BYTESTREAM& stream) {
   GLYPH_ANCHORS r;
   r.glyphClass = int16_t(stream.ReadInt());
-  int32_t n = stream.ReadInt();
-  if (stream.IsOverrun() || !CountFits(n, kMinAnchorBytes, stream)) return false;
+  int32_t n = stream.ReadCount(kMinAnchorBytes);
+  if (stream.IsOverrun()) return false;
   r.anchors.Reserve(n);
   for (int32_t i = 0; i < n; i++) {
     OTANCHOR a;
@@ -253,16 +249,16 @@ bool GLYPH_ANCHORS::Read(BYTESTREAM& stream) {
     if (stream.IsOverrun()) return false;
     r.anchors.Append(&a, 1);
   }
-  n = stream.ReadInt();
-  if (stream.IsOverrun() || !CountFits(n, kMinCaretBytes, stream)) return false;
+  n = stream.ReadCount(kMinCaretBytes);
+  if (stream.IsOverrun()) return false;
   r.carets.Reserve(n);
   for (int32_t i = 0; i < n; i++) {
     ANCHOR_COORD c;
     c.Read(stream);
     r.carets.Append(&c, 1);
   }
-  n = stream.ReadInt();
-  if (stream.IsOverrun() || !CountFits(n, kMinPointBytes, stream)) return false;
+  n = stream.ReadCount(kMinPointBytes);
+  if (stream.IsOverrun()) return false;
   r.points.Reserve(n);
   for (int32_t i = 0; i < n; i++) {
     uint16_t p = uint16_t(stream.ReadInt());
@@ -288,8 +284,8 @@ void GLYPH_ANCHORS::WritePositions(BYTESTREAM& stream, int32_t masters) const {
 bool GLYPH_ANCHORS::ReadPositions(BYTESTREAM& stream) {
   int32_t n = stream.ReadInt();
   int32_t masters = stream.ReadInt();
-  if (stream.IsOverrun() || n < 0 || n > anchors.count || masters < 1 ||
-      masters > OTANCHOR::kMasters || !CountFits(n, int64_t(masters) * kMinPositionBytes, stream))
+  if (stream.IsOverrun() || masters < 1 || masters > OTANCHOR::kMasters ||
+      !stream.CheckCount(n, int64_t(masters) * kMinPositionBytes))
     return false;
   std::vector<__POINT<int32_t, int32_t>> read(size_t(n) * size_t(masters));
   for (auto& p : read) {
@@ -297,6 +293,16 @@ bool GLYPH_ANCHORS::ReadPositions(BYTESTREAM& stream) {
     p.y = stream.ReadInt();
   }
   if (stream.IsOverrun()) return false;
+  // Positions of anchors past the end add anchors that are all zeros (no
+  // name, colour 0, contour points 0), as growing the list gives them.
+  if (n > anchors.count) {
+    OTANCHOR zero;
+    zero.x.contourPoint = zero.y.contourPoint = 0;
+    zero.colour = 0;
+    zero.extra = 0;
+    anchors.Reserve(n);
+    while (anchors.count < n) anchors.Append(&zero, 1);
+  }
   for (int32_t i = 0; i < n; i++)
     for (int32_t m = 0; m < masters; m++)
       anchors.data[i].positions[m] = read[size_t(i) * size_t(masters) + size_t(m)];
@@ -312,8 +318,8 @@ void GLYPH_ANCHORS::WriteColours(BYTESTREAM& stream) const {
 }
 
 bool GLYPH_ANCHORS::ReadColours(BYTESTREAM& stream) {
-  int32_t n = stream.ReadInt();
-  if (stream.IsOverrun() || !CountFits(n, kMinColourBytes, stream)) return false;
+  int32_t n = stream.ReadCount(kMinColourBytes);
+  if (stream.IsOverrun()) return false;
   std::vector<std::pair<int16_t, int32_t>> colours(static_cast<size_t>(n));
   for (auto& entry : colours) {
     entry.first = int16_t(stream.ReadInt());

@@ -33,12 +33,6 @@ T* CopyArray(const T* source, int32_t n) {
   return copy;
 }
 
-// A count read from a stream: false unless it lies in 0..limit and each of
-// its items (at least bytesEach stream bytes) fits in what is left.
-bool CountFits(int32_t n, int32_t limit, int32_t bytesEach, const BYTESTREAM& stream) {
-  return n >= 0 && n <= limit && int64_t(n) * bytesEach <= stream.GetRemaining();
-}
-
 void WriteDouble(double v, BYTESTREAM& stream) {
   uint64_t bits;
   std::memcpy(&bits, &v, sizeof bits);
@@ -111,6 +105,8 @@ void GLYPH_TTDATA::Assign(const GLYPH_TTDATA& source) {
   if (source.endPoints && source.contourCount > 0) {
     endPoints = CopyArray(source.endPoints, source.contourCount);
     contourCount = source.contourCount;
+  } else if (source.contourCount < 0) {
+    contourCount = source.contourCount;
   }
   if (source.points && source.pointCount > 0) {
     points = NewPoints(source.pointCount);
@@ -140,8 +136,8 @@ void GLYPH_TTDATA::Write(BYTESTREAM& stream) const {
   stream.WriteInt(boundingBox.bottom);
 
   stream.WriteByte(kTTPoints);
-  int32_t contours = endPoints ? contourCount : 0;
-  if (contours < 0) contours = 0;
+  // A negative count is written as it is, with no end points after it.
+  int32_t contours = contourCount < 0 ? contourCount : (endPoints ? contourCount : 0);
   stream.WriteInt(contours);
   for (int32_t i = 0; i < contours; i++) stream.WriteInt(endPoints[i]);
   int32_t n = points ? pointCount : 0;
@@ -189,7 +185,9 @@ bool GLYPH_TTDATA::Read(BYTESTREAM& stream) {
       r.boundingBox.bottom = int16_t(v[8]);
     } else if (group == kTTPoints) {
       int32_t contours = stream.ReadInt();
-      if (!CountFits(contours, INT16_MAX, 1, stream)) return false;
+      // A negative count (TrueType's mark of a composite glyph) has no end
+      // points; it is kept as it is.
+      if (contours < 0 ? contours < INT16_MIN : !stream.CheckCount(contours, 1, INT16_MAX)) return false;
       delete[] r.endPoints;
       r.endPoints = nullptr;
       r.contourCount = int16_t(contours);
@@ -197,8 +195,8 @@ bool GLYPH_TTDATA::Read(BYTESTREAM& stream) {
         r.endPoints = new uint16_t[size_t(contours)];
         for (int32_t i = 0; i < contours; i++) r.endPoints[i] = uint16_t(stream.ReadInt());
       }
-      int32_t n = stream.ReadInt();
-      if (stream.IsOverrun() || !CountFits(n, INT16_MAX, kMinPointBytes, stream)) return false;
+      int32_t n = stream.ReadCount(kMinPointBytes, INT16_MAX);
+      if (stream.IsOverrun()) return false;
       // Every contour ends at a point of the glyph, each after the last.
       for (int32_t i = 0; i < contours; i++)
         if (r.endPoints[i] >= n || (i > 0 && r.endPoints[i] <= r.endPoints[i - 1])) return false;
@@ -218,8 +216,8 @@ bool GLYPH_TTDATA::Read(BYTESTREAM& stream) {
         r.points[i] = TTpoint{stream.ReadByte(), x, y};
       }
     } else if (group == kTTInstructions) {
-      int32_t n = stream.ReadInt();
-      if (stream.IsOverrun() || !CountFits(n, kMaxInstructions, 1, stream)) return false;
+      int32_t n = stream.ReadCount(1, kMaxInstructions);
+      if (stream.IsOverrun()) return false;
       delete[] r.instructions;
       r.instructions = nullptr;
       r.instructionCount = 0;
@@ -228,8 +226,8 @@ bool GLYPH_TTDATA::Read(BYTESTREAM& stream) {
       r.instructionCount = n;
       stream.ReadBytes(r.instructions, n);
     } else if (group == kTTHdmx) {
-      int32_t n = stream.ReadInt();
-      if (stream.IsOverrun() || !CountFits(n, UINT8_MAX, 1, stream)) return false;
+      int32_t n = stream.ReadCount(1, UINT8_MAX);
+      if (stream.IsOverrun()) return false;
       delete[] r.hdmx;
       r.hdmx = nullptr;
       r.hdmxCount = uint8_t(n);
@@ -328,8 +326,8 @@ void GLYPH_BITMAPS::Write(BYTESTREAM& stream) const {
 }
 
 bool GLYPH_BITMAPS::Read(BYTESTREAM& stream) {
-  int32_t n = stream.ReadInt();
-  if (stream.IsOverrun() || !CountFits(n, INT32_MAX, kMinBitmapBytes, stream)) return false;
+  int32_t n = stream.ReadCount(kMinBitmapBytes);
+  if (stream.IsOverrun()) return false;
   GLYPH_BITMAPS list;
   for (int32_t i = 0; i < n; i++) {
     GLYPH_BITMAP b;

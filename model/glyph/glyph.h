@@ -231,6 +231,10 @@ class GLYPH : public CONTOUR {
   // signature, a truncated or malformed section gives 0 and leaves the glyph
   // exactly as it was. Bytes after the end tag are not read.
   int32_t ReadSnapshot(BYTESTREAM& stream);
+  // True when the snapshot's outline, after its name, declares 0 masters:
+  // what a glyph without masters writes. ReadSnapshot refuses it; a reader
+  // that keeps empty slots reads it as one.
+  static bool SnapshotHasNoMasters(const uint8_t* bytes, int32_t length);
   // Per master int advance x, int advance y. The reader fills `advance` for
   // the current master count, or answers 0 and changes nothing.
   void WriteMetrics(BYTESTREAM& stream) const;
@@ -257,6 +261,26 @@ class GLYPH : public CONTOUR {
   // removes the components, 0x04 carries their hints and links. Answers 0
   // when there are no components.
   int32_t Decompose(const GLYPH_LIST* glyphs, int32_t flags);
+  // Replaces component `index` by its outline (skipped for a missing glyph
+  // or another master count). 0 when there is no such component.
+  int32_t DecomposeComponent(int32_t index, const GLYPH_LIST* glyphs);
+
+  // Glyph-index references (kerning right glyphs, then components;
+  // glyph_refs.cpp). Nothing is notified or saved for undo. A reference
+  // outside a table's count is left as it is.
+  void MoveGlyphRef(int32_t a, int32_t b);             // a becomes b
+  void ShiftGlyphRefs(int32_t a, int32_t n);           // x >= a becomes x + n
+  void RemapGlyphRefs(const int32_t* table, int32_t tableCount);
+  void SwapGlyphRefs(int32_t a, int32_t b);
+  // table[x] < 0 marks a deleted glyph, else x becomes table[x] (kept as it
+  // is with flag 0x01). In both dropping forms a kerning pair on a deleted
+  // glyph goes; a component of one is decomposed with flag 0x02 (the list
+  // still holds the old glyphs, and the other components are renumbered
+  // even with 0x01), else removed. 1 when a reference was dropped.
+  int32_t RemapGlyphRefsDropping(const int32_t* table, int32_t tableCount,
+                                 const GLYPH_LIST* glyphs, int32_t flags);
+  // a <= x <= b is deleted; x > b is lowered by the range length.
+  int32_t DeleteGlyphRefRange(int32_t a, int32_t b, const GLYPH_LIST* glyphs, int32_t flags);
   // The box of master m's outline and (one level of) components, slanted.
   // Flag 0x0001 measures the real outline while the mask is being edited.
   SHORTRECT& GetBoundingBox(int32_t master, SHORTRECT& out, const GLYPH_LIST* glyphs,

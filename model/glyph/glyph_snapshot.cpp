@@ -95,9 +95,8 @@ bool ReadMetricsInto(SHORTPOINT* advance, int32_t masters, BYTESTREAM& stream) {
 }
 
 bool ReadComponents(SnapshotParts& parts, BYTESTREAM& stream) {
-  const int32_t n = stream.ReadInt();
-  if (stream.IsOverrun() || n < 0 || n * MinComponentBytes(parts.masters) > stream.GetRemaining())
-    return false;
+  const int32_t n = stream.ReadCount(MinComponentBytes(parts.masters));
+  if (stream.IsOverrun()) return false;
   auto list = std::make_unique<EXARRAY<SEACDATA>>();
   list->Reserve(n);
   SEACDATA record;
@@ -112,8 +111,8 @@ bool ReadComponents(SnapshotParts& parts, BYTESTREAM& stream) {
 
 bool ReadKerning(SnapshotParts& parts, BYTESTREAM& stream) {
   const int32_t m = parts.masters;
-  const int32_t n = stream.ReadInt();
-  if (stream.IsOverrun() || n < 0 || int64_t(n) * (1 + m) > stream.GetRemaining()) return false;
+  const int32_t n = stream.ReadCount(1 + m);
+  if (stream.IsOverrun()) return false;
   // A new value array replaces what an earlier section held.
   EXARRAY<int32_t> pairs;
   auto values = std::make_unique<EXARRAY<int16_t>>(m);
@@ -151,6 +150,21 @@ void DropStaleReplaceTable(GLYPH_HINTS* hints, int32_t nodeCount) {
 }
 
 }  // namespace
+
+bool GLYPH::SnapshotHasNoMasters(const uint8_t* bytes, int32_t length) {
+  BYTESTREAM stream;
+  stream.OpenRead(bytes, length);
+  for (uint8_t b : kSignature)
+    if (stream.ReadByte() != b) return false;
+  uint8_t tag = stream.ReadByte();
+  if (tag == kTagName) {
+    stream.ReadString(nullptr, 0);
+    tag = stream.ReadByte();
+  }
+  if (tag != kTagOutline) return false;
+  const int32_t masters = stream.ReadInt();
+  return !stream.IsOverrun() && masters == 0;
+}
 
 int32_t GLYPH::WriteSnapshot(BYTESTREAM& stream) const {
   for (uint8_t b : kSignature) stream.WriteByte(b);
@@ -262,11 +276,12 @@ int32_t GLYPH::ReadSnapshot(BYTESTREAM& stream) {
         if (parts.hasProgram) return 0;
         parts.hasProgram = true;
         const int32_t n = stream.ReadInt();
-        if (stream.IsOverrun() || n > stream.GetRemaining()) return 0;
+        if (stream.IsOverrun()) return 0;
         if (n < 0) {
           more = false;  // a negative length ends the snapshot, without a program
           break;
         }
+        if (!stream.CheckCount(n, 1)) return 0;
         std::unique_ptr<uint8_t[]> program(new uint8_t[size_t(n > 0 ? n : 1)]);
         stream.ReadBytes(program.get(), n);
         parts.ttProgram = std::move(program);

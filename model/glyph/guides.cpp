@@ -253,9 +253,8 @@ bool GLYPH_GUIDES::Read(BYTESTREAM& stream) {
   EXARRAY<SHINT> read[2] = {EXARRAY<SHINT>(masters), EXARRAY<SHINT>(masters)};
   SHINT buffer[kMaxMasters];
   for (int32_t d = 0; d < 2; d++) {
-    int32_t n = stream.ReadInt();
-    if (stream.IsOverrun() || n < 0 || int64_t(n) * masters * 2 > stream.GetRemaining())
-      return false;
+    int32_t n = stream.ReadCount(masters * 2);
+    if (stream.IsOverrun()) return false;
     read[d].Reserve(n);
     for (int32_t i = 0; i < n; i++) {
       std::fill(buffer, buffer + kMaxMasters, SHINT(0, 21));

@@ -58,9 +58,8 @@ void AppendLinks(std::unique_ptr<LinkArray>& to, const LinkArray* from, int32_t 
 // count is negative or more than the stream can still hold (every value
 // takes at least one byte).
 std::unique_ptr<HintArray> ReadHints(BYTESTREAM& stream, int32_t masters) {
-  int32_t n = stream.ReadInt();
-  if (stream.IsOverrun() || n < 0) return nullptr;
-  if (int64_t(n) * 2 * masters > stream.GetRemaining()) return nullptr;
+  int32_t n = stream.ReadCount(2 * masters);
+  if (stream.IsOverrun()) return nullptr;
   auto hints = std::make_unique<HintArray>(masters);
   hints->Grow(n);
   hints->count = n;
@@ -93,9 +92,8 @@ struct ReadLinkResult {
 
 ReadLinkResult ReadLinkArray(BYTESTREAM& stream) {
   ReadLinkResult result;
-  int32_t n = stream.ReadInt();
-  if (stream.IsOverrun() || n < 0) return result;
-  if (int64_t(n) * 2 > stream.GetRemaining()) return result;
+  int32_t n = stream.ReadCount(2);
+  if (stream.IsOverrun()) return result;
   if (n > 0) {
     result.links = std::make_unique<LinkArray>();
     result.links->Grow(n);
@@ -493,8 +491,8 @@ bool GLYPH_HINTS::Read(BYTESTREAM& stream) {
   std::unique_ptr<HintArray> vertical = ReadHints(stream, masters);
   if (!vertical) return false;
 
-  int32_t n = stream.ReadInt();
-  if (stream.IsOverrun() || n < 0 || int64_t(n) * 2 > stream.GetRemaining()) return false;
+  int32_t n = stream.ReadCount(2);
+  if (stream.IsOverrun()) return false;
   EXARRAY<REPLACERECORD> table;
   table.Grow(n);
   for (int32_t i = 0; i < n; i++) {

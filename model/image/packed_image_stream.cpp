@@ -15,8 +15,8 @@ void WritePackedImage(const IMAGE& image, BYTESTREAM& stream) {
 int32_t ReadPackedImage(IMAGE& image, BYTESTREAM& stream) {
   int32_t width = stream.ReadInt();
   int32_t height = stream.ReadInt();
-  int32_t n = stream.ReadInt();
-  if (stream.IsOverrun() || n < 0 || n > stream.GetRemaining()) return 0;
+  int32_t n = stream.ReadCount(1);
+  if (stream.IsOverrun()) return 0;
   if (n == 0) return 1;
   if (width <= 0 || height <= 0 || width > IMAGE::kMaxSide || height > IMAGE::kMaxSide) return 0;
   // A repeat packet turns 2 bytes into at most 129: fewer bytes than that

@@ -89,26 +89,18 @@ int32_t StoredValue(const HINTING_PARAMS& p, const Field& f) {
   return 0;
 }
 
-// False when the value does not fit the field.
-bool Store(HINTING_PARAMS& p, const Field& f, int32_t value) {
+// 16-bit fields take the low 16 bits of the stored value.
+void Store(HINTING_PARAMS& p, const Field& f, int32_t value) {
   switch (f.kind) {
     case Kind::Int32:
-      if (f.i32 == &P::ExpandKernCodepageIndex && value < -1) return false;
+      // The code page index is -1 (none) or an index: no other negative.
+      if (f.i32 == &P::ExpandKernCodepageIndex && value < -1) value = -1;
       p.*f.i32 = value;
-      return true;
-    case Kind::Int16:
-      if (value < INT16_MIN || value > INT16_MAX) return false;
-      p.*f.i16 = int16_t(value);
-      return true;
-    case Kind::UInt16:
-      if (value < 0 || value > UINT16_MAX) return false;
-      p.*f.u16 = uint16_t(value);
-      return true;
-    case Kind::Ratio:
-      p.*f.real = value / 10000.0;
-      return true;
+      break;
+    case Kind::Int16: p.*f.i16 = int16_t(uint16_t(uint32_t(value))); break;
+    case Kind::UInt16: p.*f.u16 = uint16_t(uint32_t(value)); break;
+    case Kind::Ratio: p.*f.real = value / 10000.0; break;
   }
-  return false;
 }
 
 }  // namespace
@@ -260,7 +252,6 @@ bool HINTING_PARAMS::Write(BYTESTREAM& stream) const {
 
 bool HINTING_PARAMS::Read(BYTESTREAM& stream, HINTING_PARAMS_READ_ERROR* error) {
   HINTING_PARAMS_READ_ERROR result = HINTING_PARAMS_READ_OK;
-  HINTING_PARAMS read = *this;
   if (stream.IsOverrun()) result = HINTING_PARAMS_READ_TRUNCATED;
   while (result == HINTING_PARAMS_READ_OK && stream.GetRemaining() > 0) {
     int32_t key = stream.ReadByte();
@@ -269,12 +260,10 @@ bool HINTING_PARAMS::Read(BYTESTREAM& stream, HINTING_PARAMS_READ_ERROR* error) 
     int32_t value = stream.ReadInt();
     if (stream.IsOverrun()) result = HINTING_PARAMS_READ_TRUNCATED;
     else if (field == nullptr) result = HINTING_PARAMS_READ_UNKNOWN_KEY;
-    else if (!Store(read, *field, value)) result = HINTING_PARAMS_READ_BAD_VALUE;
+    else Store(*this, *field, value);
   }
   if (error != nullptr) *error = result;
-  if (result != HINTING_PARAMS_READ_OK) return false;
-  *this = read;
-  return true;
+  return result != HINTING_PARAMS_READ_TRUNCATED;
 }
 
 void AutoColorReportCallback(char*) {}

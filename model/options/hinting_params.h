@@ -15,12 +15,11 @@
 class BYTESTREAM;
 class OPTIONS;
 
-// Why HINTING_PARAMS::Read refused a payload.
+// Why HINTING_PARAMS::Read stopped before the end of its payload.
 enum HINTING_PARAMS_READ_ERROR : int32_t {
   HINTING_PARAMS_READ_OK = 0,
-  HINTING_PARAMS_READ_TRUNCATED = -1,   // an integer runs past the end of the data
-  HINTING_PARAMS_READ_UNKNOWN_KEY = -2, // a key byte that names no field
-  HINTING_PARAMS_READ_BAD_VALUE = -3,   // a value outside its field's range
+  HINTING_PARAMS_READ_TRUNCATED = -1,   // an integer runs past the end of the data (false)
+  HINTING_PARAMS_READ_UNKNOWN_KEY = -2, // a key byte that names no field: reading ends (true)
 };
 
 // The loaded code page names by index (null past the last), for
@@ -100,10 +99,11 @@ class HINTING_PARAMS {
   // Appends the stored form; true while the stream has not run past its end.
   bool Write(BYTESTREAM& stream) const;
   // Reads one stored block from the stream's position to the end byte 100
-  // or the end of the data; a key that does not occur keeps its field. Bad
-  // data (an integer cut short, an unknown key, a value outside its field's
-  // range) gives false, the reason in *error, and leaves every field as it
-  // was.
+  // or the end of the data; a key that does not occur keeps its field, and
+  // 16-bit fields take the low 16 bits of their value. A key that names no
+  // field (a newer writer's) is read with its value and ends the reading,
+  // keeping what was read: true. Only an integer cut short gives false; the
+  // fields read before it keep their new values. *error says which.
   bool Read(BYTESTREAM& stream, HINTING_PARAMS_READ_ERROR* error = nullptr);
 };
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "model/base/bounded_count.h"
 #include "model/base/bytestream.h"
 #include "model/outline/contour.h"
 #include "model/outline/contour_walk.h"
@@ -66,7 +67,7 @@ int32_t CONTOUR::Read(BYTESTREAM* stream) {
   const int64_t remaining = stream->GetRemaining();
   if (int64_t(blockSize) < 2 * int64_t(count) || int64_t(blockSize) > int64_t(count) * (2 + 12 * masters))
     return 0;
-  if (int64_t(count) + (int64_t(blockSize) - 2 * int64_t(count)) / 2 > remaining) return 0;
+  if (!CountFits(int64_t(count) + (int64_t(blockSize) - 2 * int64_t(count)) / 2, 1, remaining)) return 0;
 
   uint8_t* block = nullptr;
   if (blockSize > 0) {

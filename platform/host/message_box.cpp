@@ -86,7 +86,7 @@ int32_t MessageBox(HWND owner, const char* text, const char* caption, uint32_t t
   request.text = text ? text : "";
   request.type = type;
   ModalAnswer answer;
-  if (TakeModalAnswer(&answer)) {
+  if (TakeModalAnswerFor(request.kind, 0, &answer)) {
     request.result = answer.result;
     request.answered = true;
   } else {

@@ -23,6 +23,18 @@ bool TakeModalAnswer(ModalAnswer* answer) {
   return true;
 }
 
+bool TakeModalAnswerFor(const std::string& kind, uint32_t templateId, ModalAnswer* answer) {
+  auto& answers = Answers();
+  for (auto it = answers.begin(); it != answers.end(); ++it) {
+    if (!it->kind.empty() && it->kind != kind) continue;
+    if (it->templateId != 0 && it->templateId != templateId) continue;
+    *answer = *it;
+    answers.erase(it);
+    return true;
+  }
+  return false;
+}
+
 int32_t PendingModalAnswerCount() { return static_cast<int32_t>(Answers().size()); }
 void ClearModalAnswers() { Answers().clear(); }
 void RecordModalRequest(const ModalRequest& request) { Requests().push_back(request); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/core/keyboard.h"
 #include "platform/core/messages.h"
@@ -64,6 +65,15 @@ const MenuResourceItem* FindMenuResource(uint32_t id) {
 HBITMAP LoadBitmap(uint32_t id) {
   const ImageResource* r = FindImageResource(RT_BITMAP, id);
   if (!r) return nullptr;
+  if (r->bitsPerPixel == 1) {
+    size_t row = static_cast<size_t>((r->width + 15) / 16) * 2;
+    std::vector<uint8_t> bits(row * static_cast<size_t>(r->height), 0);
+    for (int32_t y = 0; y < r->height; ++y)
+      for (int32_t x = 0; x < r->width; ++x)
+        if ((r->pixels[size_t(y) * size_t(r->width) + size_t(x)] & 0xFFFFFF) != 0)
+          bits[row * size_t(y) + size_t(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    return CreateBitmap(r->width, r->height, 1, 1, bits.data());
+  }
   BITMAPINFO info;
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = r->width;

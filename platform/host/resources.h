@@ -22,13 +22,15 @@ struct ImageResource {
   int32_t hotX = 0;  // cursors: the hot spot
   int32_t hotY = 0;
   const uint32_t* pixels = nullptr;
+  int32_t bitsPerPixel = 32;  // 1 for the one-bit bitmaps (black and white)
 };
 
 // The picture of that type and id, or null.
 const ImageResource* FindImageResource(uint32_t type, uint32_t id);
 
 // A new 32-bit top-down DIB section with the bitmap resource's pixels (the
-// fourth byte of each pixel is the picture's alpha); the caller deletes it
+// fourth byte of each pixel is the picture's alpha), or for a one-bit
+// bitmap resource a 1-bit bitmap (white 1, black 0); the caller deletes it
 // with DeleteObject. Null when there is no such bitmap.
 HBITMAP LoadBitmap(uint32_t id);
 

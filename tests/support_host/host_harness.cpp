@@ -1,6 +1,8 @@
 #include "tests/support_host/host_harness.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -9,6 +11,8 @@
 #include <cstdlib>
 
 #include "platform/core/keyboard.h"
+#include "platform/core/text.h"
+#include "platform/host/controls.h"
 #include "platform/host/cmd_target.h"
 #include "platform/host/host_app.h"
 #include "platform/host/host_window.h"
@@ -144,7 +148,10 @@ bool SavePng(const QImage& image, const std::string& path) {
 }
 
 ::testing::AssertionResult MatchesGolden(HWND window, const std::string& goldenPath) {
-  QImage actual = CaptureWindow(window);
+  return MatchesGoldenImage(CaptureWindow(window), goldenPath);
+}
+
+::testing::AssertionResult MatchesGoldenImage(const QImage& actual, const std::string& goldenPath) {
   if (actual.isNull()) return ::testing::AssertionFailure() << "the window has no picture";
   if (std::getenv("QUORVIN_UPDATE_GOLDEN")) {
     if (!SavePng(actual, goldenPath)) return ::testing::AssertionFailure() << "cannot write " << goldenPath;
@@ -180,6 +187,52 @@ void AnswerNextModal(int32_t result, std::vector<std::pair<int32_t, std::string>
   answer.result = result;
   answer.values = std::move(values);
   PushModalAnswer(answer);
+}
+
+void AnswerDialog(uint32_t templateId, int32_t result, std::vector<std::pair<int32_t, std::string>> values) {
+  ModalAnswer answer;
+  answer.result = result;
+  answer.values = std::move(values);
+  answer.kind = "dialog";
+  answer.templateId = templateId;
+  PushModalAnswer(answer);
+}
+
+QImage GrabWindow(HWND window) {
+  HostWindow* s = GetHostState(window);
+  if (!s || !s->widget) return QImage();
+  return s->widget->grab().toImage().convertToFormat(QImage::Format_RGB888);
+}
+
+namespace {
+QWidget* KeyTarget(HWND control) {
+  auto* c = ControlFromHandle(control);
+  QWidget* face = c ? c->GetFace() : nullptr;
+  if (!face) return nullptr;
+  if (auto* combo = qobject_cast<QComboBox*>(face); combo && combo->lineEdit()) return combo->lineEdit();
+  return face;
+}
+}  // namespace
+
+void TypeInto(HWND control, const std::string& text) {
+  QWidget* target = KeyTarget(control);
+  ASSERT_NE(target, nullptr);
+  QString all = QString::fromStdString(Cp1252ToUtf8(text));
+  for (QChar ch : all) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(target, &release);
+  }
+}
+
+void KeyOnFace(HWND control, int qtKey, WPARAM keys) {
+  QWidget* target = KeyTarget(control);
+  ASSERT_NE(target, nullptr);
+  QKeyEvent press(QEvent::KeyPress, qtKey, Modifiers(keys));
+  QCoreApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, qtKey, Modifiers(keys));
+  QCoreApplication::sendEvent(target, &release);
 }
 
 std::vector<LoggedWindow::Entry> LoggedWindow::LogOf(UINT message) const {

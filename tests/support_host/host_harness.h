@@ -49,6 +49,21 @@ bool SavePng(const QImage& image, const std::string& path);
 
 // Answers for the next modal loops, in order.
 void AnswerNextModal(int32_t result, std::vector<std::pair<int32_t, std::string>> values = {});
+// An answer for the next dialog made from that template (other requests
+// pass it by): the values go into its controls, then `result`'s button is
+// pressed.
+void AnswerDialog(uint32_t templateId, int32_t result, std::vector<std::pair<int32_t, std::string>> values = {});
+
+// A whole window as the screen shows it, Qt widgets inside included (a
+// dialog with its controls), as an opaque RGB picture.
+QImage GrabWindow(HWND window);
+// Compares a picture with the golden PNG, as MatchesGolden does.
+::testing::AssertionResult MatchesGoldenImage(const QImage& actual, const std::string& goldenPath);
+// Types the text into a control's face as key presses would (Qt's own
+// key events, so the control's editing and signals run as for a user).
+void TypeInto(HWND control, const std::string& text);
+// A key press on a control's face (Qt::Key_Return...).
+void KeyOnFace(HWND control, int qtKey, WPARAM keys = 0);
 
 // A window that logs every message it receives (before its map sees it).
 class LoggedWindow : public CWnd {

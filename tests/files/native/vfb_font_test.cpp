@@ -99,6 +99,24 @@ TEST(VfbFont, FontLevelRecordsRoundTrip) {
   }
 }
 
+TEST(VfbFont, ReadGlyphsKnowTheirKeyClasses) {
+  auto font = SmallFont(1);
+  for (const char* name : {"o", "ograve"}) {
+    GLYPH* g = new GLYPH(1);
+    g->SetName(name, 0);
+    font->glyphs->Append(&g, 1);
+  }
+  for (const char* text : {".o: o' ograve", "_o: ograve o'"}) {
+    char* copy = StrDup(text);
+    font->classes.Append(&copy, 1);
+  }
+  auto back = ReadFromMemory(WriteToMemory(font.get()));
+  ASSERT_TRUE(back);
+  const EXARRAY<int32_t>& keys = back->glyphs->data[0]->classes;
+  EXPECT_EQ((std::vector<int32_t>(keys.data, keys.data + keys.count)), (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(back->glyphs->data[1]->classes.count, 0);
+}
+
 TEST(VfbFont, MaskOfOneMasterFillsEveryMasterOfTheDesignSpace) {
   // A one-master mask record read into a font whose design space has two
   // masters.
@@ -180,28 +198,77 @@ TEST(VfbFont, ViewStampIsKeptOnlyForTheSameLoadedLists) {
   EXPECT_EQ(kept->mode, FONT(0).mode);
 }
 
+// The first failure of reading the bytes; code 0 when the read succeeded.
+READ_ERROR ReadReason(const Bytes& bytes, int32_t flags = 0) {
+  TTF_FILE_RAM ram(static_cast<const void*>(bytes.data()), int32_t(bytes.size()));
+  VFB_READER reader(&ram);
+  FONT* font = nullptr;
+  int32_t ok = reader.ReadFont(&font, nullptr, flags);
+  delete font;
+  EXPECT_EQ(ok != 0, !reader.GetReadError().IsSet());
+  return reader.GetReadError();
+}
+
+// Where the first record after the header and the two markers begins.
+constexpr int64_t kFirstRecord = 44 + 4 + 4;
+
+// The offset of the first record with this tag, -1 when there is none.
+int64_t RecordOffset(const Bytes& b, uint32_t wanted) {
+  size_t at = size_t(kFirstRecord);
+  while (at + 4 <= b.size()) {
+    const size_t start = at;
+    uint32_t tag = b[at] | (b[at + 1] << 8);
+    uint32_t length = b[at + 2] | (b[at + 3] << 8);
+    at += 4;
+    if (tag & 0x8000) {
+      tag &= 0x7fff;
+      length |= uint32_t(b[at] | (b[at + 1] << 8)) << 16;
+      at += 2;
+    }
+    if (tag == wanted) return int64_t(start);
+    at += length;
+  }
+  return -1;
+}
+
 TEST(VfbFont, FailureRules) {
   struct Case {
     const char* what;
     Bytes bytes;
     int32_t flags;
+    READ_ERROR want;  // offset -1: the length of the bytes (the file ends there)
   };
   Bytes badMagic = HandMade([](VFB_WRITER&) {});
   badMagic[1] = 'X';
   Bytes cut = WriteToMemory(SmallFont(1).get());
   cut.resize(cut.size() - 6);  // into the end-of-data record
+  auto glyphFont = SmallFont(1);
+  GLYPH* glyph = new GLYPH(1);
+  glyph->SetName("a", 0);
+  glyphFont->glyphs->Append(&glyph, 1);
+  Bytes cutGlyph = WriteToMemory(glyphFont.get());
+  const int64_t glyphAt = RecordOffset(cutGlyph, 2001);
+  ASSERT_GT(glyphAt, 0);
+  cutGlyph.resize(size_t(glyphAt) + 9);  // inside the snapshot's payload
+  const int32_t cutRecord = kReadErrorCut, bad = kReadErrorBadData;
+  const int32_t rec = kReadPartRecord, glyphRec = kReadPartGlyphRecord;
   Case cases[] = {
-      {"bad header", badMagic, 0},
-      {"no markers", HandMade([](VFB_WRITER&) {}, false), 0},
-      {"marker with a payload", HandMade([](VFB_WRITER& w) { w.WriteShortRecord(1, 0); }, false), 0},
-      {"empty slot with a payload", HandMade([](VFB_WRITER& w) { w.WriteShortRecord(2006, 1); }), 0},
-      {"glyph part before any glyph", HandMade([](VFB_WRITER& w) { w.WriteShortRecord(2012, 1); }), 0},
+      {"bad header", badMagic, 0, {kReadErrorNotThisFormat, kReadPartFile, -1, 0}},
+      {"too short for a header", Bytes(20, 0), 0, {kReadErrorNotThisFormat, kReadPartFile, -1, 0}},
+      // Without the markers their search runs to the end of the file.
+      {"no markers", HandMade([](VFB_WRITER&) {}, false), 0, {cutRecord, rec, 2, -1}},
+      {"marker with a payload", HandMade([](VFB_WRITER& w) { w.WriteShortRecord(1, 0); }, false), 0,
+       {bad, rec, 1, 44}},
+      {"empty slot with a payload", HandMade([](VFB_WRITER& w) { w.WriteShortRecord(2006, 1); }), 0,
+       {bad, glyphRec, 2006, kFirstRecord}},
+      {"glyph part before any glyph", HandMade([](VFB_WRITER& w) { w.WriteShortRecord(2012, 1); }), 0,
+       {bad, glyphRec, 2012, kFirstRecord}},
       {"glyph part after an empty slot",
        HandMade([](VFB_WRITER& w) {
          w.WriteRecord(2006, nullptr, 0);
          w.WriteShortRecord(2012, 1);
        }),
-       0},
+       0, {bad, glyphRec, 2012, kFirstRecord + 4}},
       {"guide names without guides",
        HandMade([](VFB_WRITER& w) {
          w.payload.Rewind();
@@ -209,31 +276,42 @@ TEST(VfbFont, FailureRules) {
          w.payload.WriteInt(0);
          w.WritePayload(1296);
        }),
-       0},
-      {"export flags of another length", HandMade([](VFB_WRITER& w) { w.WriteLongRecord(1744, 1); }), 0},
+       0, {bad, rec, 1296, kFirstRecord}},
+      {"export flags of another length", HandMade([](VFB_WRITER& w) { w.WriteLongRecord(1744, 1); }), 0,
+       {bad, rec, 1744, kFirstRecord}},
       {"design space refused by the flag",
        HandMade([](VFB_WRITER& w) {
          w.WriteRecord(271, nullptr, 0);
          w.WriteRecord(527, nullptr, 0);
        }),
-       8},
+       8, {bad, rec, 271, kFirstRecord}},
       {"stream keys past their end",
        HandMade([](VFB_WRITER& w) {
          w.payload.Rewind();
          w.payload.WriteByte(1);
          w.WritePayload(10);
        }),
-       0},
-      {"no end records", HandMade([](VFB_WRITER& w) { w.WriteShortRecord(1744, 1); }, true, false), 0},
-      {"cut in the last record", cut, 0},
+       0, {bad, rec, 10, kFirstRecord}},
+      {"no end records", HandMade([](VFB_WRITER& w) { w.WriteShortRecord(1744, 1); }, true, false), 0,
+       {cutRecord, rec, 1744, -1}},
+      {"cut in the last record", cut, 0, {cutRecord, rec, 5, -1}},
+      {"cut inside a glyph", cutGlyph, 0, {cutRecord, glyphRec, 2001, -1}},
       {"huge long-form length",
        HandMade([](VFB_WRITER& w) {
          uint8_t head[6] = {0xD2, 0x86, 0xff, 0xff, 0xff, 0xff};  // 1746 | 0x8000
          w.WriteBytes(head, 6);
        }),
-       0},
+       0, {cutRecord, rec, 1746, -1}},
   };
-  for (const Case& c : cases) EXPECT_FALSE(ReadFromMemory(c.bytes, c.flags)) << c.what;
+  for (const Case& c : cases) {
+    EXPECT_FALSE(ReadFromMemory(c.bytes, c.flags)) << c.what;
+    const READ_ERROR got = ReadReason(c.bytes, c.flags);
+    const int64_t offset = c.want.offset < 0 ? int64_t(c.bytes.size()) : c.want.offset;
+    EXPECT_EQ(got.code, c.want.code) << c.what;
+    EXPECT_EQ(got.part, c.want.part) << c.what;
+    EXPECT_EQ(got.record, c.want.record) << c.what;
+    EXPECT_EQ(got.offset, offset) << c.what;
+  }
 }
 
 TEST(VfbFont, ReadFontNameStopsAtTheHeaderGroupEnd) {
@@ -343,6 +421,91 @@ TEST(VfbFont, LineNodeBetweenASplinePointAndACurve) {
   EXPECT_EQ(r->hints->horizontalLinks->data[0], HLINK(3, 0));
 }
 
+// A hinting block is read as far as it goes: a newer writer's key, a value
+// beyond 16 bits or a cut payload never costs the font.
+TEST(VfbFont, HintingBlockNeverFailsTheFile) {
+  struct Case {
+    const char* what;
+    Bytes payload;
+    int32_t minHLen, minVLen;
+    int16_t duplicateX;
+  } cases[] = {
+      {"unknown key ends the block", {6, 0xBD, 60, 0x8B, 7, 0xBD, 100}, 50, 70, 100},
+      {"cut inside a value", {7, 0xBD, 6, 248}, 70, 50, 100},
+      {"value beyond 16 bits", {14, 255, 0, 1, 0, 9, 100}, 70, 70, 9},
+  };
+  for (const Case& c : cases) {
+    Bytes bytes = HandMade([&](VFB_WRITER& w) { w.WriteRecord(1743, c.payload.data(), uint32_t(c.payload.size())); });
+    auto font = ReadFromMemory(bytes);
+    ASSERT_TRUE(font) << c.what;
+    ASSERT_NE(font->hinting_params, nullptr) << c.what;
+    EXPECT_EQ(font->hinting_params->AutohintingMinHLen, c.minHLen) << c.what;
+    EXPECT_EQ(font->hinting_params->AutohintingMinVLen, c.minVLen) << c.what;
+    EXPECT_EQ(font->hinting_params->DuplicateX, c.duplicateX) << c.what;
+  }
+}
+
+// A glyph record whose snapshot declares no masters is an empty slot; its
+// part records go with it and the glyphs after it load.
+TEST(VfbFont, GlyphWithoutMastersLeavesAnEmptySlot) {
+  GLYPH after(1);
+  after.SetName("b", 0);
+  Bytes bytes = HandMade([&](VFB_WRITER& w) {
+    w.payload.Rewind();
+    const uint8_t head[] = {1, 9, 7, 1, 1};
+    w.payload.WriteBytes(head, 5);
+    w.payload.WriteString("a");
+    w.payload.WriteByte(8);  // an outline of 0 masters, no nodes
+    w.payload.WriteInt(0);
+    w.payload.WriteInt(0);
+    w.payload.WriteInt(0);
+    w.payload.WriteByte(15);
+    w.WritePayload(2001);
+    w.WriteShortRecord(2012, 1);  // a part record of the dropped glyph
+    w.payload.Rewind();
+    after.WriteSnapshot(w.payload);
+    w.WritePayload(2001);
+  });
+  auto font = ReadFromMemory(bytes);
+  ASSERT_TRUE(font);
+  ASSERT_EQ(font->glyphs->count, 2);
+  EXPECT_EQ(font->glyphs->data[0], nullptr);
+  ASSERT_NE(font->glyphs->data[1], nullptr);
+  EXPECT_STREQ(font->glyphs->data[1]->name, "b");
+}
+
+// The older group's raw node stream is taken as stored: a one-point spline
+// before a curve stays one, and the reader's repair puts a line between them.
+TEST(VfbFont, OlderGroupNodeStreamGetsTheLineBeforeACurve) {
+  auto le = [](Bytes& b, int32_t v) {
+    b.push_back(uint8_t(v & 0xFF));
+    b.push_back(uint8_t((uint32_t(v) >> 8) & 0xFF));
+  };
+  Bytes nodes;
+  le(nodes, nMOVE);
+  le(nodes, 0), le(nodes, 0);
+  le(nodes, nOFF);
+  le(nodes, 100), le(nodes, 0);
+  le(nodes, nCURVE);
+  for (int32_t v : {200, 100, 120, 40, 180, 80}) le(nodes, v);
+  Bytes bytes = HandMade([&](VFB_WRITER& w) {
+    w.WriteRecord(1236, nullptr, 0);
+    w.WriteShortRecord(1235, 1);
+    w.WriteRecord(1238, nodes.data(), uint32_t(nodes.size()));
+    w.WriteRecord(1231, nullptr, 0);
+  });
+  auto font = ReadFromMemory(bytes);
+  ASSERT_TRUE(font);
+  ASSERT_EQ(font->glyphs->count, 1);
+  const GLYPH* g = font->glyphs->data[0];
+  ASSERT_EQ(g->nodeCount, 4);
+  EXPECT_EQ(g->GetNode(1)->Type(), nOFF);
+  EXPECT_EQ(g->GetNode(2)->header, nLINE);
+  // The midpoint of the spline point and the curve's second point.
+  EXPECT_EQ(g->GetNode(2)->Point(1, 0, 0), SHORTPOINT(110, 20));
+  EXPECT_EQ(g->GetNode(3)->Type(), nCURVE);
+}
+
 TEST(VfbFont, OneMasterMaskOfATwoMasterGlyph) {
   GLYPH* g = rich_font::OutlineGlyph(2, "m", -1, 0);
   g->mask = new CONTOUR(1);
@@ -449,6 +612,41 @@ TEST_F(VfbFontFiles, ReadFontFileCodes) {
   test_files::WriteFile(junk, std::string(100, 'j'));
   EXPECT_EQ(ReadFontFile(junk.c_str(), &font), kReadFontCorrupted);
   EXPECT_EQ(font, nullptr);
+}
+
+TEST_F(VfbFontFiles, ReadFontFileHandsBackTheReason) {
+  FONT* font = nullptr;
+  READ_ERROR reason;
+  EXPECT_EQ(ReadFontFile((folder.Path() + "missing.vfb").c_str(), &font, nullptr, nullptr, &reason),
+            kReadFontCannotOpen);
+  EXPECT_EQ(reason.code, kReadErrorCannotOpen);
+
+  // A file cut inside its glyph record: the reason names that record and
+  // where the file ends.
+  auto source = SmallFont(1);
+  GLYPH* glyph = new GLYPH(1);
+  glyph->SetName("a", 0);
+  source->glyphs->Append(&glyph, 1);
+  Bytes bytes = WriteToMemory(source.get());
+  const int64_t at = RecordOffset(bytes, 2001);
+  ASSERT_GT(at, 0);
+  bytes.resize(size_t(at) + 12);
+  std::string path = folder.Path() + "cut.vfb";
+  test_files::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(ReadFontFile(path.c_str(), &font, nullptr, nullptr, &reason), kReadFontCorrupted);
+  EXPECT_EQ(font, nullptr);
+  EXPECT_EQ(reason.code, kReadErrorCut);
+  EXPECT_EQ(reason.part, kReadPartGlyphRecord);
+  EXPECT_EQ(reason.record, 2001);
+  EXPECT_EQ(reason.offset, int64_t(bytes.size()));
+
+  // A good read clears what an earlier call left.
+  std::string good = folder.Path() + "good.vfb";
+  Bytes whole = WriteToMemory(source.get());
+  test_files::WriteFile(good, std::string(whole.begin(), whole.end()));
+  ASSERT_EQ(ReadFontFile(good.c_str(), &font, nullptr, nullptr, &reason), kReadFontOk);
+  EXPECT_FALSE(reason.IsSet());
+  delete font;
 }
 
 }  // namespace

@@ -215,6 +215,54 @@ TEST(VfbFraming, CutFilesFailAtTheNextRecordHeader) {
   }
 }
 
+// After a failure no record header is read, and none passes for the end
+// record: a loop waiting for it stops with the failure.
+TEST(VfbFraming, NoRecordIsReadAfterAFailure) {
+  Written w;
+  ASSERT_TRUE(w.writer.WriteShortRecord(1744, 1));
+  ASSERT_TRUE(w.writer.WriteShortRecord(1744, 2));
+  std::vector<uint8_t> bytes = w.Bytes();
+  // A failure of the reader (a payload it refused) ...
+  {
+    TTF_FILE_RAM ram(static_cast<const void*>(bytes.data()), int32_t(bytes.size()));
+    VFB_READER reader(&ram);
+    uint16_t tag;
+    uint32_t length;
+    ASSERT_TRUE(reader.ReadTag(tag, length));
+    reader.Fail();
+    EXPECT_FALSE(reader.ReadTag(tag, length));
+    EXPECT_EQ(tag, 2);
+    EXPECT_EQ(reader.GetReadError().record, 1744);
+    EXPECT_EQ(reader.GetReadError().offset, 0);
+  }
+  // ... or of its stream (a read at the end of a file).
+  test_files::TempFolder folder;
+  std::string path = folder.Path() + "two.vfb";
+  test_files::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+  TTF_FILE_BUFFERED file(path.c_str(), kTtfOpenRead);
+  char byte;
+  file.Seek(0, kTtfSeekEnd);
+  file.Read(&byte, 1);
+  ASSERT_FALSE(file.IsOk());
+  file.Seek(0, kTtfSeekSet);
+  VFB_READER reader(&file);
+  uint16_t tag = 0;
+  uint32_t length = 0;
+  EXPECT_FALSE(reader.ReadTag(tag, length));
+  EXPECT_EQ(tag, 2);
+}
+
+TEST(VfbFraming, LongPathsAreKeptWhole) {
+  // Longer than any fixed buffer a path could have been cut to.
+  std::string path = "/no-such-folder";
+  while (path.size() < 5000) path += "/" + std::string(200, 'p');
+  path += "/font.vfb";
+  VFB_READER reader(path.c_str(), kTtfOpenRead);
+  EXPECT_FALSE(reader.IsGood());
+  EXPECT_EQ(std::string(reader.GetPath()), path);
+  EXPECT_EQ(reader.GetReadError().code, kReadErrorCannotOpen);
+}
+
 TEST(VfbFraming, EmptyAndNullStringsReadBackAsAbsent) {
   Written w;
   ASSERT_TRUE(w.writer.WriteStringRecord(1066, nullptr));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -148,10 +149,9 @@ void FillRich(FONT& f) {
   SetText(f.note, "A note");
   SetText(f.customdict, "(dp0\nS'key'\np1\nI42\ns.");
   f.kerning_modified = 1;
-  f.customdata = new uint8_t[3]{1, 2, 3};
-  f.customdata_length = 3;
-  f.class_flags = new uint8_t[2]{5, 6};
-  f.class_flags_length = 2;
+  const uint8_t custom[3] = {1, 2, 3}, classFlags[2] = {5, 6};
+  f.customdata.Assign(custom, 3);
+  f.class_flags.Assign(classFlags, 2);
   TT_CUSTOM_TABLE* table = new TT_CUSTOM_TABLE;
   table->tag = 'D' | ('S' << 8) | ('I' << 16) | ('G' << 24);
   table->SetData("\0\0\0\1", 4);
@@ -209,10 +209,10 @@ TEST(VfbHeaderGroup, RoundTripKeepsEveryFieldAndBytes) {
   EXPECT_STREQ(font.customdict, back.customdict);
   EXPECT_STREQ("A note", back.note);
   EXPECT_EQ(1, back.kerning_modified);
-  ASSERT_EQ(3, back.customdata_length);
+  ASSERT_EQ(3, back.customdata.size());
   EXPECT_EQ(3, back.customdata[2]);
-  ASSERT_EQ(2, back.class_flags_length);
-  EXPECT_EQ(nullptr, back.class_metrics_flags);
+  ASSERT_EQ(2, back.class_flags.size());
+  EXPECT_TRUE(back.class_metrics_flags.empty());
   ASSERT_EQ(1, back.truetypetables.count);
   EXPECT_EQ(1, back.truetypetables.data[0]->Equals(*font.truetypetables.data[0]));
   ASSERT_NE(nullptr, back.layout);
@@ -223,6 +223,43 @@ TEST(VfbHeaderGroup, RoundTripKeepsEveryFieldAndBytes) {
   EXPECT_STREQ("1252 Latin 1", back.ttinfo.cmaptables.data[0]->pagename);
 
   EXPECT_EQ(first, Write(back));
+}
+
+// The record table drives both directions: a font with every field set
+// writes exactly the table's written records, in its order, and each comes
+// back equal; the only records read but never written are the older forms.
+TEST(VfbHeaderGroup, EveryTableRecordIsWrittenAndReadBack) {
+  std::vector<int32_t> written, readOnly;
+  HeaderGroupTags(&written, &readOnly);
+  FONT font(0);
+  FillRich(font);
+  font.class_metrics_flags = new uint8_t[2]{5, 6};
+  font.class_metrics_flags_length = 2;
+  font.ttinfo.fpgm = new uint8_t[1]{0xB0};
+  font.ttinfo.fpgm_length = 1;
+  std::vector<Record> records = Split(Write(font));
+  std::vector<int32_t> tags;
+  for (const Record& r : records) {
+    if (r.tag == VFB_TAG_HEADER_BEGIN || r.tag == VFB_TAG_HEADER_END) continue;
+    if (tags.empty() || tags.back() != r.tag) tags.push_back(r.tag);  // repeated records once
+  }
+  // Named one by one, so that a failure says which record is missing.
+  for (int32_t tag : written)
+    EXPECT_NE(std::find(tags.begin(), tags.end(), tag), tags.end()) << tag << " is never written";
+  for (int32_t tag : tags)
+    EXPECT_NE(std::find(written.begin(), written.end(), tag), written.end()) << tag << " is not in the table";
+  EXPECT_EQ(tags, written);
+  EXPECT_EQ(readOnly, (std::vector<int32_t>{1055, 1266, 1040, 1041, 1042, 1043}));
+
+  // Read back and written again, every record carries the same payload.
+  FONT back(0);
+  ASSERT_EQ(1, Read(Write(font), back));
+  std::vector<Record> again = Split(Write(back));
+  ASSERT_EQ(again.size(), records.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(again[i].tag, records[i].tag);
+    EXPECT_EQ(again[i].payload, records[i].payload) << records[i].tag;
+  }
 }
 
 TEST(VfbHeaderGroup, RecordOrderAndNamingOption) {
@@ -429,19 +466,13 @@ TEST(VfbHeaderGroup, BadRecordsFail) {
       {"no masters", {1503, U16(0)}},
       {"too many masters", {1503, U16(32)}},
       {"short master count", {1503, Bytes{2}}},
-      {"xuid count above 20", {1134, U16(21)}},
-      {"odd blue values", {1530, U16(3)}},
-      {"blue values past their array", {1530, U16(16)}},
-      {"other blues past their array", {1531, U16(12)}},
-      {"stem snaps past their array", {1534, U16(13)}},
-      {"stem snaps v past their array", {1535, U16(40)}},
       {"old metric of 3 bytes", {1040, Bytes{1, 2, 3}}},
       {"fond id of 4 bytes", {1090, Bytes{1, 2, 3, 4}}},
       {"unicode ranges of 15 bytes", {2021, Bytes(15, 0)}},
       {"measurement of 1 byte", {2032, Bytes{1}}},
       {"pclt tail of 3 bytes", {2022, Bytes{1, 2, 3}}},
-      {"xuid of 84 bytes", {1133, Bytes(84, 0)}},
-      {"upm of 1 byte", {1135, Bytes{1}}},
+      {"weight code of 4 bytes", {1048, Bytes{1, 2, 3, 4}}},
+      {"zone size of 1 byte", {1274, Bytes{1}}},
       {"custom table shorter than its tag", {2014, Bytes{'a', 'b', 'c'}}},
       {"stem count beyond the payload", {1268, Packed().Int(1000000).Get()}},
       {"stem name beyond the payload", {1269, Packed().Int(1).Int(50).Byte(40).Raw("ab").Get()}},
@@ -468,6 +499,43 @@ TEST(VfbHeaderGroup, BadRecordsFail) {
     }
     records.push_back(record);
     EXPECT_EQ(0, ReadRecords(font, records)) << what;
+  }
+}
+
+// Records of another length than their field's, and counts their array
+// cannot hold, are passed over: the field keeps its value, the records
+// after them are read and the font loads.
+TEST(VfbHeaderGroup, OddRecordsAreSkippedWithoutFailingTheGroup) {
+  struct Case {
+    const char* what;
+    Record record;
+  } cases[] = {
+      {"xuid count above 20", {1134, U16(21)}},
+      {"odd blue values", {1530, U16(3)}},
+      {"blue values past their array", {1530, U16(16)}},
+      {"other blues past their array", {1531, U16(12)}},
+      {"stem snaps past their array", {1534, U16(13)}},
+      {"stem snaps v past their array", {1535, U16(40)}},
+      {"xuid of 84 bytes", {1133, Bytes(84, 0)}},
+      {"upm of 1 byte", {1135, Bytes{1}}},
+      {"unique id of 2 bytes", {1044, Bytes{1, 2}}},
+      {"italic angle of 4 bytes", {1029, Bytes{1, 2, 3, 4}}},
+      {"panose of 9 bytes", {1118, Bytes(9, 3)}},
+      {"vendor of 5 bytes", {1121, Bytes{'A', 'B', 'C', 'D', 'E'}}},
+      {"line gap of 3 bytes", {1270, Bytes{1, 2, 3}}},
+      {"hinting ascender of 1 byte", {1278, Bytes{1}}},
+  };
+  for (const Case& c : cases) {
+    FONT font(0);
+    ASSERT_EQ(1, ReadRecords(font, {c.record, {1132, U16(1999)}})) << c.what;
+    EXPECT_EQ(1999, font.info.year) << c.what;  // the record after it was read
+    // Nothing else differs from a font that never read the record.
+    FONT fresh(0);
+    ASSERT_EQ(1, ReadRecords(fresh, {{1132, U16(1999)}}));
+    fresh.ttinfo.head_creation[0] = font.ttinfo.head_creation[0];
+    fresh.ttinfo.head_creation[1] = font.ttinfo.head_creation[1];
+    EXPECT_EQ(1, font.info.Equals(fresh.info)) << c.what;
+    EXPECT_EQ(1, font.ttinfo.Equals(fresh.ttinfo)) << c.what;
   }
 }
 

@@ -389,3 +389,50 @@ TEST(ByteStreamOwnership, OpenWriteReplacesTheBufferAndKeepsGrowable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The counted read through a stream: a count followed by `left` bytes.
+TEST(ByteStreamCount, CountedReadHoldsTheBoundAndMarksTheStream) {
+  struct Case {
+    int32_t count, least, left, limit;
+    bool negativeIsEmpty;
+    int32_t want;  // the answer; -1 where the stream must be overrun after it
+  } cases[] = {
+      {0, 4, 8, INT32_MAX, false, 0},             // an empty list
+      {2, 4, 8, INT32_MAX, false, 2},             // the largest count that fits
+      {3, 4, 8, INT32_MAX, false, -1},            // one more
+      {0x40000001, 4, 8, INT32_MAX, false, -1},   // count x 4 wraps 32 bits to 4
+      {2, 4, 8, 1, false, -1},                    // over the reader's limit
+      {-1, 4, 8, INT32_MAX, false, -1},           // negative: a failure ...
+      {-1, 4, 8, INT32_MAX, true, 0},             // ... or an empty list
+      {INT32_MIN, 4, 8, INT32_MAX, true, 0},
+  };
+  for (const Case& c : cases) {
+    BYTESTREAM w;
+    w.growable = 1;
+    w.WriteInt(c.count);
+    w.WriteBytes(nullptr, c.left);
+    BYTESTREAM r;
+    r.OpenRead(w.GetStart(), w.GetLength());
+    int32_t got = r.ReadCount(c.least, c.limit, c.negativeIsEmpty);
+    SCOPED_TRACE(std::to_string(c.count) + " x " + std::to_string(c.least));
+    EXPECT_EQ(r.IsOverrun(), c.want < 0);
+    EXPECT_EQ(got, std::max(c.want, 0));
+    // A failed count leaves nothing to read: the next item fails as well.
+    if (c.want < 0) EXPECT_EQ(r.GetRemaining(), 0);
+  }
+}
+
+TEST(ByteStreamCount, AStreamAlreadyOverrunRefusesEveryCount) {
+  const uint8_t bytes[] = {139, 139};  // two zero counts
+  BYTESTREAM r;
+  r.OpenRead(bytes, 2);
+  r.ReadBytes(nullptr, 3);
+  ASSERT_TRUE(r.IsOverrun());
+  EXPECT_FALSE(r.CheckCount(0, 1));
+  EXPECT_EQ(r.ReadCount(1, INT32_MAX, true), 0);
+  EXPECT_TRUE(r.IsOverrun());
+}
+
+}  // namespace

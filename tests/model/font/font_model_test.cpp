@@ -64,7 +64,7 @@ TEST(FontModel, ConstructionDefaultsWithoutEncoding) {
   EXPECT_EQ(-1, *font.cells->At(-1));  // the default item
   EXPECT_NE(nullptr, font.design_space);
   EXPECT_EQ(nullptr, font.layout);
-  EXPECT_EQ(nullptr, font.unicode_table);
+  EXPECT_TRUE(font.unicode_table.empty());
   EXPECT_EQ(0, font.modified);
   EXPECT_EQ(0, font.pclt.font_number);
   EXPECT_EQ(-1, font.UnicodeToGlyph(0x41));
@@ -253,8 +253,8 @@ TEST(FontModel, EventsReachTheMainWindow) {
 TEST(FontModel, UnicodeAndCellLookups) {
   FONT font(0);
   EXPECT_EQ(-1, font.UnicodeToGlyph(0x1F600));  // no table
-  font.unicode_table = new uint16_t[65536];
-  std::memset(font.unicode_table, 0xff, 65536 * sizeof(uint16_t));
+  font.unicode_table.Allocate(65536);
+  font.unicode_table.Fill(0xffff);
   font.unicode_table[0x41] = 12;
   UNICODE_PAIR pairs[] = {{20, 0x1F600}, {21, 0x1F601}, {22, 0x10FFFF}};
   font.unicode_pairs.Append(pairs, 3);

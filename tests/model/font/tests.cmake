@@ -6,3 +6,10 @@ add_test(NAME MacDate.MatchesFontToolsTimeTools
   COMMAND ${Python3_EXECUTABLE} ${dir}/check_mac_dates.py $<TARGET_FILE:${target}_mac_date_dump>)
 set_tests_properties(MacDate.MatchesFontToolsTimeTools PROPERTIES
   ENVIRONMENT "TZ=America/New_York")
+
+# Names from Unicode values and back, checked against fontTools' glyph list.
+add_executable(${target}_generate_names_dump ${dir}/generate_names_dump.cpp)
+target_link_libraries(${target}_generate_names_dump PRIVATE quorvin_model)
+add_test(NAME GenerateNames.MatchesFontToolsGlyphList
+  COMMAND ${Python3_EXECUTABLE} ${dir}/check_generated_names.py
+          $<TARGET_FILE:${target}_generate_names_dump> ${PROJECT_SOURCE_DIR}/data/mapping/STANDARD.NAM)

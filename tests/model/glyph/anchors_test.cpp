@@ -291,6 +291,28 @@ TEST(AnchorsTest, PositionsFillTheFirstAnchorsOnly) {
   EXPECT_EQ(g.anchors.data[1].positions[1], (__POINT<int32_t, int32_t>(0, 0)));
 }
 
+TEST(AnchorsTest, PositionsPastTheLastAnchorAddZeroAnchors) {
+  GLYPH_ANCHORS g;
+  AddAnchor(g, "a");
+  Builder b;
+  b.Int(3).Int(2);
+  for (int32_t v = 1; v <= 12; v++) b.Int(v);
+  Input in(b.Done());
+  ASSERT_TRUE(g.ReadPositions(in.stream));
+  ASSERT_EQ(g.anchors.count, 3);
+  EXPECT_STREQ(g.anchors.data[0].name, "a");
+  EXPECT_EQ(g.anchors.data[0].positions[1], (__POINT<int32_t, int32_t>(3, 4)));
+  const OTANCHOR& added = g.anchors.data[2];
+  EXPECT_EQ(added.positions[0], (__POINT<int32_t, int32_t>(9, 10)));
+  EXPECT_EQ(added.positions[1], (__POINT<int32_t, int32_t>(11, 12)));
+  EXPECT_STREQ(added.name, "");
+  EXPECT_EQ(added.colour, 0);
+  EXPECT_EQ(added.extra, 0);
+  EXPECT_EQ(added.x.contourPoint, 0);
+  EXPECT_EQ(added.y.contourPoint, 0);
+  EXPECT_EQ(added.y.deltas, nullptr);
+}
+
 TEST(AnchorsTest, HostileRecordsChangeNothing) {
   // A full position record for the sample's two anchors, and one for three.
   auto positions = [](int32_t anchors, int32_t masters, int32_t pairs) {
@@ -317,7 +339,6 @@ TEST(AnchorsTest, HostileRecordsChangeNothing) {
       {"more masters than an anchor holds", kPositions, positions(2, 17, 34)},
       {"more than 16 masters, one anchor", kPositions, positions(1, 40, 40)},
       {"no masters", kPositions, positions(2, 0, 0)},
-      {"more anchors than exist", kPositions, positions(3, 1, 3)},
       {"negative anchor count", kPositions, positions(-1, 1, 0)},
       {"positions cut short", kPositions, positions(2, 2, 3)},
       {"huge position count", kPositions, positions(INT32_MAX, 16, 1)},

@@ -159,7 +159,7 @@ TEST(TTDataTest, HostileStreamsChangeNothing) {
       {"no end group", Bytes(good.begin(), good.end() - 1)},
       {"cut inside the points", Bytes(good.begin(), good.begin() + 16)},
       {"metrics cut short", Builder().Byte(41).Int(1).Int(2).Done()},
-      {"negative contour count", Builder().Byte(42).Int(-1).Int(0).Byte(40).Done()},
+      {"contour count below 16 bits", Builder().Byte(42).Int(-40000).Int(0).Byte(40).Done()},
       {"contour count beyond the data", Builder().Byte(42).Int(30000).Int(1).Int(0).Byte(40).Done()},
       {"contour count beyond 16 bits", Builder().Byte(42).Int(70000).Byte(40).Done()},
       {"point count beyond the data", Builder().Byte(42).Int(0).Int(1000).Int(1).Int(1).Byte(0).Byte(40).Done()},
@@ -189,6 +189,32 @@ TEST(TTDataTest, HostileStreamsChangeNothing) {
     Fill(expected);
     ExpectSame(t, expected);
     EXPECT_EQ(t.points, points) << c.what;
+  }
+}
+
+// TrueType marks a composite glyph with a negative contour count: no end
+// points follow it, and it is written back as it was read.
+TEST(TTDataTest, NegativeContourCountIsKeptWithoutEndPoints) {
+  for (int32_t contours : {-1, -2, INT16_MIN}) {
+    const Bytes stored = Builder().Byte(41).Int(600).Int(0).Int(0).Int(0).Int(0).Int(0).Int(0).Int(0).Int(0)
+                             .Byte(42).Int(contours).Int(1).Int(5).Int(-7).Byte(1)
+                             .Byte(43).Int(0).Byte(44).Int(0).Byte(40).Done();
+    Input in(stored);
+    GLYPH_TTDATA t;
+    ASSERT_TRUE(t.Read(in.stream)) << contours;
+    EXPECT_EQ(t.contourCount, contours);
+    EXPECT_EQ(t.endPoints, nullptr);
+    ASSERT_EQ(t.pointCount, 1);
+    EXPECT_EQ(t.points[0].x, 5);
+    EXPECT_EQ(t.points[0].y, -7);
+    BYTESTREAM out;
+    out.growable = 1;
+    t.Write(out);
+    EXPECT_EQ(Written(out), stored) << contours;
+    GLYPH_TTDATA copy;
+    copy.Assign(t);
+    EXPECT_EQ(copy.contourCount, contours);
+    EXPECT_EQ(copy.endPoints, nullptr);
   }
 }
 

@@ -159,6 +159,26 @@ TEST(GlyphSnapshot, TrueTypePointsAreWrittenAsDeltas) {
   EXPECT_NE(std::search(bytes.begin(), bytes.end(), group42.begin(), group42.end()), bytes.end());
 }
 
+TEST(GlyphSnapshot, CompositeTrueTypeDataKeepsTheWholeGlyph) {
+  // A composite's contour count -1 costs neither the TrueType data nor the
+  // parts after it.
+  GLYPH g(1);
+  g.SetName("Aacute", 0);
+  AddSquare(g, 0, 0, 100);
+  g.ttData = new GLYPH_TTDATA();
+  g.ttData->contourCount = -1;
+  g.AddUnicode(0xC1);
+  const Bytes bytes = SnapshotOf(g);
+  GLYPH back(1);
+  ASSERT_EQ(ReadInto(back, bytes), 1);
+  EXPECT_STREQ(back.name, "Aacute");
+  EXPECT_EQ(back.nodeCount, g.nodeCount);
+  ASSERT_NE(back.ttData, nullptr);
+  EXPECT_EQ(back.ttData->contourCount, -1);
+  EXPECT_EQ(back.ttData->endPoints, nullptr);
+  EXPECT_EQ(SnapshotOf(back), bytes);
+}
+
 // --- Round trips ---------------------------------------------------------------
 
 TEST(GlyphSnapshot, RichTwoMasterGlyphRoundTrips) {

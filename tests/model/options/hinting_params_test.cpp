@@ -100,7 +100,7 @@ TEST(HintingParams, WriteThenReadGivesBackEveryField) {
   const HINTING_PARAMS p = Unusual();
   std::vector<uint8_t> bytes = Written(p);
   HINTING_PARAMS back;
-  HINTING_PARAMS_READ_ERROR error = HINTING_PARAMS_READ_BAD_VALUE;
+  HINTING_PARAMS_READ_ERROR error = HINTING_PARAMS_READ_TRUNCATED;
   ASSERT_TRUE(ReadBytes(back, bytes, &error));
   EXPECT_EQ(HINTING_PARAMS_READ_OK, error);
   EXPECT_EQ(1, back.Equals(p));
@@ -149,36 +149,60 @@ TEST(HintingParams, ReadsPartialPayloads) {
   }
 }
 
-TEST(HintingParams, BadPayloadChangesNothing) {
+TEST(HintingParams, CutPayloadFailsKeepingTheKeysReadBeforeTheCut) {
   struct Case {
     std::vector<uint8_t> bytes;
-    HINTING_PARAMS_READ_ERROR error;
+    int32_t minHLen;  // what AutohintingMinHLen holds afterwards
   } cases[] = {
-      {{6}, HINTING_PARAMS_READ_TRUNCATED},                       // key without value
-      {{6, 0xBD, 7, 248}, HINTING_PARAMS_READ_TRUNCATED},         // two-byte value cut
-      {{6, 0xBD, 1, 255, 0, 0, 1}, HINTING_PARAMS_READ_TRUNCATED},  // five-byte value cut
-      {{6, 0xBD, 60, 0x8B, 7, 0xBD}, HINTING_PARAMS_READ_UNKNOWN_KEY},
-      {{0, 0x8B}, HINTING_PARAMS_READ_UNKNOWN_KEY},
-      {{6, 0xBD, 255, 0x8B}, HINTING_PARAMS_READ_UNKNOWN_KEY},
-      {{14, 255, 0, 0, 0x80, 0x00}, HINTING_PARAMS_READ_BAD_VALUE},   // 32768 in a 16-bit field
-      {{115, 255, 0xFF, 0xFF, 0x7F, 0xFF}, HINTING_PARAMS_READ_BAD_VALUE},  // -32769
-      {{18, 0x8A}, HINTING_PARAMS_READ_BAD_VALUE},                    // -1 unsigned
-      {{48, 255, 0, 1, 0, 0}, HINTING_PARAMS_READ_BAD_VALUE},         // 65536
-      {{49, 0x89}, HINTING_PARAMS_READ_BAD_VALUE},                    // index -2
+      {{6}, INT32_MAX},                        // key without value: nothing read
+      {{6, 0xBD, 7, 248}, 50},                 // two-byte value cut after key 6 = 50
+      {{6, 0xBD, 7, 255, 0, 0, 1}, 50},        // five-byte value cut
   };
-  const HINTING_PARAMS before = Unusual();
   for (const Case& c : cases) {
-    HINTING_PARAMS p = before;
+    HINTING_PARAMS p = Unusual();
     HINTING_PARAMS_READ_ERROR error = HINTING_PARAMS_READ_OK;
-    EXPECT_FALSE(ReadBytes(p, c.bytes, &error)) << int(c.bytes[0]);
-    EXPECT_EQ(c.error, error) << int(c.bytes[0]);
-    EXPECT_EQ(1, p.Equals(before)) << int(c.bytes[0]);
+    EXPECT_FALSE(ReadBytes(p, c.bytes, &error)) << c.bytes.size();
+    EXPECT_EQ(HINTING_PARAMS_READ_TRUNCATED, error);
+    HINTING_PARAMS expected = Unusual();
+    expected.AutohintingMinHLen = c.minHLen;
+    EXPECT_EQ(1, p.Equals(expected)) << c.bytes.size();
   }
-  // The largest values that fit are taken.
+}
+
+TEST(HintingParams, UnknownKeyEndsTheReadingKeepingWhatWasRead) {
+  struct Case {
+    std::vector<uint8_t> bytes;
+    int32_t minHLen, minVLen;
+  } cases[] = {
+      {{6, 0xBD, 60, 0x8B, 7, 0xBD}, 50, 70},  // key 60 read with its value; key 7 never read
+      {{0, 0x8B, 6, 0xBD}, 70, 70},
+      {{6, 0xBD, 255, 0x8B}, 50, 70},
+      {{101, 0xBD}, 70, 70},
+  };
+  for (const Case& c : cases) {
+    HINTING_PARAMS p;
+    HINTING_PARAMS_READ_ERROR error = HINTING_PARAMS_READ_OK;
+    EXPECT_TRUE(ReadBytes(p, c.bytes, &error)) << int(c.bytes[0]);
+    EXPECT_EQ(HINTING_PARAMS_READ_UNKNOWN_KEY, error);
+    HINTING_PARAMS expected;
+    expected.AutohintingMinHLen = c.minHLen;
+    expected.AutohintingMinVLen = c.minVLen;
+    EXPECT_EQ(1, p.Equals(expected)) << int(c.bytes[0]);
+  }
+}
+
+TEST(HintingParams, SixteenBitFieldsTakeTheLowSixteenBits) {
   HINTING_PARAMS p;
-  ASSERT_TRUE(ReadBytes(p, {14, 255, 0, 0, 0x7F, 0xFF, 18, 255, 0, 0, 0xFF, 0xFF, 49, 0x8A}));
-  EXPECT_EQ(32767, p.DuplicateX);
+  ASSERT_TRUE(ReadBytes(p, {14, 255, 0, 0, 0x80, 0x00,        // 32768 -> -32768
+                            115, 255, 0xFF, 0xFF, 0x7F, 0xFF,  // -32769 -> 32767
+                            18, 0x8A,                          // -1 -> 65535
+                            114, 255, 0, 1, 0, 5,              // 65541 -> 5
+                            49, 0x89}));                       // code page index -2
+  EXPECT_EQ(-32768, p.DuplicateX);
+  EXPECT_EQ(32767, p.PasteY);
   EXPECT_EQ(65535, p.TTEExportUnicode);
+  EXPECT_EQ(5, p.DuplicateY);
+  // An index below -1 names no code page: it reads as none.
   EXPECT_EQ(-1, p.ExpandKernCodepageIndex);
 }
 

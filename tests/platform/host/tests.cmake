@@ -27,3 +27,33 @@ if(QUORVIN_XVFB_RUN)
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
     SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()
+
+# The sample dialog templates of the dialog tests.
+set(sample_dialogs ${CMAKE_CURRENT_BINARY_DIR}/sample_dialogs.cpp)
+add_custom_command(
+  OUTPUT ${sample_dialogs}
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/gen_resources.py --dialogs kSampleDialogs
+          ${dir}/data/sample_dialogs.txt ${sample_dialogs}
+  DEPENDS ${dir}/data/sample_dialogs.txt ${PROJECT_SOURCE_DIR}/scripts/gen_resources.py
+  COMMENT "Compiling the sample dialog templates"
+  VERBATIM)
+target_sources(${target} PRIVATE ${sample_dialogs})
+
+# The representative dialog on a real display, against the same golden.
+set(sample_dialogs_shot ${CMAKE_CURRENT_BINARY_DIR}/sample_dialogs_shot.cpp)
+add_custom_command(
+  OUTPUT ${sample_dialogs_shot}
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/gen_resources.py --dialogs kSampleDialogs
+          ${dir}/data/sample_dialogs.txt ${sample_dialogs_shot}
+  DEPENDS ${dir}/data/sample_dialogs.txt ${PROJECT_SOURCE_DIR}/scripts/gen_resources.py
+  VERBATIM)
+add_executable(host_dialog_shot ${dir}/demo/dialog_shot.cpp ${sample_dialogs_shot})
+target_link_libraries(host_dialog_shot PRIVATE quorvin_platform_host)
+if(QUORVIN_XVFB_RUN)
+  add_test(NAME HostDemo.DialogOnXvfb
+    COMMAND ${QUORVIN_XVFB_RUN} -a $<TARGET_FILE:host_dialog_shot> ${dir}/data/glyph_properties_dialog.png
+            ${CMAKE_CURRENT_BINARY_DIR}/glyph_properties_dialog.xvfb.png)
+  set_tests_properties(HostDemo.DialogOnXvfb PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
+    SKIP_RETURN_CODE 77 TIMEOUT 120)
+endif()

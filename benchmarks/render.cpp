@@ -1,0 +1,198 @@
+// Repaints of the glyph view: a 2,000-node four-master glyph (lines, cubics
+// and quadratic runs) on a 2560 x 1440 canvas, the three other masters with
+// their pens and the active master with nodes, vectors and ticks, through
+// the buffer and EndBuffer; in smooth (anti-aliased) and plain mode, whole
+// and for a 200 x 200 update rectangle. Beside it cairo strokes the same
+// four outlines anti-aliased onto a surface of the same size.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "model/geometry/weights.h"
+#include "model/glyph/glyph.h"
+#include "model/options/options.h"
+#include "platform/host/resources.h"
+#include "render/outline_painter.h"
+#include "render/view_flags.h"
+#include "render/view_resources.h"
+
+namespace {
+
+constexpr int kWidth = 2560;
+constexpr int kHeight = 1440;
+constexpr int kMasters = 4;
+constexpr double kPi = 3.14159265358979323846;
+
+// 40 contours of 50 nodes on a 8 x 5 grid of cells 250 x 250 units: each a
+// ring of line, cubic and quadratic-run stretches; master m is the ring
+// grown by 6 m units.
+std::unique_ptr<GLYPH> MakeGlyph() {
+  auto g = std::make_unique<GLYPH>(kMasters);
+  for (int cell = 0; cell < 40; cell++) {
+    double cx = 125 + 250 * (cell % 8), cy = 125 + 250 * (cell / 8);
+    auto at = [&](int m, double a, double grow) {
+      double r = 90 + 6 * m + grow + 8 * std::sin(5 * a);
+      return SHORTPOINT(int(std::lround(cx + r * std::cos(a))), int(std::lround(cy + r * std::sin(a))));
+    };
+    int n = 0;
+    while (n < 50) {
+      double a = 2 * kPi * n / 50;
+      NODE_BUFFER b;
+      uint16_t type = n == 0 ? nMOVE : (n % 5 == 1 || n % 5 == 2) ? nCURVE : (n % 5 == 3) ? nOFF : nLINE;
+      if (n == 49) type = nLINE;
+      b.node.header = type;
+      if (n % 7 == 0) b.node.header |= nSELECTED;
+      for (int m = 0; m < kMasters; m++) {
+        b.points[m] = at(m, a, 0);
+        if (type == nCURVE) {
+          double prev = 2 * kPi * (n - 1) / 50;
+          b.points[kMasters + m] = at(m, prev + (a - prev) / 3, 25);
+          b.points[2 * kMasters + m] = at(m, prev + 2 * (a - prev) / 3, 25);
+        }
+      }
+      g->AddNode(b.Node());
+      n++;
+    }
+  }
+  return g;
+}
+
+struct Surface {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  ~Surface() {
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+};
+
+struct Scene {
+  std::unique_ptr<GLYPH> glyph = MakeGlyph();
+  SCALEMAP map;
+  HPEN masterPens[kMasters] = {};
+  std::unique_ptr<VIEW_RESOURCES> resources;
+  Scene() {
+    map.originX = 30;
+    map.originY = 1400;
+    map.scaleX = 1.25;
+    map.scaleY = -1.25;
+    static const COLORREF colours[kMasters] = {0, RGB(220, 60, 60), RGB(60, 160, 60), RGB(60, 60, 220)};
+    for (int m = 1; m < kMasters; m++) masterPens[m] = CreatePen(PS_SOLID, 0, colours[m]);
+    resources = std::make_unique<VIEW_RESOURCES>(&LoadBitmap);
+    SetViewResources(resources.get());
+    glyph->currentIndex = 101;
+    glyph->currentKind = 1;
+    glyph->currentPoint = 0;
+  }
+  ~Scene() {
+    SetViewResources(nullptr);
+    for (HPEN p : masterPens)
+      if (p) DeleteObject(p);
+  }
+  void Repaint(HDC target, RECT update) {
+    CANVAS canvas(CANVAS_PAINT{target, 0, update});
+    canvas.BeginBuffer();
+    GLYPH_RASTERIZER ref(glyph.get());
+    for (int m = 1; m < kMasters; m++)
+      PaintGlyphOutline(ref, VIEWPORT(m, nullptr, 0, &map, 0, 0), canvas, masterPens[m], nullptr, 0, 0);
+    PaintGlyphOutline(ref, VIEWPORT(0, nullptr, VF_NODES | VF_VECTORS | VF_CONNECTIONS | VF_SELECTION, &map, 0, 0),
+                      canvas, nullptr, nullptr, 1, 0);
+    canvas.EndBuffer();
+  }
+};
+
+void Repaint(benchmark::State& state, int smooth, bool partial) {
+  GlobalOptions().Init();
+  GlobalOptions().EditSmoothOutline = smooth;
+  Scene scene;
+  Surface surface;
+  RECT update = partial ? RECT{1200, 600, 1400, 800} : RECT{0, 0, kWidth - 1, kHeight - 1};
+  for (auto _ : state) scene.Repaint(surface.dc, update);
+  GlobalOptions().Init();
+}
+
+void BM_FullRepaintSmooth(benchmark::State& state) { Repaint(state, 1, false); }
+void BM_FullRepaintPlain(benchmark::State& state) { Repaint(state, 0, false); }
+void BM_PartialRepaintSmooth(benchmark::State& state) { Repaint(state, 1, true); }
+void BM_PartialRepaintPlain(benchmark::State& state) { Repaint(state, 0, true); }
+
+// The same four outlines stroked by cairo, anti-aliased, one pixel wide,
+// after clearing the surface white; quadratic runs raised to cubics.
+void BM_CairoStrokeAntialiased(benchmark::State& state) {
+  auto glyph = MakeGlyph();
+  SCALEMAP map;
+  map.originX = 30;
+  map.originY = 1400;
+  map.scaleX = 1.25;
+  map.scaleY = -1.25;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_line_width(cr, 1);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  for (auto _ : state) {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    for (int m = 0; m < kMasters; m++) {
+      cairo_set_source_rgb(cr, 0.2 * m, 0, 0);
+      auto x = [&](const SHORTPOINT& p) { return map.ToScreenX(p.x) + 0.5; };
+      auto y = [&](const SHORTPOINT& p) { return map.ToScreenY(p.y) + 0.5; };
+      const NODE* node = glyph->GetNode(0);
+      bool pending = false;
+      double cxp = 0, cyp = 0, curx = 0, cury = 0, sx = 0, sy = 0;
+      auto quad = [&](double qx, double qy, double ex, double ey) {
+        cairo_curve_to(cr, curx + 2.0 / 3 * (qx - curx), cury + 2.0 / 3 * (qy - cury), ex + 2.0 / 3 * (qx - ex),
+                       ey + 2.0 / 3 * (qy - ey), ex, ey);
+        curx = ex, cury = ey;
+      };
+      for (int i = 0; i < glyph->nodeCount; i++, node = node->Next(kMasters)) {
+        const SHORTPOINT& p = node->Point(kMasters, 0, m);
+        switch (node->Type()) {
+          case nMOVE:
+            if (pending) quad(cxp, cyp, sx, sy);
+            if (i > 0) cairo_close_path(cr);
+            cairo_move_to(cr, x(p), y(p));
+            sx = curx = x(p), sy = cury = y(p);
+            pending = false;
+            break;
+          case nLINE:
+            if (pending) quad(cxp, cyp, x(p), y(p));
+            else cairo_line_to(cr, x(p), y(p));
+            curx = x(p), cury = y(p);
+            pending = false;
+            break;
+          case nCURVE: {
+            const SHORTPOINT& c1 = node->Point(kMasters, 1, m);
+            const SHORTPOINT& c2 = node->Point(kMasters, 2, m);
+            cairo_curve_to(cr, x(c1), y(c1), x(c2), y(c2), x(p), y(p));
+            curx = x(p), cury = y(p);
+            break;
+          }
+          case nOFF:
+            if (pending) quad(cxp, cyp, (cxp + x(p)) / 2, (cyp + y(p)) / 2);
+            cxp = x(p), cyp = y(p);
+            pending = true;
+            break;
+        }
+      }
+      if (pending) quad(cxp, cyp, sx, sy);
+      cairo_close_path(cr);
+      cairo_stroke(cr);
+    }
+    cairo_surface_flush(surface);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FullRepaintSmooth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRepaintPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartialRepaintSmooth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartialRepaintPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CairoStrokeAntialiased)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,13 @@
+// The user's message for a failed read: what went wrong with which file,
+// in which record and at which byte, from the texts of the string table.
+#pragma once
+#include <string>
+
+#include "model/base/read_error.h"
+
+// The message for reading path that failed as error says (Windows-1252, as
+// every model text). Offsets are written with thousands separators.
+std::string ReadErrorText(const char* path, const READ_ERROR& error);
+
+// 18432 as "18,432": the separator is fixed, not the locale's.
+std::string GroupThousands(int64_t value);

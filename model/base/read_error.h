@@ -1,0 +1,35 @@
+// Why a read of outside data failed: the first failure a reader met, with
+// the record (or table, or part) it was reading and the byte offset in the
+// file. Readers keep their own result codes and hand this back beside them;
+// files/read_error_text.h turns it into the user's message.
+#pragma once
+#include <cstdint>
+
+// What went wrong.
+constexpr int32_t kReadErrorNone = 0;
+constexpr int32_t kReadErrorCannotOpen = 1;  // missing, unreadable, not a regular file
+constexpr int32_t kReadErrorNotThisFormat = 2;  // the file's header is not the format's
+constexpr int32_t kReadErrorCut = 3;  // the file ends inside a record
+constexpr int32_t kReadErrorBadData = 4;  // a record holds data the reader cannot accept
+
+// Which kind of part `record` numbers.
+constexpr int32_t kReadPartFile = 0;  // the file as a whole, or its header
+constexpr int32_t kReadPartRecord = 1;
+constexpr int32_t kReadPartGlyphRecord = 2;  // a record of a glyph
+
+struct READ_ERROR {
+  int32_t code = kReadErrorNone;
+  int32_t part = kReadPartFile;
+  int32_t record = -1;  // the record's number (tag), -1 for none
+  int64_t offset = 0;   // for a cut file where it ends, else where the record begins
+
+  bool IsSet() const { return code != kReadErrorNone; }
+  // Keeps only the first failure: later ones follow from it.
+  void Set(int32_t newCode, int32_t newPart, int32_t newRecord, int64_t newOffset) {
+    if (IsSet()) return;
+    code = newCode;
+    part = newPart;
+    record = newRecord;
+    offset = newOffset;
+  }
+};

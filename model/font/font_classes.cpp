@@ -1,0 +1,201 @@
+// The font's glyph classes: "name: members" texts. A name beginning with
+// "_" is a kerning class, with "." a metrics class; a member ending in an
+// apostrophe is the class's key glyph.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "model/base/strings.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "model/options/options.h"
+
+namespace {
+
+bool MemberSeparator(char c) {
+  return c == ',' || c == ' ' || c == ';' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Calls visit(start, length) for each member of the text after the colon.
+template <typename VISIT>
+void ForEachMember(const char* members, VISIT visit) {
+  const char* p = members;
+  while (*p != 0) {
+    while (*p != 0 && MemberSeparator(*p)) p++;
+    const char* start = p;
+    while (*p != 0 && !MemberSeparator(*p)) p++;
+    if (p > start && !visit(start, size_t(p - start))) return;
+  }
+}
+
+bool Marked(const char* member, size_t length) { return length > 1 && member[length - 1] == '\''; }
+
+void CopyCut(char* out, int32_t capacity, const char* text, size_t length) {
+  const size_t n = std::min(length, size_t(capacity - 1));
+  std::memcpy(out, text, n);
+  out[n] = 0;
+}
+
+}  // namespace
+
+void FONT::GetClassName(char* out, int32_t capacity, const char* text) {
+  if (out == nullptr || capacity <= 0) return;
+  out[0] = 0;
+  const char* colon = text != nullptr ? std::strchr(text, ':') : nullptr;
+  if (colon != nullptr) CopyCut(out, capacity, text, size_t(colon - text));
+}
+
+int32_t FONT::FindClass(const char* name) const {
+  if (name == nullptr) return -1;
+  char found[255];
+  for (int32_t i = 0; i < classes.count; i++) {
+    if (classes.data[i] == nullptr) continue;
+    GetClassName(found, sizeof found, classes.data[i]);
+    if (std::strcmp(found, name) == 0) return i;
+  }
+  return -1;
+}
+
+int32_t FONT::GetClassKeyGlyph(char* out, int32_t capacity, const char* text) {
+  if (out == nullptr || capacity <= 0 || text == nullptr) return 0;
+  const char* colon = std::strchr(text, ':');
+  if (colon == nullptr) return 0;
+  int32_t written = 0;
+  ForEachMember(colon + 1, [&](const char* m, size_t length) {
+    if (!Marked(m, length)) return true;
+    CopyCut(out, capacity, m, length - 1);
+    written = 1;
+    return false;
+  });
+  if (written) return 1;
+  ForEachMember(colon + 1, [&](const char* m, size_t length) {
+    CopyCut(out, capacity, m, std::min<size_t>(length, 127));
+    written = 1;
+    return false;
+  });
+  return written;
+}
+
+int32_t FONT::ParseClassMembers(EXARRAY<int32_t>* out, const char* members) const {
+  if (members == nullptr || members[0] == 0) return 0;
+  int32_t key = -1;
+  std::string name;
+  ForEachMember(members, [&](const char* m, size_t length) {
+    const bool marked = Marked(m, length);
+    name.assign(m, marked ? length - 1 : length);
+    if (marked) key = out->count;
+    int32_t index = -1;
+    if (FindGlyph(name.c_str(), &index, 1)) out->Append(&index, 1);
+    else if (marked) key = -1;
+    return true;
+  });
+  if (key == -1 && out->count > 0) key = 0;
+  return key;
+}
+
+int32_t FONT::GetClassMembers(EXARRAY<int32_t>* out, const char* text) const {
+  out->RemoveAll();
+  const char* colon = text != nullptr ? std::strchr(text, ':') : nullptr;
+  if (colon == nullptr) return -1;
+  const int32_t key = ParseClassMembers(out, colon + 1);
+  return text[0] == '_' || text[0] == '.' ? key : -1;
+}
+
+const char* FindClassMember(const char* name, const char* text, char* className, int32_t capacity) {
+  if (name == nullptr || text == nullptr) return nullptr;
+  const char* colon = std::strchr(text, ':');
+  if (colon == nullptr) return nullptr;
+  if (className != nullptr && capacity > 0) CopyCut(className, capacity, text, size_t(colon - text));
+  auto separator = [](char c) { return c == '\'' || c == ':' || MemberSeparator(c); };
+  const size_t wanted = std::strlen(name);
+  const char* p = colon + 1;
+  while (*p != 0) {
+    while (*p != 0 && separator(*p)) p++;
+    const char* start = p;
+    while (*p != 0 && !separator(*p)) p++;
+    if (p > start && size_t(p - start) == wanted && std::memcmp(start, name, wanted) == 0) return start;
+  }
+  return nullptr;
+}
+
+int32_t FONT::FindClassByMembers(const char* members, int32_t kerningOnly, int32_t metricsOnly) const {
+  if (members == nullptr) return -1;
+  for (int32_t i = 0; i < classes.count; i++) {
+    const char* text = classes.data[i];
+    if (text == nullptr) continue;
+    if (kerningOnly && text[0] != '_') continue;
+    if (metricsOnly && text[0] != '.') continue;
+    const char* colon = std::strchr(text, ':');
+    if (colon == nullptr) continue;
+    const char* p = colon + 1;
+    while (*p == ' ' || *p == ':') p++;
+    if (std::strcmp(p, members) == 0) return i;
+  }
+  return -1;
+}
+
+void FONT::FindGlyphClasses(EXARRAY<int32_t>* keys, int32_t glyph, EXARRAY<int32_t>* members, char kind) const {
+  keys->RemoveAll();
+  if (members != nullptr) members->RemoveAll();
+  if (glyph < 0) return;
+  EXARRAY<int32_t> list;
+  for (int32_t i = 0; i < classes.count; i++) {
+    const char* text = classes.data[i];
+    if (text == nullptr || text[0] != kind) continue;
+    const int32_t key = GetClassMembers(&list, text);
+    if (key >= 0 && key < list.count && list.data[key] == glyph) keys->Append(&i, 1);
+    if (members == nullptr) continue;
+    for (int32_t k = 0; k < list.count; k++)
+      if (k != key && list.data[k] == glyph) members->Append(&i, 1);
+  }
+}
+
+void FONT::UpdateGlyphClasses() {
+  for (int32_t i = 0; i < GlyphCount(); i++)
+    if (glyphs->data[i] != nullptr) glyphs->data[i]->classes.RemoveAll();
+  char key[127];
+  for (int32_t i = 0; i < classes.count; i++) {
+    const char* text = classes.data[i];
+    if (text == nullptr || (text[0] != '_' && text[0] != '.')) continue;
+    int32_t index = -1;
+    if (GetClassKeyGlyph(key, sizeof key, text) && FindGlyph(key, &index, 1) && glyphs->data[index] != nullptr)
+      glyphs->data[index]->classes.Append(&i, 1);
+  }
+}
+
+int32_t FONT::WriteFeatureClasses(std::string& out) const {
+  int32_t written = 0;
+  for (int32_t i = 0; i < classes.count; i++) {
+    const char* text = classes.data[i];
+    if (text == nullptr) continue;
+    if (text[0] == '.' && !GlobalOptions().OTAddMetricsClasses) continue;
+    const char* colon = std::strchr(text, ':');
+    if (colon == nullptr) continue;
+    const std::string name(text, std::min<size_t>(size_t(colon - text), 511));
+    const char* p = colon + 1;
+    // Bytes from 128 up count as below "!" (compared as signed).
+    while (*p != 0 && static_cast<signed char>(*p) < '!') p++;
+    if (*p == 0) continue;
+    std::string members = p;
+    for (char& c : members)
+      if (c == '\'') c = ' ';
+    out += "@" + name + "=[" + members + "];\n";
+    written++;
+  }
+  return written;
+}
+
+void FONT::CopyClasses(const FONT* source, int32_t flags) {
+  if (source == nullptr || !(flags & 0x1000)) return;
+  class_flags.Free();
+  class_metrics_flags.Free();
+  for (int32_t i = 0; i < classes.count; i++) StrFree(&classes.data[i]);
+  classes.RemoveAll();
+  if (source->classes.count == 0) return;
+  for (int32_t i = 0; i < source->classes.count; i++) {
+    char* copy = StrDup(source->classes.data[i]);
+    classes.Append(&copy, 1);
+  }
+  class_flags.Assign(source->class_flags.data(), source->class_flags.size());
+  class_metrics_flags.Assign(source->class_metrics_flags.data(), source->class_metrics_flags.size());
+}

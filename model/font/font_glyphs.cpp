@@ -1,0 +1,197 @@
+// Finding glyphs by name and Unicode value, removing glyphs with every
+// reference to them, and the renumbering table of batch removals.
+#include <algorithm>
+#include <cstring>
+
+#include "model/font/font.h"
+#include "model/font/undo_buffer.h"
+#include "model/glyph/glyph.h"
+
+namespace {
+
+bool Named(const GLYPH* g) { return g != nullptr && g->name != nullptr && g->name[0] != '\0'; }
+
+}  // namespace
+
+void FONT::BuildNameIndex() const {
+  InvalidateNameIndex();
+  const int32_t n = GlyphCount();
+  if (n == 0) return;
+  name_index.Allocate(n);
+  for (int32_t i = 0; i < n; i++) name_index[i] = i;
+  const GLYPH_LIST& list = *glyphs;
+  // Missing and unnamed glyphs after every name; names by unsigned bytes.
+  std::sort(name_index.data(), name_index.data() + n, [&list](int32_t a, int32_t b) {
+    const GLYPH* ga = list.data[a];
+    const GLYPH* gb = list.data[b];
+    if (!Named(ga)) return false;
+    if (!Named(gb)) return true;
+    return std::strcmp(ga->name, gb->name) < 0;
+  });
+}
+
+int32_t FONT::FindGlyph(const char* name, int32_t* index, int32_t allowIndex) const {
+  if (name == nullptr) return 0;
+  int32_t unused = -1;
+  int32_t& out = index != nullptr ? *index : unused;
+  out = -1;
+  const int32_t n = GlyphCount();
+  if (n == 0) return 0;
+  if (!allowIndex || !use_name_index) {
+    for (int32_t i = 0; i < n; i++) {
+      const GLYPH* g = glyphs->data[i];
+      if (g != nullptr && g->name != nullptr && std::strcmp(g->name, name) == 0) {
+        out = i;
+        return 1;
+      }
+    }
+    return 0;
+  }
+  if (name_index.empty()) BuildNameIndex();
+  int32_t lo = 0, hi = name_index.size() - 1;
+  while (lo <= hi) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    const int32_t g = name_index[mid];
+    const GLYPH* glyph = g >= 0 && g < n ? glyphs->data[g] : nullptr;
+    if (!Named(glyph)) {
+      hi = mid - 1;
+      continue;
+    }
+    const int32_t c = std::strcmp(glyph->name, name);
+    if (c == 0) {
+      out = g;
+      return 1;
+    }
+    if (c < 0) lo = mid + 1; else hi = mid - 1;
+  }
+  return 0;
+}
+
+int32_t FONT::RenameDuplicates() {
+  BuildNameIndex();
+  if (name_index.size() < 2) return 0;
+  EXARRAY<int32_t> listed;
+  for (int32_t i = 1; i < name_index.size(); i++) {
+    const GLYPH* a = glyphs->data[name_index[i - 1]];
+    const GLYPH* b = glyphs->data[name_index[i]];
+    if (Named(a) && Named(b) && std::strcmp(a->name, b->name) == 0) listed.Append(&name_index[i], 1);
+  }
+  for (int32_t i = 0; i < listed.count; i++) {
+    GLYPH* g = glyphs->data[listed.data[i]];
+    char name[64];
+    MakeSuffixedName(g->name, name);
+    g->SetName(name, 0);
+    InvalidateNameIndex();
+  }
+  return listed.count > 0 ? 1 : 0;
+}
+
+int32_t FONT::FindGlyphByUnicode(int32_t value) const {
+  if (IsUnicodeMode() && !unicode_table.empty()) {
+    const uint32_t v = uint32_t(value);
+    if (v <= 0xffff) {
+      const uint16_t g = unicode_table[int32_t(v)];
+      return g == 0xffff ? -1 : int32_t(g);
+    }
+    auto at = std::lower_bound(unicode_pairs.data, unicode_pairs.data + unicode_pairs.count, v,
+                               [](const UNICODE_PAIR& p, uint32_t x) { return uint32_t(p.unicode) < x; });
+    if (at != unicode_pairs.data + unicode_pairs.count && uint32_t(at->unicode) == v) return at->glyph;
+    return -1;
+  }
+  int32_t index = -1;
+  FindUnicode(value, &index);
+  return index;
+}
+
+int32_t FONT::FindUnicode(int32_t value, int32_t* index) const {
+  if (index != nullptr) *index = -1;
+  for (int32_t i = 0; i < GlyphCount(); i++) {
+    const GLYPH* g = glyphs->data[i];
+    if (g != nullptr && g->FindUnicode(value) >= 0) {
+      if (index != nullptr) *index = i;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+void FONT::ClearAllUnicodes() {
+  for (int32_t i = 0; i < GlyphCount(); i++)
+    if (glyphs->data[i] != nullptr) glyphs->data[i]->ClearUnicodes();
+}
+
+void FONT::CollectionDeleteRange(int32_t first, int32_t last) {
+  const int64_t length = int64_t(last) - first + 1;
+  int32_t kept = 0;
+  for (int32_t i = 0; i < collection.count; i++) {
+    const int32_t e = collection.data[i];
+    if (e >= first && e <= last) continue;
+    collection.data[kept++] = e > last ? int32_t(e - length) : e;
+  }
+  if (kept < collection.count) collection.Delete(kept, collection.count - kept);
+}
+
+void FONT::CollectionRemap(const int32_t* table, int32_t tableCount) {
+  if (table == nullptr) return;
+  int32_t kept = 0;
+  for (int32_t i = 0; i < collection.count; i++) {
+    const int32_t e = collection.data[i];
+    // An entry the table does not cover names no glyph: it goes too.
+    const int32_t to = e >= 0 && e < tableCount ? table[e] : -1;
+    if (to >= 0) collection.data[kept++] = to;
+  }
+  if (kept < collection.count) collection.Delete(kept, collection.count - kept);
+}
+
+void FONT::DeleteGlyphs(int32_t first, int32_t last) {
+  const int32_t n = GlyphCount();
+  if (first < 0 || last >= n || first > last) return;
+  undo->DeleteGlyphRange(first, last);
+  CollectionDeleteRange(first, last);
+  InvalidateNameIndex();
+  for (int32_t i = 0; i < n; i++)
+    if (glyphs->data[i] != nullptr) glyphs->data[i]->DeleteGlyphRefRange(first, last, glyphs, 2);
+  for (int32_t i = first; i <= last; i++) {
+    if (glyphs->data[i] == nullptr) continue;
+    NotifyGlyphRemoved(i);
+    delete glyphs->data[i];
+    glyphs->data[i] = nullptr;
+  }
+  glyphs->Delete(first, last - first + 1);
+}
+
+void FONT::StartRemap() {
+  remap.Free();
+  remap.Allocate(GlyphCount());
+  ResetRemap();
+}
+
+void FONT::EndRemap() { remap.Free(); }
+
+void FONT::ResetRemap() {
+  for (int32_t i = 0; i < remap.size(); i++) remap[i] = i;
+}
+
+int32_t FONT::RemapIndex(int32_t oldIndex) const {
+  if (oldIndex < 0 || oldIndex >= remap.size()) return -1;
+  return remap[oldIndex];
+}
+
+void FONT::RemapRemove(int32_t oldIndex) {
+  if (oldIndex < 0 || oldIndex >= remap.size()) return;
+  remap[oldIndex] = -1;
+  for (int32_t i = oldIndex + 1; i < remap.size(); i++)
+    if (remap[i] >= 0) remap[i]--;
+}
+
+void FONT::DeleteCellGlyph(int32_t cell, int32_t flags) {
+  int32_t g = CellToGlyph(cell);
+  if (g < 0) return;
+  if (flags & 4) {
+    g = RemapIndex(g);
+    if (g < 0) return;
+  }
+  if (g >= GlyphCount()) return;
+  DeleteGlyphs(g, g);
+  if (!(flags & 0x80)) RemoveGlyphFromCells(g);
+}

@@ -1,0 +1,127 @@
+// The common dialogs: file open and save, folder browser, font chooser and
+// colour chooser. On screen they are Qt's; headless runs and tests answer
+// them in advance (modal_script.h) by kind ("file-open", "file-save",
+// "folder", "font", "color") with the values of the real dialogs' fields:
+// ANSWER_FILE_NAME (one value per chosen file; a relative name lies in the
+// initial folder), the font's face, style and size, the colour's red, green
+// and blue. An answer the dialog would refuse (a missing file that must
+// exist, an unknown face) is refused here too and the next answer for the
+// dialog is taken; with none left the dialog is cancelled. Every request
+// records what the dialog was asked to show.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/host/message_box.h"
+#include "platform/host/wnd.h"
+
+// Answer value ids (the ids of the real dialogs' fields).
+constexpr int32_t ANSWER_FILE_NAME = 1152;
+constexpr int32_t ANSWER_FONT_FACE = 1136;
+constexpr int32_t ANSWER_FONT_STYLE = 1137;  // "Regular", "Bold", "Italic", "Bold Italic"
+constexpr int32_t ANSWER_FONT_SIZE = 1138;   // points, "10.5"
+constexpr int32_t ANSWER_COLOR_RED = 706;
+constexpr int32_t ANSWER_COLOR_GREEN = 707;
+constexpr int32_t ANSWER_COLOR_BLUE = 708;
+
+// What a file dialog's request records in `shown`.
+constexpr int32_t SHOWN_FILE_FILTER = 1;
+constexpr int32_t SHOWN_FILE_DEFAULT_EXT = 2;
+constexpr int32_t SHOWN_FILE_FOLDER = 3;
+constexpr int32_t SHOWN_FILE_NAME = 4;
+constexpr int32_t SHOWN_FILE_FLAGS = 5;
+
+// File dialog flags.
+constexpr uint32_t OFN_READONLY = 0x00000001;
+constexpr uint32_t OFN_OVERWRITEPROMPT = 0x00000002;
+constexpr uint32_t OFN_HIDEREADONLY = 0x00000004;
+constexpr uint32_t OFN_NOCHANGEDIR = 0x00000008;
+constexpr uint32_t OFN_ALLOWMULTISELECT = 0x00000200;
+constexpr uint32_t OFN_PATHMUSTEXIST = 0x00000800;
+constexpr uint32_t OFN_FILEMUSTEXIST = 0x00001000;
+constexpr uint32_t OFN_EXPLORER = 0x00080000;
+constexpr uint32_t OFN_ENABLESIZING = 0x00800000;
+
+// A filter string "Fonts (*.vfb)|*.vfb|All files (*.*)|*.*||" as pairs of
+// description and patterns (patterns separated by ';').
+std::vector<std::pair<std::string, std::string>> ParseFileFilter(const char* filter);
+
+class CFileDialog {
+ public:
+  // `defaultExt` is added (after a '.') to a chosen name that has no
+  // extension. Texts are Windows-1252; paths are the file system's bytes.
+  CFileDialog(BOOL openFileDialog, const char* defaultExt = nullptr, const char* fileName = nullptr,
+              uint32_t flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, const char* filter = nullptr,
+              CWnd* parent = nullptr);
+
+  // IDOK with the chosen file(s), or IDCANCEL.
+  intptr_t DoModal();
+
+  std::string GetPathName() const;  // the first chosen file
+  std::string GetFileName() const;  // its last path element
+  std::string GetFileExt() const;   // its extension without the '.'
+  std::string GetFileTitle() const; // its name without the extension
+  const std::vector<std::string>& GetPathNames() const { return paths_; }
+
+  struct Fields {
+    std::string lpstrInitialDir;
+    std::string lpstrTitle;  // the caption (empty: "Open" or "Save As")
+    uint32_t Flags = 0;
+    int32_t nFilterIndex = 1;  // 1-based; the chosen filter comes back here
+  } m_ofn;
+
+ private:
+  // Checks and completes the chosen names as the dialog does; false when
+  // the dialog would stay open.
+  bool Accept(std::vector<std::string> names);
+
+  bool open_;
+  std::string defaultExt_;
+  std::string fileName_;
+  std::string filter_;
+  CWnd* parent_;
+  std::vector<std::string> paths_;
+};
+
+// The folder browser: true with the chosen folder (which must exist).
+bool BrowseForFolder(CWnd* parent, const char* title, const char* startFolder, std::string* folder);
+
+// The font chooser. Sizes are in tenths of a point (a LOGFONT's height is
+// in 96-per-inch pixels). Faces are the installed families fontconfig finds.
+constexpr uint32_t CF_SCREENFONTS = 0x00000001;
+constexpr uint32_t CF_INITTOLOGFONTSTRUCT = 0x00000040;
+constexpr uint32_t CF_EFFECTS = 0x00000100;
+
+class CFontDialog {
+ public:
+  explicit CFontDialog(const LOGFONTA* initial = nullptr, uint32_t flags = CF_EFFECTS | CF_SCREENFONTS,
+                       CWnd* parent = nullptr);
+  intptr_t DoModal();
+  std::string GetFaceName() const { return logFont_.lfFaceName; }
+  int32_t GetSize() const { return pointSize_; }
+  int32_t GetWeight() const { return logFont_.lfWeight; }
+  bool IsBold() const { return logFont_.lfWeight >= 600; }
+  bool IsItalic() const { return logFont_.lfItalic != 0; }
+  uint8_t GetCharSet() const { return logFont_.lfCharSet; }
+  const LOGFONTA& GetLogFont() const { return logFont_; }
+
+ private:
+  bool Accept(const std::string& face, const std::string& style, const std::string& size);
+  LOGFONTA logFont_;
+  int32_t pointSize_ = 120;
+  CWnd* parent_;
+};
+
+class CColorDialog {
+ public:
+  explicit CColorDialog(COLORREF initial = 0, uint32_t flags = 0, CWnd* parent = nullptr);
+  intptr_t DoModal();
+  COLORREF GetColor() const { return color_; }
+
+ private:
+  COLORREF color_;
+  CWnd* parent_;
+};

@@ -1,0 +1,454 @@
+// The dialog controls. Each control is a child window (a CWnd with an id)
+// whose face is a Qt widget inside it; the control keeps its state there and
+// tells its parent what the user did through WM_COMMAND notifications
+// (wparam: id and code, lparam: the control's handle), WM_NOTIFY, and
+// WM_HSCROLL / WM_VSCROLL with the SB_ codes. An owner-drawn button has no
+// face of its own: it asks its parent to draw it (WM_DRAWITEM) into its
+// back buffer through platform/gdi. Texts are Windows-1252.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/dialog_template.h"
+#include "platform/host/wnd.h"
+
+class QWidget;
+
+// Notification codes ------------------------------------------------------------
+constexpr int32_t BN_CLICKED = 0;
+constexpr int32_t BN_DOUBLECLICKED = 5;
+constexpr int32_t STN_CLICKED = 0;
+constexpr int32_t EN_SETFOCUS = 0x0100;
+constexpr int32_t EN_KILLFOCUS = 0x0200;
+constexpr int32_t EN_CHANGE = 0x0300;
+constexpr int32_t CBN_SELCHANGE = 1;
+constexpr int32_t CBN_DBLCLK = 2;
+constexpr int32_t CBN_EDITCHANGE = 5;
+constexpr int32_t CBN_DROPDOWN = 7;
+constexpr int32_t CBN_CLOSEUP = 8;
+constexpr int32_t CBN_SELENDOK = 9;
+constexpr int32_t LBN_SELCHANGE = 1;
+constexpr int32_t LBN_DBLCLK = 2;
+constexpr int32_t CLBN_CHKCHANGE = 40;
+// WM_NOTIFY codes.
+constexpr int32_t UDN_DELTAPOS = -722;
+constexpr int32_t TTN_NEEDTEXT = -520;
+constexpr int32_t TCN_SELCHANGE = -551;
+constexpr int32_t TCN_SELCHANGING = -552;
+
+// Scroll codes of WM_HSCROLL and WM_VSCROLL (sliders use the same numbers).
+constexpr UINT SB_LINEUP = 0;
+constexpr UINT SB_LINELEFT = 0;
+constexpr UINT SB_LINEDOWN = 1;
+constexpr UINT SB_LINERIGHT = 1;
+constexpr UINT SB_PAGEUP = 2;
+constexpr UINT SB_PAGELEFT = 2;
+constexpr UINT SB_PAGEDOWN = 3;
+constexpr UINT SB_PAGERIGHT = 3;
+constexpr UINT SB_THUMBPOSITION = 4;
+constexpr UINT SB_THUMBTRACK = 5;
+constexpr UINT SB_TOP = 6;
+constexpr UINT SB_LEFT = 6;
+constexpr UINT SB_BOTTOM = 7;
+constexpr UINT SB_RIGHT = 7;
+constexpr UINT SB_ENDSCROLL = 8;
+
+// Messages the controls answer.
+constexpr UINT BM_GETCHECK = 0x00F0;
+constexpr UINT BM_CLICK = 0x00F5;
+constexpr UINT EM_GETSEL = 0x00B0;
+constexpr UINT EM_SETSEL = 0x00B1;
+constexpr UINT CB_GETCOUNT = 0x0146;
+constexpr UINT CB_GETCURSEL = 0x0147;
+constexpr UINT CB_SETCURSEL = 0x014E;
+constexpr UINT LB_SETCURSEL = 0x0186;
+constexpr UINT LB_GETCURSEL = 0x0188;
+constexpr UINT LB_GETCOUNT = 0x018B;
+constexpr UINT WM_DRAWITEM = 0x002B;
+constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
+
+constexpr int32_t BST_UNCHECKED = 0;
+constexpr int32_t BST_CHECKED = 1;
+constexpr int32_t BST_INDETERMINATE = 2;
+constexpr int32_t CB_ERR = -1;
+constexpr int32_t LB_ERR = -1;
+
+struct NMHDR {
+  HWND hwndFrom = nullptr;
+  UINT_PTR idFrom = 0;
+  UINT code = 0;
+};
+// TTN_NEEDTEXT: asked of a dialog that enabled tooltips when the mouse
+// rests on one of its controls; idFrom is the control's handle.
+constexpr UINT TTF_IDISHWND = 0x0001;
+struct NMTTDISPINFO {
+  NMHDR hdr;
+  const char* lpszText = nullptr;  // the tooltip (Windows-1252), or szText
+  char szText[80] = {};
+  UINT uFlags = 0;
+};
+struct NMUPDOWN {
+  NMHDR hdr;
+  int32_t iPos = 0;
+  int32_t iDelta = 0;
+};
+
+// WM_DRAWITEM's parameter (lparam; wparam is the control id).
+constexpr UINT ODT_BUTTON = 4;
+constexpr UINT ODA_DRAWENTIRE = 1;
+constexpr UINT ODS_SELECTED = 0x0001;
+constexpr UINT ODS_DISABLED = 0x0004;
+constexpr UINT ODS_FOCUS = 0x0010;
+struct DRAWITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemAction = 0;
+  UINT itemState = 0;
+  HWND hwndItem = nullptr;
+  HDC hDC = nullptr;
+  RECT rcItem;
+  UINT_PTR itemData = 0;
+};
+
+// The base of every control: creation from a template item, the face, the
+// text, focus, enabling, and the values the headless harness puts in and
+// reads back.
+class CHostControl : public CWnd {
+ public:
+  CHostControl();
+  ~CHostControl() override;
+
+  // Creates the control from a template item as a visible child of
+  // `parent` (hidden with DIF_HIDDEN, disabled with DIF_DISABLED).
+  BOOL CreateFromTemplate(const DialogItemData& item, CWnd* parent);
+  // The same with a kind, id and label given directly.
+  BOOL CreateControl(uint8_t kind, int32_t id, const char* label, uint32_t flags, CWnd* parent,
+                     const char* items = "", const char* text = "");
+  uint8_t GetKind() const { return kind_; }
+  uint32_t GetTemplateFlags() const { return flags_; }
+
+  // The value as the harness sees it: an edit's text, "1"/"0"/"2" for
+  // buttons, the selected item's text for lists, the position of sliders,
+  // spins, scroll bars and progress bars.
+  virtual std::string GetAnswerValue() const;
+  // Puts a value in as the user would (with the notifications a user's
+  // change sends); false when the value does not fit the control.
+  virtual bool SetAnswerValue(const std::string& value);
+
+  void SetTooltip(const char* text);
+
+  // Host internals: the Qt widget that shows the control (null for
+  // owner-drawn buttons).
+  QWidget* GetFace() const;
+
+ protected:
+  // Makes the face for the item (after the window exists).
+  virtual QWidget* MakeFace(const DialogItemData& item) = 0;
+  // The face's text (Windows-1252) for WM_GETTEXT and WM_SETTEXT.
+  virtual std::string GetFaceText() const;
+  virtual void SetFaceText(const std::string& text);
+  // WM_COMMAND with this control's id and `code` to the parent.
+  void Notify(int32_t code);
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  LRESULT DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+  // Set while the program (not the user) changes the face, so that signals
+  // meant for user changes stay quiet.
+  int32_t programChange_ = 0;
+
+ private:
+  struct Face;
+  std::unique_ptr<Face> face_;
+  uint8_t kind_ = 0;
+  uint32_t flags_ = 0;
+};
+
+// Statics ask their parent for their colours before they paint
+// (WM_CTLCOLORSTATIC: wparam a device context whose text colour the parent
+// may set, lparam the static; the answer is a brush for the background, or
+// null for the dialog's).
+class CStatic : public CHostControl {
+ public:
+  // Asks the parent now and takes the colours it gives.
+  void ApplyParentColors();
+
+ protected:
+  QWidget* MakeFace(const DialogItemData& item) override;
+  std::string GetFaceText() const override;
+  void SetFaceText(const std::string& text) override;
+};
+
+// Push, check, radio and owner-drawn buttons. Radio buttons check
+// themselves and uncheck the others of their group (the run of radio
+// buttons that starts at one with WS_GROUP or after another control).
+class CButton : public CHostControl {
+ public:
+  int32_t GetCheck() const;
+  void SetCheck(int32_t check);
+  std::string GetAnswerValue() const override;
+  bool SetAnswerValue(const std::string& value) override;
+  // Clicks the button as the mouse would.
+  void Click();
+
+ protected:
+  QWidget* MakeFace(const DialogItemData& item) override;
+  std::string GetFaceText() const override;
+  void SetFaceText(const std::string& text) override;
+  LRESULT DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+ private:
+  void Clicked();
+  void DrawOwnerButton();
+  bool pressed_ = false;
+  int32_t ownerCheck_ = 0;
+};
+
+// Single- and multi-line edits. EN_CHANGE follows every change of the text,
+// typed or set by the program (an equal text set again changes nothing).
+// Multi-line texts use "\r\n" between lines.
+class CEdit : public CHostControl {
+ public:
+  void SetSel(int32_t start, int32_t end);  // end -1: to the end
+  void GetSel(int32_t* start, int32_t* end) const;
+  void ReplaceSel(const char* text);
+  void SetReadOnly(BOOL readOnly = 1);
+  BOOL IsReadOnly() const;
+  void SetPasswordChar(char ch);  // 0: show the text
+  void LimitText(int32_t count);
+  // The caret's place (the end of the selection).
+  int32_t GetCaret() const;
+
+ protected:
+  QWidget* MakeFace(const DialogItemData& item) override;
+  std::string GetFaceText() const override;
+  void SetFaceText(const std::string& text) override;
+  LRESULT DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+};
+
+// Combo boxes, drop-down list or editable. A sorted one keeps its items in
+// ASCII case-blind order. Finding compares ASCII case-blind, starting after
+// `start` (-1: from the top) and wrapping around.
+class CComboBox : public CHostControl {
+ public:
+  int32_t AddString(const char* text);
+  int32_t InsertString(int32_t index, const char* text);
+  int32_t DeleteString(int32_t index);
+  void ResetContent();
+  int32_t GetCount() const;
+  int32_t GetCurSel() const;
+  int32_t SetCurSel(int32_t index);  // -1 clears; answers CB_ERR for a bad index
+  int32_t GetLBText(int32_t index, std::string* text) const;
+  int32_t SetItemData(int32_t index, uintptr_t data);
+  uintptr_t GetItemData(int32_t index) const;
+  int32_t FindString(int32_t start, const char* prefix) const;
+  int32_t FindStringExact(int32_t start, const char* text) const;
+  // Selects the first item that starts with the text; its index or CB_ERR.
+  int32_t SelectString(int32_t start, const char* prefix);
+  bool IsEditable() const;
+  std::string GetAnswerValue() const override;
+  bool SetAnswerValue(const std::string& value) override;
+
+ protected:
+  QWidget* MakeFace(const DialogItemData& item) override;
+  std::string GetFaceText() const override;
+  void SetFaceText(const std::string& text) override;
+  LRESULT DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+ private:
+  int32_t SortedPlace(const std::string& text) const;
+  bool sorted_ = false;
+};
+
+// List boxes, optionally sorted or with a check box per item.
+class CListBox : public CHostControl {
+ public:
+  int32_t AddString(const char* text);
+  int32_t InsertString(int32_t index, const char* text);
+  int32_t DeleteString(int32_t index);
+  void ResetContent();
+  int32_t GetCount() const;
+  int32_t GetCurSel() const;
+  int32_t SetCurSel(int32_t index);
+  int32_t GetText(int32_t index, std::string* text) const;
+  int32_t SetItemData(int32_t index, uintptr_t data);
+  uintptr_t GetItemData(int32_t index) const;
+  int32_t FindString(int32_t start, const char* prefix) const;
+  int32_t FindStringExact(int32_t start, const char* text) const;
+  // Check lists (made with SetCheckStyle before items are added).
+  void SetCheckStyle(bool checks);
+  int32_t GetCheck(int32_t index) const;
+  void SetCheck(int32_t index, int32_t check);
+  std::string GetAnswerValue() const override;
+  bool SetAnswerValue(const std::string& value) override;
+
+ protected:
+  QWidget* MakeFace(const DialogItemData& item) override;
+  LRESULT DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+ private:
+  int32_t SortedPlace(const std::string& text) const;
+  bool sorted_ = false;
+  bool checks_ = false;
+};
+
+// Sliders: WM_HSCROLL (vertical ones WM_VSCROLL) to the parent for every
+// move, with SB_ENDSCROLL when the move ends.
+class CSliderCtrl : public CHostControl {
+ public:
+  void SetRange(int32_t low, int32_t high, BOOL redraw = 0);
+  void GetRange(int32_t* low, int32_t* high) const;
+  int32_t GetPos() const;
+  void SetPos(int32_t pos);
+  std::string GetAnswerValue() const override;
+  bool SetAnswerValue(const std::string& value) override;
+
+ protected:
+  QWidget* MakeFace(const DialogItemData& item) override;
+};
+
+// Scroll bars: they tell their parent what the user asked for and move
+// only when the parent sets the position.
+class CScrollBar : public CHostControl {
+ public:
+  void SetScrollRange(int32_t low, int32_t high, BOOL redraw = 1);
+  int32_t GetScrollPos() const;
+  int32_t SetScrollPos(int32_t pos, BOOL redraw = 1);  // answers the old position
+  void SetPageSize(int32_t page);
+  std::string GetAnswerValue() const override;
+
+ protected:
+  QWidget* MakeFace(const DialogItemData& item) override;
+};
+
+// Spin buttons: with a buddy edit they write their position into it as a
+// plain number (no thousands separators). A click first sends WM_NOTIFY
+// UDN_DELTAPOS (a nonzero answer cancels it), then moves and sends
+// WM_VSCROLL SB_THUMBPOSITION and SB_ENDSCROLL.
+class CSpinButtonCtrl : public CHostControl {
+ public:
+  void SetRange32(int32_t low, int32_t high);
+  void SetRange(int32_t low, int32_t high) { SetRange32(low, high); }
+  void GetRange32(int32_t* low, int32_t* high) const;
+  int32_t GetPos32() const { return pos_; }
+  int32_t SetPos32(int32_t pos);  // answers the old position
+  void SetBuddy(CWnd* buddy);
+  CWnd* GetBuddy() const;
+  // A click of the up (+1) or down (-1) arrow.
+  void Step(int32_t delta);
+  std::string GetAnswerValue() const override;
+  bool SetAnswerValue(const std::string& value) override;
+
+ protected:
+  QWidget* MakeFace(const DialogItemData& item) override;
+
+ private:
+  void WriteBuddy();
+  int32_t low_ = 0, high_ = 100, pos_ = 0;
+  HWND buddy_ = nullptr;
+};
+
+class CProgressCtrl : public CHostControl {
+ public:
+  void SetRange32(int32_t low, int32_t high);
+  int32_t SetPos(int32_t pos);
+  int32_t GetPos() const;
+  void SetStep(int32_t step) { step_ = step; }
+  int32_t StepIt();
+  std::string GetAnswerValue() const override;
+
+ protected:
+  QWidget* MakeFace(const DialogItemData& item) override;
+
+ private:
+  int32_t step_ = 10;
+};
+
+// A row of tabs. A user's change first sends WM_NOTIFY TCN_SELCHANGING (a
+// nonzero answer keeps the current tab), then TCN_SELCHANGE; the
+// program's SetCurSel is quiet.
+class CTabCtrl : public CHostControl {
+ public:
+  int32_t InsertItem(int32_t index, const char* text);
+  BOOL DeleteItem(int32_t index);
+  int32_t GetItemCount() const;
+  int32_t GetCurSel() const;
+  int32_t SetCurSel(int32_t index);  // answers the previous tab, -1 for a bad index
+  std::string GetItemText(int32_t index) const;
+  std::string GetAnswerValue() const override;
+  bool SetAnswerValue(const std::string& value) override;
+  // Whether the parent lets the current tab change (TCN_SELCHANGING).
+  bool AskChanging();
+
+ protected:
+  QWidget* MakeFace(const DialogItemData& item) override;
+
+ private:
+  void SendNotify(int32_t code);
+};
+
+// The empty area child dialogs are laid over.
+class CPlaceholder : public CHostControl {
+ protected:
+  QWidget* MakeFace(const DialogItemData& item) override;
+};
+
+// A new control object of the kind's class (the caller owns it).
+std::unique_ptr<CHostControl> MakeControlForKind(uint8_t kind);
+
+// The control of a handle, or null.
+CHostControl* ControlFromHandle(HWND window);
+
+// The first and last control of the radio group that holds `id`, in the
+// parent's child order; false when `id` is no radio button.
+bool GetRadioGroup(CWnd* parent, int32_t id, std::vector<CButton*>* group);
+
+// Message-map entries for control notifications.
+#define ON_BN_CLICKED(id, fn) ON_CONTROL(BN_CLICKED, id, fn)
+#define ON_BN_DOUBLECLICKED(id, fn) ON_CONTROL(BN_DOUBLECLICKED, id, fn)
+#define ON_STN_CLICKED(id, fn) ON_CONTROL(STN_CLICKED, id, fn)
+#define ON_EN_CHANGE(id, fn) ON_CONTROL(EN_CHANGE, id, fn)
+#define ON_EN_SETFOCUS(id, fn) ON_CONTROL(EN_SETFOCUS, id, fn)
+#define ON_EN_KILLFOCUS(id, fn) ON_CONTROL(EN_KILLFOCUS, id, fn)
+#define ON_CBN_SELCHANGE(id, fn) ON_CONTROL(CBN_SELCHANGE, id, fn)
+#define ON_CBN_EDITCHANGE(id, fn) ON_CONTROL(CBN_EDITCHANGE, id, fn)
+#define ON_CBN_DROPDOWN(id, fn) ON_CONTROL(CBN_DROPDOWN, id, fn)
+#define ON_CBN_CLOSEUP(id, fn) ON_CONTROL(CBN_CLOSEUP, id, fn)
+#define ON_CBN_SELENDOK(id, fn) ON_CONTROL(CBN_SELENDOK, id, fn)
+#define ON_LBN_SELCHANGE(id, fn) ON_CONTROL(LBN_SELCHANGE, id, fn)
+#define ON_LBN_DBLCLK(id, fn) ON_CONTROL(LBN_DBLCLK, id, fn)
+#define ON_CLBN_CHKCHANGE(id, fn) ON_CONTROL(CLBN_CHKCHANGE, id, fn)
+
+// WM_NOTIFY is routed like a command with the code in the low word and
+// WM_NOTIFY in the high word (CDialog does this); the handler is
+// void fn(NMHDR* header, LRESULT* result).
+struct NotifyCall {
+  NMHDR* header;
+  LRESULT* result;
+};
+constexpr int32_t NotifyRouteCode(int32_t code) {
+  return static_cast<int32_t>((uint32_t(WM_NOTIFY) << 16) | (uint32_t(code) & 0xFFFF));
+}
+#define ON_NOTIFY(code, id, fn)                                                                    \
+  {WM_COMMAND, NotifyRouteCode(code), UINT(id), UINT(id), nullptr,                                 \
+   QV_THUNK(auto* n = static_cast<NotifyCall*>(qvCall.extra); self->fn(n->header, n->result); return 1;), \
+   false},
+// void OnHScroll(UINT code, UINT pos, CWnd* control), the same for OnVScroll.
+#define ON_WM_HSCROLL()                                                                                     \
+  {WM_HSCROLL, 0, 0, 0, nullptr,                                                                            \
+   QV_THUNK(self->OnHScroll(LOWORD(qvCall.wparam), HIWORD(qvCall.wparam), CWnd::FromHandle(HWND(qvCall.lparam))); \
+            return 0;),                                                                                     \
+   false},
+#define ON_WM_VSCROLL()                                                                                     \
+  {WM_VSCROLL, 0, 0, 0, nullptr,                                                                            \
+   QV_THUNK(self->OnVScroll(LOWORD(qvCall.wparam), HIWORD(qvCall.wparam), CWnd::FromHandle(HWND(qvCall.lparam))); \
+            return 0;),                                                                                     \
+   false},
+// void OnDrawItem(int id, DRAWITEMSTRUCT* item)
+#define ON_WM_DRAWITEM()                                                                        \
+  {WM_DRAWITEM, 0, 0, 0, nullptr,                                                               \
+   QV_THUNK(self->OnDrawItem(int32_t(qvCall.wparam), reinterpret_cast<DRAWITEMSTRUCT*>(qvCall.lparam)); \
+            return 1;),                                                                         \
+   false},

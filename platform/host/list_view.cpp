@@ -1,0 +1,375 @@
+#include "platform/host/list_view.h"
+
+#include <QAbstractItemDelegate>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/text.h"
+#include "platform/host/host_app.h"
+
+namespace {
+
+constexpr int kDataRole = Qt::UserRole;
+constexpr int kCallbackRole = Qt::UserRole + 1;  // the column's text is asked of the parent
+
+QString ToQt(const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
+std::string FromQt(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+
+}  // namespace
+
+// Shows callback texts as the parent gives them at paint time.
+class ListViewFace : public QStyledItemDelegate {
+ public:
+  ListViewFace(CListCtrl* list, QObject* parent) : QStyledItemDelegate(parent), list_(list) {}
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.data(kCallbackRole).toBool()) option->text = ToQt(list_->GetItemText(index.row(), index.column()));
+  }
+
+ private:
+  CListCtrl* list_;
+};
+
+namespace {
+QTreeWidget* Tree(const CListCtrl* list) { return static_cast<QTreeWidget*>(list->GetFace()); }
+}  // namespace
+
+QWidget* CListCtrl::MakeFace(const DialogItemData& item) {
+  auto* tree = new QTreeWidget;
+  tree->setRootIsDecorated(false);
+  tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+  tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tree->setUniformRowHeights(true);
+  tree->setItemDelegate(new ListViewFace(this, tree));
+  QStringList headings;
+  for (const std::string& h : SplitTemplateItems(item.items)) headings << ToQt(h);
+  tree->setColumnCount(std::max<qsizetype>(1, headings.size()));
+  tree->setHeaderLabels(headings);
+  // A click changes the focus and then the selection: the parent hears the
+  // result once the user's action is done.
+  auto report = [this, tree] {
+    if (reportPending_) return;
+    reportPending_ = true;
+    QMetaObject::invokeMethod(
+        tree,
+        [this] {
+          reportPending_ = false;
+          ReportStateChanges();
+        },
+        Qt::QueuedConnection);
+  };
+  QObject::connect(tree, &QTreeWidget::itemSelectionChanged, tree, report);
+  QObject::connect(tree, &QTreeWidget::currentItemChanged, tree, report);
+  QObject::connect(tree, &QTreeWidget::itemChanged, tree, [this, tree, report](QTreeWidgetItem* row, int column) {
+    if (editing_ >= 0 && column == 0 && tree->indexOfTopLevelItem(row) == editing_ && !reporting_) {
+      // The user's edit: the parent decides whether the text stays.
+      std::string typed = FromQt(row->text(0));
+      reporting_ = true;
+      row->setText(0, row->data(0, Qt::UserRole + 2).toString());
+      reporting_ = false;
+      EndLabelEdit(typed.c_str());
+      return;
+    }
+    report();
+  });
+  QObject::connect(tree->itemDelegate(), &QAbstractItemDelegate::closeEditor, tree,
+                   [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                     if (hint == QAbstractItemDelegate::RevertModelCache && editing_ >= 0) EndLabelEdit(nullptr);
+                   });
+  return tree;
+}
+
+LRESULT CListCtrl::Send(NMHDR* header) {
+  HWND h = GetSafeHwnd();
+  header->hwndFrom = h;
+  header->idFrom = UINT_PTR(GetDlgCtrlID());
+  return ::SendMessage(::GetParent(h), WM_NOTIFY, WPARAM(header->idFrom), reinterpret_cast<LPARAM>(header));
+}
+
+UINT CListCtrl::StateOf(int32_t index) const {
+  QTreeWidget* tree = Tree(this);
+  QTreeWidgetItem* row = tree->topLevelItem(index);
+  if (!row) return 0;
+  UINT state = 0;
+  if (row->isSelected()) state |= LVIS_SELECTED;
+  if (tree->currentItem() == row) state |= LVIS_FOCUSED;
+  if (extended_ & LVS_EX_CHECKBOXES) state |= row->checkState(0) == Qt::Checked ? 0x2000 : 0x1000;
+  return state;
+}
+
+void CListCtrl::ReportStateChanges() {
+  if (reporting_ || !GetFace()) return;
+  reporting_ = true;
+  int32_t n = GetItemCount();
+  heard_.resize(size_t(n), 0);
+  std::vector<std::pair<int32_t, UINT>> losing, gaining;
+  for (int32_t i = 0; i < n; ++i) {
+    UINT now = StateOf(i), before = heard_[size_t(i)];
+    if (now == before) continue;
+    bool loses = (before & ~now & (LVIS_SELECTED | LVIS_FOCUSED)) != 0;
+    (loses ? losing : gaining).emplace_back(i, now);
+  }
+  for (auto* list : {&losing, &gaining})
+    for (auto [i, now] : *list) {
+      if (!IsWindow(GetSafeHwnd()) || i >= GetItemCount()) break;
+      NMLISTVIEW change;
+      change.hdr.code = UINT(LVN_ITEMCHANGED);
+      change.iItem = i;
+      change.uOldState = heard_[size_t(i)];
+      change.uNewState = now;
+      change.uChanged = LVIF_STATE;
+      change.lParam = GetItemData(i);
+      heard_[size_t(i)] = now;
+      Send(&change.hdr);
+    }
+  reporting_ = false;
+}
+
+int32_t CListCtrl::InsertColumn(int32_t column, const char* heading, int32_t width) {
+  QTreeWidget* tree = Tree(this);
+  QTreeWidgetItem* header = tree->headerItem();
+  int32_t count = GetColumnCount();
+  bool emptyTemplate = count == 1 && header->text(0).isEmpty();
+  if (emptyTemplate) count = 0;
+  column = std::clamp(column, 0, count);
+  QStringList headings;
+  for (int32_t i = 0; i < count; ++i) headings << header->text(i);
+  headings.insert(column, ToQt(heading ? heading : ""));
+  tree->setColumnCount(int(headings.size()));
+  tree->setHeaderLabels(headings);
+  tree->setColumnWidth(column, width);
+  return column;
+}
+
+int32_t CListCtrl::GetColumnCount() const { return Tree(this)->columnCount(); }
+
+int32_t CListCtrl::InsertItem(int32_t index, const char* text) {
+  QTreeWidget* tree = Tree(this);
+  int32_t n = GetItemCount();
+  if (index < 0 || index > n) index = n;
+  auto* row = new QTreeWidgetItem;
+  if (text == LPSTR_TEXTCALLBACK) row->setData(0, kCallbackRole, true);
+  else row->setText(0, ToQt(text ? text : ""));
+  row->setFlags(row->flags() & ~Qt::ItemIsEditable);
+  if (extended_ & LVS_EX_CHECKBOXES) {
+    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+    row->setCheckState(0, Qt::Unchecked);
+  }
+  reporting_ = true;
+  tree->insertTopLevelItem(index, row);
+  reporting_ = false;
+  heard_.insert(heard_.begin() + index, StateOf(index));
+  if (editing_ >= index) ++editing_;
+  return index;
+}
+
+BOOL CListCtrl::DeleteItem(int32_t index) {
+  QTreeWidget* tree = Tree(this);
+  if (index < 0 || index >= GetItemCount()) return 0;
+  reporting_ = true;
+  delete tree->takeTopLevelItem(index);
+  reporting_ = false;
+  heard_.erase(heard_.begin() + index);
+  if (editing_ == index) editing_ = -1;
+  else if (editing_ > index) --editing_;
+  ReportStateChanges();  // the focus may have moved to another row
+  return 1;
+}
+
+BOOL CListCtrl::DeleteAllItems() {
+  reporting_ = true;
+  Tree(this)->clear();
+  reporting_ = false;
+  heard_.clear();
+  editing_ = -1;
+  return 1;
+}
+
+int32_t CListCtrl::GetItemCount() const { return Tree(this)->topLevelItemCount(); }
+
+BOOL CListCtrl::SetItemText(int32_t index, int32_t column, const char* text) {
+  QTreeWidgetItem* row = Tree(this)->topLevelItem(index);
+  if (!row || column < 0 || column >= GetColumnCount()) return 0;
+  reporting_ = true;
+  row->setData(column, kCallbackRole, text == LPSTR_TEXTCALLBACK);
+  row->setText(column, text == LPSTR_TEXTCALLBACK ? QString() : ToQt(text ? text : ""));
+  reporting_ = false;
+  return 1;
+}
+
+std::string CListCtrl::GetItemText(int32_t index, int32_t column) const {
+  QTreeWidgetItem* row = Tree(this)->topLevelItem(index);
+  if (!row || column < 0 || column >= GetColumnCount()) return std::string();
+  if (!row->data(column, kCallbackRole).toBool()) return FromQt(row->text(column));
+  NMLVDISPINFO info;
+  char buffer[260] = {};
+  info.hdr.code = UINT(LVN_GETDISPINFO);
+  info.item.mask = LVIF_TEXT;
+  info.item.iItem = index;
+  info.item.iSubItem = column;
+  info.item.pszText = buffer;
+  info.item.cchTextMax = sizeof buffer;
+  info.item.lParam = GetItemData(index);
+  const_cast<CListCtrl*>(this)->Send(&info.hdr);
+  // The parent may point at a text of its own instead of filling the buffer.
+  const char* text = info.item.pszText ? info.item.pszText : "";
+  if (text == buffer) buffer[sizeof buffer - 1] = 0;
+  return text;
+}
+
+BOOL CListCtrl::SetItemData(int32_t index, uintptr_t data) {
+  QTreeWidgetItem* row = Tree(this)->topLevelItem(index);
+  if (!row) return 0;
+  reporting_ = true;
+  row->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data));
+  reporting_ = false;
+  return 1;
+}
+
+uintptr_t CListCtrl::GetItemData(int32_t index) const {
+  QTreeWidgetItem* row = Tree(this)->topLevelItem(index);
+  return row ? uintptr_t(row->data(0, kDataRole).toULongLong()) : 0;
+}
+
+BOOL CListCtrl::SetItemState(int32_t index, UINT state, UINT mask) {
+  QTreeWidget* tree = Tree(this);
+  int32_t first = index < 0 ? 0 : index, last = index < 0 ? GetItemCount() - 1 : index;
+  if (index >= GetItemCount()) return 0;
+  reporting_ = true;
+  for (int32_t i = first; i <= last; ++i) {
+    QTreeWidgetItem* row = tree->topLevelItem(i);
+    if (mask & LVIS_SELECTED) row->setSelected(state & LVIS_SELECTED);
+    if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED))
+      tree->setCurrentItem(row, 0, QItemSelectionModel::NoUpdate);
+    if ((mask & LVIS_STATEIMAGEMASK) && (extended_ & LVS_EX_CHECKBOXES))
+      row->setCheckState(0, (state & LVIS_STATEIMAGEMASK) == 0x2000 ? Qt::Checked : Qt::Unchecked);
+  }
+  reporting_ = false;
+  ReportStateChanges();
+  return 1;
+}
+
+UINT CListCtrl::GetItemState(int32_t index, UINT mask) const { return StateOf(index) & mask; }
+
+int32_t CListCtrl::GetNextItem(int32_t start, UINT flags) const {
+  for (int32_t i = start + 1; i < GetItemCount(); ++i)
+    if (!(flags & LVNI_SELECTED) || (StateOf(i) & LVIS_SELECTED)) return i;
+  return -1;
+}
+
+BOOL CListCtrl::GetCheck(int32_t index) const { return (StateOf(index) & LVIS_STATEIMAGEMASK) == 0x2000; }
+
+BOOL CListCtrl::SetCheck(int32_t index, BOOL check) {
+  return SetItemState(index, check ? 0x2000 : 0x1000, LVIS_STATEIMAGEMASK);
+}
+
+void CListCtrl::SetExtendedStyle(uint32_t style) {
+  bool checks = style & LVS_EX_CHECKBOXES;
+  extended_ = style;
+  QTreeWidget* tree = Tree(this);
+  reporting_ = true;
+  for (int32_t i = 0; i < GetItemCount(); ++i) {
+    QTreeWidgetItem* row = tree->topLevelItem(i);
+    if (checks) {
+      row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+      if (row->data(0, Qt::CheckStateRole).isNull()) row->setCheckState(0, Qt::Unchecked);
+    }
+  }
+  reporting_ = false;
+  for (int32_t i = 0; i < GetItemCount(); ++i) heard_[size_t(i)] = StateOf(i);
+}
+
+BOOL CListCtrl::SortItems(PFNLVCOMPARE compare, uintptr_t sortData) {
+  if (!compare) return 0;
+  QTreeWidget* tree = Tree(this);
+  int32_t n = GetItemCount();
+  std::vector<int32_t> order(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) order[size_t(i)] = i;
+  std::vector<uintptr_t> data(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) data[size_t(i)] = GetItemData(i);
+  std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+    return compare(data[size_t(a)], data[size_t(b)], sortData) < 0;
+  });
+  // Rows move with their states: nothing changes for the parent to hear.
+  QTreeWidgetItem* current = tree->currentItem();
+  std::vector<bool> selected(static_cast<size_t>(n));
+  std::vector<QTreeWidgetItem*> rows(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    rows[size_t(i)] = tree->topLevelItem(i);
+    selected[size_t(i)] = rows[size_t(i)]->isSelected();
+  }
+  std::vector<UINT> heard(static_cast<size_t>(n));
+  reporting_ = true;
+  while (tree->topLevelItemCount()) tree->takeTopLevelItem(0);
+  for (int32_t k = 0; k < n; ++k) {
+    int32_t from = order[size_t(k)];
+    tree->addTopLevelItem(rows[size_t(from)]);
+    heard[size_t(k)] = heard_[size_t(from)];
+  }
+  for (int32_t i = 0; i < n; ++i) rows[size_t(i)]->setSelected(selected[size_t(i)]);
+  if (current) tree->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+  reporting_ = false;
+  heard_ = heard;
+  return 1;
+}
+
+BOOL CListCtrl::EditLabel(int32_t index) {
+  QTreeWidgetItem* row = Tree(this)->topLevelItem(index);
+  if (!row) return 0;
+  NMLVDISPINFO info;
+  info.hdr.code = UINT(LVN_BEGINLABELEDIT);
+  info.item.iItem = index;
+  info.item.lParam = GetItemData(index);
+  if (Send(&info.hdr)) return 0;
+  editing_ = index;
+  reporting_ = true;
+  row->setData(0, Qt::UserRole + 2, row->text(0));
+  row->setFlags(row->flags() | Qt::ItemIsEditable);
+  reporting_ = false;
+  if (!IsHeadless()) Tree(this)->editItem(row, 0);
+  return 1;
+}
+
+void CListCtrl::EndLabelEdit(const char* text) {
+  int32_t index = editing_;
+  if (index < 0) return;
+  editing_ = -1;
+  QTreeWidgetItem* row = Tree(this)->topLevelItem(index);
+  if (!row) return;
+  Tree(this)->closePersistentEditor(row, 0);
+  reporting_ = true;
+  row->setFlags(row->flags() & ~Qt::ItemIsEditable);
+  reporting_ = false;
+  std::string typed = text ? text : "";
+  NMLVDISPINFO info;
+  info.hdr.code = UINT(LVN_ENDLABELEDIT);
+  info.item.mask = text ? LVIF_TEXT : 0;
+  info.item.iItem = index;
+  info.item.pszText = text ? typed.data() : nullptr;
+  info.item.lParam = GetItemData(index);
+  HWND h = GetSafeHwnd();
+  LRESULT keep = Send(&info.hdr);
+  if (text && keep && IsWindow(h) && index < GetItemCount()) SetItemText(index, 0, typed.c_str());
+}
+
+std::string CListCtrl::GetAnswerValue() const {
+  int32_t i = GetNextItem(-1, LVNI_SELECTED);
+  return i < 0 ? std::string() : GetItemText(i, 0);
+}
+
+bool CListCtrl::SetAnswerValue(const std::string& value) {
+  for (int32_t i = 0; i < GetItemCount(); ++i)
+    if (GetItemText(i, 0) == value) {
+      // A click on the row: it alone is selected and has the focus.
+      QTreeWidget* tree = Tree(this);
+      tree->setCurrentItem(tree->topLevelItem(i), 0, QItemSelectionModel::ClearAndSelect);
+      return true;
+    }
+  return false;
+}

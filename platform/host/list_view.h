@@ -1,0 +1,113 @@
+// The list view in report mode: columns, rows of texts with item data,
+// selection, check boxes, sorting by a callback, texts asked of the parent
+// (LPSTR_TEXTCALLBACK, LVN_GETDISPINFO) and label editing. Every change of
+// a row's state, the user's or the program's, is told to the parent as
+// WM_NOTIFY LVN_ITEMCHANGED with the old and the new state: rows that lose
+// a state first, then rows that gain one. The program's changes are told
+// at once; a user's action is told when it is complete (from the queue).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/host/controls.h"
+
+constexpr int32_t LVN_ITEMCHANGED = -101;
+constexpr int32_t LVN_GETDISPINFO = -150;
+constexpr int32_t LVN_BEGINLABELEDIT = -105;
+constexpr int32_t LVN_ENDLABELEDIT = -106;
+
+constexpr UINT LVIS_FOCUSED = 0x0001;
+constexpr UINT LVIS_SELECTED = 0x0002;
+constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;  // check boxes: 0x1000 off, 0x2000 on
+constexpr UINT LVIF_TEXT = 0x0001;
+constexpr UINT LVIF_STATE = 0x0008;
+constexpr UINT LVNI_SELECTED = 0x0002;
+constexpr UINT LVNI_ALL = 0x0000;
+
+constexpr uint32_t LVS_EX_GRIDLINES = 0x00000001;
+constexpr uint32_t LVS_EX_CHECKBOXES = 0x00000004;
+constexpr uint32_t LVS_EX_FULLROWSELECT = 0x00000020;
+
+// The text a row gets when the parent supplies it on demand.
+inline char* const LPSTR_TEXTCALLBACK = reinterpret_cast<char*>(intptr_t{-1});
+
+struct NMLISTVIEW {
+  NMHDR hdr;
+  int32_t iItem = -1;
+  int32_t iSubItem = 0;
+  UINT uNewState = 0;
+  UINT uOldState = 0;
+  UINT uChanged = 0;
+  POINT ptAction{0, 0};
+  uintptr_t lParam = 0;
+};
+
+struct LVITEM {
+  UINT mask = 0;
+  int32_t iItem = 0;
+  int32_t iSubItem = 0;
+  UINT state = 0;
+  UINT stateMask = 0;
+  char* pszText = nullptr;  // LVN_GETDISPINFO: the parent writes here (cchTextMax bytes)
+  int32_t cchTextMax = 0;
+  uintptr_t lParam = 0;
+};
+
+struct NMLVDISPINFO {
+  NMHDR hdr;
+  LVITEM item;
+};
+
+// Sorting callback: a negative answer puts the row of data1 first.
+using PFNLVCOMPARE = int32_t (*)(uintptr_t data1, uintptr_t data2, uintptr_t sortData);
+
+class CListCtrl : public CHostControl {
+ public:
+  int32_t InsertColumn(int32_t column, const char* heading, int32_t width = 80);
+  int32_t GetColumnCount() const;
+  // Answers the new row's index; `text` may be LPSTR_TEXTCALLBACK.
+  int32_t InsertItem(int32_t index, const char* text);
+  BOOL DeleteItem(int32_t index);
+  BOOL DeleteAllItems();
+  int32_t GetItemCount() const;
+  BOOL SetItemText(int32_t index, int32_t column, const char* text);
+  // The shown text (asked of the parent for a callback text).
+  std::string GetItemText(int32_t index, int32_t column) const;
+  BOOL SetItemData(int32_t index, uintptr_t data);
+  uintptr_t GetItemData(int32_t index) const;
+  BOOL SetItemState(int32_t index, UINT state, UINT mask);  // index -1: every row
+  UINT GetItemState(int32_t index, UINT mask) const;
+  int32_t GetNextItem(int32_t start, UINT flags) const;
+  BOOL GetCheck(int32_t index) const;
+  BOOL SetCheck(int32_t index, BOOL check = 1);
+  void SetExtendedStyle(uint32_t style);
+  uint32_t GetExtendedStyle() const { return extended_; }
+  BOOL SortItems(PFNLVCOMPARE compare, uintptr_t sortData);
+  // Starts editing the first column's text of the row (LVN_BEGINLABELEDIT
+  // may refuse); the edit ends with EndLabelEdit or when the user leaves it.
+  BOOL EditLabel(int32_t index);
+  // Ends the label edit as the user would: with the text, or cancelled.
+  // LVN_ENDLABELEDIT tells the parent (pszText null when cancelled); a
+  // nonzero answer keeps the new text.
+  void EndLabelEdit(const char* text);
+
+  std::string GetAnswerValue() const override;
+  bool SetAnswerValue(const std::string& value) override;
+
+ protected:
+  QWidget* MakeFace(const DialogItemData& item) override;
+
+ private:
+  friend class ListViewFace;
+  // Compares each row's state with what the parent last heard and tells it.
+  void ReportStateChanges();
+  UINT StateOf(int32_t index) const;
+  LRESULT Send(NMHDR* header);
+
+  std::vector<UINT> heard_;  // per row, the state the parent knows
+  uint32_t extended_ = 0;
+  int32_t editing_ = -1;
+  bool reporting_ = false;
+  bool reportPending_ = false;
+};

@@ -1,0 +1,611 @@
+// The drawing surface: DC binding, double buffering, lines, curves, arrows,
+// sprites, numbers and text. Rectangles are in canvas_rects.cpp, blending in
+// canvas_blend.cpp.
+#include "render/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "model/geometry/curve.h"
+#include "model/geometry/rect.h"
+#include "model/geometry/rounding.h"
+#include "model/options/options.h"
+#include "render/view_resources.h"
+
+namespace {
+
+CANVAS_WINDOW_DCS g_windowDCs;
+
+// Rounds down to even, also for negative values.
+int32_t EvenFloor(int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v) & ~1u); }
+
+RECT ToRect(const LONGRECT& r) {
+  RECT out;
+  out.left = r.left;
+  out.top = r.top;
+  // RECT excludes its right and bottom edges; the box includes them.
+  out.right = r.right == INT32_MAX ? r.right : r.right + 1;
+  out.bottom = r.bottom == INT32_MAX ? r.bottom : r.bottom + 1;
+  return out;
+}
+
+// The 10-pixel grown box of a segment's points, saturating at 32 bits.
+LONGRECT SegmentBox(const LPOINT* points, int32_t n) {
+  LONGRECT box;
+  for (int32_t i = 0; i < n; i++) box.Extend(points[i]);
+  auto grow = [](int32_t v, int32_t d) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t(v) + d, INT32_MIN + 1, INT32_MAX - 1));
+  };
+  box.left = grow(box.left, -10);
+  box.top = grow(box.top, -10);
+  box.right = grow(box.right, 10);
+  box.bottom = grow(box.bottom, 10);
+  return box;
+}
+
+double Distance(const LPOINT& a, const LPOINT& b) { return a.Distance(b); }
+
+DPOINT Unit(double dx, double dy) {
+  double d = std::sqrt(dx * dx + dy * dy);
+  if (d == 0) return DPOINT(0, 0);
+  return DPOINT(dx / d, dy / d);
+}
+
+}  // namespace
+
+void InstallCanvasWindowDCs(const CANVAS_WINDOW_DCS& calls) { g_windowDCs = calls; }
+
+// ---- Construction and DC binding ----
+
+void CANVAS::Init() {
+  pixelInfo = BITMAPINFO{};
+  placeholderBitmap = CreateBitmap(1, 1, 1, 1, nullptr);
+}
+
+CANVAS::CANVAS() { Init(); }
+
+CANVAS::CANVAS(const CANVAS_PAINT& paintRecord) {
+  Init();
+  paint = paintRecord;
+  dc = paint.hdc;
+}
+
+CANVAS::~CANVAS() {
+  CloseBitmapDC();
+  ReleaseBuffer();
+  if (placeholderBitmap) DeleteObject(placeholderBitmap);
+  Detach();
+  FreePixels();
+}
+
+void CANVAS::Attach(HWND window) {
+  if (dc != nullptr || g_windowDCs.getDC == nullptr) return;
+  attachedWindow = window;
+  dc = g_windowDCs.getDC(window);
+  if (dc) ::SetBkMode(dc, TRANSPARENT);
+}
+
+void CANVAS::Detach() {
+  if (attachedWindow && dc && g_windowDCs.releaseDC) g_windowDCs.releaseDC(attachedWindow, dc);
+  attachedWindow = nullptr;
+  dc = nullptr;
+}
+
+// ---- Double buffering ----
+
+void CANVAS::BeginBuffer() {
+  HDC target = paint.hdc;
+  int32_t planes = GetDeviceCaps(target, PLANES);
+  int32_t bits = GetDeviceCaps(target, BITSPIXEL);
+  ReleaseBuffer();
+  originX = EvenFloor(paint.rcPaint.left);
+  originY = EvenFloor(paint.rcPaint.top);
+  bufferWidth = static_cast<int32_t>(int64_t(paint.rcPaint.right) - originX + 1);
+  bufferHeight = static_cast<int32_t>(int64_t(paint.rcPaint.bottom) - originY + 1);
+  offscreenBitmap = CreateBitmap(bufferWidth, bufferHeight, planes, bits, nullptr);
+  if (offscreenBitmap) {
+    offscreenDC = CreateCompatibleDC(target);
+    previousOffscreenBitmap = SelectObject(offscreenDC, offscreenBitmap);
+    offscreenSavedLevel = ::SaveDC(offscreenDC);
+    PatBlt(offscreenDC, 0, 0, bufferWidth, bufferHeight, WHITENESS);
+    HRGN clip = CreateRectRgn(0, 0, bufferWidth, bufferHeight);
+    SelectClipRgn(offscreenDC, clip);
+    DeleteObject(clip);
+    SetViewportOrgEx(offscreenDC, -originX, -originY, nullptr);
+  } else {
+    offscreenDC = target;
+    PatBlt(target, originX, originY, bufferWidth, bufferHeight, WHITENESS);
+    offscreenSavedLevel = 0;
+  }
+  dc = offscreenDC;
+  ::SetBkMode(dc, TRANSPARENT);
+}
+
+void CANVAS::EndBuffer(int32_t copyMode) {
+  if (!offscreenBitmap) return;
+  SetViewportOrgEx(offscreenDC, 0, 0, nullptr);
+  HDC target = paint.hdc;
+  if (copyMode == 1) {
+    if (pixels) {
+      int32_t lines = SetDIBitsToDevice(target, originX, originY, bufferWidth, bufferHeight, 0, 0, 0,
+                                        bufferHeight, pixels.get(), &pixelInfo, DIB_RGB_COLORS);
+      if (lines > 0) {
+        ReleaseBuffer();
+        return;
+      }
+      StorePixels();
+      SetViewportOrgEx(offscreenDC, 0, 0, nullptr);
+    }
+    BitBlt(target, originX, originY, bufferWidth - 1, bufferHeight - 1, offscreenDC, 0, 0, SRCCOPY);
+  } else {
+    StretchBlt(target, originX, originY, bufferWidth - 1, bufferHeight - 1, offscreenDC, 0, 0, bufferWidth / 2,
+               bufferHeight / 2, SRCCOPY);
+  }
+  ReleaseBuffer();
+}
+
+void CANVAS::ReleaseBuffer() {
+  if (offscreenBitmap) {
+    ::RestoreDC(offscreenDC, offscreenSavedLevel);
+    SelectObject(offscreenDC, previousOffscreenBitmap);
+    DeleteObject(offscreenBitmap);
+    DeleteDC(offscreenDC);
+    if (dc == offscreenDC) dc = nullptr;
+    if (spriteDC) CloseBitmapDC();
+  }
+  offscreenBitmap = nullptr;
+  offscreenDC = nullptr;
+  previousOffscreenBitmap = nullptr;
+  pixels.reset();
+  sparePixels.reset();
+  spareSize = 0;
+}
+
+// ---- DC state ----
+
+void CANVAS::SelectPen(HPEN pen) {
+  if (pen) SelectObject(dc, pen);
+  selectedPen = pen;
+}
+
+void CANVAS::SelectBrush(HBRUSH brush) {
+  if (brush) SelectObject(dc, brush);
+  selectedBrush = brush;
+}
+
+void CANVAS::SelectFont(HFONT font) {
+  if (font) SelectObject(dc, font);
+  selectedFont = font;
+}
+
+int32_t CANVAS::SetROP2(int32_t mode) { return ::SetROP2(dc, mode); }
+
+int32_t CANVAS::SaveDC() {
+  savedLevel = ::SaveDC(dc);
+  return savedLevel;
+}
+
+void CANVAS::RestoreDC() { ::RestoreDC(dc, -1); }
+
+COLORREF CANVAS::SetTextColor(COLORREF color) { return ::SetTextColor(dc, color); }
+COLORREF CANVAS::SetBkColor(COLORREF color) { return ::SetBkColor(dc, color); }
+int32_t CANVAS::SetBkMode(int32_t mode) { return ::SetBkMode(dc, mode); }
+
+void CANVAS::SetColors(COLORREF text, COLORREF background) {
+  ::SetTextColor(dc, text);
+  ::SetBkColor(dc, background);
+}
+
+BOOL CANVAS::RectVisible(const RECT& rect) const { return ::RectVisible(dc, &rect); }
+
+void CANVAS::BeginPath() {
+  ::BeginPath(dc);
+  pathOpen = 1;
+  segmentCount = 0;
+}
+
+void CANVAS::EndPathStroke() {
+  if (!pathOpen) return;
+  ::EndPath(dc);
+  ::StrokePath(dc);
+  pathOpen = 0;
+}
+
+void CANVAS::EndPathFill() {
+  if (!pathOpen) return;
+  ::EndPath(dc);
+  ::FillPath(dc);
+  pathOpen = 0;
+}
+
+// ---- Lines and contours ----
+
+void CANVAS::MoveTo(int32_t x, int32_t y) {
+  MoveToEx(dc, x, y, nullptr);
+  current = LPOINT(x, y);
+}
+
+void CANVAS::LineTo(int32_t x, int32_t y) {
+  ::LineTo(dc, x, y);
+  current = LPOINT(x, y);
+  segmentCount++;
+}
+
+void CANVAS::SetPathStart(int32_t x, int32_t y) {
+  contourStart = LPOINT(x, y);
+  segmentCount = 0;
+}
+
+void CANVAS::DrawHLine(int32_t x0, int32_t x1, int32_t y) {
+  MoveTo(x0, y);
+  LineTo(x1, y);
+}
+
+void CANVAS::DrawVLine(int32_t y0, int32_t y1, int32_t x) {
+  MoveTo(x, y0);
+  LineTo(x, y1);
+}
+
+void CANVAS::PatHLine(int32_t x0, int32_t x1, int32_t y, DWORD rop) {
+  VIEW_RESOURCES* res = ViewResources();
+  if (res) SelectBrush(res->Brush(4));
+  PatBlt(dc, x0, y, x1 - x0, 1, rop);
+}
+
+void CANVAS::PatVLine(int32_t y0, int32_t y1, int32_t x, DWORD rop) {
+  VIEW_RESOURCES* res = ViewResources();
+  if (res) SelectBrush(res->Brush(4));
+  PatBlt(dc, x, y0, 1, y1 - y0, rop);
+}
+
+void CANVAS::Polyline(const POINT* points, const DWORD* counts, int32_t count) {
+  if (count == 0) return;
+  if (counts)
+    PolyPolyline(dc, points, counts, static_cast<DWORD>(count));
+  else
+    ::Polyline(dc, points, count);
+}
+
+void CANVAS::DrawCross(const RECT& rect) {
+  ::SaveDC(dc);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  MoveToEx(dc, rect.left, rect.top, nullptr);
+  ::LineTo(dc, rect.right, rect.bottom);
+  MoveToEx(dc, rect.right - 1, rect.top, nullptr);
+  ::LineTo(dc, rect.left, rect.bottom);
+  ::RestoreDC(dc, -1);
+}
+
+bool CANVAS::CurveVisible(const LPOINT* points, int32_t n) const {
+  RECT box = ToRect(SegmentBox(points, n));
+  return ::RectVisible(dc, &box) != 0;
+}
+
+void CANVAS::SplineTo(const LPOINT& control, const LPOINT& end) {
+  LPOINT pts[3] = {current, control, end};
+  if (!CurveVisible(pts, 3)) {
+    segmentCount += 3;
+    MoveTo(end.x, end.y);
+    return;
+  }
+  LPOINT out[kMaxFlattenSteps];
+  int32_t n = FlattenQuadratic(out, current, control, end, 30);
+  for (int32_t i = 0; i + 1 < n; i++) ::LineTo(dc, out[i].x, out[i].y);
+  ::LineTo(dc, end.x, end.y);
+  current = end;
+  segmentCount += n;
+}
+
+void CANVAS::CurveTo(const LPOINT& c1, const LPOINT& c2, const LPOINT& end) {
+  LPOINT pts[4] = {current, c1, c2, end};
+  if (!CurveVisible(pts, 4)) {
+    segmentCount += 3;
+    MoveTo(end.x, end.y);
+    return;
+  }
+  LPOINT out[kMaxFlattenSteps];
+  int32_t n = CURVE(current, c1, c2, end).Flatten(out, 30);
+  for (int32_t i = 0; i + 1 < n; i++) ::LineTo(dc, out[i].x, out[i].y);
+  ::LineTo(dc, end.x, end.y);
+  current = end;
+  segmentCount += n;
+}
+
+void CANVAS::CloseContourArrow(int32_t arrow, int32_t force, int32_t headLength, HPEN pen) {
+  if (!force && segmentCount <= 1) return;
+  HPEN remembered = selectedPen;
+  if (!pen) {
+    VIEW_RESOURCES* res = ViewResources();
+    pen = res ? res->Pen(27) : nullptr;
+  }
+  SelectPen(pen);
+  if (arrow) {
+    if (headLength < 0) headLength = GlobalOptions().ClosepathArrowLen;
+    ArrowTo(contourStart, headLength);
+  } else {
+    LineTo(contourStart.x, contourStart.y);
+  }
+  SelectPen(remembered);
+}
+
+// ---- Arrows and direction marks ----
+
+namespace {
+constexpr double kSin15 = 0.2588190451025;
+constexpr double kCos15 = 0.9659258262891;
+
+void Barbs(const DPOINT& u, const LPOINT& tip, double length, LPOINT& b1, LPOINT& b2) {
+  double s = length * kSin15, c = length * kCos15;
+  b1 = LPOINT(RoundToInt(tip.x - c * u.x - s * u.y), RoundToInt(tip.y - c * u.y + s * u.x));
+  b2 = LPOINT(RoundToInt(tip.x - c * u.x + s * u.y), RoundToInt(tip.y - c * u.y - s * u.x));
+}
+}  // namespace
+
+void CANVAS::DrawArrowHead(const DPOINT& unit, const LPOINT& tip, double length) {
+  LPOINT b1, b2;
+  Barbs(unit, tip, length, b1, b2);
+  MoveTo(b1.x, b1.y);
+  LineTo(tip.x, tip.y);
+  MoveTo(b2.x, b2.y);
+  LineTo(tip.x, tip.y);
+}
+
+void CANVAS::ArrowTo(const LPOINT& end, int32_t maxHead) {
+  if (end == current) return;
+  double d = Distance(current, end);
+  if (d < 2) return;
+  DPOINT u((double(end.x) - current.x) / d, (double(end.y) - current.y) / d);
+  LineTo(end.x, end.y);
+  DrawArrowHead(u, end, std::min(d, double(maxHead)));
+}
+
+void CANVAS::MarkLineDirection(const LPOINT& end, int32_t maxHead, int32_t atEnd) {
+  double d = Distance(current, end);
+  if (d < 2) return;
+  double length = std::min(d / 2, double(maxHead));
+  DPOINT u((double(end.x) - current.x) / d, (double(end.y) - current.y) / d);
+  LPOINT tip = end;
+  if (!atEnd) {
+    int64_t dx = int64_t(end.x) - current.x, dy = int64_t(end.y) - current.y;
+    tip = LPOINT(static_cast<int32_t>(end.x - dx / 2 + RoundToInt(length * u.x / 2)),
+                 static_cast<int32_t>(end.y - dy / 2 + RoundToInt(length * u.y / 2)));
+  }
+  DrawArrowHead(u, tip, length);
+  MoveTo(end.x, end.y);
+  segmentCount += 1;
+}
+
+bool CANVAS::SplineMark(const LPOINT& control, const LPOINT& end, int32_t maxHead, int32_t atEnd, DPOINT& unit,
+                        LPOINT& tip, double& length) const {
+  double measure = Distance(control, current) + Distance(end, control);
+  if (measure < 2) return false;
+  length = std::min(measure / 2, double(maxHead));
+  if (atEnd) {
+    tip = end;
+    unit = Unit(double(end.x) - control.x, double(end.y) - control.y);
+  } else {
+    tip = LPOINT(RoundToInt((double(current.x) + 2.0 * control.x + end.x) * 0.25),
+                 RoundToInt((double(current.y) + 2.0 * control.y + end.y) * 0.25));
+    unit = Unit(double(end.x) - current.x, double(end.y) - current.y);
+  }
+  return true;
+}
+
+void CANVAS::MarkSplineDirection(const LPOINT& control, const LPOINT& end, int32_t maxHead, int32_t atEnd) {
+  DPOINT u;
+  LPOINT tip;
+  double length;
+  if (!SplineMark(control, end, maxHead, atEnd, u, tip, length)) return;
+  DrawArrowHead(u, tip, length);
+  MoveTo(end.x, end.y);
+  segmentCount += 3;
+}
+
+void CANVAS::MarkCurveDirection(const LPOINT& c1, const LPOINT& c2, const LPOINT& end, int32_t maxHead,
+                                int32_t atEnd) {
+  double measure = Distance(c1, current) + Distance(c2, c1) + Distance(end, c2);
+  if (measure < 2) return;
+  double length = std::min(measure / 2, double(maxHead));
+  DPOINT u;
+  LPOINT tip;
+  if (atEnd) {
+    tip = end;
+    u = Unit(double(end.x) - c2.x, double(end.y) - c2.y);
+  } else {
+    tip = LPOINT(RoundToInt((double(current.x) + 3.0 * c1.x + 3.0 * c2.x + end.x) * 0.125),
+                 RoundToInt((double(current.y) + 3.0 * c1.y + 3.0 * c2.y + end.y) * 0.125));
+    u = Unit(double(end.x) - current.x, double(end.y) - current.y);
+  }
+  DrawArrowHead(u, tip, length);
+  MoveTo(end.x, end.y);
+  segmentCount += 3;
+}
+
+// ---- Sprites and marks ----
+
+void CANVAS::OpenBitmapDC() {
+  if (spriteDC) return;
+  spriteDC = CreateCompatibleDC(dc);
+  if (spriteDC) previousSpriteBitmap = SelectObject(spriteDC, placeholderBitmap);
+}
+
+void CANVAS::CloseBitmapDC() {
+  if (!spriteDC) return;
+  SelectObject(spriteDC, previousSpriteBitmap);
+  DeleteDC(spriteDC);
+  spriteDC = nullptr;
+  spriteSelected = nullptr;
+}
+
+int32_t CANVAS::SelectSourceBitmap(HBITMAP bitmap) {
+  int32_t opened = 0;
+  if (!spriteDC) {
+    OpenBitmapDC();
+    if (!spriteDC) return 0;
+    opened = 1;
+  }
+  if (bitmap != spriteSelected) {
+    if (bitmap) SelectObject(spriteDC, bitmap);
+    spriteSelected = bitmap;
+  }
+  return opened;
+}
+
+void CANVAS::DrawBitmap(HBITMAP bitmap, int32_t x, int32_t y, int32_t width, int32_t height, int32_t srcX,
+                        int32_t srcY, DWORD rop) {
+  bool hadDC = spriteDC != nullptr;
+  int32_t opened = SelectSourceBitmap(bitmap);
+  if (!spriteDC) return;
+  BitBlt(dc, x, y, width, height, spriteDC, srcX, srcY, rop);
+  if (opened || !hadDC) CloseBitmapDC();
+}
+
+void CANVAS::StretchBitmap(HBITMAP bitmap, int32_t x, int32_t y, int32_t width, int32_t height,
+                           const RECT& source, DWORD rop) {
+  bool hadDC = spriteDC != nullptr;
+  int32_t opened = SelectSourceBitmap(bitmap);
+  if (!spriteDC) return;
+  StretchBlt(dc, x, y, width, height, spriteDC, source.left, source.top, source.right - source.left,
+             source.bottom - source.top, rop);
+  if (opened || !hadDC) CloseBitmapDC();
+}
+
+void CANVAS::StretchBitmapToRect(HBITMAP bitmap, const RECT& rect, const RECT& source, DWORD rop) {
+  int32_t side = rect.right - rect.left;
+  StretchBitmap(bitmap, rect.left, rect.top, side, side, source, rop);
+}
+
+void CANVAS::DrawBitmapAligned(HBITMAP bitmap, int32_t x, int32_t y, int32_t srcX, int32_t srcY, int32_t width,
+                               int32_t height, DWORD rop, int32_t alignment) {
+  int32_t h = alignment & 0x0F, v = alignment & 0xF0;
+  if (h == 1)
+    x -= width;
+  else if (h != 0)
+    x -= width / 2;
+  if (v == 0x10)
+    y -= height;
+  else if (v != 0)
+    y -= height / 2;
+  DrawBitmap(bitmap, x, y, width, height, srcX, srcY, rop);
+}
+
+void CANVAS::DrawBitmapCell(HBITMAP bitmap, int32_t x, int32_t y, int32_t cellWidth, int32_t cellHeight,
+                            uint32_t cell, DWORD rop, int32_t alignment) {
+  int32_t column = static_cast<int32_t>(cell & 0xFFFF), row = static_cast<int32_t>(cell >> 16);
+  DrawBitmapAligned(bitmap, x, y, column * cellWidth, row * cellHeight, cellWidth, cellHeight, rop, alignment);
+}
+
+void CANVAS::DrawMark(int32_t x, int32_t y, int32_t kind) {
+  VIEW_RESOURCES* res = ViewResources();
+  if (!res) return;
+  DrawBitmap(res->Bitmap(8), x - 3, y - 3, 7, 7, kind * 7, 0, ROP_XNOR_SOURCE);
+}
+
+void CANVAS::DrawRectCenterMark(const RECT& rect) {
+  DrawMark((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, 3);
+}
+
+void CANVAS::DrawCornerMarks(const RECT& rect) {
+  OpenBitmapDC();
+  DrawMark(rect.left, rect.top, 2);
+  DrawMark(rect.right, rect.bottom, 2);
+  DrawMark(rect.left, rect.bottom, 2);
+  DrawMark(rect.right, rect.top, 2);
+  CloseBitmapDC();
+}
+
+namespace {
+int32_t DigitCell(char c) { return c == '-' ? 10 : c - '0'; }
+}  // namespace
+
+void CANVAS::DrawNumber(int32_t x, int32_t y, int32_t value) {
+  VIEW_RESOURCES* res = ViewResources();
+  if (!res) return;
+  char text[16];
+  std::snprintf(text, sizeof text, "%i", value);
+  for (const char* p = text; *p; p++, x += 6)
+    DrawBitmap(res->Bitmap(3), x, y, 6, 8, DigitCell(*p) * 6, 0, SRCINVERT);
+}
+
+int32_t CANVAS::DrawSmallNumber(int32_t x, int32_t y, int32_t value, int32_t flags, DWORD rop) {
+  char text[16];
+  int32_t n = std::snprintf(text, sizeof text, "%i", value);
+  if (flags & 1) x -= 5 * n;
+  if (flags & 2) x -= 5 * n / 2;
+  VIEW_RESOURCES* res = ViewResources();
+  if (!res) return n;
+  for (const char* p = text; *p; p++, x += 5) DrawBitmap(res->Bitmap(4), x, y, 4, 5, DigitCell(*p) * 4, 0, rop);
+  return n;
+}
+
+void CANVAS::DrawPointBox(int32_t x, int32_t y, int32_t r) {
+  VIEW_RESOURCES* res = ViewResources();
+  ::SaveDC(dc);
+  ::SetROP2(dc, R2_COPYPEN);
+  if (res) SelectObject(dc, res->Pen(2));
+  SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
+  ::Rectangle(dc, x - r, y - r, x + r + 1, y + r + 1);
+  if (r > 3) {
+    SelectObject(dc, GetStockObject(WHITE_PEN));
+    ::Rectangle(dc, x - r + 1, y - r + 1, x + r, y + r);
+  }
+  ::RestoreDC(dc, -1);
+}
+
+void CANVAS::DrawXorCircle(int32_t x, int32_t y, int32_t r) {
+  VIEW_RESOURCES* res = ViewResources();
+  ::SaveDC(dc);
+  ::SetROP2(dc, R2_XORPEN);
+  SelectObject(dc, GetStockObject(WHITE_PEN));
+  if (res) SelectObject(dc, res->Brush(7));
+  ::Ellipse(dc, x - r, y - r, x + r + 1, y + r + 1);
+  ::RestoreDC(dc, -1);
+}
+
+void CANVAS::DrawCircle(const LPOINT& centre, int32_t r) {
+  ::Ellipse(dc, centre.x - r, centre.y - r, centre.x + r + 1, centre.y + r + 1);
+}
+
+void CANVAS::DrawPointShape(int32_t x, int32_t y, int32_t size, int32_t square) {
+  int32_t half = size / 2;
+  if (square)
+    ::Rectangle(dc, x - half, y - half, x + half + 1, y + half + 1);
+  else
+    ::Ellipse(dc, x - half, y - half, x + half + 1, y + half + 1);
+}
+
+// ---- Text ----
+
+void CANVAS::DrawText(const RECT& rect, const char* text, UINT format, int32_t throughBitmap, DWORD rop) {
+  if (!throughBitmap) {
+    RECT r = rect;
+    ::DrawTextA(dc, text, -1, &r, format);
+    return;
+  }
+  int32_t width = rect.right - rect.left, height = rect.bottom - rect.top;
+  if (width <= 0 || height <= 0) return;
+  HBITMAP mono = CreateBitmap(width, height, 1, 1, nullptr);
+  if (!mono) return;
+  bool opened = false;
+  if (!spriteDC) {
+    OpenBitmapDC();
+    opened = true;
+  }
+  if (spriteDC) {
+    HGDIOBJ previous = SelectObject(spriteDC, mono);
+    PatBlt(spriteDC, 0, 0, width, height, WHITENESS);
+    ::SetTextColor(spriteDC, 0x000000);
+    ::SetBkMode(spriteDC, TRANSPARENT);
+    HGDIOBJ oldFont = SelectObject(spriteDC, GetCurrentObject(dc, OBJ_FONT));
+    RECT r{0, 0, width, height};
+    ::DrawTextA(spriteDC, text, -1, &r, format);
+    SelectObject(spriteDC, oldFont);
+    BitBlt(dc, rect.left, rect.top, width, height, spriteDC, 0, 0, rop);
+    SelectObject(spriteDC, previous);
+    spriteSelected = static_cast<HBITMAP>(previous);
+    if (opened) CloseBitmapDC();
+  }
+  DeleteObject(mono);
+}

@@ -1,0 +1,533 @@
+// The anti-aliased half of the canvas: the 32-bit pixel buffer, mixing
+// colours into it or into the DC, sub-pixel lines, Wu's lines, the curve
+// walk and grey images.
+//
+// Coordinates are 32-bit and every product is formed in 64 bits; lines are
+// clipped to the buffer (or the DC's clip box) along their major axis before
+// they are walked, which leaves the pixels inside unchanged.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "model/geometry/curve.h"
+#include "model/geometry/rounding.h"
+#include "model/options/options.h"
+#include "render/canvas.h"
+
+namespace {
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+  int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+uint8_t Mix(uint8_t old, uint32_t channel, int32_t k) {
+  return static_cast<uint8_t>((int32_t(old) * (255 - k) + int32_t(channel) * k) / 255);
+}
+
+// Beyond this many sub-pixel units a coordinate leaves the integer curve
+// code's range; such curves are drawn as flattened lines instead.
+constexpr int64_t kWalkLimit = int64_t(1) << 26;
+
+// Retries of the curve walk's step control before the piece is finished
+// with a straight sub-pixel line.
+constexpr int32_t kMaxRetries = 64;
+
+}  // namespace
+
+// ---- Pixel buffer ----
+
+int32_t CANVAS::LoadPixels() {
+  if (!offscreenBitmap) return 0;
+  FreePixels();
+  pixelInfo = BITMAPINFO{};
+  BITMAPINFOHEADER& h = pixelInfo.bmiHeader;
+  h.biSize = sizeof(BITMAPINFOHEADER);
+  h.biWidth = bufferWidth;
+  h.biHeight = -bufferHeight;
+  h.biPlanes = 1;
+  h.biBitCount = 32;
+  h.biCompression = BI_RGB;
+  if (GetDIBits(offscreenDC, offscreenBitmap, 0, static_cast<UINT>(bufferHeight), nullptr, &pixelInfo,
+                DIB_RGB_COLORS) == 0 ||
+      h.biSizeImage == 0)
+    return 0;
+  if (sparePixels && spareSize >= h.biSizeImage) {
+    pixels = std::move(sparePixels);
+  } else {
+    sparePixels.reset();
+    spareSize = 0;
+    pixels.reset(new (std::nothrow) uint8_t[h.biSizeImage]);
+    if (!pixels) return 0;
+  }
+  uint32_t size = h.biSizeImage;
+  if (GetDIBits(offscreenDC, offscreenBitmap, 0, static_cast<UINT>(bufferHeight), pixels.get(), &pixelInfo,
+                DIB_RGB_COLORS) == 0) {
+    // A buffer whose copy failed would be shown by EndBuffer: drop it.
+    pixels.reset();
+    return 0;
+  }
+  loadedSize = size;
+  return 1;
+}
+
+int32_t CANVAS::StorePixels() {
+  if (!pixels || !offscreenBitmap) return 0;
+  SetViewportOrgEx(offscreenDC, 0, 0, nullptr);
+  int32_t lines = SetDIBits(offscreenDC, offscreenBitmap, 0, static_cast<UINT>(bufferHeight), pixels.get(),
+                            &pixelInfo, DIB_RGB_COLORS);
+  SetViewportOrgEx(offscreenDC, -originX, -originY, nullptr);
+  return lines;
+}
+
+void CANVAS::FreePixels() {
+  if (!pixels) return;
+  sparePixels = std::move(pixels);
+  spareSize = loadedSize;
+}
+
+// ---- Mixing ----
+
+void CANVAS::BlendPixel(int32_t x, int32_t y, int32_t coverage, COLORREF color) {
+  if (coverage <= 0 || !pixels) return;
+  if (coverage > 255) coverage = 255;
+  int64_t dx = int64_t(x) - originX, dy = int64_t(y) - originY;
+  if (dx < 0 || dx >= bufferWidth || dy < 0 || dy >= bufferHeight) return;
+  uint8_t* p = pixels.get() + (dy * bufferWidth + dx) * 4;
+  p[0] = Mix(p[0], (color >> 16) & 0xFF, coverage);
+  p[1] = Mix(p[1], (color >> 8) & 0xFF, coverage);
+  p[2] = Mix(p[2], color & 0xFF, coverage);
+}
+
+void CANVAS::BlendPixelOnDC(int32_t x, int32_t y, int32_t coverage, COLORREF color, int32_t opacity) {
+  if (coverage <= 0 || opacity <= 0) return;
+  if (coverage >= 255 && opacity >= 100) {
+    SetPixelV(dc, x, y, color & 0xFFFFFF);
+    return;
+  }
+  COLORREF background = opacity >= 100 ? 0xFFFFFF : GetPixel(dc, x, y);
+  int32_t g = std::min(opacity, 100) * std::min(coverage, 255) / 100;
+  auto channel = [&](int shift) {
+    uint32_t b = (background >> shift) & 0xFF, c = (color >> shift) & 0xFF;
+    return static_cast<COLORREF>((b * uint32_t(255 - g) + uint32_t(g) * c) / 255) << shift;
+  };
+  SetPixelV(dc, x, y, channel(0) | channel(8) | channel(16));
+}
+
+void CANVAS::PlotSubpixel(int64_t x, int64_t y, int32_t k, COLORREF color, int32_t s) {
+  if (!pixels || s <= 0) return;
+  if (x < int64_t(originX) * s || y < int64_t(originY) * s) return;
+  if (thickPlotting) {
+    x += s / 2;
+    y += s / 2;
+  }
+  int64_t px = FloorDiv(x, s), py = FloorDiv(y, s);
+  int64_t fx = x - px * s, fy = y - py * s;
+  // Only points that can reach the buffer are plotted.
+  if (px < int64_t(originX) - 2 || px > int64_t(originX) + bufferWidth + 1 || py < int64_t(originY) - 2 ||
+      py > int64_t(originY) + bufferHeight + 1)
+    return;
+  int32_t X = static_cast<int32_t>(px), Y = static_cast<int32_t>(py);
+  int64_t s2 = int64_t(s) * s;
+  if (!thickPlotting) {
+    BlendPixel(X, Y, static_cast<int32_t>(k * (s - fx) * (s - fy) / s2), color);
+    BlendPixel(X + 1, Y, static_cast<int32_t>(fx * k * (s - fy) / s2), color);
+    BlendPixel(X, Y + 1, static_cast<int32_t>(fy * k * (s - fx) / s2), color);
+    BlendPixel(X + 1, Y + 1, static_cast<int32_t>(fx * k * fy / s2), color);
+  } else {
+    BlendPixel(X, Y, k, color);
+    BlendPixel(X - 1, Y, static_cast<int32_t>(k * (s - fx) / s), color);
+    BlendPixel(X + 1, Y, static_cast<int32_t>(fx * k / s), color);
+    BlendPixel(X, Y - 1, static_cast<int32_t>(k * (s - fy) / s), color);
+    BlendPixel(X, Y + 1, static_cast<int32_t>(fy * k / s), color);
+  }
+}
+
+void CANVAS::FillRectBlended(int32_t x0, int32_t y0, int32_t x1, int32_t y1, COLORREF color, int32_t opacity) {
+  if (!pixels) return;
+  int32_t k = opacity * 255 / 100;
+  int64_t xa = std::max<int64_t>(x0, originX), xb = std::min<int64_t>(x1, int64_t(originX) + bufferWidth - 1);
+  int64_t ya = std::max<int64_t>(y0, originY), yb = std::min<int64_t>(y1, int64_t(originY) + bufferHeight - 1);
+  for (int64_t y = ya; y <= yb; y++)
+    for (int64_t x = xa; x <= xb; x++) BlendPixel(int32_t(x), int32_t(y), k, color);
+}
+
+void CANVAS::DotHLineBlended(int32_t y, int32_t x0, int32_t x1, COLORREF even, COLORREF odd, int32_t opacity) {
+  if (!pixels) return;
+  int32_t k = opacity * 255 / 100;
+  int64_t xa = std::max<int64_t>(x0, originX), xb = std::min<int64_t>(x1, int64_t(originX) + bufferWidth - 1);
+  for (int64_t x = xa; x <= xb; x++) BlendPixel(int32_t(x), y, k, (x & 1) ? odd : even);
+}
+
+void CANVAS::DotVLineBlended(int32_t x, int32_t y0, int32_t y1, COLORREF even, COLORREF odd, int32_t opacity) {
+  if (!pixels) return;
+  int32_t k = opacity * 255 / 100;
+  int64_t ya = std::max<int64_t>(y0, originY), yb = std::min<int64_t>(y1, int64_t(originY) + bufferHeight - 1);
+  for (int64_t y = ya; y <= yb; y++) BlendPixel(x, int32_t(y), k, (y & 1) ? odd : even);
+}
+
+void CANVAS::DotHLineOnDC(int32_t y, int32_t x0, int32_t x1, COLORREF even, COLORREF odd, int32_t opacity) {
+  RECT box;
+  GetClipBox(dc, &box);
+  int64_t xa = std::max<int64_t>(x0, box.left), xb = std::min<int64_t>(x1, int64_t(box.right) - 1);
+  for (int64_t x = xa; x <= xb; x++) BlendPixelOnDC(int32_t(x), y, 255, (x & 1) ? odd : even, opacity);
+}
+
+void CANVAS::DotVLineOnDC(int32_t x, int32_t y0, int32_t y1, COLORREF even, COLORREF odd, int32_t opacity) {
+  RECT box;
+  GetClipBox(dc, &box);
+  int64_t ya = std::max<int64_t>(y0, box.top), yb = std::min<int64_t>(y1, int64_t(box.bottom) - 1);
+  for (int64_t y = ya; y <= yb; y++) BlendPixelOnDC(x, int32_t(y), 255, (y & 1) ? odd : even, opacity);
+}
+
+// ---- Lines ----
+
+void CANVAS::SubpixelLine(int64_t ax, int64_t ay, int64_t bx, int64_t by, COLORREF color, int32_t s) {
+  int64_t dx = bx - ax, dy = by - ay;
+  if (dx == 0 && dy == 0) {
+    PlotSubpixel(bx, by, 255, color, s);
+    return;
+  }
+  bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  int64_t aMaj = xMajor ? ax : ay, aMin = xMajor ? ay : ax;
+  int64_t bMaj = xMajor ? bx : by;
+  int64_t dMaj = xMajor ? dx : dy, dMin = xMajor ? dy : dx;
+  double k = double(dMin) / double(dMaj);
+  bool forward = dMaj > 0;
+  int64_t first = forward ? aMaj / s + 1 : aMaj / s;
+  int64_t last = forward ? bMaj / s : bMaj / s + 1;
+  if (forward ? first > last : first < last) {
+    PlotSubpixel(bx, by, 255, color, s);
+    return;
+  }
+  // Steps whose pixels cannot reach the buffer are skipped.
+  int64_t lo = int64_t(xMajor ? originX : originY) - 2;
+  int64_t hi = int64_t(xMajor ? originX + bufferWidth : originY + bufferHeight) + 2;
+  int64_t from = forward ? std::max(first, lo) : std::min(first, hi);
+  int64_t to = forward ? std::min(last, hi) : std::max(last, lo);
+  int64_t step = forward ? 1 : -1;
+  if (pixels && (forward ? from <= to : from >= to)) {
+    for (int64_t i = from;; i += step) {
+      double minor = std::ceil(double(aMin) + k * double(s * i - aMaj) - 0.5);
+      int64_t m = static_cast<int64_t>(std::clamp(minor, -9.0e15, 9.0e15));
+      if (xMajor)
+        PlotSubpixel(s * i, m, 255, color, s);
+      else
+        PlotSubpixel(m, s * i, 255, color, s);
+      if (i == to) break;
+    }
+  }
+  int64_t rest = forward ? bMaj - s * last : s * last - bMaj;
+  PlotSubpixel(bx, by, static_cast<int32_t>(rest * 160 / s), color, s);
+}
+
+void CANVAS::DrawSubpixelLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, COLORREF color, int32_t s) {
+  SubpixelLine(int64_t(x0) * s, int64_t(y0) * s, int64_t(x1) * s, int64_t(y1) * s, color, s);
+}
+
+void CANVAS::WuLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, COLORREF color, int32_t p, bool onDC) {
+  if (onDC) {
+    RECT r{std::min(x0, x1), std::min(y0, y1), Clamp32(int64_t(std::max(x0, x1)) + 1),
+           Clamp32(int64_t(std::max(y0, y1)) + 1)};
+    if (!::RectVisible(dc, &r)) return;
+  }
+  if (y0 > y1) {
+    std::swap(x0, x1);
+    std::swap(y0, y1);
+  }
+  auto plot = [&](int64_t x, int64_t y, int32_t v) {
+    if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX) return;
+    if (onDC)
+      BlendPixelOnDC(int32_t(x), int32_t(y), v, color, p);
+    else
+      BlendPixel(int32_t(x), int32_t(y), v * p / 100, color);
+  };
+  const int32_t full = 255;
+  plot(x0, y0, full);
+  int64_t dir = x1 >= x0 ? 1 : -1;
+  int64_t dx = std::llabs(int64_t(x1) - x0), dy = int64_t(y1) - y0;
+  // The range of the major axis worth walking: the buffer, or the clip box.
+  int64_t minX, maxX, minY, maxY;
+  if (onDC) {
+    RECT box;
+    GetClipBox(dc, &box);
+    minX = box.left - 1, maxX = box.right, minY = box.top - 1, maxY = box.bottom;
+  } else {
+    if (!pixels) return;
+    minX = int64_t(originX) - 1, maxX = int64_t(originX) + bufferWidth;
+    minY = int64_t(originY) - 1, maxY = int64_t(originY) + bufferHeight;
+  }
+  if (dx == 0 || dy == 0 || dx == dy) {
+    int64_t n = std::max(dx, dy);
+    int64_t sx = dx == 0 ? 0 : dir, sy = dy == 0 ? 0 : 1;
+    // Steps 1..n; clip them to the range along the moving axes.
+    int64_t lo = 1, hi = n;
+    if (sy) lo = std::max(lo, minY - y0), hi = std::min(hi, maxY - y0);
+    if (sx > 0) lo = std::max(lo, minX - x0), hi = std::min(hi, maxX - x0);
+    if (sx < 0) lo = std::max(lo, int64_t(x0) - maxX), hi = std::min(hi, int64_t(x0) - minX);
+    for (int64_t i = lo; i <= hi; i++) plot(x0 + sx * i, y0 + sy * i, full);
+    if (hi < n) plot(x1, y1, full);
+    return;
+  }
+  if (dy > dx) {
+    uint64_t step = static_cast<uint64_t>((dx << 16) / dy) & 0xFFFF;
+    int64_t lo = std::max<int64_t>(1, minY - y0), hi = std::min<int64_t>(dy - 1, maxY - y0);
+    for (int64_t n = lo; n <= hi; n++) {
+      uint64_t total = uint64_t(n) * step;
+      int64_t x = x0 + dir * int64_t(total >> 16);
+      int32_t w = int32_t((total & 0xFFFF) >> 8);
+      plot(x, y0 + n, 255 - w);
+      plot(x + dir, y0 + n, w);
+    }
+  } else {
+    uint64_t step = static_cast<uint64_t>((dy << 16) / dx) & 0xFFFF;
+    int64_t lo, hi;
+    if (dir > 0)
+      lo = std::max<int64_t>(1, minX - x0), hi = std::min<int64_t>(dx - 1, maxX - x0);
+    else
+      lo = std::max<int64_t>(1, int64_t(x0) - maxX), hi = std::min<int64_t>(dx - 1, int64_t(x0) - minX);
+    for (int64_t n = lo; n <= hi; n++) {
+      uint64_t total = uint64_t(n) * step;
+      int64_t y = y0 + int64_t(total >> 16);
+      int32_t w = int32_t((total & 0xFFFF) >> 8);
+      plot(x0 + dir * n, y, 255 - w);
+      plot(x0 + dir * n, y + 1, w);
+    }
+  }
+  plot(x1, y1, full);
+}
+
+void CANVAS::DrawBlendedLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, COLORREF color, int32_t opacity) {
+  if (opacity <= 0) return;
+  current = LPOINT(x1, y1);
+  segmentCount++;
+  if (opacity >= 100)
+    DrawSubpixelLine(x0, y0, x1, y1, color, 16);
+  else
+    WuLine(x0, y0, x1, y1, color, opacity, false);
+}
+
+void CANVAS::DrawBlendedLineOnDC(int32_t x0, int32_t y0, int32_t x1, int32_t y1, COLORREF color,
+                                 int32_t opacity) {
+  if (opacity <= 0) return;
+  WuLine(x0, y0, x1, y1, color, opacity, true);
+}
+
+void CANVAS::DrawBlendedPolygon(const POINT* points, int32_t count, COLORREF color) {
+  if (count < 1) return;
+  for (int32_t i = 0; i < count; i++) {
+    const POINT& a = points[i];
+    const POINT& b = points[(i + 1) % count];
+    DrawBlendedLineOnDC(a.x, a.y, b.x, b.y, color, 100);
+  }
+}
+
+void CANVAS::DrawBlendedPolygons(const POINT* points, const int32_t* counts, int32_t polygons, COLORREF color) {
+  for (int32_t i = 0; i < polygons; i++) {
+    DrawBlendedPolygon(points, counts[i], color);
+    points += std::max(counts[i], 0);
+  }
+}
+
+// ---- Curves ----
+
+void CANVAS::WalkCubic(const LPOINT& p0, const LPOINT& p1, const LPOINT& p2, const LPOINT& p3, COLORREF color,
+                       int32_t s) {
+  CURVE piece(p0, p1, p2, p3);
+  int64_t length = static_cast<int64_t>(piece.ControlPolygonLength());
+  if (length / s == 0) return;
+  if (length / s == 1) {
+    PlotSubpixel(p3.x, p3.y, 255, color, s);
+    return;
+  }
+  double t = 0, dt = double(s) / double(length);
+  int64_t px = p0.x, py = p0.y;
+  int32_t retries = 0;
+  while (t < 1) {
+    DPOINT c = piece.PointAt(t + dt);
+    int64_t dx = int64_t(RoundToInt(c.x)) - px, dy = int64_t(RoundToInt(c.y)) - py;
+    int64_t m = std::max(std::llabs(dx), std::llabs(dy));
+    if (m == 0 || m < s - 1 || m > s + 1) {
+      if (++retries > kMaxRetries) {
+        // The step control found no step on this piece: finish it straight.
+        SubpixelLine(px, py, p3.x, p3.y, color, s);
+        return;
+      }
+      dt = m > s + 1 ? dt / 2 : dt * 1.5;
+      continue;
+    }
+    retries = 0;
+    double f = double(s) / double(m);
+    dt *= f;
+    bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    px += RoundToInt(double(dx) * f);
+    py += RoundToInt(double(dy) * f);
+    t += dt;
+    int64_t gap = xMajor ? std::llabs(px - p3.x) : std::llabs(py - p3.y);
+    if (gap < s / 8) {
+      px = p3.x;
+      py = p3.y;
+      t = 1;
+    }
+    PlotSubpixel(px, py, 255, color, s);
+  }
+}
+
+void CANVAS::WalkCurve(const LPOINT* p, COLORREF color, int32_t s) {
+  // The points are in pixels; the walk runs in sub-pixel units.
+  bool inRange = true;
+  for (int32_t i = 0; i < 4; i++)
+    if (std::llabs(int64_t(p[i].x) * s) > kWalkLimit || std::llabs(int64_t(p[i].y) * s) > kWalkLimit)
+      inRange = false;
+  if (!inRange) {
+    LPOINT out[kMaxFlattenSteps];
+    int32_t n = CURVE(p[0], p[1], p[2], p[3]).Flatten(out, 30);
+    LPOINT from = p[0];
+    for (int32_t i = 0; i < n; i++) {
+      DrawSubpixelLine(from.x, from.y, out[i].x, out[i].y, color, s);
+      from = out[i];
+    }
+    return;
+  }
+  CURVE scaled(LPOINT(p[0].x * s, p[0].y * s), LPOINT(p[1].x * s, p[1].y * s), LPOINT(p[2].x * s, p[2].y * s),
+               LPOINT(p[3].x * s, p[3].y * s));
+  WalkScaled(scaled, color, s);
+}
+
+void CANVAS::WalkScaled(const CURVE& scaled, COLORREF color, int32_t s) {
+  scaled.SplitAtExtremes(
+      [&](double t0, double t1) {
+        CURVE piece = scaled.SubCurve(t0, t1);
+        WalkCubic(piece.p0, piece.p1, piece.p2, piece.p3, color, s);
+        return 0;
+      },
+      3);
+}
+
+void CANVAS::DrawCurveBlended(const LPOINT& start, const LPOINT& c1, const LPOINT& c2, const LPOINT& end,
+                              COLORREF color, int32_t s) {
+  LPOINT p[4] = {start, c1, c2, end};
+  segmentCount += 3;
+  current = p[3];
+  if (!CurveVisible(p, 4)) return;
+  WalkCurve(p, color, s);
+}
+
+void CANVAS::DrawSplineBlended(const LPOINT& startRef, const LPOINT& controlRef, const LPOINT& endRef,
+                               COLORREF color, int32_t s) {
+  // Copies: a caller may pass the current point, which changes below.
+  const LPOINT start = startRef, control = controlRef, end = endRef;
+  LPOINT p[3] = {start, control, end};
+  segmentCount += 2;
+  current = end;
+  if (!CurveVisible(p, 3)) return;
+  bool inRange = true;
+  for (int32_t i = 0; i < 3; i++)
+    if (std::llabs(int64_t(p[i].x) * s) > kWalkLimit || std::llabs(int64_t(p[i].y) * s) > kWalkLimit)
+      inRange = false;
+  if (!inRange) {
+    LPOINT cubic[4] = {start, LPOINT(int32_t((int64_t(start.x) + 2 * int64_t(control.x)) / 3),
+                                     int32_t((int64_t(start.y) + 2 * int64_t(control.y)) / 3)),
+                       LPOINT(int32_t((int64_t(end.x) + 2 * int64_t(control.x)) / 3),
+                              int32_t((int64_t(end.y) + 2 * int64_t(control.y)) / 3)),
+                       end};
+    WalkCurve(cubic, color, s);
+    return;
+  }
+  LPOINT a(start.x * s, start.y * s), c(control.x * s, control.y * s), b(end.x * s, end.y * s);
+  CURVE scaled(a, LPOINT((a.x + 2 * c.x) / 3, (a.y + 2 * c.y) / 3), LPOINT((2 * c.x + b.x) / 3, (2 * c.y + b.y) / 3),
+               b);
+  WalkScaled(scaled, color, s);
+}
+
+// ---- Arrows and closing ----
+
+namespace {
+constexpr double kSin15 = 0.2588190451025;
+constexpr double kCos15 = 0.9659258262891;
+}  // namespace
+
+void CANVAS::ArrowToBlended(const LPOINT& end, int32_t maxHead, COLORREF color) {
+  if (end == current) return;
+  double d = current.Distance(end);
+  if (d < 2) return;
+  DPOINT u((double(end.x) - current.x) / d, (double(end.y) - current.y) / d);
+  double length = std::min(d, double(maxHead));
+  DrawBlendedLineOnDC(current.x, current.y, end.x, end.y, color, 100);
+  double s = length * kSin15, c = length * kCos15;
+  LPOINT b1(RoundToInt(end.x - c * u.x - s * u.y), RoundToInt(end.y - c * u.y + s * u.x));
+  LPOINT b2(RoundToInt(end.x - c * u.x + s * u.y), RoundToInt(end.y - c * u.y - s * u.x));
+  DrawBlendedLineOnDC(b1.x, b1.y, end.x, end.y, color, 100);
+  DrawBlendedLineOnDC(b2.x, b2.y, end.x, end.y, color, 100);
+  MoveToEx(dc, end.x, end.y, nullptr);
+  current = end;
+}
+
+void CANVAS::DrawArrowHeadPixels(const DPOINT& u, const LPOINT& tip, double length, COLORREF color) {
+  double s = length * kSin15, c = length * kCos15;
+  LPOINT b1(RoundToInt(tip.x - c * u.x - s * u.y), RoundToInt(tip.y - c * u.y + s * u.x));
+  LPOINT b2(RoundToInt(tip.x - c * u.x + s * u.y), RoundToInt(tip.y - c * u.y - s * u.x));
+  DrawBlendedLine(b1.x, b1.y, tip.x, tip.y, color, 100);
+  DrawBlendedLine(b2.x, b2.y, tip.x, tip.y, color, 100);
+}
+
+void CANVAS::ArrowToPixels(const LPOINT& end, int32_t maxHead, COLORREF color) {
+  if (end == current) return;
+  double d = current.Distance(end);
+  if (d < 2) return;
+  DPOINT u((double(end.x) - current.x) / d, (double(end.y) - current.y) / d);
+  DrawBlendedLine(current.x, current.y, end.x, end.y, color, 100);
+  DrawArrowHeadPixels(u, end, std::min(d, double(maxHead)), color);
+  current = end;
+}
+
+void CANVAS::MarkSplineDirectionBlended(const LPOINT& control, const LPOINT& end, int32_t maxHead, int32_t atEnd,
+                                        COLORREF color) {
+  DPOINT u;
+  LPOINT tip;
+  double length;
+  if (!SplineMark(control, end, maxHead, atEnd, u, tip, length)) return;
+  int32_t count = segmentCount;
+  DrawArrowHeadPixels(u, tip, length, color);
+  current = end;
+  segmentCount = count + 2 + 3;
+}
+
+void CANVAS::CloseContour(int32_t arrow, int32_t force, int32_t headLength, COLORREF color) {
+  if (!force && segmentCount <= 1) return;
+  color &= 0xFFFFFF;
+  if (arrow) {
+    if (headLength < 0) headLength = GlobalOptions().ClosepathArrowLen;
+    ArrowToPixels(contourStart, headLength, color);
+  } else {
+    DrawBlendedLine(current.x, current.y, contourStart.x, contourStart.y, color, 100);
+  }
+}
+
+// ---- Grey images ----
+
+void RenderGrayBitmap(const uint8_t* planes, int32_t width, int32_t height, uint8_t* out, COLORREF level0,
+                      COLORREF level7) {
+  static const int32_t kLevels[8] = {0, 36, 73, 109, 146, 182, 219, 255};
+  if (width <= 0 || height <= 0) return;
+  size_t row = static_cast<size_t>((width + 15) / 16) * 2;
+  size_t plane = row * static_cast<size_t>(height);
+  for (int32_t y = 0; y < height; y++) {
+    for (int32_t x = 0; x < width; x++) {
+      size_t at = row * size_t(y) + size_t(x >> 3);
+      int bit = 7 - (x & 7);
+      int32_t index = ((planes[at] >> bit) & 1) | (((planes[plane + at] >> bit) & 1) << 1) |
+                      (((planes[2 * plane + at] >> bit) & 1) << 2);
+      int32_t level = kLevels[index];
+      uint8_t* p = out + (size_t(y) * size_t(width) + size_t(x)) * 4;
+      for (int c = 0; c < 3; c++) {
+        int shift = c == 0 ? 16 : c == 1 ? 8 : 0;  // blue, green, red
+        int32_t a = (level7 >> shift) & 0xFF, b = (level0 >> shift) & 0xFF;
+        p[c] = static_cast<uint8_t>((level * a + (255 - level) * b) / 255);
+      }
+    }
+  }
+}

@@ -1,0 +1,44 @@
+#include "files/read_error_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(ReadErrorText, NamesTheFileTheRecordAndTheOffset) {
+  struct Case {
+    READ_ERROR error;
+    const char* want;
+  } cases[] = {
+      {{kReadErrorCut, kReadPartGlyphRecord, 2001, 18432},
+       "/fonts/a.vfb\nends inside glyph record 2001 at byte 18,432: the file is incomplete."},
+      {{kReadErrorBadData, kReadPartRecord, 1743, 52},
+       "/fonts/a.vfb\nholds damaged data in record 1743, which begins at byte 52."},
+      {{kReadErrorCut, kReadPartFile, -1, 1234567}, "/fonts/a.vfb\nends inside the file header at byte 1,234,567: the file is incomplete."},
+      {{kReadErrorNotThisFormat, kReadPartFile, -1, 0}, "/fonts/a.vfb\nis not a font file this program reads."},
+      {{kReadErrorCannotOpen, kReadPartFile, -1, 0}, "/fonts/a.vfb\ncould not be opened."},
+      {{}, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadErrorText("/fonts/a.vfb", c.error), c.want);
+}
+
+TEST(ReadErrorText, GroupsThousandsWithAFixedSeparator) {
+  struct Case {
+    int64_t value;
+    const char* want;
+  } cases[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {18432, "18,432"}, {100000, "100,000"},
+               {2147483647, "2,147,483,647"}, {-1234, "-1,234"}};
+  for (const Case& c : cases) EXPECT_EQ(GroupThousands(c.value), c.want) << c.value;
+}
+
+TEST(ReadErrorText, KeepsOnlyTheFirstFailure) {
+  READ_ERROR e;
+  e.Set(kReadErrorCut, kReadPartGlyphRecord, 2001, 900);
+  e.Set(kReadErrorBadData, kReadPartRecord, 5, 20);
+  EXPECT_EQ(e.code, kReadErrorCut);
+  EXPECT_EQ(e.record, 2001);
+  EXPECT_EQ(e.offset, 900);
+}
+
+}  // namespace

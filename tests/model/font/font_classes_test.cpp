@@ -1,0 +1,120 @@
+// Class texts: names, key glyphs, members, the glyphs' key classes and the
+// feature-code class definitions.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "model/base/strings.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "model/options/options.h"
+#include "tests/model/font/font_fixture.h"
+
+namespace {
+
+using font_test::Fill;
+
+void AddClass(FONT& font, const char* text) {
+  char* copy = StrDup(text);
+  font.classes.Append(&copy, 1);
+}
+
+std::vector<int32_t> List(const EXARRAY<int32_t>& a) { return {a.data, a.data + a.count}; }
+
+TEST(FontClasses, NamesAndKeyGlyphs) {
+  struct Case {
+    const char* text;
+    const char* name;
+    int32_t hasKey;
+    const char* key;
+  } cases[] = {
+      {"_A: Agrave A' Aacute", "_A", 1, "A"},
+      {".o: o' ograve", ".o", 1, "o"},
+      {"Figures: zero one two", "Figures", 1, "zero"},
+      {"no colon here", "", 0, ""},
+      {"_q: ' q", "_q", 1, "'"},  // an apostrophe alone is no mark
+      {"_e:", "_e", 0, ""},
+  };
+  for (const Case& c : cases) {
+    char name[255], key[127];
+    FONT::GetClassName(name, sizeof name, c.text);
+    EXPECT_STREQ(c.name, name) << c.text;
+    key[0] = 0;
+    EXPECT_EQ(c.hasKey, FONT::GetClassKeyGlyph(key, sizeof key, c.text)) << c.text;
+    if (c.hasKey) EXPECT_STREQ(c.key, key) << c.text;
+  }
+  char small[3];
+  FONT::GetClassName(small, sizeof small, "_Long: x");
+  EXPECT_STREQ("_L", small);
+}
+
+TEST(FontClasses, MembersAndTheKeyPosition) {
+  FONT font;
+  Fill(font, {"A", "Agrave", "Aacute", "zero", "one"});
+  EXARRAY<int32_t> list;
+  EXPECT_EQ(1, font.GetClassMembers(&list, "_A: Agrave A' Aacute"));
+  EXPECT_EQ((std::vector<int32_t>{1, 0, 2}), List(list));
+  EXPECT_EQ(-1, font.GetClassMembers(&list, "Figures: zero one"));
+  EXPECT_EQ((std::vector<int32_t>{3, 4}), List(list));
+  EXPECT_EQ(-1, font.GetClassMembers(&list, "no colon"));
+  FONT missing;
+  Fill(missing, {"Agrave", "Aacute"});
+  EXPECT_EQ(0, missing.GetClassMembers(&list, "_A: Agrave A' Aacute"));
+  EXPECT_EQ((std::vector<int32_t>{0, 1}), List(list));
+}
+
+TEST(FontClasses, KeyClassesOfGlyphs) {
+  FONT font;
+  Fill(font, {"o", "ograve"});
+  AddClass(font, ".o: o' ograve");
+  AddClass(font, "_o: ograve o'");
+  AddClass(font, "plain: ograve");
+  font.UpdateGlyphClasses();
+  EXPECT_EQ((std::vector<int32_t>{0, 1}), List(font.GetGlyph(0)->classes));
+  EXPECT_TRUE(List(font.GetGlyph(1)->classes).empty());
+  EXPECT_EQ(1, font.FindClass("_o"));
+  EXPECT_EQ(-1, font.FindClass("_x"));
+  EXPECT_EQ(1, font.FindClassByMembers("ograve o'", 1, 0));
+  EXPECT_EQ(-1, font.FindClassByMembers("ograve o'", 0, 1));
+  EXARRAY<int32_t> keys, members;
+  font.FindGlyphClasses(&keys, 1, &members, '_');
+  EXPECT_TRUE(List(keys).empty());
+  EXPECT_EQ((std::vector<int32_t>{1}), List(members));
+}
+
+TEST(FontClasses, FindClassMemberAndFeatureClasses) {
+  const char* text = "_A: A' Agrave";
+  char name[16];
+  EXPECT_EQ(text + 4, FindClassMember("A", text, name, sizeof name));
+  EXPECT_STREQ("_A", name);
+  EXPECT_EQ(nullptr, FindClassMember("Aacute", text, nullptr, 0));
+  FONT font;
+  AddClass(font, "_A: A' Agrave");
+  AddClass(font, ".o: o' ograve");
+  AddClass(font, "Figures: zero one");
+  AddClass(font, "empty:   ");
+  const int32_t previous = GlobalOptions().OTAddMetricsClasses;
+  std::string out;
+  GlobalOptions().OTAddMetricsClasses = 0;
+  EXPECT_EQ(2, font.WriteFeatureClasses(out));
+  EXPECT_EQ("@_A=[A  Agrave];\n@Figures=[zero one];\n", out);
+  out.clear();
+  GlobalOptions().OTAddMetricsClasses = 1;
+  EXPECT_EQ(3, font.WriteFeatureClasses(out));
+  GlobalOptions().OTAddMetricsClasses = previous;
+}
+
+TEST(FontClasses, CopyReplacesClassesAndFlags) {
+  FONT source, target;
+  AddClass(source, "_A: A'");
+  const uint8_t flags[2] = {1, 2};
+  source.class_flags.Assign(flags, 2);
+  AddClass(target, "old: x");
+  target.CopyClasses(&source, 0x1000);
+  ASSERT_EQ(1, target.classes.count);
+  EXPECT_STREQ("_A: A'", target.classes.data[0]);
+  EXPECT_EQ(2, target.class_flags.size());
+  EXPECT_TRUE(target.class_metrics_flags.empty());
+}
+
+}  // namespace

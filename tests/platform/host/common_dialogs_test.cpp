@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/host/common_dialogs.h"
+#include "platform/host/message_box.h"
+#include "platform/host/modal_script.h"
+#include "tests/support/temp_files.h"
+#include "tests/support_host/host_harness.h"
+
+using namespace host_test;
+using namespace test_files;
+
+namespace {
+
+class CommonDialogs : public HostTest {};
+
+void Answer(const char* kind, int32_t result, std::vector<std::pair<int32_t, std::string>> values = {}) {
+  ModalAnswer answer;
+  answer.kind = kind;
+  answer.result = result;
+  answer.values = std::move(values);
+  PushModalAnswer(answer);
+}
+
+TEST(FileFilter, PairsUpToTheDoubleBar) {
+  auto pairs = ParseFileFilter("Fonts (*.vfb;*.otf)|*.vfb;*.otf|All files (*.*)|*.*||ignored|x");
+  ASSERT_EQ(pairs.size(), 2u);
+  EXPECT_EQ(pairs[0].first, "Fonts (*.vfb;*.otf)");
+  EXPECT_EQ(pairs[0].second, "*.vfb;*.otf");
+  EXPECT_EQ(pairs[1].second, "*.*");
+  EXPECT_TRUE(ParseFileFilter("").empty());
+  EXPECT_TRUE(ParseFileFilter(nullptr).empty());
+  EXPECT_EQ(ParseFileFilter("Text|*.txt").size(), 1u) << "a filter without its end still counts";
+}
+
+TEST_F(CommonDialogs, OpenRecordsWhatItShowsAndCompletesTheName) {
+  TempFolder folder;
+  WriteFile(folder.Path() + "sans.vfb", "x");
+  CFileDialog dialog(TRUE, "vfb", "start.vfb", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, "Fonts (*.vfb)|*.vfb||");
+  dialog.m_ofn.lpstrInitialDir = folder.Path();
+  dialog.m_ofn.lpstrTitle = "Open Font";
+  Answer("file-open", IDOK, {{ANSWER_FILE_NAME, "sans"}});
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.GetPathName(), folder.Path() + "sans.vfb") << "relative to the folder, default extension added";
+  EXPECT_EQ(dialog.GetFileName(), "sans.vfb");
+  EXPECT_EQ(dialog.GetFileTitle(), "sans");
+  EXPECT_EQ(dialog.GetFileExt(), "vfb");
+  const ModalRequest& r = GetModalRequests().back();
+  EXPECT_EQ(r.kind, "file-open");
+  EXPECT_EQ(r.caption, "Open Font");
+  EXPECT_EQ(r.shown, (std::vector<std::pair<int32_t, std::string>>{
+                         {SHOWN_FILE_FILTER, "Fonts (*.vfb)|*.vfb||"},
+                         {SHOWN_FILE_DEFAULT_EXT, "vfb"},
+                         {SHOWN_FILE_FOLDER, folder.Path()},
+                         {SHOWN_FILE_NAME, "start.vfb"},
+                         {SHOWN_FILE_FLAGS, std::to_string(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY)}}));
+}
+
+TEST_F(CommonDialogs, MissingFileIsRefusedWithTheMessageAndTheNextAnswerTaken) {
+  TempFolder folder;
+  WriteFile(folder.Path() + "b.txt", "x");
+  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST);
+  dialog.m_ofn.lpstrInitialDir = folder.Path();
+  Answer("file-open", IDOK, {{ANSWER_FILE_NAME, "a.txt"}});
+  AnswerNextModal(IDOK);  // "File not found."
+  Answer("file-open", IDOK, {{ANSWER_FILE_NAME, "b.txt"}});
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.GetFileName(), "b.txt");
+  ASSERT_EQ(GetModalRequests().size(), 2u);
+  EXPECT_EQ(GetModalRequests()[0].text, folder.Path() + "a.txt\nFile not found.\nCheck the file name and try again.");
+  // Without another answer the dialog is cancelled.
+  CFileDialog again(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST);
+  again.m_ofn.lpstrInitialDir = folder.Path();
+  Answer("file-open", IDOK, {{ANSWER_FILE_NAME, "gone.txt"}});
+  AnswerNextModal(IDOK);
+  EXPECT_EQ(again.DoModal(), IDCANCEL);
+  EXPECT_TRUE(again.GetPathName().empty());
+}
+
+TEST_F(CommonDialogs, SaveAsksBeforeReplacingAndMultiSelectKeepsEveryFile) {
+  TempFolder folder;
+  WriteFile(folder.Path() + "old.vfb", "x");
+  struct Case {
+    bool overwritePrompt;
+    int32_t reply;  // to the question, when asked
+    intptr_t result;
+  };
+  const Case cases[] = {{true, IDYES, IDOK}, {true, IDNO, IDCANCEL}, {false, 0, IDOK}};
+  for (const Case& c : cases) {
+    ClearModalRequests();
+    CFileDialog dialog(FALSE, "vfb", nullptr, c.overwritePrompt ? OFN_OVERWRITEPROMPT : 0);
+    dialog.m_ofn.lpstrInitialDir = folder.Path();
+    Answer("file-save", IDOK, {{ANSWER_FILE_NAME, "old"}});
+    if (c.reply) AnswerNextModal(c.reply);
+    EXPECT_EQ(dialog.DoModal(), c.result);
+    EXPECT_EQ(GetModalRequests().size(), c.reply ? 2u : 1u);
+    if (c.reply) {
+      EXPECT_EQ(GetModalRequests()[0].text, "old.vfb already exists.\nDo you want to replace it?");
+    }
+  }
+  WriteFile(folder.Path() + "a.vfb", "x");
+  CFileDialog many(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST);
+  many.m_ofn.lpstrInitialDir = folder.Path();
+  Answer("file-open", IDOK, {{ANSWER_FILE_NAME, "a.vfb"}, {ANSWER_FILE_NAME, "old.vfb"}});
+  EXPECT_EQ(many.DoModal(), IDOK);
+  EXPECT_EQ(many.GetPathNames(), (std::vector<std::string>{folder.Path() + "a.vfb", folder.Path() + "old.vfb"}));
+  CFileDialog single(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST);
+  single.m_ofn.lpstrInitialDir = folder.Path();
+  Answer("file-open", IDOK, {{ANSWER_FILE_NAME, "a.vfb"}, {ANSWER_FILE_NAME, "old.vfb"}});
+  EXPECT_EQ(single.DoModal(), IDOK);
+  EXPECT_EQ(single.GetPathNames().size(), 1u);
+}
+
+TEST_F(CommonDialogs, FolderMustExist) {
+  TempFolder folder;
+  std::string chosen = "unchanged";
+  Answer("folder", IDOK, {{ANSWER_FILE_NAME, folder.Path() + "missing"}});
+  EXPECT_FALSE(BrowseForFolder(nullptr, "Pick", folder.Path().c_str(), &chosen));
+  EXPECT_EQ(chosen, "unchanged");
+  Answer("folder", IDOK, {{ANSWER_FILE_NAME, folder.Path()}});
+  EXPECT_TRUE(BrowseForFolder(nullptr, "Pick", nullptr, &chosen));
+  EXPECT_EQ(chosen, folder.Path());
+}
+
+TEST_F(CommonDialogs, FontChooserTakesInstalledFacesInTenthsOfAPoint) {
+  LOGFONTA initial;
+  std::strcpy(initial.lfFaceName, "DejaVu Sans");
+  initial.lfHeight = -16;  // 12 points at 96 pixels per inch
+  CFontDialog dialog(&initial);
+  Answer("font", IDOK, {{ANSWER_FONT_FACE, "No Such Face"}});  // refused
+  Answer("font", IDOK, {{ANSWER_FONT_FACE, "dejavu serif"}, {ANSWER_FONT_SIZE, "10.5"}, {ANSWER_FONT_STYLE, "Bold Italic"}});
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.GetFaceName(), "DejaVu Serif") << "spelled as installed";
+  EXPECT_EQ(dialog.GetSize(), 105);
+  EXPECT_EQ(dialog.GetLogFont().lfHeight, -14);
+  EXPECT_TRUE(dialog.IsBold());
+  EXPECT_TRUE(dialog.IsItalic());
+  const ModalRequest& r = GetModalRequests().back();
+  EXPECT_EQ(r.shown, (std::vector<std::pair<int32_t, std::string>>{{ANSWER_FONT_FACE, "DejaVu Sans"},
+                                                                   {ANSWER_FONT_SIZE, "12"}}));
+  CFontDialog bad(&initial);
+  Answer("font", IDOK, {{ANSWER_FONT_FACE, "DejaVu Sans"}, {ANSWER_FONT_SIZE, "0"}});
+  EXPECT_EQ(bad.DoModal(), IDCANCEL);
+  EXPECT_EQ(bad.GetSize(), 120);
+}
+
+TEST_F(CommonDialogs, ColourChooserAnswersByChannel) {
+  CColorDialog dialog(RGB(10, 20, 30));
+  Answer("color", IDOK, {{ANSWER_COLOR_RED, "256"}});  // refused
+  Answer("color", IDOK, {{ANSWER_COLOR_RED, "255"}, {ANSWER_COLOR_BLUE, "0"}});
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.GetColor(), RGB(255, 20, 0));
+  CColorDialog cancelled(RGB(1, 2, 3));
+  Answer("color", IDCANCEL, {{ANSWER_COLOR_RED, "9"}});
+  EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+  EXPECT_EQ(cancelled.GetColor(), RGB(1, 2, 3));
+}
+
+TEST_F(CommonDialogs, UnansweredHeadlessDialogsCancel) {
+  AllowUnansweredModal();
+  CFileDialog dialog(TRUE);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  CColorDialog colour;
+  EXPECT_EQ(colour.DoModal(), IDCANCEL);
+  EXPECT_FALSE(GetModalRequests().back().answered);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+#include "platform/host/tree_view.h"
+#include "tests/platform/host/dialog_fixtures.h"
+
+using namespace host_test;
+
+namespace {
+
+class TreeView : public DialogTest {};
+
+// Dialog 64101 hearing its tree view (control 124).
+class TreeDialog : public ExchangeDialog {
+ public:
+  struct Heard {
+    int32_t code;
+    UINT action;
+    HTREEITEM oldItem, newItem;
+    bool operator==(const Heard&) const = default;
+  };
+  std::vector<Heard> heard;
+  bool refuseSelect = false, refuseExpand = false, keepLabel = true;
+
+ protected:
+  void OnTree(NMHDR* header, LRESULT* result) {
+    auto* n = reinterpret_cast<NMTREEVIEW*>(header);
+    heard.push_back({int32_t(header->code), n->action, n->itemOld.hItem, n->itemNew.hItem});
+    if (int32_t(header->code) == TVN_SELCHANGING) *result = refuseSelect;
+    if (int32_t(header->code) == TVN_ITEMEXPANDING) *result = refuseExpand;
+  }
+  void OnEndEdit(NMHDR*, LRESULT* result) { *result = keepLabel; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(TreeDialog, ExchangeDialog)
+  ON_NOTIFY(TVN_SELCHANGING, 124, OnTree)
+  ON_NOTIFY(TVN_SELCHANGED, 124, OnTree)
+  ON_NOTIFY(TVN_ITEMEXPANDING, 124, OnTree)
+  ON_NOTIFY(TVN_ITEMEXPANDED, 124, OnTree)
+  ON_NOTIFY(TVN_ENDLABELEDIT, 124, OnEndEdit)
+END_MESSAGE_MAP()
+
+using Heard = TreeDialog::Heard;
+
+TEST_F(TreeView, ItemsHandlesAndStaleHandles) {
+  TreeDialog d;
+  ASSERT_TRUE(d.Create(kExchangeDialog));
+  auto* tree = d.Control<CTreeCtrl>(124);
+  HTREEITEM font = tree->InsertItem("Font");
+  HTREEITEM names = tree->InsertItem("Names", font);
+  HTREEITEM metrics = tree->InsertItem("Metrics", font);
+  HTREEITEM first = tree->InsertItem("Identity", font, TVI_FIRST);
+  HTREEITEM after = tree->InsertItem("Styles", font, names);
+  EXPECT_EQ(tree->GetRootItem(), font);
+  std::vector<std::string> order;
+  for (HTREEITEM i = tree->GetChildItem(font); i; i = tree->GetNextSiblingItem(i)) order.push_back(tree->GetItemText(i));
+  EXPECT_EQ(order, (std::vector<std::string>{"Identity", "Names", "Styles", "Metrics"}));
+  EXPECT_EQ(tree->GetParentItem(metrics), font);
+  EXPECT_TRUE(tree->ItemHasChildren(font));
+  tree->SetItemData(names, 77);
+  EXPECT_EQ(tree->GetItemData(names), 77u);
+  EXPECT_EQ(tree->GetCount(), 5u);
+  ASSERT_TRUE(tree->DeleteItem(font));
+  EXPECT_EQ(tree->GetCount(), 0u);
+  // Handles of deleted items stay dead, even after new items arrive.
+  HTREEITEM fresh = tree->InsertItem("Fresh");
+  EXPECT_NE(fresh, font);
+  for (HTREEITEM stale : {font, names, metrics, first, after}) {
+    EXPECT_FALSE(tree->SetItemText(stale, "x"));
+    EXPECT_EQ(tree->GetItemText(stale), "");
+  }
+}
+
+TEST_F(TreeView, SelectionIsAskedThenTold) {
+  TreeDialog d;
+  ASSERT_TRUE(d.Create(kExchangeDialog));
+  auto* tree = d.Control<CTreeCtrl>(124);
+  HTREEITEM a = tree->InsertItem("A");
+  HTREEITEM b = tree->InsertItem("B");
+  d.heard.clear();
+  ASSERT_TRUE(tree->SelectItem(a));
+  EXPECT_EQ(d.heard, (std::vector<Heard>{{TVN_SELCHANGING, TVC_UNKNOWN, nullptr, a},
+                                         {TVN_SELCHANGED, TVC_UNKNOWN, nullptr, a}}));
+  d.heard.clear();
+  // The user clicks B.
+  auto* face = static_cast<QTreeWidget*>(tree->GetFace());
+  QPoint at = face->visualItemRect(face->topLevelItem(1)).center();
+  QMouseEvent press(QEvent::MouseButtonPress, at, face->viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(face->viewport(), &press);
+  EXPECT_EQ(tree->GetSelectedItem(), b);
+  EXPECT_EQ(d.heard, (std::vector<Heard>{{TVN_SELCHANGING, TVC_BYMOUSE, a, b}, {TVN_SELCHANGED, TVC_BYMOUSE, a, b}}));
+  // A refusal keeps the selection, for the keyboard and the program alike.
+  d.refuseSelect = true;
+  d.heard.clear();
+  KeyOnFace(tree->GetSafeHwnd(), Qt::Key_Up);
+  EXPECT_FALSE(tree->SelectItem(a));
+  EXPECT_EQ(tree->GetSelectedItem(), b);
+  EXPECT_EQ(d.heard, (std::vector<Heard>{{TVN_SELCHANGING, TVC_BYKEYBOARD, b, a}, {TVN_SELCHANGING, TVC_UNKNOWN, b, a}}));
+}
+
+TEST_F(TreeView, ExpandStateChecksAndLabels) {
+  TreeDialog d;
+  ASSERT_TRUE(d.Create(kExchangeDialog));
+  auto* tree = d.Control<CTreeCtrl>(124);
+  tree->SetCheckBoxes(true);
+  HTREEITEM top = tree->InsertItem("Top");
+  tree->InsertItem("Child", top);
+  d.heard.clear();
+  tree->Expand(top, TVE_EXPAND);
+  EXPECT_EQ(tree->GetItemState(top, TVIS_EXPANDED), TVIS_EXPANDED);
+  EXPECT_TRUE(d.heard.empty()) << "the program's expanding is quiet";
+  tree->Expand(top, TVE_TOGGLE);
+  EXPECT_EQ(tree->GetItemState(top, TVIS_EXPANDED), 0u);
+  // The user expands: asked, then told; a refusal closes it again.
+  auto* face = static_cast<QTreeWidget*>(tree->GetFace());
+  face->topLevelItem(0)->setExpanded(true);
+  EXPECT_EQ(d.heard, (std::vector<Heard>{{TVN_ITEMEXPANDING, TVE_EXPAND, nullptr, top},
+                                         {TVN_ITEMEXPANDED, TVE_EXPAND, nullptr, top}}));
+  d.refuseExpand = true;
+  face->topLevelItem(0)->setExpanded(false);
+  EXPECT_EQ(tree->GetItemState(top, TVIS_EXPANDED), TVIS_EXPANDED);
+
+  EXPECT_FALSE(tree->GetCheck(top));
+  tree->SetCheck(top);
+  EXPECT_TRUE(tree->GetCheck(top));
+
+  ASSERT_TRUE(tree->EditLabel(top));
+  tree->EndEditLabelNow("Renamed");
+  EXPECT_EQ(tree->GetItemText(top), "Renamed");
+  d.keepLabel = false;
+  ASSERT_TRUE(tree->EditLabel(top));
+  tree->EndEditLabelNow("Refused");
+  EXPECT_EQ(tree->GetItemText(top), "Renamed");
+}
+
+}  // namespace

@@ -1,0 +1,334 @@
+// Pixel blending: mixing rules, sub-pixel plots and lines, Wu's lines, the
+// curve walk, grey images, and the pixel buffer's life.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "render/canvas.h"
+#include "tests/render/render_fixture.h"
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+// A buffered canvas over a white surface of w x h with its pixels loaded.
+struct Buffered {
+  TestCanvas target;
+  CANVAS canvas;
+  Buffered(int32_t w, int32_t h, RECT update)
+      : target(w, h), canvas(CANVAS_PAINT{target.dc, 0, update}) {
+    canvas.BeginBuffer();
+    canvas.LoadPixels();
+  }
+  Buffered(int32_t w, int32_t h) : Buffered(w, h, RECT{0, 0, w - 1, h - 1}) {}
+  // The loaded pixel at window coordinates.
+  COLORREF Pixel(int32_t x, int32_t y) const {
+    const uint8_t* p =
+        canvas.pixels.get() + ((y - canvas.originY) * canvas.bufferWidth + (x - canvas.originX)) * 4;
+    return RGB(p[2], p[1], p[0]);
+  }
+  // Grey level of a pixel (black drawn on white).
+  int Ink(int32_t x, int32_t y) const { return 255 - Red(Pixel(x, y)); }
+};
+
+class Blend : public RenderTest {};
+
+TEST_F(Blend, MixingRules) {
+  Buffered b(8, 8);
+  ASSERT_TRUE(b.canvas.pixels);
+  b.canvas.BlendPixel(1, 1, 128, 0x0000FF);
+  EXPECT_EQ(b.Pixel(1, 1), RGB(255, 127, 127));
+  b.canvas.BlendPixel(2, 2, 0, 0x000000);  // coverage 0: untouched
+  EXPECT_EQ(b.Pixel(2, 2), kWhite);
+  b.canvas.BlendPixel(100, 2, 255, 0x000000);  // outside: ignored
+  b.canvas.BlendPixel(-1, 2, 255, 0x000000);
+
+  // On the DC at full opacity the blend is against white, never read.
+  TestCanvas onWhite(4, 4), onBlack(4, 4, kBlack);
+  for (TestCanvas* t : {&onWhite, &onBlack}) {
+    CANVAS c;
+    c.dc = t->dc;
+    c.BlendPixelOnDC(1, 1, 128, 0x0000FF, 100);
+  }
+  EXPECT_EQ(onWhite.At(1, 1), onBlack.At(1, 1));
+  EXPECT_EQ(onWhite.At(1, 1), RGB(255, 127, 127));
+  // Below full opacity the pixel is read: g = 50 * 128 / 100 = 64.
+  CANVAS c;
+  c.dc = onBlack.dc;
+  c.BlendPixelOnDC(2, 2, 128, 0xFFFFFF, 50);
+  EXPECT_EQ(onBlack.At(2, 2), RGB(64, 64, 64));
+}
+
+TEST_F(Blend, SubpixelPlotSpreadsOverFourPixels) {
+  Buffered b(8, 8);
+  b.canvas.PlotSubpixel(40, 24, 255, 0x000000, 16);
+  // Each of (2, 1), (3, 1), (2, 2), (3, 2) gets 255 x 8 x 8 / 256 = 63.
+  for (auto [x, y] : {std::pair{2, 1}, {3, 1}, {2, 2}, {3, 2}}) EXPECT_EQ(b.Ink(x, y), 63) << x << "," << y;
+  EXPECT_EQ(b.Ink(1, 1), 0);
+  EXPECT_EQ(b.Ink(4, 2), 0);
+  // Left of the origin: ignored.
+  b.canvas.PlotSubpixel(-8, 24, 255, 0x000000, 16);
+  EXPECT_EQ(b.Ink(0, 1), 0);
+}
+
+TEST_F(Blend, ThickPlotIsAPlus) {
+  Buffered b(8, 8);
+  b.canvas.thickPlotting = 1;
+  // (32, 32) + 8 = (40, 40): pixel (2, 2), fractions 8.
+  b.canvas.PlotSubpixel(32, 32, 255, 0x000000, 16);
+  EXPECT_EQ(b.Ink(2, 2), 255);
+  for (auto [x, y] : {std::pair{1, 2}, {3, 2}, {2, 1}, {2, 3}}) EXPECT_EQ(b.Ink(x, y), 127) << x << "," << y;
+  EXPECT_EQ(b.Ink(1, 1), 0);
+}
+
+TEST_F(Blend, SubpixelLineEndCoverage) {
+  struct Case {
+    int x0, x1;
+    int startInk, endInk;
+  } cases[] = {
+      {2, 6, 0, 255},    // forward: the start pixel is the previous segment's
+      {6, 2, 255, 160},  // backward: the end pixel at 160
+  };
+  for (const Case& k : cases) {
+    Buffered b(10, 5);
+    b.canvas.DrawSubpixelLine(k.x0, 2, k.x1, 2, 0x000000, 16);
+    EXPECT_EQ(b.Ink(k.x0, 2), k.startInk) << k.x0;
+    EXPECT_EQ(b.Ink(k.x1, 2), k.endInk) << k.x0;
+    EXPECT_EQ(b.Ink(4, 2), 255);
+    EXPECT_EQ(b.Ink(4, 1), 0);
+  }
+}
+
+TEST_F(Blend, BlendedLineAtOpacityZeroChangesNothing) {
+  Buffered b(10, 10);
+  b.canvas.MoveTo(1, 1);
+  b.canvas.DrawBlendedLine(1, 1, 8, 8, 0x000000, 0);
+  EXPECT_EQ(b.canvas.current, LPOINT(1, 1));
+  EXPECT_EQ(b.canvas.segmentCount, 0);
+  for (int i = 0; i < 10; i++) EXPECT_EQ(b.Ink(i, i), 0);
+}
+
+TEST_F(Blend, WuLines) {
+  {
+    Buffered b(20, 10);
+    b.canvas.DrawBlendedLine(10, 5, 14, 5, 0x000000, 50);
+    for (int x = 10; x <= 14; x++) EXPECT_EQ(b.Ink(x, 5), 127) << x;
+    EXPECT_EQ(b.Ink(9, 5), 0);
+    EXPECT_EQ(b.Ink(15, 5), 0);
+    EXPECT_EQ(b.canvas.current, LPOINT(14, 5));
+  }
+  {
+    // y-major: every row gets a pair of pixels summing to the full share.
+    Buffered b(20, 20);
+    b.canvas.DrawBlendedLine(2, 2, 6, 14, 0x000000, 100 - 1);
+    for (int y = 3; y < 14; y++) {
+      int sum = 0;
+      for (int x = 0; x < 20; x++) sum += b.Ink(x, y);
+      EXPECT_NEAR(sum, 252, 4) << y;
+    }
+  }
+}
+
+TEST_F(Blend, LinesKeepTheirPixelsFarFromTheBuffer) {
+  // The same slope from far away and from near by: equal pixels inside a
+  // 40 x 40 buffer, at full opacity (sub-pixel walk) and below (Wu).
+  for (int opacity : {100, 60}) {
+    Buffered nearBy(40, 40), far(40, 40);
+    nearBy.canvas.DrawBlendedLine(0, 0, 80, 40, 0x000000, opacity);
+    far.canvas.DrawBlendedLine(0, 0, 80000000, 40000000, 0x000000, opacity);
+    for (int y = 0; y < 40; y++)
+      for (int x = 1; x < 40; x++) ASSERT_EQ(nearBy.Ink(x, y), far.Ink(x, y)) << opacity << " " << x << "," << y;
+    // Beyond 16 bits both ends, through the buffer: a full row.
+    Buffered wide(40, 40);
+    wide.canvas.DrawBlendedLine(-70000, 7, 70000, 7, 0x000000, opacity);
+    for (int x = 0; x < 40; x++) EXPECT_EQ(wide.Ink(x, 7), opacity == 100 ? 255 : 153) << x;
+  }
+}
+
+TEST_F(Blend, OnDCLinesSkipInvisibleRectangles) {
+  TestCanvas t(20, 20);
+  CANVAS c;
+  c.dc = t.dc;
+  c.DrawBlendedLineOnDC(30, 30, 50, 40, 0x000000, 100);
+  EXPECT_EQ(t.Dump().find_first_not_of(".\n"), std::string::npos);
+  c.DrawBlendedLineOnDC(2, 3, 12, 3, 0x000000, 100);
+  EXPECT_EQ(t.At(2, 3), kBlack);
+  EXPECT_EQ(t.At(12, 3), kBlack);
+}
+
+TEST_F(Blend, PolygonCounts) {
+  struct Case {
+    int count;
+    int inked;  // pixels changed
+  } cases[] = {{0, 0}, {1, 1}, {3, -1}};
+  POINT pts[3] = {{2, 2}, {12, 2}, {2, 12}};
+  for (const Case& k : cases) {
+    TestCanvas t(20, 20);
+    CANVAS c;
+    c.dc = t.dc;
+    c.DrawBlendedPolygon(pts, k.count, 0x000000);
+    int n = 0;
+    for (int y = 0; y < 20; y++)
+      for (int x = 0; x < 20; x++) n += t.At(x, y) != kWhite;
+    if (k.inked >= 0)
+      EXPECT_EQ(n, k.inked) << k.count;
+    else
+      EXPECT_GT(n, 25) << k.count;
+  }
+}
+
+TEST_F(Blend, ShortCurveDrawsNothingButMovesAndCounts) {
+  Buffered b(20, 20);
+  b.canvas.MoveTo(5, 5);
+  b.canvas.DrawCurveBlended(LPOINT(5, 5), LPOINT(5, 5), LPOINT(5, 5), LPOINT(5, 5), 0x000000, 16);
+  EXPECT_EQ(b.canvas.segmentCount, 3);
+  EXPECT_EQ(b.canvas.current, LPOINT(5, 5));
+  for (int y = 0; y < 20; y++)
+    for (int x = 0; x < 20; x++) ASSERT_EQ(b.Ink(x, y), 0);
+  b.canvas.DrawSplineBlended(LPOINT(5, 5), LPOINT(300, 300), LPOINT(300, 5), 0x000000, 16);
+  EXPECT_EQ(b.canvas.segmentCount, 5);
+  EXPECT_EQ(b.canvas.current, LPOINT(300, 5));
+}
+
+TEST_F(Blend, CurveWalkPlotsOnePointPerPixelAlongTheCurve) {
+  Buffered b(60, 60);
+  b.canvas.DrawCurveBlended(LPOINT(5, 50), LPOINT(5, 5), LPOINT(50, 5), LPOINT(50, 50), 0x000000, 16);
+  // The walk reaches the end and passes near the middle (27.5, 16.25).
+  EXPECT_GT(b.Ink(50, 50), 100);
+  EXPECT_GT(b.Ink(27, 16) + b.Ink(28, 16) + b.Ink(27, 17) + b.Ink(28, 17), 200);
+  // Far from the curve nothing is inked.
+  EXPECT_EQ(b.Ink(27, 40), 0);
+}
+
+// Pieces that stall the step control (cusps, loops, points far apart with
+// the rest on one spot) still end; each walk reaches its end point.
+TEST_F(Blend, CurveWalkAlwaysEnds) {
+  struct Case {
+    LPOINT p0, p1, p2, p3;
+  } cases[] = {
+      {LPOINT(5, 5), LPOINT(55, 55), LPOINT(5, 55), LPOINT(55, 5)},
+      {LPOINT(30, 30), LPOINT(30, 30), LPOINT(30, 30), LPOINT(31, 58)},
+      {LPOINT(2, 30), LPOINT(58, 30), LPOINT(2, 30), LPOINT(58, 30)},
+      {LPOINT(30, 2), LPOINT(30, 2), LPOINT(30, 58), LPOINT(30, 58)},
+      {LPOINT(10, 10), LPOINT(3000, -3000), LPOINT(-3000, 3000), LPOINT(50, 50)},
+  };
+  for (const Case& k : cases) {
+    Buffered b(60, 60);
+    b.canvas.DrawCurveBlended(k.p0, k.p1, k.p2, k.p3, 0x000000, 16);
+    EXPECT_GT(b.Ink(k.p3.x, k.p3.y), 0) << k.p3.x << "," << k.p3.y;
+  }
+  // Far beyond the range of the sub-pixel walk: drawn as flattened lines.
+  Buffered b(60, 60);
+  b.canvas.DrawCurveBlended(LPOINT(-50000000, 30), LPOINT(0, 30), LPOINT(0, 30), LPOINT(50000000, 30), 0x000000, 16);
+  EXPECT_EQ(b.Ink(30, 30), 255);
+}
+
+TEST_F(Blend, GrayImageLevels) {
+  // A 3 x 1 image: pixel 0 with no bits, pixel 1 with plane 0 and 1
+  // (index 3), pixel 2 with all three planes.
+  uint8_t planes[6] = {0x60, 0, 0x60, 0, 0x20, 0};
+  uint8_t out[12];
+  std::memset(out, 0xAB, sizeof out);
+  RenderGrayBitmap(planes, 3, 1, out, RGB(255, 255, 255), RGB(255, 0, 0));
+  // Level 0: the level-0 colour exactly.
+  EXPECT_EQ(out[0], 255);
+  EXPECT_EQ(out[1], 255);
+  EXPECT_EQ(out[2], 255);
+  EXPECT_EQ(out[3], 0xAB);  // the fourth byte is not written
+  // Index 3, level 109: blue = 146, green 146, red 255.
+  EXPECT_EQ(out[4], 146);
+  EXPECT_EQ(out[5], 146);
+  EXPECT_EQ(out[6], 255);
+  // Level 255: the level-7 colour exactly.
+  EXPECT_EQ(out[8], 0);
+  EXPECT_EQ(out[9], 0);
+  EXPECT_EQ(out[10], 255);
+}
+
+TEST_F(Blend, LoadedPixelsAreWhatEndBufferShows) {
+  TestCanvas target(10, 10, RGB(0, 255, 0));
+  CANVAS c(CANVAS_PAINT{target.dc, 0, RECT{0, 0, 9, 9}});
+  c.BeginBuffer();
+  ASSERT_EQ(c.LoadPixels(), 1);
+  c.BlendPixel(3, 3, 255, 0x0000FF);
+  c.EndBuffer();
+  EXPECT_EQ(target.At(3, 3), RGB(255, 0, 0));
+  EXPECT_EQ(target.At(4, 4), kWhite);
+  EXPECT_FALSE(c.pixels);
+}
+
+TEST_F(Blend, StoredPixelsReachTheBitmap) {
+  TestCanvas target(10, 10);
+  CANVAS c(CANVAS_PAINT{target.dc, 0, RECT{2, 2, 9, 9}});
+  c.BeginBuffer();
+  ASSERT_EQ(c.LoadPixels(), 1);
+  c.BlendPixel(3, 3, 255, 0x000000);
+  EXPECT_GT(c.StorePixels(), 0);
+  c.FreePixels();
+  // Window coordinates still work after the store.
+  EXPECT_EQ(GetPixel(c.dc, 3, 3), kBlack);
+  EXPECT_EQ(GetPixel(c.dc, 4, 4), kWhite);
+}
+
+// A failed copy used to keep its buffer, and EndBuffer then showed its
+// undefined bytes instead of the bitmap.
+TEST_F(Blend, FailedLoadKeepsNoBuffer) {
+  TestCanvas target(12, 12, RGB(0, 255, 0));
+  CANVAS c(CANVAS_PAINT{target.dc, 0, RECT{0, 0, 11, 11}});
+  c.BeginBuffer();
+  PatBlt(c.dc, 0, 0, 4, 4, BLACKNESS);
+  // A description that does not match the bitmap: the copy fails.
+  c.bufferWidth += 2;
+  EXPECT_EQ(c.LoadPixels(), 0);
+  EXPECT_FALSE(c.pixels);
+  c.bufferWidth -= 2;
+  c.EndBuffer();
+  EXPECT_EQ(target.At(1, 1), kBlack);
+  EXPECT_EQ(target.At(6, 6), kWhite);
+}
+
+TEST_F(Blend, BlendingWithoutABufferDoesNothing) {
+  TestCanvas target(10, 10);
+  CANVAS c;
+  c.dc = target.dc;
+  EXPECT_EQ(c.LoadPixels(), 0);
+  c.BlendPixel(1, 1, 255, 0);
+  c.PlotSubpixel(16, 16, 255, 0, 16);
+  c.DrawBlendedLine(0, 0, 9, 9, 0, 100);
+  c.FillRectBlended(0, 0, 9, 9, 0, 100);
+  EXPECT_EQ(target.Dump().find('#'), std::string::npos);
+}
+
+TEST_F(Blend, ArrowsIntoTheBuffer) {
+  Buffered b(60, 60);
+  b.canvas.MoveTo(10, 30);
+  b.canvas.ArrowToPixels(LPOINT(50, 30), 8, 0x000000);
+  EXPECT_EQ(b.canvas.current, LPOINT(50, 30));
+  EXPECT_EQ(b.canvas.segmentCount, 3);
+  // The barbs, (42, 32) and (42, 28), joined to the tip.
+  EXPECT_GT(b.Ink(46, 31), 0);
+  EXPECT_GT(b.Ink(46, 29), 0);
+  EXPECT_EQ(b.Ink(30, 30), 255);
+}
+
+TEST_F(Blend, CloseContourTwinOfTheGdiClosing) {
+  struct Case {
+    int segments, force;
+    bool closes;
+  } cases[] = {{1, 0, false}, {2, 0, true}, {1, 1, true}};
+  for (const Case& k : cases) {
+    Buffered b(40, 40);
+    b.canvas.SetPathStart(10, 10);
+    b.canvas.MoveTo(10, 10);
+    b.canvas.DrawBlendedLine(10, 10, 30, 10, 0, 100);
+    if (k.segments == 2) b.canvas.DrawBlendedLine(30, 10, 30, 30, 0, 100);
+    b.canvas.CloseContour(0, k.force, -1, 0xFF000000);
+    LPOINT mid = k.segments == 2 ? LPOINT(20, 20) : LPOINT(20, 10);
+    EXPECT_EQ(b.Ink(mid.x, mid.y) > 0, k.closes || k.segments == 1) << k.segments << k.force;
+    EXPECT_EQ(b.canvas.current == LPOINT(10, 10), k.closes) << k.segments << k.force;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+// The contour strokers: closing, direction arrows, selection, spline runs,
+// open contours, crosses and closepath marks.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+
+#include "model/outline/contour.h"
+#include "render/contour_stroke.h"
+#include "render/view_flags.h"
+#include "tests/render/render_fixture.h"
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+
+struct N {
+  uint16_t header;
+  std::initializer_list<std::pair<int, int>> points;
+};
+
+// A one-master outline; with no scale map design units are pixels.
+std::unique_ptr<CONTOUR> Outline(std::initializer_list<N> nodes) {
+  auto c = std::make_unique<CONTOUR>(1);
+  for (const N& n : nodes) {
+    NODE_BUFFER b;
+    b.node.header = n.header;
+    int j = 0;
+    for (auto [x, y] : n.points) b.points[j++] = SHORTPOINT(x, y);
+    c->AddNode(b.Node());
+  }
+  return c;
+}
+
+std::unique_ptr<CONTOUR> Square(uint16_t s0 = 0, uint16_t s1 = 0, uint16_t s2 = 0, uint16_t s3 = 0,
+                                uint16_t open = 0) {
+  return Outline({{uint16_t(nMOVE | s0 | open), {{10, 10}}},
+                  {uint16_t(nLINE | s1), {{50, 10}}},
+                  {uint16_t(nLINE | s2), {{50, 50}}},
+                  {uint16_t(nLINE | s3), {{10, 50}}}});
+}
+
+struct Pens {
+  HPEN open = CreatePen(PS_SOLID, 0, kGreen);
+  HPEN selected = CreatePen(PS_SOLID, 0, kRed);
+  HPEN closed = CreatePen(PS_SOLID, 0, kBlack);
+  ~Pens() {
+    DeleteObject(open);
+    DeleteObject(selected);
+    DeleteObject(closed);
+  }
+};
+
+class Stroke : public RenderTest {
+ protected:
+  void StrokePen(TestCanvas& t, const CONTOUR& outline, uint32_t flags) {
+    CANVAS c;
+    c.dc = t.dc;
+    VIEWPORT view(0, nullptr, flags, nullptr, 0, 0);
+    StrokeContourPen(view, c, outline, pens.open, pens.selected, pens.closed);
+  }
+  Pens pens;
+};
+
+TEST_F(Stroke, ClosingWithAndWithoutDirection) {
+  auto square = Square();
+  for (uint32_t flags : {0u, uint32_t(VF_DIRECTION)}) {
+    TestCanvas t(60, 60);
+    StrokePen(t, *square, flags);
+    EXPECT_EQ(t.At(10, 30), kBlack) << flags;  // the closing segment
+    // Head of 8 pixels at the start (10, 10), coming up: barbs (12, 18), (8, 18).
+    EXPECT_EQ(t.At(12, 18), flags ? kBlack : kWhite);
+    EXPECT_EQ(t.At(8, 18), flags ? kBlack : kWhite);
+  }
+}
+
+TEST_F(Stroke, ComponentIsClosedPlainlyWithoutClosepathMark) {
+  auto square = Square();
+  for (uint32_t component : {0u, uint32_t(VF_COMPONENT)}) {
+    TestCanvas t(60, 60);
+    StrokePen(t, *square, component | VF_DIRECTION | VF_CLOSEPATH);
+    EXPECT_EQ(t.At(10, 30), kBlack);
+    EXPECT_EQ(t.At(12, 18), component ? kWhite : kBlack);
+    // The closepath stub from (10, 12) to (10, 15) and its arrow to (18, 15).
+    EXPECT_EQ(t.At(14, 15) != kWhite, component == 0) << component;
+  }
+}
+
+TEST_F(Stroke, SelectionColoursSegmentsBetweenSelectedNodes) {
+  struct Case {
+    uint16_t s0, s1, s2, s3;
+    COLORREF top, right, bottom, left;  // segments 0-1, 1-2, 2-3 and the closing 3-0
+  } cases[] = {
+      {nSELECTED, nSELECTED, nSELECTED, 0, kRed, kRed, kBlack, kBlack},
+      {nSELECTED, 0, 0, nSELECTED, kBlack, kBlack, kBlack, kRed},
+      {0, nSELECTED, nSELECTED, 0, kBlack, kRed, kBlack, kBlack},
+  };
+  for (const Case& k : cases) {
+    auto square = Square(k.s0, k.s1, k.s2, k.s3);
+    TestCanvas t(60, 60);
+    StrokePen(t, *square, VF_SELECTION);
+    EXPECT_EQ(t.At(30, 10), k.top);
+    EXPECT_EQ(t.At(50, 30), k.right);
+    EXPECT_EQ(t.At(30, 50), k.bottom);
+    EXPECT_EQ(t.At(10, 30), k.left);
+    // Without the flag everything is in the closed pen.
+    TestCanvas plain(60, 60);
+    StrokePen(plain, *square, 0);
+    EXPECT_EQ(plain.At(30, 10), kBlack);
+    EXPECT_EQ(plain.At(10, 30), kBlack);
+  }
+}
+
+TEST_F(Stroke, SplineOnlyContourClosesThroughQuadratics) {
+  auto run = Outline({{nMOVE, {{10, 30}}}, {nOFF, {{10, 10}}}, {nOFF, {{50, 10}}}, {nOFF, {{50, 50}}}});
+  TestCanvas t(60, 60);
+  CANVAS c;
+  c.dc = t.dc;
+  VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+  StrokeContourPen(view, c, *run, pens.open, pens.selected, pens.closed);
+  EXPECT_EQ(c.current, LPOINT(10, 30));
+  EXPECT_EQ(t.At(30, 10), kBlack);  // the implied on-curve point (30, 10)
+  EXPECT_EQ(t.At(50, 30), kBlack);  // and (50, 30)
+  // The closing quadratic (50, 30) - (50, 50) - (10, 30) passes (40, 40).
+  EXPECT_TRUE(t.At(40, 40) == kBlack || t.At(40, 39) == kBlack || t.At(39, 40) == kBlack);
+  // The corners are control points, never reached.
+  EXPECT_EQ(t.At(10, 10), kWhite);
+  EXPECT_EQ(t.At(50, 50), kWhite);
+
+  // The same anti-aliased.
+  TestCanvas target(60, 60);
+  CANVAS b(CANVAS_PAINT{target.dc, 0, RECT{0, 0, 59, 59}});
+  b.BeginBuffer();
+  b.LoadPixels();
+  StrokeContourBlended(view, b, *run, 0, 0x0000FF, 0);
+  EXPECT_EQ(b.current, LPOINT(10, 30));
+  b.EndBuffer();
+  EXPECT_NE(target.At(30, 10), kWhite);
+  EXPECT_EQ(target.At(10, 10), kWhite);
+  // The first quadratic, from the current point, passes (15, 15): a walk
+  // that took the moved current point as its start drew nothing there.
+  bool nearMiddle = false;
+  for (int y = 14; y <= 16; y++)
+    for (int x = 14; x <= 16; x++) nearMiddle |= target.At(x, y) != kWhite;
+  EXPECT_TRUE(nearMiddle);
+}
+
+TEST_F(Stroke, OpenContourIsNotClosedAndGetsCrosses) {
+  auto open = Square(0, 0, 0, 0, nOPEN);
+  for (uint32_t flags : {0u, uint32_t(VF_OPEN_ENDS)}) {
+    TestCanvas t(60, 60);
+    StrokePen(t, *open, flags | VF_DIRECTION);
+    EXPECT_EQ(t.At(10, 30), kWhite) << flags;  // no closing segment
+    EXPECT_EQ(t.At(30, 10), kGreen);          // open contours use the open pen
+    // Crosses at both ends, (10, 10) and (10, 50), 4 pixels each way.
+    EXPECT_EQ(t.At(6, 6) != kWhite, flags != 0);
+    EXPECT_EQ(t.At(14, 46) != kWhite, flags != 0);
+    EXPECT_EQ(t.At(6, 54) != kWhite, flags != 0);
+  }
+  // Anti-aliased: a 9 pixel cross, from (x - 4) to (x + 4) inked.
+  TestCanvas target(60, 60);
+  CANVAS b(CANVAS_PAINT{target.dc, 0, RECT{0, 0, 59, 59}});
+  b.BeginBuffer();
+  b.LoadPixels();
+  VIEWPORT view(0, nullptr, VF_OPEN_ENDS, nullptr, 0, 0);
+  StrokeContourBlended(view, b, *open, 0, 0x0000FF, 0);
+  b.EndBuffer();
+  EXPECT_NE(target.At(6, 6), kWhite);
+  EXPECT_NE(target.At(14, 14), kWhite);
+  EXPECT_EQ(target.At(10, 30), kWhite);
+}
+
+TEST_F(Stroke, OpenColourOnlyWithTheNotFillOpenOption) {
+  // An open contour, then a closed one further down.
+  auto two = Outline({{nMOVE | nOPEN, {{5, 5}}},
+                      {nLINE, {{55, 5}}},
+                      {nMOVE, {{5, 20}}},
+                      {nLINE, {{55, 20}}},
+                      {nLINE, {{55, 50}}}});
+  for (int notFill : {0, 1}) {
+    GlobalOptions().EditNotFillOpen = notFill;
+    TestCanvas target(60, 60);
+    CANVAS b(CANVAS_PAINT{target.dc, 0, RECT{0, 0, 59, 59}});
+    b.BeginBuffer();
+    b.LoadPixels();
+    VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+    StrokeContourBlended(view, b, *two, 0x000000, 0x0000FF, 0x00FF00);
+    b.EndBuffer();
+    EXPECT_EQ(target.At(30, 5), notFill ? kGreen : kBlack) << notFill;
+    EXPECT_EQ(target.At(30, 20), kBlack) << notFill;
+    // The pen stroker always uses its open pen for open contours.
+    TestCanvas t(60, 60);
+    StrokePen(t, *two, 0);
+    EXPECT_EQ(t.At(30, 5), kGreen);
+    EXPECT_EQ(t.At(30, 20), kBlack);
+  }
+}
+
+TEST_F(Stroke, ClosepathMarkOnlyForLargeContoursWithANextNode) {
+  struct Case {
+    int size;
+    bool marked;
+  } cases[] = {{40, true}, {32, false}, {20, false}};
+  for (const Case& k : cases) {
+    int e = 10 + k.size;
+    auto outline = Outline({{nMOVE, {{10, 10}}}, {nLINE, {{e, 10}}}, {nLINE, {{e, e}}}, {nLINE, {{10, e}}}});
+    TestCanvas t(60, 60);
+    StrokePen(t, *outline, VF_CLOSEPATH);
+    EXPECT_EQ(t.At(14, 15) != kWhite, k.marked) << k.size;
+  }
+  // A move node ending the outline has no next node to aim at: no mark.
+  auto trailing = Outline({{nMOVE, {{10, 10}}}, {nLINE, {{50, 10}}}, {nLINE, {{50, 50}}}, {nMOVE, {{10, 50}}}});
+  for (int blended : {0, 1}) {
+    TestCanvas t(60, 60);
+    CANVAS c(CANVAS_PAINT{t.dc, 0, RECT{0, 0, 59, 59}});
+    c.BeginBuffer();
+    c.LoadPixels();
+    VIEWPORT view(0, nullptr, VF_CLOSEPATH, nullptr, 0, 0);
+    if (blended)
+      StrokeContourBlended(view, c, *trailing, 0, 0x0000FF, 0);
+    else
+      StrokeContourPen(view, c, *trailing, pens.open, pens.selected, pens.closed);
+    c.EndBuffer();
+    EXPECT_EQ(t.At(12, 55), kWhite);
+  }
+}
+
+TEST_F(Stroke, BlendedStrokerKeepsTheThickFlagAndSkipsItForMarks) {
+  auto square = Square(0, 0, 0, 0, nOPEN);
+  TestCanvas target(60, 60);
+  CANVAS b(CANVAS_PAINT{target.dc, 0, RECT{0, 0, 59, 59}});
+  b.BeginBuffer();
+  b.LoadPixels();
+  b.thickPlotting = 1;
+  VIEWPORT view(0, nullptr, VF_OPEN_ENDS, nullptr, 0, 0);
+  EXPECT_EQ(StrokeContourBlended(view, b, *square, 0, 0x0000FF, 0), 1);
+  EXPECT_EQ(b.thickPlotting, 1);
+}
+
+TEST_F(Stroke, EmptyOutlineDrawsNothing) {
+  CONTOUR empty(1);
+  TestCanvas t(20, 20);
+  StrokePen(t, empty, VF_DIRECTION | VF_OPEN_ENDS | VF_CLOSEPATH);
+  EXPECT_EQ(t.Dump().find_first_not_of(".\n"), std::string::npos);
+}
+
+}  // namespace
