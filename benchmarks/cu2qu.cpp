@@ -4,8 +4,9 @@
 //   bench_cu2qu: Quorvin is one conversion of all the font's cubics
 //   (TO_BSPLINE::AddCurve into a receiver that keeps the points); fontTools
 //   is cu2qu's curve_to_quadratic over the same cubics from Python, its
-//   max_err the distance that our squared tolerance 2.0 allows (sqrt 2),
-//   best of five runs. Counters: curves; points after each cubic's start;
+//   max_err the largest deviation our conversion reached (so both meet the
+//   same error), timed as ours is: the mean of five passes, its garbage
+//   collector off. Counters: curves; points after each cubic's start;
 //   max_deviation, the largest distance between a cubic and its conversion
 //   measured by independent sampling (benchmarks/cu2qu.py); per_curve; and
 //   on the fontTools row, times_slower, its time over ours.
@@ -103,6 +104,7 @@ class Receiver : public TO_BSPLINE {
 };
 
 double gOurSeconds = 0;
+double gOurDeviation = 0;
 
 void Quorvin(benchmark::State& state) {
   const Cubics& cubics = Load();
@@ -157,6 +159,7 @@ void Quorvin(benchmark::State& state) {
   state.counters["curves"] = double(cubics.curves.size());
   state.counters["points"] = double(points);
   state.counters["max_deviation"] = deviation;
+  gOurDeviation = deviation;
   state.counters["per_curve"] = benchmark::Counter(
       double(cubics.curves.size()) * double(state.iterations()),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -172,7 +175,8 @@ void FontTools(benchmark::State& state) {
   long points = 0;
   for (auto _ : state) {
     char maxErr[32];
-    std::snprintf(maxErr, sizeof maxErr, "%.17g", std::sqrt(2.0));
+    // The same error as ours; sqrt 2 (our tolerance) if ours did not run.
+    std::snprintf(maxErr, sizeof maxErr, "%.17g", gOurDeviation > 0 ? gOurDeviation : std::sqrt(2.0));
     std::string result = RunScript("fonttools '" + cubics.dir + "/cubics.txt' " + maxErr);
     if (std::sscanf(result.c_str(), "%lf %ld %lf", &seconds, &points, &deviation) != 3) {
       state.SkipWithError("fontTools' cu2qu failed");

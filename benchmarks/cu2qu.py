@@ -4,6 +4,8 @@ tests/model/fitting/cubic_quadratic.py.
 
   cu2qu.py export FONT CUBICS
   cu2qu.py fonttools CUBICS MAX_ERR     -> "seconds points max_deviation"
+                                           (seconds: the mean of five passes,
+                                           the garbage collector off)
   cu2qu.py measure CUBICS QUADRATICS    -> "points max_deviation"
 
 Points are counted after each cubic's start: off-curve points and on-curve
@@ -11,6 +13,7 @@ points, an on-curve point that repeats the one before it not counted.
 fontTools' points are measured as it returns them (unrounded).
 """
 
+import gc
 import os
 import sys
 import time
@@ -25,12 +28,17 @@ def fonttools(cubic_path, max_err):
 
     cubics = cq.read_cubics(cubic_path)
     curves = [[tuple(p) for p in c.tolist()] for c in cubics]
-    best = None
-    for _ in range(5):
+    # Timed as ours is: the mean of repeated passes, with no collector
+    # pauses (C++ has none).
+    passes = 5
+    total = 0.0
+    gc.disable()
+    for _ in range(passes):
         start = time.perf_counter()
         results = [curve_to_quadratic(c, max_err) for c in curves]
-        elapsed = time.perf_counter() - start
-        best = elapsed if best is None else min(best, elapsed)
+        total += time.perf_counter() - start
+    gc.enable()
+    best = total / passes
     runs = [[(p, 0) for p in r[1:-1]] + [(r[-1], 1)] for r in results]
     points = sum(cq.point_count(r) for r in runs)
     print("%.9f %d %.4f" % (best, points, cq.deviations(cubics, runs).max()))

@@ -2,6 +2,14 @@
 // a 2,000-node glyph outline stroked and filled into a 2560 x 1440 32-bit
 // bitmap (as a polygon and as cubic Beziers) with a solid pen, an XOR pen
 // and a hatch brush, and full-screen blits (a copy and a ternary operation).
+//
+// Like for like: the XOR pen is white, so it inverts what it crosses, and
+// cairo draws the same pixels with the difference blend of white (cairo has
+// no bitwise raster operations; exclusion gives the same pixels and is no
+// cheaper). The ternary blit (DSPDxax, bits of the source where the brush
+// has them) has no cairo equivalent at all; it is set beside cairo's ADD
+// of the source, the cheapest operator that, like it, reads source and
+// destination and writes the destination, drawing different pixels.
 #include "platform/gdi/gdi.h"
 
 #include <benchmark/benchmark.h>
@@ -151,7 +159,7 @@ void Gdi_Polygon(benchmark::State& state) {
     SelectObject(s.dc, solid);
     SelectObject(s.dc, fill);
   } else if (style == kXor) {
-    SelectObject(s.dc, solid);
+    SelectObject(s.dc, GetStockObject(WHITE_PEN));
     SelectObject(s.dc, GetStockObject(NULL_BRUSH));
     SetROP2(s.dc, R2_XORPEN);
   } else {
@@ -178,7 +186,8 @@ void Gdi_Bezier(benchmark::State& state) {
   Style style = static_cast<Style>(state.range(0));
   SetPolyFillMode(s.dc, WINDING);
   SetBkMode(s.dc, TRANSPARENT);
-  SelectObject(s.dc, style == kHatch ? GetStockObject(NULL_PEN) : solid);
+  SelectObject(s.dc, style == kHatch ? GetStockObject(NULL_PEN)
+                                      : style == kXor ? GetStockObject(WHITE_PEN) : solid);
   SelectObject(s.dc, style == kSolid ? fill : style == kHatch ? hatch : GetStockObject(NULL_BRUSH));
   if (style == kXor) SetROP2(s.dc, R2_XORPEN);
   for (auto _ : state) {
@@ -258,14 +267,15 @@ void Cairo_Blit(benchmark::State& state) {
   for (int i = 0; i < kWidth * kHeight; ++i) px[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
   cairo_surface_mark_dirty(src.surface);
   for (auto _ : state) {
-    // A copy, or the nearest blend cairo offers to a ternary operation:
-    // the source through a solid colour with the difference blend.
+    // A copy, or for the ternary operation the cheapest operator that reads
+    // source and destination and writes the destination (its pixels
+    // differ: cairo has no bitwise operations).
     if (state.range(0) == 0) {
       cairo_set_operator(dst.cr, CAIRO_OPERATOR_SOURCE);
       cairo_set_source_surface(dst.cr, src.surface, 0, 0);
       cairo_paint(dst.cr);
     } else {
-      cairo_set_operator(dst.cr, CAIRO_OPERATOR_DIFFERENCE);
+      cairo_set_operator(dst.cr, CAIRO_OPERATOR_ADD);
       cairo_set_source_surface(dst.cr, src.surface, 0, 0);
       cairo_paint(dst.cr);
     }

@@ -1,7 +1,11 @@
 // Writing and reading a whole native font file: a generated font of 20,000
-// two-master glyphs (each with two contours, a name, a Unicode value, two
-// hints and three kerning pairs). Each benchmark also reports the peak resident
-// memory that one operation adds (peak_MB), measured in a fresh process.
+// or 80,000 two-master glyphs (each with two contours, a name, a Unicode
+// value, two hints and three kerning pairs). Each benchmark also reports,
+// measured in a fresh process, the peak resident memory that one operation
+// adds (peak_MB). The read also reports that first read, cold, per glyph:
+// cold_us_per_glyph (its time in a process that has read nothing before)
+// and KB_per_glyph (its peak memory), beside file_B_per_glyph; the time
+// column is the warm mean of repeated reads in this process.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -10,6 +14,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -22,7 +27,6 @@
 
 namespace {
 
-constexpr int32_t kGlyphs = 20000;
 constexpr int32_t kMasters = 2;
 
 void AddContour(GLYPH* glyph, int32_t x, int32_t y, int32_t size, int32_t spread) {
@@ -41,7 +45,7 @@ void AddContour(GLYPH* glyph, int32_t x, int32_t y, int32_t size, int32_t spread
   }
 }
 
-std::unique_ptr<FONT> MakeFont() {
+std::unique_ptr<FONT> MakeFont(int32_t kGlyphs) {
   auto font = std::make_unique<FONT>(0);
   font->design_space->master_count = kMasters;
   for (int32_t i = 0; i < kGlyphs; ++i) {
@@ -53,7 +57,7 @@ std::unique_ptr<FONT> MakeFont() {
     for (int32_t m = 0; m < kMasters; ++m) glyph->advance[m] = SHORTPOINT{int16_t(500 + 40 * m), 0};
     AddContour(glyph, 50, 0, 400, 30);
     AddContour(glyph, 150, 100, 200, 20);
-    glyph->hints = new GLYPH_HINTS(kMasters);
+    glyph->hints = std::make_unique<GLYPH_HINTS>(kMasters);
     for (int32_t m = 0; m < kMasters; ++m) {
       glyph->hints->horizontalHints->At(0)[m] = SHINT(0, 80 + m);
       glyph->hints->verticalHints->At(0)[m] = SHINT(50, 90 + m);
@@ -62,7 +66,7 @@ std::unique_ptr<FONT> MakeFont() {
       int32_t right = (i + k * 7) % kGlyphs;
       glyph->kernPairs.Append(&right, 1);
     }
-    glyph->kernValues = new EXARRAY<int16_t>(kMasters);
+    glyph->kernValues = std::make_unique<EXARRAY<int16_t>>(kMasters);
     for (int32_t k = 0; k < 3; ++k) {
       int16_t values[kMasters] = {int16_t(-10 * k), int16_t(-12 * k)};
       glyph->kernValues->Append(values, 1);
@@ -98,9 +102,12 @@ long CurrentRssKb() {
 // nor memory the heap kept from earlier runs hides what one operation needs.
 // The child prints the growth of its peak resident memory, in megabytes,
 // over what it held just before the operation.
-double PeakOfOperation(bool (*op)(const char* path), const char* path) {
+// The operation's peak added memory in megabytes and, in *seconds, its time.
+double PeakOfOperation(bool (*op)(const char* path), const char* path, double* seconds) {
   long before = CurrentRssKb();
+  const auto start = std::chrono::steady_clock::now();
   if (!op(path)) return -1;
+  *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   struct rusage usage {};
   ::getrusage(RUSAGE_SELF, &usage);
   return double(usage.ru_maxrss - before) / 1024.0;
@@ -119,10 +126,11 @@ struct ChildMode {
   ChildMode() {
     const char* mode = std::getenv("QUORVIN_VFB_IO_CHILD");
     const char* path = std::getenv("QUORVIN_VFB_IO_PATH");
-    if (mode == nullptr || path == nullptr) return;
-    double added = -1;
+    const char* glyphs = std::getenv("QUORVIN_VFB_IO_GLYPHS");
+    if (mode == nullptr || path == nullptr || glyphs == nullptr) return;
+    double added = -1, seconds = 0;
     if (std::strcmp(mode, "write") == 0) {
-      auto font = MakeFont();
+      auto font = MakeFont(std::atoi(glyphs));
       long before = CurrentRssKb();
       if (SaveFontFile(path, font.get()) == kSaveFontOk) {
         struct rusage usage {};
@@ -130,15 +138,18 @@ struct ChildMode {
         added = std::max(0.0, double(usage.ru_maxrss - before) / 1024.0);
       }
     } else {
-      added = PeakOfOperation(ReadOnce, path);
+      added = PeakOfOperation(ReadOnce, path, &seconds);
     }
-    std::printf("%f\n", added);
+    std::printf("%f %.9f\n", added, seconds);
     std::fflush(stdout);
     ::_exit(0);
   }
 };
 
-double PeakAddedMb(const char* mode, const std::string& path) {
+// Runs the operation in a fresh process: its peak added megabytes, and its
+// time in *seconds.
+double PeakAddedMb(const char* mode, const std::string& path, int32_t glyphs,
+                   double* seconds = nullptr) {
   int fds[2];
   if (::pipe(fds) != 0) return -1;
   pid_t child = ::fork();
@@ -147,6 +158,7 @@ double PeakAddedMb(const char* mode, const std::string& path) {
     ::close(fds[0]);
     ::setenv("QUORVIN_VFB_IO_CHILD", mode, 1);
     ::setenv("QUORVIN_VFB_IO_PATH", path.c_str(), 1);
+    ::setenv("QUORVIN_VFB_IO_GLYPHS", std::to_string(glyphs).c_str(), 1);
     ::execl("/proc/self/exe", "bench_vfb_io", static_cast<char*>(nullptr));
     ::_exit(1);
   }
@@ -155,13 +167,17 @@ double PeakAddedMb(const char* mode, const std::string& path) {
   ssize_t n = child > 0 ? ::read(fds[0], text, sizeof text - 1) : -1;
   ::close(fds[0]);
   if (child > 0) ::waitpid(child, nullptr, 0);
-  return n > 0 ? std::atof(text) : -1;
+  double mb = -1, time = 0;
+  if (n <= 0 || std::sscanf(text, "%lf %lf", &mb, &time) < 1) return -1;
+  if (seconds != nullptr) *seconds = time;
+  return mb;
 }
 
 void BM_WriteFont(benchmark::State& state) {
-  auto font = MakeFont();
+  const int32_t glyphs = int32_t(state.range(0));
+  auto font = MakeFont(glyphs);
   std::string path = TempPath("write.vfb");
-  state.counters["peak_MB"] = PeakAddedMb("write", path);
+  state.counters["peak_MB"] = PeakAddedMb("write", path, glyphs);
   for (auto _ : state) {
     if (SaveFontFile(path.c_str(), font.get()) != kSaveFontOk) state.SkipWithError("save failed");
   }
@@ -169,16 +185,21 @@ void BM_WriteFont(benchmark::State& state) {
 }
 
 void BM_ReadFont(benchmark::State& state) {
+  const int32_t glyphs = int32_t(state.range(0));
   std::string path = TempPath("read.vfb");
   {
-    auto font = MakeFont();
+    auto font = MakeFont(glyphs);
     if (SaveFontFile(path.c_str(), font.get()) != kSaveFontOk) {
       state.SkipWithError("save failed");
       return;
     }
   }
-  state.counters["peak_MB"] = PeakAddedMb("read", path);
-  state.counters["file_MB"] = double(FileSize(path)) / (1024.0 * 1024.0);
+  double cold = 0;
+  const double peak = PeakAddedMb("read", path, glyphs, &cold);
+  state.counters["peak_MB"] = peak;
+  state.counters["KB_per_glyph"] = peak * 1024.0 / glyphs;
+  state.counters["cold_us_per_glyph"] = cold * 1e6 / glyphs;
+  state.counters["file_B_per_glyph"] = double(FileSize(path)) / glyphs;
   for (auto _ : state) {
     if (!ReadOnce(path.c_str())) state.SkipWithError("read failed");
   }
@@ -187,7 +208,7 @@ void BM_ReadFont(benchmark::State& state) {
 
 ChildMode childMode;
 
-BENCHMARK(BM_WriteFont)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_ReadFont)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WriteFont)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadFont)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -61,17 +61,8 @@ int32_t ReplaceDataFile(const std::string& folder, const char* fileName, const s
   if (!IsSafeDataFileName(fileName) || folder.empty()) return 0;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  std::string path = folder + fileName;
-  std::string temp = path + ".tmp";
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return 0;
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok || RenameFile(temp.c_str(), path.c_str()) != kRenameOk) {
-    std::remove(temp.c_str());
-    return 0;
-  }
-  return 1;
+  const std::string path = folder + fileName;
+  return SaveFileSafely(path.c_str(), text) == kSaveFileOk ? 1 : 0;
 }
 
 int32_t SaveNeighborsFile(const NEIGHBORS_TABLE& table, const char* fileName) {

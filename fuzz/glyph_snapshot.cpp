@@ -26,8 +26,8 @@ void Preset(GLYPH& g) {
   g.AddNode(b.Node());
   g.SetName("preset", 1);
   g.advance[1] = SHORTPOINT(500, 0);
-  g.hints = new GLYPH_HINTS(2);
-  g.ttProgram = new uint8_t[1]{7};
+  g.hints = std::make_unique<GLYPH_HINTS>(2);
+  g.ttProgram.reset(new uint8_t[1]{7});
   g.ttProgramLength = 1;
 }
 

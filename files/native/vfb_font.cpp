@@ -28,6 +28,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/guides.h"
+#include "model/outline/contour_walk.h"
 #include "model/options/hinting_params.h"
 #include "model/base/strings.h"
 #include "platform/core/file_helpers.h"
@@ -241,6 +242,16 @@ void AppendGlyph(FONT* font, GLYPH* glyph) { font->glyphs->Append(&glyph, 1); }
 // node between them, at the midpoint of the spline's point and the curve's
 // first control point.
 void InsertLinesBeforeCurves(GLYPH* glyph) {
+  // The pair is rare: look for it walking the nodes in order, so that a
+  // glyph without one never builds its node index here.
+  bool found = false;
+  int32_t previousType = -1;
+  contour_walk::ForEachNode(*glyph, [&](int32_t, const NODE* node) {
+    const int32_t type = node->Type();
+    if (type == nCURVE && previousType == nOFF) found = true;
+    previousType = type;
+  });
+  if (!found) return;
   const int32_t m = glyph->masterCount;
   for (int32_t i = 1; i < glyph->nodeCount; ++i) {
     const NODE* previous = glyph->GetNode(i - 1);
@@ -321,7 +332,7 @@ void RepairFont(VFB_READER& r, FONT* font) {
       glyphs.data[i] = nullptr;
       continue;
     }
-    ConvertMasters(glyph->mask, glyph->masterCount);
+    ConvertMasters(glyph->mask.get(), glyph->masterCount);
   }
   // Kerning pairs and components may only name glyphs that exist; the file
   // may refer to later glyphs, so the check waits for the whole list.
@@ -552,47 +563,18 @@ bool VFB_READER::ReadFontName(char* buffer, int32_t size) {
 
 int32_t SaveFontFile(const char* path, FONT* font, int32_t stamp) {
   if (path == nullptr || *path == 0 || font == nullptr) return kSaveFontCannotCreate;
-  // The temporary file lies in the target's folder so that the rename stays
-  // on one file system and is atomic.
-  std::string temp = std::string(path) + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return kSaveFontCannotCreate;
-  // A replaced file keeps its permissions; a new one is readable by all.
-  struct stat existing;
-  ::fchmod(fd, ::stat(path, &existing) == 0 ? (existing.st_mode & 07777) : 0644);
-  bool written;
-  {
+  const int32_t result = SaveFileSafely(path, [&](int fd) {
     TTF_FILE_BUFFERED stream(fd, kTtfOpenBinary | kTtfOpenReadWrite);
     VFB_WRITER writer(&stream);
     writer.stamp = stamp;
-    written = writer.WriteFont(font, nullptr) && stream.Flush() && stream.IsOk();
-    if (written) {
-      int r;
-      do {
-        r = ::fsync(fd);
-      } while (r != 0 && errno == EINTR);
-      written = r == 0;
-    }
+    return writer.WriteFont(font, nullptr) && stream.Flush() && stream.IsOk();
+  });
+  switch (result) {
+    case kSaveFileOk: return kSaveFontOk;
+    case kSaveFileWriteFailed: return kSaveFontWriteFailed;
+    case kSaveFileRenameFailed: return kSaveFontRenameFailed;
+    default: return kSaveFontCannotCreate;
   }
-  if (::close(fd) != 0) written = false;
-  if (!written) {
-    ::unlink(temp.c_str());
-    return kSaveFontWriteFailed;
-  }
-  if (RenameFile(temp.c_str(), path) != kRenameOk) {
-    ::unlink(temp.c_str());
-    return kSaveFontRenameFailed;
-  }
-  // The new directory entry reaches the disk too.
-  std::string folder(path);
-  size_t slash = folder.rfind('/');
-  folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash ? slash : 1);
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return kSaveFontOk;
 }
 
 int32_t ReadFontFile(const char* path, FONT** font, FONT** secondFont, int32_t* stamp,
@@ -606,6 +588,7 @@ int32_t ReadFontFile(const char* path, FONT** font, FONT** secondFont, int32_t* 
   }
   *font = nullptr;
   if (secondFont != nullptr) *secondFont = nullptr;
+  if (path != nullptr) RemoveStaleSaveFiles(path);
   VFB_READER reader(path, kTtfOpenRead);
   if (!reader.IsGood()) {
     *reason = reader.GetReadError();

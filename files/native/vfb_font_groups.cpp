@@ -245,17 +245,24 @@ int32_t KerningRecord(FONT& font, int32_t tag, const uint8_t* p, int32_t length)
   if (left < 0 || left >= count || right < 0 || right >= count) return 1;
   GLYPH* glyph = glyphs->data[left];
   if (glyph == nullptr || glyphs->data[right] == nullptr) return 1;
-  if (glyph->kernValues == nullptr) glyph->kernValues = new EXARRAY<int16_t>(masters);
+  if (glyph->kernValues == nullptr) glyph->kernValues = std::make_unique<EXARRAY<int16_t>>(masters);
   EXARRAY<int16_t>& values = *glyph->kernValues;
   // The value list runs in step with the pair list, one row per pair, each
   // row as wide as the list was made; the file's values fill what fits.
   int32_t pairs = glyph->kernPairs.count;
   if (values.count > pairs) values.count = pairs;
   if (values.count < pairs) values.At(pairs - 1);
-  std::vector<int16_t> row(size_t(values.multiplicity), int16_t(0));
+  // One row per pair: no heap block of its own for a usual master count.
+  int16_t inlineRow[16] = {};
+  std::vector<int16_t> wideRow;
+  int16_t* row = inlineRow;
+  if (values.multiplicity > 16) {
+    wideRow.assign(size_t(values.multiplicity), int16_t(0));
+    row = wideRow.data();
+  }
   for (int32_t m = 0; m < masters && m < values.multiplicity; ++m)
-    row[size_t(m)] = int16_t(GetU16(p + 8 + 2 * m));
-  values.Append(row.data(), 1);
+    row[m] = int16_t(GetU16(p + 8 + 2 * m));
+  values.Append(row, 1);
   glyph->kernPairs.Append(&right, 1);
   return 1;
 }

@@ -148,12 +148,12 @@ bool Refuse(VFB_READER& r) {
 bool ReadGroupRecord(VFB_READER& r, uint16_t tag, uint32_t length, GLYPH& g) {
   const int32_t m = g.masterCount;
   auto needHints = [&]() {
-    if (g.hints == nullptr) g.hints = new GLYPH_HINTS(m);
-    return g.hints;
+    if (g.hints == nullptr) g.hints = std::make_unique<GLYPH_HINTS>(m);
+    return g.hints.get();
   };
   auto needGuides = [&]() {
-    if (g.guides == nullptr) g.guides = new GLYPH_GUIDES(m);
-    return g.guides;
+    if (g.guides == nullptr) g.guides = std::make_unique<GLYPH_GUIDES>(m);
+    return g.guides.get();
   };
   // A byte record of the given item size, read whole.
   std::vector<uint8_t> bytes;
@@ -244,7 +244,7 @@ bool ReadGroupRecord(VFB_READER& r, uint16_t tag, uint32_t length, GLYPH& g) {
     }
     case kComponents: {
       if (!readItems(kComponentBytes)) return false;
-      if (g.components == nullptr) g.components = new EXARRAY<SEACDATA>();
+      if (g.components == nullptr) g.components = std::make_unique<EXARRAY<SEACDATA>>();
       for (uint32_t i = 0; i < length / kComponentBytes; i++) {
         const SEACDATA c = ComponentFrom(&bytes[size_t(i) * kComponentBytes]);
         g.components->Append(&c, 1);

@@ -158,7 +158,7 @@ int32_t VfbWriteGlyphParts(VFB_WRITER& w, const GLYPH& g) {
       }))
     return 0;
   if (g.sketch != nullptr && g.sketchLength > 0 &&
-      !w.WriteRecord(kSketch, g.sketch, uint32_t(g.sketchLength)))
+      !w.WriteRecord(kSketch, g.sketch.get(), uint32_t(g.sketchLength)))
     return 0;
   if (g.status != 0 && !w.WriteLongRecord(kFlags, int32_t(g.status))) return 0;
   if (g.mask != nullptr) {
@@ -181,7 +181,7 @@ int32_t VfbWriteGlyphParts(VFB_WRITER& w, const GLYPH& g) {
   if (!WriteUnicodes(w, g)) return 0;
   if (g.mark != 0 && !w.WriteShortRecord(kMark, int16_t(g.mark))) return 0;
   if (g.customData != nullptr && g.customDataLength > 0 &&
-      !w.WriteRecord(kCustomData, g.customData, uint32_t(g.customDataLength)))
+      !w.WriteRecord(kCustomData, g.customData.get(), uint32_t(g.customDataLength)))
     return 0;
   if (g.note != nullptr && !w.WriteStringRecord(kNote, g.note)) return 0;
   if (g.customDict != nullptr && !w.WriteStringRecord(kCustomDict, g.customDict)) return 0;
@@ -267,7 +267,7 @@ bool ReadMaskRecord(VFB_READER& r, uint32_t length, GLYPH& g) {
     if (!outline->Read(&s)) return false;
     g.maskWeights = weights;
     if (g.mask == nullptr)
-      g.mask = outline.release();
+      g.mask = std::move(outline);
     else
       g.mask->TakeOver(outline.get());
     for (int32_t m = 0; m < g.masterCount && m < 16; m++) g.maskMetrics[m] = g.advance[m];
@@ -297,14 +297,14 @@ bool ReadUnicodeRecord(VFB_READER& r, uint32_t length, GLYPH& g, int32_t width) 
   return true;
 }
 
-bool ReadBytesRecord(VFB_READER& r, uint32_t length, uint8_t*& block, int32_t& blockLength) {
+bool ReadBytesRecord(VFB_READER& r, uint32_t length, std::unique_ptr<uint8_t[]>& block,
+                     int32_t& blockLength) {
   std::unique_ptr<uint8_t[]> bytes;
   if (!ReadBlock(r, length, bytes)) return false;
-  delete[] block;
-  block = nullptr;
+  block.reset();
   blockLength = 0;
   if (length > 0) {
-    block = bytes.release();
+    block = std::move(bytes);
     blockLength = int32_t(length);
   }
   return true;
@@ -364,14 +364,14 @@ bool VFB_GLYPH_RECORDS_READER::ReadRecord(VFB_READER& r, uint16_t tag, uint32_t 
     case kLinks:
       return ReadPacked(r, length, [&](BYTESTREAM& s) {
         std::unique_ptr<GLYPH_HINTS> made;
-        GLYPH_HINTS* hints = g.hints;
+        GLYPH_HINTS* hints = g.hints.get();
         if (hints == nullptr) {
           made = std::make_unique<GLYPH_HINTS>(g.masterCount);
           hints = made.get();
         }
         if (!hints->ReadLinks(s)) return false;
         DropLinksPastOutline(*hints, g.nodeCount);
-        if (made) g.hints = made.release();
+        if (made) g.hints = std::move(made);
         return true;
       });
     case kMask:
@@ -432,13 +432,13 @@ bool VFB_GLYPH_RECORDS_READER::ReadRecord(VFB_READER& r, uint16_t tag, uint32_t 
     case kAnchors:
       return ReadPacked(r, length, [&](BYTESTREAM& s) {
         std::unique_ptr<GLYPH_ANCHORS> made;
-        GLYPH_ANCHORS* anchors = g.anchors;
+        GLYPH_ANCHORS* anchors = g.anchors.get();
         if (anchors == nullptr) {
           made = std::make_unique<GLYPH_ANCHORS>();
           anchors = made.get();
         }
         if (!anchors->Read(s)) return false;
-        if (made) g.anchors = made.release();
+        if (made) g.anchors = std::move(made);
         return true;
       });
     case kAnchorColours:
@@ -470,7 +470,7 @@ void VfbDropDanglingKerningPairs(GLYPH_LIST& glyphs) {
   for (int32_t i = 0; i < glyphs.count; i++) {
     GLYPH* g = glyphs.data[i];
     if (g == nullptr) continue;
-    EXARRAY<int16_t>* values = g->kernValues;
+    EXARRAY<int16_t>* values = g->kernValues.get();
     const int32_t m = values != nullptr ? values->multiplicity : 0;
     int32_t kept = 0;
     for (int32_t k = 0; k < g->kernPairs.count; k++) {

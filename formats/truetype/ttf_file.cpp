@@ -10,6 +10,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/core/file_helpers.h"
+
 namespace {
 
 constexpr int64_t kMaxPosition = std::numeric_limits<int32_t>::max();
@@ -35,13 +37,11 @@ mode_t HostPermission(int32_t permission) {
   return mode;
 }
 
+// Only a regular file is opened: a FIFO, device or folder is refused at
+// once (errno tells which) instead of blocking in open or read.
 int OpenPath(const char* path, int32_t flags, int32_t permission) {
   if (!path || !*path) return -1;
-  int fd;
-  do {
-    fd = ::open(path, HostOpenFlags(flags), HostPermission(permission));
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return OpenRegularFile(path, HostOpenFlags(flags), int(HostPermission(permission)));
 }
 
 // Whole transfers, repeated over short counts and interruptions; the count

@@ -1,4 +1,5 @@
 #include "model/fitting/curve_fitter.h"
+#include "model/geometry/segment.h"
 
 #include <cmath>
 
@@ -11,7 +12,7 @@ namespace {
 
 double Dot(const DPoint& a, const DPoint& b) { return a.x * b.x + a.y * b.y; }
 
-DPoint ToDouble(const IPoint& p) { return DPoint(double(p.x), double(p.y)); }
+using geom::ToDouble;
 
 // Adds to the moments the piece whose points are P(u) = sum of a[m] u^m
 // (m = 0..degree) for u from 0 at position s0 to 1 at s1. With s = s0 + d u

@@ -1,11 +1,13 @@
 #include "model/fitting/dcurve.h"
 
+#include "model/geometry/segment.h"
+
 using DPoint = __POINT<double, double>;
 using IPoint = __POINT<int32_t, int32_t>;
 
 namespace {
 
-DPoint ToDouble(const IPoint& p) { return DPoint(double(p.x), double(p.y)); }
+using geom::ToDouble;
 
 double LengthSquared(const DPoint& p) { return p.x * p.x + p.y * p.y; }
 

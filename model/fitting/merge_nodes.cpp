@@ -1,4 +1,5 @@
 #include "model/fitting/merge_nodes.h"
+#include "model/geometry/segment.h"
 
 #include "model/fitting/curve_fitter.h"
 #include "model/outline/contour.h"
@@ -11,7 +12,7 @@ namespace {
 
 IPoint ToLong(const SHORTPOINT& p) { return IPoint(p.x, p.y); }
 
-DPoint ToDouble(const SHORTPOINT& p) { return DPoint(double(p.x), double(p.y)); }
+using geom::ToDouble;
 
 // A tangent source: the direction from point `fromPoint` of node `from` to
 // point `toPoint` of node `to`, per master; no direction when from is -1.

@@ -1,4 +1,5 @@
 #include "model/fitting/point_fitter.h"
+#include "model/geometry/segment.h"
 
 #include <cmath>
 
@@ -11,7 +12,7 @@ namespace {
 
 double Dot(const DPoint& a, const DPoint& b) { return a.x * b.x + a.y * b.y; }
 
-DPoint ToDouble(const IPoint& p) { return DPoint(double(p.x), double(p.y)); }
+using geom::ToDouble;
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "model/fitting/to_bspline.h"
+#include "model/geometry/segment.h"
 
 #include <cstdlib>
 
@@ -14,7 +15,7 @@ constexpr int32_t kMaxMasters = 16;
 constexpr int32_t kMaxPieces = 10;
 constexpr double kTolerance = 2.0;
 
-DPoint ToDouble(const IPoint& p) { return DPoint(double(p.x), double(p.y)); }
+using geom::ToDouble;
 
 // The integer difference b - a as doubles, exact for any two points.
 DPoint Difference(const IPoint& a, const IPoint& b) {

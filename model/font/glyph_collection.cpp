@@ -62,8 +62,7 @@ int32_t ComponentCount(const GLYPH& g) { return g.components != nullptr ? g.comp
 void DeleteComponent(GLYPH& g, int32_t i) {
   g.components->Delete(i, 1, false);
   if (g.components->count == 0) {
-    delete g.components;
-    g.components = nullptr;
+    g.components.reset();
   }
 }
 
@@ -113,15 +112,14 @@ bool ReadText(BYTESTREAM& s, int32_t maxChars, std::vector<char>& out) {
 
 // A byte block of the record: int n, then n bytes; none for n = 0. False
 // for a bad length.
-bool ReadBlock(BYTESTREAM& s, uint8_t*& bytes, int32_t& length) {
+bool ReadBlock(BYTESTREAM& s, std::unique_ptr<uint8_t[]>& bytes, int32_t& length) {
   const int32_t n = s.ReadCount(1);
   if (s.IsOverrun()) return false;
-  delete[] bytes;
-  bytes = nullptr;
+  bytes.reset();
   length = 0;
   if (n == 0) return true;
-  bytes = new uint8_t[size_t(n)];
-  s.ReadBytes(bytes, n);
+  bytes = std::make_unique_for_overwrite<uint8_t[]>(size_t(n));
+  s.ReadBytes(bytes.get(), n);
   length = n;
   return !s.IsOverrun();
 }
@@ -387,7 +385,7 @@ void GLYPH_COLLECTION::WriteGlyphRecord(BYTESTREAM& s, int32_t position) const {
   s.WriteByte(unicodes & 0xff);
   for (int32_t i = 0; i < unicodes; i++) s.WriteInt(g.GetUnicode(i));
   s.WriteInt(g.mark);
-  WriteBlock(s, g.customData, g.customDataLength);
+  WriteBlock(s, g.customData.get(), g.customDataLength);
   s.WriteString(g.note);
   s.WriteString(g.customDict);
   if (g.anchors != nullptr) {
@@ -406,7 +404,7 @@ void GLYPH_COLLECTION::WriteGlyphRecord(BYTESTREAM& s, int32_t position) const {
   }
   s.WriteInt(int32_t(g.status));
   g.bitmaps.Write(s);
-  WriteBlock(s, g.sketch, g.sketchLength);
+  WriteBlock(s, g.sketch.get(), g.sketchLength);
   if (g.guides != nullptr) {
     s.WriteByte(1);
     g.guides->WriteExtras(s);
@@ -532,7 +530,7 @@ GLYPH* GLYPH_COLLECTION::ReadGlyphRecord(BYTESTREAM& s, int32_t* sourceCell) {
   int32_t present = ReadPresence(s);  // links
   if (present < 0) return nullptr;
   if (present == 1) {
-    if (g->hints == nullptr) g->hints = new GLYPH_HINTS(m);
+    if (g->hints == nullptr) g->hints = std::make_unique<GLYPH_HINTS>(m);
     if (!g->hints->ReadLinks(s)) return nullptr;
   }
 
@@ -545,8 +543,7 @@ GLYPH* GLYPH_COLLECTION::ReadGlyphRecord(BYTESTREAM& s, int32_t* sourceCell) {
     if (!mask->Read(&s)) return nullptr;
     const int32_t width = s.ReadInt();
     if (s.IsOverrun()) return nullptr;
-    delete g->mask;
-    g->mask = mask.release();
+    g->mask = std::move(mask);
     g->maskWeights.Copy(&weights);
     g->maskMetrics[0].x = Short(width);
   }
@@ -574,8 +571,7 @@ GLYPH* GLYPH_COLLECTION::ReadGlyphRecord(BYTESTREAM& s, int32_t* sourceCell) {
     std::unique_ptr<GLYPH_ANCHORS> anchors(new GLYPH_ANCHORS());
     if (!anchors->Read(s) || !anchors->ReadPositions(s) || !anchors->ReadColours(s))
       return nullptr;
-    delete g->anchors;
-    g->anchors = anchors.release();
+    g->anchors = std::move(anchors);
   }
 
   present = ReadPresence(s);  // background image
@@ -589,7 +585,7 @@ GLYPH* GLYPH_COLLECTION::ReadGlyphRecord(BYTESTREAM& s, int32_t* sourceCell) {
   present = ReadPresence(s);  // guide names
   if (present < 0) return nullptr;
   if (present == 1) {
-    if (g->guides == nullptr) g->guides = new GLYPH_GUIDES(m);
+    if (g->guides == nullptr) g->guides = std::make_unique<GLYPH_GUIDES>(m);
     if (!g->guides->ReadExtras(s)) return nullptr;
   }
   if (s.IsOverrun()) return nullptr;

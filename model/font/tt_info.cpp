@@ -61,9 +61,7 @@ TT_INFO::~TT_INFO() {
 }
 
 void TT_INFO::FreeData() {
-  for (int32_t i = 0; i < fontnames.count; ++i) delete fontnames.data[i];
   fontnames.FreeData();
-  for (int32_t i = 0; i < cmaptables.count; ++i) delete cmaptables.data[i];
   cmaptables.FreeData();
   FreeBlock(prep);
   FreeBlock(fpgm);
@@ -274,30 +272,10 @@ int32_t TT_INFO::Equals(const TT_INFO& o) const {
 void TT_INFO::Assign(const TT_INFO& o, int32_t groups) {
   if (&o == this) return;
   if (groups & TTINFO_NAMES) {
-    for (int32_t i = 0; i < fontnames.count; ++i) delete fontnames.data[i];
-    fontnames.RemoveAll();
-    for (int32_t i = 0; i < o.fontnames.count; ++i) {
-      NAME_RECORD* copy = new NAME_RECORD(*o.fontnames.data[i]);
-      try {
-        fontnames.Add(&copy);
-      } catch (...) {
-        delete copy;
-        throw;
-      }
-    }
+    fontnames.AssignCopies(o.fontnames);
   }
   if (groups & TTINFO_CMAPS) {
-    for (int32_t i = 0; i < cmaptables.count; ++i) delete cmaptables.data[i];
-    cmaptables.RemoveAll();
-    for (int32_t i = 0; i < o.cmaptables.count; ++i) {
-      CMAP_RECORD* copy = new CMAP_RECORD(*o.cmaptables.data[i]);
-      try {
-        cmaptables.Add(&copy);
-      } catch (...) {
-        delete copy;
-        throw;
-      }
-    }
+    cmaptables.AssignCopies(o.cmaptables);
   }
   if (groups & TTINFO_PROGRAMS) {
     FreeBlock(prep);
@@ -417,27 +395,17 @@ int32_t TT_INFO::FindName(int32_t pid, int32_t eid, int32_t lid, int32_t nid) co
 }
 
 int32_t TT_INFO::SetName(int32_t pid, int32_t eid, int32_t lid, int32_t nid, const char* text) {
-  NAME_RECORD* record = new NAME_RECORD;
+  auto record = std::make_unique<NAME_RECORD>();
   record->pid = uint16_t(pid);
   record->eid = uint16_t(eid);
   record->lid = uint16_t(lid);
   record->nid = uint16_t(nid);
   record->SetString(text);
-  if (record->name == nullptr) {
-    delete record;
-    return fontnames.count - 1;
-  }
+  if (record->name == nullptr) return fontnames.count - 1;
   int32_t i = FindName(record->pid, record->eid, record->lid, record->nid);
   if (i >= 0) {
-    delete fontnames.data[i];
-    fontnames.data[i] = record;
+    fontnames.Replace(i, std::move(record));
     return i;
   }
-  try {
-    fontnames.Add(&record);
-  } catch (...) {
-    delete record;
-    throw;
-  }
-  return fontnames.count - 1;
+  return fontnames.Adopt(std::move(record));
 }

@@ -8,6 +8,7 @@
 
 #include "model/containers/array.h"
 #include "model/containers/exarray.h"
+#include "model/containers/owned_ptr_array.h"
 #include "model/font/name_record.h"
 #include "model/font/tt_stem.h"
 #include "model/font/tt_subrecords.h"
@@ -35,8 +36,8 @@ public:
   EXARRAY<TT_STEM> vstem_data;  // measured along x
   EXARRAY<TT_ZONE> top_zones;
   EXARRAY<TT_ZONE> bottom_zones;
-  ARRAY<NAME_RECORD*> fontnames;  // owned records
-  ARRAY<CMAP_RECORD*> cmaptables;  // owned records
+  OWNED_PTR_ARRAY<NAME_RECORD> fontnames;
+  OWNED_PTR_ARRAY<CMAP_RECORD> cmaptables;
   EXARRAY<ZONE_DELTA> zone_deltas;
   // Owned byte blocks with their lengths; none with length 0.
   uint8_t* prep = nullptr;

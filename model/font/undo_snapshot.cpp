@@ -84,7 +84,7 @@ void WriteGlyphPart(const GLYPH& glyph, BYTESTREAM& stream) {
   glyph.bitmaps.Write(stream);
   WriteText(stream, glyph.note);
   WriteText(stream, glyph.customDict);
-  WriteBlock(stream, glyph.sketch, glyph.sketchLength);
+  WriteBlock(stream, glyph.sketch.get(), glyph.sketchLength);
   stream.WriteInt(glyph.classes.count);
   for (int32_t i = 0; i < glyph.classes.count; i++) stream.WriteInt(glyph.classes.data[i]);
   if (glyph.anchors != nullptr) {
@@ -96,7 +96,7 @@ void WriteGlyphPart(const GLYPH& glyph, BYTESTREAM& stream) {
     stream.WriteByte(0);
   }
   stream.WriteInt(glyph.mark);
-  WriteBlock(stream, glyph.customData, glyph.customDataLength);
+  WriteBlock(stream, glyph.customData.get(), glyph.customDataLength);
   stream.WriteInt(glyph.rpoint.x);
   stream.WriteInt(glyph.rpoint.y);
   stream.WriteInt(glyph.maskEditing != 0 ? 1 : 0);
@@ -139,15 +139,14 @@ bool ReadText(BYTESTREAM& stream, char** text) {
 }
 
 // A block of the length read, as an owned copy; none for length 0.
-bool ReadBlock(BYTESTREAM& stream, uint8_t** block, int32_t* length) {
+bool ReadBlock(BYTESTREAM& stream, std::unique_ptr<uint8_t[]>* block, int32_t* length) {
   int32_t n = 0;
   if (!ReadLength(stream, &n)) return false;
-  delete[] *block;
-  *block = nullptr;
+  block->reset();
   *length = 0;
   if (n == 0) return true;
-  *block = new uint8_t[size_t(n)];
-  stream.ReadBytes(*block, n);
+  *block = std::make_unique_for_overwrite<uint8_t[]>(size_t(n));
+  stream.ReadBytes(block->get(), n);
   *length = n;
   return true;
 }
@@ -174,7 +173,7 @@ std::unique_ptr<GLYPH> ReadGlyphPart(BYTESTREAM& stream, bool* failed) {
   const int32_t modified = stream.ReadInt();
   // Links.
   if (stream.ReadByte() != 0) {
-    if (glyph->hints == nullptr) glyph->hints = new GLYPH_HINTS(masters);
+    if (glyph->hints == nullptr) glyph->hints = std::make_unique<GLYPH_HINTS>(masters);
     if (!glyph->hints->ReadLinks(stream)) return fail();
   }
   // Mask.
@@ -192,8 +191,7 @@ std::unique_ptr<GLYPH> ReadGlyphPart(BYTESTREAM& stream, bool* failed) {
     if (!mask->ReadSelection(&stream)) return fail();
     glyph->maskWeights.Copy(&weights);
     std::copy(metrics, metrics + 16, glyph->maskMetrics);
-    delete glyph->mask;
-    glyph->mask = mask.release();
+    glyph->mask = std::move(mask);
   }
   // Background image.
   if (stream.ReadByte() != 0 && !glyph->ReadImage(stream)) return fail();
@@ -212,7 +210,7 @@ std::unique_ptr<GLYPH> ReadGlyphPart(BYTESTREAM& stream, bool* failed) {
     glyph->classes.Append(&index, 1);
   }
   if (stream.ReadByte() != 0) {
-    if (glyph->anchors == nullptr) glyph->anchors = new GLYPH_ANCHORS();
+    if (glyph->anchors == nullptr) glyph->anchors = std::make_unique<GLYPH_ANCHORS>();
     if (!glyph->anchors->Read(stream) || !glyph->anchors->ReadPositions(stream) ||
         !glyph->anchors->ReadColours(stream))
       return fail();
@@ -226,7 +224,7 @@ std::unique_ptr<GLYPH> ReadGlyphPart(BYTESTREAM& stream, bool* failed) {
   glyph->handleNode = stream.ReadInt();
   glyph->handlePart = stream.ReadInt();
   if (stream.ReadByte() != 0) {
-    if (glyph->guides == nullptr) glyph->guides = new GLYPH_GUIDES(masters);
+    if (glyph->guides == nullptr) glyph->guides = std::make_unique<GLYPH_GUIDES>(masters);
     if (!glyph->guides->ReadExtras(stream)) return fail();
   }
   // Each note is at least its text length and one byte per coordinate.

@@ -21,16 +21,68 @@ void Order(T a, T b, T& low, T& high) {
   }
 }
 
+// The bodies both integer rectangles share; R is SHORTRECT or LONGRECT
+// (Extend serves DOUBLERECT too).
+
+template <class R>
+void SetEmptyOf(R& r) {
+  r.left = r.top = R::kEmptyMin;
+  r.right = r.bottom = R::kEmptyMax;
+}
+
+template <class R>
+int32_t IsEmptyOf(const R& r) {
+  return r.right < r.left || r.bottom < r.top;
+}
+
+template <class R, class P>
+int32_t ContainsOf(const R& r, const P& p) {
+  return r.left <= p.x && p.x <= r.right && r.top <= p.y && p.y <= r.bottom;
+}
+
+template <class R, class P>
+void ExtendOf(R& r, const P& p) {
+  if (p.x < r.left) r.left = p.x;
+  if (p.y < r.top) r.top = p.y;
+  if (p.x > r.right) r.right = p.x;
+  if (p.y > r.bottom) r.bottom = p.y;
+}
+
+template <class R>
+void UnionOf(R& r, const R& o) {
+  if (o.left < r.left) r.left = o.left;
+  if (o.top < r.top) r.top = o.top;
+  if (o.right > r.right) r.right = o.right;
+  if (o.bottom > r.bottom) r.bottom = o.bottom;
+}
+
+template <class R>
+void IntersectOf(R& r, const R& o) {
+  if (o.left > r.left) r.left = o.left;
+  if (o.top > r.top) r.top = o.top;
+  if (o.right < r.right) r.right = o.right;
+  if (o.bottom < r.bottom) r.bottom = o.bottom;
+  if (IsEmptyOf(r)) SetEmptyOf(r);
+}
+
+// Grows by dx and dy on each side, wrapping as the field type does.
+template <class R>
+void InflateOf(R& r, int32_t dx, int32_t dy) {
+  using T = decltype(r.left);
+  r.left = T(Wrap32(int64_t(r.left) - dx));
+  r.top = T(Wrap32(int64_t(r.top) - dy));
+  r.right = T(Wrap32(int64_t(r.right) + dx));
+  r.bottom = T(Wrap32(int64_t(r.bottom) + dy));
+  if (IsEmptyOf(r)) SetEmptyOf(r);
+}
+
 }  // namespace
 
 // SHORTRECT
 
-void SHORTRECT::SetEmpty() {
-  left = top = kEmptyMin;
-  right = bottom = kEmptyMax;
-}
+void SHORTRECT::SetEmpty() { SetEmptyOf(*this); }
 
-int32_t SHORTRECT::IsEmpty() const { return right < left || bottom < top; }
+int32_t SHORTRECT::IsEmpty() const { return IsEmptyOf(*this); }
 
 void SHORTRECT::Set(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   Order(int16_t(x1), int16_t(x2), left, right);
@@ -49,27 +101,15 @@ void SHORTRECT::Offset(int32_t dx, int32_t dy) {
   bottom = int16_t(Wrap32(int64_t(bottom) + dy));
 }
 
-int32_t SHORTRECT::Contains(const SHORTPOINT& p) const {
-  return left <= p.x && p.x <= right && top <= p.y && p.y <= bottom;
-}
+int32_t SHORTRECT::Contains(const SHORTPOINT& p) const { return ContainsOf(*this, p); }
 
 int32_t SHORTRECT::Intersects(const SHORTRECT& r) const {
   return r.right >= left && r.bottom >= top && right >= r.left && bottom >= r.top;
 }
 
-void SHORTRECT::Extend(const SHORTPOINT& p) {
-  if (p.x < left) left = p.x;
-  if (p.y < top) top = p.y;
-  if (p.x > right) right = p.x;
-  if (p.y > bottom) bottom = p.y;
-}
+void SHORTRECT::Extend(const SHORTPOINT& p) { ExtendOf(*this, p); }
 
-void SHORTRECT::Union(const SHORTRECT& r) {
-  if (r.left < left) left = r.left;
-  if (r.top < top) top = r.top;
-  if (r.right > right) right = r.right;
-  if (r.bottom > bottom) bottom = r.bottom;
-}
+void SHORTRECT::Union(const SHORTRECT& r) { UnionOf(*this, r); }
 
 SHORTRECT SHORTRECT::GetUnion(const SHORTRECT& r) const {
   SHORTRECT u = *this;
@@ -77,21 +117,9 @@ SHORTRECT SHORTRECT::GetUnion(const SHORTRECT& r) const {
   return u;
 }
 
-void SHORTRECT::Intersect(const SHORTRECT& r) {
-  if (r.left > left) left = r.left;
-  if (r.top > top) top = r.top;
-  if (r.right < right) right = r.right;
-  if (r.bottom < bottom) bottom = r.bottom;
-  if (IsEmpty()) SetEmpty();
-}
+void SHORTRECT::Intersect(const SHORTRECT& r) { IntersectOf(*this, r); }
 
-void SHORTRECT::Inflate(int32_t n) {
-  left = int16_t(Wrap32(int64_t(left) - n));
-  top = int16_t(Wrap32(int64_t(top) - n));
-  right = int16_t(Wrap32(int64_t(right) + n));
-  bottom = int16_t(Wrap32(int64_t(bottom) + n));
-  if (IsEmpty()) SetEmpty();
-}
+void SHORTRECT::Inflate(int32_t n) { InflateOf(*this, n, n); }
 
 void SHORTRECT::Scale(double sx, double sy) {
   if (IsEmpty()) return;
@@ -101,12 +129,9 @@ void SHORTRECT::Scale(double sx, double sy) {
 
 // LONGRECT
 
-void LONGRECT::SetEmpty() {
-  left = top = kEmptyMin;
-  right = bottom = kEmptyMax;
-}
+void LONGRECT::SetEmpty() { SetEmptyOf(*this); }
 
-int32_t LONGRECT::IsEmpty() const { return right < left || bottom < top; }
+int32_t LONGRECT::IsEmpty() const { return IsEmptyOf(*this); }
 
 void LONGRECT::Set(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
   Order(x1, x2, left, right);
@@ -122,23 +147,11 @@ void LONGRECT::SetFromShortRect(const SHORTRECT& r) { Set(r.left, r.top, r.right
 
 void LONGRECT::SetFromRect(const LONGRECT& r) { Set(r.left, r.top, r.right, r.bottom); }
 
-int32_t LONGRECT::Contains(const __POINT<int32_t, int32_t>& p) const {
-  return left <= p.x && p.x <= right && top <= p.y && p.y <= bottom;
-}
+int32_t LONGRECT::Contains(const __POINT<int32_t, int32_t>& p) const { return ContainsOf(*this, p); }
 
-void LONGRECT::Extend(const __POINT<int32_t, int32_t>& p) {
-  if (p.x < left) left = p.x;
-  if (p.y < top) top = p.y;
-  if (p.x > right) right = p.x;
-  if (p.y > bottom) bottom = p.y;
-}
+void LONGRECT::Extend(const __POINT<int32_t, int32_t>& p) { ExtendOf(*this, p); }
 
-void LONGRECT::Union(const LONGRECT& r) {
-  if (r.left < left) left = r.left;
-  if (r.top < top) top = r.top;
-  if (r.right > right) right = r.right;
-  if (r.bottom > bottom) bottom = r.bottom;
-}
+void LONGRECT::Union(const LONGRECT& r) { UnionOf(*this, r); }
 
 LONGRECT LONGRECT::GetUnion(const LONGRECT& r) const {
   LONGRECT u = *this;
@@ -146,13 +159,7 @@ LONGRECT LONGRECT::GetUnion(const LONGRECT& r) const {
   return u;
 }
 
-void LONGRECT::Intersect(const LONGRECT& r) {
-  if (r.left > left) left = r.left;
-  if (r.top > top) top = r.top;
-  if (r.right < right) right = r.right;
-  if (r.bottom < bottom) bottom = r.bottom;
-  if (IsEmpty()) SetEmpty();
-}
+void LONGRECT::Intersect(const LONGRECT& r) { IntersectOf(*this, r); }
 
 LONGRECT LONGRECT::GetIntersection(const LONGRECT& r) const {
   LONGRECT i = *this;
@@ -160,13 +167,7 @@ LONGRECT LONGRECT::GetIntersection(const LONGRECT& r) const {
   return i;
 }
 
-void LONGRECT::Inflate(const __POINT<int32_t, int32_t>& d) {
-  left = Wrap32(int64_t(left) - d.x);
-  top = Wrap32(int64_t(top) - d.y);
-  right = Wrap32(int64_t(right) + d.x);
-  bottom = Wrap32(int64_t(bottom) + d.y);
-  if (IsEmpty()) SetEmpty();
-}
+void LONGRECT::Inflate(const __POINT<int32_t, int32_t>& d) { InflateOf(*this, d.x, d.y); }
 
 void LONGRECT::InflateBy(int32_t n) { Inflate({n, n}); }
 
@@ -187,9 +188,4 @@ void DOUBLERECT::SetEmpty() {
   right = bottom = -kEmptyMin;
 }
 
-void DOUBLERECT::Extend(const __POINT<double, double>& p) {
-  if (p.x < left) left = p.x;
-  if (p.y < top) top = p.y;
-  if (p.x > right) right = p.x;
-  if (p.y > bottom) bottom = p.y;
-}
+void DOUBLERECT::Extend(const __POINT<double, double>& p) { ExtendOf(*this, p); }

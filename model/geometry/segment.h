@@ -33,6 +33,7 @@ inline Wide Cross(const Diff& a, const Diff& b) { return Wide(a.x) * b.y - Wide(
 inline Wide Dot(const Diff& a, const Diff& b) { return Wide(a.x) * b.x + Wide(a.y) * b.y; }
 inline Wide LengthSquared(const Diff& a) { return Dot(a, a); }
 inline DPoint ToDouble(const IPoint& p) { return {double(p.x), double(p.y)}; }
+inline DPoint ToDouble(const SHORTPOINT& p) { return {double(p.x), double(p.y)}; }
 }  // namespace geom
 
 // One hit query (the tested point and a tolerance) and its answer: the

@@ -11,6 +11,10 @@ class FA_BASE {
 
 class FA_LIST : public EXARRAY<FA_BASE*> {
  public:
+  FA_LIST() = default;
+  FA_LIST(const FA_LIST&) = delete;
+  FA_LIST& operator=(const FA_LIST&) = delete;
+  ~FA_LIST() { Free(); }
   // Deletes every problem and releases the storage.
   void Free() {
     for (int32_t i = 0; i < count; i++) delete data[i];

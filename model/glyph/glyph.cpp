@@ -7,6 +7,7 @@
 
 #include "model/glyph/anchors.h"
 #include "model/glyph/fa_list.h"
+#include "model/glyph/guides.h"
 #include "model/glyph/hints.h"
 #include "model/outline/contour_reverse.h"
 #include "model/base/strings.h"
@@ -18,7 +19,12 @@ GLYPH::GLYPH(int32_t masterCount) : CONTOUR(masterCount) {
 }
 
 GLYPH::~GLYPH() {
-  if (ownsData) FreeParts();
+  // The owning members release themselves; the model strings and the
+  // notes' texts are released here.
+  if (name != nameBuffer) StrFree(&name);
+  StrFree(&note);
+  StrFree(&customDict);
+  for (int32_t i = 0; i < notes.count; i++) notes.data[i].FreeText();
   kernPairs.RemoveAll();
   bitmaps.Clear();
   image.Free();
@@ -31,7 +37,7 @@ void GLYPH::InitFields(int32_t count) {
   std::memset(nameBuffer, 0, sizeof nameBuffer);
   name = nullptr;
   unicode = 0;
-  unicodeList = nullptr;
+  unicodeList.reset();
   unicodeConsistent = 1;
   inlineAdvance = SHORTPOINT(0, 0);
   inlineVsb = 0;
@@ -40,103 +46,80 @@ void GLYPH::InitFields(int32_t count) {
   SetModified(0);
   note = nullptr;
   customDict = nullptr;
-  if (count < 2) {
-    advance = &inlineAdvance;
-    vsb = &inlineVsb;
-  } else {
-    advance = new SHORTPOINT[size_t(count)]();
-    vsb = new int16_t[size_t(count)]();
-  }
-  hints = nullptr;
-  guides = nullptr;
-  components = nullptr;
-  anchors = nullptr;
-  audit = nullptr;
-  mask = nullptr;
+  SetMetricsBlocks(count);
+  hints.reset();
+  guides.reset();
+  components.reset();
+  anchors.reset();
+  audit.reset();
+  mask.reset();
   for (SHORTPOINT& m : maskMetrics) m = SHORTPOINT(0, 0);
   maskMetrics[0].x = GLYPH_NO_MASK_METRICS;
   maskEditing = 0;
-  referenceCopy = nullptr;
-  cellBitmap = nullptr;
+  referenceCopy.reset();
+  cellBitmap.reset();
   cellBitmapSize = 0;
   cellBitmapOrigin = SHORTPOINT(0, 0);
   cellBitmapRect.SetEmpty();
-  ttData = nullptr;
-  ttProgram = nullptr;
+  ttData.reset();
+  ttProgram.reset();
   ttProgramLength = 0;
   status = GLYPH_STATUS_INITIAL;
   currentPoint = 0;
-  kernValues = nullptr;
+  kernValues.reset();
   mark = 0;
   customDataLength = 0;
-  customData = nullptr;
+  customData.reset();
   sketchLength = 0;
-  sketch = nullptr;
+  sketch.reset();
   windowSlot = -1;
   undoSlot = -1;
-  constraints = nullptr;
+  constraints.reset();
   rpoint = SHORTPOINT(0, 0);
   ResetEditState();
 }
 
+void GLYPH::SetMetricsBlocks(int32_t count) {
+  if (count < 2) {
+    FreeMetricsBlocks();
+    return;
+  }
+  auto newAdvance = std::make_unique<SHORTPOINT[]>(size_t(count));
+  auto newVsb = std::make_unique<int16_t[]>(size_t(count));
+  AdoptMetricsBlocks(std::move(newAdvance), std::move(newVsb));
+}
+
+void GLYPH::AdoptMetricsBlocks(std::unique_ptr<SHORTPOINT[]> newAdvance,
+                               std::unique_ptr<int16_t[]> newVsb) {
+  advanceBlock = std::move(newAdvance);
+  vsbBlock = std::move(newVsb);
+  advance = advanceBlock.get();
+  vsb = vsbBlock.get();
+}
+
 void GLYPH::FreeMetricsBlocks() {
-  if (advance != &inlineAdvance) delete[] advance;
-  if (vsb != &inlineVsb) delete[] vsb;
   advance = &inlineAdvance;
   vsb = &inlineVsb;
+  advanceBlock.reset();
+  vsbBlock.reset();
 }
 
 void GLYPH::FreeParts() {
-  FreeMetricsBlocks();
-
-  delete[] customData;
-  customData = nullptr;
-  customDataLength = 0;
-  delete[] sketch;
-  sketch = nullptr;
-  sketchLength = 0;
-  std::free(constraints);
-  constraints = nullptr;
-
-  delete hints;
-  hints = nullptr;
-  FreeGuides();
-  delete components;
-  components = nullptr;
-  delete anchors;
-  anchors = nullptr;
-  if (audit != nullptr) audit->Free();
-  delete audit;
-  audit = nullptr;
-  delete kernValues;
-  kernValues = nullptr;
-  kernPairs.RemoveAll();
-
+  // The mask goes back first: while it is edited the node stream holds it.
   ClearMask();
-  delete referenceCopy;
-  referenceCopy = nullptr;
-
   if (name != nameBuffer) StrFree(&name);
   name = nullptr;
   StrFree(&note);
   StrFree(&customDict);
-
   Clear();
-
   for (int32_t i = 0; i < notes.count; i++) notes.data[i].FreeText();
   notes.count = 0;
-
-  delete ttData;
-  ttData = nullptr;
-  delete[] ttProgram;
-  ttProgram = nullptr;
+  kernPairs.RemoveAll();
+  customDataLength = 0;
+  sketchLength = 0;
   ttProgramLength = 0;
-
   FreeCellBitmap();
-
-  delete[] unicodeList;
-  unicodeList = nullptr;
-
+  // InitFields releases every owned part by resetting its holder.
   InitFields(1);
 }
 
@@ -155,28 +138,25 @@ void GLYPH::FreeCaches() {
 
 void GLYPH::FreeHintedCache() {
   if (maskEditing) return;
-  delete ttData;
-  ttData = nullptr;
+  ttData.reset();
 }
 
 void GLYPH::FreeRenderCache() {
   if (maskEditing) return;
-  delete[] ttProgram;
-  ttProgram = nullptr;
+  ttProgram.reset();
   ttProgramLength = 0;
 }
 
 void GLYPH::FreeCellBitmap() {
-  delete[] cellBitmap;
-  cellBitmap = nullptr;
+  cellBitmap.reset();
   cellBitmapRect.SetEmpty();
   cellBitmapSize = 0;
 }
 
 void GLYPH::UpdateMaskStatus() {
   status &= ~(GLYPH_STATUS_MASK_NODES | GLYPH_STATUS_MASK_COMPATIBLE);
-  const CONTOUR* real = maskEditing ? mask : this;
-  const CONTOUR* other = maskEditing ? static_cast<const CONTOUR*>(this) : mask;
+  const CONTOUR* real = maskEditing ? mask.get() : this;
+  const CONTOUR* other = maskEditing ? static_cast<const CONTOUR*>(this) : mask.get();
   if (real == nullptr || other == nullptr || real->nodeCount < 1 || other->nodeCount < 1) return;
   status |= GLYPH_STATUS_MASK_NODES;
   if (contour_ops::IsCompatible(*real, other, 0)) status |= GLYPH_STATUS_MASK_COMPATIBLE;
@@ -204,13 +184,10 @@ SHORTPOINT& GLYPH::GetRPoint(SHORTPOINT& out) const {
 
 void GLYPH::MakeReferenceCopy(int32_t master, const WEIGHTVECTOR* weights) {
   FreeReferenceCopy();
-  CONTOUR* copy = new CONTOUR(1);
+  auto copy = std::make_unique<CONTOUR>(1);
   copy->ConstructFromMaster(*this, master, weights);
   copy->DeselectAll();
-  referenceCopy = copy;
+  referenceCopy = std::move(copy);
 }
 
-void GLYPH::FreeReferenceCopy() {
-  delete referenceCopy;
-  referenceCopy = nullptr;
-}
+void GLYPH::FreeReferenceCopy() { referenceCopy.reset(); }

@@ -4,8 +4,9 @@
 // anchors, notes, kerning pairs, background image, mask outline, TrueType
 // data and program, bitmaps, sketch points, custom data and status bits.
 //
-// Every pointer field that is not null is owned and released by the glyph
-// (FreeParts, the destructor). While `maskEditing` is 1 the node stream holds
+// What the glyph owns it holds in owning types (unique_ptr, EXARRAY), so
+// that every release path frees each part once; `advance`, `vsb` and `name`
+// are views into the glyph's own storage. While `maskEditing` is 1 the node stream holds
 // the mask and `mask` holds the real outline; outline-change handling and the
 // TrueType cache drops are suspended meanwhile.
 //
@@ -16,6 +17,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 #include "model/containers/exarray.h"
 #include "model/geometry/point.h"
@@ -24,6 +27,7 @@
 #include "model/glyph/attachments.h"
 #include "model/glyph/notes.h"
 #include "model/image/image.h"
+#include "model/glyph/fa_list.h"
 #include "model/outline/contour.h"
 
 class BYTESTREAM;
@@ -31,7 +35,6 @@ class GLYPH;
 class GLYPH_HINTS;
 class GLYPH_GUIDES;
 class GLYPH_ANCHORS;
-class FA_LIST;
 class VIEWPORT;
 struct NODE_MOVE_STATE;
 
@@ -44,6 +47,11 @@ inline constexpr uint32_t GLYPH_STATUS_MASK_NODES = 0x08000000u;       // outlin
 inline constexpr uint32_t GLYPH_STATUS_MASK_COMPATIBLE = 0x04000000u;  // ... and as many contours
 inline constexpr uint32_t GLYPH_STATUS_HINTS_OVERLAP = 0x10000000u;
 inline constexpr uint32_t GLYPH_STATUS_HINTS_REPLACED = 0x20000000u;
+
+// Releases a block made with std::malloc.
+struct MALLOC_FREE {
+  void operator()(void* block) const { std::free(block); }
+};
 
 // Mask metrics entry 0 with this x: no mask metrics set.
 inline constexpr int16_t GLYPH_NO_MASK_METRICS = -32000;
@@ -68,7 +76,7 @@ class GLYPH : public CONTOUR {
   char nameBuffer[16];            // inline storage for names up to 15 characters
   char* name;                     // null, nameBuffer, or owned storage
   int32_t unicode;                // single form: the value (0 none); list form: the count
-  int32_t* unicodeList;           // 64 entries in list form (owned), else null
+  std::unique_ptr<int32_t[]> unicodeList;  // 64 entries in list form, else null
   int32_t unicodeConsistent;      // the Unicode values agree with the name
   SHORTPOINT inlineAdvance;       // `advance` of a one-master glyph
   int16_t inlineVsb;              // `vsb` of a one-master glyph
@@ -78,26 +86,26 @@ class GLYPH : public CONTOUR {
   char* customDict;               // owned text
   SHORTPOINT* advance;            // per master: x advance width, y vertical advance
   int16_t* vsb;                   // per master: vertical sidebearing
-  GLYPH_HINTS* hints;
-  GLYPH_GUIDES* guides;
-  EXARRAY<SEACDATA>* components;
-  GLYPH_ANCHORS* anchors;
+  std::unique_ptr<GLYPH_HINTS> hints;
+  std::unique_ptr<GLYPH_GUIDES> guides;
+  std::unique_ptr<EXARRAY<SEACDATA>> components;
+  std::unique_ptr<GLYPH_ANCHORS> anchors;
   EXARRAY<int32_t> classes;       // the font's glyph classes holding this glyph
-  FA_LIST* audit;
+  std::unique_ptr<FA_LIST> audit;
   void (*onModified)(GLYPH*);     // called by SetModified when the value changes
   IMAGE image;                    // background bitmap
   SHORTRECT imageRect;            // where the image lies, font units
   WEIGHTVECTOR maskWeights;       // weights the mask was taken with
-  CONTOUR* mask;
+  std::unique_ptr<CONTOUR> mask;
   SHORTPOINT maskMetrics[16];     // the mask's own advances; [0].x -32000: none
   int32_t maskEditing;
-  CONTOUR* referenceCopy;         // one-master copy for the editing tools
-  uint8_t* cellBitmap;            // the font window cell's cached bitmap (new[])
+  std::unique_ptr<CONTOUR> referenceCopy;  // one-master copy for the editing tools
+  std::unique_ptr<uint8_t[]> cellBitmap;  // the font window cell's cached bitmap
   int32_t cellBitmapSize;
   SHORTPOINT cellBitmapOrigin;
   SHORTRECT cellBitmapRect;
-  GLYPH_TTDATA* ttData;
-  uint8_t* ttProgram;             // new[]
+  std::unique_ptr<GLYPH_TTDATA> ttData;
+  std::unique_ptr<uint8_t[]> ttProgram;
   int32_t ttProgramLength;
   GLYPH_BITMAPS bitmaps;
   uint32_t status;
@@ -107,17 +115,17 @@ class GLYPH : public CONTOUR {
   int16_t currentKind;            // 1/17 node, 2/3 guide, 4/5 hint, 12/13 link, 18 segment, 19 anchor
   int16_t currentPoint;
   EXARRAY<int32_t> kernPairs;     // right-hand glyph index per pair
-  EXARRAY<int16_t>* kernValues;   // one value per master for each pair
+  std::unique_ptr<EXARRAY<int16_t>> kernValues;  // one value per master for each pair
   uint16_t mark;
   int32_t customDataLength;
-  uint8_t* customData;            // new[]
+  std::unique_ptr<uint8_t[]> customData;
   int32_t sketchLength;
-  uint8_t* sketch;                // new[]
+  std::unique_ptr<uint8_t[]> sketch;
   int32_t windowSlot;
   int32_t undoSlot;
   // The node-move record of node dragging. It owns nothing: its maker
   // allocates it with std::malloc and the glyph releases it with std::free.
-  NODE_MOVE_STATE* constraints;
+  std::unique_ptr<NODE_MOVE_STATE, MALLOC_FREE> constraints;
   SHORTPOINT rpoint;
 
   explicit GLYPH(int32_t masterCount);
@@ -132,7 +140,8 @@ class GLYPH : public CONTOUR {
   static GLYPH* ConstructFromMaster(const GLYPH* source, int32_t master,
                                     const WEIGHTVECTOR* weights);
 
-  // Every field to its initial value for the master count; frees nothing.
+  // Every field to its initial value for the master count. The owned parts
+  // are released; the name, note and custom text are not (FreeParts).
   void InitFields(int32_t masterCount);
   // Releases every owned part; leaves an empty one-master glyph that keeps
   // its image, imageRect, bitmaps, classes and mask weights.
@@ -421,6 +430,15 @@ class GLYPH : public CONTOUR {
   // ---- end of same outline ----
 
  private:
+  // Storage of `advance` and `vsb` for two masters or more.
+  std::unique_ptr<SHORTPOINT[]> advanceBlock;
+  std::unique_ptr<int16_t[]> vsbBlock;
+  // Points `advance` and `vsb` at fresh zeroed storage for count masters
+  // (the inline fields for one), releasing the old blocks.
+  void SetMetricsBlocks(int32_t count);
+  // The same with blocks already made (two masters or more).
+  void AdoptMetricsBlocks(std::unique_ptr<SHORTPOINT[]> newAdvance,
+                          std::unique_ptr<int16_t[]> newVsb);
   void FreeMetricsBlocks();
   // The guide object (glyph_guides.cpp).
   void FreeGuides();
@@ -431,7 +449,7 @@ class GLYPH : public CONTOUR {
   int32_t GuideCount(int32_t direction) const;
   // Master k of every guide follows the glyph's move by d.
   void ShiftGuidesForGlyph(int32_t master, SHORTPOINT d);
-  const CONTOUR* RealOutline() const { return maskEditing ? mask : this; }
+  const CONTOUR* RealOutline() const { return maskEditing ? mask.get() : this; }
 };
 
 // The glyph a component stands for: the referenced glyph transformed by the

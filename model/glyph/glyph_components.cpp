@@ -38,7 +38,7 @@ GLYPH* MakeComponentGlyph(const SEACDATA& component, const GLYPH_LIST* glyphs) {
   GLYPH* glyph = new GLYPH(referenced);
   if (glyph->maskEditing) {
     // The component stands for the real outline, which the mask holds now.
-    glyph->TakeOver(glyph->mask);
+    glyph->TakeOver(glyph->mask.get());
     glyph->ClearMask();
     glyph->maskEditing = 0;
   }
@@ -102,7 +102,7 @@ int32_t GLYPH::AddComponent(VIEWPORT* view, int32_t glyphIndex, const GLYPH_LIST
     }
   }
 
-  if (components == nullptr) components = new EXARRAY<SEACDATA>();
+  if (components == nullptr) components = std::make_unique<EXARRAY<SEACDATA>>();
   if (other->components != nullptr && other->components->count > 0) {
     for (int32_t c = 0; c < other->components->count; c++) {
       SEACDATA made = other->components->data[c];
@@ -137,10 +137,10 @@ int32_t GLYPH::Decompose(const GLYPH_LIST* glyphs, int32_t flags) {
       if (referred == nullptr) continue;
       if (referred->ttProgram != nullptr && referred->masterCount == masterCount) {
         const int32_t base = nodeCount;
-        const CONTOUR* real = referred->maskEditing ? referred->mask : referred;
+        const CONTOUR* real = referred->maskEditing ? referred->mask.get() : referred;
         const int32_t referredNodes = real != nullptr ? real->nodeCount : 0;
         const size_t before = collected.commands.size();
-        collected.ReadProgram(referred->ttProgram, referred->ttProgramLength, base);
+        collected.ReadProgram(referred->ttProgram.get(), referred->ttProgramLength, base);
         // The referred glyph's two points past its outline stand for the
         // points past the whole decomposed outline, known only at the end.
         for (size_t i = before; i < collected.commands.size(); i++) {
@@ -154,13 +154,12 @@ int32_t GLYPH::Decompose(const GLYPH_LIST* glyphs, int32_t flags) {
     const int32_t offset = nodeCount;
     if (outline->masterCount == masterCount) AppendNodes(outline.get(), 0, outline->nodeCount);
     if ((flags & 0x04) && outline->hints != nullptr && outline->Present(0x0306)) {
-      if (hints == nullptr) hints = new GLYPH_HINTS(masterCount);
-      hints->AppendFrom(outline->hints, offset);
+      if (hints == nullptr) hints = std::make_unique<GLYPH_HINTS>(masterCount);
+      hints->AppendFrom(outline->hints.get(), offset);
     }
   }
   if (flags & 0x01) {
-    delete components;
-    components = nullptr;
+    components.reset();
   }
   if (!(flags & 0x02)) {
     FreeRenderCache();
@@ -173,13 +172,13 @@ int32_t GLYPH::Decompose(const GLYPH_LIST* glyphs, int32_t flags) {
   // The glyph's own program follows; its points past the old outline move
   // past the new one.
   TTH_BASIC_INTERPRETER own;
-  own.ReadProgram(ttProgram, ttProgramLength, 0);
+  own.ReadProgram(ttProgram.get(), ttProgramLength, 0);
   for (size_t i = 0; i < own.commands.size(); i++) {
     own.Placeholder(i)->OnPointsInserted(ownNodes, nodeCount - ownNodes);
     collected.commands.push_back(std::move(own.commands[i]));
   }
   FreeRenderCache();
-  if (!maskEditing) ttProgram = collected.WriteProgram(ttProgramLength);
+  if (!maskEditing) ttProgram.reset(collected.WriteProgram(ttProgramLength));
   return 1;
 }
 
@@ -195,7 +194,7 @@ SHORTRECT& GLYPH::GetBoundingBox(int32_t master, SHORTRECT& out, const GLYPH_LIS
       out.Union(box);
     }
   }
-  const CONTOUR* outline = (flags & 0x0001) && maskEditing ? mask : this;
+  const CONTOUR* outline = (flags & 0x0001) && maskEditing ? mask.get() : this;
   if (outline != nullptr && master >= 0 && master < outline->masterCount) {
     const int32_t m = outline->masterCount;
     auto slanted = [&](const SHORTPOINT& p) {

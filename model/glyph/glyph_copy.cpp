@@ -23,12 +23,10 @@ uint8_t* CopyBytes(const uint8_t* bytes, int32_t n) {
 
 // target (with its length) becomes a copy of source's bytes; without source
 // bytes it is freed.
-void AssignBytes(uint8_t*& target, int32_t& targetLength, const uint8_t* source,
-                 int32_t sourceLength) {
-  uint8_t* copy = CopyBytes(source, sourceLength);
-  delete[] target;
-  target = copy;
-  targetLength = copy != nullptr ? sourceLength : 0;
+void AssignBytes(std::unique_ptr<uint8_t[]>& target, int32_t& targetLength,
+                 const std::unique_ptr<uint8_t[]>& source, int32_t sourceLength) {
+  target.reset(CopyBytes(source.get(), sourceLength));
+  targetLength = target != nullptr ? sourceLength : 0;
 }
 
 // Frees the texts of the notes and empties the array, then appends copies
@@ -88,29 +86,23 @@ void GLYPH::Assign(const GLYPH* source) {
   if (oldCount > 1 && newCount < 2) {
     FreeMetricsBlocks();
   } else if (oldCount > 1 && newCount > 1) {
-    if (oldCount != newCount) {
-      FreeMetricsBlocks();
-      advance = new SHORTPOINT[size_t(newCount)]();
-      vsb = new int16_t[size_t(newCount)]();
-    }
+    if (oldCount != newCount) SetMetricsBlocks(newCount);
   } else if (newCount > 1) {
-    advance = new SHORTPOINT[size_t(newCount)]();
-    vsb = new int16_t[size_t(newCount)]();
+    SetMetricsBlocks(newCount);
   }
   std::memcpy(advance, source->advance, sizeof(SHORTPOINT) * size_t(newCount));
   std::memcpy(vsb, source->vsb, sizeof(int16_t) * size_t(newCount));
 
   if (source->hints != nullptr) {
-    if (hints == nullptr) hints = new GLYPH_HINTS(newCount);
-    hints->Assign(source->hints);
+    if (hints == nullptr) hints = std::make_unique<GLYPH_HINTS>(newCount);
+    hints->Assign(source->hints.get());
   } else {
-    delete hints;
-    hints = nullptr;
+    hints.reset();
   }
 
   FreeCellBitmap();
   if (source->cellBitmap != nullptr && source->cellBitmapSize > 0) {
-    cellBitmap = CopyBytes(source->cellBitmap, source->cellBitmapSize);
+    cellBitmap.reset(CopyBytes(source->cellBitmap.get(), source->cellBitmapSize));
     cellBitmapSize = source->cellBitmapSize;
     cellBitmapOrigin = source->cellBitmapOrigin;
     cellBitmapRect = source->cellBitmapRect;
@@ -118,27 +110,25 @@ void GLYPH::Assign(const GLYPH* source) {
 
   CopyGuides(source);
 
-  delete anchors;
-  anchors = source->anchors != nullptr ? new GLYPH_ANCHORS(*source->anchors) : nullptr;
+  anchors = source->anchors != nullptr ? std::make_unique<GLYPH_ANCHORS>(*source->anchors)
+                                       : nullptr;
 
   classes.Assign(&source->classes);
   rpoint = source->rpoint;
 
   if (source->components != nullptr) {
-    if (components == nullptr) components = new EXARRAY<SEACDATA>();
-    components->Assign(source->components);
+    if (components == nullptr) components = std::make_unique<EXARRAY<SEACDATA>>();
+    components->Assign(source->components.get());
   } else {
-    delete components;
-    components = nullptr;
+    components.reset();
   }
 
   kernPairs.Assign(&source->kernPairs);
   if (source->kernValues != nullptr) {
-    if (kernValues == nullptr) kernValues = new EXARRAY<int16_t>(newCount);
-    kernValues->Assign(source->kernValues);
+    if (kernValues == nullptr) kernValues = std::make_unique<EXARRAY<int16_t>>(newCount);
+    kernValues->Assign(source->kernValues.get());
   } else {
-    delete kernValues;
-    kernValues = nullptr;
+    kernValues.reset();
   }
 
   if (source->image.IsPresent()) {
@@ -153,7 +143,7 @@ void GLYPH::Assign(const GLYPH* source) {
   if (source->ttData != nullptr) {
     // In mask editing FreeCaches keeps the glyph's own record: reuse it
     // rather than lose it.
-    if (ttData == nullptr) ttData = new GLYPH_TTDATA();
+    if (ttData == nullptr) ttData = std::make_unique<GLYPH_TTDATA>();
     ttData->Assign(*source->ttData);
   }
   if (source->ttProgram != nullptr && source->ttProgramLength > 0)
@@ -164,8 +154,8 @@ void GLYPH::Assign(const GLYPH* source) {
   AssignBytes(sketch, sketchLength, source->sketch, source->sketchLength);
 
   if (source->mask != nullptr) {
-    if (mask == nullptr) mask = new CONTOUR(source->mask->masterCount);
-    mask->Copy(source->mask);
+    if (mask == nullptr) mask = std::make_unique<CONTOUR>(source->mask->masterCount);
+    mask->Copy(source->mask.get());
     maskWeights.Copy(&source->maskWeights);
     std::memcpy(maskMetrics, source->maskMetrics, sizeof maskMetrics);
   } else {
@@ -178,8 +168,7 @@ void GLYPH::Assign(const GLYPH* source) {
   CopyUnicodes(source);
   unicodeConsistent = source->unicodeConsistent;
 
-  std::free(constraints);
-  constraints = nullptr;
+  constraints.reset();
 }
 
 void GLYPH::CopyAttributes(const GLYPH* source) {
@@ -190,9 +179,9 @@ void GLYPH::CopyAttributes(const GLYPH* source) {
     ttData->hdmx = nullptr;
     ttData->hdmxCount = 0;
   }
-  const GLYPH_TTDATA* from = source->ttData;
+  const GLYPH_TTDATA* from = source->ttData.get();
   if (from != nullptr && from->hdmx != nullptr && from->hdmxCount != 0) {
-    if (ttData == nullptr) ttData = new GLYPH_TTDATA();
+    if (ttData == nullptr) ttData = std::make_unique<GLYPH_TTDATA>();
     ttData->hdmx = CopyBytes(from->hdmx, from->hdmxCount);
     ttData->hdmxCount = from->hdmxCount;
   }
@@ -211,18 +200,18 @@ GLYPH* GLYPH::ConstructFromMaster(const GLYPH* source, int32_t master,
   glyph->CONTOUR::ConstructFromMaster(*source, master, weights);
 
   glyph->mark = source->mark;
-  if (source->hints != nullptr) glyph->hints = new GLYPH_HINTS(*source->hints, master, weights);
+  if (source->hints != nullptr) glyph->hints = std::make_unique<GLYPH_HINTS>(*source->hints, master, weights);
   glyph->GuidesFromMaster(source, master, weights);
-  if (source->kernValues != nullptr) glyph->kernValues = new EXARRAY<int16_t>(1);
+  if (source->kernValues != nullptr) glyph->kernValues = std::make_unique<EXARRAY<int16_t>>(1);
   if (source->mask != nullptr) {
-    glyph->mask = new CONTOUR(1);
+    glyph->mask = std::make_unique<CONTOUR>(1);
     glyph->mask->ConstructFromMaster(*source->mask, master, weights);
     std::memcpy(glyph->maskMetrics, source->maskMetrics, sizeof glyph->maskMetrics);
   }
   glyph->kernPairs.Assign(&source->kernPairs);
   glyph->classes.Assign(&source->classes);
   if (source->anchors != nullptr)
-    glyph->anchors = new GLYPH_ANCHORS(*source->anchors, master, weights);
+    glyph->anchors = std::make_unique<GLYPH_ANCHORS>(*source->anchors, master, weights);
   glyph->rpoint = source->rpoint;
   if (source->customData != nullptr && source->customDataLength > 0)
     AssignBytes(glyph->customData, glyph->customDataLength, source->customData,
@@ -237,7 +226,7 @@ GLYPH* GLYPH::ConstructFromMaster(const GLYPH* source, int32_t master,
   const int32_t masters = std::min(source->masterCount, SEACDATA::kMasters);
   if (source->components != nullptr && source->components->count > 0) {
     if (blendWithoutWeights) return glyph;
-    glyph->components = new EXARRAY<SEACDATA>();
+    glyph->components = std::make_unique<EXARRAY<SEACDATA>>();
     for (int32_t c = 0; c < source->components->count; c++) {
       const SEACDATA& from = source->components->data[c];
       SEACDATA made;
@@ -304,17 +293,16 @@ void GLYPH::PasteParts(const GLYPH* source, uint32_t flags, int32_t sourceIndex,
       OnOutlineChanged();
     CONTOUR::Copy(source);
     if (source->components != nullptr) {
-      if (components == nullptr) components = new EXARRAY<SEACDATA>();
-      components->Assign(source->components);
+      if (components == nullptr) components = std::make_unique<EXARRAY<SEACDATA>>();
+      components->Assign(source->components.get());
     } else {
-      delete components;
-      components = nullptr;
+      components.reset();
     }
   }
   if (flags & PASTE_MASK) {
     if (source->mask != nullptr) {
-      if (mask == nullptr) mask = new CONTOUR(source->mask->masterCount);
-      mask->Copy(source->mask);
+      if (mask == nullptr) mask = std::make_unique<CONTOUR>(source->mask->masterCount);
+      mask->Copy(source->mask.get());
       maskWeights.Copy(&source->maskWeights);
       std::memcpy(maskMetrics, source->maskMetrics, sizeof maskMetrics);
     } else {
@@ -382,7 +370,7 @@ void GLYPH::SwapWithMask(int32_t exchange) {
     // made again, since links are only made on a glyph's real outline.
     if (hints != nullptr && mask != nullptr && Present(0x0300)) {
       GLYPH old(masterCount);
-      old.CONTOUR::Copy(mask);
+      old.CONTOUR::Copy(mask.get());
       hints->BeginLinksAsHints(&old);
       maskEditing = 0;
       hints->EndLinksAsHints(this);
@@ -391,7 +379,7 @@ void GLYPH::SwapWithMask(int32_t exchange) {
     return;
   }
 
-  CONTOUR* saved = new CONTOUR(1);
+  auto saved = std::make_unique<CONTOUR>(1);
   saved->Copy(this);
 
   if (GlobalOptions().MaskMetrics) {
@@ -410,17 +398,16 @@ void GLYPH::SwapWithMask(int32_t exchange) {
 
   if (!maskEditing && mask != nullptr && mask->masterCount != masterCount) {
     CONTOUR converted(masterCount);
-    converted.CopyFromMaster(mask, 0);
+    converted.CopyFromMaster(mask.get(), 0);
     mask->TakeOver(&converted);
   }
 
   if (mask != nullptr) {
-    CONTOUR::Copy(mask);
-    mask->Copy(saved);
-    delete saved;
+    CONTOUR::Copy(mask.get());
+    mask->Copy(saved.get());
   } else {
     Clear();
-    mask = saved;
+    mask = std::move(saved);
   }
 
   if (exchange == 0) maskEditing = !maskEditing;

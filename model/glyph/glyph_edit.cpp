@@ -14,10 +14,7 @@ void GLYPH::ResetEditState() {
   currentIndex = -1;
 }
 
-void GLYPH::ClearMask() {
-  delete mask;
-  mask = nullptr;
-}
+void GLYPH::ClearMask() { mask.reset(); }
 
 namespace {
 

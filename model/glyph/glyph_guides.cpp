@@ -22,8 +22,7 @@ int16_t ShiftedPosition(const SHINT& guide, int32_t along, int32_t across) {
 }  // namespace
 
 void GLYPH::FreeGuides() {
-  delete guides;
-  guides = nullptr;
+  guides.reset();
 }
 
 void GLYPH::CopyGuides(const GLYPH* source) {
@@ -32,14 +31,14 @@ void GLYPH::CopyGuides(const GLYPH* source) {
     FreeGuides();
     return;
   }
-  if (guides == nullptr) guides = new GLYPH_GUIDES(masterCount);
-  guides->Assign(source->guides);
+  if (guides == nullptr) guides = std::make_unique<GLYPH_GUIDES>(masterCount);
+  guides->Assign(source->guides.get());
 }
 
 void GLYPH::GuidesFromMaster(const GLYPH* source, int32_t master, const WEIGHTVECTOR* weights) {
   FreeGuides();
   if (source == nullptr || source->guides == nullptr) return;
-  guides = new GLYPH_GUIDES(*source->guides, master, weights);
+  guides = std::make_unique<GLYPH_GUIDES>(*source->guides, master, weights);
 }
 
 int32_t GLYPH::GuideCount(int32_t direction) const {

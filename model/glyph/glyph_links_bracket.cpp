@@ -84,7 +84,7 @@ void GLYPH_HINTS::CollectHints(const GLYPH* glyph, SHINT* horizontalRows, SHINT*
   horizontalCount = 0;
   verticalCount = 0;
   if (glyph == nullptr) return;
-  const CONTOUR* outline = glyph->maskEditing ? glyph->mask : glyph;
+  const CONTOUR* outline = glyph->maskEditing ? glyph->mask.get() : glyph;
   const int32_t masterCount = std::clamp(masters, 1, kMaxMasters);
   for (int32_t direction = 1; direction <= 2; direction++) {
     SHINT* rows = direction == 1 ? horizontalRows : verticalRows;

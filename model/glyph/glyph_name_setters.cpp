@@ -38,11 +38,10 @@ void GLYPH::SetNote(const char* text) {
 void GLYPH::CopyUnicodes(const GLYPH* source) {
   if (source == nullptr || source == this) return;
   if (source->unicodeList != nullptr) {
-    if (unicodeList == nullptr) unicodeList = new int32_t[64];
-    std::memcpy(unicodeList, source->unicodeList, 64 * sizeof(int32_t));
+    if (unicodeList == nullptr) unicodeList.reset(new int32_t[64]);
+    std::memcpy(unicodeList.get(), source->unicodeList.get(), 64 * sizeof(int32_t));
   } else {
-    delete[] unicodeList;
-    unicodeList = nullptr;
+    unicodeList.reset();
   }
   unicode = source->unicode;
 }

@@ -138,12 +138,12 @@ int32_t GLYPH::AddUnicode(int32_t value) {
   } else if (value != 0 && unicode == 0) {
     unicode = value;
   } else {
-    int32_t* block = new (std::nothrow) int32_t[kListSize]();
+    std::unique_ptr<int32_t[]> block(new (std::nothrow) int32_t[kListSize]());
     if (block == nullptr) return 0;
     int32_t count = 0;
     if (unicode != 0) block[count++] = unicode;
     block[count++] = value;
-    unicodeList = block;
+    unicodeList = std::move(block);
     unicode = count;
   }
   UpdateUnicodeStatus();
@@ -159,11 +159,10 @@ int32_t GLYPH::RemoveUnicode(int32_t index) {
     if (index < 0 || index >= count) return 0;
     if (count == 2 && unicodeList[index] != 0) {
       const int32_t other = index == 0 ? unicodeList[1] : unicodeList[0];
-      delete[] unicodeList;
-      unicodeList = nullptr;
+      unicodeList.reset();
       unicode = other;
     } else {
-      std::memmove(unicodeList + index, unicodeList + index + 1,
+      std::memmove(unicodeList.get() + index, unicodeList.get() + index + 1,
                    size_t(count - index - 1) * sizeof(int32_t));
       unicode = count - 1;
     }
@@ -174,8 +173,7 @@ int32_t GLYPH::RemoveUnicode(int32_t index) {
 
 void GLYPH::ClearUnicodes() {
   unicode = 0;
-  delete[] unicodeList;
-  unicodeList = nullptr;
+  unicodeList.reset();
   UpdateUnicodeStatus();
 }
 
@@ -221,8 +219,7 @@ int32_t GLYPH::DeleteImage() {
 }
 
 void GLYPH::SetSketchPoints(const EXARRAY<SKETCHPOINT>& points) {
-  delete[] sketch;
-  sketch = nullptr;
+  sketch.reset();
   sketchLength = 0;
   if (points.count < 1) return;
   BYTESTREAM stream;
@@ -236,10 +233,10 @@ void GLYPH::SetSketchPoints(const EXARRAY<SKETCHPOINT>& points) {
   }
   if (stream.IsOverrun()) return;  // out of memory: no sketch
   const int32_t length = stream.GetLength();
-  uint8_t* copy = new (std::nothrow) uint8_t[size_t(length)];
+  std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[size_t(length)]);
   if (copy == nullptr) return;
-  std::memcpy(copy, stream.GetStart(), size_t(length));
-  sketch = copy;
+  std::memcpy(copy.get(), stream.GetStart(), size_t(length));
+  sketch = std::move(copy);
   sketchLength = length;
 }
 
@@ -247,7 +244,7 @@ void GLYPH::GetSketchPoints(EXARRAY<SKETCHPOINT>& points) const {
   points.RemoveAll();
   if (sketch == nullptr || sketchLength <= 0) return;
   BYTESTREAM stream;
-  stream.OpenRead(sketch, sketchLength);
+  stream.OpenRead(sketch.get(), sketchLength);
   const int32_t count = stream.ReadInt();
   // Every point takes at least three bytes: a count beyond that is not
   // backed by the stored bytes.

@@ -99,19 +99,18 @@ class TTH_BASIC_INTERPRETER {
   // the glyph keeps no program at all rather than one half renumbered.
   // Nothing without a stored program.
   template <typename Edit>
-  static void Rewrite(uint8_t*& bytes, int32_t& length, Edit edit);
+  static void Rewrite(std::unique_ptr<uint8_t[]>& bytes, int32_t& length, Edit edit);
 };
 
 template <typename Edit>
-void TTH_BASIC_INTERPRETER::Rewrite(uint8_t*& bytes, int32_t& length, Edit edit) {
+void TTH_BASIC_INTERPRETER::Rewrite(std::unique_ptr<uint8_t[]>& bytes, int32_t& length, Edit edit) {
   if (bytes == nullptr || length <= 0) return;
   TTH_BASIC_INTERPRETER program;
-  program.ReadProgram(bytes, length, 0);
+  program.ReadProgram(bytes.get(), length, 0);
   bool keep = true;
   for (size_t i = 0; i < program.commands.size() && keep; i++)
     if (edit(*program.Placeholder(i))) keep = false;
-  delete[] bytes;
-  bytes = nullptr;
+  bytes.reset();
   length = 0;
-  if (keep) bytes = program.WriteProgram(length);
+  if (keep) bytes.reset(program.WriteProgram(length));
 }

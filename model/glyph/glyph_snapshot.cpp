@@ -213,7 +213,7 @@ int32_t GLYPH::WriteSnapshot(BYTESTREAM& stream) const {
     const int32_t n = ttProgramLength > 0 ? ttProgramLength : 0;
     stream.WriteByte(kTagTTProgram);
     stream.WriteInt(n);
-    stream.WriteBytes(ttProgram, n);
+    stream.WriteBytes(ttProgram.get(), n);
   }
   stream.WriteByte(kTagEnd);
   return stream.IsOverrun() ? 0 : 1;
@@ -319,18 +319,17 @@ int32_t GLYPH::ReadSnapshot(BYTESTREAM& stream) {
   if (parts.outline) TakeOver(parts.outline.get());
   masterCount = parts.masters;
   if (parts.masters >= 2) {
-    advance = parts.advance.release();
-    vsb = parts.vsb.release();
+    AdoptMetricsBlocks(std::move(parts.advance), std::move(parts.vsb));
   } else {
     inlineAdvance = parts.advance[0];
   }
-  hints = parts.hints.release();
-  guides = parts.guides.release();
-  components = parts.components.release();
+  hints = std::move(parts.hints);
+  guides = std::move(parts.guides);
+  components = std::move(parts.components);
   kernPairs.Assign(&parts.kernPairs);
-  kernValues = parts.kernValues.release();
-  ttData = parts.ttData.release();
-  ttProgram = parts.ttProgram.release();
+  kernValues = std::move(parts.kernValues);
+  ttData = std::move(parts.ttData);
+  ttProgram = std::move(parts.ttProgram);
   ttProgramLength = ttProgram != nullptr ? parts.ttProgramLength : 0;
 
   if (parts.hasName) UpdateUnicodeStatus();

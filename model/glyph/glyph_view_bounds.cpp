@@ -114,7 +114,7 @@ void VIEWPORT::ExtendBoundsByGlyphLink(const GLYPH* glyph, int32_t direction, in
   if (links == nullptr || index < 0 || index >= links->count) return;
   // Links name nodes of the real outline, which the mask holds while it is
   // being edited.
-  const CONTOUR* outline = glyph->maskEditing ? glyph->mask : glyph;
+  const CONTOUR* outline = glyph->maskEditing ? glyph->mask.get() : glyph;
   SHINT perMaster[kMaxLinkMasters];
   links->data[index].ToHints(outline, perMaster, direction);
   SHINT shown;
@@ -178,11 +178,11 @@ void VIEWPORT::ExtendBoundsByCurrent(const GLYPH* glyph) {
     }
     case 2:
     case 3:
-      ExtendBoundsByGuide(glyph->guides, glyph->currentKind == 2 ? 1 : 2, index);
+      ExtendBoundsByGuide(glyph->guides.get(), glyph->currentKind == 2 ? 1 : 2, index);
       return;
     case 4:
     case 5:
-      ExtendBoundsByHint(glyph->hints, glyph->currentKind == 4 ? 1 : 2, index);
+      ExtendBoundsByHint(glyph->hints.get(), glyph->currentKind == 4 ? 1 : 2, index);
       return;
     case 12:
     case 13:
@@ -219,7 +219,7 @@ SHORTRECT& GLYPH::GetBounds(VIEWPORT* view, SHORTRECT& out, const GLYPH_LIST* gl
       if (component.glyphIndex < 0 || component.glyphIndex >= glyphs->count) continue;
       const GLYPH* other = glyphs->data[component.glyphIndex];
       if (other == nullptr) continue;
-      const CONTOUR* outline = (flags & 0x0001) && other->maskEditing ? other->mask : other;
+      const CONTOUR* outline = (flags & 0x0001) && other->maskEditing ? other->mask.get() : other;
       // The component's nodes are read with this glyph's master count: one
       // of another count would be read past its nodes.
       if (outline == nullptr || outline->masterCount != m) continue;
@@ -240,7 +240,7 @@ SHORTRECT& GLYPH::GetBounds(VIEWPORT* view, SHORTRECT& out, const GLYPH_LIST* gl
       }
     }
   }
-  const CONTOUR* outline = (flags & 0x0001) && maskEditing ? mask : this;
+  const CONTOUR* outline = (flags & 0x0001) && maskEditing ? mask.get() : this;
   if (outline != nullptr) {
     const NODE* node = outline->GetNode(0);
     for (int32_t i = 0; i < outline->nodeCount; i++, node = node->Next(outline->masterCount))

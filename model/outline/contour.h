@@ -234,8 +234,13 @@ class CONTOUR {
   // Point 0 of every node for a view's master, or its blend by the weights
   // for master -1 (a VIEWPORT's masterIndex and weights).
   void CollectPoints(int32_t master, const WEIGHTVECTOR* weights, EXARRAY<SHORTPOINT>* points) const;
-  // The same for the view's master or blend.
-  void CollectPoints(const VIEWPORT& view, EXARRAY<SHORTPOINT>* points) const;
+  // The same for the view's master or blend. Any view type with a
+  // masterIndex and weights serves (a VIEWPORT): the outline does not
+  // depend on the glyph views that use it.
+  template <class VIEW>
+  void CollectPoints(const VIEW& view, EXARRAY<SHORTPOINT>* points) const {
+    CollectPoints(view.masterIndex, view.weights, points);
+  }
 
   // Transformations in a view (outline/contours/transform.cpp): master m of
   // the view (0 without one; nothing for a view of the blend), every node

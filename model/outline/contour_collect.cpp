@@ -1,6 +1,5 @@
 // The points list that tools hit-test against: point 0 of every node as a
 // view shows it.
-#include "model/glyph/viewport.h"
 #include "model/outline/contour.h"
 #include "model/outline/contour_walk.h"
 
@@ -14,8 +13,4 @@ void CONTOUR::CollectPoints(int32_t master, const WEIGHTVECTOR* weights,
     points->Append(out, 1);
   });
   points->Compact(true);
-}
-
-void CONTOUR::CollectPoints(const VIEWPORT& view, EXARRAY<SHORTPOINT>* points) const {
-  CollectPoints(view.masterIndex, view.weights, points);
 }

@@ -37,7 +37,7 @@ SHORTRECT& GLYPH::GetBoundingBoxInView(const VIEWPORT* view, SHORTRECT& out,
       out.Union(box);
     }
   }
-  const CONTOUR* outline = (flags & 0x0001) && maskEditing ? mask : this;
+  const CONTOUR* outline = (flags & 0x0001) && maskEditing ? mask.get() : this;
   if (outline != nullptr) {
     const int32_t m = outline->masterCount;
     LongPoint previous{0, 0};

@@ -2,6 +2,9 @@
 // '/' separated; wildcards are not interpreted.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
 
 // True when path names an existing entry that is not a directory.
 bool FileExists(const char* path);
@@ -30,3 +33,58 @@ int32_t RenameFile(const char* source, const char* target);
 // offset 65). 0 when both were read; -1 when the file cannot be opened or is
 // too short, and type and creator are then left as they were.
 int32_t ReadMacTypeCreator(const char* path, char type[4], char creator[4]);
+
+// The kind of entry a path names, as OpenRegularFile found it.
+enum class FILE_KIND : int32_t {
+  Missing,      // nothing there, or it could not be opened
+  Regular,
+  Directory,
+  Fifo,
+  CharDevice,
+  BlockDevice,
+  Socket,
+  Other,
+};
+
+// Opens path with the host open flags (O_RDONLY, O_RDWR, O_CREAT, ...) and
+// the mode for a new file (the umask applies), and keeps the descriptor only
+// when it names a regular file. A FIFO or device is opened without blocking,
+// so it is refused at once instead of hanging the caller. The descriptor
+// (blocking, close-on-exec), or -1: errno EISDIR for a folder, ENXIO for a
+// FIFO, device or socket, else the open's own; *kind tells what was found.
+int OpenRegularFile(const char* path, int hostFlags, int mode, FILE_KIND* kind = nullptr);
+// Why an entry of that kind cannot be opened as a file, for messages:
+// "is a folder", "is a pipe (FIFO)", "is a device", ... Empty for Regular.
+const char* FileKindRefusal(FILE_KIND kind);
+
+// ---- Saving without losing the file ----
+// A save writes a temporary file in the target's folder, named
+// ".<target name>.qvsave-XXXXXX", and holds an exclusive lock on it while
+// it writes; the file is flushed, synced and renamed over the target, and
+// the folder is synced. A temporary file of the target that nobody holds
+// locked was left by a writer that died, and the next save or open of that
+// target removes it. A target that is a symbolic link is followed: the file
+// it leads to is replaced, in its own folder, and the link stays. A replaced
+// file keeps its mode, its group and, where permitted, its owner; a new one
+// gets 0666 less the umask.
+constexpr int32_t kSaveFileOk = 0;
+constexpr int32_t kSaveFileCannotCreate = -1;  // no temporary file beside the target
+constexpr int32_t kSaveFileWriteFailed = -2;   // writing or syncing it failed
+constexpr int32_t kSaveFileRenameFailed = -3;  // it could not replace the target
+
+// Saves path with write, which is given the temporary file's descriptor
+// (positioned at 0) and answers whether everything was written. On any
+// failure the temporary file is removed and the target is left as it was.
+int32_t SaveFileSafely(const char* path, const std::function<bool(int fd)>& write);
+// The same for bytes held in memory.
+int32_t SaveFileSafely(const char* path, std::string_view bytes);
+// Removes the temporary files of earlier saves of path (after following
+// links, as a save would) whose writers are gone; the number removed.
+int32_t RemoveStaleSaveFiles(const char* path);
+// The file a save of path replaces: path with every symbolic link along the
+// last component followed (a relative link is taken from its own folder).
+// path itself when it is not a link; empty when the links form a loop.
+std::string ResolveSaveTarget(const char* path);
+// The prefix of the temporary file names of saves of path (the target, not
+// followed): ".<name>.qvsave-" in path's folder.
+std::string SaveTempPrefix(const std::string& target);

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/file_helpers.h"
+
 namespace {
 
 constexpr std::string_view kHeader = "QUORVIN PROFILE 1";
@@ -492,18 +494,21 @@ Profile::LoadStatus Profile::Load() {
   modified_ = false;
   root_ = std::make_unique<Key>();
   const std::string path = FilePath();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  RemoveStaleSaveFiles(path.c_str());
+  FILE_KIND kind;
+  int fd = OpenRegularFile(path.c_str(), O_RDONLY, 0, &kind);
   if (fd < 0) {
     if (errno == ENOENT) return LoadStatus::Missing;
-    loadError_ = path + ": " + std::strerror(errno);
+    loadError_ = path + (kind != FILE_KIND::Missing ? std::string(" ") + FileKindRefusal(kind)
+                                                    : ": " + std::string(std::strerror(errno)));
     return LoadStatus::Unreadable;
   }
   std::string data;
   bool readOk = true;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
     readOk = false;
-    loadError_ = "the profile is not a regular file";
+    loadError_ = path + ": " + std::strerror(errno);
   } else if (uint64_t(st.st_size) > kMaxFileSize) {
     loadError_ = "the file is too large";
   } else {
@@ -553,29 +558,14 @@ size_t crashAfterBytes = size_t(-1);
 bool Profile::Save() {
   if (!MakeFolders(folder_)) return false;
   const std::string data = Serialize();
-  static unsigned counter = 0;
-  std::string temp =
-      FilePath() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok;
-  if (profile_testing::crashAfterBytes < data.size()) {  // a simulated crash
-    WriteAll(fd, data.substr(0, profile_testing::crashAfterBytes));
-    ::_exit(70);
-  }
-  ok = WriteAll(fd, data) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(temp.c_str(), FilePath().c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // Make the rename itself durable.
-  int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  const int32_t result = SaveFileSafely(FilePath().c_str(), [&](int fd) {
+    if (profile_testing::crashAfterBytes < data.size()) {  // a simulated crash
+      WriteAll(fd, data.substr(0, profile_testing::crashAfterBytes));
+      ::_exit(70);
+    }
+    return WriteAll(fd, data);
+  });
+  if (result != kSaveFileOk) return false;
   modified_ = false;
   return true;
 }

@@ -113,7 +113,7 @@ inline void ExpectSameGlyph(const GLYPH& a, const GLYPH& b, const std::string& w
   EXPECT_EQ(a.mark, b.mark) << where;
   EXPECT_EQ(a.rpoint, b.rpoint) << where;
   EXPECT_EQ(Items(&a.kernPairs), Items(&b.kernPairs)) << where;
-  EXPECT_EQ(Items(a.kernValues), Items(b.kernValues)) << where;
+  EXPECT_EQ(Items(a.kernValues.get()), Items(b.kernValues.get())) << where;
   ASSERT_EQ(a.components == nullptr || a.components->count == 0,
             b.components == nullptr || b.components->count == 0)
       << where;
@@ -136,7 +136,7 @@ inline void ExpectSameGlyph(const GLYPH& a, const GLYPH& b, const std::string& w
   if (a.image.width > 0) {
     EXPECT_EQ(a.imageRect, b.imageRect) << where;
   }
-  ExpectSameOutline(a.mask, b.mask, where + " mask");
+  ExpectSameOutline(a.mask.get(), b.mask.get(), where + " mask");
   if (a.mask) {
     for (int32_t k = 0; k < m; ++k) EXPECT_EQ(a.maskMetrics[k], b.maskMetrics[k]) << where;
   }
@@ -160,8 +160,8 @@ inline void ExpectSameGlyph(const GLYPH& a, const GLYPH& b, const std::string& w
     }
     EXPECT_EQ(Bytes(x.instructions, x.instructionCount), Bytes(y.instructions, y.instructionCount)) << where;
   }
-  EXPECT_EQ(Bytes(a.ttProgram, a.ttProgramLength), Bytes(b.ttProgram, b.ttProgramLength)) << where;
-  EXPECT_EQ(Bytes(a.customData, a.customDataLength), Bytes(b.customData, b.customDataLength)) << where;
+  EXPECT_EQ(Bytes(a.ttProgram.get(), a.ttProgramLength), Bytes(b.ttProgram.get(), b.ttProgramLength)) << where;
+  EXPECT_EQ(Bytes(a.customData.get(), a.customDataLength), Bytes(b.customData.get(), b.customDataLength)) << where;
   EXPECT_EQ(a.status & 0xffff, b.status & 0xffff) << where;
 }
 

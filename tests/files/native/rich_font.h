@@ -59,7 +59,7 @@ inline void AddEverything(GLYPH* g, int32_t masters, int32_t right) {
   // Values up to 0xFFFF come back before the larger ones.
   g->AddUnicode(0x61);
   g->AddUnicode(0x1F600);
-  g->hints = new GLYPH_HINTS(masters);
+  g->hints = std::make_unique<GLYPH_HINTS>(masters);
   for (int32_t m = 0; m < masters; ++m) {
     g->hints->horizontalHints->At(0)[m] = SHINT(100 + m, 40 + m);
     g->hints->verticalHints->At(0)[m] = SHINT(60 - m, 80);
@@ -72,13 +72,13 @@ inline void AddEverything(GLYPH* g, int32_t masters, int32_t right) {
   g->hints->verticalLinks->Append(v, 1);
   const REPLACERECORD records[3] = {{1, 0}, {255, 3}, {2, 0}};
   g->hints->replaceTable.Append(records, 3);
-  g->guides = new GLYPH_GUIDES(masters);
+  g->guides = std::make_unique<GLYPH_GUIDES>(masters);
   for (int32_t m = 0; m < masters; ++m) g->guides->horizontalGuides->At(0)[m] = SHINT(250 + m, 0);
   GUIDE_EXTRA* extra = new GUIDE_EXTRA();
   std::strcpy(extra->name, "xheight");
   extra->colour = 0x00ff00;
   g->guides->horizontalExtras.Append(&extra, 1);
-  g->anchors = new GLYPH_ANCHORS();
+  g->anchors = std::make_unique<GLYPH_ANCHORS>();
   OTANCHOR anchor;
   std::strcpy(anchor.name, "top");
   anchor.x.value = 250;
@@ -91,17 +91,17 @@ inline void AddEverything(GLYPH* g, int32_t masters, int32_t right) {
   g->status |= 0x40;
   g->rpoint = SHORTPOINT(12, -7);
   g->kernPairs.Append(&right, 1);
-  g->kernValues = new EXARRAY<int16_t>(masters);
+  g->kernValues = std::make_unique<EXARRAY<int16_t>>(masters);
   int16_t values[16];
   for (int32_t m = 0; m < masters; ++m) values[m] = int16_t(-40 - m);
   g->kernValues->Append(values, 1);
   g->image.Create(32, 3);
   g->image.SetPixel(3, 1, 0);
   g->imageRect = SHORTRECT(0, 0, 320, 30);
-  g->mask = new CONTOUR(masters);
+  g->mask = std::make_unique<CONTOUR>(masters);
   AddShape(*g->mask, 5, 5);
   for (int32_t m = 0; m < masters; ++m) g->maskMetrics[m] = SHORTPOINT(480 + m, 0);
-  g->ttData = new GLYPH_TTDATA();
+  g->ttData = std::make_unique<GLYPH_TTDATA>();
   g->ttData->advanceWidth = 600;
   g->ttData->leftSideBearing = 40;
   g->ttData->contourCount = 1;
@@ -111,7 +111,7 @@ inline void AddEverything(GLYPH* g, int32_t masters, int32_t right) {
   g->ttData->points[0] = TTpoint{1, 10, 20};
   g->ttData->points[1] = TTpoint{0, 5, 25};
   g->customDataLength = 3;
-  g->customData = new uint8_t[3]{1, 2, 3};
+  g->customData.reset(new uint8_t[3]{1, 2, 3});
 }
 
 // masters: 1, 2 or 4.
@@ -167,7 +167,7 @@ inline std::unique_ptr<FONT> Make(int32_t masters) {
   GLYPH* agrave = glyphs[4];
   agrave->SetName("Agrave", 0);
   agrave->AddUnicode(0xC0);
-  agrave->components = new EXARRAY<SEACDATA>();
+  agrave->components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA base;
   base.glyphIndex = 0;
   agrave->components->Append(&base, 1);

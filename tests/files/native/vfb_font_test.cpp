@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -351,7 +354,7 @@ TEST(VfbFont, ReferencesToMissingGlyphsAreDropped) {
   GLYPH* a = rich_font::OutlineGlyph(2, "a", 0x61, 0);
   GLYPH* comp = new GLYPH(2);
   comp->SetName("comp", 0);
-  comp->components = new EXARRAY<SEACDATA>();
+  comp->components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA c;
   for (int32_t target : {0, 1, 2, 9}) {  // a, the empty slot, b, nothing
     c.glyphIndex = target;
@@ -359,7 +362,7 @@ TEST(VfbFont, ReferencesToMissingGlyphsAreDropped) {
   }
   const int32_t rights[4] = {2, 1, 40, 0};
   a->kernPairs.Append(rights, 4);
-  a->kernValues = new EXARRAY<int16_t>(2);
+  a->kernValues = std::make_unique<EXARRAY<int16_t>>(2);
   const int16_t values[8] = {-1, -2, -3, -4, -5, -6, -7, -8};
   a->kernValues->Append(values, 4);
   auto font = FontOf({a, nullptr, rich_font::OutlineGlyph(2, "b", 0x62, 1), comp});
@@ -396,7 +399,7 @@ TEST(VfbFont, LineNodeBetweenASplinePointAndACurve) {
   b.node.Point(2, 1, 0) = SHORTPOINT(32767, 0);
   b.node.Point(2, 1, 1) = SHORTPOINT(-32767, -8);
   g->AddNode(b.Node());
-  g->hints = new GLYPH_HINTS(2);
+  g->hints = std::make_unique<GLYPH_HINTS>(2);
   g->hints->horizontalLinks = std::make_unique<EXARRAY<HLINK>>();
   const HLINK link(2, 0);
   g->hints->horizontalLinks->Append(&link, 1);
@@ -508,7 +511,7 @@ TEST(VfbFont, OlderGroupNodeStreamGetsTheLineBeforeACurve) {
 
 TEST(VfbFont, OneMasterMaskOfATwoMasterGlyph) {
   GLYPH* g = rich_font::OutlineGlyph(2, "m", -1, 0);
-  g->mask = new CONTOUR(1);
+  g->mask = std::make_unique<CONTOUR>(1);
   NODE_BUFFER b;
   SHORTPOINT p{7, 9};
   b.node.Set(1, nMOVE, &p);
@@ -516,7 +519,7 @@ TEST(VfbFont, OneMasterMaskOfATwoMasterGlyph) {
   auto font = FontOf({g});
   auto back = ReadFromMemory(WriteToMemory(font.get()));
   ASSERT_TRUE(back);
-  const CONTOUR* mask = back->glyphs->data[0]->mask;
+  const CONTOUR* mask = back->glyphs->data[0]->mask.get();
   ASSERT_NE(mask, nullptr);
   ASSERT_EQ(mask->masterCount, 2);
   EXPECT_EQ(mask->GetNode(0)->Point(2, 0, 0), p);
@@ -587,12 +590,12 @@ TEST_F(VfbFontFiles, SaveReplacesTheTargetAndKeepsItsPermissions) {
 }
 
 TEST_F(VfbFontFiles, FailedSaveLeavesTheOriginal) {
-  // The target is a folder: the rename over it fails after the whole file
-  // was written.
+  // The target is a folder: refused before anything is written.
   std::string dir = folder.Path() + "taken";
   ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
   auto font = SmallFont(1);
-  EXPECT_EQ(SaveFontFile(dir.c_str(), font.get()), kSaveFontRenameFailed);
+  EXPECT_EQ(SaveFontFile(dir.c_str(), font.get()), kSaveFontCannotCreate);
+  EXPECT_EQ(errno, EISDIR);
   // A folder that does not exist: no temporary file can be made.
   EXPECT_EQ(SaveFontFile((folder.Path() + "none/font.vfb").c_str(), font.get()), kSaveFontCannotCreate);
   // Nothing but the folder is left behind.
@@ -602,6 +605,41 @@ TEST_F(VfbFontFiles, FailedSaveLeavesTheOriginal) {
     ++entries;
   }
   EXPECT_EQ(entries, 1);
+}
+
+TEST_F(VfbFontFiles, SavesThroughALinkAndOpenRemovesATemporaryFileLeftBehind) {
+  ASSERT_EQ(::mkdir((folder.Path() + "real").c_str(), 0755), 0);
+  const std::string real = folder.Path() + "real/font.vfb";
+  const std::string link = folder.Path() + "link.vfb";
+  ASSERT_EQ(::symlink("real/font.vfb", link.c_str()), 0);
+  auto font = SmallFont(1);
+  ASSERT_EQ(SaveFontFile(link.c_str(), font.get()), kSaveFontOk);
+  struct stat st;
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  Bytes expected = WriteToMemory(font.get());
+  EXPECT_EQ(test_files::ReadFile(real), std::string(expected.begin(), expected.end()));
+
+  // What a save that died left beside the real file goes at the next open.
+  const std::string stale = folder.Path() + "real/.font.vfb.qvsave-Zz09Yy";
+  test_files::WriteFile(stale, "half a font");
+  FONT* back = nullptr;
+  ASSERT_EQ(ReadFontFile(link.c_str(), &back), kReadFontOk);
+  std::unique_ptr<FONT> owned(back);
+  EXPECT_FALSE(std::filesystem::exists(stale));
+}
+
+TEST_F(VfbFontFiles, OpeningAFifoOrAFolderFailsAtOnce) {
+  const std::string fifo = folder.Path() + "pipe.vfb";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ::alarm(20);  // a hang ends the test program instead of the run
+  for (const std::string& path : {fifo, folder.Path(), std::string("/dev/zero")}) {
+    FONT* font = nullptr;
+    errno = 0;
+    EXPECT_EQ(ReadFontFile(path.c_str(), &font), kReadFontCannotOpen) << path;
+    EXPECT_EQ(font, nullptr);
+  }
+  ::alarm(0);
 }
 
 TEST_F(VfbFontFiles, ReadFontFileCodes) {

@@ -138,7 +138,7 @@ std::unique_ptr<GLYPH> Rich() {
   g->advance[1] = SHORTPOINT(640, 1000);
   g->vsb[0] = 12;
   g->vsb[1] = -7;
-  g->hints = new GLYPH_HINTS(2);
+  g->hints = std::make_unique<GLYPH_HINTS>(2);
   g->hints->horizontalHints->At(0)[1] = SHINT(30, 40);
   g->hints->horizontalLinks = std::make_unique<EXARRAY<HLINK>>();
   const HLINK links[2] = {{0, 2}, {3, -1}};
@@ -152,10 +152,10 @@ std::unique_ptr<GLYPH> Rich() {
   bitmap.image->Create(8, 8);
   bitmap.image->SetPixel(1, 1, 1);
   g->bitmaps.Append(&bitmap, 1);
-  g->sketch = new uint8_t[3]{1, 2, 3};
+  g->sketch.reset(new uint8_t[3]{1, 2, 3});
   g->sketchLength = 3;
   g->status = 0xC0000005u;
-  g->mask = new CONTOUR(2);
+  g->mask = std::make_unique<CONTOUR>(2);
   AddSquare(*g->mask, 0, 0, 30);
   g->maskWeights.SetEqual();
   g->maskMetrics[0] = SHORTPOINT(-5, 600);
@@ -165,11 +165,11 @@ std::unique_ptr<GLYPH> Rich() {
   g->AddUnicode(0x1F600);
   g->AddUnicode(0x61);
   g->mark = 0xFFFE;
-  g->customData = new uint8_t[2]{9, 8};
+  g->customData.reset(new uint8_t[2]{9, 8});
   g->customDataLength = 2;
   g->SetNote("a note");
   StrAssign(&g->customDict, "(dp0\nS'key'\np1\nS'value'\np2\ns.");
-  g->anchors = new GLYPH_ANCHORS();
+  g->anchors = std::make_unique<GLYPH_ANCHORS>();
   OTANCHOR anchor;
   std::strcpy(anchor.name, "top");
   anchor.positions[0] = {250, 700};
@@ -178,7 +178,7 @@ std::unique_ptr<GLYPH> Rich() {
   anchor.y.value = 700;
   anchor.colour = 5;
   g->anchors->anchors.Append(&anchor, 1);
-  g->guides = new GLYPH_GUIDES(2);
+  g->guides = std::make_unique<GLYPH_GUIDES>(2);
   g->guides->verticalGuides->At(0)[1] = SHINT(55, 0);
   g->guides->verticalExtras.At(0)[0] = new GUIDE_EXTRA();
   std::strcpy(g->guides->verticalExtras.data[0]->name, "stem");
@@ -203,7 +203,7 @@ TEST(VfbGlyphRecords, OptionalRecordsOnlyWhenPresent) {
   EXPECT_EQ(tags, (std::vector<int32_t>{2001, 2023, 2027}));
 
   GLYPH masked(1);
-  masked.mask = new CONTOUR(1);
+  masked.mask = std::make_unique<CONTOUR>(1);
   tags = Tags(WriteGlyphs({&masked}));
   EXPECT_TRUE(Has(tags, 2009));
   EXPECT_TRUE(Has(tags, 2011));
@@ -303,7 +303,7 @@ TEST(VfbGlyphRecords, MaskEditedGlyphIsSavedInPlaceAndStaysInMaskMode) {
 TEST(VfbGlyphRecords, LinksToMissingNodesAreDropped) {
   GLYPH g(1);
   for (int32_t i = 0; i < 5; i++) AddSquare(g, 10 * i, 0, 5);  // 20 nodes
-  g.hints = new GLYPH_HINTS(1);
+  g.hints = std::make_unique<GLYPH_HINTS>(1);
   const HLINK links[3] = {{3, 40}, {-1, 5}, {19, 20}};
   g.hints->verticalLinks = std::make_unique<EXARRAY<HLINK>>();
   g.hints->verticalLinks->Append(links, 3);
@@ -321,7 +321,7 @@ TEST(VfbGlyphRecords, KerningPairsToGlyphsOutsideTheListAreDropped) {
   // Pairs to: glyph 1, past the end, the empty slot 2, glyph 0, a negative index.
   const int32_t rights[5] = {1, 3, 2, 0, -4};
   a.kernPairs.Append(rights, 5);
-  a.kernValues = new EXARRAY<int16_t>(2);
+  a.kernValues = std::make_unique<EXARRAY<int16_t>>(2);
   const int16_t values[10] = {-10, -11, -20, -21, -30, -31, -40, -41, -50, -51};
   a.kernValues->Append(values, 5);
   GLYPH* entries[3] = {&a, &b, nullptr};
@@ -386,7 +386,7 @@ TEST(VfbGlyphRecords, UnknownPartRecordsAreSkipped) {
 TEST(VfbGlyphRecords, SecondFontGroupRoundTrip) {
   auto g = Rich();
   g->SetName("a_name_that_is_much_longer_than_forty_characters_in_all", 0);
-  g->components = new EXARRAY<SEACDATA>();
+  g->components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA c;
   c.glyphIndex = 4;
   c.shift[1] = SHORTPOINT(-9, 9);

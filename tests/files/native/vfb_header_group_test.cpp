@@ -233,8 +233,8 @@ TEST(VfbHeaderGroup, EveryTableRecordIsWrittenAndReadBack) {
   HeaderGroupTags(&written, &readOnly);
   FONT font(0);
   FillRich(font);
-  font.class_metrics_flags = new uint8_t[2]{5, 6};
-  font.class_metrics_flags_length = 2;
+  const uint8_t metricsFlags[2] = {5, 6};
+  font.class_metrics_flags.Assign(metricsFlags, 2);
   font.ttinfo.fpgm = new uint8_t[1]{0xB0};
   font.ttinfo.fpgm_length = 1;
   std::vector<Record> records = Split(Write(font));

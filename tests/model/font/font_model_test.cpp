@@ -199,11 +199,21 @@ TEST_F(WithServices, DestructionTellsOfEachGlyphBeforeFreeingIt) {
 }
 
 TEST(FontModel, NoObserverNothingCalled) {
+  // A main window is there to receive, but a font without an observer
+  // sends it nothing, not even while it is destroyed.
+  RecordingWindow main;
+  SetMainWindow(main.GetHandle());
   FONT* font = new FONT(0);
   AddGlyph(*font, new GLYPH(2));
+  const int32_t table[1] = {0};
   font->NotifyGlyphRemoved(0);
   font->NotifyGlyphMoved(0, 1);
-  delete font;  // nothing to see: the test is that nothing crashes under the sanitizers
+  font->NotifyGlyphsRenumbered(table);
+  EXPECT_EQ(1, font->glyphs->count);
+  EXPECT_NE(nullptr, font->glyphs->data[0]);
+  delete font;
+  SetMainWindow(nullptr);
+  EXPECT_TRUE(main.Messages().empty());
 }
 
 TEST(FontModel, EventsReachTheMainWindow) {

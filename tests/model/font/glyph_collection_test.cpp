@@ -49,7 +49,7 @@ GLYPH* Square(int32_t masters, const char* name, int32_t x, int32_t s = 100) {
 }
 
 void AddComponentRef(GLYPH* g, int32_t index, int32_t dx) {
-  if (g->components == nullptr) g->components = new EXARRAY<SEACDATA>();
+  if (g->components == nullptr) g->components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA c;
   c.glyphIndex = index;
   for (int32_t k = 0; k < g->masterCount; k++) c.shift[k] = SHORTPOINT(dx, 0);
@@ -57,16 +57,15 @@ void AddComponentRef(GLYPH* g, int32_t index, int32_t dx) {
 }
 
 void AddPair(GLYPH* g, int32_t right, int32_t value) {
-  if (g->kernValues == nullptr) g->kernValues = new EXARRAY<int16_t>(g->masterCount);
+  if (g->kernValues == nullptr) g->kernValues = std::make_unique<EXARRAY<int16_t>>(g->masterCount);
   g->kernPairs.Append(&right, 1);
   std::vector<int16_t> row(size_t(g->masterCount), int16_t(value));
   g->kernValues->Append(row.data(), 1);
 }
 
 void SetProgram(GLYPH* g, std::initializer_list<uint8_t> bytes) {
-  delete[] g->ttProgram;
-  g->ttProgram = new uint8_t[bytes.size()];
-  std::memcpy(g->ttProgram, bytes.begin(), bytes.size());
+  g->ttProgram.reset(new uint8_t[bytes.size()]);
+  std::memcpy(g->ttProgram.get(), bytes.begin(), bytes.size());
   g->ttProgramLength = int32_t(bytes.size());
 }
 
@@ -189,32 +188,32 @@ TEST(GlyphCollection, TokensAreRandomPerProcessAndFontNotAddresses) {
 GLYPH* Rich(int32_t m) {
   GLYPH* g = Square(m, "rich", 10, 300);
   for (int32_t k = 0; k < m; k++) g->advance[k] = SHORTPOINT(600 + k, 20 * k);
-  g->hints = new GLYPH_HINTS(m);
+  g->hints = std::make_unique<GLYPH_HINTS>(m);
   std::vector<SHINT> hint(size_t(m), SHINT(100, 50));
   g->hints->horizontalHints->Append(hint.data(), 1);
   g->hints->verticalLinks.reset(new EXARRAY<HLINK>());
   HLINK link(0, 2);
   g->hints->verticalLinks->Append(&link, 1);
-  g->guides = new GLYPH_GUIDES(m);
+  g->guides = std::make_unique<GLYPH_GUIDES>(m);
   std::vector<SHINT> guide(size_t(m), SHINT(300, 0));
   g->guides->verticalGuides->Append(guide.data(), 1);
   GUIDE_EXTRA* extra = new GUIDE_EXTRA;
   std::strcpy(extra->name, "stem");
   g->guides->verticalExtras.Append(&extra, 1);
-  g->anchors = new GLYPH_ANCHORS();
+  g->anchors = std::make_unique<GLYPH_ANCHORS>();
   OTANCHOR anchor;
   std::strcpy(anchor.name, "top");
   anchor.x.value = 250;
   anchor.y.value = 700;
   for (int32_t k = 0; k < m; k++) anchor.positions[k] = {250 + k, 700 - k};
   g->anchors->anchors.Append(&anchor, 1);
-  g->mask = new CONTOUR(m);
+  g->mask = std::make_unique<CONTOUR>(m);
   AddSquare(*g->mask, 0, 0, 77);
   for (int32_t k = 0; k < m; k++) g->maskMetrics[k] = SHORTPOINT(400 + k, 3);
   g->AddUnicode(0x41);
   g->AddUnicode(0x391);
   g->mark = 0xABCD;
-  g->customData = new uint8_t[3]{1, 2, 3};
+  g->customData.reset(new uint8_t[3]{1, 2, 3});
   g->customDataLength = 3;
   g->SetNote("a note");
   StrAssign(&g->customDict, "(dp0\nS'key'\np1\nI1\ns.");
@@ -228,7 +227,7 @@ GLYPH* Rich(int32_t m) {
   bitmap.image = new IMAGE();
   bitmap.image->Create(8, 8);
   g->bitmaps.Append(&bitmap, 1);
-  g->sketch = new uint8_t[2]{9, 8};
+  g->sketch.reset(new uint8_t[2]{9, 8});
   g->sketchLength = 2;
   g->status = 0x12345678u;
   g->rpoint = SHORTPOINT(-5, 7);
@@ -304,7 +303,7 @@ TEST(GlyphCollection, NoteIsCutAndDictionaryKeptWhole) {
 
 TEST(GlyphCollection, MaskEditedGlyphIsCopiedWithOutlineAndMaskInPlace) {
   GLYPH* g = Square(1, "a", 0, 100);
-  g->mask = new CONTOUR(1);
+  g->mask = std::make_unique<CONTOUR>(1);
   AddSquare(*g->mask, 0, 0, 40);
   AddSquare(*g->mask, 50, 0, 40);
   g->SwapWithMask(0);  // the mask (8 nodes) is now being edited

@@ -49,9 +49,9 @@ void AddGuide(GLYPH_GUIDES& g, int32_t direction, std::vector<SHINT> perMaster,
   g.Extras(direction).Append(&e, 1);
 }
 
-uint8_t* Block(std::initializer_list<uint8_t> bytes) {
-  uint8_t* block = new uint8_t[bytes.size()];
-  std::copy(bytes.begin(), bytes.end(), block);
+std::unique_ptr<uint8_t[]> Block(std::initializer_list<uint8_t> bytes) {
+  auto block = std::make_unique<uint8_t[]>(bytes.size());
+  std::copy(bytes.begin(), bytes.end(), block.get());
   return block;
 }
 
@@ -67,7 +67,7 @@ std::unique_ptr<GLYPH> RichGlyph() {
   g->GetNode(2)->header |= nFLAG1 | nFLAG2;
   g->GetNode(3)->header |= nFLAG2;
   g->modified = 1;
-  g->hints = new GLYPH_HINTS(2);
+  g->hints = std::make_unique<GLYPH_HINTS>(2);
   g->hints->horizontalLinks = std::make_unique<EXARRAY<HLINK>>();
   const HLINK link(0, 2);
   g->hints->horizontalLinks->Append(&link, 1);
@@ -75,10 +75,10 @@ std::unique_ptr<GLYPH> RichGlyph() {
   g->hints->verticalHints->Append(hint, 1);
   const int32_t right = 9;
   g->kernPairs.Append(&right, 1);
-  g->kernValues = new EXARRAY<int16_t>(2);
+  g->kernValues = std::make_unique<EXARRAY<int16_t>>(2);
   const int16_t values[2] = {-40, -60};
   g->kernValues->Append(values, 1);
-  g->mask = new CONTOUR(2);
+  g->mask = std::make_unique<CONTOUR>(2);
   AddSquare(*g->mask, 10, 10, 50);
   g->mask->GetNode(0)->header |= nSELECTED;
   g->maskWeights = WEIGHTVECTOR(2);
@@ -104,7 +104,7 @@ std::unique_ptr<GLYPH> RichGlyph() {
   g->sketchLength = 5;
   const int32_t classes[] = {3, 7, 250};
   g->classes.Append(classes, 3);
-  g->anchors = new GLYPH_ANCHORS();
+  g->anchors = std::make_unique<GLYPH_ANCHORS>();
   g->anchors->glyphClass = 1;
   OTANCHOR anchor;
   std::strcpy(anchor.name, "top");
@@ -123,7 +123,7 @@ std::unique_ptr<GLYPH> RichGlyph() {
   g->vsb[1] = -8;
   g->handleNode = 2;
   g->handlePart = 1;
-  g->guides = new GLYPH_GUIDES(2);
+  g->guides = std::make_unique<GLYPH_GUIDES>(2);
   AddGuide(*g->guides, 1, {SHINT(100, 0), SHINT(110, 0)});
   AddGuide(*g->guides, 2, {SHINT(30, 500), SHINT(40, 500)}, "stem");
   NOTE note;
@@ -185,7 +185,7 @@ TEST(UndoSnapshot, EveryGlyphPartSurvivesARoundTrip) {
   EXPECT_EQ(r->bitmaps.data[0].image->data[0], 0x80);
   EXPECT_STREQ(r->note, "a note");
   EXPECT_STREQ(r->customDict, "(dp0\nS'key'\np1\nI1\ns.");
-  EXPECT_EQ(Bytes(r->sketch, r->sketch + r->sketchLength), (Bytes{3, 1, 4, 1, 5}));
+  EXPECT_EQ(Bytes(r->sketch.get(), r->sketch.get() + r->sketchLength), (Bytes{3, 1, 4, 1, 5}));
   ASSERT_EQ(r->classes.count, 3);
   EXPECT_EQ(r->classes.data[2], 250);
   ASSERT_NE(r->anchors, nullptr);
@@ -198,7 +198,7 @@ TEST(UndoSnapshot, EveryGlyphPartSurvivesARoundTrip) {
   EXPECT_EQ(a.colour, 4);
   EXPECT_EQ(a.extra, 77);
   EXPECT_EQ(r->mark, 0xfedc);
-  EXPECT_EQ(Bytes(r->customData, r->customData + r->customDataLength), (Bytes{0, 255, 9}));
+  EXPECT_EQ(Bytes(r->customData.get(), r->customData.get() + r->customDataLength), (Bytes{0, 255, 9}));
   EXPECT_EQ(r->rpoint, SHORTPOINT(12, -34));
   EXPECT_EQ(r->maskEditing, 0);
   EXPECT_EQ(r->vsb[0], 7);
@@ -219,7 +219,7 @@ TEST(UndoSnapshot, EveryGlyphPartSurvivesARoundTrip) {
 
 TEST(UndoSnapshot, AnEmptyGlyphRestoresWithoutTextsBlocksOrMaskAdvances) {
   GLYPH g(1);
-  g.mask = new CONTOUR(1);
+  g.mask = std::make_unique<CONTOUR>(1);
   const Bytes bytes = Snapshot(nullptr, &g);
   const std::unique_ptr<GLYPH> r = Restore(nullptr, bytes);
   ASSERT_NE(r, nullptr);

@@ -25,7 +25,7 @@ SEACDATA Component(int32_t index) {
 TEST(ComponentGlyph, IdentityGivesTheReferencedPointsAndHints) {
   GLYPH base(2);
   AddSquare(base, 10, 20, 100);
-  base.hints = new GLYPH_HINTS(2);
+  base.hints = std::make_unique<GLYPH_HINTS>(2);
   base.hints->horizontalHints->At(0)[1] = SHINT(100, 21);
   GLYPH_LIST glyphs;
   GLYPH* entries[] = {&base};
@@ -42,7 +42,7 @@ TEST(ComponentGlyph, IdentityGivesTheReferencedPointsAndHints) {
 TEST(ComponentGlyph, ScalesAndShiftsPointsAndHintsPerMaster) {
   GLYPH base(1);
   base.AddNode(Node(1, nMOVE, 3, 101).Node());
-  base.hints = new GLYPH_HINTS(1);
+  base.hints = std::make_unique<GLYPH_HINTS>(1);
   *base.hints->horizontalHints->At(0) = SHINT(100, 21);
   *base.hints->verticalHints->At(0) = SHINT(-3, 10);
   GLYPH_LIST glyphs;
@@ -64,7 +64,7 @@ TEST(ComponentGlyph, ScalesAndShiftsPointsAndHintsPerMaster) {
 TEST(ComponentGlyph, AGlyphInMaskEditingGivesItsRealOutline) {
   GLYPH base(1);
   AddSquare(base, 0, 0, 100);
-  base.mask = new CONTOUR(1);
+  base.mask = std::make_unique<CONTOUR>(1);
   AddSquare(*base.mask, 0, 0, 7);
   base.SwapWithMask(0);
   GLYPH_LIST glyphs;
@@ -90,7 +90,7 @@ TEST(ComponentGlyph, NoneForAMissingListOrAnIndexOutsideIt) {
 TEST(GlyphDecompose, AppendsTheComponentsOutlinesAndWithFlagOneDropsThem) {
   GLYPH base(1);
   AddSquare(base, 0, 0, 10);
-  base.hints = new GLYPH_HINTS(1);
+  base.hints = std::make_unique<GLYPH_HINTS>(1);
   base.hints->horizontalLinks = std::make_unique<EXARRAY<HLINK>>();
   const HLINK link(0, 2);
   base.hints->horizontalLinks->Append(&link, 1);
@@ -102,11 +102,11 @@ TEST(GlyphDecompose, AppendsTheComponentsOutlinesAndWithFlagOneDropsThem) {
     SCOPED_TRACE(flags);
     GLYPH g(1);
     AddSquare(g, 500, 0, 10);
-    g.components = new EXARRAY<SEACDATA>();
+    g.components = std::make_unique<EXARRAY<SEACDATA>>();
     SEACDATA c = Component(0);
     c.shift[0] = SHORTPOINT(100, 0);
     g.components->Append(&c, 1);
-    g.ttProgram = new uint8_t[1]{1};
+    g.ttProgram.reset(new uint8_t[1]{1});
     g.ttProgramLength = 1;
     EXPECT_EQ(g.Decompose(&glyphs, flags), 1);
     EXPECT_EQ(g.nodeCount, 8);
@@ -141,13 +141,12 @@ void SetProgram(GLYPH& g, const std::vector<std::vector<int32_t>>& rows) {
     for (size_t i = 1; i < row.size(); i++) command->params[i - 1] = row[i];
     program.commands.push_back(std::move(command));
   }
-  delete[] g.ttProgram;
-  g.ttProgram = program.WriteProgram(g.ttProgramLength);
+  g.ttProgram.reset(program.WriteProgram(g.ttProgramLength));
 }
 
 std::vector<std::vector<int32_t>> Program(const GLYPH& g) {
   TTH_BASIC_INTERPRETER program;
-  program.ReadProgram(g.ttProgram, g.ttProgramLength, 0);
+  program.ReadProgram(g.ttProgram.get(), g.ttProgramLength, 0);
   std::vector<std::vector<int32_t>> rows;
   for (const auto& c : program.commands) {
     std::vector<int32_t> row = {c->code};
@@ -172,7 +171,7 @@ TEST(GlyphDecompose, FlagTwoCarriesTheProgramsOfUnscaledComponentsIntoAnEmptyGly
 
   auto composite = [&](bool withScaled) {
     auto g = std::make_unique<GLYPH>(1);
-    g->components = new EXARRAY<SEACDATA>();
+    g->components = std::make_unique<EXARRAY<SEACDATA>>();
     for (int32_t index : {0, 1}) {
       SEACDATA c = Component(index);
       g->components->Append(&c, 1);
@@ -256,12 +255,12 @@ TEST(GlyphBoundingBox, ComponentsOneLevelDeepAndOutsideTheListSkipped) {
   AddSquare(inner, 1000, 1000, 10);
   GLYPH middle(1);
   AddSquare(middle, -50, 0, 10);
-  middle.components = new EXARRAY<SEACDATA>();
+  middle.components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA c0 = Component(0);
   middle.components->Append(&c0, 1);
   GLYPH g(1);
   AddSquare(g, 0, 0, 100);
-  g.components = new EXARRAY<SEACDATA>();
+  g.components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA c1 = Component(1);
   SEACDATA c9 = Component(9);
   g.components->Append(&c1, 1);
@@ -280,7 +279,7 @@ TEST(GlyphBoundingBox, ComponentsOneLevelDeepAndOutsideTheListSkipped) {
 TEST(GlyphBoundingBox, FlagOneMeasuresTheRealOutlineWhileEditingTheMask) {
   GLYPH g(1);
   AddSquare(g, 0, 0, 100);
-  g.mask = new CONTOUR(1);
+  g.mask = std::make_unique<CONTOUR>(1);
   AddSquare(*g.mask, 0, 0, 5);
   g.SwapWithMask(0);
   SHORTRECT box;
@@ -294,14 +293,14 @@ TEST(GlyphAddComponent, RefusesChecksAndAppends) {
   GLYPH plain(2);
   AddSquare(plain, 0, 0, 10);
   GLYPH composite(2);
-  composite.components = new EXARRAY<SEACDATA>();
+  composite.components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA c = Component(0);
   c.shift[1] = SHORTPOINT(5, 5);
   c.scale[1] = {2.0, 2.0};
   composite.components->Append(&c, 1);
   GLYPH both(2);
   AddSquare(both, 0, 0, 10);
-  both.components = new EXARRAY<SEACDATA>();
+  both.components = std::make_unique<EXARRAY<SEACDATA>>();
   both.components->Append(&c, 1);
   GLYPH_LIST glyphs;
   GLYPH* entries[] = {&plain, &composite, &both, nullptr};
@@ -348,16 +347,16 @@ TEST(GlyphAddComponent, AViewCentresTheComponentOnTheFirstPosition) {
 TEST(GlyphShiftAll, MovesTheOutlineAndItsPartsForOneMaster) {
   GLYPH g(2);
   AddSquare(g, 0, 0, 100);
-  g.hints = new GLYPH_HINTS(2);
+  g.hints = std::make_unique<GLYPH_HINTS>(2);
   g.hints->horizontalHints->At(0)[0] = SHINT(10, 20);
   g.hints->verticalHints->At(0)[0] = SHINT(30, 20);
-  g.components = new EXARRAY<SEACDATA>();
+  g.components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA c = Component(0);
   g.components->Append(&c, 1);
-  g.anchors = new GLYPH_ANCHORS();
+  g.anchors = std::make_unique<GLYPH_ANCHORS>();
   OTANCHOR anchor;
   g.anchors->anchors.Append(&anchor, 1);
-  g.mask = new CONTOUR(2);
+  g.mask = std::make_unique<CONTOUR>(2);
   AddSquare(*g.mask, 0, 0, 5);
   g.imageRect = SHORTRECT(0, 0, 10, 10);
 
@@ -386,7 +385,7 @@ TEST(GlyphShiftAll, ReferringComponentsKeepTheirHorizontalPlace) {
   GLYPH base(1);
   AddSquare(base, 0, 0, 10);
   GLYPH composite(1);
-  composite.components = new EXARRAY<SEACDATA>();
+  composite.components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA c = Component(0);
   c.shift[0] = SHORTPOINT(100, 100);
   composite.components->Append(&c, 1);

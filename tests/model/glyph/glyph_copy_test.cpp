@@ -29,28 +29,28 @@ std::unique_ptr<GLYPH> Rich(int32_t masters) {
     g->advance[m] = SHORTPOINT(500 + 10 * m, 1000);
     g->vsb[m] = int16_t(20 + 10 * m);
   }
-  g->hints = new GLYPH_HINTS(masters);
+  g->hints = std::make_unique<GLYPH_HINTS>(masters);
   for (int32_t m = 0; m < masters; m++) g->hints->horizontalHints->At(0)[m] = SHINT(100 + 10 * m, 40);
-  g->anchors = new GLYPH_ANCHORS();
+  g->anchors = std::make_unique<GLYPH_ANCHORS>();
   OTANCHOR anchor;
   std::strcpy(anchor.name, "top");
   for (int32_t m = 0; m < masters; m++) anchor.positions[m] = {250 + 10 * m, 700};
   g->anchors->anchors.Append(&anchor, 1);
   const int32_t right = 3;
   g->kernPairs.Append(&right, 1);
-  g->kernValues = new EXARRAY<int16_t>(masters);
+  g->kernValues = std::make_unique<EXARRAY<int16_t>>(masters);
   for (int32_t m = 0; m < masters; m++) g->kernValues->At(0)[m] = int16_t(-40 - 20 * m);
-  g->mask = new CONTOUR(masters);
+  g->mask = std::make_unique<CONTOUR>(masters);
   AddSquare(*g->mask, 0, 0, 50);
   g->maskMetrics[0] = SHORTPOINT(444, 0);
   g->maskWeights.SetEqual();
-  g->ttData = new GLYPH_TTDATA();
+  g->ttData = std::make_unique<GLYPH_TTDATA>();
   g->ttData->advanceWidth = 77;
-  g->ttProgram = new uint8_t[2]{1, 2};
+  g->ttProgram.reset(new uint8_t[2]{1, 2});
   g->ttProgramLength = 2;
-  g->customData = new uint8_t[1]{5};
+  g->customData.reset(new uint8_t[1]{5});
   g->customDataLength = 1;
-  g->sketch = new uint8_t[2]{6, 6};
+  g->sketch.reset(new uint8_t[2]{6, 6});
   g->sketchLength = 2;
   NOTE note;
   note.text = StrDup("pinned");
@@ -74,17 +74,15 @@ std::unique_ptr<GLYPH> Rich(int32_t masters) {
 
 TEST(GlyphAssign, SameMasterCountCopiesEveryPartKeepingOwnCustomDataButNotSketch) {
   auto source = Rich(2);
-  delete[] source->customData;
-  source->customData = nullptr;
+  source->customData.reset();
   source->customDataLength = 0;
-  delete[] source->sketch;
-  source->sketch = nullptr;
+  source->sketch.reset();
   source->sketchLength = 0;
 
   GLYPH target(2);
-  target.customData = new uint8_t[3]{1, 2, 3};
+  target.customData.reset(new uint8_t[3]{1, 2, 3});
   target.customDataLength = 3;
-  target.sketch = new uint8_t[1]{4};
+  target.sketch.reset(new uint8_t[1]{4});
   target.sketchLength = 1;
   target.windowSlot = 8;
   target.Assign(source.get());
@@ -135,12 +133,11 @@ TEST(GlyphAssign, SameMasterCountCopiesEveryPartKeepingOwnCustomDataButNotSketch
 
 TEST(GlyphAssign, AnotherMasterCountEmptiesTheTargetFirstAndMovesTheMetricsStorage) {
   auto four = Rich(4);
-  delete[] four->customData;
-  four->customData = nullptr;
+  four->customData.reset();
   four->customDataLength = 0;
 
   GLYPH g(1);
-  g.customData = new uint8_t[3]{1, 2, 3};
+  g.customData.reset(new uint8_t[3]{1, 2, 3});
   g.customDataLength = 3;
   EXPECT_EQ(g.advance, &g.inlineAdvance);
   g.Assign(four.get());
@@ -211,7 +208,7 @@ TEST(GlyphFromMaster, OneMasterTakesExactlyThatMastersValues) {
   component.glyphIndex = 5;
   component.shift[1] = SHORTPOINT(7, 8);
   component.scale[1] = {0.5, 0.25};
-  source->components = new EXARRAY<SEACDATA>();
+  source->components = std::make_unique<EXARRAY<SEACDATA>>();
   source->components->Append(&component, 1);
 
   std::unique_ptr<GLYPH> g(GLYPH::ConstructFromMaster(source.get(), 1, nullptr));
@@ -259,7 +256,7 @@ TEST(GlyphFromMaster, TheBlendIsTheRoundedMean) {
   component.shift[0] = SHORTPOINT(0, 0);
   component.shift[1] = SHORTPOINT(10, 21);
   component.scale[1] = {2.0, 0.5};
-  source->components = new EXARRAY<SEACDATA>();
+  source->components = std::make_unique<EXARRAY<SEACDATA>>();
   source->components->Append(&component, 1);
 
   WEIGHTVECTOR half(2);
@@ -295,7 +292,7 @@ TEST(GlyphCopyAttributes, CopiesAdvanceWidthsAndHdmxOnly) {
   GLYPH source(2);
   source.advance[0] = SHORTPOINT(400, 900);
   source.advance[1] = SHORTPOINT(410, 910);
-  source.ttData = new GLYPH_TTDATA();
+  source.ttData = std::make_unique<GLYPH_TTDATA>();
   source.ttData->hdmx = new uint8_t[2]{10, 11};
   source.ttData->hdmxCount = 2;
   GLYPH target(2);
@@ -333,11 +330,11 @@ TEST(GlyphPasteParts, EachFlagCopiesItsPart) {
       {PASTE_MARK, "mark"},                      {PASTE_METRICS, "metrics"},
   };
   auto source = Rich(1);
-  source->components = new EXARRAY<SEACDATA>();
+  source->components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA component;
   component.glyphIndex = 1;
   source->components->Append(&component, 1);
-  source->guides = new GLYPH_GUIDES(1);
+  source->guides = std::make_unique<GLYPH_GUIDES>(1);
   *source->guides->horizontalGuides->At(0) = SHINT(400, 0);
   GUIDE_EXTRA* unnamed = nullptr;
   source->guides->horizontalExtras.Append(&unnamed, 1);
@@ -345,7 +342,7 @@ TEST(GlyphPasteParts, EachFlagCopiesItsPart) {
     SCOPED_TRACE(c.what);
     GLYPH g(1);
     Bar(g, 0, 10);
-    g.ttData = new GLYPH_TTDATA();
+    g.ttData = std::make_unique<GLYPH_TTDATA>();
     g.PasteParts(source.get(), c.flags | 0xFFFF0000u, -1, nullptr, nullptr, 0, 0);
     EXPECT_EQ(g.nodeCount == 4 && P(g, 1, 0).x == 300, c.flags == PASTE_OUTLINE);
     EXPECT_EQ(g.components != nullptr, c.flags == PASTE_OUTLINE);
@@ -366,8 +363,8 @@ TEST(GlyphPasteParts, EachFlagCopiesItsPart) {
 TEST(GlyphPasteParts, OutlineWithKeepProgramOnlyDropsTheHintedCache) {
   auto source = Rich(1);
   GLYPH g(1);
-  g.ttData = new GLYPH_TTDATA();
-  g.ttProgram = new uint8_t[1]{1};
+  g.ttData = std::make_unique<GLYPH_TTDATA>();
+  g.ttProgram.reset(new uint8_t[1]{1});
   g.ttProgramLength = 1;
   g.PasteParts(source.get(), PASTE_OUTLINE | PASTE_KEEP_PROGRAM, -1, nullptr, nullptr, 0, 0);
   EXPECT_EQ(g.ttData, nullptr);
@@ -415,7 +412,7 @@ TEST(GlyphPasteParts, Sidebearings) {
     GLYPH g(1);
     Bar(g, 20, 220);
     g.advance[0].x = 300;
-    g.hints = new GLYPH_HINTS(1);
+    g.hints = std::make_unique<GLYPH_HINTS>(1);
     *g.hints->verticalHints->At(0) = SHINT(20, 30);
     g.PasteParts(&source, c.flags, -1, nullptr, nullptr, 0, 0);
     SHORTRECT box;
@@ -478,7 +475,7 @@ TEST(GlyphPasteParts, SidebearingsAtAHeightMeasureComponentsInTheirOwnList) {
   sourceGlyphs.Append(&entry, 1);
   GLYPH_LIST targetGlyphs;
   GLYPH source(1);
-  source.components = new EXARRAY<SEACDATA>();
+  source.components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA component;
   component.glyphIndex = 0;
   component.shift[0] = SHORTPOINT(50, 0);
@@ -517,7 +514,7 @@ TEST(GlyphPasteParts, LeavesMaskEditingForTheCopyAndReentersIt) {
   auto source = Rich(1);
   GLYPH g(1);
   Bar(g, 0, 10);
-  g.mask = new CONTOUR(1);
+  g.mask = std::make_unique<CONTOUR>(1);
   AddSquare(*g.mask, 0, 0, 5);
   g.SwapWithMask(0);  // editing the mask: the node stream holds it
   ASSERT_EQ(g.maskEditing, 1);
@@ -532,9 +529,9 @@ TEST(GlyphPasteParts, LeavesMaskEditingForTheCopyAndReentersIt) {
 TEST(GlyphSwapWithMask, EnterAndLeaveRestoresBoth) {
   GLYPH g(2);
   AddSquare(g, 0, 0, 100);
-  g.mask = new CONTOUR(1);  // a one-master mask is widened on entry
+  g.mask = std::make_unique<CONTOUR>(1);  // a one-master mask is widened on entry
   AddSquare(*g.mask, 7, 7, 10);
-  g.ttData = new GLYPH_TTDATA();
+  g.ttData = std::make_unique<GLYPH_TTDATA>();
   g.handleNode = 1;
 
   g.SwapWithMask(0);
@@ -569,7 +566,7 @@ TEST(GlyphSwapWithMask, PermanentExchangeWithoutAMaskAndBack) {
 TEST(GlyphSwapWithMask, PermanentExchangeWhileEditingEndsEditingWhereItStands) {
   GLYPH g(1);
   AddSquare(g, 0, 0, 100);
-  g.mask = new CONTOUR(1);
+  g.mask = std::make_unique<CONTOUR>(1);
   AddSquare(*g.mask, 5, 5, 5);
   g.SwapWithMask(0);
   g.SwapWithMask(1);
@@ -584,14 +581,14 @@ TEST(GlyphSwapWithMask, PermanentExchangeWhileEditingEndsEditingWhereItStands) {
 std::unique_ptr<GLYPH> Linked() {
   auto g = std::make_unique<GLYPH>(1);
   AddSquare(*g, 0, 0, 100);
-  g->hints = new GLYPH_HINTS(1);
+  g->hints = std::make_unique<GLYPH_HINTS>(1);
   g->hints->verticalLinks = std::make_unique<EXARRAY<HLINK>>();
   const HLINK across(0, 1);
   g->hints->verticalLinks->Append(&across, 1);
   g->hints->horizontalLinks = std::make_unique<EXARRAY<HLINK>>();
   const HLINK up(1, 2);
   g->hints->horizontalLinks->Append(&up, 1);
-  g->mask = new CONTOUR(1);
+  g->mask = std::make_unique<CONTOUR>(1);
   g->mask->AddNode(Node(1, nMOVE, 100, 0).Node());
   g->mask->AddNode(Node(1, nLINE, 100, 50).Node());
   g->mask->AddNode(Node(1, nLINE, 0, 50).Node());

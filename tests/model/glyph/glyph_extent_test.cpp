@@ -92,7 +92,7 @@ TEST(GlyphExtent, ComponentsCountWithTheGlyphList) {
 
   // Made only of the rectangle moved 1000 units right.
   GLYPH composite(2);
-  composite.components = new EXARRAY<SEACDATA>();
+  composite.components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA component;
   component.glyphIndex = 0;
   component.shift[0] = SHORTPOINT(1000, 0);

@@ -11,7 +11,7 @@ namespace {
 // Gives the glyph guides for its master count and appends one guide per
 // direction entry; every guide gets its (null) extras entry.
 void AddGuide(GLYPH& g, int32_t direction, std::vector<SHINT> perMaster) {
-  if (g.guides == nullptr) g.guides = new GLYPH_GUIDES(g.masterCount);
+  if (g.guides == nullptr) g.guides = std::make_unique<GLYPH_GUIDES>(g.masterCount);
   ASSERT_EQ(int32_t(perMaster.size()), g.guides->masters);
   g.guides->Guides(direction)->Append(perMaster.data(), 1);
   GUIDE_EXTRA* none = nullptr;
@@ -43,7 +43,7 @@ TEST(GlyphGuides, PresenceFollowsTheGuidesOfEachDirection) {
   EXPECT_EQ(Count(empty, 1), 0);
   EXPECT_EQ(Count(empty, 2), 0);
   EXPECT_EQ(empty.Present(0x8 | 0x10), 0);
-  empty.guides = new GLYPH_GUIDES(1);  // an object without guides
+  empty.guides = std::make_unique<GLYPH_GUIDES>(1);  // an object without guides
   EXPECT_EQ(empty.Present(0x8 | 0x10), 0);
 
   GLYPH g(1);

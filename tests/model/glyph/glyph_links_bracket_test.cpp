@@ -26,7 +26,7 @@ std::unique_ptr<GLYPH> LinkedGlyph() {
   AddPoint(*g, nLINE, {SHORTPOINT(300, 0), SHORTPOINT(320, 0)});
   AddPoint(*g, nLINE, {SHORTPOINT(300, 700), SHORTPOINT(320, 750)});
   AddPoint(*g, nLINE, {SHORTPOINT(100, 700), SHORTPOINT(100, 750)});
-  g->hints = new GLYPH_HINTS(2);
+  g->hints = std::make_unique<GLYPH_HINTS>(2);
   g->hints->horizontalLinks = std::make_unique<EXARRAY<HLINK>>();
   g->hints->verticalLinks = std::make_unique<EXARRAY<HLINK>>();
   const HLINK h(0, 3), v(0, 1);
@@ -182,7 +182,7 @@ TEST(HintRows, CollectHintsAndNormalise) {
 
   // While the mask is edited the links resolve on the real outline (mask).
   g->maskEditing = 1;
-  g->mask = new CONTOUR(2);
+  g->mask = std::make_unique<CONTOUR>(2);
   for (int32_t i = 0; i < 4; i++) AddSame(*g->mask, i ? nLINE : nMOVE, 0, 10 * i);
   h.CollectHints(g.get(), hRows.data(), vRows.data(), hCount, vCount, 0);
   EXPECT_EQ(Str(hRows[3 * 16]), "(0,30)");

@@ -277,8 +277,8 @@ TEST(GlyphSketch, CountBoundedByTheStoredBytes) {
     s.WriteInt(30);  // a second point cut short
     GLYPH g(1);
     g.sketchLength = s.GetLength();
-    g.sketch = new uint8_t[size_t(g.sketchLength)];
-    std::memcpy(g.sketch, s.GetStart(), size_t(g.sketchLength));
+    g.sketch.reset(new uint8_t[size_t(g.sketchLength)]);
+    std::memcpy(g.sketch.get(), s.GetStart(), size_t(g.sketchLength));
     EXARRAY<SKETCHPOINT> out;
     g.GetSketchPoints(out);
     if (count < 1) {

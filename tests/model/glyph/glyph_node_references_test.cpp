@@ -25,14 +25,13 @@ void SetProgram(GLYPH& g, std::vector<std::vector<int32_t>> commands) {
     for (size_t i = 1; i < c.size(); i++) command->params[i - 1] = c[i];
     program.commands.push_back(std::move(command));
   }
-  delete[] g.ttProgram;
-  g.ttProgram = program.WriteProgram(g.ttProgramLength);
+  g.ttProgram.reset(program.WriteProgram(g.ttProgramLength));
 }
 
 // The point parameters of each stored command.
 std::vector<std::vector<int32_t>> ProgramPoints(const GLYPH& g) {
   TTH_BASIC_INTERPRETER program;
-  program.ReadProgram(g.ttProgram, g.ttProgramLength, 0);
+  program.ReadProgram(g.ttProgram.get(), g.ttProgramLength, 0);
   std::vector<std::vector<int32_t>> out;
   for (size_t i = 0; i < program.commands.size(); i++) {
     const TTH_EMPTY_COMMAND& c = *program.Placeholder(i);
@@ -52,14 +51,14 @@ std::unique_ptr<GLYPH> Glyph(bool withHints) {
   g->handlePart = 2;
   g->currentKind = 1;
   g->currentIndex = 6;
-  g->constraints = static_cast<NODE_MOVE_STATE*>(std::calloc(1, sizeof(NODE_MOVE_STATE)));
+  g->constraints.reset(static_cast<NODE_MOVE_STATE*>(std::calloc(1, sizeof(NODE_MOVE_STATE))));
   g->constraints->nodeIndex = 5;
   g->constraints->prevIndex = 4;
   g->constraints->nextIndex = 6;
   SetProgram(*g, {{7, 5, -1}, {3, 3, 6, 0, 1}});
-  g->ttData = new GLYPH_TTDATA();
+  g->ttData = std::make_unique<GLYPH_TTDATA>();
   if (withHints) {
-    g->hints = new GLYPH_HINTS(1);
+    g->hints = std::make_unique<GLYPH_HINTS>(1);
     g->hints->horizontalLinks = std::make_unique<EXARRAY<HLINK>>();
     g->hints->verticalLinks = std::make_unique<EXARRAY<HLINK>>();
     HLINK h[] = {HLINK(1, 3), HLINK(6, -2)};
@@ -105,14 +104,14 @@ TEST(GlyphNodeReferences, InsertionLeavesAHintOrGuideCurrentItemAlone) {
 
 TEST(GlyphNodeReferences, WhileTheMaskIsEditedOnlyTheEditStateFollows) {
   auto g = Glyph(true);
-  const std::vector<uint8_t> program(g->ttProgram, g->ttProgram + g->ttProgramLength);
+  const std::vector<uint8_t> program(g->ttProgram.get(), g->ttProgram.get() + g->ttProgramLength);
   g->maskEditing = 1;
   g->OnNodesInserted(nullptr, 0, 1);
   g->OnNodesDeleted(nullptr, 7, 1);
   g->maskEditing = 0;
   EXPECT_EQ(g->handleNode, 6);
   EXPECT_EQ(g->hints->verticalLinks->data[0], HLINK(4, 5));
-  EXPECT_EQ(std::vector<uint8_t>(g->ttProgram, g->ttProgram + g->ttProgramLength), program);
+  EXPECT_EQ(std::vector<uint8_t>(g->ttProgram.get(), g->ttProgram.get() + g->ttProgramLength), program);
   EXPECT_NE(g->ttData, nullptr);
 }
 
@@ -226,7 +225,7 @@ TEST(GlyphShift, ReferringComponentsFollowAndIndexesOutsideTheListAreSkipped) {
   GLYPH base(1);
   glyph_test::AddSquare(base, 0, 0, 10);
   GLYPH composite(1);
-  composite.components = new EXARRAY<SEACDATA>();
+  composite.components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA refers, outside;
   refers.glyphIndex = 0;
   outside.glyphIndex = 57;

@@ -61,15 +61,15 @@ std::unique_ptr<GLYPH> Rich() {
   g->AddNode(Node(2, nCURVE, 500, 500).Node());
   g->SetName("a_rather_long_glyph_name", 1);
   for (int32_t m = 0; m < 2; m++) g->advance[m] = SHORTPOINT(500 + 100 * m, 1000 - m);
-  g->hints = new GLYPH_HINTS(2);
+  g->hints = std::make_unique<GLYPH_HINTS>(2);
   g->hints->horizontalHints->At(0)[0] = SHINT(100, 40);
   g->hints->horizontalHints->At(0)[1] = SHINT(110, 44);
   g->hints->verticalHints->At(1)[1] = SHINT(-7, -21);
   const REPLACERECORD records[3] = {{1, 0}, {255, 4}, {2, 1}};
   g->hints->replaceTable.Append(records, 3);
-  g->guides = new GLYPH_GUIDES(2);
+  g->guides = std::make_unique<GLYPH_GUIDES>(2);
   g->guides->horizontalGuides->At(0)[1] = SHINT(300, 1234);
-  g->components = new EXARRAY<SEACDATA>();
+  g->components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA c;
   c.glyphIndex = 7;
   c.shift[0] = SHORTPOINT(10, -20);
@@ -81,10 +81,10 @@ std::unique_ptr<GLYPH> Rich() {
   g->components->Append(&c, 1);
   const int32_t rights[2] = {3, 900};
   g->kernPairs.Append(rights, 2);
-  g->kernValues = new EXARRAY<int16_t>(2);
+  g->kernValues = std::make_unique<EXARRAY<int16_t>>(2);
   const int16_t values[4] = {-40, -60, 32767, -32768};
   g->kernValues->Append(values, 2);
-  g->ttData = new GLYPH_TTDATA();
+  g->ttData = std::make_unique<GLYPH_TTDATA>();
   g->ttData->advanceWidth = 600;
   g->ttData->leftSideBearing = 40;
   g->ttData->contourCount = 1;
@@ -93,7 +93,7 @@ std::unique_ptr<GLYPH> Rich() {
   g->ttData->points = GLYPH_TTDATA::NewPoints(2);
   g->ttData->points[0] = TTpoint{1, 10, 20};
   g->ttData->points[1] = TTpoint{0, 5, 25};
-  g->ttProgram = new uint8_t[3]{0xAA, 0, 0xBB};
+  g->ttProgram.reset(new uint8_t[3]{0xAA, 0, 0xBB});
   g->ttProgramLength = 3;
   g->SetNote("not in the snapshot");
   g->image.Create(16, 2);
@@ -125,15 +125,15 @@ TEST(GlyphSnapshot, OptionalSectionsGoldenBytes) {
   g.SetName("A", 0);
   const int32_t right = 3;
   g.kernPairs.Append(&right, 1);
-  g.kernValues = new EXARRAY<int16_t>(1);
+  g.kernValues = std::make_unique<EXARRAY<int16_t>>(1);
   const int16_t v = -50;
   g.kernValues->Append(&v, 1);
-  g.components = new EXARRAY<SEACDATA>();
+  g.components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA c;
   c.glyphIndex = 2;
   c.shift[0] = SHORTPOINT(1, -1);
   g.components->Append(&c, 1);
-  g.ttProgram = new uint8_t[2]{0xAA, 0xBB};
+  g.ttProgram.reset(new uint8_t[2]{0xAA, 0xBB});
   g.ttProgramLength = 2;
   const Bytes expected = {1, 9, 7, 1, 1, 140, 'A', 8, 140, 139, 139, 2, 139, 139,
                           // components: count 1, index 2, shift (1, -1), scales 1.0 and 1.0
@@ -147,7 +147,7 @@ TEST(GlyphSnapshot, OptionalSectionsGoldenBytes) {
 
 TEST(GlyphSnapshot, TrueTypePointsAreWrittenAsDeltas) {
   GLYPH g(1);
-  g.ttData = new GLYPH_TTDATA();
+  g.ttData = std::make_unique<GLYPH_TTDATA>();
   g.ttData->contourCount = 1;
   g.ttData->endPoints = new uint16_t[1]{1};
   g.ttData->pointCount = 2;
@@ -243,8 +243,8 @@ TEST(GlyphSnapshot, SmallSnapshotIntoFourMasterGlyphKeepsOnlyTheImage) {
 
   GLYPH g(4);
   AddSquare(g, 50, 50, 100);
-  g.hints = new GLYPH_HINTS(4);
-  g.mask = new CONTOUR(4);
+  g.hints = std::make_unique<GLYPH_HINTS>(4);
+  g.mask = std::make_unique<CONTOUR>(4);
   AddSquare(*g.mask, 0, 0, 5);
   g.image.Create(32, 4);
   g.image.SetPixel(5, 2, 1);
@@ -364,7 +364,7 @@ TEST(GlyphSnapshot, LongNameIsCutAndTheRestOfTheSnapshotRead) {
 TEST(GlyphSnapshot, ReplaceTablePastTheOutlineIsDropped) {
   GLYPH source(1);
   AddSquare(source, 0, 0, 10);
-  source.hints = new GLYPH_HINTS(1);
+  source.hints = std::make_unique<GLYPH_HINTS>(1);
   source.hints->horizontalHints->At(0)[0] = SHINT(5, 10);
   const REPLACERECORD records[2] = {{1, 0}, {255, -9}};
   source.hints->replaceTable.Append(records, 2);

@@ -71,33 +71,33 @@ void Fill(GLYPH& g) {
   g.SetName("a_rather_long_glyph_name", 0);
   g.SetNote("note");
   StrAssign(&g.customDict, "dict");
-  g.unicodeList = new int32_t[64]();
-  g.hints = new GLYPH_HINTS(g.masterCount);
-  g.components = new EXARRAY<SEACDATA>();
+  g.unicodeList.reset(new int32_t[64]());
+  g.hints = std::make_unique<GLYPH_HINTS>(g.masterCount);
+  g.components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA component;
   g.components->Append(&component, 1);
-  g.anchors = new GLYPH_ANCHORS();
-  g.audit = new FA_LIST();
+  g.anchors = std::make_unique<GLYPH_ANCHORS>();
+  g.audit = std::make_unique<FA_LIST>();
   FA_BASE* problem = new FA_BASE();
   g.audit->Append(&problem, 1);
   int32_t right = 7;
   g.kernPairs.Append(&right, 1);
-  g.kernValues = new EXARRAY<int16_t>(g.masterCount);
+  g.kernValues = std::make_unique<EXARRAY<int16_t>>(g.masterCount);
   g.kernValues->At(0)[0] = 5;
-  g.mask = new CONTOUR(g.masterCount);
+  g.mask = std::make_unique<CONTOUR>(g.masterCount);
   AddSquare(*g.mask, 0, 0, 50);
-  g.referenceCopy = new CONTOUR(1);
-  g.ttData = new GLYPH_TTDATA();
-  g.ttProgram = new uint8_t[3]{1, 2, 3};
+  g.referenceCopy = std::make_unique<CONTOUR>(1);
+  g.ttData = std::make_unique<GLYPH_TTDATA>();
+  g.ttProgram.reset(new uint8_t[3]{1, 2, 3});
   g.ttProgramLength = 3;
-  g.customData = new uint8_t[2]{9, 9};
+  g.customData.reset(new uint8_t[2]{9, 9});
   g.customDataLength = 2;
-  g.sketch = new uint8_t[4]();
+  g.sketch.reset(new uint8_t[4]());
   g.sketchLength = 4;
-  g.cellBitmap = new uint8_t[8]();
+  g.cellBitmap.reset(new uint8_t[8]());
   g.cellBitmapSize = 8;
   g.cellBitmapRect = SHORTRECT(0, 0, 4, 4);
-  g.constraints = static_cast<NODE_MOVE_STATE*>(std::calloc(1, sizeof(NODE_MOVE_STATE)));
+  g.constraints.reset(static_cast<NODE_MOVE_STATE*>(std::calloc(1, sizeof(NODE_MOVE_STATE))));
   NOTE n;
   n.text = StrDup("pinned");
   g.notes.Append(&n, 1);
@@ -169,8 +169,7 @@ TEST(Glyph, DestroysAGlyphWithEveryPart) {
 
 // Hints whose two horizontal hints overlap (or not) in master 0.
 void SetHints(GLYPH& g, int32_t secondPosition) {
-  delete g.hints;
-  g.hints = new GLYPH_HINTS(g.masterCount);
+  g.hints = std::make_unique<GLYPH_HINTS>(g.masterCount);
   *g.hints->horizontalHints->At(0) = SHINT(0, 50);
   *g.hints->horizontalHints->At(1) = SHINT(secondPosition, 20);
 }
@@ -180,8 +179,8 @@ TEST(Glyph, OnOutlineChangedDropsTrueTypeDataAndReplacementAndRecomputesStatus) 
   AddSquare(g, 0, 0, 10);
   SetHints(g, 100);
   g.hints->replaceTable.Append(std::array{REPLACERECORD(1, 0), REPLACERECORD(255, 2)}.data(), 2);
-  g.ttData = new GLYPH_TTDATA();
-  g.ttProgram = new uint8_t[1]{7};
+  g.ttData = std::make_unique<GLYPH_TTDATA>();
+  g.ttProgram.reset(new uint8_t[1]{7});
   g.ttProgramLength = 1;
   g.handleNode = 2;
   g.currentIndex = 1;
@@ -245,7 +244,7 @@ TEST(Glyph, HintStatusBits) {
 TEST(Glyph, HintOverlapTakesLinksAsTheHintsTheyStandFor) {
   GLYPH g(1);
   AddSquare(g, 0, 0, 100);  // nodes at y 0, 0, 100, 100
-  g.hints = new GLYPH_HINTS(1);
+  g.hints = std::make_unique<GLYPH_HINTS>(1);
   *g.hints->horizontalHints->At(0) = SHINT(90, 30);
   g.hints->horizontalLinks = std::make_unique<EXARRAY<HLINK>>();
   const HLINK link(1, 2);  // y 0 to 100
@@ -257,7 +256,7 @@ TEST(Glyph, HintOverlapTakesLinksAsTheHintsTheyStandFor) {
   // Links name nodes of the real outline, also while the mask is edited and
   // the node stream holds the mask (here from y 140 to 240).
   g.hints->horizontalHints->data[0] = SHINT(90, 30);
-  g.mask = new CONTOUR(1);
+  g.mask = std::make_unique<CONTOUR>(1);
   AddSquare(*g.mask, 0, 140, 100);
   g.SwapWithMask(0);
   ASSERT_EQ(g.maskEditing, 1);
@@ -272,7 +271,7 @@ TEST(Glyph, MaskStatusBits) {
   g.UpdateMaskStatus();
   EXPECT_EQ(g.status & 0x0C000000u, 0u);
 
-  g.mask = new CONTOUR(1);  // a mask without nodes
+  g.mask = std::make_unique<CONTOUR>(1);  // a mask without nodes
   g.UpdateMaskStatus();
   EXPECT_EQ(g.status & 0x0C000000u, 0u);
 
@@ -318,14 +317,14 @@ TEST(Glyph, SetNameAcceptsTheGlyphsOwnName) {
 TEST(Glyph, PresentAnswersByPartKind) {
   GLYPH g(1);
   EXPECT_EQ(g.Present(0xFFFF), 0);
-  g.hints = new GLYPH_HINTS(1);
+  g.hints = std::make_unique<GLYPH_HINTS>(1);
   *g.hints->horizontalHints->At(0) = SHINT(0, 10);
   EXPECT_EQ(g.Present(0x0002), 1);
   EXPECT_EQ(g.Present(0x0004), 0);
   EXPECT_EQ(g.Present(0x0082), 0);  // the mask bit decides when nothing before it matched
   EXPECT_EQ(g.Present(0x0306), 1);
 
-  g.ttProgram = new uint8_t[1];
+  g.ttProgram.reset(new uint8_t[1]);
   g.ttProgramLength = 0;
   EXPECT_EQ(g.Present(0x1000), 0);
   g.ttProgramLength = 1;
@@ -333,14 +332,14 @@ TEST(Glyph, PresentAnswersByPartKind) {
 
   // 0x4000: components, or else the real outline (the mask's while editing).
   EXPECT_EQ(g.Present(0x4000), 0);
-  g.mask = new CONTOUR(1);
+  g.mask = std::make_unique<CONTOUR>(1);
   AddSquare(*g.mask, 0, 0, 10);
   g.maskEditing = 1;
   EXPECT_EQ(g.Present(0x4000), 1);
   EXPECT_EQ(g.Present(0x0001), 0);
   g.maskEditing = 0;
   EXPECT_EQ(g.Present(0x4000), 0);
-  g.components = new EXARRAY<SEACDATA>();
+  g.components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA c;
   g.components->Append(&c, 1);
   EXPECT_EQ(g.Present(0x4000), 1);
@@ -367,7 +366,7 @@ TEST(Glyph, KerningLookups) {
   const int32_t pairs[] = {3, 8};
   g.kernPairs.Append(pairs, 2);
   EXPECT_EQ(g.FindKerningPair(8), -1);  // no value array yet
-  g.kernValues = new EXARRAY<int16_t>(2);
+  g.kernValues = std::make_unique<EXARRAY<int16_t>>(2);
   const int16_t values[] = {10, 20, -40, -60};
   g.kernValues->Append(values, 2);
   EXPECT_EQ(g.FindKerningPair(8), 1);

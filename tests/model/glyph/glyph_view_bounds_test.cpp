@@ -102,18 +102,18 @@ TEST(ViewBounds, GuideLinesOnTheScreen) {
 std::unique_ptr<GLYPH> Parts() {
   auto g = std::make_unique<GLYPH>(2);
   AddSquare(*g, 100, 0, 200);  // master 1 shifted by (10, 10)
-  g->hints = new GLYPH_HINTS(2);
+  g->hints = std::make_unique<GLYPH_HINTS>(2);
   g->hints->horizontalHints->At(0)[0] = SHINT(100, 40);
   g->hints->horizontalHints->At(0)[1] = SHINT(120, 40);
   g->hints->verticalLinks = std::make_unique<EXARRAY<HLINK>>();
   const HLINK link(0, 1);  // x 100 to 300 (110 to 310 in master 1)
   g->hints->verticalLinks->Append(&link, 1);
-  g->guides = new GLYPH_GUIDES(2);
+  g->guides = std::make_unique<GLYPH_GUIDES>(2);
   g->guides->verticalGuides->At(0)[0] = SHINT(50, 0);
   g->guides->verticalGuides->At(0)[1] = SHINT(60, 0);
   GUIDE_EXTRA* unnamed = nullptr;
   g->guides->verticalExtras.Append(&unnamed, 1);
-  g->anchors = new GLYPH_ANCHORS();
+  g->anchors = std::make_unique<GLYPH_ANCHORS>();
   OTANCHOR anchor;
   anchor.positions[0] = {250, 700};
   anchor.positions[1] = {260, 710};
@@ -126,7 +126,7 @@ TEST(ViewBounds, HintsLinksGuidesAndAnchorsAsTheViewShowsThem) {
   VIEWPORT view = View(1, nullptr);
   view.visible = LONGRECT(-1000, -2000, 1000, 2000);
 
-  view.ExtendBoundsByHint(g->hints, 1, 0);
+  view.ExtendBoundsByHint(g->hints.get(), 1, 0);
   EXPECT_EQ(view.bounds, SHORTRECT(-1000, 120, 1000, 160));
 
   view.ResetBounds();
@@ -136,11 +136,11 @@ TEST(ViewBounds, HintsLinksGuidesAndAnchorsAsTheViewShowsThem) {
   view.ResetBounds();
   EXARRAY<SHORTPOINT> points;
   g->CollectPoints(view, &points);
-  view.ExtendBoundsByLink(&points, g->hints, 2, 0);
+  view.ExtendBoundsByLink(&points, g->hints.get(), 2, 0);
   EXPECT_EQ(view.bounds, SHORTRECT(110, -2000, 310, 2000));
 
   view.ResetBounds();
-  view.ExtendBoundsByGuide(g->guides, 2, 0);
+  view.ExtendBoundsByGuide(g->guides.get(), 2, 0);
   EXPECT_EQ(view.bounds, SHORTRECT(60, -2000, 60, 2000));
 
   // The anchor's label room is in font units, mapped with the point.
@@ -151,14 +151,14 @@ TEST(ViewBounds, HintsLinksGuidesAndAnchorsAsTheViewShowsThem) {
 
   // Missing parts and indexes outside their arrays add nothing.
   view.ResetBounds();
-  view.ExtendBoundsByHint(g->hints, 1, 1);
-  view.ExtendBoundsByHint(g->hints, 2, 0);
+  view.ExtendBoundsByHint(g->hints.get(), 1, 1);
+  view.ExtendBoundsByHint(g->hints.get(), 2, 0);
   view.ExtendBoundsByHint(nullptr, 1, 0);
   view.ExtendBoundsByGlyphLink(g.get(), 1, 0);
   view.ExtendBoundsByGlyphLink(g.get(), 2, -1);
-  view.ExtendBoundsByLink(&points, g->hints, 2, 1);
-  view.ExtendBoundsByGuide(g->guides, 1, 0);
-  view.ExtendBoundsByGuide(g->guides, 3, 0);
+  view.ExtendBoundsByLink(&points, g->hints.get(), 2, 1);
+  view.ExtendBoundsByGuide(g->guides.get(), 1, 0);
+  view.ExtendBoundsByGuide(g->guides.get(), 3, 0);
   view.ExtendBoundsByAnchor(g.get(), 1);
   view.ExtendBoundsByNodes(nullptr, 0, 3);
   EXPECT_TRUE(view.bounds.IsEmpty());
@@ -170,7 +170,7 @@ TEST(ViewBounds, TheBlendOfAHintUsesTheViewsWeights) {
   weights.SetEqual();
   VIEWPORT view(-1, &weights, 0, nullptr, 0, 0);
   view.visible = LONGRECT(0, 0, 10, 10);
-  view.ExtendBoundsByHint(g->hints, 1, 0);
+  view.ExtendBoundsByHint(g->hints.get(), 1, 0);
   EXPECT_EQ(view.bounds, SHORTRECT(0, 110, 10, 150));
 }
 
@@ -264,7 +264,7 @@ TEST(GlyphBounds, ComponentsPlacedPerMasterAndTheOwnOutlineFlag) {
   glyphs.Append(entries, 3);
 
   GLYPH g(2);
-  g.components = new EXARRAY<SEACDATA>();
+  g.components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA component;
   component.glyphIndex = 0;
   component.shift[0] = SHORTPOINT(1000, 0);
@@ -288,7 +288,7 @@ TEST(GlyphBounds, ComponentsPlacedPerMasterAndTheOwnOutlineFlag) {
   // the real outline.
   GLYPH edited(1);
   AddSquare(edited, 0, 0, 300);
-  edited.mask = new CONTOUR(1);
+  edited.mask = std::make_unique<CONTOUR>(1);
   AddSquare(*edited.mask, 0, 0, 10);
   edited.SwapWithMask(0);
   edited.GetBounds(&master0, box, nullptr, 0.0, 0);

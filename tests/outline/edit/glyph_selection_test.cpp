@@ -76,7 +76,7 @@ TEST(GlyphMeasures, ComponentsInRect) {
   GLYPH* entries[] = {&base};
   glyphs.Append(entries, 1);
   GLYPH g(1);
-  g.components = new EXARRAY<SEACDATA>();
+  g.components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA near, far, missing;
   near.glyphIndex = 0;
   far.glyphIndex = 0;
@@ -176,7 +176,7 @@ TEST(GlyphEdgeMarks, Bands) {
   EXPECT_EQ(g.HasEdgeMarks(&rulers, nullptr, 0x01), 1);
   EXPECT_EQ(g.HasEdgeMarks(&rulers, nullptr, 0x04), 0);
   EXPECT_EQ(g.HasEdgeMarks(&hints, nullptr, 0x0F), 0);
-  g.hints = new GLYPH_HINTS(1);
+  g.hints = std::make_unique<GLYPH_HINTS>(1);
   SHINT hint(10, 20);
   g.hints->verticalHints->Append(&hint, 1);
   EXPECT_EQ(g.HasEdgeMarks(&hints, nullptr, 0x03), 0);  // vertical hints mark top and bottom
@@ -184,7 +184,7 @@ TEST(GlyphEdgeMarks, Bands) {
   EXPECT_EQ(g.HasEdgeMarks(&none, nullptr, 0x08), 0);
   g.mark = 3;
   EXPECT_EQ(g.HasEdgeMarks(&none, nullptr, 0x02), 1);
-  g.anchors = new GLYPH_ANCHORS();
+  g.anchors = std::make_unique<GLYPH_ANCHORS>();
   EXPECT_EQ(g.HasEdgeMarks(&carets, nullptr, 0x04), 0);
   ANCHOR_COORD caret{};
   g.anchors->carets.Append(&caret, 1);

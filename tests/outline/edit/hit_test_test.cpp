@@ -194,7 +194,7 @@ TEST(HitSmall, ComponentsOtherMastersNotesAnchorsAndCarets) {
   glyphs.Append(entries, 1);
 
   GLYPH g(2);
-  g.components = new EXARRAY<SEACDATA>();
+  g.components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA missing, placed;
   missing.glyphIndex = 9;
   placed.glyphIndex = 0;
@@ -223,7 +223,7 @@ TEST(HitSmall, ComponentsOtherMastersNotesAnchorsAndCarets) {
   EXPECT_EQ(g.HitNote(&notes, SHORTPOINT(205, 200)), -1);
   EXPECT_EQ(g.HitNote(&view, SHORTPOINT(200, 200)), -1);
 
-  g.anchors = new GLYPH_ANCHORS();
+  g.anchors = std::make_unique<GLYPH_ANCHORS>();
   OTANCHOR anchor;
   for (auto& p : anchor.positions) p = {300, 40};
   g.anchors->anchors.Append(&anchor, 1);

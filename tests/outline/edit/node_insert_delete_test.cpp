@@ -142,7 +142,7 @@ TEST(InsertNode, ReferencesFollowAndTheProgramIsRenumbered) {
   Add(g, nLINE, {{100, 0}});
   Add(g, nLINE, {{100, 100}});
   g.handleNode = 2;
-  g.hints = new GLYPH_HINTS(1);
+  g.hints = std::make_unique<GLYPH_HINTS>(1);
   g.hints->verticalLinks = std::make_unique<EXARRAY<HLINK>>();
   HLINK link(0, 2);
   g.hints->verticalLinks->Append(&link, 1);
@@ -152,7 +152,7 @@ TEST(InsertNode, ReferencesFollowAndTheProgramIsRenumbered) {
   program.commands.push_back(program.NewCommand(7));
   program.commands[0]->params[0] = 2;
   program.commands[0]->params[1] = -1;
-  g.ttProgram = program.WriteProgram(g.ttProgramLength);
+  g.ttProgram.reset(program.WriteProgram(g.ttProgramLength));
   VIEWPORT view(0, nullptr, 0x3, nullptr, 0, 0);
   view.ResetBounds();
   ASSERT_EQ(g.InsertNode(&view, 2, 0.5, 0), 2);
@@ -160,7 +160,7 @@ TEST(InsertNode, ReferencesFollowAndTheProgramIsRenumbered) {
   EXPECT_EQ(g.hints->verticalLinks->data[0], HLINK(0, 3));
   EXPECT_EQ(g.hints->replaceTable.count, 0);
   TTH_BASIC_INTERPRETER after;
-  after.ReadProgram(g.ttProgram, g.ttProgramLength, 0);
+  after.ReadProgram(g.ttProgram.get(), g.ttProgramLength, 0);
   ASSERT_EQ(after.commands.size(), 1u);
   EXPECT_EQ(after.commands[0]->params[0], 3);
   EXPECT_FALSE(view.GetBounds()->IsEmpty());

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -171,11 +172,46 @@ TEST(Profile, CrashDuringSaveLeavesTheOldFile) {
   ASSERT_EQ(WEXITSTATUS(status), 70);  // it did die in the middle of the write
 
   EXPECT_EQ(ReadFile(p.FilePath()), before);
+  auto temporaries = [&] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+      n += e.path().filename().string().find(".qvsave-") != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(temporaries(), 1);  // the dead writer's
   Profile q(dir.Path());
   ASSERT_EQ(q.Load(), Profile::LoadStatus::Loaded);
+  EXPECT_EQ(temporaries(), 0);  // removed by the next open
   std::string name;
   EXPECT_TRUE(q.ReadText("App\\Options", "Name", name));
   EXPECT_EQ(name, "old");
+}
+
+TEST(Profile, AProfileThatIsAFifoIsRefusedAtOnceAndALinkedOneIsSavedThroughItsLink) {
+  TempFolder dir;
+  Profile p(dir.Path());
+  ASSERT_EQ(::mkfifo(p.FilePath().c_str(), 0600), 0);
+  ::alarm(20);  // a hang ends the test program instead of the run
+  EXPECT_EQ(p.Load(), Profile::LoadStatus::Unreadable);
+  ::alarm(0);
+  EXPECT_NE(p.LoadError().find("is a pipe (FIFO)"), std::string::npos) << p.LoadError();
+  ::unlink(p.FilePath().c_str());
+
+  // The profile file is a link into another folder: saving keeps the link.
+  TempFolder elsewhere;
+  const std::string real = elsewhere.Path() + "real-profile";
+  ASSERT_EQ(::symlink(real.c_str(), p.FilePath().c_str()), 0);
+  p.WriteText("App", "Name", "linked");
+  ASSERT_TRUE(p.Save());
+  struct stat st;
+  ASSERT_EQ(::lstat(p.FilePath().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  Profile q(dir.Path());
+  ASSERT_EQ(q.Load(), Profile::LoadStatus::Loaded);
+  std::string name;
+  EXPECT_TRUE(q.ReadText("App", "Name", name));
+  EXPECT_EQ(name, "linked");
+  EXPECT_NE(ReadFile(real).find("linked"), std::string::npos);
 }
 
 TEST(Profile, DefaultFolderFollowsXdgConfigHome) {

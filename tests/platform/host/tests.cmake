@@ -1,5 +1,6 @@
-# Host tests run on Qt's offscreen platform through the headless harness.
-target_link_libraries(${target} PRIVATE quorvin_host_test_support)
+# Host tests run on Qt's offscreen platform through the headless harness;
+# the clipboard tests carry the model's glyph blocks.
+target_link_libraries(${target} PRIVATE quorvin_host_test_support quorvin_model)
 
 # The demonstration window on a real display: run under Xvfb when it is
 # installed (exit code 77 skips the test where no display can be had).
