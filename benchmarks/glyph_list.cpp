@@ -36,7 +36,7 @@ std::unique_ptr<FONT> BigFont(int32_t count = kGlyphs) {
   int32_t pairs = 0, composites = 0;
   for (int32_t i = 0; i < count; i++) {
     GLYPH* g = font->glyphs->data[i];
-    g->kernValues = new EXARRAY<int16_t>(1);
+    g->kernValues = std::make_unique<EXARRAY<int16_t>>(1);
     for (int32_t k = 0; k < 4 && pairs < 200000; k++, pairs++) {
       const int32_t right = int32_t(random() % uint32_t(count));
       const int16_t value = -20;
@@ -44,7 +44,7 @@ std::unique_ptr<FONT> BigFont(int32_t count = kGlyphs) {
       g->kernValues->Append(&value, 1);
     }
     if (i % 3 == 0 && composites < 20000) {
-      g->components = new EXARRAY<SEACDATA>();
+      g->components = std::make_unique<EXARRAY<SEACDATA>>();
       SEACDATA c;
       for (int32_t k = 0; k < 2; k++) {
         c.glyphIndex = int32_t(random() % uint32_t(count));

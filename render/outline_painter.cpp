@@ -262,7 +262,7 @@ struct Painter {
   }
 
   void Echo() {
-    const CONTOUR* echo = glyph.referenceCopy;
+    const CONTOUR* echo = glyph.referenceCopy.get();
     if (!echo || echo->masterCount != 1 || echo->nodeCount <= 0 || echo->nodeCount != glyph.nodeCount) return;
     VIEWPORT echoView(0, nullptr, 0, view.scaleMap, 0, 0);
     auto slanted = [&](SHORTPOINT p) {

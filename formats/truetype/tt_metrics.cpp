@@ -399,6 +399,24 @@ void maxpTABLE::UpdateFromGlyphs() {
 
 // ---- hmtx and vmtx
 
+namespace {
+
+// The per-glyph pairs of hmtx and vmtx: an advance for the first longCount
+// glyphs (later ones keep the last) and a bearing for each. Entries the
+// table is too short for keep the last advance and get bearing 0.
+template <class SET>
+void ReadMetricPairs(TTF* font, const std::vector<uint8_t>& image, int32_t longCount, SET set) {
+  TT_CURSOR in(image.data(), static_cast<int64_t>(image.size()));
+  uint16_t advance = 0;
+  for (int32_t i = 0; i < font->GetGlyphCount(); ++i) {
+    if (i < longCount && in.Left() >= 2) advance = in.U16();
+    const int16_t bearing = in.Left() >= 2 ? in.S16() : 0;
+    set(font->GetGlyph(i), advance, bearing);
+  }
+}
+
+}  // namespace
+
 hmtxTABLE::hmtxTABLE(TTObject* font, int32_t length, uint32_t sum, int32_t offset)
     : TTF_TABLE("hmtx", font, length, sum, offset) {}
 
@@ -409,15 +427,10 @@ int32_t hmtxTABLE::Parse() {
   if (!UsableGlyf(font) || !hhea || hhea->state == TT_STATE_UNREAD) return error;
   std::vector<uint8_t> image;
   if (!ReadImage(*this, image)) return error;
-  TT_CURSOR in(image.data(), static_cast<int64_t>(image.size()));
-  // Entries the table is too short for keep the last advance, bearing 0.
-  uint16_t advance = 0;
-  for (int32_t i = 0; i < font->GetGlyphCount(); ++i) {
-    TTGLYPH* g = font->GetGlyph(i);
-    if (i < hhea->numberOfHMetrics && in.Left() >= 2) advance = in.U16();
+  ReadMetricPairs(font, image, hhea->numberOfHMetrics, [](TTGLYPH* g, uint16_t advance, int16_t bearing) {
     g->advanceWidth = advance;
-    g->leftSideBearing = in.Left() >= 2 ? in.S16() : 0;
-  }
+    g->leftSideBearing = bearing;
+  });
   return error;
 }
 
@@ -448,14 +461,10 @@ int32_t vmtxTABLE::Parse() {
   if (!UsableGlyf(font) || !vhea || vhea->state == TT_STATE_UNREAD) return error;
   std::vector<uint8_t> image;
   if (!ReadImage(*this, image)) return error;
-  TT_CURSOR in(image.data(), static_cast<int64_t>(image.size()));
-  uint16_t advance = 0;
-  for (int32_t i = 0; i < font->GetGlyphCount(); ++i) {
-    TTGLYPH* g = font->GetGlyph(i);
-    if (i < vhea->numOfLongVerMetrics && in.Left() >= 2) advance = in.U16();
+  ReadMetricPairs(font, image, vhea->numOfLongVerMetrics, [](TTGLYPH* g, uint16_t advance, int16_t bearing) {
     g->advanceHeight = advance;
-    g->topSideBearing = in.Left() >= 2 ? in.S16() : 0;
-  }
+    g->topSideBearing = bearing;
+  });
   return error;
 }
 

@@ -14,10 +14,7 @@ void DeleteKerningRow(GLYPH& g, int32_t i) {
 
 void DeleteComponentAt(GLYPH& g, int32_t i) {
   g.components->Delete(i, 1, false);
-  if (g.components->count == 0) {
-    delete g.components;
-    g.components = nullptr;
-  }
+  if (g.components->count == 0) g.components.reset();
 }
 
 int32_t ComponentCount(const GLYPH& g) { return g.components != nullptr ? g.components->count : 0; }

@@ -105,7 +105,7 @@ void PaintFixtures(CANVAS& canvas, uint32_t flags) {
   GLYPH* quads = f.Add(QuadraticRun());
   GLYPH* open = f.Add(OpenContour());
   GLYPH* composite = f.Add({{nMOVE, {{70, 70}}}, {nLINE, {{95, 70}}}, {nLINE, {{95, 95}}}});
-  composite->components = new EXARRAY<SEACDATA>();
+  composite->components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA seac;
   seac.glyphIndex = 0;
   for (int m = 0; m < SEACDATA::kMasters; m++) seac.shift[m] = SHORTPOINT(-5, -5);

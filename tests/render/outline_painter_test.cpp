@@ -263,7 +263,7 @@ TEST_F(Outline, EchoShowsOnlyChangedPieces) {
   for (const Case& k : cases) {
     auto echo = new CONTOUR(1);
     for (const N& n : k.echo) Fill(*echo, {n});
-    g->referenceCopy = echo;
+    g->referenceCopy.reset(echo);
     TestCanvas t(80, 80);
     CANVAS c;
     c.dc = t.dc;
@@ -324,7 +324,7 @@ TEST_F(Outline, ComponentsArePaintedWithTheComponentPenAndNoMarks) {
   GLYPH* list[1] = {base.get()};
   font.Append(list, 1);
   GLYPH composite(1);
-  composite.components = new EXARRAY<SEACDATA>();
+  composite.components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA seac;
   seac.glyphIndex = 0;
   composite.components->Append(&seac, 1);

@@ -1,5 +1,6 @@
 // Adding glyphs and placing them into cells: names stay unique and, in the
 // Unicode modes, every value stays on one glyph.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,7 +125,7 @@ TEST(FontPlaceGlyph, IndexModeNewGlyphTakesTheCellsIndex) {
   EXPECT_EQ(-1, font.PlaceGlyph(&move));
   // Replace keeps every other index.
   GLYPH* g9 = font.GetGlyph(9);
-  g9->kernValues = new EXARRAY<int16_t>(1);
+  g9->kernValues = std::make_unique<EXARRAY<int16_t>>(1);
   const int32_t right = 6;
   const int16_t v = 5;
   g9->kernPairs.Append(&right, 1);

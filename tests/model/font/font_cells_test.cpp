@@ -1,4 +1,5 @@
 // Cell maps in the four modes, cell lookups and the glyph-order operations.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -179,12 +180,12 @@ TEST(FontOrder, CompareGlyphNames) {
 void FillReferenced(FONT& font) {
   Fill(font, {"a", "b", "c", "d", "e"});
   GLYPH* e = font.glyphs->data[4];
-  e->kernValues = new EXARRAY<int16_t>(1);
+  e->kernValues = std::make_unique<EXARRAY<int16_t>>(1);
   const int32_t right = 1;
   const int16_t value = -30;
   e->kernPairs.Append(&right, 1);
   e->kernValues->Append(&value, 1);
-  e->components = new EXARRAY<SEACDATA>();
+  e->components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA component;
   component.glyphIndex = 2;
   e->components->Append(&component, 1);
@@ -239,7 +240,7 @@ TEST(FontOrder, SwapTellsThreeMoves) {
   FONT font;
   Fill(font, {"g0", "g1", "g2", "g3", "g4", "g5", "g6", "g7"});
   GLYPH* g7 = font.glyphs->data[7];
-  g7->components = new EXARRAY<SEACDATA>();
+  g7->components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA component;
   component.glyphIndex = 3;
   g7->components->Append(&component, 1);
@@ -261,7 +262,7 @@ TEST(FontOrder, MoveShiftsTheGlyphsBetween) {
   FONT font;
   Fill(font, {"g0", "g1", "g2", "g3", "g4", "g5", "g6"});
   GLYPH* g6 = font.glyphs->data[6];
-  g6->kernValues = new EXARRAY<int16_t>(1);
+  g6->kernValues = std::make_unique<EXARRAY<int16_t>>(1);
   for (int32_t right : {3, 4, 5, 2}) {
     const int16_t v = 1;
     g6->kernPairs.Append(&right, 1);

@@ -1,5 +1,6 @@
 // Finding glyphs by name and value, removing glyphs with their references,
 // the renumbering table, and generated names.
+#include <memory>
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -146,12 +147,12 @@ TEST(FontDeleteGlyphs, ReferencesFollowAndComponentsBecomeOutlines) {
   nb->Set(1, nMOVE, p);
   b->AddNode(nb.Node());
   GLYPH* d = font.glyphs->data[3];
-  d->components = new EXARRAY<SEACDATA>();
+  d->components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA component;
   component.glyphIndex = 1;
   d->components->Append(&component, 1);
   GLYPH* e = font.glyphs->data[4];
-  e->kernValues = new EXARRAY<int16_t>(1);
+  e->kernValues = std::make_unique<EXARRAY<int16_t>>(1);
   for (int32_t right : {2, 4}) {
     const int16_t v = int16_t(right * 10);
     e->kernPairs.Append(&right, 1);

@@ -3,6 +3,7 @@
 // each value is on one glyph and the Unicode map agrees, every kerning
 // pair, component, collection entry and undo record points at its glyph,
 // and the observer's events replayed on a mirror give the glyph list.
+#include <memory>
 #include <algorithm>
 #include <map>
 #include <random>
@@ -71,7 +72,7 @@ class RandomRun {
     // Kerning pairs and components whose values name their targets.
     for (int32_t i = 0; i < 12; i++) {
       GLYPH* g = font_.glyphs->data[i];
-      g->kernValues = new EXARRAY<int16_t>(1);
+      g->kernValues = std::make_unique<EXARRAY<int16_t>>(1);
       for (int32_t k = 0; k < 3; k++) {
         const int32_t right = Pick(12);
         const int16_t value = tags_[font_.glyphs->data[right]];
@@ -79,7 +80,7 @@ class RandomRun {
         g->kernValues->Append(&value, 1);
       }
       if (i % 3 == 0) {
-        g->components = new EXARRAY<SEACDATA>();
+        g->components = std::make_unique<EXARRAY<SEACDATA>>();
         SEACDATA c;
         c.glyphIndex = (i + 4) % 12;
         c.shift[0].x = tags_[font_.glyphs->data[c.glyphIndex]];

@@ -12,14 +12,14 @@ namespace {
 // components on each of `parts`.
 std::unique_ptr<GLYPH> Referring(std::vector<int32_t> rights, std::vector<int32_t> parts) {
   auto g = std::make_unique<GLYPH>(1);
-  g->kernValues = new EXARRAY<int16_t>(1);
+  g->kernValues = std::make_unique<EXARRAY<int16_t>>(1);
   for (int32_t r : rights) {
     const int16_t v = int16_t(10 * r);
     g->kernPairs.Append(&r, 1);
     g->kernValues->Append(&v, 1);
   }
   for (int32_t p : parts) {
-    if (g->components == nullptr) g->components = new EXARRAY<SEACDATA>();
+    if (g->components == nullptr) g->components = std::make_unique<EXARRAY<SEACDATA>>();
     SEACDATA c;
     c.glyphIndex = p;
     g->components->Append(&c, 1);

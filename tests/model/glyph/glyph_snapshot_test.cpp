@@ -165,7 +165,7 @@ TEST(GlyphSnapshot, CompositeTrueTypeDataKeepsTheWholeGlyph) {
   GLYPH g(1);
   g.SetName("Aacute", 0);
   AddSquare(g, 0, 0, 100);
-  g.ttData = new GLYPH_TTDATA();
+  g.ttData = std::make_unique<GLYPH_TTDATA>();
   g.ttData->contourCount = -1;
   g.AddUnicode(0xC1);
   const Bytes bytes = SnapshotOf(g);
