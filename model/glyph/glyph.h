@@ -369,6 +369,20 @@ class GLYPH : public CONTOUR {
   using CONTOUR::InsertNode;
   // ---- end of inserting and deleting nodes ----
 
+  // ---- Segment conversions (outline/edit/segment_convert.cpp) ----
+  // The straight segment ending at node i (the closing one for a move node)
+  // becomes a curve, its handles on the ends with mode 0x1, else at 0.3333
+  // and 0.6666 of the chord; a line after off-curve points converts their
+  // run instead. i follows the new curve. 0 when nothing changed.
+  int32_t LineToCurve(VIEWPORT* view, int32_t& i, int32_t mode);
+  // The run of off-curve points holding node i becomes cubic curves, each
+  // master its own; 0 when node i is not an off-curve point.
+  int32_t SplineRunToCurves(VIEWPORT* view, int32_t i);
+  // The handles of curve node i in the view's master turn toward a circular
+  // arc; 1 when they changed. A view of a blend changes nothing.
+  int32_t FitArcHandles(VIEWPORT* view, int32_t i);
+  // ---- end of segment conversions ----
+
   // ---- Hit testing (outline/edit/hit_test.cpp) ----
   // Pointer position in screen pixels, tolerance in pixels (square tests).
   // HitContour: the node under the pointer (kind 0 its point, 1 and 2 its

@@ -53,6 +53,9 @@ inline constexpr int32_t CONTOUR_MISSING_NODE = 2;
 inline constexpr int32_t CONTOUR_NO_MEMORY = 3;
 inline constexpr int32_t CONTOUR_MASTERS_DIFFER = 4;
 
+// Whether the closed intervals a..b and c..d (either order) share a value.
+bool RangesOverlap(int32_t a, int32_t b, int32_t c, int32_t d);
+
 class CONTOUR {
  public:
   int32_t masterCount;    // masters per point: 1, 2, 4, 8 or 16
@@ -167,6 +170,22 @@ class CONTOUR {
     return IsClosedContour(master, i, node) & 0xFFFF;
   }
   int32_t CountSegments() const;
+  // Quadratic runs (outline/edit/segment_convert.cpp). RunStart: the last
+  // index at or before i whose node is not an off-curve point (0 when none;
+  // an index outside the outline searches from the last node). RunEnd: i
+  // when node i is not an off-curve point, else the last off-curve node of
+  // the unbroken run from i.
+  int32_t GetSplineRunStart(int32_t i) const;
+  int32_t GetSplineRunEnd(int32_t i) const;
+  // Smoothing (outline/edit/node_smooth.cpp): node i's handles, or its
+  // handle and straight segment, brought into one line in the view's master
+  // (master 0 without a view; nothing for a blend), or in every master.
+  // axisMode makes them horizontal or vertical and marks the node fixed.
+  // The view's bounds only grow.
+  void SmoothNode(VIEWPORT* view, int32_t i, int32_t axisMode);
+  void SmoothNodeAllMasters(VIEWPORT* view, int32_t i, int32_t axisMode);
+  // Toggles node i's smooth bit where a handle or a quadratic run meets it; 1.
+  int32_t ToggleConnection(VIEWPORT* view, int32_t i);
 
   // Segment points (contour_segment_point.cpp), in font units for the view's
   // master or blend (master 0 without a view).
@@ -261,6 +280,13 @@ class CONTOUR {
 
   // Walks one master segment by segment into an iterator (model/iterators/).
   int32_t Iterate(CONTOUR_ITERATOR* iterator, int32_t master, int32_t start, uint32_t flags) const;
+
+  // Direction (contour_direction.cpp), by the signed area of the control
+  // polygon in master m, y up. A contour of one node, a node or master
+  // outside the outline: false. Topmost: the contour holding the highest
+  // point of any kind (the earliest among equals).
+  bool isContourClockwise(int32_t n, int32_t m) const;
+  bool IsTopmostContourClockwise(int32_t m) const;
 
   // Reversal, alignment, compatibility and clean-ups (contour_reverse.h).
   void ReverseNodes(int32_t* map);

@@ -6,7 +6,11 @@ For each glyph, drawn with its coordinates rounded to integers:
 - the control box equals ControlBoundsPen's;
 - a node inserted at t = 0.3 on every curve agrees with splitCubicAtT
   within one unit;
-- GLYPH::Scale, Rotate and Slant agree with TransformPen within one unit.
+- GLYPH::Scale, Rotate and Slant agree with TransformPen within one unit;
+- the polygons of FlattenGlyph, fixed and adaptive, enclose AreaPen's area
+  within 0.5 %, plus a quarter unit along the bounding box's perimeter
+  (the points are integers);
+- isContourClockwise agrees with the sign of each contour's AreaPen area.
 
 Usage: check_outlines_fonttools.py OUTLINE_DUMP FONT
 """
@@ -17,6 +21,7 @@ import sys
 
 from fontTools.misc.bezierTools import splitCubicAtT
 from fontTools.misc.transform import Transform
+from fontTools.pens.areaPen import AreaPen
 from fontTools.pens.boundsPen import BoundsPen, ControlBoundsPen
 from fontTools.pens.recordingPen import RecordingPen
 from fontTools.pens.transformPen import TransformPen
@@ -85,14 +90,22 @@ def main():
         replay(cmds, bp)
         replay(cmds, cp)
         moved = {k: transformed_points(cmds, t) for k, t in TRANSFORMS.items()}
-        expected[name] = (bp.bounds, cp.bounds, curves, moved)
+        ap = AreaPen()
+        replay(cmds, ap)
+        signs = []  # one AreaPen per contour
+        for op, pts in cmds:
+            if op == "moveTo":
+                signs.append(AreaPen())
+            getattr(signs[-1], op)(*pts)
+        clockwise = [1 if pen.value < 0 else 0 for pen in signs]
+        expected[name] = (bp.bounds, cp.bounds, curves, moved, ap.value, clockwise)
         feed.append("glyph " + name)
         feed.extend(lines)
         feed.append("end")
     out = subprocess.run([dump], input="\n".join(feed) + "\n", capture_output=True, text=True,
                          check=True).stdout.split("\n")
     failures = []
-    checked = splits = transforms = 0
+    checked = splits = transforms = areas = contours = 0
     name = None
     for line in out:
         f = line.split()
@@ -102,7 +115,7 @@ def main():
             name = f[1]
             checked += 1
             continue
-        bounds, control, curves, moved = expected[name]
+        bounds, control, curves, moved, area, clockwise = expected[name]
         if f[0] == "bbox":
             if bounds is None:
                 ok = f[1] == "empty"
@@ -130,6 +143,19 @@ def main():
                 if abs(gx - wx) > 1 or abs(gy - wy) > 1:
                     failures.append("%s split %d: %s, fontTools %s" % (name, i, got, want))
                     break
+        elif f[0] == "clockwise":
+            contours += len(f) - 1
+            if [int(v) for v in f[1:]] != clockwise:
+                failures.append("%s clockwise %s, AreaPen signs %s" % (name, f[1:], clockwise))
+        elif f[0] == "area":
+            areas += 1
+            for kind, got in zip(("fixed", "adaptive"), (float(f[1]), float(f[2]))):
+                # Flattened points are integers, each up to half a unit off
+                # the curve: a quarter unit along the box's perimeter.
+                slack = 0 if bounds is None else (bounds[2] - bounds[0] + bounds[3] - bounds[1])
+                if abs(got - area) > 0.005 * abs(area) + 0.5 * slack:
+                    failures.append("%s %s flattened area %.1f, AreaPen %.1f"
+                                    % (name, kind, got, area))
         elif f[0] in TRANSFORMS:
             transforms += 1
             got = [(int(f[k]), int(f[k + 1])) for k in range(1, len(f), 2)]
@@ -137,11 +163,12 @@ def main():
             if len(got) != len(want) or any(
                     abs(gx - wx) > 1 or abs(gy - wy) > 1 for (gx, gy), (wx, wy) in zip(got, want)):
                 failures.append("%s %s differs from TransformPen" % (name, f[0]))
-    for line in failures[:20]:
+    for line in failures[:60]:
         print(line)
-    print("%d glyphs, %d curves split, %d transformations, %d failures"
-          % (checked, splits, transforms, len(failures)))
-    if checked != len(expected) or splits == 0 or transforms != 3 * checked:
+    print("%d glyphs, %d curves split, %d transformations, %d contours, %d failures"
+          % (checked, splits, transforms, contours, len(failures)))
+    if (checked != len(expected) or splits == 0 or transforms != 3 * checked
+            or areas != checked or contours == 0):
         print("the dump did not report every glyph")
         return 1
     return 1 if failures else 0

@@ -14,8 +14,10 @@
 // handles), the points of every node in pen order (a curve's handles
 // first) after GLYPH::Scale by (0.8, 1.2) about (100, 50) ("scale"),
 // GLYPH::Rotate by 30 degrees about (250, 300) ("rotate") and GLYPH::Slant
-// by 0.2 about the origin ("slant"), and "end". An empty glyph prints
-// "bbox empty".
+// by 0.2 about the origin ("slant"), the signed area of the polygons of
+// FlattenGlyph with fixed steps and adaptively ("area fixed adaptive"),
+// isContourClockwise of every contour ("clockwise", 1 or 0 each), and
+// "end". An empty glyph prints "bbox empty".
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -25,6 +27,7 @@
 
 #include "model/glyph/glyph.h"
 #include "model/glyph/viewport.h"
+#include "outline/contours/flatten_glyph.h"
 
 namespace {
 
@@ -57,6 +60,30 @@ void PrintBox(const char* what, const SHORTRECT& r) {
   }
   std::cout << what << ' ' << std::min(r.left, r.right) << ' ' << std::min(r.top, r.bottom) << ' '
             << std::max(r.left, r.right) << ' ' << std::max(r.top, r.bottom) << '\n';
+}
+
+// The summed signed area (shoelace) of the polygons FlattenGlyph makes.
+double FlatArea(GLYPH& g, uint16_t flags) {
+  VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+  FLATTEN_PARAMS params(&g, &view, nullptr, nullptr, 0.0, flags, nullptr, nullptr);
+  FLATTEN_POINTS points;
+  FLATTEN_COUNTS counts;
+  const int32_t n = FlattenGlyph(params, points, counts);
+  if (n <= 0) return 0.0;
+  std::vector<int32_t> sizes;
+  if (counts == nullptr) sizes.push_back(n);
+  else sizes.assign(counts.get(), counts.get() + n);
+  double area = 0;
+  int32_t first = 0;
+  for (int32_t size : sizes) {
+    for (int32_t i = 0; i < size; i++) {
+      const auto& a = points[first + i];
+      const auto& b = points[first + (i + 1) % size];
+      area += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    first += size;
+  }
+  return area / 2;
 }
 
 void Report(const std::string& name, const std::vector<std::string>& lines) {
@@ -109,6 +136,11 @@ void Report(const std::string& name, const std::vector<std::string>& lines) {
     }
     std::cout << '\n';
   }
+  std::cout << "clockwise";
+  for (int32_t i = 0; i < g.nodeCount; i++)
+    if (g.GetNode(i)->IsType(nMOVE)) std::cout << ' ' << (g.isContourClockwise(i, 0) ? 1 : 0);
+  std::cout << '\n';
+  std::cout << "area " << FlatArea(g, 0) << ' ' << FlatArea(g, FLATTEN_ADAPTIVE) << '\n';
   std::cout << "end\n";
 }
 

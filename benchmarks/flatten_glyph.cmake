@@ -1,0 +1,6 @@
+# The glyph flattener lives in the outline library; the glyphs come from
+# Debian's Python with fontTools.
+target_link_libraries(bench_${name} PRIVATE quorvin_outline)
+target_compile_definitions(bench_${name} PRIVATE
+  QUORVIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  QUORVIN_PYTHON="${Python3_EXECUTABLE}")
