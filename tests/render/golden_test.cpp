@@ -32,7 +32,7 @@ namespace {
     return ::testing::AssertionSuccess();
   }
   QImage golden(QString::fromStdString(path));
-  std::string saved = name + ".actual.png";
+  std::string saved = std::string(QUORVIN_TEST_OUTPUT) + "/" + name + ".actual.png";
   if (golden.isNull()) {
     actual.save(QString::fromStdString(saved));
     return ::testing::AssertionFailure() << "no golden " << path << "; the picture is in " << saved;
