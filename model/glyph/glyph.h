@@ -23,6 +23,7 @@
 #include "model/containers/exarray.h"
 #include "model/geometry/point.h"
 #include "model/geometry/rect.h"
+#include "model/geometry/segment.h"
 #include "model/geometry/weights.h"
 #include "model/glyph/attachments.h"
 #include "model/glyph/notes.h"
@@ -376,7 +377,9 @@ class GLYPH : public CONTOUR {
   // run instead. i follows the new curve. 0 when nothing changed.
   int32_t LineToCurve(VIEWPORT* view, int32_t& i, int32_t mode);
   // The run of off-curve points holding node i becomes cubic curves, each
-  // master its own; 0 when node i is not an off-curve point.
+  // master fitted on its own; 0 when node i is not an off-curve point, and
+  // 0 with nothing changed when the masters' results differ node for node
+  // or the fitting ran out of memory.
   int32_t SplineRunToCurves(VIEWPORT* view, int32_t i);
   // The handles of curve node i in the view's master turn toward a circular
   // arc; 1 when they changed. A view of a blend changes nothing.
@@ -428,6 +431,37 @@ class GLYPH : public CONTOUR {
   // differs between them by at most one unit (squared distance 1); else 0.
   int32_t SameOutline(const GLYPH* other) const;
   // ---- end of same outline ----
+
+  // ---- Cutting curves (outline/contours/glyph_extremes.cpp, glyph_knife.cpp) ----
+  // Nodes at the horizontal and vertical extremes of master's curves; a
+  // tolerance other than 0 merges extremes close to each other. Every
+  // master is cut at the walked master's parameters. 1 when the node count
+  // changed; 0 otherwise, and 0 with nothing changed when the masters'
+  // results do not match node for node.
+  int32_t AddExtremes(int32_t master, double tolerance);
+  // Cuts the outline where the knife crosses it in master (every master at
+  // the same parameters). Flag 1 opens each cut contour at its cuts; flag 2
+  // (without 1) with exactly two cuts separates a contour cut twice, or
+  // joins two contours cut once each. 0 when the knife crosses nothing or
+  // the masters' cuts do not match node for node (nothing changed), else
+  // 1 when the node count changed and 0 when not.
+  int32_t Knife(VIEWPORT* view, VECTOR knife, int32_t master, uint16_t flags);
+  // ---- end of cutting curves ----
+
+  // ---- Curve kinds (model/glyph/glyph_curve_kind.cpp) ----
+  // Every run of quadratic off-curve points becomes cubic curves, each
+  // master fitted on its own; node references follow. 1 when done; 0 and
+  // nothing changed when the masters' results differ in node count or
+  // types, or the fitting ran out of memory.
+  int32_t ConvertToCurves();
+  // Every cubic curve becomes quadratic points, within about 1.41 units;
+  // several masters share the decisions, so their points match.
+  void ConvertToSplines();
+  // The curve node index becomes quadratic points in every master (the
+  // masters share the decisions); 1 when done, 0 when node index is not a
+  // curve node after another node.
+  int32_t ConvertCurveToSplines(VIEWPORT* view, int32_t index);
+  // ---- end of curve kinds ----
 
  private:
   // Storage of `advance` and `vsb` for two masters or more.
