@@ -1,13 +1,18 @@
 // Changing the kind of one segment in place: a straight segment becomes a
-// curve, a run of quadratic off-curve points becomes cubic curves, and a
+// curve, a run of quadratic off-curve points becomes cubic curves (as few
+// as keep within the quadratic-to-cubic tolerance, each master fitted on its
+// own and refused when the masters' results differ), and a
 // curve's handles are reshaped toward a circular arc. Node references follow
 // through OnNodesInserted and OnNodesDeleted before the outline changes.
 #include <cstdint>
+#include <new>
 
+#include "model/fitting/bspline_to_curve.h"
 #include "model/geometry/curve.h"
 #include "model/geometry/rounding.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/viewport.h"
+#include "model/iterators/master_targets.h"
 
 namespace {
 
@@ -20,11 +25,6 @@ SHORTPOINT Between(const SHORTPOINT& from, const SHORTPOINT& to, double t) {
   const int32_t dx = RoundToInt((int32_t(to.x) - from.x) * t);
   const int32_t dy = RoundToInt((int32_t(to.y) - from.y) * t);
   return SHORTPOINT(from.x + dx, from.y + dy);
-}
-
-// The midpoint of two points, the sum formed in 32 bits.
-SHORTPOINT Midpoint(const SHORTPOINT& a, const SHORTPOINT& b) {
-  return SHORTPOINT(RoundToInt((int32_t(a.x) + b.x) / 2.0), RoundToInt((int32_t(a.y) + b.y) / 2.0));
 }
 
 void Repaint(VIEWPORT* view, const GLYPH& g, int32_t i) {
@@ -115,6 +115,7 @@ int32_t GLYPH::LineToCurve(VIEWPORT* view, int32_t& i, int32_t mode) {
 
 int32_t GLYPH::SplineRunToCurves(VIEWPORT* view, int32_t i) {
   if (i <= 0 || i >= nodeCount || !GetNode(i)->IsType(nOFF)) return 0;
+  if (error != CONTOUR_NO_ERROR) return 0;
   if (!indexValid) BuildIndex();
   const int32_t m = masterCount;
   const int32_t f = GetSplineRunStart(i);
@@ -124,29 +125,37 @@ int32_t GLYPH::SplineRunToCurves(VIEWPORT* view, int32_t i) {
   const int32_t e = closing ? GetContourStart(l) : l + 1;
   // A quadratic run cannot end in a cubic's on-curve point.
   if (!closing && GetNode(e)->IsType(nCURVE)) return 0;
-  const int32_t pieces = l - f;
 
-  // Every master's own run becomes exact cubics, one for each quadratic
-  // piece (the ends of the pieces become on-curve nodes), so that masters
-  // keep their own geometry node for node.
+  // The run of one master through the quadratic-to-cubic fitting.
+  auto convert = [&](CONTOUR_ITERATOR* target, int32_t k) {
+    BSPLINE_TO_CURVE converter;
+    converter.target = target;
+    converter.Start(Long(GetNode(f)->Point(m, 0, k)), 0);
+    for (int32_t n = f + 1; n <= l; n++) converter.AddPoint(Long(GetNode(n)->Point(m, 0, k)), 0);
+    converter.AddPoint(Long(GetNode(e)->Point(m, 0, k)), 1);
+  };
   CONTOUR made(m);
-  const uint16_t endBits = closing ? 0 : uint16_t(GetNode(e)->header & (nSELECTED | nALIGNMENT));
-  for (int32_t p = 1; p <= pieces; p++) {
-    NODE_BUFFER b;
-    const uint16_t header = uint16_t(nCURVE | (p == pieces ? endBits : nSMOOTH));
-    b->Set(m, header, nullptr);
-    for (int32_t k = 0; k < m; k++) {
-      const SHORTPOINT q = GetNode(f + p)->Point(m, 0, k);
-      const SHORTPOINT s = p == 1 ? GetNode(f)->Point(m, 0, k)
-                                  : Midpoint(GetNode(f + p - 1)->Point(m, 0, k), q);
-      const SHORTPOINT t = p == pieces ? GetNode(e)->Point(m, 0, k)
-                                       : Midpoint(q, GetNode(f + p + 1)->Point(m, 0, k));
-      b->Point(m, 0, k) = t;
-      b->Point(m, 1, k) = Between(s, q, 2.0 / 3.0);
-      b->Point(m, 2, k) = Between(t, q, 2.0 / 3.0);
+  // The fitting throws when its buffer cannot be had: nothing changes.
+  try {
+    if (m == 1) {
+      SIMPLE_ITERATOR builder(&made);
+      convert(&builder, 0);
+    } else {
+      // Every master fits its own run; the results must match node for node.
+      MASTER_TARGETS targets(m);
+      for (int32_t k = 0; k < m; k++) convert(targets.Targets()[k], k);
+      made.CopyFromMaster(&targets.Outline(0), 0);
+      if (!targets.MergeInto(made)) return 0;
     }
-    if (made.AddNode(b.Node()) == nullptr) return 0;
+  } catch (int) {
+    return 0;
+  } catch (const std::bad_alloc&) {
+    return 0;
   }
+  if (made.error != CONTOUR_NO_ERROR || made.nodeCount < 2) return 0;
+  // The last new node ends where the run did and keeps that node's marks.
+  if (!closing)
+    made.GetNode(made.nodeCount - 1)->header |= uint16_t(GetNode(e)->header & (nSELECTED | nALIGNMENT));
   // Room first, so that a failed allocation leaves the outline as it was.
   Grow(made.used);
   if (error != CONTOUR_NO_ERROR) return 0;
@@ -158,12 +167,13 @@ int32_t GLYPH::SplineRunToCurves(VIEWPORT* view, int32_t i) {
     view->ExtendBoundsByNodes(this, f, l);
     Repaint(view, *this, e);
   }
-  const int32_t n = closing ? pieces : pieces + 1;
+  const int32_t k = made.nodeCount;
+  const int32_t n = (closing ? l : e) - f;
   OnNodesDeleted(view, f + 1, n);
   CONTOUR::DeleteNodes(f + 1, n);
-  OnNodesInserted(view, f + 1, made.nodeCount);
-  CONTOUR::InsertNodes(&made, f + 1, 0, made.nodeCount);
-  if (view != nullptr) view->ExtendBoundsByNodes(this, f, f + made.nodeCount);
+  OnNodesInserted(view, f + 1, k - 1);
+  CONTOUR::InsertNodes(&made, f + 1, 1, k - 1);
+  if (view != nullptr) view->ExtendBoundsByNodes(this, f, f + k - 1);
   return 1;
 }
 

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "model/fitting/bspline_to_curve.h"
 #include "model/glyph/viewport.h"
 #include "tests/outline/edit/outline_fixture.h"
 
@@ -157,6 +158,45 @@ TEST(SplineRunToCurves, AContourInItsErrorStateChangesNothing) {
   g.error = CONTOUR_NO_MEMORY;
   EXPECT_EQ(g.SplineRunToCurves(nullptr, 1), 0);
   EXPECT_EQ(Bytes(g), before);
+}
+
+TEST(SplineRunToCurves, MastersThatFitDifferentlyOrNoMemoryChangeNothing) {
+  // Master 0 is one quadratic split in two (one cubic); master 1 zigzags
+  // and needs more cubics: the masters cannot match node for node.
+  GLYPH g(2);
+  Add(g, nMOVE, {{0, 0}});
+  Add(g, nOFF, {{100, 100}});
+  Add(g, nOFF, {{300, 100}});
+  Add(g, nLINE, {{400, 0}});
+  g.GetNode(1)->Point(2, 0, 1) = SHORTPOINT(2000, 3000);
+  g.GetNode(2)->Point(2, 0, 1) = SHORTPOINT(1000, -3000);
+  const std::vector<uint8_t> before = Bytes(g);
+  EXPECT_EQ(g.SplineRunToCurves(nullptr, 1), 0);
+  EXPECT_EQ(Bytes(g), before);
+
+  // Masters that match each keep their own fitted cubic.
+  GLYPH h(2);
+  Add(h, nMOVE, {{0, 0}});
+  Add(h, nOFF, {{100, 100}});
+  Add(h, nOFF, {{300, 100}});
+  Add(h, nLINE, {{400, 0}});
+  const std::vector<uint8_t> fits = Bytes(h);
+  struct NoMemory {
+    static void* Realloc(void*, size_t) { return nullptr; }
+  };
+  auto* saved = BSPLINE_TO_CURVE::reallocate;
+  BSPLINE_TO_CURVE::reallocate = NoMemory::Realloc;
+  const int32_t starved = h.SplineRunToCurves(nullptr, 2);
+  BSPLINE_TO_CURVE::reallocate = saved;
+  EXPECT_EQ(starved, 0);
+  EXPECT_EQ(Bytes(h), fits);
+  ASSERT_EQ(h.SplineRunToCurves(nullptr, 2), 1);
+  EXPECT_EQ(Types(h), "MC");
+  for (int32_t k = 0; k < 2; k++) {
+    EXPECT_EQ(Pt(h, 1, 1, k), SHORTPOINT(133 + 1000 * k, 133)) << k;
+    EXPECT_EQ(Pt(h, 1, 2, k), SHORTPOINT(267 + 1000 * k, 133)) << k;
+    EXPECT_EQ(Pt(h, 1, 0, k), SHORTPOINT(400 + 1000 * k, 0)) << k;
+  }
 }
 
 TEST(FitArcHandles, ReshapesTowardAnArcOrRefuses) {
