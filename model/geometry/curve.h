@@ -1,13 +1,15 @@
 // The cubic Bezier segment of the outline model: evaluation, derivatives,
 // splitting, bounds, length, straightness and arc handles (curve.cpp),
 // flattening (flatten.cpp), and hit testing and cutting into pieces
-// (curve_split.cpp).
+// (curve_split.cpp). A cut where a line crosses is placed where the
+// flattened curve crosses it and then moved onto the curve's own crossing.
 //
 // Every derived point is computed in doubles and rounded with RoundToPoint,
 // so that results are reproducible to the unit.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "model/geometry/flatten.h"
 #include "model/geometry/point.h"
@@ -103,6 +105,12 @@ struct CURVE {
   void Join(const CURVE& other, int32_t useStart, int32_t useEnd);
   void JoinVector(const VECTOR& other, int32_t useStart, int32_t useEnd);
 };
+
+// The parameter in ta..tb where the curve `at` crosses the line through
+// the segment: where the side of the line changes, found by halving. 0 when
+// the curve is on the same side at both ends.
+int32_t CrossingBetween(const std::function<__POINT<double, double>(double)>& at,
+                        const VECTOR& line, double ta, double tb, double& t);
 
 // The quadratic start, control, end raised to the cubic with inner points
 // (start + 2 control) / 3 and (end + 2 control) / 3 (integer division), then

@@ -28,6 +28,42 @@ Wide DistanceSquared(const IPoint& a, const IPoint& b) { return geom::LengthSqua
 
 }  // namespace
 
+int32_t CrossingBetween(const std::function<DPoint(double)>& at, const VECTOR& line, double ta,
+                        double tb, double& t) {
+  const double dx = double(int64_t(line.p1.x) - line.p0.x);
+  const double dy = double(int64_t(line.p1.y) - line.p0.y);
+  auto side = [&](double u) {
+    const DPoint p = at(u);
+    return dx * (p.y - line.p0.y) - dy * (p.x - line.p0.x);
+  };
+  double fa = side(ta), fb = side(tb);
+  if (fa == 0) {
+    t = ta;
+    return 1;
+  }
+  if (fb == 0) {
+    t = tb;
+    return 1;
+  }
+  if ((fa > 0) == (fb > 0)) return 0;
+  for (int32_t k = 0; k < 60; k++) {
+    const double tm = ta + (tb - ta) / 2;
+    const double fm = side(tm);
+    if (fm == 0) {
+      ta = tb = tm;
+      break;
+    }
+    if ((fm > 0) == (fa > 0)) {
+      ta = tm;
+      fa = fm;
+    } else {
+      tb = tm;
+    }
+  }
+  t = ta + (tb - ta) / 2;
+  return 1;
+}
+
 int32_t CURVE::NearestOnSamples(HIT_RECORD& hit, const FLATTEN_SAMPLE* samples,
                                 int32_t count) const {
   hit.t = 0.0;
@@ -147,24 +183,22 @@ int32_t CURVE::SplitAtLine(const CURVE_PIECE_CALLBACK& callback, const IPoint& a
     IPoint pb = SamplePoint(samples[i]);
     DPoint crossing;
     if (!VECTOR(pa, pb).Intersect(line, crossing)) continue;
-    found = 1;
     double ta = samples[i - 1].step / total;
     double tb = samples[i].step / total;
-    IPoint r = RoundToPoint(crossing);
-    Wide da = DistanceSquared(r, pa);
-    Wide db = DistanceSquared(r, pb);
-    // Narrow the parameter interval toward the rounded crossing.
-    for (int32_t k = 0; k < 10 && da > 0 && db > 0; k++) {
-      double tm = ta + (tb - ta) / 2;
-      if (da < db) {
-        tb = tm;
-        db = DistanceSquared(r, RoundToPoint(PointAt(tm)));
-      } else {
-        ta = tm;
-        da = DistanceSquared(r, RoundToPoint(PointAt(tm)));
-      }
-    }
-    double t = (ta + tb) / 2;
+    double t;
+    auto at = [this](double u) { return PointAt(u); };
+    // The rounded samples may straddle the line where the curve itself
+    // crosses it just beyond them: the neighbouring steps are tried next.
+    const bool own = CrossingBetween(at, line, ta, tb, t) != 0;
+    const bool near =
+        !own && ((i < count && CrossingBetween(at, line, tb, samples[i + 1].step / total, t)) ||
+                 (i > 1 && CrossingBetween(at, line, samples[i - 2].step / total, ta, t)));
+    // Where only the rounded samples cross (the curve comes within
+    // rounding of the line and turns back) there is no cut.
+    if (!own && !near) continue;
+    // A crossing a neighbouring step found already is not cut again.
+    if (t < previous || (near && t <= previous)) continue;
+    found = 1;
     callback(previous, t);
     previous = t;
   }

@@ -170,9 +170,21 @@ int32_t SHORTSPLINE::SplitAtLine(const CURVE_PIECE_CALLBACK& callback, const VEC
     VECTOR edge(SamplePoint(a), SamplePoint(b));
     DPoint crossing;
     if (!edge.Intersect(doubled, crossing)) continue;
+    double p;
+    auto at = [this](double v) { return PointAt(v); };
+    const double ta = a.step / total, tb = b.step / total;
+    // As for cubics: the neighbouring steps when the samples straddle the
+    // line but the segment crosses just beyond them.
+    const bool own = CrossingBetween(at, doubled, ta, tb, p) != 0;
+    const bool near =
+        !own && ((i < count && CrossingBetween(at, doubled, tb, samples[i + 1].step / total, p)) ||
+                 (i > 1 && CrossingBetween(at, doubled, samples[i - 2].step / total, ta, p)));
+    // Where only the rounded samples cross (the curve comes within
+    // rounding of the line and turns back) there is no cut.
+    if (!own && !near) continue;
+    // A crossing a neighbouring step found already is not cut again.
+    if (p < previous || (near && p <= previous)) continue;
     found = 1;
-    double u = edge.ParameterOf(crossing);
-    double p = (a.step + u * (double(b.step) - a.step)) / total;
     callback(previous, p);
     previous = p;
   }

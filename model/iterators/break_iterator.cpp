@@ -31,6 +31,10 @@ void BREAK_ITERATOR::ClosePath() {
   if (target != nullptr && target->nodeCount < before && breaks.count > 0 &&
       breaks.data[breaks.count - 1] >= target->nodeCount) {
     breaks.count--;
-    if (breaks.count == 0 || breaks.data[breaks.count - 1] < moveIndex) breaks.Append(&moveIndex, 1);
+    // The move node comes before the contour's other cuts: the list stays
+    // ascending, each node once.
+    int32_t at = breaks.count;
+    while (at > 0 && breaks.data[at - 1] > moveIndex) at--;
+    if (at == 0 || breaks.data[at - 1] != moveIndex) breaks.Insert(&moveIndex, at, 1);
   }
 }

@@ -206,12 +206,11 @@ TEST(SplitAtLine, Pieces) {
   EXPECT_EQ(pieces, (Pieces{{0, 1}}));
 
   // x = 50 crosses the sample segment (46, 75) at step 19 to (54, 75) at
-  // step 21 in its middle; halving once lands on t = 0.5, exactly at the
-  // rounded crossing, and the cut is the middle of the last interval,
-  // (0.5 + 0.525) / 2.
+  // step 21; the cut moves onto the curve's own crossing, t = 0.5 (the
+  // middle of the symmetric arch), not merely near the flattened one.
   pieces.clear();
   EXPECT_EQ(kArch.SplitAtLine(Collect(pieces), IP(50, -10), IP(50, 200), 40), 1);
-  EXPECT_EQ(pieces, (Pieces{{0, 0.5125}, {0.5125, 1}}));
+  EXPECT_EQ(pieces, (Pieces{{0, 0.5}, {0.5, 1}}));
 
   // A line inside the control box that misses the curve: one piece.
   pieces.clear();

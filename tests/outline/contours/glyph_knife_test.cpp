@@ -1,0 +1,120 @@
+// The knife: cutting outlines along a segment.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "model/glyph/glyph.h"
+#include "model/glyph/hints.h"
+#include "model/iterators/break_iterator.h"
+#include "model/iterators/split_iterators.h"
+#include "tests/outline/edit/outline_fixture.h"
+
+namespace {
+
+using edit_test::Add;
+using edit_test::Pt;
+using edit_test::Types;
+using IP = __POINT<int32_t, int32_t>;
+
+std::vector<uint8_t> Bytes(const CONTOUR& c) { return std::vector<uint8_t>(c.data, c.data + c.used); }
+
+// A closed rectangle 0..200 x 0..100; master k lies 1000 k to the right.
+void Rectangle(GLYPH& g) {
+  Add(g, nMOVE, {{0, 0}});
+  Add(g, nLINE, {{200, 0}});
+  Add(g, nLINE, {{200, 100}});
+  Add(g, nLINE, {{0, 100}});
+}
+
+// The cut indexes the break iterator records for the outline.
+std::vector<int32_t> Breaks(const CONTOUR& c, const VECTOR& knife) {
+  CONTOUR made(c.masterCount);
+  BREAK_ITERATOR breaker(&made);
+  INTERSECT_ITERATOR cutter(&knife, &breaker, nullptr);
+  c.Iterate(&cutter, 0, 0, 0);
+  return std::vector<int32_t>(breaker.breaks.data, breaker.breaks.data + breaker.breaks.count);
+}
+
+TEST(Knife, AcrossARectangleWithoutFlagsAddsTwoNodes) {
+  GLYPH g(1);
+  Rectangle(g);
+  EXPECT_EQ(g.Knife(nullptr, VECTOR(IP(50, -20), IP(50, 120)), 0, 0), 1);
+  EXPECT_EQ(Types(g), "MLLLLL");
+  EXPECT_EQ(Pt(g, 1), SHORTPOINT(50, 0));
+  EXPECT_EQ(Pt(g, 4), SHORTPOINT(50, 100));
+  EXPECT_EQ(g.GetNode(0)->header & nOPEN, 0);
+}
+
+TEST(Knife, MissingTheOutlineChangesNothing) {
+  GLYPH g(1);
+  Rectangle(g);
+  g.hints = std::make_unique<GLYPH_HINTS>(1);
+  HLINK link;
+  link.first = 1;
+  link.second = 2;
+  g.hints->horizontalLinks = std::make_unique<EXARRAY<HLINK>>();
+  g.hints->horizontalLinks->Append(&link, 1);
+  const std::vector<uint8_t> before = Bytes(g);
+  EXPECT_EQ(g.Knife(nullptr, VECTOR(IP(300, -20), IP(300, 120)), 0, 2), 0);
+  EXPECT_EQ(Bytes(g), before);
+  ASSERT_EQ(g.hints->horizontalLinks->count, 1);
+  EXPECT_EQ(g.hints->horizontalLinks->data[0].first, 1);
+  EXPECT_EQ(g.hints->horizontalHints->count + g.hints->verticalHints->count, 0);
+}
+
+TEST(Knife, OneCutWithFlag2OnlyInsertsTheNode) {
+  GLYPH g(1);
+  Rectangle(g);
+  EXPECT_EQ(g.Knife(nullptr, VECTOR(IP(50, -20), IP(50, 50)), 0, 2), 1);
+  EXPECT_EQ(Types(g), "MLLLL");
+  EXPECT_EQ(Pt(g, 1), SHORTPOINT(50, 0));
+}
+
+TEST(Knife, CutsAreRecordedOnceAtTheNodesTheyMade) {
+  GLYPH g(1);
+  Rectangle(g);
+  struct Case {
+    VECTOR knife;
+    std::vector<int32_t> breaks;
+  } cases[] = {
+      // Two sides: the new line nodes.
+      {VECTOR(IP(50, -20), IP(50, 120)), {1, 4}},
+      // Through the corner (200, 100): one node there, named once.
+      {VECTOR(IP(150, 150), IP(250, 50)), {2}},
+      // Through the start point: the closing segment's cut is the move node.
+      {VECTOR(IP(-50, 50), IP(50, -50)), {0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Breaks(g, c.knife), c.breaks);
+  // Through the corner the outline keeps its node count.
+  EXPECT_EQ(g.Knife(nullptr, VECTOR(IP(150, 150), IP(250, 50)), 0, 0), 0);
+  EXPECT_EQ(Types(g), "MLLL");
+}
+
+TEST(Knife, OtherMastersAreCutAtTheirOwnSegments) {
+  // Master 1 is wider: its cut lies at the same parameter of its own side,
+  // not where the knife meets it.
+  GLYPH g(2);
+  Rectangle(g);
+  g.GetNode(1)->Point(2, 0, 1) = SHORTPOINT(1400, 0);
+  g.GetNode(2)->Point(2, 0, 1) = SHORTPOINT(1400, 100);
+  EXPECT_EQ(g.Knife(nullptr, VECTOR(IP(50, -20), IP(50, 120)), 0, 0), 1);
+  EXPECT_EQ(Types(g), "MLLLLL");
+  EXPECT_EQ(Pt(g, 1, 0, 0), SHORTPOINT(50, 0));
+  EXPECT_EQ(Pt(g, 1, 0, 1), SHORTPOINT(1100, 0));  // a quarter of 1000..1400
+  EXPECT_EQ(Pt(g, 4, 0, 1), SHORTPOINT(1100, 100));
+}
+
+TEST(Knife, CurvesAreCutInEveryMaster) {
+  GLYPH g(2);
+  Add(g, nMOVE, {{0, 0}});
+  Add(g, nCURVE, {{200, 0}, {0, 200}, {200, 200}});
+  EXPECT_EQ(g.Knife(nullptr, VECTOR(IP(-50, 100), IP(300, 100)), 0, 0), 1);
+  EXPECT_EQ(Types(g), "MCCC");
+  // The true crossings (23, 100) and (177, 100), rounded.
+  for (int32_t k = 0; k < 2; k++) {
+    EXPECT_EQ(Pt(g, 1, 0, k), SHORTPOINT(1000 * k + 23, 100));
+    EXPECT_EQ(Pt(g, 2, 0, k), SHORTPOINT(1000 * k + 177, 100));
+  }
+}
+
+}  // namespace

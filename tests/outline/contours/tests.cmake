@@ -1,0 +1,8 @@
+# Extremes and knife cuts checked against fontTools on every glyph of a CFF
+# font (fonts-urw-base35, python3-fonttools).
+add_executable(${target}_curve_cuts_dump ${dir}/curve_cuts_dump.cpp)
+target_link_libraries(${target}_curve_cuts_dump PRIVATE quorvin_outline quorvin_model)
+add_test(NAME CurveCuts.MatchFontToolsOnC059
+  COMMAND ${Python3_EXECUTABLE} ${dir}/check_curve_cuts_fonttools.py
+          $<TARGET_FILE:${target}_curve_cuts_dump>
+          /usr/share/fonts/opentype/urw-base35/C059-Roman.otf)
