@@ -68,9 +68,10 @@ void AppendReversed(const CONTOUR& c, int32_t s, int32_t e, CONTOUR& out, int32_
         break;
       case nMOVE:
         // An open contour has no closing segment to leave implied: its
-        // first segment stays, even when its ends meet.
+        // first segment stays, even when its ends meet. So does the one
+        // segment of a contour that would otherwise shrink to its move node.
         if (!open && (cur->IsType(nOFF) || cur->IsType(nLINE)) &&
-            prev->SamePosition(mc, origin)) {
+            prev->SamePosition(mc, origin) && out.nodeCount - first > 1) {
           add = false;
         } else if (cur->IsType(nOFF)) {
           h = uint16_t(nLINE | (prev->header & nSELECTED));

@@ -76,6 +76,11 @@ TEST(ReverseContourNodes, KeepsTheShapeAndMapsEveryNode) {
          L(c, 0, 0);
        },
        1, {"8011:0,0", "0001:100,100", "0001:100,0", "0001:0,0"}, {3, 2, 1, 0}, 0},
+      {"a contour of one line on its start keeps the line", [](CONTOUR& c) {
+         M(c, 0, 0);
+         L(c, 0, 0);
+       },
+       0, {"0011:0,0", "0001:0,0"}, {1, 0}, 0},
       {"only the contour holding the node turns", [](CONTOUR& c) {
          M(c, 500, 500);
          L(c, 600, 500);
