@@ -98,6 +98,13 @@ TEST(DeleteNodeAndOpen, LeavesTheContourOpenWhereTheNodeWas) {
          L(c, 200, 100);
        },
        2, 3, {"8011:0,0", "0041:100,0", "0001:150,0"}},
+      {"midpoints of large coordinates do not wrap", [](CONTOUR& c) {
+         M(c, 0, 0, nOPEN);
+         O(c, 20000, 20000);
+         O(c, 30000, 30000);
+         L(c, 30000, 0);
+       },
+       2, 3, {"8011:0,0", "0041:20000,20000", "0001:25000,25000"}},
       {"an off-curve point followed by a curve", [](CONTOUR& c) {
          M(c, 0, 0, nOPEN);
          O(c, 50, 50);

@@ -2,10 +2,12 @@
 // reordering, closing, deleting, finding and restarting contours.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "model/glyph/glyph.h"
+#include "model/glyph/hints.h"
 #include "model/glyph/viewport.h"
 #include "model/options/options.h"
 #include "tests/model/iterators/outline_builder.h"
@@ -68,6 +70,20 @@ TEST(ReorderContour, MovesAContourToAPosition) {
       EXPECT_EQ(g.GetNode(g.currentIndex)->Point(masters, 0, masters - 1), current);
     }
   }
+}
+
+TEST(ReorderContour, TheReplacementTableFollowsItsNodes) {
+  GLYPH g(1);
+  FourContours(g);
+  g.hints = std::make_unique<GLYPH_HINTS>(1);
+  REPLACERECORD r[] = {{1, 0}, {255, 3}, {2, 0}, {255, -6}};
+  g.hints->replaceTable.Append(r, 4);
+  ASSERT_EQ(g.ReorderContour(3, 0), 1);  // the third contour (nodes 3-5) first
+  EXPECT_EQ(g.hints->replaceTable.data[1], REPLACERECORD(255, 0));
+  EXPECT_EQ(g.hints->replaceTable.data[3], REPLACERECORD(255, -6));
+  ASSERT_EQ(g.ReorderContour(6, 0), 1);  // the last contour first
+  EXPECT_EQ(g.hints->replaceTable.data[1], REPLACERECORD(255, 1));
+  EXPECT_EQ(g.hints->replaceTable.data[3], REPLACERECORD(255, -0));
 }
 
 TEST(ReorderContour, ANodeOutsideTheOutlineChangesNothing) {
@@ -188,6 +204,14 @@ TEST(FindNearestContour, TheNearestWithinReach) {
   EXPECT_EQ(one.FindNearestContour(&view, {50, 400}), -1);
   GLYPH empty(1);
   EXPECT_EQ(empty.FindNearestContour(&view, {0, 0}), -1);
+  // Products of coordinates far apart pass 32 bits.
+  GLYPH wide(1);
+  M(wide, -30000, 0);
+  L(wide, 30000, 0);
+  L(wide, 30000, 10);
+  Square(wide, -30000, -30000, 10);
+  EXPECT_EQ(wide.FindNearestContour(&view, {20000, -100}), 0);
+  EXPECT_EQ(wide.FindNearestContour(&view, {-29900, -29900}), 1);
 }
 
 TEST(RelocateStartPoints, StartsGoToTheCornerOfEachContoursBox) {
