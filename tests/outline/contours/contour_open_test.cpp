@@ -98,6 +98,16 @@ TEST(DeleteNodeAndOpen, LeavesTheContourOpenWhereTheNodeWas) {
          L(c, 200, 100);
        },
        2, 3, {"8011:0,0", "0041:100,0", "0001:150,0"}},
+      {"an on-curve node between off-curve runs of an open path", [](CONTOUR& c) {
+         M(c, 0, 0, nOPEN);
+         O(c, 50, 50);
+         O(c, 100, 100);
+         L(c, 150, 100);
+         O(c, 200, 50);
+         O(c, 250, 0);
+         L(c, 300, 0);
+       },
+       3, 3, {"8011:0,0", "0041:50,50", "0001:75,75", "8011:225,25", "0041:250,0", "0001:300,0"}},
       {"midpoints of large coordinates do not wrap", [](CONTOUR& c) {
          M(c, 0, 0, nOPEN);
          O(c, 20000, 20000);
