@@ -464,6 +464,9 @@ class GLYPH : public CONTOUR {
   // the masters' cuts do not match node for node (nothing changed), else
   // 1 when the node count changed and 0 when not.
   int32_t Knife(VIEWPORT* view, VECTOR knife, int32_t master, uint16_t flags);
+  // The knife's contour surgery on the cut nodes (glyph_knife.cpp).
+  void OpenAtCuts(VIEWPORT* view, const EXARRAY<int32_t>& cuts);
+  void SeparateAtCuts(VIEWPORT* view, int32_t c0, int32_t c1);
   // ---- end of cutting curves ----
 
   // ---- Curve kinds (model/glyph/glyph_curve_kind.cpp) ----

@@ -62,7 +62,7 @@ int32_t GLYPH::ConvertToCurves() {
   TakeOver(&made);
   if (map != nullptr) RemapNodeReferences(map.get(), mapEntries);
   FreeHintedCache();
-  DetectAlignment(0);
+  CheckConnection(nullptr);
   return 1;
 }
 

@@ -23,6 +23,6 @@ int32_t GLYPH::AddExtremes(int32_t master, double tolerance) {
   if (hints) hints->BeginLinksAsHints(this);
   TakeOver(&made);
   if (hints) hints->EndLinksAsHints(this);
-  DetectAlignment(0);
+  CheckConnection(nullptr);
   return changed;
 }

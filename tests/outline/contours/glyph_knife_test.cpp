@@ -1,6 +1,7 @@
 // The knife: cutting outlines along a segment.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "model/glyph/glyph.h"
@@ -115,6 +116,110 @@ TEST(Knife, CurvesAreCutInEveryMaster) {
     EXPECT_EQ(Pt(g, 1, 0, k), SHORTPOINT(1000 * k + 23, 100));
     EXPECT_EQ(Pt(g, 2, 0, k), SHORTPOINT(1000 * k + 177, 100));
   }
+}
+
+// The contours of an outline as strings of node types, one per contour,
+// "o" after an open one.
+std::vector<std::string> Contours(const CONTOUR& c) {
+  std::vector<std::string> out;
+  const std::string types = Types(c);
+  for (int32_t i = 0; i < c.nodeCount; i++) {
+    if (types[size_t(i)] == 'M') out.push_back((c.GetNode(i)->header & nOPEN) ? "o" : "");
+    out.back() += types[size_t(i)];
+  }
+  return out;
+}
+
+// Point 0 of every node in master 0, in order.
+std::vector<SHORTPOINT> Points(const CONTOUR& c) {
+  std::vector<SHORTPOINT> out;
+  for (int32_t i = 0; i < c.nodeCount; i++) out.push_back(Pt(c, i));
+  return out;
+}
+
+TEST(Knife, Flag2SeparatesARectangleCutTwice) {
+  GLYPH g(1);
+  Rectangle(g);
+  EXPECT_EQ(g.Knife(nullptr, VECTOR(IP(50, -20), IP(50, 120)), 0, 2), 1);
+  // (50,0) to (200,0), (200,100), (50,100), closed back along the knife;
+  // and (50,100), (0,100), (0,0), (50,0), closed back along the knife.
+  EXPECT_EQ(Contours(g), (std::vector<std::string>{"MLLL", "MLLL"}));
+  EXPECT_EQ(Points(g), (std::vector<SHORTPOINT>{{50, 0}, {200, 0}, {200, 100}, {50, 100},
+                                                  {50, 100}, {0, 100}, {0, 0}, {50, 0}}));
+}
+
+TEST(Knife, Flag1OpensTheRectangleAtBothCuts) {
+  GLYPH g(1);
+  Rectangle(g);
+  EXPECT_EQ(g.Knife(nullptr, VECTOR(IP(50, -20), IP(50, 120)), 0, 1 | 2), 1);
+  // Opened at the first cut, then split at the second: two open contours.
+  EXPECT_EQ(Contours(g), (std::vector<std::string>{"oMLLL", "oMLLL"}));
+  EXPECT_EQ(Points(g), (std::vector<SHORTPOINT>{{50, 0}, {200, 0}, {200, 100}, {50, 100},
+                                                  {50, 100}, {0, 100}, {0, 0}, {50, 0}}));
+  for (int32_t i = 0; i < g.nodeCount; i++) EXPECT_EQ(g.GetNode(i)->header & nFLAG3, 0);
+}
+
+TEST(Knife, Flag1LeavesACoincidentPointElsewhereWhole) {
+  // An earlier contour has its control point on the first cut point
+  // (50, 0), though its curve stays left of the knife: finding the cuts
+  // again by coordinates would break that contour instead.
+  GLYPH g(1);
+  Add(g, nMOVE, {{-100, -50}});
+  Add(g, nOFF, {{50, 0}});
+  Add(g, nLINE, {{-100, 50}});
+  Rectangle(g);
+  ASSERT_EQ(g.Knife(nullptr, VECTOR(IP(50, -20), IP(50, 120)), 0, 1), 1);
+  EXPECT_EQ(Contours(g), (std::vector<std::string>{"MOL", "oMLLL", "oMLLL"}));
+}
+
+TEST(Knife, Flag2JoinsARing) {
+  // An outer and an inner square, cut once each by a knife that starts
+  // inside the hole.
+  GLYPH g(1);
+  Add(g, nMOVE, {{0, 0}});
+  Add(g, nLINE, {{0, 300}});
+  Add(g, nLINE, {{300, 300}});
+  Add(g, nLINE, {{300, 0}});
+  Add(g, nMOVE, {{100, 100}});
+  Add(g, nLINE, {{200, 100}});
+  Add(g, nLINE, {{200, 200}});
+  Add(g, nLINE, {{100, 200}});
+  EXPECT_EQ(g.Knife(nullptr, VECTOR(IP(150, 150), IP(150, 400)), 0, 2), 1);
+  const std::vector<std::string> contours = Contours(g);
+  ASSERT_EQ(contours.size(), 1u);
+  EXPECT_EQ(contours[0][0], 'M');  // closed
+  // Both cut points, (150, 300) and (150, 200), are on it, each twice:
+  // the way in and the way out along the knife.
+  int32_t outer = 0, inner = 0;
+  for (const SHORTPOINT& p : Points(g)) {
+    outer += p == SHORTPOINT(150, 300);
+    inner += p == SHORTPOINT(150, 200);
+  }
+  EXPECT_EQ(outer, 2);
+  EXPECT_EQ(inner, 2);
+  EXPECT_EQ(g.nodeCount, 12);
+}
+
+TEST(Knife, Flag2OnOpenContours) {
+  // An open contour cut twice gives three open pieces.
+  GLYPH g(1);
+  Add(g, nMOVE | nOPEN, {{0, 0}});
+  Add(g, nLINE, {{200, 0}});
+  Add(g, nLINE, {{200, 100}});
+  Add(g, nLINE, {{0, 100}});
+  EXPECT_EQ(g.Knife(nullptr, VECTOR(IP(50, -20), IP(50, 120)), 0, 2), 1);
+  EXPECT_EQ(Contours(g), (std::vector<std::string>{"oML", "oMLLL", "oML"}));
+  EXPECT_EQ(Points(g), (std::vector<SHORTPOINT>{{0, 0}, {50, 0}, {50, 0}, {200, 0}, {200, 100},
+                                                  {50, 100}, {50, 100}, {0, 100}}));
+  // Two contours cut once each, one of them open: only the nodes go in.
+  GLYPH h(1);
+  Add(h, nMOVE | nOPEN, {{0, 0}});
+  Add(h, nLINE, {{100, 0}});
+  Add(h, nMOVE, {{0, 100}});
+  Add(h, nLINE, {{100, 100}});
+  Add(h, nLINE, {{100, 200}});
+  EXPECT_EQ(h.Knife(nullptr, VECTOR(IP(50, -20), IP(50, 120)), 0, 2), 1);
+  EXPECT_EQ(Contours(h), (std::vector<std::string>{"oMLL", "MLLL"}));
 }
 
 }  // namespace
