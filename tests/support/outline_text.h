@@ -1,7 +1,8 @@
 // Outlines as text, for the checks and benchmarks that load real fonts
 // through fontTools (tests/support/outline_text.py writes them):
 //   glyph NAME
-//   M x y | L x y | C x1 y1 x2 y2 x y   (one node a line)
+//   M x y | L x y | C x1 y1 x2 y2 x y | O x y   (one node a line; O is a
+//   quadratic off-curve point)
 //   end
 // Header only: its users link the model already.
 #pragma once
@@ -23,8 +24,8 @@ inline bool AddOutlineTextNode(GLYPH& g, const std::string& line) {
   int32_t x;
   while (in >> x) v.push_back(x);
   NODE_BUFFER b;
-  if ((kind == "M" || kind == "L") && v.size() == 2) {
-    b->Set(1, kind == "M" ? nMOVE : nLINE, nullptr);
+  if ((kind == "M" || kind == "L" || kind == "O") && v.size() == 2) {
+    b->Set(1, kind == "M" ? nMOVE : kind == "L" ? nLINE : nOFF, nullptr);
     b->Point(1, 0, 0) = SHORTPOINT(v[0], v[1]);
   } else if (kind == "C" && v.size() == 6) {
     b->Set(1, nCURVE, nullptr);

@@ -1,13 +1,14 @@
 """Writes every glyph outline of a font as text, for the checks and
 benchmarks that load real fonts (tests/support/outline_text.h reads it).
 
-  outline_text.py FONT   -> "glyph NAME", then "M x y", "L x y" or
-                            "C x1 y1 x2 y2 x y" per node, then "end"
+  outline_text.py FONT   -> "glyph NAME", then "M x y", "L x y",
+                            "C x1 y1 x2 y2 x y" or (a TrueType off-curve
+                            point) "O x y" per node, then "end"
 """
 
 import sys
 
-from fontTools.pens.recordingPen import RecordingPen
+from fontTools.pens.recordingPen import DecomposingRecordingPen
 from fontTools.ttLib import TTFont
 
 
@@ -16,10 +17,12 @@ def main():
     glyphs = font.getGlyphSet()
     out = []
     for name in font.getGlyphOrder():
-        rec = RecordingPen()
+        rec = DecomposingRecordingPen(glyphs)  # components drawn as outlines
         glyphs[name].draw(rec)
         out.append("glyph " + name)
         for op, pts in rec.value:
+            if None in pts:
+                continue  # a TrueType contour without on-curve points
             flat = " ".join("%d %d" % (round(x), round(y)) for x, y in pts)
             if op == "moveTo":
                 out.append("M " + flat)
@@ -27,6 +30,10 @@ def main():
                 out.append("L " + flat)
             elif op == "curveTo":
                 out.append("C " + flat)
+            elif op == "qCurveTo":
+                # TrueType runs: the off-curve points, then the on-curve end.
+                out.extend("O %d %d" % (round(x), round(y)) for x, y in pts[:-1])
+                out.append("L %d %d" % (round(pts[-1][0]), round(pts[-1][1])))
         out.append("end")
     sys.stdout.write("\n".join(out) + "\n")
 
