@@ -138,14 +138,19 @@ std::vector<SHORTPOINT> Points(const CONTOUR& c) {
 }
 
 TEST(Knife, Flag2SeparatesARectangleCutTwice) {
-  GLYPH g(1);
-  Rectangle(g);
-  EXPECT_EQ(g.Knife(nullptr, VECTOR(IP(50, -20), IP(50, 120)), 0, 2), 1);
-  // (50,0) to (200,0), (200,100), (50,100), closed back along the knife;
-  // and (50,100), (0,100), (0,0), (50,0), closed back along the knife.
-  EXPECT_EQ(Contours(g), (std::vector<std::string>{"MLLL", "MLLL"}));
-  EXPECT_EQ(Points(g), (std::vector<SHORTPOINT>{{50, 0}, {200, 0}, {200, 100}, {50, 100},
-                                                  {50, 100}, {0, 100}, {0, 0}, {50, 0}}));
+  for (int32_t masters : {1, 2}) {
+    GLYPH g(masters);
+    Rectangle(g);
+    EXPECT_EQ(g.Knife(nullptr, VECTOR(IP(50, -20), IP(50, 120)), 0, 2), 1);
+    // (50,0) to (200,0), (200,100), (50,100), closed back along the knife;
+    // and (50,100), (0,100), (0,0), (50,0), closed back along the knife.
+    EXPECT_EQ(Contours(g), (std::vector<std::string>{"MLLL", "MLLL"}));
+    EXPECT_EQ(Points(g), (std::vector<SHORTPOINT>{{50, 0}, {200, 0}, {200, 100}, {50, 100},
+                                                    {50, 100}, {0, 100}, {0, 0}, {50, 0}}));
+    // The other master is cut and separated the same way, 1000 units on.
+    for (int32_t i = 0; i < g.nodeCount && masters == 2; i++)
+      EXPECT_EQ(Pt(g, i, 0, 1), SHORTPOINT(Pt(g, i).x + 1000, Pt(g, i).y)) << i;
+  }
 }
 
 TEST(Knife, Flag1OpensTheRectangleAtBothCuts) {
