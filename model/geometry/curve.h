@@ -94,7 +94,8 @@ struct CURVE {
   // end rounds to their start are merged with the next.
   void SplitAtExtremes(const CURVE_PIECE_CALLBACK& callback, int32_t flags) const;
   // Cuts where the curve, flattened with n steps, crosses the line segment
-  // from a to b; 1 when it crosses.
+  // from a to b, each cut moved onto the curve's own crossing of the line;
+  // where only the rounded flattening crosses, no cut. 1 when it cut.
   int32_t SplitAtLine(const CURVE_PIECE_CALLBACK& callback, const __POINT<int32_t, int32_t>& a,
                       const __POINT<int32_t, int32_t>& b, int32_t n) const;
 

@@ -54,7 +54,7 @@ struct SHORTSPLINE {
   int32_t NearestOnSamples(HIT_RECORD& hit, const FLATTEN_SAMPLE* samples, int32_t count) const;
   int32_t HitTest(HIT_RECORD& hit, int32_t n) const;
   // Cuts where the segment (doubled coordinates) crosses the line (single
-  // scale); 1 when it crosses.
+  // scale), as CURVE::SplitAtLine does; 1 when it cut.
   int32_t SplitAtLine(const CURVE_PIECE_CALLBACK& callback, const VECTOR& line, int32_t n) const;
 };
 
