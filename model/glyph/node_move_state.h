@@ -5,9 +5,8 @@
 // The record names nodes by index only: the outline's node block moves when
 // nodes are inserted or the block grows, so a node is fetched again at each
 // move. When a node the drag uses is deleted or renumbered away, the record
-// is marked stale and later moves change nothing. It is trivially copyable:
-// the glyph holds it through a plain pointer allocated with std::calloc and
-// released with std::free.
+// is marked stale and later moves change nothing. The glyph owns it
+// (GLYPH::constraints).
 #pragma once
 
 #include <cstdint>

@@ -51,7 +51,7 @@ std::unique_ptr<GLYPH> Glyph(bool withHints) {
   g->handlePart = 2;
   g->currentKind = 1;
   g->currentIndex = 6;
-  g->constraints.reset(static_cast<NODE_MOVE_STATE*>(std::calloc(1, sizeof(NODE_MOVE_STATE))));
+  g->constraints = std::make_unique<NODE_MOVE_STATE>();
   g->constraints->nodeIndex = 5;
   g->constraints->prevIndex = 4;
   g->constraints->nextIndex = 6;
