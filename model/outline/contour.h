@@ -187,6 +187,19 @@ class CONTOUR {
   // Toggles node i's smooth bit where a handle or a quadratic run meets it; 1.
   int32_t ToggleConnection(VIEWPORT* view, int32_t i);
 
+  // Dragging one point (outline/edit/node_move.cpp, node_move_rules.cpp),
+  // on a GLYPH only (its `constraints` keeps the drag; a plain contour does
+  // nothing). MoveNode starts a drag of point `part` of node i (t below 1.0
+  // with part 0 or 3: the point at t on the node's segment) in the view's
+  // master and chooses the rule by the neighbours, flags (MOVE_*) and the
+  // options EditSmoothIsSmooth and EditBCPsFixed. A blend view, a missing
+  // node or point, or t outside 0..1 starts nothing and ends any earlier
+  // drag. ConstrainPoint moves the dragged point toward `to` by the rule and
+  // answers the point reached; without a drag it answers `to` and changes
+  // nothing. The view's bounds are reset to what changed.
+  void MoveNode(VIEWPORT* view, int32_t i, int32_t part, double t, uint16_t flags);
+  SHORTPOINT& ConstrainPoint(SHORTPOINT& out, VIEWPORT* view, SHORTPOINT to);
+
   // Segment points (contour_segment_point.cpp), in font units for the view's
   // master or blend (master 0 without a view).
   // The point at t on the segment that ends at node i (the closing segment
