@@ -33,6 +33,7 @@ class VIEWPORT;
 class CONTOUR_ITERATOR;
 class WEIGHTVECTOR;
 struct SHORTRECT;
+struct SHINT;
 struct SHORTSPLINE;
 
 
@@ -199,6 +200,17 @@ class CONTOUR {
   // nothing. The view's bounds are reset to what changed.
   void MoveNode(VIEWPORT* view, int32_t i, int32_t part, double t, uint16_t flags);
   SHORTPOINT& ConstrainPoint(SHORTPOINT& out, VIEWPORT* view, SHORTPOINT to);
+  // Several nodes moved by drags (outline/edit/node_align.cpp), so that
+  // their handles follow by the rules; on a GLYPH only. AlignPoints puts
+  // the selected points on the left edge of their box when it is taller
+  // than wide, else on its bottom edge (master 0 for a blend view); 1 when
+  // something was selected. MoveNodesWithEdge: the nodes lying within 1
+  // unit of a horizontal (axis 1) or vertical (axis 2) hint or guide edge
+  // follow it to its new place when it moved by at most tolerance; without
+  // apply only whether one would. Ends any drag; 1 when a node moved.
+  int32_t AlignPoints(VIEWPORT* view);
+  int32_t MoveNodesWithEdge(VIEWPORT* view, const SHINT& oldEdge, const SHINT& newEdge,
+                            int32_t axis, int32_t tolerance, int32_t apply);
 
   // Segment points (contour_segment_point.cpp), in font units for the view's
   // master or blend (master 0 without a view).
