@@ -187,6 +187,13 @@ class CONTOUR {
   void SmoothNodeAllMasters(VIEWPORT* view, int32_t i, int32_t axisMode);
   // Toggles node i's smooth bit where a handle or a quadratic run meets it; 1.
   int32_t ToggleConnection(VIEWPORT* view, int32_t i);
+  // On a GLYPH, during an Alt drag of node i's point in direction (dx, dy)
+  // (y up): when the node has a collapsed or missing handle on the side the
+  // drag points to, that handle is created (a straight segment becomes a
+  // curve with its handles on its ends) or freed, the node becomes a corner
+  // and a drag of the handle starts (outline/edit/node_pull_handle.cpp). 1
+  // when a drag on a handle started, else 0 and nothing changed.
+  int32_t PullOutHandle(VIEWPORT* view, int32_t i, double dx, double dy);
 
   // Dragging one point (outline/edit/node_move.cpp, node_move_rules.cpp),
   // on a GLYPH only (its `constraints` keeps the drag; a plain contour does
