@@ -336,4 +336,9 @@ class FONT {
   void DeleteKeepingCells(int32_t glyph, std::initializer_list<int32_t*> follow);
   void SetSlotName(int32_t slot, const char* name);
   int32_t MoveUnicodeCell(int32_t from, int32_t to, int32_t flags);
+  // Glyph-index mode keeps the Unicode map beside its cells, so that an
+  // addition need not search every glyph: the map names a glyph carrying
+  // each value. Rebuilt where glyphs go or values change.
+  bool KeepsIndexModeMap() const { return mode == 4 && cells_valid && !unicode_table.empty(); }
+  void BuildIndexModeMap();
 };
