@@ -22,14 +22,18 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <algorithm>
 #include <charconv>
+#include <functional>
 
 #include "platform/core/keyboard.h"
 #include "platform/core/text.h"
 #include "platform/host/dialog_host.h"
 #include "platform/host/host_window.h"
 #include "platform/host/list_view.h"
+#include "platform/host/owner_draw.h"
 #include "platform/host/tree_view.h"
 #include "platform/host/virtual_keys.h"
 
@@ -455,7 +459,7 @@ void CButton::DrawOwnerButton() {
   item.hwndItem = h;
   item.hDC = dc;
   ::GetClientRect(h, &item.rcItem);
-  ::SendMessage(::GetParent(h), WM_DRAWITEM, WPARAM(item.CtlID), reinterpret_cast<LPARAM>(&item));
+  SendDrawItem(this, &item);
   ::EndPaint(h, &ps);
 }
 
@@ -623,6 +627,18 @@ void CEdit::LimitText(int32_t count) {
 
 LRESULT CEdit::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    // The edit tells its parent when it gains and loses the keyboard focus
+    // (the old window's loss comes first).
+    case WM_SETFOCUS: {
+      LRESULT r = CHostControl::DefWindowProc(message, wparam, lparam);
+      Notify(EN_SETFOCUS);
+      return r;
+    }
+    case WM_KILLFOCUS: {
+      LRESULT r = CHostControl::DefWindowProc(message, wparam, lparam);
+      Notify(EN_KILLFOCUS);
+      return r;
+    }
     case EM_SETSEL: SetSel(int32_t(intptr_t(wparam)), int32_t(lparam)); return 0;
     case EM_GETSEL: {
       int32_t s, e;
@@ -648,8 +664,41 @@ class HostComboBox : public QComboBox {
     QComboBox::hidePopup();
     if (notify) notify(CBN_CLOSEUP);
   }
+  // An owner-drawn drop-down list draws its own field through its parent.
+  std::function<void(QPainter*, const QRect&)> drawField;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!drawField || lineEdit()) {
+      QComboBox::paintEvent(event);
+      return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    drawField(&painter, style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this));
+  }
 };
+
+// The height a measured item starts with: the dialog font's line.
+constexpr UINT kDefaultItemHeight = 16;
 }  // namespace
+
+// Measures a new item of an owner-drawn list or combo box (each item when
+// their heights vary; all of them at once, as row -1, otherwise).
+static void MeasureOwnerItem(CHostControl* control, UINT type, QAbstractItemDelegate* delegate, int32_t row,
+                      int32_t width) {
+  MEASUREITEMSTRUCT measure;
+  measure.CtlType = type;
+  measure.itemID = UINT(std::max(row, 0));
+  measure.itemWidth = UINT(std::max(width, 0));
+  measure.itemHeight = kDefaultItemHeight;
+  SendMeasureItem(control, &measure);
+  SetOwnerItemHeight(delegate, row, int32_t(std::min<UINT>(measure.itemHeight, 255)));
+}
 
 QWidget* CComboBox::MakeFace(const DialogItemData& item) {
   auto* combo = new HostComboBox;
@@ -664,12 +713,31 @@ QWidget* CComboBox::MakeFace(const DialogItemData& item) {
   QObject::connect(combo, &QComboBox::activated, combo, [this] { Notify(CBN_SELENDOK); });
   if (combo->lineEdit())
     QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [this] { Notify(CBN_EDITCHANGE); });
+  if (item.flags & (DIF_OWNERDRAWFIXED | DIF_OWNERDRAWVARIABLE)) {
+    variable_ = item.flags & DIF_OWNERDRAWVARIABLE;
+    owner_ = MakeOwnerDrawDelegate(this, ODT_COMBOBOX, combo);
+    combo->setItemDelegate(owner_);
+    combo->drawField = [this, combo](QPainter* painter, const QRect& place) {
+      int32_t row = combo->currentIndex();
+      UINT state = ODS_COMBOBOXEDIT | (combo->hasFocus() ? ODS_SELECTED | ODS_FOCUS : 0) |
+                   (combo->isEnabled() ? 0 : ODS_DISABLED);
+      PaintOwnerItem(this, ODT_COMBOBOX, painter, place, row, state, row < 0 ? 0 : GetItemData(row));
+    };
+    // The combo box's own field first, then the items.
+    MEASUREITEMSTRUCT field;
+    field.CtlType = ODT_COMBOBOX;
+    field.itemID = UINT(-1);
+    field.itemHeight = kDefaultItemHeight;
+    SendMeasureItem(this, &field);
+    if (!variable_) MeasureOwnerItem(this, ODT_COMBOBOX, owner_, -1, combo->width());
+  }
   ++programChange_;
   for (const std::string& text : SplitTemplateItems(item.items)) {
     int32_t at = sorted_ ? SortedIndex(text, [combo] { return combo->count(); },
                                        [combo](int32_t i) { return combo->itemText(i); })
                          : combo->count();
     combo->insertItem(at, ToQt(text));
+    ItemAdded(at, combo);
   }
   combo->setCurrentIndex(-1);
   if (combo->lineEdit()) combo->setEditText(ToQt(item.text));
@@ -683,6 +751,17 @@ int32_t CComboBox::SortedPlace(const std::string& text) const {
   return SortedIndex(text, [combo] { return combo->count(); }, [combo](int32_t i) { return combo->itemText(i); });
 }
 
+void CComboBox::ItemAdded(int32_t row, QWidget* face) {
+  if (!face) face = GetFace();
+  if (!owner_) return;
+  OwnerRowsInserted(owner_, row);
+  if (variable_) MeasureOwnerItem(this, ODT_COMBOBOX, owner_, row, face->width());
+}
+
+int32_t CComboBox::GetItemHeight(int32_t index) const {
+  return owner_ ? GetOwnerItemHeight(owner_, variable_ ? index : -1) : int32_t(kDefaultItemHeight);
+}
+
 int32_t CComboBox::AddString(const char* text) {
   auto* combo = static_cast<QComboBox*>(GetFace());
   std::string t = text ? text : "";
@@ -691,6 +770,7 @@ int32_t CComboBox::AddString(const char* text) {
   combo->insertItem(at, ToQt(t));
   if (combo->count() == 1) combo->setCurrentIndex(-1);
   --programChange_;
+  ItemAdded(at);
   return at;
 }
 
@@ -702,6 +782,7 @@ int32_t CComboBox::InsertString(int32_t index, const char* text) {
   combo->insertItem(index, ToQt(text ? text : ""));
   if (current < 0) combo->setCurrentIndex(-1);
   --programChange_;
+  ItemAdded(index);
   return index;
 }
 
@@ -711,6 +792,7 @@ int32_t CComboBox::DeleteString(int32_t index) {
   ++programChange_;
   combo->removeItem(index);
   --programChange_;
+  if (owner_) OwnerRowRemoved(owner_, index);
   return combo->count();
 }
 
@@ -718,6 +800,7 @@ void CComboBox::ResetContent() {
   ++programChange_;
   static_cast<QComboBox*>(GetFace())->clear();
   --programChange_;
+  if (owner_) OwnerRowsCleared(owner_);
 }
 
 int32_t CComboBox::GetCount() const { return static_cast<QComboBox*>(GetFace())->count(); }
@@ -825,16 +908,35 @@ QWidget* CListBox::MakeFace(const DialogItemData& item) {
   QObject::connect(list, &QListWidget::itemChanged, list, [this] {
     if (!programChange_ && checks_) Notify(CLBN_CHKCHANGE);
   });
+  if (item.flags & (DIF_OWNERDRAWFIXED | DIF_OWNERDRAWVARIABLE)) {
+    variable_ = item.flags & DIF_OWNERDRAWVARIABLE;
+    owner_ = MakeOwnerDrawDelegate(this, ODT_LISTBOX, list);
+    list->setItemDelegate(owner_);
+    if (!variable_) MeasureOwnerItem(this, ODT_LISTBOX, owner_, -1, list->width());
+  }
   ++programChange_;
   for (const std::string& text : SplitTemplateItems(item.items)) {
     int32_t at = sorted_ ? SortedIndex(text, [list] { return list->count(); },
                                        [list](int32_t i) { return list->item(i)->text(); })
                          : list->count();
     list->insertItem(at, ToQt(text));
+    ItemAdded(at, list);
   }
   list->setCurrentRow(-1);
   --programChange_;
   return list;
+}
+
+void CListBox::ItemAdded(int32_t row, QWidget* face) {
+  if (!face) face = GetFace();
+  if (!owner_) return;
+  OwnerRowsInserted(owner_, row);
+  if (variable_) MeasureOwnerItem(this, ODT_LISTBOX, owner_, row, face->width());
+  static_cast<QListWidget*>(face)->doItemsLayout();
+}
+
+int32_t CListBox::GetItemHeight(int32_t index) const {
+  return owner_ ? GetOwnerItemHeight(owner_, variable_ ? index : -1) : int32_t(kDefaultItemHeight);
 }
 
 int32_t CListBox::SortedPlace(const std::string& text) const {
@@ -858,6 +960,7 @@ int32_t CListBox::InsertString(int32_t index, const char* text) {
   }
   list->insertItem(index, item);
   --programChange_;
+  ItemAdded(index);
   return index;
 }
 
@@ -867,6 +970,7 @@ int32_t CListBox::DeleteString(int32_t index) {
   ++programChange_;
   delete list->takeItem(index);
   --programChange_;
+  if (owner_) OwnerRowRemoved(owner_, index);
   return list->count();
 }
 
@@ -874,6 +978,7 @@ void CListBox::ResetContent() {
   ++programChange_;
   static_cast<QListWidget*>(GetFace())->clear();
   --programChange_;
+  if (owner_) OwnerRowsCleared(owner_);
 }
 
 int32_t CListBox::GetCount() const { return static_cast<QListWidget*>(GetFace())->count(); }

@@ -106,6 +106,39 @@ TEST_F(Controls, EditChangesNotifyWhetherTypedOrSet) {
   EXPECT_STREQ(buffer, "one\r\ntwo");
 }
 
+TEST_F(Controls, EditsTellWhenTheyGainAndLoseTheFocus) {
+  LoggingDialog d;
+  ASSERT_TRUE(d.Create(kExchangeDialog));
+  HWND first = d.GetDlgItem(101)->GetSafeHwnd(), second = d.GetDlgItem(102)->GetSafeHwnd();
+  HWND check = d.GetDlgItem(105)->GetSafeHwnd();
+  // The focus moved by the program and by the user (Qt's focus on the
+  // face); the loser hears first, a non-edit sends nothing.
+  struct Case {
+    const char* what;
+    HWND to;
+    bool byUser;
+    std::vector<Note> expected;
+  } cases[] = {
+      {"first edit", first, false, {Command(101, EN_SETFOCUS)}},
+      {"second edit by the user", second, true, {Command(101, EN_KILLFOCUS), Command(102, EN_SETFOCUS)}},
+      {"back by the program", first, false, {Command(102, EN_KILLFOCUS), Command(101, EN_SETFOCUS)}},
+      {"a check box", check, true, {Command(101, EN_KILLFOCUS)}},
+      {"the check box again", check, false, {}},
+  };
+  ::SetFocus(nullptr);
+  d.Take();
+  for (const Case& c : cases) {
+    if (c.byUser) ControlFromHandle(c.to)->GetFace()->setFocus(Qt::MouseFocusReason);
+    else ::SetFocus(c.to);
+    RunUntilIdle();
+    std::vector<Note> heard;
+    for (const Note& n : d.Take())
+      if (n.code == EN_SETFOCUS || n.code == EN_KILLFOCUS) heard.push_back(n);
+    EXPECT_EQ(heard, c.expected) << c.what;
+    EXPECT_EQ(::GetFocus(), c.to) << c.what;
+  }
+}
+
 TEST_F(Controls, ComboSelectionNotifiesOnlyForTheUser) {
   LoggingDialog d;
   ASSERT_TRUE(d.Create(kExchangeDialog));
