@@ -147,6 +147,7 @@ TEST_F(Controls, ComboSelectionNotifiesOnlyForTheUser) {
   combo->SetCurSel(0);  // the program: quiet
   EXPECT_TRUE(d.Take().empty());
   ::SetFocus(combo->GetSafeHwnd());
+  d.Take();  // the first edit's loss of the focus
   KeyOnFace(combo->GetSafeHwnd(), Qt::Key_Down);  // the keyboard
   EXPECT_EQ(combo->GetCurSel(), 1);
   std::vector<Note> keyboard = d.Take();
@@ -223,6 +224,7 @@ TEST_F(Controls, ListBoxSelectionAndCheckList) {
   list->SetCurSel(0);
   EXPECT_TRUE(d.Take().empty());
   ::SetFocus(list->GetSafeHwnd());
+  d.Take();  // the first edit's loss of the focus
   KeyOnFace(list->GetSafeHwnd(), Qt::Key_Down);
   EXPECT_EQ(list->GetCurSel(), 1);
   EXPECT_EQ(d.Take(), std::vector<Note>{Command(112, LBN_SELCHANGE)});
