@@ -221,8 +221,10 @@ class CButton : public CHostControl {
   void SetFaceText(const std::string& text) override;
   LRESULT DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
+  // What a click does: radio buttons check themselves, then BN_CLICKED.
+  virtual void Clicked();
+
  private:
-  void Clicked();
   void DrawOwnerButton();
   bool pressed_ = false;
   int32_t ownerCheck_ = 0;
