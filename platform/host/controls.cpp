@@ -91,8 +91,8 @@ bool ParseInt(const std::string& text, int32_t* value) {
 // tooltips and colours asked of the parent.
 class FaceFilter : public QObject {
  public:
-  FaceFilter(HWND control, bool wantReturn, bool clicks)
-      : control_(control), wantReturn_(wantReturn), clicks_(clicks) {}
+  FaceFilter(HWND control, bool wantReturn, bool statics)
+      : control_(control), wantReturn_(wantReturn), statics_(statics) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -121,9 +121,12 @@ class FaceFilter : public QObject {
       if (ShowParentTooltip(static_cast<QHelpEvent*>(event)->globalPos())) return true;
     } else if (event->type() == QEvent::Paint) {
       if (auto* label = dynamic_cast<CStatic*>(CWnd::FromHandle(control_))) label->ApplyParentColors();
-    } else if (clicks_ && event->type() == QEvent::MouseButtonPress) {
-      SendMessage(GetParent(control_), WM_COMMAND, MAKEWPARAM(UINT(GetDlgCtrlID(control_)), STN_CLICKED),
-                  reinterpret_cast<LPARAM>(control_));
+    } else if (statics_ && event->type() == QEvent::MouseButtonPress) {
+      if (GetWindowStyle(control_) & SS_NOTIFY)
+        SendMessage(GetParent(control_), WM_COMMAND, MAKEWPARAM(UINT(GetDlgCtrlID(control_)), STN_CLICKED),
+                    reinterpret_cast<LPARAM>(control_));
+    } else if (statics_ && (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)) {
+      SendMessage(control_, WM_SETCURSOR, reinterpret_cast<WPARAM>(control_), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     }
     (void)watched;
     return false;
@@ -153,7 +156,7 @@ class FaceFilter : public QObject {
 
   HWND control_;
   bool wantReturn_;
-  bool clicks_;
+  bool statics_;  // a static's face: clicks and the cursor
 };
 
 // Keeps a window's back buffer off the screen where a face shows instead.
@@ -212,6 +215,7 @@ BOOL CHostControl::CreateFromTemplate(const DialogItemData& item, CWnd* parent) 
   if (item.flags & DIF_HIDDEN) style &= ~WS_VISIBLE;
   if (item.flags & DIF_DISABLED) style |= WS_DISABLED;
   if (item.flags & DIF_GROUP) style |= WS_GROUP;
+  if (item.kind == DIK_STATIC && (item.flags & DIF_NOTIFY)) style |= SS_NOTIFY;
   if (item.kind != DIK_STATIC && item.kind != DIK_PROGRESS && item.kind != DIK_PLACEHOLDER) style |= WS_TABSTOP;
   if (!Create(nullptr, item.label, style, RECT{0, 0, 0, 0}, parent, UINT(item.id))) return 0;
   HWND h = GetSafeHwnd();
@@ -233,7 +237,7 @@ BOOL CHostControl::CreateFromTemplate(const DialogItemData& item, CWnd* parent) 
     layout->addWidget(face);
     ApplyDialogLook(face);
     bool wantReturn = item.kind == DIK_EDIT && (item.flags & DIF_MULTILINE);
-    face_->filter = new FaceFilter(h, wantReturn, item.kind == DIK_STATIC && (item.flags & DIF_NOTIFY));
+    face_->filter = new FaceFilter(h, wantReturn, item.kind == DIK_STATIC);
     face_->filter->setParent(face);
     face->installEventFilter(face_->filter);
     for (QWidget* child : face->findChildren<QWidget*>()) child->installEventFilter(face_->filter);

@@ -71,6 +71,9 @@ constexpr UINT WM_DRAWITEM = 0x002B;
 constexpr UINT WM_MEASUREITEM = 0x002C;
 constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
 
+// A static's style bit: it reports clicks (STN_CLICKED); may change at run time.
+constexpr uint32_t SS_NOTIFY = 0x0100;
+
 constexpr int32_t BST_UNCHECKED = 0;
 constexpr int32_t BST_CHECKED = 1;
 constexpr int32_t BST_INDETERMINATE = 2;
@@ -157,6 +160,15 @@ class CHostControl : public CWnd {
 
   void SetTooltip(const char* text);
 
+  // Messages a control sends its dialog, offered back to the control first
+  // (WM_COMMAND and WM_NOTIFY from it, WM_CTLCOLORSTATIC, WM_HSCROLL and
+  // WM_VSCROLL): true takes the message, with `result` as the answer, and
+  // the dialog's own handlers never see it.
+  virtual bool OnChildNotify(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
+    (void)message, (void)wparam, (void)lparam, (void)result;
+    return false;
+  }
+
   // Owner drawing by the control itself: called when its parent leaves
   // WM_DRAWITEM or WM_MEASUREITEM unanswered.
   virtual void DrawItem(DRAWITEMSTRUCT* item) { (void)item; }
@@ -191,7 +203,9 @@ class CHostControl : public CWnd {
 // Statics ask their parent for their colours before they paint
 // (WM_CTLCOLORSTATIC: wparam a device context whose text colour the parent
 // may set, lparam the static; the answer is a brush for the background, or
-// null for the dialog's).
+// null for the dialog's). One with SS_NOTIFY (DIF_NOTIFY, or set later)
+// reports clicks; the pointer moving over one asks for the cursor
+// (WM_SETCURSOR), so a link can show a hand.
 class CStatic : public CHostControl {
  public:
   // Asks the parent now and takes the colours it gives.

@@ -295,7 +295,28 @@ BOOL CDialog::OnCommand(WPARAM wparam, LPARAM lparam) {
   return 0;
 }
 
+namespace {
+// The control a message to its dialog comes from, for the messages a
+// control may take back (OnChildNotify).
+HWND ReflectSource(UINT message, LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND:
+    case WM_CTLCOLORSTATIC:
+    case WM_HSCROLL:
+    case WM_VSCROLL: return reinterpret_cast<HWND>(lparam);
+    case WM_NOTIFY: return lparam ? reinterpret_cast<NMHDR*>(lparam)->hwndFrom : nullptr;
+    default: return nullptr;
+  }
+}
+}  // namespace
+
 LRESULT CDialog::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (HWND from = ReflectSource(message, lparam); from && ::GetParent(from) == GetSafeHwnd()) {
+    if (CHostControl* control = ControlFromHandle(from)) {
+      LRESULT result = 0;
+      if (control->OnChildNotify(message, wparam, lparam, &result)) return result;
+    }
+  }
   switch (message) {
     case WM_INITDIALOG: {
       if (OnInitDialog()) {
