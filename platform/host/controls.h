@@ -74,6 +74,10 @@ constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
 // A static's style bit: it reports clicks (STN_CLICKED); may change at run time.
 constexpr uint32_t SS_NOTIFY = 0x0100;
 
+// Colours of the controls' interfaces: none, or the control's own.
+constexpr COLORREF CLR_NONE = 0xFFFFFFFF;
+constexpr COLORREF CLR_DEFAULT = 0xFF000000;
+
 constexpr int32_t BST_UNCHECKED = 0;
 constexpr int32_t BST_CHECKED = 1;
 constexpr int32_t BST_INDETERMINATE = 2;

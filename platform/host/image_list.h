@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/host/controls.h"
 
 constexpr UINT ILC_MASK = 0x0001;
 constexpr UINT ILC_COLOR4 = 0x0004;
@@ -19,8 +20,6 @@ constexpr UINT ILD_TRANSPARENT = 0x0001;  // transparent pixels are left alone
 constexpr UINT ILD_BLEND25 = 0x0002;      // blended 25 % with the blend colour
 constexpr UINT ILD_BLEND50 = 0x0004;      // blended 50 %
 
-constexpr COLORREF CLR_NONE = 0xFFFFFFFF;
-constexpr COLORREF CLR_DEFAULT = 0xFF000000;
 
 class CImageList {
  public:
