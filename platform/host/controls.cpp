@@ -30,6 +30,7 @@
 
 #include "platform/core/keyboard.h"
 #include "platform/core/text.h"
+#include "platform/host/date_time.h"
 #include "platform/host/dialog_host.h"
 #include "platform/host/host_window.h"
 #include "platform/host/list_view.h"
@@ -1418,6 +1419,7 @@ std::unique_ptr<CHostControl> MakeControlForKind(uint8_t kind) {
     case DIK_TAB: return std::make_unique<CTabCtrl>();
     case DIK_LISTVIEW: return std::make_unique<CListCtrl>();
     case DIK_TREE: return std::make_unique<CTreeCtrl>();
+    case DIK_DATETIME: return std::make_unique<CDateTimeCtrl>();
     default: return nullptr;
   }
 }
