@@ -318,6 +318,7 @@ CHostControl* ControlFromHandle(HWND window) { return dynamic_cast<CHostControl*
 QWidget* CStatic::MakeFace(const DialogItemData& item) {
   auto* label = new QLabel(WithoutMnemonics(item.label));
   label->setTextFormat(Qt::PlainText);
+  label->setMouseTracking(true);  // the pointer's moves ask for the cursor
   return label;
 }
 std::string CStatic::GetFaceText() const { return GetWindowText(); }

@@ -111,7 +111,7 @@ TEST_F(ImageButtons, PictureButtonShowsABitmapResource) {
   auto* face = qobject_cast<QPushButton*>(d.picture.GetFace());
   ASSERT_NE(face, nullptr);
   EXPECT_FALSE(face->icon().isNull());
-  EXPECT_EQ(face->iconSize(), QSize(10, 20));
+  EXPECT_EQ(face->iconSize(), QSize(30, 20));
   // Its tooltip, and its clicks as any push button's.
   d.picture.SetTooltip("Add a class");
   EXPECT_EQ(face->toolTip().toStdString(), "Add a class");

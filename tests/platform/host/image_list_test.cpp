@@ -83,12 +83,15 @@ TEST_F(ImageLists, DrawingLeavesTheKeyColourOrFillsItAndBlends) {
 
 TEST_F(ImageLists, MadeFromABitmapResource) {
   CImageList list;
-  ASSERT_TRUE(list.Create(400, 5, 1, RGB(0, 0, 0)));  // the note icon: 10 wide, two pictures high
+  // The note marks: three pictures 10 wide (and 20 high: image over mask).
+  ASSERT_TRUE(list.Create(400, 10, 1, RGB(0, 0, 0)));
   int32_t cx = 0, cy = 0;
   ASSERT_TRUE(list.GetImageSize(&cx, &cy));
-  EXPECT_EQ(cx, 5);
-  EXPECT_EQ(list.GetImageCount(), 2);
-  EXPECT_EQ(qAlpha(list.GetImage(1).pixel(4, 0)), 0);  // black: the key colour
+  EXPECT_EQ(cx, 10);
+  EXPECT_EQ(cy, 20);
+  EXPECT_EQ(list.GetImageCount(), 3);
+  EXPECT_EQ(list.GetImage(0).pixel(1, 1), 0xFF404040u);
+  EXPECT_EQ(qAlpha(list.GetImage(1).pixel(0, 0)), 0);  // black: the key colour
   CImageList none;
   EXPECT_FALSE(none.Create(99999, 5, 1, RGB(0, 0, 0)));
 }
