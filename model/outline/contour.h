@@ -400,6 +400,13 @@ class CONTOUR {
   // onto the node in the view's master (every master for a blend); with
   // apply 0 only answers whether some handle is off the node.
   int32_t RetractHandles(VIEWPORT* view, int32_t n, int32_t which, int32_t apply);
+  // The segment leaving node n turned to stand square on the direction
+  // arriving at it, in the view's master (nothing for a blend): its handle
+  // or far point keeps its distance and is dragged by the drag rules. 1
+  // when a corner was (or with apply 0 would be) made; 0 when the path runs
+  // nearly straight on or back (sine of the turn below 0.15) or already
+  // turns square.
+  int32_t MakeCorner(VIEWPORT* view, int32_t n, int32_t apply);
   // A zero-length line after node n, at its point in every master.
   void DuplicateNode(VIEWPORT* view, int32_t n);
 
