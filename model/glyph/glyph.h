@@ -30,6 +30,7 @@
 #include "model/glyph/notes.h"
 #include "model/image/image.h"
 #include "model/glyph/fa_list.h"
+#include "model/glyph/node_move_state.h"
 #include "model/outline/contour.h"
 
 class BYTESTREAM;
@@ -38,7 +39,6 @@ class GLYPH_HINTS;
 class GLYPH_GUIDES;
 class GLYPH_ANCHORS;
 class VIEWPORT;
-struct NODE_MOVE_STATE;
 
 // The font's glyph list, indexed by glyph index; entries may be null.
 using GLYPH_LIST = EXARRAY<GLYPH*>;
@@ -125,9 +125,8 @@ class GLYPH : public CONTOUR {
   std::unique_ptr<uint8_t[]> sketch;
   int32_t windowSlot;
   int32_t undoSlot;
-  // The node-move record of node dragging. It owns nothing: its maker
-  // allocates it with std::malloc and the glyph releases it with std::free.
-  std::unique_ptr<NODE_MOVE_STATE, MALLOC_FREE> constraints;
+  // The record of the drag in progress (CONTOUR::MoveNode), or null.
+  std::unique_ptr<NODE_MOVE_STATE> constraints;
   SHORTPOINT rpoint;
 
   explicit GLYPH(int32_t masterCount);

@@ -33,6 +33,7 @@ class VIEWPORT;
 class CONTOUR_ITERATOR;
 class WEIGHTVECTOR;
 struct SHORTRECT;
+struct SHINT;
 struct SHORTSPLINE;
 
 
@@ -186,6 +187,37 @@ class CONTOUR {
   void SmoothNodeAllMasters(VIEWPORT* view, int32_t i, int32_t axisMode);
   // Toggles node i's smooth bit where a handle or a quadratic run meets it; 1.
   int32_t ToggleConnection(VIEWPORT* view, int32_t i);
+  // On a GLYPH, during an Alt drag of node i's point in direction (dx, dy)
+  // (y up): when the node has a collapsed or missing handle on the side the
+  // drag points to, that handle is created (a straight segment becomes a
+  // curve with its handles on its ends) or freed, the node becomes a corner
+  // and a drag of the handle starts (outline/edit/node_pull_handle.cpp). 1
+  // when a drag on a handle started, else 0 and nothing changed.
+  int32_t PullOutHandle(VIEWPORT* view, int32_t i, double dx, double dy);
+
+  // Dragging one point (outline/edit/node_move.cpp, node_move_rules.cpp),
+  // on a GLYPH only (its `constraints` keeps the drag; a plain contour does
+  // nothing). MoveNode starts a drag of point `part` of node i (t below 1.0
+  // with part 0 or 3: the point at t on the node's segment) in the view's
+  // master and chooses the rule by the neighbours, flags (MOVE_*) and the
+  // options EditSmoothIsSmooth and EditBCPsFixed. A blend view, a missing
+  // node or point, or t outside 0..1 starts nothing and ends any earlier
+  // drag. ConstrainPoint moves the dragged point toward `to` by the rule and
+  // answers the point reached; without a drag it answers `to` and changes
+  // nothing. The view's bounds are reset to what changed.
+  void MoveNode(VIEWPORT* view, int32_t i, int32_t part, double t, uint16_t flags);
+  SHORTPOINT& ConstrainPoint(SHORTPOINT& out, VIEWPORT* view, SHORTPOINT to);
+  // Several nodes moved by drags (outline/edit/node_align.cpp), so that
+  // their handles follow by the rules; on a GLYPH only. AlignPoints puts
+  // the selected points on the left edge of their box when it is taller
+  // than wide, else on its bottom edge (master 0 for a blend view); 1 when
+  // something was selected. MoveNodesWithEdge: the nodes lying within 1
+  // unit of a horizontal (axis 1) or vertical (axis 2) hint or guide edge
+  // follow it to its new place when it moved by at most tolerance; without
+  // apply only whether one would. Ends any drag; 1 when a node moved.
+  int32_t AlignPoints(VIEWPORT* view);
+  int32_t MoveNodesWithEdge(VIEWPORT* view, const SHINT& oldEdge, const SHINT& newEdge,
+                            int32_t axis, int32_t tolerance, int32_t apply);
 
   // Segment points (contour_segment_point.cpp), in font units for the view's
   // master or blend (master 0 without a view).
@@ -368,6 +400,13 @@ class CONTOUR {
   // onto the node in the view's master (every master for a blend); with
   // apply 0 only answers whether some handle is off the node.
   int32_t RetractHandles(VIEWPORT* view, int32_t n, int32_t which, int32_t apply);
+  // The segment leaving node n turned to stand square on the direction
+  // arriving at it, in the view's master (nothing for a blend): its handle
+  // or far point keeps its distance and is dragged by the drag rules. 1
+  // when a corner was (or with apply 0 would be) made; 0 when the path runs
+  // nearly straight on or back (sine of the turn below 0.15) or already
+  // turns square.
+  int32_t MakeCorner(VIEWPORT* view, int32_t n, int32_t apply);
   // A zero-length line after node n, at its point in every master.
   void DuplicateNode(VIEWPORT* view, int32_t n);
 

@@ -43,7 +43,8 @@ int32_t CONTOUR::ReverseContour(int32_t n) {
   const int32_t count = nodeCount;
   std::vector<int32_t> map = NewMap(count);
   const int32_t change = ReverseContourNodes(n, map.data());
-  if (error != 0 && nodeCount == count && change == 0) return 0;
+  // A reversal that could not be made leaves the map unfilled.
+  if (map[size_t(n)] < 0) return 0;
   RemapNodeReferences(map.data(), count + 2);
   return change;
 }
@@ -53,7 +54,7 @@ void CONTOUR::ReverseAll() {
   const int32_t count = nodeCount;
   std::vector<int32_t> map = NewMap(count);
   ReverseAllContours(map.data());
-  RemapNodeReferences(map.data(), count + 2);
+  if (map[0] >= 0) RemapNodeReferences(map.data(), count + 2);
 }
 
 int32_t CONTOUR::ReverseSelectedContours() {

@@ -1,5 +1,9 @@
-// Node commands of the edit tool: retracting handles onto their node and
-// duplicating a node.
+// Node commands of the edit tool: retracting handles onto their node,
+// turning the leaving direction square to the arriving one, and duplicating
+// a node.
+#include <cmath>
+
+#include "model/geometry/rounding.h"
 #include "model/glyph/viewport.h"
 #include "model/outline/contour.h"
 
@@ -53,6 +57,40 @@ int32_t CONTOUR::RetractHandles(VIEWPORT* view, int32_t n, int32_t which, int32_
     if (leaving != arriving) CurveToLine(leaving);
   }
   return off ? 1 : 0;
+}
+
+int32_t CONTOUR::MakeCorner(VIEWPORT* view, int32_t n, int32_t apply) {
+  if (data == nullptr || n < 0 || n >= nodeCount) return 0;
+  const int32_t mc = masterCount;
+  const int32_t m = view != nullptr ? view->masterIndex : 0;
+  if (m < 0 || m >= mc) return 0;  // a blend has no points of its own to move
+  const int32_t s = GetContourStart(n);
+  const int32_t e = GetContourEnd(n);
+  if (s == e) return 0;
+  const NODE* node = GetNode(n);
+  const SHORTPOINT at = node->Point(mc, 0, m);
+  const SHORTPOINT in = node->IsType(nCURVE) ? node->Point(mc, 2, m)
+                                             : GetNode(n == s ? e : n - 1)->Point(mc, 0, m);
+  const int32_t next = n == e ? s : n + 1;
+  const int32_t k = GetNode(next)->IsType(nCURVE) ? 1 : 0;
+  const SHORTPOINT moved = GetNode(next)->Point(mc, k, m);
+  const __POINT<double, double> u1 = (at - in).UnitVector();
+  const __POINT<double, double> u2 = (moved - at).UnitVector();
+  const double turn = u1.x * u2.y - u1.y * u2.x;
+  // Nearly straight on, or nearly back: no corner to make.
+  if (std::fabs(turn) < 0.15) return 0;
+  const double length = std::hypot(double(moved.x) - at.x, double(moved.y) - at.y);
+  const double dx = turn >= 0 ? -u1.y : u1.y;
+  const double dy = turn >= 0 ? u1.x : -u1.x;
+  const SHORTPOINT target(RoundToInt(at.x + length * dx), RoundToInt(at.y + length * dy));
+  if (target == moved) return 0;
+  if (apply) {
+    // The drag rules let smooth neighbours follow the moved point.
+    MoveNode(view, next, k, 1.0, 0);
+    SHORTPOINT reached;
+    ConstrainPoint(reached, view, target);
+  }
+  return 1;
 }
 
 void CONTOUR::DuplicateNode(VIEWPORT* view, int32_t n) {

@@ -84,6 +84,58 @@ TEST(RetractHandles, ALineBetweenLinesHasNothingToRetract) {
   EXPECT_EQ(Nodes(c), (Nodes_{"0011:0,0", "0001:100,0", "0001:100,100"}));
 }
 
+TEST(MakeCorner, TurnsTheLeavingDirectionSquare) {
+  struct Case {
+    const char* name;
+    SHORTPOINT after;   // node 2's point, or a curve's first handle
+    bool curve;
+    int32_t answer;
+    SHORTPOINT moved;   // where that point goes
+  };
+  const std::vector<Case> cases = {
+      {"a left turn of 45 degrees", {200, 100}, false, 1, {100, 141}},
+      {"a right turn", {200, -100}, false, 1, {100, -141}},
+      {"a curve's handle", {150, 50}, true, 1, {100, 71}},
+      {"nearly straight on", {200, 10}, false, 0, {200, 10}},
+      {"nearly back", {0, 5}, false, 0, {0, 5}},
+      {"already square", {100, 100}, false, 0, {100, 100}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    GLYPH g(2);
+    M(g, 0, 0);
+    L(g, 100, 0);
+    if (k.curve)
+      C(g, k.after.x, k.after.y, 300, 100, 300, 200);
+    else
+      L(g, k.after.x, k.after.y);
+    const int32_t point = k.curve ? 1 : 0;
+    const Nodes_ before = Nodes(g);
+    const Nodes_ other = Points(g, 1);
+    VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+    EXPECT_EQ(g.MakeCorner(&view, 1, 0), k.answer);
+    EXPECT_EQ(Nodes(g), before);
+    EXPECT_EQ(g.MakeCorner(&view, 1, 1), k.answer);
+    EXPECT_EQ(g.GetNode(2)->Point(2, point, 0), k.moved);
+    EXPECT_EQ(Points(g, 1), other);
+    EXPECT_EQ(g.GetNode(1)->Point(2, 0, 0), SHORTPOINT(100, 0));
+  }
+}
+
+TEST(MakeCorner, ABlendViewOrAMissingNodeDoesNothing) {
+  GLYPH g(2);
+  M(g, 0, 0);
+  L(g, 100, 0);
+  L(g, 200, 100);
+  const Nodes_ before = Nodes(g);
+  VIEWPORT blend(-1, nullptr, 0, nullptr, 0, 0);
+  EXPECT_EQ(g.MakeCorner(&blend, 1, 1), 0);
+  VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+  EXPECT_EQ(g.MakeCorner(&view, 3, 1), 0);
+  EXPECT_EQ(g.MakeCorner(&view, -1, 1), 0);
+  EXPECT_EQ(Nodes(g), before);
+}
+
 TEST(DuplicateNode, AZeroLengthLineAfterTheNode) {
   GLYPH g(2);
   M(g, 0, 0);
