@@ -201,6 +201,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CONTEXTMENU:
       if (HWND parent = ::GetParent(h)) return ::SendMessage(parent, message, wparam, lparam);
       return 0;
+    case WM_NCHITTEST:
+      return HTCLIENT;
     case WM_SETCURSOR:
       if (HWND parent = ::GetParent(h))
         if (::SendMessage(parent, WM_SETCURSOR, wparam, lparam)) return 1;
