@@ -97,8 +97,6 @@ constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
 
 // WM_SYSCOMMAND commands (the low four bits are the system's own).
-constexpr UINT SC_SIZE = 0xF000;
-constexpr UINT SC_MOVE = 0xF010;
 constexpr UINT SC_MINIMIZE = 0xF020;
 constexpr UINT SC_MAXIMIZE = 0xF030;
 constexpr UINT SC_CLOSE = 0xF060;
@@ -199,7 +197,9 @@ class CWnd : public WindowBase, public CCmdTarget {
   // window, lparam the screen point, or -1, -1 from the keyboard),
   // WM_SETCURSOR sets the class cursor, WM_SETTEXT and WM_GETTEXT keep the
   // text, WM_NCHITTEST answers HTCLIENT (a window has no non-client part
-  // unless it answers otherwise).
+  // unless it answers otherwise), and a top-level window's
+  // WM_NCLBUTTONDOWN on HTCAPTION or a border code lets the desktop move or
+  // size it.
   virtual LRESULT DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam);
   // Called last, after WM_NCDESTROY; a window that deletes itself does it here.
   virtual void PostNcDestroy() {}

@@ -309,4 +309,32 @@ TEST_F(MdiNonClientTest, CloseBoxOnTheActiveTabClosesItsChildUnlessItRefuses) {
   EXPECT_GT(m.frame.GetTabCloseRect(0).right, 0);
 }
 
+// A top-level window movable by any part of it, as a floating tool frame is.
+class MovableAnywhere : public host_test::LoggedWindow {
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message == WM_NCHITTEST) return HTCAPTION;
+    return host_test::LoggedWindow::WindowProc(message, wparam, lparam);
+  }
+};
+
+TEST_F(MdiNonClientTest, PressesOnAPartAWindowCallsNonClientArriveAsNonClientPresses) {
+  MovableAnywhere window;
+  host_test::CreateShown(window, RECT{100, 100, 300, 200});
+  window.ClearLog();
+  host_test::Click(window.GetSafeHwnd(), POINT{20, 30});
+  RunUntilIdle();
+  std::vector<host_test::LoggedWindow::Entry> presses = window.LogOf(WM_NCLBUTTONDOWN);
+  ASSERT_EQ(presses.size(), 1u);
+  EXPECT_EQ(presses[0].wparam, WPARAM(HTCAPTION));
+  POINT screen{20, 30};
+  window.ClientToScreen(&screen);
+  EXPECT_EQ(presses[0].lparam, MAKELPARAM(screen.x, screen.y));
+  EXPECT_TRUE(window.LogOf(WM_LBUTTONDOWN).empty());
+  // The right button is not the non-client parts' business.
+  host_test::Click(window.GetSafeHwnd(), POINT{20, 30}, host_test::Button::Right);
+  RunUntilIdle();
+  EXPECT_EQ(window.LogOf(WM_RBUTTONDOWN).size(), 1u);
+}
+
 }  // namespace
