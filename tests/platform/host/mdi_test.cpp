@@ -34,8 +34,8 @@ END_MESSAGE_MAP()
 // with a view filling what its caption and border leave.
 struct Mdi {
   CMDIFrameWnd frame;
+  CWnd view;  // outlives the child that shows it
   Child child;
-  CWnd view;
 
   Mdi() {
     EXPECT_TRUE(frame.LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, "Frame", RECT{0, 0, 800, 600}));

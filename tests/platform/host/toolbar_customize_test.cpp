@@ -36,8 +36,8 @@ HBITMAP MakeStrip(int32_t count, uint32_t colour) {
 
 struct Frame {
   CFrameWnd frame;
+  CWnd view;  // outlives the bars, whose going lays the frame out again
   CToolBar standard, tools;
-  CWnd view;
 
   Frame() {
     EXPECT_TRUE(frame.LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, "Frame", RECT{0, 0, 600, 400}));
