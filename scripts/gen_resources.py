@@ -33,10 +33,11 @@ DIALOG_BLOCKS = {'GROUP': 3, 'ROW': 4, 'BUTTONS': 5}
 DIALOG_KINDS = {'STATIC': 10, 'PUSH': 11, 'CHECK': 12, 'RADIO': 13, 'OWNERDRAW': 14, 'EDIT': 15,
                 'COMBO': 16, 'DROPLIST': 17, 'LISTBOX': 18, 'SPIN': 19, 'SLIDER': 20, 'PROGRESS': 21,
                 'HSCROLL': 22, 'VSCROLL': 23, 'PLACEHOLDER': 24, 'TAB': 25,
-                'LISTVIEW': 26, 'TREE': 27}
+                'LISTVIEW': 26, 'TREE': 27, 'DATETIME': 28}
 DIALOG_FLAGS = {'DEFAULT': 0x1, 'GROUP': 0x2, 'MULTILINE': 0x4, 'READONLY': 0x8, 'PASSWORD': 0x10,
                 'SORT': 0x20, 'NOTIFY': 0x40, 'DISABLED': 0x80, 'HIDDEN': 0x100, 'CHECKED': 0x200,
-                'BUDDY': 0x400, 'RESIZABLE': 0x800, 'CHILD': 0x1000}
+                'BUDDY': 0x400, 'RESIZABLE': 0x800, 'CHILD': 0x1000,
+                'OWNERDRAWFIXED': 0x2000, 'OWNERDRAWVARIABLE': 0x4000, 'TIME': 0x8000}
 DIALOG_ITEM = re.compile(r'^([A-Z]+)(?:\s+(\d+))?(?:\s+"((?:[^"\\]|\\.)*)")?((?:\s+(?:ITEMS|TEXT)\s+"(?:[^"\\]|\\.)*")*)'
                          r'((?:\s+[A-Z]+)*)\s*$')
 DIALOG_OPTION = re.compile(r'(ITEMS|TEXT)\s+"((?:[^"\\]|\\.)*)"')

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -95,12 +96,40 @@ std::vector<std::pair<std::string, std::string>> ParseFileFilter(const char* fil
 
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char* fileName, uint32_t flags,
                          const char* filter, CWnd* parent)
-    : open_(openFileDialog), defaultExt_(defaultExt ? defaultExt : ""), fileName_(fileName ? fileName : ""),
-      filter_(filter ? filter : ""), parent_(parent) {
+    : CDialog(0, parent), open_(openFileDialog), defaultExt_(defaultExt ? defaultExt : ""),
+      fileName_(fileName ? fileName : ""), filter_(filter ? filter : "") {
   m_ofn.Flags = flags;
 }
 
-std::string CFileDialog::GetPathName() const { return paths_.empty() ? std::string() : paths_.front(); }
+std::string CFileDialog::GetPathName() const {
+  if (running_) return selected_;
+  return paths_.empty() ? std::string() : paths_.front();
+}
+
+std::string CFileDialog::Resolve(std::string name) const {
+  if (!name.empty() && name[0] != '/') {
+    std::string folder = m_ofn.lpstrInitialDir.empty() ? "." : m_ofn.lpstrInitialDir;
+    name = folder + (folder.back() == '/' ? "" : "/") + name;
+  }
+  return name;
+}
+
+void CFileDialog::Select(const std::string& name) {
+  std::string path = Resolve(name);
+  if (path == selected_) return;
+  selected_ = path;
+  if (IsCreated()) OnFileNameChange();
+}
+
+bool CFileDialog::MakeChildArea(ModalRequest* request) {
+  templateId_ = m_ofn.lpTemplateName;
+  if (!CreateFromTemplate(true)) return false;
+  OnInitDone();
+  for (HWND c = ::GetWindow(GetSafeHwnd(), GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+    if (CHostControl* control = ControlFromHandle(c))
+      request->shown.emplace_back(control->GetDlgCtrlID(), control->GetAnswerValue());
+  return true;
+}
 std::string CFileDialog::GetFileName() const { return LastElement(GetPathName()); }
 std::string CFileDialog::GetFileExt() const {
   std::string name = GetFileName();
@@ -119,10 +148,7 @@ bool CFileDialog::Accept(std::vector<std::string> names) {
   std::vector<std::string> chosen;
   for (std::string name : names) {
     if (name.empty()) return false;
-    if (name[0] != '/') {
-      std::string folder = m_ofn.lpstrInitialDir.empty() ? "." : m_ofn.lpstrInitialDir;
-      name = folder + (folder.back() == '/' ? "" : "/") + name;
-    }
+    name = Resolve(name);
     std::string last = LastElement(name);
     if (!defaultExt_.empty() && last.find('.') == std::string::npos) name += "." + defaultExt_;
     if ((m_ofn.Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) && !DirectoryExists(FolderOf(name).c_str())) {
@@ -155,17 +181,47 @@ intptr_t CFileDialog::DoModal() {
                    {SHOWN_FILE_FOLDER, m_ofn.lpstrInitialDir},
                    {SHOWN_FILE_NAME, fileName_},
                    {SHOWN_FILE_FLAGS, std::to_string(m_ofn.Flags)}};
+  bool area = (m_ofn.Flags & OFN_ENABLETEMPLATE) && m_ofn.lpTemplateName;
+  running_ = true;
+  selected_.clear();
+  if (area && !MakeChildArea(&request)) {
+    running_ = false;
+    return -1;
+  }
   bool answered = false;
-  bool ok = RunAnswers(request.kind.c_str(), &answered, [this](const ModalAnswer& answer) {
+  bool ok = ::RunAnswers(request.kind.c_str(), &answered, [this](const ModalAnswer& answer) {
+    // As the user would: each file chosen in the list, each control of the
+    // child area set, in the answer's order.
     std::vector<std::string> names;
-    for (const auto& [id, value] : answer.values)
-      if (id == ANSWER_FILE_NAME) names.push_back(value);
-    return Accept(names);
+    for (const auto& [id, value] : answer.values) {
+      if (id == ANSWER_FILE_NAME) {
+        names.push_back(value);
+        Select(value);
+      } else if (CHostControl* control = IsCreated() ? Control<CHostControl>(id) : nullptr) {
+        control->SetAnswerValue(value);
+      }
+    }
+    running_ = false;
+    bool accepted = Accept(names);
+    running_ = !accepted;
+    return accepted;
   });
   if (!answered) {
     StartHost();
     if (!IsHeadless()) {
       QFileDialog dialog(OwnerWidget(parent_));
+      QWidget* child = area && IsCreated() ? GetHostWindow()->widget.data() : nullptr;
+      if (child) {
+        // The child area sits below the file list.
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+          child->setParent(&dialog, Qt::Widget);
+          grid->addWidget(child, grid->rowCount(), 0, 1, -1);
+          child->show();
+        }
+        QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog,
+                         [this](const QString& path) { Select(path.toStdString()); });
+      }
       QString title = ToQt(m_ofn.lpstrTitle.empty() ? (open_ ? "Open" : "Save As") : m_ofn.lpstrTitle);
       dialog.setWindowTitle(title);
       dialog.setAcceptMode(open_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -192,10 +248,16 @@ intptr_t CFileDialog::DoModal() {
         std::vector<std::string> names;
         for (const QString& f : dialog.selectedFiles()) names.push_back(f.toStdString());
         m_ofn.nFilterIndex = int32_t(filters.indexOf(dialog.selectedNameFilter())) + 1;
+        running_ = false;
         ok = Accept(names);
+        running_ = !ok;
       }
+      // The child area goes with its window, not with Qt's dialog.
+      if (child && GetHostWindow() && GetHostWindow()->widget == child) child->setParent(nullptr);
     }
   }
+  running_ = false;
+  if (IsCreated()) DestroyWindow();
   request.answered = answered;
   request.result = ok ? IDOK : IDCANCEL;
   RecordModalRequest(request);

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/host/dialog.h"
 #include "platform/host/message_box.h"
+#include "platform/host/modal_script.h"
 #include "platform/host/wnd.h"
 
 // Answer value ids (the ids of the real dialogs' fields).
@@ -39,6 +41,7 @@ constexpr uint32_t OFN_READONLY = 0x00000001;
 constexpr uint32_t OFN_OVERWRITEPROMPT = 0x00000002;
 constexpr uint32_t OFN_HIDEREADONLY = 0x00000004;
 constexpr uint32_t OFN_NOCHANGEDIR = 0x00000008;
+constexpr uint32_t OFN_ENABLETEMPLATE = 0x00000040;
 constexpr uint32_t OFN_ALLOWMULTISELECT = 0x00000200;
 constexpr uint32_t OFN_PATHMUSTEXIST = 0x00000800;
 constexpr uint32_t OFN_FILEMUSTEXIST = 0x00001000;
@@ -49,7 +52,16 @@ constexpr uint32_t OFN_ENABLESIZING = 0x00800000;
 // description and patterns (patterns separated by ';').
 std::vector<std::pair<std::string, std::string>> ParseFileFilter(const char* filter);
 
-class CFileDialog {
+// A file dialog may carry a child area of its own below the file list:
+// with OFN_ENABLETEMPLATE and a template id in m_ofn.lpTemplateName, the
+// template's controls are made when the dialog opens (the class's
+// OnInitDialog, then OnInitDone), talk to the class's message map, and
+// OnFileNameChange tells the class whenever the selected file changes
+// (GetPathName answers it while the dialog runs), so the area can show a
+// preview of it. Headless answers may carry values for the area's
+// controls; they and the file names are put in in the answer's order, and
+// the request records what the area showed when the dialog opened.
+class CFileDialog : public CDialog {
  public:
   // `defaultExt` is added (after a '.') to a chosen name that has no
   // extension. Texts are Windows-1252; paths are the file system's bytes.
@@ -60,7 +72,7 @@ class CFileDialog {
   // IDOK with the chosen file(s), or IDCANCEL.
   intptr_t DoModal();
 
-  std::string GetPathName() const;  // the first chosen file
+  std::string GetPathName() const;  // the first chosen file (while it runs: the selected one)
   std::string GetFileName() const;  // its last path element
   std::string GetFileExt() const;   // its extension without the '.'
   std::string GetFileTitle() const; // its name without the extension
@@ -71,9 +83,21 @@ class CFileDialog {
     std::string lpstrTitle;  // the caption (empty: "Open" or "Save As")
     uint32_t Flags = 0;
     int32_t nFilterIndex = 1;  // 1-based; the chosen filter comes back here
+    uint32_t lpTemplateName = 0;  // the child area's template (OFN_ENABLETEMPLATE)
   } m_ofn;
 
+ protected:
+  // After the child area is initialised.
+  virtual void OnInitDone() {}
+  // The selected file changed (GetPathName answers it).
+  virtual void OnFileNameChange() {}
+
  private:
+  // Makes the child area; false when the template is missing.
+  bool MakeChildArea(ModalRequest* request);
+  // The user selects a file in the list.
+  void Select(const std::string& name);
+  std::string Resolve(std::string name) const;
   // Checks and completes the chosen names as the dialog does; false when
   // the dialog would stay open.
   bool Accept(std::vector<std::string> names);
@@ -82,8 +106,9 @@ class CFileDialog {
   std::string defaultExt_;
   std::string fileName_;
   std::string filter_;
-  CWnd* parent_;
   std::vector<std::string> paths_;
+  bool running_ = false;
+  std::string selected_;
 };
 
 // The folder browser: true with the chosen folder (which must exist).

@@ -22,14 +22,19 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <algorithm>
 #include <charconv>
+#include <functional>
 
 #include "platform/core/keyboard.h"
 #include "platform/core/text.h"
+#include "platform/host/date_time.h"
 #include "platform/host/dialog_host.h"
 #include "platform/host/host_window.h"
 #include "platform/host/list_view.h"
+#include "platform/host/owner_draw.h"
 #include "platform/host/tree_view.h"
 #include "platform/host/virtual_keys.h"
 
@@ -87,8 +92,8 @@ bool ParseInt(const std::string& text, int32_t* value) {
 // tooltips and colours asked of the parent.
 class FaceFilter : public QObject {
  public:
-  FaceFilter(HWND control, bool wantReturn, bool clicks)
-      : control_(control), wantReturn_(wantReturn), clicks_(clicks) {}
+  FaceFilter(HWND control, bool wantReturn, bool statics)
+      : control_(control), wantReturn_(wantReturn), statics_(statics) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -117,9 +122,12 @@ class FaceFilter : public QObject {
       if (ShowParentTooltip(static_cast<QHelpEvent*>(event)->globalPos())) return true;
     } else if (event->type() == QEvent::Paint) {
       if (auto* label = dynamic_cast<CStatic*>(CWnd::FromHandle(control_))) label->ApplyParentColors();
-    } else if (clicks_ && event->type() == QEvent::MouseButtonPress) {
-      SendMessage(GetParent(control_), WM_COMMAND, MAKEWPARAM(UINT(GetDlgCtrlID(control_)), STN_CLICKED),
-                  reinterpret_cast<LPARAM>(control_));
+    } else if (statics_ && event->type() == QEvent::MouseButtonPress) {
+      if (GetWindowStyle(control_) & SS_NOTIFY)
+        SendMessage(GetParent(control_), WM_COMMAND, MAKEWPARAM(UINT(GetDlgCtrlID(control_)), STN_CLICKED),
+                    reinterpret_cast<LPARAM>(control_));
+    } else if (statics_ && (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)) {
+      SendMessage(control_, WM_SETCURSOR, reinterpret_cast<WPARAM>(control_), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     }
     (void)watched;
     return false;
@@ -149,7 +157,7 @@ class FaceFilter : public QObject {
 
   HWND control_;
   bool wantReturn_;
-  bool clicks_;
+  bool statics_;  // a static's face: clicks and the cursor
 };
 
 // Keeps a window's back buffer off the screen where a face shows instead.
@@ -208,6 +216,7 @@ BOOL CHostControl::CreateFromTemplate(const DialogItemData& item, CWnd* parent) 
   if (item.flags & DIF_HIDDEN) style &= ~WS_VISIBLE;
   if (item.flags & DIF_DISABLED) style |= WS_DISABLED;
   if (item.flags & DIF_GROUP) style |= WS_GROUP;
+  if (item.kind == DIK_STATIC && (item.flags & DIF_NOTIFY)) style |= SS_NOTIFY;
   if (item.kind != DIK_STATIC && item.kind != DIK_PROGRESS && item.kind != DIK_PLACEHOLDER) style |= WS_TABSTOP;
   if (!Create(nullptr, item.label, style, RECT{0, 0, 0, 0}, parent, UINT(item.id))) return 0;
   HWND h = GetSafeHwnd();
@@ -229,7 +238,7 @@ BOOL CHostControl::CreateFromTemplate(const DialogItemData& item, CWnd* parent) 
     layout->addWidget(face);
     ApplyDialogLook(face);
     bool wantReturn = item.kind == DIK_EDIT && (item.flags & DIF_MULTILINE);
-    face_->filter = new FaceFilter(h, wantReturn, item.kind == DIK_STATIC && (item.flags & DIF_NOTIFY));
+    face_->filter = new FaceFilter(h, wantReturn, item.kind == DIK_STATIC);
     face_->filter->setParent(face);
     face->installEventFilter(face_->filter);
     for (QWidget* child : face->findChildren<QWidget*>()) child->installEventFilter(face_->filter);
@@ -309,6 +318,7 @@ CHostControl* ControlFromHandle(HWND window) { return dynamic_cast<CHostControl*
 QWidget* CStatic::MakeFace(const DialogItemData& item) {
   auto* label = new QLabel(WithoutMnemonics(item.label));
   label->setTextFormat(Qt::PlainText);
+  label->setMouseTracking(true);  // the pointer's moves ask for the cursor
   return label;
 }
 std::string CStatic::GetFaceText() const { return GetWindowText(); }
@@ -455,7 +465,7 @@ void CButton::DrawOwnerButton() {
   item.hwndItem = h;
   item.hDC = dc;
   ::GetClientRect(h, &item.rcItem);
-  ::SendMessage(::GetParent(h), WM_DRAWITEM, WPARAM(item.CtlID), reinterpret_cast<LPARAM>(&item));
+  SendDrawItem(this, &item);
   ::EndPaint(h, &ps);
 }
 
@@ -623,6 +633,18 @@ void CEdit::LimitText(int32_t count) {
 
 LRESULT CEdit::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    // The edit tells its parent when it gains and loses the keyboard focus
+    // (the old window's loss comes first).
+    case WM_SETFOCUS: {
+      LRESULT r = CHostControl::DefWindowProc(message, wparam, lparam);
+      Notify(EN_SETFOCUS);
+      return r;
+    }
+    case WM_KILLFOCUS: {
+      LRESULT r = CHostControl::DefWindowProc(message, wparam, lparam);
+      Notify(EN_KILLFOCUS);
+      return r;
+    }
     case EM_SETSEL: SetSel(int32_t(intptr_t(wparam)), int32_t(lparam)); return 0;
     case EM_GETSEL: {
       int32_t s, e;
@@ -648,8 +670,41 @@ class HostComboBox : public QComboBox {
     QComboBox::hidePopup();
     if (notify) notify(CBN_CLOSEUP);
   }
+  // An owner-drawn drop-down list draws its own field through its parent.
+  std::function<void(QPainter*, const QRect&)> drawField;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!drawField || lineEdit()) {
+      QComboBox::paintEvent(event);
+      return;
+    }
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    option.currentIcon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    drawField(&painter, style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this));
+  }
 };
+
+// The height a measured item starts with: the dialog font's line.
+constexpr UINT kDefaultItemHeight = 16;
 }  // namespace
+
+// Measures a new item of an owner-drawn list or combo box (each item when
+// their heights vary; all of them at once, as row -1, otherwise).
+static void MeasureOwnerItem(CHostControl* control, UINT type, QAbstractItemDelegate* delegate, int32_t row,
+                      int32_t width) {
+  MEASUREITEMSTRUCT measure;
+  measure.CtlType = type;
+  measure.itemID = UINT(std::max(row, 0));
+  measure.itemWidth = UINT(std::max(width, 0));
+  measure.itemHeight = kDefaultItemHeight;
+  SendMeasureItem(control, &measure);
+  SetOwnerItemHeight(delegate, row, int32_t(std::min<UINT>(measure.itemHeight, 255)));
+}
 
 QWidget* CComboBox::MakeFace(const DialogItemData& item) {
   auto* combo = new HostComboBox;
@@ -664,12 +719,31 @@ QWidget* CComboBox::MakeFace(const DialogItemData& item) {
   QObject::connect(combo, &QComboBox::activated, combo, [this] { Notify(CBN_SELENDOK); });
   if (combo->lineEdit())
     QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [this] { Notify(CBN_EDITCHANGE); });
+  if (item.flags & (DIF_OWNERDRAWFIXED | DIF_OWNERDRAWVARIABLE)) {
+    variable_ = item.flags & DIF_OWNERDRAWVARIABLE;
+    owner_ = MakeOwnerDrawDelegate(this, ODT_COMBOBOX, combo);
+    combo->setItemDelegate(owner_);
+    combo->drawField = [this, combo](QPainter* painter, const QRect& place) {
+      int32_t row = combo->currentIndex();
+      UINT state = ODS_COMBOBOXEDIT | (combo->hasFocus() ? ODS_SELECTED | ODS_FOCUS : 0) |
+                   (combo->isEnabled() ? 0 : ODS_DISABLED);
+      PaintOwnerItem(this, ODT_COMBOBOX, painter, place, row, state, row < 0 ? 0 : GetItemData(row));
+    };
+    // The combo box's own field first, then the items.
+    MEASUREITEMSTRUCT field;
+    field.CtlType = ODT_COMBOBOX;
+    field.itemID = UINT(-1);
+    field.itemHeight = kDefaultItemHeight;
+    SendMeasureItem(this, &field);
+    if (!variable_) MeasureOwnerItem(this, ODT_COMBOBOX, owner_, -1, combo->width());
+  }
   ++programChange_;
   for (const std::string& text : SplitTemplateItems(item.items)) {
     int32_t at = sorted_ ? SortedIndex(text, [combo] { return combo->count(); },
                                        [combo](int32_t i) { return combo->itemText(i); })
                          : combo->count();
     combo->insertItem(at, ToQt(text));
+    ItemAdded(at, combo);
   }
   combo->setCurrentIndex(-1);
   if (combo->lineEdit()) combo->setEditText(ToQt(item.text));
@@ -683,6 +757,17 @@ int32_t CComboBox::SortedPlace(const std::string& text) const {
   return SortedIndex(text, [combo] { return combo->count(); }, [combo](int32_t i) { return combo->itemText(i); });
 }
 
+void CComboBox::ItemAdded(int32_t row, QWidget* face) {
+  if (!face) face = GetFace();
+  if (!owner_) return;
+  OwnerRowsInserted(owner_, row);
+  if (variable_) MeasureOwnerItem(this, ODT_COMBOBOX, owner_, row, face->width());
+}
+
+int32_t CComboBox::GetItemHeight(int32_t index) const {
+  return owner_ ? GetOwnerItemHeight(owner_, variable_ ? index : -1) : int32_t(kDefaultItemHeight);
+}
+
 int32_t CComboBox::AddString(const char* text) {
   auto* combo = static_cast<QComboBox*>(GetFace());
   std::string t = text ? text : "";
@@ -691,6 +776,7 @@ int32_t CComboBox::AddString(const char* text) {
   combo->insertItem(at, ToQt(t));
   if (combo->count() == 1) combo->setCurrentIndex(-1);
   --programChange_;
+  ItemAdded(at);
   return at;
 }
 
@@ -702,6 +788,7 @@ int32_t CComboBox::InsertString(int32_t index, const char* text) {
   combo->insertItem(index, ToQt(text ? text : ""));
   if (current < 0) combo->setCurrentIndex(-1);
   --programChange_;
+  ItemAdded(index);
   return index;
 }
 
@@ -711,6 +798,7 @@ int32_t CComboBox::DeleteString(int32_t index) {
   ++programChange_;
   combo->removeItem(index);
   --programChange_;
+  if (owner_) OwnerRowRemoved(owner_, index);
   return combo->count();
 }
 
@@ -718,6 +806,7 @@ void CComboBox::ResetContent() {
   ++programChange_;
   static_cast<QComboBox*>(GetFace())->clear();
   --programChange_;
+  if (owner_) OwnerRowsCleared(owner_);
 }
 
 int32_t CComboBox::GetCount() const { return static_cast<QComboBox*>(GetFace())->count(); }
@@ -825,16 +914,35 @@ QWidget* CListBox::MakeFace(const DialogItemData& item) {
   QObject::connect(list, &QListWidget::itemChanged, list, [this] {
     if (!programChange_ && checks_) Notify(CLBN_CHKCHANGE);
   });
+  if (item.flags & (DIF_OWNERDRAWFIXED | DIF_OWNERDRAWVARIABLE)) {
+    variable_ = item.flags & DIF_OWNERDRAWVARIABLE;
+    owner_ = MakeOwnerDrawDelegate(this, ODT_LISTBOX, list);
+    list->setItemDelegate(owner_);
+    if (!variable_) MeasureOwnerItem(this, ODT_LISTBOX, owner_, -1, list->width());
+  }
   ++programChange_;
   for (const std::string& text : SplitTemplateItems(item.items)) {
     int32_t at = sorted_ ? SortedIndex(text, [list] { return list->count(); },
                                        [list](int32_t i) { return list->item(i)->text(); })
                          : list->count();
     list->insertItem(at, ToQt(text));
+    ItemAdded(at, list);
   }
   list->setCurrentRow(-1);
   --programChange_;
   return list;
+}
+
+void CListBox::ItemAdded(int32_t row, QWidget* face) {
+  if (!face) face = GetFace();
+  if (!owner_) return;
+  OwnerRowsInserted(owner_, row);
+  if (variable_) MeasureOwnerItem(this, ODT_LISTBOX, owner_, row, face->width());
+  static_cast<QListWidget*>(face)->doItemsLayout();
+}
+
+int32_t CListBox::GetItemHeight(int32_t index) const {
+  return owner_ ? GetOwnerItemHeight(owner_, variable_ ? index : -1) : int32_t(kDefaultItemHeight);
 }
 
 int32_t CListBox::SortedPlace(const std::string& text) const {
@@ -858,6 +966,7 @@ int32_t CListBox::InsertString(int32_t index, const char* text) {
   }
   list->insertItem(index, item);
   --programChange_;
+  ItemAdded(index);
   return index;
 }
 
@@ -867,6 +976,7 @@ int32_t CListBox::DeleteString(int32_t index) {
   ++programChange_;
   delete list->takeItem(index);
   --programChange_;
+  if (owner_) OwnerRowRemoved(owner_, index);
   return list->count();
 }
 
@@ -874,6 +984,7 @@ void CListBox::ResetContent() {
   ++programChange_;
   static_cast<QListWidget*>(GetFace())->clear();
   --programChange_;
+  if (owner_) OwnerRowsCleared(owner_);
 }
 
 int32_t CListBox::GetCount() const { return static_cast<QListWidget*>(GetFace())->count(); }
@@ -1309,6 +1420,7 @@ std::unique_ptr<CHostControl> MakeControlForKind(uint8_t kind) {
     case DIK_TAB: return std::make_unique<CTabCtrl>();
     case DIK_LISTVIEW: return std::make_unique<CListCtrl>();
     case DIK_TREE: return std::make_unique<CTreeCtrl>();
+    case DIK_DATETIME: return std::make_unique<CDateTimeCtrl>();
     default: return nullptr;
   }
 }

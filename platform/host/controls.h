@@ -15,6 +15,7 @@
 #include "platform/host/wnd.h"
 
 class QWidget;
+class QAbstractItemDelegate;
 
 // Notification codes ------------------------------------------------------------
 constexpr int32_t BN_CLICKED = 0;
@@ -67,7 +68,15 @@ constexpr UINT LB_SETCURSEL = 0x0186;
 constexpr UINT LB_GETCURSEL = 0x0188;
 constexpr UINT LB_GETCOUNT = 0x018B;
 constexpr UINT WM_DRAWITEM = 0x002B;
+constexpr UINT WM_MEASUREITEM = 0x002C;
 constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
+
+// A static's style bit: it reports clicks (STN_CLICKED); may change at run time.
+constexpr uint32_t SS_NOTIFY = 0x0100;
+
+// Colours of the controls' interfaces: none, or the control's own.
+constexpr COLORREF CLR_NONE = 0xFFFFFFFF;
+constexpr COLORREF CLR_DEFAULT = 0xFF000000;
 
 constexpr int32_t BST_UNCHECKED = 0;
 constexpr int32_t BST_CHECKED = 1;
@@ -96,11 +105,15 @@ struct NMUPDOWN {
 };
 
 // WM_DRAWITEM's parameter (lparam; wparam is the control id).
+constexpr UINT ODT_LISTBOX = 2;
+constexpr UINT ODT_COMBOBOX = 3;
 constexpr UINT ODT_BUTTON = 4;
 constexpr UINT ODA_DRAWENTIRE = 1;
 constexpr UINT ODS_SELECTED = 0x0001;
 constexpr UINT ODS_DISABLED = 0x0004;
+constexpr UINT ODS_CHECKED = 0x0008;
 constexpr UINT ODS_FOCUS = 0x0010;
+constexpr UINT ODS_COMBOBOXEDIT = 0x1000;  // the closed combo box's own field
 struct DRAWITEMSTRUCT {
   UINT CtlType = 0;
   UINT CtlID = 0;
@@ -110,6 +123,17 @@ struct DRAWITEMSTRUCT {
   HWND hwndItem = nullptr;
   HDC hDC = nullptr;
   RECT rcItem;
+  UINT_PTR itemData = 0;
+};
+// WM_MEASUREITEM's parameter: the parent sets the item's height (and
+// width). Items of one height are measured once, with itemID 0 (and -1 for
+// a combo box's own field); variable ones each as they are added.
+struct MEASUREITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemWidth = 0;
+  UINT itemHeight = 0;
   UINT_PTR itemData = 0;
 };
 
@@ -140,6 +164,20 @@ class CHostControl : public CWnd {
 
   void SetTooltip(const char* text);
 
+  // Messages a control sends its dialog, offered back to the control first
+  // (WM_COMMAND and WM_NOTIFY from it, WM_CTLCOLORSTATIC, WM_HSCROLL and
+  // WM_VSCROLL): true takes the message, with `result` as the answer, and
+  // the dialog's own handlers never see it.
+  virtual bool OnChildNotify(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
+    (void)message, (void)wparam, (void)lparam, (void)result;
+    return false;
+  }
+
+  // Owner drawing by the control itself: called when its parent leaves
+  // WM_DRAWITEM or WM_MEASUREITEM unanswered.
+  virtual void DrawItem(DRAWITEMSTRUCT* item) { (void)item; }
+  virtual void MeasureItem(MEASUREITEMSTRUCT* item) { (void)item; }
+
   // Host internals: the Qt widget that shows the control (null for
   // owner-drawn buttons).
   QWidget* GetFace() const;
@@ -169,7 +207,9 @@ class CHostControl : public CWnd {
 // Statics ask their parent for their colours before they paint
 // (WM_CTLCOLORSTATIC: wparam a device context whose text colour the parent
 // may set, lparam the static; the answer is a brush for the background, or
-// null for the dialog's).
+// null for the dialog's). One with SS_NOTIFY (DIF_NOTIFY, or set later)
+// reports clicks; the pointer moving over one asks for the cursor
+// (WM_SETCURSOR), so a link can show a hand.
 class CStatic : public CHostControl {
  public:
   // Asks the parent now and takes the colours it gives.
@@ -199,15 +239,18 @@ class CButton : public CHostControl {
   void SetFaceText(const std::string& text) override;
   LRESULT DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
+  // What a click does: radio buttons check themselves, then BN_CLICKED.
+  virtual void Clicked();
+
  private:
-  void Clicked();
   void DrawOwnerButton();
   bool pressed_ = false;
   int32_t ownerCheck_ = 0;
 };
 
 // Single- and multi-line edits. EN_CHANGE follows every change of the text,
-// typed or set by the program (an equal text set again changes nothing).
+// typed or set by the program (an equal text set again changes nothing);
+// EN_SETFOCUS and EN_KILLFOCUS follow the keyboard focus.
 // Multi-line texts use "\r\n" between lines.
 class CEdit : public CHostControl {
  public:
@@ -230,7 +273,9 @@ class CEdit : public CHostControl {
 
 // Combo boxes, drop-down list or editable. A sorted one keeps its items in
 // ASCII case-blind order. Finding compares ASCII case-blind, starting after
-// `start` (-1: from the top) and wrapping around.
+// `start` (-1: from the top) and wrapping around. Owner-drawn ones
+// (DIF_OWNERDRAWFIXED, DIF_OWNERDRAWVARIABLE) keep their texts; the parent
+// measures the items and draws them, and a drop-down list's own field.
 class CComboBox : public CHostControl {
  public:
   int32_t AddString(const char* text);
@@ -248,6 +293,8 @@ class CComboBox : public CHostControl {
   // Selects the first item that starts with the text; its index or CB_ERR.
   int32_t SelectString(int32_t start, const char* prefix);
   bool IsEditable() const;
+  // An owner-drawn item's measured height.
+  int32_t GetItemHeight(int32_t index) const;
   std::string GetAnswerValue() const override;
   bool SetAnswerValue(const std::string& value) override;
 
@@ -259,10 +306,14 @@ class CComboBox : public CHostControl {
 
  private:
   int32_t SortedPlace(const std::string& text) const;
+  void ItemAdded(int32_t row, QWidget* face = nullptr);
   bool sorted_ = false;
+  bool variable_ = false;
+  QAbstractItemDelegate* owner_ = nullptr;  // owner-drawn items (owned by the face)
 };
 
-// List boxes, optionally sorted or with a check box per item.
+// List boxes, optionally sorted, with a check box per item, or owner-drawn
+// (as combo boxes are).
 class CListBox : public CHostControl {
  public:
   int32_t AddString(const char* text);
@@ -279,6 +330,7 @@ class CListBox : public CHostControl {
   int32_t FindStringExact(int32_t start, const char* text) const;
   // Check lists (made with SetCheckStyle before items are added).
   void SetCheckStyle(bool checks);
+  int32_t GetItemHeight(int32_t index) const;
   int32_t GetCheck(int32_t index) const;
   void SetCheck(int32_t index, int32_t check);
   std::string GetAnswerValue() const override;
@@ -290,8 +342,11 @@ class CListBox : public CHostControl {
 
  private:
   int32_t SortedPlace(const std::string& text) const;
+  void ItemAdded(int32_t row, QWidget* face = nullptr);
   bool sorted_ = false;
   bool checks_ = false;
+  bool variable_ = false;
+  QAbstractItemDelegate* owner_ = nullptr;  // owner-drawn items (owned by the face)
 };
 
 // Sliders: WM_HSCROLL (vertical ones WM_VSCROLL) to the parent for every
@@ -445,6 +500,12 @@ constexpr int32_t NotifyRouteCode(int32_t code) {
   {WM_VSCROLL, 0, 0, 0, nullptr,                                                                            \
    QV_THUNK(self->OnVScroll(LOWORD(qvCall.wparam), HIWORD(qvCall.wparam), CWnd::FromHandle(HWND(qvCall.lparam))); \
             return 0;),                                                                                     \
+   false},
+// void OnMeasureItem(int id, MEASUREITEMSTRUCT* item)
+#define ON_WM_MEASUREITEM()                                                                        \
+  {WM_MEASUREITEM, 0, 0, 0, nullptr,                                                               \
+   QV_THUNK(self->OnMeasureItem(int32_t(qvCall.wparam), reinterpret_cast<MEASUREITEMSTRUCT*>(qvCall.lparam)); \
+            return 1;),                                                                            \
    false},
 // void OnDrawItem(int id, DRAWITEMSTRUCT* item)
 #define ON_WM_DRAWITEM()                                                                        \

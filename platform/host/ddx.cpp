@@ -6,6 +6,7 @@
 
 #include "platform/core/string_table.h"
 #include "platform/host/controls.h"
+#include "platform/host/date_time.h"
 #include "platform/host/message_box.h"
 
 CDataExchange::CDataExchange(CWnd* dialog, BOOL saveAndValidate)
@@ -234,6 +235,15 @@ void DDX_Slider(CDataExchange* dx, int32_t id, int32_t& value) {
   auto* slider = ControlOf<CSliderCtrl>(dx, id);
   if (dx->m_bSaveAndValidate) value = slider->GetPos();
   else slider->SetPos(value);
+}
+
+void DDX_DateTimeCtrl(CDataExchange* dx, int32_t id, time_t& value) {
+  auto* picker = ControlOf<CDateTimeCtrl>(dx, id);
+  if (!dx->m_bSaveAndValidate) {
+    picker->SetTime(value);
+  } else if (!picker->GetTime(&value)) {
+    dx->Fail();
+  }
 }
 
 void DDV_MinMaxInt(CDataExchange* dx, int32_t value, int32_t low, int32_t high) {

@@ -5,6 +5,7 @@
 // (UpdateData answers FALSE); the member keeps its value.
 #pragma once
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "platform/host/wnd.h"
@@ -65,6 +66,8 @@ void DDX_LBIndex(CDataExchange* dx, int32_t id, int32_t& index);
 void DDX_LBString(CDataExchange* dx, int32_t id, std::string& value);
 // Sliders: the position.
 void DDX_Slider(CDataExchange* dx, int32_t id, int32_t& value);
+// A date or time picker and a C time (seconds since 1970, local time).
+void DDX_DateTimeCtrl(CDataExchange* dx, int32_t id, time_t& value);
 
 // Range checks, in the save direction only (after the field's DDX_ call).
 void DDV_MinMaxInt(CDataExchange* dx, int32_t value, int32_t low, int32_t high);

@@ -41,7 +41,7 @@ BOOL CDialog::CreateFromTemplate(bool modal) {
   StartHost();
   bool child = tmpl.flags & DIF_CHILD;
   if (child && (!parent_ || !parent_->IsCreated())) return 0;
-  uint32_t style = child ? WS_CHILD : (WS_POPUP | WS_CAPTION | WS_SYSMENU);
+  uint32_t style = child ? WS_CHILD : (WS_POPUP | WS_CAPTION | (toolWindow_ ? 0 : WS_SYSMENU));
   if (tmpl.flags & DIF_RESIZABLE) style |= WS_THICKFRAME;
   ended_ = false;
   result_ = 0;
@@ -49,7 +49,9 @@ BOOL CDialog::CreateFromTemplate(bool modal) {
   if (!CreateEx(0, nullptr, tmpl.caption.c_str(), style, RECT{0, 0, 0, 0}, child ? parent_ : nullptr, 0)) return 0;
   HWND h = GetSafeHwnd();
   HostWindow* s = GetHostWindow();
-  if (!child) s->widget->setWindowFlags(Qt::Dialog);
+  // A floating bar's window has a title and no close box.
+  if (!child)
+    s->widget->setWindowFlags(toolWindow_ ? Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint : Qt::Dialog);
   SetBackgroundColor(DialogBackgroundColor());
   ApplyDialogLook(s->widget);
   owned_.clear();
@@ -69,7 +71,7 @@ BOOL CDialog::CreateFromTemplate(bool modal) {
   s->widget->layout()->setSizeConstraint((tmpl.flags & (DIF_RESIZABLE | DIF_CHILD)) ? QLayout::SetMinimumSize
                                                                                     : QLayout::SetFixedSize);
   FitDialogToLayout(h);
-  if (!child) PlaceTopLevel();
+  if (!child && !toolWindow_) PlaceTopLevel();
   ::SendMessage(h, WM_INITDIALOG, 0, 0);
   return IsWindow(h) ? 1 : 0;
 }
@@ -295,7 +297,28 @@ BOOL CDialog::OnCommand(WPARAM wparam, LPARAM lparam) {
   return 0;
 }
 
+namespace {
+// The control a message to its dialog comes from, for the messages a
+// control may take back (OnChildNotify).
+HWND ReflectSource(UINT message, LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND:
+    case WM_CTLCOLORSTATIC:
+    case WM_HSCROLL:
+    case WM_VSCROLL: return reinterpret_cast<HWND>(lparam);
+    case WM_NOTIFY: return lparam ? reinterpret_cast<NMHDR*>(lparam)->hwndFrom : nullptr;
+    default: return nullptr;
+  }
+}
+}  // namespace
+
 LRESULT CDialog::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (HWND from = ReflectSource(message, lparam); from && ::GetParent(from) == GetSafeHwnd()) {
+    if (CHostControl* control = ControlFromHandle(from)) {
+      LRESULT result = 0;
+      if (control->OnChildNotify(message, wparam, lparam, &result)) return result;
+    }
+  }
   switch (message) {
     case WM_INITDIALOG: {
       if (OnInitDialog()) {

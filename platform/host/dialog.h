@@ -98,10 +98,14 @@ class CDialog : public CWnd {
 
   UINT templateId_ = 0;
   CWnd* parent_ = nullptr;
+  // A floating tool window (a dialog bar): no close box, placed by its
+  // owner.
+  bool toolWindow_ = false;
+  // Makes the window and its controls (hidden) and initialises it.
+  BOOL CreateFromTemplate(bool modal);
 
  private:
   friend class DialogRunner;
-  BOOL CreateFromTemplate(bool modal);
   void MoveFocus(bool backwards);
   void PlaceTopLevel();
   bool RunAnswers(int32_t* result);

@@ -35,7 +35,7 @@ bool IsField(uint8_t kind) {
   return kind == DIK_EDIT || kind == DIK_COMBO || kind == DIK_DROPLIST || kind == DIK_LISTBOX || kind == DIK_LISTVIEW ||
          kind == DIK_TREE ||
          kind == DIK_SLIDER || kind == DIK_PROGRESS || kind == DIK_HSCROLL || kind == DIK_VSCROLL ||
-         kind == DIK_SPIN;
+         kind == DIK_SPIN || kind == DIK_DATETIME;
 }
 
 class LayoutFollower : public QObject {

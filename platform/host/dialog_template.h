@@ -33,6 +33,7 @@ enum DialogItemKind : uint8_t {
   DIK_TAB = 25,          // a row of tabs (ITEMS)
   DIK_LISTVIEW = 26,     // a list view in report mode (ITEMS: the column headings)
   DIK_TREE = 27,         // a tree view
+  DIK_DATETIME = 28,     // a date picker (with DIF_TIME a time picker)
 };
 
 // Item flags.
@@ -49,6 +50,9 @@ constexpr uint32_t DIF_CHECKED = 0x200;
 constexpr uint32_t DIF_BUDDY = 0x400;     // spin: bound to the edit before it
 constexpr uint32_t DIF_RESIZABLE = 0x800; // dialog: the user may resize it
 constexpr uint32_t DIF_CHILD = 0x1000;    // dialog: a borderless child page
+constexpr uint32_t DIF_OWNERDRAWFIXED = 0x2000;     // list and combo boxes: items of one height drawn by the parent
+constexpr uint32_t DIF_OWNERDRAWVARIABLE = 0x4000;  // the same, each item measured
+constexpr uint32_t DIF_TIME = 0x8000;               // date-time picker: the time of day with a spin
 
 struct DialogItemData {
   uint32_t dialogId;

@@ -1,7 +1,12 @@
 #include "platform/host/list_view.h"
 
 #include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QHeaderView>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <algorithm>
@@ -9,11 +14,13 @@
 
 #include "platform/core/text.h"
 #include "platform/host/host_app.h"
+#include "platform/host/image_list.h"
 
 namespace {
 
 constexpr int kDataRole = Qt::UserRole;
 constexpr int kCallbackRole = Qt::UserRole + 1;  // the column's text is asked of the parent
+constexpr int kImageRole = Qt::UserRole + 3;     // the row's picture in the small image list
 
 QString ToQt(const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
 std::string FromQt(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
@@ -39,6 +46,64 @@ namespace {
 QTreeWidget* Tree(const CListCtrl* list) { return static_cast<QTreeWidget*>(list->GetFace()); }
 }  // namespace
 
+// Watches the rows for a drag the user starts, and hands the pointer to
+// the list while the list holds the capture.
+class ListDragWatch : public QObject {
+ public:
+  ListDragWatch(CListCtrl* list, QTreeWidget* tree) : QObject(tree), list_(list), tree_(tree) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+      return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    QPoint inViewport = mouse->position().toPoint();
+    QPoint inFace = tree_->viewport()->mapTo(tree_, inViewport);
+    POINT client{inFace.x(), inFace.y()};
+    HWND h = list_->GetSafeHwnd();
+    if (h && ::GetCapture() == h) {
+      // The list's own handling of a drag it took over.
+      UINT message = WM_MOUSEMOVE;
+      if (type == QEvent::MouseButtonRelease) message = mouse->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP;
+      if (type == QEvent::MouseButtonPress) message = mouse->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+      WPARAM keys = (mouse->buttons() & Qt::LeftButton ? MK_LBUTTON : 0) | (mouse->buttons() & Qt::RightButton ? MK_RBUTTON : 0);
+      ::SendMessage(h, message, keys, MAKELPARAM(uint32_t(client.x) & 0xFFFF, uint32_t(client.y) & 0xFFFF));
+      if (type == QEvent::MouseButtonRelease) pressRow_ = -1;
+      return true;
+    }
+    if (type == QEvent::MouseButtonPress) {
+      QTreeWidgetItem* row = tree_->itemAt(inViewport);
+      pressRow_ = row ? tree_->indexOfTopLevelItem(row) : -1;
+      pressAt_ = inViewport;
+      button_ = mouse->button() == Qt::RightButton ? 2 : mouse->button() == Qt::LeftButton ? 1 : 0;
+      if (!button_) pressRow_ = -1;
+      return false;
+    }
+    if (type == QEvent::MouseButtonRelease) {
+      pressRow_ = -1;
+      return false;
+    }
+    Qt::MouseButton held = button_ == 2 ? Qt::RightButton : Qt::LeftButton;
+    if (pressRow_ >= 0 && (mouse->buttons() & held) &&
+        (inViewport - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+      int32_t row = pressRow_;
+      pressRow_ = -1;
+      QPoint start = tree_->viewport()->mapTo(tree_, pressAt_);
+      list_->BeginDrag(row, POINT{start.x(), start.y()}, button_);
+      return true;
+    }
+    return pressRow_ >= 0 && (mouse->buttons() & held);  // no rubber-band selection before a drag
+  }
+
+ private:
+  CListCtrl* list_;
+  QTreeWidget* tree_;
+  int32_t pressRow_ = -1;
+  QPoint pressAt_;
+  int32_t button_ = 0;
+};
+
 QWidget* CListCtrl::MakeFace(const DialogItemData& item) {
   auto* tree = new QTreeWidget;
   tree->setRootIsDecorated(false);
@@ -47,6 +112,7 @@ QWidget* CListCtrl::MakeFace(const DialogItemData& item) {
   tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tree->setUniformRowHeights(true);
   tree->setItemDelegate(new ListViewFace(this, tree));
+  tree->viewport()->installEventFilter(new ListDragWatch(this, tree));
   QStringList headings;
   for (const std::string& h : SplitTemplateItems(item.items)) headings << ToQt(h);
   tree->setColumnCount(std::max<qsizetype>(1, headings.size()));
@@ -148,6 +214,142 @@ int32_t CListCtrl::InsertColumn(int32_t column, const char* heading, int32_t wid
 }
 
 int32_t CListCtrl::GetColumnCount() const { return Tree(this)->columnCount(); }
+
+int32_t CListCtrl::InsertItem(int32_t index, const char* text, int32_t image) {
+  LVITEM item;
+  item.mask = LVIF_TEXT | LVIF_IMAGE;
+  item.iItem = index;
+  item.pszText = const_cast<char*>(text);
+  item.iImage = image;
+  return InsertItem(&item);
+}
+
+int32_t CListCtrl::InsertItem(const LVITEM* item) {
+  if (!item) return -1;
+  int32_t at = InsertItem(item->iItem, (item->mask & LVIF_TEXT) ? item->pszText : "");
+  LVITEM rest = *item;
+  rest.mask &= ~LVIF_TEXT;
+  rest.iItem = at;
+  rest.iSubItem = 0;
+  SetItem(&rest);
+  return at;
+}
+
+BOOL CListCtrl::GetItem(LVITEM* item) const {
+  if (!item) return 0;
+  QTreeWidgetItem* row = Tree(this)->topLevelItem(item->iItem);
+  if (!row) return 0;
+  if (item->mask & LVIF_TEXT) {
+    if (!item->pszText || item->cchTextMax <= 0) return 0;
+    std::string text = GetItemText(item->iItem, item->iSubItem);
+    size_t n = std::min(text.size(), size_t(item->cchTextMax - 1));
+    std::memcpy(item->pszText, text.data(), n);
+    item->pszText[n] = 0;
+  }
+  if (item->mask & LVIF_IMAGE) item->iImage = row->data(0, kImageRole).isValid() ? row->data(0, kImageRole).toInt() : -1;
+  if (item->mask & LVIF_PARAM) item->lParam = GetItemData(item->iItem);
+  if (item->mask & LVIF_STATE) item->state = StateOf(item->iItem) & item->stateMask;
+  return 1;
+}
+
+BOOL CListCtrl::SetItem(const LVITEM* item) {
+  if (!item || item->iItem < 0 || item->iItem >= GetItemCount()) return 0;
+  QTreeWidgetItem* row = Tree(this)->topLevelItem(item->iItem);
+  if ((item->mask & LVIF_TEXT) && !SetItemText(item->iItem, item->iSubItem, item->pszText)) return 0;
+  if (item->mask & LVIF_PARAM) SetItemData(item->iItem, item->lParam);
+  if (item->mask & LVIF_IMAGE) {
+    reporting_ = true;
+    row->setData(0, kImageRole, item->iImage);
+    reporting_ = false;
+    ShowImage(item->iItem);
+  }
+  if (item->mask & LVIF_STATE) SetItemState(item->iItem, item->state, item->stateMask);
+  return 1;
+}
+
+void CListCtrl::ShowImage(int32_t index) {
+  QTreeWidgetItem* row = Tree(this)->topLevelItem(index);
+  if (!row) return;
+  QVariant image = row->data(0, kImageRole);
+  QImage picture = smallImages_ && image.isValid() ? smallImages_->GetImage(image.toInt()) : QImage();
+  reporting_ = true;
+  row->setIcon(0, picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture)));
+  reporting_ = false;
+}
+
+CImageList* CListCtrl::SetImageList(CImageList* images, int32_t kind) {
+  CImageList*& slot = kind == LVSIL_STATE ? stateImages_ : smallImages_;
+  CImageList* old = slot;
+  slot = images;
+  if (kind != LVSIL_STATE) {
+    int32_t cx = 16, cy = 16;
+    if (images) images->GetImageSize(&cx, &cy);
+    Tree(this)->setIconSize(QSize(cx, cy));
+    for (int32_t i = 0; i < GetItemCount(); ++i) ShowImage(i);
+  }
+  return old;
+}
+
+CImageList* CListCtrl::GetImageList(int32_t kind) const { return kind == LVSIL_STATE ? stateImages_ : smallImages_; }
+
+int32_t CListCtrl::HitTest(POINT point, UINT* flags) const {
+  QTreeWidget* tree = Tree(this);
+  QPoint at = tree->viewport()->mapFrom(tree, QPoint(point.x, point.y));
+  QTreeWidgetItem* row = tree->viewport()->rect().contains(at) ? tree->itemAt(at) : nullptr;
+  int32_t index = row ? tree->indexOfTopLevelItem(row) : -1;
+  if (flags) {
+    *flags = LVHT_NOWHERE;
+    if (index >= 0) {
+      QRect r = tree->visualItemRect(row);
+      bool onIcon = !row->icon(0).isNull() && at.x() < r.left() + tree->iconSize().width() + 4;
+      *flags = tree->columnAt(at.x()) == 0 ? (onIcon ? LVHT_ONITEMICON : LVHT_ONITEMLABEL) : LVHT_ONITEM;
+    }
+  }
+  return index;
+}
+
+BOOL CListCtrl::GetItemRect(int32_t index, RECT* rect, UINT) const {
+  QTreeWidget* tree = Tree(this);
+  QTreeWidgetItem* row = tree->topLevelItem(index);
+  if (!row || !rect) return 0;
+  QRect r = tree->visualItemRect(row);
+  r.setLeft(0);
+  r.setRight(tree->viewport()->width() - 1);
+  QPoint topLeft = tree->viewport()->mapTo(tree, r.topLeft());
+  *rect = RECT{topLeft.x(), topLeft.y(), topLeft.x() + r.width(), topLeft.y() + r.height()};
+  return 1;
+}
+
+int32_t CListCtrl::GetTopIndex() const {
+  QTreeWidget* tree = Tree(this);
+  QTreeWidgetItem* row = tree->itemAt(QPoint(1, 1));
+  return row ? tree->indexOfTopLevelItem(row) : 0;
+}
+
+int32_t CListCtrl::GetCountPerPage() const {
+  QTreeWidget* tree = Tree(this);
+  int32_t height = tree->topLevelItemCount() ? tree->visualItemRect(tree->topLevelItem(0)).height() : 0;
+  if (height <= 0) height = tree->fontMetrics().height() + 2;
+  return std::max(1, tree->viewport()->height() / height);
+}
+
+BOOL CListCtrl::EnsureVisible(int32_t index, BOOL partialOK) {
+  QTreeWidget* tree = Tree(this);
+  QTreeWidgetItem* row = tree->topLevelItem(index);
+  if (!row) return 0;
+  (void)partialOK;
+  tree->scrollToItem(row, QAbstractItemView::EnsureVisible);
+  return 1;
+}
+
+void CListCtrl::BeginDrag(int32_t index, POINT at, int32_t button) {
+  NMLISTVIEW drag;
+  drag.hdr.code = UINT(button == 2 ? LVN_BEGINRDRAG : LVN_BEGINDRAG);
+  drag.iItem = index;
+  drag.ptAction = at;
+  drag.lParam = GetItemData(index);
+  Send(&drag.hdr);
+}
 
 int32_t CListCtrl::InsertItem(int32_t index, const char* text) {
   QTreeWidget* tree = Tree(this);

@@ -5,6 +5,11 @@
 // WM_NOTIFY LVN_ITEMCHANGED with the old and the new state: rows that lose
 // a state first, then rows that gain one. The program's changes are told
 // at once; a user's action is told when it is complete (from the queue).
+// Rows may show a picture of an image list. Dragging a row with a mouse
+// button sends LVN_BEGINDRAG (LVN_BEGINRDRAG for the right button); while
+// the list holds the capture, the pointer's moves and the button's release
+// come to the list as WM_MOUSEMOVE and WM_LBUTTONUP / WM_RBUTTONUP (client
+// coordinates), so the program can move the row where it is dropped.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -12,18 +17,37 @@
 
 #include "platform/host/controls.h"
 
+class CImageList;
+
 constexpr int32_t LVN_ITEMCHANGED = -101;
 constexpr int32_t LVN_GETDISPINFO = -150;
 constexpr int32_t LVN_BEGINLABELEDIT = -105;
 constexpr int32_t LVN_ENDLABELEDIT = -106;
+constexpr int32_t LVN_BEGINDRAG = -109;
+constexpr int32_t LVN_BEGINRDRAG = -111;
 
 constexpr UINT LVIS_FOCUSED = 0x0001;
 constexpr UINT LVIS_SELECTED = 0x0002;
 constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;  // check boxes: 0x1000 off, 0x2000 on
 constexpr UINT LVIF_TEXT = 0x0001;
+constexpr UINT LVIF_IMAGE = 0x0002;
+constexpr UINT LVIF_PARAM = 0x0004;
 constexpr UINT LVIF_STATE = 0x0008;
 constexpr UINT LVNI_SELECTED = 0x0002;
 constexpr UINT LVNI_ALL = 0x0000;
+
+constexpr int32_t LVSIL_NORMAL = 0;
+constexpr int32_t LVSIL_SMALL = 1;
+constexpr int32_t LVSIL_STATE = 2;
+
+constexpr UINT LVHT_NOWHERE = 0x0001;
+constexpr UINT LVHT_ONITEMICON = 0x0002;
+constexpr UINT LVHT_ONITEMLABEL = 0x0004;
+constexpr UINT LVHT_ONITEM = 0x000E;
+
+constexpr UINT LVIR_BOUNDS = 0;
+constexpr UINT LVIR_ICON = 1;
+constexpr UINT LVIR_LABEL = 2;
 
 constexpr uint32_t LVS_EX_GRIDLINES = 0x00000001;
 constexpr uint32_t LVS_EX_CHECKBOXES = 0x00000004;
@@ -51,6 +75,7 @@ struct LVITEM {
   UINT stateMask = 0;
   char* pszText = nullptr;  // LVN_GETDISPINFO: the parent writes here (cchTextMax bytes)
   int32_t cchTextMax = 0;
+  int32_t iImage = -1;  // LVIF_IMAGE: the row's picture in the small image list
   uintptr_t lParam = 0;
 };
 
@@ -68,6 +93,24 @@ class CListCtrl : public CHostControl {
   int32_t GetColumnCount() const;
   // Answers the new row's index; `text` may be LPSTR_TEXTCALLBACK.
   int32_t InsertItem(int32_t index, const char* text);
+  int32_t InsertItem(int32_t index, const char* text, int32_t image);
+  // A row from the fields `item.mask` names (text, image, item data,
+  // state); -1 when it cannot be made.
+  int32_t InsertItem(const LVITEM* item);
+  // Reads (GetItem) or changes (SetItem) the fields item->mask names of
+  // row iItem (the text of column iSubItem).
+  BOOL GetItem(LVITEM* item) const;
+  BOOL SetItem(const LVITEM* item);
+  // The image list of the row pictures (LVSIL_SMALL) or the check boxes'
+  // (LVSIL_STATE); the caller keeps it. Answers the previous one.
+  CImageList* SetImageList(CImageList* images, int32_t kind);
+  CImageList* GetImageList(int32_t kind) const;
+  // The row at a point in client coordinates (-1: none), with LVHT_ flags.
+  int32_t HitTest(POINT point, UINT* flags = nullptr) const;
+  BOOL GetItemRect(int32_t index, RECT* rect, UINT code) const;
+  int32_t GetTopIndex() const;
+  int32_t GetCountPerPage() const;
+  BOOL EnsureVisible(int32_t index, BOOL partialOK);
   BOOL DeleteItem(int32_t index);
   BOOL DeleteAllItems();
   int32_t GetItemCount() const;
@@ -100,12 +143,18 @@ class CListCtrl : public CHostControl {
 
  private:
   friend class ListViewFace;
+  friend class ListDragWatch;
   // Compares each row's state with what the parent last heard and tells it.
   void ReportStateChanges();
+  void ShowImage(int32_t index);
+  // A row drag the user started with `button` (1 left, 2 right).
+  void BeginDrag(int32_t index, POINT at, int32_t button);
   UINT StateOf(int32_t index) const;
   LRESULT Send(NMHDR* header);
 
   std::vector<UINT> heard_;  // per row, the state the parent knows
+  CImageList* smallImages_ = nullptr;
+  CImageList* stateImages_ = nullptr;
   uint32_t extended_ = 0;
   int32_t editing_ = -1;
   bool reporting_ = false;

@@ -4,6 +4,10 @@
 // old selection) and TVN_SELCHANGED with the old and the new item,
 // TVN_ITEMEXPANDING (a nonzero answer refuses) and TVN_ITEMEXPANDED,
 // TVN_BEGINLABELEDIT and TVN_ENDLABELEDIT (a nonzero answer keeps the text).
+// Custom drawing (custom_draw.h): NM_CUSTOMDRAW before the tree paints
+// (CDDS_PREPAINT) and, when that asks for CDRF_NOTIFYITEMDRAW, before each
+// row (CDDS_ITEMPREPAINT, NMTVCUSTOMDRAW over the whole row with its level),
+// where the handler may draw the row itself or change its colours.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -6,6 +6,7 @@
 #include "platform/host/message_box.h"
 #include "platform/host/modal_script.h"
 #include "tests/support/temp_files.h"
+#include "tests/platform/host/dialog_fixtures.h"
 #include "tests/support_host/host_harness.h"
 
 using namespace host_test;
@@ -164,6 +165,89 @@ TEST_F(CommonDialogs, UnansweredHeadlessDialogsCancel) {
   CColorDialog colour;
   EXPECT_EQ(colour.DoModal(), IDCANCEL);
   EXPECT_FALSE(GetModalRequests().back().answered);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr UINT kPreviewArea = 64111;
+
+// A file dialog with the preview area: it notes what it is told, shows the
+// selected file's name and reports the preview box.
+class PreviewFileDialog : public CFileDialog {
+ public:
+  PreviewFileDialog(const char* folder)
+      : CFileDialog(TRUE, "vfb", nullptr, OFN_FILEMUSTEXIST | OFN_ENABLETEMPLATE, "Fonts (*.vfb)|*.vfb||") {
+    m_ofn.lpstrInitialDir = folder;
+    m_ofn.lpTemplateName = kPreviewArea;
+  }
+  std::vector<std::string> events;
+  int32_t preview = 1;
+
+ protected:
+  BOOL OnInitDialog() override {
+    CFileDialog::OnInitDialog();
+    Control<CButton>(2246)->SetCheck(preview);
+    events.push_back("init");
+    return TRUE;
+  }
+  void OnInitDone() override { events.push_back("done"); }
+  void OnFileNameChange() override {
+    std::string path = GetPathName();
+    events.push_back("selected " + path.substr(path.find_last_of('/') + 1));
+    ::SetWindowText(GetDlgItem(1153)->GetSafeHwnd(), path.substr(path.find_last_of('/') + 1).c_str());
+  }
+  void OnPreview() {
+    preview = Control<CButton>(2246)->GetCheck();
+    events.push_back("preview " + std::to_string(preview));
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(PreviewFileDialog, CFileDialog)
+  ON_BN_CLICKED(2246, OnPreview)
+END_MESSAGE_MAP()
+
+class FilePreview : public CommonDialogs {
+ protected:
+  void SetUp() override {
+    CommonDialogs::SetUp();
+    AddDialogTemplates(kSampleDialogs, kSampleDialogsCount);
+  }
+};
+
+TEST_F(FilePreview, ChildAreaFollowsTheSelectionAndTheUsersClicks) {
+  TempFolder folder;
+  WriteFile(folder.Path() + "serif.vfb", "x");
+  PreviewFileDialog dialog(folder.Path().c_str());
+  // A missing file first (refused, the area stays), then the preview box
+  // is cleared and the serif file chosen.
+  Answer("file-open", IDOK, {{ANSWER_FILE_NAME, "gone.vfb"}});
+  Answer("messagebox", IDOK);  // the missing file's message
+  Answer("file-open", IDOK, {{2246, "0"}, {ANSWER_FILE_NAME, "serif.vfb"}});
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.events, (std::vector<std::string>{"init", "done", "selected gone.vfb", "preview 0",
+                                                     "selected serif.vfb"}));
+  EXPECT_EQ(dialog.GetPathName(), folder.Path() + "serif.vfb");
+  EXPECT_EQ(dialog.preview, 0);
+  EXPECT_FALSE(dialog.IsCreated());  // the area went with the dialog
+  // The request records what the area showed as it opened.
+  const ModalRequest& request = GetModalRequests().back();
+  auto shown = [&request](int32_t id) {
+    for (const auto& [k, v] : request.shown)
+      if (k == id) return v;
+    return std::string("<none>");
+  };
+  EXPECT_EQ(request.kind, "file-open");
+  EXPECT_EQ(shown(2246), "1");
+  EXPECT_EQ(shown(1153), "");
+}
+
+TEST_F(FilePreview, MissingAreaTemplateFailsTheDialog) {
+  PreviewFileDialog dialog("/tmp");
+  dialog.m_ofn.lpTemplateName = 99999;
+  EXPECT_EQ(dialog.DoModal(), -1);
+  EXPECT_TRUE(dialog.events.empty());
 }
 
 }  // namespace

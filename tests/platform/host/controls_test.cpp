@@ -106,6 +106,39 @@ TEST_F(Controls, EditChangesNotifyWhetherTypedOrSet) {
   EXPECT_STREQ(buffer, "one\r\ntwo");
 }
 
+TEST_F(Controls, EditsTellWhenTheyGainAndLoseTheFocus) {
+  LoggingDialog d;
+  ASSERT_TRUE(d.Create(kExchangeDialog));
+  HWND first = d.GetDlgItem(101)->GetSafeHwnd(), second = d.GetDlgItem(102)->GetSafeHwnd();
+  HWND check = d.GetDlgItem(105)->GetSafeHwnd();
+  // The focus moved by the program and by the user (Qt's focus on the
+  // face); the loser hears first, a non-edit sends nothing.
+  struct Case {
+    const char* what;
+    HWND to;
+    bool byUser;
+    std::vector<Note> expected;
+  } cases[] = {
+      {"first edit", first, false, {Command(101, EN_SETFOCUS)}},
+      {"second edit by the user", second, true, {Command(101, EN_KILLFOCUS), Command(102, EN_SETFOCUS)}},
+      {"back by the program", first, false, {Command(102, EN_KILLFOCUS), Command(101, EN_SETFOCUS)}},
+      {"a check box", check, true, {Command(101, EN_KILLFOCUS)}},
+      {"the check box again", check, false, {}},
+  };
+  ::SetFocus(nullptr);
+  d.Take();
+  for (const Case& c : cases) {
+    if (c.byUser) ControlFromHandle(c.to)->GetFace()->setFocus(Qt::MouseFocusReason);
+    else ::SetFocus(c.to);
+    RunUntilIdle();
+    std::vector<Note> heard;
+    for (const Note& n : d.Take())
+      if (n.code == EN_SETFOCUS || n.code == EN_KILLFOCUS) heard.push_back(n);
+    EXPECT_EQ(heard, c.expected) << c.what;
+    EXPECT_EQ(::GetFocus(), c.to) << c.what;
+  }
+}
+
 TEST_F(Controls, ComboSelectionNotifiesOnlyForTheUser) {
   LoggingDialog d;
   ASSERT_TRUE(d.Create(kExchangeDialog));
@@ -114,6 +147,7 @@ TEST_F(Controls, ComboSelectionNotifiesOnlyForTheUser) {
   combo->SetCurSel(0);  // the program: quiet
   EXPECT_TRUE(d.Take().empty());
   ::SetFocus(combo->GetSafeHwnd());
+  d.Take();  // the first edit's loss of the focus
   KeyOnFace(combo->GetSafeHwnd(), Qt::Key_Down);  // the keyboard
   EXPECT_EQ(combo->GetCurSel(), 1);
   std::vector<Note> keyboard = d.Take();
@@ -190,6 +224,7 @@ TEST_F(Controls, ListBoxSelectionAndCheckList) {
   list->SetCurSel(0);
   EXPECT_TRUE(d.Take().empty());
   ::SetFocus(list->GetSafeHwnd());
+  d.Take();  // the first edit's loss of the focus
   KeyOnFace(list->GetSafeHwnd(), Qt::Key_Down);
   EXPECT_EQ(list->GetCurSel(), 1);
   EXPECT_EQ(d.Take(), std::vector<Note>{Command(112, LBN_SELCHANGE)});
@@ -268,6 +303,91 @@ TEST_F(Controls, StaticWithNotifyReportsClicks) {
                     Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(face, &press);
   EXPECT_EQ(d.Take(), std::vector<Note>{Command(120, STN_CLICKED)});
+}
+
+// A link label of the program's kind: it colours itself, turns on its
+// click reports once it is a link, takes its own clicks and asks for a
+// hand cursor.
+class LinkLabel : public CStatic {
+ public:
+  bool link = false;
+  int32_t clicks = 0;
+  int32_t cursorAsks = 0;
+  HBRUSH brush = CreateSolidBrush(RGB(255, 255, 230));
+  ~LinkLabel() override { DeleteObject(brush); }
+
+  bool OnChildNotify(UINT message, WPARAM wparam, LPARAM, LRESULT* result) override {
+    if (message == WM_CTLCOLORSTATIC) {
+      if (link) ModifyStyle(0, SS_NOTIFY);
+      SetTextColor(HDC(wparam), link ? RGB(0, 128, 192) : RGB(0, 0, 0));
+      *result = reinterpret_cast<LRESULT>(brush);
+      return true;
+    }
+    if (message == WM_COMMAND && HIWORD(wparam) == STN_CLICKED) {
+      ++clicks;
+      return true;
+    }
+    return false;
+  }
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message == WM_SETCURSOR) {
+      ++cursorAsks;
+      return 1;
+    }
+    return CStatic::WindowProc(message, wparam, lparam);
+  }
+};
+
+class LinkDialog : public CDialog {
+ public:
+  LinkDialog() : CDialog(64108) { UseControl(404, label); }
+  LinkLabel label;
+  int32_t parentClicks = 0;
+  int32_t parentColours = 0;
+
+ protected:
+  void OnLabel() { ++parentClicks; }
+  LRESULT OnColor(WPARAM, LPARAM) {
+    ++parentColours;
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(LinkDialog, CDialog)
+  ON_STN_CLICKED(404, OnLabel)
+  ON_MESSAGE(WM_CTLCOLORSTATIC, OnColor)
+END_MESSAGE_MAP()
+
+TEST_F(Controls, LinkStaticTakesItsOwnColoursAndClicks) {
+  LinkDialog d;
+  ASSERT_TRUE(d.Create(64108));
+  QWidget* face = d.label.GetFace();
+  auto press = [face] {
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(2, 2), face->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(face, &down);
+  };
+  // Not yet a link: no notify style, so a click reports nothing.
+  press();
+  EXPECT_EQ(d.label.clicks + d.parentClicks, 0);
+  // The colour request reaches the label, not the dialog's handler; as a
+  // link it turns its click reports on.
+  d.label.link = true;
+  d.label.ApplyParentColors();
+  EXPECT_EQ(d.parentColours, 0);
+  EXPECT_TRUE(d.label.GetStyle() & SS_NOTIFY);
+  EXPECT_EQ(face->palette().color(QPalette::WindowText), QColor(0, 128, 192));
+  EXPECT_EQ(face->palette().color(QPalette::Window), QColor(255, 255, 230));
+  press();
+  EXPECT_EQ(d.label.clicks, 1);
+  EXPECT_EQ(d.parentClicks, 0);  // taken by the label
+  // The pointer over the label asks it for the cursor.
+  QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), face->mapToGlobal(QPointF(3, 3)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(face, &move);
+  EXPECT_GE(d.label.cursorAsks, 1);
 }
 
 // A dialog that colours its statics and gives its controls' tooltips.

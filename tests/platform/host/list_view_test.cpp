@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 
+#include "platform/host/image_list.h"
 #include "platform/host/list_view.h"
 #include "tests/platform/host/dialog_fixtures.h"
 
@@ -161,6 +162,172 @@ TEST_F(ListView, LabelEditsEndAsTheParentDecides) {
     EXPECT_EQ(d.endEdits.back(), c.typed ? c.typed : "<null>");
     EXPECT_EQ(list->GetItemText(0, 0), c.after);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A list of the program's kind that moves a dragged row to where it is
+// dropped, with the fields the base lets it read and write.
+class ReorderList : public CListCtrl {
+ public:
+  int32_t dragged = -1;
+  int32_t moves = 0;
+  UINT endMessage = 0;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (dragged >= 0 && message == WM_MOUSEMOVE) ++moves;
+    if (dragged >= 0 && (message == WM_LBUTTONUP || message == WM_RBUTTONUP)) {
+      endMessage = message;
+      ReleaseCapture();
+      int32_t drop = HitTest(POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+      if (drop < 0) drop = GetItemCount();
+      char text[64];
+      LVITEM item;
+      item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+      item.iItem = dragged;
+      item.pszText = text;
+      item.cchTextMax = sizeof text;
+      GetItem(&item);
+      item.iItem = drop;
+      int32_t at = InsertItem(&item);
+      if (at <= dragged) ++dragged;
+      SetItemText(at, 1, GetItemText(dragged, 1).c_str());
+      DeleteItem(dragged);
+      dragged = -1;
+      return 0;
+    }
+    return CListCtrl::WindowProc(message, wparam, lparam);
+  }
+};
+
+class DragDialog : public ExchangeDialog {
+ public:
+  DragDialog() { UseControl(123, rows); }
+  ReorderList rows;
+  std::vector<std::pair<int32_t, int32_t>> begun;  // code, row
+
+ protected:
+  void OnBegin(NMHDR* header, LRESULT*) {
+    auto* drag = reinterpret_cast<NMLISTVIEW*>(header);
+    begun.push_back({int32_t(drag->hdr.code), drag->iItem});
+    rows.dragged = drag->iItem;
+    rows.SetCapture();
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(DragDialog, ExchangeDialog)
+  ON_NOTIFY(LVN_BEGINDRAG, 123, OnBegin)
+  ON_NOTIFY(LVN_BEGINRDRAG, 123, OnBegin)
+END_MESSAGE_MAP()
+
+// Four rows A..D, second column a..d, data 1..4, pictures 0 1 0 1.
+void FillRows(CListCtrl& list) {
+  const char* names[] = {"A", "B", "C", "D"};
+  const char* seconds[] = {"a", "b", "c", "d"};
+  for (int32_t i = 0; i < 4; ++i) {
+    list.InsertItem(i, names[i], i % 2);
+    list.SetItemText(i, 1, seconds[i]);
+    list.SetItemData(i, uintptr_t(i + 1));
+  }
+}
+
+std::string Rows(const CListCtrl& list) {
+  std::string out;
+  for (int32_t i = 0; i < list.GetItemCount(); ++i) {
+    LVITEM item;
+    item.mask = LVIF_IMAGE | LVIF_PARAM;
+    item.iItem = i;
+    list.GetItem(&item);
+    out += list.GetItemText(i, 0) + list.GetItemText(i, 1) + std::to_string(item.lParam) +
+           std::to_string(item.iImage) + " ";
+  }
+  return out;
+}
+
+void Mouse(QWidget* viewport, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+  QMouseEvent event(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &event);
+}
+
+TEST_F(ListView, DraggedRowMovesWhereItIsDropped) {
+  struct Case {
+    Qt::MouseButton button;
+    int32_t code;
+    UINT end;
+  } cases[] = {{Qt::LeftButton, LVN_BEGINDRAG, WM_LBUTTONUP}, {Qt::RightButton, LVN_BEGINRDRAG, WM_RBUTTONUP}};
+  for (const Case& c : cases) {
+    DragDialog d;
+    ASSERT_TRUE(d.Create(kExchangeDialog));
+    FillRows(d.rows);
+    auto* tree = static_cast<QTreeWidget*>(d.rows.GetFace());
+    QWidget* viewport = tree->viewport();
+    QPoint first = tree->visualItemRect(tree->topLevelItem(0)).center();
+    QPoint third = tree->visualItemRect(tree->topLevelItem(2)).center();
+    // A press and a small move start nothing.
+    Mouse(viewport, QEvent::MouseButtonPress, first, c.button, c.button);
+    Mouse(viewport, QEvent::MouseMove, first + QPoint(1, 0), Qt::NoButton, c.button);
+    EXPECT_TRUE(d.begun.empty());
+    // Further: the drag of row 0 begins; the list then follows the pointer
+    // and drops the row on the third row.
+    Mouse(viewport, QEvent::MouseMove, third, Qt::NoButton, c.button);
+    ASSERT_EQ(d.begun, (std::vector<std::pair<int32_t, int32_t>>{{c.code, 0}}));
+    Mouse(viewport, QEvent::MouseMove, third + QPoint(0, 1), Qt::NoButton, c.button);
+    Mouse(viewport, QEvent::MouseButtonRelease, third, c.button, Qt::NoButton);
+    EXPECT_EQ(d.rows.moves, 1);
+    EXPECT_EQ(d.rows.endMessage, c.end);
+    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_EQ(Rows(d.rows), "Bb21 Aa10 Cc30 Dd41 ");
+  }
+}
+
+TEST_F(ListView, RowsShowTheirPicturesFromTheImageList) {
+  ListDialog d;
+  ASSERT_TRUE(d.Create(kExchangeDialog));
+  auto* list = d.Control<CListCtrl>(123);
+  // Two 2 by 2 pictures, red and blue, white transparent.
+  const uint32_t bits[] = {0xFF0000, 0xFF0000, 0x0000FF, 0xFFFFFF, 0xFF0000, 0xFF0000, 0x0000FF, 0x0000FF};
+  HBITMAP strip = CreateBitmap(4, 2, 1, 32, bits);
+  CImageList images;
+  ASSERT_TRUE(images.Create(2, 2, ILC_COLOR32 | ILC_MASK, 2, 1));
+  ASSERT_EQ(images.Add(strip, RGB(255, 255, 255)), 0);
+  DeleteObject(strip);
+  FillRows(*list);
+  auto* tree = static_cast<QTreeWidget*>(list->GetFace());
+  EXPECT_TRUE(tree->topLevelItem(0)->icon(0).isNull());  // no image list yet
+  EXPECT_EQ(list->SetImageList(&images, LVSIL_SMALL), nullptr);
+  EXPECT_EQ(list->GetImageList(LVSIL_SMALL), &images);
+  struct Case {
+    int32_t row;
+    QRgb corner;       // the picture's top-left pixel
+    int cornerAlpha;   // its top-right pixel's alpha (transparent in picture 1)
+  } cases[] = {{0, 0xFFFF0000, 255}, {1, 0xFF0000FF, 0}, {2, 0xFFFF0000, 255}};
+  for (const Case& c : cases) {
+    QImage shown = tree->topLevelItem(c.row)->icon(0).pixmap(2, 2).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(shown.pixel(0, 0), c.corner) << "row " << c.row;
+    EXPECT_EQ(qAlpha(shown.pixel(1, 0)), c.cornerAlpha) << "row " << c.row;
+  }
+  // A row's picture changes through SetItem; without a list no picture shows.
+  LVITEM item;
+  item.mask = LVIF_IMAGE;
+  item.iItem = 0;
+  item.iImage = 1;
+  EXPECT_TRUE(list->SetItem(&item));
+  item.iImage = -7;
+  EXPECT_TRUE(list->GetItem(&item));
+  EXPECT_EQ(item.iImage, 1);
+  list->SetImageList(nullptr, LVSIL_SMALL);
+  EXPECT_TRUE(tree->topLevelItem(0)->icon(0).isNull());
+  // Hit testing by client point.
+  RECT r;
+  ASSERT_TRUE(list->GetItemRect(3, &r, LVIR_BOUNDS));
+  UINT flags = 0;
+  EXPECT_EQ(list->HitTest(POINT{r.left + 30, (r.top + r.bottom) / 2}, &flags), 3);
+  EXPECT_TRUE(flags & LVHT_ONITEM);
+  EXPECT_EQ(list->HitTest(POINT{r.left + 30, r.bottom + 200}, &flags), -1);
+  EXPECT_EQ(flags, LVHT_NOWHERE);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 
+#include "platform/host/custom_draw.h"
 #include "platform/host/tree_view.h"
 #include "tests/platform/host/dialog_fixtures.h"
 
@@ -135,6 +136,93 @@ TEST_F(TreeView, ExpandStateChecksAndLabels) {
   ASSERT_TRUE(tree->EditLabel(top));
   tree->EndEditLabelNow("Refused");
   EXPECT_EQ(tree->GetItemText(top), "Renamed");
+}
+
+}  // namespace
+
+namespace {
+
+// Dialog 64101 drawing its tree: the pre-paint stage fills the area grey
+// and asks for the rows; a row with item data 7 is drawn green by the
+// handler, a row with bit 0x8000 gets a pale yellow text background.
+class DrawingDialog : public ExchangeDialog {
+ public:
+  struct Stage {
+    DWORD stage;
+    uintptr_t item;
+    int32_t level;
+    bool operator==(const Stage&) const = default;
+  };
+  std::vector<Stage> stages;
+  bool askForRows = true;
+
+ protected:
+  void OnDraw(NMHDR* header, LRESULT* result) {
+    auto* draw = reinterpret_cast<NMTVCUSTOMDRAW*>(header);
+    stages.push_back({draw->nmcd.dwDrawStage, draw->nmcd.dwItemSpec, draw->iLevel});
+    *result = CDRF_DODEFAULT;
+    if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) {
+      FillWith(draw->nmcd.hdc, draw->nmcd.rc, RGB(200, 200, 200));
+      *result = askForRows ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+    } else if (draw->nmcd.lItemlParam == 7) {
+      FillWith(draw->nmcd.hdc, draw->nmcd.rc, RGB(0, 160, 0));
+      *result = CDRF_SKIPDEFAULT;
+    } else if (draw->nmcd.lItemlParam & 0x8000) {
+      draw->clrTextBk = RGB(255, 255, 225);
+    }
+  }
+  static void FillWith(HDC dc, RECT r, COLORREF color) {
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(DrawingDialog, ExchangeDialog)
+  ON_NOTIFY(NM_CUSTOMDRAW, 124, OnDraw)
+END_MESSAGE_MAP()
+
+TEST_F(TreeView, CustomDrawingDrawsRowsOrChangesTheirColours) {
+  DrawingDialog d;
+  ASSERT_TRUE(d.Create(kExchangeDialog));
+  auto* tree = d.Control<CTreeCtrl>(124);
+  HTREEITEM top = tree->InsertItem("Top");
+  HTREEITEM drawn = tree->InsertItem("Drawn", top);
+  HTREEITEM stem = tree->InsertItem("Stem", top);
+  tree->SetItemData(drawn, 7);
+  tree->SetItemData(stem, 0x8001);
+  tree->Expand(top, TVE_EXPAND);
+  auto* face = static_cast<QTreeWidget*>(tree->GetFace());
+  face->resize(200, 120);
+  d.stages.clear();
+  QImage picture = face->viewport()->grab().toImage();
+  using Stage = DrawingDialog::Stage;
+  auto id = [](HTREEITEM h) { return reinterpret_cast<uintptr_t>(h); };
+  EXPECT_EQ(d.stages, (std::vector<Stage>{{CDDS_PREPAINT, 0, 0},
+                                           {CDDS_ITEMPREPAINT, id(top), 0},
+                                           {CDDS_ITEMPREPAINT, id(drawn), 1},
+                                           {CDDS_ITEMPREPAINT, id(stem), 1}}));
+  auto rowOf = [face](int childIndex) {
+    return face->visualItemRect(face->topLevelItem(0)->child(childIndex));
+  };
+  // The handler's row covers the whole row, indentation included.
+  QRect green = rowOf(0);
+  EXPECT_EQ(picture.pixel(2, green.center().y()) & 0xFFFFFF, 0x00A000u);
+  EXPECT_EQ(picture.pixel(green.right() - 2, green.center().y()) & 0xFFFFFF, 0x00A000u);
+  // The stem's label sits on the pale background; below the rows the
+  // pre-paint fill shows.
+  QRect label = rowOf(1);
+  bool pale = false;
+  for (int x = label.left(); x < label.right() && !pale; ++x)
+    pale = (picture.pixel(x, label.top() + 1) & 0xFFFFFF) == 0xFFFFE1;
+  EXPECT_TRUE(pale);
+  EXPECT_EQ(picture.pixel(5, picture.height() - 3) & 0xFFFFFF, 0xC8C8C8u);
+
+  // Without the request for rows only the pre-paint stage is heard.
+  d.askForRows = false;
+  d.stages.clear();
+  face->viewport()->grab();
+  EXPECT_EQ(d.stages, (std::vector<Stage>{{CDDS_PREPAINT, 0, 0}}));
 }
 
 }  // namespace

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include "platform/host/common_dialogs.h"
+#include "platform/host/image_buttons.h"
+#include "platform/host/menu.h"
+#include "platform/host/modal_script.h"
+#include "tests/platform/host/dialog_fixtures.h"
+
+using namespace host_test;
+
+namespace {
+
+constexpr UINT kButtonsDialog = 64108;
+
+// Dialog 64108 with a colour button, a menu button and a picture button;
+// it notes each click with what the button held at that moment.
+class ButtonsDialog : public CDialog {
+ public:
+  ButtonsDialog() : CDialog(kButtonsDialog) {
+    UseControl(401, color);
+    UseControl(402, menu);
+    UseControl(403, picture);
+  }
+  CMFCColorButton color;
+  CMFCMenuButton menu;
+  CMFCButton picture;
+  std::vector<std::string> clicks;
+
+ protected:
+  void OnColor() { clicks.push_back("color " + std::to_string(color.GetColor())); }
+  void OnMenu() { clicks.push_back("menu " + std::to_string(menu.m_nMenuResult)); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ButtonsDialog, CDialog)
+  ON_BN_CLICKED(401, OnColor)
+  ON_BN_CLICKED(402, OnMenu)
+END_MESSAGE_MAP()
+
+class ImageButtons : public DialogTest {};
+
+TEST_F(ImageButtons, MenuButtonReportsTheChosenCommandWithItsClick) {
+  AllowUnansweredModal();  // one menu is shown with nobody to choose
+  ButtonsDialog d;
+  ASSERT_TRUE(d.Create(kButtonsDialog));
+  CMenu popup;
+  popup.AppendMenu(MF_STRING, 10, "&One");
+  popup.AppendMenu(MF_STRING | MF_GRAYED, 11, "&Two");
+  d.menu.m_hMenu = &popup;
+  struct Case {
+    const char* what;
+    bool answer;
+    int32_t command;
+    const char* heard;
+  } cases[] = {
+      {"an item", true, 10, "menu 10"},
+      {"a greyed item", true, 11, "menu 0"},
+      {"nothing chosen", true, 0, "menu 0"},
+      {"no person to choose", false, 0, "menu 0"},
+  };
+  for (const Case& c : cases) {
+    d.clicks.clear();
+    ClearModalRequests();
+    if (c.answer) PushModalAnswer(ModalAnswer{c.command, {}});
+    d.menu.Click();
+    EXPECT_EQ(d.clicks, std::vector<std::string>{c.heard}) << c.what;
+    ASSERT_EQ(GetModalRequests().size(), 1u) << c.what;
+    EXPECT_EQ(GetModalRequests()[0].kind, "popupmenu") << c.what;
+  }
+  // Without a menu the button is a plain button.
+  d.menu.m_hMenu = nullptr;
+  d.clicks.clear();
+  d.menu.Click();
+  EXPECT_EQ(d.clicks, std::vector<std::string>{"menu 0"});
+}
+
+TEST_F(ImageButtons, ColourButtonTakesTheChosenColourAndShowsIt) {
+  ButtonsDialog d;
+  ASSERT_TRUE(d.Create(kButtonsDialog));
+  d.color.SetColor(RGB(0, 128, 192));
+  d.color.EnableOtherButton("Other...");
+  // Cancelled: nothing changes and the parent hears nothing.
+  PushModalAnswer(ModalAnswer{IDCANCEL, {}, "color"});
+  d.color.Click();
+  EXPECT_TRUE(d.clicks.empty());
+  EXPECT_EQ(d.color.GetColor(), RGB(0, 128, 192));
+  // Chosen: the new colour, then the click.
+  ClearModalRequests();
+  PushModalAnswer(ModalAnswer{IDOK, {{ANSWER_COLOR_RED, "250"}, {ANSWER_COLOR_GREEN, "20"}, {ANSWER_COLOR_BLUE, "30"}},
+                              "color"});
+  d.color.Click();
+  EXPECT_EQ(d.clicks, std::vector<std::string>{"color " + std::to_string(RGB(250, 20, 30))});
+  ASSERT_EQ(GetModalRequests().size(), 1u);
+  EXPECT_EQ(GetModalRequests()[0].shown[0].second, "0");  // the chooser started from the old colour
+  EXPECT_EQ(GetModalRequests()[0].shown[1].second, "128");
+  // The face shows the swatch.
+  QImage face = d.color.GetFace()->grab().toImage();
+  bool shown = false;
+  for (int y = 0; y < face.height() && !shown; ++y)
+    for (int x = 0; x < face.width() && !shown; ++x) shown = (face.pixel(x, y) & 0xFFFFFF) == 0xFA141E;
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(ImageButtons, PictureButtonShowsABitmapResource) {
+  ButtonsDialog d;
+  ASSERT_TRUE(d.Create(kButtonsDialog));
+  EXPECT_FALSE(d.picture.SetImage(99999u));
+  EXPECT_FALSE(d.picture.HasImage());
+  ASSERT_TRUE(d.picture.SetImage(400u));
+  auto* face = qobject_cast<QPushButton*>(d.picture.GetFace());
+  ASSERT_NE(face, nullptr);
+  EXPECT_FALSE(face->icon().isNull());
+  EXPECT_EQ(face->iconSize(), QSize(30, 20));
+  // Its tooltip, and its clicks as any push button's.
+  d.picture.SetTooltip("Add a class");
+  EXPECT_EQ(face->toolTip().toStdString(), "Add a class");
+}
+
+}  // namespace
