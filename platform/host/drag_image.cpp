@@ -6,6 +6,7 @@
 
 #include "platform/host/host_app.h"
 #include "platform/host/host_window.h"
+#include "platform/host/image_list.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ POINT Origin(HWND lock) {
   return POINT{r.left, r.top};
 }
 
+BOOL Begin(const QImage& image, int32_t hotX, int32_t hotY);
+
 void Place(DragImage& d) {
   POINT origin = Origin(d.lock);
   int32_t x = origin.x + d.position.x - d.hotspot.x, y = origin.y + d.position.y - d.hotspot.y;
@@ -41,10 +44,15 @@ void Place(DragImage& d) {
 
 }  // namespace
 
-BOOL BeginDragImage(HBITMAP picture, int32_t hotX, int32_t hotY) {
-  if (Current()) return 0;
-  QImage image = ImageOfBitmap(picture);
-  if (image.isNull()) return 0;
+BOOL BeginDragImage(HBITMAP picture, int32_t hotX, int32_t hotY) { return Begin(ImageOfBitmap(picture), hotX, hotY); }
+
+BOOL BeginDragImage(const CImageList& list, int32_t index, int32_t hotX, int32_t hotY) {
+  return Begin(list.GetImage(index), hotX, hotY);
+}
+
+namespace {
+BOOL Begin(const QImage& image, int32_t hotX, int32_t hotY) {
+  if (Current() || image.isNull()) return 0;
   StartHost();
   auto d = std::make_unique<DragImage>();
   d->picture = image;
@@ -60,6 +68,7 @@ BOOL BeginDragImage(HBITMAP picture, int32_t hotX, int32_t hotY) {
   Current() = std::move(d);
   return 1;
 }
+}  // namespace
 
 BOOL DragImageEnter(HWND lock, int32_t x, int32_t y) {
   DragImage* d = Current().get();

@@ -7,9 +7,14 @@
 #pragma once
 #include "platform/host/wnd.h"
 
+class CImageList;
+
 // Starts a drag image from a copy of a 32-bit picture with its hot spot;
 // false when one is already running or the picture cannot be read.
 BOOL BeginDragImage(HBITMAP picture, int32_t hotX, int32_t hotY);
+// The same from an image of an image list (its transparent pixels stay
+// transparent); false for an index outside the list.
+BOOL BeginDragImage(const CImageList& list, int32_t index, int32_t hotX, int32_t hotY);
 // Shows the image at (x, y) relative to `lock` (null: the screen).
 BOOL DragImageEnter(HWND lock, int32_t x, int32_t y);
 // Moves it, relative to the window given to DragImageEnter.

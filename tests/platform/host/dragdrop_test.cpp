@@ -12,6 +12,7 @@
 #include "platform/host/clipboard.h"
 #include "platform/host/drag_image.h"
 #include "platform/host/host_window.h"
+#include "platform/host/image_list.h"
 #include "tests/support_host/host_harness.h"
 
 namespace {
@@ -213,6 +214,18 @@ TEST_F(DragDropTest, DragImageFollowsThePointerWithItsHotSpotOnIt) {
   EXPECT_FALSE(GetDragImage(nullptr, nullptr));
   // Not a 32-bit picture: no drag.
   EXPECT_FALSE(BeginDragImage(nullptr, 0, 0));
+  // An image list's picture, by index.
+  CImageList list;
+  ASSERT_TRUE(list.Create(16, 16, ILC_COLOR32, 1, 1));
+  picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_EQ(list.Add(picture, CLR_NONE), 0);
+  DeleteObject(picture);
+  EXPECT_FALSE(BeginDragImage(list, 1, 8, 8));
+  ASSERT_TRUE(BeginDragImage(list, 0, 8, 8));
+  RECT r;
+  ASSERT_TRUE(GetDragImageScreenRect(&r));
+  EXPECT_EQ(r.right - r.left, 16);
+  EndDragImage();
 }
 
 }  // namespace
