@@ -102,7 +102,18 @@ struct CURVE {
   // direction when useEnd is set (otherwise that end is free).
   void Join(const CURVE& other, int32_t useStart, int32_t useEnd);
   void JoinVector(const VECTOR& other, int32_t useStart, int32_t useEnd);
+  // One cubic for the two consecutive ones, fitted to samples of both
+  // (each flattened at ten times the scale): 1 and the cubic in out when it
+  // stays within CURVE_JOIN_TOLERANCE of every sample, else 0 and out
+  // unchanged. keepStart and keepEnd hold the first curve's start leg and
+  // the second's end leg; a free end takes the direction the fit finds.
+  static int32_t Join(const CURVE& first, const CURVE& second, CURVE& out, int32_t keepStart,
+                      int32_t keepEnd);
 };
+
+// The most, in font units, a cubic that replaces two may stray from them
+// (CURVE::Join with an out curve).
+inline constexpr double CURVE_JOIN_TOLERANCE = 1.0;
 
 // The quadratic start, control, end raised to the cubic with inner points
 // (start + 2 control) / 3 and (end + 2 control) / 3 (integer division), then

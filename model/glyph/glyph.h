@@ -29,6 +29,7 @@
 #include "model/glyph/notes.h"
 #include "model/image/image.h"
 #include "model/glyph/fa_list.h"
+#include "model/glyph/node_move_state.h"
 #include "model/outline/contour.h"
 
 class BYTESTREAM;
@@ -37,7 +38,6 @@ class GLYPH_HINTS;
 class GLYPH_GUIDES;
 class GLYPH_ANCHORS;
 class VIEWPORT;
-struct NODE_MOVE_STATE;
 
 // The font's glyph list, indexed by glyph index; entries may be null.
 using GLYPH_LIST = EXARRAY<GLYPH*>;
@@ -124,9 +124,8 @@ class GLYPH : public CONTOUR {
   std::unique_ptr<uint8_t[]> sketch;
   int32_t windowSlot;
   int32_t undoSlot;
-  // The node-move record of node dragging. It owns nothing: its maker
-  // allocates it with std::malloc and the glyph releases it with std::free.
-  std::unique_ptr<NODE_MOVE_STATE, MALLOC_FREE> constraints;
+  // The record of the drag in progress (CONTOUR::MoveNode), or null.
+  std::unique_ptr<NODE_MOVE_STATE> constraints;
   SHORTPOINT rpoint;
 
   explicit GLYPH(int32_t masterCount);
@@ -204,17 +203,21 @@ class GLYPH : public CONTOUR {
   // handle, current item and drag follow.
   // Before count nodes are inserted at first: every index at or after first
   // grows by count. Insertion removes nothing, so the view gains no area.
-  void OnNodesInserted(VIEWPORT* view, int32_t first, int32_t count);
+  void OnNodesInserted(VIEWPORT* view, int32_t first, int32_t count) override;
   // Before count nodes are removed at first: indexes after the range shrink
   // by count; a current node inside it is cleared, a drag using it stops; a
   // program command or replacement group naming a removed node goes (the
   // whole program with the command); a link using one becomes a hint and
   // is added to the view's area when there is a view.
-  void OnNodesDeleted(VIEWPORT* view, int32_t first, int32_t count);
+  void OnNodesDeleted(VIEWPORT* view, int32_t first, int32_t count) override;
   // After the nodes were permuted: map[old] is the new index, negative for
   // a removed node; entries is the map's length. An index the map does not
   // cover counts as removed.
-  void RemapNodeReferences(const int32_t* map, int32_t entries);
+  void RemapNodeReferences(const int32_t* map, int32_t entries) override;
+  // Drops the TrueType record and program (and with clearTable the hint
+  // replacement table) and holds the links as hints until the end.
+  void BeginNodeRenumbering(int32_t clearTable) override;
+  void EndNodeRenumbering() override;
   // 1 when the current item is a node or a segment (kinds 1, 17 and 18)
   // with an index.
   int32_t HasCurrentNode() const;
@@ -369,6 +372,19 @@ class GLYPH : public CONTOUR {
   using CONTOUR::DeleteNode;
   using CONTOUR::InsertNode;
   // ---- end of inserting and deleting nodes ----
+
+  // ---- Contours (outline/contours/contour_order.cpp) ----
+  // Deletes node n's contour, its node references with it.
+  void DeleteContourAt(int32_t n);
+  // The contour whose flattened outline in the view passes nearest the
+  // point (view coordinates), -1 when every one lies at a squared distance
+  // of 32000 or more.
+  int32_t FindNearestContour(VIEWPORT* view, SHORTPOINT p);
+  // Joins every pair of open-contour ends that lie within tolerance pixels
+  // of each other in every master; 1 when one was joined. Outlines of more
+  // than 1000 nodes or with more than 100 ends are left alone.
+  int32_t JoinAll(VIEWPORT* view, int32_t tolerance);
+  // ---- end of contours ----
 
   // ---- Segment conversions (outline/edit/segment_convert.cpp) ----
   // The straight segment ending at node i (the closing one for a move node)

@@ -33,6 +33,7 @@ class VIEWPORT;
 class CONTOUR_ITERATOR;
 class WEIGHTVECTOR;
 struct SHORTRECT;
+struct SHINT;
 struct SHORTSPLINE;
 
 
@@ -186,6 +187,37 @@ class CONTOUR {
   void SmoothNodeAllMasters(VIEWPORT* view, int32_t i, int32_t axisMode);
   // Toggles node i's smooth bit where a handle or a quadratic run meets it; 1.
   int32_t ToggleConnection(VIEWPORT* view, int32_t i);
+  // On a GLYPH, during an Alt drag of node i's point in direction (dx, dy)
+  // (y up): when the node has a collapsed or missing handle on the side the
+  // drag points to, that handle is created (a straight segment becomes a
+  // curve with its handles on its ends) or freed, the node becomes a corner
+  // and a drag of the handle starts (outline/edit/node_pull_handle.cpp). 1
+  // when a drag on a handle started, else 0 and nothing changed.
+  int32_t PullOutHandle(VIEWPORT* view, int32_t i, double dx, double dy);
+
+  // Dragging one point (outline/edit/node_move.cpp, node_move_rules.cpp),
+  // on a GLYPH only (its `constraints` keeps the drag; a plain contour does
+  // nothing). MoveNode starts a drag of point `part` of node i (t below 1.0
+  // with part 0 or 3: the point at t on the node's segment) in the view's
+  // master and chooses the rule by the neighbours, flags (MOVE_*) and the
+  // options EditSmoothIsSmooth and EditBCPsFixed. A blend view, a missing
+  // node or point, or t outside 0..1 starts nothing and ends any earlier
+  // drag. ConstrainPoint moves the dragged point toward `to` by the rule and
+  // answers the point reached; without a drag it answers `to` and changes
+  // nothing. The view's bounds are reset to what changed.
+  void MoveNode(VIEWPORT* view, int32_t i, int32_t part, double t, uint16_t flags);
+  SHORTPOINT& ConstrainPoint(SHORTPOINT& out, VIEWPORT* view, SHORTPOINT to);
+  // Several nodes moved by drags (outline/edit/node_align.cpp), so that
+  // their handles follow by the rules; on a GLYPH only. AlignPoints puts
+  // the selected points on the left edge of their box when it is taller
+  // than wide, else on its bottom edge (master 0 for a blend view); 1 when
+  // something was selected. MoveNodesWithEdge: the nodes lying within 1
+  // unit of a horizontal (axis 1) or vertical (axis 2) hint or guide edge
+  // follow it to its new place when it moved by at most tolerance; without
+  // apply only whether one would. Ends any drag; 1 when a node moved.
+  int32_t AlignPoints(VIEWPORT* view);
+  int32_t MoveNodesWithEdge(VIEWPORT* view, const SHINT& oldEdge, const SHINT& newEdge,
+                            int32_t axis, int32_t tolerance, int32_t apply);
 
   // Segment points (contour_segment_point.cpp), in font units for the view's
   // master or blend (master 0 without a view).
@@ -287,6 +319,111 @@ class CONTOUR {
   // point of any kind (the earliest among equals).
   bool isContourClockwise(int32_t n, int32_t m) const;
   bool IsTopmostContourClockwise(int32_t m) const;
+
+  // Contour order, direction and start (contour_reverse_each.cpp,
+  // contour_start.cpp). A node map has an entry per old node index, plus two
+  // past the last node that keep their own values: map[old] is the new index.
+  // The node index of contour k's move node: 0 for k = 0 (also on an empty
+  // outline), -1 when there are fewer contours.
+  int32_t FindContourStart(int32_t k) const;
+  // Reverses node n's contour; the change of node count. With a map, it is
+  // filled and the references are left to the caller; without, the owner's
+  // references follow. 0 on an empty outline or a node outside it.
+  int32_t ReverseContourNodes(int32_t n, int32_t* map);
+  // Every contour reversed in place, the contour order kept; each contour
+  // keeps its open mark and starts with its move node. With a map,
+  // map[old] receives the new index; without, the owner's references follow.
+  void ReverseAllContours(int32_t* map);
+  // Makes node n the first node of its closed contour, or breaks an open
+  // contour at it (BreakAtNode). change, when given, receives the change of
+  // node count. 1 when done; 0 when n already starts its contour, cannot
+  // start it, or lies outside the outline.
+  int32_t SetStartNode(int32_t n, int32_t* change);
+  // Opens a closed contour at node n (which becomes its first and, copied,
+  // its last node), or splits an open contour at its inner node n into two
+  // open contours; n follows its node. 1 when done or, with test, possible;
+  // 0 for an end of an open contour or a node outside the outline.
+  int32_t BreakAtNode(VIEWPORT* view, int32_t& n, int32_t test);
+  // Joins two ends of open contours (contour_join.cpp): both ends of one
+  // contour close it (a last node on the start merges with it); ends of two
+  // contours make one open contour (the contour that needs it is reversed):
+  // the last node of the one runs on into the other, whose first node goes.
+  // p and q receive the joint's index. 1 when done or, with test, possible; 0 when p = q or
+  // either is not an end of an open contour.
+  int32_t JoinEnds(VIEWPORT* view, int32_t& p, int32_t& q, int32_t test);
+  // The connection bits of every node from the view's master (master 0
+  // without a view; nothing for a view of the blend).
+  void CheckConnection(const VIEWPORT* view);
+
+  // The editing commands on contour order and direction
+  // (outline/contours/contour_order.cpp). The owner's node references
+  // follow every renumbering. A node outside the outline changes nothing.
+  // Node n's contour reversed; the change of node count.
+  int32_t ReverseContour(int32_t n);
+  void ReverseAll();
+  // Every contour whose nodes are all selected; 1 when there was one.
+  int32_t ReverseSelectedContours();
+  // Node n's contour moved to contour position b (-1: last; a position past
+  // the last contour: first); 1 when it moved.
+  int32_t ReorderContour(int32_t n, int32_t b);
+  // Clears node n's contour's open mark (a last curve within the hit
+  // distance of the start in a master is pulled onto it); 0 when the
+  // contour was not open.
+  int32_t CloseAtNode(int32_t n);
+  // The start of every closed contour of more than two nodes that takes
+  // part (all, or one with a selected node) goes to the corner point nearest
+  // the corner of its box in master m (0 top left, 1 top right, 2 bottom
+  // right, else bottom left); 1 when a start moved or, checking only, would.
+  int32_t RelocateStartPoints(int32_t m, int32_t corner, int32_t all, int32_t checkOnly);
+  // The start of each closed contour goes to the edge of its selection.
+  void StartsToSelection(int32_t wrapping);
+
+  // Opening and closing contours (outline/contours/contour_open.cpp).
+  // Deletes node n and both segments at it, its contour left open there;
+  // the index from which a scan over the nodes continues.
+  int32_t DeleteNodeAndOpen(int32_t n);
+  // DeleteNodeAndOpen for every selected node; 1 when a node went.
+  int32_t DeleteSelectedAndOpen(VIEWPORT* view);
+  // Removes the segment that ends at node n, opening its contour there.
+  void DeleteSegmentAndOpen(VIEWPORT* view, int32_t n);
+  // Each selected end joins the first unselected end within tolerance
+  // pixels of it in every master; 1 when something was joined.
+  int32_t JoinSelectedEnds(VIEWPORT* view, int32_t tolerance);
+  // Closes the open contours of more than two nodes (all, or those with a
+  // selected node, or every one when nothing is selected), a last point
+  // within the hit distance of the start pulled onto it; 1 when anything
+  // changed.
+  int32_t CloseAll(int32_t all);
+
+  // Node commands (outline/edit/node_commands.cpp).
+  // Puts the handle arriving at node n (which 1), leaving it (2) or both (3)
+  // onto the node in the view's master (every master for a blend); with
+  // apply 0 only answers whether some handle is off the node.
+  int32_t RetractHandles(VIEWPORT* view, int32_t n, int32_t which, int32_t apply);
+  // The segment leaving node n turned to stand square on the direction
+  // arriving at it, in the view's master (nothing for a blend): its handle
+  // or far point keeps its distance and is dragged by the drag rules. 1
+  // when a corner was (or with apply 0 would be) made; 0 when the path runs
+  // nearly straight on or back (sine of the turn below 0.15) or already
+  // turns square.
+  int32_t MakeCorner(VIEWPORT* view, int32_t n, int32_t apply);
+  // A zero-length line after node n, at its point in every master.
+  void DuplicateNode(VIEWPORT* view, int32_t n);
+
+  // What the outline's owner keeps pointing at nodes follows the contour
+  // operations through these; a plain outline keeps nothing. A GLYPH keeps
+  // its handle and current node, a drag, its hints' links and replacement
+  // table and its TrueType data.
+  // Before count nodes are inserted at first, or removed from first.
+  virtual void OnNodesInserted(VIEWPORT* view, int32_t first, int32_t count);
+  virtual void OnNodesDeleted(VIEWPORT* view, int32_t first, int32_t count);
+  // After the nodes were renumbered: map[old] is the new index, -1 removed.
+  virtual void RemapNodeReferences(const int32_t* map, int32_t entries);
+  // Around an operation that renumbers nodes: drops what is derived from the
+  // node order (with clearTable also the hint replacement table) and holds
+  // links as hints until the matching end. They nest.
+  virtual void BeginNodeRenumbering(int32_t clearTable);
+  virtual void EndNodeRenumbering();
 
   // Reversal, alignment, compatibility and clean-ups (contour_reverse.h).
   void ReverseNodes(int32_t* map);

@@ -79,7 +79,12 @@ class Editor {
       CURVE c1 = CurveOf(first, a, k);
       const CURVE c2 = CurveOf(a, b, k);
       if (onlyWhenDifferent && c1 == c2) continue;
-      c1.Join(c2, keepStart, keepEnd);
+      // One cubic close to both, else the closest the plain fit gives.
+      CURVE joined;
+      if (CURVE::Join(c1, c2, joined, keepStart, keepEnd))
+        c1 = joined;
+      else
+        c1.Join(c2, keepStart, keepEnd);
       P(target, 1, k) = Short(c1.p1);
       P(target, 2, k) = Short(c1.p2);
       P(target, 0, k) = Short(c1.p3);

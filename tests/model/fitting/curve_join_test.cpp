@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "model/geometry/curve.h"
 #include "tests/model/geometry/segment_print.h"
 
@@ -71,6 +74,57 @@ TEST(CurveJoin, Vector) {
   joined.JoinVector(VECTOR(IP(100, 0), IP(100, -200)), 0, 1);
   EXPECT_EQ(joined.p2.x, joined.p3.x);
   EXPECT_NE(joined.p1.x, joined.p0.x);
+}
+
+// The join that can fail: it answers a cubic only when that stays within
+// the tolerance of both curves.
+TEST(CurveJoin, FitsWithinTheToleranceOrFails) {
+  const CURVE whole(IP(0, 0), IP(30, 400), IP(600, 500), IP(900, 100));
+  struct Case {
+    const char* what;
+    CURVE first, second;
+    int32_t keepStart, keepEnd;
+    int32_t joins;
+  } cases[] = {
+      {"halves of one cubic", whole.SplitLeft(0.5), whole.SplitRight(0.5), 0, 0, 1},
+      {"unequal parts, tangents kept", whole.SplitLeft(0.3), whole.SplitRight(0.3), 1, 1, 1},
+      {"a straight line in two", CURVE(IP(0, 0), IP(50, 0), IP(100, 0), IP(150, 0)),
+       CURVE(IP(150, 0), IP(200, 0), IP(250, 0), IP(300, 0)), 0, 0, 1},
+      {"an arch and a trough", kArch, CURVE(IP(100, 0), IP(100, -100), IP(200, -100), IP(200, 0)), 0, 0, 0},
+      {"a corner", CURVE(IP(0, 0), IP(0, 50), IP(0, 100), IP(0, 150)),
+       CURVE(IP(0, 150), IP(50, 150), IP(100, 150), IP(150, 150)), 0, 0, 0},
+      {"out of range", CURVE(IP(0, 0), IP(0, 50), IP(0, 100), IP(0, 0x400000)), kArch, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const CURVE untouched(IP(1, 2), IP(3, 4), IP(5, 6), IP(7, 8));
+    CURVE out = untouched;
+    EXPECT_EQ(CURVE::Join(c.first, c.second, out, c.keepStart, c.keepEnd), c.joins) << c.what;
+    if (!c.joins) {
+      EXPECT_EQ(out, untouched) << c.what;
+      continue;
+    }
+    EXPECT_EQ(out.p0, c.first.p0) << c.what;
+    EXPECT_EQ(out.p3, c.second.p3) << c.what;
+    // Every point of both curves lies near the joined one.
+    for (const CURVE* part : {&c.first, &c.second}) {
+      for (int32_t k = 0; k <= 20; k++) {
+        const __POINT<double, double> q = part->PointAt(k / 20.0);
+        double best = 1e18;
+        for (int32_t j = 0; j <= 2000; j++) {
+          const __POINT<double, double> p = out.PointAt(j / 2000.0);
+          best = std::min(best, (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y));
+        }
+        EXPECT_LE(std::sqrt(best), CURVE_JOIN_TOLERANCE + 0.05) << c.what << " k " << k;
+      }
+    }
+    if (c.keepStart) {
+      // The start leg keeps its direction: cross product with the original
+      // leg within rounding.
+      const IP a = c.first.p1 - c.first.p0, b = out.p1 - out.p0;
+      EXPECT_LE(std::abs(double(a.x) * b.y - double(a.y) * b.x),
+                (std::abs(a.x) + std::abs(a.y)) * 1.0) << c.what;
+    }
+  }
 }
 
 }  // namespace

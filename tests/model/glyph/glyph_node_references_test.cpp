@@ -51,10 +51,13 @@ std::unique_ptr<GLYPH> Glyph(bool withHints) {
   g->handlePart = 2;
   g->currentKind = 1;
   g->currentIndex = 6;
-  g->constraints.reset(static_cast<NODE_MOVE_STATE*>(std::calloc(1, sizeof(NODE_MOVE_STATE))));
+  g->constraints = std::make_unique<NODE_MOVE_STATE>();
   g->constraints->nodeIndex = 5;
   g->constraints->prevIndex = 4;
   g->constraints->nextIndex = 6;
+  g->constraints->afterIndex = g->constraints->beforeIndex = -1;
+  g->constraints->before2Index = g->constraints->afterNextIndex = -1;
+  g->constraints->watchMask = 0x7;  // the drag uses its node and both neighbours
   SetProgram(*g, {{7, 5, -1}, {3, 3, 6, 0, 1}});
   g->ttData = std::make_unique<GLYPH_TTDATA>();
   if (withHints) {

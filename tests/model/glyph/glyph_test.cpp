@@ -97,7 +97,7 @@ void Fill(GLYPH& g) {
   g.cellBitmap.reset(new uint8_t[8]());
   g.cellBitmapSize = 8;
   g.cellBitmapRect = SHORTRECT(0, 0, 4, 4);
-  g.constraints.reset(static_cast<NODE_MOVE_STATE*>(std::calloc(1, sizeof(NODE_MOVE_STATE))));
+  g.constraints = std::make_unique<NODE_MOVE_STATE>();
   NOTE n;
   n.text = StrDup("pinned");
   g.notes.Append(&n, 1);

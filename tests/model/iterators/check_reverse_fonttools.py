@@ -9,7 +9,11 @@ closing line made explicit), open contours exactly; the open marks, the node
 map (each mapped node lies where its old node lay) and the second master are
 checked as well.
 
-Usage: check_reverse_fonttools.py REVERSE_DUMP
+With "in-place" the dump reverses every contour where it stands: the
+contours keep their order, and a node whose point the new move node carries
+(a closing node made implied) maps to that move node.
+
+Usage: check_reverse_fonttools.py REVERSE_DUMP [in-place]
 """
 
 import random
@@ -189,7 +193,8 @@ def main():
             for i, (kind, pts) in enumerate(nodes):
                 text.append(node_line(kind, pts, is_open and i == 0))
         text.append("end")
-    run = subprocess.run([sys.argv[1]], input="\n".join(text) + "\n", capture_output=True,
+    in_place = len(sys.argv) > 2 and sys.argv[2] == "in-place"
+    run = subprocess.run(sys.argv[1:3], input="\n".join(text) + "\n", capture_output=True,
                          text=True, check=True)
     results = parse_output(run.stdout)
     assert len(results) == len(outlines), "one result per outline"
@@ -205,7 +210,8 @@ def main():
             failures.append(where + ": map of the wrong length")
             continue
         seen = [v for v in amap if v != -1]
-        if len(set(seen)) != len(seen) or any(v < 0 or v >= len(nodes) for v in seen):
+        unique = in_place or len(set(seen)) == len(seen)
+        if not unique or any(v < 0 or v >= len(nodes) for v in seen):
             failures.append(where + ": map %r" % amap)
         for old, new in enumerate(amap):
             if new != -1 and on_point(nodes[new]) != on_point(old_nodes[old]):
@@ -215,7 +221,11 @@ def main():
         for contour in split_contours(nodes):
             ours.append((marks[index], contour))
             index += len(contour)
-        ours.reverse()
+        if in_place:
+            if -1 in amap:
+                failures.append(where + ": a node without a new index")
+        else:
+            ours.reverse()
         if len(ours) != len(outline):
             failures.append(where + ": %d contours, expected %d" % (len(ours), len(outline)))
             continue

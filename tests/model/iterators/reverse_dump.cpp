@@ -1,5 +1,8 @@
 // Helper of the reversal cross-check (check_reverse_fonttools.py): reads
-// outlines from standard input, reverses each and prints the result.
+// outlines from standard input, reverses each and prints the result. With
+// the argument "in-place" every contour is reversed where it stands
+// (ReverseAllContours); otherwise the contour order is reversed as well
+// (ReverseNodes).
 //
 // Input, one outline per block:
 //   outline
@@ -68,7 +71,8 @@ void Print(const CONTOUR& c, const std::vector<int32_t>& map) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool inPlace = argc > 1 && std::string(argv[1]) == "in-place";
   std::string line;
   CONTOUR c(kMasters);
   while (std::getline(std::cin, line)) {
@@ -76,7 +80,10 @@ int main() {
       c.Clear();
     } else if (line == "end") {
       std::vector<int32_t> map(size_t(c.nodeCount), -1);
-      contour_ops::ReverseNodes(c, map.data());
+      if (inPlace)
+        c.ReverseAllContours(map.data());
+      else
+        contour_ops::ReverseNodes(c, map.data());
       if (c.error != 0) {
         std::fprintf(stderr, "reversal failed: error %d\n", c.error);
         return 1;

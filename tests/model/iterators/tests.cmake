@@ -6,3 +6,6 @@ target_link_libraries(${target}_reverse_dump PRIVATE quorvin_model)
 add_test(NAME ReverseNodes.MatchesFontToolsReverseContourPen
   COMMAND ${Python3_EXECUTABLE} ${dir}/check_reverse_fonttools.py
           $<TARGET_FILE:${target}_reverse_dump>)
+add_test(NAME ReverseAllContours.MatchesFontToolsReverseContourPen
+  COMMAND ${Python3_EXECUTABLE} ${dir}/check_reverse_fonttools.py
+          $<TARGET_FILE:${target}_reverse_dump> in-place)

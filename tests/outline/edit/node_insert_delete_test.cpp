@@ -184,6 +184,27 @@ TEST(DeleteNode, ACurveBetweenTwoCurvesBecomesOneCurve) {
   EXPECT_NEAR(mid.y, 100, 8);
 }
 
+TEST(DeleteNode, ANodeInsertedAndDeletedGivesTheCurveBack) {
+  // The split halves of one cubic join back into it (within a unit) in
+  // every master; the plain fit alone misses by tens of units here.
+  for (double t : {0.3, 0.5}) {
+    GLYPH g(2);
+    Add(g, nMOVE, {{0, 0}});
+    Add(g, nCURVE, {{900, 100}, {30, 400}, {600, 500}});
+    Add(g, nLINE, {{900, -100}});
+    ASSERT_EQ(g.InsertNode(nullptr, 1, t, 0), 1);
+    ASSERT_EQ(Types(g), "MCCL");
+    g.DeleteNode(nullptr, 1, 0);
+    ASSERT_EQ(Types(g), "MCL");
+    for (int32_t k = 0; k < 2; k++) {
+      EXPECT_NEAR(Pt(g, 1, 1, k).x, 30 + 1000 * k, 1) << t;
+      EXPECT_NEAR(Pt(g, 1, 1, k).y, 400, 1) << t;
+      EXPECT_NEAR(Pt(g, 1, 2, k).x, 600 + 1000 * k, 1) << t;
+      EXPECT_NEAR(Pt(g, 1, 2, k).y, 500, 1) << t;
+    }
+  }
+}
+
 TEST(DeleteNode, TableOfNeighbourhoods) {
   struct Case {
     const char* what;

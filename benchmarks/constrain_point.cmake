@@ -1,0 +1,2 @@
+# The drag rules live in the outline library.
+target_link_libraries(bench_${name} PRIVATE quorvin_outline)

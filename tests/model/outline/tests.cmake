@@ -1,0 +1,8 @@
+# Contour direction checked against the sign of fontTools' AreaPen on every
+# contour of a TrueType font (fonts-dejavu-core, python3-fonttools).
+add_executable(${target}_direction_dump ${dir}/direction_dump.cpp)
+target_link_libraries(${target}_direction_dump PRIVATE quorvin_model)
+add_test(NAME ContourDirection.MatchesFontToolsAreaOnDejaVuSans
+  COMMAND ${Python3_EXECUTABLE} ${dir}/check_direction_fonttools.py
+          $<TARGET_FILE:${target}_direction_dump>
+          /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
