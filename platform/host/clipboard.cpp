@@ -11,6 +11,7 @@
 
 #include "platform/core/text.h"
 #include "platform/host/host_app.h"
+#include "platform/host/host_window.h"
 #include "platform/host/wnd.h"
 
 namespace {
@@ -174,13 +175,9 @@ BOOL SetClipboardText(std::string_view cp1252) {
 
 BOOL SetClipboardBitmap(HBITMAP bitmap) {
   ClipboardState& s = State();
-  DIBSECTION dib;
-  if (!s.open || !s.pending || !bitmap || GetObject(bitmap, sizeof dib, &dib) != int32_t(sizeof dib)) return 0;
-  if (dib.dsBm.bmBitsPixel != 32 || !dib.dsBm.bmBits || dib.dsBm.bmWidth <= 0 || dib.dsBm.bmHeight <= 0) return 0;
-  QImage view(static_cast<const uchar*>(dib.dsBm.bmBits), dib.dsBm.bmWidth, dib.dsBm.bmHeight,
-              dib.dsBm.bmWidthBytes, QImage::Format_RGB32);
-  QImage image = view.copy();
-  if (dib.dsBmih.biHeight > 0) image = image.mirrored(false, true);  // rows were bottom-up
+  if (!s.open || !s.pending) return 0;
+  QImage image = ImageOfBitmap(bitmap);
+  if (image.isNull()) return 0;
   s.pending->setImageData(image);
   return 1;
 }

@@ -197,6 +197,23 @@ void CFrameWnd::AddControlBar(CControlBar* bar) {
   RecalcLayout();
 }
 
+void CFrameWnd::AdoptControlBar(std::unique_ptr<CControlBar> bar) {
+  if (bar) adopted_.push_back(std::move(bar));
+}
+
+bool CFrameWnd::DestroyAdoptedBar(CControlBar* bar) {
+  auto it = std::find_if(adopted_.begin(), adopted_.end(), [bar](const auto& owned) { return owned.get() == bar; });
+  if (it == adopted_.end()) return false;
+  std::unique_ptr<CControlBar> going = std::move(*it);
+  adopted_.erase(it);
+  going.reset();  // leaves the layout as it goes
+  return true;
+}
+
+bool CFrameWnd::IsAdoptedBar(const CControlBar* bar) const {
+  return std::any_of(adopted_.begin(), adopted_.end(), [bar](const auto& owned) { return owned.get() == bar; });
+}
+
 void CFrameWnd::RemoveControlBar(CControlBar* bar) {
   bars_.erase(std::remove(bars_.begin(), bars_.end(), bar), bars_.end());
   RecalcLayout();
@@ -212,6 +229,12 @@ RECT CFrameWnd::RecalcLayout() {
   if (!IsCreated() || inLayout_) return free;
   inLayout_ = true;
   GetClientRect(&free);
+  if (int32_t border = GetBorderWidth(); border > 0) {
+    free.left += border;
+    free.top += border;
+    free.right = std::max(free.left, free.right - border);
+    free.bottom = std::max(free.top, free.bottom - border);
+  }
   // The menu bar first, then the other bars in the order added; the status
   // bar takes the bottom before anything else docks there.
   auto place = [&](CControlBar* bar) {

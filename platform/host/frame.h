@@ -98,12 +98,20 @@ class CFrameWnd : public CWnd {
   void RemoveControlBar(CControlBar* bar);
   // A bar going away (its destructor).
   void ForgetBar(CControlBar* bar);
+  // Bars the frame owns (the toolbars a person makes): kept until the frame
+  // goes or DestroyAdoptedBar.
+  void AdoptControlBar(std::unique_ptr<CControlBar> bar);
+  bool DestroyAdoptedBar(CControlBar* bar);
+  bool IsAdoptedBar(const CControlBar* bar) const;
   const std::vector<CControlBar*>& GetControlBars() const { return bars_; }
   // The window filling what the bars leave (a view, or the MDI client).
   void SetClientWindow(CWnd* client);
   CWnd* GetClientWindow() const { return client_; }
   // Places the bars and the client window; answers the client rectangle.
   virtual RECT RecalcLayout();
+  // The width of the resize border the frame draws itself around its bars
+  // and client window (an MDI child's; 0 for a frame the desktop frames).
+  virtual int32_t GetBorderWidth() const { return 0; }
 
   // The smallest size a person can give the frame.
   void SetMinimumSize(int32_t cx, int32_t cy);
@@ -158,6 +166,7 @@ class CFrameWnd : public CWnd {
  private:
   friend class CDockablePane;
   std::vector<CControlBar*> bars_;
+  std::vector<std::unique_ptr<CControlBar>> adopted_;
   std::vector<CDockablePane*> panes_;
   CWnd* client_ = nullptr;
   class CStatusBar* statusBar_ = nullptr;

@@ -47,6 +47,10 @@ struct HostWindow {
   QRegion paintRegion;  // what the running BeginPaint took
 };
 
+// The picture of a 32-bit DIB section, top row first; a null image for
+// anything else.
+QImage ImageOfBitmap(HBITMAP bitmap);
+
 inline int GetRValue32(COLORREF c) { return static_cast<int>(c & 0xFF); }
 inline int GetGValue32(COLORREF c) { return static_cast<int>((c >> 8) & 0xFF); }
 inline int GetBValue32(COLORREF c) { return static_cast<int>((c >> 16) & 0xFF); }

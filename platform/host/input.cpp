@@ -185,10 +185,17 @@ void HandleMouseEvent(HostWidget* widget, QMouseEvent* event) {
   Transitions t;
   SyncModifiers(t, mods, 0);
   HWND target = MouseTarget(screen);
+  // Which part of the window the pointer is over (the whole window is the
+  // client area unless the window answers otherwise); a captured pointer
+  // belongs to the client area of the window holding it.
+  UINT hit = HTCLIENT;
+  if (target && !GetCapture())
+    hit = static_cast<UINT>(SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)));
+  if (target && !IsWindow(target)) return;
 
   if (event->type() == QEvent::MouseMove) {
     if (target && !GetCapture())
-      SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+      SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, WM_MOUSEMOVE));
     PostMouse(target, WM_MOUSEMOVE, MouseKeyFlags(event->buttons(), mods), screen, time, t);
     return;
   }
@@ -203,7 +210,7 @@ void HandleMouseEvent(HostWidget* widget, QMouseEvent* event) {
   }
   bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
   if (press && target && !GetCapture())
-    SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(HTCLIENT, down));
+    SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, down));
   t.Set(vk, press);
   UINT message;
   if (!press) {
@@ -225,6 +232,15 @@ void HandleMouseEvent(HostWidget* widget, QMouseEvent* event) {
       in.lastPoint = screen;
       in.lastWindow = target;
     }
+  }
+  // The left button pressed on a non-client part (a caption, a border, a
+  // caption button) tells the window which part, at the screen point.
+  if (press && target && hit != HTCLIENT && vk == VK_LBUTTON) {
+    in.moveValid = false;
+    MSG m{target, message == down ? WM_NCLBUTTONDOWN : WM_NCLBUTTONDBLCLK, hit, MAKELPARAM(screen.x, screen.y), time,
+          PackPoint(screen)};
+    PostInputMessage(m, t.list, t.count);
+    return;
   }
   PostMouse(target, message, MouseKeyFlags(event->buttons(), mods), screen, time, t);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/host/cursors.h"
 #include "platform/host/host_window.h"
 
 namespace {
@@ -9,6 +10,12 @@ namespace {
 constexpr UINT kMdiClientId = 0xE900;
 constexpr UINT kFirstChildId = 0xFF00;
 constexpr int32_t kCaptionHeight = 18;
+constexpr int32_t kBorder = 4;         // the resize border of a normal child
+constexpr int32_t kCornerGrip = 12;    // a border's corner part, along each edge
+constexpr int32_t kButtonCx = 16, kButtonCy = 14;
+constexpr int32_t kMinimizedCx = 160;  // a minimised child's caption
+constexpr int32_t kTabCloseSize = 10;  // the close box on the active tab
+const COLORREF kBorderColor = RGB(192, 196, 204);
 
 // The caption strip of a child frame (the desktop draws no frame inside
 // the MDI client): the caption, in the active colour for the active child.
@@ -37,18 +44,80 @@ class CChildCaption : public CControlBar {
       std::string caption = child->GetWindowText();
       RECT text = all;
       text.left += 4;
-      DrawText(dc, caption.c_str(), int32_t(caption.size()), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+      text.right = std::max(text.left, ToCaption(child, child->GetCaptionButtonRect(HTMINBUTTON)).left - 2);
+      DrawText(dc, caption.c_str(), int32_t(caption.size()), &text,
+               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+      PaintButtons(dc, child);
     }
     EndPaint(GetSafeHwnd(), &ps);
   }
   void OnLButtonDown(UINT, POINT) {
     if (auto* child = dynamic_cast<CMDIChildWnd*>(GetOwnerFrame())) child->MDIActivate();
   }
+  // The strip is the child's non-client part: the child answers for it.
+  LRESULT OnNcHitTest(WPARAM wparam, LPARAM lparam) {
+    auto* child = dynamic_cast<CMDIChildWnd*>(GetOwnerFrame());
+    return child ? child->SendMessage(WM_NCHITTEST, wparam, lparam) : LRESULT(HTCLIENT);
+  }
+  LRESULT OnNcDown(WPARAM wparam, LPARAM lparam) { return ToChild(WM_NCLBUTTONDOWN, wparam, lparam); }
+  LRESULT OnNcDblClk(WPARAM wparam, LPARAM lparam) { return ToChild(WM_NCLBUTTONDBLCLK, wparam, lparam); }
   DECLARE_MESSAGE_MAP()
+
+ private:
+  LRESULT ToChild(UINT message, WPARAM wparam, LPARAM lparam) {
+    auto* child = dynamic_cast<CMDIChildWnd*>(GetOwnerFrame());
+    return child ? child->SendMessage(message, wparam, lparam) : 0;
+  }
+  // A rectangle of the child's client coordinates in the strip's.
+  RECT ToCaption(CMDIChildWnd* child, RECT r) const {
+    RECT caption = child->GetCaptionRect();
+    return RECT{r.left - caption.left, r.top - caption.top, r.right - caption.left, r.bottom - caption.top};
+  }
+  void PaintButtons(HDC dc, CMDIChildWnd* child) {
+    HBRUSH face = CreateSolidBrush(RGB(224, 226, 230));
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(40, 40, 40));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    bool zoomed = IsZoomed(child->GetSafeHwnd()), iconic = IsIconic(child->GetSafeHwnd());
+    for (UINT hit : {HTMINBUTTON, HTMAXBUTTON, HTCLOSE}) {
+      RECT r = ToCaption(child, child->GetCaptionButtonRect(hit));
+      FillRect(dc, &r, face);
+      int32_t l = r.left + 4, t = r.top + 3, rr = r.right - 4, b = r.bottom - 3;
+      auto line = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        MoveToEx(dc, x0, y0, nullptr);
+        LineTo(dc, x1, y1);
+      };
+      auto box = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        line(x0, y0, x1, y0);
+        line(x1, y0, x1, y1);
+        line(x1, y1, x0, y1);
+        line(x0, y1, x0, y0);
+        line(x0, y0 + 1, x1, y0 + 1);
+      };
+      bool restore = (hit == HTMAXBUTTON && zoomed) || (hit == HTMINBUTTON && iconic);
+      if (hit == HTCLOSE) {
+        line(l, t, rr, b + 1);
+        line(rr - 1, t, l - 1, b + 1);
+      } else if (restore) {
+        box(l + 2, t, rr, b - 3);
+        box(l, t + 3, rr - 2, b);
+      } else if (hit == HTMAXBUTTON) {
+        box(l, t, rr, b);
+      } else {
+        line(l, b, rr, b);
+        line(l, b - 1, rr, b - 1);
+      }
+    }
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+    DeleteObject(face);
+  }
 };
 BEGIN_MESSAGE_MAP(CChildCaption, CControlBar)
   ON_WM_PAINT()
   ON_WM_LBUTTONDOWN()
+  ON_MESSAGE(WM_NCHITTEST, OnNcHitTest)
+  ON_MESSAGE(WM_NCLBUTTONDOWN, OnNcDown)
+  ON_MESSAGE(WM_NCLBUTTONDBLCLK, OnNcDblClk)
 END_MESSAGE_MAP()
 
 // The MDI tabs.
@@ -69,11 +138,19 @@ class CMDITabBar : public CControlBar {
       std::string text = frame_->GetTabChild(k)->GetWindowText();
       SIZE size{0, 0};
       GetTextExtentPoint32(dc, text.c_str(), int32_t(text.size()), &size);
-      r = RECT{x, 2, x + size.cx + 16, thickness_};
+      r = RECT{x, 2, x + size.cx + 16 + (frame_->HasTabCloseButton() ? kTabCloseSize + 4 : 0), thickness_};
       x = r.right + 2;
     }
     ::ReleaseDC(GetSafeHwnd(), dc);
     return r;
+  }
+  RECT CloseRect(int32_t index) const {
+    if (!frame_->HasTabCloseButton() || frame_->GetTabChild(index) == nullptr ||
+        frame_->GetTabChild(index) != frame_->MDIGetActive())
+      return RECT{0, 0, 0, 0};
+    RECT tab = TabRect(index);
+    int32_t top = tab.top + (tab.bottom - tab.top - kTabCloseSize) / 2;
+    return RECT{tab.right - 4 - kTabCloseSize, top, tab.right - 4, top + kTabCloseSize};
   }
 
  protected:
@@ -95,7 +172,20 @@ class CMDITabBar : public CControlBar {
       FillRect(dc, &r, child == frame_->MDIGetActive() ? active : other);
       FrameRect(dc, &r, edge);
       std::string text = child->GetWindowText();
-      DrawText(dc, text.c_str(), int32_t(text.size()), &r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+      RECT label = r;
+      if (frame_->HasTabCloseButton()) label.right -= kTabCloseSize + 4;
+      DrawText(dc, text.c_str(), int32_t(text.size()), &label, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+      RECT box = CloseRect(k);
+      if (box.right > box.left) {
+        HPEN pen = CreatePen(PS_SOLID, 1, RGB(60, 60, 60));
+        HGDIOBJ old = SelectObject(dc, pen);
+        MoveToEx(dc, box.left + 2, box.top + 2, nullptr);
+        LineTo(dc, box.right - 2, box.bottom - 2);
+        MoveToEx(dc, box.right - 3, box.top + 2, nullptr);
+        LineTo(dc, box.left + 1, box.bottom - 2);
+        SelectObject(dc, old);
+        DeleteObject(pen);
+      }
     }
     DeleteObject(active);
     DeleteObject(other);
@@ -103,6 +193,11 @@ class CMDITabBar : public CControlBar {
     EndPaint(GetSafeHwnd(), &ps);
   }
   void OnLButtonDown(UINT, POINT point) {
+    for (int32_t k = 0; k < frame_->GetTabCount(); ++k)
+      if (PointInRect(CloseRect(k), point)) {
+        frame_->GetTabChild(k)->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+        return;
+      }
     for (int32_t k = 0; k < frame_->GetTabCount(); ++k)
       if (PointInRect(TabRect(k), point)) {
         frame_->MDIActivate(frame_->GetTabChild(k));
@@ -152,6 +247,15 @@ void CMDIFrameWnd::EnableMDITabs(bool on) {
   if (!bar->Create(nullptr, "MDI tabs", WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 22}, this, 0xE811)) return;
   tabs_ = std::move(bar);
   AddControlBar(tabs_.get());
+}
+
+void CMDIFrameWnd::EnableTabCloseButton(bool on) {
+  tabClose_ = on;
+  if (tabs_) tabs_->Invalidate();
+}
+
+RECT CMDIFrameWnd::GetTabCloseRect(int32_t index) const {
+  return tabs_ ? static_cast<CMDITabBar*>(tabs_.get())->CloseRect(index) : RECT{0, 0, 0, 0};
 }
 
 CMDIChildWnd* CMDIFrameWnd::GetTabChild(int32_t index) const {
@@ -274,6 +378,16 @@ void CMDIFrameWnd::ChildDestroyed(CMDIChildWnd* child) {
 
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
   ON_WM_DESTROY()
+  ON_WM_SIZE()
+  ON_WM_PAINT()
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONUP()
+  ON_WM_CAPTURECHANGED()
+  ON_MESSAGE(WM_NCHITTEST, OnNcHitTest)
+  ON_MESSAGE(WM_NCLBUTTONDOWN, OnNcLButtonDown)
+  ON_MESSAGE(WM_NCLBUTTONDBLCLK, OnNcLButtonDblClk)
+  ON_MESSAGE(WM_SYSCOMMAND, OnSysCommand)
+  ON_MESSAGE(WM_SETCURSOR, OnSetCursorMessage)
 END_MESSAGE_MAP()
 
 BOOL CMDIChildWnd::Create(const char* caption, CMDIFrameWnd* frame, HACCEL accelerators, const RECT* rect) {
@@ -308,9 +422,11 @@ void CMDIChildWnd::MDIMaximize() { ShowWindow(SW_MAXIMIZE); }
 void CMDIChildWnd::MDIRestore() { ShowWindow(SW_RESTORE); }
 
 BOOL CMDIChildWnd::PreTranslateMessage(MSG* message) {
-  // A click anywhere in an inactive child activates it first.
-  if (frame_ && (message->message == WM_LBUTTONDOWN || message->message == WM_RBUTTONDOWN ||
-                 message->message == WM_MBUTTONDOWN) &&
+  // A click anywhere in an inactive child, its caption and border included,
+  // activates it first.
+  UINT m = message->message;
+  if (frame_ && (m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN || m == WM_NCLBUTTONDOWN ||
+                 m == WM_NCLBUTTONDBLCLK) &&
       frame_->MDIGetActive() != this)
     frame_->MDIActivate(this);
   return CFrameWnd::PreTranslateMessage(message);
@@ -319,4 +435,234 @@ BOOL CMDIChildWnd::PreTranslateMessage(MSG* message) {
 void CMDIChildWnd::OnDestroy() {
   if (frame_) frame_->ChildDestroyed(this);
   frame_ = nullptr;
+}
+
+// Non-client parts ----------------------------------------------------------------
+
+int32_t CMDIChildWnd::GetBorderWidth() const {
+  HWND h = GetSafeHwnd();
+  return h && !IsZoomed(h) && !IsIconic(h) ? kBorder : 0;
+}
+
+RECT CMDIChildWnd::GetCaptionRect() const {
+  RECT all{0, 0, 0, 0};
+  if (!IsCreated()) return all;
+  GetClientRect(&all);
+  int32_t b = GetBorderWidth();
+  return RECT{b, b, std::max(b, all.right - b), std::min(all.bottom, b + kCaptionHeight)};
+}
+
+RECT CMDIChildWnd::GetCaptionButtonRect(UINT hit) const {
+  RECT caption = GetCaptionRect();
+  int32_t top = caption.top + (kCaptionHeight - kButtonCy) / 2;
+  // From the right: close, a gap, then maximise and minimise side by side.
+  int32_t right;
+  switch (hit) {
+    case HTCLOSE: right = caption.right - 2; break;
+    case HTMAXBUTTON: right = caption.right - 2 - kButtonCx - 2; break;
+    case HTMINBUTTON: right = caption.right - 2 - kButtonCx - 2 - kButtonCx; break;
+    default: return RECT{0, 0, 0, 0};
+  }
+  return RECT{right - kButtonCx, top, right, top + kButtonCy};
+}
+
+UINT CMDIChildWnd::HitTest(POINT screen) const {
+  if (!IsCreated()) return HTNOWHERE;
+  POINT p = screen;
+  ScreenToClient(&p);
+  RECT all;
+  GetClientRect(&all);
+  if (!PointInRect(all, p)) return HTNOWHERE;
+  if (int32_t b = GetBorderWidth(); b > 0) {
+    bool left = p.x < kCornerGrip, right = p.x >= all.right - kCornerGrip;
+    bool top = p.y < kCornerGrip, bottom = p.y >= all.bottom - kCornerGrip;
+    if (p.y < b) return left ? HTTOPLEFT : right ? HTTOPRIGHT : HTTOP;
+    if (p.y >= all.bottom - b) return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
+    if (p.x < b) return top ? HTTOPLEFT : bottom ? HTBOTTOMLEFT : HTLEFT;
+    if (p.x >= all.right - b) return top ? HTTOPRIGHT : bottom ? HTBOTTOMRIGHT : HTRIGHT;
+  }
+  if (PointInRect(GetCaptionRect(), p)) {
+    for (UINT hit : {HTMINBUTTON, HTMAXBUTTON, HTCLOSE})
+      if (PointInRect(GetCaptionButtonRect(hit), p)) return hit;
+    return HTCAPTION;
+  }
+  return HTCLIENT;
+}
+
+void CMDIChildWnd::OnPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(GetSafeHwnd(), &ps);
+  RECT all;
+  GetClientRect(&all);
+  if (int32_t b = GetBorderWidth(); b > 0) {
+    HBRUSH face = CreateSolidBrush(kBorderColor), edge = CreateSolidBrush(RGB(120, 124, 132));
+    const RECT ring[] = {{0, 0, all.right, b}, {0, all.bottom - b, all.right, all.bottom}, {0, 0, b, all.bottom},
+                         {all.right - b, 0, all.right, all.bottom}};
+    for (const RECT& r : ring) FillRect(dc, &r, face);
+    FrameRect(dc, &all, edge);
+    DeleteObject(face);
+    DeleteObject(edge);
+  }
+  EndPaint(GetSafeHwnd(), &ps);
+}
+
+LRESULT CMDIChildWnd::OnNcHitTest(WPARAM, LPARAM lparam) {
+  return LRESULT(HitTest(POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}));
+}
+
+namespace {
+bool IsSizingHit(UINT hit) { return hit >= HTLEFT && hit <= HTBOTTOMRIGHT; }
+bool IsButtonHit(UINT hit) { return hit == HTMINBUTTON || hit == HTMAXBUTTON || hit == HTCLOSE; }
+}  // namespace
+
+LRESULT CMDIChildWnd::OnNcLButtonDown(WPARAM wparam, LPARAM lparam) {
+  UINT hit = UINT(wparam);
+  if (hit != HTCAPTION && !IsSizingHit(hit) && !IsButtonHit(hit)) return 0;
+  // A maximised child neither moves nor resizes; a minimised one moves.
+  if ((IsSizingHit(hit) && GetBorderWidth() == 0) || (hit == HTCAPTION && IsZoomed(GetSafeHwnd()))) return 0;
+  tracking_.hit = hit;
+  tracking_.start = POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+  GetWindowRect(&tracking_.rect);
+  if (HWND parent = ::GetParent(GetSafeHwnd())) MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&tracking_.rect), 2);
+  SetCapture();
+  return 0;
+}
+
+LRESULT CMDIChildWnd::OnNcLButtonDblClk(WPARAM wparam, LPARAM) {
+  if (UINT(wparam) == HTCAPTION) {
+    bool back = IsZoomed(GetSafeHwnd()) || IsIconic(GetSafeHwnd());
+    SendMessage(WM_SYSCOMMAND, back ? SC_RESTORE : SC_MAXIMIZE);
+  } else if (UINT(wparam) != HTCLIENT) {
+    // The second press of a double click on a button is a press again.
+    OnNcLButtonDown(wparam, LPARAM(0));
+  }
+  return 0;
+}
+
+void CMDIChildWnd::Track(POINT screen) {
+  int32_t dx = screen.x - tracking_.start.x, dy = screen.y - tracking_.start.y;
+  RECT r = tracking_.rect;
+  UINT hit = tracking_.hit;
+  if (hit == HTCAPTION) {
+    MoveWindow(r.left + dx, r.top + dy, r.right - r.left, r.bottom - r.top);
+    return;
+  }
+  if (!IsSizingHit(hit)) return;
+  // The smallest child keeps its caption buttons and border.
+  SIZE least = GetMinimumSize();
+  least.cx = std::max<int32_t>(least.cx, 2 * kBorder + 3 * kButtonCx + 24);
+  least.cy = std::max<int32_t>(least.cy, 2 * kBorder + kCaptionHeight);
+  if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT) r.left = std::min(r.left + dx, r.right - least.cx);
+  if (hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT) r.right = std::max(r.right + dx, r.left + least.cx);
+  if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT) r.top = std::min(r.top + dy, r.bottom - least.cy);
+  if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT)
+    r.bottom = std::max(r.bottom + dy, r.top + least.cy);
+  MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+void CMDIChildWnd::OnMouseMove(UINT, POINT point) {
+  if (tracking_.hit == HTNOWHERE) return;
+  ClientToScreen(&point);
+  Track(point);
+}
+
+void CMDIChildWnd::OnLButtonUp(UINT, POINT point) {
+  if (tracking_.hit == HTNOWHERE) return;
+  UINT hit = tracking_.hit;
+  POINT screen = point;
+  ClientToScreen(&screen);
+  if (!IsButtonHit(hit)) Track(screen);
+  tracking_.hit = HTNOWHERE;
+  ReleaseCapture();
+  // A button acts when the press ends over it.
+  if (IsButtonHit(hit) && HitTest(screen) == hit) {
+    bool iconic = IsIconic(GetSafeHwnd()), zoomed = IsZoomed(GetSafeHwnd());
+    UINT command = hit == HTCLOSE ? SC_CLOSE
+                   : hit == HTMAXBUTTON ? (zoomed ? SC_RESTORE : SC_MAXIMIZE)
+                                        : (iconic ? SC_RESTORE : SC_MINIMIZE);
+    SendMessage(WM_SYSCOMMAND, command, MAKELPARAM(screen.x, screen.y));
+  }
+}
+
+void CMDIChildWnd::OnCaptureChanged(CWnd*) { tracking_.hit = HTNOWHERE; }
+
+LRESULT CMDIChildWnd::OnSysCommand(WPARAM wparam, LPARAM) {
+  switch (UINT(wparam) & 0xFFF0) {
+    case SC_CLOSE: SendMessage(WM_CLOSE); break;  // the child may refuse
+    case SC_MAXIMIZE: MDIMaximize(); break;
+    case SC_MINIMIZE: ShowWindow(SW_MINIMIZE); break;
+    case SC_RESTORE: MDIRestore(); break;
+    default: break;
+  }
+  return 0;
+}
+
+LRESULT CMDIChildWnd::OnSetCursorMessage(WPARAM, LPARAM lparam) {
+  UINT hit = LOWORD(uintptr_t(lparam));
+  if (hit == HTCLIENT) return Default();
+  uint32_t shape = IDC_ARROW;
+  switch (hit) {
+    case HTLEFT: case HTRIGHT: shape = IDC_SIZEWE; break;
+    case HTTOP: case HTBOTTOM: shape = IDC_SIZENS; break;
+    case HTTOPLEFT: case HTBOTTOMRIGHT: shape = IDC_SIZENWSE; break;
+    case HTTOPRIGHT: case HTBOTTOMLEFT: shape = IDC_SIZENESW; break;
+    default: break;
+  }
+  SetCursor(LoadStandardCursor(shape));
+  return 1;
+}
+
+void CMDIChildWnd::OnSize(UINT type, int32_t cx, int32_t cy) {
+  CFrameWnd::OnSize(type, cx, cy);
+  if (placing_) return;
+  if (type == SIZE_MINIMIZED) {
+    PlaceMinimized();
+    return;
+  }
+  if (!iconPlaced_ || IsIconic(GetSafeHwnd())) return;
+  // Back from minimised: to the normal place, or maximised over the client.
+  iconPlaced_ = false;
+  RECT back = beforeIcon_;
+  placing_ = true;
+  if (IsZoomed(GetSafeHwnd())) {
+    if (HostWindow* s = GetHostWindow()) {
+      s->normalX = back.left;
+      s->normalY = back.top;
+      s->normalCx = back.right - back.left;
+      s->normalCy = back.bottom - back.top;
+    }
+    RECT area;
+    GetParent()->GetClientRect(&area);
+    MoveWindow(0, 0, area.right, area.bottom);
+  } else {
+    MoveWindow(back.left, back.top, back.right - back.left, back.bottom - back.top);
+  }
+  placing_ = false;
+  RecalcLayout();
+}
+
+void CMDIChildWnd::PlaceMinimized() {
+  CWnd* parent = GetParent();
+  if (!parent) return;
+  if (!iconPlaced_) {
+    // The normal place (a maximised child's is the one it restores to).
+    if (HostWindow* s = GetHostWindow(); s && IsZoomed(GetSafeHwnd())) {
+      beforeIcon_ = RECT{s->normalX, s->normalY, s->normalX + s->normalCx, s->normalY + s->normalCy};
+    } else {
+      GetWindowRect(&beforeIcon_);
+      MapWindowPoints(nullptr, parent->GetSafeHwnd(), reinterpret_cast<POINT*>(&beforeIcon_), 2);
+    }
+  }
+  // Side by side along the bottom of the MDI client, in the order minimised.
+  int32_t slot = 0;
+  if (frame_)
+    for (CMDIChildWnd* other : frame_->GetChildren())
+      if (other != this && other->iconPlaced_) ++slot;
+  RECT area;
+  parent->GetClientRect(&area);
+  iconPlaced_ = true;
+  placing_ = true;
+  MoveWindow(slot * kMinimizedCx, std::max<int32_t>(0, area.bottom - kCaptionHeight), kMinimizedCx, kCaptionHeight);
+  placing_ = false;
+  RecalcLayout();
 }

@@ -44,6 +44,13 @@ class CMDIFrameWnd : public CFrameWnd {
   // The tab's rectangle in the strip's client coordinates (empty outside).
   RECT GetTabRect(int32_t index) const;
   CControlBar* GetTabBar() const { return tabs_.get(); }
+  // A close box on the active tab: a click on it closes that child as its
+  // own close button does (WM_SYSCOMMAND SC_CLOSE, which it may refuse).
+  void EnableTabCloseButton(bool on);
+  bool HasTabCloseButton() const { return tabClose_; }
+  // The close box of the tab, in the strip's client coordinates; empty
+  // unless the tab is the active child's and the box is enabled.
+  RECT GetTabCloseRect(int32_t index) const;
 
  protected:
   int32_t OnCreate(CREATESTRUCT* create);
@@ -57,8 +64,17 @@ class CMDIFrameWnd : public CFrameWnd {
   std::vector<CMDIChildWnd*> order_;
   std::vector<CMDIChildWnd*> opened_;  // the tabs' order
   std::unique_ptr<CControlBar> tabs_;
+  bool tabClose_ = false;
 };
 
+// A child frame draws its own non-client parts, since the desktop frames
+// no window inside another: a resize border (not while maximised or
+// minimised), and a caption strip with the minimise, maximise (restore)
+// and close buttons. WM_NCHITTEST answers which part lies under a screen
+// point; the left button there drags the border or the caption, presses a
+// button (WM_SYSCOMMAND on release over it), or, double-clicked on the
+// caption, maximises or restores. A minimised child shrinks to its caption
+// at the bottom of the MDI client.
 class CMDIChildWnd : public CFrameWnd {
  public:
   // Creates the child in the frame's MDI client with its caption and
@@ -74,11 +90,43 @@ class CMDIChildWnd : public CFrameWnd {
   // Closing a child sends it WM_CLOSE: a child may refuse by not calling
   // the base handler.
 
+  // The hit-test code of a screen point (HTNOWHERE outside the child).
+  UINT HitTest(POINT screen) const;
+  // A caption button's rectangle (HTMINBUTTON, HTMAXBUTTON, HTCLOSE) in the
+  // child's client coordinates; empty for other codes.
+  RECT GetCaptionButtonRect(UINT hit) const;
+  // The caption strip's rectangle in the child's client coordinates.
+  RECT GetCaptionRect() const;
+  int32_t GetBorderWidth() const override;
+
  protected:
   void OnDestroy();
+  void OnSize(UINT type, int32_t cx, int32_t cy);
+  void OnPaint();
+  LRESULT OnNcHitTest(WPARAM wparam, LPARAM lparam);
+  LRESULT OnNcLButtonDown(WPARAM wparam, LPARAM lparam);
+  LRESULT OnNcLButtonDblClk(WPARAM wparam, LPARAM lparam);
+  LRESULT OnSysCommand(WPARAM wparam, LPARAM lparam);
+  LRESULT OnSetCursorMessage(WPARAM wparam, LPARAM lparam);
+  void OnMouseMove(UINT flags, POINT point);
+  void OnLButtonUp(UINT flags, POINT point);
+  void OnCaptureChanged(CWnd* window);
   DECLARE_MESSAGE_MAP()
 
  private:
+  // What a press on a non-client part is doing until the button goes up.
+  struct Tracking {
+    UINT hit = HTNOWHERE;  // HTNOWHERE: nothing
+    POINT start{0, 0};     // screen point of the press
+    RECT rect{0, 0, 0, 0}; // the child's place then, in the MDI client
+  };
+  void Track(POINT screen);
+  void PlaceMinimized();
   CMDIFrameWnd* frame_ = nullptr;
   std::unique_ptr<CControlBar> caption_;
+  Tracking tracking_;
+  // The place a minimised child goes back to.
+  bool iconPlaced_ = false;
+  RECT beforeIcon_{0, 0, 0, 0};
+  bool placing_ = false;
 };

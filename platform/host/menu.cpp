@@ -176,7 +176,11 @@ bool IsEnabledCommand(const CMenu& menu, UINT id) {
 
 UINT CMenu::TrackPopupMenu(UINT flags, int32_t x, int32_t y, CWnd* owner) {
   HWND ownerHandle = owner ? owner->GetSafeHwnd() : nullptr;
-  if (ownerHandle) {
+  // With TPM_NONOTIFY the owner hears nothing of the menu: no
+  // WM_INITMENUPOPUP, no update of the items through its route (they show
+  // as they are), no WM_MENUSELECT, WM_EXITMENULOOP or WM_COMMAND.
+  bool notify = !(flags & TPM_NONOTIFY);
+  if (ownerHandle && notify) {
     SendMessage(ownerHandle, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(this), 0);
     if (IsWindow(ownerHandle)) UpdateMenuItems(*this, owner, true);
   }
@@ -184,14 +188,14 @@ UINT CMenu::TrackPopupMenu(UINT flags, int32_t x, int32_t y, CWnd* owner) {
   request.kind = "popupmenu";
   ModalAnswer answer;
   UINT chosen = 0;
-  if (TakeModalAnswer(&answer)) {
+  if (TakeModalAnswerFor(request.kind, 0, &answer)) {
     request.answered = true;
     chosen = static_cast<UINT>(answer.result);
   } else {
     StartHost();
     if (!IsHeadless()) {
       QMenu q;
-      FillQMenu(q, *this, ownerHandle);
+      FillQMenu(q, *this, notify ? ownerHandle : nullptr);
       QAction* picked = q.exec(QPoint(x, y));
       if (picked && picked->data().isValid()) chosen = picked->data().toUInt();
     }
@@ -200,9 +204,9 @@ UINT CMenu::TrackPopupMenu(UINT flags, int32_t x, int32_t y, CWnd* owner) {
   if (chosen && !IsEnabledCommand(*this, chosen)) chosen = 0;
   request.result = static_cast<int32_t>(chosen);
   RecordModalRequest(request);
-  if (ownerHandle && IsWindow(ownerHandle)) SendMessage(ownerHandle, WM_EXITMENULOOP, 1, 0);
+  if (ownerHandle && notify && IsWindow(ownerHandle)) SendMessage(ownerHandle, WM_EXITMENULOOP, 1, 0);
   if (flags & TPM_RETURNCMD) return chosen;
-  if (chosen && ownerHandle && IsWindow(ownerHandle)) SendMessage(ownerHandle, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+  if (chosen && notify && ownerHandle && IsWindow(ownerHandle)) SendMessage(ownerHandle, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
   return chosen ? 1 : 0;
 }
 

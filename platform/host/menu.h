@@ -74,10 +74,12 @@ class CMenu {
 
   // Shows the menu at a screen point for `owner`: sends WM_INITMENUPOPUP
   // and updates the items through the owner's command route, lets the user
-  // choose (headless: the next modal answer, or nothing), then sends
-  // WM_EXITMENULOOP. With TPM_RETURNCMD the chosen command is answered
-  // (0: none); otherwise it is sent to the owner as WM_COMMAND and the
-  // answer is whether something was chosen.
+  // choose (headless: the next modal answer of kind "popupmenu" or of no
+  // kind, or nothing), then sends WM_EXITMENULOOP. With TPM_RETURNCMD the
+  // chosen command is answered (0: none); otherwise it is sent to the owner
+  // as WM_COMMAND and the answer is whether something was chosen. With
+  // TPM_NONOTIFY none of these messages reach the owner and the items keep
+  // the states they hold.
   UINT TrackPopupMenu(UINT flags, int32_t x, int32_t y, CWnd* owner);
 
   const std::vector<Item>& Items() const { return items_; }

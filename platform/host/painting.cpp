@@ -220,3 +220,15 @@ BOOL UpdateWindow(HWND window) {
   return 1;
 }
 
+
+QImage ImageOfBitmap(HBITMAP bitmap) {
+  DIBSECTION dib;
+  if (!bitmap || GetObject(bitmap, sizeof dib, &dib) != int32_t(sizeof dib)) return QImage();
+  if (dib.dsBm.bmBitsPixel != 32 || !dib.dsBm.bmBits || dib.dsBm.bmWidth <= 0 || dib.dsBm.bmHeight <= 0)
+    return QImage();
+  QImage view(static_cast<const uchar*>(dib.dsBm.bmBits), dib.dsBm.bmWidth, dib.dsBm.bmHeight,
+              dib.dsBm.bmWidthBytes, QImage::Format_RGB32);
+  QImage image = view.copy();
+  if (dib.dsBmih.biHeight > 0) image = image.mirrored(false, true);  // rows were bottom-up
+  return image;
+}

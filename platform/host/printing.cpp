@@ -2,20 +2,20 @@
 
 #include <QImage>
 #include <QPageLayout>
-#include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QSaveFile>
 #include <algorithm>
-#include <charconv>
 #include <vector>
 
+#include "platform/core/text.h"
+#include "platform/host/ddx.h"
+#include "platform/host/dialog.h"
 #include "platform/host/host_app.h"
 #include "platform/host/message_box.h"
-#include "platform/host/modal_script.h"
 #include "platform/host/wnd.h"
 
 namespace {
@@ -42,44 +42,6 @@ bool ValidSettings(const PRINT_SETTINGS& s) {
          inRange(s.toPage, s.fromPage, 9999);
 }
 
-bool ParseInt(const std::string& text, int32_t& out) {
-  int32_t v = 0;
-  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return false;
-  out = v;
-  return true;
-}
-
-// Applies an answer's values to a copy of the settings; false on a value
-// that is not a number where one is needed.
-bool ApplyValues(const ModalAnswer& answer, PRINT_SETTINGS& s) {
-  for (const auto& [id, text] : answer.values) {
-    int32_t* number = nullptr;
-    switch (id) {
-      case IDC_PRINT_PRINTER: s.printerName = text; continue;
-      case IDC_PRINT_FILE: s.outputFile = text; continue;
-      case IDC_PRINT_COPIES: number = &s.copies; break;
-      case IDC_PRINT_FROM: number = &s.fromPage; break;
-      case IDC_PRINT_TO: number = &s.toPage; break;
-      case IDC_PAGE_WIDTH: number = &s.paperWidth; break;
-      case IDC_PAGE_HEIGHT: number = &s.paperHeight; break;
-      case IDC_PAGE_MARGIN_LEFT: number = &s.marginLeft; break;
-      case IDC_PAGE_MARGIN_TOP: number = &s.marginTop; break;
-      case IDC_PAGE_MARGIN_RIGHT: number = &s.marginRight; break;
-      case IDC_PAGE_MARGIN_BOTTOM: number = &s.marginBottom; break;
-      case IDC_PAGE_LANDSCAPE: {
-        int32_t v = 0;
-        if (!ParseInt(text, v) || (v != 0 && v != 1)) return false;
-        s.landscape = v == 1;
-        continue;
-      }
-      default: continue;
-    }
-    if (!ParseInt(text, *number)) return false;
-  }
-  return true;
-}
-
 QPageLayout LayoutOf(const PRINT_SETTINGS& s) {
   QPageSize size(QSizeF(s.paperWidth / 10.0, s.paperHeight / 10.0), QPageSize::Millimeter, QString(),
                  QPageSize::ExactMatch);
@@ -95,62 +57,85 @@ void ToPrinter(const PRINT_SETTINGS& s, QPrinter& p) {
   p.setFromTo(s.fromPage, s.toPage);
 }
 
-int32_t RunDialog(const char* kind, PRINT_SETTINGS& settings, const std::function<bool(PRINT_SETTINGS&)>& show) {
-  ModalRequest request;
-  request.kind = kind;
-  PRINT_SETTINGS next = settings;
-  ModalAnswer answer;
-  int32_t result = IDCANCEL;
-  if (TakeModalAnswer(&answer)) {
-    request.answered = true;
-    if (answer.result == IDOK && ApplyValues(answer, next) && ValidSettings(next)) result = IDOK;
-  } else {
-    StartHost();
-    if (!IsHeadless() && show(next) && ValidSettings(next)) result = IDOK;
-  }
-  if (result == IDOK) settings = next;
-  request.result = result;
-  RecordModalRequest(request);
-  return result;
+// A path kept as UTF-8 shown in a field of Windows-1252 text: a path the
+// field cannot show whole stays as it was unless the person changes it.
+void ExchangePath(CDataExchange* dx, int32_t id, std::string& utf8) {
+  bool lossy = false;
+  std::string shown = Utf8ToCp1252(utf8, '?', &lossy);
+  std::string text = shown;
+  DDX_Text(dx, id, text);
+  if (dx->m_bSaveAndValidate && !(lossy && text == shown)) utf8 = Cp1252ToUtf8(text);
 }
+
+// The print dialog: printer, print to file, copies and page range.
+class CPrintDialog : public CDialog {
+ public:
+  CPrintDialog(const PRINT_SETTINGS& settings, CWnd* owner) : CDialog(IDD_PRINT, owner), settings(settings) {}
+  PRINT_SETTINGS settings;
+
+ protected:
+  BOOL OnInitDialog() override {
+    auto* printers = Control<CComboBox>(IDC_PRINT_PRINTER);
+    for (const QString& name : QPrinterInfo::availablePrinterNames())
+      printers->AddString(Utf8ToCp1252(name.toStdString()).c_str());
+    return CDialog::OnInitDialog();
+  }
+  void DoDataExchange(CDataExchange* dx) override {
+    std::string printer = Utf8ToCp1252(settings.printerName);
+    DDX_CBString(dx, IDC_PRINT_PRINTER, printer);
+    if (dx->m_bSaveAndValidate) settings.printerName = Cp1252ToUtf8(printer);
+    ExchangePath(dx, IDC_PRINT_FILE, settings.outputFile);
+    DDX_Text(dx, IDC_PRINT_COPIES, settings.copies);
+    DDV_MinMaxInt(dx, settings.copies, 1, 999);
+    DDX_Text(dx, IDC_PRINT_FROM, settings.fromPage);
+    DDV_MinMaxInt(dx, settings.fromPage, 1, 9999);
+    DDX_Text(dx, IDC_PRINT_TO, settings.toPage);
+    DDV_MinMaxInt(dx, settings.toPage, settings.fromPage, 9999);
+  }
+};
+
+// The page set-up dialog: paper size, orientation and margins, in tenths
+// of a millimetre. Each margin leaves room for the paper's other margin.
+class CPageSetupDialog : public CDialog {
+ public:
+  CPageSetupDialog(const PRINT_SETTINGS& settings, CWnd* owner) : CDialog(IDD_PAGE_SETUP, owner), settings(settings) {}
+  PRINT_SETTINGS settings;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override {
+    PRINT_SETTINGS& s = settings;
+    DDX_Text(dx, IDC_PAGE_WIDTH, s.paperWidth);
+    DDV_MinMaxInt(dx, s.paperWidth, 100, 20000);
+    DDX_Text(dx, IDC_PAGE_HEIGHT, s.paperHeight);
+    DDV_MinMaxInt(dx, s.paperHeight, 100, 20000);
+    int32_t landscape = s.landscape ? 1 : 0;
+    DDX_Check(dx, IDC_PAGE_LANDSCAPE, landscape);
+    s.landscape = landscape != 0;
+    DDX_Text(dx, IDC_PAGE_MARGIN_LEFT, s.marginLeft);
+    DDV_MinMaxInt(dx, s.marginLeft, 0, std::min(5000, s.paperWidth - 1));
+    DDX_Text(dx, IDC_PAGE_MARGIN_TOP, s.marginTop);
+    DDV_MinMaxInt(dx, s.marginTop, 0, std::min(5000, s.paperHeight - 1));
+    DDX_Text(dx, IDC_PAGE_MARGIN_RIGHT, s.marginRight);
+    DDV_MinMaxInt(dx, s.marginRight, 0, std::min(5000, s.paperWidth - s.marginLeft - 1));
+    DDX_Text(dx, IDC_PAGE_MARGIN_BOTTOM, s.marginBottom);
+    DDV_MinMaxInt(dx, s.marginBottom, 0, std::min(5000, s.paperHeight - s.marginTop - 1));
+  }
+};
 
 }  // namespace
 
-int32_t DoPrintDialog(HWND, PRINT_SETTINGS& settings) {
-  return RunDialog("print", settings, [](PRINT_SETTINGS& s) {
-    QPrinter printer(QPrinter::HighResolution);
-    ToPrinter(s, printer);
-    QPrintDialog dialog(&printer);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    s.printerName = printer.printerName().toStdString();
-    s.outputFile = printer.outputFileName().toStdString();
-    s.copies = printer.copyCount();
-    if (printer.fromPage() > 0) {
-      s.fromPage = printer.fromPage();
-      s.toPage = printer.toPage();
-    }
-    return true;
-  });
+int32_t DoPrintDialog(HWND owner, PRINT_SETTINGS& settings) {
+  CPrintDialog dialog(settings, CWnd::FromHandle(owner));
+  if (dialog.DoModal() != IDOK || !ValidSettings(dialog.settings)) return IDCANCEL;
+  settings = dialog.settings;
+  return IDOK;
 }
 
-int32_t DoPageSetupDialog(HWND, PRINT_SETTINGS& settings) {
-  return RunDialog("pagesetup", settings, [](PRINT_SETTINGS& s) {
-    QPrinter printer(QPrinter::HighResolution);
-    ToPrinter(s, printer);
-    QPageSetupDialog dialog(&printer);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    QPageLayout layout = printer.pageLayout();
-    QSizeF size = layout.pageSize().size(QPageSize::Millimeter);
-    QMarginsF margins = layout.margins(QPageLayout::Millimeter);
-    s.paperWidth = int32_t(size.width() * 10 + 0.5);
-    s.paperHeight = int32_t(size.height() * 10 + 0.5);
-    s.landscape = layout.orientation() == QPageLayout::Landscape;
-    s.marginLeft = int32_t(margins.left() * 10 + 0.5);
-    s.marginTop = int32_t(margins.top() * 10 + 0.5);
-    s.marginRight = int32_t(margins.right() * 10 + 0.5);
-    s.marginBottom = int32_t(margins.bottom() * 10 + 0.5);
-    return true;
-  });
+int32_t DoPageSetupDialog(HWND owner, PRINT_SETTINGS& settings) {
+  CPageSetupDialog dialog(settings, CWnd::FromHandle(owner));
+  if (dialog.DoModal() != IDOK || !ValidSettings(dialog.settings)) return IDCANCEL;
+  settings = dialog.settings;
+  return IDOK;
 }
 
 SIZE GetPaperSize(const PRINT_SETTINGS& s) {

@@ -33,23 +33,28 @@ struct PRINT_SETTINGS {
   int32_t toPage = 9999;
 };
 
-// The values of the dialogs' fields, by control id, for answers given in
-// advance (modal_script.h); texts are numbers in decimal.
-constexpr int32_t IDC_PRINT_PRINTER = 1;
-constexpr int32_t IDC_PRINT_FILE = 2;
-constexpr int32_t IDC_PRINT_COPIES = 3;
-constexpr int32_t IDC_PRINT_FROM = 4;
-constexpr int32_t IDC_PRINT_TO = 5;
-constexpr int32_t IDC_PAGE_WIDTH = 11;
-constexpr int32_t IDC_PAGE_HEIGHT = 12;
-constexpr int32_t IDC_PAGE_LANDSCAPE = 13;
-constexpr int32_t IDC_PAGE_MARGIN_LEFT = 14;
-constexpr int32_t IDC_PAGE_MARGIN_TOP = 15;
-constexpr int32_t IDC_PAGE_MARGIN_RIGHT = 16;
-constexpr int32_t IDC_PAGE_MARGIN_BOTTOM = 17;
+// The dialogs' templates (resources/resources.txt) and fields, by control
+// id (answers given in advance name them); numbers are decimal texts,
+// lengths are in tenths of a millimetre, and the printer list holds the
+// printers the desktop knows (empty: its default printer).
+constexpr UINT IDD_PRINT = 28680;
+constexpr UINT IDD_PAGE_SETUP = 28681;
+constexpr int32_t IDC_PRINT_PRINTER = 1101;
+constexpr int32_t IDC_PRINT_FILE = 1102;
+constexpr int32_t IDC_PRINT_COPIES = 1103;
+constexpr int32_t IDC_PRINT_FROM = 1104;
+constexpr int32_t IDC_PRINT_TO = 1105;
+constexpr int32_t IDC_PAGE_WIDTH = 1111;
+constexpr int32_t IDC_PAGE_HEIGHT = 1112;
+constexpr int32_t IDC_PAGE_LANDSCAPE = 1113;
+constexpr int32_t IDC_PAGE_MARGIN_LEFT = 1114;
+constexpr int32_t IDC_PAGE_MARGIN_TOP = 1115;
+constexpr int32_t IDC_PAGE_MARGIN_RIGHT = 1116;
+constexpr int32_t IDC_PAGE_MARGIN_BOTTOM = 1117;
 
-// The dialogs: IDOK with the settings changed, IDCANCEL with them as they
-// were. A value out of range in an answer is refused (IDCANCEL).
+// The dialogs (dialog.h): IDOK with the settings changed, IDCANCEL with
+// them as they were. A field out of range says so and keeps the dialog
+// open; each margin must leave room for the opposite one.
 int32_t DoPrintDialog(HWND owner, PRINT_SETTINGS& settings);
 int32_t DoPageSetupDialog(HWND owner, PRINT_SETTINGS& settings);
 

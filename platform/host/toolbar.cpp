@@ -219,6 +219,10 @@ void CToolBar::PressButton(int32_t index) {
   const Button* b = GetButton(index);
   CFrameWnd* frame = GetOwnerFrame();
   if (!b || !frame || b->kind == Kind::Separator || b->kind == Kind::Picture || (b->style & TBBS_DISABLED)) return;
+  if (b->kind == Kind::Combo) {
+    DropDownCombo(index);
+    return;
+  }
   if (b->kind == Kind::DropDown && b->menu) {
     RECT r = GetItemRect(index);
     POINT at{r.left, r.bottom};
@@ -230,6 +234,52 @@ void CToolBar::PressButton(int32_t index) {
 }
 
 void CToolBar::OnLButtonDown(UINT, POINT point) { PressButton(HitTest(point)); }
+
+int32_t CToolBar::DropDownCombo(int32_t index) {
+  const Button* b = GetButton(index);
+  CFrameWnd* frame = GetOwnerFrame();
+  if (!b || !frame || b->kind != Kind::Combo || (b->style & TBBS_DISABLED) || b->comboItems.empty()) return -1;
+  CMenu list;
+  for (size_t k = 0; k < b->comboItems.size(); ++k)
+    list.AppendMenu(MF_STRING | (int32_t(k) == b->selection ? MF_CHECKED : 0), UINT(k + 1),
+                    b->comboItems[k].c_str());
+  RECT r = GetItemRect(index);
+  POINT at{r.left, r.bottom};
+  ClientToScreen(&at);
+  HWND self = GetSafeHwnd();
+  UINT chosen = list.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, frame);
+  // The bar or its button may have gone while the list was open.
+  if (!chosen || !IsWindow(self) || !GetButton(index) || GetButton(index)->kind != Kind::Combo) return -1;
+  int32_t item = int32_t(chosen) - 1;
+  UINT id = buttons_[size_t(index)].id;
+  if (!SetComboSelection(index, item)) return -1;
+  ::SendMessage(frame->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, 0), reinterpret_cast<LPARAM>(self));
+  return item;
+}
+
+BOOL CToolBar::SetComboItems(int32_t index, std::vector<std::string> items) {
+  if (index < 0 || index >= GetCount() || buttons_[size_t(index)].kind != Kind::Combo) return 0;
+  Button& b = buttons_[size_t(index)];
+  b.comboItems = std::move(items);
+  if (b.selection >= int32_t(b.comboItems.size())) b.selection = -1;
+  return 1;
+}
+
+BOOL CToolBar::SetComboSelection(int32_t index, int32_t item) {
+  if (index < 0 || index >= GetCount() || buttons_[size_t(index)].kind != Kind::Combo) return 0;
+  Button& b = buttons_[size_t(index)];
+  if (item < -1 || item >= int32_t(b.comboItems.size())) return 0;
+  b.selection = item;
+  b.text = item < 0 ? std::string() : b.comboItems[size_t(item)];
+  RECT r = GetItemRect(index);
+  if (IsCreated()) InvalidateRect(&r);
+  return 1;
+}
+
+int32_t CToolBar::GetComboSelection(int32_t index) const {
+  const Button* b = GetButton(index);
+  return b && b->kind == Kind::Combo ? b->selection : -1;
+}
 
 void CToolBar::OnPaint() {
   PAINTSTRUCT ps;

@@ -28,6 +28,7 @@ class CToolBar : public CControlBar {
     int32_t width = 0;         // combo and picture width (0: a square button)
     std::string text;          // a combo's text, a button's tooltip
     std::vector<std::string> comboItems;
+    int32_t selection = -1;       // a combo's chosen item (-1: none)
     std::shared_ptr<CMenu> menu;  // a drop-down button's menu
   };
 
@@ -42,6 +43,9 @@ class CToolBar : public CControlBar {
   // takes a copy of the picture.
   BOOL SetImages(HBITMAP strip, int32_t imageWidth);
   void SetButtonSize(int32_t cx, int32_t cy);
+  // The bar's own copy of its image strip (null: none) and image width.
+  HBITMAP GetImages() const { return images_; }
+  int32_t GetImageWidth() const { return imageWidth_; }
 
   int32_t GetCount() const { return static_cast<int32_t>(buttons_.size()); }
   int32_t CommandToIndex(UINT id) const;
@@ -61,9 +65,21 @@ class CToolBar : public CControlBar {
   void RestoreOriginalState();
   // Sets every button through the command route of `target`.
   void UpdateButtons(CCmdTarget* target, bool disableIfNoHandler);
-  // Presses a button (as a click does): a command to the owner frame, or a
-  // drop-down's menu.
+  // Presses a button (as a click does): a command to the owner frame, a
+  // drop-down's menu, or a combo's list.
   void PressButton(int32_t index);
+
+  // A combo's list: its items below the combo, shown as a pop-up menu whose
+  // item k is command k + 1 (headless: the next "popupmenu" answer), the
+  // current item checked. The frame hears nothing of the list itself;
+  // choosing an item makes it the combo's selection and text, then sends
+  // the combo's command to the owner frame. Answers the chosen item, or -1.
+  int32_t DropDownCombo(int32_t index);
+  BOOL SetComboItems(int32_t index, std::vector<std::string> items);
+  // Selects an item (-1: none, with an empty text); false for a button that
+  // is not a combo or an item outside its list.
+  BOOL SetComboSelection(int32_t index, int32_t item);
+  int32_t GetComboSelection(int32_t index) const;
 
   int32_t GetThickness() const override { return buttonCy_ + 4; }
 

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QPixmap>
+#include <QWindow>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -201,6 +202,29 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CONTEXTMENU:
       if (HWND parent = ::GetParent(h)) return ::SendMessage(parent, message, wparam, lparam);
       return 0;
+    case WM_NCHITTEST:
+      return HTCLIENT;
+    case WM_NCLBUTTONDOWN: {
+      // A top-level window that answers HTCAPTION or a border code for its
+      // own area is moved or sized by the desktop, as its frame would be.
+      QWindow* shown = !::GetParent(h) && host_->widget && !IsHeadless() ? host_->widget->windowHandle() : nullptr;
+      if (!shown) return 0;
+      Qt::Edges edges;
+      switch (UINT(wparam)) {
+        case HTCAPTION: shown->startSystemMove(); return 0;
+        case HTLEFT: edges = Qt::LeftEdge; break;
+        case HTRIGHT: edges = Qt::RightEdge; break;
+        case HTTOP: edges = Qt::TopEdge; break;
+        case HTBOTTOM: edges = Qt::BottomEdge; break;
+        case HTTOPLEFT: edges = Qt::TopEdge | Qt::LeftEdge; break;
+        case HTTOPRIGHT: edges = Qt::TopEdge | Qt::RightEdge; break;
+        case HTBOTTOMLEFT: edges = Qt::BottomEdge | Qt::LeftEdge; break;
+        case HTBOTTOMRIGHT: edges = Qt::BottomEdge | Qt::RightEdge; break;
+        default: return 0;
+      }
+      shown->startSystemResize(edges);
+      return 0;
+    }
     case WM_SETCURSOR:
       if (HWND parent = ::GetParent(h))
         if (::SendMessage(parent, WM_SETCURSOR, wparam, lparam)) return 1;

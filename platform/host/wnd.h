@@ -72,8 +72,35 @@ constexpr UINT SIZE_RESTORED = 0;
 constexpr UINT SIZE_MINIMIZED = 1;
 constexpr UINT SIZE_MAXIMIZED = 2;
 
-// WM_SETCURSOR hit-test code of the client area.
+// Hit-test codes (WM_NCHITTEST's answer, and WM_SETCURSOR's and the
+// non-client button messages' code): where a screen point lies in a window.
+constexpr UINT HTNOWHERE = 0;
 constexpr UINT HTCLIENT = 1;
+constexpr UINT HTCAPTION = 2;
+constexpr UINT HTSYSMENU = 3;
+constexpr UINT HTMINBUTTON = 8;
+constexpr UINT HTMAXBUTTON = 9;
+constexpr UINT HTLEFT = 10;
+constexpr UINT HTRIGHT = 11;
+constexpr UINT HTTOP = 12;
+constexpr UINT HTTOPLEFT = 13;
+constexpr UINT HTTOPRIGHT = 14;
+constexpr UINT HTBOTTOM = 15;
+constexpr UINT HTBOTTOMLEFT = 16;
+constexpr UINT HTBOTTOMRIGHT = 17;
+constexpr UINT HTBORDER = 18;
+constexpr UINT HTCLOSE = 20;
+
+// A press or double click of the left button on a window's non-client part
+// (wparam the hit-test code, lparam the screen point).
+constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
+
+// WM_SYSCOMMAND commands (the low four bits are the system's own).
+constexpr UINT SC_MINIMIZE = 0xF020;
+constexpr UINT SC_MAXIMIZE = 0xF030;
+constexpr UINT SC_CLOSE = 0xF060;
+constexpr UINT SC_RESTORE = 0xF120;
 
 // Check state of a button control (applied by CCmdUI to a control).
 constexpr UINT BM_SETCHECK = 0x00F1;
@@ -169,7 +196,10 @@ class CWnd : public WindowBase, public CCmdTarget {
   // release, the menu key and Shift+F10 send WM_CONTEXTMENU (wparam the
   // window, lparam the screen point, or -1, -1 from the keyboard),
   // WM_SETCURSOR sets the class cursor, WM_SETTEXT and WM_GETTEXT keep the
-  // text.
+  // text, WM_NCHITTEST answers HTCLIENT (a window has no non-client part
+  // unless it answers otherwise), and a top-level window's
+  // WM_NCLBUTTONDOWN on HTCAPTION or a border code lets the desktop move or
+  // size it.
   virtual LRESULT DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam);
   // Called last, after WM_NCDESTROY; a window that deletes itself does it here.
   virtual void PostNcDestroy() {}

@@ -6,10 +6,13 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 #include "platform/host/clipboard.h"
+#include "platform/host/drag_image.h"
 #include "platform/host/host_window.h"
+#include "platform/host/image_list.h"
 #include "tests/support_host/host_harness.h"
 
 namespace {
@@ -153,6 +156,76 @@ TEST_F(DragDropTest, DroppedFilesArriveAsWmDropFiles) {
   target.files.clear();
   EXPECT_FALSE(Drop(target, data.get()));
   EXPECT_TRUE(target.files.empty());
+}
+
+TEST_F(DragDropTest, DragImageFollowsThePointerWithItsHotSpotOnIt) {
+  BITMAPINFO info;
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = 20;
+  info.bmiHeader.biHeight = -12;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_FALSE(DragImageMove(1, 1));  // no drag yet
+  ASSERT_TRUE(BeginDragImage(picture, 8, 8));
+  DeleteObject(picture);  // the drag keeps its own copy
+  EXPECT_FALSE(BeginDragImage(picture, 0, 0));  // one at a time
+  BOOL shown = 1;
+  ASSERT_TRUE(GetDragImage(nullptr, nullptr, &shown));
+  EXPECT_FALSE(shown);
+
+  CWnd window;
+  host_test::CreateShown(window, RECT{200, 100, 400, 300});
+  RECT windowRect;
+  window.GetWindowRect(&windowRect);
+  struct Step {
+    const char* what;
+    std::function<BOOL()> act;
+    POINT topLeft;  // on the screen
+    bool shown;
+  };
+  const Step steps[] = {
+      {"enter the screen", [] { return DragImageEnter(nullptr, 100, 50); }, {92, 42}, true},
+      {"move", [] { return DragImageMove(130, 70); }, {122, 62}, true},
+      {"enter a window", [&] { return DragImageEnter(window.GetSafeHwnd(), 10, 20); },
+       {windowRect.left + 2, windowRect.top + 12}, true},
+      {"hide while repainting", [] { return DragImageShowNolock(0); }, {windowRect.left + 2, windowRect.top + 12}, false},
+      {"move hidden", [] { return DragImageMove(30, 40); }, {windowRect.left + 22, windowRect.top + 32}, false},
+      {"show", [] { return DragImageShowNolock(1); }, {windowRect.left + 22, windowRect.top + 32}, true},
+      {"leave", [&] { return DragImageLeave(window.GetSafeHwnd()); }, {windowRect.left + 22, windowRect.top + 32},
+       false},
+  };
+  for (const Step& step : steps) {
+    EXPECT_TRUE(step.act()) << step.what;
+    RECT r;
+    ASSERT_TRUE(GetDragImageScreenRect(&r));
+    EXPECT_EQ(r.left, step.topLeft.x) << step.what;
+    EXPECT_EQ(r.top, step.topLeft.y) << step.what;
+    EXPECT_EQ(r.right - r.left, 20) << step.what;
+    EXPECT_EQ(r.bottom - r.top, 12) << step.what;
+    POINT position, hotspot;
+    ASSERT_TRUE(GetDragImage(&position, &hotspot, &shown));
+    EXPECT_EQ(bool(shown), step.shown) << step.what;
+    EXPECT_EQ(hotspot.x, 8);
+  }
+  EndDragImage();
+  EXPECT_FALSE(GetDragImage(nullptr, nullptr));
+  // Not a 32-bit picture: no drag.
+  EXPECT_FALSE(BeginDragImage(nullptr, 0, 0));
+  // An image list's picture, by index.
+  CImageList list;
+  ASSERT_TRUE(list.Create(16, 16, ILC_COLOR32, 1, 1));
+  picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_EQ(list.Add(picture, CLR_NONE), 0);
+  DeleteObject(picture);
+  EXPECT_FALSE(BeginDragImage(list, 1, 8, 8));
+  ASSERT_TRUE(BeginDragImage(list, 0, 8, 8));
+  RECT r;
+  ASSERT_TRUE(GetDragImageScreenRect(&r));
+  EXPECT_EQ(r.right - r.left, 16);
+  EndDragImage();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/host/host_window.h"
 #include "platform/host/docking.h"
 #include "platform/host/mdi.h"
+#include "platform/host/message_box.h"
 #include "platform/host/modal_script.h"
 #include "platform/host/status_bar.h"
 #include "platform/host/toolbar.h"
@@ -282,6 +283,47 @@ TEST_F(FrameTest, MenusChangeAtRunTimeAndContextMenusReturnTheirCommand) {
   EXPECT_EQ(manager.ShowPopupMenu("Missing", 0, 0, &s.frame), 0u);
 }
 
+TEST_F(FrameTest, PopupMenuWithoutNotificationsLeavesTheOwnerAlone) {
+  // The owner logs what it hears; it handles none of the items' commands.
+  host_test::LoggedWindow owner;
+  host_test::CreateShown(owner, RECT{0, 0, 200, 100});
+  CMenu menu;
+  menu.AppendMenu(MF_STRING, ID_NOBODY, "&Nobody");
+  menu.AppendMenu(MF_STRING | MF_GRAYED, ID_FRAME, "&Frame");
+  struct Case {
+    UINT flags;
+    int32_t answer;
+    UINT result;
+    std::vector<UINT> heard;
+  };
+  const Case cases[] = {
+      // Unhandled items stay enabled and come back; the owner hears nothing.
+      {TPM_NONOTIFY | TPM_RETURNCMD, int32_t(ID_NOBODY), ID_NOBODY, {}},
+      {TPM_NONOTIFY, int32_t(ID_NOBODY), 1, {}},
+      // A greyed item stays greyed.
+      {TPM_NONOTIFY | TPM_RETURNCMD, int32_t(ID_FRAME), 0, {}},
+      // Without the flag the update greys the unhandled item.
+      {TPM_RETURNCMD, int32_t(ID_NOBODY), 0, {WM_INITMENUPOPUP, WM_EXITMENULOOP}},
+  };
+  for (const Case& c : cases) {
+    menu.EnableMenuItem(ID_NOBODY, MF_BYCOMMAND | MF_ENABLED);
+    owner.ClearLog();
+    host_test::AnswerNextModal(c.answer);
+    EXPECT_EQ(menu.TrackPopupMenu(c.flags, 0, 0, &owner), c.result) << c.flags;
+    std::vector<UINT> heard;
+    for (UINT m : owner.Messages())
+      if (m == WM_INITMENUPOPUP || m == WM_EXITMENULOOP || m == WM_COMMAND || m == WM_MENUSELECT) heard.push_back(m);
+    EXPECT_EQ(heard, c.heard) << c.flags;
+  }
+  // The menu takes the answer meant for a menu, not one meant for a dialog.
+  menu.EnableMenuItem(ID_NOBODY, MF_BYCOMMAND | MF_ENABLED);
+  PushModalAnswer(ModalAnswer{IDOK, {}, "dialog", 0});
+  PushModalAnswer(ModalAnswer{int32_t(ID_NOBODY), {}, "popupmenu", 0});
+  EXPECT_EQ(menu.TrackPopupMenu(TPM_NONOTIFY | TPM_RETURNCMD, 0, 0, &owner), ID_NOBODY);
+  EXPECT_EQ(PendingModalAnswerCount(), 1);
+  ClearModalAnswers();
+}
+
 TEST_F(FrameTest, StatusBarShowsMenuPromptsAndIdleText) {
   Shell s;
   s.frame.SendMessage(WM_MENUSELECT, MAKEWPARAM(63100, 0));
@@ -317,6 +359,56 @@ TEST_F(FrameTest, ToolbarButtonsAreReplacedAndTheOriginalSetComesBack) {
   PushModalAnswer(ModalAnswer{int32_t(ID_FRAME), {}});
   s.standard.PressButton(0);
   EXPECT_EQ(s.log.entries, std::vector<std::string>{"frame"});
+}
+
+TEST_F(FrameTest, ToolbarComboListsItsItemsAndSendsItsCommandOnAChoice) {
+  Shell s;
+  CToolBar::Button combo;
+  combo.id = ID_FRAME;
+  combo.kind = CToolBar::Kind::Combo;
+  combo.width = 120;
+  combo.comboItems = {"Regular", "Bold", "Italic"};
+  ASSERT_EQ(s.standard.ReplaceButton(ID_FRAME, combo), 1);
+  int32_t index = s.standard.CommandToIndex(ID_FRAME);
+  struct Case {
+    int32_t answer;  // the list's item k is k + 1; 0 chooses nothing
+    int32_t selection;
+    const char* text;
+    size_t commands;
+  };
+  // The frame handles none of the list's numbers, yet every item can be
+  // chosen: the list does not go through its command route.
+  const Case cases[] = {{2, 1, "Bold", 1}, {3, 2, "Italic", 1}, {0, 2, "Italic", 0}, {9, 2, "Italic", 0}};
+  for (const Case& c : cases) {
+    s.log.entries.clear();
+    host_test::AnswerNextModal(c.answer);
+    s.standard.PressButton(index);
+    EXPECT_EQ(s.standard.GetComboSelection(index), c.selection) << c.answer;
+    EXPECT_EQ(s.standard.GetButton(index)->text, c.text) << c.answer;
+    EXPECT_EQ(s.log.entries, std::vector<std::string>(c.commands, "frame")) << c.answer;
+  }
+  // A click on the combo's face opens the list too; the current item is checked.
+  ClearModalRequests();
+  RECT face = s.standard.GetItemRect(index);
+  host_test::AnswerNextModal(1);
+  host_test::Click(s.standard.GetSafeHwnd(), POINT{face.left + 5, face.top + 5});
+  RunUntilIdle();
+  EXPECT_EQ(s.standard.GetButton(index)->text, "Regular");
+  ASSERT_EQ(GetModalRequests().size(), 1u);
+  EXPECT_EQ(GetModalRequests()[0].kind, "popupmenu");
+
+  // Refilled with fewer items, a selection past the end is dropped; items
+  // outside the list cannot be selected.
+  EXPECT_TRUE(s.standard.SetComboSelection(index, 2));
+  EXPECT_TRUE(s.standard.SetComboItems(index, {"Light"}));
+  EXPECT_EQ(s.standard.GetComboSelection(index), -1);
+  EXPECT_FALSE(s.standard.SetComboSelection(index, 1));
+  EXPECT_FALSE(s.standard.SetComboSelection(0, 0));  // not a combo
+
+  // A disabled combo does not open.
+  s.standard.SetButtonStyle(index, s.standard.GetButtonStyle(index) | TBBS_DISABLED);
+  EXPECT_EQ(s.standard.DropDownCombo(index), -1);
+  EXPECT_EQ(GetModalRequests().size(), 1u);
 }
 
 class DockingTest : public HostTest {

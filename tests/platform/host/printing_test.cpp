@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -181,15 +182,22 @@ TEST_F(PrintingTest, WhatIsBeingPrintedCannotBeClosed) {
 
 TEST_F(PrintingTest, DialogAnswersChangeTheSettingsOnlyWhenWhole) {
   PRINT_SETTINGS s;
-  PushModalAnswer(ModalAnswer{IDOK, {{IDC_PRINT_COPIES, "3"}, {IDC_PRINT_FILE, "/tmp/x.pdf"}, {IDC_PRINT_FROM, "2"},
-                                     {IDC_PRINT_TO, "4"}}});
+  host_test::AnswerDialog(IDD_PRINT, IDOK,
+                          {{IDC_PRINT_COPIES, "3"}, {IDC_PRINT_FILE, "/tmp/x.pdf"}, {IDC_PRINT_FROM, "2"},
+                           {IDC_PRINT_TO, "4"}});
   EXPECT_EQ(DoPrintDialog(nullptr, s), IDOK);
   EXPECT_EQ(s.copies, 3);
   EXPECT_EQ(s.outputFile, "/tmp/x.pdf");
   EXPECT_EQ(s.fromPage, 2);
   EXPECT_EQ(s.toPage, 4);
+  // The dialog showed the settings it was given.
+  const ModalRequest& shown = GetModalRequests().back();
+  EXPECT_EQ(shown.templateId, IDD_PRINT);
+  EXPECT_NE(std::find(shown.shown.begin(), shown.shown.end(), std::make_pair(IDC_PRINT_COPIES, std::string("1"))),
+            shown.shown.end());
 
-  PushModalAnswer(ModalAnswer{IDOK, {{IDC_PAGE_LANDSCAPE, "1"}, {IDC_PAGE_WIDTH, "2159"}, {IDC_PAGE_HEIGHT, "2794"}}});
+  host_test::AnswerDialog(IDD_PAGE_SETUP, IDOK,
+                          {{IDC_PAGE_LANDSCAPE, "1"}, {IDC_PAGE_WIDTH, "2159"}, {IDC_PAGE_HEIGHT, "2794"}});
   EXPECT_EQ(DoPageSetupDialog(nullptr, s), IDOK);
   EXPECT_TRUE(s.landscape);
   EXPECT_EQ(GetPaperSize(s).cx, 3300);  // 11 inches across at 300 dpi
@@ -197,22 +205,33 @@ TEST_F(PrintingTest, DialogAnswersChangeTheSettingsOnlyWhenWhole) {
   const PRINT_SETTINGS before = s;
   struct Case {
     const char* what;
-    ModalAnswer answer;
+    UINT dialog;
+    int32_t button;
+    std::vector<std::pair<int32_t, std::string>> values;
+    bool refused;  // the field is refused with a message, then the dialog is closed
   };
   const Case cases[] = {
-      {"cancelled", ModalAnswer{IDCANCEL, {{IDC_PRINT_COPIES, "5"}}}},
-      {"not a number", ModalAnswer{IDOK, {{IDC_PRINT_COPIES, "5x"}}}},
-      {"pages backwards", ModalAnswer{IDOK, {{IDC_PRINT_FROM, "9"}, {IDC_PRINT_TO, "3"}}}},
-      {"margins wider than the paper", ModalAnswer{IDOK, {{IDC_PAGE_MARGIN_LEFT, "2000"}, {IDC_PAGE_MARGIN_RIGHT, "2000"}}}},
-      {"no copies", ModalAnswer{IDOK, {{IDC_PRINT_COPIES, "0"}}}},
+      {"cancelled", IDD_PRINT, IDCANCEL, {{IDC_PRINT_COPIES, "5"}}, false},
+      {"not a number", IDD_PRINT, IDOK, {{IDC_PRINT_COPIES, "5x"}}, true},
+      {"pages backwards", IDD_PRINT, IDOK, {{IDC_PRINT_FROM, "9"}, {IDC_PRINT_TO, "3"}}, true},
+      {"no copies", IDD_PRINT, IDOK, {{IDC_PRINT_COPIES, "0"}}, true},
+      {"margins wider than the paper", IDD_PAGE_SETUP, IDOK,
+       {{IDC_PAGE_MARGIN_LEFT, "1500"}, {IDC_PAGE_MARGIN_RIGHT, "1000"}}, true},
+      {"margin as tall as the paper", IDD_PAGE_SETUP, IDOK, {{IDC_PAGE_MARGIN_TOP, "2794"}}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    PushModalAnswer(c.answer);
-    EXPECT_EQ(DoPrintDialog(nullptr, s), IDCANCEL);
+    host_test::AnswerDialog(c.dialog, c.button, c.values);
+    if (c.refused) host_test::AnswerNextModal(IDOK);  // the message naming the field
+    int32_t result = c.dialog == IDD_PRINT ? DoPrintDialog(nullptr, s) : DoPageSetupDialog(nullptr, s);
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(GetModalRequests().back().templateId, c.dialog);
     EXPECT_EQ(s.copies, before.copies);
     EXPECT_EQ(s.fromPage, before.fromPage);
+    EXPECT_EQ(s.toPage, before.toPage);
     EXPECT_EQ(s.marginLeft, before.marginLeft);
+    EXPECT_EQ(s.marginTop, before.marginTop);
+    EXPECT_EQ(PendingModalAnswerCount(), 0);
   }
 }
 

@@ -1,0 +1,220 @@
+#include "platform/host/toolbar_customize.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/string_table.h"
+
+namespace {
+
+std::function<std::unique_ptr<CToolBar>()>& UserToolBarClass() {
+  static std::function<std::unique_ptr<CToolBar>()> make;
+  return make;
+}
+
+// A menu item's text as a list shows it: no '&' marks, no shortcut.
+std::string PlainMenuText(const std::string& text) {
+  std::string plain;
+  for (size_t k = 0; k < text.size() && text[k] != '\t'; ++k) {
+    if (text[k] == '&') {
+      if (k + 1 < text.size() && text[k + 1] == '&') plain += text[++k];
+      continue;
+    }
+    plain += text[k];
+  }
+  return plain;
+}
+
+// The button a command has on the toolbar that was loaded with it, and that
+// toolbar.
+const CToolBar::Button* OriginalButton(const CFrameWnd& frame, UINT id, CToolBar** bar) {
+  for (CToolBar* t : GetFrameToolBars(frame))
+    for (const CToolBar::Button& b : t->GetOriginalButtons())
+      if (b.kind != CToolBar::Kind::Separator && b.id == id) {
+        *bar = t;
+        return &b;
+      }
+  return nullptr;
+}
+
+// Whether two 32-bit image strips hold the same picture.
+bool SameStrip(HBITMAP a, HBITMAP b) {
+  DIBSECTION da, db;
+  if (!a || !b || GetObject(a, sizeof da, &da) != int32_t(sizeof da) || GetObject(b, sizeof db, &db) != int32_t(sizeof db))
+    return false;
+  if (da.dsBm.bmWidth != db.dsBm.bmWidth || da.dsBm.bmHeight != db.dsBm.bmHeight ||
+      da.dsBm.bmWidthBytes != db.dsBm.bmWidthBytes || da.dsBmih.biHeight != db.dsBmih.biHeight ||
+      !da.dsBm.bmBits || !db.dsBm.bmBits)
+    return false;
+  return std::memcmp(da.dsBm.bmBits, db.dsBm.bmBits, size_t(da.dsBm.bmWidthBytes) * size_t(da.dsBm.bmHeight)) == 0;
+}
+
+}  // namespace
+
+void SetUserToolBarClass(std::function<std::unique_ptr<CToolBar>()> make) { UserToolBarClass() = std::move(make); }
+
+std::vector<CToolBar*> GetFrameToolBars(const CFrameWnd& frame) {
+  std::vector<CToolBar*> bars;
+  for (CControlBar* bar : frame.GetControlBars())
+    if (auto* toolbar = dynamic_cast<CToolBar*>(bar)) bars.push_back(toolbar);
+  return bars;
+}
+
+CToolBar* CreateUserToolBar(CFrameWnd& frame, const char* name) {
+  UINT id = ID_FIRST_USER_TOOLBAR;
+  std::vector<CToolBar*> bars = GetFrameToolBars(frame);
+  auto taken = [&](UINT candidate) {
+    return std::any_of(bars.begin(), bars.end(), [&](CToolBar* b) { return UINT(b->GetDlgCtrlID()) == candidate; });
+  };
+  while (id <= ID_LAST_USER_TOOLBAR && taken(id)) ++id;
+  if (id > ID_LAST_USER_TOOLBAR) return nullptr;
+  std::unique_ptr<CToolBar> bar = UserToolBarClass() ? UserToolBarClass()() : nullptr;
+  if (!bar) bar = std::make_unique<CToolBar>();
+  if (!bar->Create(&frame, id, CBRS_ALIGN_TOP)) return nullptr;
+  bar->SetButtons(nullptr, 0);
+  bar->SetWindowText(name ? name : "");
+  CToolBar* made = bar.get();
+  frame.AdoptControlBar(std::move(bar));
+  return made;
+}
+
+std::string GetCommandDisplayName(const CFrameWnd& frame, UINT id) {
+  if (CMenu* menu = const_cast<CFrameWnd&>(frame).GetMenu())
+    if (const CMenu::Item* item = menu->FindItem(id, MF_BYCOMMAND); item && !item->text.empty())
+      return PlainMenuText(item->text);
+  std::string_view text = GetStringText(id);
+  if (size_t tip = text.find('\n'); tip != std::string_view::npos && tip + 1 < text.size())
+    return std::string(text.substr(tip + 1));
+  if (!text.empty()) return std::string(text);
+  return std::to_string(id);
+}
+
+// The dialog --------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CToolBarCustomizeDialog, CDialog)
+  ON_LBN_SELCHANGE(IDC_CUSTOMIZE_TOOLBARS, OnToolbarChosen)
+  ON_BN_CLICKED(IDC_CUSTOMIZE_SHOW, OnShow)
+  ON_BN_CLICKED(IDC_CUSTOMIZE_NEW, OnNew)
+  ON_BN_CLICKED(IDC_CUSTOMIZE_RENAME, OnRename)
+  ON_BN_CLICKED(IDC_CUSTOMIZE_DELETE, OnDelete)
+  ON_BN_CLICKED(IDC_CUSTOMIZE_RESET, OnReset)
+  ON_BN_CLICKED(IDC_CUSTOMIZE_ADD, OnAdd)
+  ON_BN_CLICKED(IDC_CUSTOMIZE_REMOVE, OnRemove)
+END_MESSAGE_MAP()
+
+CToolBarCustomizeDialog::CToolBarCustomizeDialog(CFrameWnd* frame)
+    : CDialog(IDD_TOOLBAR_CUSTOMIZE, frame), frame_(frame) {}
+
+BOOL CToolBarCustomizeDialog::OnInitDialog() {
+  CDialog::OnInitDialog();
+  if (!frame_) return 1;
+  FillToolbars(nullptr);
+  auto* list = Control<CListBox>(IDC_CUSTOMIZE_COMMANDS);
+  commands_ = GetCustomizableCommands(*frame_);
+  for (UINT id : commands_) list->AddString(GetCommandDisplayName(*frame_, id).c_str());
+  if (!commands_.empty()) list->SetCurSel(0);
+  return 1;
+}
+
+void CToolBarCustomizeDialog::FillToolbars(CToolBar* select) {
+  auto* list = Control<CListBox>(IDC_CUSTOMIZE_TOOLBARS);
+  list->ResetContent();
+  bars_ = GetFrameToolBars(*frame_);
+  int32_t chosen = bars_.empty() ? -1 : 0;
+  for (size_t k = 0; k < bars_.size(); ++k) {
+    list->AddString(bars_[k]->GetWindowText().c_str());
+    if (bars_[k] == select) chosen = int32_t(k);
+  }
+  list->SetCurSel(chosen);
+  OnToolbarChosen();
+}
+
+CToolBar* CToolBarCustomizeDialog::ChosenBar() const {
+  int32_t row = Control<CListBox>(IDC_CUSTOMIZE_TOOLBARS)->GetCurSel();
+  return row >= 0 && size_t(row) < bars_.size() ? bars_[size_t(row)] : nullptr;
+}
+
+UINT CToolBarCustomizeDialog::ChosenCommand() const {
+  int32_t row = Control<CListBox>(IDC_CUSTOMIZE_COMMANDS)->GetCurSel();
+  return row >= 0 && size_t(row) < commands_.size() ? commands_[size_t(row)] : 0;
+}
+
+void CToolBarCustomizeDialog::OnToolbarChosen() {
+  CToolBar* bar = ChosenBar();
+  bool user = bar && frame_->IsAdoptedBar(bar);
+  Control<CButton>(IDC_CUSTOMIZE_SHOW)->SetCheck(bar && (bar->GetStyle() & WS_VISIBLE) ? 1 : 0);
+  if (bar) Control<CEdit>(IDC_CUSTOMIZE_NAME)->SetWindowText(bar->GetWindowText().c_str());
+  // The toolbars a person made are renamed and deleted; the program's are reset.
+  EnableWindow(GetDlgItem(IDC_CUSTOMIZE_RENAME)->GetSafeHwnd(), user);
+  EnableWindow(GetDlgItem(IDC_CUSTOMIZE_DELETE)->GetSafeHwnd(), user);
+  EnableWindow(GetDlgItem(IDC_CUSTOMIZE_RESET)->GetSafeHwnd(), bar && !user);
+  EnableWindow(GetDlgItem(IDC_CUSTOMIZE_SHOW)->GetSafeHwnd(), bar != nullptr);
+}
+
+void CToolBarCustomizeDialog::OnShow() {
+  CToolBar* bar = ChosenBar();
+  if (!bar) return;
+  bar->ShowWindow(Control<CButton>(IDC_CUSTOMIZE_SHOW)->GetCheck() ? SW_SHOW : SW_HIDE);
+  frame_->RecalcLayout();
+}
+
+void CToolBarCustomizeDialog::OnNew() {
+  std::string name = Control<CEdit>(IDC_CUSTOMIZE_NAME)->GetWindowText();
+  if (name.empty() || (ChosenBar() && name == ChosenBar()->GetWindowText()))
+    name = "Custom " + std::to_string(GetFrameToolBars(*frame_).size() + 1);
+  CToolBar* bar = CreateUserToolBar(*frame_, name.c_str());
+  if (!bar) {
+    MessageBeep(0);
+    return;
+  }
+  FillToolbars(bar);
+}
+
+void CToolBarCustomizeDialog::OnRename() {
+  CToolBar* bar = ChosenBar();
+  std::string name = Control<CEdit>(IDC_CUSTOMIZE_NAME)->GetWindowText();
+  if (!bar || !frame_->IsAdoptedBar(bar) || name.empty()) return;
+  bar->SetWindowText(name.c_str());
+  FillToolbars(bar);
+}
+
+void CToolBarCustomizeDialog::OnDelete() {
+  CToolBar* bar = ChosenBar();
+  if (!bar || !frame_->DestroyAdoptedBar(bar)) return;
+  FillToolbars(nullptr);
+}
+
+void CToolBarCustomizeDialog::OnReset() {
+  CToolBar* bar = ChosenBar();
+  if (bar && !frame_->IsAdoptedBar(bar)) bar->RestoreOriginalState();
+}
+
+void CToolBarCustomizeDialog::OnAdd() {
+  CToolBar* bar = ChosenBar();
+  UINT id = ChosenCommand();
+  CToolBar* source = nullptr;
+  const CToolBar::Button* original = id ? OriginalButton(*frame_, id, &source) : nullptr;
+  if (!bar || !original) return;
+  CToolBar::Button button = *original;
+  button.style &= ~(TBBS_DISABLED | TBBS_CHECKED);
+  // The picture comes with the button when the bar draws from the same
+  // strip; an empty bar takes the strip of the command's own bar.
+  if (bar != source && !SameStrip(bar->GetImages(), source->GetImages())) {
+    if (!bar->GetImages() && source->GetImages() && bar->GetCount() == 0) {
+      bar->SetImages(source->GetImages(), source->GetImageWidth());
+    } else {
+      button.image = -1;
+    }
+  }
+  bar->InsertButton(button);
+  frame_->RecalcLayout();
+}
+
+void CToolBarCustomizeDialog::OnRemove() {
+  CToolBar* bar = ChosenBar();
+  UINT id = ChosenCommand();
+  if (!bar || !id) return;
+  int32_t index = bar->CommandToIndex(id);
+  if (index >= 0) bar->RemoveButton(index);
+  frame_->RecalcLayout();
+}

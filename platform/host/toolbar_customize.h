@@ -1,0 +1,70 @@
+// The toolbar customise dialog: the frame's toolbars, each shown or
+// hidden, reset to the buttons it was loaded with, or (for the toolbars a
+// person made here) renamed and deleted; new toolbars; and the customise
+// list of commands, whose buttons are added to or removed from the chosen
+// toolbar. Changes apply at once, as the person makes them.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/dialog.h"
+#include "platform/host/toolbar.h"
+
+// The dialog's template and controls.
+constexpr UINT IDD_TOOLBAR_CUSTOMIZE = 28690;
+constexpr int32_t IDC_CUSTOMIZE_TOOLBARS = 101;
+constexpr int32_t IDC_CUSTOMIZE_NAME = 102;
+constexpr int32_t IDC_CUSTOMIZE_SHOW = 103;
+constexpr int32_t IDC_CUSTOMIZE_NEW = 104;
+constexpr int32_t IDC_CUSTOMIZE_RENAME = 105;
+constexpr int32_t IDC_CUSTOMIZE_DELETE = 106;
+constexpr int32_t IDC_CUSTOMIZE_RESET = 107;
+constexpr int32_t IDC_CUSTOMIZE_COMMANDS = 108;
+constexpr int32_t IDC_CUSTOMIZE_ADD = 109;
+constexpr int32_t IDC_CUSTOMIZE_REMOVE = 110;
+
+// The control ids of the toolbars a person makes (one each, lowest free
+// first).
+constexpr UINT ID_FIRST_USER_TOOLBAR = 0xE840;
+constexpr UINT ID_LAST_USER_TOOLBAR = 0xE85F;
+
+// The class of the toolbars a person makes (a program's own toolbar class);
+// null: CToolBar.
+void SetUserToolBarClass(std::function<std::unique_ptr<CToolBar>()> make);
+
+// A new empty toolbar of the frame (owned by it), docked at the top, with
+// the lowest free user toolbar id; null when all are taken.
+CToolBar* CreateUserToolBar(CFrameWnd& frame, const char* name);
+// The frame's toolbars in the order they were added.
+std::vector<CToolBar*> GetFrameToolBars(const CFrameWnd& frame);
+// A command's name in the customise list: its menu text (without the
+// access-key mark and the shortcut), else the tooltip of its string, else
+// its number.
+std::string GetCommandDisplayName(const CFrameWnd& frame, UINT id);
+
+class CToolBarCustomizeDialog : public CDialog {
+ public:
+  explicit CToolBarCustomizeDialog(CFrameWnd* frame);
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnToolbarChosen();
+  void OnShow();
+  void OnNew();
+  void OnRename();
+  void OnDelete();
+  void OnReset();
+  void OnAdd();
+  void OnRemove();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void FillToolbars(CToolBar* select);
+  CToolBar* ChosenBar() const;
+  UINT ChosenCommand() const;
+  CFrameWnd* frame_;
+  std::vector<CToolBar*> bars_;   // the list's rows
+  std::vector<UINT> commands_;    // the command list's rows
+};

@@ -1,0 +1,155 @@
+#include "platform/host/toolbar_customize.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/modal_script.h"
+#include "tests/support_host/host_harness.h"
+
+namespace {
+
+using host_test::AnswerDialog;
+using host_test::HostTest;
+using host_test::RunUntilIdle;
+
+constexpr UINT ID_ALPHA = 40001;
+constexpr UINT ID_BETA = 40002;
+constexpr UINT ID_GAMMA = 40003;
+constexpr UINT ID_DELTA = 40004;  // on the second toolbar
+
+// A 32-bit strip of `count` 16-pixel images of one colour.
+HBITMAP MakeStrip(int32_t count, uint32_t colour) {
+  BITMAPINFO info;
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = 16 * count;
+  info.bmiHeader.biHeight = -16;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP strip = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  auto* pixels = static_cast<uint32_t*>(bits);
+  for (int32_t k = 0; k < 16 * 16 * count; ++k) pixels[k] = colour;
+  return strip;
+}
+
+struct Frame {
+  CFrameWnd frame;
+  CWnd view;  // outlives the bars, whose going lays the frame out again
+  CToolBar standard, tools;
+
+  Frame() {
+    EXPECT_TRUE(frame.LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, "Frame", RECT{0, 0, 600, 400}));
+    EXPECT_TRUE(standard.Create(&frame, 0xE800));
+    standard.SetWindowText("Standard");
+    const UINT ids[] = {ID_ALPHA, ID_BETA, 0, ID_GAMMA};
+    standard.SetButtons(ids, 4);
+    HBITMAP strip = MakeStrip(3, 0x0000FF);
+    standard.SetImages(strip, 16);
+    DeleteObject(strip);
+    EXPECT_TRUE(tools.Create(&frame, 0xE801));
+    tools.SetWindowText("Tools");
+    const UINT toolIds[] = {ID_DELTA};
+    tools.SetButtons(toolIds, 1);
+    strip = MakeStrip(1, 0x00FF00);
+    tools.SetImages(strip, 16);
+    DeleteObject(strip);
+    EXPECT_TRUE(view.Create(nullptr, "View", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, &frame, 0xE900));
+    frame.SetClientWindow(&view);
+    frame.ShowWindow(SW_SHOW);
+    RunUntilIdle();
+  }
+  std::vector<UINT> Ids(const CToolBar& bar) const {
+    std::vector<UINT> ids;
+    for (int32_t k = 0; k < bar.GetCount(); ++k) ids.push_back(bar.GetItemID(k));
+    return ids;
+  }
+};
+
+class ToolbarCustomizeTest : public HostTest {};
+
+TEST_F(ToolbarCustomizeTest, CommandNamesComeFromTheMenuThenTheirStringsThenTheirNumbers) {
+  CFrameWnd frame;
+  ASSERT_TRUE(frame.LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr, "Frame", RECT{0, 0, 300, 200}));
+  auto popup = std::make_unique<CMenu>();
+  popup->AppendMenu(MF_STRING, ID_ALPHA, "&Alpha && Omega\tCtrl+A");
+  frame.GetMenu()->AppendPopup("&Test", std::move(popup));
+  EXPECT_EQ(GetCommandDisplayName(frame, ID_ALPHA), "Alpha & Omega");
+  EXPECT_EQ(GetCommandDisplayName(frame, ID_BETA), "40002");
+}
+
+TEST_F(ToolbarCustomizeTest, PersonMakesAToolbarFillsItAndChangesTheProgramsBars) {
+  Frame f;
+  // New toolbar "Mine"; Beta on it (with Standard's pictures, since it was
+  // empty); Delta too (another strip: no picture); Beta off Standard; Tools
+  // hidden. Then Close.
+  AnswerDialog(IDD_TOOLBAR_CUSTOMIZE, IDC_CUSTOMIZE_NEW, {{IDC_CUSTOMIZE_NAME, "Mine"}});
+  AnswerDialog(IDD_TOOLBAR_CUSTOMIZE, IDC_CUSTOMIZE_ADD, {{IDC_CUSTOMIZE_COMMANDS, "40002"}});
+  AnswerDialog(IDD_TOOLBAR_CUSTOMIZE, IDC_CUSTOMIZE_ADD, {{IDC_CUSTOMIZE_COMMANDS, "40004"}});
+  AnswerDialog(IDD_TOOLBAR_CUSTOMIZE, IDC_CUSTOMIZE_REMOVE,
+               {{IDC_CUSTOMIZE_TOOLBARS, "Standard"}, {IDC_CUSTOMIZE_COMMANDS, "40002"}});
+  AnswerDialog(IDD_TOOLBAR_CUSTOMIZE, IDCANCEL, {{IDC_CUSTOMIZE_TOOLBARS, "Tools"}, {IDC_CUSTOMIZE_SHOW, "0"}});
+  CToolBarCustomizeDialog dialog(&f.frame);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  // It opened on the first toolbar and the first command of the list.
+  const ModalRequest& opened = GetModalRequests().back();
+  EXPECT_EQ(opened.templateId, IDD_TOOLBAR_CUSTOMIZE);
+  auto shown = [&](int32_t id) {
+    for (const auto& [control, value] : opened.shown)
+      if (control == id) return value;
+    return std::string("?");
+  };
+  EXPECT_EQ(shown(IDC_CUSTOMIZE_TOOLBARS), "Standard");
+  EXPECT_EQ(shown(IDC_CUSTOMIZE_COMMANDS), "40001");
+  EXPECT_EQ(shown(IDC_CUSTOMIZE_SHOW), "1");
+
+  std::vector<CToolBar*> bars = GetFrameToolBars(f.frame);
+  ASSERT_EQ(bars.size(), 3u);
+  CToolBar* mine = bars[2];
+  EXPECT_EQ(mine->GetWindowText(), "Mine");
+  EXPECT_EQ(UINT(mine->GetDlgCtrlID()), ID_FIRST_USER_TOOLBAR);
+  EXPECT_TRUE(f.frame.IsAdoptedBar(mine));
+  EXPECT_EQ(f.Ids(*mine), (std::vector<UINT>{ID_BETA, ID_DELTA}));
+  EXPECT_EQ(mine->GetButton(0)->image, 1);
+  EXPECT_EQ(mine->GetButton(1)->image, -1);
+  EXPECT_EQ(f.Ids(f.standard), (std::vector<UINT>{ID_ALPHA, 0, ID_GAMMA}));
+  EXPECT_FALSE(f.tools.GetStyle() & WS_VISIBLE);
+  // The new bar takes part in the layout: the view starts below both
+  // shown bars.
+  RECT view, mineRect;
+  f.view.GetWindowRect(&view);
+  mine->GetWindowRect(&mineRect);
+  EXPECT_GE(view.top, mineRect.bottom);
+
+  // Again: the program's bar is reset (its own button set comes back); a
+  // person's bar cannot be reset, but is deleted.
+  AnswerDialog(IDD_TOOLBAR_CUSTOMIZE, IDC_CUSTOMIZE_RESET, {{IDC_CUSTOMIZE_TOOLBARS, "Standard"}});
+  AnswerDialog(IDD_TOOLBAR_CUSTOMIZE, IDC_CUSTOMIZE_DELETE, {{IDC_CUSTOMIZE_TOOLBARS, "Mine"}});
+  AnswerDialog(IDD_TOOLBAR_CUSTOMIZE, IDC_CUSTOMIZE_DELETE, {{IDC_CUSTOMIZE_TOOLBARS, "Tools"}});
+  AnswerDialog(IDD_TOOLBAR_CUSTOMIZE, IDCANCEL);
+  CToolBarCustomizeDialog again(&f.frame);
+  EXPECT_EQ(again.DoModal(), IDCANCEL);
+  EXPECT_EQ(f.Ids(f.standard), (std::vector<UINT>{ID_ALPHA, ID_BETA, 0, ID_GAMMA}));
+  bars = GetFrameToolBars(f.frame);
+  EXPECT_EQ(bars, (std::vector<CToolBar*>{&f.standard, &f.tools}));
+}
+
+TEST_F(ToolbarCustomizeTest, UserToolbarIdsAreReusedAndRunOut) {
+  Frame f;
+  std::vector<CToolBar*> made;
+  for (UINT id = ID_FIRST_USER_TOOLBAR; id <= ID_LAST_USER_TOOLBAR; ++id) {
+    CToolBar* bar = CreateUserToolBar(f.frame, "Bar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(UINT(bar->GetDlgCtrlID()), id);
+    made.push_back(bar);
+  }
+  EXPECT_EQ(CreateUserToolBar(f.frame, "One too many"), nullptr);
+  ASSERT_TRUE(f.frame.DestroyAdoptedBar(made[3]));
+  EXPECT_FALSE(f.frame.DestroyAdoptedBar(&f.standard));  // not the frame's to destroy
+  CToolBar* again = CreateUserToolBar(f.frame, "Again");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(UINT(again->GetDlgCtrlID()), ID_FIRST_USER_TOOLBAR + 3);
+}
+
+}  // namespace
