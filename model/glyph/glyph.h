@@ -205,17 +205,21 @@ class GLYPH : public CONTOUR {
   // handle, current item and drag follow.
   // Before count nodes are inserted at first: every index at or after first
   // grows by count. Insertion removes nothing, so the view gains no area.
-  void OnNodesInserted(VIEWPORT* view, int32_t first, int32_t count);
+  void OnNodesInserted(VIEWPORT* view, int32_t first, int32_t count) override;
   // Before count nodes are removed at first: indexes after the range shrink
   // by count; a current node inside it is cleared, a drag using it stops; a
   // program command or replacement group naming a removed node goes (the
   // whole program with the command); a link using one becomes a hint and
   // is added to the view's area when there is a view.
-  void OnNodesDeleted(VIEWPORT* view, int32_t first, int32_t count);
+  void OnNodesDeleted(VIEWPORT* view, int32_t first, int32_t count) override;
   // After the nodes were permuted: map[old] is the new index, negative for
   // a removed node; entries is the map's length. An index the map does not
   // cover counts as removed.
-  void RemapNodeReferences(const int32_t* map, int32_t entries);
+  void RemapNodeReferences(const int32_t* map, int32_t entries) override;
+  // Drops the TrueType record and program (and with clearTable the hint
+  // replacement table) and holds the links as hints until the end.
+  void BeginNodeRenumbering(int32_t clearTable) override;
+  void EndNodeRenumbering() override;
   // 1 when the current item is a node or a segment (kinds 1, 17 and 18)
   // with an index.
   int32_t HasCurrentNode() const;
@@ -409,6 +413,19 @@ class GLYPH : public CONTOUR {
   using CONTOUR::DeleteNode;
   using CONTOUR::InsertNode;
   // ---- end of inserting and deleting nodes ----
+
+  // ---- Contours (outline/contours/contour_order.cpp) ----
+  // Deletes node n's contour, its node references with it.
+  void DeleteContourAt(int32_t n);
+  // The contour whose flattened outline in the view passes nearest the
+  // point (view coordinates), -1 when every one lies at a squared distance
+  // of 32000 or more.
+  int32_t FindNearestContour(VIEWPORT* view, SHORTPOINT p);
+  // Joins every pair of open-contour ends that lie within tolerance pixels
+  // of each other in every master; 1 when one was joined. Outlines of more
+  // than 1000 nodes or with more than 100 ends are left alone.
+  int32_t JoinAll(VIEWPORT* view, int32_t tolerance);
+  // ---- end of contours ----
 
   // ---- Segment conversions (outline/edit/segment_convert.cpp) ----
   // The straight segment ending at node i (the closing one for a move node)

@@ -138,3 +138,14 @@ void GLYPH::RemapNodeReferences(const int32_t* map, int32_t entries) {
   DropEmptyLinks(hints->horizontalLinks);
   DropEmptyLinks(hints->verticalLinks);
 }
+
+void GLYPH::BeginNodeRenumbering(int32_t clearTable) {
+  FreeCaches();
+  if (hints == nullptr || maskEditing) return;
+  if (clearTable) hints->ClearReplaceTable();
+  hints->BeginLinksAsHints(this);
+}
+
+void GLYPH::EndNodeRenumbering() {
+  if (hints != nullptr && !maskEditing) hints->EndLinksAsHints(this);
+}

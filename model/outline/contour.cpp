@@ -458,3 +458,10 @@ void CONTOUR::DeleteNodes(int32_t at, int32_t n) {
   Compact(1);
   RebuildIndex();
 }
+
+// A plain outline keeps no node references.
+void CONTOUR::OnNodesInserted(VIEWPORT*, int32_t, int32_t) {}
+void CONTOUR::OnNodesDeleted(VIEWPORT*, int32_t, int32_t) {}
+void CONTOUR::RemapNodeReferences(const int32_t*, int32_t) {}
+void CONTOUR::BeginNodeRenumbering(int32_t) {}
+void CONTOUR::EndNodeRenumbering() {}

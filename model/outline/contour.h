@@ -288,6 +288,104 @@ class CONTOUR {
   bool isContourClockwise(int32_t n, int32_t m) const;
   bool IsTopmostContourClockwise(int32_t m) const;
 
+  // Contour order, direction and start (contour_reverse_each.cpp,
+  // contour_start.cpp). A node map has an entry per old node index, plus two
+  // past the last node that keep their own values: map[old] is the new index.
+  // The node index of contour k's move node: 0 for k = 0 (also on an empty
+  // outline), -1 when there are fewer contours.
+  int32_t FindContourStart(int32_t k) const;
+  // Reverses node n's contour; the change of node count. With a map, it is
+  // filled and the references are left to the caller; without, the owner's
+  // references follow. 0 on an empty outline or a node outside it.
+  int32_t ReverseContourNodes(int32_t n, int32_t* map);
+  // Every contour reversed in place, the contour order kept; each contour
+  // keeps its open mark and starts with its move node. With a map,
+  // map[old] receives the new index; without, the owner's references follow.
+  void ReverseAllContours(int32_t* map);
+  // Makes node n the first node of its closed contour, or breaks an open
+  // contour at it (BreakAtNode). change, when given, receives the change of
+  // node count. 1 when done; 0 when n already starts its contour, cannot
+  // start it, or lies outside the outline.
+  int32_t SetStartNode(int32_t n, int32_t* change);
+  // Opens a closed contour at node n (which becomes its first and, copied,
+  // its last node), or splits an open contour at its inner node n into two
+  // open contours; n follows its node. 1 when done or, with test, possible;
+  // 0 for an end of an open contour or a node outside the outline.
+  int32_t BreakAtNode(VIEWPORT* view, int32_t& n, int32_t test);
+  // Joins two ends of open contours (contour_join.cpp): both ends of one
+  // contour close it (a last node on the start merges with it); ends of two
+  // contours make one open contour (the contour that needs it is reversed):
+  // the last node of the one runs on into the other, whose first node goes.
+  // p and q receive the joint's index. 1 when done or, with test, possible; 0 when p = q or
+  // either is not an end of an open contour.
+  int32_t JoinEnds(VIEWPORT* view, int32_t& p, int32_t& q, int32_t test);
+  // The connection bits of every node from the view's master (master 0
+  // without a view; nothing for a view of the blend).
+  void CheckConnection(const VIEWPORT* view);
+
+  // The editing commands on contour order and direction
+  // (outline/contours/contour_order.cpp). The owner's node references
+  // follow every renumbering. A node outside the outline changes nothing.
+  // Node n's contour reversed; the change of node count.
+  int32_t ReverseContour(int32_t n);
+  void ReverseAll();
+  // Every contour whose nodes are all selected; 1 when there was one.
+  int32_t ReverseSelectedContours();
+  // Node n's contour moved to contour position b (-1: last; a position past
+  // the last contour: first); 1 when it moved.
+  int32_t ReorderContour(int32_t n, int32_t b);
+  // Clears node n's contour's open mark (a last curve within the hit
+  // distance of the start in a master is pulled onto it); 0 when the
+  // contour was not open.
+  int32_t CloseAtNode(int32_t n);
+  // The start of every closed contour of more than two nodes that takes
+  // part (all, or one with a selected node) goes to the corner point nearest
+  // the corner of its box in master m (0 top left, 1 top right, 2 bottom
+  // right, else bottom left); 1 when a start moved or, checking only, would.
+  int32_t RelocateStartPoints(int32_t m, int32_t corner, int32_t all, int32_t checkOnly);
+  // The start of each closed contour goes to the edge of its selection.
+  void StartsToSelection(int32_t wrapping);
+
+  // Opening and closing contours (outline/contours/contour_open.cpp).
+  // Deletes node n and both segments at it, its contour left open there;
+  // the index from which a scan over the nodes continues.
+  int32_t DeleteNodeAndOpen(int32_t n);
+  // DeleteNodeAndOpen for every selected node; 1 when a node went.
+  int32_t DeleteSelectedAndOpen(VIEWPORT* view);
+  // Removes the segment that ends at node n, opening its contour there.
+  void DeleteSegmentAndOpen(VIEWPORT* view, int32_t n);
+  // Each selected end joins the first unselected end within tolerance
+  // pixels of it in every master; 1 when something was joined.
+  int32_t JoinSelectedEnds(VIEWPORT* view, int32_t tolerance);
+  // Closes the open contours of more than two nodes (all, or those with a
+  // selected node, or every one when nothing is selected), a last point
+  // within the hit distance of the start pulled onto it; 1 when anything
+  // changed.
+  int32_t CloseAll(int32_t all);
+
+  // Node commands (outline/edit/node_commands.cpp).
+  // Puts the handle arriving at node n (which 1), leaving it (2) or both (3)
+  // onto the node in the view's master (every master for a blend); with
+  // apply 0 only answers whether some handle is off the node.
+  int32_t RetractHandles(VIEWPORT* view, int32_t n, int32_t which, int32_t apply);
+  // A zero-length line after node n, at its point in every master.
+  void DuplicateNode(VIEWPORT* view, int32_t n);
+
+  // What the outline's owner keeps pointing at nodes follows the contour
+  // operations through these; a plain outline keeps nothing. A GLYPH keeps
+  // its handle and current node, a drag, its hints' links and replacement
+  // table and its TrueType data.
+  // Before count nodes are inserted at first, or removed from first.
+  virtual void OnNodesInserted(VIEWPORT* view, int32_t first, int32_t count);
+  virtual void OnNodesDeleted(VIEWPORT* view, int32_t first, int32_t count);
+  // After the nodes were renumbered: map[old] is the new index, -1 removed.
+  virtual void RemapNodeReferences(const int32_t* map, int32_t entries);
+  // Around an operation that renumbers nodes: drops what is derived from the
+  // node order (with clearTable also the hint replacement table) and holds
+  // links as hints until the matching end. They nest.
+  virtual void BeginNodeRenumbering(int32_t clearTable);
+  virtual void EndNodeRenumbering();
+
   // Reversal, alignment, compatibility and clean-ups (contour_reverse.h).
   void ReverseNodes(int32_t* map);
   void DetectAlignment(int32_t master);
