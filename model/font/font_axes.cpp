@@ -40,6 +40,16 @@ const char* WidthWordOf(int32_t v) {
   return "Expanded";
 }
 
+// The glyph takes the copy's content. Its outline block is handed over
+// rather than copied: a font-wide change makes one copy per glyph already.
+void TakeContent(GLYPH* glyph, GLYPH* copy) {
+  CONTOUR outline(copy->masterCount);
+  outline.TakeOver(copy);
+  glyph->Assign(copy);
+  glyph->CONTOUR::TakeOver(&outline);
+  glyph->growStep = uint32_t(glyph->masterCount) * 32 + 8;
+}
+
 }  // namespace
 
 int32_t FONT::DefineAxis(const char* name) {
@@ -74,7 +84,7 @@ int32_t FONT::DefineAxis(const char* name) {
     if (glyph == nullptr) continue;
     if (glyph->maskEditing) glyph->SwapWithMask(0);
     std::unique_ptr<GLYPH> copy = glyph->AddAxis();
-    if (copy != nullptr) glyph->Assign(copy.get());
+    if (copy != nullptr) TakeContent(glyph, copy.get());
   }
   SetModified(1);
   return 1;
@@ -122,7 +132,7 @@ int32_t FONT::DeleteAxis(int32_t axis, double position) {
     if (glyph == nullptr) continue;
     if (glyph->maskEditing) glyph->SwapWithMask(0);
     std::unique_ptr<GLYPH> copy = glyph->RemoveAxis(n, pairs, position);
-    if (copy != nullptr) glyph->Assign(copy.get());
+    if (copy != nullptr) TakeContent(glyph, copy.get());
   }
 
   // Named instances through their weights: each pair's two weights add up

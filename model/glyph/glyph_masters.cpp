@@ -74,19 +74,37 @@ std::unique_ptr<EXARRAY<int16_t>> RemadeKerning(const EXARRAY<int16_t>& old, int
   return made;
 }
 
+// A copy of the glyph without the parts that the caller makes anew for
+// another master count (hints, guides, kerning values, mask), which are
+// not worth copying first; the TrueType record and program and the custom
+// data do not come along.
+std::unique_ptr<GLYPH> CopyForNewMasters(GLYPH& glyph) {
+  auto hints = std::move(glyph.hints);
+  auto guides = std::move(glyph.guides);
+  auto kernValues = std::move(glyph.kernValues);
+  auto mask = std::move(glyph.mask);
+  auto copy = std::make_unique<GLYPH>(&glyph);
+  glyph.hints = std::move(hints);
+  glyph.guides = std::move(guides);
+  glyph.kernValues = std::move(kernValues);
+  glyph.mask = std::move(mask);
+  copy->maskWeights.Copy(&glyph.maskWeights);
+  std::memcpy(copy->maskMetrics, glyph.maskMetrics, sizeof copy->maskMetrics);
+  copy->ttData.reset();
+  copy->ttProgram.reset();
+  copy->ttProgramLength = 0;
+  copy->customData.reset();
+  copy->customDataLength = 0;
+  return copy;
+}
+
 }  // namespace
 
 std::unique_ptr<GLYPH> GLYPH::AddAxis() {
   if (masterCount >= 16) return nullptr;
   if (maskEditing) SwapWithMask(0);
   const int32_t n = masterCount;
-  auto copy = std::make_unique<GLYPH>(this);
-  // Not carried into the new glyph.
-  copy->ttData.reset();
-  copy->ttProgram.reset();
-  copy->ttProgramLength = 0;
-  copy->customData.reset();
-  copy->customDataLength = 0;
+  auto copy = CopyForNewMasters(*this);
 
   TakeOutline(*copy, *DoubledOutline(*this));
   if (mask != nullptr) {
@@ -121,17 +139,16 @@ std::unique_ptr<GLYPH> GLYPH::RemoveAxis(int32_t n, const int32_t* pairs, double
   for (int32_t i = 0; i < 2 * n; i++)
     if (pairs[i] < 0 || pairs[i] >= masterCount) return nullptr;
   if (maskEditing) SwapWithMask(0);
-  auto copy = std::make_unique<GLYPH>(this);
-  copy->ttData.reset();
-  copy->ttProgram.reset();
-  copy->ttProgramLength = 0;
-  copy->customData.reset();
-  copy->customDataLength = 0;
+  auto copy = CopyForNewMasters(*this);
 
   TakeOutline(*copy, *BlendedOutline(*this, n, pairs, t));
   // The mask keeps its weights and its advances as they are.
-  if (mask != nullptr && mask->masterCount == masterCount)
+  if (mask != nullptr && mask->masterCount == masterCount) {
     copy->mask = BlendedOutline(*mask, n, pairs, t);
+  } else if (mask != nullptr) {
+    copy->mask = std::make_unique<CONTOUR>(mask->masterCount);
+    copy->mask->Copy(mask.get());
+  }
   copy->SetMetricsBlocks(n);
   for (int32_t d = 0; d < n; d++) {
     const SHORTPOINT& a = advance[pairs[2 * d]];
