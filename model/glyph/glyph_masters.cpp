@@ -75,15 +75,18 @@ std::unique_ptr<EXARRAY<int16_t>> RemadeKerning(const EXARRAY<int16_t>& old, int
 }
 
 // A copy of the glyph without the parts that the caller makes anew for
-// another master count (hints, guides, kerning values, mask), which are
-// not worth copying first; the TrueType record and program and the custom
+// another master count (outline, hints, guides, kerning values, mask),
+// which are not worth copying first; the TrueType record and program and the custom
 // data do not come along.
 std::unique_ptr<GLYPH> CopyForNewMasters(GLYPH& glyph) {
   auto hints = std::move(glyph.hints);
   auto guides = std::move(glyph.guides);
   auto kernValues = std::move(glyph.kernValues);
   auto mask = std::move(glyph.mask);
+  CONTOUR outline(glyph.masterCount);
+  outline.TakeOver(&glyph);
   auto copy = std::make_unique<GLYPH>(&glyph);
+  glyph.CONTOUR::TakeOver(&outline);
   glyph.hints = std::move(hints);
   glyph.guides = std::move(guides);
   glyph.kernValues = std::move(kernValues);
