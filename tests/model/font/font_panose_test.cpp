@@ -139,6 +139,7 @@ TEST(CopyrightParser, YearAndMaker) {
       {"Made by Int. Fonts 1999, 70000", 70000 & 0xFFFF, "Made by Int"},
       {"Copyright 2020 Plain Maker...", 2020, "Plain Maker"},
       {"\xE9 2011 Accented", 2011, "Accented"},
+      {"(c) 2000 Type Intl. Group", 2000, "Type Intl"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
