@@ -91,7 +91,7 @@ std::unique_ptr<GLYPH> CopyForNewMasters(GLYPH& glyph) {
   glyph.guides = std::move(guides);
   glyph.kernValues = std::move(kernValues);
   glyph.mask = std::move(mask);
-  copy->maskWeights.Copy(&glyph.maskWeights);
+  copy->maskWeights.Assign(glyph.maskWeights);
   std::memcpy(copy->maskMetrics, glyph.maskMetrics, sizeof copy->maskMetrics);
   copy->ttData.reset();
   copy->ttProgram.reset();
