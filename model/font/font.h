@@ -19,6 +19,7 @@
 #include "model/font/mm_design_space.h"
 #include "model/font/ps_hinting.h"
 #include "model/font/tt_info.h"
+#include "model/hints/zone.h"
 #include "model/geometry/weights.h"
 
 class CONTOUR;
@@ -28,6 +29,7 @@ class GLYPH_GUIDES;
 class HINTING_PARAMS;
 class OT_DATA;
 class UNDO_BUFFER;
+class VIEWPORT;
 struct TT_CUSTOM_TABLE;
 struct CLASS_KERNING_FLAGS;
 struct CLASS_METRICS_FLAGS;
@@ -333,6 +335,53 @@ class FONT {
   // the encodings 1, 7 and 3; the id is set to 1 first.
   void SelectEncodingByName(const char* name);
   int32_t GlyphCount() const { return glyphs != nullptr ? glyphs->count : 0; }
+
+  // ---- Axes and masters (font_axes.cpp) ----
+  // 0 at 16 masters; else every glyph, the guides and the hinting records
+  // double their masters for the new axis and the undo history goes.
+  int32_t DefineAxis(const char* name);
+  // Cuts the font at position 0 to 1 along the axis. 0, changing nothing,
+  // for an axis the font does not have.
+  int32_t DeleteAxis(int32_t axis, double position);
+  // order[i] is the old master that becomes master i. 0, changing nothing,
+  // when order is not a permutation of the font's masters.
+  int32_t ReorderMasters(const int32_t* order);
+
+  // ---- Per-master metrics and alignment values (font_metrics.cpp) ----
+  void MasterRange(int32_t master, int32_t& first, int32_t& last) const;
+  void UpdateMasterBounds(int32_t master, int32_t vertical, int32_t per1000);
+  void UpdateMasterWidths(int32_t master);
+  int32_t GetVerticalMetric(const VIEWPORT* view, int32_t kind) const;
+  int32_t HitVerticalMetric(const VIEWPORT* view, SHORTPOINT point) const;
+  int32_t GetZoneEdge(const VIEWPORT* view, int32_t index) const;
+  int32_t HitZoneEdge(const VIEWPORT* view, int32_t tolerance, SHORTPOINT point) const;
+  int32_t SameAlignmentValues(const FONT* other) const;
+
+  // ---- PANOSE (font_panose.cpp) ----
+  void ComputePanose();
+  int32_t IsMonospaced() const;
+
+  // ---- Zones and kerning (font_kerning.cpp) ----
+  // zones has room for 12.
+  void GetMasterZones(ZONE* zones, int32_t& count, int32_t master) const;
+  int32_t HasKerning() const;
+  int32_t CountKerningPairs(int32_t master) const;
+  int32_t CountKerningWith(int32_t glyph) const;
+  // The number of glyphs that had a value cleared.
+  int32_t ClearSmallKerning(int32_t threshold, int32_t master);
+  void ClearAllKerning();
+  void ClearMasterKerning(int32_t master);
+  void KeepLargestKerning(int32_t count, int32_t master);
+  int32_t AverageWidth(int32_t master, int32_t allCells) const;
+
+  // ---- Standard stems (font_stems.cpp) ----
+  void ComputeStandardStems(int32_t master, int32_t most_h, int32_t most_v, int32_t autohint);
+
+  // ---- Metrics and zones from reference glyphs (font_reference_metrics.cpp) ----
+  // flags: 1 ascender, 2 descender, 4 x-height, 8 caps height.
+  void MeasureVerticalMetrics(int32_t master, int32_t flags);
+  void MeasureZones();
+  GLYPH* FindGlyphByNameOrUnicode(const char* name, int32_t unicode) const;
 
  private:
   void RenumberReferences(const int32_t* inverse, int32_t n);

@@ -82,6 +82,9 @@ struct FONT_INFO {
   void SetUnitsPerEm(int32_t n);
   // font_style from weight_code and italic_angle.
   void UpdateStyle();
+  // year and source from the copyright text (font_panose.cpp); nothing
+  // without one.
+  void ParseCopyright();
 
   // The 25 owned texts, in the order the record compares them.
   static char* FONT_INFO::* const kTexts[25];

@@ -128,6 +128,13 @@ public:
   // master and information record.
   void MakeZones(const PS_HINTING& master, const FONT_INFO& info);
 
+  // Brings the 2- to 5-pixel sizes of stems of similar size together, each
+  // size on its own, over both stem lists (font_stems.cpp).
+  void UnifyStemPpms();
+  // The first stem of that width, or -1.
+  int32_t FindHorizontalStem(int32_t width) const;
+  int32_t FindVerticalStem(int32_t width) const;
+
   // Zone deltas: at most one per (zone, ppm), none with delta 0.
   int32_t FindZoneDelta(int32_t zone, int32_t ppm) const;
   void SetZoneDelta(int32_t zone, int32_t ppm, int32_t delta);

@@ -39,6 +39,8 @@ class GLYPH_HINTS;
 class GLYPH_GUIDES;
 class GLYPH_ANCHORS;
 class VIEWPORT;
+class HINTING_PARAMS;
+struct ZONE;
 
 // The font's glyph list, indexed by glyph index; entries may be null.
 using GLYPH_LIST = EXARRAY<GLYPH*>;
@@ -49,11 +51,6 @@ inline constexpr uint32_t GLYPH_STATUS_MASK_NODES = 0x08000000u;       // outlin
 inline constexpr uint32_t GLYPH_STATUS_MASK_COMPATIBLE = 0x04000000u;  // ... and as many contours
 inline constexpr uint32_t GLYPH_STATUS_HINTS_OVERLAP = 0x10000000u;
 inline constexpr uint32_t GLYPH_STATUS_HINTS_REPLACED = 0x20000000u;
-
-// Releases a block made with std::malloc.
-struct MALLOC_FREE {
-  void operator()(void* block) const { std::free(block); }
-};
 
 // Mask metrics entry 0 with this x: no mask metrics set.
 inline constexpr int16_t GLYPH_NO_MASK_METRICS = -32000;
@@ -232,6 +229,45 @@ class GLYPH : public CONTOUR {
   // Kerning lookups.
   int32_t FindKerningPair(int32_t rightGlyph) const;
   int32_t GetKerningValue(int32_t pair, int32_t master, const WEIGHTVECTOR* weights) const;
+
+  // ---- Masters and kerning clean-up (model/glyph/glyph_masters.cpp) ----
+  // A copy with twice the masters, the new half repeating the old in every
+  // part; none at 16 masters. A swapped-in mask is swapped back first.
+  std::unique_ptr<GLYPH> AddAxis();
+  // A copy with n masters, new master d blended from old masters pairs[2d]
+  // and pairs[2d + 1] at t (v[a] + round(t (v[b] - v[a]))); none with fewer
+  // than 2 masters, n outside 1 to the master count, or a pair index
+  // outside the masters.
+  std::unique_ptr<GLYPH> RemoveAxis(int32_t n, const int32_t* pairs, double t);
+  // New master i takes old master map[i] in every part. 0, changing
+  // nothing, when map is not a permutation of the masters.
+  int32_t ReorderMasters(const int32_t* map);
+  // All pairs and their value storage go.
+  void ClearKerning();
+  // One master: all pairs go; else the master's value of every pair is 0.
+  void ClearMasterKerning(int32_t master);
+  // Pairs whose value is 0 in every master go.
+  void RemoveZeroKerningPairs();
+  // ---- end of masters and kerning clean-up ----
+
+  // Every quadratic run becomes exact cubic curves in every master (a run
+  // ending in a cubic's point stays as lines); 0 when there was none
+  // (model/glyph/glyph_convert_curves.cpp).
+  int32_t ConvertToCurves();
+
+  // ---- Type 1 hints (model/hints/) ----
+  // Replaces the hints of the master by ones found in the outline; zones
+  // (at most 28) are the font's alignment zones of the master. A glyph of
+  // more than 1000 nodes is left alone.
+  void Autohint(int32_t master, const ZONE* zones, int32_t zoneCount, const GLYPH_LIST* glyphs,
+                int32_t unitsPerEm, const HINTING_PARAMS& params);
+  // Rebuilds the replacement table so that no group holds hints that
+  // overlap, and refreshes the hint status.
+  void AutoReplaceHints();
+  // 1 when two hints of one direction overlap within a group of the table
+  // (anywhere without a table).
+  int32_t HasHintConflicts() const;
+  // ---- end of Type 1 hints ----
 
   // ---- Snapshot and part forms (model/glyph/glyph_snapshot.cpp) ----
   // The longest name a snapshot carries; a longer one is cut on reading.

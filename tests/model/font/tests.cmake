@@ -13,3 +13,12 @@ target_link_libraries(${target}_generate_names_dump PRIVATE quorvin_model)
 add_test(NAME GenerateNames.MatchesFontToolsGlyphList
   COMMAND ${Python3_EXECUTABLE} ${dir}/check_generated_names.py
           $<TARGET_FILE:${target}_generate_names_dump> ${PROJECT_SOURCE_DIR}/data/mapping/STANDARD.NAM)
+
+# The font box, widths, vertical metrics and autohinting of every glyph,
+# checked against fontTools on a CFF font (fonts-urw-base35).
+add_executable(${target}_measures_dump ${dir}/font_measures_dump.cpp)
+target_link_libraries(${target}_measures_dump PRIVATE quorvin_model)
+add_test(NAME FontMeasures.MatchFontToolsOnC059
+  COMMAND ${Python3_EXECUTABLE} ${dir}/check_font_measures.py
+          $<TARGET_FILE:${target}_measures_dump>
+          /usr/share/fonts/opentype/urw-base35/C059-Roman.otf)
