@@ -250,11 +250,6 @@ class GLYPH : public CONTOUR {
   void RemoveZeroKerningPairs();
   // ---- end of masters and kerning clean-up ----
 
-  // Every quadratic run becomes exact cubic curves in every master (a run
-  // ending in a cubic's point stays as lines); 0 when there was none
-  // (model/glyph/glyph_convert_curves.cpp).
-  int32_t ConvertToCurves();
-
   // ---- Type 1 hints (model/hints/) ----
   // Replaces the hints of the master by ones found in the outline; zones
   // (at most 28) are the font's alignment zones of the master. A glyph of
