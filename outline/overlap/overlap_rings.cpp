@@ -4,6 +4,8 @@
 // segment joined again.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 #include "outline/overlap/overlap.h"
 
@@ -224,43 +226,46 @@ void OLCONTOUR::Emit(OLGLYPH* collector) const {
 void OVERLAP::BuildRings() {
   for (int32_t i = 1; i <= allEdges.count; i++)
     if (allEdges[i]->flags & OLEDGE_REVERSED) allEdges[i]->Flip();
+  // A walk is cut into a ring wherever it comes back to a vertex it has
+  // passed: two rings that only touch at a vertex may be linked there into
+  // one walk, which would count the area of both as one ring (a ring
+  // enclosing a doubly covered part would then be kept).
+  std::vector<OLEDGE*> path;
+  std::unordered_map<int64_t, size_t> seen;  // vertex key -> index in path
+  auto closeRing = [&](size_t from) {
+    OLCONTOUR& ring = rings.Append();
+    ring.Clear();
+    ring.head = path[from];
+    path.back()->next = path[from];
+    for (size_t k = from; k < path.size(); k++) seen.erase(OverlapKey(path[k]->start));
+    path.resize(from);
+  };
   for (int32_t i = 1; i <= allEdges.count; i++) {
     OLEDGE* first = allEdges[i];
     if (first->flags & OLEDGE_VISITED) continue;
-    const int64_t k0 = OverlapKey(first->start);
-    OLEDGE* head = first;
-    for (;;) {
-      if (head->next == nullptr) {  // a head without a successor gives no ring
-        head->flags |= OLEDGE_VISITED;
+    if (first->next == nullptr) {  // a head without a successor gives no ring
+      first->flags |= OLEDGE_VISITED;
+      continue;
+    }
+    path.clear();
+    seen.clear();
+    for (OLEDGE* e = first;;) {
+      e->flags |= OLEDGE_VISITED;
+      const int64_t key = OverlapKey(e->start);
+      const auto at = seen.find(key);
+      if (at != seen.end()) {
+        closeRing(at->second);
+        if (!path.empty()) path.back()->next = e;  // the walk goes on from the same vertex
+      }
+      seen[key] = path.size();
+      path.push_back(e);
+      OLEDGE* successor = e->next;
+      if (successor == nullptr || successor == first || (successor->flags & OLEDGE_VISITED)) {
+        // Back at the start (or, with lost links, as far as the walk goes).
+        closeRing(0);
         break;
       }
-      OLCONTOUR& ring = rings.Append();
-      ring.Clear();
-      ring.head = head;
-      OLEDGE* e = head;
-      OLEDGE* successor = nullptr;
-      bool stop = false;
-      for (;;) {
-        e->flags |= OLEDGE_VISITED;
-        successor = e->next;
-        if (successor == nullptr) {
-          e->next = head;
-          stop = true;
-          break;
-        }
-        if (OverlapKey(successor->start) == k0) {
-          e->next = head;
-          break;
-        }
-        if (successor->flags & OLEDGE_VISITED) {  // cannot happen with balanced vertices
-          e->next = head;
-          stop = true;
-          break;
-        }
-        e = successor;
-      }
-      if (stop || successor == first || (successor->flags & OLEDGE_VISITED)) break;
-      head = successor;
+      e = successor;
     }
   }
 }

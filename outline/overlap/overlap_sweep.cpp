@@ -6,6 +6,8 @@
 // Products of edge vectors are formed in 64 bits (exact for internal
 // coordinates below 2^21); the crossing point is solved exactly in 128 bits
 // and rounded to the internal grid.
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "outline/overlap/overlap.h"
@@ -133,8 +135,23 @@ int32_t OVERLAP::IntersectNeighbours(int32_t i) {
   if (den != 0) {
     const int64_t c1 = int64_t(a->start.x) * d1.y - int64_t(a->start.y) * d1.x;
     const int64_t c2 = int64_t(b->start.x) * d2.y - int64_t(b->start.y) * d2.x;
-    const int64_t px = RoundQuotient(geom::Wide(d1.x) * c2 - geom::Wide(d2.x) * c1, den);
-    const int64_t py = RoundQuotient(geom::Wide(d1.y) * c2 - geom::Wide(d2.y) * c1, den);
+    const geom::Wide nx = geom::Wide(d1.x) * c2 - geom::Wide(d2.x) * c1;
+    const geom::Wide ny = geom::Wide(d1.y) * c2 - geom::Wide(d2.y) * c1;
+    int64_t px = RoundQuotient(nx, den);
+    int64_t py = RoundQuotient(ny, den);
+    // A crossing within a unit of an end point of either edge goes to that
+    // end point: rounding it elsewhere would bend the other edge across the
+    // edges that meet there.
+    const double ex = double(nx) / double(den), ey = double(ny) / double(den);
+    double nearest = 1.0;
+    for (const OLPOINT& q : {a->start, a->end, b->start, b->end}) {
+      const double dx = std::abs(ex - q.x), dy = std::abs(ey - q.y);
+      if (dx < 1.0 && dy < 1.0 && std::max(dx, dy) < nearest) {
+        nearest = std::max(dx, dy);
+        px = q.x;
+        py = q.y;
+      }
+    }
     if (!Between(px, a->start.x, a->end.x) || !Between(px, b->start.x, b->end.x) ||
         !Between(py, a->start.y, a->end.y) || !Between(py, b->start.y, b->end.y))
       return 0;
@@ -270,6 +287,31 @@ void OVERLAP::PairAtVertex() {
   // Every input contour is closed, so every vertex has as many edges in as
   // out; anything else means lost edges, and the rings would be wrong.
   if (out * 2 != v.count) throw OVERLAP_UNBALANCED_VERTEX;
+  auto link = [&](int32_t lower, int32_t upper) {
+    if (goesOut(v[upper])) v[lower]->next = v[upper];
+    else v[upper]->next = v[lower];
+    v[lower] = nullptr;
+    v[upper] = nullptr;
+  };
+  // Coincident edges running opposite ways cancel: each is paired with the
+  // other, so that two outlines sharing an edge are joined across it.
+  int32_t paired = 0;
+  for (int32_t i = 1; i < v.count; i++) {
+    const OLEDGE* a = v[i];
+    const OLEDGE* b = v[i + 1];
+    if (a == nullptr || b == nullptr || goesOut(a) == goesOut(b)) continue;
+    if (((a->flags ^ b->flags) & OLEDGE_END_SCHEDULED) != 0) continue;  // one starts, one ends here
+    if (Cross(Delta(a->start, a->end), Delta(b->start, b->end)) != 0) continue;
+    link(i, i + 1);
+    paired++;
+    i++;
+  }
+  if (paired > 0) {
+    int32_t to = 0;
+    for (int32_t from = 1; from <= v.count; from++)
+      if (v[from] != nullptr) v[++to] = v[from];
+    v.count = to;
+  }
   while (v.count > 1) {
     int32_t lowest = v.count + 1;
     int32_t i = v.count;

@@ -186,21 +186,28 @@ def clip(subject, clipper_polys, op):
 
 
 def straight_segments(contours):
+    """The straight segments of the contours (closing lines included), as
+    (start, end, index of the segment in its contour's cycle)."""
     segs = []
     for c in contours:
-        pts = []
+        contour_segs = []
         last = c[0][1][0]
-        kinds = [k for k, _ in c[1:]]
         prev_kind = None
         for kind, p in c[1:]:
             if kind == "L" and prev_kind != "Q":
-                segs.append((last, p[0]))
-            last = p[-1] if kind != "Q" else last
+                contour_segs.append((last, p[0]))
+            else:
+                contour_segs.append(None)
+            if kind != "Q":
+                last = p[-1]
             prev_kind = kind
-            if kind == "Q":
-                continue
         if c[-1][0] != "Q":
-            segs.append((last, c[0][1][0]))  # the closing line
+            contour_segs.append((last, c[0][1][0]))
+        n = len(contour_segs)
+        for i, s in enumerate(contour_segs):
+            if s is not None and s[0] != s[1]:
+                # Whether the segments before and after are straight too.
+                segs.append((s[0], s[1], contour_segs[i - 1] is not None, contour_segs[(i + 1) % n] is not None))
     return segs
 
 
@@ -212,12 +219,22 @@ def distance(p, a, b):
 
 
 def lines_on_input(result, inputs):
-    """Output straight segments further than 1 unit from every input one."""
-    segs = straight_segments(inputs)
+    """Output straight segments that show a flattened curve: further than 1
+    unit from every input straight segment and next to another such
+    segment. (A short piece of a curve whose handles round onto its chord
+    is written as one line; a flattened curve makes runs of them.)"""
+    segs = [(a, b) for a, b, _, _ in straight_segments(inputs)]
     bad = []
-    for a, b in straight_segments(result):
+    off = []
+    for a, b, before, after in straight_segments(result):
         mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
-        if not any(max(distance(a, s, e), distance(b, s, e), distance(mid, s, e)) <= 1.0 for s, e in segs):
+        on_line = any(max(distance(a, s, e), distance(b, s, e), distance(mid, s, e)) <= 1.0 for s, e in segs)
+        off.append((a, b, on_line))
+    for i, (a, b, on_line) in enumerate(off):
+        if on_line:
+            continue
+        neighbours = [off[j] for j in (i - 1, (i + 1) % len(off))]
+        if any(not n[2] and (n[1] == a or n[0] == b) for n in neighbours):
             bad.append((a, b))
     return bad
 
@@ -458,7 +475,7 @@ def main():
             xor = render(both, box, scale) ^ render(runs["moved"][1], box, scale)
             if eroded(xor).any():
                 failures.append("%s moved: FreeType renderings differ in %d pixels" % (n, int(eroded(xor).sum())))
-    for f in failures[:40]:
+    for f in failures[:int(__import__("os").environ.get("SHOW", "40"))]:
         print(f)
     print("%d glyphs, %d with overlaps of their own, %d failures" % (len(names), changed, len(failures)))
     return 1 if failures else 0

@@ -267,10 +267,10 @@ TEST(OverlapEngine, SweepSplitsAtCrossingsAndCommonParts) {
     std::string text;
     std::string kept;
   } rows[] = {
-      // The edges cross where both end: nothing to split, and the ring that
-      // passes the vertex twice (not its start) stays one contour.
+      // The edges cross where both end: nothing to split; the walk that
+      // passes the vertex twice is cut there into two rings.
       {"crossing at shared end points", "M 0 0, L 10 10, L 20 0, M 10 10, L 0 20, L 20 20,",
-       "M0,0 L10,10 L0,20 L20,20 L10,10 L20,0"},
+       "M10,10 L0,20 L20,20 M0,0 L10,10 L20,0"},
       // The two common pieces are one edge each: the union is one rectangle.
       {"collinear edges overlapping in part", Rect(0, 0, 20, 10) + Rect(10, 0, 30, 10),
        "M0,0 L30,0 L30,10 L0,10"},
