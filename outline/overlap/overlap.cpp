@@ -5,7 +5,7 @@
 #include "outline/overlap/overlap.h"
 
 void OVERLAP::Resolve(int32_t mode) {
-  FindIntersections();
+  SplitAll();
   LinkAtVertices();
   BuildRings();
   for (int32_t i = 1; i <= rings.count; i++) rings[i].Measure();

@@ -261,8 +261,10 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   OLLIST<OLCONTOUR*> ringsByArea;
   OLHEAP events;
   OLHEAP secondEvents;
-  // Events the first sweep of the last run processed.
+  // Events the first sweep of the last run processed (all passes).
   int64_t eventCount = 0;
+  // Edges split so far.
+  int64_t splitCount = 0;
   // The most events a first sweep may process before it fails with 10007;
   // 0: a guard far above any real need, from the edge count.
   int64_t eventLimit = 0;
@@ -298,7 +300,11 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   void AddEdge(LINK* link, const OLPOINT& start, const OLPOINT& end, double t0, double t1,
                uint8_t flags);
 
-  // The sweeps.
+  // The sweeps. SplitAll runs FindIntersections again over the split edges
+  // until a pass splits nothing: a crossing rounded to the grid bends its
+  // edges a little, which can make them cross an edge they had already
+  // passed.
+  void SplitAll();
   void FindIntersections();
   void LinkAtVertices();
   void InsertActive(OLEDGE* e);

@@ -50,6 +50,24 @@ int32_t CompareEdges(const OLEDGE* a, const OLEDGE* b) {
   return Sign(Cross(d, Delta(b->start, a->end)));
 }
 
+void OVERLAP::SplitAll() {
+  int64_t events = 0;
+  for (int32_t pass = 0;; pass++) {
+    const int64_t before = splitCount;
+    FindIntersections();
+    events += eventCount;
+    if (splitCount == before || pass == 15) break;
+    // Every edge that took part waits on the second heap: queue it again.
+    for (int32_t i = 1; i <= secondEvents.count; i++) {
+      OLEDGE* e = secondEvents[i].edge;
+      e->flags = uint8_t((e->flags | OLEDGE_START_PENDING) & ~OLEDGE_END_SCHEDULED);
+      this->events.Push(OverlapKey(e->start), e);
+    }
+    secondEvents.Empty();
+  }
+  eventCount = events;
+}
+
 void OVERLAP::FindIntersections() {
   sweepKey = std::numeric_limits<int64_t>::min();
   active.Empty();
@@ -193,6 +211,7 @@ OLEDGE* OVERLAP::SplitEdge(OLEDGE* e, const OLPOINT& p) {
   if (p == e->start || p == e->end) return e;
   OLEDGE* n = static_cast<OLEDGE*>(edgePool.Alloc(int32_t(sizeof(OLEDGE))));
   *n = *e;
+  splitCount++;
   allEdges.Add(n);
   double a = 0.0;
   const bool curved = (e->flags & (OLEDGE_CURVE | OLEDGE_SPLINE)) != 0;
