@@ -250,7 +250,9 @@ def lines_on_input(result, inputs):
     off = []
     for a, b, before, after in straight_segments(result):
         mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
-        on_line = any(max(distance(a, s, e), distance(b, s, e), distance(mid, s, e)) <= 1.0 for s, e in segs)
+        # Collinear input lines come out joined: each point of the output
+        # line must lie on some input line.
+        on_line = all(any(distance(q, s, e) <= 1.0 for s, e in segs) for q in (a, b, mid))
         off.append((a, b, on_line))
     # A flattened curve shows as a run of three or more such lines.
     n = len(off)
