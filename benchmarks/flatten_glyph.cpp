@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,38 +15,17 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/viewport.h"
 #include "outline/contours/flatten_glyph.h"
+#include "tests/support/outline_text.h"
 
 namespace {
 
 constexpr const char* kFont = "/usr/share/fonts/opentype/urw-base35/C059-Roman.otf";
 
-void AddNode(GLYPH& g, const std::string& line) {
-  std::istringstream in(line);
-  std::string kind;
-  in >> kind;
-  std::vector<int32_t> v;
-  int32_t x;
-  while (in >> x) v.push_back(x);
-  NODE_BUFFER b;
-  if ((kind == "M" || kind == "L") && v.size() == 2) {
-    b->Set(1, kind == "M" ? nMOVE : nLINE, nullptr);
-    b->Point(1, 0, 0) = SHORTPOINT(v[0], v[1]);
-  } else if (kind == "C" && v.size() == 6) {
-    b->Set(1, nCURVE, nullptr);
-    b->Point(1, 1, 0) = SHORTPOINT(v[0], v[1]);
-    b->Point(1, 2, 0) = SHORTPOINT(v[2], v[3]);
-    b->Point(1, 0, 0) = SHORTPOINT(v[4], v[5]);
-  } else {
-    return;
-  }
-  g.AddNode(b.Node());
-}
-
 const std::vector<std::unique_ptr<GLYPH>>& Glyphs() {
   static std::vector<std::unique_ptr<GLYPH>> glyphs = [] {
     std::vector<std::unique_ptr<GLYPH>> out;
     const std::string command = std::string(QUORVIN_PYTHON) + " " + QUORVIN_SOURCE_DIR +
-                                "/benchmarks/flatten_glyph.py " + kFont;
+                                "/tests/support/outline_text.py " + kFont;
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return out;
     std::string line;
@@ -58,7 +36,7 @@ const std::vector<std::unique_ptr<GLYPH>>& Glyphs() {
       if (line.rfind("glyph ", 0) == 0)
         out.push_back(std::make_unique<GLYPH>(1));
       else if (line != "end" && !out.empty())
-        AddNode(*out.back(), line);
+        AddOutlineTextNode(*out.back(), line);
     }
     pclose(pipe);
     return out;

@@ -78,6 +78,7 @@ CANVAS::~CANVAS() {
   if (placeholderBitmap) DeleteObject(placeholderBitmap);
   Detach();
   FreePixels();
+  PassOnSparePixels();
 }
 
 void CANVAS::Attach(HWND window) {
@@ -158,9 +159,8 @@ void CANVAS::ReleaseBuffer() {
   offscreenBitmap = nullptr;
   offscreenDC = nullptr;
   previousOffscreenBitmap = nullptr;
-  pixels.reset();
-  sparePixels.reset();
-  spareSize = 0;
+  FreePixels();
+  PassOnSparePixels();
 }
 
 // ---- DC state ----

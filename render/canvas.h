@@ -81,6 +81,9 @@ class CANVAS {
   // painters that load and release the pixels in turn reuse one block.
   std::unique_ptr<uint8_t[]> sparePixels;
   uint32_t spareSize = 0;
+  // The spare block goes on to the next canvas when this one lets its
+  // buffer go (views paint through a new canvas each time).
+  void PassOnSparePixels();
   uint32_t loadedSize = 0;
   int32_t pathOpen = 0;
   int32_t segmentCount = 0;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "model/geometry/curve.h"
 #include "model/geometry/rounding.h"
@@ -36,9 +37,31 @@ constexpr int64_t kWalkLimit = int64_t(1) << 26;
 // with a straight sub-pixel line.
 constexpr int32_t kMaxRetries = 64;
 
+// The pixel block of the last canvas that let its buffer go, for the next
+// canvas: a fresh block of a screen's size costs a page fault per page on
+// its first touch, on every paint.
+struct PASSED_PIXELS {
+  std::mutex lock;
+  std::unique_ptr<uint8_t[]> block;
+  uint32_t size = 0;
+};
+PASSED_PIXELS& PassedPixels() {
+  static PASSED_PIXELS passed;
+  return passed;
+}
+
 }  // namespace
 
 // ---- Pixel buffer ----
+
+void CANVAS::PassOnSparePixels() {
+  if (!sparePixels) return;
+  PASSED_PIXELS& passed = PassedPixels();
+  std::lock_guard<std::mutex> hold(passed.lock);
+  passed.block = std::move(sparePixels);
+  passed.size = spareSize;
+  spareSize = 0;
+}
 
 int32_t CANVAS::LoadPixels() {
   if (!offscreenBitmap) return 0;
@@ -55,6 +78,15 @@ int32_t CANVAS::LoadPixels() {
                 DIB_RGB_COLORS) == 0 ||
       h.biSizeImage == 0)
     return 0;
+  if (!sparePixels || spareSize < h.biSizeImage) {
+    PASSED_PIXELS& passed = PassedPixels();
+    std::lock_guard<std::mutex> hold(passed.lock);
+    if (passed.block && passed.size >= h.biSizeImage && passed.size <= 2 * uint64_t(h.biSizeImage)) {
+      sparePixels = std::move(passed.block);
+      spareSize = passed.size;
+      passed.size = 0;
+    }
+  }
   if (sparePixels && spareSize >= h.biSizeImage) {
     pixels = std::move(sparePixels);
   } else {

@@ -147,6 +147,42 @@ struct Painter {
     }
   }
 
+  // The current point in design units: part 1 is the first control point
+  // of the segment leaving the node (at a contour's last node, the segment
+  // after its move node when the contour closes on its start; else the
+  // node's own point), part 3 the node's point.
+  SHORTPOINT CurrentPosition() const {
+    const int32_t ci = glyph.currentIndex;
+    int32_t at = ci, part = glyph.currentPoint == 3 ? 0 : glyph.currentPoint;
+    if (part == 1) {
+      const int32_t end = glyph.GetContourEnd(ci);
+      if (ci < end) {
+        at = ci + 1;
+      } else {
+        const int32_t start = glyph.GetContourStart(ci);
+        SHORTPOINT last, first;
+        glyph.GetSegmentPoint(last, &view, ci, 0, 1.0, nullptr);
+        glyph.GetSegmentPoint(first, &view, start, 0, 1.0, nullptr);
+        const bool closes = !(glyph.GetNode(start)->header & nOPEN) && last == first;
+        if (closes && start + 1 <= end && glyph.GetNode(start + 1)->IsType(nCURVE))
+          at = start + 1;
+        else
+          part = 0;
+      }
+    }
+    SHORTPOINT out;
+    return glyph.GetSegmentPoint(out, &view, at, part, 1.0, nullptr);
+  }
+
+  // The current point's position label, when the option asks for it at
+  // this stage (1: under the marks, 3: over them).
+  void CurrentLabel(int32_t stage) {
+    const int32_t part = glyph.currentPoint;
+    if (o.EditShowPosition != stage || part == 3) return;
+    if (part <= 0 && Has(VF_NODES) && Has(VF_POSITIONS)) return;  // the node marks label it
+    PaintPositionLabel(ref, view, canvas, CurrentPosition(), kLabelColor);
+  }
+
   // A control point detached from its node: from C to N + (C - N) / 3.
   void DetachedVector(const LPOINT& c, const LPOINT& n) {
     DrawVectorLine(canvas, c.x, c.y, static_cast<int32_t>(n.x + (int64_t(c.x) - n.x) / 3),
@@ -503,6 +539,7 @@ struct Painter {
 
     if (Has(VF_CONNECTIONS)) ConnectionTicks();
     if (CurrentValid() && o.QuorvinNodes && !Has(VF_CONNECTIONS) && glyph.currentPoint != 3) CurrentTick();
+    if (CurrentValid()) CurrentLabel(1);
     canvas.SelectPen(ResPen(1));
     canvas.SetROP2(R2_COPYPEN);
     if (Has(VF_VECTORS)) ControlVectors();
@@ -519,6 +556,7 @@ struct Painter {
     if (!Has(VF_MARKS_ONLY) && !Has(VF_NODES) && !pen) SelectedDots();
     if (Has(VF_NODES)) NodeMarks();
     if (CurrentValid()) CurrentMarks();
+    if (CurrentValid()) CurrentLabel(3);
     canvas.CloseBitmapDC();
     canvas.RestoreDC();
     return 1;

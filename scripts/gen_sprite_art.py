@@ -270,6 +270,7 @@ def main():
     sheets[246] = (xnor_sheet(42, 7, 7, 6), 'Six 7 x 7 node mark kinds, drawn with XNOR.')
     sheets[219] = (pair_sheet(48, 14, 7, 6, 0, 1), 'Tool marks, 7 x 7.')
     sheets[321] = (pair_sheet(55, 22, 11, 5, 0, 1), 'Audit marks: five 11 x 11 kinds, image row 0, mask row 1.')
+    sheets[400] = (pair_sheet(30, 20, 10, 3, 0, 1), 'Note marks: three 10 x 10 kinds, image row 0, mask row 1.')
     s = Sheet(9, 36)
     for k in range(4):
         paint(s, 0, 9 * k, [square(9, 1), diamond(9, 4), rounded(9, 1), cross(9, 1)][k], DARK, GREY)

@@ -163,7 +163,7 @@ int32_t VfbWriteGlyphParts(VFB_WRITER& w, const GLYPH& g) {
   if (g.status != 0 && !w.WriteLongRecord(kFlags, int32_t(g.status))) return 0;
   if (g.mask != nullptr) {
     if (!Packed(w, kMask, [&](BYTESTREAM& s) {
-          g.maskWeights.Write(s);
+          g.maskWeights.Get().Write(s);
           g.mask->Write(&s);
         }))
       return 0;
@@ -261,11 +261,11 @@ bool ReadImageRecord(VFB_READER& r, uint32_t length, GLYPH& g) {
 
 bool ReadMaskRecord(VFB_READER& r, uint32_t length, GLYPH& g) {
   return ReadPacked(r, length, [&](BYTESTREAM& s) {
-    WEIGHTVECTOR weights = g.maskWeights;
+    WEIGHTVECTOR weights = g.maskWeights.Get();
     if (!weights.Read(s)) return false;
     auto outline = std::make_unique<CONTOUR>(1);
     if (!outline->Read(&s)) return false;
-    g.maskWeights = weights;
+    g.maskWeights.Edit() = weights;
     if (g.mask == nullptr)
       g.mask = std::move(outline);
     else

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 template <class T>
 class EXARRAY {
@@ -181,6 +182,17 @@ class EXARRAY {
     if (block == nullptr) return;
     data = static_cast<T*>(block);
     capacity = newCapacity;
+  }
+
+  // Exchanges the two arrays' elements and settings; nothing is copied.
+  void Swap(EXARRAY& other) {
+    std::swap(count, other.count);
+    std::swap(capacity, other.capacity);
+    std::swap(multiplicity, other.multiplicity);
+    std::swap(step, other.step);
+    std::swap(defaultItem, other.defaultItem);
+    std::swap(data, other.data);
+    std::swap(itemBytes, other.itemBytes);
   }
 
   void RemoveAll() {

@@ -8,8 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "model/containers/exarray.h"
 #include "model/containers/owned_array.h"
@@ -27,6 +29,13 @@ class HINTING_PARAMS;
 class OT_DATA;
 class UNDO_BUFFER;
 struct TT_CUSTOM_TABLE;
+struct CLASS_KERNING_FLAGS;
+struct CLASS_METRICS_FLAGS;
+
+// Told the glyph names that class texts use but the font lacks; answers 1
+// to create them, 6 to drop them from the classes, anything else to leave
+// the texts as they are.
+using MISSING_GLYPHS_CALLBACK = std::function<int32_t(const std::vector<std::string>& names)>;
 
 // The values of the OpenType PCLT table.
 struct PCLT_INFO {
@@ -277,8 +286,16 @@ class FONT {
   // The OpenType class definitions, one "@name=[members];" line each.
   int32_t WriteFeatureClasses(std::string& out) const;
   // Flag 0x1000: the source's classes and class flag blocks replace the
-  // font's (merging by kinds is not available yet).
-  void CopyClasses(const FONT* source, int32_t flags);
+  // font's. Otherwise the source's classes of the kinds in flags (1 plain,
+  // 2 kerning "_", 4 metrics ".") replace the font's of those kinds, with
+  // their flags; member names the font lacks go to the callback.
+  void CopyClasses(const FONT* source, int32_t flags, const MISSING_GLYPHS_CALLBACK& missing = nullptr);
+  // The per-class flags decoded from and encoded into the flag blocks
+  // (font_class_flags.cpp), one record per class.
+  void GetClassFlags(EXARRAY<CLASS_KERNING_FLAGS>* records) const;
+  void SetClassFlags(const EXARRAY<CLASS_KERNING_FLAGS>& records);
+  void GetClassMetricsFlags(EXARRAY<CLASS_METRICS_FLAGS>* records) const;
+  void SetClassMetricsFlags(const EXARRAY<CLASS_METRICS_FLAGS>& records);
 
   // ---- Moving, deleting, renaming and re-encoding in cells (font_cell_edit.cpp) ----
   // Flags: 0x01 take the target's name, 0x02 remove the source cell, 0x08
@@ -336,4 +353,10 @@ class FONT {
   void DeleteKeepingCells(int32_t glyph, std::initializer_list<int32_t*> follow);
   void SetSlotName(int32_t slot, const char* name);
   int32_t MoveUnicodeCell(int32_t from, int32_t to, int32_t flags);
+  void MergeClasses(const FONT* source, int32_t kinds, const MISSING_GLYPHS_CALLBACK& missing);
+  // Glyph-index mode keeps the Unicode map beside its cells, so that an
+  // addition need not search every glyph: the map names a glyph carrying
+  // each value. Rebuilt where glyphs go or values change.
+  bool KeepsIndexModeMap() const { return mode == 4 && cells_valid && !unicode_table.empty(); }
+  void BuildIndexModeMap();
 };

@@ -180,12 +180,14 @@ int32_t FONT::AddGlyph(GLYPH* glyph, int32_t flags) {
       glyph->SetName(name, 0);
     }
     for (int32_t u = 0; u < UnicodeCount(*glyph); u++)
-      if (FindUnicode(glyph->GetUnicode(u), nullptr)) {
+      if (FindGlyphByUnicode(glyph->GetUnicode(u)) >= 0) {
         glyph->ClearUnicodes();
         break;
       }
     const int32_t index = AppendGlyph(glyph);
     if (cells_valid) AppendCell(index);
+    if (KeepsIndexModeMap())
+      for (int32_t u = 0; u < UnicodeCount(*glyph); u++) SetUnicodeMapEntry(glyph->GetUnicode(u), index);
     return index;
   }
 
@@ -534,5 +536,6 @@ int32_t FONT::PlaceInIndexMode(PLACE_REQUEST* request) {
   for (int32_t i = 0; i < collection.count; i++)
     if (collection.data[i] >= cell) collection.data[i]++;
   InvalidateNameIndex();
+  if (KeepsIndexModeMap()) BuildIndexModeMap();
   return cell;
 }

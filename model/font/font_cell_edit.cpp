@@ -142,6 +142,7 @@ void FONT::DeleteKeepingCells(int32_t g, std::initializer_list<int32_t*> follow)
   }
   if (mode == 4) last_cell = GlyphCount() - 1;
   if (IsUnicodeMode()) RemoveGlyphFromUnicodeMap(g);
+  if (KeepsIndexModeMap()) BuildIndexModeMap();
 }
 
 int32_t FONT::RenameGlyph(int32_t index, const char* name, int32_t count, const int32_t* unicodes,
@@ -186,6 +187,7 @@ int32_t FONT::RenameGlyph(int32_t index, const char* name, int32_t count, const 
     glyph->AddUnicode(unicodes[k]);
     if (IsUnicodeMode()) SetUnicodeMapEntry(unicodes[k], index);
   }
+  if (KeepsIndexModeMap()) BuildIndexModeMap();
   return 1;
 }
 

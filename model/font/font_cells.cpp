@@ -226,6 +226,43 @@ void FONT::MapIndexCells() {
   ResetCells(*cells, n);
   for (int32_t i = 0; i < n; i++) cells->data[i] = i;
   last_cell = n - 1;
+  BuildIndexModeMap();
+}
+
+void FONT::BuildIndexModeMap() {
+  if (unicode_table.empty()) unicode_table.Allocate(65536);
+  unicode_table.Fill(0xffff);
+  unicode_pairs.RemoveAll();
+  // Last to first, so the first glyph carrying a value keeps it.
+  for (int32_t i = GlyphCount() - 1; i >= 0; i--) {
+    const GLYPH* g = glyphs->data[i];
+    if (g == nullptr) continue;
+    for (int32_t u = 0; u < UnicodeCount(*g); u++) {
+      const uint32_t v = uint32_t(g->GetUnicode(u));
+      if (v > 0xffff) continue;
+      SetUnicodeMapEntry(int32_t(v), i);
+    }
+  }
+  // Values above 0xFFFF: gathered, then ordered once.
+  for (int32_t i = 0; i < GlyphCount(); i++) {
+    const GLYPH* g = glyphs->data[i];
+    if (g == nullptr) continue;
+    for (int32_t u = 0; u < UnicodeCount(*g); u++) {
+      const uint32_t v = uint32_t(g->GetUnicode(u));
+      if (v > 0xffff && v != 0xffffffffu) {
+        const UNICODE_PAIR pair{i, int32_t(v)};
+        unicode_pairs.Append(&pair, 1);
+      }
+    }
+  }
+  std::stable_sort(unicode_pairs.data, unicode_pairs.data + unicode_pairs.count,
+                   [](const UNICODE_PAIR& a, const UNICODE_PAIR& b) { return uint32_t(a.unicode) < uint32_t(b.unicode); });
+  // One pair per value: the first glyph's.
+  int32_t kept = 0;
+  for (int32_t i = 0; i < unicode_pairs.count; i++)
+    if (kept == 0 || unicode_pairs.data[kept - 1].unicode != unicode_pairs.data[i].unicode)
+      unicode_pairs.data[kept++] = unicode_pairs.data[i];
+  if (kept < unicode_pairs.count) unicode_pairs.Delete(kept, unicode_pairs.count - kept, false);
 }
 
 uint32_t FONT::CellToCode(int32_t cell) const {
@@ -286,6 +323,7 @@ void FONT::ClearCell(int32_t cell) {
 void FONT::RemoveGlyphFromCells(int32_t g) {
   if (mode == 4) {
     last_cell--;
+    if (KeepsIndexModeMap()) BuildIndexModeMap();
     return;
   }
   if (mode != 1 && mode != 2 && mode != 3) return;

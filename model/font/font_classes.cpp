@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/base/strings.h"
+#include "model/font/class_flags.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
@@ -185,8 +186,19 @@ int32_t FONT::WriteFeatureClasses(std::string& out) const {
   return written;
 }
 
-void FONT::CopyClasses(const FONT* source, int32_t flags) {
-  if (source == nullptr || !(flags & 0x1000)) return;
+namespace {
+
+// The kind bit of a class text: 2 kerning, 4 metrics, 1 plain.
+int32_t ClassKind(const char* text) { return text[0] == '_' ? 2 : text[0] == '.' ? 4 : 1; }
+
+}  // namespace
+
+void FONT::CopyClasses(const FONT* source, int32_t flags, const MISSING_GLYPHS_CALLBACK& missing) {
+  if (source == nullptr) return;
+  if (!(flags & 0x1000)) {
+    MergeClasses(source, flags, missing);
+    return;
+  }
   class_flags.Free();
   class_metrics_flags.Free();
   for (int32_t i = 0; i < classes.count; i++) StrFree(&classes.data[i]);
@@ -198,4 +210,101 @@ void FONT::CopyClasses(const FONT* source, int32_t flags) {
   }
   class_flags.Assign(source->class_flags.data(), source->class_flags.size());
   class_metrics_flags.Assign(source->class_metrics_flags.data(), source->class_metrics_flags.size());
+}
+
+void FONT::MergeClasses(const FONT* source, int32_t kinds, const MISSING_GLYPHS_CALLBACK& missing) {
+  EXARRAY<CLASS_KERNING_FLAGS> kerning, sourceKerning;
+  EXARRAY<CLASS_METRICS_FLAGS> metrics, sourceMetrics;
+  GetClassFlags(&kerning);
+  GetClassMetricsFlags(&metrics);
+  source->GetClassFlags(&sourceKerning);
+  source->GetClassMetricsFlags(&sourceMetrics);
+
+  // The font's classes of the chosen kinds go, with their records.
+  for (int32_t i = classes.count - 1; i >= 0; i--) {
+    char* text = classes.data[i];
+    if (text != nullptr && !(ClassKind(text) & kinds)) continue;
+    StrFree(&classes.data[i]);
+    classes.Delete(i, 1);
+    kerning.Delete(i, 1);
+    metrics.Delete(i, 1);
+  }
+  const int32_t base = classes.count;
+
+  std::vector<std::string> missingNames;
+  std::vector<std::pair<bool, std::string>> found;  // per class added from base on
+  EXARRAY<int32_t> members;
+  char name[255];
+  for (int32_t i = 0; i < source->classes.count; i++) {
+    const char* text = source->classes.data[i];
+    if (text == nullptr || !(ClassKind(text) & kinds)) continue;
+    const int32_t key = source->GetClassMembers(&members, text);
+    if (members.count == 0) continue;
+    GetClassName(name, sizeof name, text);
+    std::string full = std::string(name) + ": ";
+    std::string have = full;
+    bool any = false;
+    for (int32_t k = 0; k < members.count; k++) {
+      const GLYPH* g = source->GetGlyph(members.data[k]);
+      const std::string member = g != nullptr && g->name != nullptr ? std::string(g->name).substr(0, 255) : "";
+      const std::string written = member + (k == key ? "' " : " ");
+      full += written;
+      if (FindGlyph(member.c_str(), nullptr)) {
+        have += written;
+        any = true;
+      } else if (std::find(missingNames.begin(), missingNames.end(), member) == missingNames.end()) {
+        missingNames.push_back(member);
+      }
+    }
+    full.pop_back();
+    have.pop_back();
+    const CLASS_KERNING_FLAGS k = sourceKerning.data[i];
+    const CLASS_METRICS_FLAGS m = sourceMetrics.data[i];
+    const int32_t at = FindClass(name);
+    if (at < 0) {
+      char* copy = StrDup(full.c_str());
+      classes.Append(&copy, 1);
+      kerning.Append(&k, 1);
+      metrics.Append(&m, 1);
+      found.emplace_back(any, have);
+    } else {
+      StrAssign(&classes.data[at], full.c_str());
+      kerning.data[at] = k;
+      metrics.data[at] = m;
+      if (at >= base) found[size_t(at - base)] = {any, have};
+    }
+  }
+
+  if (!missingNames.empty() && missing) {
+    const int32_t answer = missing(missingNames);
+    if (answer == 1) {
+      for (int32_t i = 0; i < GlyphCount(); i++)
+        if (glyphs->data[i] != nullptr && glyphs->data[i]->mark == 245) glyphs->data[i]->mark = 0;
+      for (const std::string& n : missingNames) {
+        // A glyph of that name, with the Unicode values the name gives.
+        GLYPH* glyph = new GLYPH(design_space->master_count);
+        glyph->SetName(n.c_str(), 0);
+        InvalidateNameIndex();
+        AssignUnicodesFromName(glyph);
+        glyph->mark = 245;
+        AddGlyph(glyph, 0);
+      }
+      SetModified(1);
+    } else if (answer == 6) {
+      for (int32_t i = classes.count - 1; i >= base; i--) {
+        const auto& [any, have] = found[size_t(i - base)];
+        if (any) {
+          StrAssign(&classes.data[i], have.c_str());
+          continue;
+        }
+        StrFree(&classes.data[i]);
+        classes.Delete(i, 1);
+        kerning.Delete(i, 1);
+        metrics.Delete(i, 1);
+      }
+    }
+  }
+  SetClassFlags(kerning);
+  SetClassMetricsFlags(metrics);
+  UpdateGlyphClasses();
 }

@@ -87,7 +87,7 @@ int32_t FONT::RenameDuplicates() {
 }
 
 int32_t FONT::FindGlyphByUnicode(int32_t value) const {
-  if (IsUnicodeMode() && !unicode_table.empty()) {
+  if ((IsUnicodeMode() || KeepsIndexModeMap()) && !unicode_table.empty()) {
     const uint32_t v = uint32_t(value);
     if (v <= 0xffff) {
       const uint16_t g = unicode_table[int32_t(v)];

@@ -92,7 +92,7 @@ void FONT::RenumberReferences(const int32_t* inverse, int32_t n) {
       const int32_t v = cells->data[c];
       if (!EmptyCell(v) && v >= 0 && v < n) cells->data[c] = inverse[v];
     }
-  } else if (IsUnicodeMode()) {
+  } else if (IsUnicodeMode() || KeepsIndexModeMap()) {
     for (int32_t u = 0; u < unicode_table.size(); u++) {
       const uint16_t e = unicode_table[u];
       if (e != 0xffff && e < n) unicode_table[u] = uint16_t(inverse[e]);
@@ -144,7 +144,7 @@ int32_t FONT::SwapGlyphs(int32_t a, int32_t b) {
     auto swap = [&](int32_t v) { return v == a ? b : v == b ? a : v; };
     if (mode == 1) {
       for (int32_t c = 0; c <= last_cell && c < cells->count; c++) cells->data[c] = swap(cells->data[c]);
-    } else if (IsUnicodeMode()) {
+    } else if (IsUnicodeMode() || KeepsIndexModeMap()) {
       for (int32_t u = 0; u < unicode_table.size(); u++)
         if (unicode_table[u] != 0xffff) unicode_table[u] = uint16_t(swap(unicode_table[u]));
       for (int32_t i = 0; i < unicode_pairs.count; i++)

@@ -375,7 +375,7 @@ void GLYPH_COLLECTION::WriteGlyphRecord(BYTESTREAM& s, int32_t position) const {
   }
   if (g.mask != nullptr) {
     s.WriteByte(1);
-    g.maskWeights.Write(s);
+    g.maskWeights.Get().Write(s);
     g.mask->Write(&s);
     s.WriteInt(g.maskMetrics[0].x);
   } else {
@@ -544,7 +544,7 @@ GLYPH* GLYPH_COLLECTION::ReadGlyphRecord(BYTESTREAM& s, int32_t* sourceCell) {
     const int32_t width = s.ReadInt();
     if (s.IsOverrun()) return nullptr;
     g->mask = std::move(mask);
-    g->maskWeights.Copy(&weights);
+    g->maskWeights.Edit().Copy(&weights);
     g->maskMetrics[0].x = Short(width);
   }
 

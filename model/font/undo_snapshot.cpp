@@ -61,7 +61,7 @@ void WriteGlyphPart(const GLYPH& glyph, BYTESTREAM& stream) {
   // Mask.
   if (glyph.mask != nullptr) {
     stream.WriteByte(1);
-    glyph.maskWeights.Write(stream);
+    glyph.maskWeights.Get().Write(stream);
     glyph.mask->Write(&stream);
     for (int32_t m = 0; m < masters; m++) {
       stream.WriteInt(glyph.maskMetrics[m].x);
@@ -189,7 +189,7 @@ std::unique_ptr<GLYPH> ReadGlyphPart(BYTESTREAM& stream, bool* failed) {
       metrics[m].y = int16_t(stream.ReadInt());
     }
     if (!mask->ReadSelection(&stream)) return fail();
-    glyph->maskWeights.Copy(&weights);
+    glyph->maskWeights.Edit().Copy(&weights);
     std::copy(metrics, metrics + 16, glyph->maskMetrics);
     glyph->mask = std::move(mask);
   }

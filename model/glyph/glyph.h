@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "model/containers/exarray.h"
+#include "model/containers/held_if_set.h"
 #include "model/geometry/point.h"
 #include "model/geometry/rect.h"
 #include "model/geometry/weights.h"
@@ -95,7 +96,7 @@ class GLYPH : public CONTOUR {
   void (*onModified)(GLYPH*);     // called by SetModified when the value changes
   IMAGE image;                    // background bitmap
   SHORTRECT imageRect;            // where the image lies, font units
-  WEIGHTVECTOR maskWeights;       // weights the mask was taken with
+  HELD_IF_SET<WEIGHTVECTOR> maskWeights;  // weights the mask was taken with; held once set
   std::unique_ptr<CONTOUR> mask;
   SHORTPOINT maskMetrics[16];     // the mask's own advances; [0].x -32000: none
   int32_t maskEditing;

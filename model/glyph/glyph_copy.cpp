@@ -156,7 +156,7 @@ void GLYPH::Assign(const GLYPH* source) {
   if (source->mask != nullptr) {
     if (mask == nullptr) mask = std::make_unique<CONTOUR>(source->mask->masterCount);
     mask->Copy(source->mask.get());
-    maskWeights.Copy(&source->maskWeights);
+    maskWeights.Assign(source->maskWeights);
     std::memcpy(maskMetrics, source->maskMetrics, sizeof maskMetrics);
   } else {
     ClearMask();
@@ -303,7 +303,7 @@ void GLYPH::PasteParts(const GLYPH* source, uint32_t flags, int32_t sourceIndex,
     if (source->mask != nullptr) {
       if (mask == nullptr) mask = std::make_unique<CONTOUR>(source->mask->masterCount);
       mask->Copy(source->mask.get());
-      maskWeights.Copy(&source->maskWeights);
+      maskWeights.Assign(source->maskWeights);
       std::memcpy(maskMetrics, source->maskMetrics, sizeof maskMetrics);
     } else {
       ClearMask();

@@ -5,6 +5,7 @@
 // The reader treats its input as hostile: every section is parsed into
 // parts held aside, and the glyph is replaced only once the whole snapshot
 // was read without fault. A failed read leaves the glyph exactly as it was.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <unordered_set>
@@ -114,9 +115,20 @@ bool ReadKerning(SnapshotParts& parts, BYTESTREAM& stream) {
   const int32_t n = stream.ReadCount(1 + m);
   if (stream.IsOverrun()) return false;
   // A new value array replaces what an earlier section held.
-  EXARRAY<int32_t> pairs;
+  EXARRAY<int32_t>& pairs = parts.kernPairs;
+  pairs.RemoveAll();
+  pairs.Reserve(n);
   auto values = std::make_unique<EXARRAY<int16_t>>(m);
+  values->Reserve(n);
+  // Most glyphs kern against a few glyphs: those are checked by a scan, a
+  // longer list through a set.
+  constexpr int32_t kScanned = 32;
   std::unordered_set<int32_t> seen;
+  auto isNew = [&](int32_t right) {
+    if (pairs.count < kScanned) return std::find(pairs.data, pairs.data + pairs.count, right) == pairs.data + pairs.count;
+    if (seen.empty()) seen.insert(pairs.data, pairs.data + pairs.count);
+    return seen.insert(right).second;
+  };
   int16_t row[16];
   for (int32_t i = 0; i < n; i++) {
     const int32_t right = stream.ReadInt();
@@ -124,11 +136,10 @@ bool ReadKerning(SnapshotParts& parts, BYTESTREAM& stream) {
     if (stream.IsOverrun()) return false;
     // A second pair for the same right-hand glyph is dropped; so is one that
     // names no glyph at all.
-    if (right < 0 || !seen.insert(right).second) continue;
+    if (right < 0 || !isNew(right)) continue;
     pairs.Append(&right, 1);
     values->Append(row, 1);
   }
-  parts.kernPairs.Assign(&pairs);
   parts.kernValues = std::move(values);
   return true;
 }
@@ -326,7 +337,7 @@ int32_t GLYPH::ReadSnapshot(BYTESTREAM& stream) {
   hints = std::move(parts.hints);
   guides = std::move(parts.guides);
   components = std::move(parts.components);
-  kernPairs.Assign(&parts.kernPairs);
+  kernPairs.Swap(parts.kernPairs);
   kernValues = std::move(parts.kernValues);
   ttData = std::move(parts.ttData);
   ttProgram = std::move(parts.ttProgram);

@@ -4,6 +4,8 @@
 #include "platform/gdi/gdi.h"
 
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace gdi {
 namespace {
@@ -16,6 +18,31 @@ bool SizeOk(int64_t w, int64_t h) { return w > 0 && h > 0 && w <= kMaxSide && h 
 int64_t DibRowBytes(int64_t width, int32_t bpp) { return ((width * bpp + 31) / 32) * 4; }
 int64_t DeviceRowBytes(int64_t width, int32_t bpp) { return bpp == 1 ? ((width + 15) / 16) * 2 : width * 4; }
 
+// The memory of the last large bitmap deleted, kept for the next one of
+// about its size: a fresh block of many megabytes costs a page fault per
+// page on its first touch, on every paint.
+constexpr size_t kKeptStorageMin = size_t(1) << 20;
+struct KEPT_STORAGE {
+  std::mutex lock;
+  std::vector<uint8_t> storage;
+};
+KEPT_STORAGE& KeptStorage() {
+  static KEPT_STORAGE kept;
+  return kept;
+}
+
+// Storage for a new bitmap: n zero bytes, in kept memory when it fits.
+std::vector<uint8_t> NewStorage(size_t n) {
+  std::vector<uint8_t> storage;
+  if (n >= kKeptStorageMin) {
+    KEPT_STORAGE& kept = KeptStorage();
+    std::lock_guard<std::mutex> hold(kept.lock);
+    if (kept.storage.capacity() >= n && kept.storage.capacity() <= 2 * n) storage.swap(kept.storage);
+  }
+  storage.assign(n, 0);
+  return storage;
+}
+
 std::shared_ptr<Bitmap> MakeBitmap(int32_t w, int32_t h, int32_t bpp, bool dib, bool topDown) {
   auto b = std::make_shared<Bitmap>();
   b->width = w;
@@ -24,7 +51,7 @@ std::shared_ptr<Bitmap> MakeBitmap(int32_t w, int32_t h, int32_t bpp, bool dib, 
   b->dib = dib;
   b->topDown = topDown;
   b->rowBytes = static_cast<ptrdiff_t>(DibRowBytes(w, bpp));
-  b->storage.assign(static_cast<size_t>(b->rowBytes) * static_cast<size_t>(h), 0);
+  b->storage = NewStorage(static_cast<size_t>(b->rowBytes) * static_cast<size_t>(h));
   b->bits = b->storage.data();
   return b;
 }
@@ -65,6 +92,14 @@ void WriteDib(uint8_t* row, int32_t bpp, int32_t x, uint32_t v) {
 }
 
 }  // namespace
+
+Bitmap::~Bitmap() {
+  if (storage.capacity() < kKeptStorageMin) return;
+  KEPT_STORAGE& kept = KeptStorage();
+  std::lock_guard<std::mutex> hold(kept.lock);
+  kept.storage.swap(storage);
+}
+
 }  // namespace gdi
 
 using namespace gdi;
@@ -171,6 +206,11 @@ int32_t GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, B
     if (r >= b->height) break;
     int32_t y = static_cast<int32_t>(topDown ? r : b->height - 1 - r);
     uint8_t* row = out + k * rowBytes;
+    if (dibBpp == 32 && b->bpp == 32) {  // same layout: a row copy
+      std::memcpy(row, s.Row(y), static_cast<size_t>(rowBytes));
+      ++copied;
+      continue;
+    }
     std::memset(row, 0, static_cast<size_t>(rowBytes));
     for (int32_t x = 0; x < b->width; ++x) {
       uint32_t v = s.Get(x, y);
@@ -198,7 +238,10 @@ int32_t SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
     if (r >= b->height) break;
     int32_t y = static_cast<int32_t>(topDown ? r : b->height - 1 - r);
     const uint8_t* row = in + k * rowBytes;
-    for (int32_t x = 0; x < width; ++x) s.Set(x, y, DibToPixel(info, dibBpp, ReadDib(row, dibBpp, x), b->bpp));
+    if (dibBpp == 32 && b->bpp == 32)  // same layout: a row copy
+      std::memcpy(s.Row(y), row, static_cast<size_t>(width) * 4);
+    else
+      for (int32_t x = 0; x < width; ++x) s.Set(x, y, DibToPixel(info, dibBpp, ReadDib(row, dibBpp, x), b->bpp));
     ++copied;
   }
   return copied;

@@ -29,6 +29,9 @@ struct Object {
 
 struct Bitmap : Object {
   Bitmap() : Object(Kind::Bitmap) {}
+  // A large bitmap's memory is kept for the next bitmap of its size
+  // (views double-buffer through a new bitmap on every paint).
+  ~Bitmap() override;
   int32_t width = 0;
   int32_t height = 0;
   int32_t bpp = 32;

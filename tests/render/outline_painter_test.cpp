@@ -349,3 +349,60 @@ TEST_F(Outline, ComponentsArePaintedWithTheComponentPenAndNoMarks) {
 }
 
 }  // namespace
+
+// The current point's position label: which point it names, and when the
+// option, the part and the view's own node labels leave it out. The label's
+// box starts 3 px right of and 15 px above the labelled point.
+TEST_F(Outline, CurrentPointLabelNamesTheRightPoint) {
+  const std::vector<N> closed = {{nMOVE, {{20, 150}}},
+                                 {nCURVE, {{150, 150}, {60, 60}, {120, 60}}},
+                                 {nCURVE, {{20, 150}, {150, 100}, {60, 110}}}};
+  std::vector<N> open = closed;
+  open[0].header = uint16_t(nMOVE | nOPEN);
+  struct Case {
+    const char* what;
+    const std::vector<N>* nodes;
+    int32_t option, index, part;
+    uint32_t flags;
+    int labelX, labelY;  // the labelled design point; (-1, -1): no label
+  } cases[] = {
+      {"node's own point", &closed, 1, 1, 0, 0, 150, 150},
+      {"option off", &closed, 0, 1, 0, 0, -1, -1},
+      {"option 3, over the marks", &closed, 3, 1, 0, 0, 150, 150},
+      {"segment part", &closed, 1, 1, 3, 0, -1, -1},
+      {"second control point", &closed, 1, 1, 2, 0, 120, 60},
+      {"first control point: the next node's", &closed, 1, 1, 1, 0, 150, 100},
+      {"last node of a closed contour: after the move node", &closed, 1, 2, 1, 0, 60, 60},
+      {"last node of an open contour: its own point", &open, 1, 2, 1, 0, 20, 150},
+      {"node labels of the view name it already", &closed, 1, 1, 0, VF_NODES | VF_POSITIONS, -1, -1},
+  };
+  for (const Case& k : cases) {
+    GlobalOptions().EditShowPosition = k.option;
+    auto g = MakeGlyph(*k.nodes);
+    g->currentIndex = k.index;
+    g->currentKind = 1;
+    g->currentPoint = int16_t(k.part);
+    const uint32_t flags = k.flags | VF_MARKS_ONLY;
+    VIEWPORT view(0, nullptr, flags, nullptr, 0, 0);
+    // The same picture without a current item: what the label adds shows as
+    // pixels that differ inside a label box.
+    auto labelled = [&](int x, int y, const TestCanvas& with, const TestCanvas& without) {
+      const SHORTPOINT s = view.ToScreen(SHORTPOINT(x, y));
+      int differing = 0;
+      for (int py = s.y - 15; py < s.y - 4; py++)
+        for (int px = s.x + 3; px < s.x + 20; px++)
+          if (with.At(px, py) != without.At(px, py)) differing++;
+      return differing > 20;
+    };
+    TestCanvas with(200, 200), without(200, 200);
+    CANVAS cw, co;
+    cw.dc = with.dc;
+    co.dc = without.dc;
+    PaintGlyphOutline(GLYPH_RASTERIZER(g.get()), view, cw, nullptr, nullptr, 1, 0);
+    PaintGlyphOutline(GLYPH_RASTERIZER(g.get()), view, co, nullptr, nullptr, 0, 0);
+    const std::pair<int, int> candidates[] = {{150, 150}, {120, 60}, {150, 100}, {60, 60}, {20, 150}};
+    for (auto [x, y] : candidates)
+      EXPECT_EQ(labelled(x, y, with, without), x == k.labelX && y == k.labelY)
+          << k.what << " at " << x << "," << y;
+  }
+}

@@ -157,7 +157,7 @@ std::unique_ptr<GLYPH> Rich() {
   g->status = 0xC0000005u;
   g->mask = std::make_unique<CONTOUR>(2);
   AddSquare(*g->mask, 0, 0, 30);
-  g->maskWeights.SetEqual();
+  g->maskWeights.Edit().SetEqual();
   g->maskMetrics[0] = SHORTPOINT(-5, 600);
   g->maskMetrics[1] = SHORTPOINT(700, -600);
   g->rpoint = SHORTPOINT(-3, 4);

@@ -164,4 +164,45 @@ TEST(FontAddGlyph, AtMost65535Glyphs) {
   EXPECT_EQ(65534, font.AddGlyph(MakeGlyph("last"), 0));
 }
 
+
+// Glyph-index mode keeps its Unicode map through the single-glyph changes.
+// Values may repeat there: once one carrier goes, the other still counts.
+TEST(FontAddGlyph, IndexModeMapFollowsRemovals) {
+  struct Case {
+    const char* what;
+    void (*change)(FONT&);
+  };
+  const Case cases[] = {
+      {"cell deleted", [](FONT& f) { f.DeleteCellGlyph(0, 0); }},
+      {"value renamed away", [](FONT& f) { f.RenameGlyph(0, "first", 0, nullptr, 0); }},
+      {"glyph replaced",
+       [](FONT& f) {
+         PLACE_REQUEST request = {0, new GLYPH(1), 0x08, -1};
+         f.PlaceGlyph(&request);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FONT font;
+    Fill(font, {"x", "y", "z"});
+    font.glyphs->data[0]->AddUnicode(0x41);
+    font.glyphs->data[2]->AddUnicode(0x41);
+    font.glyphs->data[1]->AddUnicode(0x1F600);
+    font.mode = 4;
+    font.MapIndexCells();
+    EXPECT_EQ(0, font.FindGlyphByUnicode(0x41));
+    c.change(font);
+    const int32_t z = font.GlyphCount() - 1;
+    EXPECT_EQ("z", NameAt(font, z));
+    EXPECT_EQ(z, font.FindGlyphByUnicode(0x41));
+    EXPECT_EQ(z - 1, font.FindGlyphByUnicode(0x1F600));
+    // So an addition still gives up a value some glyph carries.
+    const int32_t added = font.AddGlyph(MakeGlyph("new", {0x41, 0x42}), 0);
+    EXPECT_TRUE(Codes(font.GetGlyph(added)).empty());
+    const int32_t other = font.AddGlyph(MakeGlyph("other", {0x42, 0x1F601}), 0);
+    EXPECT_EQ(other, font.FindGlyphByUnicode(0x42));
+    EXPECT_EQ(other, font.FindGlyphByUnicode(0x1F601));
+  }
+}
+
 }  // namespace

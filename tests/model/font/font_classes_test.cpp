@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/base/strings.h"
+#include "model/font/class_flags.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
@@ -115,6 +116,59 @@ TEST(FontClasses, CopyReplacesClassesAndFlags) {
   EXPECT_STREQ("_A: A'", target.classes.data[0]);
   EXPECT_EQ(2, target.class_flags.size());
   EXPECT_TRUE(target.class_metrics_flags.empty());
+}
+
+// Merging the kerning class _A: A' Agrave into a font that has A but not
+// Agrave, with each answer to the missing glyphs.
+TEST(FontClasses, MergeAsksForMissingMembers) {
+  struct Case {
+    int32_t answer;
+    std::vector<std::string> classes;
+    int32_t glyphs;
+  } cases[] = {
+      {6, {"plain: x", "_A: A'"}, 2},
+      {1, {"plain: x", "_A: A' Agrave"}, 3},
+      {2, {"plain: x", "_A: A' Agrave"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    FONT source, target;
+    Fill(source, {"Agrave", "A", "B"});
+    AddClass(source, "_A: A' Agrave");
+    AddClass(source, "_B: B'");  // no member in the target: dropped by answer 6
+    AddClass(source, "plain: A");  // a kind not chosen
+    EXARRAY<CLASS_KERNING_FLAGS> k;
+    source.GetClassFlags(&k);
+    k.data[0].left = 1;
+    k.data[0].value = 30;
+    source.SetClassFlags(k);
+    Fill(target, {"A", "x"});
+    AddClass(target, "_old: x'");
+    AddClass(target, "plain: x");
+    std::vector<std::string> asked;
+    target.CopyClasses(&source, 2, [&](const std::vector<std::string>& names) {
+      asked = names;
+      return c.answer;
+    });
+    EXPECT_EQ((std::vector<std::string>{"Agrave", "B"}), asked);
+    std::vector<std::string> texts;
+    for (int32_t i = 0; i < target.classes.count; i++) texts.push_back(target.classes.data[i]);
+    std::vector<std::string> want = c.classes;
+    if (c.answer != 6) want.push_back("_B: B'");
+    EXPECT_EQ(want, texts);
+    EXPECT_EQ(c.glyphs + (c.answer == 1 ? 1 : 0), target.GlyphCount());
+    // The flags travel with the class.
+    EXARRAY<CLASS_KERNING_FLAGS> flags;
+    target.GetClassFlags(&flags);
+    EXPECT_EQ(1, flags.data[1].left);
+    EXPECT_EQ(30, flags.data[1].value);
+    if (c.answer == 1) {
+      int32_t at = -1;
+      ASSERT_TRUE(target.FindGlyph("Agrave", &at));
+      EXPECT_EQ(245, target.GetGlyph(at)->mark);
+      EXPECT_EQ(1, target.modified);
+    }
+  }
 }
 
 }  // namespace

@@ -244,7 +244,16 @@ class RandomRun {
         EXPECT_EQ(g->components->data[k].shift[0].x, tags_[font_.glyphs->data[r]]);
       }
     }
-    if (font_.IsUnicodeMode()) {
+    // Glyph-index mode keeps the map too (values may repeat there): every
+    // carried value leads to a glyph that carries it.
+    const bool indexMap = font_.mode == 4 && font_.cells_valid && !font_.unicode_table.empty();
+    if (indexMap)
+      for (auto [v, i] : carrier) {
+        const int32_t g = font_.FindGlyphByUnicode(v);
+        ASSERT_TRUE(g >= 0 && g < n) << "the map lost " << v;
+        EXPECT_GE(font_.glyphs->data[g]->FindUnicode(v), 0) << "map gives " << v << " to " << g;
+      }
+    if (font_.IsUnicodeMode() || indexMap) {
       for (int32_t u = 0; u < font_.unicode_table.size(); u++) {
         const uint16_t g = font_.unicode_table[u];
         if (g == 0xffff) continue;

@@ -81,9 +81,9 @@ std::unique_ptr<GLYPH> RichGlyph() {
   g->mask = std::make_unique<CONTOUR>(2);
   AddSquare(*g->mask, 10, 10, 50);
   g->mask->GetNode(0)->header |= nSELECTED;
-  g->maskWeights = WEIGHTVECTOR(2);
-  g->maskWeights.x[0] = g->maskWeights.y[0] = 0.25;
-  g->maskWeights.x[1] = g->maskWeights.y[1] = 0.75;
+  g->maskWeights.Edit() = WEIGHTVECTOR(2);
+  g->maskWeights.Edit().x[0] = g->maskWeights.Edit().y[0] = 0.25;
+  g->maskWeights.Edit().x[1] = g->maskWeights.Edit().y[1] = 0.75;
   g->maskMetrics[0] = SHORTPOINT(450, 5);
   g->maskMetrics[1] = SHORTPOINT(550, -5);
   g->image.Create(20, 3);
@@ -166,8 +166,8 @@ TEST(UndoSnapshot, EveryGlyphPartSurvivesARoundTrip) {
   EXPECT_EQ(glyph_test::P(*r->mask, 2, 1), SHORTPOINT(70, 70));
   EXPECT_EQ(r->mask->GetNode(0)->header & nSELECTED, nSELECTED);
   EXPECT_EQ(r->mask->GetNode(1)->header & nSELECTED, 0);
-  EXPECT_EQ(r->maskWeights.count, 2);
-  EXPECT_DOUBLE_EQ(r->maskWeights.x[1], 0.75);
+  EXPECT_EQ(r->maskWeights.Get().count, 2);
+  EXPECT_DOUBLE_EQ(r->maskWeights.Get().x[1], 0.75);
   EXPECT_EQ(r->maskMetrics[0], SHORTPOINT(450, 5));
   EXPECT_EQ(r->maskMetrics[1], SHORTPOINT(550, -5));
   ASSERT_EQ(r->image.width, 20);

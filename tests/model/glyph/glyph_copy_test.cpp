@@ -43,7 +43,7 @@ std::unique_ptr<GLYPH> Rich(int32_t masters) {
   g->mask = std::make_unique<CONTOUR>(masters);
   AddSquare(*g->mask, 0, 0, 50);
   g->maskMetrics[0] = SHORTPOINT(444, 0);
-  g->maskWeights.SetEqual();
+  g->maskWeights.Edit().SetEqual();
   g->ttData = std::make_unique<GLYPH_TTDATA>();
   g->ttData->advanceWidth = 77;
   g->ttProgram.reset(new uint8_t[2]{1, 2});
@@ -111,7 +111,7 @@ TEST(GlyphAssign, SameMasterCountCopiesEveryPartKeepingOwnCustomDataButNotSketch
   EXPECT_NE(target.mask, source->mask);
   EXPECT_EQ(target.mask->nodeCount, 4);
   EXPECT_EQ(target.maskMetrics[0].x, 444);
-  EXPECT_EQ(target.maskWeights.Equals(source->maskWeights), 1);
+  EXPECT_EQ(target.maskWeights.Get().Equals(source->maskWeights.Get()), 1);
   ASSERT_NE(target.ttData, nullptr);
   EXPECT_EQ(target.ttData->advanceWidth, 77);
   EXPECT_EQ(target.ttProgramLength, 2);

@@ -48,8 +48,8 @@ TEST(Glyph, StartsWithTheInitialValues) {
     EXPECT_EQ(g.constraints, nullptr);
     EXPECT_TRUE(g.imageRect.IsEmpty());
     EXPECT_TRUE(g.cellBitmapRect.IsEmpty());
-    EXPECT_EQ(g.maskWeights.count, 1);
-    EXPECT_EQ(g.maskWeights.x[0], 1.0);
+    EXPECT_EQ(g.maskWeights.Get().count, 1);
+    EXPECT_EQ(g.maskWeights.Get().x[0], 1.0);
     EXPECT_EQ(g.bitmaps.count, 0);
     if (masters == 1) {
       EXPECT_EQ(g.advance, &g.inlineAdvance);
@@ -108,7 +108,7 @@ void Fill(GLYPH& g) {
   g.bitmaps.Append(&bitmap, 1);
   int32_t glyphClass = 3;
   g.classes.Append(&glyphClass, 1);
-  g.maskWeights.SetEqual();
+  g.maskWeights.Edit().SetEqual();
   g.status = 0x12345678;
   g.windowSlot = 4;
   g.rpoint = SHORTPOINT(3, 3);
@@ -117,7 +117,7 @@ void Fill(GLYPH& g) {
 TEST(Glyph, FreePartsLeavesAnEmptyOneMasterGlyphButKeepsImageBitmapsClassesAndWeights) {
   GLYPH g(4);
   Fill(g);
-  const WEIGHTVECTOR weights = g.maskWeights;
+  const WEIGHTVECTOR weights = g.maskWeights.Get();
   g.FreeParts();
 
   EXPECT_EQ(g.masterCount, 1);
@@ -157,7 +157,7 @@ TEST(Glyph, FreePartsLeavesAnEmptyOneMasterGlyphButKeepsImageBitmapsClassesAndWe
   EXPECT_EQ(g.imageRect, SHORTRECT(1, 2, 3, 4));
   EXPECT_EQ(g.bitmaps.count, 1);
   EXPECT_EQ(g.classes.count, 1);
-  EXPECT_EQ(g.maskWeights.Equals(weights), 1);
+  EXPECT_EQ(g.maskWeights.Get().Equals(weights), 1);
 }
 
 TEST(Glyph, DestroysAGlyphWithEveryPart) {

@@ -12,11 +12,11 @@
 // when master 1 is still master 0 moved alike, and "end".
 #include <cstdio>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "model/outline/contour_reverse.h"
+#include "tests/support/outline_text.h"
 
 namespace {
 
@@ -24,31 +24,10 @@ constexpr int32_t kMasters = 2;
 const SHORTPOINT kShift(1000, -300);
 
 bool AddNode(CONTOUR& c, const std::string& line) {
-  std::istringstream in(line);
-  std::string kind;
-  in >> kind;
-  std::vector<int32_t> v;
-  int32_t x;
-  while (in >> x) v.push_back(x);
-  NODE_BUFFER b;
-  std::vector<SHORTPOINT> pts;
   uint16_t header;
-  if (kind == "M" && v.size() == 2) {
-    header = nMOVE;
-    pts = {SHORTPOINT(v[0], v[1])};
-    if (line.find("open") != std::string::npos) header |= nOPEN;
-  } else if (kind == "L" && v.size() == 2) {
-    header = nLINE;
-    pts = {SHORTPOINT(v[0], v[1])};
-  } else if (kind == "O" && v.size() == 2) {
-    header = nOFF;
-    pts = {SHORTPOINT(v[0], v[1])};
-  } else if (kind == "C" && v.size() == 6) {
-    header = nCURVE;
-    pts = {SHORTPOINT(v[4], v[5]), SHORTPOINT(v[0], v[1]), SHORTPOINT(v[2], v[3])};
-  } else {
-    return false;
-  }
+  std::vector<SHORTPOINT> pts;
+  if (!ParseOutlineTextNode(line, header, pts)) return false;
+  NODE_BUFFER b;
   b->Set(kMasters, header, nullptr);
   for (size_t j = 0; j < pts.size(); j++) {
     b->Point(kMasters, int32_t(j), 0) = pts[j];

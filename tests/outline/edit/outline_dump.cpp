@@ -21,37 +21,15 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "model/glyph/glyph.h"
 #include "model/glyph/viewport.h"
 #include "outline/contours/flatten_glyph.h"
+#include "tests/support/outline_text.h"
 
 namespace {
-
-bool AddNode(GLYPH& g, const std::string& line) {
-  std::istringstream in(line);
-  std::string kind;
-  in >> kind;
-  std::vector<int32_t> v;
-  int32_t x;
-  while (in >> x) v.push_back(x);
-  NODE_BUFFER b;
-  if ((kind == "M" || kind == "L") && v.size() == 2) {
-    b->Set(1, kind == "M" ? nMOVE : nLINE, nullptr);
-    b->Point(1, 0, 0) = SHORTPOINT(v[0], v[1]);
-  } else if (kind == "C" && v.size() == 6) {
-    b->Set(1, nCURVE, nullptr);
-    b->Point(1, 1, 0) = SHORTPOINT(v[0], v[1]);
-    b->Point(1, 2, 0) = SHORTPOINT(v[2], v[3]);
-    b->Point(1, 0, 0) = SHORTPOINT(v[4], v[5]);
-  } else {
-    return false;
-  }
-  return g.AddNode(b.Node()) != nullptr;
-}
 
 void PrintBox(const char* what, const SHORTRECT& r) {
   if (r.IsEmpty()) {
@@ -89,7 +67,7 @@ double FlatArea(GLYPH& g, uint16_t flags) {
 void Report(const std::string& name, const std::vector<std::string>& lines) {
   GLYPH g(1);
   for (const std::string& line : lines)
-    if (!AddNode(g, line)) std::cerr << "bad line in " << name << ": " << line << '\n';
+    if (!AddOutlineTextNode(g, line)) std::cerr << "bad line in " << name << ": " << line << '\n';
   std::cout << "glyph " << name << '\n';
   SHORTRECT box;
   PrintBox("bbox", g.GetBoundingBox(0, box, nullptr, 0.0, 0));

@@ -132,12 +132,12 @@ TEST_F(Resources, UnansweredBoxesAnswerTheDefaultButtonHeadless) {
   EXPECT_EQ(GetBeepCount(), beeps + 1);
 }
 
-TEST_F(Resources, NoteIconBlitsWithItsMask) {
+TEST_F(Resources, NoteSheetBlitsWithItsMask) {
   HBITMAP sheet = LoadBitmap(400);
   ASSERT_NE(sheet, nullptr);
   BITMAP info;
   ASSERT_NE(GetObject(sheet, sizeof info, &info), 0);
-  EXPECT_EQ(info.bmWidth, 10);
+  EXPECT_EQ(info.bmWidth, 30);  // three 10 x 10 marks over their mask row
   EXPECT_EQ(info.bmHeight, 20);
   EXPECT_EQ(LoadBitmap(9999), nullptr);
 
@@ -156,9 +156,9 @@ TEST_F(Resources, NoteIconBlitsWithItsMask) {
   ReleaseDC(w.GetSafeHwnd(), dc);
   DeleteObject(sheet);
   QImage image = CaptureWindow(w.GetSafeHwnd());
-  EXPECT_EQ(image.pixel(5 + 9, 5 + 0), qRgb(128, 128, 128));  // the folded corner is transparent
-  EXPECT_EQ(image.pixel(5 + 2, 5 + 2), qRgb(0xF4, 0xD3, 0x5E));
-  EXPECT_EQ(image.pixel(5 + 0, 5 + 0), qRgb(0x8A, 0x6D, 0x1C));
+  EXPECT_EQ(image.pixel(5 + 9, 5 + 0), qRgb(128, 128, 128));  // outside the mark: transparent
+  EXPECT_EQ(image.pixel(5 + 3, 5 + 3), qRgb(0xE0, 0x20, 0x20));  // inside
+  EXPECT_EQ(image.pixel(5 + 1, 5 + 1), qRgb(0x40, 0x40, 0x40));  // its border
   EXPECT_EQ(image.pixel(2, 2), qRgb(128, 128, 128));
   EXPECT_NE(LoadIcon(128), nullptr);
   w.SetIcon(LoadIcon(128));

@@ -1,8 +1,8 @@
-"""The Python side of bench_flatten_glyph: writes every glyph outline of a
-font as text for the benchmark to load.
+"""Writes every glyph outline of a font as text, for the checks and
+benchmarks that load real fonts (tests/support/outline_text.h reads it).
 
-  flatten_glyph.py FONT   -> "glyph NAME", then "M x y", "L x y" or
-                             "C x1 y1 x2 y2 x y" per node, then "end"
+  outline_text.py FONT   -> "glyph NAME", then "M x y", "L x y" or
+                            "C x1 y1 x2 y2 x y" per node, then "end"
 """
 
 import sys

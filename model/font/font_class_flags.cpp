@@ -1,0 +1,144 @@
+// The class flag blocks: entries of a class name and its flags, integers in
+// the charstring number encoding. The blocks come from font files, so they
+// are read as hostile input: counts are bounded by the bytes left, and a
+// block that runs short stops the decoding where it ends.
+#include <cstring>
+#include <string>
+
+#include "model/base/bytestream.h"
+#include "model/font/class_flags.h"
+#include "model/font/font.h"
+
+namespace {
+
+constexpr int32_t kNameMax = 511;
+
+std::string ClassName(const char* text) {
+  if (text == nullptr) return {};
+  const char* colon = std::strchr(text, ':');
+  if (colon == nullptr) return {};
+  return std::string(text, std::min<size_t>(size_t(colon - text), kNameMax));
+}
+
+void StoreBlock(OWNED_ARRAY<uint8_t>& block, const BYTESTREAM& s) {
+  block.Assign(s.GetStart(), s.GetLength());
+}
+
+// The index of the class of that name, or -1; names longer than FindClass
+// reads are compared here in full.
+int32_t ClassByName(const FONT& font, const char* name) {
+  for (int32_t i = 0; i < font.classes.count; i++)
+    if (ClassName(font.classes.data[i]) == name) return i;
+  return -1;
+}
+
+}  // namespace
+
+void FONT::GetClassFlags(EXARRAY<CLASS_KERNING_FLAGS>* records) const {
+  records->RemoveAll();
+  for (int32_t i = 0; i < classes.count; i++) {
+    CLASS_KERNING_FLAGS r{};
+    r.keyGlyph = -1;
+    records->Append(&r, 1);
+  }
+  if (class_flags.size() == 0) return;
+  BYTESTREAM s;
+  s.OpenRead(class_flags.data(), class_flags.size());
+  // An entry is at least a name length and two numbers.
+  const int32_t count = s.ReadCount(3);
+  char name[kNameMax + 1];
+  for (int32_t e = 0; e < count && !s.IsOverrun(); e++) {
+    s.ReadString(name, kNameMax);
+    const int32_t flags = s.ReadInt();
+    const int32_t value = s.ReadInt();
+    if (s.IsOverrun() || name[0] != '_') continue;
+    const int32_t c = ClassByName(*this, name);
+    if (c < 0) continue;
+    CLASS_KERNING_FLAGS& r = records->data[c];
+    r.left = (flags >> 10) & 1;
+    r.right = (flags >> 11) & 1;
+    r.value = uint16_t(value);
+  }
+}
+
+void FONT::SetClassFlags(const EXARRAY<CLASS_KERNING_FLAGS>& records) {
+  class_flags.Free();
+  auto stored = [&](int32_t i) {
+    const CLASS_KERNING_FLAGS& r = records.data[i];
+    return (r.left || r.right) && classes.data[i] != nullptr && classes.data[i][0] == '_' &&
+           std::strchr(classes.data[i], ':') != nullptr;
+  };
+  const int32_t n = std::min(records.count, classes.count);
+  int32_t count = 0;
+  for (int32_t i = 0; i < n; i++) count += stored(i) ? 1 : 0;
+  BYTESTREAM s;
+  s.OpenWrite(2048);
+  s.growable = 1;
+  s.WriteInt(count);
+  for (int32_t i = 0; i < n; i++) {
+    if (!stored(i)) continue;
+    const CLASS_KERNING_FLAGS& r = records.data[i];
+    s.WriteString(ClassName(classes.data[i]).c_str());
+    s.WriteInt((r.left ? 0x400 : 0) | (r.right ? 0x800 : 0));
+    s.WriteInt(int32_t(r.value));
+  }
+  if (!s.IsOverrun()) StoreBlock(class_flags, s);
+}
+
+void FONT::GetClassMetricsFlags(EXARRAY<CLASS_METRICS_FLAGS>* records) const {
+  records->RemoveAll();
+  for (int32_t i = 0; i < classes.count; i++) {
+    CLASS_METRICS_FLAGS r{};
+    r.keyGlyph = -1;
+    records->Append(&r, 1);
+  }
+  if (class_metrics_flags.size() == 0) return;
+  BYTESTREAM s;
+  s.OpenRead(class_metrics_flags.data(), class_metrics_flags.size());
+  // An entry is at least a name length and three numbers.
+  const int32_t count = s.ReadCount(4);
+  char name[kNameMax + 1];
+  for (int32_t e = 0; e < count && !s.IsOverrun(); e++) {
+    s.ReadString(name, kNameMax);
+    const int32_t value = s.ReadInt();
+    const int32_t flags = s.ReadInt();
+    const int32_t active = s.ReadInt();
+    if (s.IsOverrun()) break;
+    const int32_t c = ClassByName(*this, name);
+    if (c < 0) continue;
+    CLASS_METRICS_FLAGS& r = records->data[c];
+    r.value = value;
+    r.lsb = (flags >> 10) & 1;
+    r.rsb = (flags >> 11) & 1;
+    r.width = (flags >> 12) & 1;
+    r.percent = uint16_t(std::max((flags & 3) - 1, 0));
+    r.active = uint16_t(active);
+    r.valid = 1;
+  }
+}
+
+void FONT::SetClassMetricsFlags(const EXARRAY<CLASS_METRICS_FLAGS>& records) {
+  auto stored = [&](int32_t i) {
+    const CLASS_METRICS_FLAGS& r = records.data[i];
+    return (r.lsb || r.rsb || r.width || r.value != 0) && classes.data[i] != nullptr &&
+           std::strchr(classes.data[i], ':') != nullptr;
+  };
+  const int32_t n = std::min(records.count, classes.count);
+  int32_t count = 0;
+  for (int32_t i = 0; i < n; i++) count += stored(i) ? 1 : 0;
+  class_metrics_flags.Free();
+  if (count == 0) return;
+  BYTESTREAM s;
+  s.OpenWrite(2048);
+  s.growable = 1;
+  s.WriteInt(count);
+  for (int32_t i = 0; i < n; i++) {
+    if (!stored(i)) continue;
+    const CLASS_METRICS_FLAGS& r = records.data[i];
+    s.WriteString(ClassName(classes.data[i]).c_str());
+    s.WriteInt(r.value);
+    s.WriteInt(int32_t(uint16_t((r.percent + 1) | (r.lsb ? 0x400 : 0) | (r.rsb ? 0x800 : 0) | (r.width ? 0x1000 : 0))));
+    s.WriteInt(int32_t(r.active));
+  }
+  if (!s.IsOverrun()) StoreBlock(class_metrics_flags, s);
+}
