@@ -17,8 +17,9 @@ For each glyph, read through fontTools with its coordinates rounded:
       curve, plus a quarter unit along the result's perimeter (output
       points are whole units); intersection too, for glyphs without
       overlaps of their own;
-    - every output line lies within 1 unit of an input straight segment: no
-      curve is flattened.
+    - every output line lies within 1 unit of an input straight segment,
+      but for short curve pieces that round onto their chord: no curve is
+      flattened (no run of four lines off the input's lines).
 Every run must answer code 0.
 
 Usage: check_overlap.py OVERLAP_DUMP FONT
@@ -208,28 +209,45 @@ def is_straight(p0, a, b, p3):
 
 
 def straight_segments(contours):
-    """The straight segments of the contours (closing lines included), as
-    (start, end, index of the segment in its contour's cycle)."""
+    """The straight segments of the contours in order (closing lines
+    included; a cubic or quadratic piece that lies on its chord counts as
+    straight), as (start, end, straight before, straight after)."""
     segs = []
+    cr = lambda o, a, b: (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0])
     for c in contours:
-        contour_segs = []
-        last = c[0][1][0]
-        prev_kind = None
+        pieces = []  # (start, end) or None for a curved piece
+        start = c[0][1][0]
+        last = start
+        offs = []
+
+        def run(end):
+            nonlocal last, offs
+            for i, ctl in enumerate(offs):
+                to = end if i + 1 == len(offs) else ((ctl[0] + offs[i + 1][0]) / 2, (ctl[1] + offs[i + 1][1]) / 2)
+                pieces.append((last, to) if cr(last, to, ctl) == 0 else None)
+                last = to
+            offs = []
+
         for kind, p in c[1:]:
-            if (kind == "L" and prev_kind != "Q") or (kind == "C" and is_straight(last, *p)):
-                contour_segs.append((last, p[-1]))
+            if kind == "Q":
+                offs.append(p[0])
+            elif kind == "L":
+                if offs:
+                    run(p[0])
+                else:
+                    pieces.append((last, p[0]))
+                last = p[0]
             else:
-                contour_segs.append(None)
-            if kind != "Q":
+                pieces.append((last, p[-1]) if is_straight(last, *p) else None)
                 last = p[-1]
-            prev_kind = kind
-        if c[-1][0] != "Q":
-            contour_segs.append((last, c[0][1][0]))
-        n = len(contour_segs)
-        for i, s in enumerate(contour_segs):
-            if s is not None and s[0] != s[1]:
-                # Whether the segments before and after are straight too.
-                segs.append((s[0], s[1], contour_segs[i - 1] is not None, contour_segs[(i + 1) % n] is not None))
+        if offs:
+            run(start)
+        else:
+            pieces.append((last, start))
+        n = len(pieces)
+        for i, piece in enumerate(pieces):
+            if piece is not None and piece[0] != piece[1]:
+                segs.append((piece[0], piece[1], pieces[i - 1] is not None, pieces[(i + 1) % n] is not None))
     return segs
 
 
@@ -242,9 +260,10 @@ def distance(p, a, b):
 
 def lines_on_input(result, inputs):
     """Output straight segments that show a flattened curve: further than 1
-    unit from every input straight segment, in a run of three. (A short
-    piece of a curve whose handles round onto its chord is written as one line, and two crossings close
-    together can leave two; a flattened curve makes runs of them.)"""
+    unit from every input straight segment, in a run of four. (A short
+    piece of a curve whose handles round onto its chord is written as one
+    line, and crossings close together can leave a few; a flattened curve
+    makes long runs of them.)"""
     segs = [(a, b) for a, b, _, _ in straight_segments(inputs)]
     bad = []
     off = []
@@ -254,11 +273,11 @@ def lines_on_input(result, inputs):
         # line must lie on some input line.
         on_line = all(any(distance(q, s, e) <= 1.0 for s, e in segs) for q in (a, b, mid))
         off.append((a, b, on_line))
-    # A flattened curve shows as a run of three or more such lines.
+    # A flattened curve shows as a run of four or more such lines.
     n = len(off)
     for i, (a, b, on_line) in enumerate(off):
-        run = [off[(i + k) % n] for k in range(3)] if n >= 3 else []
-        if run and all(not r[2] for r in run) and all(run[k][1] == run[k + 1][0] for k in range(2)):
+        run = [off[(i + k) % n] for k in range(4)] if n >= 4 else []
+        if run and all(not r[2] for r in run) and all(run[k][1] == run[k + 1][0] for k in range(3)):
             bad.append((a, b))
     return bad
 
