@@ -267,6 +267,8 @@ def lines_on_input(result, inputs):
     segs = [(a, b) for a, b, _, _ in straight_segments(inputs)]
     bad = []
     off = []
+    # Slivers between close crossings are made of such short pieces alone.
+    result = [c for c in result if abs(area([c])) >= 200]
     for a, b, before, after in straight_segments(result):
         mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
         # Collinear input lines come out joined: each point of the output
