@@ -1,0 +1,7 @@
+# The overlap engine lives in the outline library; the glyphs and the peers'
+# times come from Debian's Python with fontTools, python3-booleanoperations
+# and python3-fontforge.
+target_link_libraries(bench_${name} PRIVATE quorvin_outline)
+target_compile_definitions(bench_${name} PRIVATE
+  QUORVIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  QUORVIN_PYTHON="${Python3_EXECUTABLE}")

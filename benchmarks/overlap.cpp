@@ -1,0 +1,212 @@
+// Removing overlaps: ours beside booleanOperations' union and FontForge's
+// removeOverlap in the same run, on the same outlines.
+//
+//   bench_overlap: Glyphs/<font>/<case> removes the overlaps of every glyph
+//   of C059-Roman (font 0) or DejaVuSans (font 1), as it is (case 0) or with
+//   a copy of itself moved by (31, 17) (case 1): each glyph fed into an
+//   engine, resolved and its kept set written into a new outline. Counters:
+//   p50_us and p99_us, our microseconds per glyph (each glyph's best of the
+//   iterations); the peers' p50 and p99, measured by benchmarks/overlap.py
+//   once per font as the best of three runs per glyph from Python (their
+//   own call only: building the input and reading the output are outside
+//   the clock); faster_peer_over_ours, the faster peer's p50 over ours.
+//   Ellipses: 200 random overlapping ellipses of four cubics in one outline;
+//   counters events (first-sweep events) and peak_kb (the engine's pools and
+//   lists after resolving, before output).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/iterators/simple_iterator.h"
+#include "model/outline/contour.h"
+#include "model/outline/node.h"
+#include "outline/overlap/overlap.h"
+
+namespace {
+
+const char* const kFonts[] = {"/usr/share/fonts/opentype/urw-base35/C059-Roman.otf",
+                              "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+
+std::string RunPython(const std::string& args) {
+  const std::string command = std::string(QUORVIN_PYTHON) + " " + QUORVIN_SOURCE_DIR +
+                              "/benchmarks/overlap.py " + args + " 2>/dev/null";
+  std::string out;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+void AddNode(CONTOUR& c, const std::string& line, int32_t dx, int32_t dy) {
+  std::istringstream in(line);
+  std::string kind;
+  in >> kind;
+  std::vector<int32_t> v;
+  int32_t x;
+  while (in >> x) v.push_back(x);
+  NODE_BUFFER b;
+  if ((kind == "M" || kind == "L" || kind == "Q") && v.size() == 2) {
+    b->Set(1, kind == "M" ? nMOVE : (kind == "Q" ? nOFF : nLINE), nullptr);
+    b->Point(1, 0, 0) = SHORTPOINT(v[0] + dx, v[1] + dy);
+  } else if (kind == "C" && v.size() == 6) {
+    b->Set(1, nCURVE, nullptr);
+    b->Point(1, 1, 0) = SHORTPOINT(v[0] + dx, v[1] + dy);
+    b->Point(1, 2, 0) = SHORTPOINT(v[2] + dx, v[3] + dy);
+    b->Point(1, 0, 0) = SHORTPOINT(v[4] + dx, v[5] + dy);
+  } else {
+    return;
+  }
+  c.AddNode(b.Node());
+}
+
+struct FontData {
+  std::vector<std::unique_ptr<CONTOUR>> cases[2];  // as it is, with the moved copy
+  std::map<std::string, std::vector<double>> peers;  // "peer case" -> µs per glyph
+};
+
+const FontData& Font(int index) {
+  static std::unique_ptr<FontData> fonts[2];
+  if (fonts[index]) return *fonts[index];
+  auto data = std::make_unique<FontData>();
+  std::istringstream in(RunPython(std::string("glyphs ") + kFonts[index]));
+  std::string line;
+  std::vector<std::string> lines;
+  while (std::getline(in, line)) {
+    if (line.rfind("glyph ", 0) == 0) {
+      lines.clear();
+    } else if (line == "end") {
+      if (lines.empty()) continue;
+      auto plain = std::make_unique<CONTOUR>(1), both = std::make_unique<CONTOUR>(1);
+      for (const std::string& l : lines) AddNode(*plain, l, 0, 0);
+      both->Copy(plain.get());
+      for (const std::string& l : lines) AddNode(*both, l, 31, 17);
+      data->cases[0].push_back(std::move(plain));
+      data->cases[1].push_back(std::move(both));
+    } else {
+      lines.push_back(line);
+    }
+  }
+  std::istringstream peers(RunPython(std::string("peers ") + kFonts[index]));
+  while (std::getline(peers, line)) {
+    std::istringstream fields(line);
+    std::string peer, kind;
+    fields >> peer >> kind;
+    std::vector<double>& times = data->peers[peer + " " + kind];
+    double t;
+    while (fields >> t) times.push_back(t);
+  }
+  fonts[index] = std::move(data);
+  return *fonts[index];
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+int32_t RemoveOverlap(const CONTOUR& input, CONTOUR& out) {
+  OVERLAP engine;
+  engine.Begin();
+  input.Iterate(&engine, 0, -1, 0);
+  engine.End();
+  const int32_t code = engine.RemoveOverlap(0);
+  SIMPLE_ITERATOR it(&out);
+  engine.Emit(&it, OVERLAP_SET::kept);
+  return code;
+}
+
+void Glyphs(benchmark::State& state) {
+  const int font = int(state.range(0)), kind = int(state.range(1));
+  const FontData& data = Font(font);
+  const auto& glyphs = data.cases[kind];
+  if (glyphs.empty()) {
+    state.SkipWithError("no glyphs (python3-fonttools, fonts-urw-base35, fonts-dejavu-core)");
+    return;
+  }
+  std::vector<double> best(glyphs.size(), 1e300);
+  for (auto _ : state) {
+    for (size_t i = 0; i < glyphs.size(); i++) {
+      const auto t0 = std::chrono::steady_clock::now();
+      CONTOUR out(1);
+      benchmark::DoNotOptimize(RemoveOverlap(*glyphs[i], out));
+      const auto t1 = std::chrono::steady_clock::now();
+      best[i] = std::min(best[i], std::chrono::duration<double, std::micro>(t1 - t0).count());
+    }
+  }
+  const char* kindName = kind == 0 ? "asis" : "moved";
+  state.counters["glyphs"] = double(glyphs.size());
+  state.counters["p50_us"] = Percentile(best, 0.5);
+  state.counters["p99_us"] = Percentile(best, 0.99);
+  double faster = 0.0;
+  for (const char* peer : {"booleanOperations", "fontforge"}) {
+    const auto found = data.peers.find(std::string(peer) + " " + kindName);
+    if (found == data.peers.end() || found->second.empty()) continue;
+    const double p50 = Percentile(found->second, 0.5);
+    state.counters[std::string(peer) + "_p50_us"] = p50;
+    state.counters[std::string(peer) + "_p99_us"] = Percentile(found->second, 0.99);
+    faster = faster == 0.0 ? p50 : std::min(faster, p50);
+  }
+  if (faster > 0.0) state.counters["faster_peer_over_ours"] = faster / Percentile(best, 0.5);
+}
+BENCHMARK(Glyphs)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+
+std::string Ellipse(double cx, double cy, double rx, double ry) {
+  const double k = 0.5523;
+  auto p = [](double x, double y) {
+    return std::to_string(int(std::lround(x))) + " " + std::to_string(int(std::lround(y)));
+  };
+  return "M " + p(cx + rx, cy) + "\nC " + p(cx + rx, cy + k * ry) + " " + p(cx + k * rx, cy + ry) + " " +
+         p(cx, cy + ry) + "\nC " + p(cx - k * rx, cy + ry) + " " + p(cx - rx, cy + k * ry) + " " +
+         p(cx - rx, cy) + "\nC " + p(cx - rx, cy - k * ry) + " " + p(cx - k * rx, cy - ry) + " " +
+         p(cx, cy - ry) + "\nC " + p(cx + k * rx, cy - ry) + " " + p(cx + rx, cy - k * ry) + " " +
+         p(cx + rx, cy) + "\n";
+}
+
+void Ellipses(benchmark::State& state) {
+  std::mt19937 random(200);
+  std::uniform_real_distribution<double> centre(0, 2000), radius(50, 400);
+  CONTOUR input(1);
+  for (int i = 0; i < 200; i++) {
+    std::istringstream lines(Ellipse(centre(random), centre(random), radius(random), radius(random)));
+    std::string line;
+    while (std::getline(lines, line)) AddNode(input, line, 0, 0);
+  }
+  int64_t events = 0, peak = 0;
+  for (auto _ : state) {
+    OVERLAP engine;
+    engine.Begin();
+    input.Iterate(&engine, 0, -1, 0);
+    engine.End();
+    engine.MakeEdges();
+    engine.Resolve(0);
+    events = engine.eventCount;
+    peak = int64_t(engine.edgePool.blockCount + engine.resultPool.blockCount) * 4096 +
+           int64_t(engine.allEdges.capacity) * 8 + int64_t(engine.events.capacity) * 16 +
+           int64_t(engine.secondEvents.capacity) * 16 + int64_t(engine.active.capacity) * 8 +
+           int64_t(engine.rings.capacity) * int64_t(sizeof(OLCONTOUR)) +
+           int64_t(engine.ringsByArea.capacity) * 8;
+    engine.Output();
+    CONTOUR out(1);
+    SIMPLE_ITERATOR it(&out);
+    engine.Emit(&it, OVERLAP_SET::kept);
+    benchmark::DoNotOptimize(out.nodeCount);
+  }
+  state.counters["events"] = double(events);
+  state.counters["peak_kb"] = double(peak) / 1024.0;
+}
+BENCHMARK(Ellipses)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,111 @@
+// The runs of the engine: removing overlaps from one collected outline, and
+// the union and subtraction of two engines' outlines.
+#include <new>
+
+#include "outline/overlap/overlap.h"
+
+void OVERLAP::Resolve(int32_t mode) {
+  SplitAll();
+  LinkAtVertices();
+  BuildRings();
+  for (int32_t i = 1; i <= rings.count; i++) rings[i].Measure();
+  SortByArea();
+  FindParents();
+  Classify(mode);
+}
+
+namespace {
+
+// Runs a step list, answering the code it throws (0 when none).
+template <class F>
+int32_t Guarded(F&& run) {
+  try {
+    run();
+    return OVERLAP_OK;
+  } catch (int code) {
+    return code;
+  } catch (const std::bad_alloc&) {
+    return OVERLAP_NO_MEMORY;
+  }
+}
+
+}  // namespace
+
+// After a run, failed or not, the edges and the input are gone; only the
+// result pool stays.
+static void EndRun(OVERLAP& engine) {
+  engine.active.Empty();
+  engine.restart.Empty();
+  engine.allEdges.Empty();
+  engine.rings.Empty();
+  engine.ringsByArea.Empty();
+  engine.events.Empty();
+  engine.secondEvents.Empty();
+  engine.input.head = nullptr;
+  engine.edgePool.FreeAll();
+}
+
+int32_t OVERLAP::RemoveOverlap(int32_t mode) {
+  const int32_t code = Guarded([&] {
+    MakeEdges();
+    Resolve(mode & (OVERLAP_EVEN_ODD | OVERLAP_NORMALISE));
+    Output();
+  });
+  EndRun(*this);
+  return code;
+}
+
+void OVERLAP::AppendRingEdges(OVERLAP& from) {
+  for (int32_t i = 1; i <= from.ringsByArea.count; i++) {
+    const OLCONTOUR* ring = from.ringsByArea[i];
+    if (ring->flags & OLCONTOUR_DROPPED) continue;
+    OLEDGE* e = ring->head;
+    do {
+      e->flags &= uint8_t(~(OLEDGE_REVERSED | OLEDGE_VISITED));
+      if (OverlapKey(e->end) < OverlapKey(e->start)) e->Flip();
+      e->flags = uint8_t((e->flags | OLEDGE_START_PENDING) & ~OLEDGE_END_SCHEDULED);
+      events.Push(OverlapKey(e->start), e);
+      if (&from != this) allEdges.Add(e);
+      e = e->next;
+    } while (e != ring->head);
+  }
+  from.ClearRings();
+}
+
+void OVERLAP::MergeKept(OVERLAP& other) {
+  events.Empty();
+  // Edges of zero-area rings and dropped rings stay marked visited in the
+  // all-edges list and take no further part.
+  AppendRingEdges(*this);
+  AppendRingEdges(other);
+  other.allEdges.Empty();
+}
+
+int32_t OVERLAP::Combine(OVERLAP& other, int32_t mode, bool subtract) {
+  const int32_t own = (mode & (OVERLAP_EVEN_ODD | OVERLAP_NORMALISE)) | OVERLAP_NORMALISE;
+  const int32_t code = Guarded([&] {
+    MakeEdges();
+    other.MakeEdges();
+    Resolve(own);
+    other.Resolve(own);
+    if (subtract)
+      for (int32_t i = 1; i <= other.ringsByArea.count; i++) other.ringsByArea[i]->Reverse();
+    MergeKept(other);
+    Resolve(0);
+    if (subtract) {
+      for (int32_t i = 1; i <= ringsByArea.count; i++) {
+        OLCONTOUR* ring = ringsByArea[i];
+        if (ring->winding <= 0 && (ring->parent == nullptr || ring->parent->winding <= 0))
+          ring->flags |= OLCONTOUR_DROPPED;
+      }
+    }
+    Output();
+  });
+  EndRun(*this);
+  EndRun(other);
+  return code;
+}
+
+int32_t OVERLAP::Union(OVERLAP& other, int32_t mode) { return Combine(other, mode, false); }
+
+int32_t OVERLAP::Subtract(OVERLAP& other, int32_t mode) { return Combine(other, mode, true); }

@@ -1,0 +1,331 @@
+// OVERLAP: the overlap-removal and boolean engine on outlines.
+//
+// One master of one or several outlines is fed in through the iterator
+// protocol (CONTOUR::Iterate). A run splits every edge at its crossings
+// (overlap_sweep.cpp), links the edges at each vertex into rings that never
+// cross, measures and nests the rings and sorts them by a fill rule into a
+// kept set (the boundary of the filled area) and a dropped set
+// (overlap_rings.cpp). Union and subtraction combine two engines'
+// resolved rings the same way (overlap.cpp). Collection, edges and output
+// are in overlap_collect.cpp.
+//
+// Every point is doubled on entry (internal coordinates) so that crossings
+// can be rounded to a finer grid; points leave halved, truncated toward
+// zero. Quadratic segments arrive doubled already and leave as they are.
+// Internal coordinates must stay below 2^21 in magnitude (error 10006);
+// within that range sweep keys, cross products, crossing numerators and
+// ring areas are formed exactly in 64 bits.
+//
+// Errors are thrown as integers inside and answered by the run operations:
+// see the OVERLAP_* codes. After an error the result sets are as before the
+// run.
+#pragma once
+
+#include <cstdint>
+
+#include "model/containers/block_pool.h"
+#include "model/geometry/curve.h"
+#include "model/geometry/point.h"
+#include "model/geometry/rect.h"
+#include "model/geometry/segment.h"
+#include "model/geometry/spline.h"
+#include "model/iterators/contour_iterator.h"
+
+// Answers of the run operations.
+inline constexpr int32_t OVERLAP_OK = 0;
+inline constexpr int32_t OVERLAP_NO_MEMORY = 10001;        // a block or list cannot be allocated
+inline constexpr int32_t OVERLAP_REQUEST_TOO_LARGE = 10002;  // a pool request over 4092 bytes
+inline constexpr int32_t OVERLAP_EMPTY_HEAP = 10003;       // the minimum of an empty heap
+inline constexpr int32_t OVERLAP_LIST_FULL = 10005;        // a list at its largest item count
+inline constexpr int32_t OVERLAP_OUT_OF_RANGE = 10006;     // internal coordinate of 2^21 or more
+inline constexpr int32_t OVERLAP_TOO_MANY_EVENTS = 10007;  // the sweep passed its event guard
+inline constexpr int32_t OVERLAP_UNBALANCED_VERTEX = 10008;  // edges in and out of a vertex differ
+
+// Mode bits of the runs.
+inline constexpr int32_t OVERLAP_EVEN_ODD = 1;   // even-odd fill rule (else non-zero)
+inline constexpr int32_t OVERLAP_NORMALISE = 2;  // turn rings so that directions alternate with depth
+
+using OLPOINT = __POINT<int32_t, int32_t>;
+
+// The 64-bit sweep key of a point: ordered by x, then by y.
+inline int64_t OverlapKey(const OLPOINT& p) {
+  return int64_t(p.x) * 4294967296LL + (int64_t(p.y) + 2147483648LL);
+}
+
+class OVERLAP;
+class OLGLYPH;
+struct OLEDGE;
+
+// Flags of an edge.
+inline constexpr uint8_t OLEDGE_START_PENDING = 0x01;  // start event pending
+inline constexpr uint8_t OLEDGE_END_SCHEDULED = 0x02;  // end event scheduled; in the second sweep: leaves here
+inline constexpr uint8_t OLEDGE_FIRST = 0x04;          // first piece of an input contour
+inline constexpr uint8_t OLEDGE_LAST = 0x08;           // last piece of an input contour
+inline constexpr uint8_t OLEDGE_CURVE = 0x10;          // piece of a cubic link
+inline constexpr uint8_t OLEDGE_REVERSED = 0x20;       // runs against its link's direction
+inline constexpr uint8_t OLEDGE_VISITED = 0x40;        // visited by the ring walk
+inline constexpr uint8_t OLEDGE_SPLINE = 0x80;         // piece of a quadratic link
+
+// The common base of the engine's pooled records.
+struct OVERLAPOBJ {};
+
+// One segment of a collected contour. Links live in a BLOCK_POOL and are
+// never destroyed one by one, so the kinds have trivial destructors.
+class LINK : public OVERLAPOBJ {
+ public:
+  LINK* next = nullptr;  // next link of the contour
+
+  virtual OLPOINT StartPoint() const = 0;
+  virtual OLPOINT EndPoint() const = 0;
+  // Writes the whole link, halving coordinates (quadratics stay doubled).
+  virtual void Emit(CONTOUR_ITERATOR* target) const = 0;
+  // Flattens the link into edges and queues them; bit 1: first link of its
+  // contour, bit 2: last link.
+  virtual void MakeEdges(int32_t ends, OVERLAP* engine) = 0;
+  // Writes the part of the link between the edge's parameters.
+  virtual void EmitPiece(CONTOUR_ITERATOR* target, const OLEDGE* edge) const = 0;
+
+ protected:
+  LINK() = default;
+  ~LINK() = default;
+};
+
+class VECTORLINK final : public LINK, public VECTOR {
+ public:
+  VECTORLINK(const OLPOINT& a, const OLPOINT& b) : VECTOR(a, b) {}
+  OLPOINT StartPoint() const override { return p0; }
+  OLPOINT EndPoint() const override { return p1; }
+  void Emit(CONTOUR_ITERATOR* target) const override;
+  void MakeEdges(int32_t ends, OVERLAP* engine) override;
+  void EmitPiece(CONTOUR_ITERATOR* target, const OLEDGE* edge) const override;
+};
+
+class CURVELINK final : public LINK, public CURVE {
+ public:
+  explicit CURVELINK(const CURVE& c) : CURVE(c) {}
+  OLPOINT StartPoint() const override { return p0; }
+  OLPOINT EndPoint() const override { return p3; }
+  void Emit(CONTOUR_ITERATOR* target) const override;
+  void MakeEdges(int32_t ends, OVERLAP* engine) override;
+  void EmitPiece(CONTOUR_ITERATOR* target, const OLEDGE* edge) const override;
+};
+
+class SPLINELINK final : public LINK, public SHORTSPLINE {
+ public:
+  int32_t splineFlag;  // the endsAtNode value the spline arrived with
+  SPLINELINK(const SHORTSPLINE& s, int32_t flag) : SHORTSPLINE(s), splineFlag(flag) {}
+  OLPOINT StartPoint() const override { return p0; }
+  OLPOINT EndPoint() const override { return p2; }
+  void Emit(CONTOUR_ITERATOR* target) const override;
+  void MakeEdges(int32_t ends, OVERLAP* engine) override;
+  void EmitPiece(CONTOUR_ITERATOR* target, const OLEDGE* edge) const override;
+};
+
+// One straight piece of a link; start key never above end key between
+// sweeps.
+struct OLEDGE : OVERLAPOBJ {
+  OLPOINT start;
+  OLPOINT end;
+  double t0;  // parameter on the link at start
+  double t1;  // parameter on the link at end
+  LINK* link;
+  OLEDGE* next;  // successor in its ring
+  int32_t index;  // position among the edges leaving its start vertex
+  uint8_t flags;
+
+  // Exchanges the ends and their parameters and flags; toggles REVERSED.
+  void Flip();
+};
+
+// A contour collected as a list of links.
+struct OLCONTOURLINKS : OVERLAPOBJ {
+  OLCONTOURLINKS* next;
+  LINK* first;
+};
+
+// The collector: an iterator that stores what it receives as contours of
+// links in a pool. Contours and links stand in input order once the
+// collection has ended.
+class OLGLYPH final : public CONTOUR_ITERATOR {
+ public:
+  OLCONTOURLINKS* head = nullptr;
+  BLOCK_POOL* pool = nullptr;
+  OLPOINT startPoint;  // internal
+
+  OLGLYPH() = default;
+  explicit OLGLYPH(BLOCK_POOL* pool) : pool(pool) {}
+
+  void Begin() override;
+  void MoveTo(const OLPOINT* point, uint16_t mark) override;
+  void Spline(const SHORTSPLINE* spline, int32_t endsAtNode) override;
+  void Curve(const CURVE* curve) override;
+  void Segment(const VECTOR* vector) override;
+  void LineTo(const OLPOINT* point) override;
+  void ClosePath() override;
+  void End() override;
+  // A line from the current point to an internal point; nothing when the
+  // point is the current point.
+  void AddLine(const OLPOINT& point);
+
+ private:
+  void Push(LINK* link);
+};
+
+// A growable array numbered from 1 (slot 0 holds no item), used as a list
+// and as a binary min-heap. Grows by 1024 items; throws 10005 past the
+// largest count whose byte size fits in 32 bits and 10001 when memory runs
+// out.
+template <class T>
+class OLLIST {
+ public:
+  int32_t count = 0;
+  int32_t capacity = 0;
+  T* items = nullptr;  // capacity + 1 slots
+
+  OLLIST() = default;
+  ~OLLIST() { RemoveAll(); }
+  OLLIST(const OLLIST&) = delete;
+  OLLIST& operator=(const OLLIST&) = delete;
+
+  T& operator[](int32_t i) { return items[i]; }
+  const T& operator[](int32_t i) const { return items[i]; }
+  // One more item at the end (zeroed); its slot.
+  T& Append();
+  void Add(const T& item) { Append() = item; }
+  // Frees the items; count and capacity become 0.
+  void RemoveAll();
+  void Empty() { count = 0; }
+  // The largest item count.
+  static int32_t Limit();
+};
+
+// An item of the event heaps.
+struct OLEVENT {
+  int64_t key;
+  OLEDGE* edge;
+};
+
+class OLHEAP : public OLLIST<OLEVENT> {
+ public:
+  void Push(int64_t key, OLEDGE* edge);
+  OLEDGE* PopMin();
+  int64_t MinKey() const;
+};
+
+// Bits of a ring.
+inline constexpr uint8_t OLCONTOUR_ZERO_AREA = 0x01;
+inline constexpr uint8_t OLCONTOUR_NEGATIVE = 0x02;
+inline constexpr uint8_t OLCONTOUR_REVERSED = 0x04;
+inline constexpr uint8_t OLCONTOUR_DROPPED = 0x08;
+
+// One rebuilt ring.
+struct OLCONTOUR {
+  OLEDGE* head;
+  OLCONTOUR* parent;
+  int64_t area;  // absolute twice the signed area, internal units
+  int32_t left, bottom, right, top;  // bounds of the edge end points (bottom <= top)
+  int32_t winding;
+  uint8_t flags;
+
+  void Clear();
+  void Measure();
+  void Reverse();
+  __POINT<double, double> InsidePoint() const;
+  int32_t CountCrossings(const __POINT<double, double>& p) const;
+  void ClassifyNonZero();
+  void ClassifyEvenOdd();
+  void OrientNonZero();
+  void OrientEvenOdd();
+  void MergePieces();
+  void ChooseStart();
+  void Emit(OLGLYPH* collector) const;
+};
+
+// Which result set OVERLAP::Emit writes.
+enum class OVERLAP_SET { kept, dropped };
+
+class OVERLAP final : public CONTOUR_ITERATOR {
+ public:
+  int32_t finished = 0;
+  int32_t open = 0;
+  int64_t sweepKey = 0;
+  BLOCK_POOL edgePool{4096};
+  BLOCK_POOL resultPool{4096};
+  OLGLYPH input{&edgePool};
+  OLGLYPH kept{&resultPool};
+  OLGLYPH dropped{&resultPool};
+  OLLIST<OLEDGE*> active;
+  OLLIST<OLEDGE*> restart;
+  OLLIST<OLEDGE*> allEdges;
+  OLLIST<OLCONTOUR> rings;
+  OLLIST<OLCONTOUR*> ringsByArea;
+  OLHEAP events;
+  OLHEAP secondEvents;
+  // Events the first sweep of the last run processed (all passes).
+  int64_t eventCount = 0;
+  // Edges split so far.
+  int64_t splitCount = 0;
+  // The most events a first sweep may process before it fails with 10007;
+  // 0: a guard far above any real need, from the edge count.
+  int64_t eventLimit = 0;
+
+  OVERLAP() = default;
+  ~OVERLAP() override;
+  OVERLAP(const OVERLAP&) = delete;
+  OVERLAP& operator=(const OVERLAP&) = delete;
+
+  // Collection.
+  void Begin() override;
+  void MoveTo(const OLPOINT* point, uint16_t mark) override;
+  void Spline(const SHORTSPLINE* spline, int32_t endsAtNode) override;
+  void Curve(const CURVE* curve) override;
+  void Segment(const VECTOR* vector) override;
+  void LineTo(const OLPOINT* point) override;
+  void ClosePath() override;
+  void End() override;
+
+  // Runs: 0 or an error code.
+  int32_t RemoveOverlap(int32_t mode);
+  int32_t Union(OVERLAP& other, int32_t mode);
+  int32_t Subtract(OVERLAP& other, int32_t mode);
+  // Writes one result set into an iterator: Begin, one closed contour per
+  // result contour, End.
+  void Emit(CONTOUR_ITERATOR* target, OVERLAP_SET set) const;
+
+  // Steps of a run (public for the engine's own parts).
+  void MakeEdges();
+  void Resolve(int32_t mode);
+  void Output();
+  // Queues one new edge of a link (start and end internal).
+  void AddEdge(LINK* link, const OLPOINT& start, const OLPOINT& end, double t0, double t1,
+               uint8_t flags);
+
+  // The sweeps. SplitAll runs FindIntersections again over the split edges
+  // until a pass splits nothing: a crossing rounded to the grid bends its
+  // edges a little, which can make them cross an edge they had already
+  // passed.
+  void SplitAll();
+  void FindIntersections();
+  void LinkAtVertices();
+  void InsertActive(OLEDGE* e);
+  void CompactActive();
+  int32_t IntersectNeighbours(int32_t i);
+  OLEDGE* SplitEdge(OLEDGE* e, const OLPOINT& p);
+  void PairAtVertex();
+
+  // The rings.
+  void BuildRings();
+  void SortByArea();
+  void FindParents();
+  void Classify(int32_t mode);
+
+ private:
+  void MergeKept(OVERLAP& other);
+  void AppendRingEdges(OVERLAP& from);
+  void ClearRings();
+  int32_t Combine(OVERLAP& other, int32_t mode, bool subtract);
+};
+
+// The sign of the side of b on which a lies: 1 left of b's direction
+// (above b), -1 right, 0 on its line.
+int32_t CompareEdges(const OLEDGE* a, const OLEDGE* b);

@@ -1,0 +1,379 @@
+// The engine's input and output: the collector of links, the lists, the
+// edges a link makes and the pieces and links written back.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "outline/overlap/overlap.h"
+
+namespace {
+
+OLPOINT Doubled(const OLPOINT& p) { return {p.x * 2, p.y * 2}; }
+// Halved toward zero (internal -3 leaves as -1).
+OLPOINT Halved(const OLPOINT& p) { return {p.x / 2, p.y / 2}; }
+
+template <class T, class... Args>
+T* NewInPool(BLOCK_POOL* pool, Args&&... args) {
+  void* memory = pool->Alloc(int32_t(sizeof(T)));
+  return new (memory) T(static_cast<Args&&>(args)...);
+}
+
+}  // namespace
+
+// OLLIST
+
+template <class T>
+int32_t OLLIST<T>::Limit() {
+  // (capacity + 1) items must fit in 32 bits of bytes.
+  const uint64_t bytes = 0xFFFFFFFFull / sizeof(T);
+  return int32_t(std::min<uint64_t>(bytes - 1, 0x7FFFFFFEull));
+}
+
+template <class T>
+T& OLLIST<T>::Append() {
+  if (count >= capacity) {
+    const int32_t limit = Limit();
+    if (capacity >= limit) throw OVERLAP_LIST_FULL;
+    const int32_t grown = int32_t(std::min<int64_t>(int64_t(capacity) + 1024, limit));
+    void* memory = std::realloc(items, (size_t(grown) + 1) * sizeof(T));
+    if (memory == nullptr) throw OVERLAP_NO_MEMORY;
+    items = static_cast<T*>(memory);
+    std::memset(static_cast<void*>(&items[0]), 0, sizeof(T));
+    capacity = grown;
+  }
+  count++;
+  std::memset(static_cast<void*>(&items[count]), 0, sizeof(T));
+  return items[count];
+}
+
+template <class T>
+void OLLIST<T>::RemoveAll() {
+  std::free(items);
+  items = nullptr;
+  count = 0;
+  capacity = 0;
+}
+
+template class OLLIST<OLEDGE*>;
+template class OLLIST<OLCONTOUR>;
+template class OLLIST<OLCONTOUR*>;
+template class OLLIST<OLEVENT>;
+
+void OLHEAP::Push(int64_t key, OLEDGE* edge) {
+  Append();
+  int32_t i = count;
+  while (i > 1 && key < items[i / 2].key) {
+    items[i] = items[i / 2];
+    i /= 2;
+  }
+  items[i] = {key, edge};
+}
+
+OLEDGE* OLHEAP::PopMin() {
+  if (count == 0) throw OVERLAP_EMPTY_HEAP;
+  OLEDGE* result = items[1].edge;
+  const OLEVENT moved = items[count];
+  count--;
+  int32_t i = 1;
+  for (;;) {
+    int32_t child = i * 2;
+    if (child > count) break;
+    if (child + 1 <= count && items[child + 1].key < items[child].key) child++;
+    if (moved.key <= items[child].key) break;
+    items[i] = items[child];
+    i = child;
+  }
+  if (count > 0) items[i] = moved;
+  return result;
+}
+
+int64_t OLHEAP::MinKey() const {
+  if (count == 0) throw OVERLAP_EMPTY_HEAP;
+  return items[1].key;
+}
+
+// OLEDGE
+
+void OLEDGE::Flip() {
+  std::swap(start, end);
+  std::swap(t0, t1);
+  const uint8_t swapped = uint8_t(((flags & 0x01) << 1) | ((flags & 0x02) >> 1) |
+                                  ((flags & 0x04) << 1) | ((flags & 0x08) >> 1));
+  flags = uint8_t((flags & ~0x0F) | swapped);
+  flags ^= OLEDGE_REVERSED;
+}
+
+// OLGLYPH
+
+void OLGLYPH::Begin() { head = nullptr; }
+
+void OLGLYPH::Push(LINK* link) {
+  link->next = head->first;
+  head->first = link;
+}
+
+void OLGLYPH::MoveTo(const OLPOINT* point, uint16_t) {
+  startPoint = Doubled(*point);
+  if (head != nullptr && head->first == nullptr) return;
+  OLCONTOURLINKS* contour = NewInPool<OLCONTOURLINKS>(pool);
+  contour->next = head;
+  contour->first = nullptr;
+  head = contour;
+}
+
+void OLGLYPH::LineTo(const OLPOINT* point) { AddLine(Doubled(*point)); }
+
+void OLGLYPH::AddLine(const OLPOINT& point) {
+  if (head == nullptr) return;
+  const OLPOINT current = head->first != nullptr ? head->first->EndPoint() : startPoint;
+  if (point == current) return;
+  Push(NewInPool<VECTORLINK>(pool, current, point));
+}
+
+void OLGLYPH::Segment(const VECTOR* vector) {
+  LineTo(&vector->p0);
+  LineTo(&vector->p1);
+}
+
+void OLGLYPH::Curve(const CURVE* c) {
+  LineTo(&c->p0);
+  if (head == nullptr) return;
+  const geom::Diff chord(c->p0, c->p3);
+  if (geom::Cross(chord, geom::Diff(c->p0, c->p1)) == 0 &&
+      geom::Cross(chord, geom::Diff(c->p0, c->p2)) == 0) {
+    LineTo(&c->p3);
+    return;
+  }
+  Push(NewInPool<CURVELINK>(pool, CURVE(Doubled(c->p0), Doubled(c->p1), Doubled(c->p2),
+                                        Doubled(c->p3))));
+}
+
+void OLGLYPH::Spline(const SHORTSPLINE* s, int32_t endsAtNode) {
+  AddLine(s->p0);
+  if (head == nullptr) return;
+  const geom::Diff d02(s->p0, s->p2), d01(s->p0, s->p1), d12(s->p1, s->p2);
+  auto small = [](const geom::Diff& d, int64_t limit) {
+    return std::llabs(d.x) < limit && std::llabs(d.y) < limit;
+  };
+  if (geom::Cross(d02, d01) == 0 ||
+      (small(d02, 4) && (small(d01, 3) || small(d12, 3)))) {
+    AddLine(s->p2);
+    return;
+  }
+  Push(NewInPool<SPLINELINK>(pool, *s, endsAtNode));
+}
+
+void OLGLYPH::ClosePath() {
+  if (head == nullptr) return;
+  AddLine(startPoint);
+  LINK* reversed = nullptr;
+  for (LINK* link = head->first; link != nullptr;) {
+    LINK* next = link->next;
+    link->next = reversed;
+    reversed = link;
+    link = next;
+  }
+  head->first = reversed;
+}
+
+void OLGLYPH::End() {
+  if (head != nullptr && head->first == nullptr) head = head->next;
+  OLCONTOURLINKS* reversed = nullptr;
+  for (OLCONTOURLINKS* contour = head; contour != nullptr;) {
+    OLCONTOURLINKS* next = contour->next;
+    contour->next = reversed;
+    reversed = contour;
+    contour = next;
+  }
+  head = reversed;
+}
+
+// Links: whole links written back.
+
+void VECTORLINK::Emit(CONTOUR_ITERATOR* target) const {
+  if (next == nullptr) return;  // the closing line, which the target's close draws
+  const VECTOR v(Halved(p0), Halved(p1));
+  target->Segment(&v);
+}
+
+void CURVELINK::Emit(CONTOUR_ITERATOR* target) const {
+  const CURVE c(Halved(p0), Halved(p1), Halved(p2), Halved(p3));
+  target->Curve(&c);
+}
+
+void SPLINELINK::Emit(CONTOUR_ITERATOR* target) const { target->Spline(this, splineFlag); }
+
+// Links: pieces written back.
+
+void VECTORLINK::EmitPiece(CONTOUR_ITERATOR* target, const OLEDGE* edge) const {
+  const VECTOR v(Halved(edge->start), Halved(edge->end));
+  target->Segment(&v);
+}
+
+void CURVELINK::EmitPiece(CONTOUR_ITERATOR* target, const OLEDGE* edge) const {
+  CURVE c = SubCurve(edge->t0, edge->t1);
+  const OLPOINT d0 = edge->start - c.p0;
+  const OLPOINT d3 = edge->end - c.p3;
+  c.p0 = edge->start;
+  c.p1 = c.p1 + d0;
+  c.p3 = edge->end;
+  c.p2 = c.p2 + d3;
+  const CURVE half(Halved(c.p0), Halved(c.p1), Halved(c.p2), Halved(c.p3));
+  target->Curve(&half);
+}
+
+void SPLINELINK::EmitPiece(CONTOUR_ITERATOR* target, const OLEDGE* edge) const {
+  SHORTSPLINE s = Segment(edge->t0, edge->t1);
+  const OLPOINT d0 = edge->start - s.p0;
+  s.p0 = edge->start;
+  s.p1 = s.p1 + d0;
+  s.p2 = edge->end;
+  target->Spline(&s, splineFlag);
+}
+
+// Links: edges.
+
+void VECTORLINK::MakeEdges(int32_t ends, OVERLAP* engine) {
+  if (IsOutOfRange()) throw OVERLAP_OUT_OF_RANGE;
+  uint8_t flags = 0;
+  if (ends & 1) flags |= OLEDGE_FIRST;
+  if (ends & 2) flags |= OLEDGE_LAST;
+  engine->AddEdge(this, p0, p1, 0.0, 1.0, flags);
+}
+
+namespace {
+
+// Queues the edges of a flattened curved link: the start point, then the
+// samples, each edge's parameters from the samples' step indexes.
+void MakeFlattenedEdges(LINK* link, const OLPOINT& start, const FLATTEN_SAMPLE* samples,
+                        int32_t n, int32_t ends, uint8_t kind, OVERLAP* engine) {
+  if (n <= 0) return;
+  const double last = samples[n - 1].step > 0 ? double(samples[n - 1].step) : 1.0;
+  OLPOINT from = start;
+  double t0 = 0.0;
+  for (int32_t k = 0; k < n; k++) {
+    const OLPOINT to(samples[k].x, samples[k].y);
+    const double t1 = k == n - 1 ? 1.0 : samples[k].step / last;
+    uint8_t flags = kind;
+    if (k == 0 && (ends & 1)) flags |= OLEDGE_FIRST;
+    if (k == n - 1 && (ends & 2)) flags |= OLEDGE_LAST;
+    if (!(to == from)) engine->AddEdge(link, from, to, t0, t1, flags);
+    from = to;
+    t0 = t1;
+  }
+}
+
+}  // namespace
+
+void CURVELINK::MakeEdges(int32_t ends, OVERLAP* engine) {
+  if (IsOutOfRange()) throw OVERLAP_OUT_OF_RANGE;
+  FLATTEN_SAMPLE samples[kMaxFlattenSteps];
+  const int32_t n = FlattenSamples(samples, kMaxFlattenSteps);
+  MakeFlattenedEdges(this, p0, samples, n, ends, OLEDGE_CURVE, engine);
+}
+
+void SPLINELINK::MakeEdges(int32_t ends, OVERLAP* engine) {
+  if (IsOutOfRange()) throw OVERLAP_OUT_OF_RANGE;
+  FLATTEN_SAMPLE samples[kMaxFlattenSteps];
+  const int32_t n = FlattenSamples(samples, kMaxFlattenSteps);
+  MakeFlattenedEdges(this, p0, samples, n, ends, OLEDGE_SPLINE, engine);
+}
+
+// OVERLAP: collection
+
+OVERLAP::~OVERLAP() = default;
+
+void OVERLAP::Begin() {
+  edgePool.FreeAll();
+  resultPool.FreeAll();
+  finished = 0;
+  open = 0;
+  kept.head = nullptr;
+  dropped.head = nullptr;
+  active.Empty();
+  restart.Empty();
+  allEdges.Empty();
+  rings.Empty();
+  ringsByArea.Empty();
+  events.Empty();
+  secondEvents.Empty();
+  input.Begin();
+}
+
+void OVERLAP::MoveTo(const OLPOINT* point, uint16_t mark) {
+  if (finished) return;
+  input.MoveTo(point, mark);
+  open = 1;
+}
+
+void OVERLAP::LineTo(const OLPOINT* point) {
+  if (!finished && open) input.LineTo(point);
+}
+
+void OVERLAP::Segment(const VECTOR* vector) {
+  if (!finished && open) input.Segment(vector);
+}
+
+void OVERLAP::Curve(const CURVE* curve) {
+  if (!finished && open) input.Curve(curve);
+}
+
+void OVERLAP::Spline(const SHORTSPLINE* spline, int32_t endsAtNode) {
+  if (!finished && open) input.Spline(spline, endsAtNode);
+}
+
+void OVERLAP::ClosePath() {
+  if (finished || !open) return;
+  input.ClosePath();
+  open = 0;
+}
+
+void OVERLAP::End() {
+  if (finished) return;
+  if (open) ClosePath();
+  input.End();
+  finished = 1;
+}
+
+void OVERLAP::AddEdge(LINK* link, const OLPOINT& start, const OLPOINT& end, double t0, double t1,
+                      uint8_t flags) {
+  OLEDGE* e = static_cast<OLEDGE*>(edgePool.Alloc(int32_t(sizeof(OLEDGE))));
+  e->start = start;
+  e->end = end;
+  e->t0 = t0;
+  e->t1 = t1;
+  e->link = link;
+  e->flags = flags;
+  if (OverlapKey(e->end) < OverlapKey(e->start)) e->Flip();
+  e->flags = uint8_t((e->flags | OLEDGE_START_PENDING) & ~OLEDGE_END_SCHEDULED);
+  events.Push(OverlapKey(e->start), e);
+  allEdges.Add(e);
+}
+
+void OVERLAP::MakeEdges() {
+  events.Empty();
+  for (OLCONTOURLINKS* contour = input.head; contour != nullptr; contour = contour->next) {
+    for (LINK* link = contour->first; link != nullptr; link = link->next) {
+      int32_t ends = 0;
+      if (link == contour->first) ends |= 1;
+      if (link->next == nullptr) ends |= 2;
+      link->MakeEdges(ends, this);
+    }
+  }
+}
+
+void OVERLAP::Emit(CONTOUR_ITERATOR* target, OVERLAP_SET set) const {
+  const OLGLYPH& collector = set == OVERLAP_SET::kept ? kept : dropped;
+  target->Begin();
+  for (const OLCONTOURLINKS* contour = collector.head; contour != nullptr;
+       contour = contour->next) {
+    if (contour->first == nullptr) continue;
+    const OLPOINT start = Halved(contour->first->StartPoint());
+    target->MoveTo(&start, 0);
+    for (const LINK* link = contour->first; link != nullptr; link = link->next) link->Emit(target);
+    target->ClosePath();
+  }
+  target->End();
+}

@@ -1,0 +1,343 @@
+// Rings: the linked edges walked into closed rings, measured, nested by
+// area, classified by the fill rule, optionally turned so that directions
+// alternate with depth, and written back with the pieces of each input
+// segment joined again.
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "outline/overlap/overlap.h"
+
+namespace {
+
+int64_t Cross(const OLEDGE* a, const OLEDGE* b) {
+  const int64_t ax = int64_t(a->end.x) - a->start.x, ay = int64_t(a->end.y) - a->start.y;
+  const int64_t bx = int64_t(b->end.x) - b->start.x, by = int64_t(b->end.y) - b->start.y;
+  return ax * by - ay * bx;
+}
+
+bool IsCurved(const OLEDGE* e) { return (e->flags & (OLEDGE_CURVE | OLEDGE_SPLINE)) != 0; }
+
+// Whether e follows pred on the same link without a gap.
+bool Continues(const OLEDGE* pred, const OLEDGE* e) {
+  return e->link == pred->link && pred->t1 == e->t0;
+}
+
+void Absorb(OLEDGE* cur, OLEDGE* next) {
+  cur->next = next->next;
+  cur->end = next->end;
+  cur->t1 = next->t1;
+  cur->flags |= next->flags;
+}
+
+}  // namespace
+
+void OLCONTOUR::Clear() {
+  head = nullptr;
+  parent = nullptr;
+  area = 0;
+  left = bottom = LONGRECT::kEmptyMin;
+  right = top = LONGRECT::kEmptyMax;
+  winding = 0;
+  flags = 0;
+}
+
+void OLCONTOUR::Measure() {
+  left = std::min(head->start.x, head->end.x);
+  right = std::max(head->start.x, head->end.x);
+  bottom = std::min(head->start.y, head->end.y);
+  top = std::max(head->start.y, head->end.y);
+  int64_t sum = 0;
+  const OLEDGE* e = head;
+  do {
+    left = std::min(left, e->end.x);
+    right = std::max(right, e->end.x);
+    bottom = std::min(bottom, e->end.y);
+    top = std::max(top, e->end.y);
+    sum += int64_t(e->start.x) * e->end.y - int64_t(e->start.y) * e->end.x;
+    e = e->next;
+  } while (e != head);
+  if (sum < 0) {
+    area = -sum;
+    flags |= OLCONTOUR_NEGATIVE;
+  } else {
+    area = sum;
+    if (sum == 0) flags |= OLCONTOUR_ZERO_AREA;
+  }
+}
+
+void OLCONTOUR::Reverse() {
+  OLEDGE* previous = nullptr;
+  OLEDGE* e = head;
+  do {
+    OLEDGE* next = e->next;
+    e->next = previous;
+    previous = e;
+    e = next;
+  } while (e != head);
+  head->next = previous;
+  e = head;
+  do {
+    e->Flip();
+    e = e->next;
+  } while (e != head);
+  flags ^= OLCONTOUR_NEGATIVE | OLCONTOUR_REVERSED;
+}
+
+__POINT<double, double> OLCONTOUR::InsidePoint() const {
+  const OLEDGE* e = head;
+  int64_t best = OverlapKey(head->end);
+  for (const OLEDGE* f = head->next; f != head; f = f->next) {
+    const int64_t key = OverlapKey(f->end);
+    if (key < best) {
+      best = key;
+      e = f;
+    }
+  }
+  const OLPOINT v = e->end;
+  const OLEDGE* n = e->next;
+  double s1 = double(e->start.y) - e->end.y;
+  if (e->start.x != e->end.x) s1 = 0.9 * s1 / (double(e->start.x) - e->end.x);
+  double s2 = double(n->end.y) - n->start.y;
+  if (n->start.x != n->end.x) s2 = 0.9 * s2 / (double(n->end.x) - n->start.x);
+  double m = (s1 + s2) / 2;
+  if (m == std::trunc(m)) {
+    if (s2 > m + 0.5) m += 0.5;
+    else if (s2 < m - 0.5) m -= 0.5;
+    else m = (m + s2) / 2;
+  }
+  return {v.x + 0.9, v.y + m};
+}
+
+int32_t OLCONTOUR::CountCrossings(const __POINT<double, double>& p) const {
+  int32_t count = 0;
+  const OLEDGE* e = head;
+  do {
+    const double y0 = e->start.y, y1 = e->end.y;
+    if ((y0 < p.y) != (y1 < p.y)) {
+      const double x = e->start.x + (double(e->end.x) - e->start.x) * (p.y - y0) / (y1 - y0);
+      if (x > p.x) count++;
+    }
+    e = e->next;
+  } while (e != head);
+  return count;
+}
+
+void OLCONTOUR::ClassifyNonZero() {
+  const int32_t s = (flags & OLCONTOUR_NEGATIVE) ? -1 : 1;
+  if (parent == nullptr) {
+    winding = s;
+    return;
+  }
+  winding = parent->winding + s;
+  if ((winding == 0) == (parent->winding == 0)) flags |= OLCONTOUR_DROPPED;
+}
+
+void OLCONTOUR::ClassifyEvenOdd() {
+  if (parent == nullptr) {
+    winding = 1;
+    return;
+  }
+  winding = parent->winding == 0 ? 1 : 0;
+  if (parent->area == area) {
+    if (!(parent->flags & OLCONTOUR_DROPPED)) {
+      flags |= OLCONTOUR_DROPPED;
+      parent->flags |= OLCONTOUR_DROPPED;
+    }
+  }
+}
+
+void OLCONTOUR::OrientNonZero() {
+  if (parent == nullptr) {
+    if ((winding == 0) != ((flags & OLCONTOUR_NEGATIVE) != 0)) Reverse();
+  } else if (parent->flags & OLCONTOUR_REVERSED) {
+    Reverse();
+  }
+}
+
+void OLCONTOUR::OrientEvenOdd() {
+  if ((winding == 0) != ((flags & OLCONTOUR_NEGATIVE) != 0)) Reverse();
+}
+
+void OLCONTOUR::MergePieces() {
+  // Start where a piece does not continue the one before it.
+  OLEDGE* previous = head;
+  int32_t length = 1;
+  while (previous->next != head) {
+    previous = previous->next;
+    length++;
+  }
+  for (int32_t k = 0; k < length && Continues(previous, head); k++) {
+    previous = head;
+    head = head->next;
+  }
+  OLEDGE* cur = head;
+  do {
+    for (OLEDGE* next = cur->next; next != cur && next != head && Continues(cur, next);
+         next = cur->next)
+      Absorb(cur, next);
+    const OLEDGE d = *cur;
+    for (OLEDGE* next = cur->next; next != cur && !IsCurved(cur) && !IsCurved(next) &&
+                                   Cross(&d, next) == 0;
+         next = cur->next) {
+      const bool wasHead = next == head;
+      Absorb(cur, next);
+      if (wasHead) {
+        head = cur->next;
+        break;
+      }
+    }
+    cur = cur->next;
+  } while (cur != head);
+}
+
+void OLCONTOUR::ChooseStart() {
+  OLEDGE* e = head;
+  do {
+    if (e->flags & OLEDGE_FIRST) {
+      head = e;
+      return;
+    }
+    e = e->next;
+  } while (e != head);
+  do {
+    if (e->flags & OLEDGE_LAST) {
+      head = e->next;
+      return;
+    }
+    e = e->next;
+  } while (e != head);
+}
+
+void OLCONTOUR::Emit(OLGLYPH* collector) const {
+  const OLPOINT start(head->start.x / 2, head->start.y / 2);
+  collector->MoveTo(&start, 0);
+  const OLEDGE* e = head;
+  do {
+    e->link->EmitPiece(collector, e);
+    e = e->next;
+  } while (e != head);
+  collector->ClosePath();
+}
+
+// OVERLAP: rings
+
+void OVERLAP::BuildRings() {
+  for (int32_t i = 1; i <= allEdges.count; i++)
+    if (allEdges[i]->flags & OLEDGE_REVERSED) allEdges[i]->Flip();
+  // A walk is cut into a ring wherever it comes back to a vertex it has
+  // passed: two rings that only touch at a vertex may be linked there into
+  // one walk, which would count the area of both as one ring (a ring
+  // enclosing a doubly covered part would then be kept).
+  std::vector<OLEDGE*> path;
+  std::unordered_map<int64_t, size_t> seen;  // vertex key -> index in path
+  auto closeRing = [&](size_t from) {
+    OLCONTOUR& ring = rings.Append();
+    ring.Clear();
+    ring.head = path[from];
+    path.back()->next = path[from];
+    for (size_t k = from; k < path.size(); k++) seen.erase(OverlapKey(path[k]->start));
+    path.resize(from);
+  };
+  for (int32_t i = 1; i <= allEdges.count; i++) {
+    OLEDGE* first = allEdges[i];
+    if (first->flags & OLEDGE_VISITED) continue;
+    if (first->next == nullptr) {  // a head without a successor gives no ring
+      first->flags |= OLEDGE_VISITED;
+      continue;
+    }
+    path.clear();
+    seen.clear();
+    for (OLEDGE* e = first;;) {
+      e->flags |= OLEDGE_VISITED;
+      const int64_t key = OverlapKey(e->start);
+      const auto at = seen.find(key);
+      if (at != seen.end()) {
+        closeRing(at->second);
+        if (!path.empty()) path.back()->next = e;  // the walk goes on from the same vertex
+      }
+      seen[key] = path.size();
+      path.push_back(e);
+      OLEDGE* successor = e->next;
+      if (successor == nullptr || successor == first || (successor->flags & OLEDGE_VISITED)) {
+        // Back at the start (or, with lost links, as far as the walk goes).
+        closeRing(0);
+        break;
+      }
+      e = successor;
+    }
+  }
+}
+
+void OVERLAP::SortByArea() {
+  ringsByArea.Empty();
+  for (int32_t i = 1; i <= rings.count; i++)
+    if (!(rings[i].flags & OLCONTOUR_ZERO_AREA)) ringsByArea.Add(&rings[i]);
+  if (ringsByArea.count < 2) return;
+  std::stable_sort(&ringsByArea[1], &ringsByArea[1] + ringsByArea.count,
+                   [](const OLCONTOUR* a, const OLCONTOUR* b) { return a->area > b->area; });
+}
+
+void OVERLAP::FindParents() {
+  for (int32_t i = 2; i <= ringsByArea.count; i++) {
+    OLCONTOUR* ring = ringsByArea[i];
+    bool computed = false;
+    __POINT<double, double> inside;
+    for (int32_t j = i - 1; j >= 1; j--) {
+      OLCONTOUR* outer = ringsByArea[j];
+      if (ring->left < outer->left || ring->right > outer->right || ring->bottom < outer->bottom ||
+          ring->top > outer->top)
+        continue;
+      if (!computed) {
+        inside = ring->InsidePoint();
+        computed = true;
+      }
+      if (outer->CountCrossings(inside) & 1) {
+        ring->parent = outer;
+        break;
+      }
+    }
+  }
+}
+
+void OVERLAP::Classify(int32_t mode) {
+  for (int32_t i = 1; i <= ringsByArea.count; i++) {
+    OLCONTOUR* ring = ringsByArea[i];
+    if (mode & OVERLAP_EVEN_ODD) {
+      ring->ClassifyEvenOdd();
+      if (mode & OVERLAP_NORMALISE) ring->OrientEvenOdd();
+    } else {
+      ring->ClassifyNonZero();
+      if (mode & OVERLAP_NORMALISE) ring->OrientNonZero();
+    }
+  }
+}
+
+void OVERLAP::Output() {
+  OLCONTOURLINKS* keptBefore = kept.head;
+  OLCONTOURLINKS* droppedBefore = dropped.head;
+  try {
+    kept.Begin();
+    dropped.Begin();
+    for (int32_t i = 1; i <= ringsByArea.count; i++) {
+      OLCONTOUR* ring = ringsByArea[i];
+      ring->MergePieces();
+      ring->ChooseStart();
+      ring->Emit((ring->flags & OLCONTOUR_DROPPED) ? &dropped : &kept);
+    }
+    kept.End();
+    dropped.End();
+  } catch (...) {
+    kept.head = keptBefore;
+    dropped.head = droppedBefore;
+    throw;
+  }
+  ClearRings();
+  allEdges.Empty();
+}
+
+void OVERLAP::ClearRings() {
+  rings.Empty();
+  ringsByArea.Empty();
+}

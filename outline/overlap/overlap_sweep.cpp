@@ -1,0 +1,357 @@
+// The two sweeps of a run: the first splits the edges wherever they cross
+// or overlap, so that edges meet only at their end points; the second
+// orders the edges around every vertex and links each arriving edge to a
+// leaving one, so that the links walk rings that never cross.
+//
+// Products of edge vectors are formed in 64 bits (exact for internal
+// coordinates below 2^21); the crossing point is solved exactly in 128 bits
+// and rounded to the internal grid.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "outline/overlap/overlap.h"
+
+namespace {
+
+struct Vec {
+  int64_t x;
+  int64_t y;
+};
+
+Vec Delta(const OLPOINT& a, const OLPOINT& b) { return {int64_t(b.x) - a.x, int64_t(b.y) - a.y}; }
+int64_t Cross(const Vec& u, const Vec& v) { return u.x * v.y - u.y * v.x; }
+int32_t Sign(int64_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+// ceil(num / den - 1/2) exactly, den != 0.
+int64_t RoundQuotient(geom::Wide num, geom::Wide den) {
+  if (den < 0) {
+    num = -num;
+    den = -den;
+  }
+  // ceil((2 num - den) / (2 den))
+  const geom::Wide a = 2 * num - den;
+  const geom::Wide b = 2 * den;
+  geom::Wide q = a / b;
+  if (a % b != 0 && a > 0) q += 1;
+  return int64_t(q);
+}
+
+bool Between(int64_t v, int64_t a, int64_t b) {
+  return a <= b ? (a <= v && v <= b) : (b <= v && v <= a);
+}
+
+}  // namespace
+
+int32_t CompareEdges(const OLEDGE* a, const OLEDGE* b) {
+  const Vec d = Delta(b->start, b->end);
+  const int32_t s = Sign(Cross(d, Delta(b->start, a->start)));
+  if (s != 0) return s;
+  return Sign(Cross(d, Delta(b->start, a->end)));
+}
+
+void OVERLAP::SplitAll() {
+  int64_t events = 0;
+  for (int32_t pass = 0;; pass++) {
+    const int64_t before = splitCount;
+    FindIntersections();
+    events += eventCount;
+    if (splitCount == before || pass == 15) break;
+    // Every edge that took part waits on the second heap: queue it again.
+    for (int32_t i = 1; i <= secondEvents.count; i++) {
+      OLEDGE* e = secondEvents[i].edge;
+      e->flags = uint8_t((e->flags | OLEDGE_START_PENDING) & ~OLEDGE_END_SCHEDULED);
+      this->events.Push(OverlapKey(e->start), e);
+    }
+    secondEvents.Empty();
+  }
+  eventCount = events;
+}
+
+void OVERLAP::FindIntersections() {
+  sweepKey = std::numeric_limits<int64_t>::min();
+  active.Empty();
+  secondEvents.Empty();
+  eventCount = 0;
+  int64_t limit = eventLimit;
+  if (limit <= 0) {
+    // Each crossing adds a few events; no outline comes near edges squared.
+    const int64_t edges = allEdges.count + 1;
+    limit = edges < (int64_t(1) << 28) ? 65536 + 8 * edges * edges
+                                       : std::numeric_limits<int64_t>::max();
+  }
+  while (events.count > 0) {
+    restart.Empty();
+    sweepKey = events.MinKey();
+    int32_t ending = 0;
+    do {
+      OLEDGE* e = events.PopMin();
+      if (++eventCount > limit) throw OVERLAP_TOO_MANY_EVENTS;
+      if (e->flags & OLEDGE_START_PENDING) {
+        e->flags &= uint8_t(~OLEDGE_START_PENDING);
+        if (!(e->flags & OLEDGE_END_SCHEDULED)) {
+          e->flags |= OLEDGE_END_SCHEDULED;
+          events.Push(OverlapKey(e->end), e);
+        }
+        restart.Add(e);
+      } else {
+        ending++;
+      }
+    } while (events.count > 0 && events.MinKey() == sweepKey);
+    if (ending > 0) {
+      for (int32_t i = 1; i <= active.count; i++) {
+        OLEDGE* f = active[i];
+        if (f != nullptr && OverlapKey(f->end) == sweepKey) {
+          f->flags |= OLEDGE_START_PENDING;
+          secondEvents.Push(OverlapKey(f->start), f);
+          active[i] = nullptr;
+        }
+      }
+      CompactActive();
+    }
+    for (int32_t i = 1; i <= restart.count; i++) InsertActive(restart[i]);
+  }
+  restart.Empty();
+  events.Empty();
+  active.Empty();
+}
+
+void OVERLAP::InsertActive(OLEDGE* e) {
+  active.Append();
+  int32_t place = active.count;
+  while (place > 1 && CompareEdges(e, active[place - 1]) > 0) {
+    active[place] = active[place - 1];
+    place--;
+  }
+  active[place] = e;
+  int32_t removed = 0;
+  if (place > 1) removed |= IntersectNeighbours(place - 1);
+  if (active[place] != nullptr && place < active.count) removed |= IntersectNeighbours(place);
+  if (removed) CompactActive();
+}
+
+void OVERLAP::CompactActive() {
+  int32_t to = 0;
+  for (int32_t from = 1; from <= active.count; from++) {
+    OLEDGE* e = active[from];
+    if (e == nullptr) continue;
+    to++;
+    if (to == from) continue;
+    active[from] = nullptr;
+    active[to] = e;
+    if (to > 1 && IntersectNeighbours(to - 1)) to -= 2;
+  }
+  active.count = to;
+}
+
+int32_t OVERLAP::IntersectNeighbours(int32_t i) {
+  OLEDGE* a = active[i];
+  OLEDGE* b = active[i + 1];
+  const Vec d1 = Delta(a->start, a->end);
+  const Vec d2 = Delta(b->start, b->end);
+  const int64_t den = Cross(d1, d2);
+  if (den != 0) {
+    const int64_t c1 = int64_t(a->start.x) * d1.y - int64_t(a->start.y) * d1.x;
+    const int64_t c2 = int64_t(b->start.x) * d2.y - int64_t(b->start.y) * d2.x;
+    const geom::Wide nx = geom::Wide(d1.x) * c2 - geom::Wide(d2.x) * c1;
+    const geom::Wide ny = geom::Wide(d1.y) * c2 - geom::Wide(d2.y) * c1;
+    int64_t px = RoundQuotient(nx, den);
+    int64_t py = RoundQuotient(ny, den);
+    // A crossing within a unit of an end point of either edge goes to that
+    // end point: rounding it elsewhere would bend the other edge across the
+    // edges that meet there.
+    const double ex = double(nx) / double(den), ey = double(ny) / double(den);
+    double nearest = 1.0;
+    for (const OLPOINT& q : {a->start, a->end, b->start, b->end}) {
+      const double dx = std::abs(ex - q.x), dy = std::abs(ey - q.y);
+      if (dx < 1.0 && dy < 1.0 && std::max(dx, dy) < nearest) {
+        nearest = std::max(dx, dy);
+        px = q.x;
+        py = q.y;
+      }
+    }
+    if (!Between(px, a->start.x, a->end.x) || !Between(px, b->start.x, b->end.x) ||
+        !Between(py, a->start.y, a->end.y) || !Between(py, b->start.y, b->end.y))
+      return 0;
+    const OLPOINT p{int32_t(px), int32_t(py)};
+    int32_t split = 0;
+    if (!(p == a->start) && !(p == a->end)) {
+      a = SplitEdge(a, p);
+      split = 1;
+    }
+    if (!(p == b->start) && !(p == b->end)) {
+      b = SplitEdge(b, p);
+      split = 1;
+    }
+    if (!split) return 0;
+    if (CompareEdges(a, b) < 0) {
+      restart.Add(a);
+      restart.Add(b);
+      active[i] = nullptr;
+      active[i + 1] = nullptr;
+      return 1;
+    }
+    active[i] = a;
+    active[i + 1] = b;
+    return 0;
+  }
+  if (Cross(Delta(b->start, a->start), d1) != 0) return 0;
+  // One line: the common part becomes a piece of each.
+  if (OverlapKey(a->start) < OverlapKey(b->start)) a = SplitEdge(a, b->start);
+  else if (OverlapKey(a->start) > OverlapKey(b->start)) b = SplitEdge(b, a->start);
+  if (OverlapKey(a->end) > OverlapKey(b->end)) a = SplitEdge(a, b->end);
+  else if (OverlapKey(a->end) < OverlapKey(b->end)) b = SplitEdge(b, a->end);
+  active[i] = a;
+  active[i + 1] = b;
+  return 0;
+}
+
+OLEDGE* OVERLAP::SplitEdge(OLEDGE* e, const OLPOINT& p) {
+  // A cut at an end would make an empty piece.
+  if (p == e->start || p == e->end) return e;
+  OLEDGE* n = static_cast<OLEDGE*>(edgePool.Alloc(int32_t(sizeof(OLEDGE))));
+  *n = *e;
+  splitCount++;
+  allEdges.Add(n);
+  double a = 0.0;
+  const bool curved = (e->flags & (OLEDGE_CURVE | OLEDGE_SPLINE)) != 0;
+  if (curved) {
+    const Vec d = Delta(e->start, e->end);
+    const Vec q = Delta(e->start, p);
+    const double b = double(q.x * d.x + q.y * d.y) / double(d.x * d.x + d.y * d.y);
+    a = (1.0 - b) * e->t0 + b * e->t1;
+    n->t1 = a;
+  }
+  n->end = p;
+  n->flags &= uint8_t(~(OLEDGE_LAST | OLEDGE_END_SCHEDULED));
+  if (OverlapKey(n->end) < OverlapKey(n->start)) n->Flip();
+  if (curved) e->t0 = a;
+  e->start = p;
+  e->flags &= uint8_t(~OLEDGE_FIRST);
+  if (OverlapKey(e->end) < OverlapKey(e->start)) e->Flip();
+  if (sweepKey < OverlapKey(n->end)) {
+    n->flags |= OLEDGE_END_SCHEDULED;
+    events.Push(OverlapKey(n->end), n);
+    if (!(e->flags & OLEDGE_START_PENDING)) {
+      e->flags |= OLEDGE_START_PENDING;
+      events.Push(OverlapKey(e->start), e);
+    }
+    return n;
+  }
+  n->flags |= OLEDGE_START_PENDING;
+  secondEvents.Push(OverlapKey(n->start), n);
+  if (!(e->flags & OLEDGE_END_SCHEDULED)) {
+    e->flags |= OLEDGE_END_SCHEDULED;
+    events.Push(OverlapKey(e->end), e);
+  }
+  return e;
+}
+
+void OVERLAP::LinkAtVertices() {
+  if (secondEvents.count < 2) {
+    secondEvents.Empty();
+    return;
+  }
+  OLLIST<OLEDGE*>& v = active;
+  OLLIST<OLEDGE*> ending;
+  while (secondEvents.count > 0) {
+    v.Empty();
+    ending.Empty();
+    const int64_t key = secondEvents.MinKey();
+    do {
+      OLEDGE* e = secondEvents.PopMin();
+      if (e->flags & OLEDGE_START_PENDING) {
+        e->flags = uint8_t((e->flags & ~OLEDGE_START_PENDING) | OLEDGE_END_SCHEDULED);
+        secondEvents.Push(OverlapKey(e->end), e);
+      } else {
+        e->flags &= uint8_t(~OLEDGE_END_SCHEDULED);
+      }
+      const Vec d = Delta(e->start, e->end);
+      if (e->flags & OLEDGE_END_SCHEDULED) {
+        v.Append();
+        int32_t place = v.count;
+        while (place > 1 && Cross(d, Delta(v[place - 1]->start, v[place - 1]->end)) < 0) {
+          v[place] = v[place - 1];
+          place--;
+        }
+        v[place] = e;
+      } else {
+        ending.Append();
+        int32_t place = ending.count;
+        while (place > 1) {
+          const OLEDGE* f = ending[place - 1];
+          const int64_t c = Cross(d, Delta(f->start, f->end));
+          if (c > 0 || (c == 0 && f->index > e->index)) break;
+          ending[place] = ending[place - 1];
+          place--;
+        }
+        ending[place] = e;
+      }
+    } while (secondEvents.count > 0 && secondEvents.MinKey() == key);
+    for (int32_t i = 1; i <= v.count; i++) v[i]->index = i;
+    for (int32_t i = 1; i <= ending.count; i++) v.Add(ending[i]);
+    PairAtVertex();
+  }
+  v.Empty();
+  secondEvents.Empty();
+}
+
+void OVERLAP::PairAtVertex() {
+  OLLIST<OLEDGE*>& v = active;
+  auto goesOut = [](const OLEDGE* e) {
+    return ((e->flags & OLEDGE_END_SCHEDULED) != 0) != ((e->flags & OLEDGE_REVERSED) != 0);
+  };
+  int32_t out = 0;
+  for (int32_t i = 1; i <= v.count; i++) out += goesOut(v[i]) ? 1 : 0;
+  // Every input contour is closed, so every vertex has as many edges in as
+  // out; anything else means lost edges, and the rings would be wrong.
+  if (out * 2 != v.count) throw OVERLAP_UNBALANCED_VERTEX;
+  auto link = [&](int32_t lower, int32_t upper) {
+    if (goesOut(v[upper])) v[lower]->next = v[upper];
+    else v[upper]->next = v[lower];
+    v[lower] = nullptr;
+    v[upper] = nullptr;
+  };
+  // Coincident edges running opposite ways cancel: each is paired with the
+  // other, so that two outlines sharing an edge are joined across it.
+  int32_t paired = 0;
+  for (int32_t i = 1; i < v.count; i++) {
+    const OLEDGE* a = v[i];
+    const OLEDGE* b = v[i + 1];
+    if (a == nullptr || b == nullptr || goesOut(a) == goesOut(b)) continue;
+    if (((a->flags ^ b->flags) & OLEDGE_END_SCHEDULED) != 0) continue;  // one starts, one ends here
+    if (Cross(Delta(a->start, a->end), Delta(b->start, b->end)) != 0) continue;
+    link(i, i + 1);
+    paired++;
+    i++;
+  }
+  if (paired > 0) {
+    int32_t to = 0;
+    for (int32_t from = 1; from <= v.count; from++)
+      if (v[from] != nullptr) v[++to] = v[from];
+    v.count = to;
+  }
+  while (v.count > 1) {
+    int32_t lowest = v.count + 1;
+    int32_t i = v.count;
+    while (i >= 2) {
+      OLEDGE* upper = v[i];
+      OLEDGE* lower = v[i - 1];
+      if (goesOut(upper) != goesOut(lower)) {
+        if (goesOut(upper)) lower->next = upper;
+        else upper->next = lower;
+        v[i] = nullptr;
+        v[i - 1] = nullptr;
+        lowest = i - 1;
+        i -= 2;
+      } else {
+        i--;
+      }
+    }
+    int32_t to = lowest - 1;
+    for (int32_t from = lowest; from <= v.count; from++)
+      if (v[from] != nullptr) v[++to] = v[from];
+    v.count = to;
+  }
+  v.Empty();
+}

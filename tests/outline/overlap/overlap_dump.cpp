@@ -1,0 +1,160 @@
+// Helper of the independent overlap check (check_overlap.py) and of the
+// overlap benchmark: reads glyph outlines from standard input and prints what
+// the engine makes of them.
+//
+// Input, one glyph per block:
+//   glyph NAME
+//   M x y | L x y | C x1 y1 x2 y2 x y | Q x y   (Q: one off-curve point of a
+//                                                quadratic run)
+//   end
+// Output per glyph: "glyph NAME", then for each run a line "run KIND CODE"
+// followed by the result's nodes in the same notation and "done". KIND:
+//   asis       the overlaps of the glyph removed (kept set, non-zero rule)
+//   moved      the glyph with a copy of itself moved by (31, 17), overlaps removed
+//   union      the glyph united with the moved copy (kept set)
+//   intersect  the parts covered by both (the union's dropped set)
+//   subtract   the glyph minus the moved copy (kept set)
+// "end" closes the glyph. With --time, no outlines are printed: one line
+// "time NAME asis-us moved-us" per glyph, each the best of five runs.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/iterators/simple_iterator.h"
+#include "model/outline/contour.h"
+#include "model/outline/node.h"
+#include "outline/overlap/overlap.h"
+
+namespace {
+
+bool AddNode(CONTOUR& c, const std::string& line, SHORTPOINT shift) {
+  std::istringstream in(line);
+  std::string kind;
+  in >> kind;
+  std::vector<int32_t> v;
+  int32_t x;
+  while (in >> x) v.push_back(x);
+  NODE_BUFFER b;
+  if ((kind == "M" || kind == "L" || kind == "Q") && v.size() == 2) {
+    b->Set(1, kind == "M" ? nMOVE : (kind == "Q" ? nOFF : nLINE), nullptr);
+    b->Point(1, 0, 0) = SHORTPOINT(v[0] + shift.x, v[1] + shift.y);
+  } else if (kind == "C" && v.size() == 6) {
+    b->Set(1, nCURVE, nullptr);
+    b->Point(1, 1, 0) = SHORTPOINT(v[0] + shift.x, v[1] + shift.y);
+    b->Point(1, 2, 0) = SHORTPOINT(v[2] + shift.x, v[3] + shift.y);
+    b->Point(1, 0, 0) = SHORTPOINT(v[4] + shift.x, v[5] + shift.y);
+  } else {
+    return false;
+  }
+  return c.AddNode(b.Node()) != nullptr;
+}
+
+void Print(const char* kind, int32_t code, const CONTOUR& c) {
+  std::cout << "run " << kind << ' ' << code << '\n';
+  for (int32_t i = 0; i < c.nodeCount; i++) {
+    const NODE* n = c.GetNode(i);
+    const SHORTPOINT p = n->Point(1, 0, 0);
+    if (n->IsType(nCURVE)) {
+      const SHORTPOINT a = n->Point(1, 1, 0), b = n->Point(1, 2, 0);
+      std::cout << "C " << a.x << ' ' << a.y << ' ' << b.x << ' ' << b.y << ' ' << p.x << ' ' << p.y
+                << '\n';
+    } else {
+      const char* k = n->IsType(nMOVE) ? "M" : (n->IsType(nOFF) ? "Q" : "L");
+      std::cout << k << ' ' << p.x << ' ' << p.y << '\n';
+    }
+  }
+  std::cout << "done\n";
+}
+
+void Feed(OVERLAP& engine, const CONTOUR& c) {
+  engine.Begin();
+  c.Iterate(&engine, 0, -1, 0);
+  engine.End();
+}
+
+int32_t RemoveInto(const CONTOUR& input, CONTOUR& out) {
+  OVERLAP engine;
+  Feed(engine, input);
+  const int32_t code = engine.RemoveOverlap(0);
+  SIMPLE_ITERATOR it(&out);
+  engine.Emit(&it, OVERLAP_SET::kept);
+  return code;
+}
+
+double BestMicroseconds(const CONTOUR& input) {
+  double best = 1e300;
+  for (int k = 0; k < 5; k++) {
+    const auto t0 = std::chrono::steady_clock::now();
+    CONTOUR out(1);
+    RemoveInto(input, out);
+    const auto t1 = std::chrono::steady_clock::now();
+    best = std::min(best, std::chrono::duration<double, std::micro>(t1 - t0).count());
+  }
+  return best;
+}
+
+void Report(const std::string& name, const std::vector<std::string>& lines, bool timing) {
+  CONTOUR glyph(1), moved(1), both(1);
+  for (const std::string& line : lines) {
+    AddNode(glyph, line, SHORTPOINT(0, 0));
+    AddNode(moved, line, SHORTPOINT(31, 17));
+  }
+  both.Copy(&glyph);
+  both.AppendNodes(&moved, 0, moved.nodeCount);
+  if (timing) {
+    std::cout << "time " << name << ' ' << BestMicroseconds(glyph) << ' ' << BestMicroseconds(both)
+              << '\n';
+    return;
+  }
+  std::cout << "glyph " << name << '\n';
+  {
+    CONTOUR out(1);
+    const int32_t code = RemoveInto(glyph, out);
+    Print("asis", code, out);
+  }
+  {
+    CONTOUR out(1);
+    const int32_t code = RemoveInto(both, out);
+    Print("moved", code, out);
+  }
+  for (bool subtract : {false, true}) {
+    OVERLAP a, b;
+    Feed(a, glyph);
+    Feed(b, moved);
+    const int32_t code = subtract ? a.Subtract(b, 0) : a.Union(b, 0);
+    CONTOUR kept(1), dropped(1);
+    SIMPLE_ITERATOR keptIt(&kept), droppedIt(&dropped);
+    a.Emit(&keptIt, OVERLAP_SET::kept);
+    a.Emit(&droppedIt, OVERLAP_SET::dropped);
+    Print(subtract ? "subtract" : "union", code, kept);
+    if (!subtract) Print("intersect", code, dropped);
+  }
+  std::cout << "end\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool timing = argc > 1 && std::strcmp(argv[1], "--time") == 0;
+  std::ios::sync_with_stdio(false);
+  std::string line, name;
+  std::vector<std::string> lines;
+  bool inGlyph = false;
+  while (std::getline(std::cin, line)) {
+    if (line.rfind("glyph ", 0) == 0) {
+      name = line.substr(6);
+      lines.clear();
+      inGlyph = true;
+    } else if (line == "end" && inGlyph) {
+      Report(name, lines, timing);
+      inGlyph = false;
+    } else if (inGlyph) {
+      lines.push_back(line);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,462 @@
+// The overlap engine on small outlines: collection, the sweeps, the rings
+// and their classification, the runs and their failures. Results are
+// checked against the input's winding numbers sampled on a grid and for
+// crossing segments, besides the exact shapes where they are known.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+
+#include "outline/overlap/overlap.h"
+#include "tests/outline/overlap/overlap_fixture.h"
+
+using namespace overlap_test;
+
+namespace {
+
+struct Result {
+  int32_t code = -1;
+  CONTOUR kept{1};
+  CONTOUR dropped{1};
+};
+
+std::unique_ptr<Result> RemoveOverlap(const std::string& text, int32_t mode) {
+  CONTOUR input(1);
+  AddNodes(input, text);
+  OVERLAP engine;
+  Feed(engine, input);
+  auto r = std::make_unique<Result>();
+  r->code = engine.RemoveOverlap(mode);
+  EmitInto(engine, OVERLAP_SET::kept, r->kept);
+  EmitInto(engine, OVERLAP_SET::dropped, r->dropped);
+  return r;
+}
+
+std::vector<Polygon> PolygonsOf(const std::string& text) {
+  CONTOUR c(1);
+  AddNodes(c, text);
+  return Polygons(c);
+}
+
+int32_t Contours(const CONTOUR& c) { return c.nodeCount == 0 ? 0 : c.CountContours(-1); }
+
+// The point of every node, "x,y" joined by spaces, for exact shapes.
+std::string Points(const CONTOUR& c) {
+  std::string s;
+  for (int32_t i = 0; i < c.nodeCount; i++) {
+    const NODE* n = c.GetNode(i);
+    const SHORTPOINT p = n->Point(1, 0, 0);
+    if (!s.empty()) s += ' ';
+    s += (n->IsType(nMOVE) ? "M" : n->IsType(nCURVE) ? "C" : n->IsType(nOFF) ? "Q" : "L") +
+         std::to_string(p.x) + ',' + std::to_string(p.y);
+  }
+  return s;
+}
+
+struct FixtureRow {
+  const char* name;
+  std::string text;
+  int32_t keptNonZero;  // kept contours under the non-zero rule
+  int32_t keptEvenOdd;  // and under the even-odd rule
+  bool straight;        // only lines: results are checked for crossings
+};
+
+std::vector<FixtureRow> Fixtures() {
+  return {
+      {"squares overlapping", Rect(0, 0, 100, 100) + Rect(50, 50, 150, 150), 1, 2, true},
+      {"squares touching at a point", Rect(0, 0, 100, 100) + Rect(100, 100, 200, 200), 2, 2, true},
+      {"squares touching along an edge", Rect(0, 0, 100, 100) + Rect(100, 0, 200, 100), 1, 1, true},
+      {"squares sharing part of an edge", Rect(0, 0, 100, 100) + Rect(100, 50, 200, 150), 1, 1, true},
+      {"nested, same direction", Rect(0, 0, 300, 300) + Rect(100, 100, 200, 200), 1, 2, true},
+      {"nested, opposite direction", Rect(0, 0, 300, 300) + RectCw(100, 100, 200, 200), 2, 2, true},
+      {"square twice", Rect(0, 0, 100, 100) + Rect(0, 0, 100, 100), 1, 0, true},
+      {"square thrice", Rect(0, 0, 100, 100) + Rect(0, 0, 100, 100) + Rect(0, 0, 100, 100), 1, 1,
+       true},
+      {"figure eight", "M 0 0, L 100 100, L 100 0, L 0 100,", 2, 2, true},
+      {"collinear overlap", Rect(0, 0, 100, 50) + Rect(50, 0, 150, 50), 1, 2, true},
+      {"crossing rounds onto a vertex", Rect(0, 0, 100, 100) + "M -100 -1003, L 100 1000, L -300 1000,",
+       -1, -1, true},
+      {"star", "M 0 0, L 50 150, L 100 0, L -20 100, L 120 100,", 1, 2, true},
+      {"zero-area sliver", Rect(0, 0, 100, 100) + "M 50 50, L 170 50, L 50 50,", 1, 1, true},
+      {"edges at +-32767", Rect(-32767, -32767, 32767, 32767) + Rect(-100, -100, 32767, 100), 1, 2,
+       true},
+      {"crossing bars", Rect(0, 40, 300, 60) + Rect(140, 0, 160, 300) + Rect(0, 140, 300, 160), 1, 3,
+       true},
+      {"circles overlapping", Circle(0, 0, 100) + Circle(120, 0, 100), 1, 2, false},
+      {"circle in a circle", Circle(0, 0, 200) + Circle(10, 0, 100), 1, 2, false},
+      {"circle twice", Circle(0, 0, 100) + Circle(0, 0, 100), 1, 0, false},
+      {"quadratic run and a bar", "M 0 0, Q 200 0, Q 200 200, Q 0 200," + Rect(50, -50, 80, 250), 1, 2,
+       false},
+      {"circle and a square", Circle(0, 0, 100) + Rect(-50, -50, 150, 50), 1, 2, false},
+  };
+}
+
+TEST(OverlapEngine, ResultFillsWhatTheInputFillsUnderEachRuleAndMode) {
+  for (const FixtureRow& row : Fixtures()) {
+    const std::vector<Polygon> input = PolygonsOf(row.text);
+    for (int32_t mode : {0, 1, 2, 3}) {
+      SCOPED_TRACE(std::string(row.name) + ", mode " + std::to_string(mode));
+      const auto r = RemoveOverlap(row.text, mode);
+      ASSERT_EQ(r->code, 0);
+      const bool evenOdd = mode & OVERLAP_EVEN_ODD;
+      const std::vector<Polygon> kept = Polygons(r->kept);
+      // With normalised directions the non-zero rule reads every result.
+      const bool resultEvenOdd = evenOdd && !(mode & OVERLAP_NORMALISE);
+      EXPECT_EQ(FillMismatches(input, evenOdd, kept, resultEvenOdd), 0);
+      const int32_t expected = evenOdd ? row.keptEvenOdd : row.keptNonZero;
+      if (expected >= 0) EXPECT_EQ(Contours(r->kept), expected);
+      if (row.straight) {
+        EXPECT_EQ(CrossingSegments(kept), 0);
+        EXPECT_EQ(CrossingSegments(Polygons(r->dropped)), 0);
+      }
+      // Outermost rings run counter-clockwise: the total area is positive.
+      if ((mode & OVERLAP_NORMALISE) && !kept.empty()) EXPECT_GT(SignedArea(kept), 0);
+    }
+  }
+}
+
+TEST(OverlapEngine, CollectorDropsWhatEnclosesNothing) {
+  struct Row {
+    const char* name;
+    std::string text;
+    std::string kept;
+  } rows[] = {
+      {"repeated points", "M 0 0, L 0 0, L 10 0, L 10 0, L 10 10, L 0 10,", "M0,0 L10,0 L10,10 L0,10"},
+      {"lone move", "M 5 5," + Rect(0, 0, 10, 10), "M0,0 L10,0 L10,10 L0,10"},
+      {"cubic with handles on its chord, beyond the ends",
+       "M 0 0, C -10 0 30 0 20 0, L 20 20, L 0 20,", "M0,0 L20,0 L20,20 L0,20"},
+      {"three collinear nodes", "M 0 0, L 5 0, L 10 0, L 10 10, L 0 10,", "M0,0 L10,0 L10,10 L0,10"},
+      {"open contour closed by a line", "M 0 0, L 10 0, L 10 10, L 0 10", "M0,0 L10,0 L10,10 L0,10"},
+      {"zero-area contour", "M 0 0, L 10 0, L 0 0,", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CONTOUR input(1);
+    AddNodes(input, row.text);
+    if (std::string(row.name) == "open contour closed by a line")
+      input.GetNode(0)->header |= nOPEN;
+    OVERLAP engine;
+    Feed(engine, input);
+    ASSERT_EQ(engine.RemoveOverlap(0), 0);
+    CONTOUR kept(1), dropped(1);
+    EmitInto(engine, OVERLAP_SET::kept, kept);
+    EmitInto(engine, OVERLAP_SET::dropped, dropped);
+    EXPECT_EQ(Points(kept), row.kept);
+    EXPECT_EQ(dropped.nodeCount, 0);
+  }
+}
+
+TEST(OverlapEngine, SmallQuadraticsBecomeLines) {
+  // Spline points arrive doubled: a run whose ends lie within 3 internal
+  // units and whose control point is within less than 3 of an end.
+  struct Row {
+    SHORTSPLINE s;
+    bool line;
+  } rows[] = {
+      {{{0, 0}, {2, 2}, {3, 3}}, true},     // on the chord
+      {{{0, 0}, {1, 2}, {3, 3}}, true},     // ends within 3, control near the start
+      {{{0, 0}, {2, 5}, {3, 3}}, true},     // control near the end (|d12| < 3)
+      {{{0, 0}, {-3, 6}, {3, 3}}, false},   // control far from both ends
+      {{{0, 0}, {2, 1}, {4, 3}}, false},    // ends 4 apart
+  };
+  for (const Row& row : rows) {
+    BLOCK_POOL pool;
+    OLGLYPH g(&pool);
+    g.Begin();
+    const OLPOINT start(0, 0);
+    g.MoveTo(&start, 0);
+    g.startPoint = {0, 0};
+    g.Spline(&row.s, 1);
+    ASSERT_NE(g.head, nullptr);
+    ASSERT_NE(g.head->first, nullptr);
+    EXPECT_EQ(dynamic_cast<VECTORLINK*>(g.head->first) != nullptr, row.line)
+        << row.s.p1.x << "," << row.s.p1.y;
+  }
+}
+
+TEST(OverlapEngine, OutputPointsAreHalvedTowardZero) {
+  // Two bow ties whose crossings lie at (1.5, 1.5) and (-1.5, -1.5): internal
+  // 3 and -3 leave as 1 and -1.
+  const auto r = RemoveOverlap("M 0 0, L 3 3, L 3 0, L 0 3, M 0 0, L -3 -3, L -3 0, L 0 -3,", 0);
+  ASSERT_EQ(r->code, 0);
+  const std::string points = Points(r->kept);
+  EXPECT_NE(points.find("1,1"), std::string::npos) << points;
+  EXPECT_NE(points.find("-1,-1"), std::string::npos) << points;
+  EXPECT_EQ(points.find("2,2"), std::string::npos) << points;
+}
+
+TEST(OverlapEngine, RingsAreClassifiedByTheFillRule) {
+  struct Row {
+    const char* name;
+    std::string text;
+    int32_t mode;
+    std::string kept;
+    int32_t droppedContours;
+  } rows[] = {
+      {"square twice, non-zero: one kept, the duplicate dropped", Rect(0, 0, 10, 10) + Rect(0, 0, 10, 10),
+       0, "M0,0 L10,0 L10,10 L0,10", 1},
+      {"square twice, even-odd: both dropped", Rect(0, 0, 10, 10) + Rect(0, 0, 10, 10), 1, "", 2},
+      {"square thrice, even-odd: one kept", Rect(0, 0, 10, 10) + Rect(0, 0, 10, 10) + Rect(0, 0, 10, 10),
+       1, "M0,0 L10,0 L10,10 L0,10", 2},
+      {"nested same way, non-zero: inner dropped", Rect(0, 0, 30, 30) + Rect(10, 10, 20, 20), 0,
+       "M0,0 L30,0 L30,30 L0,30", 1},
+      {"nested opposite ways, non-zero: a hole", Rect(0, 0, 30, 30) + RectCw(10, 10, 20, 20), 0,
+       "M0,0 L30,0 L30,30 L0,30 M10,10 L10,20 L20,20 L20,10", 0},
+      {"clockwise outline, mode 2: every ring reversed", RectCw(0, 0, 30, 30) + Rect(10, 10, 20, 20), 2,
+       "M0,0 L30,0 L30,30 L0,30 M10,10 L10,20 L20,20 L20,10", 0},
+      {"nested same way, even-odd, mode 2: hole clockwise", Rect(0, 0, 30, 30) + Rect(10, 10, 20, 20), 3,
+       "M0,0 L30,0 L30,30 L0,30 M10,10 L10,20 L20,20 L20,10", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto r = RemoveOverlap(row.text, row.mode);
+    ASSERT_EQ(r->code, 0);
+    EXPECT_EQ(Points(r->kept), row.kept);
+    EXPECT_EQ(Contours(r->dropped), row.droppedContours);
+  }
+}
+
+TEST(OverlapEngine, FigureEightGivesTwoKeptLoops) {
+  const auto r = RemoveOverlap("M 0 0, L 100 100, L 100 0, L 0 100,", 0);
+  ASSERT_EQ(r->code, 0);
+  EXPECT_EQ(Contours(r->kept), 2);
+  const std::vector<Polygon> kept = Polygons(r->kept);
+  // The loops wind opposite ways, as drawn.
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_LT(SignedArea({kept[0]}) * SignedArea({kept[1]}), 0);
+  EXPECT_DOUBLE_EQ(std::abs(SignedArea({kept[0]})) + std::abs(SignedArea({kept[1]})), 5000);
+}
+
+TEST(OverlapEngine, CurvesStayCurves) {
+  // A circle nothing crosses comes back as its four cubics.
+  {
+    const auto r = RemoveOverlap(Circle(0, 0, 100), 0);
+    ASSERT_EQ(r->code, 0);
+    CONTOUR input(1);
+    AddNodes(input, Circle(0, 0, 100));
+    EXPECT_EQ(Points(r->kept), Points(input));
+    for (int32_t i = 1; i < input.nodeCount; i++)
+      for (int32_t j = 1; j <= 2; j++) {
+        const SHORTPOINT a = input.GetNode(i)->Point(1, j, 0), b = r->kept.GetNode(i)->Point(1, j, 0);
+        EXPECT_LE(std::abs(a.x - b.x), 1);
+        EXPECT_LE(std::abs(a.y - b.y), 1);
+      }
+  }
+  // Two crossing circles: the union is made of curve pieces only, cut where
+  // the circles cross (x = 60).
+  {
+    const auto r = RemoveOverlap(Circle(0, 0, 100) + Circle(120, 0, 100), 0);
+    ASSERT_EQ(r->code, 0);
+    int32_t curves = 0, lines = 0;
+    bool cutAtCrossing = false;
+    for (int32_t i = 0; i < r->kept.nodeCount; i++) {
+      const NODE* n = r->kept.GetNode(i);
+      curves += n->IsType(nCURVE);
+      lines += n->IsType(nLINE);
+      if (std::abs(n->Point(1, 0, 0).x - 60) <= 1) cutAtCrossing = true;
+    }
+    EXPECT_EQ(lines, 0);
+    EXPECT_EQ(curves, 8);  // four arcs of each circle, one on each side of a crossing cut
+    EXPECT_TRUE(cutAtCrossing);
+  }
+}
+
+TEST(OverlapEngine, SweepSplitsAtCrossingsAndCommonParts) {
+  struct Row {
+    const char* name;
+    std::string text;
+    std::string kept;
+  } rows[] = {
+      // The edges cross where both end: nothing to split; the walk that
+      // passes the vertex twice is cut there into two rings.
+      {"crossing at shared end points", "M 0 0, L 10 10, L 20 0, M 10 10, L 0 20, L 20 20,",
+       "M10,10 L0,20 L20,20 M0,0 L10,10 L20,0"},
+      // The two common pieces are one edge each: the union is one rectangle.
+      {"collinear edges overlapping in part", Rect(0, 0, 20, 10) + Rect(10, 0, 30, 10),
+       "M0,0 L30,0 L30,10 L0,10"},
+      {"parallel edges on different lines", Rect(0, 0, 20, 10) + Rect(10, 11, 30, 21),
+       "M0,0 L20,0 L20,10 L0,10 M10,11 L30,11 L30,21 L10,21"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto r = RemoveOverlap(row.text, 0);
+    ASSERT_EQ(r->code, 0);
+    EXPECT_EQ(Points(r->kept), row.kept);
+  }
+}
+
+TEST(OverlapEngine, TwoInTwoOutVertexTurnsToNeighbours) {
+  // Two squares meeting at one corner: the vertex has two edges in and two
+  // out; each loop stays a separate square, neither crossing the other.
+  const auto r = RemoveOverlap(Rect(0, 0, 10, 10) + Rect(10, 10, 20, 20), 0);
+  ASSERT_EQ(r->code, 0);
+  EXPECT_EQ(Points(r->kept), "M0,0 L10,0 L10,10 L0,10 M10,10 L20,10 L20,20 L10,20");
+}
+
+// Horizontal and vertical bars in a grid: every bar crosses every bar of the
+// other direction four times.
+std::string Grid(int bars) {
+  std::string s;
+  for (int i = 0; i < bars; i++) {
+    s += Rect(0, i * 20, bars * 20, i * 20 + 10);
+    s += Rect(i * 20 + 5, -5, i * 20 + 15, bars * 20 + 5);
+  }
+  return s;
+}
+
+TEST(OverlapEngine, EveryEventIsProcessedPastTheOldLimit) {
+  CONTOUR input(1);
+  AddNodes(input, Grid(90));
+  OVERLAP engine;
+  Feed(engine, input);
+  ASSERT_EQ(engine.RemoveOverlap(0), 0);
+  EXPECT_GT(engine.eventCount, 100000);
+  CONTOUR kept(1);
+  EmitInto(engine, OVERLAP_SET::kept, kept);
+  EXPECT_EQ(FillMismatches(Polygons(input), false, Polygons(kept), false, 1.0, 150), 0);
+}
+
+TEST(OverlapEngine, EventGuardEndsARunWithItsCode) {
+  CONTOUR input(1);
+  AddNodes(input, Grid(10));
+  OVERLAP engine;
+  Feed(engine, input);
+  engine.eventLimit = 500;
+  EXPECT_EQ(engine.RemoveOverlap(0), OVERLAP_TOO_MANY_EVENTS);
+  CONTOUR kept(1), dropped(1);
+  EmitInto(engine, OVERLAP_SET::kept, kept);
+  EmitInto(engine, OVERLAP_SET::dropped, dropped);
+  EXPECT_EQ(kept.nodeCount, 0);
+  EXPECT_EQ(dropped.nodeCount, 0);
+}
+
+TEST(OverlapEngine, UnbalancedVertexIsAnErrorAndPrintsNothing) {
+  // An edge chain that does not close: its ends have one edge each.
+  OVERLAP engine;
+  engine.Begin();
+  engine.End();
+  VECTORLINK link(OLPOINT(0, 0), OLPOINT(20, 0));
+  engine.AddEdge(&link, {0, 0}, {20, 0}, 0.0, 1.0, 0);
+  engine.AddEdge(&link, {20, 0}, {20, 20}, 0.0, 1.0, 0);
+  testing::internal::CaptureStdout();
+  int32_t code = 0;
+  try {
+    engine.Resolve(0);
+  } catch (int thrown) {
+    code = thrown;
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(code, OVERLAP_UNBALANCED_VERTEX);
+}
+
+TEST(OverlapEngine, FailuresAnswerTheirCodeAndLeaveNoResult) {
+  // Out of range: an internal coordinate of 2^21.
+  {
+    OVERLAP engine;
+    engine.Begin();
+    const OLPOINT a(0, 0), b(1 << 20, 0), c(0, 10);
+    engine.MoveTo(&a, 0);
+    engine.LineTo(&b);
+    engine.LineTo(&c);
+    engine.End();
+    EXPECT_EQ(engine.RemoveOverlap(0), OVERLAP_OUT_OF_RANGE);
+  }
+  // A pool that cannot get another block.
+  {
+    CONTOUR input(1);
+    AddNodes(input, Circle(0, 0, 100) + Circle(50, 0, 100));
+    OVERLAP engine;
+    Feed(engine, input);
+    engine.edgePool.blockSize = 0;
+    EXPECT_EQ(engine.RemoveOverlap(0), OVERLAP_NO_MEMORY);
+    CONTOUR kept(1);
+    EmitInto(engine, OVERLAP_SET::kept, kept);
+    EXPECT_EQ(kept.nodeCount, 0);
+  }
+}
+
+// Boolean runs of two engines.
+struct Pair {
+  std::string a;
+  std::string b;
+};
+
+std::unique_ptr<Result> Combine(const Pair& p, bool subtract) {
+  CONTOUR ca(1), cb(1);
+  AddNodes(ca, p.a);
+  AddNodes(cb, p.b);
+  OVERLAP ea, eb;
+  Feed(ea, ca);
+  Feed(eb, cb);
+  auto r = std::make_unique<Result>();
+  r->code = subtract ? ea.Subtract(eb, 0) : ea.Union(eb, 0);
+  EmitInto(ea, OVERLAP_SET::kept, r->kept);
+  EmitInto(ea, OVERLAP_SET::dropped, r->dropped);
+  return r;
+}
+
+TEST(OverlapEngine, UnionSubtractionIntersectionAndExclusiveOr) {
+  const Pair pairs[] = {
+      {Rect(0, 0, 100, 100), Rect(50, 50, 150, 150)},
+      {RectCw(0, 0, 100, 100), Rect(50, -50, 80, 150)},  // a clockwise operand
+      {Circle(0, 0, 100), Circle(120, 0, 100)},
+      {Circle(0, 0, 200), Circle(30, 0, 100)},           // B inside A
+      {Rect(0, 0, 300, 300) + RectCw(100, 100, 200, 200), Rect(150, -10, 170, 310)},  // A has a hole
+      {"M 0 0, L 100 100, L 100 0, L 0 100,", Rect(20, 20, 80, 80)},  // A crosses itself
+      {Rect(0, 0, 10, 10), Rect(50, 50, 60, 60)},        // disjoint
+  };
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(p.a + " | " + p.b);
+    const std::vector<Polygon> a = PolygonsOf(p.a), b = PolygonsOf(p.b);
+    std::vector<Polygon> both = a;
+    for (const Polygon& q : b) both.push_back(q);
+    // Winding-number oracles on the input.
+    auto mismatches = [&](const std::vector<Polygon>& result, bool evenOdd, auto inside) {
+      int bad = 0;
+      for (int i = 0; i <= 50; i++)
+        for (int j = 0; j <= 50; j++) {
+          const Pt pt{-220 + 540 * (i + 0.31) / 50, -220 + 540 * (j + 0.27) / 50};
+          if (DistanceToOutline(both, pt) < 2) continue;
+          const int w = Winding(result, pt);
+          if (inside(Winding(a, pt) != 0, Winding(b, pt) != 0) != (evenOdd ? (w & 1) != 0 : w != 0)) bad++;
+        }
+      return bad;
+    };
+    const auto u = Combine(p, false);
+    ASSERT_EQ(u->code, 0);
+    EXPECT_EQ(mismatches(Polygons(u->kept), false, [](bool x, bool y) { return x || y; }), 0) << "union";
+    // The dropped set bounds the intersection.
+    EXPECT_EQ(mismatches(Polygons(u->dropped), true, [](bool x, bool y) { return x && y; }), 0)
+        << "intersection";
+    std::vector<Polygon> exclusive = Polygons(u->kept);
+    for (const Polygon& q : Polygons(u->dropped)) exclusive.push_back(q);
+    EXPECT_EQ(mismatches(exclusive, true, [](bool x, bool y) { return x != y; }), 0) << "exclusive or";
+    const auto s = Combine(p, true);
+    ASSERT_EQ(s->code, 0);
+    EXPECT_EQ(mismatches(Polygons(s->kept), false, [](bool x, bool y) { return x && !y; }), 0)
+        << "subtraction";
+  }
+}
+
+TEST(OverlapEngine, RandomOverlappingPolygonsStayPlanar) {
+  std::mt19937 random(21);
+  std::uniform_int_distribution<int> coordinate(-300, 300);
+  for (int round = 0; round < 100; round++) {
+    std::string text;
+    for (int c = 0; c < 3; c++) {
+      text += "M " + std::to_string(coordinate(random)) + " " + std::to_string(coordinate(random)) + ",";
+      for (int k = 0; k < 4; k++)
+        text += "L " + std::to_string(coordinate(random)) + " " + std::to_string(coordinate(random)) + ",";
+    }
+    SCOPED_TRACE(text);
+    for (int32_t mode : {0, 1}) {
+      const auto r = RemoveOverlap(text, mode);
+      ASSERT_EQ(r->code, 0);
+      const std::vector<Polygon> kept = Polygons(r->kept);
+      EXPECT_EQ(CrossingSegments(kept, 1.0), 0);
+      EXPECT_EQ(FillMismatches(PolygonsOf(text), mode & 1, kept, mode & 1, 2.0, 40), 0);
+    }
+  }
+}
+
+}  // namespace

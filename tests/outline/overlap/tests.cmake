@@ -1,0 +1,10 @@
+# The overlap engine checked on every glyph of a CFF font against FreeType's
+# rasteriser and Clipper (fonts-urw-base35, python3-fonttools,
+# python3-pyclipper, python3-numpy, libfreetype). check_overlap.py runs on
+# DejaVuSans.ttf (fonts-dejavu-core) the same way.
+add_executable(${target}_overlap_dump ${dir}/overlap_dump.cpp)
+target_link_libraries(${target}_overlap_dump PRIVATE quorvin_outline quorvin_model)
+add_test(NAME OutlineOverlap.MatchesFreeTypeAndClipperOnC059
+  COMMAND ${Python3_EXECUTABLE} ${dir}/check_overlap.py
+          $<TARGET_FILE:${target}_overlap_dump>
+          /usr/share/fonts/opentype/urw-base35/C059-Roman.otf)
