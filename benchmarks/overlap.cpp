@@ -30,6 +30,7 @@
 #include "model/outline/contour.h"
 #include "model/outline/node.h"
 #include "outline/overlap/overlap.h"
+#include "tests/support/outline_text.h"
 
 namespace {
 
@@ -47,28 +48,6 @@ std::string RunPython(const std::string& args) {
   while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
   pclose(pipe);
   return out;
-}
-
-void AddNode(CONTOUR& c, const std::string& line, int32_t dx, int32_t dy) {
-  std::istringstream in(line);
-  std::string kind;
-  in >> kind;
-  std::vector<int32_t> v;
-  int32_t x;
-  while (in >> x) v.push_back(x);
-  NODE_BUFFER b;
-  if ((kind == "M" || kind == "L" || kind == "Q") && v.size() == 2) {
-    b->Set(1, kind == "M" ? nMOVE : (kind == "Q" ? nOFF : nLINE), nullptr);
-    b->Point(1, 0, 0) = SHORTPOINT(v[0] + dx, v[1] + dy);
-  } else if (kind == "C" && v.size() == 6) {
-    b->Set(1, nCURVE, nullptr);
-    b->Point(1, 1, 0) = SHORTPOINT(v[0] + dx, v[1] + dy);
-    b->Point(1, 2, 0) = SHORTPOINT(v[2] + dx, v[3] + dy);
-    b->Point(1, 0, 0) = SHORTPOINT(v[4] + dx, v[5] + dy);
-  } else {
-    return;
-  }
-  c.AddNode(b.Node());
 }
 
 struct FontData {
@@ -89,9 +68,9 @@ const FontData& Font(int index) {
     } else if (line == "end") {
       if (lines.empty()) continue;
       auto plain = std::make_unique<CONTOUR>(1), both = std::make_unique<CONTOUR>(1);
-      for (const std::string& l : lines) AddNode(*plain, l, 0, 0);
+      for (const std::string& l : lines) AddOutlineTextNode(*plain, l);
       both->Copy(plain.get());
-      for (const std::string& l : lines) AddNode(*both, l, 31, 17);
+      for (const std::string& l : lines) AddOutlineTextNode(*both, l, SHORTPOINT(31, 17));
       data->cases[0].push_back(std::move(plain));
       data->cases[1].push_back(std::move(both));
     } else {
@@ -182,7 +161,7 @@ void Ellipses(benchmark::State& state) {
   for (int i = 0; i < 200; i++) {
     std::istringstream lines(Ellipse(centre(random), centre(random), radius(random), radius(random)));
     std::string line;
-    while (std::getline(lines, line)) AddNode(input, line, 0, 0);
+    while (std::getline(lines, line)) AddOutlineTextNode(input, line);
   }
   int64_t events = 0, peak = 0;
   for (auto _ : state) {

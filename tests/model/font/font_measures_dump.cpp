@@ -20,30 +20,9 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/hints.h"
 #include "model/options/hinting_params.h"
+#include "tests/support/outline_text.h"
 
 namespace {
-
-bool AddNode(GLYPH& g, const std::string& line) {
-  std::istringstream in(line);
-  std::string kind;
-  in >> kind;
-  std::vector<int32_t> v;
-  int32_t x;
-  while (in >> x) v.push_back(x);
-  NODE_BUFFER b;
-  if ((kind == "M" || kind == "L") && v.size() == 2) {
-    b->Set(1, kind == "M" ? nMOVE : nLINE, nullptr);
-    b->Point(1, 0, 0) = SHORTPOINT(v[0], v[1]);
-  } else if (kind == "C" && v.size() == 6) {
-    b->Set(1, nCURVE, nullptr);
-    b->Point(1, 1, 0) = SHORTPOINT(v[0], v[1]);
-    b->Point(1, 2, 0) = SHORTPOINT(v[2], v[3]);
-    b->Point(1, 0, 0) = SHORTPOINT(v[4], v[5]);
-  } else {
-    return false;
-  }
-  return g.AddNode(b.Node()) != nullptr;
-}
 
 bool SameNodes(const GLYPH& a, const GLYPH& b) {
   if (a.nodeCount != b.nodeCount || a.masterCount != b.masterCount) return false;
@@ -81,7 +60,7 @@ int main() {
       font.glyphs->Append(&glyph, 1);
     } else if (word == "end") {
       glyph = nullptr;
-    } else if (glyph != nullptr && !AddNode(*glyph, line)) {
+    } else if (glyph != nullptr && !AddOutlineTextNode(*glyph, line)) {
       std::cerr << "bad line: " << line << "\n";
       return 2;
     }

@@ -7,31 +7,18 @@
 // one "M x y", "L x y" or "C x1 y1 x2 y2 x y" line per node, and "end"
 // ("failed" instead of the nodes when the conversion answered 0).
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "model/glyph/glyph.h"
+#include "tests/support/outline_text.h"
 
 namespace {
-
-bool AddNode(GLYPH& g, const std::string& line) {
-  std::istringstream in(line);
-  std::string kind;
-  int32_t x = 0, y = 0;
-  if (!(in >> kind >> x >> y)) return false;
-  NODE_BUFFER b;
-  const uint16_t type = kind == "M" ? nMOVE : kind == "L" ? nLINE : kind == "O" ? nOFF : 0;
-  if (type == 0) return false;
-  b->Set(1, type, nullptr);
-  b->Point(1, 0, 0) = SHORTPOINT(x, y);
-  return g.AddNode(b.Node()) != nullptr;
-}
 
 void Report(const std::string& name, const std::vector<std::string>& lines) {
   GLYPH g(1);
   for (const std::string& line : lines)
-    if (!AddNode(g, line)) std::cerr << "bad line in " << name << ": " << line << '\n';
+    if (!AddOutlineTextNode(g, line)) std::cerr << "bad line in " << name << ": " << line << '\n';
   std::cout << "glyph " << name << '\n';
   if (!g.ConvertToCurves()) {
     std::cout << "failed\nend\n";
@@ -56,17 +43,6 @@ void Report(const std::string& name, const std::vector<std::string>& lines) {
 }  // namespace
 
 int main() {
-  std::string line, name;
-  std::vector<std::string> lines;
-  while (std::getline(std::cin, line)) {
-    if (line.rfind("glyph ", 0) == 0) {
-      name = line.substr(6);
-      lines.clear();
-    } else if (line == "end") {
-      Report(name, lines);
-    } else {
-      lines.push_back(line);
-    }
-  }
+  ForEachOutlineTextGlyph(std::cin, Report);
   return 0;
 }

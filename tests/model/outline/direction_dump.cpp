@@ -10,35 +10,13 @@
 // contour (isContourClockwise, master 0), and "end".
 #include <cstdio>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "model/outline/contour.h"
+#include "tests/support/outline_text.h"
 
 namespace {
-
-bool AddNode(CONTOUR& c, const std::string& line) {
-  std::istringstream in(line);
-  std::string kind;
-  in >> kind;
-  std::vector<int32_t> v;
-  int32_t x;
-  while (in >> x) v.push_back(x);
-  NODE_BUFFER b;
-  if ((kind == "M" || kind == "L" || kind == "O") && v.size() == 2) {
-    b->Set(1, kind == "M" ? nMOVE : kind == "L" ? nLINE : nOFF, nullptr);
-    b->Point(1, 0, 0) = SHORTPOINT(v[0], v[1]);
-  } else if (kind == "C" && v.size() == 6) {
-    b->Set(1, nCURVE, nullptr);
-    b->Point(1, 1, 0) = SHORTPOINT(v[0], v[1]);
-    b->Point(1, 2, 0) = SHORTPOINT(v[2], v[3]);
-    b->Point(1, 0, 0) = SHORTPOINT(v[4], v[5]);
-  } else {
-    return false;
-  }
-  return c.AddNode(b.Node()) != nullptr;
-}
 
 }  // namespace
 
@@ -54,7 +32,7 @@ int main() {
       for (int32_t i = 0; i < c.nodeCount; i++)
         if (c.GetNode(i)->IsType(nMOVE)) std::printf(" %d", c.isContourClockwise(i, 0) ? 1 : 0);
       std::printf("\nend\n");
-    } else if (!line.empty() && !AddNode(c, line)) {
+    } else if (!line.empty() && !AddOutlineTextNode(c, line)) {
       std::fprintf(stderr, "bad line: %s\n", line.c_str());
       return 1;
     }

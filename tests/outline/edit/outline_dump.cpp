@@ -125,18 +125,6 @@ void Report(const std::string& name, const std::vector<std::string>& lines) {
 }  // namespace
 
 int main() {
-  std::string line;
-  std::string name;
-  std::vector<std::string> lines;
-  while (std::getline(std::cin, line)) {
-    if (line.rfind("glyph ", 0) == 0) {
-      name = line.substr(6);
-      lines.clear();
-    } else if (line == "end") {
-      Report(name, lines);
-    } else {
-      lines.push_back(line);
-    }
-  }
+  ForEachOutlineTextGlyph(std::cin, Report);
   return 0;
 }

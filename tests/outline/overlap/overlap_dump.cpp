@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,30 +27,9 @@
 #include "model/outline/contour.h"
 #include "model/outline/node.h"
 #include "outline/overlap/overlap.h"
+#include "tests/support/outline_text.h"
 
 namespace {
-
-bool AddNode(CONTOUR& c, const std::string& line, SHORTPOINT shift) {
-  std::istringstream in(line);
-  std::string kind;
-  in >> kind;
-  std::vector<int32_t> v;
-  int32_t x;
-  while (in >> x) v.push_back(x);
-  NODE_BUFFER b;
-  if ((kind == "M" || kind == "L" || kind == "Q") && v.size() == 2) {
-    b->Set(1, kind == "M" ? nMOVE : (kind == "Q" ? nOFF : nLINE), nullptr);
-    b->Point(1, 0, 0) = SHORTPOINT(v[0] + shift.x, v[1] + shift.y);
-  } else if (kind == "C" && v.size() == 6) {
-    b->Set(1, nCURVE, nullptr);
-    b->Point(1, 1, 0) = SHORTPOINT(v[0] + shift.x, v[1] + shift.y);
-    b->Point(1, 2, 0) = SHORTPOINT(v[2] + shift.x, v[3] + shift.y);
-    b->Point(1, 0, 0) = SHORTPOINT(v[4] + shift.x, v[5] + shift.y);
-  } else {
-    return false;
-  }
-  return c.AddNode(b.Node()) != nullptr;
-}
 
 void Print(const char* kind, int32_t code, const CONTOUR& c) {
   std::cout << "run " << kind << ' ' << code << '\n';
@@ -100,8 +78,8 @@ double BestMicroseconds(const CONTOUR& input) {
 void Report(const std::string& name, const std::vector<std::string>& lines, bool timing) {
   CONTOUR glyph(1), moved(1), both(1);
   for (const std::string& line : lines) {
-    AddNode(glyph, line, SHORTPOINT(0, 0));
-    AddNode(moved, line, SHORTPOINT(31, 17));
+    AddOutlineTextNode(glyph, line);
+    AddOutlineTextNode(moved, line, SHORTPOINT(31, 17));
   }
   both.Copy(&glyph);
   both.AppendNodes(&moved, 0, moved.nodeCount);
