@@ -32,15 +32,19 @@ int32_t ClassByName(const FONT& font, const char* name) {
   return -1;
 }
 
+// One empty record per class: no flags, no key glyph.
+template <class RECORD>
+void ResetRecords(EXARRAY<RECORD>* records, int32_t classCount) {
+  records->RemoveAll();
+  RECORD empty{};
+  empty.keyGlyph = -1;
+  for (int32_t i = 0; i < classCount; i++) records->Append(&empty, 1);
+}
+
 }  // namespace
 
 void FONT::GetClassFlags(EXARRAY<CLASS_KERNING_FLAGS>* records) const {
-  records->RemoveAll();
-  for (int32_t i = 0; i < classes.count; i++) {
-    CLASS_KERNING_FLAGS r{};
-    r.keyGlyph = -1;
-    records->Append(&r, 1);
-  }
+  ResetRecords(records, classes.count);
   if (class_flags.size() == 0) return;
   BYTESTREAM s;
   s.OpenRead(class_flags.data(), class_flags.size());
@@ -86,12 +90,7 @@ void FONT::SetClassFlags(const EXARRAY<CLASS_KERNING_FLAGS>& records) {
 }
 
 void FONT::GetClassMetricsFlags(EXARRAY<CLASS_METRICS_FLAGS>* records) const {
-  records->RemoveAll();
-  for (int32_t i = 0; i < classes.count; i++) {
-    CLASS_METRICS_FLAGS r{};
-    r.keyGlyph = -1;
-    records->Append(&r, 1);
-  }
+  ResetRecords(records, classes.count);
   if (class_metrics_flags.size() == 0) return;
   BYTESTREAM s;
   s.OpenRead(class_metrics_flags.data(), class_metrics_flags.size());
