@@ -61,7 +61,7 @@ bool ReadHints(BYTESTREAM& stream, int32_t masters, HintArray& hints) {
   int32_t n = stream.ReadCount(2 * masters);
   if (stream.IsOverrun()) return false;
   hints.RemoveAll();
-  hints.Grow(n);
+  hints.ReserveExact(n);
   hints.count = n;
   for (int32_t i = 0; i < n; i++) {
     SHINT* hint = hints.data + int64_t(i) * masters;
