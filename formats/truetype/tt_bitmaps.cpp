@@ -304,6 +304,9 @@ int32_t eblcTABLE::Parse() {
   const uint32_t readVersion = in.U32();
   const uint32_t count = in.U32();
   if (!in.Ok() || !in.Fits(count, 48)) return error = TT_ERR_FORMAT;
+  // Arrays and subtables may take each byte after the size records once:
+  // many entries naming one large subtable would otherwise multiply it.
+  int64_t budget = in.Left() - 48 * static_cast<int64_t>(count);
   std::vector<std::unique_ptr<TTbitmapSizeTable>> sizes;
   for (uint32_t i = 0; i < count; ++i) {
     auto size = std::make_unique<TTbitmapSizeTable>();
@@ -324,6 +327,7 @@ int32_t eblcTABLE::Parse() {
     // The array of (first, last, offset) entries lies inside the table.
     const int64_t array = size->indexSubTableArrayOffset;
     if (!in.Seek(array) || !in.Fits(size->numberOfIndexSubTables, 8)) return error = TT_ERR_FORMAT;
+    budget -= 8 * static_cast<int64_t>(size->numberOfIndexSubTables);
     for (uint32_t k = 0; k < size->numberOfIndexSubTables; ++k) {
       if (!in.Seek(array + 8 * static_cast<int64_t>(k))) return error = TT_ERR_FORMAT;
       auto sub = std::make_unique<IndexSubTableArray>();
@@ -331,7 +335,10 @@ int32_t eblcTABLE::Parse() {
       sub->lastGlyphIndex = in.U16();
       sub->additionalOffsetToIndexSubtable = in.U32();
       if (!in.Ok() || sub->lastGlyphIndex < sub->firstGlyphIndex) return error = TT_ERR_FORMAT;
-      if (!ReadIndexSubtable(in, array + sub->additionalOffsetToIndexSubtable, *sub)) return error = TT_ERR_FORMAT;
+      const int64_t start = array + sub->additionalOffsetToIndexSubtable;
+      if (!ReadIndexSubtable(in, start, *sub)) return error = TT_ERR_FORMAT;
+      budget -= in.Tell() - start;
+      if (budget < 0) return error = TT_ERR_FORMAT;
       size->Append(std::move(sub));
     }
     in.Seek(next);
@@ -559,7 +566,6 @@ bool ReadSubtableGlyphs(GLYPH_READER& reader, const IndexSubTableArray& sub, uin
     return true;
   };
   auto fixed = [&](uint16_t glyphIndex, int64_t position) {
-    if (sub.imageSize == 0) return true;  // no bitmap for this glyph
     auto glyph = std::make_unique<TTBitglyphTable>(shift);
     glyph->glyphIndex = glyphIndex;
     if (!reader.ReadFixed(base + position * sub.imageSize, sub, *glyph)) return false;
@@ -574,6 +580,7 @@ bool ReadSubtableGlyphs(GLYPH_READER& reader, const IndexSubTableArray& sub, uin
         if (!located(static_cast<uint16_t>(sub.firstGlyphIndex + i), sub.offsets[i], sub.offsets[i + 1])) return false;
       return true;
     case 2:
+      if (sub.imageSize == 0) return true;  // no glyph has a bitmap
       for (uint32_t i = 0; i < sub.glyphCount; ++i)
         if (!fixed(static_cast<uint16_t>(sub.firstGlyphIndex + i), i)) return false;
       return true;
@@ -586,6 +593,7 @@ bool ReadSubtableGlyphs(GLYPH_READER& reader, const IndexSubTableArray& sub, uin
       return true;
     case 5:
       if (sub.glyphIndexes.size() < sub.glyphCount) return false;
+      if (sub.imageSize == 0) return true;  // no glyph has a bitmap
       for (uint32_t i = 0; i < sub.glyphCount; ++i)
         if (!fixed(sub.glyphIndexes[i], i)) return false;
       return true;

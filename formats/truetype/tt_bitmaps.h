@@ -8,9 +8,10 @@
 // Reads check every count, range and offset against EBLC and EBDT; one that
 // does not hold fails the table with TT_ERR_FORMAT. A glyph whose location
 // is empty (its offset equal to the next one, or a fixed image size of 0)
-// has no bitmap and gets no record. The images of all strikes together may
-// claim no more bytes than EBDT holds, so no two glyphs read the same bytes
-// and memory stays bounded by the file.
+// has no bitmap and gets no record. The subtables of all sizes may claim
+// each byte of EBLC once, and the images of all strikes each byte of EBDT,
+// so no two entries read the same bytes and memory stays bounded by the
+// file.
 #pragma once
 #include <cstdint>
 #include <utility>

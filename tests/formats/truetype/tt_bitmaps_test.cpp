@@ -190,23 +190,30 @@ TEST(TtBitmaps, CountsRangesAndOffsetsOutsideTheTablesFailWithFormat) {
   }
 }
 
-TEST(TtBitmaps, TwoSizesClaimingTheSameImageBytesFailWithFormat) {
-  // Many sizes pointing at one image would multiply the memory a small file
-  // asks for; every image byte may be claimed once.
-  SmallFixture f;
-  Bytes eblc(f.eblc.begin(), f.eblc.begin() + 8);
-  Set32(eblc, 4, 2);
-  Bytes size(f.eblc.begin() + 8, f.eblc.begin() + 56);
-  Set32(size, 0, 8 + 2 * 48);
-  eblc.insert(eblc.end(), size.begin(), size.end());
-  size[45] = 13;  // ppem Y of the second size
-  eblc.insert(eblc.end(), size.begin(), size.end());
-  eblc.insert(eblc.end(), f.eblc.begin() + 56, f.eblc.end());
-  ReadFont r(MakeFont({{"maxp", Maxp(4)}, {"EBLC", eblc}, {"EBDT", f.ebdt}}));
-  EXPECT_EQ(r.Eblc()->error, TT_ERR_NONE);
-  EXPECT_EQ(r.Eblc()->GetChildCount(), 2);
-  EXPECT_EQ(r.Ebdt()->error, TT_ERR_FORMAT);
-  EXPECT_EQ(r.Ebdt()->GetChildCount(), 0);
+TEST(TtBitmaps, TwoSizesClaimingTheSameBytesFailWithFormat) {
+  // Many sizes naming one subtable or one image would multiply the memory a
+  // small file asks for: each byte may be claimed once. Two sizes of the
+  // small fixture share its subtable, or have a copy each of it and share
+  // the images.
+  for (bool shareSubtable : {true, false}) {
+    SmallFixture f;
+    const Bytes subtable(f.eblc.begin() + 56, f.eblc.end());
+    Bytes eblc(f.eblc.begin(), f.eblc.begin() + 8);
+    Set32(eblc, 4, 2);
+    Bytes size(f.eblc.begin() + 8, f.eblc.begin() + 56);
+    Set32(size, 0, 8 + 2 * 48);
+    eblc.insert(eblc.end(), size.begin(), size.end());
+    if (!shareSubtable) Set32(size, 0, 8 + 2 * 48 + static_cast<uint32_t>(subtable.size()));
+    size[45] = 13;  // ppem Y of the second size
+    eblc.insert(eblc.end(), size.begin(), size.end());
+    eblc.insert(eblc.end(), subtable.begin(), subtable.end());
+    if (!shareSubtable) eblc.insert(eblc.end(), subtable.begin(), subtable.end());
+    ReadFont r(MakeFont({{"maxp", Maxp(4)}, {"EBLC", eblc}, {"EBDT", f.ebdt}}));
+    EXPECT_EQ(r.Eblc()->error, shareSubtable ? TT_ERR_FORMAT : TT_ERR_NONE);
+    EXPECT_EQ(r.Eblc()->GetChildCount(), shareSubtable ? 0 : 2);
+    EXPECT_EQ(r.Ebdt()->error, shareSubtable ? TT_ERR_NONE : TT_ERR_FORMAT);
+    EXPECT_EQ(r.Ebdt()->GetChildCount(), 0);
+  }
 }
 
 TEST(TtBitmaps, AppleTablesReadIntoTheSameClasses) {
@@ -235,6 +242,33 @@ TEST(TtBitmaps, BitAlignedRowsStartOnByteBoundariesWithTheirPaddingCleared) {
   EXPECT_EQ(deep.RowBytes(), 3);
   EXPECT_EQ(deep.StoredSize(false), 9);
   EXPECT_EQ(deep.StoredSize(true), 8);
+}
+
+TEST(TtBitmaps, ScaleRecordsReadAndWriteAsStored) {
+  Bytes ebsc;
+  Put32(ebsc, 0x00020000);
+  Put32(ebsc, 1);
+  for (int i = 0; i < 24; ++i) ebsc.push_back(static_cast<uint8_t>(i + 1));
+  for (uint8_t v : {10, 11, 12, 13}) ebsc.push_back(v);
+  for (uint32_t count : {1u, 2u}) {
+    Set32(ebsc, 4, count);
+    ReadFont r(MakeFont({{"maxp", Maxp(4)}, {"EBSC", ebsc}}));
+    auto* table = dynamic_cast<ebscTABLE*>(r.font.GetTable(TT_KIND_EBSC));
+    ASSERT_NE(table, nullptr);
+    if (count == 2) {  // a second record past the end
+      EXPECT_EQ(table->error, TT_ERR_FORMAT);
+      EXPECT_EQ(table->GetChildCount(), 0);
+      continue;
+    }
+    ASSERT_EQ(table->GetChildCount(), 1);
+    auto* scale = static_cast<TTbitmapScaleTable*>(table->GetChild(0));
+    EXPECT_EQ(scale->hori[0], 1);
+    EXPECT_EQ(scale->vert[11], 24);
+    EXPECT_EQ(scale->substitutePpemY, 13);
+    TTF_FILE_RAM out(4096);
+    table->Write(&out);
+    EXPECT_EQ(Bytes(out.GetData(), out.GetData() + out.Length()), ebsc);
+  }
 }
 
 // ---- writing
