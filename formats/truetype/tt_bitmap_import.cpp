@@ -86,6 +86,11 @@ void ImportStrikesByIndex(const TTF& ttf, FONT& font) {
   const ebdtTABLE* ebdt = ReadBitmapData(ttf);
   if (!ebdt) return;
   const int32_t strikes = ebdt->GetChildCount();
+  // An empty list first gets room for the one-bit strikes, a few at most:
+  // a file of many tiny strikes must not reserve for each glyph.
+  int32_t room = 0;
+  for (int32_t s = 0; s < strikes; ++s) room += ebdt->GetStrike(s)->bitDepth == 1 ? 1 : 0;
+  room = std::min(room, 16);
   for (int32_t s = 0; s < strikes; ++s) {
     const TTBitmapTable* strike = ebdt->GetStrike(s);
     if (strike->bitDepth != 1) continue;
@@ -94,7 +99,7 @@ void ImportStrikesByIndex(const TTF& ttf, FONT& font) {
       if (b->IsEmpty() || b->depthShift != 0 || b->glyphIndex >= font.GlyphCount()) continue;
       GLYPH* glyph = font.GetGlyph(b->glyphIndex);
       if (!glyph) continue;
-      if (glyph->bitmaps.count == 0) glyph->bitmaps.Reserve(strikes);
+      if (glyph->bitmaps.count == 0) glyph->bitmaps.Reserve(room);
       AppendBitmap(*glyph, *b, strike->ppem);
     }
   }
