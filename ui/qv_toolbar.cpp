@@ -87,7 +87,7 @@ void CQVToolBar::AdjustLayout() {
   // The buttons again from the start, and a bar outside a frame as long
   // as they need.
   Relayout();
-  if (IsCreated() && GetParent() && !GetOwnerFrame()) {
+  if (IsCreated() && GetParent() && !owner_) {
     RECT r;
     GetWindowRect(&r);
     POINT at{r.left, r.top};
@@ -225,6 +225,14 @@ std::unique_ptr<CToolBarButtonObject> CQVToolbarComboBoxButton::Clone() const {
   return std::make_unique<CQVToolbarComboBoxButton>(*this);
 }
 
+std::string CQVToolbarComboBoxButton::GetText() const {
+  CToolBar* bar = nullptr;
+  int32_t index = -1;
+  if (const CToolBar::Button* shown = const_cast<CQVToolbarComboBoxButton*>(this)->FindOnBar(&bar, &index))
+    return shown->text;
+  return text_;
+}
+
 CToolBar::Button* CQVToolbarComboBoxButton::FindOnBar(CToolBar** bar, int32_t* index) {
   auto* owner = dynamic_cast<CToolBar*>(CWnd::FromHandle(bar_));
   if (!owner) return nullptr;
@@ -242,7 +250,7 @@ int32_t CQVToolbarComboBoxButton::AddItem(const char* text, uintptr_t data) {
   CToolBar* bar = nullptr;
   int32_t index = -1;
   CToolBar::Button* shown = FindOnBar(&bar, &index);
-  if (text_.empty()) {
+  if (GetText().empty()) {
     text_ = item;
     if (shown) {
       shown->text = item;

@@ -117,7 +117,8 @@ class CQVToolbarComboBoxButton : public CToolBarButtonObject {
   int32_t GetCount() const { return int32_t(items_.size()); }
   const std::string& GetItem(int32_t index) const { return items_[size_t(index)]; }
   uintptr_t GetItemData(int32_t index) const { return data_[size_t(index)]; }
-  const std::string& GetText() const { return text_; }
+  // The text the bar shows for it (its own until it is on a bar).
+  std::string GetText() const;
 
   // The generic part comes with the toolbar button; this copies width,
   // style, linked and unique (not the items, selection or text).

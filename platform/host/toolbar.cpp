@@ -313,7 +313,7 @@ void CToolBar::UpdateButtons(CCmdTarget* target, bool disableIfNoHandler) {
 void CToolBar::OnUpdateCmdUI(CCmdTarget* target, bool disableIfNoHandler) { UpdateButtons(target, disableIfNoHandler); }
 
 LRESULT CToolBar::OnIdleUpdate(WPARAM, LPARAM) {
-  if (CFrameWnd* frame = GetOwnerFrame()) OnUpdateCmdUI(frame, true);
+  OnUpdateCmdUI(GetOwnerFrame(), true);
   return 0;
 }
 
