@@ -74,6 +74,11 @@ CQVToolBar::~CQVToolBar() {
 
 CQVToolBar* CQVToolBar::GetPendingBar() { return pendingBar; }
 
+BOOL CQVToolBar::Create(CFrameWnd* frame, UINT id, uint32_t side) {
+  SetBorders(RECT{1, 1, 1, 1});
+  return CToolBar::Create(frame, id, side);
+}
+
 BOOL CQVToolBar::CreateIn(uint32_t controlStyle, const RECT& borders, CWnd* parent, UINT id) {
   // The docked toolbar's window style: child, visible, at the top.
   constexpr uint32_t kDefaultToolBarStyle = 0x50402808;

@@ -34,6 +34,8 @@ class CQVToolBar : public CToolBar {
   int32_t m_canBeRestored = 1;
   int32_t m_relayoutAfterMove = 0;
 
+  // Creates the bar in its frame with borders of 1 on every side.
+  BOOL Create(CFrameWnd* frame, UINT id, uint32_t side = CBRS_ALIGN_TOP);
   // Creates the bar inside a dialog or pane: the control style, the flat
   // style and the docked-toolbar window style, the borders around the
   // buttons, the control id.

@@ -215,6 +215,12 @@ void CToolBar::SetButtonSize(int32_t cx, int32_t cy) {
   Relayout();
 }
 
+void CToolBar::SetBorders(const RECT& borders) {
+  borders_ = RECT{std::max(0, borders.left), std::max(0, borders.top), std::max(0, borders.right),
+                  std::max(0, borders.bottom)};
+  Relayout();
+}
+
 void CToolBar::Relayout() {
   rects_.clear();
   // Across the bar, then down it when the bar stands on the left or right.

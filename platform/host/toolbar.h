@@ -111,6 +111,8 @@ class CToolBar : public CControlBar {
   // takes a copy of the picture.
   BOOL SetImages(HBITMAP strip, int32_t imageWidth);
   void SetButtonSize(int32_t cx, int32_t cy);
+  // The room between the bar's edges and its buttons (2 on every side by default).
+  void SetBorders(const RECT& borders);
   // The bar's own copy of its image strip (null: none) and image width.
   HBITMAP GetImages() const { return images_; }
   int32_t GetImageWidth() const { return imageWidth_; }
