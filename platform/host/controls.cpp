@@ -717,6 +717,10 @@ class HostComboBox : public QComboBox {
   }
   // An owner-drawn drop-down list draws its own field through its parent.
   std::function<void(QPainter*, const QRect&)> drawField;
+  // The field's measured height (0: the style's): the box grows to show it.
+  int fieldHeight = 0;
+  QSize sizeHint() const override { return Taller(QComboBox::sizeHint()); }
+  QSize minimumSizeHint() const override { return Taller(QComboBox::minimumSizeHint()); }
 
  protected:
   void paintEvent(QPaintEvent* event) override {
@@ -731,6 +735,18 @@ class HostComboBox : public QComboBox {
     option.currentIcon = QIcon();
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     drawField(&painter, style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this));
+  }
+
+ private:
+  // The size with a field at least as high as measured: the style's frame
+  // around the field stays as it is.
+  QSize Taller(QSize size) const {
+    if (fieldHeight <= 0) return size;
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.rect = QRect(QPoint(0, 0), size);
+    QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    return QSize(size.width(), std::max(size.height(), fieldHeight + (size.height() - field.height())));
   }
 };
 
@@ -780,6 +796,7 @@ QWidget* CComboBox::MakeFace(const DialogItemData& item) {
     field.itemID = UINT(-1);
     field.itemHeight = kDefaultItemHeight;
     SendMeasureItem(this, &field);
+    combo->fieldHeight = int(std::min<UINT>(field.itemHeight, 255));
     if (!variable_) MeasureOwnerItem(this, ODT_COMBOBOX, owner_, -1, combo->width());
   }
   ++programChange_;
@@ -796,6 +813,13 @@ QWidget* CComboBox::MakeFace(const DialogItemData& item) {
   return combo;
 }
 
+
+CComboBox::~CComboBox() {
+  if (auto* combo = dynamic_cast<HostComboBox*>(GetFace())) {
+    combo->notify = nullptr;
+    combo->drawField = nullptr;
+  }
+}
 
 void CComboBox::ShowDropDown(BOOL show) {
   auto* combo = static_cast<QComboBox*>(GetFace());

@@ -295,6 +295,9 @@ class CEdit : public CHostControl {
 // measures the items and draws them, and a drop-down list's own field.
 class CComboBox : public CHostControl {
  public:
+  // The face may outlive the control by a moment (its window goes in the
+  // base's destructor): it no longer calls back.
+  ~CComboBox() override;
   int32_t AddString(const char* text);
   int32_t InsertString(int32_t index, const char* text);
   int32_t DeleteString(int32_t index);
