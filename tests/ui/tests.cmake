@@ -1,11 +1,10 @@
-# ui tests run on Qt's offscreen platform through the host's headless harness.
+# The ui tests run on the host's headless harness; their dialog templates
+# are compiled from data/ui_dialogs.txt.
 target_link_libraries(${target} PRIVATE quorvin_host_test_support)
-
-# The test dialog templates.
 set(ui_dialogs ${CMAKE_CURRENT_BINARY_DIR}/ui_dialogs.cpp)
 add_custom_command(
   OUTPUT ${ui_dialogs}
-  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/gen_resources.py --dialogs kUiTestDialogs
+  COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/gen_resources.py --dialogs kUiDialogs
           ${dir}/data/ui_dialogs.txt ${ui_dialogs}
   DEPENDS ${dir}/data/ui_dialogs.txt ${PROJECT_SOURCE_DIR}/scripts/gen_resources.py
   COMMENT "Compiling the ui test dialog templates"

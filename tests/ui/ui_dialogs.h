@@ -3,20 +3,20 @@
 #include "platform/host/dialog_template.h"
 #include "tests/support_host/host_harness.h"
 
-extern const DialogItemData kUiTestDialogs[];
-extern const int32_t kUiTestDialogsCount;
+extern const DialogItemData kUiDialogs[];
+extern const int32_t kUiDialogsCount;
 
 namespace ui_test {
 
-constexpr UINT kNumbersDialog = 64200;
-constexpr UINT kPageDialog = 64201;
+constexpr UINT kNumbersDialog = 64210;
+constexpr UINT kPageDialog = 64211;
 
 // Host tests with the ui test templates.
 class UiDialogTest : public host_test::HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    AddDialogTemplates(kUiTestDialogs, kUiTestDialogsCount);
+    AddDialogTemplates(kUiDialogs, kUiDialogsCount);
   }
 };
 
