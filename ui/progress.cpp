@@ -1,5 +1,7 @@
 #include "ui/progress.h"
 
+#include <chrono>
+
 #include "model/base/progress.h"
 #include "platform/core/messages.h"
 #include "platform/gdi/gdi.h"
@@ -90,9 +92,12 @@ void CStatusDlg::SetPercent(int32_t percent) {
 
 namespace {
 
+constexpr std::chrono::milliseconds kHostPumpInterval{10};
+
 struct SharedProgress {
   std::unique_ptr<CStatusDlg> window;
   int32_t depth = 0;
+  std::chrono::steady_clock::time_point lastHostPump;
 };
 
 SharedProgress& Shared() {
@@ -199,6 +204,7 @@ LRESULT ProgressBegin() {
   w.SetPercent(0);
   w.SetRange(0, 100);
   LockInterface(true, w.GetSafeHwnd());
+  s.lastHostPump = {};
   return ::SendMessage(GetMainWindow(), QVFRAME_LOCKUI, 1, reinterpret_cast<LPARAM>(w.GetSafeHwnd()));
 }
 
@@ -248,5 +254,13 @@ void ProgressComplete() {
 
 void ProgressPump() {
   if (!Active()) return;
+  // The program's own queue every time; the desktop's events (repaints,
+  // the Cancel button, the pointer) at most every few milliseconds, so that
+  // a loop that pumps for each of its items does not spend its time there.
+  while (PumpOneMessage() && Active()) {
+  }
+  auto now = std::chrono::steady_clock::now();
+  if (now - Shared().lastHostPump < kHostPumpInterval) return;
+  Shared().lastHostPump = now;
   PumpWaitingMessages();
 }

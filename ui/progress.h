@@ -95,5 +95,7 @@ void ProgressSetTextId(uint32_t id);
 void ProgressSetRange(int32_t lo, int32_t hi);
 void ProgressSetPos(int32_t pos);
 void ProgressComplete();
-// Dispatches every waiting message until none waits.
+// Dispatches every waiting message of the program's queue until none
+// waits, and the desktop's events (repaints, the Cancel button) at most
+// every 10 ms.
 void ProgressPump();
