@@ -29,7 +29,8 @@ bool PumpWaitingMessages();
 // holds, menu and accelerator commands (WM_COMMAND without a control) and
 // close requests reach no window outside `open` (the progress window and
 // its controls), and queued keys are dispatched without accelerator or
-// dialog-key translation.
+// dialog-key translation. A modal loop started under the lock (a question
+// the operation asks) is not held by it.
 void LockInterface(bool locked, HWND open = nullptr);
 bool IsInterfaceLocked();
 // Whether the lock keeps commands and close requests from the window.

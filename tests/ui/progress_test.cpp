@@ -147,6 +147,32 @@ TEST_F(Progress, ThePumpRunsNoMenuCommandAcceleratorOrCloseWhileLocked) {
   EXPECT_EQ(main.translated, 1);
 }
 
+// A question the operation asks runs its own modal loop, which the lock
+// does not hold: its keys are translated and its commands run.
+TEST_F(Progress, AModalLoopUnderTheLockIsFree) {
+  struct Question : LoggedWindow {
+    bool mainLockedOut = true;
+    LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+      if (message == WM_USER + 7) {
+        mainLockedOut = IsLockedOut(GetMainWindow());
+        EndModalLoop(GetSafeHwnd(), 1);
+        return 0;
+      }
+      return LoggedWindow::WindowProc(message, wparam, lparam);
+    }
+  } question;
+  CreateShown(question, RECT{0, 0, 50, 50});
+  ProgressBegin();
+  EXPECT_TRUE(IsLockedOut(main.GetSafeHwnd()));
+  question.PostMessage(WM_USER + 7);
+  EXPECT_EQ(RunModalLoop(question.GetSafeHwnd()), 1);
+  EXPECT_FALSE(question.mainLockedOut);
+  EXPECT_TRUE(IsLockedOut(main.GetSafeHwnd()));
+  ProgressEnd();
+  EXPECT_FALSE(IsLockedOut(main.GetSafeHwnd()));
+  question.DestroyWindow();
+}
+
 TEST_F(Progress, TextsOutsideASpanAreIgnoredAndTheMessageCarriesOver) {
   ProgressSetTextId(61712);  // before any span: nothing stored
   EXPECT_EQ(ProgressWindow()->m_message, "");
