@@ -10,3 +10,11 @@ add_custom_command(
   COMMENT "Compiling the ui test dialog templates"
   VERBATIM)
 target_sources(${target} PRIVATE ${ui_dialogs})
+
+# The independent check of expressions: random expression trees printed
+# with the fewest parentheses the grammar needs, evaluated here and by
+# Python.
+add_executable(ui_expression_eval ${dir}/tools/expression_eval.cpp)
+target_link_libraries(ui_expression_eval PRIVATE quorvin_ui)
+add_test(NAME UiExpression.AgreesWithPython
+  COMMAND ${Python3_EXECUTABLE} ${dir}/expression_check.py $<TARGET_FILE:ui_expression_eval>)
