@@ -101,6 +101,7 @@ BOOL FMAIN::Create() {
     mainFrame = nullptr;
     return FALSE;
   }
+  SetMainWindow(GetSafeHwnd());
   return TRUE;
 }
 
@@ -195,8 +196,9 @@ void FMAIN::OnDestroy() {
   KillTimer(kTimerFrame);
   KillTimer(kTimerHandover);
   server_.reset();
+  if (GetMainWindow() == GetSafeHwnd()) SetMainWindow(nullptr);
   Default();
-  PostQuitMessage(0);
+  if (quitOnDestroy_) PostQuitMessage(0);
 }
 
 LRESULT FMAIN::OnDropFiles(WPARAM wparam, LPARAM) {

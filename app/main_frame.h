@@ -83,6 +83,9 @@ class FMAIN : public CMDIFrameWnd {
   // saved) rather than being refused.
   bool Closed() const { return closed_; }
 
+  // Whether destroying the frame ends the message loop (the program's run).
+  void SetQuitOnDestroy(bool quit) { quitOnDestroy_ = quit; }
+
   // The caption: the program's title, then the current font's name.
   void UpdateCaption();
 
@@ -142,6 +145,7 @@ class FMAIN : public CMDIFrameWnd {
   int32_t restoreShowCommand_ = 1;
   bool serving_ = false;
   bool closed_ = false;
+  bool quitOnDestroy_ = false;
   UINT statusId_ = 0;
 };
 

@@ -78,7 +78,7 @@ std::vector<std::string> CQuorvinApp::ParseCommandLine(const std::vector<std::st
 bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_t* exitCode) {
   *exitCode = 0;
   StartHost();
-  if (QVPOPUPMENU_STATUS == 0) RegisterAppMessages();
+  RegisterAppMessages();
   CommandLineFiles = ParseCommandLine(arguments);
   InitialShowCommand = 1;
 
@@ -106,6 +106,7 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
 
   profile_.Load();
   SetOptionsProfile(&profile_);
+  GlobalOptions().Init();
   GlobalOptions().Load(profile_);
   // A missing user folder is made.
   if (GlobalOptions().ApplicationPathUser[0] == '/') MakePrivateFolders(GlobalOptions().ApplicationPathUser);
@@ -182,7 +183,11 @@ int32_t CQuorvinApp::OpenDocumentFile(const char* path) {
   return frame_->OpenFontFile(path, kOpenRemember | kOpenRunMacro);
 }
 
-int32_t CQuorvinApp::Run() { return RunMessageLoop(); }
+int32_t CQuorvinApp::Run() {
+  if (frame_ == nullptr) return 1;
+  frame_->SetQuitOnDestroy(true);
+  return RunMessageLoop();
+}
 
 int32_t CQuorvinApp::ExitInstance() {
   frame_.reset();
