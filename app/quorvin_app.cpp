@@ -77,8 +77,6 @@ std::vector<std::string> CQuorvinApp::ParseCommandLine(const std::vector<std::st
 
 bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_t* exitCode) {
   *exitCode = 0;
-  StartHost();
-  RegisterAppMessages();
   CommandLineFiles = ParseCommandLine(arguments);
   InitialShowCommand = 1;
 
@@ -104,6 +102,8 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
     return false;
   }
 
+  StartHost();
+  RegisterAppMessages();
   profile_.Load();
   SetOptionsProfile(&profile_);
   GlobalOptions().Init();

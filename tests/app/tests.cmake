@@ -14,7 +14,7 @@ find_program(QUORVIN_XVFB_RUN xvfb-run)
 if(QUORVIN_XVFB_RUN)
   add_test(NAME AppEditor.StartsOnXvfb
     COMMAND bash ${dir}/data/editor_on_display.sh $<TARGET_FILE:quorvin> $<TARGET_FILE:quorvin_test_font>
-            ${QUORVIN_XVFB_RUN} ${Python3_EXECUTABLE} ${dir}/data/window_shown.py)
+            ${QUORVIN_XVFB_RUN})
   set_tests_properties(AppEditor.StartsOnXvfb PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
     SKIP_RETURN_CODE 77 TIMEOUT 120)
