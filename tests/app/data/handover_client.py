@@ -112,6 +112,16 @@ def main():
         again = exchange(sock, request([b.encode()]))
         check("still serving after the bad ones: %s" % codes(again), codes(again) == [-64])
 
+        # A path longer than 2047 bytes goes whole, and is opened.
+        deep = root
+        for i in range(12):
+            deep = os.path.join(deep, ("d%02d" % i) * 60)
+        os.makedirs(deep)
+        long_path = os.path.join(deep, "long.vfb")
+        subprocess.run([make_font, long_path, "Long"], check=True)
+        answer = exchange(sock, request([long_path.encode()]))
+        check("a path of %d bytes is opened whole: %s" % (len(long_path), codes(answer)), codes(answer) == [0])
+
         second = subprocess.run([quorvin, a], env=env, capture_output=True, text=True, timeout=30)
         check("a second launch exits 0 for an open font", second.returncode == 0)
         check("and is told so: " + second.stdout.strip(), "open already" in second.stdout)
