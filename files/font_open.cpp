@@ -134,8 +134,9 @@ FONT* FONT_LIST::OpenFile(const char* path, int32_t* code, READ_ERROR* reason) {
       *code = -32;
       return nullptr;
   }
+  // The common steps; the native reader has given every glyph its classes.
   font->BuildNameIndex();
-  font->UpdateGlyphClasses();
+  if (format != 0) font->UpdateGlyphClasses();
   return font;
 }
 
