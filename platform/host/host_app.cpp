@@ -43,6 +43,8 @@ struct HostState {
   bool quit = false;
   int32_t exitCode = 0;
   std::vector<ModalLoop*> modal;
+  bool locked = false;
+  HWND lockOpen = nullptr;
 };
 
 HostState& State() {
@@ -123,10 +125,25 @@ bool IsHeadless() {
   return name == "offscreen" || name == "minimal";
 }
 
+void LockInterface(bool locked, HWND open) {
+  State().locked = locked;
+  State().lockOpen = locked ? open : nullptr;
+}
+
+bool IsInterfaceLocked() { return State().locked; }
+
+bool IsLockedOut(HWND window) {
+  const HostState& s = State();
+  if (!s.locked) return false;
+  for (HWND w = window; w; w = GetParent(w))
+    if (w == s.lockOpen) return false;
+  return true;
+}
+
 bool PumpOneMessage() {
   MSG m;
   if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) return false;
-  if (PreTranslate(&m)) {
+  if (!State().locked && PreTranslate(&m)) {
     // A key eaten as an accelerator gives no character.
     if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
       MSG next;
