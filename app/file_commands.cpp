@@ -16,6 +16,8 @@
 
 #include "app/app_profile.h"
 #include "app/font_dialogs.h"
+#include "app/frame_messages.h"
+#include "ui/last_folders.h"
 #include "app/main_frame.h"
 #include "files/font_list.h"
 #include "files/native/vfb_font.h"
@@ -50,7 +52,6 @@ constexpr uint32_t kStringSaveNoTemporary = 63505;
 constexpr uint32_t kStringSaveWriteFailed = 63506;
 constexpr uint32_t kStringSaveRenameFailed = 63507;
 constexpr const char* kRecentSection = "Recent File List";
-constexpr const char* kFoldersSection = "Directories";
 constexpr int32_t kRecentCount = 8;
 
 // The reason texts of the open path's codes.
@@ -85,11 +86,6 @@ std::string BaseName(const std::string& path) {
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 std::string Canonical(const std::string& path) {
   char resolved[PATH_MAX];
   return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
@@ -108,13 +104,7 @@ bool IsReadOnly(const std::string& path) {
 
 std::string SystemReason(int error) { return error != 0 ? std::string(std::strerror(error)) : std::string(); }
 
-int32_t Ask(const std::string& text) { return AfxMessageBox(text.c_str(), MB_YESNO | MB_ICONQUESTION); }
-
-void Tell(const std::string& text) { AfxMessageBox(text.c_str(), MB_OK | MB_ICONWARNING); }
-
-std::string Lines(uint32_t first, uint32_t second) {
-  return std::string(GetStringText(first)) + "\n" + std::string(GetStringText(second));
-}
+std::string Text(uint32_t id) { return std::string(GetStringText(id)); }
 
 }  // namespace
 
@@ -126,11 +116,11 @@ void FMAIN::OnFileOpen() {
                          OFN_HIDEREADONLY | OFN_ENABLETEMPLATE | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST |
                              OFN_EXPLORER | OFN_ENABLESIZING,
                          filter.c_str(), this);
-  dialog.m_ofn.lpstrInitialDir = profile_.GetProfileString(kFoldersSection, "FontOpen", "");
+  dialog.m_ofn.lpstrInitialDir = GetLastFolder("FontOpen");
   dialog.m_ofn.lpTemplateName = 27270;
   if (dialog.DoModal() == IDOK) {
     const std::vector<std::string> paths = dialog.GetPathNames();
-    if (!paths.empty()) profile_.WriteProfileString(kFoldersSection, "FontOpen", FolderOf(paths.front()));
+    if (!paths.empty()) SetLastFolder(paths.front(), "FontOpen");
     for (const std::string& path : paths) OpenFontFile(path.c_str(), kOpenRemember | kOpenRunMacro);
   }
   SendMessage(QVFRAME_NOTIFY, kNotifyFocusView, 0);
@@ -149,7 +139,7 @@ int32_t FMAIN::OpenFontFile(const char* path, int32_t flags, int32_t* codeOut, b
   if (dot != nullptr && std::strrchr(name.c_str(), '/') < dot && StrIEqual(dot, ".py", true)) {
     // Scripts open in the macro editor, which is not part of the program yet.
     code = -1;
-    if (!quietUnknown) Tell(FormatString(kStringUnknownExtension, {name}));
+    if (!quietUnknown) ShowFrameMessage(FormatString(kStringUnknownExtension, {name}), "", this);
     return 0;
   }
   int32_t index = -1;
@@ -186,8 +176,7 @@ void FMAIN::ShowOpenError(int32_t code, const char* path, const READ_ERROR* reas
   const std::string file = path != nullptr ? path : "";
   std::string detail;
   if (code == -1) {
-    detail = FormatString(kStringUnknownExtension, {file});
-    Tell(detail);
+    ShowFrameMessage(FormatString(kStringUnknownExtension, {file}), "", this);
     return;
   }
   if (code == -10) {
@@ -204,7 +193,7 @@ void FMAIN::ShowOpenError(int32_t code, const char* path, const READ_ERROR* reas
   } else {
     detail = file + "\n" + std::string(GetStringText(OpenReasonId(code)));
   }
-  Tell(FormatString(kStringImportFailed, {detail}));
+  ShowFrameMessage(FormatString(kStringImportFailed, {detail}), "", this);
 }
 
 void FMAIN::OnFontOpened(const char* path) {
@@ -252,7 +241,7 @@ int32_t FMAIN::WriteNativeFile(int32_t index, const std::string& target) {
                                                            : kStringSaveRenameFailed;
     std::string why(GetStringText(what));
     if (error != 0) why += " (" + SystemReason(error) + ")";
-    Tell(FormatString(kStringSaveFailed, {target, why}));
+    ShowFrameMessage(FormatString(kStringSaveFailed, {target, why}), "", this);
     return error != 0 ? error : EIO;
   }
   StrFree(&font->file_name);
@@ -285,13 +274,12 @@ void FMAIN::SaveFont(int32_t index) {
     ::unlink(target.c_str());
   } else {
     if (IsReadOnly(target)) {
-      Tell(target + "\n" + Lines(kStringReadOnly, kStringSaveAborted));
+      ShowFrameMessage(target + "\n" + Text(kStringReadOnly), Text(kStringSaveAborted), this);
       return;
     }
     if (Canonical(target) != Canonical(own)) {
-      const std::string text = FormatString(kStringReplaceForeign, {BaseName(target)}) + "\n" +
-                               std::string(GetStringText(kStringReplaceQuestion));
-      if (Ask(text) != IDYES) return;
+      if (!AskFrameQuestion(FormatString(kStringReplaceForeign, {BaseName(target)}), Text(kStringReplaceQuestion), this))
+        return;
     } else if (GlobalOptions().Backup != 0) {
       // The backup is a copy: the target stays in place until the new
       // file replaces it in one step.
@@ -301,7 +289,7 @@ void FMAIN::SaveFont(int32_t index) {
       bytes << in.rdbuf();
       errno = 0;
       if (!in || SaveFileSafely(backup.c_str(), bytes.str()) != kSaveFileOk) {
-        Tell(FormatString(kStringBackupFailed, {backup, SystemReason(errno)}));
+        ShowFrameMessage(FormatString(kStringBackupFailed, {backup, SystemReason(errno)}), "", this);
         return;
       }
     }
@@ -321,16 +309,16 @@ void FMAIN::SaveFontAs(int32_t index) {
   CVFBFileDialog dialog(FALSE, "vfb", proposed.c_str(),
                         OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLETEMPLATE | OFN_EXPLORER | OFN_ENABLESIZING,
                         filter.c_str(), this);
-  dialog.m_ofn.lpstrInitialDir = profile_.GetProfileString(kFoldersSection, "FontSave", "");
+  dialog.m_ofn.lpstrInitialDir = GetLastFolder("FontSave");
   dialog.m_ofn.lpTemplateName = 27357;
   if (dialog.DoModal() == IDOK) {
     const std::string path = dialog.GetPathName();
-    profile_.WriteProfileString(kFoldersSection, "FontSave", FolderOf(path));
+    SetLastFolder(path, "FontSave");
     if (FONT_LIST::FormatFromExtension(path.c_str()) != 0) {
       // Only the native format is written yet.
-      Tell(FormatString(kStringSaveFailed, {path, std::string(GetStringText(1504))}));
+      ShowFrameMessage(FormatString(kStringSaveFailed, {path, Text(1504)}), "", this);
     } else if (IsReadOnly(path)) {
-      Tell(path + "\n" + Lines(kStringReadOnly, kStringSaveAborted));
+      ShowFrameMessage(path + "\n" + Text(kStringReadOnly), Text(kStringSaveAborted), this);
     } else if (WriteNativeFile(index, path) == 0) {
       AddToRecentFileList(path.c_str());
     }
@@ -347,7 +335,7 @@ void FMAIN::RevertFont() {
   if (fonts_.Count() == 0) return;
   FONT* font = fonts_.GetCurrentFont();
   if (font == nullptr || font->file_name == nullptr || font->file_name[0] == 0) return;
-  if (font->modified && Ask(Lines(kStringRevertWarning, kStringRevertQuestion)) != IDYES) return;
+  if (font->modified && !AskFrameQuestion(Text(kStringRevertWarning), Text(kStringRevertQuestion), this)) return;
   const std::string path = font->file_name;
   int32_t code = 0;
   READ_ERROR reason;
@@ -359,7 +347,7 @@ void FMAIN::RevertFont() {
     std::string why = code == -11 && reason.IsSet() ? ReadErrorText(path.c_str(), reason)
                       : error != 0                  ? SystemReason(error)
                                                     : std::string(GetStringText(OpenReasonId(code)));
-    Tell(FormatString(kStringRevertFailed, {path, why}));
+    ShowFrameMessage(FormatString(kStringRevertFailed, {path, why}), "", this);
     return;
   }
   // The list's entry takes the file's font in place of the edited one.

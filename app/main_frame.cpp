@@ -5,6 +5,7 @@
 
 #include "app/app_globals.h"
 #include "app/app_profile.h"
+#include "app/frame_messages.h"
 #include "app/instance_request.h"
 #include "files/font_list.h"
 #include "model/font/font.h"
@@ -26,6 +27,7 @@ constexpr UINT_PTR kTimerHandover = 39;   // 50 ms: handover requests, terminati
 constexpr uint32_t kStringIdle = 57345;
 constexpr uint32_t kStringTitle = 128;
 constexpr uint32_t kStringProjectNeedsScripting = 63502;
+constexpr uint32_t kStringSettingsNotWritten = 63511;
 
 FMAIN* mainFrame = nullptr;
 std::atomic<bool> closeRequested{false};
@@ -186,7 +188,7 @@ void FMAIN::OnClose() {
   fontsClosable_ = 0;
   SendToDescendants(this, QVFRAME_NOTIFY, kNotifyFontsClosed, 0);
   GlobalOptions().Save();
-  if (!profile_.Flush()) AfxMessageBox("The settings could not be written.", MB_OK | MB_ICONWARNING);
+  if (!profile_.Flush()) ShowFrameMessage(std::string(GetStringText(kStringSettingsNotWritten)), "", this);
   closed_ = true;
   CMDIFrameWnd::OnClose();
 }
@@ -267,8 +269,7 @@ LRESULT FMAIN::OnMacroRunFile(WPARAM, LPARAM lparam) {
   // Project files run scripts. Scripting is not part of the program yet;
   // when it is, it asks before running a file it was handed.
   const char* path = reinterpret_cast<const char*>(lparam);
-  AfxMessageBox(FormatString(kStringProjectNeedsScripting, {path != nullptr ? path : ""}).c_str(),
-                MB_OK | MB_ICONINFORMATION);
+  ShowFrameMessage(FormatString(kStringProjectNeedsScripting, {path != nullptr ? path : ""}), "", this);
   return 0;
 }
 

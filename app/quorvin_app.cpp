@@ -11,6 +11,7 @@
 #include "app/app_globals.h"
 #include "app/desktop_files.h"
 #include "app/font_dialogs.h"
+#include "app/frame_messages.h"
 #include "app/instance_request.h"
 #include "app/main_frame.h"
 #include "files/codepage_list.h"
@@ -25,6 +26,7 @@
 #include "platform/host/host_app.h"
 #include "platform/host/message_box.h"
 #include "platform/host/single_instance.h"
+#include "ui/last_folders.h"
 
 namespace {
 
@@ -111,6 +113,7 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
   // A missing user folder is made.
   if (GlobalOptions().ApplicationPathUser[0] == '/') MakePrivateFolders(GlobalOptions().ApplicationPathUser);
   InstallFontEncodingServices();
+  SetLastFolderProfile(&profile_.Store(), AppProfile::kApplicationKey);
   fonts_.SetProfile(&profile_.Store(), std::string(AppProfile::kApplicationKey) + "\\" + FONT_LIST::kAutosaveSection);
 
   frame_ = std::make_unique<FMAIN>(profile_, fonts_);
@@ -120,7 +123,7 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
     return false;
   }
   frame_->ShowWindow(SW_SHOW);
-  if (!profile_.StartupMessage().empty()) AfxMessageBox(profile_.StartupMessage().c_str(), MB_OK | MB_ICONWARNING);
+  if (!profile_.StartupMessage().empty()) ShowFrameMessage(profile_.StartupMessage(), "", frame_.get());
   LoadDataFiles();
   if (start_.registerTypes) RegisterFontFileTypes(start_.executable.empty() ? ThisExecutable() : start_.executable);
   RecoverAutosavedFonts();
@@ -141,7 +144,7 @@ void CQuorvinApp::LoadDataFiles() {
   std::string text(GetStringText(kStringDataWarnings));
   for (size_t i = 0; i < warnings.size() && i < 20; ++i) text += "\n" + warnings[i];
   warnings.clear();
-  AfxMessageBox(text.c_str(), MB_OK | MB_ICONWARNING);
+  ShowFrameMessage(text, "", frame_.get());
 }
 
 void CQuorvinApp::RecoverAutosavedFonts() {
@@ -162,7 +165,7 @@ void CQuorvinApp::RecoverAutosavedFonts() {
     int32_t code = 0;
     FONT* font = fonts_.OpenFile(file.c_str(), &code);
     if (font == nullptr) {
-      AfxMessageBox(FormatString(kStringRecoverFailed, {fontName, file}).c_str(), MB_OK | MB_ICONWARNING);
+      ShowFrameMessage(FormatString(kStringRecoverFailed, {fontName, file}), "", frame_.get());
       continue;
     }
     // Modified and without a path: Save asks where, and the copy stays
@@ -191,6 +194,7 @@ int32_t CQuorvinApp::Run() {
 
 int32_t CQuorvinApp::ExitInstance() {
   frame_.reset();
+  SetLastFolderProfile(nullptr, std::string());
   fonts_.Clear();
   profile_.Flush();
   instance_.reset();

@@ -45,14 +45,27 @@ inline bool FileHolds(const std::string& path, const std::string& bytes) {
   return test_files::ReadFile(path) == bytes;
 }
 
-// The texts of the message boxes shown since the last call.
+// The program's messages (the question dialog, template 555) shown since
+// the last call: the message, then the second line when there is one.
 inline std::vector<std::string> TakeMessages() {
   std::vector<std::string> texts;
-  for (const ModalRequest& r : GetModalRequests())
+  for (const ModalRequest& r : GetModalRequests()) {
     if (r.kind == "messagebox") texts.push_back(r.text);
+    if (r.templateId != 555) continue;
+    std::string text, second;
+    for (const auto& [id, value] : r.shown) {
+      if (id == 1482) text = value;
+      if (id == 1526) second = value;
+    }
+    texts.push_back(second.empty() ? text : text + "\n" + second);
+  }
   ClearModalRequests();
   return texts;
 }
+
+// The answers to the program's question dialog.
+inline void AnswerYes() { host_test::AnswerDialog(555, 1); }
+inline void AnswerNo() { host_test::AnswerDialog(555, 2); }
 
 class AppTest : public host_test::HostTest {
  protected:

@@ -29,7 +29,6 @@ using app_test::FileHolds;
 using app_test::TakeMessages;
 using app_test::WriteFont;
 using host_test::AnswerDialog;
-using host_test::AnswerNextModal;
 using test_files::ReadFile;
 using test_files::WriteFile;
 
@@ -229,7 +228,8 @@ TEST_F(FileCommands, SaveOverAForeignNativeFileAsks) {
     FONT* font = OpenEdited();
     // As if read from x.ttf: Save writes x.vfb beside it.
     StrAssign(&font->file_name, (fonts + "x.ttf").c_str());
-    AnswerNextModal(answer);
+    if (answer == IDYES) app_test::AnswerYes();
+    else app_test::AnswerNo();
     Command(ID_FILE_SAVE);
     const std::vector<std::string> messages = TakeMessages();
     ASSERT_EQ(messages.size(), 1u);
@@ -345,13 +345,13 @@ TEST_F(FileCommands, RevertYesNoAndFileGone) {
   FONT* font = OpenEdited();
   const int32_t glyphs = font->GlyphCount();
   font->NewGlyph("extra");
-  AnswerNextModal(IDNO);
+  app_test::AnswerNo();
   Command(ID_FILE_REVERT);
   EXPECT_EQ(TakeMessages().size(), 1u);
   EXPECT_EQ(Fonts().GetCurrentFont()->GlyphCount(), glyphs + 1);
   EXPECT_EQ(Fonts().GetCurrentFont()->modified, 1);
 
-  AnswerNextModal(IDYES);
+  app_test::AnswerYes();
   Command(ID_FILE_REVERT);
   EXPECT_EQ(TakeMessages().size(), 1u);
   FONT* reverted = Fonts().GetCurrentFont();
@@ -363,7 +363,7 @@ TEST_F(FileCommands, RevertYesNoAndFileGone) {
   reverted->NewGlyph("extra");
   reverted->SetModified(1);
   ::unlink((fonts + "a.vfb").c_str());
-  AnswerNextModal(IDYES);
+  app_test::AnswerYes();
   Command(ID_FILE_REVERT);
   const std::vector<std::string> messages = TakeMessages();
   ASSERT_EQ(messages.size(), 2u);
