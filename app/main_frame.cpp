@@ -43,6 +43,7 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_WM_CLOSE()
   ON_WM_DESTROY()
   ON_WM_TIMER()
+  ON_WM_SIZE()
   ON_MESSAGE(WM_DROPFILES, OnDropFiles)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
   ON_COMMAND(ID_FILE_SAVE, OnFileSave)
@@ -139,13 +140,22 @@ void FMAIN::OnTimer(UINT_PTR id) {
   if (server_ == nullptr || serving_ || ModalLoopDepth() > 0) return;
   serving_ = true;
   server_->Poll([this](const std::string& path) {
-    // As the desktop's open request: the window comes back restored.
-    if (IsIconic(GetSafeHwnd())) ShowWindow(restoreShowCommand_ == 3 ? 3 : 9);
+    ShowRestored();
     int32_t code = 0;
     OpenFontFile(path.c_str(), kOpenRunMacro, &code);
     return code;
   });
   serving_ = false;
+}
+
+void FMAIN::OnSize(UINT type, int32_t cx, int32_t cy) {
+  CMDIFrameWnd::OnSize(type, cx, cy);
+  if (type == SIZE_MAXIMIZED) restoreShowCommand_ = SW_MAXIMIZE;
+  else if (type == SIZE_RESTORED) restoreShowCommand_ = SW_RESTORE;
+}
+
+void FMAIN::ShowRestored() {
+  if (IsIconic(GetSafeHwnd()) || restoreShowCommand_ != SW_RESTORE) ShowWindow(restoreShowCommand_);
 }
 
 void FMAIN::BroadcastToChildren(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -75,6 +75,9 @@ class FMAIN : public CMDIFrameWnd {
   // The holder's side of the handover socket, served on a short timer once
   // set (the frame owns it).
   void ServeInstanceRequests(std::unique_ptr<INSTANCE_SERVER> server);
+  // Shows the frame as it was before it was minimised (a handed-over file
+  // brings it back, as the desktop's open request does).
+  void ShowRestored();
   // A termination request (SIGTERM) noticed on the timer closes the frame
   // as its close box does.
   static void RequestClose();
@@ -94,6 +97,8 @@ class FMAIN : public CMDIFrameWnd {
   void OnClose();
   void OnDestroy();
   void OnTimer(UINT_PTR id);
+  // Remembers how to show the frame again: maximised or restored.
+  void OnSize(UINT type, int32_t cx, int32_t cy);
   LRESULT OnDropFiles(WPARAM wparam, LPARAM lparam);
 
   void OnFileOpen();

@@ -171,6 +171,12 @@ TEST_F(FileCommands, HandedOverPathsOpenAndAreAnswered) {
   ASSERT_EQ(holder.Claim(), SingleInstance::ClaimResult::Claimed);
   Frame().ServeInstanceRequests(std::make_unique<INSTANCE_SERVER>(holder.ListenerFd(), ::geteuid()));
   ASSERT_EQ(Frame().OpenFontFile((fonts + "b.vfb").c_str(), 0), 1);
+  // Maximised, restored, then minimised: the handover shows it restored.
+  for (int32_t show : {SW_MAXIMIZE, SW_RESTORE, SW_MINIMIZE}) {
+    Frame().ShowWindow(show);
+    host_test::RunUntilIdle();
+  }
+  ASSERT_TRUE(IsIconic(Frame().GetSafeHwnd()));
   std::vector<int32_t> codes;
   bool sent = false;
   std::thread client([&] {
@@ -181,6 +187,8 @@ TEST_F(FileCommands, HandedOverPathsOpenAndAreAnswered) {
   client.join();
   ASSERT_TRUE(sent);
   EXPECT_EQ(codes, (std::vector<int32_t>{0, -64, -10}));
+  EXPECT_FALSE(IsIconic(Frame().GetSafeHwnd()));
+  EXPECT_FALSE(IsZoomed(Frame().GetSafeHwnd()));
   EXPECT_EQ(Fonts().Count(), 2);
   const std::vector<std::string> messages = TakeMessages();
   ASSERT_EQ(messages.size(), 1u);
