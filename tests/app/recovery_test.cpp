@@ -95,6 +95,15 @@ TEST_F(Recovery, OpenGivesAModifiedPathlessFontWhoseCopyStaysUntilClosed) {
   // Still on disk and in the profile while the work is not saved.
   EXPECT_TRUE(app_test::FileHolds(copy, bytes));
   EXPECT_EQ(Values().size(), 1u);
+  // Autosaved anew: the copy is replaced by the newer work, under one value.
+  GlobalOptions().AutoSave = 1;
+  GlobalOptions().AutoSaveTick = 0;
+  StrAssign(&font->info.font_name, "Edited-After-Recovery");
+  Fonts().AutosaveTick();
+  char name[64] = {};
+  ReadFontFileInfo(copy.c_str(), name, 64);
+  EXPECT_STREQ(name, "Edited-After-Recovery");
+  EXPECT_EQ(Values().size(), 1u);
   // Closed with No: both go.
   AnswerDialog(528, 1);
   EXPECT_EQ(Frame().CloseAllFonts(), 1);
