@@ -353,7 +353,7 @@ void FMAIN::RevertFont() {
   // The list's entry takes the file's font in place of the edited one.
   const int32_t index = fonts_.current;
   FONT_LIST_ENTRY& entry = *fonts_.entries[size_t(index)];
-  fresh->file_name = StrDup(path.c_str());
+  StrAssign(&fresh->file_name, path.c_str());
   fresh->SetModified(0);
   fresh->ClearGlyphsModified();
   fresh->InvalidateNameIndex();
