@@ -62,6 +62,7 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_MESSAGE(QVFONT_CLOSE, OnFontClose)
   ON_MESSAGE(QVFONT_CHANGED, OnFontChanged)
   ON_MESSAGE(QVFILE_OPEN, OnFileOpenMessage)
+  ON_MESSAGE(QVFONT_OPENED, OnFontOpenedMessage)
   ON_MESSAGE(QVMACRO_RUNFILE, OnMacroRunFile)
   ON_MESSAGE(QVSTATUS_SETTEXT, OnStatusSetText)
   ON_MESSAGE(QVFRAME_QUERY, OnFrameQuery)
@@ -275,6 +276,12 @@ LRESULT FMAIN::OnFileOpenMessage(WPARAM wparam, LPARAM lparam) {
   return 0;
 }
 
+LRESULT FMAIN::OnFontOpenedMessage(WPARAM, LPARAM) {
+  // The Open macros run once scripting exists.
+  OnFontOpened(nullptr);
+  return -1;
+}
+
 LRESULT FMAIN::OnMacroRunFile(WPARAM, LPARAM lparam) {
   // Project files run scripts. Scripting is not part of the program yet;
   // when it is, it asks before running a file it was handed.
@@ -296,17 +303,63 @@ LRESULT FMAIN::OnStatusSetText(WPARAM wparam, LPARAM lparam) {
   return before;
 }
 
-LRESULT FMAIN::OnFrameQuery(WPARAM wparam, LPARAM) {
-  // The font window's value is -1 while no font window exists.
-  if (wparam == kQueryWindowView) return -1;
-  return 0;
+LRESULT FMAIN::OnFrameQuery(WPARAM wparam, LPARAM lparam) {
+  CMDIChildWnd* child = MDIGetActive();
+  const LRESULT kind = child != nullptr ? ::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETKIND, 0, 0) : 0;
+  switch (wparam) {
+    case kQueryFontCount:
+      return fonts_.Count();
+    case kQueryIsOpenFont:
+    case kQueryIsOpenFontToo:
+      for (const auto& entry : fonts_.entries)
+        if (lparam != 0 && entry->font.get() == reinterpret_cast<FONT*>(lparam)) return 1;
+      return 0;
+    case kQueryActiveChild:
+      return reinterpret_cast<LRESULT>(child);
+    case kQueryActiveChildSelection:
+      // A glyph window: 1; font windows (their selected cells) do not exist yet.
+      return kind == kKindGlyphWindow ? 1 : 0;
+    case kQueryActiveGlyphFrame:
+      return kind == kKindGlyphWindow ? reinterpret_cast<LRESULT>(child) : 0;
+    case kQueryMastersSelected:
+    case kQueryAxisAutoAlign:
+    case kQuerySelectedFont:
+    case kQuerySelectedClass:
+      return -1;  // their panels do not exist yet
+    case kQueryWindowView:
+      // Forwarded to the font window showing the font: none exists yet.
+      return -1;
+    case kQueryGlyphByName: {
+      FONT* font = fonts_.Count() > 0 ? fonts_.GetCurrentFont() : nullptr;
+      int32_t index = -1;
+      if (font == nullptr || lparam == 0 || !font->FindGlyph(reinterpret_cast<const char*>(lparam), &index)) return -1;
+      return index;
+    }
+    default:
+      return 0;
+  }
 }
 
 LRESULT FMAIN::OnFrameNotify(WPARAM wparam, LPARAM lparam) {
-  if (wparam == kNotifyFocusView) {
-    if (CMDIChildWnd* child = MDIGetActive()) child->SetFocus();
-  } else if (wparam == kNotifyFontAdded) {
-    BroadcastToChildren(QVFRAME_NOTIFY, wparam, lparam);
+  switch (wparam) {
+    case kNotifyFocusView:
+      if (CMDIChildWnd* child = MDIGetActive()) ::SendMessage(child->GetSafeHwnd(), QVFRAME_NOTIFY, kNotifyFocusView, 0);
+      break;
+    case kNotifyAddFont:
+      if (lparam != 0) {
+        fonts_.Add(reinterpret_cast<FONT*>(lparam), nullptr);
+        fonts_.current = fonts_.Count() - 1;
+        SendMessage(QVFONT_OPENED, 0, 0);
+        UpdateCaption();
+      }
+      break;
+    case 2035:
+    case 2036:
+    case 2056:
+      BroadcastToChildren(QVFRAME_NOTIFY, wparam, lparam);
+      break;
+    default:
+      break;
   }
   return 0;
 }

@@ -32,10 +32,23 @@ constexpr UINT ID_FILE_CLOSE_ALL = 33243;
 constexpr UINT ID_FILE_EXIT = 32865;
 
 // Sub-codes of the multiplexed frame messages the frame answers.
-constexpr WPARAM kQueryWindowView = 1003;   // QVFRAME_QUERY: the font window's value for a font
+constexpr WPARAM kQueryMastersSelected = 5;       // QVFRAME_QUERY ...
+constexpr WPARAM kQueryAxisAutoAlign = 6;
+constexpr WPARAM kQueryFontCount = 7;
+constexpr WPARAM kQueryIsOpenFont = 10;
+constexpr WPARAM kQueryActiveChild = 12;
+constexpr WPARAM kQuerySelectedFont = 15;
+constexpr WPARAM kQueryActiveChildSelection = 16;
+constexpr WPARAM kQuerySelectedClass = 17;
+constexpr WPARAM kQueryActiveGlyphFrame = 19;
+constexpr WPARAM kQueryWindowView = 1003;   // the font window's value for a font
+constexpr WPARAM kQueryGlyphByName = 1004;
+constexpr WPARAM kQueryIsOpenFontToo = 1012;
+constexpr WPARAM kNotifyAddFont = 2017;     // QVFRAME_NOTIFY: a new font for the list
 constexpr WPARAM kNotifyFocusView = 2006;   // QVFRAME_NOTIFY: focus back to the active view
 constexpr WPARAM kNotifyFontsClosed = 2016; // QVFRAME_NOTIFY: the frame closes
-constexpr WPARAM kNotifyFontAdded = 2041;   // QVFRAME_NOTIFY: a font was appended
+constexpr WPARAM kNotifyFontAdded = 2041;   // QVFRAME_NOTIFY to the children: a font was appended
+constexpr LRESULT kKindGlyphWindow = 1971;  // QVWINDOW_GETKIND
 constexpr WPARAM kStateCurrentFont = 104;   // QVFRAME_SETSTATE: make a font current
 
 class FMAIN : public CMDIFrameWnd {
@@ -118,6 +131,7 @@ class FMAIN : public CMDIFrameWnd {
   LRESULT OnFontClose(WPARAM, LPARAM);
   LRESULT OnFontChanged(WPARAM, LPARAM);
   LRESULT OnFileOpenMessage(WPARAM, LPARAM);
+  LRESULT OnFontOpenedMessage(WPARAM, LPARAM);
   LRESULT OnMacroRunFile(WPARAM, LPARAM);
   LRESULT OnStatusSetText(WPARAM, LPARAM);
   LRESULT OnFrameQuery(WPARAM, LPARAM);

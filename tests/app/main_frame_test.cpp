@@ -97,6 +97,59 @@ TEST_F(MainFrame, FontQueriesAnswerNoneOutsideTheList) {
   EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryWindowView, 0), -1);
 }
 
+TEST_F(MainFrame, FrameQueriesAndTheNewFontNotice) {
+  struct QUERY {
+    WPARAM sub;
+    LPARAM argument;
+    LRESULT answer;
+  };
+  // No font open, no child window.
+  const QUERY empty[] = {{kQueryFontCount, 0, 0}, {8, 0, 0},           {1002, 0, 0},
+                         {kQueryWindowView, 0, -1}, {kQueryWindowView, -1, -1}, {kQueryActiveChild, 0, 0},
+                         {kQueryActiveChildSelection, 0, 0}, {kQueryActiveGlyphFrame, 0, 0},
+                         {kQueryGlyphByName, LPARAM("A"), -1}, {kQueryMastersSelected, 0, -1}};
+  for (const QUERY& q : empty) EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, q.sub, q.argument), q.answer) << q.sub;
+  // A font handed to the frame joins the list and becomes current.
+  auto font = rich_font::Make(1);
+  FONT* added = font.release();
+  Frame().SendMessage(QVFRAME_NOTIFY, kNotifyAddFont, LPARAM(added));
+  ASSERT_EQ(Fonts().Count(), 1);
+  EXPECT_EQ(Fonts().GetCurrentFont(), added);
+  FONT other(1);
+  const QUERY one[] = {{kQueryFontCount, 0, 1},
+                       {kQueryIsOpenFont, LPARAM(added), 1},
+                       {kQueryIsOpenFontToo, LPARAM(added), 1},
+                       {kQueryIsOpenFont, LPARAM(&other), 0},
+                       {kQueryGlyphByName, LPARAM("V"), 1},
+                       {kQueryGlyphByName, LPARAM("nothing"), -1}};
+  for (const QUERY& q : one) EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, q.sub, q.argument), q.answer) << q.sub;
+  // A glyph window active: it is the active glyph frame.
+  RecordingChild glyph;
+  ASSERT_TRUE(glyph.Create("glyph", &Frame()));
+  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryActiveChild, 0), LRESULT(static_cast<CMDIChildWnd*>(&glyph)));
+  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryActiveGlyphFrame, 0), LRESULT(static_cast<CMDIChildWnd*>(&glyph)));
+  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryActiveChildSelection, 0), 1);
+  // Focus back to the view goes to the active child.
+  glyph.log.clear();
+  Frame().SendMessage(QVFRAME_NOTIFY, kNotifyFocusView, 0);
+  EXPECT_EQ(glyph.log, (std::vector<std::pair<UINT, WPARAM>>{{QVFRAME_NOTIFY, kNotifyFocusView}}));
+  glyph.DestroyWindow();
+}
+
+TEST_F(MainFrame, CommandLineFilesOpenInOrder) {
+  WriteFont(fonts + "a.vfb", "Alpha");
+  WriteFont(fonts + "b.vfb", "Beta");
+  app->ExitInstance();
+  app.reset();
+  ASSERT_TRUE(Start({fonts + "b.vfb", fonts + "a.vfb", fonts + "b.vfb"}));
+  ASSERT_EQ(Fonts().Count(), 2);
+  EXPECT_STREQ(Fonts().GetFont(0)->GetFontName(), "Beta");
+  EXPECT_STREQ(Fonts().GetFont(1)->GetFontName(), "Alpha");
+  EXPECT_EQ(CommandLineFiles.size(), 3u);
+  // Not remembered in the recent-file list (the desktop's launch is not a choice in File > Open).
+  EXPECT_EQ(Frame().Profile().GetProfileString("Recent File List", "File1", ""), "");
+}
+
 TEST_F(MainFrame, CaptionNamesTheCurrentFont) {
   WriteFont(fonts + "a.vfb", "Alpha");
   char caption[256] = {};
