@@ -135,8 +135,9 @@ int32_t FMAIN::OpenFontFile(const char* path, int32_t flags, int32_t* codeOut, b
   // One pair of double quotes around the path is dropped.
   if (!name.empty() && name.front() == '"') name.erase(0, 1);
   if (!name.empty() && name.back() == '"') name.pop_back();
-  const char* dot = std::strrchr(name.c_str(), '.');
-  if (dot != nullptr && std::strrchr(name.c_str(), '/') < dot && StrIEqual(dot, ".py", true)) {
+  const size_t dot = name.rfind('.');
+  const size_t slash = name.rfind('/');
+  if (dot != std::string::npos && (slash == std::string::npos || slash < dot) && StrIEqual(name.c_str() + dot, ".py", true)) {
     // Scripts open in the macro editor, which is not part of the program yet.
     code = -1;
     if (!quietUnknown) ShowFrameMessage(FormatString(kStringUnknownExtension, {name}), "", this);

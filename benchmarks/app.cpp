@@ -61,7 +61,7 @@ struct Home {
     StrAssign(&big->info.font_name, "Big");
     StrAssign(&big->info.full_name, "Big");
     for (int32_t i = big->GlyphCount(); i < kGlyphs; ++i) {
-      const std::string name = "g" + std::to_string(i);
+      const std::string name = std::string(1, 'g').append(std::to_string(i));
       GLYPH* glyph = rich_font::OutlineGlyph(2, name.c_str(), 0xE000 + (i % 0x1900), i % 50);
       big->glyphs->Append(&glyph, 1);
     }

@@ -33,7 +33,7 @@ inline void WriteFont(const std::string& path, const char* name, int32_t glyphs 
   StrAssign(&font->info.font_name, name);
   StrAssign(&font->info.full_name, name);
   for (int32_t i = font->GlyphCount(); i < glyphs; ++i) {
-    const std::string glyphName = "g" + std::to_string(i);
+    const std::string glyphName = std::string(1, 'g').append(std::to_string(i));
     GLYPH* glyph = rich_font::OutlineGlyph(1, glyphName.c_str(), 0xE000 + i, i);
     font->glyphs->Append(&glyph, 1);
   }

@@ -83,6 +83,7 @@ TEST_F(FileCommands, OpenCases) {
   WriteFont(fonts + "copy.bak", "Backup");
   WriteFile(fonts + "notes.txt", "text");
   WriteFile(fonts + "project.qvw", "print(1)");
+  WriteFile(fonts + "tool.PY", "print(1)");
   const OPEN_CASE cases[] = {
       {"several", {"a.vfb", "b.vfb"}, 2, nullptr},
       {"open already", {"a.vfb", "a.vfb"}, 1, nullptr},
@@ -92,6 +93,7 @@ TEST_F(FileCommands, OpenCases) {
       {"missing", {"gone.vfb"}, 0, "No such file or directory"},
       {"unknown extension", {"notes.txt"}, 0, "extension"},
       {"project file", {"project.qvw"}, 0, "scripting"},
+      {"script file", {"tool.PY"}, 0, "extension"},
   };
   for (const OPEN_CASE& c : cases) {
     SCOPED_TRACE(c.name);

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   StrAssign(&font->info.full_name, argv[2]);
   const int32_t m = font->design_space->master_count;
   for (int32_t i = font->GlyphCount(); i < glyphs; ++i) {
-    const std::string name = "g" + std::to_string(i);
+    const std::string name = std::string(1, 'g').append(std::to_string(i));
     GLYPH* glyph = rich_font::OutlineGlyph(m, name.c_str(), 0xE000 + (i % 0x1900), i % 50);
     font->glyphs->Append(&glyph, 1);
   }
