@@ -32,12 +32,6 @@ using host_test::AnswerDialog;
 using test_files::ReadFile;
 using test_files::WriteFile;
 
-bool Contains(const std::vector<std::string>& texts, const std::string& part) {
-  for (const std::string& t : texts)
-    if (t.find(part) != std::string::npos) return true;
-  return false;
-}
-
 void AnswerFileDialog(const char* kind, int32_t result, std::vector<std::string> names) {
   ModalAnswer answer;
   answer.kind = kind;
@@ -223,7 +217,9 @@ TEST_F(FileCommands, SaveWithBackupOnAndOff) {
     ReadFontFileInfo((fonts + "a.vfb").c_str(), name, 64);
     EXPECT_STREQ(name, "Alpha-Edited");
     EXPECT_EQ(::access((fonts + "a.bak").c_str(), F_OK) == 0, backup != 0);
-    if (backup) EXPECT_TRUE(FileHolds(fonts + "a.bak", original));
+    if (backup) {
+      EXPECT_TRUE(FileHolds(fonts + "a.bak", original));
+    }
     EXPECT_NE(::access(autosave.c_str(), F_OK), 0);
     EXPECT_TRUE(Frame().Profile().Store().ValueNames("Werkal 5\\Autosave").empty());
   }
