@@ -7,7 +7,7 @@
 //   window has painted with it open;
 // - Open, Save and Revert of that font through the commands (real dialogs
 //   answered in advance) beside ReadFontFile and SaveFontFile: the ratio is
-//   the commands' overhead;
+//   the commands' overhead (each side frees the font it read);
 // - one handover: a later launch's request for the open font, answered.
 // In-process, on Qt's offscreen platform unless QT_QPA_PLATFORM names
 // another; the process start itself (Qt's start) is the same for both
@@ -168,10 +168,9 @@ void BM_OpenCommand(benchmark::State& state) {
     PushModalAnswer(answer);
     frame.SendMessage(WM_COMMAND, ID_FILE_OPEN, 0);
     if (running.app.Fonts().Count() != 1) state.SkipWithError("not opened");
-    state.PauseTiming();
+    // Freed as the reader's side frees its font.
     running.app.Fonts().Clear();
     ClearModalRequests();
-    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_OpenCommand)->Unit(benchmark::kMillisecond);
@@ -209,7 +208,9 @@ void BM_RevertCommand(benchmark::State& state) {
   FMAIN& frame = *running.app.Frame();
   frame.OpenFontFile(TheHome().font.c_str(), 0);
   for (auto _ : state) {
+    FONT* before = running.app.Fonts().GetCurrentFont();
     frame.SendMessage(WM_COMMAND, ID_FILE_REVERT, 0);
+    if (running.app.Fonts().GetCurrentFont() == before) state.SkipWithError("not read again");
   }
   if (running.app.Fonts().Count() != 1) state.SkipWithError("lost the font");
 }

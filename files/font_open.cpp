@@ -134,8 +134,10 @@ FONT* FONT_LIST::OpenFile(const char* path, int32_t* code, READ_ERROR* reason) {
       *code = -32;
       return nullptr;
   }
-  // The common steps; the native reader has given every glyph its classes.
-  font->BuildNameIndex();
+  // The common steps. The sorted name index is built by the first lookup
+  // that needs it (FONT::FindGlyph), not here: Revert drops it at once. The
+  // native reader has given every glyph its classes.
+  font->InvalidateNameIndex();
   if (format != 0) font->UpdateGlyphClasses();
   return font;
 }
