@@ -279,6 +279,10 @@ void TT_IMPORTER::ImportTrueTypeTables(FONT* font) {
     tt.hdmx_fallback = new uint8_t[size_t(records)];
     for (int32_t i = 0; i < records; ++i) tt.hdmx[i] = tt.hdmx_fallback[i] = hdmx->records[size_t(i)].pixelSize;
     tt.hdmx_count = tt.hdmx_fallback_count = uint8_t(records);
+  } else if (records > 255) {
+    delete[] tt.hdmx;
+    tt.hdmx = nullptr;
+    tt.hdmx_count = 0;
   } else if (records == 0 && head != nullptr) {
     tt.head_flags &= ~(1u << 4);
   }
