@@ -1,0 +1,172 @@
+// The import against two independent readers over every DejaVu and
+// Liberation font Debian installs, one test per font: outlines against
+// FreeType's (decomposed, unscaled: the same points, rotated to an on-curve
+// start, midpoints where a contour has none), Unicode values, advances,
+// kerning and names against fontTools (import_reference.py).
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/truetype/tt_import.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "model/outline/node.h"
+
+namespace {
+
+std::vector<std::string> DebianFonts() {
+  std::vector<std::string> paths;
+  for (const char* dir : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/liberation",
+                          "/usr/share/fonts/truetype/liberation2"}) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+      if (entry.path().extension() == ".ttf") paths.push_back(entry.path().string());
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+struct NODE_POINT {
+  char kind;  // M, L, O, C
+  int32_t x, y;
+  bool operator==(const NODE_POINT&) const = default;
+};
+
+// The nodes the import makes of a FreeType outline: each contour of two
+// points or more from its first on-curve point (or the midpoint of its last
+// and first points), off-curve points as O, a closing line onto the start
+// left out.
+std::vector<NODE_POINT> Expected(const FT_Outline& o) {
+  std::vector<NODE_POINT> out;
+  int32_t start = 0;
+  for (int32_t c = 0; c < o.n_contours; ++c) {
+    const int32_t end = o.contours[c];
+    std::vector<NODE_POINT> pts;
+    for (int32_t i = start; i <= end; ++i)
+      pts.push_back({(FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_ON) ? 'L' : 'O', int32_t(o.points[i].x),
+                     int32_t(o.points[i].y)});
+    start = end + 1;
+    if (pts.size() < 2) continue;
+    auto first = std::find_if(pts.begin(), pts.end(), [](const NODE_POINT& p) { return p.kind == 'L'; });
+    if (first == pts.end())
+      pts.insert(pts.begin(), {'L', (pts.back().x + pts.front().x) / 2, (pts.back().y + pts.front().y) / 2});
+    else
+      std::rotate(pts.begin(), first, pts.end());
+    pts.front().kind = 'M';
+    if (pts.back().kind == 'L' && pts.back().x == pts.front().x && pts.back().y == pts.front().y) pts.pop_back();
+    out.insert(out.end(), pts.begin(), pts.end());
+  }
+  return out;
+}
+
+std::vector<NODE_POINT> Actual(const GLYPH* g) {
+  std::vector<NODE_POINT> out;
+  for (int32_t i = 0; i < g->nodeCount; ++i) {
+    const NODE* n = g->GetNode(i);
+    const SHORTPOINT p = n->Point(g->masterCount, 0, 0);
+    out.push_back({n->IsType(nMOVE) ? 'M' : n->IsType(nLINE) ? 'L' : n->IsType(nOFF) ? 'O' : 'C', p.x, p.y});
+  }
+  return out;
+}
+
+std::string Reference(const std::string& font) {
+  const std::string command = std::string(QUORVIN_PYTHON) + " " + QUORVIN_SOURCE_DIR +
+                              "/tests/formats/truetype/import_reference.py '" + font + "'";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string text;
+  char buffer[65536];
+  size_t n;
+  while (pipe && (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0) text.append(buffer, n);
+  return text;
+}
+
+std::string Hex(const char* text) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (const char* p = text ? text : ""; *p; ++p) {
+    out += digits[uint8_t(*p) >> 4];
+    out += digits[uint8_t(*p) & 15];
+  }
+  return out;
+}
+
+class TtImportCheck : public testing::TestWithParam<std::string> {};
+
+}  // namespace
+
+TEST_P(TtImportCheck, MatchesFreeTypeAndFontTools) {
+  const std::string path = GetParam();
+  TT_IMPORTER importer(path.c_str());
+  FONT* raw = nullptr;
+  ASSERT_EQ(importer.ImportFont(&raw, nullptr, TTI_DECOMPOSE), 0);
+  std::unique_ptr<FONT> font(raw);
+
+  FT_Library library;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face;
+  ASSERT_EQ(FT_New_Face(library, path.c_str(), 0, &face), 0);
+  ASSERT_EQ(font->GlyphCount(), face->num_glyphs);
+  int32_t wrong = 0;
+  for (int32_t i = 0; i < font->GlyphCount(); ++i) {
+    ASSERT_EQ(FT_Load_Glyph(face, FT_UInt(i), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
+    if (Actual(font->GetGlyph(i)) != Expected(face->glyph->outline) && ++wrong <= 3)
+      ADD_FAILURE() << "glyph " << i << " differs from FreeType's outline";
+  }
+  EXPECT_EQ(wrong, 0);
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+
+  std::istringstream lines(Reference(path));
+  std::string kind;
+  int32_t checked = 0;
+  while (lines >> kind) {
+    if (kind == "U") {
+      int32_t glyph, code;
+      lines >> glyph >> code;
+      const GLYPH* g = font->GetGlyph(glyph);
+      ASSERT_NE(g, nullptr);
+      if (code > 0 && !(g->unicodeList && g->unicode >= 64))
+        EXPECT_GE(g->FindUnicode(code), 0) << "glyph " << glyph << " U+" << std::hex << code;
+    } else if (kind == "A") {
+      int32_t glyph, advance;
+      lines >> glyph >> advance;
+      EXPECT_EQ(font->GetGlyph(glyph)->advance[0].x, advance) << "glyph " << glyph;
+    } else if (kind == "K") {
+      int32_t left, right, value;
+      lines >> left >> right >> value;
+      const GLYPH* g = font->GetGlyph(left);
+      const int32_t pair = g->FindKerningPair(right);
+      if (value != 0) {
+        ASSERT_GE(pair, 0) << left << " " << right;
+        EXPECT_EQ(g->GetKerningValue(pair, 0, nullptr), value);
+      }
+    } else if (kind == "N") {
+      int32_t id;
+      std::string hex;
+      lines >> id >> hex;
+      if (id == 1) EXPECT_EQ(Hex(font->info.family_name), hex);
+      if (id == 2) EXPECT_EQ(Hex(font->info.style_name), hex);
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, font->GlyphCount()) << "fontTools gave too little";
+}
+
+INSTANTIATE_TEST_SUITE_P(DebianFonts, TtImportCheck, testing::ValuesIn(DebianFonts()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           const std::filesystem::path path(info.param);
+                           std::string name = path.parent_path().filename().string() + "_" + path.stem().string();
+                           for (char& c : name)
+                             if (!isalnum(uint8_t(c))) c = '_';
+                           return name;
+                         });
