@@ -65,17 +65,6 @@ using TT_AUTOHINTER_FACTORY = std::unique_ptr<TT_AUTOHINTER> (*)(FONT* font, int
 void SetTrueTypeAutohinterFactory(TT_AUTOHINTER_FACTORY factory);
 std::unique_ptr<TT_AUTOHINTER> MakeTrueTypeAutohinter(FONT* font, int32_t flags);
 
-// What the character map import needs of the application's code pages,
-// which files/ loads above this layer and installs here. Without it the
-// built-in range tables serve and no Far East code page is found.
-struct TT_IMPORT_CODEPAGES {
-  // The loaded code page of a Windows number (932, 936, 949, 950), or null.
-  const CODEPAGE* (*find_by_number)(int32_t number);
-  // The range table 0 to 27 (257 values, [1 + code] its Unicode value).
-  const int32_t* (*range_bit_table)(int32_t number);
-};
-void SetTrueTypeImportCodePages(const TT_IMPORT_CODEPAGES* services);
-
 // (code, value): code 2 announces a range (value points to int32_t[2]
 // {0, end}), code 1 reports a position; non-zero cancels.
 using TT_IMPORT_PROGRESS = std::function<int32_t(int32_t code, intptr_t value)>;

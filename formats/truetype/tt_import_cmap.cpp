@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/truetype/tt_cmap.h"
+#include "formats/truetype/tt_codepage_services.h"
 #include "formats/truetype/tt_import.h"
 #include "model/base/strings.h"
 #include "model/data/codepage.h"
@@ -18,16 +19,10 @@
 
 namespace {
 
-const TT_IMPORT_CODEPAGES* codePages = nullptr;
-
 // The Windows code page of each conversion index.
 const int32_t kFarEastNumbers[4] = {932, 936, 950, 949};
 
-const int32_t* RangeTable(int32_t number) {
-  if (codePages != nullptr && codePages->range_bit_table != nullptr)
-    if (const int32_t* table = codePages->range_bit_table(number)) return table;
-  return BuiltInRangeTable(number);
-}
+const int32_t* RangeTable(int32_t number) { return RangeBitCodePage(number); }
 
 bool Unnamed(const GLYPH* glyph) {
   return glyph->name == nullptr || glyph->name[0] == 0 || std::strcmp(glyph->name, "null") == 0;
@@ -74,15 +69,11 @@ void WalkGroups(FONT* font, const std::vector<TT_CMAP_GROUP>& groups, bool onlyS
 
 }  // namespace
 
-void SetTrueTypeImportCodePages(const TT_IMPORT_CODEPAGES* services) { codePages = services; }
-
 TTcmapSubtable* TT_IMPORTER::MakeUnicodeSubtable(cmapTABLE* cmap, TTcmapSubtable* source, int32_t index) {
   if (index < 0 || index > 3 || source == nullptr) return nullptr;
-  // The Far East code pages come from the application's code page files
-  // (the code-page lookup by number that files/ installs).
-  const CODEPAGE* page = codePages != nullptr && codePages->find_by_number != nullptr
-                             ? codePages->find_by_number(kFarEastNumbers[index])
-                             : nullptr;
+  // The Far East code pages come from the application's code page files,
+  // through the code page services files/ installs.
+  const CODEPAGE* page = LoadedCodePage(FindCodePageByNumber(kFarEastNumbers[index]));
   if (page == nullptr) return nullptr;
   TTcmapSubtable* unicode = cmap->GetOrAddEncoding(3, 1, 4);
   if (unicode == nullptr) return nullptr;

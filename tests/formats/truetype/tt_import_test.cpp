@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/truetype/tt_codepage_services.h"
 #include "formats/truetype/tt_import.h"
 #include "model/data/codepage.h"
 #include "model/data/encoding.h"
@@ -290,18 +291,19 @@ TEST(TtImport, CharacterMapChoices) {
 namespace {
 const CODEPAGE* farEastPage = nullptr;
 int32_t farEastNumber = 0;
-const CODEPAGE* FindFarEast(int32_t number) { return number == farEastNumber ? farEastPage : nullptr; }
+int32_t FindFarEast(int32_t number) { return number == farEastNumber ? 0 : -1; }
+const CODEPAGE* FarEastPage(int32_t index) { return index == 0 ? farEastPage : nullptr; }
 }  // namespace
 
 TEST(TtImport, FarEastSubtablesThroughTheCodePages) {
   std::ifstream expected(Fixtures() + "fareast.txt");
   int32_t encoding = 0, number = 0, value = 0, cases = 0;
-  const TT_IMPORT_CODEPAGES services = {FindFarEast, nullptr};
+  const TT_CODEPAGE_SERVICES services = {FindFarEast, FarEastPage, nullptr};
   while (expected >> encoding >> number >> value) {
     SCOPED_TRACE(number);
     ++cases;
     const std::string font = "fareast_" + std::to_string(encoding) + ".ttf";
-    SetTrueTypeImportCodePages(nullptr);
+    SetCodePageServices(nullptr);
     auto without = Import(font, 0);
     ASSERT_TRUE(without);
     EXPECT_EQ(without->GetGlyph(1)->FindUnicode(value), -1) << "no code page loaded";
@@ -309,9 +311,9 @@ TEST(TtImport, FarEastSubtablesThroughTheCodePages) {
     ASSERT_TRUE(page.ReadFile((Fixtures() + "fareast_" + std::to_string(encoding) + ".cpg").c_str()));
     farEastPage = &page;
     farEastNumber = number;
-    SetTrueTypeImportCodePages(&services);
+    SetCodePageServices(&services);
     auto with = Import(font, 0);
-    SetTrueTypeImportCodePages(nullptr);
+    SetCodePageServices(nullptr);
     ASSERT_TRUE(with);
     EXPECT_EQ(with->GetGlyph(1)->GetUnicode(0), value);
   }
