@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -100,6 +101,64 @@ std::string Hex(const char* text) {
   return out;
 }
 
+// FreeType's outline as line pieces: quadratic runs cut into 16 steps.
+std::vector<std::pair<double, double>> Flatten(const FT_Outline& o, std::vector<int32_t>& starts) {
+  std::vector<std::pair<double, double>> out;
+  int32_t start = 0;
+  for (int32_t c = 0; c < o.n_contours; ++c) {
+    const int32_t end = o.contours[c];
+    std::vector<NODE_POINT> pts;
+    for (int32_t i = start; i <= end; ++i)
+      pts.push_back({FT_CURVE_TAG(o.tags[i]) == FT_CURVE_TAG_ON ? 'L' : 'O', int32_t(o.points[i].x),
+                     int32_t(o.points[i].y)});
+    start = end + 1;
+    if (pts.size() < 2) continue;
+    auto first = std::find_if(pts.begin(), pts.end(), [](const NODE_POINT& p) { return p.kind == 'L'; });
+    if (first == pts.end())
+      pts.insert(pts.begin(), {'L', (pts.back().x + pts.front().x) / 2, (pts.back().y + pts.front().y) / 2});
+    else
+      std::rotate(pts.begin(), first, pts.end());
+    pts.push_back(pts.front());
+    starts.push_back(int32_t(out.size()));
+    out.emplace_back(pts[0].x, pts[0].y);
+    for (size_t i = 1; i < pts.size(); ++i) {
+      if (pts[i].kind == 'L') {
+        out.emplace_back(pts[i].x, pts[i].y);
+        continue;
+      }
+      // The off-curve point; the segment ends at the next on-curve point
+      // or the midpoint to the next off-curve one.
+      const double px = out.back().first, py = out.back().second;
+      const double cx = pts[i].x, cy = pts[i].y;
+      double ex = pts[i + 1].x, ey = pts[i + 1].y;
+      if (pts[i + 1].kind != 'L') ex = (cx + ex) / 2, ey = (cy + ey) / 2;
+      for (int k = 1; k <= 16; ++k) {
+        const double t = k / 16.0, u = 1 - t;
+        out.emplace_back(u * u * px + 2 * u * t * cx + t * t * ex, u * u * py + 2 * u * t * cy + t * t * ey);
+      }
+    }
+  }
+  starts.push_back(int32_t(out.size()));
+  return out;
+}
+
+// The distance from a point to the nearest piece of the flattened outline.
+double Distance(double x, double y, const std::vector<std::pair<double, double>>& line,
+                const std::vector<int32_t>& starts) {
+  double best = 1e18;
+  for (size_t c = 0; c + 1 < starts.size(); ++c)
+    for (int32_t i = starts[c]; i + 1 < starts[c + 1]; ++i) {
+      const double ax = line[size_t(i)].first, ay = line[size_t(i)].second;
+      const double dx = line[size_t(i) + 1].first - ax, dy = line[size_t(i) + 1].second - ay;
+      const double len = dx * dx + dy * dy;
+      double t = len > 0 ? ((x - ax) * dx + (y - ay) * dy) / len : 0;
+      t = std::clamp(t, 0.0, 1.0);
+      const double ex = ax + t * dx - x, ey = ay + t * dy - y;
+      best = std::min(best, ex * ex + ey * ey);
+    }
+  return std::sqrt(best);
+}
+
 class TtImportCheck : public testing::TestWithParam<std::string> {};
 
 }  // namespace
@@ -129,6 +188,39 @@ TEST_P(TtImportCheck, MatchesFreeTypeAndFontTools) {
       ADD_FAILURE() << "glyph " << i << (composite ? " (composite)" : "") << " differs from FreeType's outline";
   }
   EXPECT_EQ(wrong, 0);
+
+  // With "TTIConvert" the cubic curves stay within the fitting's tolerance
+  // (sqrt 3 units) of FreeType's quadratic outline, plus the rounding of
+  // their points: sampled on every 16th glyph.
+  TT_IMPORTER converter(path.c_str());
+  FONT* convertedRaw = nullptr;
+  ASSERT_EQ(converter.ImportFont(&convertedRaw, nullptr, TTI_DECOMPOSE | TTI_CONVERT | TTI_REVERSE), 0);
+  std::unique_ptr<FONT> converted(convertedRaw);
+  int32_t far = 0, curves = 0;
+  for (int32_t i = 0; i < converted->GlyphCount(); i += 16) {
+    ASSERT_EQ(FT_Load_Glyph(face, FT_UInt(i), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
+    std::vector<int32_t> starts;
+    const auto line = Flatten(face->glyph->outline, starts);
+    const GLYPH* g = converted->GetGlyph(i);
+    for (int32_t n = 1; n < g->nodeCount; ++n) {
+      const NODE* node = g->GetNode(n);
+      if (!node->IsType(nCURVE)) continue;
+      const NODE* previous = g->GetNode(n - 1);
+      ++curves;
+      const SHORTPOINT p0 = previous->Point(1, 0, 0), p1 = node->Point(1, 1, 0), p2 = node->Point(1, 2, 0),
+                       p3 = node->Point(1, 0, 0);
+      for (double t : {0.25, 0.5, 0.75}) {
+        const double u = 1 - t;
+        const double x = u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x;
+        const double y = u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y;
+        const double d = Distance(x, y, line, starts);
+        if (d > std::sqrt(3.0) + 1.0 && ++far <= 3)
+          ADD_FAILURE() << "glyph " << i << " curve node " << n << " lies " << d << " units off";
+      }
+    }
+  }
+  EXPECT_EQ(far, 0);
+  EXPECT_GT(curves, 0);
   FT_Done_Face(face);
   FT_Done_FreeType(library);
 
