@@ -6,8 +6,8 @@
 // loaded); fontTools reads the same bytes, decompiles every table and draws
 // every glyph through a recording pen.
 //
-// Each benchmark reports its own and fontTools' seconds (fonttools_s, best
-// of three), the ratio (fonttools_x: how many times faster ours is) and the
+// Each benchmark reports its own seconds (after one untimed import) and
+// fontTools' (fonttools_s, best of three), the ratio (fonttools_x: how many times faster ours is) and the
 // peak resident memory one import adds (peak_MB, fonttools_peak_MB), ours
 // measured in a fresh process.
 #include <benchmark/benchmark.h>
@@ -145,6 +145,10 @@ void BM_Import(benchmark::State& state, FONT_FILE font) {
     return;
   }
   LoadNames();
+  // One import first, untimed, as fontTools' best of three runs warm: the
+  // process's first import also pays for growing the heap and filling the
+  // program's tables.
+  if (!Import(bytes, font.offset)) state.SkipWithError("import failed");
   double total = 0;
   int64_t runs = 0;
   for (auto _ : state) {

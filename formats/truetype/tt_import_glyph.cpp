@@ -177,7 +177,10 @@ void TT_IMPORTER::BuildOutline(TTGLYPH* source, GLYPH* glyph, uint32_t options) 
   if (n <= 0) return;
   glyph->Reserve(n + int32_t(source->contourEnds.size()));
 
-  SIMPLE_ITERATOR builder(glyph);
+  // The builder writes into the room reserved above (its own constructor
+  // would reserve a block of its own size first).
+  SIMPLE_ITERATOR builder;
+  builder.target = glyph;
   int32_t start = 0;
   for (uint16_t endValue : source->contourEnds) {
     const int32_t end = endValue;
