@@ -297,7 +297,8 @@ void TT_IMPORTER::ImportKeptTables(FONT* font, uint32_t options) {
     if (table == nullptr) continue;
     const std::string tag(table->tag, 4);
     if (tag == "DSIG" || tag == "CFF ") continue;
-    const bool layout = tag == "GDEF" || tag == "GPOS" || tag == "GSUB";
+    // The layout tables, and the morph table unless it is converted.
+    const bool layout = tag == "GDEF" || tag == "GPOS" || tag == "GSUB" || tag == "mort";
     if (!(options & TTI_STORE_TABLES) && !layout) continue;
     if (tag == "mort" && convertMort) continue;
     // The stated extent must lie inside the file; a short table is not kept.

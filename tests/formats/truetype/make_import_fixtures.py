@@ -100,7 +100,8 @@ def raw_cmap(subtables):
     return t
 
 
-def build(path, upm, order, glyphs, metrics, cmap=None, names=None, os2=None, post_names=True, extra=None):
+def build(path, upm, order, glyphs, metrics, cmap=None, names=None, os2=None, post_names=True, extra=None,
+          windows=True, mac=False):
     fb = FontBuilder(upm, isTTF=True)
     fb.setupGlyphOrder(order)
     fb.setupCharacterMap(cmap or {})
@@ -108,7 +109,7 @@ def build(path, upm, order, glyphs, metrics, cmap=None, names=None, os2=None, po
     fb.font.recalcBBoxes = False
     fb.setupHorizontalMetrics(metrics)
     fb.setupHorizontalHeader(ascent=int(upm * 0.8), descent=-int(upm * 0.2))
-    fb.setupNameTable(names or {"familyName": "Fixture", "styleName": "Regular"}, mac=False)
+    fb.setupNameTable(names or {"familyName": "Fixture", "styleName": "Regular"}, windows=windows, mac=mac)
     fb.setupOS2(**(os2 or {}))
     fb.setupPost(keepGlyphNames=post_names)
     font = fb.font
@@ -226,3 +227,29 @@ for encoding, codec, number, code in [(2, "cp932", 932, 0x82A0), (3, "cp936", 93
         f.write(f"0x{code:04X} 0x{value:04X}\n")
     lines.append(f"{encoding} {number} {value}\n")
 (out / "fareast.txt").write_text("".join(lines))
+
+# extras.ttf: a small hdmx, 30,000 instruction bytes, layout and morph
+# tables kept as bytes, names in two languages, gasp of two ranges.
+long_program = contour(quad_square)
+long_program.program.fromBytecode(b"\x00" * 30000)
+hdmx = newTable("hdmx")
+hdmx.hdmx = {12: {".notdef": 6, "A": 4}, 16: {".notdef": 8, "A": 5}}
+gasp = newTable("gasp")
+gasp.version = 1
+gasp.gaspRange = {8: 2, 0xFFFF: 3}
+layout = {}
+for tag in ("GSUB", "mort"):
+    layout[tag] = DefaultTable(tag)
+    layout[tag].data = tag.encode() * 4
+build(out / "extras.ttf", 1000, [".notdef", "A"], {".notdef": empty(), "A": long_program},
+      {".notdef": (500, 0), "A": (700, 0)}, {0x41: "A"},
+      {"familyName": {"en": "Extras", "de": "Extras DE"}, "styleName": {"en": "Regular", "de": "Standard"}},
+      extra=dict(hdmx=hdmx, gasp=gasp, **layout))
+
+# macnames.ttf: Macintosh names only; british.ttf: Windows names only in
+# language 2057.
+simple = ([".notdef", "A"], {".notdef": empty(), "A": contour(quad_square)}, {".notdef": (500, 0), "A": (700, 0)})
+build(out / "macnames.ttf", 1000, *simple, {0x41: "A"}, {"familyName": "Mac Only", "styleName": "Bold"},
+      windows=False, mac=True)
+build(out / "british.ttf", 1000, *simple, {0x41: "A"},
+      {"familyName": {"en-GB": "British"}, "styleName": {"en-GB": "Bold"}})

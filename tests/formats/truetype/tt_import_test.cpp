@@ -467,3 +467,94 @@ TEST(TtImport, KeptTablesAreWholeOrAbsent) {
     EXPECT_EQ(owned->FindTrueTypeTable("kern"), -1);
   }
 }
+
+TEST(TtImport, HintingDataOfTheGlyphsAndTheFont) {
+  auto font = Import("extras.ttf", TTI_KEEP_HINTS);
+  ASSERT_TRUE(font);
+  const GLYPH* a = font->GetGlyph(1);
+  ASSERT_TRUE(a->ttData);
+  // 30,000 instruction bytes: the points stay, the instructions do not.
+  EXPECT_EQ(a->ttData->pointCount, 8);
+  EXPECT_EQ(a->ttData->instructionCount, 0);
+  // hdmx sizes, and each glyph's width at each size.
+  ASSERT_EQ(font->ttinfo.hdmx_count, 2);
+  EXPECT_EQ(font->ttinfo.hdmx[0], 12);
+  EXPECT_EQ(font->ttinfo.hdmx[1], 16);
+  ASSERT_EQ(a->ttData->hdmxCount, 2);
+  EXPECT_EQ(a->ttData->hdmx[0], 4);
+  EXPECT_EQ(a->ttData->hdmx[1], 5);
+  ASSERT_EQ(font->ttinfo.gasp_count, 2);
+  EXPECT_EQ(font->ttinfo.gasp[1].ppm, 0xFFFF);
+  EXPECT_EQ(font->ttinfo.gasp[1].behavior, 3);
+  EXPECT_EQ(font->ttinfo.head_flags & 0x50000u, 0x10000u) << "bit 16 set, bit 18 clear";
+}
+
+TEST(TtImport, NameRecordsByTheFontNamesOption) {
+  struct Case {
+    int32_t option;
+    int32_t records, german;
+  } cases[] = {{0, 2, 2}, {1, 0, 0}, {2, 4, 2}};
+  const int32_t saved = GlobalOptions().TTIFontNames;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    GlobalOptions().TTIFontNames = c.option;
+    auto font = Import("extras.ttf", 0);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->ttinfo.fontnames.count, c.records);
+    int32_t german = 0;
+    for (int32_t i = 0; i < font->ttinfo.fontnames.count; ++i) german += font->ttinfo.fontnames.data[i]->lid == 1031;
+    EXPECT_EQ(german, c.german);
+    EXPECT_STREQ(font->info.family_name, "Extras") << "the fields come from language 1033 anyway";
+  }
+  GlobalOptions().TTIFontNames = saved;
+}
+
+TEST(TtImport, NamesWithoutUsEnglishWindowsRecords) {
+  struct Case {
+    const char* file;
+    const char* family;
+    const char* fontName;
+    const char* displayName;
+  } cases[] = {
+      {"macnames.ttf", "Mac Only", "MacOnly-Bold", "Mac Only Bold"},
+      {"british.ttf", "British", "British-Bold", "British Bold"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto font = Import(c.file, 0);
+    ASSERT_TRUE(font);
+    EXPECT_STREQ(font->info.family_name, c.family);
+    EXPECT_STREQ(font->info.font_name, c.fontName);
+    TT_IMPORTER importer((Fixtures() + c.file).c_str());
+    char name[64];
+    EXPECT_EQ(importer.ReadNames(name, sizeof name), 1);
+    EXPECT_STREQ(name, c.displayName);
+  }
+}
+
+TEST(TtImport, LayoutTablesKeptAsBytes) {
+  struct Case {
+    uint32_t options;
+    int32_t readMort;
+    bool gsub, mort, glyf;
+  } cases[] = {
+      {TTI_READ_BINARY_OT, 1, true, false, false},
+      {TTI_READ_BINARY_OT, 0, true, true, false},
+      {TTI_STORE_TABLES, 1, true, false, true},
+      {0, 0, false, false, false},
+  };
+  OPTIONS& options = GlobalOptions();
+  const int32_t saved = options.OTReadMort;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.options << " " << c.readMort);
+    options.OTReadMort = c.readMort;
+    auto font = Import("extras.ttf", c.options);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->FindTrueTypeTable("GSUB") >= 0, c.gsub);
+    EXPECT_EQ(font->FindTrueTypeTable("mort") >= 0, c.mort);
+    EXPECT_EQ(font->FindTrueTypeTable("glyf") >= 0, c.glyf);
+    const int32_t at = font->FindTrueTypeTable("GSUB");
+    if (at >= 0) EXPECT_EQ(std::string(reinterpret_cast<char*>(font->truetypetables.data[at]->data), 16), "GSUBGSUBGSUBGSUB");
+  }
+  options.OTReadMort = saved;
+}
