@@ -12,7 +12,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-fonttools python3-numpy fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35 libcairo2-dev
-  fonts-liberation fonts-liberation2 opentype-sanitizer
+  fonts-liberation fonts-liberation2 opentype-sanitizer fonts-wqy-zenhei
   xvfb xauth poppler-utils
   # the overlap engine's reference and peers (tests/outline/overlap, benchmarks/overlap)
   python3-pyclipper python3-booleanoperations python3-fontforge
