@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "formats/truetype/tt_bitmap_import.h"
 #include "formats/truetype/tt_glyph.h"
 #include "formats/truetype/tt_metrics.h"
 #include "formats/truetype/tt_os2.h"
@@ -225,10 +226,7 @@ int32_t TT_IMPORTER::ImportFont(FONT** fontPointer, const TT_IMPORT_PROGRESS& pr
   PS_HINTING& master0 = font->hinting_sets.masters[0];
   if (master0.x_height == -1 && master0.cap_height == -1) font->MeasureVerticalMetrics(0, 4 | 8);
 
-  // The embedded bitmaps (the bitmap import, ImportBitmaps (font, 0)) join
-  // here once it lands.
-  if (options & TTI_READ_BITMAPS) {
-  }
+  if (options & TTI_READ_BITMAPS) ImportStrikesByIndex(*ttf, *font);
   ImportCharacterMap(font);
 
   for (int32_t i = 0; i < font->GlyphCount(); ++i) {
@@ -292,4 +290,11 @@ int32_t TT_IMPORTER::ImportFont(FONT** fontPointer, const TT_IMPORT_PROGRESS& pr
 
   if (made) *fontPointer = made.release();
   return 0;
+}
+
+int32_t TT_IMPORTER::ImportBitmaps(FONT* font, int32_t replace) {
+  if (error == 1 || stream == nullptr || font == nullptr) return 0;
+  TTF source(TTF_LAZY_GLYPHS);
+  source.SetFontOffset(fontOffset);
+  return ::ImportBitmaps(source, stream, font, replace);
 }

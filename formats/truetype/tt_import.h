@@ -91,6 +91,10 @@ class TT_IMPORTER {
   // The display name for the open dialog's list; 1 when found.
   int32_t ReadNames(char* destination, int32_t capacity);
   int32_t ReadCopyright(char* destination, int32_t capacity);
+  // Another font's embedded bitmaps into font, matched by Unicode value;
+  // with replace a glyph that receives one loses those it had. 1 when the
+  // file had bitmaps and a character map.
+  int32_t ImportBitmaps(FONT* font, int32_t replace);
   // A new one-master glyph from glyph `index` of the file.
   GLYPH* ImportGlyph(FONT* font, int32_t index, uint32_t options);
 

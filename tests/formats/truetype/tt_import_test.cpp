@@ -558,3 +558,37 @@ TEST(TtImport, LayoutTablesKeptAsBytes) {
   }
   options.OTReadMort = saved;
 }
+
+TEST(TtImport, EmbeddedBitmapsByTheOption) {
+  const std::string ttc = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+  if (!std::filesystem::exists(ttc)) GTEST_SKIP() << "fonts-wqy-zenhei is not installed";
+  // The collection's font with strikes.
+  const std::string head = ReadFile(ttc).substr(0, 64);
+  auto u32 = [&](size_t at) {
+    return int32_t(uint8_t(head[at])) << 24 | int32_t(uint8_t(head[at + 1])) << 16 |
+           int32_t(uint8_t(head[at + 2])) << 8 | uint8_t(head[at + 3]);
+  };
+  int32_t offset = -1;
+  for (int32_t k = 0; k < u32(8) && k < 8 && offset < 0; ++k) {
+    TTF_FILE_BUFFERED file(ttc.c_str(), kTtfOpenRead);
+    TTF directory(TTF_LAZY_GLYPHS);
+    directory.SetFontOffset(u32(12 + 4 * size_t(k)));
+    if (directory.ReadDirectory(&file, 0) == TT_ERR_NONE && directory.GetTable(TT_KIND_EBDT) != nullptr)
+      offset = u32(12 + 4 * size_t(k));
+  }
+  ASSERT_GE(offset, 0) << "no font of the collection has strikes";
+  for (uint32_t options : {0u, TTI_READ_BITMAPS}) {
+    SCOPED_TRACE(options);
+    TT_IMPORTER importer(ttc.c_str());
+    importer.SetFontOffset(offset);
+    FONT* raw = nullptr;
+    ASSERT_EQ(importer.ImportFont(&raw, nullptr, options), 0);
+    std::unique_ptr<FONT> font(raw);
+    int32_t withBitmaps = 0;
+    for (int32_t i = 0; i < font->GlyphCount(); ++i) withBitmaps += font->GetGlyph(i)->bitmaps.count > 0;
+    if (options)
+      EXPECT_GT(withBitmaps, 1000);
+    else
+      EXPECT_EQ(withBitmaps, 0);
+  }
+}
