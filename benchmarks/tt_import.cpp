@@ -1,6 +1,6 @@
 // The TrueType import beside fontTools doing the same work in the same run:
 // every DejaVu font, each font of wqy-zenhei.ttc and a generated
-// 65,535-glyph font (quadratic squares, a full-BMP cmap, glyph names), each
+// 65,535-glyph font (quadratic squares, a full-BMP cmap, no glyph names), each
 // imported from its bytes in memory with the default import options (the
 // TrueType data kept, the layout tables kept binary, the glyph-name table
 // loaded); fontTools reads the same bytes, decompiles every table and draws

@@ -5,7 +5,7 @@
                                    bytes in memory, every table decompiled
                                    and every glyph drawn through a pen
   tt_import.py make PATH         -> writes a 65,535-glyph font (a quadratic
-                                   square per glyph, a full-BMP cmap, names)
+                                   square per glyph, a full-BMP cmap, no glyph names)
 
 Seconds are the best of three runs; peak_MB is the growth of the peak
 resident memory over the first run.
@@ -64,7 +64,7 @@ def make(path):
     fb.setupHorizontalHeader(ascent=1600, descent=-400)
     fb.setupNameTable({"familyName": "Large", "styleName": "Regular"})
     fb.setupOS2()
-    fb.setupPost()
+    fb.setupPost(keepGlyphNames=False)  # 65,535 names overflow a version-2 post table
     fb.font.save(path)
 
 

@@ -143,7 +143,7 @@ metrics["a-b c"] = (0, 0)
 metrics[".notdef"] = (500, 0)
 metrics["B"] = (300, 20)  # xMin 30, left side bearing 20
 metrics["dot"] = (0, 0)
-cmap = {0x41: "A", 0x20AC: "1abc", 0x100: "offstart", 0x42: "B"}
+cmap = {0x41: "A", 0x20AC: "1abc", 0x100: "offstart", 0x42: "B", 0x43: "B"}
 names = {"familyName": "My Font", "styleName": "Bold Italic", "copyright": "\u00a9 2020 Caf\u00e9 \u0141"}
 ids = {n: i for i, n in enumerate(order)}
 font = build(out / "basic.ttf", 2048, order, glyphs, metrics, cmap, names, {"version": 1},
@@ -233,7 +233,7 @@ for encoding, codec, number, code in [(2, "cp932", 932, 0x82A0), (3, "cp936", 93
 long_program = contour(quad_square)
 long_program.program.fromBytecode(b"\x00" * 30000)
 hdmx = newTable("hdmx")
-hdmx.hdmx = {12: {".notdef": 6, "A": 4}, 16: {".notdef": 8, "A": 5}}
+hdmx.hdmx = {12: {".notdef": 6, "A": 4, "many": 4}, 16: {".notdef": 8, "A": 5, "many": 5}}
 gasp = newTable("gasp")
 gasp.version = 1
 gasp.gaspRange = {8: 2, 0xFFFF: 3}
@@ -241,8 +241,19 @@ layout = {}
 for tag in ("GSUB", "mort"):
     layout[tag] = DefaultTable(tag)
     layout[tag].data = tag.encode() * 4
-build(out / "extras.ttf", 1000, [".notdef", "A"], {".notdef": empty(), "A": long_program},
-      {".notdef": (500, 0), "A": (700, 0)}, {0x41: "A"},
+# "many": 10,000 contours of three off-curve points, 40,000 points with
+# their midpoints.
+many = Glyph()
+many.numberOfContours = 10000
+many.coordinates = GlyphCoordinates([(k % 50 * 10 + dx, k // 50 * 10 + dy) for k in range(10000)
+                                     for dx, dy in ((0, 0), (8, 0), (4, 8))])
+many.flags = bytearray(30000)
+many.endPtsOfContours = [3 * k + 2 for k in range(10000)]
+many.program = ttProgram.Program()
+many.program.fromBytecode(b"")
+many.recalcBounds(None)
+build(out / "extras.ttf", 1000, [".notdef", "A", "many"], {".notdef": empty(), "A": long_program, "many": many},
+      {".notdef": (500, 0), "A": (700, 0), "many": (700, 0)}, {0x41: "A"},
       {"familyName": {"en": "Extras", "de": "Extras DE"}, "styleName": {"en": "Regular", "de": "Standard"}},
       extra=dict(hdmx=hdmx, gasp=gasp, **layout))
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/truetype/tt_cmap.h"
 #include "formats/truetype/tt_codepage_services.h"
 #include "formats/truetype/tt_import.h"
 #include "model/data/codepage.h"
@@ -267,6 +268,8 @@ TEST(TtImport, CharacterMapChoices) {
   // U+20AC has slot 0x80 (its code in Windows 1252), U+0100 none.
   EXPECT_STREQ(basic->encoding->GetName(0x80), "_1abc");
   EXPECT_EQ(Named(*basic, "A")->GetUnicode(0), 0x41);
+  EXPECT_GE(Named(*basic, "B")->FindUnicode(0x42), 0) << "a glyph reached by two codes has both";
+  EXPECT_GE(Named(*basic, "B")->FindUnicode(0x43), 0);
   EXPECT_EQ(basic->encoding->FindName(Named(*basic, "offstart")->name, nullptr), 0);
   EXPECT_EQ(basic->encoding_id, 0);
 
@@ -282,8 +285,14 @@ TEST(TtImport, CharacterMapChoices) {
 
   // Supplementary values name an unnamed glyph; a group reaching past the
   // glyphs or ending below its start does not hold the import up.
-  auto wide = Import("wide.ttf", 0);
-  ASSERT_TRUE(wide);
+  TT_IMPORTER wideImporter((Fixtures() + "wide.ttf").c_str());
+  FONT* wideRaw = nullptr;
+  ASSERT_EQ(wideImporter.ImportFont(&wideRaw, nullptr, 0), 0);
+  std::unique_ptr<FONT> wide(wideRaw);
+  auto* cmap = dynamic_cast<cmapTABLE*>(wideImporter.GetTTF()->GetTable(TT_KIND_cmap));
+  ASSERT_NE(cmap, nullptr);
+  ASSERT_NE(cmap->FindEncoding(3, 10), nullptr);
+  EXPECT_EQ(cmap->FindEncoding(3, 10)->groups.size(), 4u) << "the far-reaching and backward groups were read";
   EXPECT_STREQ(wide->GetGlyph(2)->name, "u1F600");
   EXPECT_GE(wide->GetGlyph(2)->FindUnicode(0x1F600), 0);
 }
@@ -412,12 +421,16 @@ TEST(TtImport, LongPathsOpenWhole) {
   std::filesystem::create_directories(dir);
   const std::string path = dir + "basic.ttf";
   std::filesystem::copy_file(Fixtures() + "basic.ttf", path);
-  // A file named like the path cut at 255 characters must not be opened.
+  // Another font where the path cut at 255 characters points.
+  const std::string cut = path.substr(0, 255);
+  std::filesystem::create_directories(std::filesystem::path(cut).parent_path());
+  std::filesystem::copy_file(Fixtures() + "metrics.ttf", cut);
   TT_IMPORTER importer(path.c_str());
   EXPECT_EQ(importer.GetPath(), path);
   FONT* font = nullptr;
   EXPECT_EQ(importer.ImportFont(&font, nullptr, 0), 0);
-  delete font;
+  std::unique_ptr<FONT> owned(font);
+  EXPECT_EQ(font->GlyphCount(), 13) << "the font at the whole path";
 }
 
 TEST(TtImport, CollectionFontsEqualTheFontsAlone) {
@@ -462,9 +475,13 @@ TEST(TtImport, KeptTablesAreWholeOrAbsent) {
   WriteFile(folder.Path() + "long.ttf", bytes);
   TT_IMPORTER importer((folder.Path() + "long.ttf").c_str());
   FONT* raw = nullptr;
-  if (importer.ImportFont(&raw, nullptr, TTI_STORE_TABLES) == 0) {
-    std::unique_ptr<FONT> owned(raw);
-    EXPECT_EQ(owned->FindTrueTypeTable("kern"), -1);
+  // The container stops its directory at that entry; head came before it.
+  ASSERT_EQ(importer.ImportFont(&raw, nullptr, TTI_STORE_TABLES), 0);
+  std::unique_ptr<FONT> owned(raw);
+  EXPECT_EQ(owned->FindTrueTypeTable("kern"), -1);
+  for (int32_t i = 0; i < owned->truetypetables.count; ++i) {
+    const TT_CUSTOM_TABLE* kept = owned->truetypetables.data[i];
+    EXPECT_LE(kept->size, int32_t(bytes.size()));
   }
 }
 
@@ -483,6 +500,9 @@ TEST(TtImport, HintingDataOfTheGlyphsAndTheFont) {
   ASSERT_EQ(a->ttData->hdmxCount, 2);
   EXPECT_EQ(a->ttData->hdmx[0], 4);
   EXPECT_EQ(a->ttData->hdmx[1], 5);
+  // Midpoints beyond the 32,767 points of the glyph: 10,000 contours of
+  // three off-curve points each become four nodes each.
+  EXPECT_EQ(font->GetGlyph(2)->nodeCount, 40000);
   ASSERT_EQ(font->ttinfo.gasp_count, 2);
   EXPECT_EQ(font->ttinfo.gasp[1].ppm, 0xFFFF);
   EXPECT_EQ(font->ttinfo.gasp[1].behavior, 3);
