@@ -316,8 +316,12 @@ TEST(TtImport, FarEastSubtablesThroughTheCodePages) {
     auto without = Import(font, 0);
     ASSERT_TRUE(without);
     EXPECT_EQ(without->GetGlyph(1)->FindUnicode(value), -1) << "no code page loaded";
+    // The program's own code page file where it has one, else the
+    // fixture's page of the same codec.
     CODEPAGE page;
-    ASSERT_TRUE(page.ReadFile((Fixtures() + "fareast_" + std::to_string(encoding) + ".cpg").c_str()));
+    const std::string shipped = std::string(QUORVIN_SOURCE_DIR) + "/data/codepage/cp" + std::to_string(number) + ".cpg";
+    const std::string own = Fixtures() + "fareast_" + std::to_string(encoding) + ".cpg";
+    ASSERT_TRUE(page.ReadFile((std::filesystem::exists(shipped) ? shipped : own).c_str()));
     farEastPage = &page;
     farEastNumber = number;
     SetCodePageServices(&services);
