@@ -251,6 +251,13 @@ class GLYPH : public CONTOUR {
   void ClearMasterKerning(int32_t master);
   // Pairs whose value is 0 in every master go.
   void RemoveZeroKerningPairs();
+  // The pair with right glyph r gets value v in master m. A new pair's row
+  // is v in master m and 0 elsewhere; with `all` v in every master, else
+  // with `values` (one per master) those in the other masters. An existing
+  // pair changes only master m; a 0 removes it when the option
+  // RemoveZeroKerning is on and (with `all`, or every other master is 0).
+  // v 22222 changes nothing.
+  void SetKerningPair(int32_t r, int32_t v, int32_t m, int32_t all, const int16_t* values);
   // ---- end of masters and kerning clean-up ----
 
   // ---- Type 1 hints (model/hints/) ----
