@@ -1,0 +1,93 @@
+// Audit marks, carets, anchors, notes and the cell note mark.
+#include "render/mark_layers.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "model/glyph/anchors.h"
+#include "model/glyph/glyph.h"
+#include "model/options/options.h"
+#include "render/layer_common.h"
+
+using namespace layers;
+
+namespace {
+
+constexpr COLORREF kWhite = 0xFFFFFF;
+
+// The sprite context stays open over a run of blits.
+class SPRITES {
+ public:
+  explicit SPRITES(CANVAS& canvas) : canvas_(canvas), opened_(canvas.spriteDC == nullptr) { canvas_.OpenBitmapDC(); }
+  ~SPRITES() {
+    if (opened_) canvas_.CloseBitmapDC();
+  }
+  SPRITES(const SPRITES&) = delete;
+  SPRITES& operator=(const SPRITES&) = delete;
+
+ private:
+  CANVAS& canvas_;
+  bool opened_;  // a context the caller had open stays open
+};
+
+}  // namespace
+
+void PaintAuditMarks(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVAS& canvas, const RECT&) {
+  GLYPH* glyph = ref.glyph;
+  if (glyph == nullptr || !glyph->audit || !(view.layers & VF_AUDIT)) return;
+  SAVED_DC saved(canvas);
+  SPRITES sprites(canvas);
+  HBITMAP sheet = Bitmap(10);
+  FA_LIST& problems = *glyph->audit;
+  for (int32_t i = 0; i < problems.count; i++) {
+    FA_BASE* problem = problems.data[i];
+    if (problem == nullptr) continue;
+    problem->UpdatePoint(&view, glyph);
+    LPOINT mark;
+    const LPOINT p = view.ToScreenLong(problem->GetPoint(mark));
+    MaskedSprite(canvas, sheet, p.x, p.y, 11, 11, 0, 11, 0, 0);
+  }
+}
+
+void PaintCarets(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVAS& canvas, HPEN pen, const RECT& client) {
+  const GLYPH* glyph = ref.glyph;
+  if (glyph == nullptr || !glyph->anchors || !(view.layers & VF_ANCHORS)) return;
+  SAVED_DC saved(canvas);
+  canvas.SelectPen(pen ? pen : Pen(4));
+  canvas.SetROP2(R2_COPYPEN);
+  const EXARRAY<ANCHOR_COORD>& carets = glyph->anchors->carets;
+  for (int32_t i = 0; i < carets.count; i++) {
+    if (i == ref.editedCaret) continue;
+    const int32_t value = carets.data[i].value;
+    const int32_t x = view.ToScreenX(value);
+    canvas.DrawVLine(client.top, client.bottom, x);
+    canvas.SetColors(kWhite, 0x808080);
+    if (!Labels(view)) continue;
+    canvas.DrawSmallNumber(x - 2, client.top + 1, value, 1, ROP_XNOR_SOURCE);
+    canvas.DrawSmallNumber(x + 2, client.top + 1, i + 1, 0, ROP_XNOR_SOURCE);
+  }
+}
+
+void PaintNotes(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVAS& canvas, const RECT&) {
+  const GLYPH* glyph = ref.glyph;
+  if (glyph == nullptr || !(view.layers & VF_GUIDELINES) || glyph->notes.count == 0) return;
+  SAVED_DC saved(canvas);
+  SPRITES sprites(canvas);
+  HBITMAP sheet = Bitmap(12);
+  for (int32_t i = 0; i < glyph->notes.count; i++) {
+    if (i == ref.editedNote) continue;
+    const LPOINT p = view.ToScreenLong(view.GetPoint(glyph->notes.data[i].positions));
+    MaskedSprite(canvas, sheet, p.x - 5, p.y - 5, 10, 10, 0, 10, 0, 0);
+  }
+}
+
+void PaintCellNoteMark(CANVAS& canvas, const GLYPH* glyph, const RECT* cell, const LPOINT& position) {
+  if (glyph == nullptr || glyph->note == nullptr || glyph->note[0] == 0) return;
+  SAVED_DC saved(canvas);
+  int32_t x = position.x, y = position.y;
+  if (cell) {
+    x = std::min(x, cell->right - 10);
+    y = std::min(y, cell->bottom - 10);
+  }
+  MaskedSprite(canvas, Bitmap(12), x, y, 10, 10, 0, 10, 0, 0);
+}
