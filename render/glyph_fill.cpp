@@ -316,7 +316,7 @@ void DrawCharSubpixel(CANVAS& canvas, int32_t x, int32_t y, uint32_t ch, int32_t
   const int32_t rows = int32_t(gm.gmBlackBoxY), cols = int32_t(gm.gmBlackBoxX) * 3 + 6;
   if (rows <= 0 || int64_t(rows) * cols > kMaxGrayBytes) return;
   std::vector<uint8_t> gray(size_t(rows) * size_t(cols), 0);
-  if (!RenderGrayOutline(outline, gray.data(), cols, rows)) return;
+  if (!RenderGrayOutline(outline, gray.data(), cols, rows, false)) return;
   if (!canvas.pixels) canvas.LoadPixels();
   const int32_t strength = std::clamp(fringe, 0, 100);
   for (int32_t l = 0; l < rows; l++) {

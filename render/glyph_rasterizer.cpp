@@ -84,15 +84,19 @@ void FreeRasterPool() {
   gLibrary = nullptr;
 }
 
-bool RenderGrayOutline(RASTER_OUTLINE& outline, uint8_t* gray, int32_t width, int32_t height) {
+bool RenderGrayOutline(RASTER_OUTLINE& outline, uint8_t* gray, int32_t width, int32_t height, bool yDown) {
   if (!outline.Fits() || !gray || width <= 0 || height <= 0) return false;
   FT_Library library = Library();
   if (!library) return false;
   FtOutline ft;
   if (!ft.Make(outline.pointCount, outline.contourCount)) return false;
+  // A y-down outline is turned over into FreeType's y-up frame and written
+  // bottom-up, so that FreeType sees the picture as it would see the same
+  // outline loaded from a font (its coverage rounding is not symmetric).
+  const int64_t top = int64_t(height) * 64;
   for (int32_t i = 0; i < outline.pointCount; i++) {
     ft.points[i].x = outline.points.data[i].x;
-    ft.points[i].y = outline.points.data[i].y;
+    ft.points[i].y = yDown ? top - outline.points.data[i].y : outline.points.data[i].y;
     ft.tags[i] = char(outline.tags.data[i]);
   }
   for (int32_t i = 0; i < outline.contourCount; i++) ft.contours[i] = short(outline.contourEnds.data[i]);
@@ -100,7 +104,7 @@ bool RenderGrayOutline(RASTER_OUTLINE& outline, uint8_t* gray, int32_t width, in
   FT_Bitmap_Init(&bitmap);
   bitmap.rows = unsigned(height);
   bitmap.width = unsigned(width);
-  bitmap.pitch = width;
+  bitmap.pitch = yDown ? -width : width;
   bitmap.buffer = gray;
   bitmap.num_grays = 256;
   bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;

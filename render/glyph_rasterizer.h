@@ -102,9 +102,10 @@ void InitRasterPool();
 void FreeRasterPool();
 
 // Renders the outline with the grey converter into width x height bytes
-// (row 0 the largest y, 0 no ink .. 255 full); false when the outline does
+// (0 no ink .. 255 full; row 0 holds the largest y: the bottom row of a
+// y-down outline, the top row of a y-up one); false when the outline does
 // not fit FreeType's counts or FreeType refuses.
-bool RenderGrayOutline(RASTER_OUTLINE& outline, uint8_t* gray, int32_t width, int32_t height);
+bool RenderGrayOutline(RASTER_OUTLINE& outline, uint8_t* gray, int32_t width, int32_t height, bool yDown = true);
 
 // Renders the scan points with the monochrome converter (high precision,
 // smart dropouts without stubs) into h rows of rowBytes, top row first,
