@@ -71,8 +71,10 @@ void ResampleImage(const GLYPH& glyph, const VIEWPORT& view, uint8_t* planes, in
       double l = std::max(std::min(ax, bx), x0), r = std::min(std::max(ax, bx), x1);
       double b = std::max(std::min(ay, by), y0), t = std::min(std::max(ay, by), y1);
       if (l >= r || b >= t) continue;
-      const double fx0 = (l - x0) * sx + 0.5, fy0 = (b - y0) * sy + 0.5;
-      const double fx1 = (r - x0) * sx + 0.5, fy1 = (t - y0) * sy + 0.5;
+      // Image pixel i spans i .. i + 1 of these coordinates: no half-pixel
+      // offset, which would show the image shifted.
+      const double fx0 = (l - x0) * sx, fy0 = (b - y0) * sy;
+      const double fx1 = (r - x0) * sx, fy1 = (t - y0) * sy;
       const double area = (fx1 - fx0) * (fy1 - fy0);
       if (area == 0) continue;
       double ink = 0;
