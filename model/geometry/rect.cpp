@@ -91,7 +91,12 @@ void SHORTRECT::Set(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 void SHORTRECT::SetFromPoints(const SHORTPOINT& a, const SHORTPOINT& b) { Set(a.x, a.y, b.x, b.y); }
 
-void SHORTRECT::SetFromLongRect(const LONGRECT& r) { Set(r.left, r.top, r.right, r.bottom); }
+// Clamped, not cut: a rectangle reaching past the 16-bit range (bounds at a
+// high zoom) keeps its side instead of wrapping to the other end.
+void SHORTRECT::SetFromLongRect(const LONGRECT& r) {
+  auto clamp = [](int32_t v) { return v < INT16_MIN ? int32_t(INT16_MIN) : v > INT16_MAX ? int32_t(INT16_MAX) : v; };
+  Set(clamp(r.left), clamp(r.top), clamp(r.right), clamp(r.bottom));
+}
 
 void SHORTRECT::Offset(int32_t dx, int32_t dy) {
   if (IsEmpty()) return;

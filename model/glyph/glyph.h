@@ -464,6 +464,28 @@ class GLYPH : public CONTOUR {
                      int32_t zeroLines) const;
   // ---- end of hit testing ----
 
+  // ---- Placement in a view (model/glyph/glyph_placement.cpp) ----
+  // The advance of master m, or for a negative m the blend by the weights
+  // (x by the x weights, y by the y weights); (0, 0) for a master the glyph
+  // lacks or a blend without weights.
+  SHORTPOINT& GetAdvance(SHORTPOINT& out, int32_t master, const WEIGHTVECTOR* weights) const;
+  // Sets map so that the glyph (with its advance for a zoom or VF_METRICS,
+  // its image with VF_BITMAP, its mask with VF_MASK in a master view) fits
+  // the target, and points the view at map. zoom 0 fits inset by 15 pixels,
+  // a negative zoom is an absolute scale of -zoom / 1000, a positive one a
+  // percentage of the band from the options FitDescender to FitAscender
+  // (thousandths of em).
+  void FitToRect(VIEWPORT* view, SCALEMAP& map, double zoom, const LONGRECT& target, const GLYPH_LIST* glyphs,
+                 int32_t refit, int32_t em) const;
+  // The fitting step of FitToRect for a design box.
+  void FitBoundsToRect(VIEWPORT* view, SCALEMAP& map, const SHORTRECT& box, double zoom, const LONGRECT& target,
+                       int32_t refit, int32_t em) const;
+  // The kerning with the right glyph for the view's master or blend, scaled
+  // by the view's x scale and rounded when it has a mapping; 22222 when
+  // there is no pair.
+  int32_t GetKerningInView(const VIEWPORT* view, int32_t rightGlyph) const;
+  // ---- end of placement in a view ----
+
   // ---- Extent at a height (model/glyph/glyph_extent.cpp) ----
   // The leftmost and rightmost crossings of master's outline with the line
   // at height y, components included when the font's glyph list is given;

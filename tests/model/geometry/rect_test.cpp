@@ -72,9 +72,25 @@ TEST(ShortRect, SetNormalisesSixteenBitValues) {
       {SHORTRECT(4, 4, 4, 4), Short(4, 4, 4, 4)},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
-  SHORTRECT fromLong;
-  fromLong.SetFromLongRect(Long(70000, 5, -2, 1));  // 70000 cut to 4464
-  EXPECT_EQ(fromLong, Short(-2, 1, 4464, 5));
+}
+
+// Bounds at a high zoom reach past 16 bits: they are clamped, never wrapped
+// (70000 used to become 4464, and a visible glyph was skipped).
+TEST(ShortRect, SetFromLongRectClampsToSixteenBits) {
+  struct Case {
+    LONGRECT in;
+    SHORTRECT expected;
+  } cases[] = {
+      {Long(70000, 5, -2, 1), Short(-2, 1, 32767, 5)},
+      {Long(-70000, -90000, 100, 200), Short(-32768, -32768, 100, 200)},
+      {Long(-5, 40000, 5, -40000), Short(-5, -32768, 5, 32767)},
+      {Long(1, 2, 3, 4), Short(1, 2, 3, 4)},
+  };
+  for (const Case& c : cases) {
+    SHORTRECT got;
+    got.SetFromLongRect(c.in);
+    EXPECT_EQ(got, c.expected);
+  }
 }
 
 TEST(ShortRect, ShrinkingToEmptyStoresCanonicalEmpty) {
