@@ -16,8 +16,14 @@ void PaintAuditMarks(const GLYPH_RASTERIZER& glyph, const VIEWPORT& view, CANVAS
 // VF_ANCHORS: the ligature caret lines with their positions and numbers.
 void PaintCarets(const GLYPH_RASTERIZER& glyph, const VIEWPORT& view, CANVAS& canvas, HPEN pen,
                  const RECT& client);
+// VF_ANCHORS: the anchors, tinted by their hue, and their names (with the
+// option EditShowAnchorNames, not under VF_NO_LABELS).
+void PaintAnchors(const GLYPH_RASTERIZER& glyph, const VIEWPORT& view, CANVAS& canvas, const RECT& client);
 // VF_GUIDELINES: the glyph's notes.
 void PaintNotes(const GLYPH_RASTERIZER& glyph, const VIEWPORT& view, CANVAS& canvas, const RECT& client);
 // The note mark of a glyph with a note text, at the position, kept inside
 // the cell rectangle when one is given.
 void PaintCellNoteMark(CANVAS& canvas, const GLYPH* glyph, const RECT* cell, const LPOINT& position);
+
+// The colour of an anchor's mark from its hue (0 to 255).
+COLORREF AnchorMarkColor(int32_t hue);

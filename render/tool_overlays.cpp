@@ -160,6 +160,8 @@ void PaintStartPoints(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVAS&
     canvas.Ellipse(RECT{p[0].x - 4, p[0].y - 4, p[0].x + 5, p[0].y + 5});
   }
 
+  // Labels are numbers: none while the view hides them.
+  if (!Labels(view)) return;
   canvas.SelectPen(Pen(7));
   canvas.SelectFont(Font(1));
   int32_t contour = 0;

@@ -19,5 +19,6 @@ void PaintContourDirections(const GLYPH_RASTERIZER& glyph, const VIEWPORT& view,
 void PaintContourRange(const GLYPH_RASTERIZER& glyph, const VIEWPORT& view, CANVAS& canvas, int32_t first,
                        int32_t last, int32_t dx, int32_t dy, HPEN pen);
 // A circle and the contour number at every contour start; with node
-// numbers, every node's index under it.
+// numbers, every node's index under it. VF_NO_LABELS leaves the circles
+// alone.
 void PaintStartPoints(const GLYPH_RASTERIZER& glyph, const VIEWPORT& view, CANVAS& canvas, int32_t withNumbers);

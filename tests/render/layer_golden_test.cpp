@@ -105,6 +105,8 @@ const Layer kLayers[] = {
      [](Scene& s, const VIEWPORT& v, CANVAS& c, const RECT& r) { PaintAuditMarks(s.Ref(), v, c, r); }},
     {"layer_carets", VF_ANCHORS, 0,
      [](Scene& s, const VIEWPORT& v, CANVAS& c, const RECT& r) { PaintCarets(s.Ref(), v, c, nullptr, r); }},
+    {"layer_anchors", VF_ANCHORS, 0,
+     [](Scene& s, const VIEWPORT& v, CANVAS& c, const RECT& r) { PaintAnchors(s.Ref(), v, c, r); }},
     {"layer_notes", VF_GUIDELINES, 0,
      [](Scene& s, const VIEWPORT& v, CANVAS& c, const RECT& r) { PaintNotes(s.Ref(), v, c, r); }},
     {"layer_selection", 0, 0, &PaintSelections},

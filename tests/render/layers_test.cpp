@@ -496,7 +496,15 @@ TEST_F(Layers, OtherMastersTakeTheirColours) {
 
 // ---- Marks ----
 
-TEST_F(Layers, DraggedNotesAndCaretsAreLeftOut) {
+TEST_F(Layers, AnchorMarksTakeTheirHue) {
+  const struct {
+    int32_t hue;
+    COLORREF color;
+  } cases[] = {{0, 0x0002E5}, {100, 0x53E500}, {200, 0xE500A4}, {255, 0x0000E5}, {300, 0x0000E5}};
+  for (const auto& c : cases) EXPECT_EQ(AnchorMarkColor(c.hue), c.color) << c.hue;
+}
+
+TEST_F(Layers, DraggedMarksAreLeftOut) {
   Scene scene;
   const LPOINT notes[2] = {scene.map.ToScreen(560, 300), scene.map.ToScreen(40, 450)};
   for (int32_t dragged : {-1, 0, 1}) {
@@ -508,6 +516,18 @@ TEST_F(Layers, DraggedNotesAndCaretsAreLeftOut) {
     for (int i = 0; i < 2; i++)
       EXPECT_EQ(Ink(t, RECT{notes[i].x - 5, notes[i].y - 5, notes[i].x + 5, notes[i].y + 5}) > 0, i != dragged)
           << "note " << i << " with " << dragged << " dragged";
+  }
+  const LPOINT anchors[2] = {scene.map.ToScreen(300, 600), scene.map.ToScreen(320, -60)};
+  GlobalOptions().EditShowAnchorNames = 0;
+  for (int32_t dragged : {-1, 0, 1}) {
+    GLYPH_RASTERIZER ref = scene.Ref();
+    ref.editedAnchor = dragged;
+    Surface s(140, 140);
+    PaintAnchors(ref, scene.Master(VF_ANCHORS), s.canvas, scene.client);
+    const TestCanvas& t = s.Finish();
+    for (int i = 0; i < 2; i++)
+      EXPECT_EQ(Ink(t, RECT{anchors[i].x - 5, anchors[i].y - 5, anchors[i].x + 6, anchors[i].y + 6}) > 0, i != dragged)
+          << "anchor " << i << " with " << dragged << " dragged";
   }
   const int32_t carets[2] = {scene.map.ToScreenX(250), scene.map.ToScreenX(420)};
   for (int32_t dragged : {-1, 0, 1}) {
@@ -675,6 +695,25 @@ TEST_F(Layers, StartPointsLabelEveryContour) {
   }
 }
 
+TEST_F(Layers, NoLabelsHidesAnchorNamesAndContourLabels) {
+  Scene scene;
+  GlobalOptions().EditShowAnchorNames = 1;
+  Surface hidden(140, 140), unnamed(140, 140);
+  PaintAnchors(scene.Ref(), scene.Master(VF_ANCHORS | VF_NO_LABELS), hidden.canvas, scene.client);
+  GlobalOptions().EditShowAnchorNames = 0;
+  PaintAnchors(scene.Ref(), scene.Master(VF_ANCHORS), unnamed.canvas, scene.client);
+  EXPECT_EQ(hidden.Finish().Bytes(), unnamed.Finish().Bytes());
+
+  for (uint32_t flags : {0u, uint32_t(VF_NO_LABELS)}) {
+    Surface s(140, 140);
+    PaintStartPoints(scene.Ref(), scene.Master(flags), s.canvas, 1);
+    const TestCanvas& t = s.Finish();
+    EXPECT_EQ(Count(t, RGB(0xFF, 0xFF, 0x80)) > 0, flags == 0);
+    EXPECT_EQ(Count(t, RGB(0xE6, 0xFF, 0xFF)) > 0, flags == 0);
+    EXPECT_GT(Count(t, RGB(255, 0, 0)), 0) << "the circles stay";
+  }
+}
+
 // ---- DC state ----
 
 struct DC_SNAPSHOT {
@@ -753,6 +792,7 @@ TEST_F(Layers, EveryPainterLeavesTheDcAsItFoundIt) {
        [](Scene& s, const VIEWPORT& v, CANVAS& c) { PaintMasterPoints(s.Ref(), v, c, MasterColor(1), 1); }},
       {"audit", [](Scene& s, const VIEWPORT& v, CANVAS& c) { PaintAuditMarks(s.Ref(), v, c, s.client); }},
       {"carets", [](Scene& s, const VIEWPORT& v, CANVAS& c) { PaintCarets(s.Ref(), v, c, nullptr, s.client); }},
+      {"anchors", [](Scene& s, const VIEWPORT& v, CANVAS& c) { PaintAnchors(s.Ref(), v, c, s.client); }},
       {"notes", [](Scene& s, const VIEWPORT& v, CANVAS& c) { PaintNotes(s.Ref(), v, c, s.client); }},
       {"cell note", [](Scene& s, const VIEWPORT&, CANVAS& c) { PaintCellNoteMark(c, s.glyph.get(), nullptr, LPOINT(4, 4)); }},
       {"selection",
