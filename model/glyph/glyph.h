@@ -519,6 +519,15 @@ class GLYPH : public CONTOUR {
   int32_t RestoreIfUnchanged(int32_t master, const CONTOUR* saved);
   // ---- end of boolean operations ----
 
+  // ---- Snapping nodes (outline/contours/glyph_snap_guides.cpp) ----
+  // Every node's point in the view's master moves to the grid, then to a
+  // hint edge, then to a guide within tolerance font units, as far as the
+  // view shows and snaps to each (later ones win); moves follow the drag
+  // rules. 1 when a node moved; 0 and nothing changed for a view of the
+  // blend. A grid step of 0 or less snaps nothing on its axis.
+  int32_t SnapToGuides(VIEWPORT* view, int32_t tolerance);
+  // ---- end of snapping nodes ----
+
   // ---- Fitting masters (outline/contours/glyph_master_fit.cpp) ----
   // Reorders and restarts this glyph's contours to follow the reference's
   // (its master, or its last when it has fewer; this glyph's master m) so
