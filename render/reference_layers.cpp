@@ -30,10 +30,6 @@ PS_HINTING ViewHinting(const VIEWPORT& view, const FONT& font) {
   return font.hinting_sets.masters[std::min(view.masterIndex, 15)];
 }
 
-// The view's grid step; the view keeps none yet, so the default of every
-// new view.
-SHORTPOINT ViewGridStep(const VIEWPORT&) { return SHORTPOINT(100, 100); }
-
 }  // namespace
 
 int32_t GridSpacing(int32_t step, double scale) {
@@ -69,9 +65,8 @@ void PaintBackgroundImage(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CAN
 void PaintGrid(const GLYPH_RASTERIZER&, const VIEWPORT& view, CANVAS& canvas, const RECT& client) {
   if (!(view.layers & VF_GRID) || view.scaleMap == nullptr) return;
   SAVED_DC saved(canvas);
-  const SHORTPOINT step = ViewGridStep(view);
-  const int64_t sx = GridSpacing(step.x, view.scaleMap->scaleX);
-  const int64_t sy = GridSpacing(step.y, view.scaleMap->scaleY);
+  const int64_t sx = GridSpacing(view.gridStepX, view.scaleMap->scaleX);
+  const int64_t sy = GridSpacing(view.gridStepY, view.scaleMap->scaleY);
   const LONGRECT design = view.RectToDesign(LONGRECT(client.left, client.top, client.right, client.bottom));
   const COLORREF color = GlobalOptions().ColorGrid & 0xFFFFFF;
   canvas.SetTextColor(color);

@@ -91,6 +91,31 @@ TEST_F(Layers, GridSpacingKeepsLinesAboutTenPixelsApart) {
   for (const auto& c : cases) EXPECT_EQ(GridSpacing(c.step, c.scale), c.spacing) << c.step << " at " << c.scale;
 }
 
+TEST_F(Layers, GridLinesFollowTheViewsGridSteps) {
+  // Scale 1, origin (10, 150): lines at 10 + k x spacing and 150 - k x spacing.
+  const struct {
+    int16_t x, y;
+    int spacingX, spacingY;
+  } cases[] = {{50, 200, 50, 200}, {0, -3, 10, 10}, {7, 40, 7, 40}};
+  for (const auto& c : cases) {
+    UnitView u;
+    VIEWPORT view = u.Master(VF_GRID);
+    view.gridStepX = c.x;
+    view.gridStepY = c.y;
+    Surface s(300, 200);
+    PaintGrid(GLYPH_RASTERIZER(), view, s.canvas, RECT{0, 0, 300, 200});
+    const TestCanvas& t = s.Finish();
+    for (int x = 0; x < 300; x++) {
+      const int row = 151 - c.spacingY / 2;  // between two horizontal lines
+      EXPECT_EQ(t.At(x, row) != kWhite, (x - 10) % c.spacingX == 0) << c.x << ": column " << x;
+    }
+    for (int y = 0; y < 200; y++) {
+      const int column = 11 + c.spacingX / 2;
+      EXPECT_EQ(t.At(column, y) != kWhite, (150 - y) % c.spacingY == 0) << c.y << ": row " << y;
+    }
+  }
+}
+
 TEST_F(Layers, ZoneValuesShowOnlyOnZonesTallerThanTwentyPixels) {
   const COLORREF label = RGB(0, 0, 0x80);  // the values' background
   const struct {
@@ -289,6 +314,53 @@ TEST_F(Layers, LinksToMissingNodesDrawNothing) {
     Surface s(140, 140);
     PaintLink(scene.Ref(), scene.Master(VF_HINTS), s.canvas, c.link, 1, scene.client, nullptr);
     EXPECT_EQ(Ink(s.Finish()) > 0, c.drawn) << c.link.first << "," << c.link.second;
+  }
+}
+
+TEST_F(Layers, DraggedHintsLinksAndGuidesAreLeftOut) {
+  // The picture with element 0 dragged is the picture without element 0.
+  const struct {
+    const char* what;
+    std::function<void(Scene&)> drag, remove;
+    std::function<void(Scene&, CANVAS&)> paint;
+  } cases[] = {
+      {"horizontal hint", [](Scene& sc) { sc.glyph->hints->editedHorizontalHint = 0; },
+       [](Scene& sc) { sc.glyph->hints->horizontalHints->Delete(0, 1, true); },
+       [](Scene& sc, CANVAS& c) {
+         PaintHints(sc.Ref(), sc.Master(VF_HINTS), c, sc.glyph->hints.get(), nullptr, sc.client);
+       }},
+      {"vertical hint", [](Scene& sc) { sc.glyph->hints->editedVerticalHint = 0; },
+       [](Scene& sc) { sc.glyph->hints->verticalHints->Delete(0, 1, true); },
+       [](Scene& sc, CANVAS& c) {
+         PaintHints(sc.Ref(), sc.Master(VF_HINTS), c, sc.glyph->hints.get(), nullptr, sc.client);
+       }},
+      {"horizontal link", [](Scene& sc) { sc.glyph->hints->editedHorizontalLink = 0; },
+       [](Scene& sc) { sc.glyph->hints->horizontalLinks->Delete(0, 1, true); },
+       [](Scene& sc, CANVAS& c) { PaintLinks(sc.Ref(), sc.Master(VF_HINTS), c, sc.client); }},
+      {"vertical link", [](Scene& sc) { sc.glyph->hints->editedVerticalLink = 0; },
+       [](Scene& sc) { sc.glyph->hints->verticalLinks->Delete(0, 1, true); },
+       [](Scene& sc, CANVAS& c) { PaintLinks(sc.Ref(), sc.Master(VF_HINTS), c, sc.client); }},
+      {"horizontal guide", [](Scene& sc) { sc.glyph->guides->editedHorizontalGuide = 0; },
+       [](Scene& sc) { sc.glyph->guides->DeleteHorizontal(0); },
+       [](Scene& sc, CANVAS& c) {
+         PaintGuides(sc.Ref(), sc.Master(VF_GUIDELINES), c, sc.glyph->guides.get(), nullptr, sc.client);
+       }},
+      {"vertical guide", [](Scene& sc) { sc.glyph->guides->editedVerticalGuide = 0; },
+       [](Scene& sc) { sc.glyph->guides->DeleteVertical(0); },
+       [](Scene& sc, CANVAS& c) {
+         PaintGuides(sc.Ref(), sc.Master(VF_GUIDELINES), c, sc.glyph->guides.get(), nullptr, sc.client);
+       }},
+  };
+  for (const auto& c : cases) {
+    Scene all, dragged, removed;
+    c.drag(dragged);
+    c.remove(removed);
+    Surface a(140, 140), d(140, 140), r(140, 140);
+    c.paint(all, a.canvas);
+    c.paint(dragged, d.canvas);
+    c.paint(removed, r.canvas);
+    EXPECT_EQ(d.Finish().Bytes(), r.Finish().Bytes()) << c.what;
+    EXPECT_NE(a.Finish().Bytes(), d.target.Bytes()) << c.what;
   }
 }
 
