@@ -114,13 +114,14 @@ void PaintAnchors(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVAS& can
 
 void PaintNotes(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVAS& canvas, const RECT&) {
   const GLYPH* glyph = ref.glyph;
-  if (glyph == nullptr || !(view.layers & VF_GUIDELINES) || glyph->notes.count == 0) return;
+  if (glyph == nullptr || !(view.layers & VF_GUIDELINES) || glyph->notes.Get().count == 0) return;
   SAVED_DC saved(canvas);
   SPRITES sprites(canvas);
   HBITMAP sheet = Bitmap(12);
-  for (int32_t i = 0; i < glyph->notes.count; i++) {
+  const EXARRAY<NOTE>& notes = glyph->notes.Get();
+  for (int32_t i = 0; i < notes.count; i++) {
     if (i == ref.editedNote) continue;
-    const LPOINT p = view.ToScreenLong(view.GetPoint(glyph->notes.data[i].positions));
+    const LPOINT p = view.ToScreenLong(view.GetPoint(notes.data[i].positions));
     MaskedSprite(canvas, sheet, p.x - 5, p.y - 5, 10, 10, 0, 10, 0, 0);
   }
 }

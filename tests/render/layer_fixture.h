@@ -141,7 +141,7 @@ struct Scene {
     notes[0].positions[1] = {590, 320};
     notes[1].positions[0] = {40, 450};
     notes[1].positions[1] = {70, 470};
-    g.notes.Append(notes, 2);
+    g.notes.Edit().Append(notes, 2);
     g.SetNote("note");
 
     g.audit = std::make_unique<FA_LIST>();
