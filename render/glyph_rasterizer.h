@@ -1,9 +1,49 @@
-// GLYPH_RASTERIZER: the glyph reference every glyph painter takes first.
+// GLYPH_RASTERIZER: the glyph reference every glyph painter takes first,
+// and the operations that turn a glyph into pixels: one-bit bitmaps, the
+// glyph's background image from its own outline, the cached cell images of
+// the font window (one-bit, or eight grey levels in three bit planes),
+// colour thumbnails, and the two point forms handed to FreeType's scan
+// converters (glyph_rasterizer.cpp, glyph_cells.cpp).
+//
+// Scan conversion is FreeType's: the process keeps one FreeType library for
+// it (InitRasterPool .. FreeRasterPool), made on first need when nobody made
+// it. Renders run on the user-interface thread only.
 #pragma once
 
 #include <cstdint>
 
+#include "model/containers/exarray.h"
+#include "model/geometry/point.h"
+#include "model/geometry/rect.h"
 #include "model/glyph/glyph.h"
+#include "platform/gdi/gdi.h"
+
+class VIEWPORT;
+class WEIGHTVECTOR;
+
+// The outline record of the grey scan converter, in 26.6 fixed point with y
+// growing downwards. Tags: 1 on-curve, 2 cubic control, 0 quadratic control.
+// Counts stay within FreeType's 16-bit limits; see Fits().
+struct RASTER_OUTLINE {
+  int32_t contourCount = 0;
+  int32_t pointCount = 0;
+  EXARRAY<__POINT<int32_t, int32_t>> points;
+  EXARRAY<uint8_t> tags;
+  EXARRAY<int32_t> contourEnds;  // index of the last point of each contour
+  int32_t flags = 0;
+
+  // FreeType's outline counts are 16-bit: a larger outline is not rendered.
+  bool Fits() const { return pointCount <= 32767 && contourCount <= 32767; }
+  void Clear();
+};
+
+// One point of the monochrome converter's list: 0x11 first point of a
+// contour, 1 on-curve, 2 quadratic control.
+struct SCAN_POINT {
+  int32_t x;
+  int32_t y;
+  uint16_t flags;
+};
 
 struct GLYPH_RASTERIZER {
   GLYPH* glyph = nullptr;
@@ -20,4 +60,66 @@ struct GLYPH_RASTERIZER {
     glyph = g;
     masterCount = g ? g->masterCount : 1;
   }
+
+  // One-bit bitmap of the glyph as the view shows it (rows of whole 16-bit
+  // words, top-down, bit 0 ink). *bits null: a buffer of the needed size is
+  // allocated with new[] and returned (the caller deletes it); else the
+  // bits are copied into *bits only when capacity holds them. bounds is out
+  // (screen pixels), or in with fixedSize (its first corner the origin, its
+  // second the width and height). The byte size of the bits; 0 when nothing
+  // was drawn or the caller's buffer is too small.
+  int32_t RenderMonochrome(const VIEWPORT& view, uint8_t** bits, int32_t capacity, SHORTRECT& bounds,
+                           int32_t fixedSize, const GLYPH_LIST* glyphs, double slant) const;
+  // The glyph's background image becomes its outline rasterised at
+  // pixelsPerEm (master and weights of the view); nothing at unitsPerEm 0.
+  void Rasterize(const VIEWPORT& view, int32_t pixelsPerEm, const GLYPH_LIST* glyphs, int32_t unitsPerEm) const;
+  // A w x h one-bit or grey cell image, as RenderGlyphCell makes them.
+  std::unique_ptr<uint8_t[]> RenderCellMonochrome(SHORTPOINT size, const GLYPH_LIST* glyphs, int32_t unitsPerEm,
+                                                  const WEIGHTVECTOR* weights) const;
+  std::unique_ptr<uint8_t[]> RenderCellGray(SHORTPOINT size, const GLYPH_LIST* glyphs, int32_t unitsPerEm,
+                                            const WEIGHTVECTOR* weights) const;
+  // A size x size 32-bit DIB section of the glyph in black, tinted by its
+  // mark, blue 128 when selected, framed; null when it cannot be made.
+  HBITMAP RenderIcon(const GLYPH_LIST* glyphs, int32_t unitsPerEm, int32_t selected, int32_t size,
+                     const WEIGHTVECTOR* weights) const;
+
+  // Appends the glyph's contours (its real outline while the mask is
+  // edited) to the outline record, growing bounds over every point; curves
+  // whose box misses clip (when given) keep only their end point.
+  static void BuildRasterOutline(const VIEWPORT& view, const GLYPH& glyph, RASTER_OUTLINE& outline,
+                                 LONGRECT& bounds, const LONGRECT* clip, double slant);
+  // Appends the glyph's contours to the monochrome converter's list; cubics
+  // flattened.
+  static void BuildScanPoints(const VIEWPORT& view, const GLYPH& glyph, EXARRAY<SCAN_POINT>& list);
+  // Readies a private copy for rendering: hints gone, the mask being edited
+  // taken as the outline, components decomposed, with takeMaskWhenEmpty an
+  // empty copy takes its mask, open contours whose ends meet joined.
+  static void PrepareCopy(VIEWPORT& view, GLYPH& copy, const GLYPH_LIST* glyphs, int32_t takeMaskWhenEmpty);
 };
+
+// The process's FreeType library for the scan converters.
+void InitRasterPool();
+void FreeRasterPool();
+
+// Renders the outline with the grey converter into width x height bytes
+// (0 no ink .. 255 full; row 0 holds the largest y: the bottom row of a
+// y-down outline, the top row of a y-up one); false when the outline does
+// not fit FreeType's counts or FreeType refuses.
+bool RenderGrayOutline(RASTER_OUTLINE& outline, uint8_t* gray, int32_t width, int32_t height, bool yDown = true);
+
+// Renders the scan points with the monochrome converter (high precision,
+// smart dropouts without stubs) into h rows of rowBytes, top row first,
+// bit 0x80 leftmost, 1 ink. False when nothing could be rendered.
+bool RenderScanPoints(const EXARRAY<SCAN_POINT>& list, uint8_t* bits, int32_t width, int32_t height,
+                      int32_t rowBytes);
+
+// (Re)builds the glyph's cell image for a cell of size.x x size.y pixels;
+// the option ChartStyle bit 0x800 picks the grey form.
+void RenderGlyphCell(const GLYPH_RASTERIZER& ref, SHORTPOINT size, const GLYPH_LIST* glyphs, int32_t unitsPerEm,
+                     const WEIGHTVECTOR* weights);
+
+// A grey value 0..255 to a level 0..7.
+int32_t GrayToLevel(int32_t value);
+
+// Bytes of one cell-image row.
+inline int32_t CellRowBytes(int32_t width) { return ((width + 15) >> 4) * 2; }

@@ -219,6 +219,18 @@ class FONT {
     return index >= 0 && index < GlyphCount() ? glyphs->data[index] : nullptr;
   }
 
+  // ---- Sample text to glyphs (font_text.cpp) ----
+  // The glyph indexes of an 8-bit (Windows-1252) text, at most capacity,
+  // and their number (0 for no text or no font). A character stands for the
+  // glyph its Unicode value maps to; "/name" (ended by a space, tab, line
+  // end, slash or backslash; one space is consumed) for the named glyph,
+  // "//" for the slash's glyph; a backslash, an optional u and hexadecimal
+  // digits for the glyph of that value, two backslashes for the backslash's. What gives no glyph is
+  // skipped. offsets, when given, receives each glyph's byte offset in the
+  // text. current is not used by the 8-bit form.
+  static int32_t TextToGlyphs(int32_t* out, int32_t capacity, const char* text, const FONT* font,
+                              int32_t* offsets, int32_t current);
+
   // ---- Generated names and new glyphs (font_names.cpp) ----
   // Buffers hold at least 64 bytes.
   void MakeGlyphName(int32_t number, char* name, int32_t hex) const;

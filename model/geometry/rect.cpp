@@ -91,7 +91,12 @@ void SHORTRECT::Set(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 
 void SHORTRECT::SetFromPoints(const SHORTPOINT& a, const SHORTPOINT& b) { Set(a.x, a.y, b.x, b.y); }
 
-void SHORTRECT::SetFromLongRect(const LONGRECT& r) { Set(r.left, r.top, r.right, r.bottom); }
+// Clamped, not cut: a rectangle reaching past the 16-bit range (bounds at a
+// high zoom) keeps its side instead of wrapping to the other end.
+void SHORTRECT::SetFromLongRect(const LONGRECT& r) {
+  auto clamp = [](int32_t v) { return v < INT16_MIN ? int32_t(INT16_MIN) : v > INT16_MAX ? int32_t(INT16_MAX) : v; };
+  Set(clamp(r.left), clamp(r.top), clamp(r.right), clamp(r.bottom));
+}
 
 void SHORTRECT::Offset(int32_t dx, int32_t dy) {
   if (IsEmpty()) return;
@@ -177,6 +182,20 @@ void LONGRECT::Deflate(int32_t n) {
   // Deflating by n is inflating by -n; -n is formed without overflow.
   int32_t m = Wrap32(-int64_t(n));
   Inflate({m, m});
+}
+
+void LONGRECT::Deflate(const __POINT<int32_t, int32_t>& d) {
+  const int64_t l = int64_t(left) + d.x, r = int64_t(right) - d.x;
+  const int64_t t = int64_t(top) + d.y, b = int64_t(bottom) - d.y;
+  if (r < l || b < t) {
+    SetEmpty();
+    return;
+  }
+  // Each edge now lies between the old left and right (top and bottom).
+  left = int32_t(l);
+  right = int32_t(r);
+  top = int32_t(t);
+  bottom = int32_t(b);
 }
 
 // DOUBLERECT

@@ -35,7 +35,7 @@ struct SHORTRECT {
   // Each value is first stored in 16 bits; each axis is then ordered.
   void Set(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
   void SetFromPoints(const SHORTPOINT& a, const SHORTPOINT& b);
-  // Each coordinate cut to 16 bits, then normalised.
+  // Each coordinate clamped to the 16-bit range, then normalised.
   void SetFromLongRect(const LONGRECT& r);
   // Moves a non-empty rectangle; an empty one stays as it is.
   void Offset(int32_t dx, int32_t dy);
@@ -88,6 +88,9 @@ struct LONGRECT {
   void InflateBy(int32_t n);
   void InflateByOne();
   void Deflate(int32_t n);
+  // Left and right move inwards by d.x, top and bottom by d.y; a result
+  // with right < left or bottom < top is the empty value.
+  void Deflate(const __POINT<int32_t, int32_t>& d);
 };
 
 struct DOUBLERECT {

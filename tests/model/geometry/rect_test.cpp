@@ -72,9 +72,25 @@ TEST(ShortRect, SetNormalisesSixteenBitValues) {
       {SHORTRECT(4, 4, 4, 4), Short(4, 4, 4, 4)},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
-  SHORTRECT fromLong;
-  fromLong.SetFromLongRect(Long(70000, 5, -2, 1));  // 70000 cut to 4464
-  EXPECT_EQ(fromLong, Short(-2, 1, 4464, 5));
+}
+
+// Bounds at a high zoom reach past 16 bits: they are clamped, never wrapped
+// (70000 used to become 4464, and a visible glyph was skipped).
+TEST(ShortRect, SetFromLongRectClampsToSixteenBits) {
+  struct Case {
+    LONGRECT in;
+    SHORTRECT expected;
+  } cases[] = {
+      {Long(70000, 5, -2, 1), Short(-2, 1, 32767, 5)},
+      {Long(-70000, -90000, 100, 200), Short(-32768, -32768, 100, 200)},
+      {Long(-5, 40000, 5, -40000), Short(-5, -32768, 5, 32767)},
+      {Long(1, 2, 3, 4), Short(1, 2, 3, 4)},
+  };
+  for (const Case& c : cases) {
+    SHORTRECT got;
+    got.SetFromLongRect(c.in);
+    EXPECT_EQ(got, c.expected);
+  }
 }
 
 TEST(ShortRect, ShrinkingToEmptyStoresCanonicalEmpty) {
@@ -163,6 +179,13 @@ TEST(LongRect, ClipsAndInflations) {
       {"inflate by one", op(Long(0, 0, 10, 10), [](LONGRECT& r) { r.InflateByOne(); }), Long(-1, -1, 11, 11)},
       {"deflate to a point", op(Long(0, 0, 10, 10), [](LONGRECT& r) { r.Deflate(5); }), Long(5, 5, 5, 5)},
       {"deflate to empty", op(Long(0, 0, 10, 10), [](LONGRECT& r) { r.Deflate(6); }), EmptyLong()},
+      {"deflate by a vector", op(Long(0, 0, 60, 30), [](LONGRECT& r) { r.Deflate(LPOINT(10, 5)); }),
+       Long(10, 5, 50, 25)},
+      {"deflate a vector to empty in y", op(Long(0, 0, 60, 30), [](LONGRECT& r) { r.Deflate(LPOINT(0, 16)); }),
+       EmptyLong()},
+      {"deflate a vector past huge edges",
+       op(Long(-2147483647, 0, 2147483647, 4), [](LONGRECT& r) { r.Deflate(LPOINT(2147483647, 1)); }),
+       Long(0, 1, 0, 3)},
       {"inflate wraps", op(Long(0, 0, 2147483647, 10), [](LONGRECT& r) { r.InflateBy(1); }), EmptyLong()},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;

@@ -1,0 +1,343 @@
+// The filled glyph painters (see glyph_fill.h).
+#include "render/glyph_fill.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "model/geometry/rounding.h"
+#include "model/geometry/weights.h"
+#include "model/glyph/viewport.h"
+#include "model/options/options.h"
+#include "outline/contours/flatten_glyph.h"
+#include "platform/gdi/font_outline.h"
+#include "render/view_resources.h"
+
+namespace {
+
+using LPT = __POINT<int32_t, int32_t>;
+
+POINT ToPoint(const LPT& p) { return POINT{p.x, p.y}; }
+
+int32_t FloorDiv64(int32_t v) { return int32_t(int64_t(v) >> 6); }
+int32_t CeilDiv64(int32_t v) { return int32_t(-((-int64_t(v)) >> 6)); }
+
+// Overlap removal of the painted copy.
+int32_t RemoveCopyOverlap(GLYPH& copy, int32_t master) {
+  (void)copy;
+  (void)master;
+  return 0;
+}
+
+// The private copy both glyph painters paint: the common start. Null when
+// there is nothing to paint.
+std::unique_ptr<GLYPH> PreparedCopy(const GLYPH_RASTERIZER& ref, VIEWPORT& working, const GLYPH_LIST* glyphs,
+                                    double slant, int32_t flags, HDC dc, LONGRECT& box) {
+  if (!ref.glyph) return nullptr;
+  auto copy = std::make_unique<GLYPH>(ref.glyph);
+  GLYPH_RASTERIZER::PrepareCopy(working, *copy, glyphs, 0);
+  if (flags & FILL_REMOVE_OVERLAP) {
+    int32_t master = working.masterIndex < 0 ? 0 : working.masterIndex;
+    int32_t result = RemoveCopyOverlap(*copy, master);
+    if (result != 0) {
+      copy.reset();
+      throw result;
+    }
+  }
+  if (!copy->Present(0x21)) return nullptr;
+  box = GlyphScreenBox(working, *copy, slant);
+  if (box.IsEmpty()) return nullptr;
+  box.InflateBy(1);
+  if (!RectVisibleOnDC(box, dc)) return nullptr;
+  return copy;
+}
+
+int32_t VisibleOnCanvas(const LONGRECT& box, CANVAS* canvas) {
+  return canvas ? RectVisibleOnDC(box, canvas->dc) : 1;
+}
+
+// The clip box of the canvas's DC, within the buffer when one with a
+// non-zero origin is active; right and bottom exclusive.
+RECT ClipBox(const CANVAS& canvas) {
+  RECT clip{};
+  GetClipBox(canvas.dc, &clip);
+  if (canvas.offscreenBitmap && (canvas.originX != 0 || canvas.originY != 0)) {
+    clip.left = std::max(clip.left, canvas.originX);
+    clip.top = std::max(clip.top, canvas.originY);
+    clip.right = std::min<int64_t>(clip.right, int64_t(canvas.originX) + canvas.bufferWidth);
+    clip.bottom = std::min<int64_t>(clip.bottom, int64_t(canvas.originY) + canvas.bufferHeight);
+  }
+  return clip;
+}
+
+// Largest grey bitmap a render makes (the clip box keeps real ones small).
+constexpr int64_t kMaxGrayBytes = int64_t(1) << 26;
+
+void PathForm(const GLYPH& copy, const VIEWPORT& view, HDC dc, double slant, int32_t flags) {
+  const OPTIONS& o = GlobalOptions();
+  const int32_t m = copy.masterCount;
+  LPT pts[NODE_MAX_POINTS];
+  LPT start, last, pending;
+  bool hasPending = false;
+  int32_t segments = 0;
+  bool skipping = false;
+  BeginPath(dc);
+  auto quadTo = [&](const LPT& control, const LPT& end) { QuadToOnDC(dc, ToPoint(control), ToPoint(end)); };
+  const NODE* node = copy.GetNode(0);
+  for (int32_t i = 0; i < copy.nodeCount && node; i++, node = node->Next(m)) {
+    const int32_t type = node->Type();
+    if (type == nMOVE) {
+      if (segments > 0 && hasPending) quadTo(pending, start);
+      hasPending = false;
+      skipping = o.EditNotFillOpen && (node->header & nOPEN);
+      if (skipping) continue;
+      view.GetNodePointsLong(node, pts, m, slant);
+      MoveToEx(dc, pts[0].x, pts[0].y, nullptr);
+      start = last = pts[0];
+      segments = 0;
+      continue;
+    }
+    if (skipping) continue;
+    switch (type) {
+      case nLINE:
+        view.GetNodePointsLong(node, pts, m, slant);
+        if (hasPending)
+          quadTo(pending, pts[0]);
+        else
+          LineTo(dc, pts[0].x, pts[0].y);
+        hasPending = false;
+        segments++;
+        last = pts[0];
+        break;
+      case nCURVE: {
+        view.GetNodePointsLong(node, pts, m, slant);
+        LONGRECT box(last, pts[0]);
+        box.Extend(pts[1]);
+        box.Extend(pts[2]);
+        if (RectVisibleOnDC(box, dc)) {
+          POINT b[3] = {ToPoint(pts[1]), ToPoint(pts[2]), ToPoint(pts[0])};
+          PolyBezierTo(dc, b, 3);
+        } else {
+          LineTo(dc, pts[0].x, pts[0].y);
+        }
+        hasPending = false;
+        segments++;
+        last = pts[0];
+        break;
+      }
+      case nOFF:
+        view.GetNodePointsLong(node, pts, m, slant);
+        if (hasPending) {
+          LPT mid(RoundToInt((double(pending.x) + pts[0].x) * 0.5), RoundToInt((double(pending.y) + pts[0].y) * 0.5));
+          quadTo(pending, mid);
+        }
+        pending = pts[0];
+        hasPending = true;
+        segments++;
+        last = pts[0];
+        break;
+      default:
+        break;
+    }
+  }
+  if (hasPending && segments > 0) quadTo(pending, start);
+  EndPath(dc);
+  if ((flags & FILL_REMOVE_OVERLAP) || o.EditSmoothOutline)
+    FillPath(dc);
+  else
+    StrokeAndFillPath(dc);
+}
+
+void PolygonForm(GLYPH& copy, VIEWPORT& view, CANVAS& canvas, double slant) {
+  RECT clip{};
+  GetClipBox(canvas.dc, &clip);
+  LONGRECT area(clip.left, clip.top, clip.right, clip.bottom);
+  FLATTEN_PARAMS params(&copy, &view, &area, nullptr, slant, FLATTEN_SKIP_OPEN, &VisibleOnCanvas, &canvas);
+  FLATTEN_POINTS points;
+  FLATTEN_COUNTS counts;
+  int32_t n = FlattenGlyph(params, points, counts);
+  if (n < 1 || !points) return;
+  int32_t total = n;
+  if (counts) {
+    total = 0;
+    for (int32_t i = 0; i < n; i++) total += counts[i];
+  }
+  std::unique_ptr<POINT[]> gdi(new POINT[size_t(total)]);
+  for (int32_t i = 0; i < total; i++) gdi[i] = ToPoint(points[i]);
+  if (counts)
+    PolyPolygon(canvas.dc, gdi.get(), counts.get(), n);
+  else
+    Polygon(canvas.dc, gdi.get(), n);
+}
+
+}  // namespace
+
+LONGRECT GlyphScreenBox(const VIEWPORT& view, const CONTOUR& outline, double slant) {
+  LONGRECT box;
+  LPT pts[NODE_MAX_POINTS];
+  const int32_t m = outline.masterCount;
+  const NODE* node = outline.GetNode(0);
+  for (int32_t i = 0; i < outline.nodeCount && node; i++, node = node->Next(m)) {
+    view.GetNodePointsLong(node, pts, m, slant);
+    for (int32_t j = 0; j < node->PointCount(); j++) box.Extend(pts[j]);
+  }
+  return box;
+}
+
+void QuadToOnDC(HDC dc, const POINT& control, const POINT& end) {
+  POINT p0{};
+  GetCurrentPositionEx(dc, &p0);
+  POINT b[3] = {{int32_t((int64_t(p0.x) + 2 * int64_t(control.x)) / 3), int32_t((int64_t(p0.y) + 2 * int64_t(control.y)) / 3)},
+                {int32_t((int64_t(end.x) + 2 * int64_t(control.x)) / 3), int32_t((int64_t(end.y) + 2 * int64_t(control.y)) / 3)},
+                end};
+  PolyBezierTo(dc, b, 3);
+}
+
+int32_t RectVisibleOnDC(const LONGRECT& rect, HDC dc) {
+  if (rect.IsEmpty()) return 0;
+  RECT r{rect.left, rect.top, rect.right, rect.bottom};
+  return RectVisible(dc, &r) ? 1 : 0;
+}
+
+void PaintGlyphFilled(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVAS& canvas, HPEN pen, HBRUSH brush,
+                      const GLYPH_LIST* glyphs, double slant, int32_t flags) {
+  VIEWPORT working = view;
+  LONGRECT box;
+  std::unique_ptr<GLYPH> copy = PreparedCopy(ref, working, glyphs, slant, flags, canvas.dc, box);
+  if (!copy) return;
+  const OPTIONS& o = GlobalOptions();
+  HDC dc = canvas.dc;
+  int32_t saved = SaveDC(dc);
+  SelectObject(dc, brush ? static_cast<HGDIOBJ>(brush) : GetStockObject(BLACK_BRUSH));
+  HGDIOBJ usePen = pen;
+  if (!usePen) {
+    VIEW_RESOURCES* res = ViewResources();
+    usePen = o.EditSmoothOutline || !res ? GetStockObject(NULL_PEN) : static_cast<HGDIOBJ>(res->Pen(7));
+  }
+  SelectObject(dc, usePen);
+  SetPolyFillMode(dc, WINDING);
+  // The platform has paths; the polygon form serves the filling of closed
+  // contours only while open ones are left out.
+  if ((flags & FILL_REMOVE_OVERLAP) || !o.EditNotFillOpen)
+    PathForm(*copy, working, dc, slant, flags);
+  else
+    PolygonForm(*copy, working, canvas, slant);
+  RestoreDC(dc, saved);
+}
+
+void PaintGlyphAntialiased(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVAS& canvas, COLORREF color,
+                           const GLYPH_LIST* glyphs, double slant, int32_t opacity) {
+  VIEWPORT working = view;
+  LONGRECT screenBox;
+  std::unique_ptr<GLYPH> copy = PreparedCopy(ref, working, glyphs, slant, 0, canvas.dc, screenBox);
+  if (!copy) return;
+  RECT c = ClipBox(canvas);
+  LONGRECT clip(int32_t(std::clamp<int64_t>(int64_t(c.left) * 64, INT32_MIN + 1, INT32_MAX)),
+                int32_t(std::clamp<int64_t>(int64_t(c.top) * 64, INT32_MIN + 1, INT32_MAX)),
+                int32_t(std::clamp<int64_t>(int64_t(c.right) * 64, INT32_MIN + 1, INT32_MAX)),
+                int32_t(std::clamp<int64_t>(int64_t(c.bottom) * 64, INT32_MIN + 1, INT32_MAX)));
+  SCALEMAP map = working.scaleMap ? *working.scaleMap : SCALEMAP();
+  map.originX = int32_t(std::clamp<int64_t>(int64_t(map.originX) * 64, INT32_MIN, INT32_MAX));
+  map.originY = int32_t(std::clamp<int64_t>(int64_t(map.originY) * 64, INT32_MIN, INT32_MAX));
+  map.scaleX *= 64;
+  map.scaleY *= 64;
+  working.scaleMap = &map;
+  RASTER_OUTLINE outline;
+  LONGRECT bounds;
+  GLYPH_RASTERIZER::BuildRasterOutline(working, *copy, outline, bounds, &clip, slant);
+  bounds.Intersect(clip);
+  if (outline.pointCount <= 1 || bounds.IsEmpty()) return;
+  const int32_t left = FloorDiv64(bounds.left), top = FloorDiv64(bounds.top);
+  const int32_t right = CeilDiv64(bounds.right), bottom = CeilDiv64(bounds.bottom);
+  const int64_t rows = int64_t(bottom) - top + 1, cols = int64_t(right) - left + 1;
+  if (rows * cols > kMaxGrayBytes) return;
+  const int64_t dx = -int64_t(left) * 64, dy = -int64_t(top) * 64;
+  for (int32_t i = 0; i < outline.pointCount; i++) {
+    LPT& p = outline.points.data[i];
+    p.x = int32_t(std::clamp<int64_t>(p.x + dx, INT32_MIN, INT32_MAX));
+    p.y = int32_t(std::clamp<int64_t>(p.y + dy, INT32_MIN, INT32_MAX));
+  }
+  std::vector<uint8_t> gray(size_t(rows * cols), 0);
+  if (!RenderGrayOutline(outline, gray.data(), int32_t(cols), int32_t(rows))) return;
+  if (!canvas.pixels) canvas.LoadPixels();
+  const int32_t r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF;
+  const int32_t alpha = std::clamp(opacity, 0, 100);
+  for (int64_t j = 0; j < rows; j++) {
+    const int64_t y = int64_t(top) + rows - 1 - j;
+    const uint8_t* row = gray.data() + j * cols;
+    if (canvas.pixels) {
+      const int64_t by = y - canvas.originY;
+      if (by < 0 || by >= canvas.bufferHeight) continue;
+      for (int64_t i = 0; i < cols; i++) {
+        const int64_t bx = int64_t(left) + i - canvas.originX;
+        if (bx >= canvas.bufferWidth) break;
+        if (bx < 0 || row[i] == 0) continue;
+        const int32_t v = row[i] * alpha / 100;
+        uint8_t* p = canvas.pixels.get() + (by * canvas.bufferWidth + bx) * 4;
+        p[0] = uint8_t((p[0] * (255 - v) + b * v) / 255);
+        p[1] = uint8_t((p[1] * (255 - v) + g * v) / 255);
+        p[2] = uint8_t((p[2] * (255 - v) + r * v) / 255);
+      }
+    } else {
+      for (int64_t i = 0; i < cols; i++)
+        if (row[i]) canvas.BlendPixelOnDC(int32_t(left + i), int32_t(y), row[i], color, 100);
+    }
+  }
+}
+
+void DrawCharSubpixel(CANVAS& canvas, int32_t x, int32_t y, uint32_t ch, int32_t fringe) {
+  RECT clip = ClipBox(canvas);
+  GLYPHMETRICS gm;
+  MAT2 identity = IdentityMat2();
+  DWORD size = GetGlyphOutlineW(canvas.dc, ch, GGO_NATIVE, &gm, 0, nullptr, &identity);
+  if (size == GDI_ERROR || size == 0) return;
+  std::vector<uint8_t> buffer(size);
+  if (GetGlyphOutlineW(canvas.dc, ch, GGO_NATIVE, &gm, size, buffer.data(), &identity) == GDI_ERROR) return;
+  std::vector<NativeOutlineContour> contours;
+  if (!ReadNativeOutline(buffer.data(), buffer.size(), contours) || contours.empty()) return;
+  const int64_t boxLeft = int64_t(x) + gm.gmptGlyphOrigin.x, boxTop = int64_t(y) - gm.gmptGlyphOrigin.y;
+  const int64_t boxRight = boxLeft + gm.gmBlackBoxX, boxBottom = boxTop + gm.gmBlackBoxY;
+  if (boxRight < clip.left || boxLeft >= clip.right || boxBottom < clip.top || boxTop >= clip.bottom) return;
+  RASTER_OUTLINE outline;
+  const int64_t dx = -(int64_t(gm.gmptGlyphOrigin.x) - 1) * 64;
+  const int64_t dy = -(int64_t(gm.gmptGlyphOrigin.y) - int64_t(gm.gmBlackBoxY)) * 64;
+  for (const NativeOutlineContour& contour : contours) {
+    if (contour.points.empty()) continue;
+    for (const NativeOutlinePoint& p : contour.points) {
+      int64_t px = RoundToInt(p.x / 1024.0) + dx, py = RoundToInt(p.y / 1024.0) + dy;
+      *outline.points.At(outline.pointCount) = LPT(int32_t(std::clamp<int64_t>(px * 3, INT32_MIN, INT32_MAX)),
+                                                   int32_t(std::clamp<int64_t>(py, INT32_MIN, INT32_MAX)));
+      *outline.tags.At(outline.pointCount) = p.on_curve ? 1 : 0;
+      outline.pointCount++;
+    }
+    *outline.contourEnds.At(outline.contourCount++) = outline.pointCount - 1;
+  }
+  const int32_t rows = int32_t(gm.gmBlackBoxY), cols = int32_t(gm.gmBlackBoxX) * 3 + 6;
+  if (rows <= 0 || int64_t(rows) * cols > kMaxGrayBytes) return;
+  std::vector<uint8_t> gray(size_t(rows) * size_t(cols), 0);
+  if (!RenderGrayOutline(outline, gray.data(), cols, rows, false)) return;
+  if (!canvas.pixels) canvas.LoadPixels();
+  const int32_t strength = std::clamp(fringe, 0, 100);
+  for (int32_t l = 0; l < rows; l++) {
+    const int64_t wy = int64_t(y) + l - gm.gmptGlyphOrigin.y;
+    const uint8_t* row = gray.data() + size_t(l) * size_t(cols);
+    for (int32_t mIndex = 0; mIndex * 3 + 2 < cols; mIndex++) {
+      const int64_t wx = int64_t(x) + mIndex + gm.gmptGlyphOrigin.x - 1;
+      const int32_t a = row[mIndex * 3], b = row[mIndex * 3 + 1], c = row[mIndex * 3 + 2];
+      if (canvas.pixels) {
+        const int64_t bx = wx - canvas.originX, by = wy - canvas.originY;
+        if (bx < 0 || by < 0 || bx >= canvas.bufferWidth || by >= canvas.bufferHeight) continue;
+        int32_t light[3] = {255 - a, 255 - b, 255 - c};
+        const int32_t mean = (light[0] + light[1] + light[2]) / 3;
+        for (int32_t& L : light) L = int32_t(mean + strength * double(L - mean) / 100.0);
+        uint8_t* p = canvas.pixels.get() + (by * canvas.bufferWidth + bx) * 4;
+        p[2] = uint8_t(p[2] * light[0] / 255);
+        p[1] = uint8_t(p[1] * light[1] / 255);
+        p[0] = uint8_t(p[0] * light[2] / 255);
+      } else {
+        canvas.BlendPixelOnDC(int32_t(wx), int32_t(wy), (a + b + c) / 3, 0, 100);
+      }
+    }
+  }
+}

@@ -1,0 +1,372 @@
+// The glyph rasterizer: the scan converters' point forms, the private
+// rendering copy, one-bit bitmaps and the glyph's own background image.
+// Scan conversion is FreeType's FT_Outline_Get_Bitmap: grey at 256 levels,
+// one-bit with high precision and smart dropout control without stubs.
+#include "render/glyph_rasterizer.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_BITMAP_H
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "model/geometry/curve.h"
+#include "model/geometry/rounding.h"
+#include "model/geometry/weights.h"
+#include "model/glyph/hints.h"
+#include "model/glyph/viewport.h"
+#include "model/options/options.h"
+#include "render/canvas.h"
+#include "render/glyph_fill.h"
+
+namespace {
+
+using LPT = __POINT<int32_t, int32_t>;
+
+FT_Library gLibrary = nullptr;
+
+FT_Library Library() {
+  InitRasterPool();
+  return gLibrary;
+}
+
+// The outline the rasterizer reads: while the mask is edited the node
+// stream holds the mask and `mask` the real outline.
+const CONTOUR& RealOutline(const GLYPH& glyph) {
+  if (glyph.maskEditing && glyph.mask) return *glyph.mask;
+  return glyph;
+}
+
+// FreeType's outline over our arrays; the vectors are FT_Pos (64-bit here).
+struct FtOutline {
+  std::unique_ptr<FT_Vector[]> points;
+  std::unique_ptr<char[]> tags;
+  std::unique_ptr<short[]> contours;
+  FT_Outline outline{};
+
+  bool Make(int32_t pointCount, int32_t contourCount) {
+    if (pointCount < 1 || contourCount < 1 || pointCount > 32767 || contourCount > 32767) return false;
+    points.reset(new FT_Vector[size_t(pointCount)]);
+    tags.reset(new char[size_t(pointCount)]);
+    contours.reset(new short[size_t(contourCount)]);
+    outline.n_points = short(pointCount);
+    outline.n_contours = short(contourCount);
+    outline.points = points.get();
+    outline.tags = tags.get();
+    outline.contours = contours.get();
+    outline.flags = 0;
+    return true;
+  }
+};
+
+}  // namespace
+
+void RASTER_OUTLINE::Clear() {
+  contourCount = 0;
+  pointCount = 0;
+  points.RemoveAll();
+  tags.RemoveAll();
+  contourEnds.RemoveAll();
+  flags = 0;
+}
+
+void InitRasterPool() {
+  if (gLibrary) return;
+  if (FT_Init_FreeType(&gLibrary) != 0) gLibrary = nullptr;
+}
+
+void FreeRasterPool() {
+  if (!gLibrary) return;
+  FT_Done_FreeType(gLibrary);
+  gLibrary = nullptr;
+}
+
+bool RenderGrayOutline(RASTER_OUTLINE& outline, uint8_t* gray, int32_t width, int32_t height, bool yDown) {
+  if (!outline.Fits() || !gray || width <= 0 || height <= 0) return false;
+  FT_Library library = Library();
+  if (!library) return false;
+  FtOutline ft;
+  if (!ft.Make(outline.pointCount, outline.contourCount)) return false;
+  // A y-down outline is turned over into FreeType's y-up frame and written
+  // bottom-up, so that FreeType sees the picture as it would see the same
+  // outline loaded from a font (its coverage rounding is not symmetric).
+  const int64_t top = int64_t(height) * 64;
+  for (int32_t i = 0; i < outline.pointCount; i++) {
+    ft.points[i].x = outline.points.data[i].x;
+    ft.points[i].y = yDown ? top - outline.points.data[i].y : outline.points.data[i].y;
+    ft.tags[i] = char(outline.tags.data[i]);
+  }
+  for (int32_t i = 0; i < outline.contourCount; i++) ft.contours[i] = short(outline.contourEnds.data[i]);
+  FT_Bitmap bitmap;
+  FT_Bitmap_Init(&bitmap);
+  bitmap.rows = unsigned(height);
+  bitmap.width = unsigned(width);
+  bitmap.pitch = yDown ? -width : width;
+  bitmap.buffer = gray;
+  bitmap.num_grays = 256;
+  bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+  return FT_Outline_Get_Bitmap(library, &ft.outline, &bitmap) == 0;
+}
+
+bool RenderScanPoints(const EXARRAY<SCAN_POINT>& list, uint8_t* bits, int32_t width, int32_t height,
+                      int32_t rowBytes) {
+  const int32_t n = list.count;
+  if (n < 1 || !bits || width <= 0 || height <= 0 || rowBytes < (width + 7) / 8) return false;
+  int32_t contours = 1;
+  for (int32_t i = 1; i < n; i++)
+    if (list.data[i].flags & 0x10) contours++;
+  FT_Library library = Library();
+  if (!library) return false;
+  FtOutline ft;
+  if (!ft.Make(n, contours)) return false;
+  int32_t c = 0;
+  for (int32_t i = 0; i < n; i++) {
+    const SCAN_POINT& p = list.data[i];
+    ft.points[i].x = p.x;
+    ft.points[i].y = p.y;
+    ft.tags[i] = char(p.flags & 1);
+    if (i > 0 && (p.flags & 0x10)) ft.contours[c++] = short(i - 1);
+  }
+  ft.contours[c] = short(n - 1);
+  ft.outline.flags = FT_OUTLINE_HIGH_PRECISION | FT_OUTLINE_SMART_DROPOUTS;
+  // The points' y grows downwards: a negative pitch puts FreeType's lowest
+  // row (our top row) first in the buffer.
+  FT_Bitmap bitmap;
+  FT_Bitmap_Init(&bitmap);
+  bitmap.rows = unsigned(height);
+  bitmap.width = unsigned(width);
+  bitmap.pitch = -rowBytes;
+  bitmap.buffer = bits;
+  bitmap.num_grays = 2;
+  bitmap.pixel_mode = FT_PIXEL_MODE_MONO;
+  return FT_Outline_Get_Bitmap(library, &ft.outline, &bitmap) == 0;
+}
+
+int32_t GrayToLevel(int32_t v) {
+  if (v < 19) return 0;
+  if (v < 55) return 1;
+  if (v <= 90) return 2;
+  if (v < 128) return 3;
+  if (v < 164) return 4;
+  if (v <= 200) return 5;
+  if (v <= 236) return 6;
+  return 7;
+}
+
+void GLYPH_RASTERIZER::BuildRasterOutline(const VIEWPORT& view, const GLYPH& glyph, RASTER_OUTLINE& out,
+                                          LONGRECT& bounds, const LONGRECT* clip, double slant) {
+  const CONTOUR& c = RealOutline(glyph);
+  const int32_t m = c.masterCount;
+  const bool skipOpen = GlobalOptions().EditNotFillOpen != 0;
+  const int32_t firstContour = out.contourCount;
+  LPT pts[NODE_MAX_POINTS];
+  LPT previous;
+  int32_t previousType = 0;
+  bool skipping = false, started = false;
+  auto append = [&](const LPT& p, uint8_t tag) {
+    out.points.At(out.pointCount)[0] = p;
+    out.tags.At(out.pointCount)[0] = tag;
+    out.pointCount++;
+  };
+  const NODE* node = c.GetNode(0);
+  for (int32_t i = 0; i < c.nodeCount && node; i++, node = node->Next(m)) {
+    const int32_t type = node->Type();
+    if (type == nMOVE) {
+      skipping = skipOpen && (node->header & nOPEN);
+      if (skipping) continue;
+      started = true;
+    } else if (skipping || !started) {
+      continue;  // a skipped open contour, or nodes before any move
+    }
+    if (type != nMOVE && type != nLINE && type != nOFF && type != nCURVE) continue;
+    view.GetNodePointsLong(node, pts, m, slant);
+    bounds.Extend(pts[0]);
+    switch (type) {
+      case nMOVE:
+        if (out.contourCount > firstContour) *out.contourEnds.At(out.contourCount - 1) = out.pointCount - 1;
+        *out.contourEnds.At(out.contourCount) = out.pointCount;
+        out.contourCount++;
+        append(pts[0], 1);
+        break;
+      case nLINE:
+        append(pts[0], 1);
+        break;
+      case nOFF:
+        append(pts[0], 0);
+        break;
+      case nCURVE: {
+        LPT start = previous;
+        if (previousType == nOFF) {
+          start = LPT(RoundToInt((double(previous.x) + pts[1].x) * 0.5),
+                      RoundToInt((double(previous.y) + pts[1].y) * 0.5));
+          append(start, 1);
+        }
+        if (clip) {
+          LONGRECT box(start, pts[0]);
+          box.Extend(pts[1]);
+          box.Extend(pts[2]);
+          box.Intersect(*clip);
+          if (box.IsEmpty()) {
+            append(pts[0], 1);
+            break;
+          }
+        }
+        bounds.Extend(pts[1]);
+        bounds.Extend(pts[2]);
+        append(pts[1], 2);
+        append(pts[2], 2);
+        append(pts[0], 1);
+        break;
+      }
+    }
+    previous = pts[0];
+    previousType = type;
+  }
+  if (out.contourCount > firstContour) *out.contourEnds.At(out.contourCount - 1) = out.pointCount - 1;
+}
+
+void GLYPH_RASTERIZER::BuildScanPoints(const VIEWPORT& view, const GLYPH& glyph, EXARRAY<SCAN_POINT>& list) {
+  const CONTOUR& c = RealOutline(glyph);
+  const int32_t m = c.masterCount;
+  const bool skipOpen = GlobalOptions().EditNotFillOpen != 0;
+  LPT pts[NODE_MAX_POINTS];
+  LPT flat[40];
+  LPT previous;
+  bool skipping = false, started = false;
+  auto append = [&](const LPT& p, uint16_t flags) { *list.At(list.count) = SCAN_POINT{p.x, p.y, flags}; };
+  const NODE* node = c.GetNode(0);
+  for (int32_t i = 0; i < c.nodeCount && node; i++, node = node->Next(m)) {
+    const int32_t type = node->Type();
+    if (type == nMOVE) {
+      skipping = skipOpen && (node->header & nOPEN);
+      if (skipping) continue;
+      started = true;
+    } else if (skipping || !started) {
+      continue;
+    }
+    view.GetNodePointsLong(node, pts, m, 0.0);
+    switch (type) {
+      case nMOVE:
+        append(pts[0], 0x11);
+        break;
+      case nLINE:
+        append(pts[0], 1);
+        break;
+      case nOFF:
+        append(pts[0], 2);
+        break;
+      case nCURVE: {
+        CURVE curve(previous, pts[1], pts[2], pts[0]);
+        int32_t k = curve.Flatten(flat, 30);
+        for (int32_t j = 0; j + 1 < k; j++) append(flat[j], 1);
+        append(pts[0], 1);
+        break;
+      }
+      default:
+        continue;
+    }
+    previous = pts[0];
+  }
+}
+
+void GLYPH_RASTERIZER::PrepareCopy(VIEWPORT& view, GLYPH& copy, const GLYPH_LIST* glyphs,
+                                   int32_t takeMaskWhenEmpty) {
+  copy.hints.reset();
+  copy.OnOutlineChanged();
+  if (copy.maskEditing) {
+    if (copy.mask) copy.TakeOver(copy.mask.get());
+    copy.mask.reset();
+    copy.maskEditing = 0;
+  }
+  if (glyphs) copy.Decompose(glyphs, 1);
+  if (copy.nodeCount == 0 && takeMaskWhenEmpty && copy.mask && copy.mask->nodeCount > 0) {
+    copy.TakeOver(copy.mask.get());
+    copy.mask.reset();
+  }
+  if (!GlobalOptions().EditNotFillOpen) copy.JoinAll(&view, 0);
+}
+
+int32_t GLYPH_RASTERIZER::RenderMonochrome(const VIEWPORT& view, uint8_t** bits, int32_t capacity,
+                                           SHORTRECT& bounds, int32_t fixedSize, const GLYPH_LIST* glyphs,
+                                           double slant) const {
+  if (!glyph || !bits) return 0;
+  if (!glyph->Present(0x21)) {
+    bounds = SHORTRECT(0, 0, 0, 0);
+    return 0;
+  }
+  int32_t left, top, width, height;
+  if (fixedSize) {
+    left = bounds.left;
+    top = bounds.top;
+    width = bounds.right;
+    height = bounds.bottom;
+  } else {
+    VIEWPORT measure = view;
+    glyph->GetBounds(&measure, bounds, glyphs, slant, 0x0001);
+    if (bounds.IsEmpty()) return 0;
+    left = bounds.left;
+    top = bounds.top;
+    width = int32_t(bounds.right) - bounds.left + 1;
+    height = int32_t(bounds.bottom) - bounds.top + 1;
+  }
+  if (width <= 0 || height <= 0) return 0;
+  const int32_t rowBytes = CellRowBytes(width);
+  const int64_t size = int64_t(rowBytes) * height;
+  if (size > INT32_MAX) return 0;
+  if (*bits && capacity < size) return 0;
+  HBITMAP bitmap = CreateBitmap(width, height, 1, 1, nullptr);
+  if (!bitmap) return 0;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  PatBlt(dc, 0, 0, width, height, WHITENESS);
+  {
+    CANVAS canvas;
+    canvas.dc = dc;
+    POINT previousOrigin;
+    SetViewportOrgEx(dc, -left, -top, &previousOrigin);
+    PaintGlyphFilled(*this, view, canvas, static_cast<HPEN>(GetStockObject(BLACK_PEN)), nullptr, glyphs, slant, 0);
+    SetViewportOrgEx(dc, previousOrigin.x, previousOrigin.y, nullptr);
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  std::unique_ptr<uint8_t[]> made;
+  uint8_t* target = *bits;
+  if (!target) {
+    made.reset(new uint8_t[size_t(size)]);
+    target = made.get();
+  }
+  GetBitmapBits(bitmap, LONG(size), target);
+  DeleteObject(bitmap);
+  if (made) *bits = made.release();
+  return int32_t(size);
+}
+
+void GLYPH_RASTERIZER::Rasterize(const VIEWPORT& view, int32_t pixelsPerEm, const GLYPH_LIST* glyphs,
+                                 int32_t unitsPerEm) const {
+  if (!glyph) return;
+  glyph->DeleteImage();
+  if (!glyph->Present(0x21)) return;
+  // A scale of pixels per em over 0 units per em is no scale: nothing is made.
+  if (unitsPerEm == 0) return;
+  SCALEMAP map;
+  map.scaleX = double(pixelsPerEm) / unitsPerEm;
+  map.scaleY = -map.scaleX;
+  if (map.scaleX == 0) return;
+  VIEWPORT v(view.masterIndex, view.weights, 0, &map, 0, 0);
+  uint8_t* bits = nullptr;
+  SHORTRECT bounds;
+  int32_t size = RenderMonochrome(v, &bits, 0, bounds, 0, glyphs, 0.0);
+  if (size <= 0 || !bits) {
+    delete[] bits;
+    return;
+  }
+  glyph->image.Attach(int32_t(bounds.right) - bounds.left + 1, int32_t(bounds.bottom) - bounds.top + 1, bits, 1);
+  map.scaleX = 1.0;
+  map.scaleY = 1.0;
+  SHORTRECT design;
+  glyph->GetBounds(&v, design, glyphs, 0.0, 0x0001);
+  glyph->imageRect = design;
+}

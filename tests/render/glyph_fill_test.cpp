@@ -1,0 +1,217 @@
+// The filled glyph painters: the path and polygon forms of PaintGlyphFilled,
+// quadratic runs, open contours, slant, the anti-aliased painter's opacity
+// and its fallback to the DC, colour-fringe characters, and the DC state.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/geometry/weights.h"
+#include "model/glyph/viewport.h"
+#include "render/glyph_fill.h"
+#include "tests/render/glyph_test_util.h"
+#include "tests/render/render_fixture.h"
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+class Fill : public RenderTest {
+ protected:
+  // The glyph filled on a white w x h surface through the design-unit view
+  // flipped at height h (y up), in one form.
+  std::vector<uint8_t> Filled(const GLYPH& g, bool pathForm, double slant, int32_t w, int32_t h,
+                              int32_t flags = 0) {
+    GlobalOptions().EditNotFillOpen = pathForm ? 0 : 1;
+    TestCanvas t(w, h);
+    CANVAS c;
+    c.dc = t.dc;
+    SCALEMAP map;
+    map.scaleY = -1;
+    map.originY = h;
+    VIEWPORT view(0, nullptr, 0, &map, 0, 0);
+    PaintGlyphFilled(GLYPH_RASTERIZER(const_cast<GLYPH*>(&g)), view, c, nullptr, nullptr, nullptr, slant, flags);
+    std::vector<uint8_t> ink(size_t(w) * h);
+    for (int32_t y = 0; y < h; y++)
+      for (int32_t x = 0; x < w; x++) ink[size_t(y) * w + x] = t.At(x, y) == kBlack;
+    return ink;
+  }
+};
+
+// Pixels that differ lie next to a pixel of the other picture with the same
+// value: the forms agree within one pixel at edges.
+int32_t OffEdge(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int32_t w, int32_t h) {
+  int32_t bad = 0;
+  for (int32_t y = 0; y < h; y++)
+    for (int32_t x = 0; x < w; x++) {
+      if (a[y * w + x] == b[y * w + x]) continue;
+      bool near = false;
+      for (int32_t dy = -1; dy <= 1; dy++)
+        for (int32_t dx = -1; dx <= 1; dx++) {
+          int32_t nx = x + dx, ny = y + dy;
+          if (nx >= 0 && ny >= 0 && nx < w && ny < h && b[ny * w + nx] == a[y * w + x]) near = true;
+        }
+      if (!near) bad++;
+    }
+  return bad;
+}
+
+int32_t Count(const std::vector<uint8_t>& v) {
+  int32_t n = 0;
+  for (uint8_t b : v) n += b;
+  return n;
+}
+
+TEST_F(Fill, PathAndPolygonFormsAgreeUprightAndSlanted) {
+  // A cubic bowl with a quadratic run and a counter.
+  auto g = MakeTestGlyph({"M 10 10", "L 70 10", "C 95 10 110 40 110 70", "O 110 110", "O 60 110", "L 10 110",
+                          "M 30 30", "L 30 90", "L 80 90", "L 80 30"});
+  for (double slant : {0.0, 0.2}) {
+    auto path = Filled(*g, true, slant, 160, 130);
+    auto polygon = Filled(*g, false, slant, 160, 130);
+    EXPECT_GT(Count(path), 3000) << slant;
+    EXPECT_EQ(OffEdge(path, polygon, 160, 130), 0) << slant;
+    EXPECT_EQ(OffEdge(polygon, path, 160, 130), 0) << slant;
+  }
+  // The slant moves the top (y 100, x + 20) and not the foot.
+  auto upright = Filled(*g, true, 0.0, 160, 130), slanted = Filled(*g, true, 0.2, 160, 130);
+  EXPECT_EQ(upright[(130 - 100) * 160 + 15], 1);
+  EXPECT_EQ(slanted[(130 - 100) * 160 + 15], 0);
+  EXPECT_EQ(slanted[(130 - 100) * 160 + 35], 1);
+  EXPECT_EQ(upright[(130 - 15) * 160 + 15], slanted[(130 - 15) * 160 + 18]);
+}
+
+// A contour of three quadratic points is closed by a quadratic segment from
+// the last pending point back to the start, not by a straight line: at
+// y 30 the closing curve passes x 11.7 (a line would pass x 20).
+TEST_F(Fill, QuadraticRunIsClosedByACurve) {
+  auto g = MakeTestGlyph({"M 10 10", "O 50 10", "O 50 50", "O 10 50"});
+  auto ink = Filled(*g, true, 0.0, 60, 60);
+  auto at = [&](int32_t x, int32_t y) { return ink[size_t(60 - y) * 60 + x]; };
+  EXPECT_EQ(at(14, 30), 1);
+  EXPECT_EQ(at(30, 30), 1);
+  EXPECT_EQ(at(9, 30), 0);
+}
+
+TEST_F(Fill, MarkedOpenContourIsNotFilledByThePathForm) {
+  auto g = MakeTestGlyph({"M 10 10", "L 40 10", "L 40 40", "L 10 40", "M 60 10 open", "L 90 10", "L 90 40"});
+  GlobalOptions().EditNotFillOpen = 1;
+  TestCanvas t(100, 50);
+  CANVAS c;
+  c.dc = t.dc;
+  VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+  PaintGlyphFilled(GLYPH_RASTERIZER(g.get()), view, c, nullptr, nullptr, nullptr, 0.0, FILL_REMOVE_OVERLAP);
+  EXPECT_EQ(t.At(25, 25), kBlack);
+  EXPECT_EQ(t.At(85, 20), kWhite);
+}
+
+TEST_F(Fill, PainterLeavesTheDCAsItFoundIt) {
+  auto g = MakeTestGlyph({"M 10 10", "L 40 10", "L 40 40", "L 10 40"});
+  for (int32_t option : {0, 1}) {
+    GlobalOptions().EditNotFillOpen = option;
+    TestCanvas t(50, 50);
+    HPEN pen = CreatePen(PS_SOLID, 0, RGB(255, 0, 0));
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+    HGDIOBJ oldPen = SelectObject(t.dc, GetStockObject(WHITE_PEN));
+    HGDIOBJ oldBrush = SelectObject(t.dc, GetStockObject(GRAY_BRUSH));
+    SetPolyFillMode(t.dc, ALTERNATE);
+    CANVAS c;
+    c.dc = t.dc;
+    VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+    PaintGlyphFilled(GLYPH_RASTERIZER(g.get()), view, c, pen, brush, nullptr, 0.0, 0);
+    EXPECT_EQ(t.At(25, 25), RGB(0, 0, 255)) << option;
+    EXPECT_EQ(GetCurrentObject(t.dc, OBJ_PEN), GetStockObject(WHITE_PEN));
+    EXPECT_EQ(GetCurrentObject(t.dc, OBJ_BRUSH), GetStockObject(GRAY_BRUSH));
+    EXPECT_EQ(GetPolyFillMode(t.dc), ALTERNATE);
+    SelectObject(t.dc, oldPen);
+    SelectObject(t.dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+  }
+}
+
+// A stem 10 pixels wide: full coverage in its middle; opacity 50 gives a
+// coverage of 255 x 50 / 100 = 127 there, so white becomes 255 - 127 = 128.
+// Without a pixel buffer the DC path ignores the opacity.
+TEST_F(Fill, AntialiasedOpacityInTheBufferOnly) {
+  auto g = MakeTestGlyph({"M 10 0", "L 20 0", "L 20 30", "L 10 30"});
+  VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+  {
+    TestCanvas t(40, 40);
+    CANVAS c(CANVAS_PAINT{t.dc, 0, RECT{0, 0, 39, 39}});
+    c.BeginBuffer();
+    PaintGlyphAntialiased(GLYPH_RASTERIZER(g.get()), view, c, kBlack, nullptr, 0.0, 50);
+    ASSERT_TRUE(c.pixels);  // loaded on need
+    const uint8_t* p = c.pixels.get() + (15 * c.bufferWidth + 15) * 4;
+    EXPECT_EQ(p[0], 128);
+    EXPECT_EQ(p[1], 128);
+    EXPECT_EQ(p[2], 128);
+    EXPECT_EQ(c.pixels[(15 * c.bufferWidth + 25) * 4], 255);
+  }
+  {
+    TestCanvas t(40, 40);
+    CANVAS c;
+    c.dc = t.dc;
+    PaintGlyphAntialiased(GLYPH_RASTERIZER(g.get()), view, c, kBlack, nullptr, 0.0, 50);
+    EXPECT_EQ(t.At(15, 15), kBlack);
+    EXPECT_EQ(t.At(25, 15), kWhite);
+  }
+}
+
+TEST_F(Fill, AntialiasedGlyphIsSlanted) {
+  auto g = MakeTestGlyph({"M 10 0", "L 20 0", "L 20 30", "L 10 30"});
+  SCALEMAP map;
+  map.scaleY = -1;
+  map.originY = 35;
+  VIEWPORT view(0, nullptr, 0, &map, 0, 0);
+  TestCanvas t(50, 40);
+  CANVAS c;
+  c.dc = t.dc;
+  PaintGlyphAntialiased(GLYPH_RASTERIZER(g.get()), view, c, kBlack, nullptr, 0.2, 100);
+  EXPECT_EQ(t.At(15, 33), kBlack);   // foot, y 2
+  EXPECT_EQ(t.At(13, 7), kWhite);    // at y 28 the edges moved by 5.6
+  EXPECT_EQ(t.At(17, 7), kBlack);
+  EXPECT_EQ(t.At(24, 7), kBlack);
+  EXPECT_EQ(t.At(24, 33), kWhite);
+}
+
+LOGFONTW DejaVu(int32_t height) {
+  LOGFONTW lf{};
+  lf.lfHeight = height;
+  lf.lfWeight = FW_NORMAL;
+  std::u16string name = u"DejaVu Sans";
+  for (size_t i = 0; i < name.size(); ++i) lf.lfFaceName[i] = name[i];
+  return lf;
+}
+
+// Fringe 0 is grey anti-aliasing: the three channels of every pixel agree;
+// fringe 100 shows colour somewhere along the edges.
+TEST_F(Fill, SubpixelCharacterFringes) {
+  for (int32_t fringe : {0, 100}) {
+    TestCanvas t(40, 40);
+    LOGFONTW lf = DejaVu(-24);
+    HFONT font = CreateFontIndirect(&lf);
+    CANVAS c(CANVAS_PAINT{t.dc, 0, RECT{0, 0, 39, 39}});
+    c.BeginBuffer();
+    HGDIOBJ old = SelectObject(c.dc, font);
+    DrawCharSubpixel(c, 8, 30, 'A', fringe);
+    SelectObject(c.dc, old);
+    DeleteObject(font);
+    ASSERT_TRUE(c.pixels);
+    int32_t inked = 0, coloured = 0;
+    for (int32_t i = 0; i < c.bufferWidth * c.bufferHeight; i++) {
+      const uint8_t* p = c.pixels.get() + i * 4;
+      if (p[0] != 255 || p[1] != 255 || p[2] != 255) inked++;
+      if (p[0] != p[1] || p[1] != p[2]) coloured++;
+    }
+    EXPECT_GT(inked, 30) << fringe;
+    if (fringe == 0)
+      EXPECT_EQ(coloured, 0);
+    else
+      EXPECT_GT(coloured, 5);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,440 @@
+// The glyph rasterizer: the scan converters' point forms, one-bit bitmaps,
+// the background image from the outline, cell images and thumbnails.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "model/geometry/weights.h"
+#include "model/glyph/viewport.h"
+#include "render/glyph_fill.h"
+#include "render/glyph_rasterizer.h"
+#include "render/hls_color.h"
+#include "tests/render/glyph_test_util.h"
+#include "tests/render/render_fixture.h"
+
+namespace {
+
+using LPT = __POINT<int32_t, int32_t>;
+
+class Rasterizer : public RenderTest {};
+
+TEST_F(Rasterizer, GrayToLevelBoundaries) {
+  const int32_t cases[][2] = {{0, 0},   {18, 0},  {19, 1},  {54, 1},  {55, 2},  {90, 2},  {91, 3},
+                              {127, 3}, {128, 4}, {163, 4}, {164, 5}, {200, 5}, {201, 6}, {236, 6},
+                              {237, 7}, {255, 7}};
+  for (const auto& c : cases) EXPECT_EQ(GrayToLevel(c[0]), c[1]) << c[0];
+}
+
+struct OutlinePoint {
+  int32_t x, y, tag;
+};
+
+std::vector<OutlinePoint> Points(const RASTER_OUTLINE& o) {
+  std::vector<OutlinePoint> v;
+  for (int32_t i = 0; i < o.pointCount; i++) v.push_back({o.points.data[i].x, o.points.data[i].y, o.tags.data[i]});
+  return v;
+}
+
+bool operator==(const OutlinePoint& a, const OutlinePoint& b) { return a.x == b.x && a.y == b.y && a.tag == b.tag; }
+std::ostream& operator<<(std::ostream& s, const OutlinePoint& p) { return s << "(" << p.x << "," << p.y << "," << p.tag << ")"; }
+
+TEST_F(Rasterizer, CubicAfterQuadraticPointGetsTheImpliedOnCurvePoint) {
+  auto g = MakeTestGlyph({"M 0 0", "O 100 0", "C 200 0 300 100 300 200", "L 0 200"});
+  VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+  RASTER_OUTLINE o;
+  LONGRECT bounds;
+  GLYPH_RASTERIZER::BuildRasterOutline(view, *g, o, bounds, nullptr, 0.0);
+  std::vector<OutlinePoint> expected = {{0, 0, 1},     {100, 0, 0},   {150, 0, 1}, {200, 0, 2},
+                                        {300, 100, 2}, {300, 200, 1}, {0, 200, 1}};
+  EXPECT_EQ(Points(o), expected);
+  ASSERT_EQ(o.contourCount, 1);
+  EXPECT_EQ(o.contourEnds.data[0], 6);
+  EXPECT_EQ(bounds, LONGRECT(0, 0, 300, 200));
+}
+
+TEST_F(Rasterizer, CurveWhollyOutsideTheClipKeepsOnlyItsEndPoint) {
+  auto g = MakeTestGlyph({"M 0 0", "L 400 0", "C 500 0 500 100 400 100", "L 0 100"});
+  VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+  const std::vector<OutlinePoint> whole = {{0, 0, 1},     {400, 0, 1},   {500, 0, 2},
+                                           {500, 100, 2}, {400, 100, 1}, {0, 100, 1}};
+  const std::vector<OutlinePoint> cut = {{0, 0, 1}, {400, 0, 1}, {400, 100, 1}, {0, 100, 1}};
+  struct Case {
+    LONGRECT clip;
+    const std::vector<OutlinePoint>* expected;
+    int32_t right;  // the bounds reach the controls only when they are kept
+  } cases[] = {{LONGRECT(0, 0, 50, 50), &cut, 400}, {LONGRECT(0, 0, 450, 50), &whole, 500}};
+  for (const Case& c : cases) {
+    RASTER_OUTLINE o;
+    LONGRECT bounds;
+    GLYPH_RASTERIZER::BuildRasterOutline(view, *g, o, bounds, &c.clip, 0.0);
+    EXPECT_EQ(Points(o), *c.expected);
+    EXPECT_EQ(o.contourEnds.data[0], o.pointCount - 1);
+    EXPECT_EQ(bounds.right, c.right);
+  }
+}
+
+TEST_F(Rasterizer, OpenContoursAreLeftOutOnlyWithTheOption) {
+  auto g = MakeTestGlyph({"M 0 0 open", "L 100 0", "L 100 100", "M 200 0", "L 300 0", "L 300 100", "O 250 150"});
+  VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+  for (int32_t option : {0, 1}) {
+    GlobalOptions().EditNotFillOpen = option;
+    RASTER_OUTLINE o;
+    LONGRECT bounds;
+    GLYPH_RASTERIZER::BuildRasterOutline(view, *g, o, bounds, nullptr, 0.0);
+    ASSERT_EQ(o.contourCount, option ? 1 : 2);
+    EXPECT_EQ(o.pointCount, option ? 4 : 7);
+    EXPECT_EQ(o.contourEnds.data[o.contourCount - 1], o.pointCount - 1);
+    if (!option) EXPECT_EQ(o.contourEnds.data[0], 2);
+    EXPECT_EQ(bounds.left, option ? 200 : 0);
+
+    EXARRAY<SCAN_POINT> list;
+    GLYPH_RASTERIZER::BuildScanPoints(view, *g, list);
+    ASSERT_EQ(list.count, option ? 4 : 7);
+    EXPECT_EQ(list.data[0].flags, 0x11);
+    EXPECT_EQ(list.data[list.count - 1].flags, 2);
+  }
+}
+
+// Appending a second glyph keeps the first one's contours and ends.
+TEST_F(Rasterizer, OutlinesAppend) {
+  auto a = MakeTestGlyph({"M 0 0", "L 10 0", "L 10 10"});
+  auto b = MakeTestGlyph({"M 20 0", "L 30 0", "L 30 10", "L 20 10"});
+  VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+  RASTER_OUTLINE o;
+  LONGRECT bounds;
+  GLYPH_RASTERIZER::BuildRasterOutline(view, *a, o, bounds, nullptr, 0.0);
+  GLYPH_RASTERIZER::BuildRasterOutline(view, *b, o, bounds, nullptr, 0.0);
+  ASSERT_EQ(o.contourCount, 2);
+  EXPECT_EQ(o.contourEnds.data[0], 2);
+  EXPECT_EQ(o.contourEnds.data[1], 6);
+  EXPECT_EQ(bounds, LONGRECT(0, 0, 30, 10));
+}
+
+TEST_F(Rasterizer, CubicsAreFlattenedForTheOneBitConverter) {
+  auto g = MakeTestGlyph({"M 0 0", "C 0 300 300 300 300 0"});
+  VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+  EXARRAY<SCAN_POINT> list;
+  GLYPH_RASTERIZER::BuildScanPoints(view, *g, list);
+  ASSERT_GT(list.count, 3);
+  EXPECT_LE(list.count, 31);
+  EXPECT_EQ(list.data[list.count - 1].x, 300);
+  EXPECT_EQ(list.data[list.count - 1].y, 0);
+  for (int32_t i = 1; i < list.count; i++) EXPECT_EQ(list.data[i].flags, 1);
+}
+
+// FreeType's outline counts are 16-bit: a larger outline is refused, never
+// wrapped into a small one.
+TEST_F(Rasterizer, OutlineBeyondFreeTypeCountsIsNotRendered) {
+  RASTER_OUTLINE o;
+  for (int32_t i = 0; i < 40000; i++) {
+    *o.points.At(i) = LPT(64 * (i % 3), 64 * (i % 5));
+    *o.tags.At(i) = 1;
+  }
+  o.pointCount = 40000;
+  *o.contourEnds.At(0) = 39999;
+  o.contourCount = 1;
+  std::vector<uint8_t> gray(16 * 16, 7);
+  EXPECT_FALSE(RenderGrayOutline(o, gray.data(), 16, 16));
+  EXPECT_EQ(gray, std::vector<uint8_t>(16 * 16, 7));
+  // And through the painter: a glyph of 33,000 nodes draws nothing.
+  auto g = std::make_unique<GLYPH>(1);
+  AddNodes(*g, {"M 0 0"});
+  for (int32_t i = 1; i < 33000; i++)
+    AddOutlineTextNode(*g, "L " + std::to_string(i % 2 ? 20 : 0) + " " + std::to_string(i % 3 ? 20 : 0));
+  TestCanvas target(24, 24);
+  CANVAS canvas(CANVAS_PAINT{target.dc, 0, RECT{0, 0, 23, 23}});
+  canvas.BeginBuffer();
+  ASSERT_EQ(canvas.LoadPixels(), 1);
+  VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+  PaintGlyphAntialiased(GLYPH_RASTERIZER(g.get()), view, canvas, 0, nullptr, 0.0, 100);
+  for (int32_t i = 0; i < 24 * 24 * 4; i++) ASSERT_EQ(canvas.pixels[i], 0xFF) << i;
+}
+
+// ---- One-bit bitmaps ----
+
+TEST_F(Rasterizer, RenderMonochromeOfAnEmptyGlyphIsNothing) {
+  GLYPH empty(1);
+  VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+  uint8_t* bits = nullptr;
+  SHORTRECT bounds(5, 5, 9, 9);
+  EXPECT_EQ(GLYPH_RASTERIZER(&empty).RenderMonochrome(view, &bits, 0, bounds, 0, nullptr, 0.0), 0);
+  EXPECT_EQ(bounds, SHORTRECT(0, 0, 0, 0));
+  EXPECT_EQ(bits, nullptr);
+  EXPECT_EQ(GLYPH_RASTERIZER().RenderMonochrome(view, &bits, 0, bounds, 0, nullptr, 0.0), 0);
+}
+
+// Filled and outlined with the black pen: the triangle's pixels are ink, the
+// corner across its slanted edge is paper.
+TEST_F(Rasterizer, RenderMonochromeFillsAndOutlinesTheGlyph) {
+  auto g = MakeTestGlyph({"M 2 2", "L 22 2", "L 2 22"});
+  VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+  uint8_t* bits = nullptr;
+  SHORTRECT bounds;
+  const int32_t size = GLYPH_RASTERIZER(g.get()).RenderMonochrome(view, &bits, 0, bounds, 0, nullptr, 0.0);
+  std::unique_ptr<uint8_t[]> owned(bits);
+  EXPECT_EQ(bounds, SHORTRECT(2, 2, 22, 22));
+  ASSERT_EQ(size, 4 * 21);  // 21 x 21 pixels, rows of two 16-bit words
+  for (int32_t y = 0; y < 21; y++)
+    for (int32_t x = 0; x < 21; x++) {
+      if (x + y < 19) EXPECT_EQ(InkAt(bits, 4, x, y), 1) << x << "," << y;
+      if (x + y > 22) EXPECT_EQ(InkAt(bits, 4, x, y), 0) << x << "," << y;
+    }
+}
+
+// The caller's buffer has a capacity: one too small gets nothing.
+TEST_F(Rasterizer, RenderMonochromeRespectsTheCallersCapacity) {
+  auto g = MakeTestGlyph({"M 2 2", "L 12 2", "L 12 8", "L 2 8"});
+  VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+  for (int32_t capacity : {13, 14}) {
+    std::vector<uint8_t> buffer(32, 0xA5);
+    uint8_t* bits = buffer.data();
+    SHORTRECT bounds;
+    const int32_t size = GLYPH_RASTERIZER(g.get()).RenderMonochrome(view, &bits, capacity, bounds, 0, nullptr, 0.0);
+    EXPECT_EQ(bits, buffer.data());
+    if (capacity < 14) {
+      EXPECT_EQ(size, 0);
+      EXPECT_EQ(buffer, std::vector<uint8_t>(32, 0xA5));
+    } else {
+      EXPECT_EQ(size, 14);
+      EXPECT_EQ(InkAt(bits, 2, 0, 0), 1);
+      EXPECT_EQ(buffer[14], 0xA5);  // nothing past the size
+    }
+  }
+}
+
+TEST_F(Rasterizer, RasterizeMakesTheBackgroundImage) {
+  auto g = MakeTestGlyph({"M 0 0", "L 400 0", "L 0 200"});
+  VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+  GLYPH_RASTERIZER(g.get()).Rasterize(view, 100, nullptr, 1000);  // 0.1 pixel per unit
+  ASSERT_TRUE(g->image.IsPresent());
+  EXPECT_EQ(g->image.width, 41);
+  EXPECT_EQ(g->image.height, 21);
+  EXPECT_EQ(g->imageRect, SHORTRECT(0, 0, 400, 200));
+  // Rows run from the top: the triangle's foot is the bottom row.
+  EXPECT_EQ(g->image.GetPixel(30, 19), 0);
+  EXPECT_EQ(g->image.GetPixel(30, 2), 1);
+  EXPECT_EQ(g->image.GetPixel(2, 2), 0);
+}
+
+// Units per em 0 gives no scale: nothing is made (and nothing is divided by 0).
+TEST_F(Rasterizer, RasterizeLeavesNoImageForEmptyGlyphsAndZeroUnitsPerEm) {
+  VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+  auto square = MakeTestGlyph({"M 0 0", "L 400 0", "L 400 200", "L 0 200"});
+  GLYPH empty(1);
+  struct Case {
+    GLYPH* glyph;
+    int32_t unitsPerEm;
+  } cases[] = {{square.get(), 0}, {&empty, 1000}};
+  for (const Case& c : cases) {
+    c.glyph->image.Create(8, 8);
+    GLYPH_RASTERIZER(c.glyph).Rasterize(view, 100, nullptr, c.unitsPerEm);
+    EXPECT_FALSE(c.glyph->image.IsPresent());
+  }
+}
+
+// While the mask is edited the node stream holds the mask: every render
+// shows the real outline, and the glyph stays exchanged.
+TEST_F(Rasterizer, MaskBeingEditedRendersTheRealOutline) {
+  auto g = MakeTestGlyph({"M 0 0", "L 2 0", "L 2 2", "L 0 2"});  // the mask, swapped in
+  g->mask = std::make_unique<CONTOUR>(1);
+  AddNodes(*g->mask, {"M 0 0", "L 600 0", "L 600 500", "L 0 500"});
+  g->maskEditing = 1;
+  VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+  uint8_t* bits = nullptr;
+  SHORTRECT bounds;
+  GLYPH_RASTERIZER ref(g.get());
+  const int32_t size = ref.RenderMonochrome(view, &bits, 0, bounds, 0, nullptr, 0.0);
+  std::unique_ptr<uint8_t[]> owned(bits);
+  EXPECT_EQ(bounds, SHORTRECT(0, 0, 600, 500));
+  EXPECT_EQ(size, 76 * 501);
+  EXPECT_EQ(InkAt(bits, 76, 300, 250), 1);
+
+  EXARRAY<SCAN_POINT> list;
+  GLYPH_RASTERIZER::BuildScanPoints(view, *g, list);
+  ASSERT_EQ(list.count, 4);
+  EXPECT_EQ(list.data[1].x, 600);
+
+  std::unique_ptr<uint8_t[]> cell = ref.RenderCellMonochrome(SHORTPOINT(16, 16), nullptr, 1000, nullptr);
+  ASSERT_TRUE(cell);
+  int32_t ink = 0;
+  for (int32_t y = 0; y < 16; y++)
+    for (int32_t x = 0; x < 16; x++) ink += InkAt(cell.get(), 2, x, y);
+  EXPECT_GT(ink, 40);
+
+  EXPECT_EQ(g->maskEditing, 1);
+  EXPECT_EQ(g->nodeCount, 4);
+  EXPECT_EQ(g->GetNode(1)->Points()[0].x, 2);
+  ASSERT_TRUE(g->mask);
+  EXPECT_EQ(g->mask->GetNode(1)->Points()[0].x, 600);
+}
+
+// ---- Cell images ----
+
+class Cells : public RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    // The fitted band is the em: 0 .. 1000 units over the cell's height.
+    GlobalOptions().FitAscender = 1000;
+    GlobalOptions().FitDescender = 0;
+  }
+  static int32_t Level(const uint8_t* planes, int32_t w, int32_t h, int32_t x, int32_t y) {
+    const int32_t rowBytes = CellRowBytes(w);
+    int32_t level = 0;
+    for (int32_t k = 0; k < 3; k++)
+      if (planes[k * h * rowBytes + y * rowBytes + x / 8] & (0x80 >> (x % 8))) level |= 1 << k;
+    return level;
+  }
+  static int32_t MonoInk(const GLYPH_RASTERIZER& ref, const GLYPH_LIST* list) {
+    std::unique_ptr<uint8_t[]> cell = ref.RenderCellMonochrome(SHORTPOINT(16, 16), list, 1000, nullptr);
+    int32_t ink = 0;
+    for (int32_t y = 0; y < 16; y++)
+      for (int32_t x = 0; x < 16; x++) ink += InkAt(cell.get(), 2, x, y);
+    return ink;
+  }
+};
+
+TEST_F(Cells, EmptyGlyphWithoutImageIsAllPaper) {
+  GLYPH empty(1);
+  for (int32_t chart : {0x9F3, 0x9F3 | 0x800}) {
+    GlobalOptions().ChartStyle = chart;
+    RenderGlyphCell(GLYPH_RASTERIZER(&empty), SHORTPOINT(20, 10), nullptr, 1000, nullptr);
+    const int32_t bytes = 10 * 4 * ((chart & 0x800) ? 3 : 1);
+    ASSERT_EQ(empty.cellBitmapSize, bytes);
+    EXPECT_EQ(empty.cellBitmapRect, SHORTRECT(0, 0, 20, 10));
+    for (int32_t i = 0; i < bytes; i++) ASSERT_EQ(empty.cellBitmap[i], 0xFF) << i;
+  }
+}
+
+TEST_F(Cells, ComponentsAreRenderedDecomposed) {
+  GLYPH_LIST list;
+  auto base = MakeTestGlyph({"M 100 100", "L 500 100", "L 500 600", "L 100 600"});
+  *list.At(0) = base.get();
+  GLYPH composite(1);
+  composite.advance[0] = SHORTPOINT(1000, 0);
+  composite.components = std::make_unique<EXARRAY<SEACDATA>>();
+  SEACDATA c;
+  c.glyphIndex = 0;
+  c.shift[0] = SHORTPOINT(300, 0);
+  *composite.components->At(0) = c;
+  const int32_t ink = MonoInk(GLYPH_RASTERIZER(&composite), &list);
+  // The same as the base's outline moved by 300 units.
+  auto moved = MakeTestGlyph({"M 400 100", "L 800 100", "L 800 600", "L 400 600"});
+  EXPECT_EQ(ink, MonoInk(GLYPH_RASTERIZER(moved.get()), &list));
+  EXPECT_GT(ink, 20);
+  EXPECT_EQ(composite.components->count, 1);  // the glyph itself keeps them
+}
+
+TEST_F(Cells, OpenContoursVanishWithTheOption) {
+  auto g = MakeTestGlyph({"M 100 100 open", "L 800 100", "L 800 800", "L 100 700"});
+  for (int32_t option : {0, 1}) {
+    GlobalOptions().EditNotFillOpen = option;
+    const int32_t ink = MonoInk(GLYPH_RASTERIZER(g.get()), nullptr);
+    if (option)
+      EXPECT_EQ(ink, 0);
+    else
+      EXPECT_GT(ink, 50);
+  }
+}
+
+// A glyph without nodes shows its background image resampled. An image of
+// 3 x 3 pixels over 1000 x 1000 units with the centre pixel inked, in a
+// cell of 4 x 4 (250 units a pixel, 0.75 image pixels): each of the four
+// middle cell pixels overlaps the inked pixel by 0.5 x 0.5 of its area
+// 0.75 x 0.75, so ink is 0.25 / 0.5625 of 255 = 113, level 3, stored
+// inverted as 4; every other pixel is paper (7).
+TEST_F(Cells, GreyCellResamplesTheBackgroundImage) {
+  GlobalOptions().ChartStyle = 0x9F3 | 0x800;
+  GLYPH g(1);
+  g.advance[0] = SHORTPOINT(1000, 0);
+  g.image.Create(3, 3);
+  g.image.Fill(1);
+  g.image.SetPixel(1, 1, 0);
+  g.imageRect = SHORTRECT(0, 0, 1000, 1000);
+  RenderGlyphCell(GLYPH_RASTERIZER(&g), SHORTPOINT(4, 4), nullptr, 1000, nullptr);
+  ASSERT_TRUE(g.cellBitmap);
+  for (int32_t y = 0; y < 4; y++)
+    for (int32_t x = 0; x < 4; x++) {
+      const bool middle = (x == 1 || x == 2) && (y == 1 || y == 2);
+      EXPECT_EQ(Level(g.cellBitmap.get(), 4, 4, x, y), middle ? 4 : 7) << x << "," << y;
+    }
+}
+
+// An image cell of one image pixel inked at the top left: it covers cell
+// pixels (0..1, 0..1) exactly, not half a pixel beside them.
+TEST_F(Cells, ResampledImageIsNotShifted) {
+  GlobalOptions().ChartStyle = 0x9F3 | 0x800;
+  GLYPH g(1);
+  g.advance[0] = SHORTPOINT(1000, 0);
+  g.image.Create(2, 2);
+  g.image.Fill(1);
+  g.image.SetPixel(0, 0, 0);
+  g.imageRect = SHORTRECT(0, 0, 1000, 1000);
+  RenderGlyphCell(GLYPH_RASTERIZER(&g), SHORTPOINT(4, 4), nullptr, 1000, nullptr);
+  for (int32_t y = 0; y < 4; y++)
+    for (int32_t x = 0; x < 4; x++)
+      EXPECT_EQ(Level(g.cellBitmap.get(), 4, 4, x, y), x < 2 && y < 2 ? 0 : 7) << x << "," << y;
+}
+
+// An image rectangle without width has no scale: the cell is paper.
+TEST_F(Cells, ImageRectangleWithoutWidthGivesPaper) {
+  GlobalOptions().ChartStyle = 0x9F3 | 0x800;
+  GLYPH g(1);
+  g.advance[0] = SHORTPOINT(1000, 0);
+  g.image.Create(2, 2);
+  g.image.Fill(0);
+  g.imageRect = SHORTRECT(500, 0, 500, 1000);
+  RenderGlyphCell(GLYPH_RASTERIZER(&g), SHORTPOINT(4, 4), nullptr, 1000, nullptr);
+  ASSERT_EQ(g.cellBitmapSize, 3 * 4 * 2);
+  for (int32_t i = 0; i < g.cellBitmapSize; i++) EXPECT_EQ(g.cellBitmap[i], 0xFF) << i;
+}
+
+// ---- Thumbnails ----
+
+struct IconPixels {
+  std::vector<uint8_t> bgr;
+  int32_t size;
+  IconPixels(HBITMAP b, int32_t n) : size(n) {
+    DIBSECTION ds{};
+    GetObject(b, sizeof ds, &ds);
+    const uint8_t* p = static_cast<const uint8_t*>(ds.dsBm.bmBits);
+    bgr.assign(p, p + n * n * 4);
+  }
+  COLORREF At(int32_t x, int32_t y) const {
+    const uint8_t* p = bgr.data() + (y * size + x) * 4;
+    return RGB(p[2], p[1], p[0]);
+  }
+};
+
+TEST_F(Rasterizer, IconIsTintedSelectedAndFramed) {
+  GLYPH empty(1);  // nothing inked: the inside shows the tint alone
+  empty.mark = 85;
+  const COLORREF tint = HlsToRgb(85.5 / 255, 0.9, 1.0);
+  for (int32_t selected : {0, 1}) {
+    HBITMAP icon = GLYPH_RASTERIZER(&empty).RenderIcon(nullptr, 1000, selected, 12, nullptr);
+    ASSERT_TRUE(icon);
+    IconPixels px(icon, 12);
+    const COLORREF inside = selected ? RGB(Red(tint), Green(tint), 128) : tint;
+    EXPECT_EQ(px.At(5, 5), inside);
+    EXPECT_EQ(px.At(0, 5), RGB(192, 192, 192));
+    EXPECT_EQ(px.At(5, 0), RGB(192, 192, 192));
+    EXPECT_EQ(px.At(11, 5), RGB(160, 160, 160));
+    EXPECT_EQ(px.At(5, 11), RGB(160, 160, 160));
+    DeleteObject(icon);
+  }
+}
+
+TEST_F(Rasterizer, IconShowsTheGlyphInBlack) {
+  GlobalOptions().FitAscender = 1000;
+  GlobalOptions().FitDescender = 0;
+  auto g = MakeTestGlyph({"M 0 0", "L 1000 0", "L 1000 1000", "L 0 1000"});
+  HBITMAP icon = GLYPH_RASTERIZER(g.get()).RenderIcon(nullptr, 1000, 0, 16, nullptr);
+  ASSERT_TRUE(icon);
+  IconPixels px(icon, 16);
+  EXPECT_EQ(px.At(8, 8), RGB(0, 0, 0));
+  DeleteObject(icon);
+}
+
+}  // namespace
