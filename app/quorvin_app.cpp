@@ -17,6 +17,7 @@
 #include "files/codepage_list.h"
 #include "files/data_files.h"
 #include "files/encoding_list.h"
+#include "files/name_table_file.h"
 #include "model/base/strings.h"
 #include "model/font/font.h"
 #include "model/options/options.h"
@@ -27,6 +28,7 @@
 #include "platform/host/message_box.h"
 #include "platform/host/single_instance.h"
 #include "ui/last_folders.h"
+#include "ui/progress.h"
 
 namespace {
 
@@ -123,8 +125,10 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
     return false;
   }
   frame_->ShowWindow(SW_SHOW);
+  ProgressCreate(frame_.get());
   if (!profile_.StartupMessage().empty()) ShowFrameMessage(profile_.StartupMessage(), "", frame_.get());
   LoadDataFiles();
+  LoadGlyphNames();
   if (start_.registerTypes) RegisterFontFileTypes(start_.executable.empty() ? ThisExecutable() : start_.executable);
   RecoverAutosavedFonts();
   for (const std::string& file : CommandLineFiles) frame_->OpenFontFile(file.c_str(), kOpenRunMacro);
@@ -138,6 +142,7 @@ void CQuorvinApp::LoadDataFiles() {
   EncodingList().ScanDataFolders();
   ClearCodePages();
   LoadCodePagesFromDataFolders();
+  InstallCodePageServices();
   LoadUnicodeRangesFromDataFolders();
   std::vector<std::string>& warnings = DataFileWarnings();
   if (warnings.empty()) return;
@@ -145,6 +150,18 @@ void CQuorvinApp::LoadDataFiles() {
   for (size_t i = 0; i < warnings.size() && i < 20; ++i) text += "\n" + warnings[i];
   warnings.clear();
   ShowFrameMessage(text, "", frame_.get());
+}
+
+void CQuorvinApp::LoadGlyphNames() {
+  if (SettleNamesFileName()) GlobalOptions().Save(profile_);
+  auto table = std::make_unique<NAMETABLE>();
+  SetCurrentNameTable(nullptr);
+  if (LoadNameTable(*table, GlobalOptions().NamesFileName) == 1) {
+    names_ = std::move(table);
+    SetCurrentNameTable(names_.get());
+  } else {
+    names_.reset();
+  }
 }
 
 void CQuorvinApp::RecoverAutosavedFonts() {
@@ -193,7 +210,10 @@ int32_t CQuorvinApp::Run() {
 }
 
 int32_t CQuorvinApp::ExitInstance() {
+  ProgressDestroy();
   frame_.reset();
+  SetCurrentNameTable(nullptr);
+  names_.reset();
   SetLastFolderProfile(nullptr, std::string());
   fonts_.Clear();
   profile_.Flush();

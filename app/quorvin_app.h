@@ -10,6 +10,7 @@
 
 #include "app/app_profile.h"
 #include "files/font_list.h"
+#include "model/text/nametable.h"
 
 class FMAIN;
 class SingleInstance;
@@ -37,6 +38,8 @@ class CQuorvinApp {
   // Loads the encodings, code pages and Unicode ranges; their warnings
   // are shown once.
   void LoadDataFiles();
+  // Loads the glyph-name table the options name and makes it current.
+  void LoadGlyphNames();
   // Offers each autosaved copy, with its font name and time: Open makes it
   // a modified font without a path whose copy stays until it is saved,
   // autosaved anew or closed without saving; Keep leaves it for the next
@@ -54,4 +57,5 @@ class CQuorvinApp {
   FONT_LIST fonts_;
   std::unique_ptr<SingleInstance> instance_;
   std::unique_ptr<FMAIN> frame_;
+  std::unique_ptr<NAMETABLE> names_;  // the current glyph-name table
 };
