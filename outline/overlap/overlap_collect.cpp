@@ -224,12 +224,48 @@ void CURVELINK::EmitPiece(CONTOUR_ITERATOR* target, const OLEDGE* edge) const {
   target->Curve(&half);
 }
 
+namespace {
+
+int64_t CrossOf(const OLPOINT& o, const OLPOINT& a, const OLPOINT& b) {
+  return (int64_t(a.x) - o.x) * (int64_t(b.y) - o.y) - (int64_t(a.y) - o.y) * (int64_t(b.x) - o.x);
+}
+
+// A piece of a quadratic cut between close crossings can bulge by less than
+// a unit: its control point would fall on its chord (in internal units, or
+// once halved to whole units) and the piece would be taken for a straight
+// line. The control point then moves one unit further to the side the
+// whole quadratic bulges to, so that the piece stays a curve (which moves
+// it by at most half a unit).
+void KeepCurved(SHORTSPLINE& s, int64_t side) {
+  if (side == 0) return;
+  for (int32_t step = 0; step < 2; step++) {
+    if (CrossOf(s.p0, s.p2, s.p1) != 0 &&
+        CrossOf(Halved(s.p0), Halved(s.p2), Halved(s.p1)) != 0)
+      return;
+    // One unit across the chord, on the axis it runs least along.
+    const int64_t dx = int64_t(s.p2.x) - s.p0.x, dy = int64_t(s.p2.y) - s.p0.y;
+    const int32_t sign = side > 0 ? 1 : -1;
+    if (std::llabs(dx) >= std::llabs(dy))
+      s.p1.y += (dx > 0 ? 2 : -2) * sign;
+    else
+      s.p1.x -= (dy > 0 ? 2 : -2) * sign;
+  }
+}
+
+}  // namespace
+
 void SPLINELINK::EmitPiece(CONTOUR_ITERATOR* target, const OLEDGE* edge) const {
   SHORTSPLINE s = Segment(edge->t0, edge->t1);
   const OLPOINT d0 = edge->start - s.p0;
   s.p0 = edge->start;
   s.p1 = s.p1 + d0;
   s.p2 = edge->end;
+  // A reversed edge runs against its link: its piece too, and the link's
+  // bulge lies on the other side of it.
+  if (edge->t0 != 0.0 || edge->t1 != 1.0) {
+    const int64_t side = CrossOf(p0, p2, p1);
+    KeepCurved(s, edge->t1 < edge->t0 ? -side : side);
+  }
   target->Spline(&s, splineFlag);
 }
 

@@ -1,7 +1,8 @@
 """Independent check of the overlap engine (overlap_dump) on every glyph of a
 font, against FreeType's rasteriser and Clipper.
 
-For each glyph, read through fontTools with its coordinates rounded:
+For each glyph, read through the outline-text helper (fontTools, coordinates
+rounded, components decomposed):
 (a) as it is: the overlaps removed give back the same contours, less their
     zero-length segments and the middle nodes of collinear lines (and
     curves whose handles lie on their chord, which the engine takes for
@@ -27,13 +28,13 @@ Usage: check_overlap.py OVERLAP_DUMP FONT
 
 import ctypes
 import ctypes.util
+import os
 import subprocess
 import sys
 
 import numpy
 import pyclipper
 from fontTools.pens.areaPen import AreaPen
-from fontTools.pens.recordingPen import DecomposingRecordingPen, RecordingPen
 from fontTools.ttLib import TTFont
 
 SHIFT = (31, 17)
@@ -42,34 +43,34 @@ SHIFT = (31, 17)
 # ---------------------------------------------------------------- input
 
 
-def contours_of(font, name):
-    """The glyph as contours of our nodes: (kind, points) with kind M, L, C
-    or Q (one off-curve point)."""
-    glyph_set = font.getGlyphSet()
-    rec = DecomposingRecordingPen(glyph_set)
-    glyph_set[name].draw(rec)
-    contours, cur = [], None
-    rnd = lambda p: (int(round(p[0])), int(round(p[1])))
-    for op, pts in rec.value:
-        pts = [rnd(p) if p is not None else None for p in pts]
-        if op == "moveTo":
-            cur = [("M", [pts[0]])]
-            contours.append(cur)
-        elif op == "lineTo":
-            cur.append(("L", [pts[0]]))
-        elif op == "curveTo":
-            cur.append(("C", list(pts)))
-        elif op == "qCurveTo":
-            if pts[-1] is None:  # a contour of off-curve points only
-                offs = pts[:-1]
-                mid = ((offs[-1][0] + offs[0][0]) // 2, (offs[-1][1] + offs[0][1]) // 2)
-                cur = [("M", [mid])] + [("Q", [p]) for p in offs] + [("L", [mid])]
+def read_glyphs(font_path):
+    """Every glyph of the font as contours of our nodes, (kind, points) with
+    kind M, L, C or Q (one off-curve point), in glyph order, read through the
+    one outline-text helper (tests/support/outline_text.py)."""
+    helper = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support",
+                          "outline_text.py")
+    text = subprocess.run([sys.executable, helper, font_path], capture_output=True, text=True,
+                          check=True).stdout
+    names, glyphs, cur = [], {}, None
+    for line in text.splitlines():
+        f = line.split()
+        if not f:
+            continue
+        if f[0] == "glyph":
+            name = line[6:]
+            names.append(name)
+            contours = glyphs[name] = []
+        elif f[0] == "end":
+            continue
+        else:
+            v = [int(t) for t in f[1:]]
+            pts = [(v[i], v[i + 1]) for i in range(0, len(v), 2)]
+            if f[0] == "M":
+                cur = [("M", pts)]
                 contours.append(cur)
-                continue
-            for p in pts[:-1]:
-                cur.append(("Q", [p]))
-            cur.append(("L", [pts[-1]]))
-    return [c for c in contours if c]
+            else:
+                cur.append(("Q" if f[0] == "O" else f[0], pts))
+    return names, glyphs
 
 
 def moved(contours):
@@ -448,11 +449,9 @@ def same_contours(inputs, result):
 
 def main():
     dump, font_path = sys.argv[1], sys.argv[2]
-    font = TTFont(font_path)
-    em = font["head"].unitsPerEm
+    em = TTFont(font_path)["head"].unitsPerEm
     scale = 2.0 if em >= 2048 else 1.0
-    names = font.getGlyphOrder()
-    glyphs = {n: contours_of(font, n) for n in names}
+    names, glyphs = read_glyphs(font_path)
     text = []
     for n in names:
         text.append("glyph " + n)
@@ -535,7 +534,7 @@ def main():
             xor = render(both, box, scale) ^ render(runs["moved"][1], box, scale)
             if eroded(xor).any():
                 failures.append("%s moved: FreeType renderings differ in %d pixels" % (n, int(eroded(xor).sum())))
-    for f in failures[:int(__import__("os").environ.get("SHOW", "40"))]:
+    for f in failures[:int(os.environ.get("SHOW", "40"))]:
         print(f)
     print("%d glyphs, %d with overlaps of their own, %d cut where a curve runs into a line, %d failures"
           % (len(names), changed, tangential, len(failures)))

@@ -460,3 +460,29 @@ TEST(OverlapEngine, RandomOverlappingPolygonsStayPlanar) {
 }
 
 }  // namespace
+
+TEST(OverlapEngine, FlatQuadraticPieceStaysACurve) {
+  // A bar 30 units wide crosses a shallow quadratic near its peak: the
+  // piece between the crossings bulges far less than a unit, and halved to
+  // whole units its control point would fall on its chord.
+  const auto r = RemoveOverlap("M 2000 0, Q 1000 40, L 0 0," + Rect(1000, -100, 1030, 100), 0);
+  ASSERT_EQ(r->code, 0);
+  int32_t curved = 0;
+  const int32_t count = r->dropped.nodeCount;
+  for (int32_t i = 1; i < count; i++) {
+    const NODE* n = r->dropped.GetNode(i);
+    if (!n->IsType(nOFF)) continue;
+    // One contour: after its last node the run ends at its start.
+    const SHORTPOINT a = r->dropped.GetNode(i - 1)->Point(1, 0, 0);
+    const SHORTPOINT c = n->Point(1, 0, 0);
+    const SHORTPOINT b = r->dropped.GetNode(i + 1 < count ? i + 1 : 0)->Point(1, 0, 0);
+    const int64_t cross = int64_t(b.x - a.x) * (c.y - a.y) - int64_t(b.y - a.y) * (c.x - a.x);
+    EXPECT_NE(cross, 0) << "control point on the chord at node " << i;
+    // Still on the curve within a unit: y = 20 - 20 ((x - 1000) / 1000)^2
+    // at the control point's x, plus the control's lift over a flat piece.
+    EXPECT_NEAR(c.y, 20.0, 1.5);
+    curved++;
+  }
+  EXPECT_EQ(curved, 1) << Points(r->dropped);
+  EXPECT_EQ(FillMismatches(PolygonsOf(Rect(1000, 0, 1030, 19)), false, Polygons(r->dropped), false), 0);
+}

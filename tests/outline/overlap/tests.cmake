@@ -1,10 +1,14 @@
-# The overlap engine checked on every glyph of a CFF font against FreeType's
-# rasteriser and Clipper (fonts-urw-base35, python3-fonttools,
-# python3-pyclipper, python3-numpy, libfreetype). check_overlap.py runs on
-# DejaVuSans.ttf (fonts-dejavu-core) the same way.
+# The overlap engine checked on every glyph of a CFF font and of a TrueType
+# font against FreeType's rasteriser and Clipper (fonts-urw-base35,
+# fonts-dejavu-core, python3-fonttools, python3-pyclipper, python3-numpy,
+# libfreetype); the fonts are read through tests/support/outline_text.py.
 add_executable(${target}_overlap_dump ${dir}/overlap_dump.cpp)
 target_link_libraries(${target}_overlap_dump PRIVATE quorvin_outline quorvin_model)
 add_test(NAME OutlineOverlap.MatchesFreeTypeAndClipperOnC059
   COMMAND ${Python3_EXECUTABLE} ${dir}/check_overlap.py
           $<TARGET_FILE:${target}_overlap_dump>
           /usr/share/fonts/opentype/urw-base35/C059-Roman.otf)
+add_test(NAME OutlineOverlap.MatchesFreeTypeAndClipperOnDejaVuSans
+  COMMAND ${Python3_EXECUTABLE} ${dir}/check_overlap.py
+          $<TARGET_FILE:${target}_overlap_dump>
+          /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
