@@ -521,6 +521,42 @@ class GLYPH : public CONTOUR {
   void SeparateAtCuts(VIEWPORT* view, int32_t c0, int32_t c1);
   // ---- end of cutting curves ----
 
+  // ---- Boolean operations (outline/contours/glyph_boolean.cpp) ----
+  // The contours that take part (all with flag 0x1000 or without a
+  // selection, else those with a selected node; open ones not while the
+  // option EditNotFillOpen is on) lose their overlaps; the others stay as
+  // they were, before the result. Flag bits 0x1 and 0x2 are the engine's
+  // mode. Every master is resolved on its own, the given one first, and the
+  // others fitted to it. 0, the engine's code, or 10009 (a master cannot be fitted);
+  // on any code the glyph is left exactly as it was, and an outline found
+  // unchanged keeps its nodes, selection and links. Never touches the mask.
+  int32_t RemoveOverlap(int32_t master, int32_t flags);
+  // Node's contour is removed and its area subtracted from the other
+  // contours; on a code the glyph is left as it was, contour included.
+  // -1 for a node outside the outline.
+  int32_t SubtractContour(int32_t node, int32_t master);
+  // 1 and the outline becomes saved again when it holds the same contours
+  // (in any order) with the same node types and points in every master;
+  // else 0, and the derived state is reset and the connections recomputed.
+  int32_t RestoreIfUnchanged(int32_t master, const CONTOUR* saved);
+  // ---- end of boolean operations ----
+
+  // ---- Fitting masters (outline/contours/glyph_master_fit.cpp) ----
+  // Reorders and restarts this glyph's contours to follow the reference's
+  // (its master, or its last when it has fewer; this glyph's master m) so
+  // that each is compatible by the flags (CONTOUR::IsCompatible). 1 when
+  // done; 0 and unchanged otherwise.
+  int32_t MatchToReference(const CONTOUR* reference, int32_t m, uint32_t flags);
+  // Master m takes outline c's shape. Flags: 0x01 accept an outline that is
+  // already compatible, 0x02 try to make the glyph compatible by matching,
+  // 0x04 set the mark colour, 0x10 leave the advance alone, 0x20 no
+  // matching, accept as 0x01. width.x -32000: advance unchanged. 1
+  // replaced; 0 not: with 0x01 or 0x20 and an incompatible outline c goes
+  // to the mask; when only fitting by blending could take it, nothing
+  // changes. The open marks of c may be cleared.
+  int32_t SetMasterFromOutline(CONTOUR* c, SHORTPOINT width, int32_t m, int32_t flags);
+  // ---- end of fitting masters ----
+
   // ---- Curve kinds (model/glyph/glyph_curve_kind.cpp) ----
   // Every run of quadratic off-curve points becomes cubic curves, each
   // master fitted on its own; node references follow. 1 when done; 0 and

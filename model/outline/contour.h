@@ -395,6 +395,26 @@ class CONTOUR {
   // changed.
   int32_t CloseAll(int32_t all);
 
+  // Boolean operations on one outline (outline/contours/glyph_boolean.cpp).
+  // Every master is resolved in its own engine and the other masters'
+  // results are fitted to the given master's (GLYPH::SetMasterFromOutline);
+  // 0, an engine code, or 10009 when a master's result
+  // cannot be fitted. On any code the outline (and on a GLYPH its links,
+  // selection and edit state) is left exactly as it was. Flags as
+  // GLYPH::RemoveOverlap.
+  // Only the parts covered twice or more are kept.
+  int32_t GetIntersection(int32_t master, int32_t flags);
+  // The union with the parts covered twice cut out.
+  int32_t Xor(int32_t master, int32_t flags);
+  // The other outline's area (its master, or its last master when it has
+  // fewer) is cut out of every closed contour; with the option
+  // EditNotFillOpen open contours stay as they are, after the result.
+  int32_t SubtractOutline(const CONTOUR* other, int32_t master);
+  // Deletes every line node on its on-curve predecessor's point and every
+  // curve node on its predecessor's point whose handles lie there too, in
+  // every master; 1 when a node went. The owner's references follow.
+  int32_t RemoveZeroSegments();
+
   // Node commands (outline/edit/node_commands.cpp).
   // Puts the handle arriving at node n (which 1), leaving it (2) or both (3)
   // onto the node in the view's master (every master for a blend); with

@@ -89,8 +89,9 @@ bool SamePlacement(const Side& a, const Side& b, int32_t first, int32_t end, int
     for (int32_t k = 0; k < masters; k++) {
       const int16_t w1 = int16_t((a.maxX[k] - a.minX[k]) / 3), h1 = int16_t((a.maxY[k] - a.minY[k]) / 3);
       const int16_t w2 = int16_t((b.maxX[k] - b.minX[k]) / 3), h2 = int16_t((b.maxY[k] - b.minY[k]) / 3);
-      const SHORTPOINT d1 = a.Pt(n1, 0, k) - SHORTPOINT(a.minX[k], a.minY[k]);
-      const SHORTPOINT d2 = b.Pt(n2, 0, k) - SHORTPOINT(b.minX[k], b.minY[k]);
+      // Offsets in 32 bits: a contour may span more than 32767 units.
+      const __POINT<int32_t, int32_t> d1(a.Pt(n1, 0, k).x - a.minX[k], a.Pt(n1, 0, k).y - a.minY[k]);
+      const __POINT<int32_t, int32_t> d2(b.Pt(n2, 0, k).x - b.minX[k], b.Pt(n2, 0, k).y - b.minY[k]);
       if (w1 != 0 && w2 != 0) sum += std::abs(d1.x / w1 - d2.x / w2);
       if (h1 != 0 && h2 != 0) sum += std::abs(d1.y / h1 - d2.y / h2);
       counter++;

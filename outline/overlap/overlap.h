@@ -40,6 +40,7 @@ inline constexpr int32_t OVERLAP_LIST_FULL = 10005;        // a list at its larg
 inline constexpr int32_t OVERLAP_OUT_OF_RANGE = 10006;     // internal coordinate of 2^21 or more
 inline constexpr int32_t OVERLAP_TOO_MANY_EVENTS = 10007;  // the sweep passed its event guard
 inline constexpr int32_t OVERLAP_UNBALANCED_VERTEX = 10008;  // edges in and out of a vertex differ
+inline constexpr int32_t OVERLAP_CANNOT_FIT = 10009;  // a master's result cannot be fitted to the given master's
 
 // Mode bits of the runs.
 inline constexpr int32_t OVERLAP_EVEN_ODD = 1;   // even-odd fill rule (else non-zero)

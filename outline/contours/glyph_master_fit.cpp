@@ -1,0 +1,181 @@
+// Making one master of a glyph take the shape of another outline: contours
+// matched to a reference's order and starts, then node-for-node replacement
+// of one master's points. Also the removal of zero-length segments.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "model/geometry/rounding.h"
+#include "model/glyph/glyph.h"
+#include "outline/blend/contour_match.h"
+
+namespace {
+
+using DPT = __POINT<double, double>;
+
+DPT D(const SHORTPOINT& p) { return {double(p.x), double(p.y)}; }
+
+SHORTPOINT Rounded(const DPT& p) {
+  return {int16_t(RoundToInt(p.x)), int16_t(RoundToInt(p.y))};
+}
+
+bool SamePointAllMasters(const NODE* a, int32_t ja, const NODE* b, int32_t jb, int32_t mc) {
+  for (int32_t m = 0; m < mc; m++)
+    if (!(a->Point(mc, ja, m) == b->Point(mc, jb, m))) return false;
+  return true;
+}
+
+}  // namespace
+
+int32_t CONTOUR::RemoveZeroSegments() {
+  if (data == nullptr || nodeCount <= 1) return 0;
+  const int32_t mc = masterCount;
+  std::vector<int32_t> doomed;
+  const NODE* previous = GetNode(0);
+  const NODE* node = previous->Next(mc);
+  for (int32_t i = 1; i < nodeCount; i++, previous = node, node = node->Next(mc)) {
+    if (previous->IsType(nOFF) || previous->PointCount() == 0) continue;
+    if (!SamePointAllMasters(node, 0, previous, 0, mc)) continue;
+    if (node->IsType(nLINE) ||
+        (node->IsType(nCURVE) && SamePointAllMasters(node, 1, previous, 0, mc) &&
+         SamePointAllMasters(node, 2, previous, 0, mc)))
+      doomed.push_back(i);
+  }
+  // Back to front, so the indexes still to come stay right.
+  for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+    OnNodesDeleted(nullptr, *it, 1);
+    DeleteNode(*it);
+  }
+  return doomed.empty() ? 0 : 1;
+}
+
+int32_t GLYPH::MatchToReference(const CONTOUR* reference, int32_t m, uint32_t flags) {
+  if (reference == nullptr || m < 0 || m >= masterCount || reference->masterCount <= 0) return 0;
+  const int32_t k = std::min(m, reference->masterCount - 1);
+  CONTOUR_LIST references, own;
+  if (!MatchContours(references, own, reference, this, k, m)) return 0;
+  CONTOUR result(masterCount);
+  for (size_t i = 0; i < own.size(); i++) {
+    CONTOUR scratch(masterCount);
+    scratch.Copy(own[i].get());
+    const int32_t tries = scratch.nodeCount;
+    bool found = false;
+    for (int32_t t = 0; t < tries && !found; t++) {
+      if (scratch.IsCompatible(references[i].get(), flags)) {
+        found = true;
+      } else {
+        scratch.SetStartNode(1, nullptr);
+        scratch.ClearOpenContourMarks();
+      }
+    }
+    if (!found || scratch.error != 0) return 0;
+    result.AppendNodes(&scratch, 0, scratch.nodeCount);
+  }
+  if (result.error != 0) return 0;
+  Copy(&result);
+  return 1;
+}
+
+int32_t GLYPH::SetMasterFromOutline(CONTOUR* c, SHORTPOINT width, int32_t m, int32_t flags) {
+  if (m < 0 || m >= masterCount) return 0;
+  const bool keepAdvance = (flags & 0x10) != 0 || width.x == GLYPH_NO_MASK_METRICS;
+  if (flags & 0x04) mark = 0;
+  if (masterCount == 1) {
+    if (c != nullptr) {
+      OnOutlineChanged();
+      CopyFromMaster(c, 0);
+    }
+    if (!keepAdvance) advance[0].x = width.x;
+    return 1;
+  }
+  const bool glyphEmpty = data == nullptr || nodeCount == 0;
+  const bool outlineEmpty = c == nullptr || c->data == nullptr || c->nodeCount == 0;
+  if (glyphEmpty && outlineEmpty) {
+    if (!keepAdvance) advance[m].x = width.x;
+    if ((flags & 0x04) && (!(flags & 0x10) || c != nullptr)) mark = 100;
+    return 1;
+  }
+  if (c == nullptr) return 0;
+  OnOutlineChanged();
+  ClearOpenContourMarks();
+  c->ClearOpenContourMarks();
+  const bool matched = (flags & 0x02) && !(flags & 0x20) && MatchToReference(c, m, 3);
+  if (!matched && !(flags & (0x01 | 0x20))) {
+    // Fitting an outline that cannot be matched takes blending, which this
+    // program does not do here: nothing changes.
+    return 0;
+  }
+  ClearOpenContourMarks();
+  c->ClearOpenContourMarks();
+  if (!matched && !IsCompatible(c, 1)) {
+    mask = std::make_unique<CONTOUR>(masterCount);
+    mask->CopyFromMaster(c, 0);
+    if (!(flags & 0x10))
+      for (int32_t i = 0; i < masterCount; i++) maskMetrics[i] = width;
+    if (flags & 0x04) mark = 245;
+    return 0;
+  }
+
+  // Master m's points from c's nodes (c's master k); a line that meets a
+  // curve becomes a curve in every master, its handles in the other masters
+  // placed along its chord as c's handles lie along c's control polygon.
+  const int32_t mc = masterCount;
+  const int32_t cm = c->masterCount;
+  const int32_t k = std::min(m, cm - 1);
+  CONTOUR out(mc);
+  out.ReserveBytes(int32_t(used) + int32_t(growStep));
+  SHORTPOINT prev[16];
+  SHORTPOINT cPrev;
+  const NODE* node = GetNode(0);
+  const NODE* other = c->GetNode(0);
+  for (int32_t i = 0; i < nodeCount && i < c->nodeCount;
+       i++, node = node->Next(mc), other = other->Next(cm)) {
+    NODE_BUFFER b;
+    const int32_t pointCount = node->PointCount();
+    if (node->Type() == other->Type() || node->IsType(nMOVE) || other->IsType(nMOVE)) {
+      b->Set(mc, node->header, node->Points());
+      for (int32_t j = 0; j < std::min(pointCount, other->PointCount()); j++)
+        b->Point(mc, j, m) = other->Point(cm, j, k);
+    } else if (node->IsType(nLINE) && other->IsType(nCURVE)) {
+      b->Set(mc, uint16_t((node->header & 0xff00) | nCURVE), nullptr);
+      const SHORTPOINT c1 = other->Point(cm, 1, k), c2 = other->Point(cm, 2, k);
+      const SHORTPOINT q = other->Point(cm, 0, k);
+      const double a = D(cPrev).DistanceD(D(c1)), mid = D(c1).DistanceD(D(c2));
+      const double z = D(c2).DistanceD(D(q));
+      const double length = a + mid + z;
+      for (int32_t l = 0; l < mc; l++) {
+        const SHORTPOINT to = node->Point(mc, 0, l);
+        b->Point(mc, 0, l) = to;
+        if (l == m) {
+          b->Point(mc, 1, l) = c1;
+          b->Point(mc, 2, l) = c2;
+          b->Point(mc, 0, l) = q;
+          continue;
+        }
+        // A curve of no length places the handles on the ends.
+        const DPT chord = D(to) - D(prev[l]);
+        const double f1 = length > 0 ? a / length : 0.0, f2 = length > 0 ? z / length : 0.0;
+        b->Point(mc, 1, l) = prev[l] + Rounded(chord * f1);
+        b->Point(mc, 2, l) = to - Rounded(chord * f2);
+      }
+    } else if (node->IsType(nCURVE) && other->IsType(nLINE)) {
+      b->Set(mc, node->header, node->Points());
+      const SHORTPOINT q = other->Point(cm, 0, k);
+      const DPT chord = D(q) - D(cPrev);
+      b->Point(mc, 1, m) = cPrev + Rounded(chord * 0.3333);
+      b->Point(mc, 2, m) = cPrev + Rounded(chord * 0.6666);
+      b->Point(mc, 0, m) = q;
+    } else {
+      b->Set(mc, node->header, node->Points());
+    }
+    for (int32_t l = 0; l < mc && b->PointCount() > 0; l++) prev[l] = b->Point(mc, 0, l);
+    if (other->PointCount() > 0) cPrev = other->Point(cm, 0, k);
+    out.AddNode(b.Node());
+  }
+  if (out.error != 0) return 0;
+  out.RemoveZeroSegments();
+  TakeOver(&out);
+  if (!keepAdvance) advance[m].x = width.x;
+  if (flags & 0x04) mark = 100;
+  return 1;
+}
