@@ -5,7 +5,8 @@
 // adds (peak_MB). The read also reports that first read, cold, per glyph:
 // cold_us_per_glyph (its time in a process that has read nothing before)
 // and KB_per_glyph (its peak memory), beside file_B_per_glyph; the time
-// column is the warm mean of repeated reads in this process.
+// column is the warm mean of repeated reads in this process. Freeing the
+// font read is outside every time.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -102,22 +103,19 @@ long CurrentRssKb() {
 // nor memory the heap kept from earlier runs hides what one operation needs.
 // The child prints the growth of its peak resident memory, in megabytes,
 // over what it held just before the operation.
-// The operation's peak added memory in megabytes and, in *seconds, its time.
-double PeakOfOperation(bool (*op)(const char* path), const char* path, double* seconds) {
+// The read's peak added memory in megabytes and, in *seconds, its time. The
+// font is deleted after the clock stops: freeing it is not part of reading.
+double PeakOfRead(const char* path, double* seconds) {
   long before = CurrentRssKb();
+  FONT* font = nullptr;
   const auto start = std::chrono::steady_clock::now();
-  if (!op(path)) return -1;
+  const bool ok = ReadFontFile(path, &font) == kReadFontOk;
   *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   struct rusage usage {};
   ::getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_maxrss - before) / 1024.0;
-}
-
-bool ReadOnce(const char* path) {
-  FONT* font = nullptr;
-  bool ok = ReadFontFile(path, &font) == kReadFontOk;
   delete font;
-  return ok;
+  if (!ok) return -1;
+  return double(usage.ru_maxrss - before) / 1024.0;
 }
 
 // In the child: builds what the operation needs first (the font to write),
@@ -138,7 +136,7 @@ struct ChildMode {
         added = std::max(0.0, double(usage.ru_maxrss - before) / 1024.0);
       }
     } else {
-      added = PeakOfOperation(ReadOnce, path, &seconds);
+      added = PeakOfRead(path, &seconds);
     }
     std::printf("%f %.9f\n", added, seconds);
     std::fflush(stdout);
@@ -201,7 +199,12 @@ void BM_ReadFont(benchmark::State& state) {
   state.counters["cold_us_per_glyph"] = cold * 1e6 / glyphs;
   state.counters["file_B_per_glyph"] = double(FileSize(path)) / glyphs;
   for (auto _ : state) {
-    if (!ReadOnce(path.c_str())) state.SkipWithError("read failed");
+    FONT* font = nullptr;
+    const bool ok = ReadFontFile(path.c_str(), &font) == kReadFontOk;
+    state.PauseTiming();  // freeing the font is not part of reading
+    delete font;
+    state.ResumeTiming();
+    if (!ok) state.SkipWithError("read failed");
   }
   ::unlink(path.c_str());
 }

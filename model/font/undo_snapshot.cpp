@@ -109,8 +109,9 @@ void WriteGlyphPart(const GLYPH& glyph, BYTESTREAM& stream) {
   } else {
     stream.WriteByte(0);
   }
-  stream.WriteInt(glyph.notes.count);
-  for (int32_t i = 0; i < glyph.notes.count; i++) glyph.notes.data[i].Write(stream, masters);
+  const EXARRAY<NOTE>& notes = glyph.notes.Get();
+  stream.WriteInt(notes.count);
+  for (int32_t i = 0; i < notes.count; i++) notes.data[i].Write(stream, masters);
 }
 
 // A length read as a count of bytes that must still be in the stream.
@@ -230,11 +231,11 @@ std::unique_ptr<GLYPH> ReadGlyphPart(BYTESTREAM& stream, bool* failed) {
   // Each note is at least its text length and one byte per coordinate.
   int32_t notes = 0;
   if (!ReadCount(stream, 1 + 2 * masters, &notes)) return fail();
-  glyph->notes.Reserve(notes);
+  if (notes > 0) glyph->notes.Edit().Reserve(notes);
   for (int32_t i = 0; i < notes; i++) {
     NOTE note;
     if (!note.Read(stream, masters)) return fail();
-    glyph->notes.Append(&note, 1);
+    glyph->notes.Edit().Append(&note, 1);
   }
   if (stream.IsOverrun()) return fail();
   glyph->SetModified(uint32_t(modified));

@@ -24,12 +24,18 @@ GLYPH::~GLYPH() {
   if (name != nameBuffer) StrFree(&name);
   StrFree(&note);
   StrFree(&customDict);
-  for (int32_t i = 0; i < notes.count; i++) notes.data[i].FreeText();
+  FreeNotes();
   kernPairs.RemoveAll();
   bitmaps.Clear();
   image.Free();
   classes.RemoveAll();
-  notes.RemoveAll();
+}
+
+void GLYPH::FreeNotes() {
+  if (!notes.IsHeld()) return;
+  EXARRAY<NOTE>& list = notes.Edit();
+  for (int32_t i = 0; i < list.count; i++) list.data[i].FreeText();
+  notes.Reset();
 }
 
 void GLYPH::InitFields(int32_t count) {
@@ -112,8 +118,7 @@ void GLYPH::FreeParts() {
   StrFree(&note);
   StrFree(&customDict);
   Clear();
-  for (int32_t i = 0; i < notes.count; i++) notes.data[i].FreeText();
-  notes.count = 0;
+  FreeNotes();
   kernPairs.RemoveAll();
   customDataLength = 0;
   sketchLength = 0;

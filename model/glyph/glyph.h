@@ -81,7 +81,7 @@ class GLYPH : public CONTOUR {
   int16_t inlineVsb;              // `vsb` of a one-master glyph
   int32_t modified;               // set through SetModified
   char* note;                     // owned text
-  EXARRAY<NOTE> notes;            // positioned notes; each owns its text
+  HELD_IF_SET<EXARRAY<NOTE>> notes;  // positioned notes, each owning its text; held once one exists
   char* customDict;               // owned text
   SHORTPOINT* advance;            // per master: x advance width, y vertical advance
   int16_t* vsb;                   // per master: vertical sidebearing
@@ -132,6 +132,9 @@ class GLYPH : public CONTOUR {
   GLYPH(const GLYPH&) = delete;
   GLYPH& operator=(const GLYPH&) = delete;
   ~GLYPH() override;
+
+  // Frees the notes with their texts; none is held afterwards.
+  void FreeNotes();
 
   // A one-master glyph holding master `master` of the source, or the blend
   // by the weights for -1. Null source: an empty one-master glyph.

@@ -29,12 +29,13 @@ void AssignBytes(std::unique_ptr<uint8_t[]>& target, int32_t& targetLength,
   targetLength = target != nullptr ? sourceLength : 0;
 }
 
-// Frees the texts of the notes and empties the array, then appends copies
-// of the source's notes.
-void CopyNotes(EXARRAY<NOTE>& target, const EXARRAY<NOTE>& source) {
-  if (&target == &source) return;
-  for (int32_t i = 0; i < target.count; i++) target.data[i].FreeText();
-  target.count = 0;
+// The glyph's notes become copies of the source's notes (none held when
+// the source has none).
+void CopyNotes(GLYPH& glyph, const EXARRAY<NOTE>& source) {
+  if (&glyph.notes.Get() == &source) return;
+  glyph.FreeNotes();
+  if (source.count == 0) return;
+  EXARRAY<NOTE>& target = glyph.notes.Edit();
   target.Reserve(source.count);
   for (int32_t i = 0; i < source.count; i++) {
     NOTE copy;
@@ -80,7 +81,7 @@ void GLYPH::Assign(const GLYPH* source) {
   SetName(source->name, 0);
   SetNote(source->note);
 
-  CopyNotes(notes, source->notes);
+  CopyNotes(*this, source->notes.Get());
   StrAssign(&customDict, source->customDict);
 
   if (oldCount > 1 && newCount < 2) {
@@ -269,9 +270,9 @@ GLYPH* GLYPH::ConstructFromMaster(const GLYPH* source, int32_t master,
 
   glyph->SetName(source->name, 0);
   glyph->SetNote(source->note);
-  CopyNotes(glyph->notes, source->notes);
-  for (int32_t i = 0; i < glyph->notes.count; i++)
-    source->notes.data[i].GetPosition(glyph->notes.data[i].positions[0], master, weights);
+  CopyNotes(*glyph, source->notes.Get());
+  for (int32_t i = 0; i < glyph->notes.Get().count; i++)
+    source->notes.Get().data[i].GetPosition(glyph->notes.Get().data[i].positions[0], master, weights);
   StrAssign(&glyph->customDict, source->customDict);
   glyph->CopyUnicodes(source);
   glyph->unicodeConsistent = source->unicodeConsistent;

@@ -104,6 +104,7 @@ int32_t GLYPH::HintsOverlap() const {
     for (int32_t direction = 1; direction <= 2; direction++) {
       const int32_t items = Count(hints->Hints(direction)) + Count(hints->Links(direction));
       if (hints->replaceTable.count == 0) {
+        if (items < 2) continue;  // one span cannot overlap another
         spans.count = 0;
         for (int32_t i = 0; i < items; i++) {
           Span s;

@@ -124,7 +124,7 @@ std::unique_ptr<GLYPH> GLYPH::AddAxis() {
   if (copy->anchors != nullptr)
     for (int32_t i = 0; i < copy->anchors->anchors.count; i++)
       copy->anchors->anchors.data[i].AddAxis(n);
-  for (int32_t i = 0; i < copy->notes.count; i++) copy->notes.data[i].AddAxis(n);
+  for (int32_t i = 0; i < copy->notes.Get().count; i++) copy->notes.Get().data[i].AddAxis(n);
   if (copy->components != nullptr)
     for (int32_t i = 0; i < copy->components->count; i++) copy->components->data[i].AddAxis(n);
   if (kernValues != nullptr)
@@ -164,7 +164,7 @@ std::unique_ptr<GLYPH> GLYPH::RemoveAxis(int32_t n, const int32_t* pairs, double
   if (copy->anchors != nullptr)
     for (int32_t i = 0; i < copy->anchors->anchors.count; i++)
       copy->anchors->anchors.data[i].RemoveAxis(n, pairs, t);
-  for (int32_t i = 0; i < copy->notes.count; i++) copy->notes.data[i].RemoveAxis(n, pairs, t);
+  for (int32_t i = 0; i < copy->notes.Get().count; i++) copy->notes.Get().data[i].RemoveAxis(n, pairs, t);
   if (copy->components != nullptr)
     for (int32_t i = 0; i < copy->components->count; i++)
       copy->components->data[i].RemoveAxis(n, pairs, t);
@@ -217,7 +217,7 @@ int32_t GLYPH::ReorderMasters(const int32_t* map) {
       for (int32_t i = 0; i < n; i++) row[i] = old[map[i]];
     }
   if (anchors != nullptr) anchors->ReorderMasters(map, n);
-  for (int32_t i = 0; i < notes.count; i++) notes.data[i].ReorderMasters(map, n);
+  for (int32_t i = 0; i < notes.Get().count; i++) notes.Get().data[i].ReorderMasters(map, n);
   return 1;
 }
 

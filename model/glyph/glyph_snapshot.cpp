@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -43,9 +44,10 @@ int64_t MinComponentBytes(int32_t masters) { return 1 + int64_t(masters) * 18; }
 struct SnapshotParts {
   bool hasName = false;
   char name[GLYPH::kSnapshotNameMax + 1] = {};
-  std::unique_ptr<CONTOUR> outline;
+  std::optional<CONTOUR> outline;
   int32_t masters = 1;
-  std::unique_ptr<SHORTPOINT[]> advance;  // `masters` entries
+  SHORTPOINT oneAdvance{};                // the advance while there is one master
+  std::unique_ptr<SHORTPOINT[]> advance;  // `masters` entries from two masters on
   std::unique_ptr<int16_t[]> vsb;         // null while the outline has one master
   std::unique_ptr<GLYPH_HINTS> hints;
   std::unique_ptr<GLYPH_GUIDES> guides;
@@ -58,7 +60,7 @@ struct SnapshotParts {
   std::unique_ptr<uint8_t[]> ttProgram;
   int32_t ttProgramLength = 0;
 
-  SnapshotParts() : advance(new SHORTPOINT[1]()) {}
+  SHORTPOINT* Advance() { return advance ? advance.get() : &oneAdvance; }
 
   // The outline section sets the master count; parts of another count read
   // before it cannot stay.
@@ -70,6 +72,8 @@ struct SnapshotParts {
       vsb = std::move(v);
     } else {
       // One master: the advance of master 0 read so far stays.
+      if (advance) oneAdvance = advance[0];
+      advance.reset();
       vsb.reset();
     }
     if (m != masters) {
@@ -248,14 +252,13 @@ int32_t GLYPH::ReadSnapshot(BYTESTREAM& stream) {
         break;
       }
       case kTagOutline: {
-        auto outline = std::make_unique<CONTOUR>(1);
-        if (!outline->Read(&stream)) return 0;
-        parts.SetMasters(outline->masterCount);
-        parts.outline = std::move(outline);
+        CONTOUR& outline = parts.outline.emplace(1);
+        if (!outline.Read(&stream)) return 0;
+        parts.SetMasters(outline.masterCount);
         break;
       }
       case kTagMetrics:
-        if (!ReadMetricsInto(parts.advance.get(), parts.masters, stream)) return 0;
+        if (!ReadMetricsInto(parts.Advance(), parts.masters, stream)) return 0;
         break;
       case kTagHints: {
         auto h = std::make_unique<GLYPH_HINTS>(parts.masters);
@@ -327,12 +330,12 @@ int32_t GLYPH::ReadSnapshot(BYTESTREAM& stream) {
       name = nameBuffer;
     }
   }
-  if (parts.outline) TakeOver(parts.outline.get());
+  if (parts.outline) TakeOver(&*parts.outline);
   masterCount = parts.masters;
   if (parts.masters >= 2) {
     AdoptMetricsBlocks(std::move(parts.advance), std::move(parts.vsb));
   } else {
-    inlineAdvance = parts.advance[0];
+    inlineAdvance = *parts.Advance();
   }
   hints = std::move(parts.hints);
   guides = std::move(parts.guides);

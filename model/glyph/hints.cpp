@@ -54,25 +54,24 @@ void AppendLinks(std::unique_ptr<LinkArray>& to, const LinkArray* from, int32_t 
   ShiftLinks(to.get(), start, offset);
 }
 
-// One hint array of masters values read from the stream, or null when its
-// count is negative or more than the stream can still hold (every value
-// takes at least one byte).
-std::unique_ptr<HintArray> ReadHints(BYTESTREAM& stream, int32_t masters) {
+// One hint array of masters values read from the stream into `hints`
+// (emptied first); false when its count is negative or more than the stream
+// can still hold (every value takes at least one byte).
+bool ReadHints(BYTESTREAM& stream, int32_t masters, HintArray& hints) {
   int32_t n = stream.ReadCount(2 * masters);
-  if (stream.IsOverrun()) return nullptr;
-  auto hints = std::make_unique<HintArray>(masters);
-  hints->Grow(n);
-  hints->count = n;
+  if (stream.IsOverrun()) return false;
+  hints.RemoveAll();
+  hints.Grow(n);
+  hints.count = n;
   for (int32_t i = 0; i < n; i++) {
-    SHINT* hint = hints->data + int64_t(i) * masters;
+    SHINT* hint = hints.data + int64_t(i) * masters;
     for (int32_t m = 0; m < masters; m++) {
       int32_t position = stream.ReadInt();
       int32_t width = stream.ReadInt();
       hint[m] = SHINT(position, width);
     }
   }
-  if (stream.IsOverrun()) return nullptr;
-  return hints;
+  return !stream.IsOverrun();
 }
 
 void WriteHints(BYTESTREAM& stream, const HintArray& hints) {
@@ -486,10 +485,11 @@ void GLYPH_HINTS::Write(BYTESTREAM& stream) const {
 
 bool GLYPH_HINTS::Read(BYTESTREAM& stream) {
   if (masters < 1 || masters > WEIGHTVECTOR::kMaxMasters) return false;
-  std::unique_ptr<HintArray> horizontal = ReadHints(stream, masters);
-  if (!horizontal) return false;
-  std::unique_ptr<HintArray> vertical = ReadHints(stream, masters);
-  if (!vertical) return false;
+  // Read aside, then swapped in: a failed read leaves the hints as they were,
+  // and the arrays' own records are kept rather than allocated anew.
+  HintArray horizontal(masters), vertical(masters);
+  if (!ReadHints(stream, masters, horizontal)) return false;
+  if (!ReadHints(stream, masters, vertical)) return false;
 
   int32_t n = stream.ReadCount(2);
   if (stream.IsOverrun()) return false;
@@ -505,8 +505,8 @@ bool GLYPH_HINTS::Read(BYTESTREAM& stream) {
 
   // Everything read: only now does the object change.
   replaceTable.Assign(&table);
-  horizontalHints = std::move(horizontal);
-  verticalHints = std::move(vertical);
+  horizontalHints->Swap(horizontal);
+  verticalHints->Swap(vertical);
   return true;
 }
 

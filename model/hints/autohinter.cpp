@@ -188,37 +188,23 @@ void AUTOHINTER::AddSegment(SHORTPOINT a, SHORTPOINT b, int32_t node, int32_t mo
   const double length = std::sqrt(dx * dx + dy * dy);
   const double ux = dx / length, uy = dy / length;
   const double f = extremum ? 2.3 : 1.3;
+  // An edge runs along the segment's main axis; its position is taken across
+  // it. Mode 1 starts a stub at a, mode 2 ends one at b, otherwise the whole
+  // segment counts.
+  struct AXIS_EDGE {
+    int32_t position, from, to;
+  };
+  const auto edgeAlong = [&](int32_t acrossA, int32_t acrossB, int32_t alongA, int32_t alongB,
+                             double delta) -> AXIS_EDGE {
+    if (mode == 1) return {acrossA, alongA, alongA + RoundToInt(f * delta)};
+    if (mode == 2) return {acrossB, alongB - RoundToInt(f * delta), alongB};
+    return {(acrossA + acrossB) / 2, alongA, alongB};
+  };
   if (std::fabs(ux) < 0.08 && uy != 0) {
-    int32_t position, from, to;
-    if (mode == 1) {
-      position = a.x;
-      from = a.y;
-      to = a.y + RoundToInt(f * dy);
-    } else if (mode == 2) {
-      position = b.x;
-      from = b.y - RoundToInt(f * dy);
-      to = b.y;
-    } else {
-      position = (int32_t(a.x) + b.x) / 2;
-      from = a.y;
-      to = b.y;
-    }
-    AddEdge(vEdges_, position, from, to, node, true);
+    const AXIS_EDGE e = edgeAlong(a.x, b.x, a.y, b.y, dy);
+    AddEdge(vEdges_, e.position, e.from, e.to, node, true);
   } else if (std::fabs(uy) < 0.08 && ux != 0) {
-    int32_t position, from, to;
-    if (mode == 1) {
-      position = a.y;
-      from = a.x;
-      to = a.x + RoundToInt(f * dx);
-    } else if (mode == 2) {
-      position = b.y;
-      from = b.x - RoundToInt(f * dx);
-      to = b.x;
-    } else {
-      position = (int32_t(a.y) + b.y) / 2;
-      from = a.x;
-      to = b.x;
-    }
+    const auto [position, from, to] = edgeAlong(a.y, b.y, a.x, b.x, dx);
     if (a.y == b.y)
       for (int32_t z = 0; z < zoneCount_; z++) {
         const int32_t lo = std::min(zones_[z].position, int16_t(zones_[z].position + zones_[z].height));

@@ -10,7 +10,8 @@
 //   QV_FOLDER(name, default)           folder path, text 2048, ends in '/'
 //   QV_CUSTOM_DICT(name)               the scripting layer's own text
 //   QV_METRICS_PANELS(name)            the metrics window's 4 x 4 panel states
-// No include guard: the file is meant to be included several times.
+// No include guard: the file is meant to be included several times. It
+// undefines every QV_ macro at its end, so each inclusion defines them anew.
 
 // General.
 QV_INT(UnicodeKeyboard, 0)
@@ -357,3 +358,16 @@ QV_FOLDER(SharedPathPC, ProgramDataFolder() + "shared/")
 QV_FOLDER(SharedPathUser, UserDataFolder() + "shared/")
 QV_TEXT(NamesFileName, 256, "STANDARD.NAM", kKeptWhenEmpty)
 QV_TEXT(RangesFileName, 256, "uranges.dat", kKeptWhenEmpty)
+
+#undef QV_INT
+#undef QV_COLOR
+#undef QV_INT16
+#undef QV_UINT16
+#undef QV_UINT8
+#undef QV_REAL_X10000
+#undef QV_REAL_X1000
+#undef QV_REAL_TEXT
+#undef QV_TEXT
+#undef QV_FOLDER
+#undef QV_CUSTOM_DICT
+#undef QV_METRICS_PANELS

@@ -105,18 +105,6 @@ std::vector<OPTIONS::Key> BuildKeys() {
         keys.push_back({names[mode][k], Kind::Int32, 0, fields[mode][k], 0, defaults[k], 0, nullptr}); \
   }
 #include "model/options/option_list.h"
-#undef QV_INT
-#undef QV_COLOR
-#undef QV_INT16
-#undef QV_UINT16
-#undef QV_UINT8
-#undef QV_REAL_X10000
-#undef QV_REAL_X1000
-#undef QV_REAL_TEXT
-#undef QV_TEXT
-#undef QV_FOLDER
-#undef QV_CUSTOM_DICT
-#undef QV_METRICS_PANELS
 #undef FIELD
   return keys;
 }
@@ -184,18 +172,6 @@ void OPTIONS::Init() {
 #define QV_METRICS_PANELS(n) \
   for (METRICS_PANEL_STATE & s : n) s = {1, 0, 1, 0};
 #include "model/options/option_list.h"
-#undef QV_INT
-#undef QV_COLOR
-#undef QV_INT16
-#undef QV_UINT16
-#undef QV_UINT8
-#undef QV_REAL_X10000
-#undef QV_REAL_X1000
-#undef QV_REAL_TEXT
-#undef QV_TEXT
-#undef QV_FOLDER
-#undef QV_CUSTOM_DICT
-#undef QV_METRICS_PANELS
 
   TracingAvailable = 1;
   ATMAvailable = 0;  // there is no Adobe Type Manager on this system

@@ -38,18 +38,6 @@ class OPTIONS {
 #define QV_CUSTOM_DICT(n) std::optional<std::string> n;  // none, or an owned text
 #define QV_METRICS_PANELS(n) METRICS_PANEL_STATE n[4];
 #include "model/options/option_list.h"
-#undef QV_INT
-#undef QV_COLOR
-#undef QV_INT16
-#undef QV_UINT16
-#undef QV_UINT8
-#undef QV_REAL_X10000
-#undef QV_REAL_X1000
-#undef QV_REAL_TEXT
-#undef QV_TEXT
-#undef QV_FOLDER
-#undef QV_CUSTOM_DICT
-#undef QV_METRICS_PANELS
 
   // Fields that are never stored (set by Init).
   int32_t TracingAvailable;

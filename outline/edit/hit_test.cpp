@@ -363,8 +363,9 @@ int32_t GLYPH::HitOtherMaster(const VIEWPORT* view, int16_t tolerance, SHORTPOIN
 int32_t GLYPH::HitNote(const VIEWPORT* view, SHORTPOINT point) const {
   if (view == nullptr || !(view->layers & kShowNotes)) return -1;
   if (view->masterIndex >= NOTE::kMasters) return -1;
-  for (int32_t i = 0; i < notes.count; i++) {
-    if (Near(view->ToScreenLong(view->GetPoint(notes.data[i].positions)), point, 4)) return i;
+  const EXARRAY<NOTE>& list = notes.Get();
+  for (int32_t i = 0; i < list.count; i++) {
+    if (Near(view->ToScreenLong(view->GetPoint(list.data[i].positions)), point, 4)) return i;
   }
   return -1;
 }

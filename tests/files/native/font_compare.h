@@ -103,10 +103,10 @@ inline void ExpectSameGlyph(const GLYPH& a, const GLYPH& b, const std::string& w
       for (int32_t k = 0; k < m; ++k) EXPECT_EQ(x.positions[k], y.positions[k]) << where << " anchor " << i;
     }
   }
-  ASSERT_EQ(a.notes.count, b.notes.count) << where;
-  for (int32_t i = 0; i < a.notes.count; ++i) {
-    EXPECT_EQ(Text(a.notes.data[i].text), Text(b.notes.data[i].text)) << where;
-    for (int32_t k = 0; k < m; ++k) EXPECT_EQ(a.notes.data[i].positions[k], b.notes.data[i].positions[k]) << where;
+  ASSERT_EQ(a.notes.Get().count, b.notes.Get().count) << where;
+  for (int32_t i = 0; i < a.notes.Get().count; ++i) {
+    EXPECT_EQ(Text(a.notes.Get().data[i].text), Text(b.notes.Get().data[i].text)) << where;
+    for (int32_t k = 0; k < m; ++k) EXPECT_EQ(a.notes.Get().data[i].positions[k], b.notes.Get().data[i].positions[k]) << where;
   }
   EXPECT_EQ(Text(a.note), Text(b.note)) << where;
   EXPECT_EQ(Text(a.customDict), Text(b.customDict)) << where;

@@ -130,7 +130,7 @@ std::unique_ptr<GLYPH> RichGlyph() {
   note.text = StrDup("check");
   note.positions[0] = {1, 2};
   note.positions[1] = {3, 4};
-  g->notes.Append(&note, 1);
+  g->notes.Edit().Append(&note, 1);
   return g;
 }
 
@@ -209,9 +209,9 @@ TEST(UndoSnapshot, EveryGlyphPartSurvivesARoundTrip) {
   ASSERT_EQ(r->guides->verticalExtras.count, 1);
   ASSERT_NE(r->guides->verticalExtras.data[0], nullptr);
   EXPECT_STREQ(r->guides->verticalExtras.data[0]->name, "stem");
-  ASSERT_EQ(r->notes.count, 1);
-  EXPECT_STREQ(r->notes.data[0].text, "check");
-  EXPECT_EQ(r->notes.data[0].positions[1].y, 4);
+  ASSERT_EQ(r->notes.Get().count, 1);
+  EXPECT_STREQ(r->notes.Get().data[0].text, "check");
+  EXPECT_EQ(r->notes.Get().data[0].positions[1].y, 4);
 
   // Nothing is lost or added on the way: a second snapshot is the same.
   EXPECT_EQ(Snapshot(nullptr, r.get()), bytes);
@@ -231,7 +231,7 @@ TEST(UndoSnapshot, AnEmptyGlyphRestoresWithoutTextsBlocksOrMaskAdvances) {
   EXPECT_EQ(r->customDataLength, 0);
   EXPECT_EQ(r->anchors, nullptr);
   EXPECT_EQ(r->guides, nullptr);
-  EXPECT_EQ(r->notes.count, 0);
+  EXPECT_EQ(r->notes.Get().count, 0);
   EXPECT_EQ(r->GetUnicode(0), 0xFFFF);
   ASSERT_NE(r->mask, nullptr);
   EXPECT_EQ(r->maskMetrics[0].x, GLYPH_NO_MASK_METRICS);

@@ -55,7 +55,7 @@ std::unique_ptr<GLYPH> Rich(int32_t masters) {
   NOTE note;
   note.text = StrDup("pinned");
   for (int32_t m = 0; m < masters; m++) note.positions[m] = {10 * m, 20};
-  g->notes.Append(&note, 1);
+  g->notes.Edit().Append(&note, 1);
   g->image.Create(16, 2);
   g->imageRect = SHORTRECT(0, 0, 100, 100);
   GLYPH_BITMAP bitmap;
@@ -115,9 +115,9 @@ TEST(GlyphAssign, SameMasterCountCopiesEveryPartKeepingOwnCustomDataButNotSketch
   ASSERT_NE(target.ttData, nullptr);
   EXPECT_EQ(target.ttData->advanceWidth, 77);
   EXPECT_EQ(target.ttProgramLength, 2);
-  ASSERT_EQ(target.notes.count, 1);
-  EXPECT_STREQ(target.notes.data[0].text, "pinned");
-  EXPECT_NE(target.notes.data[0].text, source->notes.data[0].text);
+  ASSERT_EQ(target.notes.Get().count, 1);
+  EXPECT_STREQ(target.notes.Get().data[0].text, "pinned");
+  EXPECT_NE(target.notes.Get().data[0].text, source->notes.Get().data[0].text);
   EXPECT_TRUE(target.image.IsPresent());
   EXPECT_NE(target.image.data, source->image.data);
   EXPECT_EQ(target.imageRect, SHORTRECT(0, 0, 100, 100));
@@ -231,8 +231,8 @@ TEST(GlyphFromMaster, OneMasterTakesExactlyThatMastersValues) {
   EXPECT_EQ(P(*g->mask, 1, 0), SHORTPOINT(60, 10));
   EXPECT_EQ(g->maskMetrics[0].x, 444);
   EXPECT_STREQ(g->name, "source");
-  ASSERT_EQ(g->notes.count, 1);
-  EXPECT_EQ(g->notes.data[0].positions[0].x, 10);
+  ASSERT_EQ(g->notes.Get().count, 1);
+  EXPECT_EQ(g->notes.Get().data[0].positions[0].x, 10);
   EXPECT_EQ(g->anchors->anchors.data[0].positions[0].x, 260);
   // Not taken from the source.
   EXPECT_EQ(g->ttData, nullptr);
@@ -269,7 +269,7 @@ TEST(GlyphFromMaster, TheBlendIsTheRoundedMean) {
   EXPECT_EQ(g->components->data[0].scale[0].x, 1.5);
   EXPECT_EQ(g->components->data[0].scale[0].y, 0.75);
   EXPECT_EQ(g->kernValues->data[0], -50);
-  EXPECT_EQ(g->notes.data[0].positions[0].x, 5);
+  EXPECT_EQ(g->notes.Get().data[0].positions[0].x, 5);
 
   // Without weights the blend stops before the components (and the rest).
   std::unique_ptr<GLYPH> bare(GLYPH::ConstructFromMaster(source.get(), -1, nullptr));

@@ -100,7 +100,7 @@ void Fill(GLYPH& g) {
   g.constraints = std::make_unique<NODE_MOVE_STATE>();
   NOTE n;
   n.text = StrDup("pinned");
-  g.notes.Append(&n, 1);
+  g.notes.Edit().Append(&n, 1);
   g.image.Create(16, 4);
   g.imageRect = SHORTRECT(1, 2, 3, 4);
   GLYPH_BITMAP bitmap;
@@ -148,7 +148,7 @@ TEST(Glyph, FreePartsLeavesAnEmptyOneMasterGlyphButKeepsImageBitmapsClassesAndWe
   EXPECT_EQ(g.cellBitmapSize, 0);
   EXPECT_TRUE(g.cellBitmapRect.IsEmpty());
   EXPECT_EQ(g.constraints, nullptr);
-  EXPECT_EQ(g.notes.count, 0);
+  EXPECT_EQ(g.notes.Get().count, 0);
   EXPECT_EQ(g.status, 0xC0000004u);
   EXPECT_EQ(g.windowSlot, -1);
   EXPECT_EQ(g.rpoint, SHORTPOINT(0, 0));

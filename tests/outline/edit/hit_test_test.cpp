@@ -217,7 +217,7 @@ TEST(HitSmall, ComponentsOtherMastersNotesAnchorsAndCarets) {
 
   NOTE note;
   for (auto& p : note.positions) p = {200, 200};
-  g.notes.Append(&note, 1);
+  g.notes.Edit().Append(&note, 1);
   VIEWPORT notes(0, nullptr, 0x40000, nullptr, 0, 0);
   EXPECT_EQ(g.HitNote(&notes, SHORTPOINT(204, 196)), 0);
   EXPECT_EQ(g.HitNote(&notes, SHORTPOINT(205, 200)), -1);
