@@ -211,6 +211,30 @@ TEST_F(Fill, AntialiasedOpacityInTheBufferOnly) {
   }
 }
 
+// At a high zoom the glyph's screen box leaves the 16-bit range; the
+// painters test visibility on a 32-bit box, so a glyph covering the canvas
+// is still painted.
+TEST_F(Fill, GlyphAtHighZoomIsStillVisible) {
+  auto g = MakeTestGlyph({"M 0 0", "L 1000 0", "L 1000 1000", "L 0 1000"});
+  SCALEMAP map;
+  map.scaleX = 100;
+  map.scaleY = -100;
+  map.originX = -50000;
+  map.originY = 50000;  // design (500, 500) lands at (0, 0)
+  VIEWPORT view(0, nullptr, 0, &map, 0, 0);
+  for (int32_t form : {0, 1, 2}) {
+    TestCanvas t(40, 40);
+    CANVAS c;
+    c.dc = t.dc;
+    GlobalOptions().EditNotFillOpen = form == 1;
+    if (form == 2)
+      PaintGlyphAntialiased(GLYPH_RASTERIZER(g.get()), view, c, kBlack, nullptr, 0.0, 100);
+    else
+      PaintGlyphFilled(GLYPH_RASTERIZER(g.get()), view, c, nullptr, nullptr, nullptr, 0.0, 0);
+    EXPECT_EQ(t.At(20, 20), kBlack) << form;
+  }
+}
+
 TEST_F(Fill, AntialiasedGlyphIsSlanted) {
   auto g = MakeTestGlyph({"M 10 0", "L 20 0", "L 20 30", "L 10 30"});
   SCALEMAP map;
