@@ -6,6 +6,7 @@
 
 #include "files/data_files.h"
 #include "files/data_folder_scan.h"
+#include "formats/truetype/tt_codepage_services.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
@@ -185,6 +186,11 @@ int32_t FindWindowsCodePage(int32_t number) {
   for (const auto& entry : kWindowsNames)
     if (key == entry[0]) return FindCodePage(entry[1], 1);
   return -1;
+}
+
+void InstallCodePageServices() {
+  static const TT_CODEPAGE_SERVICES services = {FindWindowsCodePage, GetCodePage, GetRangeBitCodePage};
+  SetCodePageServices(&services);
 }
 
 int32_t SymbolCodePageIndex() { return List().symbol; }

@@ -28,6 +28,10 @@ const int32_t* GetCodePageTable(int32_t index, int32_t lead);
 // prefix 0: whole name ignoring case; 1: the first 15 characters.
 int32_t FindCodePage(const char* name, int32_t prefix);
 int32_t FindWindowsCodePage(int32_t number);
+// Gives the TrueType import this list (FindWindowsCodePage, GetCodePage,
+// GetRangeBitCodePage) through formats/' code page services. Start-up calls
+// it once.
+void InstallCodePageServices();
 int32_t SymbolCodePageIndex();
 int32_t MacRomanCodePageIndex();
 

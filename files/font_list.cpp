@@ -409,9 +409,9 @@ void FONT_LIST::AutosaveTick() {
   if (tickRecorded_ && profile_ != nullptr && !profile_->Save()) ShowStatus(FormatString(kStringAutosaveFailed, {""}));
 }
 
-AUTOSAVE_RECOVERY FONT_LIST::RecoverAutosaves(const std::function<int32_t(const char* path)>& open) {
-  AUTOSAVE_RECOVERY result;
-  if (profile_ == nullptr) return result;
+std::vector<std::pair<std::string, std::string>> FONT_LIST::AutosaveCopies() {
+  std::vector<std::pair<std::string, std::string>> copies;
+  if (profile_ == nullptr) return copies;
   const std::string folder = AutosaveFolder();
   bool changed = false;
   for (const std::string& name : profile_->ValueNames(section_)) {
@@ -428,9 +428,22 @@ AUTOSAVE_RECOVERY FONT_LIST::RecoverAutosaves(const std::function<int32_t(const 
     }
     if (!ours) {
       changed |= profile_->DeleteValue(section_, name);
-      ++result.dropped;
       continue;
     }
+    copies.emplace_back(name, file);
+  }
+  if (changed) profile_->Save();
+  return copies;
+}
+
+AUTOSAVE_RECOVERY FONT_LIST::RecoverAutosaves(const std::function<int32_t(const char* path)>& open) {
+  AUTOSAVE_RECOVERY result;
+  if (profile_ == nullptr) return result;
+  const size_t before = profile_->ValueNames(section_).size();
+  const auto copies = AutosaveCopies();
+  result.dropped = int32_t(before - copies.size());
+  bool changed = false;
+  for (const auto& [name, file] : copies) {
     if (open(file.c_str()) < 0) {
       result.failed.push_back(file);
       continue;
@@ -441,4 +454,11 @@ AUTOSAVE_RECOVERY FONT_LIST::RecoverAutosaves(const std::function<int32_t(const 
   }
   if (changed) profile_->Save();
   return result;
+}
+
+void FONT_LIST::OnSaved(int32_t index) {
+  if (index < 0 || index >= Count()) return;
+  FONT_LIST_ENTRY& entry = *entries[size_t(index)];
+  if (entry.font != nullptr && entry.font->file_name != nullptr) entry.path = entry.font->file_name;
+  ResetAutosave(index);
 }

@@ -16,11 +16,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FONT;
 class FONT_LIST;
 class Profile;
+struct READ_ERROR;
 
 // One open font.
 class FONT_LIST_ENTRY {
@@ -159,6 +161,31 @@ class FONT_LIST {
   // "*.save.vfb" file directly in the autosave folder (or name a link) are
   // removed and their files left alone.
   AUTOSAVE_RECOVERY RecoverAutosaves(const std::function<int32_t(const char* path)>& open);
+  // The autosave copies the profile records, as (value name, file) pairs;
+  // values that name no "*.save.vfb" file directly in the autosave folder
+  // (or name a link) are removed first, their files left alone.
+  std::vector<std::pair<std::string, std::string>> AutosaveCopies();
+
+  // Marks the entry saved: a new time stamp, its autosave file and value
+  // gone, and its path taken from the font's file name.
+  void OnSaved(int32_t index);
+
+  // ---- Opening fonts by format (font_open.cpp) ----
+  // The format code of the path's extension (ignoring case), -1 for none.
+  static int32_t FormatFromExtension(const char* path);
+  // Reads the file into a new font without entering it into the list; null
+  // with *code < 0 on failure (0 success, -1 no format, -10 cannot open,
+  // -11 damaged native file, -16 CID, -17 collection, -32 a format this
+  // program does not read yet, -64 handed on). *reason says why a native
+  // read failed.
+  FONT* OpenFile(const char* path, int32_t* code, READ_ERROR* reason = nullptr);
+  // Opens the file unless an entry already holds it (the entries' recorded
+  // paths compared as canonical paths: -64 with *index that entry). A new
+  // font is unmodified, has the path as its file name and is appended and
+  // made current. Answers OpenFile's code.
+  int32_t OpenPath(const char* path, int32_t* index, READ_ERROR* reason = nullptr);
+  // The entry holding the file at path (canonical comparison), -1 for none.
+  int32_t FindOpenPath(const char* path) const;
 
  private:
   friend class FONT_LIST_ENTRY;
@@ -173,3 +200,7 @@ class FONT_LIST {
   bool inTick_ = false;
   bool tickRecorded_ = false;
 };
+
+// The font name of a font file (native files; other formats give none):
+// 1 with the name in buffer (cut to size - 1 bytes), 0 when nothing was read.
+int32_t ReadFontFileInfo(const char* path, char* buffer, int32_t size);

@@ -12,8 +12,10 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-fonttools python3-numpy fonts-dejavu-core fonts-dejavu-extra fonts-urw-base35 libcairo2-dev
-  fonts-liberation fonts-liberation2 opentype-sanitizer
-  xvfb xauth poppler-utils
+  fonts-liberation fonts-liberation2 opentype-sanitizer fonts-wqy-zenhei
+  xvfb xauth poppler-utils x11-utils
+  # the desktop file and MIME type checks (tests/app)
+  desktop-file-utils shared-mime-info
   # the overlap engine's reference and peers (tests/outline/overlap, benchmarks/overlap)
   python3-pyclipper python3-booleanoperations python3-fontforge
   # regenerating data/ (scripts/gen_data_files.py)

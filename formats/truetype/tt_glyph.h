@@ -8,6 +8,7 @@
 
 #include "formats/truetype/tt_object.h"
 #include "formats/truetype/tt_post.h"
+#include "model/glyph/tt_point.h"
 
 // Component flags of the file.
 constexpr uint32_t ARG_1_AND_2_ARE_WORDS = 0x0001;
@@ -31,12 +32,6 @@ constexpr int32_t kTtMaxPoints = 32767;
 constexpr int32_t kTtMaxComponentDepth = 64;
 constexpr int32_t kTtMaxComponentVisits = 65536;
 
-struct TTpoint {
-  uint32_t flags = 0xFF;  // low byte: the glyf flag byte, bit 0 on-curve
-  int16_t x = 0x7FFF;
-  int16_t y = 0x7FFF;
-  bool operator==(const TTpoint&) const = default;
-};
 
 class TTComponent {
 public:

@@ -182,8 +182,34 @@ protected:
 
 // One glyph bitmap of the embedded-bitmap data tables. Rows are padded to
 // 16 bits; the row width in bits is the width shifted left by depthShift.
+// The operations are in tt_bitmaps.cpp.
 class TTBitglyphTable : public TTObject {
 public:
+  // depthShift 0, 1, 2, 3 for 1, 2, 4, 8 bits per pixel; every other value 0.
+  explicit TTBitglyphTable(uint8_t shift = 0) : depthShift(shift) {}
+  const char* GetTypeName() const override { return "type_TTBitglyphTable"; }
+  std::unique_ptr<TTObject> Clone() const override;
+  void CopyFrom(const TTObject& source) override;
+
+  // Height = m[0], width = m[1], horizontal bearing = (int8) m[2], vertical
+  // offset = (int8) m[3] - height, advance = m[4]; bytesPerRow follows the
+  // width. Small metrics are 5 bytes; big metrics 8, whose vertical values
+  // are not kept.
+  void SetSmallMetrics(const uint8_t* metrics);
+  void SetBigMetrics(const uint8_t* metrics);
+  // The image from its stored form: rows of RowBytes() each (byte-aligned),
+  // or one bit string of rows of width << depthShift bits (bit-aligned),
+  // the padding after each row's pixels cleared. Height x bytesPerRow
+  // bytes; no image when a side is 0. bytes must hold StoredSize of the form.
+  void SetByteAlignedImage(const uint8_t* bytes);
+  void SetBitAlignedImage(const uint8_t* bytes);
+  // The bytes of one row's pixels, without padding.
+  int32_t RowBytes() const;
+  // The bytes the stored form of the image takes in a file.
+  int64_t StoredSize(bool bitAligned) const;
+  // No row stride, height, width or image.
+  bool IsEmpty() const;
+
   uint16_t glyphIndex = 0;
   uint16_t bytesPerRow = 0;
   uint16_t height = 0;

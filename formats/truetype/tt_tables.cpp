@@ -1,4 +1,5 @@
 // Which class reads each table kind.
+#include "formats/truetype/tt_bitmaps.h"
 #include "formats/truetype/tt_cmap.h"
 #include "formats/truetype/tt_device.h"
 #include "formats/truetype/tt_glyph.h"
@@ -11,6 +12,11 @@
 
 std::unique_ptr<TTF_TABLE> CreateTable(int32_t kind, TTF* font, int32_t length, uint32_t sum, int32_t offset) {
   switch (kind) {
+    case TT_KIND_EBDT: return std::make_unique<ebdtTABLE>(font, length, sum, offset);
+    case TT_KIND_EBLC: return std::make_unique<eblcTABLE>(font, length, sum, offset);
+    case TT_KIND_EBSC: return std::make_unique<ebscTABLE>(font, length, sum, offset);
+    case TT_KIND_bdat: return std::make_unique<ebdtTABLE>(font, length, sum, offset, "bdat");
+    case TT_KIND_bloc: return std::make_unique<eblcTABLE>(font, length, sum, offset, "bloc");
     case TT_KIND_LTSH: return std::make_unique<ltshTABLE>(font, length, sum, offset);
     case TT_KIND_OS2: return std::make_unique<OS2TABLE>(font, length, sum, offset);
     case TT_KIND_PCLT: return std::make_unique<pcltTABLE>(font, length, sum, offset);

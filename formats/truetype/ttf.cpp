@@ -94,6 +94,11 @@ int32_t TTF::GetGlyphCount() const {
   return glyf ? glyf->GetChildCount() : 0;
 }
 
+int32_t TTF::GetMaxGlyphCount() const {
+  const auto* maxp = dynamic_cast<const maxpTABLE*>(GetTable(TT_KIND_maxp));
+  return std::max<int32_t>(GetGlyphCount(), maxp ? maxp->numGlyphs : 0);
+}
+
 TTGLYPH* TTF::GetGlyph(int32_t index) const {
   TTF_TABLE* glyf = GetTable(TT_KIND_glyf);
   if (!glyf || index < 0 || index >= glyf->GetChildCount()) return nullptr;

@@ -55,6 +55,8 @@ public:
   void RemoveTable(int32_t kind);
 
   int32_t GetGlyphCount() const;
+  // The larger of the glyf table's and the maxp table's glyph counts.
+  int32_t GetMaxGlyphCount() const;
   TTGLYPH* GetGlyph(int32_t index) const;
   // Writes the payload of the private native-file table to path; 1 when
   // written, else 0 (and no file is left behind).

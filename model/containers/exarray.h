@@ -94,6 +94,13 @@ class EXARRAY {
     if (n >= count) GrowBy(int64_t(n) - count);
   }
 
+  // Room for n elements in all, allocated exactly rather than in steps: for
+  // a reader that knows how many elements it is about to add. Later growth
+  // goes on in steps.
+  void ReserveExact(int32_t n) {
+    if (n > capacity) GrowTo(n);
+  }
+
   // Appends n elements copied from source (which must not point into this
   // array); returns the first of them.
   T* Append(const T* source, int32_t n) {
@@ -215,7 +222,12 @@ class EXARRAY {
 
   void GrowBy(int64_t n) {
     if (int64_t(count) + n <= capacity) return;
-    int64_t newCapacity = (int64_t(capacity) + n + step - 1) / step * step;
+    GrowTo((int64_t(capacity) + n + step - 1) / step * step);
+  }
+
+  // Storage for newCapacity elements (more than now), the new ones filled
+  // with the default item.
+  void GrowTo(int64_t newCapacity) {
     if (newCapacity > INT32_MAX || newCapacity * itemBytes > INT32_MAX) throw std::bad_alloc();
     size_t bytes = size_t(newCapacity) * size_t(itemBytes);
     void* block = data == nullptr ? std::calloc(1, bytes) : std::realloc(data, bytes);

@@ -47,10 +47,11 @@ class ENCODING {
   int32_t Save(const char* path, const char* name, int32_t id) const;
   // The built-in PostScript StandardEncoding (id 2).
   void SetStandard();
+  // Slot `slot` (grown into when past the end) names a copy of name.
+  void SetName(int32_t slot, const char* name);
 
  private:
   void FreeNames();
-  void SetName(int32_t slot, const char* name);
 };
 
 struct ENCODING_FILE {

@@ -270,6 +270,32 @@ class FONT {
   int32_t CheckNameUnicodes();
   void FreeCellPreviews();
 
+  // ---- Glyph text and character codes (font_glyph_text.cpp) ----
+  // The glyph before or after, wrapping at both ends; -1 in an empty font.
+  int32_t PreviousGlyph(int32_t glyph) const;
+  int32_t NextGlyph(int32_t glyph) const;
+  // The glyph a typed character code stands for in the cell mode, or -1.
+  // Codes below 256 are Windows-1252 bytes (0xF000 + code in a symbol
+  // font); in modes 1 and 4 a value without a glyph falls back to the name
+  // the name table gives it.
+  int32_t GlyphForCode(int32_t code) const;
+  // The code of a glyph: its first Unicode value, else its cell (modes 1
+  // and 3) or its name's value (mode 4); -1 when none.
+  int32_t GlyphCode(int32_t glyph) const;
+  // The glyphs of a sample text, at most `most`: plain characters, "/name",
+  // "/#hex", "/decimal code", "//", "\hex" or "\uhex", "\\", and "@" for
+  // the placeholder (when placeholder >= 0; "@@" for the character). Each
+  // notation without a glyph is skipped. positions (most + 1 items) gets
+  // where each glyph's notation began and then the text length. The wide
+  // form with flags 1 gives -2 for "\n" (a line break).
+  int32_t ParseGlyphText(const char* text, int32_t* target, int32_t most, int32_t* positions,
+                         int32_t placeholder) const;
+  int32_t ParseGlyphTextW(const char16_t* text, int32_t* target, int32_t most, int32_t* positions,
+                          int32_t placeholder, int32_t flags) const;
+  // The order of glyph lists by the option GlyphNameSortMode: 0 names, 1
+  // cells, 2 Unicode values (ChartSorting puts glyphs with a value first).
+  int32_t CompareGlyphs(int32_t a, const GLYPH* glyphA, int32_t b, const GLYPH* glyphB);
+
   // ---- Adding and placing glyphs (font_add.cpp) ----
   // Both take ownership of the glyph. At most 65,535 glyphs: one more is
   // refused (-1) and freed.

@@ -184,6 +184,20 @@ void LONGRECT::Deflate(int32_t n) {
   Inflate({m, m});
 }
 
+void LONGRECT::Deflate(const __POINT<int32_t, int32_t>& d) {
+  const int64_t l = int64_t(left) + d.x, r = int64_t(right) - d.x;
+  const int64_t t = int64_t(top) + d.y, b = int64_t(bottom) - d.y;
+  if (r < l || b < t) {
+    SetEmpty();
+    return;
+  }
+  // Each edge now lies between the old left and right (top and bottom).
+  left = int32_t(l);
+  right = int32_t(r);
+  top = int32_t(t);
+  bottom = int32_t(b);
+}
+
 // DOUBLERECT
 
 const double DOUBLERECT::kEmptyMin = std::bit_cast<double>(uint64_t(0x7feffffffffffffbULL));

@@ -88,6 +88,9 @@ struct LONGRECT {
   void InflateBy(int32_t n);
   void InflateByOne();
   void Deflate(int32_t n);
+  // Left and right move inwards by d.x, top and bottom by d.y; a result
+  // with right < left or bottom < top is the empty value.
+  void Deflate(const __POINT<int32_t, int32_t>& d);
 };
 
 struct DOUBLERECT {

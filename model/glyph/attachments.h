@@ -13,16 +13,11 @@
 #include "model/containers/exarray.h"
 #include "model/geometry/point.h"
 #include "model/geometry/rect.h"
+#include "model/glyph/tt_point.h"
 
 class BYTESTREAM;
 class IMAGE;
 
-// One TrueType point. Only the low byte of flags is set, read and stored.
-struct TTpoint {
-  int32_t flags;
-  int16_t x;
-  int16_t y;
-};
 
 // A glyph's TrueType data. Owns its four arrays (allocated with new[]).
 class GLYPH_TTDATA {

@@ -251,6 +251,13 @@ class GLYPH : public CONTOUR {
   void ClearMasterKerning(int32_t master);
   // Pairs whose value is 0 in every master go.
   void RemoveZeroKerningPairs();
+  // The pair with right glyph r gets value v in master m. A new pair's row
+  // is v in master m and 0 elsewhere; with `all` v in every master, else
+  // with `values` (one per master) those in the other masters. An existing
+  // pair changes only master m; a 0 removes it when the option
+  // RemoveZeroKerning is on and (with `all`, or every other master is 0).
+  // v 22222 changes nothing.
+  void SetKerningPair(int32_t r, int32_t v, int32_t m, int32_t all, const int16_t* values);
   // ---- end of masters and kerning clean-up ----
 
   // ---- Type 1 hints (model/hints/) ----
@@ -543,6 +550,15 @@ class GLYPH : public CONTOUR {
   // else 0, and the derived state is reset and the connections recomputed.
   int32_t RestoreIfUnchanged(int32_t master, const CONTOUR* saved);
   // ---- end of boolean operations ----
+
+  // ---- Snapping nodes (outline/contours/glyph_snap_guides.cpp) ----
+  // Every node's point in the view's master moves to the grid, then to a
+  // hint edge, then to a guide within tolerance font units, as far as the
+  // view shows and snaps to each (later ones win); moves follow the drag
+  // rules. 1 when a node moved; 0 and nothing changed for a view of the
+  // blend. A grid step of 0 or less snaps nothing on its axis.
+  int32_t SnapToGuides(VIEWPORT* view, int32_t tolerance);
+  // ---- end of snapping nodes ----
 
   // ---- Fitting masters (outline/contours/glyph_master_fit.cpp) ----
   // Reorders and restarts this glyph's contours to follow the reference's

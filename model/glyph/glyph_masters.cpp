@@ -11,6 +11,7 @@
 #include "model/glyph/guides.h"
 #include "model/glyph/hints.h"
 #include "model/glyph/master_positions.h"
+#include "model/options/options.h"
 
 namespace {
 
@@ -254,4 +255,45 @@ void GLYPH::RemoveZeroKerningPairs() {
   if (kept == n) return;
   kernPairs.Delete(kept, kernPairs.count - kept);
   kernValues->Delete(kept, kernValues->count - kept);
+}
+
+void GLYPH::SetKerningPair(int32_t r, int32_t v, int32_t m, int32_t all, const int16_t* values) {
+  if (v == 22222) return;
+  const int32_t k = std::clamp(masterCount, 1, 16);
+  if (m < 0 || m >= k) return;
+  const int16_t value = int16_t(std::clamp(v, -32768, 32767));
+  const bool removeZero = GlobalOptions().RemoveZeroKerning != 0;
+  const int32_t pair = FindKerningPair(r);
+  if (pair < 0) {
+    if (removeZero && value == 0) return;
+    int16_t row[16] = {};
+    for (int32_t i = 0; i < k; i++) {
+      if (i == m || all)
+        row[i] = value;
+      else if (values != nullptr)
+        row[i] = values[i];
+    }
+    if (kernValues == nullptr || kernValues->multiplicity != k) {
+      ClearKerning();
+      kernValues = std::make_unique<EXARRAY<int16_t>>(k);
+    }
+    kernPairs.Append(&r, 1);
+    kernValues->Append(row, 1);
+    return;
+  }
+  if (pair >= kernValues->count) return;
+  int16_t* row = kernValues->data + int64_t(pair) * kernValues->multiplicity;
+  if (value != 0) {
+    row[m] = value;
+    return;
+  }
+  bool otherNonZero = false;
+  for (int32_t i = 0; i < kernValues->multiplicity; i++)
+    if (i != m && row[i] != 0) otherNonZero = true;
+  if (!removeZero || (!all && otherNonZero)) {
+    row[m] = 0;
+    return;
+  }
+  kernPairs.Delete(pair, 1);
+  kernValues->Delete(pair, 1);
 }

@@ -121,9 +121,9 @@ bool ReadKerning(SnapshotParts& parts, BYTESTREAM& stream) {
   // A new value array replaces what an earlier section held.
   EXARRAY<int32_t>& pairs = parts.kernPairs;
   pairs.RemoveAll();
-  pairs.Reserve(n);
+  pairs.ReserveExact(n);
   auto values = std::make_unique<EXARRAY<int16_t>>(m);
-  values->Reserve(n);
+  values->ReserveExact(n);
   // Most glyphs kern against a few glyphs: those are checked by a scan, a
   // longer list through a set.
   constexpr int32_t kScanned = 32;

@@ -215,6 +215,16 @@ void GLYPH_GUIDES::GetShownGuide(const VIEWPORT& view, SHINT& out, const SHINT* 
   }
 }
 
+SHINT GLYPH_GUIDES::GuideForView(const VIEWPORT& view, const SHINT* perMaster) const {
+  SHINT values[kMaxMasters];
+  std::fill(values, values + kMaxMasters, SHINT(0, 0));
+  const int32_t n = std::clamp(masters, 1, kMaxMasters);
+  std::copy(perMaster, perMaster + n, values);
+  SHINT shown = values[0];
+  GetShownGuide(view, shown, values);
+  return shown;
+}
+
 int32_t GLYPH_GUIDES::HitGuide(const VIEWPORT& view, int32_t tolerance, const SHORTPOINT& point,
                                int32_t direction, int32_t* position) const {
   if (!(view.layers & kShowGuides)) return -1;

@@ -97,6 +97,9 @@ class GLYPH_GUIDES {
   // SHINT, or for the blend position and slant blended by the x weights
   // (for horizontal guides too). Untouched for -1 without weights.
   void GetShownGuide(const VIEWPORT& view, SHINT& out, const SHINT* perMaster) const;
+  // The same as a value: master 0's guide for a master outside the masters
+  // or a blend without weights.
+  SHINT GuideForView(const VIEWPORT& view, const SHINT* perMaster) const;
   // The first guide of the direction (1 horizontal, other values vertical)
   // whose shown line passes within tolerance pixels of the screen point, or
   // -1; -1 too when the view does not show guides. Its position at the

@@ -6,6 +6,7 @@
 #include "model/geometry/rounding.h"
 #include "model/geometry/weights.h"
 #include "model/glyph/guides.h"
+#include "model/glyph/viewport.h"
 #include "model/base/bytestream.h"
 
 namespace {
@@ -61,7 +62,7 @@ bool ReadHints(BYTESTREAM& stream, int32_t masters, HintArray& hints) {
   int32_t n = stream.ReadCount(2 * masters);
   if (stream.IsOverrun()) return false;
   hints.RemoveAll();
-  hints.Grow(n);
+  hints.ReserveExact(n);
   hints.count = n;
   for (int32_t i = 0; i < n; i++) {
     SHINT* hint = hints.data + int64_t(i) * masters;
@@ -535,4 +536,17 @@ EXARRAY<HLINK>* GLYPH_HINTS::Links(int32_t direction) const {
   if (direction == 1) return horizontalLinks.get();
   if (direction == 2) return verticalLinks.get();
   return nullptr;
+}
+
+SHINT GLYPH_HINTS::HintForView(const VIEWPORT& view, const SHINT* perMaster) const {
+  // Masters past the glyph's read as zero, so that a blend never reaches
+  // past the caller's values.
+  SHINT values[16];
+  std::fill(values, values + 16, SHINT(0, 0));
+  const int32_t n = std::clamp(masters, 1, 16);
+  std::copy(perMaster, perMaster + n, values);
+  SHINT shown = values[0];
+  if (view.masterIndex >= n) return shown;
+  GetShownHint(&view, &shown, values);
+  return shown;
 }

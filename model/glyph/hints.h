@@ -215,6 +215,11 @@ class GLYPH_HINTS {
   // weights (untouched without weights). perMaster holds the view's master,
   // or every master the weights count.
   static void GetShownHint(const VIEWPORT* view, SHINT* out, const SHINT* perMaster);
+  // The hint the view shows, from one SHINT per master of this object
+  // (`masters` of them): the view's master, or the blend by its weights
+  // (as GetShownHint). A master outside the masters, or a blend without
+  // weights, gives master 0's.
+  SHINT HintForView(const VIEWPORT& view, const SHINT* perMaster) const;
   // The hint or link of direction (1 horizontal, else vertical) whose edge
   // lies within tolerance of the screen point, -1 when none; edge receives
   // 0 or 1 (the edge hit), coordinate (when given) the edge's value.

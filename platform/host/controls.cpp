@@ -103,6 +103,10 @@ class FaceFilter : public QObject {
       UINT vk = 0;
       bool ctrl = key->modifiers() & Qt::ControlModifier;
       bool shift = key->modifiers() & Qt::ShiftModifier;
+      if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        if (CHostControl* control = ControlFromHandle(control_);
+            control && control->PreTranslateFaceKey(VK_TAB, ctrl, shift || key->key() == Qt::Key_Backtab))
+          return true;
       switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -122,6 +126,7 @@ class FaceFilter : public QObject {
       if (ShowParentTooltip(static_cast<QHelpEvent*>(event)->globalPos())) return true;
     } else if (event->type() == QEvent::Paint) {
       if (auto* label = dynamic_cast<CStatic*>(CWnd::FromHandle(control_))) label->ApplyParentColors();
+      else if (auto* edit = dynamic_cast<CEdit*>(CWnd::FromHandle(control_))) edit->ApplyParentColors();
     } else if (statics_ && event->type() == QEvent::MouseButtonPress) {
       if (GetWindowStyle(control_) & SS_NOTIFY)
         SendMessage(GetParent(control_), WM_COMMAND, MAKEWPARAM(UINT(GetDlgCtrlID(control_)), STN_CLICKED),
@@ -266,6 +271,24 @@ bool CHostControl::SetAnswerValue(const std::string& value) {
 void CHostControl::SetTooltip(const char* text) {
   if (QWidget* w = face_->widget ? face_->widget.data() : GetHostWindow()->widget.data())
     w->setToolTip(ToQt(text ? text : ""));
+}
+
+void CHostControl::SetFaceFont(HFONT font) {
+  QWidget* face = face_->widget;
+  if (!face) return;
+  LOGFONTW lf;
+  if (!font || GetObject(font, sizeof lf, &lf) != int32_t(sizeof lf)) {
+    ApplyDialogLook(face);
+    return;
+  }
+  QFont qt = face->font();
+  std::u16string name;
+  for (size_t k = 0; k < LF_FACESIZE && lf.lfFaceName[k]; ++k) name += lf.lfFaceName[k];
+  if (!name.empty()) qt.setFamily(QString::fromUtf16(name.data(), qsizetype(name.size())));
+  if (lf.lfHeight != 0) qt.setPixelSize(std::max<int32_t>(1, lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight));
+  if (lf.lfWeight > 0) qt.setBold(lf.lfWeight >= 600);
+  qt.setItalic(lf.lfItalic != 0);
+  face->setFont(qt);
 }
 
 void CHostControl::Notify(int32_t code) {
@@ -539,6 +562,28 @@ QWidget* CEdit::MakeFace(const DialogItemData& item) {
   return edit;
 }
 
+void CEdit::ApplyParentColors() {
+  HWND h = GetSafeHwnd();
+  QWidget* face = GetFace();
+  if (!h || !face) return;
+  HDC dc = ::GetDC(h);
+  if (!dc) return;
+  SetTextColor(dc, RGB(0, 0, 0));
+  auto brush = reinterpret_cast<HBRUSH>(
+      ::SendMessage(::GetParent(h), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)));
+  COLORREF text = GetTextColor(dc);
+  ::ReleaseDC(h, dc);
+  LOGBRUSH lb;
+  // Left unanswered, the edit keeps its usual colours.
+  if (!brush || GetObject(brush, sizeof lb, &lb) != int32_t(sizeof lb) || lb.lbStyle != BS_SOLID) return;
+  auto qt = [](COLORREF c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); };
+  QPalette palette = face->palette();
+  palette.setColor(QPalette::Text, qt(text));
+  palette.setColor(QPalette::Base, qt(lb.lbColor));
+  // Only a change repaints (this runs as the edit paints).
+  if (palette != face->palette()) face->setPalette(palette);
+}
+
 std::string CEdit::GetFaceText() const {
   if (auto* line = qobject_cast<QLineEdit*>(GetFace())) return FromQt(line->text());
   std::string text = FromQt(static_cast<QPlainTextEdit*>(GetFace())->toPlainText());
@@ -672,6 +717,10 @@ class HostComboBox : public QComboBox {
   }
   // An owner-drawn drop-down list draws its own field through its parent.
   std::function<void(QPainter*, const QRect&)> drawField;
+  // The field's measured height (0: the style's): the box grows to show it.
+  int fieldHeight = 0;
+  QSize sizeHint() const override { return Taller(QComboBox::sizeHint()); }
+  QSize minimumSizeHint() const override { return Taller(QComboBox::minimumSizeHint()); }
 
  protected:
   void paintEvent(QPaintEvent* event) override {
@@ -686,6 +735,18 @@ class HostComboBox : public QComboBox {
     option.currentIcon = QIcon();
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     drawField(&painter, style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this));
+  }
+
+ private:
+  // The size with a field at least as high as measured: the style's frame
+  // around the field stays as it is.
+  QSize Taller(QSize size) const {
+    if (fieldHeight <= 0) return size;
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.rect = QRect(QPoint(0, 0), size);
+    QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    return QSize(size.width(), std::max(size.height(), fieldHeight + (size.height() - field.height())));
   }
 };
 
@@ -735,6 +796,7 @@ QWidget* CComboBox::MakeFace(const DialogItemData& item) {
     field.itemID = UINT(-1);
     field.itemHeight = kDefaultItemHeight;
     SendMeasureItem(this, &field);
+    combo->fieldHeight = int(std::min<UINT>(field.itemHeight, 255));
     if (!variable_) MeasureOwnerItem(this, ODT_COMBOBOX, owner_, -1, combo->width());
   }
   ++programChange_;
@@ -751,6 +813,47 @@ QWidget* CComboBox::MakeFace(const DialogItemData& item) {
   return combo;
 }
 
+
+CComboBox::~CComboBox() {
+  if (auto* combo = dynamic_cast<HostComboBox*>(GetFace())) {
+    combo->notify = nullptr;
+    combo->drawField = nullptr;
+  }
+}
+
+void CComboBox::ShowDropDown(BOOL show) {
+  auto* combo = static_cast<QComboBox*>(GetFace());
+  if (!combo) return;
+  if (show) combo->showPopup();
+  else combo->hidePopup();
+}
+
+BOOL CComboBox::SetEditSel(int32_t start, int32_t end) {
+  auto* combo = static_cast<QComboBox*>(GetFace());
+  QLineEdit* edit = combo ? combo->lineEdit() : nullptr;
+  if (!edit) return 0;
+  int32_t length = int32_t(edit->text().size());
+  if (start < 0) {
+    edit->deselect();
+    return 1;
+  }
+  if (end < 0 || end > length) end = length;
+  start = std::min(start, length);
+  edit->setSelection(start, end - start);
+  return 1;
+}
+
+void CComboBox::GetEditSel(int32_t* start, int32_t* end) const {
+  auto* combo = static_cast<QComboBox*>(GetFace());
+  QLineEdit* edit = combo ? combo->lineEdit() : nullptr;
+  int32_t s = 0, e = 0;
+  if (edit) {
+    s = edit->hasSelectedText() ? int32_t(edit->selectionStart()) : int32_t(edit->cursorPosition());
+    e = edit->hasSelectedText() ? s + int32_t(edit->selectedText().size()) : s;
+  }
+  if (start) *start = s;
+  if (end) *end = e;
+}
 
 int32_t CComboBox::SortedPlace(const std::string& text) const {
   auto* combo = static_cast<QComboBox*>(GetFace());

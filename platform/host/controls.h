@@ -69,6 +69,7 @@ constexpr UINT LB_GETCURSEL = 0x0188;
 constexpr UINT LB_GETCOUNT = 0x018B;
 constexpr UINT WM_DRAWITEM = 0x002B;
 constexpr UINT WM_MEASUREITEM = 0x002C;
+constexpr UINT WM_CTLCOLOREDIT = 0x0133;
 constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
 
 // A static's style bit: it reports clicks (STN_CLICKED); may change at run time.
@@ -163,6 +164,10 @@ class CHostControl : public CWnd {
   virtual bool SetAnswerValue(const std::string& value);
 
   void SetTooltip(const char* text);
+  // Shows the face in a font of platform/gdi (its face name, pixel height,
+  // weight and italic); null: the dialog font again. The caller keeps the
+  // font.
+  void SetFaceFont(HFONT font);
 
   // Messages a control sends its dialog, offered back to the control first
   // (WM_COMMAND and WM_NOTIFY from it, WM_CTLCOLORSTATIC, WM_HSCROLL and
@@ -170,6 +175,13 @@ class CHostControl : public CWnd {
   // the dialog's own handlers never see it.
   virtual bool OnChildNotify(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
     (void)message, (void)wparam, (void)lparam, (void)result;
+    return false;
+  }
+
+  // A Tab key pressed on the face, before the face or the dialog moves the
+  // focus: true eats it.
+  virtual bool PreTranslateFaceKey(UINT vk, bool ctrl, bool shift) {
+    (void)vk, (void)ctrl, (void)shift;
     return false;
   }
 
@@ -251,9 +263,14 @@ class CButton : public CHostControl {
 // Single- and multi-line edits. EN_CHANGE follows every change of the text,
 // typed or set by the program (an equal text set again changes nothing);
 // EN_SETFOCUS and EN_KILLFOCUS follow the keyboard focus.
-// Multi-line texts use "\r\n" between lines.
+// Multi-line texts use "\r\n" between lines. Before they paint they ask
+// their parent for their colours (WM_CTLCOLOREDIT: wparam a device context
+// whose text colour the parent may set, lparam the edit; the answer is a
+// solid brush for the background, or null for the usual one).
 class CEdit : public CHostControl {
  public:
+  // Asks the parent now and takes the colours it gives.
+  void ApplyParentColors();
   void SetSel(int32_t start, int32_t end);  // end -1: to the end
   void GetSel(int32_t* start, int32_t* end) const;
   void ReplaceSel(const char* text);
@@ -278,6 +295,9 @@ class CEdit : public CHostControl {
 // measures the items and draws them, and a drop-down list's own field.
 class CComboBox : public CHostControl {
  public:
+  // The face may outlive the control by a moment (its window goes in the
+  // base's destructor): it no longer calls back.
+  ~CComboBox() override;
   int32_t AddString(const char* text);
   int32_t InsertString(int32_t index, const char* text);
   int32_t DeleteString(int32_t index);
@@ -292,6 +312,11 @@ class CComboBox : public CHostControl {
   int32_t FindStringExact(int32_t start, const char* text) const;
   // Selects the first item that starts with the text; its index or CB_ERR.
   int32_t SelectString(int32_t start, const char* prefix);
+  // Drops the list down (CBN_DROPDOWN first) or closes it.
+  void ShowDropDown(BOOL show = 1);
+  // The selection in an editable combo's field (end -1: to the end).
+  BOOL SetEditSel(int32_t start, int32_t end);
+  void GetEditSel(int32_t* start, int32_t* end) const;
   bool IsEditable() const;
   // An owner-drawn item's measured height.
   int32_t GetItemHeight(int32_t index) const;

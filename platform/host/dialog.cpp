@@ -303,6 +303,7 @@ namespace {
 HWND ReflectSource(UINT message, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND:
+    case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
     case WM_HSCROLL:
     case WM_VSCROLL: return reinterpret_cast<HWND>(lparam);

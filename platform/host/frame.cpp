@@ -236,18 +236,59 @@ RECT CFrameWnd::RecalcLayout() {
     free.bottom = std::max(free.top, free.bottom - border);
   }
   // The menu bar first, then the other bars in the order added; the status
-  // bar takes the bottom before anything else docks there.
+  // bar takes the bottom before anything else docks there. A bar docked in
+  // another's row goes after the bars already in it.
+  rows_.clear();
+  struct OpenRow {
+    HWND leader;
+    uint32_t side;
+    RECT rect;
+    int32_t next;  // where the next bar of the row starts along the side
+  };
+  std::vector<OpenRow> open;
   auto place = [&](CControlBar* bar) {
     if (!bar->IsCreated() || !bar->IsDocked()) return;
+    uint32_t side = bar->GetDockSide();
+    bool across = side == CBRS_ALIGN_LEFT || side == CBRS_ALIGN_RIGHT;
+    auto row = std::find_if(open.begin(), open.end(), [&](const OpenRow& o) {
+      return bar->GetRowLeader() && o.leader == bar->GetRowLeader() && o.side == side;
+    });
+    if (row != open.end()) {
+      int32_t length = bar->GetLength();
+      RECT r = row->rect;
+      if (across) {
+        r.top = row->next;
+        r.bottom = length > 0 ? std::min(row->rect.bottom, r.top + length) : row->rect.bottom;
+        row->next = r.bottom;
+      } else {
+        r.left = row->next;
+        r.right = length > 0 ? std::min(row->rect.right, r.left + length) : row->rect.right;
+        row->next = r.right;
+      }
+      bar->MoveWindow(r.left, r.top, std::max<int32_t>(0, r.right - r.left), std::max<int32_t>(0, r.bottom - r.top));
+      rows_.push_back(DockRow{bar->GetSafeHwnd(), row->leader, row->rect});
+      return;
+    }
     int32_t t = bar->GetThickness();
     RECT r = free;
-    switch (bar->GetDockSide()) {
+    switch (side) {
       case CBRS_ALIGN_LEFT: r.right = std::min(free.right, free.left + t); free.left = r.right; break;
       case CBRS_ALIGN_RIGHT: r.left = std::max(free.left, free.right - t); free.right = r.left; break;
       case CBRS_ALIGN_BOTTOM: r.top = std::max(free.top, free.bottom - t); free.bottom = r.top; break;
       default: r.bottom = std::min(free.bottom, free.top + t); free.top = r.bottom; break;
     }
-    bar->MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    RECT own = r;
+    bool shared = std::any_of(bars_.begin(), bars_.end(), [&](CControlBar* other) {
+      return other != bar && other->GetRowLeader() == bar->GetSafeHwnd();
+    });
+    int32_t length = bar->GetLength();
+    if (shared && length > 0) {
+      if (across) own.bottom = std::min(r.bottom, r.top + length);
+      else own.right = std::min(r.right, r.left + length);
+    }
+    bar->MoveWindow(own.left, own.top, own.right - own.left, own.bottom - own.top);
+    open.push_back(OpenRow{bar->GetSafeHwnd(), side, r, across ? own.bottom : own.right});
+    rows_.push_back(DockRow{bar->GetSafeHwnd(), bar->GetSafeHwnd(), r});
   };
   if (menuBar_) place(menuBar_.get());
   if (statusBar_) place(statusBar_);
@@ -263,6 +304,16 @@ RECT CFrameWnd::RecalcLayout() {
                         std::max<int32_t>(0, free.bottom - free.top));
   inLayout_ = false;
   return free;
+}
+
+HWND CFrameWnd::GetDockRow(const CControlBar* bar, RECT* rect) const {
+  if (!bar || !bar->IsCreated() || !bar->IsDocked()) return nullptr;
+  for (const DockRow& row : rows_)
+    if (row.bar == bar->GetSafeHwnd()) {
+      if (rect) *rect = row.rect;
+      return row.leader;
+    }
+  return nullptr;
 }
 
 void CFrameWnd::SetMinimumSize(int32_t cx, int32_t cy) {

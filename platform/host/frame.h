@@ -42,6 +42,14 @@ class CControlBar : public CWnd {
   void SetDockSide(uint32_t side) { side_ = side; }
   virtual int32_t GetThickness() const { return thickness_; }
   void SetThickness(int32_t thickness) { thickness_ = thickness; }
+  // The bar's natural length along its side (0: the whole side).
+  virtual int32_t GetLength() const { return 0; }
+  // Docks the bar in the same row as `leader` (a bar of the same frame and
+  // side placed before it), after the bars already there; null: a row of
+  // its own. The row is as thick as its leader, and each bar in it takes
+  // its natural length.
+  void DockInRowOf(CControlBar* leader) { rowLeader_ = leader ? leader->GetSafeHwnd() : nullptr; }
+  HWND GetRowLeader() const { return rowLeader_; }
   // Whether the bar takes part in the layout (shown and not floating).
   virtual bool IsDocked() const;
   // Whether the bar sits against the client window, inside the docking
@@ -56,6 +64,7 @@ class CControlBar : public CWnd {
   uint32_t side_ = CBRS_ALIGN_TOP;
   int32_t thickness_ = 24;
   CFrameWnd* owner_ = nullptr;
+  HWND rowLeader_ = nullptr;  // handles are never reused: a dead leader is simply not found
 };
 
 // The menu bar: the frame's menu drawn as a row of titles; a click on a
@@ -109,6 +118,10 @@ class CFrameWnd : public CWnd {
   CWnd* GetClientWindow() const { return client_; }
   // Places the bars and the client window; answers the client rectangle.
   virtual RECT RecalcLayout();
+  // The row (the dock bar) a docked bar lies in, as the last layout made
+  // it: its leader's handle (the row's identity) and its rectangle in the
+  // frame's client coordinates; null when the bar is not docked.
+  HWND GetDockRow(const CControlBar* bar, RECT* rect) const;
   // The width of the resize border the frame draws itself around its bars
   // and client window (an MDI child's; 0 for a frame the desktop frames).
   virtual int32_t GetBorderWidth() const { return 0; }
@@ -173,6 +186,12 @@ class CFrameWnd : public CWnd {
   uint32_t dockSides_ = 0;
   SIZE minimum_{0, 0};
   bool inLayout_ = false;
+  struct DockRow {
+    HWND bar;     // a bar in the row
+    HWND leader;  // the bar that opened the row
+    RECT rect;
+  };
+  std::vector<DockRow> rows_;
 };
 
 // A window's placement as kept in the profile: version 1, show command,

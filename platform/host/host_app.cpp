@@ -43,6 +43,9 @@ struct HostState {
   bool quit = false;
   int32_t exitCode = 0;
   std::vector<ModalLoop*> modal;
+  bool locked = false;
+  HWND lockOpen = nullptr;
+  size_t lockModalDepth = 0;  // modal loops running when the lock was set
 };
 
 HostState& State() {
@@ -123,10 +126,33 @@ bool IsHeadless() {
   return name == "offscreen" || name == "minimal";
 }
 
+void LockInterface(bool locked, HWND open) {
+  State().locked = locked;
+  State().lockOpen = locked ? open : nullptr;
+  State().lockModalDepth = State().modal.size();
+}
+
+// A modal dialog opened during the operation (a question it asks) has the
+// input while it runs: the lock holds at the level where it was set.
+static bool LockHolds() {
+  const HostState& s = State();
+  return s.locked && s.modal.size() <= s.lockModalDepth;
+}
+
+bool IsInterfaceLocked() { return State().locked; }
+
+bool IsLockedOut(HWND window) {
+  const HostState& s = State();
+  if (!LockHolds()) return false;
+  for (HWND w = window; w; w = GetParent(w))
+    if (w == s.lockOpen) return false;
+  return true;
+}
+
 bool PumpOneMessage() {
   MSG m;
   if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) return false;
-  if (PreTranslate(&m)) {
+  if (!LockHolds() && PreTranslate(&m)) {
     // A key eaten as an accelerator gives no character.
     if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
       MSG next;

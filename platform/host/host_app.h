@@ -25,6 +25,17 @@ bool IsQuitRequested();
 // none waits. Answers false once the program was asked to quit.
 bool PumpWaitingMessages();
 
+// The interface lock of a long operation (the progress window): while it
+// holds, menu and accelerator commands (WM_COMMAND without a control) and
+// close requests reach no window outside `open` (the progress window and
+// its controls), and queued keys are dispatched without accelerator or
+// dialog-key translation. A modal loop started under the lock (a question
+// the operation asks) is not held by it.
+void LockInterface(bool locked, HWND open = nullptr);
+bool IsInterfaceLocked();
+// Whether the lock keeps commands and close requests from the window.
+bool IsLockedOut(HWND window);
+
 // Takes one message from the queue, offers it to PreTranslateMessage of its
 // window and the window's ancestors, and dispatches it unless one of them ate
 // it. False when the queue had nothing.

@@ -1,6 +1,7 @@
 #include "platform/host/image_buttons.h"
 
 #include <QIcon>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -12,12 +13,112 @@
 
 namespace {
 QPushButton* PushFace(CHostControl* control) { return qobject_cast<QPushButton*>(control->GetFace()); }
+
+// Hands the pointer's moves over the face, and its leaving, to the button
+// window, so that the button tracks hover as its class says.
+class HoverFilter : public QObject {
+ public:
+  HoverFilter(HWND button, QObject* parent) : QObject(parent), button_(button) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (!IsWindow(button_)) return false;
+    if (event->type() == QEvent::MouseMove) {
+      auto* move = static_cast<QMouseEvent*>(event);
+      QPoint at = move->position().toPoint();
+      WPARAM keys = (move->buttons() & Qt::LeftButton) ? MK_LBUTTON : 0;
+      SendMessage(button_, WM_MOUSEMOVE, keys, MAKELPARAM(uint16_t(at.x()), uint16_t(at.y())));
+    } else if (event->type() == QEvent::Leave) {
+      SendMessage(button_, WM_MOUSELEAVE, 0, 0);
+    }
+    return false;
+  }
+
+ private:
+  HWND button_;
+};
+
+bool InClient(HWND window, POINT point) {
+  RECT r;
+  ::GetClientRect(window, &r);
+  return point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom;
+}
 }  // namespace
+
+BEGIN_MESSAGE_MAP(CMFCButton, CButton)
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_CAPTURECHANGED()
+  ON_MESSAGE(WM_MOUSELEAVE, OnMouseLeave)
+END_MESSAGE_MAP()
 
 QWidget* CMFCButton::MakeFace(const DialogItemData& item) {
   DialogItemData push = item;
   push.kind = DIK_PUSH;
-  return CButton::MakeFace(push);
+  QWidget* face = CButton::MakeFace(push);
+  if (face) {
+    face->setMouseTracking(true);
+    face->installEventFilter(new HoverFilter(GetSafeHwnd(), face));
+  }
+  return face;
+}
+
+void CMFCButton::SetFlatStyle(int32_t style) {
+  m_nFlatStyle = style;
+  ShowState();
+}
+
+void CMFCButton::ShowState() {
+  QPushButton* face = PushFace(this);
+  if (!face) {
+    Invalidate();
+    return;
+  }
+  face->setFlat(m_nFlatStyle != BUTTONSTYLE_3D);
+  face->setDown(m_bPushed);
+  face->setAttribute(Qt::WA_UnderMouse, m_bHighlighted);
+  face->update();
+}
+
+void CMFCButton::OnMouseMove(UINT flags, POINT point) {
+  bool inside = InClient(GetSafeHwnd(), point);
+  bool before[3] = {m_bHover, m_bHighlighted, m_bPushed};
+  m_bHover = m_bHighlighted = inside;
+  if (m_bCaptured) m_bPushed = inside && m_bClickiedInside && (flags & MK_LBUTTON);
+  if (before[0] != m_bHover || before[1] != m_bHighlighted || before[2] != m_bPushed) ShowState();
+}
+
+void CMFCButton::OnLButtonDown(UINT, POINT point) {
+  if (!IsWindowEnabled(GetSafeHwnd()) || !InClient(GetSafeHwnd(), point)) return;
+  m_bPushed = m_bClickiedInside = m_bHighlighted = true;
+  m_bCaptured = true;
+  SetCapture();
+  SetFocus();
+  ShowState();
+}
+
+void CMFCButton::OnLButtonUp(UINT, POINT point) {
+  if (!m_bCaptured) return;
+  bool click = m_bClickiedInside && InClient(GetSafeHwnd(), point);
+  HWND h = GetSafeHwnd();
+  ::ReleaseCapture();  // clears the states (WM_CAPTURECHANGED)
+  m_bCaptured = m_bPushed = m_bClickiedInside = false;
+  ShowState();
+  if (click && IsWindow(h)) Clicked();
+}
+
+void CMFCButton::OnCaptureChanged(CWnd*) {
+  if (!m_bCaptured) return;
+  m_bCaptured = m_bPushed = m_bClickiedInside = false;
+  ShowState();
+}
+
+LRESULT CMFCButton::OnMouseLeave(WPARAM, LPARAM) {
+  if (m_bCaptured || (!m_bHover && !m_bHighlighted)) return 0;
+  m_bHover = m_bHighlighted = false;
+  ShowState();
+  return 0;
 }
 
 BOOL CMFCButton::SetImage(UINT bitmapId) {

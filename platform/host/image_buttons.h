@@ -11,9 +11,30 @@
 
 class CMenu;
 
-// A push button showing a picture beside (or instead of) its text.
+// The pointer left a window (sent by the host when it leaves a button's face).
+constexpr UINT WM_MOUSELEAVE = 0x02A3;
+
+// A push button showing a picture beside (or instead of) its text. It
+// tracks the pointer: hover and highlighted while the pointer is over it
+// (cleared when the pointer leaves), pushed while the left button, pressed
+// on it, is held over it. The face shows the flat style and these states.
 class CMFCButton : public CButton {
  public:
+  // The look of the face: m_nFlatStyle 0 is the three-dimensional button.
+  enum FlatStyle { BUTTONSTYLE_3D, BUTTONSTYLE_FLAT, BUTTONSTYLE_SEMIFLAT, BUTTONSTYLE_NOBORDERS };
+  int32_t m_nFlatStyle = BUTTONSTYLE_3D;
+  // This button keeps out of the desktop's theming of buttons.
+  bool m_bDontUseWinXPTheme = false;
+  // The class-wide switch for the desktop's theming of buttons (off here:
+  // the host draws every face itself).
+  static inline bool m_bWinXPTheme = false;
+  void SetFlatStyle(int32_t style);
+
+  bool IsHover() const { return m_bHover; }
+  bool IsHighlighted() const { return m_bHighlighted; }
+  bool IsPushed() const { return m_bPushed; }
+  bool IsCaptured() const { return m_bCaptured; }
+
   // The picture of a bitmap resource (its transparent pixels stay
   // transparent); false when there is none.
   BOOL SetImage(UINT bitmapId);
@@ -24,6 +45,20 @@ class CMFCButton : public CButton {
 
  protected:
   QWidget* MakeFace(const DialogItemData& item) override;
+  void OnMouseMove(UINT flags, POINT point);
+  void OnLButtonDown(UINT flags, POINT point);
+  void OnLButtonUp(UINT flags, POINT point);
+  void OnCaptureChanged(CWnd* window);
+  LRESULT OnMouseLeave(WPARAM wparam, LPARAM lparam);
+  // Shows the states on the face.
+  void ShowState();
+  DECLARE_MESSAGE_MAP()
+
+  bool m_bHover = false;
+  bool m_bHighlighted = false;
+  bool m_bPushed = false;
+  bool m_bClickiedInside = false;  // the press began on the button
+  bool m_bCaptured = false;        // the button holds the mouse (a press on it)
 
  private:
   bool hasImage_ = false;

@@ -20,9 +20,20 @@ struct AcceleratorData {
   uint16_t cmd;
 };
 
+// A toolbar resource: a head (kind 0: the button width and height), then
+// its buttons (kind 1: the command) and separators (kind 2), in order.
+struct ToolBarItemData {
+  uint32_t toolbarId;
+  int32_t kind;
+  uint32_t a;
+  uint32_t b;
+};
+
 extern const ImageResource kImageResources[];
 extern const int32_t kImageResourceCount;
 extern const MenuItemData kMenuItems[];
 extern const int32_t kMenuItemCount;
 extern const AcceleratorData kAccelerators[];
 extern const int32_t kAcceleratorCount;
+extern const ToolBarItemData kToolBarItems[];
+extern const int32_t kToolBarItemCount;

@@ -62,6 +62,24 @@ const MenuResourceItem* FindMenuResource(uint32_t id) {
   return it == menus.end() ? nullptr : &it->second;
 }
 
+bool FindToolBarResource(uint32_t id, ToolBarResource* out) {
+  bool found = false;
+  ToolBarResource bar;
+  for (int32_t k = 0; k < kToolBarItemCount; ++k) {
+    const ToolBarItemData& item = kToolBarItems[k];
+    if (item.toolbarId != id) continue;
+    found = true;
+    if (item.kind == 0) {
+      bar.buttonWidth = int32_t(item.a);
+      bar.buttonHeight = int32_t(item.b);
+    } else {
+      bar.commands.push_back(item.kind == 1 ? UINT(item.a) : 0);
+    }
+  }
+  if (found && out) *out = std::move(bar);
+  return found;
+}
+
 HBITMAP LoadBitmap(uint32_t id) {
   const ImageResource* r = FindImageResource(RT_BITMAP, id);
   if (!r) return nullptr;

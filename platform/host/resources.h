@@ -57,6 +57,17 @@ struct MenuResourceItem {
 // The menu of that id (its top-level items), or null.
 const MenuResourceItem* FindMenuResource(uint32_t id);
 
+// A toolbar resource: its button size and its buttons' commands in order
+// (0 for a separator); the images are the bitmap of the same id, one per
+// button, each as wide as a button's image.
+struct ToolBarResource {
+  int32_t buttonWidth = 0;
+  int32_t buttonHeight = 0;
+  std::vector<UINT> commands;
+};
+// False when there is no toolbar of that id.
+bool FindToolBarResource(uint32_t id, ToolBarResource* out);
+
 // Accelerator flags (always virtual-key codes here).
 constexpr uint8_t FVIRTKEY = 0x01;
 constexpr uint8_t FSHIFT = 0x04;

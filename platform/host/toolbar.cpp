@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+
+#include "platform/host/resources.h"
 
 namespace {
 constexpr COLORREF kFace = RGB(236, 233, 226);
@@ -23,7 +26,50 @@ HBITMAP CopyBitmap(HBITMAP source) {
   std::memcpy(bits, d.dsBm.bmBits, size_t(d.dsBm.bmWidthBytes) * size_t(d.dsBm.bmHeight));
   return copy;
 }
+std::vector<CToolBar*>& AllBars() {
+  static std::vector<CToolBar*> bars;
+  return bars;
+}
+
+std::map<std::string, std::function<std::unique_ptr<CToolBarButtonObject>()>>& ButtonClasses() {
+  static std::map<std::string, std::function<std::unique_ptr<CToolBarButtonObject>()>> classes;
+  return classes;
+}
+
+// The stored form's fields: 32-bit little-endian numbers and counted texts.
+void PutU32(std::string& out, uint32_t v) {
+  for (int k = 0; k < 4; ++k) out += char((v >> (8 * k)) & 0xFF);
+}
+void PutText(std::string& out, const std::string& text) {
+  PutU32(out, uint32_t(text.size()));
+  out += text;
+}
+bool GetU32(const std::string& in, size_t& at, uint32_t* v) {
+  if (in.size() < 4 || at > in.size() - 4) return false;
+  uint32_t u = 0;
+  for (int k = 0; k < 4; ++k) u |= uint32_t(static_cast<uint8_t>(in[at + size_t(k)])) << (8 * k);
+  at += 4;
+  *v = u;
+  return true;
+}
+// A text of at most `limit` bytes that fits in what is left.
+bool GetText(const std::string& in, size_t& at, size_t limit, std::string* text) {
+  uint32_t n = 0;
+  if (!GetU32(in, at, &n) || n > limit || n > in.size() - at) return false;
+  text->assign(in, at, n);
+  at += n;
+  return true;
+}
+
+constexpr uint32_t kStoredButtonsVersion = 1;
+constexpr uint32_t kMostStoredButtons = 4096;
+constexpr size_t kMostStoredText = 1024;
+
 }  // namespace
+
+void RegisterToolBarButtonClass(const char* name, std::function<std::unique_ptr<CToolBarButtonObject>()> make) {
+  if (name && make) ButtonClasses()[name] = std::move(make);
+}
 
 // CCmdUI for one toolbar button.
 class CToolCmdUI : public CCmdUI {
@@ -69,8 +115,12 @@ END_MESSAGE_MAP()
 CToolBar::CToolBar() { side_ = CBRS_ALIGN_TOP; }
 
 CToolBar::~CToolBar() {
+  auto& all = AllBars();
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
   if (images_) DeleteObject(images_);
 }
+
+const std::vector<CToolBar*>& CToolBar::GetAllToolBars() { return AllBars(); }
 
 BOOL CToolBar::Create(CFrameWnd* frame, UINT id, uint32_t side) {
   owner_ = frame;
@@ -78,7 +128,50 @@ BOOL CToolBar::Create(CFrameWnd* frame, UINT id, uint32_t side) {
   SetBackgroundColor(kFace);
   if (!CWnd::Create(nullptr, "Toolbar", WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, GetThickness()}, frame, id))
     return 0;
+  AllBars().push_back(this);
   frame->AddControlBar(this);
+  return 1;
+}
+
+BOOL CToolBar::CreateIn(CWnd* parent, UINT id, uint32_t style, const RECT& borders) {
+  if (!parent || !parent->IsCreated()) return 0;
+  borders_ = borders;
+  SetBackgroundColor(kFace);
+  if (!CWnd::Create(nullptr, "Toolbar", style | WS_CHILD, RECT{0, 0, 100, GetThickness()}, parent, id)) return 0;
+  AllBars().push_back(this);
+  Relayout();
+  return 1;
+}
+
+BOOL CToolBar::LoadToolBar(UINT resourceId) {
+  ToolBarResource resource;
+  if (!FindToolBarResource(resourceId, &resource)) return 0;
+  HBITMAP strip = LoadBitmap(resourceId);
+  if (strip) {
+    SetImages(strip, resource.buttonWidth > 0 ? resource.buttonWidth : 16);
+    DeleteObject(strip);
+  }
+  if (resource.buttonWidth > 0 && resource.buttonHeight > 0)
+    SetButtonSize(resource.buttonWidth + 7, resource.buttonHeight + 7);
+  return SetButtons(resource.commands.data(), int32_t(resource.commands.size()));
+}
+
+int32_t CToolBar::GetLength() const {
+  if (rects_.empty()) return 0;
+  return IsVertical() ? rects_.back().bottom + borders_.bottom : rects_.back().right + borders_.right;
+}
+
+bool CToolBar::IsVertical() const { return side_ == CBRS_ALIGN_LEFT || side_ == CBRS_ALIGN_RIGHT; }
+
+BOOL CToolBar::DockTo(uint32_t side) {
+  CFrameWnd* frame = GetOwnerFrame();
+  if (!frame || (side != CBRS_ALIGN_LEFT && side != CBRS_ALIGN_TOP && side != CBRS_ALIGN_RIGHT &&
+                 side != CBRS_ALIGN_BOTTOM))
+    return 0;
+  side_ = side;
+  Relayout();
+  frame->RecalcLayout();
+  OnAfterChangeParent();
   return 1;
 }
 
@@ -98,6 +191,7 @@ BOOL CToolBar::SetButtons(const UINT* ids, int32_t count) {
     buttons_.push_back(b);
   }
   original_ = buttons_;
+  hasOriginal_ = count > 0;
   Relayout();
   return 1;
 }
@@ -121,13 +215,23 @@ void CToolBar::SetButtonSize(int32_t cx, int32_t cy) {
   Relayout();
 }
 
+void CToolBar::SetBorders(const RECT& borders) {
+  borders_ = RECT{std::max(0, borders.left), std::max(0, borders.top), std::max(0, borders.right),
+                  std::max(0, borders.bottom)};
+  Relayout();
+}
+
 void CToolBar::Relayout() {
   rects_.clear();
-  int32_t x = 2;
+  // Across the bar, then down it when the bar stands on the left or right.
+  bool vertical = IsVertical();
+  int32_t at = vertical ? borders_.top : borders_.left;
   for (const Button& b : buttons_) {
-    int32_t width = b.kind == Kind::Separator ? 8 : b.width > 0 ? b.width : buttonCx_;
-    rects_.push_back(RECT{x, 2, x + width, 2 + buttonCy_});
-    x += width;
+    int32_t length = b.kind == Kind::Separator ? 8 : b.width > 0 && !vertical ? b.width : vertical ? buttonCy_
+                                                                                                    : buttonCx_;
+    rects_.push_back(vertical ? RECT{borders_.left, at, borders_.left + buttonCx_, at + length}
+                              : RECT{at, borders_.top, at + length, borders_.top + buttonCy_});
+    at += length;
   }
   if (IsCreated()) Invalidate();
 }
@@ -192,9 +296,11 @@ BOOL CToolBar::RemoveButton(int32_t index) {
   return 1;
 }
 
-void CToolBar::RestoreOriginalState() {
+BOOL CToolBar::RestoreOriginalState() {
+  if (!hasOriginal_) return 0;
   buttons_ = original_;
   Relayout();
+  return 1;
 }
 
 void CToolBar::UpdateButtons(CCmdTarget* target, bool disableIfNoHandler) {
@@ -210,14 +316,21 @@ void CToolBar::UpdateButtons(CCmdTarget* target, bool disableIfNoHandler) {
   }
 }
 
+void CToolBar::OnUpdateCmdUI(CCmdTarget* target, bool disableIfNoHandler) { UpdateButtons(target, disableIfNoHandler); }
+
 LRESULT CToolBar::OnIdleUpdate(WPARAM, LPARAM) {
-  if (CFrameWnd* frame = GetOwnerFrame()) UpdateButtons(frame, true);
+  OnUpdateCmdUI(GetOwnerFrame(), true);
   return 0;
+}
+
+CWnd* CToolBar::GetCommandWindow() const {
+  if (CFrameWnd* frame = GetOwnerFrame()) return frame;
+  return GetParent();
 }
 
 void CToolBar::PressButton(int32_t index) {
   const Button* b = GetButton(index);
-  CFrameWnd* frame = GetOwnerFrame();
+  CWnd* frame = GetCommandWindow();
   if (!b || !frame || b->kind == Kind::Separator || b->kind == Kind::Picture || (b->style & TBBS_DISABLED)) return;
   if (b->kind == Kind::Combo) {
     DropDownCombo(index);
@@ -237,7 +350,7 @@ void CToolBar::OnLButtonDown(UINT, POINT point) { PressButton(HitTest(point)); }
 
 int32_t CToolBar::DropDownCombo(int32_t index) {
   const Button* b = GetButton(index);
-  CFrameWnd* frame = GetOwnerFrame();
+  CWnd* frame = GetCommandWindow();
   if (!b || !frame || b->kind != Kind::Combo || (b->style & TBBS_DISABLED) || b->comboItems.empty()) return -1;
   CMenu list;
   for (size_t k = 0; k < b->comboItems.size(); ++k)
@@ -253,6 +366,8 @@ int32_t CToolBar::DropDownCombo(int32_t index) {
   int32_t item = int32_t(chosen) - 1;
   UINT id = buttons_[size_t(index)].id;
   if (!SetComboSelection(index, item)) return -1;
+  OnComboChosen(index);
+  if (!IsWindow(self)) return -1;
   ::SendMessage(frame->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, 0), reinterpret_cast<LPARAM>(self));
   return item;
 }
@@ -298,8 +413,9 @@ void CToolBar::OnPaint() {
   SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
   for (int32_t k = 0; k < GetCount(); ++k) {
-    const Button& b = buttons_[size_t(k)];
+    Button& b = buttons_[size_t(k)];
     RECT r = rects_[size_t(k)];
+    if (b.object && b.object->OnDraw(*this, dc, r, IsVertical())) continue;
     if (b.kind == Kind::Separator) {
       RECT line{r.left + 3, r.top + 2, r.left + 4, r.bottom - 2};
       FillRect(dc, &line, dark);
@@ -346,6 +462,59 @@ void CToolBar::OnPaint() {
     DeleteDC(source);
   }
   EndPaint(GetSafeHwnd(), &ps);
+}
+
+std::string CToolBar::SaveButtons() const {
+  std::string out;
+  PutU32(out, kStoredButtonsVersion);
+  PutU32(out, uint32_t(buttons_.size()));
+  for (const Button& b : buttons_) {
+    PutText(out, b.object ? b.object->GetClassName() : "");
+    PutU32(out, b.id);
+    PutU32(out, uint32_t(b.image));
+    PutU32(out, b.style);
+    PutU32(out, uint32_t(b.kind));
+    PutU32(out, uint32_t(b.width));
+    PutText(out, b.kind == Kind::Combo ? std::string() : b.text);
+    if (b.object) b.object->Serialize(out);
+  }
+  return out;
+}
+
+bool CToolBar::LoadButtons(const std::string& bytes) {
+  size_t at = 0;
+  uint32_t version = 0, count = 0;
+  if (!GetU32(bytes, at, &version) || version != kStoredButtonsVersion || !GetU32(bytes, at, &count) ||
+      count > kMostStoredButtons)
+    return false;
+  std::vector<Button> read;
+  for (uint32_t k = 0; k < count; ++k) {
+    Button b;
+    std::string className;
+    uint32_t image = 0, kind = 0, width = 0;
+    if (!GetText(bytes, at, 64, &className) || !GetU32(bytes, at, &b.id) || !GetU32(bytes, at, &image) ||
+        !GetU32(bytes, at, &b.style) || !GetU32(bytes, at, &kind) || !GetU32(bytes, at, &width) ||
+        !GetText(bytes, at, kMostStoredText, &b.text))
+      return false;
+    if (kind > uint32_t(Kind::DropDown) || int32_t(width) < 0 || int32_t(width) > 4096 || int32_t(image) < -1 ||
+        b.id > 0xFFFF)
+      return false;
+    b.image = int32_t(image);
+    b.kind = Kind(kind);
+    b.width = int32_t(width);
+    if (!className.empty()) {
+      auto it = ButtonClasses().find(className);
+      if (it == ButtonClasses().end()) return false;
+      std::unique_ptr<CToolBarButtonObject> object = it->second();
+      if (!object || !object->Load(bytes, at)) return false;
+      b.object = ToolBarButtonObjectPtr(std::move(object));
+    }
+    read.push_back(std::move(b));
+  }
+  if (at != bytes.size()) return false;
+  buttons_ = std::move(read);
+  Relayout();
+  return true;
 }
 
 std::vector<UINT> GetCustomizableCommands(const CFrameWnd& frame) {

@@ -5,17 +5,69 @@
 // state from the command's update handler. A toolbar keeps the set of
 // buttons it was loaded with so that a person's changes can be undone.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/host/frame.h"
 
+class CToolBar;
+class Profile;
+
 constexpr UINT TBBS_BUTTON = 0x0000;
 constexpr UINT TBBS_SEPARATOR = 0x0001;
 constexpr UINT TBBS_CHECKBOX = 0x0002;
 constexpr UINT TBBS_DISABLED = 0x0400;
 constexpr UINT TBBS_CHECKED = 0x0800;
+
+// The pane style bit that lets a bar float (and be listed for customising).
+constexpr uint32_t AFX_CBRS_FLOAT = 0x0004;
+
+// What a button class of the program's own adds to a toolbar button: its
+// name in the stored state, its own fields after the generic ones, and its
+// own drawing. Copying a button copies its object.
+class CToolBarButtonObject {
+ public:
+  virtual ~CToolBarButtonObject() = default;
+  // The class name the stored state records.
+  virtual const char* GetClassName() const = 0;
+  virtual std::unique_ptr<CToolBarButtonObject> Clone() const = 0;
+  // The class's fields after the generic ones (little-endian fields).
+  virtual void Serialize(std::string& out) const { (void)out; }
+  // Reads those fields back from `in` at `at` (moved past them); false
+  // refuses the stored button.
+  virtual bool Load(const std::string& in, size_t& at) { (void)in, (void)at; return true; }
+  // Draws the button into the bar's DC (true), or leaves it to the bar.
+  virtual bool OnDraw(CToolBar& bar, HDC dc, const RECT& rect, bool vertical) {
+    (void)bar, (void)dc, (void)rect, (void)vertical;
+    return false;
+  }
+};
+
+// A button object that follows the button when it is copied.
+class ToolBarButtonObjectPtr {
+ public:
+  ToolBarButtonObjectPtr() = default;
+  explicit ToolBarButtonObjectPtr(std::unique_ptr<CToolBarButtonObject> object) : object_(std::move(object)) {}
+  ToolBarButtonObjectPtr(const ToolBarButtonObjectPtr& other) : object_(other ? other->Clone() : nullptr) {}
+  ToolBarButtonObjectPtr(ToolBarButtonObjectPtr&&) noexcept = default;
+  ToolBarButtonObjectPtr& operator=(const ToolBarButtonObjectPtr& other) {
+    if (this != &other) object_ = other ? other->Clone() : nullptr;
+    return *this;
+  }
+  ToolBarButtonObjectPtr& operator=(ToolBarButtonObjectPtr&&) noexcept = default;
+  CToolBarButtonObject* get() const { return object_.get(); }
+  CToolBarButtonObject* operator->() const { return object_.get(); }
+  explicit operator bool() const { return object_ != nullptr; }
+
+ private:
+  std::unique_ptr<CToolBarButtonObject> object_;
+};
+
+// Makes stored buttons of a class again by its name (the class's object,
+// empty, to Load its fields).
+void RegisterToolBarButtonClass(const char* name, std::function<std::unique_ptr<CToolBarButtonObject>()> make);
 
 class CToolBar : public CControlBar {
  public:
@@ -30,6 +82,7 @@ class CToolBar : public CControlBar {
     std::vector<std::string> comboItems;
     int32_t selection = -1;       // a combo's chosen item (-1: none)
     std::shared_ptr<CMenu> menu;  // a drop-down button's menu
+    ToolBarButtonObjectPtr object;  // a button class of the program's own
   };
 
   CToolBar();
@@ -37,12 +90,29 @@ class CToolBar : public CControlBar {
   // Creates the bar for the frame with its control id (the bar's id for
   // docking and the profile) on the side given.
   BOOL Create(CFrameWnd* frame, UINT id, uint32_t side = CBRS_ALIGN_TOP);
+  // Creates the bar as a child of any window (a dialog, a pane) with the
+  // window style and the borders around its buttons; the parent places it.
+  BOOL CreateIn(CWnd* parent, UINT id, uint32_t style, const RECT& borders);
+  // The buttons, their size and their images from a toolbar resource;
+  // false when there is none.
+  BOOL LoadToolBar(UINT resourceId);
+  // Every toolbar of the program in the order it was created.
+  static const std::vector<CToolBar*>& GetAllToolBars();
+  // Whether the buttons run downwards (docked left or right).
+  bool IsVertical() const;
+  // Docks the bar on another side of its frame.
+  BOOL DockTo(uint32_t side);
+  // The pane style (AFX_CBRS_FLOAT...).
+  uint32_t GetPaneStyle() const { return paneStyle_; }
+  void SetPaneStyle(uint32_t style) { paneStyle_ = style; }
   // The buttons from command ids (0: a separator); images in order.
   BOOL SetButtons(const UINT* ids, int32_t count);
   // The image strip: a bitmap of `imageWidth`-wide images in a row; the bar
   // takes a copy of the picture.
   BOOL SetImages(HBITMAP strip, int32_t imageWidth);
   void SetButtonSize(int32_t cx, int32_t cy);
+  // The room between the bar's edges and its buttons (2 on every side by default).
+  void SetBorders(const RECT& borders);
   // The bar's own copy of its image strip (null: none) and image width.
   HBITMAP GetImages() const { return images_; }
   int32_t GetImageWidth() const { return imageWidth_; }
@@ -60,11 +130,32 @@ class CToolBar : public CControlBar {
   int32_t ReplaceButton(UINT id, const Button& button);
   BOOL InsertButton(const Button& button, int32_t index = -1);
   BOOL RemoveButton(int32_t index);
-  // The buttons it was loaded with, as they were loaded, and back to them.
+  // The buttons it was loaded with, as they were loaded, and back to them
+  // (false when the bar was never loaded with buttons).
   const std::vector<Button>& GetOriginalButtons() const { return original_; }
-  void RestoreOriginalState();
+  virtual BOOL RestoreOriginalState();
+  // Whether the bar offers going back to its original buttons.
+  virtual bool CanBeRestored() const { return hasOriginal_; }
+  // Whether the customise dialog lists the bar.
+  virtual bool AllowShowOnList() const { return true; }
+  // Called after the bar moved to another side or frame.
+  virtual void OnAfterChangeParent() {}
   // Sets every button through the command route of `target`.
   void UpdateButtons(CCmdTarget* target, bool disableIfNoHandler);
+  // The idle update's step: the buttons from the route of `target` (the
+  // owner frame).
+  virtual void OnUpdateCmdUI(CCmdTarget* target, bool disableIfNoHandler);
+  // The window the buttons' commands go to: the owner frame, else the
+  // parent window.
+  virtual CWnd* GetCommandWindow() const;
+
+  // The buttons in a stored form of the host's own: per button its class
+  // name, command, image, style, kind, width and text, then the class's
+  // fields. Combo items are not stored.
+  std::string SaveButtons() const;
+  // Reads that form as outside data: false (and the bar unchanged) unless
+  // every button reads whole and its class is known.
+  bool LoadButtons(const std::string& bytes);
   // Presses a button (as a click does): a command to the owner frame, a
   // drop-down's menu, or a combo's list.
   void PressButton(int32_t index);
@@ -75,23 +166,34 @@ class CToolBar : public CControlBar {
   // choosing an item makes it the combo's selection and text, then sends
   // the combo's command to the owner frame. Answers the chosen item, or -1.
   int32_t DropDownCombo(int32_t index);
+  // A combo's item was chosen from its list, before its command goes out.
+  virtual void OnComboChosen(int32_t index) { (void)index; }
+  // Buttons by index for the program's own button classes.
+  Button* GetButtonForChange(int32_t index) { return index >= 0 && index < GetCount() ? &buttons_[size_t(index)] : nullptr; }
   BOOL SetComboItems(int32_t index, std::vector<std::string> items);
   // Selects an item (-1: none, with an empty text); false for a button that
   // is not a combo or an item outside its list.
   BOOL SetComboSelection(int32_t index, int32_t item);
   int32_t GetComboSelection(int32_t index) const;
 
-  int32_t GetThickness() const override { return buttonCy_ + 4; }
+  int32_t GetThickness() const override {
+    return IsVertical() ? buttonCx_ + borders_.left + borders_.right : buttonCy_ + borders_.top + borders_.bottom;
+  }
+  int32_t GetLength() const override;
 
  protected:
   void OnPaint();
   void OnLButtonDown(UINT flags, POINT point);
   LRESULT OnIdleUpdate(WPARAM wparam, LPARAM lparam);
+  // Places the buttons again.
+  void Relayout();
   DECLARE_MESSAGE_MAP()
 
  private:
-  void Relayout();
   std::vector<Button> buttons_;
+  bool hasOriginal_ = false;
+  uint32_t paneStyle_ = AFX_CBRS_FLOAT;
+  RECT borders_{2, 2, 2, 2};
   std::vector<Button> original_;
   std::vector<RECT> rects_;
   HBITMAP images_ = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/profile.h"
 #include "platform/core/string_table.h"
 
 namespace {
@@ -60,14 +61,14 @@ std::vector<CToolBar*> GetFrameToolBars(const CFrameWnd& frame) {
   return bars;
 }
 
-CToolBar* CreateUserToolBar(CFrameWnd& frame, const char* name) {
-  UINT id = ID_FIRST_USER_TOOLBAR;
+namespace {
+
+bool ToolBarIdTaken(const CFrameWnd& frame, UINT id) {
   std::vector<CToolBar*> bars = GetFrameToolBars(frame);
-  auto taken = [&](UINT candidate) {
-    return std::any_of(bars.begin(), bars.end(), [&](CToolBar* b) { return UINT(b->GetDlgCtrlID()) == candidate; });
-  };
-  while (id <= ID_LAST_USER_TOOLBAR && taken(id)) ++id;
-  if (id > ID_LAST_USER_TOOLBAR) return nullptr;
+  return std::any_of(bars.begin(), bars.end(), [&](CToolBar* b) { return UINT(b->GetDlgCtrlID()) == id; });
+}
+
+CToolBar* MakeUserToolBar(CFrameWnd& frame, UINT id, const char* name) {
   std::unique_ptr<CToolBar> bar = UserToolBarClass() ? UserToolBarClass()() : nullptr;
   if (!bar) bar = std::make_unique<CToolBar>();
   if (!bar->Create(&frame, id, CBRS_ALIGN_TOP)) return nullptr;
@@ -75,6 +76,78 @@ CToolBar* CreateUserToolBar(CFrameWnd& frame, const char* name) {
   bar->SetWindowText(name ? name : "");
   CToolBar* made = bar.get();
   frame.AdoptControlBar(std::move(bar));
+  return made;
+}
+
+void PutU32(std::string& out, uint32_t v) {
+  for (int k = 0; k < 4; ++k) out += char((v >> (8 * k)) & 0xFF);
+}
+bool GetU32(const std::string& in, size_t& at, uint32_t* v) {
+  if (in.size() < 4 || at > in.size() - 4) return false;
+  uint32_t u = 0;
+  for (int k = 0; k < 4; ++k) u |= uint32_t(static_cast<uint8_t>(in[at + size_t(k)])) << (8 * k);
+  at += 4;
+  *v = u;
+  return true;
+}
+
+constexpr uint32_t kUserToolBarVersion = 1;
+constexpr const char* kUserToolBarPrefix = "UserToolbar-";
+
+}  // namespace
+
+CToolBar* CreateUserToolBar(CFrameWnd& frame, const char* name) {
+  UINT id = ID_FIRST_USER_TOOLBAR;
+  while (id <= ID_LAST_USER_TOOLBAR && ToolBarIdTaken(frame, id)) ++id;
+  if (id > ID_LAST_USER_TOOLBAR) return nullptr;
+  return MakeUserToolBar(frame, id, name);
+}
+
+void SaveUserToolBars(const CFrameWnd& frame, Profile& profile, const char* section) {
+  // Bars deleted since the last save leave no value behind.
+  for (const std::string& name : profile.ValueNames(section))
+    if (name.rfind(kUserToolBarPrefix, 0) == 0) profile.DeleteValue(section, name);
+  for (CToolBar* bar : GetFrameToolBars(frame)) {
+    if (!frame.IsAdoptedBar(bar)) continue;
+    std::string bytes;
+    PutU32(bytes, kUserToolBarVersion);
+    PutU32(bytes, bar->GetDockSide());
+    PutU32(bytes, (bar->GetStyle() & WS_VISIBLE) ? 1 : 0);
+    std::string name = bar->GetWindowText();
+    PutU32(bytes, uint32_t(name.size()));
+    bytes += name;
+    bytes += bar->SaveButtons();
+    profile.WriteBinary(section, kUserToolBarPrefix + std::to_string(bar->GetDlgCtrlID()), bytes);
+  }
+}
+
+int32_t LoadUserToolBars(CFrameWnd& frame, const Profile& profile, const char* section) {
+  int32_t made = 0;
+  for (UINT id = ID_FIRST_USER_TOOLBAR; id <= ID_LAST_USER_TOOLBAR; ++id) {
+    std::string bytes;
+    if (ToolBarIdTaken(frame, id) || !profile.ReadBinary(section, kUserToolBarPrefix + std::to_string(id), bytes))
+      continue;
+    size_t at = 0;
+    uint32_t version = 0, side = 0, visible = 0, length = 0;
+    if (!GetU32(bytes, at, &version) || version != kUserToolBarVersion || !GetU32(bytes, at, &side) ||
+        !GetU32(bytes, at, &visible) || !GetU32(bytes, at, &length) || length > 256 || length > bytes.size() - at)
+      continue;
+    if ((side != CBRS_ALIGN_LEFT && side != CBRS_ALIGN_TOP && side != CBRS_ALIGN_RIGHT &&
+         side != CBRS_ALIGN_BOTTOM) || visible > 1)
+      continue;
+    std::string name = bytes.substr(at, length);
+    at += length;
+    // The buttons are checked whole before the bar is made.
+    CToolBar probe;
+    if (!probe.LoadButtons(bytes.substr(at))) continue;
+    CToolBar* bar = MakeUserToolBar(frame, id, name.c_str());
+    if (!bar) continue;
+    bar->LoadButtons(bytes.substr(at));
+    if (side != CBRS_ALIGN_TOP) bar->DockTo(side);
+    if (!visible) bar->ShowWindow(SW_HIDE);
+    ++made;
+  }
+  if (made) frame.RecalcLayout();
   return made;
 }
 
@@ -119,7 +192,9 @@ BOOL CToolBarCustomizeDialog::OnInitDialog() {
 void CToolBarCustomizeDialog::FillToolbars(CToolBar* select) {
   auto* list = Control<CListBox>(IDC_CUSTOMIZE_TOOLBARS);
   list->ResetContent();
-  bars_ = GetFrameToolBars(*frame_);
+  bars_.clear();
+  for (CToolBar* bar : GetFrameToolBars(*frame_))
+    if (bar->AllowShowOnList()) bars_.push_back(bar);
   int32_t chosen = bars_.empty() ? -1 : 0;
   for (size_t k = 0; k < bars_.size(); ++k) {
     list->AddString(bars_[k]->GetWindowText().c_str());
@@ -147,7 +222,7 @@ void CToolBarCustomizeDialog::OnToolbarChosen() {
   // The toolbars a person made are renamed and deleted; the program's are reset.
   EnableWindow(GetDlgItem(IDC_CUSTOMIZE_RENAME)->GetSafeHwnd(), user);
   EnableWindow(GetDlgItem(IDC_CUSTOMIZE_DELETE)->GetSafeHwnd(), user);
-  EnableWindow(GetDlgItem(IDC_CUSTOMIZE_RESET)->GetSafeHwnd(), bar && !user);
+  EnableWindow(GetDlgItem(IDC_CUSTOMIZE_RESET)->GetSafeHwnd(), bar && !user && bar->CanBeRestored());
   EnableWindow(GetDlgItem(IDC_CUSTOMIZE_SHOW)->GetSafeHwnd(), bar != nullptr);
 }
 
@@ -186,7 +261,7 @@ void CToolBarCustomizeDialog::OnDelete() {
 
 void CToolBarCustomizeDialog::OnReset() {
   CToolBar* bar = ChosenBar();
-  if (bar && !frame_->IsAdoptedBar(bar)) bar->RestoreOriginalState();
+  if (bar && !frame_->IsAdoptedBar(bar) && bar->CanBeRestored()) bar->RestoreOriginalState();
 }
 
 void CToolBarCustomizeDialog::OnAdd() {

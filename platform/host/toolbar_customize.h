@@ -12,6 +12,8 @@
 #include "platform/host/dialog.h"
 #include "platform/host/toolbar.h"
 
+class Profile;
+
 // The dialog's template and controls.
 constexpr UINT IDD_TOOLBAR_CUSTOMIZE = 28690;
 constexpr int32_t IDC_CUSTOMIZE_TOOLBARS = 101;
@@ -37,6 +39,14 @@ void SetUserToolBarClass(std::function<std::unique_ptr<CToolBar>()> make);
 // A new empty toolbar of the frame (owned by it), docked at the top, with
 // the lowest free user toolbar id; null when all are taken.
 CToolBar* CreateUserToolBar(CFrameWnd& frame, const char* name);
+// The person's toolbars of the frame (the ones the customise dialog made)
+// and their buttons, into the profile under `section`, and back: each bar
+// as a value "UserToolbar-<id>" of its name, dock side, visibility and
+// buttons. Restoring reads the profile as outside data: a damaged value is
+// skipped and its bar not made.
+void SaveUserToolBars(const CFrameWnd& frame, Profile& profile, const char* section = "Settings");
+int32_t LoadUserToolBars(CFrameWnd& frame, const Profile& profile, const char* section = "Settings");
+
 // The frame's toolbars in the order they were added.
 std::vector<CToolBar*> GetFrameToolBars(const CFrameWnd& frame);
 // A command's name in the customise list: its menu text (without the

@@ -98,6 +98,9 @@ BOOL CWnd::CreateEx(uint32_t exStyle, const char* className, const char* windowN
 BOOL CWnd::DestroyWindow() { return ::DestroyWindow(GetHandle()) ? 1 : 0; }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  // While a long operation holds the interface, menu and accelerator
+  // commands and close requests of the other windows do not run.
+  if ((message == WM_CLOSE || (message == WM_COMMAND && lparam == 0)) && IsLockedOut(GetHandle())) return 0;
   // A handler may delete this window (PostNcDestroy); the destructor tells
   // every running WindowProc of it through these flags.
   bool deleted = false;

@@ -5,6 +5,7 @@
 #include "files/codepage_list.h"
 #include "files/encoding_list.h"
 #include "files/name_table_file.h"
+#include "formats/truetype/tt_codepage_services.h"
 #include "tests/files/data_test_support.h"
 
 namespace {
@@ -27,7 +28,7 @@ TEST_F(ShippedData, EveryFileLoadsWithoutWarning) {
     EXPECT_NE(EncodingList().items.data[i].group[0], 0) << EncodingList().items.data[i].path;  // a menu group each
   }
   LoadCodePagesFromDataFolders();
-  EXPECT_EQ(GetCodePageCount(), 24);
+  EXPECT_EQ(GetCodePageCount(), 28);
   EXPECT_GE(MacRomanCodePageIndex(), 0);
   EXPECT_GE(SymbolCodePageIndex(), 0);
   ASSERT_EQ(LoadUnicodeRangesFromDataFolders(), 1);
@@ -71,6 +72,48 @@ TEST_F(ShippedData, EveryFileLoadsWithoutWarning) {
   }
   ClearCodePages();
   EncodingList().Clear();
+}
+
+// The double-byte code pages reach the TrueType import by Windows number
+// through the installed service, single bytes and lead-byte rows alike.
+TEST_F(ShippedData, FarEastCodePagesByWindowsNumber) {
+  LoadCodePagesFromDataFolders();
+  SetCodePageServices(nullptr);
+  EXPECT_EQ(FindCodePageByNumber(932), -1);  // nothing installed yet
+  EXPECT_EQ(RangeBitCodePage(0), BuiltInRangeTable(0));
+  InstallCodePageServices();
+  struct Case {
+    int32_t number;
+    int32_t bit;
+    int32_t code;  // lead * 256 + trail, or a single byte
+    int32_t unicode;
+  } cases[] = {
+      {932, 17, 0x41, 0x41},     {932, 17, 0xA6, 0xFF66},   {932, 17, 0x82A0, 0x3042},
+      {932, 17, 0x8140, 0x3000}, {936, 18, 0xB0A1, 0x554A}, {936, 18, 0xA1A1, 0x3000},
+      {949, 19, 0xB0A1, 0xAC00}, {949, 19, 0x7A, 0x7A},     {950, 20, 0xA440, 0x4E00},
+      {950, 20, 0xA140, 0x3000},
+  };
+  for (const Case& c : cases) {
+    const int32_t i = FindCodePageByNumber(c.number);
+    ASSERT_GE(i, 0) << c.number;
+    EXPECT_EQ(i, FindWindowsCodePage(c.number));
+    const CODEPAGE* page = LoadedCodePage(i);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->table[0], c.bit) << c.number;
+    const int32_t* table = page->GetTable(c.code >> 8);
+    if (c.code > 0xFF) {
+      EXPECT_NE(table, page->table) << c.number;  // its lead row
+    }
+    EXPECT_EQ(table[1 + (c.code & 0xFF)], c.unicode) << c.number << " " << std::hex << c.code;
+  }
+  // A lead byte is no character of its own; a byte no row starts stays one.
+  const CODEPAGE* sjis = LoadedCodePage(FindCodePageByNumber(932));
+  EXPECT_EQ(sjis->table[1 + 0x82], -1);
+  EXPECT_EQ(sjis->GetTable(0x41), sjis->table);
+  EXPECT_EQ(FindCodePageByNumber(437), -1);  // a DOS page has no Windows number
+  EXPECT_EQ(LoadedCodePage(GetCodePageCount()), nullptr);
+  SetCodePageServices(nullptr);
+  ClearCodePages();
 }
 
 TEST_F(ShippedData, UnicodeRangesCoverTheCodeSpaceInOrder) {

@@ -2,11 +2,8 @@
 // on small fixtures, in plain and smooth mode under a table of flags and
 // options. scripts/update_render_goldens.sh rewrites them; look at every
 // changed picture before committing it.
-#include <QImage>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,35 +12,9 @@
 #include "model/glyph/glyph.h"
 #include "render/outline_painter.h"
 #include "render/view_flags.h"
-#include "tests/render/render_fixture.h"
+#include "tests/render/golden.h"
 
 namespace {
-
-::testing::AssertionResult MatchesGolden(const TestCanvas& t, const std::string& name) {
-  QImage actual(t.width, t.height, QImage::Format_RGB888);
-  for (int y = 0; y < t.height; y++)
-    for (int x = 0; x < t.width; x++) {
-      COLORREF c = t.At(x, y);
-      actual.setPixel(x, y, qRgb(Red(c), Green(c), Blue(c)));
-    }
-  std::string path = std::string(QUORVIN_TEST_DATA) + "/" + name + ".png";
-  if (std::getenv("QUORVIN_UPDATE_GOLDEN")) {
-    if (!actual.save(QString::fromStdString(path))) return ::testing::AssertionFailure() << "cannot write " << path;
-    return ::testing::AssertionSuccess();
-  }
-  QImage golden(QString::fromStdString(path));
-  std::string saved = std::string(QUORVIN_TEST_OUTPUT) + "/" + name + ".actual.png";
-  if (golden.isNull()) {
-    actual.save(QString::fromStdString(saved));
-    return ::testing::AssertionFailure() << "no golden " << path << "; the picture is in " << saved;
-  }
-  golden = golden.convertToFormat(QImage::Format_RGB888);
-  if (golden.size() != actual.size() || golden != actual) {
-    actual.save(QString::fromStdString(saved));
-    return ::testing::AssertionFailure() << name << " differs from its golden; the picture is in " << saved;
-  }
-  return ::testing::AssertionSuccess();
-}
 
 struct P {
   int x, y;
@@ -141,18 +112,6 @@ void PaintFixtures(CANVAS& canvas, uint32_t flags) {
   PaintGlyphOutline(GLYPH_RASTERIZER(two), VIEWPORT(-1, &half, flags, &maps[6], 0, 0), canvas, nullptr, &f.list, 0,
                     0);
 }
-
-class Golden : public RenderTest {
- protected:
-  void SetUp() override {
-    GlobalOptions().Init();
-    // Texts in the pictures use a face every test machine has.
-    std::strcpy(GlobalOptions().FontSmallName, "DejaVu Sans");
-    std::strcpy(GlobalOptions().FontSmallestName, "DejaVu Sans");
-    resources = std::make_unique<VIEW_RESOURCES>(&LoadBitmap);
-    SetViewResources(resources.get());
-  }
-};
 
 TEST_F(Golden, RectangleStyles) {
   TestCanvas t(5 * 30, 4 * 24, RGB(0, 128, 128));

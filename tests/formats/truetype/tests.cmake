@@ -19,3 +19,14 @@ add_test(NAME TrueTypeRoundTrip.FixtureTablesMatchFontTools
 # FreeType as a second reader of the outlines.
 find_package(Freetype REQUIRED)
 target_link_libraries(${target} PRIVATE Freetype::Freetype)
+# Embedded bitmaps against fontTools: the strikes of wqy-zenhei's bitmap
+# font and of a fixture built with every index and image format.
+add_executable(${target}_bitmap_dump ${dir}/tt_bitmap_dump_tool.cpp)
+target_link_libraries(${target}_bitmap_dump PRIVATE quorvin_formats)
+# (scripts/install-deps.sh installs fonts-wqy-zenhei; its third font
+# carries the strikes.)
+set(bitmap_fonts fixture "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc#2")
+add_test(NAME TrueTypeBitmaps.StrikesMatchFontTools
+  COMMAND ${Python3_EXECUTABLE} ${dir}/check_bitmaps.py $<TARGET_FILE:${target}_bitmap_dump>
+    ${CMAKE_CURRENT_BINARY_DIR}/truetype_bitmaps ${bitmap_fonts})
+set_tests_properties(TrueTypeBitmaps.StrikesMatchFontTools PROPERTIES TIMEOUT 900)

@@ -391,7 +391,9 @@ TEST(TtContainer, BadDirectoriesFailWithFormatAndKeepTheDefaults) {
 }
 
 TEST(TtContainer, KindsOfOldAndDroppedTags) {
-  ReadFont f(MakeFont({{"maxp", MaxpBytes(0)}, {"bdat", Bytes(4, 1)}, {"bloc", Bytes(4, 2)},
+  // Apple's bitmap tables, empty: a version, and a version with no sizes.
+  const Bytes bdat = {0, 2, 0, 0}, bloc = {0, 2, 0, 0, 0, 0, 0, 0};
+  ReadFont f(MakeFont({{"maxp", MaxpBytes(0)}, {"bdat", bdat}, {"bloc", bloc},
                        {"bhed", HeadBytes(0)}, {";abc", Bytes(4, 3)}, {"GPOS", Bytes(6, 4)}, {"mort", Bytes(3, 5)}}));
   ASSERT_EQ(f.font.error, 0);
   ASSERT_NE(f.font.GetTable(TT_KIND_EBDT), nullptr);

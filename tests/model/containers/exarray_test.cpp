@@ -190,6 +190,30 @@ TEST(ExArray, ReserveKeepsCount) {
   EXPECT_EQ(a.count, 3);
 }
 
+// A reader's exact reservation: the array gets exactly the elements asked
+// for and keeps its step for later growth.
+TEST(ExArray, ReserveExactAllocatesNoSpareStep) {
+  EXARRAY<int32_t> a;
+  const int32_t step = a.step;
+  ASSERT_GT(step, 3);
+  a.ReserveExact(3);
+  EXPECT_EQ(a.capacity, 3);
+  EXPECT_EQ(a.count, 0);
+  EXPECT_EQ(a.step, step);
+  for (int32_t i = 0; i < 4; i++) a.Append(&i, 1);  // the fourth grows in steps
+  EXPECT_EQ(a.capacity % step, 0);
+  EXPECT_EQ(Contents(a), (std::vector<int32_t>{0, 1, 2, 3}));
+
+  EXARRAY<int32_t> b;
+  b.ReserveExact(5);
+  b.count = 2;
+  b.ReserveExact(4);  // room enough: nothing
+  EXPECT_EQ(b.capacity, 5);
+  b.ReserveExact(9);
+  EXPECT_EQ(b.capacity, 9);
+  EXPECT_EQ(b.count, 2);
+}
+
 TEST(ExArray, AssignSameMultiplicity) {
   EXARRAY<int32_t> big, small, target;
   for (int i = 0; i < 40; i++) *big.At(i) = i;

@@ -179,6 +179,13 @@ TEST(LongRect, ClipsAndInflations) {
       {"inflate by one", op(Long(0, 0, 10, 10), [](LONGRECT& r) { r.InflateByOne(); }), Long(-1, -1, 11, 11)},
       {"deflate to a point", op(Long(0, 0, 10, 10), [](LONGRECT& r) { r.Deflate(5); }), Long(5, 5, 5, 5)},
       {"deflate to empty", op(Long(0, 0, 10, 10), [](LONGRECT& r) { r.Deflate(6); }), EmptyLong()},
+      {"deflate by a vector", op(Long(0, 0, 60, 30), [](LONGRECT& r) { r.Deflate(LPOINT(10, 5)); }),
+       Long(10, 5, 50, 25)},
+      {"deflate a vector to empty in y", op(Long(0, 0, 60, 30), [](LONGRECT& r) { r.Deflate(LPOINT(0, 16)); }),
+       EmptyLong()},
+      {"deflate a vector past huge edges",
+       op(Long(-2147483647, 0, 2147483647, 4), [](LONGRECT& r) { r.Deflate(LPOINT(2147483647, 1)); }),
+       Long(0, 1, 0, 3)},
       {"inflate wraps", op(Long(0, 0, 2147483647, 10), [](LONGRECT& r) { r.InflateBy(1); }), EmptyLong()},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;

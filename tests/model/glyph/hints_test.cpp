@@ -7,6 +7,8 @@
 
 #include "model/geometry/weights.h"
 #include "model/base/bytestream.h"
+#include "model/glyph/guides.h"
+#include "model/glyph/viewport.h"
 
 namespace {
 
@@ -518,6 +520,40 @@ TEST(GlyphHintsStream, HostileLinkStreamsChangeNothing) {
     EXPECT_FALSE(h.ReadLinks(s)) << c.what;
     EXPECT_EQ(Snapshot(h), before) << c.what;
     EXPECT_FALSE(h.verticalLinks) << c.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What a view shows of a two-master hint or guide: the view's master, the
+// blend by the x weights, master 0's for a master the object lacks or a
+// blend without weights. Values past the object's masters are never read.
+TEST(HintForView, ShowsTheViewsMasterOrBlend) {
+  GLYPH_HINTS hints(2);
+  GLYPH_GUIDES guides(2);
+  // Two masters, then values a third master would have: must not show.
+  const SHINT values[3] = {SHINT(100, 40), SHINT(300, 80), SHINT(9999, 9999)};
+  WEIGHTVECTOR half(2);
+  half.SetEqual();
+  WEIGHTVECTOR wide(4);  // weights for masters the object lacks
+  for (int m = 0; m < 4; m++) wide.x[m] = wide.y[m] = 0.5;
+  const struct {
+    const char* what;
+    VIEWPORT view;
+    SHINT shown;
+  } cases[] = {
+      {"master 0", VIEWPORT(0, nullptr, 0, nullptr, 0, 0), SHINT(100, 40)},
+      {"master 1", VIEWPORT(1, nullptr, 0, nullptr, 0, 0), SHINT(300, 80)},
+      {"a master past the object's", VIEWPORT(2, nullptr, 0, nullptr, 0, 0), SHINT(100, 40)},
+      {"blend", VIEWPORT(-1, &half, 0, nullptr, 0, 0), SHINT(200, 60)},
+      {"blend without weights", VIEWPORT(-1, nullptr, 0, nullptr, 0, 0), SHINT(100, 40)},
+      {"weights past the masters", VIEWPORT(-1, &wide, 0, nullptr, 0, 0), SHINT(200, 60)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(hints.HintForView(c.view, values), c.shown) << c.what;
+    EXPECT_EQ(guides.GuideForView(c.view, values), c.shown) << c.what;
   }
 }
 

@@ -179,9 +179,10 @@ TEST(GlyphBoolean, HintsKeepEachMastersValues) {
   auto g = MakeGlyph(Rect(0, 0, 100, 100) + Rect(50, 50, 150, 150), 2);
   g->hints = std::make_unique<GLYPH_HINTS>(2);
   const SHINT hint[2] = {SHINT(0, 100), SHINT(0, 87)};
-  g->hints->horizontalHints->Append(hint, 2);
+  ASSERT_EQ(g->hints->horizontalHints->multiplicity, 2);
+  g->hints->horizontalHints->Append(hint, 1);  // one hint, a value per master
   ASSERT_EQ(g->RemoveOverlap(1, 0), 0);
-  ASSERT_EQ(g->hints->horizontalHints->count, 2);
+  ASSERT_EQ(g->hints->horizontalHints->count, 1);
   EXPECT_EQ(g->hints->horizontalHints->data[0], hint[0]);
   EXPECT_EQ(g->hints->horizontalHints->data[1], hint[1]);
 }

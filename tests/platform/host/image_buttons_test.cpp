@@ -31,11 +31,13 @@ class ButtonsDialog : public CDialog {
  protected:
   void OnColor() { clicks.push_back("color " + std::to_string(color.GetColor())); }
   void OnMenu() { clicks.push_back("menu " + std::to_string(menu.m_nMenuResult)); }
+  void OnPicture() { clicks.push_back("picture"); }
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(ButtonsDialog, CDialog)
   ON_BN_CLICKED(401, OnColor)
   ON_BN_CLICKED(402, OnMenu)
+  ON_BN_CLICKED(403, OnPicture)
 END_MESSAGE_MAP()
 
 class ImageButtons : public DialogTest {};
@@ -115,6 +117,57 @@ TEST_F(ImageButtons, PictureButtonShowsABitmapResource) {
   // Its tooltip, and its clicks as any push button's.
   d.picture.SetTooltip("Add a class");
   EXPECT_EQ(face->toolTip().toStdString(), "Add a class");
+}
+
+TEST_F(ImageButtons, ButtonTracksHoverAndAPressThatLeavesAndComesBack) {
+  ButtonsDialog d;
+  ASSERT_TRUE(d.Create(kButtonsDialog));
+  d.ShowWindow(SW_SHOW);
+  RunUntilIdle();
+  HWND h = d.picture.GetSafeHwnd();
+  RECT r;
+  d.picture.GetClientRect(&r);
+  POINT in{r.right / 2, r.bottom / 2}, out{r.right + 5, r.bottom + 5};
+  auto* face = qobject_cast<QPushButton*>(d.picture.GetFace());
+  ASSERT_NE(face, nullptr);
+
+  MouseMove(h, in);
+  RunUntilIdle();
+  EXPECT_TRUE(d.picture.IsHover());
+  EXPECT_TRUE(d.picture.IsHighlighted());
+  d.picture.SendMessage(WM_MOUSELEAVE);
+  EXPECT_FALSE(d.picture.IsHighlighted());
+
+  // Pressed: pushed while over it, not while away; released over it, a click.
+  MouseDown(h, in);
+  RunUntilIdle();
+  EXPECT_TRUE(d.picture.IsPushed());
+  EXPECT_TRUE(face->isDown());
+  EXPECT_EQ(GetCapture(), h);
+  MouseMove(h, out, MK_LBUTTON);
+  RunUntilIdle();
+  EXPECT_FALSE(d.picture.IsPushed());
+  EXPECT_FALSE(face->isDown());
+  MouseMove(h, in, MK_LBUTTON);
+  RunUntilIdle();
+  EXPECT_TRUE(d.picture.IsPushed());
+  MouseUp(h, in);
+  RunUntilIdle();
+  EXPECT_EQ(d.clicks, std::vector<std::string>{"picture"});
+  EXPECT_FALSE(d.picture.IsPushed());
+  EXPECT_EQ(GetCapture(), nullptr);
+  // Released away from it: no click.
+  d.clicks.clear();
+  MouseDown(h, in);
+  MouseUp(h, out);
+  RunUntilIdle();
+  EXPECT_TRUE(d.clicks.empty());
+
+  // The flat styles show on the face.
+  for (int32_t style : {int32_t(CMFCButton::BUTTONSTYLE_FLAT), int32_t(CMFCButton::BUTTONSTYLE_3D)}) {
+    d.picture.SetFlatStyle(style);
+    EXPECT_EQ(face->isFlat(), style != CMFCButton::BUTTONSTYLE_3D);
+  }
 }
 
 }  // namespace

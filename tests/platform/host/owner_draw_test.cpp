@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include "platform/host/owner_draw.h"
 #include "tests/platform/host/dialog_fixtures.h"
@@ -66,7 +68,40 @@ BEGIN_MESSAGE_MAP(OwnerDialog, CDialog)
   ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 
+// Dialog 64107 again, with a tall field for the drop-down list 302.
+class TallFieldDialog : public CDialog {
+ public:
+  TallFieldDialog() : CDialog(kOwnerDialog) {}
+  UINT fieldHeight = 40;
+
+ protected:
+  void OnMeasureItem(int32_t id, MEASUREITEMSTRUCT* item) {
+    item->itemHeight = id == 302 && int32_t(item->itemID) < 0 ? fieldHeight : 16;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(TallFieldDialog, CDialog)
+  ON_WM_MEASUREITEM()
+END_MESSAGE_MAP()
+
 class OwnerDraw : public DialogTest {};
+
+TEST_F(OwnerDraw, ComboFieldIsAsHighAsMeasured) {
+  for (UINT height : {40u, 64u}) {
+    TallFieldDialog d;
+    d.fieldHeight = height;
+    ASSERT_TRUE(d.Create(kOwnerDialog));
+    d.ShowWindow(SW_SHOW);
+    RunUntilIdle();
+    auto* combo = static_cast<QComboBox*>(d.Control<CComboBox>(302)->GetFace());
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.rect = combo->rect();
+    QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    EXPECT_GE(field.height(), int(height)) << height;
+    EXPECT_LT(field.height(), int(height) + 12) << height;
+  }
+}
 
 QRgb Rgb(COLORREF c) { return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 

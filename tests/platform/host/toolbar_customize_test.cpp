@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/profile.h"
 #include "platform/host/modal_script.h"
+#include "tests/support/temp_files.h"
 #include "tests/support_host/host_harness.h"
 
 namespace {
@@ -150,6 +152,80 @@ TEST_F(ToolbarCustomizeTest, UserToolbarIdsAreReusedAndRunOut) {
   CToolBar* again = CreateUserToolBar(f.frame, "Again");
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(UINT(again->GetDlgCtrlID()), ID_FIRST_USER_TOOLBAR + 3);
+}
+
+// A button class of the program's own, as the stored state meets it.
+class NoteButton : public CToolBarButtonObject {
+ public:
+  uint32_t note = 0;
+  const char* GetClassName() const override { return "NoteButton"; }
+  std::unique_ptr<CToolBarButtonObject> Clone() const override { return std::make_unique<NoteButton>(*this); }
+  void Serialize(std::string& out) const override {
+    for (int k = 0; k < 4; ++k) out += char((note >> (8 * k)) & 0xFF);
+  }
+  bool Load(const std::string& in, size_t& at) override {
+    if (in.size() < at + 4) return false;
+    note = 0;
+    for (int k = 0; k < 4; ++k) note |= uint32_t(uint8_t(in[at + size_t(k)])) << (8 * k);
+    at += 4;
+    return true;
+  }
+};
+
+TEST_F(ToolbarCustomizeTest, PersonsToolbarsAndTheirButtonsComeBackAfterARestart) {
+  RegisterToolBarButtonClass("NoteButton", [] { return std::make_unique<NoteButton>(); });
+  test_files::TempFolder folder;
+  Profile profile(folder.Path());
+  {
+    Frame f;
+    CToolBar* mine = CreateUserToolBar(f.frame, "Mine");
+    CToolBar* other = CreateUserToolBar(f.frame, "Other");
+    ASSERT_TRUE(mine && other);
+    CToolBar::Button plain = *f.standard.GetButton(0);
+    mine->InsertButton(plain);
+    CToolBar::Button noted;
+    noted.id = ID_DELTA;
+    auto object = std::make_unique<NoteButton>();
+    object->note = 77;
+    noted.object = ToolBarButtonObjectPtr(std::move(object));
+    mine->InsertButton(noted);
+    other->DockTo(CBRS_ALIGN_LEFT);
+    other->ShowWindow(SW_HIDE);
+    SaveUserToolBars(f.frame, profile);
+    // A bar deleted before the next save leaves nothing behind.
+    CToolBar* gone = CreateUserToolBar(f.frame, "Gone");
+    SaveUserToolBars(f.frame, profile);
+    ASSERT_TRUE(f.frame.DestroyAdoptedBar(gone));
+    SaveUserToolBars(f.frame, profile);
+  }
+  Frame f;
+  EXPECT_EQ(LoadUserToolBars(f.frame, profile), 2);
+  std::vector<CToolBar*> bars = GetFrameToolBars(f.frame);
+  ASSERT_EQ(bars.size(), 4u);
+  CToolBar* mine = bars[2];
+  CToolBar* other = bars[3];
+  EXPECT_EQ(mine->GetWindowText(), "Mine");
+  EXPECT_EQ(UINT(mine->GetDlgCtrlID()), ID_FIRST_USER_TOOLBAR);
+  EXPECT_TRUE(f.frame.IsAdoptedBar(mine));
+  EXPECT_EQ(f.Ids(*mine), (std::vector<UINT>{ID_ALPHA, ID_DELTA}));
+  auto* noted = dynamic_cast<NoteButton*>(mine->GetButton(1)->object.get());
+  ASSERT_NE(noted, nullptr);
+  EXPECT_EQ(noted->note, 77u);
+  EXPECT_EQ(other->GetDockSide(), CBRS_ALIGN_LEFT);
+  EXPECT_FALSE(other->GetStyle() & WS_VISIBLE);
+
+  // Damaged values are skipped; the good one still comes back.
+  Profile damaged(folder.Path());
+  std::string good, bytes;
+  ASSERT_TRUE(profile.ReadBinary("Settings", "UserToolbar-" + std::to_string(ID_FIRST_USER_TOOLBAR), good));
+  damaged.WriteBinary("Settings", "UserToolbar-" + std::to_string(ID_FIRST_USER_TOOLBAR), good);
+  damaged.WriteBinary("Settings", "UserToolbar-" + std::to_string(ID_FIRST_USER_TOOLBAR + 1), good.substr(0, 30));
+  std::string unknown = good;
+  unknown.replace(unknown.find("NoteButton"), 4, "Xote");
+  damaged.WriteBinary("Settings", "UserToolbar-" + std::to_string(ID_FIRST_USER_TOOLBAR + 2), unknown);
+  Frame g;
+  EXPECT_EQ(LoadUserToolBars(g.frame, damaged), 1);
+  EXPECT_EQ(GetFrameToolBars(g.frame).size(), 3u);
 }
 
 }  // namespace

@@ -1,0 +1,409 @@
+// The File commands of the main frame: open, save (with its backup), save
+// as, revert and close, with a message naming the file and the reason for
+// every failure.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/app_profile.h"
+#include "app/font_dialogs.h"
+#include "app/frame_messages.h"
+#include "ui/last_folders.h"
+#include "app/main_frame.h"
+#include "files/font_list.h"
+#include "files/native/vfb_font.h"
+#include "files/read_error_text.h"
+#include "model/base/read_error.h"
+#include "model/base/strings.h"
+#include "model/font/font.h"
+#include "model/font/font_info.h"
+#include "model/options/options.h"
+#include "platform/core/file_helpers.h"
+#include "platform/core/messages.h"
+#include "platform/core/string_table.h"
+#include "platform/host/message_box.h"
+
+namespace {
+
+constexpr uint32_t kStringImportFailed = 59287;
+constexpr uint32_t kStringReadOnly = 1511;
+constexpr uint32_t kStringSaveAborted = 1512;
+constexpr uint32_t kStringReplaceForeign = 61331;
+constexpr uint32_t kStringReplaceQuestion = 61332;
+constexpr uint32_t kStringRevertWarning = 56035;
+constexpr uint32_t kStringRevertQuestion = 56036;
+constexpr uint32_t kStringUnnamedFont = 59567;
+constexpr uint32_t kStringOpenFilter = 59310;
+constexpr uint32_t kStringSaveFilter = 59592;
+constexpr uint32_t kStringSaveFailed = 63500;
+constexpr uint32_t kStringUnknownExtension = 63501;
+constexpr uint32_t kStringRevertFailed = 63503;
+constexpr uint32_t kStringBackupFailed = 63504;
+constexpr uint32_t kStringSaveNoTemporary = 63505;
+constexpr uint32_t kStringSaveWriteFailed = 63506;
+constexpr uint32_t kStringSaveRenameFailed = 63507;
+constexpr const char* kRecentSection = "Recent File List";
+constexpr int32_t kRecentCount = 8;
+
+// The reason texts of the open path's codes.
+uint32_t OpenReasonId(int32_t code) {
+  switch (code) {
+    case -10: return 1500;
+    case -11: return 1501;
+    case -12: return 1502;
+    case -13: return 1505;
+    case -14: return 1503;
+    case -15: return 1507;
+    case -16: return 59556;
+    case -17: return 59595;
+    case -18: return 1513;
+    case -23: return 1514;
+    case -32: return 1504;
+    default: return 1506;
+  }
+}
+
+std::string ChangeExtension(const std::string& path, const char* extension) {
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
+  return stem + extension;
+}
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string Canonical(const std::string& path) {
+  char resolved[PATH_MAX];
+  return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+// No write bit for anybody: read-only, whoever runs the program.
+bool IsReadOnly(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && (info.st_mode & 0222) == 0;
+}
+
+std::string SystemReason(int error) { return error != 0 ? std::string(std::strerror(error)) : std::string(); }
+
+std::string Text(uint32_t id) { return std::string(GetStringText(id)); }
+
+}  // namespace
+
+// ---- Open ----
+
+void FMAIN::OnFileOpen() {
+  std::string filter(GetStringText(kStringOpenFilter));
+  CFontFileDialog dialog(TRUE, "vfb", nullptr,
+                         OFN_HIDEREADONLY | OFN_ENABLETEMPLATE | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST |
+                             OFN_EXPLORER | OFN_ENABLESIZING,
+                         filter.c_str(), this);
+  dialog.m_ofn.lpstrInitialDir = GetLastFolder("FontOpen");
+  dialog.m_ofn.lpTemplateName = 27270;
+  if (dialog.DoModal() == IDOK) {
+    const std::vector<std::string> paths = dialog.GetPathNames();
+    if (!paths.empty()) SetLastFolder(paths.front(), "FontOpen");
+    for (const std::string& path : paths) OpenFontFile(path.c_str(), kOpenRemember | kOpenRunMacro);
+  }
+  SendMessage(QVFRAME_NOTIFY, kNotifyFocusView, 0);
+}
+
+int32_t FMAIN::OpenFontFile(const char* path, int32_t flags, int32_t* codeOut, bool quietUnknown) {
+  int32_t unused = 0;
+  int32_t& code = codeOut != nullptr ? *codeOut : unused;
+  code = -10;
+  if (path == nullptr) return 0;
+  std::string name = path;
+  // One pair of double quotes around the path is dropped.
+  if (!name.empty() && name.front() == '"') name.erase(0, 1);
+  if (!name.empty() && name.back() == '"') name.pop_back();
+  const size_t dot = name.rfind('.');
+  const size_t slash = name.rfind('/');
+  if (dot != std::string::npos && (slash == std::string::npos || slash < dot) && StrIEqual(name.c_str() + dot, ".py", true)) {
+    // Scripts open in the macro editor, which is not part of the program yet.
+    code = -1;
+    if (!quietUnknown) ShowFrameMessage(FormatString(kStringUnknownExtension, {name}), "", this);
+    return 0;
+  }
+  int32_t index = -1;
+  READ_ERROR reason;
+  errno = 0;
+  code = fonts_.OpenPath(name.c_str(), &index, &reason);
+  const int systemError = errno;
+  if (code == -64 && index >= 0) {
+    // Already open: its window comes to the front; meanwhile it becomes current.
+    fonts_.current = index;
+    UpdateCaption();
+    return 1;
+  }
+  if (code < 0 && code != -64) {
+    if (code == -1 && quietUnknown) return 0;
+    ShowOpenError(code, name.c_str(), &reason, systemError);
+    return 0;
+  }
+  if (code == -64) {
+    OnFontOpened((flags & kOpenRemember) != 0 ? name.c_str() : nullptr);
+    return 1;
+  }
+  if ((flags & kOpenForgetPath) != 0 && fonts_.current >= 0) {
+    FONT* font = fonts_.GetCurrentFont();
+    if (font != nullptr) StrFree(&font->file_name);
+    fonts_.entries[size_t(fonts_.current)]->path.clear();
+  }
+  OnFontOpened((flags & kOpenRemember) != 0 ? name.c_str() : nullptr);
+  return 1;
+}
+
+void FMAIN::ShowOpenError(int32_t code, const char* path, const READ_ERROR* reason, int32_t systemError) {
+  if (code >= 0 || code == -64) return;
+  const std::string file = path != nullptr ? path : "";
+  std::string detail;
+  if (code == -1) {
+    ShowFrameMessage(FormatString(kStringUnknownExtension, {file}), "", this);
+    return;
+  }
+  if (code == -10) {
+    // The system's reason, found by opening the file as a reader would.
+    FILE_KIND kind = FILE_KIND::Missing;
+    errno = 0;
+    int fd = OpenRegularFile(file.c_str(), O_RDONLY, 0, &kind);
+    int error = errno != 0 ? errno : systemError;
+    if (fd >= 0) ::close(fd);
+    std::string why = kind != FILE_KIND::Regular && kind != FILE_KIND::Missing ? FileKindRefusal(kind) : SystemReason(error);
+    detail = file + "\n" + (why.empty() ? std::string(GetStringText(OpenReasonId(code))) : why);
+  } else if (code == -11 && reason != nullptr && reason->IsSet()) {
+    detail = ReadErrorText(file.c_str(), *reason) + "\n" + std::string(GetStringText(OpenReasonId(code)));
+  } else {
+    detail = file + "\n" + std::string(GetStringText(OpenReasonId(code)));
+  }
+  ShowFrameMessage(FormatString(kStringImportFailed, {detail}), "", this);
+}
+
+void FMAIN::OnFontOpened(const char* path) {
+  if (path != nullptr) AddToRecentFileList(path);
+  if (fonts_.Count() > 0) fonts_.current = fonts_.Count() - 1;
+  BroadcastToChildren(QVFRAME_NOTIFY, kNotifyFontAdded, 0);
+  UpdateCaption();
+}
+
+void FMAIN::AddToRecentFileList(const char* path) {
+  if (path == nullptr) return;
+  const std::string added = Canonical(path);
+  std::vector<std::string> list{added};
+  for (int32_t i = 1; i <= kRecentCount; ++i) {
+    std::string entry = profile_.GetProfileString(kRecentSection, "File" + std::to_string(i), "");
+    if (!entry.empty() && entry != added && int32_t(list.size()) < kRecentCount) list.push_back(entry);
+  }
+  for (int32_t i = 0; i < kRecentCount; ++i) {
+    const std::string key = "File" + std::to_string(i + 1);
+    if (i < int32_t(list.size())) profile_.WriteProfileString(kRecentSection, key, list[size_t(i)]);
+    else profile_.DeleteProfileValue(kRecentSection, key);
+  }
+}
+
+// ---- Save ----
+
+void FMAIN::OnFileSave() {
+  if (fonts_.Count() > 0) SaveFont(fonts_.current);
+}
+
+void FMAIN::OnFileSaveAs() {
+  if (fonts_.Count() > 0) SaveFontAs(fonts_.current);
+}
+
+int32_t FMAIN::WriteNativeFile(int32_t index, const std::string& target) {
+  FONT* font = fonts_.GetFont(index);
+  if (font == nullptr) return EINVAL;
+  const int32_t stamp = int32_t(SendMessage(QVFRAME_QUERY, kQueryWindowView, index));
+  errno = 0;
+  const int32_t result = SaveFontFile(target.c_str(), font, stamp);
+  const int error = errno;
+  if (result != kSaveFontOk) {
+    const uint32_t what = result == kSaveFontCannotCreate   ? kStringSaveNoTemporary
+                          : result == kSaveFontWriteFailed ? kStringSaveWriteFailed
+                                                           : kStringSaveRenameFailed;
+    std::string why(GetStringText(what));
+    if (error != 0) why += " (" + SystemReason(error) + ")";
+    ShowFrameMessage(FormatString(kStringSaveFailed, {target, why}), "", this);
+    return error != 0 ? error : EIO;
+  }
+  StrFree(&font->file_name);
+  font->file_name = StrDup(target.c_str());
+  SendMessage(QVFONT_CHANGED, WPARAM(index), 256);
+  fonts_.OnSaved(index);
+  font->SetModified(0);
+  font->ClearGlyphsModified();
+  UpdateCaption();
+  return 0;
+}
+
+void FMAIN::SaveFont(int32_t index) {
+  FONT* font = fonts_.GetFont(index);
+  if (font == nullptr) return;
+  if (font->file_name == nullptr || font->file_name[0] == 0) {
+    SaveFontAs(index);
+    return;
+  }
+  const std::string own = font->file_name;
+  const std::string target = ChangeExtension(own, ".vfb");
+  if (!Exists(target)) {
+    // A file that cannot be made there goes to Save As.
+    int fd = ::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      SaveFontAs(index);
+      return;
+    }
+    ::close(fd);
+    ::unlink(target.c_str());
+  } else {
+    if (IsReadOnly(target)) {
+      ShowFrameMessage(target + "\n" + Text(kStringReadOnly), Text(kStringSaveAborted), this);
+      return;
+    }
+    if (Canonical(target) != Canonical(own)) {
+      if (!AskFrameQuestion(FormatString(kStringReplaceForeign, {BaseName(target)}), Text(kStringReplaceQuestion), this))
+        return;
+    } else if (GlobalOptions().Backup != 0) {
+      // The backup is a copy: the target stays in place until the new
+      // file replaces it in one step.
+      const std::string backup = ChangeExtension(target, ".bak");
+      std::ifstream in(target, std::ios::binary);
+      std::ostringstream bytes;
+      bytes << in.rdbuf();
+      errno = 0;
+      if (!in || SaveFileSafely(backup.c_str(), bytes.str()) != kSaveFileOk) {
+        ShowFrameMessage(FormatString(kStringBackupFailed, {backup, SystemReason(errno)}), "", this);
+        return;
+      }
+    }
+  }
+  WriteNativeFile(index, target);
+}
+
+void FMAIN::SaveFontAs(int32_t index) {
+  if (index < 0) index = fonts_.current;
+  FONT* font = fonts_.GetFont(index);
+  if (font == nullptr) return;
+  fonts_.current = index;
+  std::string proposed;
+  if (font->file_name != nullptr && font->file_name[0] != 0) proposed = BaseName(font->file_name);
+  else if (font->info.font_name != nullptr) proposed = std::string(font->info.font_name).substr(0, 255);
+  const std::string filter(GetStringText(kStringSaveFilter));
+  CVFBFileDialog dialog(FALSE, "vfb", proposed.c_str(),
+                        OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLETEMPLATE | OFN_EXPLORER | OFN_ENABLESIZING,
+                        filter.c_str(), this);
+  dialog.m_ofn.lpstrInitialDir = GetLastFolder("FontSave");
+  dialog.m_ofn.lpTemplateName = 27357;
+  if (dialog.DoModal() == IDOK) {
+    const std::string path = dialog.GetPathName();
+    SetLastFolder(path, "FontSave");
+    if (FONT_LIST::FormatFromExtension(path.c_str()) != 0) {
+      // Only the native format is written yet.
+      ShowFrameMessage(FormatString(kStringSaveFailed, {path, Text(1504)}), "", this);
+    } else if (IsReadOnly(path)) {
+      ShowFrameMessage(path + "\n" + Text(kStringReadOnly), Text(kStringSaveAborted), this);
+    } else if (WriteNativeFile(index, path) == 0) {
+      AddToRecentFileList(path.c_str());
+    }
+    SendMessage(QVFONT_CHANGED, WPARAM(index), 0);
+  }
+  SendMessage(QVFRAME_NOTIFY, kNotifyFocusView, 0);
+}
+
+// ---- Revert ----
+
+void FMAIN::OnFileRevert() { RevertFont(); }
+
+void FMAIN::RevertFont() {
+  if (fonts_.Count() == 0) return;
+  FONT* font = fonts_.GetCurrentFont();
+  if (font == nullptr || font->file_name == nullptr || font->file_name[0] == 0) return;
+  if (font->modified && !AskFrameQuestion(Text(kStringRevertWarning), Text(kStringRevertQuestion), this)) return;
+  const std::string path = font->file_name;
+  int32_t code = 0;
+  READ_ERROR reason;
+  errno = 0;
+  FONT* fresh = fonts_.OpenFile(path.c_str(), &code, &reason);
+  const int error = errno;
+  if (fresh == nullptr || (code != 0 && code != -64)) {
+    delete fresh;
+    std::string why = code == -11 && reason.IsSet() ? ReadErrorText(path.c_str(), reason)
+                      : error != 0                  ? SystemReason(error)
+                                                    : std::string(GetStringText(OpenReasonId(code)));
+    ShowFrameMessage(FormatString(kStringRevertFailed, {path, why}), "", this);
+    return;
+  }
+  // The list's entry takes the file's font in place of the edited one.
+  const int32_t index = fonts_.current;
+  FONT_LIST_ENTRY& entry = *fonts_.entries[size_t(index)];
+  StrAssign(&fresh->file_name, path.c_str());
+  fresh->SetModified(0);
+  fresh->ClearGlyphsModified();
+  fresh->InvalidateNameIndex();
+  entry.font.reset(fresh);
+  if (CMDIChildWnd* child = MDIGetActive()) ::SendMessage(child->GetSafeHwnd(), QVWINDOW_SETFONT, WPARAM(index), 0);
+  SendMessage(QVFONT_CHANGED, WPARAM(index), 2);
+  BroadcastToChildren(QVWINDOW_RESETDESIGNVECTOR, WPARAM(index), 0);
+  SendMessage(QVWINDOW_SETMASTER, 0, 0);
+}
+
+// ---- Close ----
+
+int32_t FMAIN::CanCloseFont(int32_t index) {
+  FONT* font = fonts_.GetFont(index);
+  if (font == nullptr || font->modified == 0) return 1;
+  fonts_.current = index;
+  UpdateCaption();
+  CFontClose dialog(this);
+  dialog.fontName = font->info.font_name != nullptr && font->info.font_name[0] != 0
+                        ? std::string(font->info.font_name)
+                        : std::string(GetStringText(kStringUnnamedFont));
+  const intptr_t answer = dialog.DoModal();
+  if (answer == 6) {
+    SaveFont(index);
+    FONT* after = fonts_.GetFont(index);
+    return after != nullptr && after->modified == 0 ? 1 : 0;
+  }
+  return answer == 1 ? 1 : 0;
+}
+
+int32_t FMAIN::CloseFont(int32_t index, bool destroyWindow, bool force) {
+  (void)destroyWindow;  // no font windows exist yet
+  if (fontsClosable_ == 0 || index < 0 || fonts_.GetFont(index) == nullptr) return 1;
+  if (!force && CanCloseFont(index) == 0) return 0;
+  SendToDescendants(this, QVFONT_CLOSE, WPARAM(index), 0);
+  fonts_.Remove(index);
+  UpdateCaption();
+  return 1;
+}
+
+int32_t FMAIN::CloseAllFonts() {
+  // Every question first: Cancel (or a save that failed) closes nothing.
+  for (int32_t i = 0; i < fonts_.Count(); ++i)
+    if (CanCloseFont(i) == 0) {
+      UpdateCaption();
+      return 0;
+    }
+  while (fonts_.Count() > 0) CloseFont(fonts_.Count() - 1, true, true);
+  return 1;
+}
+
+void FMAIN::OnFileCloseAll() { CloseAllFonts(); }

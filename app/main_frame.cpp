@@ -1,0 +1,404 @@
+#include "app/main_frame.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "app/app_globals.h"
+#include "app/app_profile.h"
+#include "app/frame_messages.h"
+#include "app/instance_request.h"
+#include "files/font_list.h"
+#include "model/font/font.h"
+#include "model/font/font_info.h"
+#include "model/font/undo_buffer.h"
+#include "model/options/options.h"
+#include "platform/core/messages.h"
+#include "platform/core/string_table.h"
+#include "platform/core/window_queue.h"
+#include "platform/host/dragdrop.h"
+#include "platform/host/host_app.h"
+#include "platform/host/message_box.h"
+
+namespace {
+
+constexpr UINT_PTR kTimerIdle = 22;       // 13,541 ms, no work of its own
+constexpr UINT_PTR kTimerFrame = 37;      // 500 ms: autosave pass every 5th tick
+constexpr UINT_PTR kTimerHandover = 39;   // 50 ms: handover requests, termination
+constexpr uint32_t kStringIdle = 57345;
+constexpr uint32_t kStringTitle = 128;
+constexpr uint32_t kStringProjectNeedsScripting = 63502;
+constexpr uint32_t kStringSettingsNotWritten = 63511;
+
+FMAIN* mainFrame = nullptr;
+std::atomic<bool> closeRequested{false};
+
+}  // namespace
+
+FMAIN* GetMainFrame() { return mainFrame; }
+
+void FMAIN::RequestClose() { closeRequested = true; }
+
+BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
+  ON_WM_CREATE()
+  ON_WM_CLOSE()
+  ON_WM_DESTROY()
+  ON_WM_TIMER()
+  ON_WM_SIZE()
+  ON_MESSAGE(WM_DROPFILES, OnDropFiles)
+  ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+  ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+  ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+  ON_COMMAND(ID_FILE_REVERT, OnFileRevert)
+  ON_COMMAND(ID_FILE_CLOSE_ALL, OnFileCloseAll)
+  ON_COMMAND(ID_FILE_EXIT, OnFileExit)
+  ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFontCommand)
+  ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateFontCommand)
+  ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE_ALL, OnUpdateFontCommand)
+  ON_UPDATE_COMMAND_UI(ID_FILE_REVERT, OnUpdateFileRevert)
+  ON_MESSAGE(QVFONT_GETCURRENT, OnFontGetCurrent)
+  ON_MESSAGE(QVFONT_GET, OnFontGet)
+  ON_MESSAGE(QVFONT_GETCURRENTINDEX, OnFontGetCurrentIndex)
+  ON_MESSAGE(QVGLYPH_GETCURRENT, OnGlyphGetCurrent)
+  ON_MESSAGE(QVFONT_CLOSE, OnFontClose)
+  ON_MESSAGE(QVFONT_CHANGED, OnFontChanged)
+  ON_MESSAGE(QVFILE_OPEN, OnFileOpenMessage)
+  ON_MESSAGE(QVFONT_OPENED, OnFontOpenedMessage)
+  ON_MESSAGE(QVMACRO_RUNFILE, OnMacroRunFile)
+  ON_MESSAGE(QVSTATUS_SETTEXT, OnStatusSetText)
+  ON_MESSAGE(QVFRAME_QUERY, OnFrameQuery)
+  ON_MESSAGE(QVFRAME_NOTIFY, OnFrameNotify)
+  ON_MESSAGE(QVFRAME_SETSTATE, OnFrameSetState)
+  ON_MESSAGE(QVGLYPH_SAVEUNDO, OnGlyphSaveUndo)
+  ON_MESSAGE(QVOPTIONS_CHANGED, OnOptionsChanged)
+  // Notifications passed on to the document windows.
+  ON_MESSAGE(QVGLYPH_CHANGED, OnRebroadcast)
+  ON_MESSAGE(QVGLYPH_SELCHANGED, OnRebroadcast)
+  ON_MESSAGE(QVGLYPH_UPDATE, OnRebroadcast)
+  ON_MESSAGE(QVFONT_REPLACED, OnRebroadcast)
+  ON_MESSAGE(QVGLYPH_NAMECHANGED, OnRebroadcast)
+  ON_MESSAGE(QVGLYPH_DELETED, OnRebroadcast)
+  ON_MESSAGE(QVGLYPH_MOVED, OnRebroadcast)
+  ON_MESSAGE(QVGLYPH_MARKCHANGED, OnRebroadcast)
+  ON_MESSAGE(QVGLYPH_BATCHBEGIN, OnRebroadcast)
+  ON_MESSAGE(QVGLYPH_BATCHEND, OnRebroadcast)
+  ON_MESSAGE(QVGLYPH_BATCHITEM, OnRebroadcast)
+  ON_MESSAGE(QVGLYPH_UPDATEDATA, OnRebroadcast)
+  ON_MESSAGE(QVGLYPH_BATCHITEMDATA, OnRebroadcast)
+  ON_MESSAGE(QVKEYBOARD_CHANGED, OnRebroadcast)
+  ON_MESSAGE(QVSTATUS_IDLEHINT, OnZero)
+  ON_MESSAGE(2026, OnZero)
+  ON_REGISTERED_MESSAGE(QVPOPUPMENU_STATUS, OnPopupMenuStatus)
+  ON_REGISTERED_MESSAGE(QVTOOLBAR_RESETMENU, OnToolbarResetMenu)
+  ON_REGISTERED_MESSAGE(QVTOOLBAR_RESETTOOLBAR, OnToolbarReset)
+END_MESSAGE_MAP()
+
+FMAIN::FMAIN(AppProfile& profile, FONT_LIST& fonts) : profile_(profile), fonts_(fonts) {}
+
+FMAIN::~FMAIN() {
+  if (mainFrame == this) mainFrame = nullptr;
+}
+
+BOOL FMAIN::Create() {
+  mainFrame = this;
+  const std::string title(GetStringText(kStringTitle));
+  if (!LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr, title.c_str(), RECT{0, 0, 1000, 720})) {
+    mainFrame = nullptr;
+    return FALSE;
+  }
+  SetMainWindow(GetSafeHwnd());
+  return TRUE;
+}
+
+int32_t FMAIN::OnCreate(CREATESTRUCT* create) {
+  if (CMDIFrameWnd::OnCreate(create) == -1) return -1;
+  if (!status_.Create(this)) return -1;
+  const UINT indicators[] = {0};
+  status_.SetIndicators(indicators, 1);
+  status_.SetPaneText(0, std::string(GetStringText(kStringIdle)).c_str());
+  statusId_ = kStringIdle;
+  SetStatusBar(&status_);
+  DragAcceptFiles(GetSafeHwnd(), TRUE);
+  SetTimer(kTimerIdle, 13541);
+  SetTimer(kTimerFrame, 500);
+  SetTimer(kTimerHandover, 50);
+  return 0;
+}
+
+void FMAIN::ServeInstanceRequests(std::unique_ptr<INSTANCE_SERVER> server) { server_ = std::move(server); }
+
+void FMAIN::OnTimer(UINT_PTR id) {
+  if (id == kTimerFrame) {
+    ++FrameTickCount;
+    if (FrameTickCount % 5 == 0) fonts_.AutosaveTick();
+    return;
+  }
+  if (id != kTimerHandover) return;
+  if (closeRequested.exchange(false)) {
+    PostMessage(WM_CLOSE);
+    return;
+  }
+  // Requests wait while a dialog runs or another request is being opened.
+  if (server_ == nullptr || serving_ || ModalLoopDepth() > 0) return;
+  serving_ = true;
+  server_->Poll([this](const std::string& path) {
+    ShowRestored();
+    int32_t code = 0;
+    OpenFontFile(path.c_str(), kOpenRunMacro, &code);
+    return code;
+  });
+  serving_ = false;
+}
+
+void FMAIN::OnSize(UINT type, int32_t cx, int32_t cy) {
+  CMDIFrameWnd::OnSize(type, cx, cy);
+  if (type == SIZE_MAXIMIZED) restoreShowCommand_ = SW_MAXIMIZE;
+  else if (type == SIZE_RESTORED) restoreShowCommand_ = SW_RESTORE;
+}
+
+void FMAIN::ShowRestored() {
+  if (IsIconic(GetSafeHwnd()) || restoreShowCommand_ != SW_RESTORE) ShowWindow(restoreShowCommand_);
+}
+
+void FMAIN::BroadcastToChildren(UINT message, WPARAM wparam, LPARAM lparam) {
+  // Active child first, then the others front to back.
+  const std::vector<CMDIChildWnd*> children = GetChildren();
+  if (MDIGetActive() == nullptr) return;
+  for (CMDIChildWnd* child : children)
+    if (child != nullptr && IsWindow(child->GetSafeHwnd())) ::SendMessage(child->GetSafeHwnd(), message, wparam, lparam);
+}
+
+void FMAIN::SendToDescendants(CWnd* window, UINT message, WPARAM wparam, LPARAM lparam) {
+  for (HWND child = GetWindow(window->GetSafeHwnd(), GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    ::SendMessage(child, message, wparam, lparam);
+    if (CWnd* w = CWnd::FromHandle(child)) SendToDescendants(w, message, wparam, lparam);
+  }
+}
+
+LRESULT FMAIN::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  const UINT outer = currentMessage_;
+  currentMessage_ = message;
+  LRESULT result = CMDIFrameWnd::WindowProc(message, wparam, lparam);
+  currentMessage_ = outer;
+  return result;
+}
+
+void FMAIN::UpdateCaption() {
+  std::string caption(GetStringText(kStringTitle));
+  if (fonts_.current >= 0 && fonts_.current < fonts_.Count()) {
+    const FONT_LIST_ENTRY& entry = *fonts_.entries[size_t(fonts_.current)];
+    std::string name = entry.display_name;
+    FONT* font = entry.font.get();
+    if (font != nullptr && font->modified) name += " *";
+    caption += " - " + name;
+  }
+  SetWindowText(caption.c_str());
+}
+
+void FMAIN::OnClose() {
+  if (CloseAllFonts() == 0) return;  // refused: nothing closed
+  fontsClosable_ = 0;
+  SendToDescendants(this, QVFRAME_NOTIFY, kNotifyFontsClosed, 0);
+  GlobalOptions().Save();
+  if (!profile_.Flush()) ShowFrameMessage(std::string(GetStringText(kStringSettingsNotWritten)), "", this);
+  closed_ = true;
+  CMDIFrameWnd::OnClose();
+}
+
+void FMAIN::OnDestroy() {
+  KillTimer(kTimerIdle);
+  KillTimer(kTimerFrame);
+  KillTimer(kTimerHandover);
+  server_.reset();
+  if (GetMainWindow() == GetSafeHwnd()) SetMainWindow(nullptr);
+  Default();
+  if (quitOnDestroy_) PostQuitMessage(0);
+}
+
+LRESULT FMAIN::OnDropFiles(WPARAM wparam, LPARAM) {
+  HDROP drop = reinterpret_cast<HDROP>(wparam);
+  const UINT count = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = DragQueryFile(drop, i, nullptr, 0);
+    std::string path(length + 1, '\0');
+    DragQueryFile(drop, i, path.data(), length + 1);
+    path.resize(length);
+    // Mac font files are not read yet: an unknown extension is reported.
+    OpenFontFile(path.c_str(), kOpenRemember | kOpenRunMacro);
+  }
+  DragFinish(drop);
+  return 0;
+}
+
+void FMAIN::OnUpdateFontCommand(CCmdUI* ui) {
+  ui->Enable(fonts_.Count() > 0);
+  if (ui->m_nID != ID_FILE_CLOSE_ALL) ui->SetCheck(0);
+}
+
+void FMAIN::OnUpdateFileRevert(CCmdUI* ui) {
+  FONT* font = fonts_.Count() > 0 ? fonts_.GetCurrentFont() : nullptr;
+  ui->Enable(font != nullptr && font->file_name != nullptr && font->file_name[0] != 0);
+  ui->SetCheck(0);
+}
+
+void FMAIN::OnFileExit() { PostMessage(WM_CLOSE); }
+
+// ---- Internal messages ----
+
+LRESULT FMAIN::OnFontGetCurrent(WPARAM, LPARAM) {
+  return reinterpret_cast<LRESULT>(fonts_.Count() > 0 ? fonts_.GetCurrentFont() : nullptr);
+}
+
+LRESULT FMAIN::OnFontGet(WPARAM wparam, LPARAM) {
+  const int32_t index = int32_t(wparam);
+  if (index < 0 || index >= fonts_.Count()) return 0;
+  return reinterpret_cast<LRESULT>(fonts_.GetFont(index));
+}
+
+LRESULT FMAIN::OnFontGetCurrentIndex(WPARAM, LPARAM) { return fonts_.Count() > 0 ? fonts_.current : -1; }
+
+LRESULT FMAIN::OnGlyphGetCurrent(WPARAM wparam, LPARAM lparam) {
+  CMDIChildWnd* child = MDIGetActive();
+  if (child == nullptr) return -1;
+  return ::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETGLYPH, wparam, lparam);
+}
+
+LRESULT FMAIN::OnFontClose(WPARAM wparam, LPARAM lparam) { return CloseFont(int32_t(wparam), lparam != 0, false); }
+
+LRESULT FMAIN::OnFontChanged(WPARAM wparam, LPARAM lparam) {
+  BroadcastToChildren(QVFONT_CHANGED, wparam, lparam);
+  UpdateCaption();
+  return 0;
+}
+
+LRESULT FMAIN::OnFileOpenMessage(WPARAM wparam, LPARAM lparam) {
+  const char* path = reinterpret_cast<const char*>(lparam);
+  if (path != nullptr) OpenFontFile(path, int32_t(wparam & 0xFFFF));
+  return 0;
+}
+
+LRESULT FMAIN::OnFontOpenedMessage(WPARAM, LPARAM) {
+  // The Open macros run once scripting exists.
+  OnFontOpened(nullptr);
+  return -1;
+}
+
+LRESULT FMAIN::OnMacroRunFile(WPARAM, LPARAM lparam) {
+  // Project files run scripts. Scripting is not part of the program yet;
+  // when it is, it asks before running a file it was handed.
+  const char* path = reinterpret_cast<const char*>(lparam);
+  ShowFrameMessage(FormatString(kStringProjectNeedsScripting, {path != nullptr ? path : ""}), "", this);
+  return 0;
+}
+
+LRESULT FMAIN::OnStatusSetText(WPARAM wparam, LPARAM lparam) {
+  if (wparam != 0 && UINT(wparam) == statusId_) return 0;
+  const UINT before = statusId_;
+  statusId_ = UINT(wparam);
+  if (wparam == 0) {
+    const char* text = reinterpret_cast<const char*>(lparam);
+    status_.SetPaneText(0, text != nullptr ? text : "");
+  } else {
+    status_.SetPaneText(0, std::string(GetStringText(UINT(wparam))).c_str());
+  }
+  return before;
+}
+
+LRESULT FMAIN::OnFrameQuery(WPARAM wparam, LPARAM lparam) {
+  CMDIChildWnd* child = MDIGetActive();
+  const LRESULT kind = child != nullptr ? ::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETKIND, 0, 0) : 0;
+  switch (wparam) {
+    case kQueryFontCount:
+      return fonts_.Count();
+    case kQueryIsOpenFont:
+    case kQueryIsOpenFontToo:
+      for (const auto& entry : fonts_.entries)
+        if (lparam != 0 && entry->font.get() == reinterpret_cast<FONT*>(lparam)) return 1;
+      return 0;
+    case kQueryActiveChild:
+      return reinterpret_cast<LRESULT>(child);
+    case kQueryActiveChildSelection:
+      // A glyph window: 1; font windows (their selected cells) do not exist yet.
+      return kind == kKindGlyphWindow ? 1 : 0;
+    case kQueryActiveGlyphFrame:
+      return kind == kKindGlyphWindow ? reinterpret_cast<LRESULT>(child) : 0;
+    case kQueryMastersSelected:
+    case kQueryAxisAutoAlign:
+    case kQuerySelectedFont:
+    case kQuerySelectedClass:
+      return -1;  // their panels do not exist yet
+    case kQueryWindowView:
+      // Forwarded to the font window showing the font: none exists yet.
+      return -1;
+    case kQueryGlyphByName: {
+      FONT* font = fonts_.Count() > 0 ? fonts_.GetCurrentFont() : nullptr;
+      int32_t index = -1;
+      if (font == nullptr || lparam == 0 || !font->FindGlyph(reinterpret_cast<const char*>(lparam), &index)) return -1;
+      return index;
+    }
+    default:
+      return 0;
+  }
+}
+
+LRESULT FMAIN::OnFrameNotify(WPARAM wparam, LPARAM lparam) {
+  switch (wparam) {
+    case kNotifyFocusView:
+      if (CMDIChildWnd* child = MDIGetActive()) ::SendMessage(child->GetSafeHwnd(), QVFRAME_NOTIFY, kNotifyFocusView, 0);
+      break;
+    case kNotifyAddFont:
+      if (lparam != 0) {
+        fonts_.Add(reinterpret_cast<FONT*>(lparam), nullptr);
+        fonts_.current = fonts_.Count() - 1;
+        SendMessage(QVFONT_OPENED, 0, 0);
+        UpdateCaption();
+      }
+      break;
+    case 2035:
+    case 2036:
+    case 2056:
+      BroadcastToChildren(QVFRAME_NOTIFY, wparam, lparam);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+LRESULT FMAIN::OnFrameSetState(WPARAM wparam, LPARAM lparam) {
+  if (wparam == kStateCurrentFont && int32_t(lparam) >= 0 && int32_t(lparam) < fonts_.Count()) {
+    fonts_.current = int32_t(lparam);
+    UpdateCaption();
+  }
+  return 0;
+}
+
+LRESULT FMAIN::OnRebroadcast(WPARAM wparam, LPARAM lparam) {
+  BroadcastToChildren(currentMessage_, wparam, lparam);
+  return 0;
+}
+
+LRESULT FMAIN::OnGlyphSaveUndo(WPARAM wparam, LPARAM lparam) {
+  FONT* font = fonts_.Count() > 0 ? fonts_.GetCurrentFont() : nullptr;
+  if (font == nullptr) return 0;
+  font->SetModified(1);
+  GLYPH* glyph = font->GetGlyph(int32_t(wparam));
+  if (font->undo != nullptr) font->undo->SaveState(font, glyph, int32_t(wparam), int32_t(lparam));
+  UpdateCaption();
+  return 0;
+}
+
+LRESULT FMAIN::OnOptionsChanged(WPARAM, LPARAM) {
+  SendToDescendants(this, QVOPTIONS_CHANGED, 0, 0);
+  return 0;
+}
+
+LRESULT FMAIN::OnZero(WPARAM, LPARAM) { return 0; }
+
+LRESULT FMAIN::OnPopupMenuStatus(WPARAM wparam, LPARAM lparam) {
+  BroadcastToChildren(QVPOPUPMENU_STATUS, wparam, lparam);
+  return 0;
+}
+
+LRESULT FMAIN::OnToolbarResetMenu(WPARAM, LPARAM) { return 0; }
+
+LRESULT FMAIN::OnToolbarReset(WPARAM, LPARAM) { return 0; }

@@ -1,0 +1,172 @@
+// The main window: a multiple-document frame with the menu bar and status
+// bar, the frame's timers, the internal messages it answers, and the File
+// commands that open, save, revert and close fonts through the open-font
+// list. Windows that show a font (glyph, metrics, font windows) and the
+// panels are not part of the program yet: meanwhile the caption names the
+// current font.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/host/mdi.h"
+#include "platform/host/status_bar.h"
+
+class AppProfile;
+class FONT;
+class FONT_LIST;
+class INSTANCE_SERVER;
+struct READ_ERROR;
+
+// Open flags of OpenFontFile.
+constexpr int32_t kOpenRemember = 1;   // into the recent-file list
+constexpr int32_t kOpenRunMacro = 2;   // run the Open macro afterwards
+constexpr int32_t kOpenForgetPath = 4; // the font keeps no file path
+
+// Command ids of the File menu.
+constexpr UINT ID_FILE_OPEN = 57601;
+constexpr UINT ID_FILE_SAVE = 57603;
+constexpr UINT ID_FILE_SAVE_AS = 57604;
+constexpr UINT ID_FILE_REVERT = 33233;
+constexpr UINT ID_FILE_CLOSE_ALL = 33243;
+constexpr UINT ID_FILE_EXIT = 32865;
+
+// Sub-codes of the multiplexed frame messages the frame answers.
+constexpr WPARAM kQueryMastersSelected = 5;       // QVFRAME_QUERY ...
+constexpr WPARAM kQueryAxisAutoAlign = 6;
+constexpr WPARAM kQueryFontCount = 7;
+constexpr WPARAM kQueryIsOpenFont = 10;
+constexpr WPARAM kQueryActiveChild = 12;
+constexpr WPARAM kQuerySelectedFont = 15;
+constexpr WPARAM kQueryActiveChildSelection = 16;
+constexpr WPARAM kQuerySelectedClass = 17;
+constexpr WPARAM kQueryActiveGlyphFrame = 19;
+constexpr WPARAM kQueryWindowView = 1003;   // the font window's value for a font
+constexpr WPARAM kQueryGlyphByName = 1004;
+constexpr WPARAM kQueryIsOpenFontToo = 1012;
+constexpr WPARAM kNotifyAddFont = 2017;     // QVFRAME_NOTIFY: a new font for the list
+constexpr WPARAM kNotifyFocusView = 2006;   // QVFRAME_NOTIFY: focus back to the active view
+constexpr WPARAM kNotifyFontsClosed = 2016; // QVFRAME_NOTIFY: the frame closes
+constexpr WPARAM kNotifyFontAdded = 2041;   // QVFRAME_NOTIFY to the children: a font was appended
+constexpr LRESULT kKindGlyphWindow = 1971;  // QVWINDOW_GETKIND
+constexpr WPARAM kStateCurrentFont = 104;   // QVFRAME_SETSTATE: make a font current
+
+class FMAIN : public CMDIFrameWnd {
+ public:
+  FMAIN(AppProfile& profile, FONT_LIST& fonts);
+  ~FMAIN() override;
+
+  // Makes the window (menu 128, accelerators 128, the title string 128).
+  BOOL Create();
+
+  FONT_LIST& Fonts() { return fonts_; }
+  AppProfile& Profile() { return profile_; }
+
+  // Sends the message to every MDI child, the active one first.
+  void BroadcastToChildren(UINT message, WPARAM wparam, LPARAM lparam);
+
+  // ---- File commands ----
+  // 1 when the file was opened or handed on, 0 when not (a message was
+  // shown, or the extension is unknown and allowUnknown keeps it quiet so
+  // that a caller may try the file another way). *code, when given,
+  // receives the open path's code.
+  int32_t OpenFontFile(const char* path, int32_t flags, int32_t* code = nullptr, bool quietUnknown = false);
+  void ShowOpenError(int32_t code, const char* path, const READ_ERROR* reason, int32_t systemError);
+  void OnFontOpened(const char* path);
+  void SaveFont(int32_t index);
+  void SaveFontAs(int32_t index);
+  void RevertFont();
+  int32_t CanCloseFont(int32_t index);
+  int32_t CloseFont(int32_t index, bool destroyWindow, bool force);
+  // Close All: asks about every modified font first; Cancel (or a failed
+  // save) closes nothing. 1 when every font was closed.
+  int32_t CloseAllFonts();
+
+  // The recent-file list ("Recent File List", File1 ... File8).
+  void AddToRecentFileList(const char* path);
+
+  // The holder's side of the handover socket, served on a short timer once
+  // set (the frame owns it).
+  void ServeInstanceRequests(std::unique_ptr<INSTANCE_SERVER> server);
+  // Shows the frame as it was before it was minimised (a handed-over file
+  // brings it back, as the desktop's open request does).
+  void ShowRestored();
+  // A termination request (SIGTERM) noticed on the timer closes the frame
+  // as its close box does.
+  static void RequestClose();
+
+  // Whether the frame's close went through (every font closed, settings
+  // saved) rather than being refused.
+  bool Closed() const { return closed_; }
+
+  // Whether destroying the frame ends the message loop (the program's run).
+  void SetQuitOnDestroy(bool quit) { quitOnDestroy_ = quit; }
+
+  // The caption: the program's title, then the current font's name.
+  void UpdateCaption();
+
+ protected:
+  int32_t OnCreate(CREATESTRUCT* create);
+  void OnClose();
+  void OnDestroy();
+  void OnTimer(UINT_PTR id);
+  // Remembers how to show the frame again: maximised or restored.
+  void OnSize(UINT type, int32_t cx, int32_t cy);
+  LRESULT OnDropFiles(WPARAM wparam, LPARAM lparam);
+
+  void OnFileOpen();
+  void OnFileSave();
+  void OnFileSaveAs();
+  void OnFileRevert();
+  void OnFileCloseAll();
+  void OnFileExit();
+  void OnUpdateFontCommand(CCmdUI* ui);
+  void OnUpdateFileRevert(CCmdUI* ui);
+
+  // Internal messages.
+  LRESULT OnFontGetCurrent(WPARAM, LPARAM);
+  LRESULT OnFontGet(WPARAM, LPARAM);
+  LRESULT OnFontGetCurrentIndex(WPARAM, LPARAM);
+  LRESULT OnGlyphGetCurrent(WPARAM, LPARAM);
+  LRESULT OnFontClose(WPARAM, LPARAM);
+  LRESULT OnFontChanged(WPARAM, LPARAM);
+  LRESULT OnFileOpenMessage(WPARAM, LPARAM);
+  LRESULT OnFontOpenedMessage(WPARAM, LPARAM);
+  LRESULT OnMacroRunFile(WPARAM, LPARAM);
+  LRESULT OnStatusSetText(WPARAM, LPARAM);
+  LRESULT OnFrameQuery(WPARAM, LPARAM);
+  LRESULT OnFrameNotify(WPARAM, LPARAM);
+  LRESULT OnFrameSetState(WPARAM, LPARAM);
+  LRESULT OnRebroadcast(WPARAM, LPARAM);
+  LRESULT OnGlyphSaveUndo(WPARAM, LPARAM);
+  LRESULT OnOptionsChanged(WPARAM, LPARAM);
+  LRESULT OnZero(WPARAM, LPARAM);
+  LRESULT OnPopupMenuStatus(WPARAM, LPARAM);
+  LRESULT OnToolbarResetMenu(WPARAM, LPARAM);
+  LRESULT OnToolbarReset(WPARAM, LPARAM);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  // The message being handled (re-broadcasts need its number).
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  // Sends the message to the window and all its descendants.
+  void SendToDescendants(CWnd* window, UINT message, WPARAM wparam, LPARAM lparam);
+  // Writes the font to the target in the native format; 0 on success, else
+  // an errno-like code, with the message shown.
+  int32_t WriteNativeFile(int32_t index, const std::string& target);
+
+  AppProfile& profile_;
+  FONT_LIST& fonts_;
+  CStatusBar status_;
+  std::unique_ptr<INSTANCE_SERVER> server_;
+  UINT currentMessage_ = 0;
+  int32_t fontsClosable_ = 1;
+  int32_t restoreShowCommand_ = 1;
+  bool serving_ = false;
+  bool closed_ = false;
+  bool quitOnDestroy_ = false;
+  UINT statusId_ = 0;
+};
+
+// The program's one main frame while it exists.
+FMAIN* GetMainFrame();

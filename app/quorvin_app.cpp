@@ -1,0 +1,222 @@
+#include "app/quorvin_app.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "app/app_globals.h"
+#include "app/desktop_files.h"
+#include "app/font_dialogs.h"
+#include "app/frame_messages.h"
+#include "app/instance_request.h"
+#include "app/main_frame.h"
+#include "files/codepage_list.h"
+#include "files/data_files.h"
+#include "files/encoding_list.h"
+#include "files/name_table_file.h"
+#include "model/base/strings.h"
+#include "model/font/font.h"
+#include "model/options/options.h"
+#include "model/options/options_profile.h"
+#include "platform/core/profile.h"
+#include "platform/core/string_table.h"
+#include "platform/host/host_app.h"
+#include "platform/host/message_box.h"
+#include "platform/host/single_instance.h"
+#include "ui/last_folders.h"
+#include "ui/progress.h"
+
+namespace {
+
+constexpr uint32_t kStringRecoverOffer = 63508;
+constexpr uint32_t kStringRecoverFailed = 63509;
+constexpr uint32_t kStringDataWarnings = 63510;
+constexpr uint32_t kStringUnnamedFont = 59567;
+
+std::string Absolute(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path p = std::filesystem::absolute(path, error);
+  return error ? path : p.lexically_normal().string();
+}
+
+std::string ThisExecutable() {
+  char buffer[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  return n > 0 ? std::string(buffer, size_t(n)) : std::string();
+}
+
+// Makes the folder and its missing parents, mode 0700.
+void MakePrivateFolders(const std::string& folder) {
+  for (size_t at = 1; at <= folder.size(); ++at)
+    if (at == folder.size() || folder[at] == '/') ::mkdir(folder.substr(0, at).c_str(), 0700);
+}
+
+}  // namespace
+
+CQuorvinApp::CQuorvinApp(APP_START start)
+    : start_(std::move(start)),
+      profile_(start_.profileFolder.empty() ? Profile::DefaultFolder() : start_.profileFolder) {}
+
+CQuorvinApp::~CQuorvinApp() {
+  if (GetOptionsProfile() == &profile_) SetOptionsProfile(nullptr);
+}
+
+std::vector<std::string> CQuorvinApp::ParseCommandLine(const std::vector<std::string>& arguments) {
+  std::vector<std::string> files;
+  bool switches = true;
+  for (const std::string& a : arguments) {
+    if (switches && a == "--") {
+      switches = false;
+      continue;
+    }
+    if (a.empty() || (switches && (a[0] == '-' || a[0] == '/') && a.size() > 1 && a[0] == '-')) continue;
+    files.push_back(Absolute(a));
+  }
+  return files;
+}
+
+bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_t* exitCode) {
+  *exitCode = 0;
+  CommandLineFiles = ParseCommandLine(arguments);
+  InitialShowCommand = 1;
+
+  // A later launch hands its files to the running editor.
+  instance_ = std::make_unique<SingleInstance>(start_.instanceFolder, "quorvin", ::geteuid());
+  const SingleInstance::ClaimResult claim = instance_->Claim();
+  if (claim == SingleInstance::ClaimResult::HeldByOther && !CommandLineFiles.empty()) {
+    std::vector<int32_t> codes;
+    if (!SendInstanceRequest(instance_->SocketPath(), CommandLineFiles, &codes)) {
+      std::fprintf(stderr, "quorvin: the running editor did not take the files\n");
+      *exitCode = 1;
+      return false;
+    }
+    bool all = true;
+    for (size_t i = 0; i < codes.size(); ++i) {
+      const bool open = codes[i] == 0 || codes[i] == -64;
+      all = all && open;
+      std::printf("%s: %s (%d)\n", CommandLineFiles[i].c_str(), codes[i] == 0 ? "opened" : open ? "open already" : "not opened",
+                  int(codes[i]));
+    }
+    std::fflush(stdout);
+    *exitCode = all ? 0 : 1;
+    return false;
+  }
+
+  StartHost();
+  RegisterAppMessages();
+  profile_.Load();
+  SetOptionsProfile(&profile_);
+  GlobalOptions().Init();
+  GlobalOptions().Load(profile_);
+  // A missing user folder is made.
+  if (GlobalOptions().ApplicationPathUser[0] == '/') MakePrivateFolders(GlobalOptions().ApplicationPathUser);
+  InstallFontEncodingServices();
+  SetLastFolderProfile(&profile_.Store(), AppProfile::kApplicationKey);
+  fonts_.SetProfile(&profile_.Store(), std::string(AppProfile::kApplicationKey) + "\\" + FONT_LIST::kAutosaveSection);
+
+  frame_ = std::make_unique<FMAIN>(profile_, fonts_);
+  if (!frame_->Create()) {
+    frame_.reset();
+    *exitCode = 1;
+    return false;
+  }
+  frame_->ShowWindow(SW_SHOW);
+  ProgressCreate(frame_.get());
+  if (!profile_.StartupMessage().empty()) ShowFrameMessage(profile_.StartupMessage(), "", frame_.get());
+  LoadDataFiles();
+  LoadGlyphNames();
+  if (start_.registerTypes) RegisterFontFileTypes(start_.executable.empty() ? ThisExecutable() : start_.executable);
+  RecoverAutosavedFonts();
+  for (const std::string& file : CommandLineFiles) frame_->OpenFontFile(file.c_str(), kOpenRunMacro);
+  if (claim == SingleInstance::ClaimResult::Claimed)
+    frame_->ServeInstanceRequests(std::make_unique<INSTANCE_SERVER>(instance_->ListenerFd(), ::geteuid()));
+  return true;
+}
+
+void CQuorvinApp::LoadDataFiles() {
+  DataFileWarnings().clear();
+  EncodingList().ScanDataFolders();
+  ClearCodePages();
+  LoadCodePagesFromDataFolders();
+  InstallCodePageServices();
+  LoadUnicodeRangesFromDataFolders();
+  std::vector<std::string>& warnings = DataFileWarnings();
+  if (warnings.empty()) return;
+  std::string text(GetStringText(kStringDataWarnings));
+  for (size_t i = 0; i < warnings.size() && i < 20; ++i) text += "\n" + warnings[i];
+  warnings.clear();
+  ShowFrameMessage(text, "", frame_.get());
+}
+
+void CQuorvinApp::LoadGlyphNames() {
+  if (SettleNamesFileName()) GlobalOptions().Save(profile_);
+  auto table = std::make_unique<NAMETABLE>();
+  SetCurrentNameTable(nullptr);
+  if (LoadNameTable(*table, GlobalOptions().NamesFileName) == 1) {
+    names_ = std::move(table);
+    SetCurrentNameTable(names_.get());
+  } else {
+    names_.reset();
+  }
+}
+
+void CQuorvinApp::RecoverAutosavedFonts() {
+  for (const auto& [name, file] : fonts_.AutosaveCopies()) {
+    char fontName[512] = {};
+    if (!ReadFontFileInfo(file.c_str(), fontName, int32_t(sizeof fontName)))
+      std::snprintf(fontName, sizeof fontName, "%s", std::string(GetStringText(kStringUnnamedFont)).c_str());
+    struct stat info{};
+    char when[64] = "?";
+    if (::stat(file.c_str(), &info) == 0) {
+      std::tm local{};
+      localtime_r(&info.st_mtime, &local);
+      std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+    }
+    CRecoverFontDialog offer(frame_.get());
+    offer.text = FormatString(kStringRecoverOffer, {fontName, when});
+    if (offer.DoModal() != IDOK) continue;  // kept for the next start
+    int32_t code = 0;
+    FONT* font = fonts_.OpenFile(file.c_str(), &code);
+    if (font == nullptr) {
+      ShowFrameMessage(FormatString(kStringRecoverFailed, {fontName, file}), "", frame_.get());
+      continue;
+    }
+    // Modified and without a path: Save asks where, and the copy stays
+    // until the work is safe.
+    StrFree(&font->file_name);
+    font->SetModified(1);
+    const int32_t index = fonts_.Add(font, nullptr);
+    FONT_LIST_ENTRY& entry = *fonts_.entries[size_t(index)];
+    if (!entry.autosave_file.empty()) ::unlink(entry.autosave_file.c_str());
+    entry.autosave_file = file;
+    entry.autosave_name = name;
+    frame_->OnFontOpened(nullptr);
+  }
+}
+
+int32_t CQuorvinApp::OpenDocumentFile(const char* path) {
+  if (frame_ == nullptr) return 0;
+  return frame_->OpenFontFile(path, kOpenRemember | kOpenRunMacro);
+}
+
+int32_t CQuorvinApp::Run() {
+  if (frame_ == nullptr) return 1;
+  frame_->SetQuitOnDestroy(true);
+  return RunMessageLoop();
+}
+
+int32_t CQuorvinApp::ExitInstance() {
+  ProgressDestroy();
+  frame_.reset();
+  SetCurrentNameTable(nullptr);
+  names_.reset();
+  SetLastFolderProfile(nullptr, std::string());
+  fonts_.Clear();
+  profile_.Flush();
+  instance_.reset();
+  return 0;
+}

@@ -1,0 +1,244 @@
+// The editor's start and its File commands, each beside its peer measured
+// the same way in the same run:
+// - first paint: the editor's start (profile, main frame, data files,
+//   recovery pass) until its window has painted, beside a plain host frame
+//   with the same menu and a status bar shown and painted;
+// - a 20,000-glyph two-master font named on the command line, until the
+//   window has painted with it open;
+// - Open, Save and Revert of that font through the commands (real dialogs
+//   answered in advance) beside ReadFontFile and SaveFontFile: the ratio is
+//   the commands' overhead (each side frees the font it read);
+// - one handover: a later launch's request for the open font, answered.
+// In-process, on Qt's offscreen platform unless QT_QPA_PLATFORM names
+// another; the process start itself (Qt's start) is the same for both
+// sides and not counted.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/instance_request.h"
+#include "app/main_frame.h"
+#include "app/quorvin_app.h"
+#include "files/native/vfb_font.h"
+#include "model/font/font.h"
+#include "model/options/options.h"
+#include "platform/host/common_dialogs.h"
+#include "platform/host/frame.h"
+#include "platform/host/host_app.h"
+#include "platform/host/host_window.h"
+#include "platform/host/modal_script.h"
+#include "platform/host/single_instance.h"
+#include "platform/host/status_bar.h"
+#include "tests/files/native/rich_font.h"
+
+namespace {
+
+constexpr int32_t kGlyphs = 20000;
+
+// A private home for the editor and the big font, made once.
+struct Home {
+  std::string root;
+  std::string font;
+  Home() {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    char pattern[] = "/tmp/quorvin-bench-app-XXXXXX";
+    root = ::mkdtemp(pattern);
+    for (const char* sub : {"/config", "/data", "/run", "/home"}) std::filesystem::create_directories(root + sub);
+    std::filesystem::permissions(root + "/run", std::filesystem::perms::owner_all);
+    setenv("HOME", (root + "/home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (root + "/run").c_str(), 1);
+    font = root + "/big.vfb";
+    auto big = rich_font::Make(2);
+    StrAssign(&big->info.font_name, "Big");
+    StrAssign(&big->info.full_name, "Big");
+    for (int32_t i = big->GlyphCount(); i < kGlyphs; ++i) {
+      const std::string name = std::string(1, 'g').append(std::to_string(i));
+      GLYPH* glyph = rich_font::OutlineGlyph(2, name.c_str(), 0xE000 + (i % 0x1900), i % 50);
+      big->glyphs->Append(&glyph, 1);
+    }
+    SaveFontFile(font.c_str(), big.get());
+    StartHost();
+  }
+  ~Home() { std::filesystem::remove_all(root); }
+};
+
+Home& TheHome() {
+  static Home home;
+  return home;
+}
+
+bool Painted(HWND window) {
+  HostWindow* s = GetHostState(window);
+  return s != nullptr && s->widget != nullptr && s->widget->isVisible() && s->update.isEmpty();
+}
+
+void PumpUntilPainted(HWND window) {
+  for (int i = 0; i < 100000 && !Painted(window); ++i) PumpWaitingMessages();
+}
+
+APP_START Start() {
+  APP_START start;
+  start.profileFolder = TheHome().root + "/config/Quorvin/";
+  start.instanceFolder = TheHome().root + "/run/Quorvin";
+  start.registerTypes = false;
+  return start;
+}
+
+void BM_FirstPaint_HostFrame(benchmark::State& state) {
+  TheHome();
+  for (auto _ : state) {
+    CFrameWnd frame;
+    frame.LoadFrame(128, WS_OVERLAPPEDWINDOW, nullptr, "Quorvin Werkal", RECT{0, 0, 1000, 720});
+    CStatusBar status;
+    status.Create(&frame);
+    const UINT indicators[] = {0};
+    status.SetIndicators(indicators, 1);
+    frame.ShowWindow(SW_SHOW);
+    PumpUntilPainted(frame.GetSafeHwnd());
+    frame.DestroyWindow();
+    PumpWaitingMessages();
+  }
+}
+BENCHMARK(BM_FirstPaint_HostFrame)->Unit(benchmark::kMillisecond);
+
+void StartEditor(benchmark::State& state, bool withFont) {
+  TheHome();
+  for (auto _ : state) {
+    CQuorvinApp app(Start());
+    int32_t code = 0;
+    std::vector<std::string> arguments;
+    if (withFont) arguments.push_back(TheHome().font);
+    if (!app.InitInstance(arguments, &code)) {
+      state.SkipWithError("the editor did not start");
+      return;
+    }
+    PumpUntilPainted(app.Frame()->GetSafeHwnd());
+    if (withFont && app.Fonts().Count() != 1) state.SkipWithError("the font did not open");
+    state.PauseTiming();
+    app.ExitInstance();
+    PumpWaitingMessages();
+    state.ResumeTiming();
+  }
+}
+
+void BM_FirstPaint_Editor(benchmark::State& state) { StartEditor(state, false); }
+BENCHMARK(BM_FirstPaint_Editor)->Unit(benchmark::kMillisecond);
+
+void BM_FirstPaint_EditorWithBigFont(benchmark::State& state) { StartEditor(state, true); }
+BENCHMARK(BM_FirstPaint_EditorWithBigFont)->Unit(benchmark::kMillisecond);
+
+// The editor running with no font, for the command benchmarks.
+struct Running {
+  CQuorvinApp app{Start()};
+  Running() {
+    int32_t code = 0;
+    app.InitInstance({}, &code);
+  }
+  ~Running() { app.ExitInstance(); }
+};
+
+void BM_ReadFontFile(benchmark::State& state) {
+  TheHome();
+  for (auto _ : state) {
+    FONT* font = nullptr;
+    ReadFontFile(TheHome().font.c_str(), &font);
+    delete font;
+  }
+}
+BENCHMARK(BM_ReadFontFile)->Unit(benchmark::kMillisecond);
+
+void BM_OpenCommand(benchmark::State& state) {
+  TheHome();
+  Running running;
+  FMAIN& frame = *running.app.Frame();
+  for (auto _ : state) {
+    ModalAnswer answer;
+    answer.kind = "file-open";
+    answer.result = IDOK;
+    answer.values = {{ANSWER_FILE_NAME, TheHome().font}};
+    PushModalAnswer(answer);
+    frame.SendMessage(WM_COMMAND, ID_FILE_OPEN, 0);
+    if (running.app.Fonts().Count() != 1) state.SkipWithError("not opened");
+    // Freed as the reader's side frees its font.
+    running.app.Fonts().Clear();
+    ClearModalRequests();
+  }
+}
+BENCHMARK(BM_OpenCommand)->Unit(benchmark::kMillisecond);
+
+void BM_SaveFontFile(benchmark::State& state) {
+  TheHome();
+  FONT* font = nullptr;
+  ReadFontFile(TheHome().font.c_str(), &font);
+  const std::string copy = TheHome().root + "/saved.vfb";
+  for (auto _ : state) SaveFontFile(copy.c_str(), font);
+  delete font;
+}
+BENCHMARK(BM_SaveFontFile)->Unit(benchmark::kMillisecond);
+
+void BM_SaveCommand(benchmark::State& state) {
+  TheHome();
+  const std::string copy = TheHome().root + "/saved-by-command.vfb";
+  std::filesystem::copy_file(TheHome().font, copy, std::filesystem::copy_options::overwrite_existing);
+  Running running;
+  FMAIN& frame = *running.app.Frame();
+  GlobalOptions().Backup = 0;
+  frame.OpenFontFile(copy.c_str(), 0);
+  FONT* font = running.app.Fonts().GetCurrentFont();
+  for (auto _ : state) {
+    font->SetModified(1);
+    frame.SendMessage(WM_COMMAND, ID_FILE_SAVE, 0);
+    if (font->modified != 0) state.SkipWithError("not saved");
+  }
+}
+BENCHMARK(BM_SaveCommand)->Unit(benchmark::kMillisecond);
+
+void BM_RevertCommand(benchmark::State& state) {
+  TheHome();
+  Running running;
+  FMAIN& frame = *running.app.Frame();
+  frame.OpenFontFile(TheHome().font.c_str(), 0);
+  for (auto _ : state) {
+    FONT* before = running.app.Fonts().GetCurrentFont();
+    frame.SendMessage(WM_COMMAND, ID_FILE_REVERT, 0);
+    if (running.app.Fonts().GetCurrentFont() == before) state.SkipWithError("not read again");
+  }
+  if (running.app.Fonts().Count() != 1) state.SkipWithError("lost the font");
+}
+BENCHMARK(BM_RevertCommand)->Unit(benchmark::kMillisecond);
+
+// A later launch's request for the open font, answered -64 by the frame.
+void BM_Handover(benchmark::State& state) {
+  TheHome();
+  Running running;
+  FMAIN& frame = *running.app.Frame();
+  const std::string folder = TheHome().root + "/run/bench";
+  SingleInstance holder(folder, "quorvin", ::geteuid());
+  holder.Claim();
+  frame.ServeInstanceRequests(std::make_unique<INSTANCE_SERVER>(holder.ListenerFd(), ::geteuid()));
+  frame.OpenFontFile(TheHome().font.c_str(), 0);
+  for (auto _ : state) {
+    std::vector<int32_t> codes;
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+      SendInstanceRequest(holder.SocketPath(), {TheHome().font}, &codes);
+      done = true;
+    });
+    while (!done) PumpWaitingMessages();
+    client.join();
+    if (codes != std::vector<int32_t>{-64}) state.SkipWithError("no answer");
+  }
+  frame.ServeInstanceRequests(nullptr);
+}
+BENCHMARK(BM_Handover)->Unit(benchmark::kMillisecond);
+
+}  // namespace

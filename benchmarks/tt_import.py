@@ -1,0 +1,92 @@
+"""The fontTools side of bench_tt_import, doing the same work as our import.
+
+  tt_import.py import FONT INDEX -> "seconds peak_MB": the font of INDEX in
+                                   FONT (a collection, or 0) read from its
+                                   bytes in memory, every table decompiled
+                                   and every glyph drawn through a pen
+  tt_import.py make PATH         -> writes a 65,535-glyph font (a quadratic
+                                   square per glyph, a full-BMP cmap, no glyph names)
+
+Seconds are the best of three runs; peak_MB is the growth of the peak
+resident memory over the first run.
+"""
+import io
+import resource
+import sys
+import time
+
+GLYPHS = 65535
+
+
+def rss_mb():
+    with open("/proc/self/statm") as f:
+        return int(f.read().split()[1]) * resource.getpagesize() / (1024 * 1024)
+
+
+def peak_mb():
+    return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024
+
+
+def read(data, index):
+    from fontTools.pens.recordingPen import RecordingPen
+    from fontTools.ttLib import TTFont
+
+    font = TTFont(io.BytesIO(data), fontNumber=index)
+    for tag in font.keys():
+        if tag != "GlyphOrder":
+            font[tag]
+    glyphs = font.getGlyphSet()
+    for name in font.getGlyphOrder():
+        glyphs[name].draw(RecordingPen())
+
+
+def make(path):
+    from fontTools.fontBuilder import FontBuilder
+    from fontTools.pens.ttGlyphPen import TTGlyphPen
+
+    names = [".notdef"] + ["g%05d" % i for i in range(1, GLYPHS)]
+    fb = FontBuilder(2048, isTTF=True)
+    fb.setupGlyphOrder(names)
+    fb.setupCharacterMap({code: names[code] for code in range(1, GLYPHS) if not 0xD800 <= code <= 0xDFFF})
+    glyphs = {}
+    for i, name in enumerate(names):
+        pen = TTGlyphPen(None)
+        x = i % 100
+        pen.moveTo((x + 250, 0))
+        pen.qCurveTo((x + 500, 0), (x + 500, 350))
+        pen.qCurveTo((x + 500, 700), (x + 250, 700))
+        pen.qCurveTo((x, 700), (x, 350))
+        pen.qCurveTo((x, 0), (x + 250, 0))
+        pen.closePath()
+        glyphs[name] = pen.glyph()
+    fb.setupGlyf(glyphs)
+    fb.setupHorizontalMetrics({name: (600 + i % 7, i % 100) for i, name in enumerate(names)})
+    fb.setupHorizontalHeader(ascent=1600, descent=-400)
+    fb.setupNameTable({"familyName": "Large", "styleName": "Regular"})
+    fb.setupOS2()
+    fb.setupPost(keepGlyphNames=False)  # 65,535 names overflow a version-2 post table
+    fb.font.save(path)
+
+
+def main():
+    if sys.argv[1] == "make":
+        make(sys.argv[2])
+        return
+    with open(sys.argv[2], "rb") as f:
+        data = f.read()
+    index = int(sys.argv[3])
+    before = rss_mb()
+    best = None
+    peak = None
+    for run in range(3):
+        start = time.perf_counter()
+        read(data, index)
+        elapsed = time.perf_counter() - start
+        best = elapsed if best is None else min(best, elapsed)
+        if peak is None:
+            peak = peak_mb() - before
+    print("%.6f %.1f" % (best, peak))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,179 @@
+// Opening a font file by its format: the extension picks the reader, the
+// new font is repaired and completed, then entered into the list.
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "files/font_list.h"
+#include "files/native/vfb_font.h"
+#include "files/native/vfb_reader.h"
+#include "formats/truetype/ttf_file.h"
+#include "model/base/strings.h"
+#include "model/base/read_error.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "platform/core/messages.h"
+#include "platform/core/window.h"
+
+namespace {
+
+struct EXTENSION_FORMAT {
+  const char* extension;
+  int32_t code;
+};
+
+// In this order: the first match gives the code.
+constexpr EXTENSION_FORMAT kFormats[] = {
+    {"vfb", 0}, {"pfb", 1}, {"pfa", 2}, {"ttf", 3},  {"vfa", 4},  {"cid", 5}, {"otf", 6}, {"qvw", 7},
+    {"ps", 2},  {"tte", 10}, {"bak", 0}, {"ttc", 11}, {"vlm", 12}, {"ik", 8},  {"pnt", 9},
+};
+
+bool EqualIgnoringAsciiCase(const char* a, const char* b) {
+  for (; *a != 0 && *b != 0; ++a, ++b) {
+    char x = *a, y = *b;
+    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return *a == *b;
+}
+
+// The absolute, canonical form of a path (links and "." / ".." resolved);
+// for a file that does not exist, its folder resolved and its name kept.
+std::string CanonicalPath(const char* path) {
+  if (path == nullptr || *path == 0) return std::string();
+  char resolved[PATH_MAX];
+  if (::realpath(path, resolved) != nullptr) return resolved;
+  std::string p = path;
+  const size_t slash = p.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : p.substr(0, slash));
+  std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
+  if (::realpath(folder.c_str(), resolved) == nullptr) return p;
+  std::string out = resolved;
+  if (out.back() != '/') out.push_back('/');
+  return out + name;
+}
+
+// A component naming no glyph, an empty slot or a composite glyph goes.
+void DropUnusableComponents(FONT* font) {
+  const int32_t count = font->GlyphCount();
+  for (int32_t i = 0; i < count; ++i) {
+    GLYPH* glyph = font->GetGlyph(i);
+    if (glyph == nullptr || !glyph->Present(0x20) || glyph->components == nullptr) continue;
+    EXARRAY<SEACDATA>& components = *glyph->components;
+    for (int32_t c = components.count - 1; c >= 0; --c) {
+      const GLYPH* base = font->GetGlyph(components.data[c].glyphIndex);
+      if (base == nullptr || base->Present(0x20)) components.Delete(c, 1);
+    }
+  }
+}
+
+// The cell mode and encoding the file's view stamp asks for.
+void ApplyViewStamp(FONT* font, int32_t stamp) {
+  if (font->IsUnicodeMode()) {
+    font->pending_upm = stamp;
+    if (stamp < 0) {
+      font->MapEncoding();
+      font->mode = 1;
+    }
+    return;
+  }
+  font->pending_upm = -1;
+  if (stamp >= 0) font->SelectEncoding(stamp);
+  font->MapEncoding();
+}
+
+}  // namespace
+
+int32_t FONT_LIST::FormatFromExtension(const char* path) {
+  if (path == nullptr) return -1;
+  const char* slash = std::strrchr(path, '/');
+  const char* name = slash != nullptr ? slash + 1 : path;
+  const char* dot = std::strrchr(name, '.');
+  if (dot == nullptr) return -1;
+  for (const EXTENSION_FORMAT& f : kFormats)
+    if (EqualIgnoringAsciiCase(dot + 1, f.extension)) return f.code;
+  return -1;
+}
+
+FONT* FONT_LIST::OpenFile(const char* path, int32_t* code, READ_ERROR* reason) {
+  int32_t unused = 0;
+  if (code == nullptr) code = &unused;
+  *code = 0;
+  const int32_t format = FormatFromExtension(path);
+  FONT* font = nullptr;
+  switch (format) {
+    case -1:
+      *code = -1;
+      return nullptr;
+    case 0: {
+      int32_t stamp = -1;
+      const int32_t result = ReadFontFile(path, &font, nullptr, &stamp, reason);
+      if (result != kReadFontOk || font == nullptr) {
+        *code = result == kReadFontCannotOpen ? -10 : -11;
+        return nullptr;
+      }
+      ApplyViewStamp(font, stamp);
+      DropUnusableComponents(font);
+      break;
+    }
+    case 7:
+      // A project file is a script: the main frame decides what to do.
+      SendMessage(GetMainWindow(), QVMACRO_RUNFILE, 0, reinterpret_cast<LPARAM>(path));
+      *code = -64;
+      return nullptr;
+    case 5:
+      *code = -16;
+      return nullptr;
+    case 11:
+      *code = -17;
+      return nullptr;
+    default:
+      // The readers of the other formats are not part of this program yet.
+      *code = -32;
+      return nullptr;
+  }
+  // The common steps. The sorted name index is built by the first lookup
+  // that needs it (FONT::FindGlyph), not here: Revert drops it at once. The
+  // native reader has given every glyph its classes.
+  font->InvalidateNameIndex();
+  if (format != 0) font->UpdateGlyphClasses();
+  return font;
+}
+
+int32_t FONT_LIST::FindOpenPath(const char* path) const {
+  const std::string wanted = CanonicalPath(path);
+  if (wanted.empty()) return -1;
+  for (int32_t i = 0; i < Count(); ++i) {
+    const std::string& recorded = entries[size_t(i)]->path;
+    if (!recorded.empty() && CanonicalPath(recorded.c_str()) == wanted) return i;
+  }
+  return -1;
+}
+
+int32_t FONT_LIST::OpenPath(const char* path, int32_t* index, READ_ERROR* reason) {
+  const std::string absolute = CanonicalPath(path);
+  const int32_t found = FindOpenPath(absolute.c_str());
+  if (index != nullptr) *index = found;
+  if (found >= 0) return -64;
+  int32_t code = 0;
+  FONT* font = OpenFile(absolute.c_str(), &code, reason);
+  if (font == nullptr) return code;
+  font->SetModified(0);
+  font->ClearGlyphsModified();
+  StrFree(&font->file_name);
+  font->file_name = StrDup(absolute.c_str());
+  Add(font, absolute.c_str());
+  return code;
+}
+
+int32_t ReadFontFileInfo(const char* path, char* buffer, int32_t size) {
+  if (buffer == nullptr || size <= 0) return 0;
+  buffer[0] = 0;
+  const int32_t format = FONT_LIST::FormatFromExtension(path);
+  if (format != 0 && format != 4) return 0;
+  VFB_READER reader(path, kTtfOpenRead);
+  if (!reader.IsGood()) return 0;
+  return reader.ReadFontName(buffer, size) ? 1 : 0;
+}

@@ -1,0 +1,437 @@
+// The File commands through the real dialogs and message boxes, answered
+// in advance by the harness: each case checks the messages shown, the
+// font list, the font's flags, the autosave copy and the files on disk.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/instance_request.h"
+#include "files/font_list.h"
+#include "model/font/font.h"
+#include "platform/core/messages.h"
+#include "platform/core/profile.h"
+#include "platform/host/common_dialogs.h"
+#include "platform/host/single_instance.h"
+#include "tests/app/app_test_support.h"
+
+namespace {
+
+using app_test::AppTest;
+using app_test::FileHolds;
+using app_test::TakeMessages;
+using app_test::WriteFont;
+using host_test::AnswerDialog;
+using test_files::ReadFile;
+using test_files::WriteFile;
+
+void AnswerFileDialog(const char* kind, int32_t result, std::vector<std::string> names) {
+  ModalAnswer answer;
+  answer.kind = kind;
+  answer.result = result;
+  for (std::string& n : names) answer.values.emplace_back(ANSWER_FILE_NAME, std::move(n));
+  PushModalAnswer(answer);
+}
+
+const char* FontName(FONT* font) { return font != nullptr ? font->GetFontName() : ""; }
+
+class FileCommands : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    ASSERT_TRUE(Start());
+    WriteFont(fonts + "a.vfb", "Alpha");
+    WriteFont(fonts + "b.vfb", "Beta");
+    original = ReadFile(fonts + "a.vfb");
+  }
+  void Command(UINT id) { Frame().SendMessage(WM_COMMAND, id, 0); }
+  // Opens a.vfb and marks it edited.
+  FONT* OpenEdited() {
+    EXPECT_EQ(Frame().OpenFontFile((fonts + "a.vfb").c_str(), kOpenRemember), 1);
+    FONT* font = Fonts().GetCurrentFont();
+    font->SetModified(1);
+    return font;
+  }
+  std::string original;
+};
+
+// ---- Open ----
+
+struct OPEN_CASE {
+  const char* name;
+  std::vector<std::string> files;  // in the fonts folder; "" for a.vfb twice
+  int32_t opened;                  // fonts in the list afterwards
+  const char* message;             // part of the one message shown, or null
+};
+
+TEST_F(FileCommands, OpenCases) {
+  WriteFile(fonts + "damaged.vfb", "WLF10 not a font at all, just some bytes that go on");
+  WriteFont(fonts + "CAPS.VFB", "Caps");
+  WriteFont(fonts + "copy.bak", "Backup");
+  WriteFile(fonts + "notes.txt", "text");
+  WriteFile(fonts + "project.qvw", "print(1)");
+  WriteFile(fonts + "tool.PY", "print(1)");
+  const OPEN_CASE cases[] = {
+      {"several", {"a.vfb", "b.vfb"}, 2, nullptr},
+      {"open already", {"a.vfb", "a.vfb"}, 1, nullptr},
+      {"capital extension", {"CAPS.VFB"}, 1, nullptr},
+      {"backup copy", {"copy.bak"}, 1, nullptr},
+      {"damaged", {"damaged.vfb"}, 0, "corrupted"},
+      {"missing", {"gone.vfb"}, 0, "No such file or directory"},
+      {"unknown extension", {"notes.txt"}, 0, "extension"},
+      {"project file", {"project.qvw"}, 0, "scripting"},
+      {"script file", {"tool.PY"}, 0, "extension"},
+  };
+  for (const OPEN_CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fonts().Clear();
+    for (const std::string& f : c.files) {
+      // The Open command for the first file, the frame's open route for the rest.
+      if (&f == &c.files.front()) {
+        AnswerFileDialog("file-open", IDOK, {fonts + f});
+        if (f == "gone.vfb") {
+          // The dialog refuses a missing file: it goes through the open route.
+          ClearModalAnswers();
+          Frame().OpenFontFile((fonts + f).c_str(), kOpenRemember | kOpenRunMacro);
+        } else {
+          Command(ID_FILE_OPEN);
+        }
+      } else {
+        Frame().OpenFontFile((fonts + f).c_str(), kOpenRemember | kOpenRunMacro);
+      }
+    }
+    const std::vector<std::string> messages = TakeMessages();
+    EXPECT_EQ(Fonts().Count(), c.opened);
+    if (c.message != nullptr) {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find(c.message), std::string::npos) << messages[0];
+      // Every failure names the file.
+      EXPECT_NE(messages[0].find(fonts + c.files.front()), std::string::npos) << messages[0];
+    } else {
+      EXPECT_TRUE(messages.empty()) << messages.front();
+    }
+    for (int32_t i = 0; i < Fonts().Count(); ++i) {
+      FONT* font = Fonts().GetFont(i);
+      EXPECT_EQ(font->modified, 0);
+      EXPECT_STREQ(font->file_name, Fonts().entries[size_t(i)]->path.c_str());
+    }
+  }
+  // Nothing was written by opening.
+  EXPECT_TRUE(FileHolds(fonts + "a.vfb", original));
+}
+
+TEST_F(FileCommands, SeveralFilesInOneDialogOpenInOrder) {
+  AnswerFileDialog("file-open", IDOK, {fonts + "a.vfb", fonts + "b.vfb"});
+  Command(ID_FILE_OPEN);
+  ASSERT_EQ(Fonts().Count(), 2);
+  EXPECT_STREQ(FontName(Fonts().GetFont(0)), "Alpha");
+  EXPECT_STREQ(FontName(Fonts().GetFont(1)), "Beta");
+  EXPECT_EQ(Fonts().current, 1);
+  // Remembered in the recent-file list, newest first.
+  EXPECT_EQ(Frame().Profile().GetProfileString("Recent File List", "File1", ""), fonts + "b.vfb");
+  EXPECT_EQ(Frame().Profile().GetProfileString("Recent File List", "File2", ""), fonts + "a.vfb");
+}
+
+TEST_F(FileCommands, AlreadyOpenComparesCanonicalPathsNotCase) {
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "a.vfb").c_str(), 0), 1);
+  // The same file through a link and a "..": found, not read again.
+  ASSERT_EQ(::symlink((fonts + "a.vfb").c_str(), (fonts + "link.vfb").c_str()), 0);
+  int32_t code = 0;
+  EXPECT_EQ(Frame().OpenFontFile((fonts + "link.vfb").c_str(), 0, &code), 1);
+  EXPECT_EQ(code, -64);
+  EXPECT_EQ(Frame().OpenFontFile((fonts + "../fonts/a.vfb").c_str(), 0, &code), 1);
+  EXPECT_EQ(code, -64);
+  EXPECT_EQ(Fonts().Count(), 1);
+  // A.vfb is another file on this system.
+  WriteFont(fonts + "A.vfb", "Upper");
+  EXPECT_EQ(Frame().OpenFontFile((fonts + "A.vfb").c_str(), 0, &code), 1);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Fonts().Count(), 2);
+  // A path in one pair of double quotes opens without them.
+  EXPECT_EQ(Frame().OpenFontFile(("\"" + fonts + "b.vfb\"").c_str(), 0, &code), 1);
+  EXPECT_STREQ(FontName(Fonts().GetCurrentFont()), "Beta");
+  EXPECT_TRUE(TakeMessages().empty());
+}
+
+TEST_F(FileCommands, HandedOverPathsOpenAndAreAnswered) {
+  // A later launch's request, served by the running frame.
+  const std::string folder = root + "run/handover";
+  SingleInstance holder(folder, "quorvin", ::geteuid());
+  ASSERT_EQ(holder.Claim(), SingleInstance::ClaimResult::Claimed);
+  Frame().ServeInstanceRequests(std::make_unique<INSTANCE_SERVER>(holder.ListenerFd(), ::geteuid()));
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "b.vfb").c_str(), 0), 1);
+  // Maximised, restored, then minimised: the handover shows it restored.
+  for (int32_t show : {SW_MAXIMIZE, SW_RESTORE, SW_MINIMIZE}) {
+    Frame().ShowWindow(show);
+    host_test::RunUntilIdle();
+  }
+  ASSERT_TRUE(IsIconic(Frame().GetSafeHwnd()));
+  std::vector<int32_t> codes;
+  bool sent = false;
+  std::thread client([&] {
+    sent = SendInstanceRequest(holder.SocketPath(), {fonts + "a.vfb", fonts + "b.vfb", fonts + "none.vfb"}, &codes);
+  });
+  for (int i = 0; i < 100 && Fonts().Count() < 2; ++i) host_test::RunFor(20);
+  host_test::RunFor(100);
+  client.join();
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(codes, (std::vector<int32_t>{0, -64, -10}));
+  EXPECT_FALSE(IsIconic(Frame().GetSafeHwnd()));
+  EXPECT_FALSE(IsZoomed(Frame().GetSafeHwnd()));
+  EXPECT_EQ(Fonts().Count(), 2);
+  const std::vector<std::string> messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(fonts + "none.vfb"), std::string::npos);
+  Frame().ServeInstanceRequests(nullptr);
+}
+
+// ---- Save ----
+
+TEST_F(FileCommands, SaveWithBackupOnAndOff) {
+  for (int32_t backup : {1, 0}) {
+    SCOPED_TRACE(backup);
+    Fonts().Clear();
+    ::unlink((fonts + "a.bak").c_str());
+    WriteFile(fonts + "a.vfb", original);
+    GlobalOptions().Backup = backup;
+    GlobalOptions().AutoSave = 1;
+    GlobalOptions().AutoSaveTick = 0;
+    FONT* font = OpenEdited();
+    StrAssign(&font->info.font_name, "Alpha-Edited");
+    // An autosave exists before the save and goes with it.
+    Fonts().AutosaveTick();
+    const std::string autosave = Fonts().entries[0]->autosave_file;
+    ASSERT_FALSE(ReadFile(autosave).empty());
+    Command(ID_FILE_SAVE);
+    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_EQ(font->modified, 0);
+    EXPECT_FALSE(FileHolds(fonts + "a.vfb", original));
+    char name[64] = {};
+    ReadFontFileInfo((fonts + "a.vfb").c_str(), name, 64);
+    EXPECT_STREQ(name, "Alpha-Edited");
+    EXPECT_EQ(::access((fonts + "a.bak").c_str(), F_OK) == 0, backup != 0);
+    if (backup) {
+      EXPECT_TRUE(FileHolds(fonts + "a.bak", original));
+    }
+    EXPECT_NE(::access(autosave.c_str(), F_OK), 0);
+    EXPECT_TRUE(Frame().Profile().Store().ValueNames("Werkal 5\\Autosave").empty());
+  }
+}
+
+TEST_F(FileCommands, SaveOverAForeignNativeFileAsks) {
+  const std::string other = "bytes of another x.vfb";
+  for (int32_t answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer);
+    Fonts().Clear();
+    WriteFile(fonts + "x.vfb", other);
+    FONT* font = OpenEdited();
+    // As if read from x.ttf: Save writes x.vfb beside it.
+    StrAssign(&font->file_name, (fonts + "x.ttf").c_str());
+    if (answer == IDYES) app_test::AnswerYes();
+    else app_test::AnswerNo();
+    Command(ID_FILE_SAVE);
+    const std::vector<std::string> messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("The font file x.vfb already exist"), std::string::npos) << messages[0];
+    if (answer == IDNO) {
+      EXPECT_TRUE(FileHolds(fonts + "x.vfb", other));
+      EXPECT_EQ(font->modified, 1);
+      EXPECT_STREQ(font->file_name, (fonts + "x.ttf").c_str());
+    } else {
+      EXPECT_FALSE(FileHolds(fonts + "x.vfb", other));
+      EXPECT_EQ(font->modified, 0);
+      EXPECT_STREQ(font->file_name, (fonts + "x.vfb").c_str());
+      // The second save is of its own file: a backup, no question.
+      font->SetModified(1);
+      GlobalOptions().Backup = 1;
+      const std::string first = ReadFile(fonts + "x.vfb");
+      Command(ID_FILE_SAVE);
+      EXPECT_TRUE(TakeMessages().empty());
+      EXPECT_TRUE(FileHolds(fonts + "x.bak", first));
+    }
+  }
+}
+
+TEST_F(FileCommands, ReadOnlyTargetIsNotWritten) {
+  FONT* font = OpenEdited();
+  ASSERT_EQ(::chmod((fonts + "a.vfb").c_str(), 0444), 0);
+  Command(ID_FILE_SAVE);
+  const std::vector<std::string> messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("read-only"), std::string::npos);
+  EXPECT_NE(messages[0].find(fonts + "a.vfb"), std::string::npos);
+  EXPECT_TRUE(FileHolds(fonts + "a.vfb", original));
+  EXPECT_EQ(font->modified, 1);
+  EXPECT_NE(::access((fonts + "a.bak").c_str(), F_OK), 0);
+}
+
+TEST_F(FileCommands, WriteFailureKeepsFileFlagsAndAutosave) {
+  GlobalOptions().AutoSave = 1;
+  GlobalOptions().AutoSaveTick = 0;
+  // With a backup the backup's write fails first; without, the new file's.
+  for (int32_t backup : {1, 0}) {
+    SCOPED_TRACE(backup);
+    Fonts().Clear();
+    GlobalOptions().Backup = backup;
+    FONT* font = OpenEdited();
+    Fonts().AutosaveTick();
+    const std::string autosave = Fonts().entries[0]->autosave_file;
+    const std::string copy = ReadFile(autosave);
+    ASSERT_FALSE(copy.empty());
+    // The file system takes 1000 bytes of a file, then refuses.
+    struct sigaction ignore {}, old{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    Command(ID_FILE_SAVE);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &old, nullptr);
+    const std::vector<std::string> messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(fonts + (backup ? "a.bak" : "a.vfb")), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(std::strerror(EFBIG)), std::string::npos) << messages[0];
+    EXPECT_TRUE(FileHolds(fonts + "a.vfb", original));
+    EXPECT_FALSE(std::filesystem::exists(fonts + "a.bak"));
+    EXPECT_EQ(font->modified, 1);
+    EXPECT_TRUE(FileHolds(autosave, copy));
+    EXPECT_EQ(Frame().Profile().Store().ValueNames("Werkal 5\\Autosave").size(), 1u);
+    // No temporary file is left beside the target.
+    for (const auto& entry : std::filesystem::directory_iterator(fonts))
+      EXPECT_EQ(entry.path().filename().string().find(".qvsave"), std::string::npos);
+  }
+}
+
+TEST_F(FileCommands, SaveAsCancelAndNewPath) {
+  FONT* font = OpenEdited();
+  AnswerFileDialog("file-save", IDCANCEL, {});
+  Command(ID_FILE_SAVE_AS);
+  EXPECT_EQ(font->modified, 1);
+  EXPECT_STREQ(font->file_name, (fonts + "a.vfb").c_str());
+  const std::vector<ModalRequest> requests = GetModalRequests();
+  ASSERT_FALSE(requests.empty());
+  ClearModalRequests();
+
+  AnswerFileDialog("file-save", IDOK, {fonts + "new.vfb"});
+  Command(ID_FILE_SAVE_AS);
+  EXPECT_TRUE(TakeMessages().empty());
+  EXPECT_EQ(font->modified, 0);
+  EXPECT_STREQ(font->file_name, (fonts + "new.vfb").c_str());
+  EXPECT_EQ(Fonts().entries[0]->path, fonts + "new.vfb");
+  EXPECT_TRUE(FileHolds(fonts + "a.vfb", original));
+  char name[64] = {};
+  EXPECT_EQ(ReadFontFileInfo((fonts + "new.vfb").c_str(), name, 64), 1);
+  EXPECT_STREQ(name, "Alpha");
+  EXPECT_EQ(Frame().Profile().GetProfileString("Recent File List", "File1", ""), fonts + "new.vfb");
+  EXPECT_EQ(Frame().Profile().GetProfileString("Directories", "FontSave", ""), fonts);
+}
+
+TEST_F(FileCommands, SaveOfAPathlessFontAsksWhere) {
+  FONT* font = OpenEdited();
+  StrFree(&font->file_name);
+  AnswerFileDialog("file-save", IDOK, {fonts + "chosen.vfb"});
+  Command(ID_FILE_SAVE);
+  EXPECT_STREQ(font->file_name, (fonts + "chosen.vfb").c_str());
+  EXPECT_EQ(font->modified, 0);
+}
+
+// ---- Revert ----
+
+TEST_F(FileCommands, RevertYesNoAndFileGone) {
+  FONT* font = OpenEdited();
+  const int32_t glyphs = font->GlyphCount();
+  font->NewGlyph("extra");
+  app_test::AnswerNo();
+  Command(ID_FILE_REVERT);
+  EXPECT_EQ(TakeMessages().size(), 1u);
+  EXPECT_EQ(Fonts().GetCurrentFont()->GlyphCount(), glyphs + 1);
+  EXPECT_EQ(Fonts().GetCurrentFont()->modified, 1);
+
+  app_test::AnswerYes();
+  Command(ID_FILE_REVERT);
+  EXPECT_EQ(TakeMessages().size(), 1u);
+  FONT* reverted = Fonts().GetCurrentFont();
+  EXPECT_EQ(reverted->GlyphCount(), glyphs);
+  EXPECT_EQ(reverted->modified, 0);
+  EXPECT_STREQ(reverted->file_name, (fonts + "a.vfb").c_str());
+  EXPECT_EQ(Fonts().Count(), 1);
+
+  reverted->NewGlyph("extra");
+  reverted->SetModified(1);
+  ::unlink((fonts + "a.vfb").c_str());
+  app_test::AnswerYes();
+  Command(ID_FILE_REVERT);
+  const std::vector<std::string> messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[1].find(fonts + "a.vfb"), std::string::npos) << messages[1];
+  EXPECT_NE(messages[1].find("No such file or directory"), std::string::npos) << messages[1];
+  EXPECT_EQ(Fonts().GetCurrentFont()->GlyphCount(), glyphs + 1);
+  EXPECT_EQ(Fonts().GetCurrentFont()->modified, 1);
+}
+
+// ---- Close All and exit ----
+
+struct CLOSE_CASE {
+  const char* name;
+  std::vector<int32_t> answers;  // per modified font: 1 No, 2 Cancel, 1900 Yes (save)
+  int32_t left;                  // fonts open afterwards
+  bool saved;                    // a.vfb was written
+};
+
+TEST_F(FileCommands, CloseAllAndExitWithMixedAnswers) {
+  WriteFont(fonts + "c.vfb", "Gamma");
+  const CLOSE_CASE cases[] = {
+      {"no, cancel", {1, 2}, 3, false},
+      {"cancel first", {2}, 3, false},
+      {"yes, no, no", {1900, 1, 1}, 0, true},
+  };
+  for (bool exit : {false, true}) {
+    for (const CLOSE_CASE& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (exit ? " at exit" : " in Close All"));
+      Fonts().Clear();
+      WriteFile(fonts + "a.vfb", original);
+      GlobalOptions().AutoSave = 1;
+      GlobalOptions().AutoSaveTick = 0;
+      for (const char* f : {"a.vfb", "b.vfb", "c.vfb"}) {
+        ASSERT_EQ(Frame().OpenFontFile((fonts + f).c_str(), 0), 1);
+        Fonts().GetCurrentFont()->SetModified(1);
+      }
+      Fonts().AutosaveTick();
+      std::vector<std::string> autosaves;
+      for (auto& e : Fonts().entries) autosaves.push_back(e->autosave_file);
+      for (int32_t a : c.answers) AnswerDialog(528, a);
+      if (exit) Frame().SendMessage(WM_CLOSE);
+      else Command(ID_FILE_CLOSE_ALL);
+      host_test::RunUntilIdle();
+      EXPECT_EQ(Fonts().Count(), c.left);
+      EXPECT_EQ(!FileHolds(fonts + "a.vfb", original), c.saved);
+      for (const std::string& a : autosaves) EXPECT_EQ(::access(a.c_str(), F_OK) == 0, c.left > 0);
+      if (exit) {
+        // A refused close keeps the frame; a finished one ends the program.
+        EXPECT_EQ(Frame().Closed(), c.left == 0);
+        if (c.left == 0) {
+          app->ExitInstance();
+          app.reset();
+          ASSERT_TRUE(Start());
+        }
+      }
+      const std::vector<ModalRequest> requests = GetModalRequests();
+      size_t asked = 0;
+      for (const ModalRequest& r : requests) asked += r.templateId == 528 ? 1 : 0;
+      EXPECT_EQ(asked, c.answers.size());
+      ClearModalRequests();
+    }
+  }
+}
+
+}  // namespace

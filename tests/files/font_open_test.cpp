@@ -1,0 +1,147 @@
+// Opening a font file by its format: the extension table, the codes of the
+// formats not read here, the repairs of a native read, and the
+// already-open test on canonical paths.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+
+#include "files/font_list.h"
+#include "files/native/vfb_font.h"
+#include "model/base/read_error.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "model/options/options.h"
+#include "platform/core/messages.h"
+#include "platform/core/window.h"
+#include "tests/files/native/rich_font.h"
+#include "tests/support/recording_window.h"
+#include "tests/support/temp_files.h"
+
+namespace {
+
+using test_files::TempFolder;
+using test_files::WriteFile;
+
+TEST(FontFormat, FromExtension) {
+  struct CASE {
+    const char* path;
+    int32_t code;
+  };
+  const CASE cases[] = {
+      {"/f/a.vfb", 0},  {"/f/A.VFB", 0},  {"/f/a.pfb", 1},     {"/f/a.pfa", 2},  {"/f/a.ps", 2},
+      {"/f/a.ttf", 3},  {"/f/a.vfa", 4},  {"/f/a.cid", 5},     {"/f/a.otf", 6},  {"/f/a.qvw", 7},
+      {"/f/a.ik", 8},   {"/f/a.pnt", 9},  {"/f/a.tte", 10},    {"/f/a.ttc", 11}, {"/f/a.vlm", 12},
+      {"/f/a.vfb.bak", 0}, {"/f/a.Bak", 0}, {"/f/a", -1},      {"/f.d/a", -1},   {"/f/a.txt", -1},
+      {"/f/a.vfbx", -1}, {"/f/a.", -1},   {nullptr, -1},
+  };
+  for (const CASE& c : cases) EXPECT_EQ(FONT_LIST::FormatFromExtension(c.path), c.code) << (c.path ? c.path : "null");
+}
+
+class FontOpen : public ::testing::Test {
+ protected:
+  void SetUp() override { dir = folder.Path(); }
+  void TearDown() override {
+    list.Clear();
+    SetMainWindow(nullptr);
+  }
+  void Write(const std::string& name, FONT* font) { ASSERT_EQ(SaveFontFile((dir + name).c_str(), font), kSaveFontOk); }
+  TempFolder folder;
+  std::string dir;
+  FONT_LIST list;
+};
+
+TEST_F(FontOpen, FormatsNotReadHereAnswerTheirCodesWithoutTouchingTheFile) {
+  struct CASE {
+    const char* name;
+    int32_t code;
+  };
+  const CASE cases[] = {{"a.cid", -16}, {"a.ttc", -17}, {"a.ttf", -32}, {"a.pfb", -32}, {"a.vlm", -32}, {"a.txt", -1}};
+  for (const CASE& c : cases) {
+    // Not even there: the code comes from the extension alone.
+    int32_t index = 5;
+    EXPECT_EQ(list.OpenPath((dir + c.name).c_str(), &index), c.code) << c.name;
+    EXPECT_EQ(index, -1);
+  }
+  EXPECT_EQ(list.Count(), 0);
+}
+
+TEST_F(FontOpen, ProjectFilesGoToTheMainWindowAndOpenNothing) {
+  RecordingWindow frame;
+  SetMainWindow(frame.GetHandle());
+  std::string seen;
+  frame.OnMessage([&](const RecordingWindow::Message& m) {
+    if (m.message == QVMACRO_RUNFILE) seen = reinterpret_cast<const char*>(m.lparam);
+  });
+  WriteFile(dir + "p.qvw", "print(1)");
+  int32_t code = 0;
+  EXPECT_EQ(list.OpenFile((dir + "p.qvw").c_str(), &code), nullptr);
+  EXPECT_EQ(code, -64);
+  EXPECT_EQ(seen, dir + "p.qvw");
+}
+
+TEST_F(FontOpen, NativeReadFailuresSayWhy) {
+  int32_t code = 0;
+  READ_ERROR reason;
+  EXPECT_EQ(list.OpenFile((dir + "missing.vfb").c_str(), &code, &reason), nullptr);
+  EXPECT_EQ(code, -10);
+  EXPECT_EQ(reason.code, kReadErrorCannotOpen);
+  WriteFile(dir + "bad.vfb", "not a font file at all");
+  EXPECT_EQ(list.OpenFile((dir + "bad.vfb").c_str(), &code, &reason), nullptr);
+  EXPECT_EQ(code, -11);
+  EXPECT_TRUE(reason.IsSet());
+}
+
+TEST_F(FontOpen, ComponentsOfCompositeGlyphsAreDropped) {
+  auto font = rich_font::Make(1);
+  // Glyph 4 (Agrave) is composite; a new glyph refers to it and to A.
+  GLYPH* nested = rich_font::OutlineGlyph(1, "nested", 0xE000, 1);
+  nested->components = std::make_unique<EXARRAY<SEACDATA>>();
+  SEACDATA onComposite, onSimple;
+  onComposite.glyphIndex = 4;
+  onSimple.glyphIndex = 0;
+  nested->components->Append(&onComposite, 1);
+  nested->components->Append(&onSimple, 1);
+  font->glyphs->Append(&nested, 1);
+  Write("n.vfb", font.get());
+  int32_t code = 0;
+  FONT* read = list.OpenFile((dir + "n.vfb").c_str(), &code);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(code, 0);
+  const GLYPH* back = read->GetGlyph(read->GlyphCount() - 1);
+  ASSERT_NE(back->components, nullptr);
+  ASSERT_EQ(back->components->count, 1);
+  EXPECT_EQ(back->components->data[0].glyphIndex, 0);
+  // The composite itself keeps both of its components.
+  EXPECT_EQ(read->GetGlyph(4)->components->count, 2);
+  delete read;
+}
+
+TEST_F(FontOpen, OpenPathEntersAnUnmodifiedFontAndFindsItAgain) {
+  auto font = rich_font::Make(1);
+  Write("a.vfb", font.get());
+  ASSERT_EQ(::symlink((dir + "a.vfb").c_str(), (dir + "link.vfb").c_str()), 0);
+  int32_t index = 7;
+  ASSERT_EQ(list.OpenPath((dir + "a.vfb").c_str(), &index), 0);
+  EXPECT_EQ(index, -1);
+  ASSERT_EQ(list.Count(), 1);
+  FONT* opened = list.GetFont(0);
+  EXPECT_EQ(opened->modified, 0);
+  EXPECT_STREQ(opened->file_name, (dir + "a.vfb").c_str());
+  EXPECT_EQ(list.entries[0]->path, dir + "a.vfb");
+  // Found again through a link, a "..", but not in another case.
+  for (const std::string& again : {dir + "link.vfb", dir + "../" + dir.substr(dir.rfind('/', dir.size() - 2) + 1) + "a.vfb"}) {
+    EXPECT_EQ(list.OpenPath(again.c_str(), &index), -64) << again;
+    EXPECT_EQ(index, 0);
+  }
+  EXPECT_EQ(list.FindOpenPath((dir + "A.vfb").c_str()), -1);
+  EXPECT_EQ(list.Count(), 1);
+  char name[8] = {};
+  EXPECT_EQ(ReadFontFileInfo((dir + "a.vfb").c_str(), name, int32_t(sizeof name)), 1);
+  EXPECT_STREQ(name, "Rich-Re");  // cut to the buffer
+  EXPECT_EQ(ReadFontFileInfo((dir + "a.ttf").c_str(), name, int32_t(sizeof name)), 0);
+  EXPECT_STREQ(name, "");
+}
+
+}  // namespace

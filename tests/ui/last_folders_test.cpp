@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/profile.h"
+#include "platform/host/common_dialogs.h"
+#include "platform/host/modal_script.h"
+#include "tests/support/temp_files.h"
+#include "tests/support_host/host_harness.h"
+#include "ui/last_folders.h"
+
+using namespace host_test;
+
+namespace {
+
+class LastFolders : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    SetLastFolderProfile(&profile, "Werkal 5");
+  }
+  void TearDown() override {
+    SetLastFolderProfile(nullptr, "");
+    HostTest::TearDown();
+  }
+  test_files::TempFolder folder;
+  Profile profile{folder.Path()};
+};
+
+TEST_F(LastFolders, FoldersOfChosenFiles) {
+  EXPECT_EQ(GetLastFolder("FontOpen"), "");
+  char buffer[4096];
+  ASSERT_TRUE(getcwd(buffer, sizeof buffer));
+  std::string cwd = buffer;
+  struct Case {
+    std::string file, folder;
+  };
+  const std::vector<Case> cases = {
+      {"/fonts/Sans/Bold.vfb", "/fonts/Sans/"},
+      {"/fonts/Sans/../Serif/./Book.vfb", "/fonts/Serif/"},
+      {"Bold.vfb", cwd + "/"},
+      {"sub/Bold.vfb", cwd + "/sub/"},
+      {"/Bold.vfb", "/"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SetLastFolder(c.file, "FontOpen");
+    EXPECT_EQ(GetLastFolder("FontOpen"), c.folder) << c.file;
+  }
+  // Each key its own value, in the section under the application's key.
+  std::string deep = "/" + std::string(3000, 'x') + "/f.vfb";
+  SetLastFolder(deep, "FontSave");
+  std::string first = GetLastFolder("FontSave");
+  SetLastFolder("/a/b.vfb", "FontOpen");
+  EXPECT_EQ(first, deep.substr(0, deep.size() - 5));  // no length limit
+  EXPECT_EQ(GetLastFolder("FontOpen"), "/a/");
+  std::string stored;
+  EXPECT_TRUE(profile.ReadText("Werkal 5\\Directories", "FontOpen", stored));
+  // Without a profile nothing is remembered.
+  SetLastFolderProfile(nullptr, "");
+  SetLastFolder("/c/d.vfb", "FontOpen");
+  EXPECT_EQ(GetLastFolder("FontOpen"), "");
+}
+
+class RefusingDirDialog : public CDirDialog {
+ public:
+  std::vector<std::string> asked;
+  bool CheckSelection(const std::string& path, std::string* status) override {
+    asked.push_back(path);
+    status->assign("no");
+    return false;
+  }
+};
+
+TEST_F(LastFolders, FolderBrowser) {
+  test_files::TempFolder root;
+  std::string work = root.Path() + "Work";
+  ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
+  {
+    CDirDialog d;
+    d.m_startFolder = work + "/  ";
+    d.m_caption = "Pick";
+    PushModalAnswer(ModalAnswer{IDOK, {{ANSWER_FILE_NAME, work}}, "folder", 0});
+    ASSERT_TRUE(d.Browse());
+    EXPECT_EQ(d.m_path, work);
+    const ModalRequest& r = GetModalRequests().back();
+    EXPECT_EQ(r.caption, "Pick");
+    ASSERT_FALSE(r.shown.empty());
+    EXPECT_EQ(r.shown[0].second, work);  // trailing blanks and '/' removed
+  }
+  {
+    // A root that does not exist: nothing shown.
+    CDirDialog d;
+    d.m_root = root.Path() + "missing";
+    size_t before = GetModalRequests().size();
+    EXPECT_FALSE(d.Browse());
+    EXPECT_EQ(GetModalRequests().size(), before);
+  }
+  {
+    // A choice outside the root is no choice.
+    CDirDialog d;
+    d.m_root = work;
+    PushModalAnswer(ModalAnswer{IDOK, {{ANSWER_FILE_NAME, root.Path()}}, "folder", 0});
+    EXPECT_FALSE(d.Browse());
+    EXPECT_EQ(d.m_path, "");
+  }
+  {
+    RefusingDirDialog d;
+    PushModalAnswer(ModalAnswer{IDOK, {{ANSWER_FILE_NAME, work}}, "folder", 0});
+    EXPECT_FALSE(d.Browse());
+    EXPECT_EQ(d.asked, (std::vector<std::string>{work}));
+  }
+  {
+    CDirDialog d;
+    PushModalAnswer(ModalAnswer{IDCANCEL, {}, "folder", 0});
+    EXPECT_FALSE(d.Browse());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include "ui/last_folders.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/file_helpers.h"
+#include "platform/core/profile.h"
+#include "platform/host/common_dialogs.h"
+
+namespace {
+
+Profile* folderProfile = nullptr;
+std::string folderKeyPath;
+
+std::string SectionPath() {
+  return folderKeyPath.empty() ? std::string("Directories") : folderKeyPath + "\\Directories";
+}
+
+std::string CurrentFolder() {
+  std::vector<char> buffer(4096);
+  for (;;) {
+    if (getcwd(buffer.data(), buffer.size())) return buffer.data();
+    if (errno != ERANGE) return "/";
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+// The absolute form of a path with "." and ".." elements resolved by name
+// (the file need not exist).
+std::string FullPath(const std::string& path) {
+  std::string whole = !path.empty() && path[0] == '/' ? path : CurrentFolder() + "/" + path;
+  std::vector<std::string_view> parts;
+  std::string_view rest(whole);
+  bool endsInSlash = !whole.empty() && whole.back() == '/';
+  while (!rest.empty()) {
+    size_t slash = rest.find('/');
+    std::string_view part = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string out;
+  for (std::string_view part : parts) out.append("/").append(part);
+  if (out.empty() || endsInSlash) out += "/";
+  return out;
+}
+
+std::string RightTrimmed(std::string text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+void SetLastFolderProfile(Profile* profile, std::string applicationKey) {
+  folderProfile = profile;
+  folderKeyPath = std::move(applicationKey);
+}
+
+std::string GetLastFolder(const std::string& key) {
+  std::string value;
+  if (!folderProfile || key.empty() || !folderProfile->ReadText(SectionPath(), key, value)) return {};
+  return value;
+}
+
+void SetLastFolder(const std::string& filePath, const std::string& key) {
+  if (!folderProfile || key.empty()) return;
+  std::string folder;
+  if (!filePath.empty()) {
+    std::string full = FullPath(filePath);
+    folder = full.substr(0, full.rfind('/') + 1);
+  }
+  folderProfile->WriteText(SectionPath(), key, folder);
+}
+
+bool CDirDialog::CheckSelection(const std::string&, std::string* status) {
+  if (status) status->clear();
+  return true;
+}
+
+BOOL CDirDialog::Browse(CWnd* owner) {
+  std::string start = RightTrimmed(m_startFolder);
+  if (start.size() > 1 && start.back() == '/') start.pop_back();
+  std::string root;
+  if (!m_root.empty()) {
+    root = FullPath(RightTrimmed(m_root));
+    if (!DirectoryExists(root.c_str())) return 0;
+    if (root.back() != '/') root += '/';
+    if (start.empty()) start = root;
+  }
+  std::string caption = !m_caption.empty() ? m_caption : (!m_prompt.empty() ? m_prompt : "Open");
+  std::string chosen;
+  if (!BrowseForFolder(owner, caption.c_str(), start.c_str(), &chosen)) return 0;
+  std::string full = FullPath(chosen);
+  if (!root.empty()) {
+    std::string inside = full.back() == '/' ? full : full + "/";
+    if (inside.compare(0, root.size(), root) != 0) return 0;
+  }
+  std::string status;
+  if (!CheckSelection(full, &status)) return 0;
+  m_path = full;
+  m_image = 0;
+  return 1;
+}
