@@ -32,6 +32,9 @@ struct CellSetup {
       weights.Copy(given);
     else
       weights.SetEqual();
+    // The blend of a single master at weight 1 is that master: read it as
+    // such, without blending every point.
+    if (glyph.masterCount == 1 && weights.x[0] == 1.0 && weights.y[0] == 1.0) view.masterIndex = 0;
     view.layers = layers;
     copy = std::make_unique<GLYPH>(&glyph);
   }
@@ -156,9 +159,42 @@ std::unique_ptr<uint8_t[]> GLYPH_RASTERIZER::RenderCellGray(SHORTPOINT size, con
     std::memset(planes.get(), 0xFF, 3 * plane);
     return planes;
   }
-  for (int32_t n = 0; n < h; n++)
-    for (int32_t x = 0; x < w; x++)
-      SetLevel(planes.get(), x, n, GrayToLevel(255 - gray[size_t(h - 1 - n) * size_t(w) + size_t(x)]), rowBytes, h);
+  // Levels of every grey value once; each row's plane bytes eight pixels at
+  // a time.
+  static const struct Levels {
+    uint8_t of[256];
+    Levels() {
+      for (int32_t v = 0; v < 256; v++) of[v] = uint8_t(GrayToLevel(255 - v));
+    }
+  } levels;
+  uint8_t* p0 = planes.get();
+  uint8_t* p1 = p0 + plane;
+  uint8_t* p2 = p1 + plane;
+  for (int32_t n = 0; n < h; n++) {
+    const uint8_t* row = gray.data() + size_t(h - 1 - n) * size_t(w);
+    const size_t offset = size_t(n) * size_t(rowBytes);
+    for (int32_t x0 = 0; x0 < w; x0 += 8) {
+      uint8_t b0 = 0, b1 = 0, b2 = 0;
+      const int32_t end = std::min(w, x0 + 8);
+      // Eight pixels of paper or of full ink at once: most of a cell.
+      uint64_t eight = 1;
+      if (end - x0 == 8) std::memcpy(&eight, row + x0, 8);
+      if (eight == 0 || eight == ~uint64_t(0)) {
+        const uint8_t b = eight == 0 ? 0xFF : 0x00;
+        p0[offset + size_t(x0 >> 3)] = p1[offset + size_t(x0 >> 3)] = p2[offset + size_t(x0 >> 3)] = b;
+        continue;
+      }
+      for (int32_t x = x0; x < end; x++) {
+        const uint32_t level = levels.of[row[x]], shift = 7 - uint32_t(x & 7);
+        b0 = uint8_t(b0 | ((level & 1) << shift));
+        b1 = uint8_t(b1 | (((level >> 1) & 1) << shift));
+        b2 = uint8_t(b2 | ((level >> 2) << shift));
+      }
+      p0[offset + size_t(x0 >> 3)] = b0;
+      p1[offset + size_t(x0 >> 3)] = b1;
+      p2[offset + size_t(x0 >> 3)] = b2;
+    }
+  }
   return planes;
 }
 

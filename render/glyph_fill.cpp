@@ -23,13 +23,6 @@ POINT ToPoint(const LPT& p) { return POINT{p.x, p.y}; }
 int32_t FloorDiv64(int32_t v) { return int32_t(int64_t(v) >> 6); }
 int32_t CeilDiv64(int32_t v) { return int32_t(-((-int64_t(v)) >> 6)); }
 
-// Overlap removal of the painted copy.
-int32_t RemoveCopyOverlap(GLYPH& copy, int32_t master) {
-  (void)copy;
-  (void)master;
-  return 0;
-}
-
 // The private copy both glyph painters paint: the common start. Null when
 // there is nothing to paint.
 std::unique_ptr<GLYPH> PreparedCopy(const GLYPH_RASTERIZER& ref, VIEWPORT& working, const GLYPH_LIST* glyphs,
@@ -39,7 +32,8 @@ std::unique_ptr<GLYPH> PreparedCopy(const GLYPH_RASTERIZER& ref, VIEWPORT& worki
   GLYPH_RASTERIZER::PrepareCopy(working, *copy, glyphs, 0);
   if (flags & FILL_REMOVE_OVERLAP) {
     int32_t master = working.masterIndex < 0 ? 0 : working.masterIndex;
-    int32_t result = RemoveCopyOverlap(*copy, master);
+    // 0x1000: every contour takes part, whatever is selected.
+    int32_t result = copy->RemoveOverlap(master, 0x1000);
     if (result != 0) {
       copy.reset();
       throw result;

@@ -171,6 +171,17 @@ void GLYPH_RASTERIZER::BuildRasterOutline(const VIEWPORT& view, const GLYPH& gly
     out.tags.At(out.pointCount)[0] = tag;
     out.pointCount++;
   };
+  // Room first: at most four points a node (a cubic after a quadratic
+  // point), so that the arrays grow once.
+  const int64_t room = int64_t(out.pointCount) + 4 * int64_t(c.nodeCount);
+  if (room < INT32_MAX) {
+    out.points.Reserve(int32_t(room));
+    out.tags.Reserve(int32_t(room));
+  }
+  // A view of one master without slant reads the points as stored.
+  const bool direct = view.masterIndex >= 0 && view.masterIndex < m && slant == 0.0;
+  const SCALEMAP identity;
+  const SCALEMAP& map = view.scaleMap ? *view.scaleMap : identity;
   const NODE* node = c.GetNode(0);
   for (int32_t i = 0; i < c.nodeCount && node; i++, node = node->Next(m)) {
     const int32_t type = node->Type();
@@ -182,7 +193,14 @@ void GLYPH_RASTERIZER::BuildRasterOutline(const VIEWPORT& view, const GLYPH& gly
       continue;  // a skipped open contour, or nodes before any move
     }
     if (type != nMOVE && type != nLINE && type != nOFF && type != nCURVE) continue;
-    view.GetNodePointsLong(node, pts, m, slant);
+    if (direct) {
+      for (int32_t j = 0; j < node->PointCount(); j++) {
+        const SHORTPOINT& p = node->Point(m, j, view.masterIndex);
+        pts[j] = map.ToScreen(p.x, p.y);
+      }
+    } else {
+      view.GetNodePointsLong(node, pts, m, slant);
+    }
     bounds.Extend(pts[0]);
     switch (type) {
       case nMOVE:

@@ -107,6 +107,57 @@ TEST_F(Fill, MarkedOpenContourIsNotFilledByThePathForm) {
   EXPECT_EQ(t.At(85, 20), kWhite);
 }
 
+// Overlap removal keeps what the winding rule shows: two squares of one
+// direction stay filled where they meet, two of opposite directions keep
+// their common part empty; the painted copy changes, the glyph does not.
+TEST_F(Fill, RemovingOverlapsKeepsTheFilledArea) {
+  struct Case {
+    const char* second[4];
+    int32_t common;
+  } cases[] = {{{"M 25 25", "L 55 25", "L 55 55", "L 25 55"}, 1}, {{"M 25 25", "L 25 55", "L 55 55", "L 55 25"}, 0}};
+  for (const Case& c : cases) {
+    auto g = MakeTestGlyph({"M 10 10", "L 40 10", "L 40 40", "L 10 40", c.second[0], c.second[1], c.second[2], c.second[3]});
+    auto plain = Filled(*g, true, 0.0, 60, 60, 0);
+    auto removed = Filled(*g, true, 0.0, 60, 60, FILL_REMOVE_OVERLAP);
+    EXPECT_EQ(removed[size_t(60 - 32) * 60 + 32], c.common);
+    EXPECT_EQ(removed[size_t(60 - 15) * 60 + 15], 1);
+    EXPECT_EQ(OffEdge(plain, removed, 60, 60), 0);
+    EXPECT_EQ(g->nodeCount, 8);
+  }
+}
+
+// A failed overlap removal reaches the caller as the integer code, with
+// nothing painted and the glyph as it was: here the second master cannot
+// follow the first (its squares do not overlap).
+TEST_F(Fill, FailedOverlapRemovalIsThrown) {
+  GLYPH g(2);
+  g.advance[0] = g.advance[1] = SHORTPOINT(100, 0);
+  const int32_t squares[2][2] = {{10, 25}, {10, 45}};
+  for (int32_t k = 0; k < 2; k++) {
+    NODE_BUFFER b;
+    const int32_t corner[4][2] = {{0, 0}, {30, 0}, {30, 30}, {0, 30}};
+    for (int32_t n = 0; n < 4; n++) {
+      b->Set(2, n == 0 ? nMOVE : nLINE, nullptr);
+      for (int32_t m = 0; m < 2; m++)
+        b->Point(2, 0, m) = SHORTPOINT(squares[m][k] + corner[n][0], squares[m][k] + corner[n][1]);
+      g.AddNode(b.Node());
+    }
+  }
+  TestCanvas t(90, 90);
+  CANVAS c;
+  c.dc = t.dc;
+  VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+  int32_t code = 0;
+  try {
+    PaintGlyphFilled(GLYPH_RASTERIZER(&g), view, c, nullptr, nullptr, nullptr, 0.0, FILL_REMOVE_OVERLAP);
+  } catch (int32_t thrown) {
+    code = thrown;
+  }
+  EXPECT_NE(code, 0);
+  EXPECT_EQ(t.Dump(), TestCanvas(90, 90).Dump());
+  EXPECT_EQ(g.nodeCount, 8);
+}
+
 TEST_F(Fill, PainterLeavesTheDCAsItFoundIt) {
   auto g = MakeTestGlyph({"M 10 10", "L 40 10", "L 40 40", "L 10 40"});
   for (int32_t option : {0, 1}) {
@@ -157,6 +208,30 @@ TEST_F(Fill, AntialiasedOpacityInTheBufferOnly) {
     PaintGlyphAntialiased(GLYPH_RASTERIZER(g.get()), view, c, kBlack, nullptr, 0.0, 50);
     EXPECT_EQ(t.At(15, 15), kBlack);
     EXPECT_EQ(t.At(25, 15), kWhite);
+  }
+}
+
+// At a high zoom the glyph's screen box leaves the 16-bit range; the
+// painters test visibility on a 32-bit box, so a glyph covering the canvas
+// is still painted.
+TEST_F(Fill, GlyphAtHighZoomIsStillVisible) {
+  auto g = MakeTestGlyph({"M 0 0", "L 1000 0", "L 1000 1000", "L 0 1000"});
+  SCALEMAP map;
+  map.scaleX = 100;
+  map.scaleY = -100;
+  map.originX = -50000;
+  map.originY = 50000;  // design (500, 500) lands at (0, 0)
+  VIEWPORT view(0, nullptr, 0, &map, 0, 0);
+  for (int32_t form : {0, 1, 2}) {
+    TestCanvas t(40, 40);
+    CANVAS c;
+    c.dc = t.dc;
+    GlobalOptions().EditNotFillOpen = form == 1;
+    if (form == 2)
+      PaintGlyphAntialiased(GLYPH_RASTERIZER(g.get()), view, c, kBlack, nullptr, 0.0, 100);
+    else
+      PaintGlyphFilled(GLYPH_RASTERIZER(g.get()), view, c, nullptr, nullptr, nullptr, 0.0, 0);
+    EXPECT_EQ(t.At(20, 20), kBlack) << form;
   }
 }
 

@@ -6,7 +6,8 @@ TABLES holds glyph blocks in the outline text form ("glyph NAME", node lines
 "M x y", "L x y", "O x y" (quadratic off-curve), "C x1 y1 x2 y2 x y",
 "component NAME dx dy", "end"). Glyphs with quadratic points or components
 go into the TrueType font, glyphs with cubics into the CFF font; every
-other glyph into both. 1024 units per em.
+other glyph into both. 1024 units per em. A table without a ".notdef" glyph
+gets an empty one first.
 """
 
 import sys
@@ -64,7 +65,11 @@ def draw(lines, pen):
 
 
 def build(glyphs, path, cff):
-    names = [".notdef"] + [n for n, _ in glyphs]
+    names = [n for n, _ in glyphs]
+    if ".notdef" not in names:
+        names.insert(0, ".notdef")
+    known = set(names)
+    outlines = dict(glyphs)
     fb = FontBuilder(1024, isTTF=not cff)
     fb.setupGlyphOrder(names)
     fb.setupCharacterMap({})
@@ -72,14 +77,14 @@ def build(glyphs, path, cff):
         strings = {}
         for n in names:
             pen = T2CharStringPen(1024, None)
-            draw(dict(glyphs).get(n, []), pen)
+            draw(outlines.get(n, []), pen)
             strings[n] = pen.getCharString()
         fb.setupCFF("QuorvinCheck", {"FullName": "QuorvinCheck"}, strings, {})
     else:
         shapes = {}
         for n in names:
-            pen = TTGlyphPen(names)
-            draw(dict(glyphs).get(n, []), pen)
+            pen = TTGlyphPen(known)
+            draw(outlines.get(n, []), pen)
             shapes[n] = pen.glyph()
         fb.setupGlyf(shapes)
     # Left sidebearings equal to each glyph's xMin, so that FreeType does not
@@ -98,7 +103,8 @@ def build(glyphs, path, cff):
     fb.setupHorizontalHeader(ascent=800, descent=-200)
     fb.setupNameTable({"familyName": "QuorvinCheck", "styleName": "Regular"})
     fb.setupOS2()
-    fb.setupPost()
+    # Glyph names fit the post table's 16-bit indexes only in smaller fonts.
+    fb.setupPost(keepGlyphNames=len(names) < 32768)
     fb.save(path)
 
 
