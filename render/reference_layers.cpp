@@ -65,8 +65,8 @@ void PaintBackgroundImage(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CAN
 void PaintGrid(const GLYPH_RASTERIZER&, const VIEWPORT& view, CANVAS& canvas, const RECT& client) {
   if (!(view.layers & VF_GRID) || view.scaleMap == nullptr) return;
   SAVED_DC saved(canvas);
-  const int64_t sx = GridSpacing(view.gridStepX, view.scaleMap->scaleX);
-  const int64_t sy = GridSpacing(view.gridStepY, view.scaleMap->scaleY);
+  const int64_t sx = GridSpacing(view.extent.x, view.scaleMap->scaleX);
+  const int64_t sy = GridSpacing(view.extent.y, view.scaleMap->scaleY);
   const LONGRECT design = view.RectToDesign(LONGRECT(client.left, client.top, client.right, client.bottom));
   const COLORREF color = GlobalOptions().ColorGrid & 0xFFFFFF;
   canvas.SetTextColor(color);

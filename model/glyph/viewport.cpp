@@ -28,10 +28,7 @@ VIEWPORT::VIEWPORT(int32_t masterIndex, const WEIGHTVECTOR* weights, uint32_t la
       layers3(0),
       shownMasters(shownMasters),
       showBlend(0),
-      extent(100, 100),
-      snapFlags(0),
-      gridStepX(100),
-      gridStepY(100) {
+      extent(100, 100) {
   bounds.SetEmpty();
   visible.SetEmpty();
 }

@@ -31,19 +31,15 @@ class VIEWPORT {
   const WEIGHTVECTOR* weights;   // may be none while a master is shown
   const SCALEMAP* scaleMap;      // none: font units are screen units
   uint32_t layers;               // layer bits of the painters and tools
-  uint32_t layers2;
+  uint32_t layers2;              // what points snap to: 1 hints, 2 guides, 8 grid
   uint32_t layers3;
   uint16_t shownMasters;         // bit i: master i is shown besides masterIndex
   int32_t showBlend;             // the blend is shown besides a single master
-  SHORTPOINT extent;             // a pair of values kept for the painters
-  uint32_t snapFlags;            // what points snap to: 1 hints, 2 guides, 8 grid
-  int16_t gridStepX;             // grid steps in font units (100 at construction)
-  int16_t gridStepY;
+  SHORTPOINT extent;             // the grid steps x and y, in font units
   SHORTRECT bounds;              // the update rectangle, screen coordinates
   LONGRECT visible;              // the visible area, screen coordinates
 
-  // layers3, showBlend and snapFlags 0, extent and grid steps (100, 100),
-  // bounds and visible empty.
+  // layers3 and showBlend 0, extent (100, 100), bounds and visible empty.
   VIEWPORT(int32_t masterIndex, const WEIGHTVECTOR* weights, uint32_t layers,
            const SCALEMAP* scaleMap, uint16_t shownMasters, uint32_t layers2);
 

@@ -19,7 +19,7 @@ constexpr uint32_t kSnapGuides = 2;
 constexpr uint32_t kSnapGrid = 8;
 
 bool Uses(const VIEWPORT& view, uint32_t layer, uint32_t snap) {
-  return (view.layers & layer) != 0 && (view.snapFlags & snap) != 0;
+  return (view.layers & layer) != 0 && (view.layers2 & snap) != 0;
 }
 
 // The nearest multiple of a positive step (halves down).
@@ -79,12 +79,12 @@ int32_t GLYPH::SnapToGuides(VIEWPORT* view, int32_t tolerance) {
     const SHORTPOINT p = node->Point(masterCount, 0, m);
     int32_t rx = p.x, ry = p.y;
     if (grid) {
-      if (view->gridStepX > 0) {
-        const int32_t gx = OnGrid(p.x, view->gridStepX);
+      if (view->extent.x > 0) {
+        const int32_t gx = OnGrid(p.x, view->extent.x);
         if (std::abs(gx - p.x) <= tolerance) rx = gx;
       }
-      if (view->gridStepY > 0) {
-        const int32_t gy = OnGrid(p.y, view->gridStepY);
+      if (view->extent.y > 0) {
+        const int32_t gy = OnGrid(p.y, view->extent.y);
         if (std::abs(gy - p.y) <= tolerance) ry = gy;
       }
     }

@@ -100,8 +100,8 @@ TEST_F(Layers, GridLinesFollowTheViewsGridSteps) {
   for (const auto& c : cases) {
     UnitView u;
     VIEWPORT view = u.Master(VF_GRID);
-    view.gridStepX = c.x;
-    view.gridStepY = c.y;
+    view.extent.x = c.x;
+    view.extent.y = c.y;
     Surface s(300, 200);
     PaintGrid(GLYPH_RASTERIZER(), view, s.canvas, RECT{0, 0, 300, 200});
     const TestCanvas& t = s.Finish();

@@ -67,8 +67,8 @@ TEST(GlyphSnapGuides, EachFamilyWithinTheTolerance) {
     SCOPED_TRACE(c.name);
     auto g = Glyph(c.from);
     VIEWPORT view(0, nullptr, c.layers, nullptr, 0, 0);
-    view.snapFlags = c.snaps;
-    view.gridStepX = view.gridStepY = c.step;
+    view.layers2 = c.snaps;
+    view.extent.x = view.extent.y = c.step;
     const int32_t answer = g->SnapToGuides(&view, 5);
     EXPECT_EQ(At(*g, 0), c.to);
     EXPECT_EQ(answer, c.to == c.from ? 0 : 1);
@@ -85,7 +85,7 @@ TEST(GlyphSnapGuides, NodeBetweenAHintAndAGuideGoesToTheGuide) {
   g->guides->horizontalGuides->data[0] = SHINT(354, 0);
   g->guides->horizontalGuides->data[1] = SHINT(354, 0);
   VIEWPORT view(0, nullptr, kAllLayers, nullptr, 0, 0);
-  view.snapFlags = kAllSnaps;
+  view.layers2 = kAllSnaps;
   ASSERT_EQ(g->SnapToGuides(&view, 5), 1);
   EXPECT_EQ(At(*g, 0), SHORTPOINT(100, 354));
 }
@@ -94,7 +94,7 @@ TEST(GlyphSnapGuides, ViewOfTheBlendChangesNothing) {
   auto g = Glyph({203, 98});
   WEIGHTVECTOR weights;
   VIEWPORT view(-1, &weights, kAllLayers, nullptr, 0, 0);
-  view.snapFlags = kAllSnaps;
+  view.layers2 = kAllSnaps;
   EXPECT_EQ(g->SnapToGuides(&view, 5), 0);
   EXPECT_EQ(At(*g, 0), SHORTPOINT(203, 98));
   EXPECT_EQ(At(*g, 0, 1), SHORTPOINT(1203, 98));
@@ -103,7 +103,7 @@ TEST(GlyphSnapGuides, ViewOfTheBlendChangesNothing) {
 TEST(GlyphSnapGuides, SecondMasterSnapsInItsOwnView) {
   auto g = Glyph({203, 98});
   VIEWPORT view(1, nullptr, 0x80000, nullptr, 0, 0);
-  view.snapFlags = 8;
+  view.layers2 = 8;
   EXPECT_EQ(g->SnapToGuides(&view, 5), 1);
   EXPECT_EQ(At(*g, 0, 1), SHORTPOINT(1200, 100));
   EXPECT_EQ(At(*g, 0, 0), SHORTPOINT(203, 98));
