@@ -31,9 +31,13 @@ using test_files::WriteFile;
 
 namespace {
 
+// The fixtures are made once per test process, in a folder of its own:
+// ctest runs the tests of this program as parallel processes, which must not
+// write and read each other's files.
 std::string Fixtures() {
+  static const TempFolder own;
   static const std::string folder = [] {
-    const std::string dir = std::string(QUORVIN_TEST_OUTPUT) + "/import_fixtures/";
+    const std::string dir = own.Path();
     const std::string command = std::string(QUORVIN_PYTHON) + " " + QUORVIN_SOURCE_DIR +
                                 "/tests/formats/truetype/make_import_fixtures.py " + dir;
     EXPECT_EQ(std::system(command.c_str()), 0);
