@@ -17,7 +17,7 @@ if(QUORVIN_XVFB_RUN)
             ${QUORVIN_XVFB_RUN})
   set_tests_properties(AppEditor.StartsOnXvfb PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
-    SKIP_RETURN_CODE 77 TIMEOUT 120)
+    SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK xvfb)
 endif()
 
 # An independent client of the handover socket, in Python.

@@ -2,6 +2,9 @@
 # the clipboard tests carry the model's glyph blocks.
 target_link_libraries(${target} PRIVATE quorvin_host_test_support quorvin_model)
 
+# Tests on a real display take the lock "xvfb": xvfb-run -a can give two
+# servers started at the same moment the same display number.
+#
 # The demonstration window on a real display: run under Xvfb when it is
 # installed (exit code 77 skips the test where no display can be had).
 add_executable(host_demo_window ${dir}/demo/demo_window.cpp)
@@ -14,7 +17,7 @@ if(QUORVIN_XVFB_RUN)
   # sanitizers; their allocations at exit are not ours to check.
   set_tests_properties(HostDemo.WindowOnXvfb PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
-    SKIP_RETURN_CODE 77 TIMEOUT 120)
+    SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK xvfb)
 endif()
 
 # The main frame's shape on a real display, compared with its golden picture.
@@ -26,7 +29,7 @@ if(QUORVIN_XVFB_RUN)
       ${dir}/data/main_frame.png ${CMAKE_CURRENT_BINARY_DIR}/main_frame.actual.png)
   set_tests_properties(HostDemo.MainFrameOnXvfb PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
-    SKIP_RETURN_CODE 77 TIMEOUT 120)
+    SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK xvfb)
 endif()
 
 # The sample dialog templates of the dialog tests.
@@ -56,5 +59,5 @@ if(QUORVIN_XVFB_RUN)
             ${CMAKE_CURRENT_BINARY_DIR}/glyph_properties_dialog.xvfb.png)
   set_tests_properties(HostDemo.DialogOnXvfb PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
-    SKIP_RETURN_CODE 77 TIMEOUT 120)
+    SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK xvfb)
 endif()
