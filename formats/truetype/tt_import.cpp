@@ -264,6 +264,7 @@ int32_t TT_IMPORTER::ImportFont(FONT** fontPointer, const TT_IMPORT_PROGRESS& pr
     const int32_t count = font->GlyphCount();
     std::vector<int32_t> map(size_t(count), -1);
     EXARRAY<GLYPH*> kept;
+    kept.ReserveExact(count);  // stepped growth would copy the list once per step
     for (int32_t i = 0; i < count; ++i) {
       GLYPH* glyph = font->glyphs->data[i];
       if (glyph == nullptr) continue;

@@ -236,6 +236,9 @@ class FONT {
   void MakeGlyphName(int32_t number, char* name, int32_t hex) const;
   int32_t MakeUniqueName(int32_t number, char* name, int32_t hex) const;
   void MakeSuffixedName(const char* base, char* name) const;
+  // Gives each listed glyph its name with the first free numeric suffix, as
+  // MakeSuffixedName would one by one, in time linear in the font.
+  void RenameWithSuffixes(const int32_t* indices, int32_t n);
   int32_t NewGlyph(const char* name, const int32_t* widths);
   int32_t NewGlyph(const char* name);
 

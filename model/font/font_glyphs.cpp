@@ -26,7 +26,8 @@ void FONT::BuildNameIndex() const {
     const GLYPH* gb = list.data[b];
     if (!Named(ga)) return false;
     if (!Named(gb)) return true;
-    return std::strcmp(ga->name, gb->name) < 0;
+    const int c = std::strcmp(ga->name, gb->name);
+    return c < 0 || (c == 0 && a < b);  // equal names in glyph order
   });
 }
 
@@ -76,13 +77,9 @@ int32_t FONT::RenameDuplicates() {
     const GLYPH* b = glyphs->data[name_index[i]];
     if (Named(a) && Named(b) && std::strcmp(a->name, b->name) == 0) listed.Append(&name_index[i], 1);
   }
-  for (int32_t i = 0; i < listed.count; i++) {
-    GLYPH* g = glyphs->data[listed.data[i]];
-    char name[64];
-    MakeSuffixedName(g->name, name);
-    g->SetName(name, 0);
-    InvalidateNameIndex();
-  }
+  // The first glyph of a name keeps it; the others take suffixes in glyph order.
+  std::sort(listed.data, listed.data + listed.count);
+  RenameWithSuffixes(listed.data, listed.count);
   return listed.count > 0 ? 1 : 0;
 }
 

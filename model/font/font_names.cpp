@@ -3,6 +3,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <algorithm>
 #include <random>
 
 #include "model/font/font.h"
@@ -89,10 +94,11 @@ int32_t FONT::MakeUniqueName(int32_t number, char* name, int32_t hex) const {
   return int32_t(next);
 }
 
-void FONT::MakeSuffixedName(const char* base, char* name) const {
-  if (name == nullptr) return;
-  if (base == nullptr) base = "";
-  // The stem leaves room for the suffix within the buffer.
+namespace {
+
+// The stem and first suffix number for base: "a" gives ("a", 1), "a.004"
+// gives ("a", 5). The stem leaves room for the suffix within the buffer.
+std::pair<size_t, int64_t> SuffixStart(const char* base) {
   const size_t length = std::strlen(base);
   size_t stem = length;
   int64_t count = 1;
@@ -107,10 +113,58 @@ void FONT::MakeSuffixedName(const char* base, char* name) const {
     }
   }
   if (stem > size_t(kNameSize) - 16) stem = size_t(kNameSize) - 16;
+  return {stem, count};
+}
+
+void FormatSuffixed(const char* base, size_t stem, int64_t count, char* name) {
+  std::snprintf(name, kNameSize, "%.*s.%03lld", int(stem), base, static_cast<long long>(count));
+}
+
+}  // namespace
+
+void FONT::MakeSuffixedName(const char* base, char* name) const {
+  if (name == nullptr) return;
+  if (base == nullptr) base = "";
+  auto [stem, count] = SuffixStart(base);
   for (;; count++) {
-    std::snprintf(name, kNameSize, "%.*s.%03lld", int(stem), base, static_cast<long long>(count));
+    FormatSuffixed(base, stem, count, name);
     if (!FindGlyph(name, nullptr)) return;
   }
+}
+
+void FONT::RenameWithSuffixes(const int32_t* indices, int32_t n) {
+  if (n <= 0) return;
+  // Every name in use, with those given out here, answers "taken" without
+  // rebuilding the sorted index after each rename; the search for a free
+  // number goes on where the last search from the same start ended, as the
+  // names before it stay taken.
+  std::unordered_set<std::string> taken;
+  taken.reserve(size_t(GlyphCount()) + size_t(n));
+  for (int32_t i = 0; i < GlyphCount(); i++) {
+    const GLYPH* g = glyphs->data[i];
+    if (g != nullptr && g->name != nullptr && g->name[0] != 0) taken.emplace(g->name);
+  }
+  std::unordered_map<std::string, int64_t> resume;
+  for (int32_t k = 0; k < n; k++) {
+    GLYPH* g = GetGlyph(indices[k]);
+    if (g == nullptr) continue;
+    const char* base = g->name != nullptr ? g->name : "";
+    auto [stem, count] = SuffixStart(base);
+    std::string key(base, stem);
+    key += '\0';
+    key += std::to_string(count);
+    auto memo = resume.find(key);
+    if (memo != resume.end()) count = std::max(count, memo->second);
+    char name[kNameSize];
+    for (;; count++) {
+      FormatSuffixed(base, stem, count, name);
+      if (taken.find(name) == taken.end()) break;
+    }
+    resume[key] = count + 1;
+    taken.emplace(name);
+    g->SetName(name, 0);
+  }
+  InvalidateNameIndex();
 }
 
 int32_t FONT::NewGlyph(const char* name, const int32_t* widths) {

@@ -23,7 +23,7 @@ inline GLYPH* MakeGlyph(const char* name, std::initializer_list<int32_t> codes =
 }
 
 // Appends glyphs straight to the list, as a reader does.
-inline void Fill(FONT& font, std::initializer_list<const char*> names) {
+inline void Fill(FONT& font, const std::vector<const char*>& names) {
   for (const char* n : names) {
     GLYPH* g = n != nullptr ? MakeGlyph(n) : nullptr;
     font.glyphs->Append(&g, 1);

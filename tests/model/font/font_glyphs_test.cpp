@@ -79,6 +79,25 @@ TEST(FontFindGlyph, RenameDuplicatesLeavesOneOfEach) {
   EXPECT_EQ(0, font.RenameDuplicates());
 }
 
+TEST(FontFindGlyph, RenameDuplicatesSkipsSuffixesInUse) {
+  // Suffixes already held by other glyphs, and numbered names whose count
+  // goes on from their own number, among many duplicates.
+  FONT font;
+  std::vector<const char*> names = {"a", "a.002", "a", "a", "x.009", "x.009", "a"};
+  for (int i = 0; i < 2000; i++) names.push_back("b");
+  Fill(font, names);
+  EXPECT_EQ(1, font.RenameDuplicates());
+  std::vector<std::string> got = Names(font);
+  EXPECT_EQ("a.001", got[2]);
+  EXPECT_EQ("a.003", got[3]);
+  EXPECT_EQ("x.010", got[5]);
+  EXPECT_EQ("a.004", got[6]);
+  EXPECT_EQ("b.1999", got.back());
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got.end(), std::adjacent_find(got.begin(), got.end()));
+  EXPECT_EQ(0, font.RenameDuplicates());
+}
+
 TEST(FontFindGlyph, UnicodeLookupScansOutsideUnicodeModes) {
   FONT font;
   GLYPH* g = MakeGlyph("A", {0x41});
