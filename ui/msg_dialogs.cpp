@@ -6,6 +6,7 @@
 #include "platform/host/controls.h"
 #include "platform/host/ddx.h"
 #include "platform/host/dialog_layout.h"
+#include "platform/host/resources.h"
 #include "ui/last_folders.h"
 #include "ui/res_string.h"
 
@@ -16,6 +17,8 @@ constexpr uint32_t kYesAllText = 56188;
 constexpr uint32_t kAllFilesFilter = 56189;
 constexpr uint32_t kBrowseTip = 56279;
 constexpr uint32_t kCancelText = 56780;
+constexpr uint32_t kWarningIcon = 2001;
+constexpr uint32_t kBrowseBitmap = 481;
 
 void ShowControl(CWnd* dialog, int32_t id, bool show) {
   if (CWnd* control = dialog->GetDlgItem(id)) control->ShowWindow(show ? SW_SHOW : SW_HIDE);
@@ -23,6 +26,11 @@ void ShowControl(CWnd* dialog, int32_t id, bool show) {
 
 void SetControlText(CWnd* dialog, int32_t id, const std::string& text) {
   if (CWnd* control = dialog->GetDlgItem(id)) control->SetWindowText(text.c_str());
+}
+
+void ShowWarningIcon(CWnd* dialog) {
+  if (CWnd* icon = dialog->GetDlgItem(IDC_MSG_ICON))
+    icon->SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(kWarningIcon)), 0);
 }
 
 }  // namespace
@@ -38,6 +46,10 @@ CMsgDlg::CMsgDlg(CWnd* parent, UINT templateId)
       m_okText(GetResString(kOkText)),
       m_yesAllText(GetResString(kYesAllText)),
       m_cancelText(GetResString(kCancelText)) {}
+
+CMsgDlg::~CMsgDlg() {
+  if (m_boldFont) DeleteObject(m_boldFont);
+}
 
 void CMsgDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -58,6 +70,15 @@ BOOL CMsgDlg::OnInitDialog() {
   if (m_cancelText.empty()) m_showCancel = 0;
   ShowControl(this, IDOK, m_showOk != 0);
   ShowControl(this, IDCANCEL, m_showCancel != 0);
+  ShowWarningIcon(this);
+  // The dialog's own font with the weight bold: a font naming no face and
+  // no height keeps the dialog's.
+  if (!m_boldFont) {
+    LOGFONTW bold;
+    bold.lfWeight = 700;
+    m_boldFont = CreateFontIndirectW(&bold);
+  }
+  if (auto* question = Control<CHostControl>(IDC_MSG_QUESTION)) question->SetFaceFont(m_boldFont);
   SetControlText(this, IDOK, m_okText);
   SetControlText(this, IDCANCEL, m_cancelText);
   SetControlText(this, IDYES, m_yesAllText);
@@ -106,7 +127,9 @@ CFileMsgDlg::CFileMsgDlg(CWnd* parent, UINT templateId)
     : CDialog(templateId, parent),
       m_okText(GetResString(kOkText)),
       m_cancelText(GetResString(kCancelText)),
-      m_filter(GetResString(kAllFilesFilter)) {}
+      m_filter(GetResString(kAllFilesFilter)) {
+  UseControl(IDC_MSG_BROWSE, m_browse);
+}
 
 void CFileMsgDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -124,7 +147,9 @@ BOOL CFileMsgDlg::OnInitDialog() {
   ShowControl(this, IDCANCEL, m_showCancel != 0);
   SetControlText(this, IDOK, m_okText);
   SetControlText(this, IDCANCEL, m_cancelText);
-  if (auto* browse = Control<CHostControl>(IDC_MSG_BROWSE)) browse->SetTooltip(GetResString(kBrowseTip).c_str());
+  ShowWarningIcon(this);
+  m_browse.SetImage(kBrowseBitmap);
+  m_browse.SetTooltipId(kBrowseTip);
   auto* combo = Control<CComboBox>(IDC_MSG_FILE);
   if (combo) {
     if (m_firstEntry != "!") combo->AddString(m_firstEntry.c_str());

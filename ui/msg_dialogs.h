@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/gdi.h"
 #include "platform/host/dialog.h"
+#include "ui/qv_buttons.h"
 
 // Controls shared by the question templates.
+constexpr int32_t IDC_MSG_ICON = 2001;  // shows the icon resource of the same number
 constexpr int32_t IDC_MSG_TEXT = 1482;
 constexpr int32_t IDC_MSG_QUESTION = 1526;
 constexpr int32_t IDC_MSG_OPTION1 = 1759;
@@ -35,6 +38,7 @@ constexpr UINT IDD_FILE_MSG_TABLE = 27476;
 class CMsgDlg : public CDialog {
  public:
   explicit CMsgDlg(CWnd* parent = nullptr, UINT templateId = IDD_MSG_PLAIN);
+  ~CMsgDlg() override;
 
   int32_t m_showYesAll = 0;
   int32_t m_showOk = 1;
@@ -48,6 +52,8 @@ class CMsgDlg : public CDialog {
   std::string m_question;    // empty hides the question line and shortens the dialog
   int32_t m_option1 = 0;
   int32_t m_option2 = 0;
+  // The dialog's font in bold, made for the question line.
+  HFONT m_boldFont = nullptr;
 
  protected:
   BOOL OnInitDialog() override;
@@ -79,6 +85,7 @@ class CFileMsgDlg : public CDialog {
   int32_t m_selection = 0;
   std::string m_text;
   std::string m_question;
+  CQVButton m_browse;
 
   // Shared by every instance for the life of the process.
   static std::vector<std::string>& History();

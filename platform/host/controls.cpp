@@ -35,6 +35,7 @@
 #include "platform/host/host_window.h"
 #include "platform/host/list_view.h"
 #include "platform/host/owner_draw.h"
+#include "platform/host/resources.h"
 #include "platform/host/tree_view.h"
 #include "platform/host/virtual_keys.h"
 
@@ -345,6 +346,27 @@ QWidget* CStatic::MakeFace(const DialogItemData& item) {
   return label;
 }
 std::string CStatic::GetFaceText() const { return GetWindowText(); }
+
+LRESULT CStatic::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* label = static_cast<QLabel*>(GetFace());
+  if (message == STM_SETICON) {
+    const ImageResource* r = GetIconImage(reinterpret_cast<HICON>(wparam));
+    if (label && r && r->bitsPerPixel == 32) {
+      QImage image(reinterpret_cast<const uchar*>(r->pixels), r->width, r->height, r->width * 4,
+                   QImage::Format_ARGB32);
+      label->setPixmap(QPixmap::fromImage(image.copy()));
+      // An icon keeps its size in a row; the text beside it takes the room.
+      if (QWidget* window = GetHostWindow()->widget) window->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    } else if (label) {
+      if (QWidget* window = GetHostWindow()->widget)
+        window->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+      label->setPixmap(QPixmap());
+      label->setText(QString::fromStdString(Cp1252ToUtf8(GetWindowText())));
+    }
+    return 0;
+  }
+  return CHostControl::DefWindowProc(message, wparam, lparam);
+}
 
 void CStatic::ApplyParentColors() {
   HWND h = GetSafeHwnd();

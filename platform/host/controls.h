@@ -222,12 +222,17 @@ class CHostControl : public CWnd {
 // null for the dialog's). One with SS_NOTIFY (DIF_NOTIFY, or set later)
 // reports clicks; the pointer moving over one asks for the cursor
 // (WM_SETCURSOR), so a link can show a hand.
+// A static shows the icon of STM_SETICON (wparam an HICON; null: its text
+// again) instead of its text.
+constexpr UINT STM_SETICON = 0x0170;
+
 class CStatic : public CHostControl {
  public:
   // Asks the parent now and takes the colours it gives.
   void ApplyParentColors();
 
  protected:
+  LRESULT DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
   QWidget* MakeFace(const DialogItemData& item) override;
   std::string GetFaceText() const override;
   void SetFaceText(const std::string& text) override;

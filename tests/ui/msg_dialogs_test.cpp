@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <QLabel>
+#include <QWidget>
 
 #include "platform/host/common_dialogs.h"
 #include "platform/host/controls.h"
@@ -203,6 +207,70 @@ TEST_F(FileMessageDialogs, RadioChoiceCarriesOverAndGatesTheFileChoice) {
   AnswerDialog(IDD_FILE_MSG, IDCANCEL);
   next.DoModal();
   EXPECT_FALSE(next.comboEnabled);
+}
+
+// The question line is drawn in bold (the dialog's face and size kept),
+// the message has the warning sign at its left, and Browse shows its
+// picture and the "Browse" tooltip.
+TEST_F(FileMessageDialogs, BoldQuestionWarningSignAndBrowsePicture) {
+  struct Seen {
+    bool questionBold = false, textBold = true;
+    int questionPixels = 0, textPixels = 0;
+    QSize icon;
+    int iconRight = 0, textLeft = 0;
+  };
+  auto look = [](CDialog& d, Seen& seen) {
+    auto* question = static_cast<QLabel*>(static_cast<CHostControl*>(d.GetDlgItem(IDC_MSG_QUESTION))->GetFace());
+    auto* text = static_cast<QLabel*>(static_cast<CHostControl*>(d.GetDlgItem(IDC_MSG_TEXT))->GetFace());
+    auto* icon = static_cast<QLabel*>(static_cast<CHostControl*>(d.GetDlgItem(IDC_MSG_ICON))->GetFace());
+    seen.questionBold = question->font().bold();
+    seen.textBold = text->font().bold();
+    seen.questionPixels = question->font().pixelSize();
+    seen.textPixels = text->font().pixelSize();
+    seen.icon = icon->pixmap().size();
+    RECT iconRect{}, textRect{};
+    d.GetDlgItem(IDC_MSG_ICON)->GetWindowRect(&iconRect);
+    d.GetDlgItem(IDC_MSG_TEXT)->GetWindowRect(&textRect);
+    seen.iconRight = iconRect.right;
+    seen.textLeft = textRect.left;
+  };
+  struct Probe : CMsgDlg {
+    using CMsgDlg::CMsgDlg;
+    std::function<void(CDialog&)> onOk;
+    void OnOK() override {
+      onOk(*this);
+      CMsgDlg::OnOK();
+    }
+  };
+  Seen asked;
+  Probe d(nullptr, IDD_MSG_TWO_OPTIONS);
+  d.m_text = "The font has no kerning.";
+  d.m_question = "Make classes?";
+  d.onOk = [&](CDialog& dialog) { look(dialog, asked); };
+  AnswerDialog(IDD_MSG_TWO_OPTIONS, IDOK);
+  ASSERT_EQ(d.DoModal(), IDOK);
+  EXPECT_TRUE(asked.questionBold);
+  EXPECT_FALSE(asked.textBold);
+  EXPECT_EQ(asked.questionPixels, asked.textPixels);
+  EXPECT_EQ(asked.icon, QSize(32, 32));
+  EXPECT_LE(asked.iconRight, asked.textLeft);
+
+  struct FileProbe : CFileMsgDlg {
+    using CFileMsgDlg::CFileMsgDlg;
+    bool picture = false;
+    std::string tip;
+    BOOL OnInitDialog() override {
+      BOOL r = CFileMsgDlg::OnInitDialog();
+      picture = m_browse.HasImage();
+      tip = m_browse.GetFace()->toolTip().toStdString();
+      return r;
+    }
+  };
+  FileProbe f(nullptr, IDD_FILE_MSG);
+  AnswerDialog(IDD_FILE_MSG, IDCANCEL);
+  f.DoModal();
+  EXPECT_TRUE(f.picture);
+  EXPECT_EQ(f.tip, "Browse");
 }
 
 }  // namespace
