@@ -96,15 +96,20 @@ BOOL CDirDialog::Browse(CWnd* owner) {
     if (start.empty()) start = root;
   }
   std::string caption = !m_caption.empty() ? m_caption : (!m_prompt.empty() ? m_prompt : "Open");
+  // Checked live, as the selection changes: a folder outside the root or
+  // refused by CheckSelection cannot be chosen.
+  auto allowed = [this, &root](const std::string& folder, std::string* status) {
+    status->clear();
+    const std::string full = FullPath(folder);
+    if (!root.empty()) {
+      const std::string inside = full.back() == '/' ? full : full + "/";
+      if (inside.compare(0, root.size(), root) != 0) return false;
+    }
+    return CheckSelection(full, status);
+  };
   std::string chosen;
-  if (!BrowseForFolder(owner, caption.c_str(), start.c_str(), &chosen)) return 0;
-  std::string full = FullPath(chosen);
-  if (!root.empty()) {
-    std::string inside = full.back() == '/' ? full : full + "/";
-    if (inside.compare(0, root.size(), root) != 0) return 0;
-  }
-  std::string status;
-  if (!CheckSelection(full, &status)) return 0;
+  if (!BrowseForFolder(owner, caption.c_str(), start.c_str(), &chosen, allowed, m_statusText != 0)) return 0;
+  const std::string full = FullPath(chosen);
   m_path = full;
   m_image = 0;
   return 1;

@@ -37,8 +37,10 @@ class CDirDialog {
   int32_t m_statusText = 0;
 
   // True with the chosen folder in m_path. A root that does not exist
-  // fails at once without showing anything; a choice outside the root or
-  // refused by CheckSelection is no choice.
+  // fails at once without showing anything. Each selection is checked while
+  // the browser shows: OK is enabled only for a folder inside the root that
+  // CheckSelection accepts, whose status text shows when m_statusText is
+  // set.
   BOOL Browse(CWnd* owner = nullptr);
 
   // Whether the folder may be chosen; `status` is the browser's status line.

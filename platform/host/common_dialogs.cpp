@@ -5,6 +5,9 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QGridLayout>
+#include <QDialogButtonBox>
+#include <QAbstractButton>
+#include <QLabel>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -266,27 +269,73 @@ intptr_t CFileDialog::DoModal() {
 
 // Folder browser ---------------------------------------------------------------------
 
-bool BrowseForFolder(CWnd* parent, const char* title, const char* startFolder, std::string* folder) {
+namespace {
+
+// The display's folder browser with the program's check: OK follows the
+// check of the current folder, and a refused folder is not accepted.
+class CheckedFolderDialog : public QFileDialog {
+ public:
+  CheckedFolderDialog(QWidget* owner, const QString& caption, const QString& start, const FolderCheck& check,
+                      bool statusLine)
+      : QFileDialog(owner, caption, start), check_(check) {
+    setFileMode(QFileDialog::Directory);
+    setOption(QFileDialog::ShowDirsOnly);
+    setOption(QFileDialog::DontUseNativeDialog);
+    if (statusLine) {
+      status_ = new QLabel(this);
+      if (auto* grid = qobject_cast<QGridLayout*>(layout())) grid->addWidget(status_, grid->rowCount(), 0, 1, -1);
+    }
+    if (check_) QObject::connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) { Check(path); });
+  }
+  void accept() override {
+    const QStringList chosen = selectedFiles();
+    if (check_ && (chosen.isEmpty() || !Check(chosen.front()))) return;
+    QFileDialog::accept();
+  }
+
+ private:
+  bool Check(const QString& path) {
+    std::string status;
+    const bool ok = check_(path.toStdString(), &status);
+    if (status_) status_->setText(ToQt(status));
+    if (auto* box = findChild<QDialogButtonBox*>())
+      for (QAbstractButton* button : box->buttons())
+        if (box->buttonRole(button) == QDialogButtonBox::AcceptRole) button->setEnabled(ok);
+    return ok;
+  }
+  FolderCheck check_;
+  QLabel* status_ = nullptr;
+};
+
+}  // namespace
+
+bool BrowseForFolder(CWnd* parent, const char* title, const char* startFolder, std::string* folder,
+                     const FolderCheck& check, bool statusLine) {
   ModalRequest request;
   request.kind = "folder";
   request.caption = title ? title : "";
   request.shown = {{SHOWN_FILE_FOLDER, startFolder ? startFolder : ""}};
   bool answered = false;
-  std::string chosen;
-  bool ok = RunAnswers("folder", &answered, [&chosen](const ModalAnswer& answer) {
+  std::string chosen, status;
+  bool ok = RunAnswers("folder", &answered, [&](const ModalAnswer& answer) {
     chosen = ValueOf(answer, ANSWER_FILE_NAME);
-    return !chosen.empty() && DirectoryExists(chosen.c_str());
+    if (chosen.empty() || !DirectoryExists(chosen.c_str())) return false;
+    // As the browser does when the selection changes: the check decides
+    // whether OK can be pressed.
+    return !check || check(chosen, &status);
   });
   if (!answered) {
     StartHost();
     if (!IsHeadless()) {
-      QString picked = QFileDialog::getExistingDirectory(OwnerWidget(parent), ToQt(request.caption),
-                                                         QString::fromStdString(startFolder ? startFolder : ""));
-      chosen = picked.toStdString();
+      CheckedFolderDialog dialog(OwnerWidget(parent), ToQt(request.caption),
+                                 QString::fromStdString(startFolder ? startFolder : ""), check, statusLine);
+      if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        chosen = dialog.selectedFiles().front().toStdString();
       ok = !chosen.empty() && DirectoryExists(chosen.c_str());
     }
   }
   if (ok && folder) *folder = chosen;
+  if (statusLine) request.shown.push_back({SHOWN_FOLDER_STATUS, status});
   request.answered = answered;
   request.result = ok ? IDOK : IDCANCEL;
   RecordModalRequest(request);

@@ -10,6 +10,7 @@
 // records what the dialog was asked to show.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,8 +112,21 @@ class CFileDialog : public CDialog {
   std::string selected_;
 };
 
-// The folder browser: true with the chosen folder (which must exist).
-bool BrowseForFolder(CWnd* parent, const char* title, const char* startFolder, std::string* folder);
+// What the folder browser shows in its status line (a request's shown
+// value: the status after the last check).
+constexpr int32_t SHOWN_FOLDER_STATUS = 4;
+
+// Asked while the folder browser shows, each time the selection changes:
+// whether the folder may be chosen (OK is enabled only then) and the text of
+// the status line (Windows-1252).
+using FolderCheck = std::function<bool(const std::string& folder, std::string* status)>;
+
+// The folder browser: true with the chosen folder (which must exist and
+// pass the check). With statusLine the browser shows the check's status
+// text. Headless, an answer the check refuses leaves the browser open for
+// the next answer.
+bool BrowseForFolder(CWnd* parent, const char* title, const char* startFolder, std::string* folder,
+                     const FolderCheck& check = {}, bool statusLine = false);
 
 // The font chooser. Sizes are in tenths of a point (a LOGFONT's height is
 // in 96-per-inch pixels). Faces are the installed families fontconfig finds.

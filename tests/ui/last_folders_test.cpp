@@ -120,4 +120,46 @@ TEST_F(LastFolders, FolderBrowser) {
   }
 }
 
+// The selection is checked while the browser shows: a folder the check
+// refuses cannot be taken, the browser stays open and the next choice is
+// taken; the status line shows the check's text.
+class NotTheRootDialog : public CDirDialog {
+ public:
+  std::string refused;
+  std::vector<std::string> asked;
+  bool CheckSelection(const std::string& path, std::string* status) override {
+    asked.push_back(path);
+    const bool ok = path != refused;
+    status->assign(ok ? "A fine folder." : "Not this one.");
+    return ok;
+  }
+};
+
+TEST_F(LastFolders, FolderBrowserChecksTheSelectionLive) {
+  test_files::TempFolder root;
+  const std::string a = root.Path() + "A", b = root.Path() + "B";
+  ASSERT_EQ(mkdir(a.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(b.c_str(), 0700), 0);
+  for (int32_t statusLine = 0; statusLine < 2; statusLine++) {
+    NotTheRootDialog d;
+    d.refused = a;
+    d.m_statusText = statusLine;
+    d.m_root = root.Path();
+    PushModalAnswer(ModalAnswer{IDOK, {{ANSWER_FILE_NAME, "/"}}, "folder", 0});  // outside the root
+    PushModalAnswer(ModalAnswer{IDOK, {{ANSWER_FILE_NAME, a}}, "folder", 0});
+    PushModalAnswer(ModalAnswer{IDOK, {{ANSWER_FILE_NAME, b}}, "folder", 0});
+    ASSERT_TRUE(d.Browse());
+    EXPECT_EQ(d.m_path, b);
+    EXPECT_EQ(d.asked, (std::vector<std::string>{a, b}));  // the root's check comes first
+    const ModalRequest& r = GetModalRequests().back();
+    std::vector<std::pair<int32_t, std::string>> status;
+    for (const auto& shown : r.shown)
+      if (shown.first == SHOWN_FOLDER_STATUS) status.push_back(shown);
+    if (statusLine)
+      EXPECT_EQ(status, (std::vector<std::pair<int32_t, std::string>>{{SHOWN_FOLDER_STATUS, "A fine folder."}}));
+    else
+      EXPECT_TRUE(status.empty());
+  }
+}
+
 }  // namespace
