@@ -137,6 +137,12 @@ void CQVToolBar::OnAfterChangeParent() {
   }
 }
 
+void CQVToolBar::SetDragMode(BOOL dragging) {
+  CToolBar::SetDragMode(dragging);
+  if (dragging) return;
+  if (CMDIChildWnd* child = GetToolBarMDIChild(*this)) child->RecalcLayout();
+}
+
 void CQVToolBar::OnMove(int32_t, int32_t) { MovedOrSized(); }
 void CQVToolBar::OnSize(UINT, int32_t, int32_t) { MovedOrSized(); }
 

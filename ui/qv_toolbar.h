@@ -62,6 +62,8 @@ class CQVToolBar : public CToolBar {
   void OnUpdateCmdUI(CCmdTarget* target, bool disableIfNoHandler) override;
   CWnd* GetCommandWindow() const override;
   void OnAfterChangeParent() override;
+  // When a drag ends, an MDI child that holds the bar lays itself out.
+  void SetDragMode(BOOL dragging) override;
   bool CanBeRestored() const override;
   // Sends QVTOOLBAR_RESETTOOLBAR to the top-level window (the parent when
   // there is none) even when the base's reset fails.

@@ -109,6 +109,8 @@ class CToolCmdUI : public CCmdUI {
 BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
   ON_WM_PAINT()
   ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_CAPTURECHANGED()
   ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdate)
 END_MESSAGE_MAP()
 
@@ -346,7 +348,42 @@ void CToolBar::PressButton(int32_t index) {
   ::SendMessage(frame->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(b->id, 0), reinterpret_cast<LPARAM>(GetSafeHwnd()));
 }
 
-void CToolBar::OnLButtonDown(UINT, POINT point) { PressButton(HitTest(point)); }
+void CToolBar::OnLButtonDown(UINT, POINT point) {
+  const int32_t index = HitTest(point);
+  if (index >= 0 || !owner_ || dragging_) {
+    PressButton(index);
+    return;
+  }
+  SetCapture();
+  SetDragMode(TRUE);
+}
+
+void CToolBar::OnLButtonUp(UINT, POINT point) {
+  if (!dragging_) return;
+  dropping_ = true;
+  if (::GetCapture() == GetSafeHwnd()) ReleaseCapture();
+  dropping_ = false;
+  if (CFrameWnd* frame = GetOwnerFrame()) {
+    POINT at = point;
+    ClientToScreen(&at);
+    frame->ScreenToClient(&at);
+    RECT client;
+    frame->GetClientRect(&client);
+    // The nearest edge of the frame's client area takes the bar.
+    const int64_t distance[4] = {int64_t(at.y) - client.top, int64_t(client.bottom) - at.y,
+                                 int64_t(at.x) - client.left, int64_t(client.right) - at.x};
+    const uint32_t sides[4] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
+    int32_t nearest = 0;
+    for (int32_t k = 1; k < 4; k++)
+      if (distance[k] < distance[nearest]) nearest = k;
+    if (sides[nearest] != side_) DockTo(sides[nearest]);
+  }
+  SetDragMode(FALSE);
+}
+
+void CToolBar::OnCaptureChanged(CWnd*) {
+  if (dragging_ && !dropping_) SetDragMode(FALSE);
+}
 
 int32_t CToolBar::DropDownCombo(int32_t index) {
   const Button* b = GetButton(index);

@@ -140,6 +140,12 @@ class CToolBar : public CControlBar {
   virtual bool AllowShowOnList() const { return true; }
   // Called after the bar moved to another side or frame.
   virtual void OnAfterChangeParent() {}
+  // A bar made for a frame is dragged by its free area (not a button): the
+  // mode goes on at the press and off at the drop (or when the bar loses
+  // the mouse); the bar docks on the side of the frame's client area
+  // nearest to the drop.
+  virtual void SetDragMode(BOOL dragging) { dragging_ = dragging != 0; }
+  bool IsDragging() const { return dragging_; }
   // Sets every button through the command route of `target`.
   void UpdateButtons(CCmdTarget* target, bool disableIfNoHandler);
   // The idle update's step: the buttons from the route of `target` (the
@@ -184,6 +190,8 @@ class CToolBar : public CControlBar {
  protected:
   void OnPaint();
   void OnLButtonDown(UINT flags, POINT point);
+  void OnLButtonUp(UINT flags, POINT point);
+  void OnCaptureChanged(CWnd* window);
   LRESULT OnIdleUpdate(WPARAM wparam, LPARAM lparam);
   // Places the buttons again.
   void Relayout();
@@ -191,6 +199,8 @@ class CToolBar : public CControlBar {
 
  private:
   std::vector<Button> buttons_;
+  bool dragging_ = false;
+  bool dropping_ = false;
   bool hasOriginal_ = false;
   uint32_t paneStyle_ = AFX_CBRS_FLOAT;
   RECT borders_{2, 2, 2, 2};

@@ -15,6 +15,8 @@
 namespace {
 
 using host_test::HostTest;
+using host_test::MouseDown;
+using host_test::MouseUp;
 using host_test::RunFor;
 using host_test::RunUntilIdle;
 
@@ -223,6 +225,50 @@ TEST_F(ToolbarTest, DockingOnAnotherSideLaysTheChildOutNowAndAgainLater) {
   EXPECT_GE(now, 1);
   RunFor(250);
   EXPECT_EQ(m.child.layouts, now + 1);
+}
+
+// Dragged by its free area and dropped near the child's left edge, a bar
+// docks there: the child lays itself out at the drop and again 100 ms later.
+// Dropped on its own side it lays out once; a press on a button drags
+// nothing.
+TEST_F(ToolbarTest, DraggedBarDocksWhereDroppedAndLaysTheChildOut) {
+  Mdi m;
+  std::unique_ptr<CQVToolBar> bar = GlyphBar(m.child, 35017);
+  RunFor(150);
+  const HWND w = bar->GetSafeHwnd();
+  RECT first = bar->GetItemRect(0);
+  MouseDown(w, POINT{first.left + 2, first.top + 2});
+  RunUntilIdle();
+  EXPECT_FALSE(bar->IsDragging());
+  MouseUp(w, POINT{first.left + 2, first.top + 2});
+  RunUntilIdle();
+
+  RECT client;
+  bar->GetClientRect(&client);
+  const POINT free{client.right - 3, client.bottom / 2};
+  m.child.layouts = 0;
+  MouseDown(w, free);
+  RunUntilIdle();
+  EXPECT_TRUE(bar->IsDragging());
+  MouseUp(w, POINT{client.right / 2, free.y});  // still along the top
+  RunUntilIdle();
+  EXPECT_FALSE(bar->IsDragging());
+  EXPECT_FALSE(bar->IsVertical());
+  EXPECT_EQ(m.child.layouts, 1);
+  RunFor(250);
+  EXPECT_EQ(m.child.layouts, 1);
+
+  MouseDown(w, free);
+  RunUntilIdle();
+  POINT nearLeft{4, 150};  // in the child's client area, by its left edge
+  ::MapWindowPoints(m.child.GetSafeHwnd(), w, &nearLeft, 1);
+  MouseUp(w, nearLeft);
+  RunUntilIdle();
+  EXPECT_TRUE(bar->IsVertical());
+  const int32_t dropped = m.child.layouts;
+  EXPECT_GE(dropped, 3);
+  RunFor(250);
+  EXPECT_EQ(m.child.layouts, dropped + 1);
 }
 
 // The window a bar tells of its reset.
