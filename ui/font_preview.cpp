@@ -207,6 +207,13 @@ void CFontPreview::OnPaint() {
   BeginPaint(GetSafeHwnd(), &ps);
   {
     CANVAS canvas(CANVAS_PAINT{ps.hdc, ps.fErase, ps.rcPaint});
+    Paint(canvas);
+  }
+  EndPaint(GetSafeHwnd(), &ps);
+}
+
+void CFontPreview::Paint(CANVAS& canvas) {
+  {
     if (!font && g_fontList) {
       FONT* current = g_fontList->GetCurrentFont();
       if (current) Attach(current, FALSE);
@@ -244,7 +251,6 @@ void CFontPreview::OnPaint() {
     }
     if (!font || !scaleUsable_) {
       canvas.EndBuffer();
-      EndPaint(GetSafeHwnd(), &ps);
       return;
     }
     RECT draw = Shrunk(client, 2);
@@ -269,7 +275,6 @@ void CFontPreview::OnPaint() {
     auto finish = [&] {
       canvas.RestoreDC();
       canvas.EndBuffer();
-      EndPaint(GetSafeHwnd(), &ps);
     };
     auto storePixels = [&] {
       if (canvas.pixels) {

@@ -17,6 +17,7 @@
 #include "platform/host/wnd.h"
 #include "render/glyph_run.h"
 
+class CANVAS;
 class FONT;
 class FONT_LIST;
 
@@ -148,6 +149,8 @@ class CFontPreview : public CWnd {
   // anchors).
   void FitBand(int32_t& ascender, int32_t& descender) const;
   bool NarrowForDrag() const;
+  // The whole picture, double-buffered.
+  void Paint(CANVAS& canvas);
   void ResetScroll();
   bool scaleUsable_ = true;
 };

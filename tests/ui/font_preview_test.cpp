@@ -257,6 +257,33 @@ TEST_F(PreviewTest, DragScrolling) {
   RunUntilIdle();
 }
 
+// Vertically the drag moves the text up, never sideways, down to its end.
+TEST_F(PreviewTest, VerticalDragScrolling) {
+  CFontPreview p;
+  Create(p, 100, 200);
+  p.styleFlags = FP_VERTICAL;
+  p.pointSize = 24;
+  p.Attach(font.get(), FALSE);
+  p.SetText(std::string(30, 'a').c_str());
+  RunUntilIdle();
+  ASSERT_LT(p.scrollRangeX, -100);
+  const HWND w = p.GetSafeHwnd();
+  MouseDown(w, POINT{50, 150});
+  RunUntilIdle();
+  MouseMove(w, POINT{80, 100});
+  RunUntilIdle();
+  EXPECT_EQ(p.scrollX, 0);
+  EXPECT_EQ(p.scrollY, -50);
+  MouseMove(w, POINT{80, -5000});
+  RunUntilIdle();
+  EXPECT_EQ(p.scrollY, p.scrollRangeX);
+  MouseMove(w, POINT{80, 5000});
+  RunUntilIdle();
+  EXPECT_EQ(p.scrollY, 0);
+  MouseUp(w, POINT{80, 5000});
+  RunUntilIdle();
+}
+
 // A preview narrower than a third of its height with flag 0x10 does not
 // drag; resizing a fitted preview rescales it and returns to the start.
 TEST_F(PreviewTest, NarrowWindowAndResize) {
