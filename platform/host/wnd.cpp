@@ -69,6 +69,9 @@ BOOL CWnd::CreateEx(uint32_t exStyle, const char* className, const char* windowN
   s.text = windowName ? windowName : "";
   HostWindow* parentState = parentHandle ? parent->GetHostWindow() : nullptr;
   s.widget = new HostWidget(h, parentState ? parentState->widget.data() : nullptr);
+  // A child made without WS_VISIBLE stays hidden when its parent shows
+  // later (Qt would show a child that was never hidden explicitly).
+  if (parentState) s.widget->hide();
   s.widget->setGeometry(s.x, s.y, s.cx, s.cy);
   if (!parentHandle) s.widget->setWindowTitle(QString::fromStdString(Cp1252ToUtf8(s.text)));
   ResizeBackBuffer(s);

@@ -218,6 +218,7 @@ TEST_F(FileMessageDialogs, BoldQuestionWarningSignAndBrowsePicture) {
     int questionPixels = 0, textPixels = 0;
     QSize icon;
     int iconRight = 0, textLeft = 0;
+    bool yesAllOnScreen = true;
   };
   auto look = [](CDialog& d, Seen& seen) {
     auto* question = static_cast<QLabel*>(static_cast<CHostControl*>(d.GetDlgItem(IDC_MSG_QUESTION))->GetFace());
@@ -231,6 +232,8 @@ TEST_F(FileMessageDialogs, BoldQuestionWarningSignAndBrowsePicture) {
     RECT iconRect{}, textRect{};
     d.GetDlgItem(IDC_MSG_ICON)->GetWindowRect(&iconRect);
     d.GetDlgItem(IDC_MSG_TEXT)->GetWindowRect(&textRect);
+    QWidget* yesAll = static_cast<CHostControl*>(d.GetDlgItem(IDYES))->GetFace();
+    seen.yesAllOnScreen = yesAll->isVisibleTo(yesAll->window());
     seen.iconRight = iconRect.right;
     seen.textLeft = textRect.left;
   };
@@ -254,6 +257,8 @@ TEST_F(FileMessageDialogs, BoldQuestionWarningSignAndBrowsePicture) {
   EXPECT_EQ(asked.questionPixels, asked.textPixels);
   EXPECT_EQ(asked.icon, QSize(32, 32));
   EXPECT_LE(asked.iconRight, asked.textLeft);
+  // The hidden Yes-for-all button stays off the screen once the dialog shows.
+  EXPECT_FALSE(asked.yesAllOnScreen);
 
   struct FileProbe : CFileMsgDlg {
     using CFileMsgDlg::CFileMsgDlg;
