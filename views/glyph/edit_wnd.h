@@ -179,6 +179,13 @@ class CEditWnd : public CWnd {
   // The prompt of the tool now current and the idle hint.
   void AfterRouted(bool idleHint = true);
   void SendFrameRequest(int32_t code, int32_t x, int32_t y);
+  // Direct keyboard input: one character typed at a message time.
+  void TypeDirectChar(char c, uint32_t time);
+  // The preview painting: the blend filled, with the neighbours.
+  void PaintPreview(CANVAS& canvas);
+
+  int32_t pendingChar_ = 0;       // the character of the key being handled
+  UINT currentForward_ = 0;       // the message passed on to the frame
 
   std::unique_ptr<SCALEMAP> scaleMap_;
 };
