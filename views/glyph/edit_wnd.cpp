@@ -328,14 +328,66 @@ void CEditWnd::OnSysKeyUp(UINT, UINT, UINT) { Default(); }
 
 LRESULT CEditWnd::OnGetDlgCode(WPARAM, LPARAM) { return LRESULT(kWantAllKeys); }
 
+namespace {
+EDIT_TOOL_HOOKS& Hooks() {
+  static EDIT_TOOL_HOOKS hooks;
+  return hooks;
+}
+}  // namespace
+
+void SetEditToolHooks(const EDIT_TOOL_HOOKS& hooks) { Hooks() = hooks; }
+const EDIT_TOOL_HOOKS& EditToolHooks() { return Hooks(); }
+
 void CEditWnd::ToggleTempEditTool(int32_t keyDown) {
-  // The edit tool comes with the tools; until then no tool is an edit tool
-  // and none can be covered by one, so the Ctrl key switches nothing.
-  (void)keyDown;
-  if (m_tool == nullptr || m_tool->is_edit_tool) return;
+  if (m_tool == nullptr) return;
+  const EDIT_TOOL_HOOKS& hooks = Hooks();
   const bool switchOn = GlobalOptions().ControlSwitch != 0;
+  if (m_tool->is_edit_tool && m_tool->previous == nullptr) {
+    // The edit tool is the base tool: Ctrl only parks its mode.
+    if (hooks.getMode == nullptr || hooks.setMode == nullptr) return;
+    const int32_t mode = hooks.getMode();
+    if ((!switchOn && keyDown) || (switchOn && mode != 0)) {
+      m_savedEditMode = mode;
+      if (!switchOn && (mode == 6 || (m_tool->active && mode == 5))) return;
+      if (!switchOn && mode != 0 && hooks.setParked != nullptr) hooks.setParked(m_tool, 1);
+      hooks.setMode(0);
+    } else {
+      hooks.setMode(m_savedEditMode);
+      m_savedEditMode = 0;
+      if (hooks.setParked != nullptr) hooks.setParked(m_tool, 0);
+    }
+    return;
+  }
+  if (m_tool->is_edit_tool) {
+    // The temporary edit tool goes.
+    if (!switchOn && keyDown) return;
+    m_tool->Finish();
+    ::SendMessage(GetMainWindow(), QVFRAME_SETSTATE, 3, (m_tool != nullptr && m_tool->tool_id == 0) ? 1 : 0);
+    m_toolChoice = m_toolChoiceSaved;
+    if (m_tool != nullptr) m_tool->suspended = 0;
+    m_view.layers |= m_savedViewFlags;
+    if (CWnd* frame = GetParent()) frame->SendMessage(QVPROPERTIES_SHOW, 0, LPARAM(this));
+    if (m_glyph != nullptr) m_glyph->ResetEditState();
+    Invalidate(1);
+    return;
+  }
   if (!switchOn && !keyDown) return;
   if (!switchOn && !m_tool->CanSwitchToEditTool()) return;
+  if (hooks.make == nullptr) return;
+  TOOL* covered = m_tool;
+  covered->suspended = 1;
+  covered->OnSuspend();
+  m_savedViewFlags = m_view.layers & (0x1000000u | 0x200u);
+  m_view.layers &= ~(0x1000000u | 0x200u);
+  m_toolChoiceSaved = m_toolChoice;
+  m_tool = hooks.make(this, covered);
+  if (!switchOn) {
+    if (hooks.setMode != nullptr) hooks.setMode(0);
+    if (hooks.setParked != nullptr) hooks.setParked(m_tool, 1);
+  }
+  ::SendMessage(GetMainWindow(), QVFRAME_SETSTATE, 3, 1);
+  m_toolChoice = 1;
+  Invalidate(1);
 }
 
 // ---- Timers -------------------------------------------------------------------------

@@ -149,7 +149,7 @@ int32_t TOOL::OnToolResult(int32_t code, void* data) {
         LONGRECT source(a.x, b.y, b.x, a.y);
         RECT c;
         view->GetClientRect(&c);
-        map.Fit(LONGRECT(c.left, c.top, c.right, c.bottom), source, 1, 0x22, 1, 1, 1.0);
+        map.Fit(LONGRECT(c.left, c.top, c.right, c.bottom), source, 1, 0x22, 1, 0, 1.0);
         view->Invalidate(1);
         SendMessage(FrameOf(view), QVVIEW_CHANGED, 0, 0);
         PostMessage(GetMainWindow(), QVTOOL_CHANGED, 0, 0);
