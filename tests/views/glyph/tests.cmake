@@ -6,3 +6,16 @@ target_link_libraries(${target} PRIVATE quorvin_platform_host quorvin_host_test_
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(QUORVIN_TEST_CAIRO REQUIRED IMPORTED_TARGET cairo)
 target_link_libraries(${target} PRIVATE PkgConfig::QUORVIN_TEST_CAIRO)
+
+# The canvas pictures on a real display: the same test program and goldens
+# under Xvfb.
+find_program(QUORVIN_XVFB_RUN xvfb-run)
+if(QUORVIN_XVFB_RUN)
+  add_test(NAME ViewsGlyph.CanvasGoldensOnXvfb
+    COMMAND ${QUORVIN_XVFB_RUN} -a $<TARGET_FILE:${target}> --gtest_filter=CanvasGolden.*)
+  # Qt's display plugin and the libraries under it are not built with the
+  # sanitizers; their allocations at exit are not ours to check.
+  set_tests_properties(ViewsGlyph.CanvasGoldensOnXvfb PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
+    TIMEOUT 120 RESOURCE_LOCK xvfb)
+endif()
