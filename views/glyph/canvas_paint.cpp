@@ -266,7 +266,13 @@ void WGEDIT::DrawLayers(CANVAS& canvas, const RECT& rect) {
     } else if (!smoothOutline) {
       if (canvas.pixels) canvas.StorePixels();
       if (master >= 0) m_view.masterIndex = master;
-      PaintGlyphFilled(ref, m_view, canvas, nullptr, ResourceBrush(12), glyphs, 0.0, 1);
+      // Removing the overlaps can fail on an outline it cannot resolve: the
+      // glyph is then filled as it is rather than not at all.
+      try {
+        PaintGlyphFilled(ref, m_view, canvas, nullptr, ResourceBrush(12), glyphs, 0.0, 1);
+      } catch (int) {
+        PaintGlyphFilled(ref, m_view, canvas, nullptr, ResourceBrush(12), glyphs, 0.0, 0);
+      }
     } else {
       if (master >= 0) m_view.masterIndex = master;
       PaintGlyphAntialiased(ref, m_view, canvas, COLORREF(o.ColorOutline) & 0xFFFFFF, glyphs, 0.0, 100);
