@@ -222,3 +222,21 @@ TEST_F(AnchorFieldTest, LongNamesAreCutTo63AndAnotherGlyphTakesNothing) {
 
 }  // namespace
 }  // namespace canvas_test
+
+namespace canvas_test {
+namespace {
+
+TEST_F(CanvasTest, DragMessagesAndTheHelpHitTestGoToTheFrameUnchanged) {
+  for (UINT message : {QVDRAG_QUERY, QVDRAG_ENTER, QVDRAG_LEAVE, QVDRAG_DROP, QVDRAG_SOURCE, WM_HELPHITTEST}) {
+    SCOPED_TRACE(message);
+    frame.ClearLog();
+    Send(message, 3, 0x1234);
+    auto got = frame.LogOf(message);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].wparam, 3u);
+    EXPECT_EQ(got[0].lparam, 0x1234);
+  }
+}
+
+}  // namespace
+}  // namespace canvas_test
