@@ -26,6 +26,8 @@
 
 class CANVAS;
 class CEditWnd;
+class GLYPH_GROUPS;
+class NEIGHBORS_TABLE;
 class FONT;
 class GLYPH;
 class TOOL;
@@ -58,6 +60,10 @@ struct EDIT_TOOL_HOOKS {
 };
 void SetEditToolHooks(const EDIT_TOOL_HOOKS& hooks);
 const EDIT_TOOL_HOOKS& EditToolHooks();
+
+// The groups and neighbours tables every canvas shares; the program sets
+// them once it has read its data files (null: none).
+void SetGlyphTables(const GLYPH_GROUPS* groups, const NEIGHBORS_TABLE* neighbors);
 
 // The in-place field in which an anchor's name is typed where the anchor is
 // drawn. Enter, a click outside and a focus loss apply the text (the canvas
@@ -154,6 +160,12 @@ class CEditWnd : public CWnd {
   // Direct keyboard input: the glyph whose name starts with m_typed.
   void SelectGlyphByPrefix();
   void SelectGlyphByChar(int32_t c);
+  // The related glyphs painted around the shown one (canvas_related.cpp):
+  // the other members of its group, and decomposed copies of its left and
+  // right neighbours.
+  void BuildGroupList();
+  void LoadNeighbors();
+  bool IsRelatedGlyph(int32_t glyphIndex) const;
 
   BOOL PreTranslateMessage(MSG* message) override;
 
@@ -199,6 +211,10 @@ class CEditWnd : public CWnd {
   void TypeDirectChar(char c, uint32_t time);
   // The preview painting: the blend filled, with the neighbours.
   void PaintPreview(CANVAS& canvas);
+ protected:
+  // The group members around the glyph (layer 8 of WGEDIT's painting).
+  void PaintGroupMembers(CANVAS& canvas);
+ private:
 
   int32_t pendingChar_ = 0;       // the character of the key being handled
   UINT currentForward_ = 0;       // the message passed on to the frame

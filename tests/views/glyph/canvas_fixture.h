@@ -14,6 +14,7 @@
 #include "model/options/options.h"
 #include "platform/core/messages.h"
 #include "platform/host/resources.h"
+#include "render/view_flags.h"
 #include "render/view_resources.h"
 #include "tests/support/recording_window.h"
 #include "tests/support_host/host_harness.h"
