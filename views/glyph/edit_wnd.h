@@ -45,21 +45,24 @@ constexpr UINT kSecondPreviewKey = 226;
 // A Ctrl press released within this many milliseconds is a tap.
 constexpr uint32_t kCtrlTapMs = 400;
 
-// The edit tool lives in tools/, above the canvas: tools/ installs these
-// calls, through which the canvas stacks the temporary edit tool and parks
-// the shared edit mode while Ctrl is held. Without them the Ctrl key
-// switches nothing.
-struct EDIT_TOOL_HOOKS {
-  // A new edit tool over `previous` (not yet current).
-  TOOL* (*make)(CEditWnd* canvas, TOOL* previous) = nullptr;
+// The temporary tools the canvas stacks live in tools/, above the canvas:
+// tools/ installs these calls. Through them the canvas stacks the hand tool
+// (Space and a left press), the meter tool (Ctrl+Shift+Alt and a left
+// press) and the temporary edit tool (Ctrl), and parks the shared edit mode
+// while Ctrl is held. A call not installed does nothing.
+struct TEMPORARY_TOOL_HOOKS {
+  // New tools over `previous` (not yet current).
+  TOOL* (*makeEdit)(CEditWnd* canvas, TOOL* previous) = nullptr;
+  TOOL* (*makeHand)(CEditWnd* canvas, TOOL* previous) = nullptr;
+  TOOL* (*makeMeter)(CEditWnd* canvas, TOOL* previous, POINT start) = nullptr;
   // The edit mode shared by every glyph window (0 edit ... 10 slant).
   int32_t (*getMode)() = nullptr;
   void (*setMode)(int32_t mode) = nullptr;
   // The edit tool's flag that its mode was parked by the Ctrl key.
   void (*setParked)(TOOL* tool, int32_t parked) = nullptr;
 };
-void SetEditToolHooks(const EDIT_TOOL_HOOKS& hooks);
-const EDIT_TOOL_HOOKS& EditToolHooks();
+void SetTemporaryToolHooks(const TEMPORARY_TOOL_HOOKS& hooks);
+const TEMPORARY_TOOL_HOOKS& TemporaryToolHooks();
 
 // The groups and neighbours tables every canvas shares; the program sets
 // them once it has read its data files (null: none).

@@ -133,7 +133,7 @@ class CanvasTest : public host_test::HostTest {
     frame.DestroyWindow();  // the canvas goes with it and deletes itself
     host_test::RunUntilIdle();
     SetMainWindow(nullptr);
-    SetEditToolHooks(EDIT_TOOL_HOOKS{});
+    SetTemporaryToolHooks(TEMPORARY_TOOL_HOOKS{});
     SetViewResources(nullptr);
     resources.reset();
     GlobalOptions().Init();
