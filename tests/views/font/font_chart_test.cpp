@@ -245,3 +245,70 @@ TEST_F(FontChartTest, MarksConflictsAndModifiedGlyphs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A font of 65,535 glyphs in glyph index order reaches its last cell by
+// scroll codes, the wheel, keys and the hand, and shows its last glyph there.
+TEST_F(FontChartTest, TheLastOfSixtyFiveThousandGlyphsIsReached) {
+  FONT big;
+  big.info.upm = 1000;
+  for (int32_t i = 0; i < 65535; ++i) {
+    GLYPH* g = i == 65534 ? Outlined("last", {}) : MakeGlyph(nullptr);
+    big.glyphs->Append(&g, 1);
+  }
+  big.mode = 4;
+  big.MapIndexCells();
+  GlobalOptions().ChartStyle = 0x9F3 & ~0x801;
+  GlobalOptions().ChartSampleSize = 2;  // 37-pixel cells: 5 columns, 4 rows shown
+  chart.font = &big;
+  chart.caption_mode = CAPTION_NAME;
+  ASSERT_TRUE(chart.Create("chart", WS_VISIBLE, RECT{0, 0, 37 * 5 + 10, 37 * 4 + 10}, &main));
+  chart.ApplyChartStyle();
+  chart.SetCellCount(big.cells->count, true, true);
+  ASSERT_EQ(chart.cell_count, 65535);
+  const int32_t lastTop = chart.rows - chart.visible_rows;
+  auto shown = [&] {
+    host_test::RunUntilIdle();
+    return chart.last_visible_cell;
+  };
+  chart.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+  EXPECT_EQ(chart.top_row, lastTop);
+  EXPECT_EQ(shown(), 65534);
+  chart.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+  chart.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, lastTop), 0);
+  EXPECT_EQ(shown(), 65534);
+  chart.ScrollToRow(lastTop - 2);
+  host_test::Wheel(chart.GetSafeHwnd(), POINT{5, 5}, -120);
+  host_test::Wheel(chart.GetSafeHwnd(), POINT{5, 5}, -120);
+  EXPECT_EQ(shown(), 65534);
+  chart.ScrollToRow(0);
+  ::SetFocus(chart.GetSafeHwnd());
+  host_test::KeyDown(chart.GetSafeHwnd(), Qt::Key_End, MK_CONTROL);
+  host_test::KeyUp(chart.GetSafeHwnd(), Qt::Key_End, MK_CONTROL);
+  EXPECT_EQ(shown(), 65534);
+  EXPECT_EQ(chart.current_cell, 65534);
+  EXPECT_EQ(chart.CellGlyph(65534), big.GetGlyph(65534));
+  EXPECT_EQ(chart.CaptionText(65534), "last");
+  // By hand: Space held, the content dragged up by whole rows.
+  chart.ScrollToRow(lastTop - 3);
+  host_test::KeyDown(chart.GetSafeHwnd(), Qt::Key_Space, 0, " ");
+  host_test::MouseDown(chart.GetSafeHwnd(), POINT{20, 140});
+  host_test::MouseMove(chart.GetSafeHwnd(), POINT{20, 140 - 37 * 3});
+  host_test::MouseUp(chart.GetSafeHwnd(), POINT{20, 140 - 37 * 3});
+  host_test::KeyUp(chart.GetSafeHwnd(), Qt::Key_Space);
+  EXPECT_EQ(shown(), 65534);
+  EXPECT_EQ(chart.top_row, lastTop);
+  // The last glyph's thumbnail is drawn: ink in its cell.
+  QImage picture = host_test::CaptureWindow(chart.GetSafeHwnd());
+  RECT r;
+  chart.GetCellRect(65534, &r);
+  int ink = 0;
+  for (int y = r.top + 3; y < r.bottom - 3; ++y)
+    for (int x = r.left + 3; x < r.right - 3; ++x) ink += (picture.pixel(x, y) & 0xFFFFFF) == 0xFFFFFFu ? 1 : 0;
+  EXPECT_GT(ink, 50);  // the current cell: white ink on black
+  chart.DestroyWindow();
+  chart.font = nullptr;
+}
+
+}  // namespace
