@@ -102,14 +102,10 @@ void CCellChart::OnLButtonDown(UINT flags, POINT p) {
       SetSelected(i, true);
     }
     InvalidateCell(i);
-  } else {
-    // One cell at a time.
-    ClearSelection();
-    SetSelected(i, true);
-    if (old != i) {
-      InvalidateCell(old);
-      InvalidateCell(i);
-    }
+  } else if (old != i) {
+    // Without multiple selection only the current cell moves.
+    InvalidateCell(old);
+    InvalidateCell(i);
   }
   anchor_cell = GetFirstSelected();
   SetCapture();
@@ -157,8 +153,6 @@ void CCellChart::OnMouseMove(UINT flags, POINT p) {
       SetSelectionRange(std::min(anchor_cell, i), std::max(anchor_cell, i));
     InvalidateCell(i);
   } else {
-    ClearSelection();
-    SetSelected(i, true);
     InvalidateCell(old);
     InvalidateCell(i);
   }

@@ -46,6 +46,11 @@ void Fill(HDC dc, const RECT& r, COLORREF colour) {
   SetBkColor(dc, old);
 }
 
+// The cells the font's cell map lays out (its encoding slots, Unicode range
+// or code page; every glyph in glyph index order); cells after them show
+// glyphs the map has no place for.
+int32_t CellMapSize(const FONT* font) { return font->mode == 4 ? font->GlyphCount() : font->fixed_cells; }
+
 std::string Format(const char* format, int64_t value) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, format, static_cast<long long>(value));
@@ -137,7 +142,7 @@ std::string CFontChart::CaptionText(int32_t cell) const {
   std::string text = "---";
   if (!font) return text;
   GLYPH* glyph = CellGlyph(cell);
-  const bool inMap = cell < font->cells->count;
+  const bool inMap = cell < CellMapSize(font);
   switch (caption_mode) {
     case CAPTION_NAME: {
       const char* name = font->GetCellName(cell);
@@ -338,7 +343,7 @@ void CFontChart::DrawCell(CANVAS& canvas, const RECT& rect, int32_t cell, bool c
   const OPTIONS& o = GlobalOptions();
   const int32_t g = font->CellToGlyph(cell);
   GLYPH* glyph = font->GetGlyph(g);
-  const bool inMap = cell < font->cells->count;
+  const bool inMap = cell < CellMapSize(font);
   const bool highlighted = current || selected;
   const int32_t state = State(current, selected);
   int32_t L = rect.left, T = rect.top, R = rect.right, B = rect.bottom;
