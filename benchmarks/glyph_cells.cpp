@@ -41,104 +41,14 @@
 #include "render/glyph_run.h"
 #include "render/view_flags.h"
 #include "tests/support/outline_text.h"
+#include "benchmarks/generated_glyphs.h"
 
 namespace {
 
-constexpr int32_t kGlyphs = 65535;
-constexpr int32_t kCell = 64;
-
-// The generated outlines in the outline text form, the same for both sides.
-std::string GeneratedTables() {
-  std::mt19937 random(20261214);
-  auto uniform = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(random); };
-  std::ostringstream out;
-  for (int32_t g = 0; g < kGlyphs; g++) {
-    out << "glyph " << (g == 0 ? std::string(".notdef") : "g" + std::to_string(g)) << "\n";
-    if (g % 16 == 15) {
-      out << "component g" << g - 1 << " " << uniform(-40, 40) << " " << uniform(-40, 40) << "\n";
-      out << "component g" << g - 2 << " " << uniform(-40, 40) << " " << uniform(-40, 40) << "\n";
-    } else {
-      const int32_t nodes = uniform(30, 300);
-      const int32_t contours = uniform(1, 3);
-      for (int32_t c = 0; c < contours; c++) {
-        int32_t m = nodes / contours;
-        m -= m % 2;
-        const double cx = uniform(300, 700), cy = uniform(250, 550), rx = uniform(120, 280), ry = uniform(120, 240);
-        for (int32_t k = 0; k < m; k++) {
-          const double a = 2 * M_PI * k / m, jitter = 0.85 + 0.3 * (uniform(0, 1000) / 1000.0);
-          const int32_t x = int32_t(cx + rx * jitter * std::cos(a)), y = int32_t(cy + ry * jitter * std::sin(a));
-          out << (k == 0 ? "M " : k % 2 ? "O " : "L ") << x << " " << y << "\n";
-        }
-      }
-    }
-    out << "end\n";
-  }
-  return out.str();
-}
-
-struct Data {
-  GLYPH_LIST glyphs;
-  FONT font{0};
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
-  std::vector<std::string> names;
-
-  Data() {
-    const std::string tables = GeneratedTables();
-    const std::string dir = QUORVIN_BINARY_DIR;
-    const std::string text = dir + "/glyph_cells.txt", ttf = dir + "/glyph_cells.ttf", otf = dir + "/glyph_cells.otf";
-    struct stat st;
-    std::ifstream old(text);
-    std::stringstream previous;
-    previous << old.rdbuf();
-    if (previous.str() != tables || stat(ttf.c_str(), &st) != 0) {
-      std::ofstream(text) << tables;
-      const std::string command = std::string(QUORVIN_PYTHON) + " " + QUORVIN_SOURCE_DIR +
-                                  "/tests/render/make_check_fonts.py " + text + " " + ttf + " " + otf;
-      if (std::system(command.c_str()) != 0) std::fprintf(stderr, "the comparison font could not be built\n");
-    }
-    std::istringstream in(tables);
-    std::map<std::string, int32_t> index;
-    std::vector<std::vector<std::string>> blocks;
-    ForEachOutlineTextGlyph(in, [&](const std::string& n, const std::vector<std::string>& lines) {
-      index[n] = int32_t(names.size());
-      names.push_back(n);
-      blocks.push_back(lines);
-    });
-    for (size_t i = 0; i < blocks.size(); i++) {
-      GLYPH* g = new GLYPH(1);
-      g->advance[0] = SHORTPOINT(1000, 0);
-      for (const std::string& line : blocks[i]) {
-        if (line.rfind("component ", 0) == 0) {
-          std::istringstream c(line.substr(10));
-          std::string base;
-          int dx, dy;
-          c >> base >> dx >> dy;
-          if (!g->components) g->components = std::make_unique<EXARRAY<SEACDATA>>();
-          SEACDATA s;
-          s.glyphIndex = index[base];
-          s.shift[0] = SHORTPOINT(dx, dy);
-          *g->components->At(g->components->count) = s;
-        } else {
-          AddOutlineTextNode(*g, line);
-        }
-      }
-      g->SetName(names[i].c_str(), 0);
-      font.glyphs->Append(&g, 1);
-    }
-    FT_Init_FreeType(&library);
-    if (FT_New_Face(library, ttf.c_str(), 0, &face) == 0) FT_Set_Pixel_Sizes(face, 0, kCell);
-  }
-  ~Data() {
-    if (face) FT_Done_Face(face);
-    if (library) FT_Done_FreeType(library);
-  }
-};
-
-Data& Shared() {
-  static Data data;
-  return data;
-}
+using generated_glyphs::Data;
+using generated_glyphs::kCell;
+using generated_glyphs::kGlyphs;
+using generated_glyphs::Shared;
 
 void SetOptions(bool grey) {
   OPTIONS& o = GlobalOptions();

@@ -176,18 +176,23 @@ constexpr UINT QVGLYPHS_SELCHANGED = 9025;
 constexpr LRESULT QVKIND_GLYPHWINDOW = 1971;
 constexpr LRESULT QVKIND_METRICSWINDOW = 1972;
 constexpr LRESULT QVKIND_FONTWINDOW = 1973;
+constexpr LRESULT QVKIND_FONTCHART = 1974;  // a font window's cell chart
 
 // Messages to a glyph frame.
 constexpr UINT QVZOOMCOMBO_SELECT = 17325;
 constexpr UINT QVFRAME_REQUEST = 17326;
 
-// Drag and drop between drag windows.
+// Drag and drop between the program's windows (views/font/drag_wnd.h).
 constexpr UINT QVDRAG_QUERY = 0x4401;
 constexpr UINT QVDRAG_ENTER = 0x4402;
 constexpr UINT QVDRAG_LEAVE = 0x4403;
 constexpr UINT QVDRAG_OVER = 0x4404;
-constexpr UINT QVDRAG_GETSELECTION = 0x4408;
+constexpr UINT QVDRAG_INFO = 0x4408;
 constexpr UINT QVDRAG_DROP = 0x4410;
 constexpr UINT QVDRAG_TICK = 0x4420;
-constexpr UINT QVDRAG_SOURCE = 0x4440;
-constexpr LRESULT QVDRAG_ACCEPTED = 12345;  // the answer to QVDRAG_QUERY that accepts
+constexpr UINT QVDRAG_END = 0x4440;
+constexpr LRESULT QVDRAG_ACCEPT = 12345;  // the answer to QVDRAG_QUERY that accepts
+// Earlier names of the same messages, until every caller uses the ones above.
+constexpr UINT QVDRAG_GETSELECTION = QVDRAG_INFO;
+constexpr UINT QVDRAG_SOURCE = QVDRAG_END;
+constexpr LRESULT QVDRAG_ACCEPTED = QVDRAG_ACCEPT;

@@ -1,0 +1,91 @@
+// Dragging glyphs, classes and rows between the program's own windows: a
+// private protocol of synchronous window messages (QVDRAG_* in
+// platform/core/messages.h), not the desktop's drag and drop.
+//
+// The source captures the mouse and asks each window under the pointer with
+// QVDRAG_QUERY whether it takes the dragged kind; a window that answers
+// QVDRAG_ACCEPT gets QVDRAG_ENTER, QVDRAG_OVER and QVDRAG_TICK while the
+// pointer stays, then QVDRAG_LEAVE, and at the end QVDRAG_END and (on a
+// drop) QVDRAG_DROP. A target asks the source about the dragged items with
+// QVDRAG_INFO. The source travels as its window handle; LEAVE and OVER carry
+// a pointer to a point, which is why they are only ever sent to live windows
+// of this process (the host's window lookup knows no other), and why a
+// target takes a source only through DragSourceWindow.
+#pragma once
+#include <cstdint>
+
+#include "platform/core/messages.h"
+#include "platform/host/cursors.h"
+#include "platform/host/wnd.h"
+
+// What a drag carries (the wparam of QVDRAG_QUERY and QVDRAG_DROP).
+constexpr int32_t DRAGKIND_NONE = 0;
+constexpr int32_t DRAGKIND_CELLS = 2;        // the selected cells of a chart or glyph strip
+constexpr int32_t DRAGKIND_CLASSGLYPHS = 3;  // the glyphs listed for one class
+constexpr int32_t DRAGKIND_GLYPH = 4;        // the one glyph a small control shows
+constexpr int32_t DRAGKIND_CLASS = 5;        // one class row
+
+// The questions of QVDRAG_INFO (wparam); lparam is the question's argument.
+constexpr WPARAM DRAGINFO_GRABOFFSET = 1;
+constexpr WPARAM DRAGINFO_FIRST = 2;
+constexpr WPARAM DRAGINFO_BLOCKEND = 3;
+constexpr WPARAM DRAGINFO_LAST = 4;
+constexpr WPARAM DRAGINFO_ISSELECTED = 5;
+constexpr WPARAM DRAGINFO_COUNT = 6;
+
+// The source's timer while a drag lasts, and its interval.
+constexpr UINT_PTR kDragTimerId = 111;
+constexpr UINT kDragTimerInterval = 150;
+
+// The drag cursors and the hand of hand scrolling (cursor resources).
+constexpr uint32_t IDC_DRAG_ACCEPT = 20001;
+constexpr uint32_t IDC_DRAG_REFUSE = 20002;
+constexpr uint32_t IDC_DRAG_COPY = 20021;
+constexpr uint32_t IDC_HAND_SCROLL = 725;
+
+// The source named by the lparam of QVDRAG_QUERY, QVDRAG_ENTER or
+// QVDRAG_END, while it is a live window of this program; null otherwise.
+CWnd* DragSourceWindow(LPARAM lparam);
+// The handle a source sends as that lparam.
+inline LPARAM DragSourceParam(HWND source) { return reinterpret_cast<LPARAM>(source); }
+// Asks the source a QVDRAG_INFO question; 0 when the source is gone.
+LRESULT AskDragSource(LPARAM source, WPARAM question, LPARAM argument);
+
+// A window that can be the source of a drag. Derived windows choose what
+// they drag (GetDragKind), what the drop names (GetDropParam) and their
+// feedback; their mouse handling calls BeginDrag, DragMove and EndDrag.
+class CDragWnd : public CWnd {
+ public:
+  CDragWnd();
+
+  virtual bool AlwaysUpdateCursor();
+  virtual void SetDragCursor(bool accepted);
+  virtual void OnDragCursorChanged(bool accepted);
+  virtual void GetFeedbackRect(RECT* rect);
+  virtual void ShowDragFeedback(POINT point);
+  virtual void HideDragFeedback(POINT point);
+  virtual int32_t GetDragKind(POINT point);
+  virtual int32_t GetDropParam();
+  virtual void BeginDrag(POINT point);
+  virtual LRESULT EndDrag(POINT point, bool cancelled);
+  virtual void DragMove(POINT point);
+  virtual void CancelDrag();
+  virtual void DragTick();
+
+  bool IsDragging() const { return dragging != 0; }
+  HWND GetDropTarget() const { return drop_target; }
+  bool TargetAccepts() const { return target_accepts != 0; }
+
+ protected:
+  void OnTimer(UINT_PTR id);
+  DECLARE_MESSAGE_MAP()
+
+  int32_t dragging = 0;
+  HWND drop_target = nullptr;
+  int32_t target_accepts = 0;
+  POINT drag_origin{0, 0};
+  int32_t drag_kind = 0;
+  UINT_PTR drag_timer = 0;
+  HCURSOR cursor_accept = nullptr;
+  HCURSOR cursor_refuse = nullptr;
+};

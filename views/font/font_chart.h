@@ -1,0 +1,90 @@
+// CFontChart: the font window's cell chart. Its cells show the glyphs of one
+// FONT: a thumbnail, an optional caption and information marks. It sizes
+// its cells from the options, finds glyphs by typed names and characters,
+// and drags the selected cells (kind DRAGKIND_CELLS).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "model/font/font.h"
+#include "platform/gdi/gdi.h"
+#include "render/cell_paint_data.h"
+#include "views/font/cell_chart.h"
+#include "views/font/thumbnail_cache.h"
+
+// Thumbnail sizes by index 0..6; any other index gives 32.
+int32_t SampleSizePixels(int32_t index);
+
+// What a caption shows (caption_mode); the selectors list "None" before these.
+enum : int32_t {
+  CAPTION_NAME = 0,
+  CAPTION_UNICODE = 1,
+  CAPTION_INDEX = 2,
+  CAPTION_KEY = 3,
+  CAPTION_WIDTH = 4,
+  CAPTION_LEFT_SB = 5,
+  CAPTION_RIGHT_SB = 6,
+  CAPTION_DECIMAL = 7,
+  CAPTION_HEX = 8,
+  CAPTION_OCTAL = 9,
+  CAPTION_ANSI = 10,
+  CAPTION_MACRO = 11,
+};
+
+class CFontChart : public CCellChart {
+ public:
+  CFontChart();
+
+  // Takes the options: the cell size, captions, empty-cell characters and
+  // smooth thumbnails, then the fonts and the cell geometry.
+  void ApplyChartStyle();
+  // The thumbnail size index (the bottom bar's cell size).
+  void SetSampleSize(int32_t index);
+  void SetupFonts();
+
+  // The caption of a cell as painted ("---" when its mode gives nothing).
+  std::string CaptionText(int32_t cell) const;
+  // Whether the glyph (or its components' glyphs) has nodes to draw.
+  static bool HasOutline(const GLYPH* glyph, const FONT* font);
+
+  void OnTypedText(const char* text) override;
+  virtual void GoToCharacter(int32_t code);
+
+  void DrawCell(CANVAS& canvas, const RECT& rect, int32_t cell, bool current, bool selected, void* context) override;
+  void* BeginCellPaint(CANVAS& canvas) override;
+  void EndCellPaint(CANVAS& canvas, void* context) override;
+
+  int32_t GetDragKind(POINT point) override;
+  bool AlwaysUpdateCursor() override;
+  void SetDragCursor(bool accepted) override;
+
+  // The glyph of a cell, or null.
+  GLYPH* CellGlyph(int32_t cell) const;
+  // Frees every thumbnail the chart drew (a new size, or the font went).
+  void DropThumbnails();
+  const THUMBNAIL_CACHE& Thumbnails() const { return thumbnails; }
+
+  FONT* font = nullptr;
+  HWND drag_source = nullptr;
+  int32_t drop_from_other_font = 0;
+  int32_t sample_size = -1;
+  int32_t caption_height = -1;
+  int32_t smooth = 0;
+  HCURSOR copy_cursor = nullptr;
+  LOGFONT caption_logfont;
+  LOGFONT template_logfont;
+  int32_t sample_width = 0;
+  int32_t sample_height = 0;
+  int32_t show_captions = 0;
+  int32_t show_expected = 0;
+  int32_t caption_mode = -1;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+ private:
+  void DrawThumbnail(HDC dc, int32_t glyphIndex, GLYPH* glyph, const RECT& inner, COLORREF ink, COLORREF back,
+                     CPaintData* data);
+  void DrawMarks(HDC dc, GLYPH* glyph, const RECT& inner, CPaintData* data);
+  THUMBNAIL_CACHE thumbnails;
+};
