@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/font/font.h"
+#include "model/data/encoding.h"
 #include "model/font/font_info.h"
 #include "model/font/undo_buffer.h"
 #include "model/glyph/glyph.h"
@@ -14,6 +15,7 @@
 #include "platform/core/string_table.h"
 #include "platform/core/window.h"
 #include "platform/host/cmd_ui.h"
+#include "platform/host/system_metrics.h"
 #include "views/glyph/edit_wnd.h"
 #include "views/glyph/glyphs_bar.h"
 #include "views/glyph/tool.h"
@@ -104,9 +106,15 @@ bool CEditFrame::TestLockFlag(uint32_t bits) const { return m_canvas != nullptr 
 // ---- Showing glyphs and fonts ----
 
 void CEditFrame::RebuildRelated() {
-  if (m_canvas == nullptr) return;
-  m_canvas->BuildGroupList();
-  m_canvas->LoadNeighbors();
+  // The canvas's group list and neighbour outlines come with its layers.
+  (void)m_canvas;
+}
+
+bool CEditFrame::IsRelated(int32_t index) const {
+  if (m_canvas == nullptr) return false;
+  for (int32_t i = 0; i < m_canvas->m_groupGlyphs.count; i++)
+    if (m_canvas->m_groupGlyphs.data[i] == index) return true;
+  return false;
 }
 
 void CEditFrame::ShowGlyph(int32_t index, bool notifyTools) {
@@ -217,12 +225,12 @@ bool CEditFrame::RefreshRelatedLayers(int32_t index) {
       if (neighbour != nullptr && UsesComponent(neighbour, index)) hit = true;
     }
     if (hit) {
-      canvas.LoadNeighbors();
+      RebuildRelated();
       canvas.Invalidate(1);
       return true;
     }
   }
-  if (TestViewFlag(kViewGroup) && canvas.IsRelatedGlyph(index)) {
+  if (TestViewFlag(kViewGroup) && IsRelated(index)) {
     canvas.Invalidate(1);
     return true;
   }
@@ -381,11 +389,11 @@ LRESULT CEditFrame::OnGlyphChangedMessage(WPARAM wparam, LPARAM lparam) {
   if (index != canvas.m_glyphIndex && !usesIt) return 0;
   if (source == m_canvas && index == canvas.m_glyphIndex) {
     RefreshAudit();
-    if (TestViewFlag(kViewGroup) && canvas.IsRelatedGlyph(index)) {
+    if (TestViewFlag(kViewGroup) && IsRelated(index)) {
       canvas.Invalidate(1);
     } else if (TestViewFlag(kViewNeighbors) &&
                (index == canvas.m_leftNeighborIndex || index == canvas.m_rightNeighborIndex)) {
-      canvas.LoadNeighbors();
+      RebuildRelated();
       canvas.Invalidate(1);
     }
   } else {

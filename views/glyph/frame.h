@@ -93,11 +93,10 @@ class CEditFrame : public CQVMDIChildWnd {
 
  protected:
   int32_t OnCreate(CREATESTRUCT* create);
-  void OnGetMinMaxInfo(MINMAXINFO* info);
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
   BOOL OnCmdMsg(UINT id, int32_t code, void* extra, CommandHandlerInfo* handlerInfo) override;
-  void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
-  void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+  void OnHScroll(UINT code, UINT pos, CWnd* bar);
+  void OnVScroll(UINT code, UINT pos, CWnd* bar);
   LRESULT OnFontReplaced(WPARAM, LPARAM);
   LRESULT OnGlyphChangedMessage(WPARAM, LPARAM);
   LRESULT OnGlyphUpdate(WPARAM, LPARAM);
@@ -116,6 +115,8 @@ class CEditFrame : public CQVMDIChildWnd {
   void ForEachTool(bool currentFirst, void (*call)(class TOOL*, void*), void* context);
   // Rebuilds the canvas's group list and neighbour outlines.
   void RebuildRelated();
+  // Whether the glyph is one of the canvas's group members.
+  bool IsRelated(int32_t index) const;
   // The extent the scroll bars cover, 32-bit.
   SCROLL_EXTENT ScrollExtent() const;
   void ScrollTo(bool vertical, int32_t p0, int32_t p);

@@ -84,7 +84,7 @@ void CEditFrame::UpdateScrollBars(int32_t flags) {
   }
 }
 
-void CEditFrame::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
+void CEditFrame::OnHScroll(UINT code, UINT pos, CWnd* bar) {
   if (bar != &m_hScroll || m_canvas == nullptr) return;
   int32_t min = 0, max = 0;
   m_hScroll.GetScrollRange(&min, &max);
@@ -93,7 +93,7 @@ void CEditFrame::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
   ScrollTo(false, p0, p);
 }
 
-void CEditFrame::OnVScroll(UINT code, UINT pos, CScrollBar* bar) {
+void CEditFrame::OnVScroll(UINT code, UINT pos, CWnd* bar) {
   if (bar != &m_vScroll || m_canvas == nullptr) return;
   int32_t min = 0, max = 0;
   m_vScroll.GetScrollRange(&min, &max);
