@@ -327,6 +327,7 @@ void FGEDIT::OnClose() {
 void FGEDIT::PostNcDestroy() { delete this; }
 
 void FGEDIT::OnDestroy() {
+  m_destroying = 1;
   if (m_localBarWindow.GetSafeHwnd() != nullptr) RemoveControlBar(&m_localBarWindow);
   SaveBarState();
   SaveMeterBarState();

@@ -170,7 +170,7 @@ RECT CCompleteEditFrame::RecalcLayout() {
 }
 
 void CCompleteEditFrame::LayoutChildren(UINT type, int32_t, int32_t) {
-  if (type == SIZE_MINIMIZED || m_canvas == nullptr || m_canvas->GetSafeHwnd() == nullptr) return;
+  if (type == SIZE_MINIMIZED || m_destroying || m_canvas == nullptr || m_canvas->GetSafeHwnd() == nullptr) return;
   RECT free{0, 0, 0, 0};
   GetFreeClientRect(&free);
   const int32_t a = GetSystemMetrics(SM_CXHSCROLL), b = GetSystemMetrics(SM_CYVSCROLL);

@@ -153,6 +153,7 @@ class GlyphFrame : public host_test::HostTest {
   test_files::TempFolder folder;
   std::unique_ptr<Profile> profile;
   std::unique_ptr<FONT> font;
+  std::unique_ptr<FONT> extra;  // a second font, alive as long as the windows
   MainFrame main;
 };
 
@@ -179,12 +180,13 @@ TEST_F(GlyphFrame, OpensTitledAndAnswersItsQueries) {
 
 TEST_F(GlyphFrame, SetFontKeepsTheIndexItWasGiven) {
   // The main frame's current font is another one than the window shows.
-  auto second = MakeFont("Second Serif");
-  main.fonts.push_back(second.get());
+  extra = MakeFont("Second Serif");
+  FONT* second = extra.get();
+  main.fonts.push_back(second);
   main.current = 0;
   FGEDIT* frame = Open(1, 0);
   EXPECT_EQ(1, frame->m_fontIndex);
-  EXPECT_EQ(second.get(), frame->GetCanvas()->m_font);
+  EXPECT_EQ(second, frame->GetCanvas()->m_font);
   EXPECT_EQ("Glyph - a from Second Serif", frame->GetWindowText());
   // A font that is not there leaves the window without a font.
   frame->SendMessage(QVWINDOW_SETFONT, 7, 0);
@@ -327,8 +329,8 @@ TEST_F(GlyphFrame, ScrollBarsCoverTheGlyphAndMoveTheView) {
 }
 
 TEST_F(GlyphFrame, ABlendViewScrollsOverTheBlendedMetrics) {
-  auto two = MakeFont("Two Masters", 2);
-  main.fonts = {two.get()};
+  extra = MakeFont("Two Masters", 2);
+  main.fonts = {extra.get()};
   FGEDIT* frame = Open(0, 1);  // b: 0 to 500 high
   frame->SetZoomMode(13);
   CEditWnd* canvas = frame->GetCanvas();
