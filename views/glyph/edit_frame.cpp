@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "model/font/font.h"
 #include "model/font/font_info.h"
@@ -107,6 +108,18 @@ LRESULT FGEDIT::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 // ---- Creation ----
+
+BOOL FGEDIT::Create(const char* caption, CMDIFrameWnd* frame) {
+  if (!CQVMDIChildWnd::Create(caption, frame)) return 0;
+  // The caption strip comes last; the bars follow it again, so that they
+  // lie inside it.
+  std::vector<CControlBar*> bars;
+  for (CControlBar* bar : GetControlBars())
+    if (bar == &m_localBarWindow || bar == m_meterBar.get()) bars.push_back(bar);
+  for (CControlBar* bar : bars) RemoveControlBar(bar);
+  for (CControlBar* bar : bars) AddControlBar(bar);
+  return 1;
+}
 
 int32_t FGEDIT::OnCreate(CREATESTRUCT* create) {
   m_meterShown = GetGeneralInt("Meter_BarVisible", 0);

@@ -164,15 +164,16 @@ void CCompleteEditFrame::OnSize(UINT type, int32_t cx, int32_t cy) {
 }
 
 RECT CCompleteEditFrame::RecalcLayout() {
-  const RECT client = CQVMDIChildWnd::RecalcLayout();
   LayoutChildren(0, 0, 0);
-  return client;
+  return m_freeRect;
 }
 
 void CCompleteEditFrame::LayoutChildren(UINT type, int32_t, int32_t) {
+  // The bars first; what they leave (the caption strip the host draws
+  // included) is the area of the frame's own children.
+  m_freeRect = CQVMDIChildWnd::RecalcLayout();
   if (type == SIZE_MINIMIZED || m_destroying || m_canvas == nullptr || !m_canvas->IsCreated()) return;
-  RECT free{0, 0, 0, 0};
-  GetFreeClientRect(&free);
+  const RECT free = m_freeRect;
   const int32_t a = GetSystemMetrics(SM_CXHSCROLL), b = GetSystemMetrics(SM_CYVSCROLL);
   const bool stripShown = m_stripOpen != 0 && m_strip != nullptr;
   const int32_t stripHeight = m_strip != nullptr ? m_strip->GetHeight() : 0;

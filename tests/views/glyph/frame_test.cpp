@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -494,6 +497,19 @@ TEST_F(GlyphFrame, BarStateLastsAcrossARestart) {
   EXPECT_TRUE(IsWindowVisible(again->LocalBar().GetSafeHwnd()));
   again->SendMessage(QVFRAME_NOTIFY, 2016, 0);
   EXPECT_EQ(1, GetGeneralInt("Local_BarVisible", 0));
+}
+
+// The whole glyph window, children and bars included, pixel for pixel; the
+// same golden offscreen and on a real display.
+TEST_F(GlyphFrame, WholeWindowMatchesItsGolden) {
+  QApplication::setCursorFlashTime(0);
+  FGEDIT* frame = Open(0, 3);
+  frame->MDIRestore();
+  frame->MoveWindow(10, 10, 520, 460, 1);
+  frame->SetZoomMode(5);
+  host_test::RunUntilIdle();
+  EXPECT_TRUE(host_test::MatchesGoldenImage(host_test::GrabWindow(frame->GetSafeHwnd()),
+                                            std::string(QUORVIN_TEST_DATA) + "/glyph_window.png"));
 }
 
 }  // namespace
