@@ -191,7 +191,8 @@ void WGEDIT::DrawLayers(CANVAS& canvas, const RECT& rect) {
   PaintAlignmentZones(m_view, canvas, *font, rect);
   if (o.PaintJapanese) PaintEmBox(ref, m_view, canvas, rect, font->info.upm);
 
-  // 8. The group members come with the groups table.
+  // 8. The members of the glyph's group.
+  if ((flags & VF_GLYPH_GROUPS) && m_groupGlyphs.count > 0) PaintGroupMembers(canvas);
   // 9. Neighbours.
   if ((flags & VF_NEIGHBORS) && (m_leftNeighbor != nullptr || m_rightNeighbor != nullptr)) {
     if (smoothOutline && !canvas.pixels) canvas.LoadPixels();
@@ -266,7 +267,13 @@ void WGEDIT::DrawLayers(CANVAS& canvas, const RECT& rect) {
     } else if (!smoothOutline) {
       if (canvas.pixels) canvas.StorePixels();
       if (master >= 0) m_view.masterIndex = master;
-      PaintGlyphFilled(ref, m_view, canvas, nullptr, ResourceBrush(12), glyphs, 0.0, 1);
+      // Removing the overlaps can fail on an outline it cannot resolve: the
+      // glyph is then filled as it is rather than not at all.
+      try {
+        PaintGlyphFilled(ref, m_view, canvas, nullptr, ResourceBrush(12), glyphs, 0.0, 1);
+      } catch (int) {
+        PaintGlyphFilled(ref, m_view, canvas, nullptr, ResourceBrush(12), glyphs, 0.0, 0);
+      }
     } else {
       if (master >= 0) m_view.masterIndex = master;
       PaintGlyphAntialiased(ref, m_view, canvas, COLORREF(o.ColorOutline) & 0xFFFFFF, glyphs, 0.0, 100);

@@ -133,5 +133,26 @@ TEST_F(CanvasGolden, EveryZoomModeAndBothScaleLimits) {
   }
 }
 
+// The fill of a view of the blend (master -1) is the blend itself, filled
+// plainly; a single master shown under a design vector that mixes the
+// masters gets the light-grey blend.
+TEST_F(CanvasGolden, BlendViewFillsPlainly) {
+  canvas->m_view.layers = VF_PREVIEW;
+  struct Case {
+    int32_t master;
+    COLORREF inside;
+  };
+  for (Case c : {Case{-1, 0x000000}, Case{0, 0xC0C0C0}}) {
+    SCOPED_TRACE(c.master);
+    canvas->m_view.masterIndex = c.master;
+    canvas->Invalidate(1);
+    canvas->UpdateWindow();
+    const QImage picture = host_test::CaptureWindow(canvas->GetSafeHwnd());
+    // Inside the stem of both the master and the blend.
+    const QRgb p = picture.pixel(47, 73);
+    EXPECT_EQ(COLORREF(RGB(qRed(p), qGreen(p), qBlue(p))), c.inside);
+  }
+}
+
 }  // namespace
 }  // namespace canvas_test
