@@ -14,6 +14,7 @@
 #include "platform/core/window.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/cmd_ui.h"
+#include "views/glyph/commands.h"
 #include "views/glyph/edit_wnd.h"
 #include "views/glyph/frame_profile.h"
 #include "views/glyph/meter_bar.h"
@@ -578,4 +579,9 @@ LRESULT FGEDIT::OnZoomComboSelect(WPARAM wparam, LPARAM lparam) {
 LRESULT FGEDIT::OnToolbarReset(WPARAM wparam, LPARAM) {
   if (wparam == kMeterBarResource && m_meterBar != nullptr) m_meterBar->ReplaceCells();
   return 0;
+}
+
+BOOL FGEDIT::OnCmdMsg(UINT id, int32_t code, void* extra, CommandHandlerInfo* handlerInfo) {
+  if (RouteGlyphCommand(*this, id, code, extra, handlerInfo)) return 1;
+  return CCompleteEditFrame::OnCmdMsg(id, code, extra, handlerInfo);
 }

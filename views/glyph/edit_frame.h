@@ -97,6 +97,8 @@ class FGEDIT : public CCompleteEditFrame, public CMarksWnd::SOURCE {
   LRESULT OnZoomComboSelect(WPARAM, LPARAM);
   LRESULT OnToolbarReset(WPARAM, LPARAM);
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  // The window's own view, tool, zoom and status commands first (commands.h).
+  BOOL OnCmdMsg(UINT id, int32_t code, void* extra, CommandHandlerInfo* handlerInfo) override;
   DECLARE_MESSAGE_MAP()
 
  private:
