@@ -43,6 +43,22 @@ constexpr UINT kSecondPreviewKey = 226;
 // A Ctrl press released within this many milliseconds is a tap.
 constexpr uint32_t kCtrlTapMs = 400;
 
+// The edit tool lives in tools/, above the canvas: tools/ installs these
+// calls, through which the canvas stacks the temporary edit tool and parks
+// the shared edit mode while Ctrl is held. Without them the Ctrl key
+// switches nothing.
+struct EDIT_TOOL_HOOKS {
+  // A new edit tool over `previous` (not yet current).
+  TOOL* (*make)(CEditWnd* canvas, TOOL* previous) = nullptr;
+  // The edit mode shared by every glyph window (0 edit ... 10 slant).
+  int32_t (*getMode)() = nullptr;
+  void (*setMode)(int32_t mode) = nullptr;
+  // The edit tool's flag that its mode was parked by the Ctrl key.
+  void (*setParked)(TOOL* tool, int32_t parked) = nullptr;
+};
+void SetEditToolHooks(const EDIT_TOOL_HOOKS& hooks);
+const EDIT_TOOL_HOOKS& EditToolHooks();
+
 // The in-place field in which an anchor's name is typed where the anchor is
 // drawn. Enter, a click outside and a focus loss apply the text (the canvas
 // records an undo point first); Escape discards it.
@@ -179,6 +195,13 @@ class CEditWnd : public CWnd {
   // The prompt of the tool now current and the idle hint.
   void AfterRouted(bool idleHint = true);
   void SendFrameRequest(int32_t code, int32_t x, int32_t y);
+  // Direct keyboard input: one character typed at a message time.
+  void TypeDirectChar(char c, uint32_t time);
+  // The preview painting: the blend filled, with the neighbours.
+  void PaintPreview(CANVAS& canvas);
+
+  int32_t pendingChar_ = 0;       // the character of the key being handled
+  UINT currentForward_ = 0;       // the message passed on to the frame
 
   std::unique_ptr<SCALEMAP> scaleMap_;
 };
