@@ -124,7 +124,12 @@ int32_t FGEDIT::OnCreate(CREATESTRUCT* create) {
   m_editFloat = GetGeneralInt("Edit_BarFloat", 0);
   m_localPos = ReadPosition("Local_BarPosX", "Local_BarPosY", clientOrigin);
   m_localFloat = GetGeneralInt("Local_BarFloat", 0);
-  if (m_localBarShown) SendMessage(QVLOCALBAR_SHOW, 1, 0);
+  if (m_localBarShown) {
+    SendMessage(QVLOCALBAR_SHOW, 1, 0);
+  } else if (m_localBarWindow.GetSafeHwnd() != nullptr) {
+    m_localBarWindow.ShowWindow(SW_HIDE);
+    RecalcLayout();
+  }
   // The local bar docks: the next show request places it again.
   m_localPlaced = 0;
   SetButtonBitmap(m_headerButton, m_localBarShown ? kLocalShownBitmap : kLocalHiddenBitmap);
@@ -323,6 +328,7 @@ void FGEDIT::OnClose() {
 void FGEDIT::PostNcDestroy() { delete this; }
 
 void FGEDIT::OnDestroy() {
+  m_destroying = 1;
   if (m_localBarWindow.GetSafeHwnd() != nullptr) RemoveControlBar(&m_localBarWindow);
   SaveBarState();
   SaveMeterBarState();

@@ -139,7 +139,7 @@ int32_t CCompleteEditFrame::OnCreate(CREATESTRUCT* create) {
   m_zoomButton.CreateControl(DIK_PUSH, ID_ZOOM_BUTTON, "Zoom", 0, this);
   m_zoomButton.SetTooltipId(56011);
   if (m_zoomMenu.LoadMenu(kZoomMenu)) m_zoomButton.m_hMenu = m_zoomMenu.GetSubMenu(0);
-  m_zoomButton.SetFaceFont(ViewResources()->Font(4));
+  if (VIEW_RESOURCES* resources = ViewResources()) m_zoomButton.SetFaceFont(resources->Font(4));
   if (!m_rulersShown)
     for (CWnd* w : {static_cast<CWnd*>(&m_hRuler), static_cast<CWnd*>(&m_vRuler), static_cast<CWnd*>(&m_corner)})
       w->ShowWindow(SW_HIDE);
@@ -170,7 +170,7 @@ RECT CCompleteEditFrame::RecalcLayout() {
 }
 
 void CCompleteEditFrame::LayoutChildren(UINT type, int32_t, int32_t) {
-  if (type == SIZE_MINIMIZED || m_canvas == nullptr || m_canvas->GetSafeHwnd() == nullptr) return;
+  if (type == SIZE_MINIMIZED || m_destroying || m_canvas == nullptr || m_canvas->GetSafeHwnd() == nullptr) return;
   RECT free{0, 0, 0, 0};
   GetFreeClientRect(&free);
   const int32_t a = GetSystemMetrics(SM_CXHSCROLL), b = GetSystemMetrics(SM_CYVSCROLL);
@@ -214,11 +214,13 @@ void CCompleteEditFrame::OnPaint() {
   HDC dc = ::BeginPaint(GetSafeHwnd(), &ps);
   RECT client{0, 0, 0, 0};
   GetClientRect(&client);
-  HGDIOBJ old = SelectObject(dc, ViewResources()->Pen(kFramePen));
-  MoveToEx(dc, client.left, client.bottom - 1, nullptr);
-  LineTo(dc, client.right - 1, client.bottom - 1);
-  if (IsZoomed(GetSafeHwnd())) LineTo(dc, client.right - 1, client.top - 1);
-  SelectObject(dc, old);
+  if (VIEW_RESOURCES* resources = ViewResources()) {
+    HGDIOBJ old = SelectObject(dc, resources->Pen(kFramePen));
+    MoveToEx(dc, client.left, client.bottom - 1, nullptr);
+    LineTo(dc, client.right - 1, client.bottom - 1);
+    if (IsZoomed(GetSafeHwnd())) LineTo(dc, client.right - 1, client.top - 1);
+    SelectObject(dc, old);
+  }
   ::EndPaint(GetSafeHwnd(), &ps);
 }
 

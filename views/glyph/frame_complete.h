@@ -144,5 +144,7 @@ class CCompleteEditFrame : public CEditFrame, public RULER_SOURCE {
   int32_t m_readoutKind = 0;
   int32_t m_askMeterVisibility = 1;
   GLYPH_WINDOW_LAYOUT m_layout;
+  // Set while the window goes: its children are not laid out again.
+  int32_t m_destroying = 0;
   CGlyphsBar m_stripWindow;
 };

@@ -30,9 +30,12 @@ SCROLL_EXTENT CEditFrame::ScrollExtent() const {
   const CEditWnd& canvas = *m_canvas;
   const GLYPH* glyph = canvas.m_glyph;
   const FONT* font = canvas.m_font;
+  // The bounds in font units: the view without its mapping.
+  VIEWPORT design = canvas.m_view;
+  design.scaleMap = nullptr;
   SHORTRECT box;
   box.SetEmpty();
-  glyph->GetViewBounds(&canvas.m_view, box, font != nullptr ? font->glyphs : nullptr, 0.0, 0);
+  glyph->GetViewBounds(&design, box, font != nullptr ? font->glyphs : nullptr, 0.0, 0);
   if (!glyph->imageRect.IsEmpty()) box.Union(glyph->imageRect);
   const int32_t master = canvas.m_view.masterIndex;
   if (glyph->mask != nullptr && (canvas.m_view.layers & kViewMask) != 0 && master >= 0) {

@@ -1,4 +1,4 @@
-# The glyph window's tests run on headless host windows through the harness; the
+# The canvas tests run on headless host windows through the harness; the
 # views' sprite sheets load through the host's LoadBitmap. The independent
 # check of the outline layer draws the same contours with cairo
 # (libcairo2-dev), in the tests only.
