@@ -35,6 +35,7 @@ class TestFrame : public CCompleteEditFrame {
     m_hScroll.CreateControl(DIK_HSCROLL, 0, "", 0, &holder_);
     m_vScroll.CreateControl(DIK_VSCROLL, 0, "", 0, &holder_);
   }
+  CWnd& Holder() { return holder_; }
   ~TestFrame() override {
     m_canvas = nullptr;
     m_hScroll.DestroyWindow();
@@ -338,6 +339,42 @@ TEST_F(GlyphCommands, NudgesReachTheCurrentToolThroughTheRoute) {
   ASSERT_TRUE(Run(33150));
   ASSERT_TRUE(Run(33151));
   EXPECT_EQ(tool->steps, (std::vector<std::vector<int32_t>>{{0, -1, 0}, {-10, 0, 0}}));
+}
+
+TEST_F(GlyphCommands, ZoomStepsKeepThePointUnderTheCursorOrTheCentre) {
+  ShowGlyph();
+  host_test::CreateShown(*canvas, RECT{0, 0, 240, 200}, &frame->Holder(), 1, WS_CHILD | WS_VISIBLE);
+  const double q = GlobalOptions().QuickZoomScale;
+  struct Case {
+    UINT id;
+    POINT cursor;  // client coordinates of the canvas
+    POINT fixed;   // the point that keeps its place
+    double factor;
+  } cases[] = {
+      {ID_ZOOM_IN_CURSOR, {40, 50}, {40, 50}, 1 / q},
+      {ID_ZOOM_IN_CURSOR, {400, 50}, {120, 100}, 1 / q},   // outside: the centre
+      {ID_ZOOM_IN_CENTRE, {40, 50}, {120, 100}, 1 / q},
+      {ID_ZOOM_OUT_CURSOR, {200, 20}, {200, 20}, q},
+      {ID_ZOOM_OUT_CURSOR, {-5, 20}, {120, 100}, q},
+      {ID_ZOOM_OUT_CENTRE, {200, 20}, {120, 100}, q},
+  };
+  for (const Case& c : cases) {
+    SCALEMAP& map = canvas->ScaleMap();
+    map.originX = 30, map.originY = 150, map.scaleX = 0.5, map.scaleY = -0.5;
+    frame->SetFreeZoom(0);
+    POINT screen = c.cursor;
+    canvas->ClientToScreen(&screen);
+    SetCursorPos(screen.x, screen.y);
+    const int32_t designX = map.ToDesignX(c.fixed.x), designY = map.ToDesignY(c.fixed.y);
+    ASSERT_TRUE(Run(c.id));
+    EXPECT_DOUBLE_EQ(map.scaleX, 0.5 * c.factor) << c.id;
+    EXPECT_NEAR(map.ToScreenX(designX), c.fixed.x, 1) << c.id << " cursor " << c.cursor.x;
+    EXPECT_NEAR(map.ToScreenY(designY), c.fixed.y, 1) << c.id << " cursor " << c.cursor.x;
+    EXPECT_EQ(frame->IsFreeZoom(), 1) << c.id;
+    EXPECT_TRUE(Update(c.id).m_enabled);
+  }
+  canvas->m_glyph = nullptr;
+  canvas.release()->DestroyWindow();  // a created canvas deletes itself
 }
 
 }  // namespace

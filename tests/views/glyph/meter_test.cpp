@@ -143,3 +143,39 @@ TEST(MeterPanel, ValidValuesAreDarkAndOthersLightGrey) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MeterBar, TheCellsTakeTheResourceButtonsPlacesAndShowTheRecord) {
+  host_test::StartHeadlessHost();
+  CMeterBar bar(96);
+  ASSERT_TRUE(bar.LoadToolBar(kMeterBarResource));
+  bar.ReplaceCells();
+  // Cell i replaces the button of its command, in the resource's order.
+  const UINT commands[kMeterCells] = {33960, 33962, 33963, 33964, 33961};
+  for (int32_t i = 0; i < kMeterCells; ++i) {
+    const CToolBar::Button* button = bar.GetButton(bar.CommandToIndex(commands[i]));
+    ASSERT_NE(button, nullptr) << i;
+    const auto* cell = dynamic_cast<const CMeterPanelField*>(button->object.get());
+    ASSERT_NE(cell, nullptr) << i;
+    EXPECT_EQ(cell->m_icon, i);
+    EXPECT_EQ(cell->m_icon1, 2 * i + 6);
+    EXPECT_EQ(cell->m_icon2, 2 * i + 7);
+    EXPECT_NE(button->style & TBBS_DISABLED, 0u) << "a cell takes no clicks";
+    EXPECT_EQ(button->width, 70);
+  }
+  EXPECT_EQ(bar.CommandToIndex(33961), 4);
+  // What the bar shows is what its buttons draw.
+  bar.m_meter->x = 250;
+  bar.m_meter->nodeCount = 12;
+  bar.m_meter->mask = METER_VALID_X;
+  bar.UpdateMeter();
+  const auto* pointer = dynamic_cast<const CMeterPanelField*>(bar.GetButton(0)->object.get());
+  const auto* nodes = dynamic_cast<const CMeterPanelField*>(bar.GetButton(4)->object.get());
+  EXPECT_EQ(pointer->m_value1, "250");
+  EXPECT_EQ(pointer->m_enabled1, 1);
+  EXPECT_EQ(pointer->m_enabled2, 0);
+  EXPECT_EQ(nodes->m_value1, "12");
+}
+
+}  // namespace
