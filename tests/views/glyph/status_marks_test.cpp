@@ -110,3 +110,60 @@ TEST(StatusMarks, NoGlyphShowsNeutralIcons) {
 }
 
 }  // namespace
+
+#include "model/options/options.h"
+#include "platform/host/resources.h"
+#include "render/view_resources.h"
+#include "tests/support_host/host_harness.h"
+#include "tests/views/glyph/surface.h"
+
+namespace {
+
+struct MarksSource : CMarksWnd::SOURCE {
+  const GLYPH* glyph = nullptr;
+  bool rulers = true;
+  int32_t canvasTop = 20;
+  const GLYPH* GetMarksGlyph() const override { return glyph; }
+  bool RulersShown() const override { return rulers; }
+  int32_t CanvasTop() const override { return canvasTop; }
+};
+
+TEST(StatusMarks, WhiteOnlyOnTheCanvasWithTheRulersHidden) {
+  host_test::StartHeadlessHost();
+  GlobalOptions().Init();
+  auto resources = std::make_unique<VIEW_RESOURCES>(&LoadBitmap);
+  SetViewResources(resources.get());
+  CWnd parent;
+  host_test::CreateShown(parent, RECT{0, 0, 200, 100});
+  CMarksWnd marks;
+  ASSERT_TRUE(marks.Create(&parent, RECT{150, 30, 190, 45}, 141));
+  MarksSource source;
+  marks.SetSource(&source);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  ASSERT_NE(face, 0xFFFFFFu);  // the two backgrounds must differ to be told apart
+  struct Case {
+    bool rulers;
+    int32_t canvasTop;
+    COLORREF background;
+  } cases[] = {
+      {true, 20, face},        // rulers shown: grey even over the canvas
+      {false, 20, 0xFFFFFF},   // on the canvas
+      {false, 30, 0xFFFFFF},   // its top on the canvas's top edge
+      {false, 31, face},       // above the canvas
+  };
+  for (const Case& c : cases) {
+    source.rulers = c.rulers;
+    source.canvasTop = c.canvasTop;
+    Surface s(40, 15);
+    marks.Paint(s.dc(), RECT{0, 0, 40, 15});
+    EXPECT_EQ(s.At(0, 0), c.background) << c.rulers << " " << c.canvasTop;
+    EXPECT_EQ(s.At(39, 14), c.background);
+    // Each icon replaces what lies under its inside.
+    for (int32_t k = 0; k < 3; ++k) EXPECT_NE(s.At(2 + 11 * k + 1, 2 + 1), c.background) << k;
+  }
+  marks.DestroyWindow();
+  parent.DestroyWindow();
+  SetViewResources(nullptr);
+}
+
+}  // namespace
