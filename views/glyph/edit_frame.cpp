@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "model/font/font.h"
 #include "model/font/font_info.h"
@@ -109,6 +110,18 @@ LRESULT FGEDIT::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
 
 // ---- Creation ----
 
+BOOL FGEDIT::Create(const char* caption, CMDIFrameWnd* frame) {
+  if (!CQVMDIChildWnd::Create(caption, frame)) return 0;
+  // The caption strip comes last; the bars follow it again, so that they
+  // lie inside it.
+  std::vector<CControlBar*> bars;
+  for (CControlBar* bar : GetControlBars())
+    if (bar == &m_localBarWindow || bar == m_meterBar.get()) bars.push_back(bar);
+  for (CControlBar* bar : bars) RemoveControlBar(bar);
+  for (CControlBar* bar : bars) AddControlBar(bar);
+  return 1;
+}
+
 int32_t FGEDIT::OnCreate(CREATESTRUCT* create) {
   m_meterShown = GetGeneralInt("Meter_BarVisible", 0);
   m_localBarShown = GetGeneralInt("Local_BarVisible", 1);
@@ -126,7 +139,7 @@ int32_t FGEDIT::OnCreate(CREATESTRUCT* create) {
   m_localFloat = GetGeneralInt("Local_BarFloat", 0);
   if (m_localBarShown) {
     SendMessage(QVLOCALBAR_SHOW, 1, 0);
-  } else if (m_localBarWindow.GetSafeHwnd() != nullptr) {
+  } else if (m_localBarWindow.IsCreated()) {
     m_localBarWindow.ShowWindow(SW_HIDE);
     RecalcLayout();
   }
@@ -169,7 +182,7 @@ bool FGEDIT::CreateLocalBar() {
 
 void FGEDIT::CreateMeterBar(int32_t visible) {
   if (m_meterBar == nullptr) m_meterBar = std::make_unique<CMeterBar>();
-  if (m_meterBar->GetSafeHwnd() != nullptr) return;
+  if (m_meterBar->IsCreated()) return;
   if (!m_meterBar->Create(this, kMeterBarId, CBRS_ALIGN_TOP) || !m_meterBar->LoadById(kMeterBarResource)) {
     m_meterBar.reset();
     return;
@@ -194,7 +207,7 @@ POINT FGEDIT::BarPosition(CWnd& bar) {
 }
 
 LRESULT FGEDIT::OnLocalBarShow(WPARAM wparam, LPARAM lparam) {
-  if (GetSafeHwnd() == nullptr || m_localBarWindow.GetSafeHwnd() == nullptr) return 0;
+  if (!IsCreated() || !m_localBarWindow.IsCreated()) return 0;
   if (lparam != 0) {
     // Restore on (de)activation: a docked bar goes with its frame.
     if (wparam == 0) m_localBarShown = IsWindowVisible(m_localBarWindow.GetSafeHwnd()) ? 1 : 0;
@@ -213,7 +226,7 @@ LRESULT FGEDIT::OnEditBarShow(WPARAM, LPARAM) { return 0; }
 LRESULT FGEDIT::OnPaintBarShow(WPARAM, LPARAM) { return 0; }
 
 void FGEDIT::SaveBarState() {
-  if (m_localBarWindow.GetSafeHwnd() != nullptr) {
+  if (m_localBarWindow.IsCreated()) {
     WriteGeneralInt("Local_BarFloat", 0);
     m_localPos = BarPosition(m_localBarWindow);
     WriteGeneralInt("Local_BarPosX", m_localPos.x);
@@ -225,7 +238,7 @@ void FGEDIT::SaveBarState() {
 }
 
 void FGEDIT::SaveMeterBarState() {
-  if (m_meterBar == nullptr || m_meterBar->GetSafeHwnd() == nullptr) return;
+  if (m_meterBar == nullptr || !m_meterBar->IsCreated()) return;
   RECT r{0, 0, 0, 0};
   m_meterBar->GetWindowRect(&r);
   const POINT p = BarPosition(*m_meterBar);
@@ -239,7 +252,7 @@ void FGEDIT::SaveMeterBarState() {
 }
 
 void FGEDIT::DestroyMeterBar() {
-  if (m_meterBar != nullptr && m_meterBar->GetSafeHwnd() != nullptr) {
+  if (m_meterBar != nullptr && m_meterBar->IsCreated()) {
     RemoveControlBar(m_meterBar.get());
     m_meterBar->DestroyWindow();
   }
@@ -273,7 +286,7 @@ LRESULT FGEDIT::OnMdiActivate(WPARAM wparam, LPARAM lparam) {
   if (m_canvas != nullptr && m_canvas->m_tool != nullptr) m_canvas->m_tool->OnActivateView(activate ? 1 : 0);
   m_active = activate ? 1 : 0;
   if (activate) {
-    if (m_meterBar != nullptr && m_meterBar->GetSafeHwnd() != nullptr) {
+    if (m_meterBar != nullptr && m_meterBar->IsCreated()) {
       m_meterBar->ShowWindow(m_meterShown ? SW_SHOWNORMAL : SW_HIDE);
       RecalcLayout();
     }
@@ -287,12 +300,12 @@ LRESULT FGEDIT::OnMdiActivate(WPARAM wparam, LPARAM lparam) {
 
 void FGEDIT::OnIdleUpdateCmdUI() {
   CCompleteEditFrame::OnIdleUpdateCmdUI();
-  if (m_active && m_meterShown && m_meterBar != nullptr && m_meterBar->GetSafeHwnd() != nullptr &&
+  if (m_active && m_meterShown && m_meterBar != nullptr && m_meterBar->IsCreated() &&
       !IsWindowVisible(m_meterBar->GetSafeHwnd())) {
     m_meterShown = 0;
     SetButtonBitmap(m_meterButton, 615);
   }
-  if (m_active && m_localBarShown && m_localBarWindow.GetSafeHwnd() != nullptr &&
+  if (m_active && m_localBarShown && m_localBarWindow.IsCreated() &&
       !IsWindowVisible(m_localBarWindow.GetSafeHwnd())) {
     m_localBarShown = 0;
     SetButtonBitmap(m_headerButton, kLocalHiddenBitmap);
@@ -310,7 +323,7 @@ void FGEDIT::OnIdleUpdateCmdUI() {
 }
 
 void FGEDIT::OnSetFocus(CWnd*) {
-  if (m_canvas != nullptr && m_canvas->GetSafeHwnd() != nullptr) m_canvas->SetFocus();
+  if (m_canvas != nullptr && m_canvas->IsCreated()) m_canvas->SetFocus();
 }
 
 // ---- Closing ----
@@ -329,7 +342,7 @@ void FGEDIT::PostNcDestroy() { delete this; }
 
 void FGEDIT::OnDestroy() {
   m_destroying = 1;
-  if (m_localBarWindow.GetSafeHwnd() != nullptr) RemoveControlBar(&m_localBarWindow);
+  if (m_localBarWindow.IsCreated()) RemoveControlBar(&m_localBarWindow);
   SaveBarState();
   SaveMeterBarState();
   if (m_canvas != nullptr) m_canvas->DeleteTools();
@@ -453,7 +466,7 @@ void FGEDIT::OnGlyphChanged(FONT* font, int32_t index) {
 }
 
 void FGEDIT::RefreshMarks() {
-  if (m_marks.GetSafeHwnd() != nullptr) m_marks.Invalidate(1);
+  if (m_marks.IsCreated()) m_marks.Invalidate(1);
 }
 
 const GLYPH* FGEDIT::GetMarksGlyph() const { return m_canvas != nullptr ? m_canvas->m_glyph : nullptr; }
@@ -480,7 +493,7 @@ void FGEDIT::OnBarRequest(int32_t code, LPARAM value) {
 }
 
 void FGEDIT::PlaceMarksWindow() {
-  if (m_hRuler.GetSafeHwnd() == nullptr || m_marks.GetSafeHwnd() == nullptr) return;
+  if (!m_hRuler.IsCreated() || !m_marks.IsCreated()) return;
   const GLYPH_WINDOW_LAYOUT& layout = LastLayout();
   const int32_t stripTop = layout.stripShown && m_stripTop ? layout.strip.bottom - layout.strip.top : 0;
   const RECT r = PlaceMarks(layout.hRuler, m_rulersShown != 0, stripTop, GetSystemMetrics(SM_CXHSCROLL),
@@ -530,13 +543,13 @@ LRESULT FGEDIT::OnToolMeter(WPARAM wparam, LPARAM lparam) {
 LRESULT FGEDIT::OnFrameNotify(WPARAM wparam, LPARAM lparam) {
   switch (wparam) {
     case kNotifyGlyphFocusCanvas:
-      if (m_canvas != nullptr && m_canvas->GetSafeHwnd() != nullptr) m_canvas->SetFocus();
+      if (m_canvas != nullptr && m_canvas->IsCreated()) m_canvas->SetFocus();
       break;
     case kNotifyFontCurrent:
       if (GlobalOptions().ChartAutoHide) ShowWindow(int32_t(lparam) == m_fontIndex ? SW_SHOWNORMAL : SW_HIDE);
       break;
     case kNotifyShowMeter:
-      if (m_meterBar != nullptr && m_meterBar->GetSafeHwnd() != nullptr) {
+      if (m_meterBar != nullptr && m_meterBar->IsCreated()) {
         m_meterBar->ShowWindow(SW_SHOWNORMAL);
         RecalcLayout();
       } else {
@@ -576,7 +589,7 @@ void FGEDIT::OnZoomCombo() {
 }
 
 LRESULT FGEDIT::OnZoomComboSelect(WPARAM wparam, LPARAM lparam) {
-  if (wparam != 1 || m_localBarWindow.GetSafeHwnd() == nullptr) return 0;
+  if (wparam != 1 || !m_localBarWindow.IsCreated()) return 0;
   const int32_t index = m_localBarWindow.CommandToIndex(kZoomComboCommand);
   if (index >= 0) m_localBarWindow.SetComboSelection(index, int32_t(lparam));
   return 0;

@@ -31,6 +31,10 @@ class FGEDIT : public CCompleteEditFrame, public CMarksWnd::SOURCE {
   FGEDIT();
   ~FGEDIT() override;
 
+  // Creates the window as an MDI child of the frame; the bars made while it
+  // was created then dock inside the child's caption strip.
+  BOOL Create(const char* caption, CMDIFrameWnd* frame);
+
   // The index of the shown font in the open-font list, -1 for none.
   int32_t m_fontIndex = -1;
 

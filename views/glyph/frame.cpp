@@ -282,7 +282,7 @@ void CEditFrame::FitView() {
   if (m_canvas == nullptr) return;
   CEditWnd& canvas = *m_canvas;
   RECT client{0, 0, 0, 0};
-  if (canvas.GetSafeHwnd() != nullptr) canvas.GetClientRect(&client);
+  if (canvas.IsCreated()) canvas.GetClientRect(&client);
   const LONGRECT target(client.left, client.top, client.right, client.bottom);
   m_freeZoom = 0;
   SCALEMAP& map = canvas.ScaleMap();
@@ -497,7 +497,7 @@ LRESULT CEditFrame::OnToolDialogShow(WPARAM wparam, LPARAM lparam) {
   const char* caption = reinterpret_cast<const char*>(lparam);
   bar->SetWindowText(caption != nullptr ? caption : std::string(GetStringText(kStringTool)).c_str());
   POINT at{0, 0};
-  if (m_canvas != nullptr && m_canvas->GetSafeHwnd() != nullptr) m_canvas->ClientToScreen(&at);
+  if (m_canvas != nullptr && m_canvas->IsCreated()) m_canvas->ClientToScreen(&at);
   if (m_toolDialogOffset.x != INT32_MIN) {
     at.x += m_toolDialogOffset.x;
     at.y += m_toolDialogOffset.y;
@@ -508,26 +508,26 @@ LRESULT CEditFrame::OnToolDialogShow(WPARAM wparam, LPARAM lparam) {
   at.y = std::min(std::max(at.y, 0), GetSystemMetrics(SM_CYFULLSCREEN) - (size.bottom - size.top));
   bar->FloatAt(at);
   m_toolDialog = std::move(bar);
-  if (m_canvas != nullptr && m_canvas->GetSafeHwnd() != nullptr) m_canvas->SetFocus();
+  if (m_canvas != nullptr && m_canvas->IsCreated()) m_canvas->SetFocus();
   return 0;
 }
 
 LRESULT CEditFrame::OnToolDialogHide(WPARAM, LPARAM) {
   if (m_toolDialog == nullptr) return 0;
-  if (m_toolDialog->GetSafeHwnd() != nullptr && m_canvas != nullptr && m_canvas->GetSafeHwnd() != nullptr) {
+  if (m_toolDialog->IsCreated() && m_canvas != nullptr && m_canvas->IsCreated()) {
     RECT bar{0, 0, 0, 0};
     m_toolDialog->GetWindowRect(&bar);
     POINT origin{0, 0};
     m_canvas->ClientToScreen(&origin);
     m_toolDialogOffset = POINT{bar.left - origin.x, bar.top - origin.y};
   }
-  if (m_toolDialog->GetSafeHwnd() != nullptr) m_toolDialog->DestroyWindow();
+  if (m_toolDialog->IsCreated()) m_toolDialog->DestroyWindow();
   m_toolDialog.reset();
   return 0;
 }
 
 LRESULT CEditFrame::OnToolDialogVisible(WPARAM wparam, LPARAM) {
-  if (m_toolDialog != nullptr && m_toolDialog->GetSafeHwnd() != nullptr)
+  if (m_toolDialog != nullptr && m_toolDialog->IsCreated())
     m_toolDialog->ShowWindow(wparam != 0 ? SW_SHOWNOACTIVATE : SW_HIDE);
   return 0;
 }

@@ -151,7 +151,7 @@ int32_t CCompleteEditFrame::OnCreate(CREATESTRUCT* create) {
 }
 
 void CCompleteEditFrame::SetButtonBitmap(CQVButton& button, UINT bitmap) {
-  if (button.GetSafeHwnd() == nullptr) return;
+  if (!button.IsCreated()) return;
   button.SetImage(bitmap);
   button.Invalidate(1);
 }
@@ -164,22 +164,23 @@ void CCompleteEditFrame::OnSize(UINT type, int32_t cx, int32_t cy) {
 }
 
 RECT CCompleteEditFrame::RecalcLayout() {
-  const RECT client = CQVMDIChildWnd::RecalcLayout();
   LayoutChildren(0, 0, 0);
-  return client;
+  return m_freeRect;
 }
 
 void CCompleteEditFrame::LayoutChildren(UINT type, int32_t, int32_t) {
-  if (type == SIZE_MINIMIZED || m_destroying || m_canvas == nullptr || m_canvas->GetSafeHwnd() == nullptr) return;
-  RECT free{0, 0, 0, 0};
-  GetFreeClientRect(&free);
+  // The bars first; what they leave (the caption strip the host draws
+  // included) is the area of the frame's own children.
+  m_freeRect = CQVMDIChildWnd::RecalcLayout();
+  if (type == SIZE_MINIMIZED || m_destroying || m_canvas == nullptr || !m_canvas->IsCreated()) return;
+  const RECT free = m_freeRect;
   const int32_t a = GetSystemMetrics(SM_CXHSCROLL), b = GetSystemMetrics(SM_CYVSCROLL);
   const bool stripShown = m_stripOpen != 0 && m_strip != nullptr;
   const int32_t stripHeight = m_strip != nullptr ? m_strip->GetHeight() : 0;
   m_layout = LayoutGlyphWindow(free, IsZoomed(GetSafeHwnd()) != 0, a, b, m_rulersShown != 0, stripShown,
                                m_stripTop != 0, stripHeight);
   auto place = [](CWnd& w, const RECT& r) {
-    if (w.GetSafeHwnd() != nullptr) w.MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, 1);
+    if (w.IsCreated()) w.MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, 1);
   };
   place(m_hScroll, m_layout.hScroll);
   place(m_vScroll, m_layout.vScroll);
@@ -202,7 +203,7 @@ void CCompleteEditFrame::LayoutChildren(UINT type, int32_t, int32_t) {
   }
   m_hScroll.Invalidate(1);
   m_vScroll.Invalidate(1);
-  if (m_strip != nullptr && m_strip->GetSafeHwnd() != nullptr) m_strip->Invalidate(1);
+  if (m_strip != nullptr && m_strip->IsCreated()) m_strip->Invalidate(1);
   m_layoutSize[0] = w;
   m_layoutSize[1] = h;
   PlaceMarksWindow();
@@ -244,7 +245,7 @@ RULER_VIEW CCompleteEditFrame::GetRulerView() const {
 
 void CCompleteEditFrame::RepaintRulers(bool now) {
   for (CWnd* w : {static_cast<CWnd*>(&m_hRuler), static_cast<CWnd*>(&m_vRuler)}) {
-    if (w->GetSafeHwnd() == nullptr) continue;
+    if (!w->IsCreated()) continue;
     w->Invalidate(1);
     if (now) w->UpdateWindow();
   }
@@ -253,8 +254,8 @@ void CCompleteEditFrame::RepaintRulers(bool now) {
 // ---- Overrides ----
 
 void CCompleteEditFrame::OnViewScrolled(int32_t dx, int32_t dy) {
-  if (dx != 0 && m_hRuler.GetSafeHwnd() != nullptr) m_hRuler.Invalidate(1);
-  if (dy != 0 && m_vRuler.GetSafeHwnd() != nullptr) m_vRuler.Invalidate(1);
+  if (dx != 0 && m_hRuler.IsCreated()) m_hRuler.Invalidate(1);
+  if (dy != 0 && m_vRuler.IsCreated()) m_vRuler.Invalidate(1);
 }
 
 void CCompleteEditFrame::SetStripCell(int32_t cell) {
@@ -287,7 +288,7 @@ bool CCompleteEditFrame::IsLocalButtonChecked(UINT id) {
 // ---- Previous and next glyph ----
 
 void CCompleteEditFrame::ShowPreviousGlyph() {
-  if (m_canvas == nullptr || m_canvas->m_font == nullptr || (m_canvas->m_anchorEdit.GetSafeHwnd() != nullptr && IsWindowVisible(m_canvas->m_anchorEdit.GetSafeHwnd()))) return;
+  if (m_canvas == nullptr || m_canvas->m_font == nullptr || (m_canvas->m_anchorEdit.IsCreated() && IsWindowVisible(m_canvas->m_anchorEdit.GetSafeHwnd()))) return;
   FONT* font = m_canvas->m_font;
   const int32_t c = m_strip != nullptr ? m_strip->GetCurrent() : -1;
   if (c == 0) return;
@@ -308,7 +309,7 @@ void CCompleteEditFrame::ShowPreviousGlyph() {
 }
 
 void CCompleteEditFrame::ShowNextGlyph() {
-  if (m_canvas == nullptr || m_canvas->m_font == nullptr || (m_canvas->m_anchorEdit.GetSafeHwnd() != nullptr && IsWindowVisible(m_canvas->m_anchorEdit.GetSafeHwnd()))) return;
+  if (m_canvas == nullptr || m_canvas->m_font == nullptr || (m_canvas->m_anchorEdit.IsCreated() && IsWindowVisible(m_canvas->m_anchorEdit.GetSafeHwnd()))) return;
   FONT* font = m_canvas->m_font;
   const int32_t c = m_strip != nullptr ? m_strip->GetCurrent() : -1;
   if (c < 0) {
@@ -342,7 +343,7 @@ void CCompleteEditFrame::SelectEditTool(int32_t subCommand) {
     m_canvas->m_savedEditMode = 0;
     m_canvas->DeleteTools();
     m_canvas->m_toolChoice = 1;
-    if (m_canvas->GetSafeHwnd() != nullptr) m_canvas->Invalidate(1);
+    if (m_canvas->IsCreated()) m_canvas->Invalidate(1);
   }
   TellToolKind();
 }
@@ -390,7 +391,7 @@ void CCompleteEditFrame::OnBarRequest(int32_t code, LPARAM value) {
 
 void CCompleteEditFrame::ShowContextMenu(const CONTEXT_MENU_REQUEST& request) {
   POINT at{request.x, request.y};
-  if (m_canvas != nullptr && m_canvas->GetSafeHwnd() != nullptr) m_canvas->ClientToScreen(&at);
+  if (m_canvas != nullptr && m_canvas->IsCreated()) m_canvas->ClientToScreen(&at);
   const int32_t menuId = request.menuId < 0 ? m_contextMenuId : request.menuId;
   const int32_t sub = request.subMenu < 0 ? m_contextSubMenu : request.subMenu;
   switch (menuId) {
@@ -432,7 +433,7 @@ void CCompleteEditFrame::OnRulers() {
   m_rulersShown = !m_rulersShown;
   GlobalOptions().EditRulers = m_rulersShown;
   for (CWnd* w : {static_cast<CWnd*>(&m_hRuler), static_cast<CWnd*>(&m_vRuler), static_cast<CWnd*>(&m_corner)})
-    if (w->GetSafeHwnd() != nullptr) w->ShowWindow(m_rulersShown ? SW_SHOWNOACTIVATE : SW_HIDE);
+    if (w->IsCreated()) w->ShowWindow(m_rulersShown ? SW_SHOWNOACTIVATE : SW_HIDE);
   RecalcLayout();
 }
 
@@ -467,7 +468,7 @@ void CCompleteEditFrame::OnKeyboardToggle() {
 
 void CCompleteEditFrame::OnMeterToggle() {
   m_meterShown = !m_meterShown;
-  if (m_meterBar != nullptr && m_meterBar->GetSafeHwnd() != nullptr && m_active)
+  if (m_meterBar != nullptr && m_meterBar->IsCreated() && m_active)
     m_meterBar->ShowWindow(m_meterShown ? SW_SHOWNORMAL : SW_HIDE);
   SetButtonBitmap(m_meterButton, m_meterShown ? 616 : 615);
   RecalcLayout();
@@ -502,18 +503,18 @@ LRESULT CCompleteEditFrame::OnRulerClearMark(WPARAM wparam, LPARAM) {
     case 2:
     case 3:
       rulers[wparam - 1]->m_pressed = 0;
-      if (rulers[wparam - 1]->GetSafeHwnd() != nullptr) rulers[wparam - 1]->Invalidate(1);
+      if (rulers[wparam - 1]->IsCreated()) rulers[wparam - 1]->Invalidate(1);
       break;
     case 4:
       RepaintRulers(false);
       if (follow) UpdateScrollBars(3);
       break;
     case 5:
-      if (m_hRuler.GetSafeHwnd() != nullptr) m_hRuler.Invalidate(1);
+      if (m_hRuler.IsCreated()) m_hRuler.Invalidate(1);
       if (follow) UpdateScrollBars(1);
       break;
     case 6:
-      if (m_vRuler.GetSafeHwnd() != nullptr) m_vRuler.Invalidate(1);
+      if (m_vRuler.IsCreated()) m_vRuler.Invalidate(1);
       if (follow) UpdateScrollBars(2);
       break;
     default:
@@ -573,8 +574,8 @@ LRESULT CCompleteEditFrame::OnFrameNotify(WPARAM wparam, LPARAM lparam) {
   if (wparam != kNotifyZoomChanged) return 0;
   const int32_t mode = int32_t(lparam);
   SendMessage(QVZOOMCOMBO_SELECT, 1, lparam);
-  if (mode >= 0 && mode <= 15 && m_zoomButton.GetSafeHwnd() != nullptr) m_zoomButton.SetWindowText(ZoomModeLabel(mode));
-  if (m_canvas != nullptr && m_canvas->GetSafeHwnd() != nullptr) m_canvas->SetFocus();
+  if (mode >= 0 && mode <= 15 && m_zoomButton.IsCreated()) m_zoomButton.SetWindowText(ZoomModeLabel(mode));
+  if (m_canvas != nullptr && m_canvas->IsCreated()) m_canvas->SetFocus();
   return 0;
 }
 
@@ -587,7 +588,7 @@ LRESULT CCompleteEditFrame::OnOptionsChanged(WPARAM, LPARAM) {
 LRESULT CCompleteEditFrame::OnMarkChanged(WPARAM wparam, LPARAM lparam) {
   FONT* font = reinterpret_cast<FONT*>(lparam);
   const int32_t cell = int32_t(wparam);
-  if (m_strip != nullptr && m_stripOpen && m_strip->GetFont() == font && m_strip->GetSafeHwnd() != nullptr)
+  if (m_strip != nullptr && m_stripOpen && m_strip->GetFont() == font && m_strip->IsCreated())
     m_strip->Invalidate(1);
   if (!HasGlyph() || font != m_canvas->m_font) return 0;
   const int32_t glyph = cell == -1 ? -1 : font->CellToGlyph(cell);
@@ -615,7 +616,7 @@ LRESULT CCompleteEditFrame::OnGlyphRemap(WPARAM wparam, LPARAM lparam) {
 // ---- Idle update and read-outs ----
 
 void CCompleteEditFrame::OnIdleUpdateCmdUI() {
-  if (GetSafeHwnd() != nullptr) {
+  if (IsCreated()) {
     m_pointerX = 0;
     m_pointerY = 0;
     m_readoutKind = 0;

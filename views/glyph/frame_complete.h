@@ -146,5 +146,6 @@ class CCompleteEditFrame : public CEditFrame, public RULER_SOURCE {
   GLYPH_WINDOW_LAYOUT m_layout;
   // Set while the window goes: its children are not laid out again.
   int32_t m_destroying = 0;
+  RECT m_freeRect{0, 0, 0, 0};
   CGlyphsBar m_stripWindow;
 };

@@ -55,7 +55,7 @@ SCROLL_EXTENT CEditFrame::ScrollExtent() const {
 }
 
 void CEditFrame::UpdateScrollBars(int32_t flags) {
-  if (m_canvas == nullptr || m_hScroll.GetSafeHwnd() == nullptr || m_vScroll.GetSafeHwnd() == nullptr) return;
+  if (m_canvas == nullptr || !m_hScroll.IsCreated() || !m_vScroll.IsCreated()) return;
   if (!HasGlyph()) {
     for (CScrollBar* bar : {&m_hScroll, &m_vScroll}) {
       bar->SetScrollRange(0, 0, 1);
@@ -64,7 +64,7 @@ void CEditFrame::UpdateScrollBars(int32_t flags) {
     return;
   }
   RECT client{0, 0, 0, 0};
-  if (m_canvas->GetSafeHwnd() != nullptr) m_canvas->GetClientRect(&client);
+  if (m_canvas->IsCreated()) m_canvas->GetClientRect(&client);
   const SCROLL_RANGES r = ComputeScrollRanges(ScrollExtent(), client.right - client.left,
                                               client.bottom - client.top, m_canvas->ScaleMap());
   if (flags & 1) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "tests/support_host/host_harness.h"
 #include "views/glyph/edit_wnd.h"
 #include "views/glyph/frame_profile.h"
+#include "views/glyph/meter_bar.h"
 #include "views/glyph/tool.h"
 
 namespace {
@@ -417,6 +421,61 @@ TEST_F(GlyphFrame, UndoOfAMarginDragKeepsTheCompositesAndATrueTypeFixFinishesThe
   EXPECT_EQ(nullptr, frame->GetCanvas()->m_tool);
 }
 
+TEST_F(GlyphFrame, ViewNotificationsFromOtherWindows) {
+  auto two = MakeFont("Two", 2);
+  extra = std::move(two);
+  main.fonts = {extra.get()};
+  FGEDIT* frame = Open(0, 0);
+  const HWND h = frame->GetSafeHwnd();
+  CEditWnd* canvas = frame->GetCanvas();
+  // The visible masters take the low 16 bits.
+  ::SendMessage(h, QVWINDOW_SETMASTERMASK, 0x30002, 0);
+  EXPECT_EQ(2, canvas->m_view.shownMasters);
+  EXPECT_EQ(2, ::SendMessage(h, QVWINDOW_GETMASTERMASK, 0, 0));
+  // A design vector for the panels only (mode 1) is not taken.
+  WEIGHTVECTOR blend(2);
+  blend.SetEqual();
+  ::SendMessage(h, QVWINDOW_SETDESIGNVECTOR, 1, reinterpret_cast<LPARAM>(&blend));
+  EXPECT_FALSE(canvas->m_designVector.Equals(blend));
+  ::SendMessage(h, QVWINDOW_SETDESIGNVECTOR, 0, reinterpret_cast<LPARAM>(&blend));
+  EXPECT_TRUE(canvas->m_designVector.Equals(blend));
+  EXPECT_EQ(reinterpret_cast<LRESULT>(&canvas->m_designVector), ::SendMessage(h, QVWINDOW_GETDESIGNVECTOR, 0, 0));
+  // Resetting is for the window's own font only.
+  ::SendMessage(h, QVWINDOW_RESETDESIGNVECTOR, 3, 0);
+  EXPECT_TRUE(canvas->m_designVector.Equals(blend));
+  ::SendMessage(h, QVWINDOW_RESETDESIGNVECTOR, 0, 0);
+  EXPECT_FALSE(canvas->m_designVector.Equals(blend));
+  // A master made current through the frame request reaches the panels.
+  main.sent.clear();
+  ::SendMessage(h, QVWINDOW_SETMASTER, 0, 1);
+  EXPECT_EQ(1, canvas->m_view.masterIndex);
+  EXPECT_EQ(1, ::SendMessage(h, QVWINDOW_GETMASTER, 0, 0));
+  ASSERT_EQ(1u, main.Of(QVWINDOW_SETMASTER).size());
+  EXPECT_EQ(1, main.Of(QVWINDOW_SETMASTER)[0].lparam);
+  // The frame's questions.
+  EXPECT_EQ(1, ::SendMessage(h, QVFRAME_QUERY, 3, 0));
+  EXPECT_EQ(reinterpret_cast<LRESULT>(frame->GetMeterBar()), ::SendMessage(h, QVFRAME_QUERY, 20, 0));
+  EXPECT_EQ(0, ::SendMessage(h, QVFRAME_QUERY, 9, 0));
+  // The meter bar is shown on request and its button follows.
+  ASSERT_NE(nullptr, frame->GetMeterBar());
+  ::SendMessage(h, QVFRAME_NOTIFY, 2010, 0);
+  EXPECT_TRUE(IsWindowVisible(frame->GetMeterBar()->GetSafeHwnd()));
+  EXPECT_EQ(1, frame->MeterShown());
+  // The property requests go on to the main frame unchanged.
+  main.sent.clear();
+  ::SendMessage(h, QVPROPERTIES_SHOW, 7, 1234);
+  ASSERT_EQ(1u, main.Of(QVPROPERTIES_SHOW).size());
+  EXPECT_EQ(1234, main.Of(QVPROPERTIES_SHOW)[0].lparam);
+  // A font change of kind 32 is not for glyph windows; another kind of the
+  // window's font shows the glyph again.
+  std::vector<std::string> log;
+  canvas->m_tool = new RecordingTool(canvas, &log);
+  ::SendMessage(h, QVFONT_CHANGED, 0, 32);
+  EXPECT_TRUE(log.empty());
+  ::SendMessage(h, QVFONT_CHANGED, 0, 1);
+  EXPECT_EQ((std::vector<std::string>{"changing 0", "changed"}), log);
+}
+
 TEST_F(GlyphFrame, BarStateLastsAcrossARestart) {
   FGEDIT* frame = Open(0, 0);
   EXPECT_TRUE(IsWindowVisible(frame->LocalBar().GetSafeHwnd()));
@@ -438,6 +497,19 @@ TEST_F(GlyphFrame, BarStateLastsAcrossARestart) {
   EXPECT_TRUE(IsWindowVisible(again->LocalBar().GetSafeHwnd()));
   again->SendMessage(QVFRAME_NOTIFY, 2016, 0);
   EXPECT_EQ(1, GetGeneralInt("Local_BarVisible", 0));
+}
+
+// The whole glyph window, children and bars included, pixel for pixel; the
+// same golden offscreen and on a real display.
+TEST_F(GlyphFrame, WholeWindowMatchesItsGolden) {
+  QApplication::setCursorFlashTime(0);
+  FGEDIT* frame = Open(0, 3);
+  frame->MDIRestore();
+  frame->MoveWindow(10, 10, 520, 460, 1);
+  frame->SetZoomMode(5);
+  host_test::RunUntilIdle();
+  EXPECT_TRUE(host_test::MatchesGoldenImage(host_test::GrabWindow(frame->GetSafeHwnd()),
+                                            std::string(QUORVIN_TEST_DATA) + "/glyph_window.png"));
 }
 
 }  // namespace
