@@ -76,6 +76,9 @@ class FGEDIT : public CCompleteEditFrame, public CMarksWnd::SOURCE {
   void OnUpdateXPos(CCmdUI* ui) { UpdateXReadout(ui); }
   void OnUpdateYPos(CCmdUI* ui) { UpdateYReadout(ui); }
   void OnZoomCombo();
+  // Zoom Bar (33648): shows or hides the local bar.
+  void OnLocalBarToggle();
+  void OnUpdateLocalBarToggle(CCmdUI* ui);
   LRESULT OnGetKind(WPARAM, LPARAM);
   LRESULT OnGetFont(WPARAM, LPARAM);
   LRESULT OnGetGlyph(WPARAM, LPARAM);
