@@ -521,6 +521,9 @@ TEST_F(GlyphFrame, TheWindowsOwnCommandsReachItsRoute) {
   const uint32_t layers = canvas->m_view.layers;
   frame->SendMessage(WM_COMMAND, 32862, 0);
   EXPECT_EQ(canvas->m_view.layers, layers ^ 0x100u);
+  // The main frame's menu reaches the active glyph window.
+  main.SendMessage(WM_COMMAND, 32859, 0);
+  EXPECT_EQ(canvas->m_view.layers, layers ^ 0x101u);
   // A zoom step leaves the zoom combo at "Custom" and the frame in free zoom.
   int32_t combo = -1;
   CToolBar* bar = nullptr;
