@@ -179,3 +179,29 @@ TEST(MeterBar, TheCellsTakeTheResourceButtonsPlacesAndShowTheRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MeterPanel, AStoredCellComesBackAsACellWithoutItsValues) {
+  host_test::StartHeadlessHost();
+  RegisterMeterPanelField();
+  CMeterBar bar(96);
+  ASSERT_TRUE(bar.LoadToolBar(kMeterBarResource));
+  bar.ReplaceCells();
+  bar.m_meter->x = 99;
+  bar.m_meter->mask = METER_VALID_X;
+  bar.UpdateMeter();
+  const std::string stored = bar.SaveButtons();
+  CToolBar other;
+  ASSERT_TRUE(other.LoadButtons(stored));
+  ASSERT_EQ(other.GetCount(), kMeterCells);
+  const auto* cell = dynamic_cast<const CMeterPanelField*>(other.GetButton(0)->object.get());
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(other.GetItemID(0), 33960u);
+  // Only the button's generic fields are stored.
+  EXPECT_EQ(cell->m_value1, "");
+  EXPECT_EQ(cell->m_icon, -1);
+  EXPECT_EQ(cell->m_images, nullptr);
+}
+
+}  // namespace
