@@ -191,7 +191,8 @@ void WGEDIT::DrawLayers(CANVAS& canvas, const RECT& rect) {
   PaintAlignmentZones(m_view, canvas, *font, rect);
   if (o.PaintJapanese) PaintEmBox(ref, m_view, canvas, rect, font->info.upm);
 
-  // 8. The group members come with the groups table.
+  // 8. The members of the glyph's group.
+  if ((flags & VF_GLYPH_GROUPS) && m_groupGlyphs.count > 0) PaintGroupMembers(canvas);
   // 9. Neighbours.
   if ((flags & VF_NEIGHBORS) && (m_leftNeighbor != nullptr || m_rightNeighbor != nullptr)) {
     if (smoothOutline && !canvas.pixels) canvas.LoadPixels();

@@ -37,6 +37,16 @@ UINT PreviewKey() {
 
 }  // namespace
 
+namespace {
+TEMPORARY_TOOL_HOOKS& Hooks() {
+  static TEMPORARY_TOOL_HOOKS hooks;
+  return hooks;
+}
+}  // namespace
+
+void SetTemporaryToolHooks(const TEMPORARY_TOOL_HOOKS& hooks) { Hooks() = hooks; }
+const TEMPORARY_TOOL_HOOKS& TemporaryToolHooks() { return Hooks(); }
+
 CEditWnd::CEditWnd()
     : m_view(0, nullptr, 0, nullptr, 0xFFFF, 0), scaleMap_(std::make_unique<SCALEMAP>()) {
   const OPTIONS& o = GlobalOptions();
@@ -112,10 +122,15 @@ void CEditWnd::OnLButtonDown(UINT flags, POINT point) {
   m_ctrlDownTime = 0;
   SetFocus();
   UpdateWindow();
-  // The hand and meter tools are stacked here once they exist; until then
-  // those presses reach no tool.
-  if (GlobalOptions().EditHandleTool && KeyDown(VK_SPACE_KEY) && (flags & (MK_CONTROL | MK_SHIFT)) == 0) return;
-  if ((flags & MK_CONTROL) && (flags & MK_SHIFT) && KeyDown(VK_MENU)) return;
+  const TEMPORARY_TOOL_HOOKS& hooks = Hooks();
+  if (GlobalOptions().EditHandleTool && KeyDown(VK_SPACE_KEY) && (flags & (MK_CONTROL | MK_SHIFT)) == 0) {
+    if (hooks.makeHand != nullptr) m_tool = hooks.makeHand(this, m_tool);
+    return;
+  }
+  if ((flags & MK_CONTROL) && (flags & MK_SHIFT) && KeyDown(VK_MENU)) {
+    if (hooks.makeMeter != nullptr) m_tool = hooks.makeMeter(this, m_tool, point);
+    return;
+  }
   if (!Routable()) return;
   m_tool->OnLButtonDown(flags, point.x, point.y);
   AfterRouted();
@@ -328,19 +343,10 @@ void CEditWnd::OnSysKeyUp(UINT, UINT, UINT) { Default(); }
 
 LRESULT CEditWnd::OnGetDlgCode(WPARAM, LPARAM) { return LRESULT(kWantAllKeys); }
 
-namespace {
-EDIT_TOOL_HOOKS& Hooks() {
-  static EDIT_TOOL_HOOKS hooks;
-  return hooks;
-}
-}  // namespace
-
-void SetEditToolHooks(const EDIT_TOOL_HOOKS& hooks) { Hooks() = hooks; }
-const EDIT_TOOL_HOOKS& EditToolHooks() { return Hooks(); }
 
 void CEditWnd::ToggleTempEditTool(int32_t keyDown) {
   if (m_tool == nullptr) return;
-  const EDIT_TOOL_HOOKS& hooks = Hooks();
+  const TEMPORARY_TOOL_HOOKS& hooks = Hooks();
   const bool switchOn = GlobalOptions().ControlSwitch != 0;
   if (m_tool->is_edit_tool && m_tool->previous == nullptr) {
     // The edit tool is the base tool: Ctrl only parks its mode.
@@ -373,14 +379,14 @@ void CEditWnd::ToggleTempEditTool(int32_t keyDown) {
   }
   if (!switchOn && !keyDown) return;
   if (!switchOn && !m_tool->CanSwitchToEditTool()) return;
-  if (hooks.make == nullptr) return;
+  if (hooks.makeEdit == nullptr) return;
   TOOL* covered = m_tool;
   covered->suspended = 1;
   covered->OnSuspend();
   m_savedViewFlags = m_view.layers & (0x1000000u | 0x200u);
   m_view.layers &= ~(0x1000000u | 0x200u);
   m_toolChoiceSaved = m_toolChoice;
-  m_tool = hooks.make(this, covered);
+  m_tool = hooks.makeEdit(this, covered);
   if (!switchOn) {
     if (hooks.setMode != nullptr) hooks.setMode(0);
     if (hooks.setParked != nullptr) hooks.setParked(m_tool, 1);

@@ -26,6 +26,8 @@
 
 class CANVAS;
 class CEditWnd;
+class GLYPH_GROUPS;
+class NEIGHBORS_TABLE;
 class FONT;
 class GLYPH;
 class TOOL;
@@ -43,21 +45,28 @@ constexpr UINT kSecondPreviewKey = 226;
 // A Ctrl press released within this many milliseconds is a tap.
 constexpr uint32_t kCtrlTapMs = 400;
 
-// The edit tool lives in tools/, above the canvas: tools/ installs these
-// calls, through which the canvas stacks the temporary edit tool and parks
-// the shared edit mode while Ctrl is held. Without them the Ctrl key
-// switches nothing.
-struct EDIT_TOOL_HOOKS {
-  // A new edit tool over `previous` (not yet current).
-  TOOL* (*make)(CEditWnd* canvas, TOOL* previous) = nullptr;
+// The temporary tools the canvas stacks live in tools/, above the canvas:
+// tools/ installs these calls. Through them the canvas stacks the hand tool
+// (Space and a left press), the meter tool (Ctrl+Shift+Alt and a left
+// press) and the temporary edit tool (Ctrl), and parks the shared edit mode
+// while Ctrl is held. A call not installed does nothing.
+struct TEMPORARY_TOOL_HOOKS {
+  // New tools over `previous` (not yet current).
+  TOOL* (*makeEdit)(CEditWnd* canvas, TOOL* previous) = nullptr;
+  TOOL* (*makeHand)(CEditWnd* canvas, TOOL* previous) = nullptr;
+  TOOL* (*makeMeter)(CEditWnd* canvas, TOOL* previous, POINT start) = nullptr;
   // The edit mode shared by every glyph window (0 edit ... 10 slant).
   int32_t (*getMode)() = nullptr;
   void (*setMode)(int32_t mode) = nullptr;
   // The edit tool's flag that its mode was parked by the Ctrl key.
   void (*setParked)(TOOL* tool, int32_t parked) = nullptr;
 };
-void SetEditToolHooks(const EDIT_TOOL_HOOKS& hooks);
-const EDIT_TOOL_HOOKS& EditToolHooks();
+void SetTemporaryToolHooks(const TEMPORARY_TOOL_HOOKS& hooks);
+const TEMPORARY_TOOL_HOOKS& TemporaryToolHooks();
+
+// The groups and neighbours tables every canvas shares; the program sets
+// them once it has read its data files (null: none).
+void SetGlyphTables(const GLYPH_GROUPS* groups, const NEIGHBORS_TABLE* neighbors);
 
 // The in-place field in which an anchor's name is typed where the anchor is
 // drawn. Enter, a click outside and a focus loss apply the text (the canvas
@@ -154,6 +163,12 @@ class CEditWnd : public CWnd {
   // Direct keyboard input: the glyph whose name starts with m_typed.
   void SelectGlyphByPrefix();
   void SelectGlyphByChar(int32_t c);
+  // The related glyphs painted around the shown one (canvas_related.cpp):
+  // the other members of its group, and decomposed copies of its left and
+  // right neighbours.
+  void BuildGroupList();
+  void LoadNeighbors();
+  bool IsRelatedGlyph(int32_t glyphIndex) const;
 
   BOOL PreTranslateMessage(MSG* message) override;
 
@@ -199,6 +214,10 @@ class CEditWnd : public CWnd {
   void TypeDirectChar(char c, uint32_t time);
   // The preview painting: the blend filled, with the neighbours.
   void PaintPreview(CANVAS& canvas);
+ protected:
+  // The group members around the glyph (layer 8 of WGEDIT's painting).
+  void PaintGroupMembers(CANVAS& canvas);
+ private:
 
   int32_t pendingChar_ = 0;       // the character of the key being handled
   UINT currentForward_ = 0;       // the message passed on to the frame

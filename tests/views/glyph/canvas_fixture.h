@@ -14,6 +14,7 @@
 #include "model/options/options.h"
 #include "platform/core/messages.h"
 #include "platform/host/resources.h"
+#include "render/view_flags.h"
 #include "render/view_resources.h"
 #include "tests/support/recording_window.h"
 #include "tests/support_host/host_harness.h"
@@ -132,7 +133,7 @@ class CanvasTest : public host_test::HostTest {
     frame.DestroyWindow();  // the canvas goes with it and deletes itself
     host_test::RunUntilIdle();
     SetMainWindow(nullptr);
-    SetEditToolHooks(EDIT_TOOL_HOOKS{});
+    SetTemporaryToolHooks(TEMPORARY_TOOL_HOOKS{});
     SetViewResources(nullptr);
     resources.reset();
     GlobalOptions().Init();

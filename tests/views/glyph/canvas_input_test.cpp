@@ -197,9 +197,9 @@ void PostKey(HWND w, UINT message, UINT key, DWORD time) {
 
 TEST_F(CanvasTest, ControlTapShorterThan400MsSwitchesToTheEditToolAndBack) {
   g_editLog = &calls;
-  EDIT_TOOL_HOOKS hooks;
-  hooks.make = &MakeTempEditTool;
-  SetEditToolHooks(hooks);
+  TEMPORARY_TOOL_HOOKS hooks;
+  hooks.makeEdit = &MakeTempEditTool;
+  SetTemporaryToolHooks(hooks);
   GlobalOptions().ControlSwitch = 1;
   auto font = SmallFont();
   Show(font.get(), 1);
@@ -238,9 +238,9 @@ TEST_F(CanvasTest, ControlTapShorterThan400MsSwitchesToTheEditToolAndBack) {
 
 TEST_F(CanvasTest, HoldingControlCoversTheToolWhenItAgrees) {
   g_editLog = &calls;
-  EDIT_TOOL_HOOKS hooks;
-  hooks.make = &MakeTempEditTool;
-  SetEditToolHooks(hooks);
+  TEMPORARY_TOOL_HOOKS hooks;
+  hooks.makeEdit = &MakeTempEditTool;
+  SetTemporaryToolHooks(hooks);
   auto font = SmallFont();
   Show(font.get(), 1);
   RecordingTool* base = InstallTool();
@@ -368,6 +368,104 @@ TEST_F(CanvasTest, DirectKeysSelectTheGlyphByNamePrefix) {
   canvas->m_typed[63] = 0;
   type('x', 8100);
   EXPECT_STREQ(canvas->m_typed, "x");
+}
+
+}  // namespace
+}  // namespace canvas_test
+
+namespace canvas_test {
+namespace {
+
+std::vector<std::string>* g_stackLog = nullptr;
+TOOL* MakeHand(CEditWnd* canvas, TOOL* previous) {
+  auto* t = new RecordingTool(canvas, previous, g_stackLog);
+  t->quick_kind = 27;
+  g_stackLog->push_back("hand");
+  return t;
+}
+TOOL* MakeMeter(CEditWnd* canvas, TOOL* previous, POINT start) {
+  g_stackLog->push_back("meter " + std::to_string(start.x) + "," + std::to_string(start.y));
+  return new RecordingTool(canvas, previous, g_stackLog);
+}
+
+TEST_F(CanvasTest, SpaceOrCtrlShiftAltWithALeftPressStacksTheHandOrMeterTool) {
+  g_stackLog = &calls;
+  TEMPORARY_TOOL_HOOKS hooks;
+  hooks.makeHand = &MakeHand;
+  hooks.makeMeter = &MakeMeter;
+  SetTemporaryToolHooks(hooks);
+  auto font = SmallFont();
+  Show(font.get(), 1);
+  RecordingTool* base = InstallTool();
+  // Space held: the hand tool, and the press itself reaches no tool.
+  SetKeyState(' ', true);
+  Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(7, 8));
+  SetKeyState(' ', false);
+  EXPECT_EQ(calls, (Calls{"hand"}));
+  ASSERT_NE(canvas->m_tool, base);
+  EXPECT_EQ(canvas->m_tool->previous, base);
+  canvas->m_tool->Finish();
+  // Ctrl+Shift+Alt: the meter tool from the press point.
+  calls.clear();
+  SetKeyState(VK_MENU, true);
+  Send(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL | MK_SHIFT, MAKELPARAM(9, 10));
+  SetKeyState(VK_MENU, false);
+  EXPECT_EQ(calls, (Calls{"meter 9,10"}));
+  EXPECT_EQ(canvas->m_tool->previous, base);
+  // Without the option, Space and a press go to the tool.
+  canvas->m_tool->Finish();
+  calls.clear();
+  GlobalOptions().EditHandleTool = 0;
+  SetKeyState(' ', true);
+  Send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(7, 8));
+  SetKeyState(' ', false);
+  EXPECT_EQ(calls, (Calls{"OnLButtonDown 1 7,8", "UpdatePrompt"}));
+}
+
+TEST_F(CanvasTest, CursorFollowsTheFieldTheToolAndTheSpaceKey) {
+  auto font = SmallFont();
+  Show(font.get(), 1);
+  auto cursorAfterSet = [&]() {
+    SetCursor(nullptr);
+    Send(WM_SETCURSOR, WPARAM(canvas->GetSafeHwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return GetCursor();
+  };
+  // No tool: the arrow.
+  EXPECT_EQ(cursorAfterSet(), LoadStandardCursor(IDC_ARROW));
+  RecordingTool* tool = InstallTool();
+  tool->cursor = LoadStandardCursor(IDC_CROSS);
+  EXPECT_EQ(cursorAfterSet(), LoadStandardCursor(IDC_CROSS));
+  // Space alone: the canvas's hand.
+  SetKeyState(' ', true);
+  EXPECT_NE(cursorAfterSet(), LoadStandardCursor(IDC_CROSS));
+  SetKeyState(' ', false);
+  // The anchor field open: the I-beam.
+  canvas->m_anchorEdit.ShowWindow(SW_SHOW);
+  EXPECT_EQ(cursorAfterSet(), LoadStandardCursor(IDC_IBEAM));
+  canvas->m_anchorEdit.ShowWindow(SW_HIDE);
+}
+
+TEST_F(CanvasTest, CentreOnNodeScrollsOnlyWhenThePointIsOutOfView) {
+  auto font = SmallFont();
+  Show(font.get(), 1);
+  SCALEMAP& s = canvas->ScaleMap();
+  s.scaleX = 0.5;
+  s.scaleY = -0.5;
+  s.originX = 0;
+  s.originY = 190;
+  // Node 1 at (500, 0) maps to (250, 190): outside the 240-pixel width.
+  canvas->CentreOnNode(1, 0, 0);
+  EXPECT_EQ(s.originX, 120 - 250);
+  EXPECT_EQ(s.originY, 100 - 0);
+  EXPECT_EQ(frame.LogOf(QVVIEW_CHANGED).size(), 1u);
+  // Now in view: nothing moves.
+  frame.ClearLog();
+  canvas->CentreOnNode(1, 0, 0);
+  EXPECT_EQ(s.originX, -130);
+  EXPECT_TRUE(frame.LogOf(QVVIEW_CHANGED).empty());
+  // No node: nothing.
+  canvas->CentreOnNode(-1, 0, 0);
+  EXPECT_EQ(s.originX, -130);
 }
 
 }  // namespace

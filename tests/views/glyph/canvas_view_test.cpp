@@ -240,3 +240,45 @@ TEST_F(CanvasTest, DragMessagesAndTheHelpHitTestGoToTheFrameUnchanged) {
 
 }  // namespace
 }  // namespace canvas_test
+
+namespace canvas_test {
+namespace {
+
+// Two squares overlapping in master 0 and apart in master 1: the overlap
+// removal of the plain fill cannot fit master 1 to master 0's result and
+// fails. The glyph is filled as it is, and the paint goes on.
+TEST_F(CanvasTest, PlainFillWhoseOverlapRemovalFailsStillFills) {
+  GlobalOptions().EditSmoothOutline = 0;
+  GlobalOptions().EditAllSmooth = 0;
+  FONT font;
+  auto* g = new GLYPH(2);
+  const int16_t squares[2][2][2] = {{{0, 0}, {0, 0}}, {{100, 100}, {400, 400}}};  // [square][master] lower left
+  for (int s = 0; s < 2; s++) {
+    const int16_t corners[4][2] = {{0, 0}, {200, 0}, {200, 200}, {0, 200}};
+    for (int k = 0; k < 4; k++) {
+      NODE_BUFFER b;
+      b.node.header = uint16_t(k == 0 ? nMOVE : nLINE);
+      for (int m = 0; m < 2; m++)
+        b.points[m] = SHORTPOINT(int16_t(squares[s][m][0] + corners[k][0]), int16_t(squares[s][m][1] + corners[k][1]));
+      g->AddNode(b.Node());
+    }
+  }
+  ASSERT_NE(GLYPH(g).RemoveOverlap(0, 0x1000), 0);  // the removal does fail
+  const int32_t index = font.AddGlyph(g, 0);
+  Show(&font, index);
+  canvas->m_view.layers = VF_PREVIEW;
+  canvas->m_view.shownMasters = 0;
+  canvas->ScaleMap().scaleY = -0.5;
+  canvas->ScaleMap().scaleX = 0.5;
+  canvas->ScaleMap().originX = 10;
+  canvas->ScaleMap().originY = 190;
+  canvas->Invalidate(1);
+  canvas->UpdateWindow();
+  const QImage picture = host_test::CaptureWindow(canvas->GetSafeHwnd());
+  // Inside the first square, at (50, 50) in font units.
+  EXPECT_NE(picture.pixel(35, 165) & 0xFFFFFF, 0xFFFFFFu);
+  Show(nullptr, -1);
+}
+
+}  // namespace
+}  // namespace canvas_test
