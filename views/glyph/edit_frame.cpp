@@ -15,6 +15,7 @@
 #include "platform/core/window.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/cmd_ui.h"
+#include "views/glyph/commands.h"
 #include "views/glyph/edit_wnd.h"
 #include "views/glyph/frame_profile.h"
 #include "views/glyph/meter_bar.h"
@@ -65,6 +66,8 @@ BEGIN_MESSAGE_MAP(FGEDIT, CCompleteEditFrame)
   ON_UPDATE_COMMAND_UI(ID_XPOS, OnUpdateXPos)
   ON_UPDATE_COMMAND_UI(ID_YPOS, OnUpdateYPos)
   ON_COMMAND(kZoomComboCommand, OnZoomCombo)
+  ON_COMMAND(ID_LOCALBAR_TOGGLE, OnLocalBarToggle)
+  ON_UPDATE_COMMAND_UI(ID_LOCALBAR_TOGGLE, OnUpdateLocalBarToggle)
   ON_MESSAGE(QVWINDOW_GETKIND, OnGetKind)
   ON_MESSAGE(QVWINDOW_GETFONT, OnGetFont)
   ON_MESSAGE(QVWINDOW_GETGLYPH, OnGetGlyph)
@@ -597,4 +600,27 @@ LRESULT FGEDIT::OnZoomComboSelect(WPARAM wparam, LPARAM lparam) {
 LRESULT FGEDIT::OnToolbarReset(WPARAM wparam, LPARAM) {
   if (wparam == kMeterBarResource && m_meterBar != nullptr) m_meterBar->ReplaceCells();
   return 0;
+}
+
+BOOL FGEDIT::OnCmdMsg(UINT id, int32_t code, void* extra, CommandHandlerInfo* handlerInfo) {
+  if (RouteGlyphCommand(*this, id, code, extra, handlerInfo)) return 1;
+  return CCompleteEditFrame::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+void FGEDIT::OnLocalBarToggle() {
+  if (!m_localBarWindow.IsCreated()) return;
+  const int32_t wasShown = m_localBarShown;
+  m_localBarShown = wasShown ? 0 : 1;
+  if (wasShown)
+    m_localBarWindow.ShowWindow(SW_HIDE);
+  else
+    SendMessage(QVLOCALBAR_SHOW, 1, 0);
+  SetButtonBitmap(m_headerButton, m_localBarShown ? kLocalShownBitmap : kLocalHiddenBitmap);
+  m_headerButton.Invalidate();
+  RecalcLayout();
+}
+
+void FGEDIT::OnUpdateLocalBarToggle(CCmdUI* ui) {
+  ui->Enable(m_localBarWindow.IsCreated() ? 1 : 0);
+  ui->SetCheck(m_localBarShown ? 1 : 0);
 }

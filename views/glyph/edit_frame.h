@@ -76,6 +76,9 @@ class FGEDIT : public CCompleteEditFrame, public CMarksWnd::SOURCE {
   void OnUpdateXPos(CCmdUI* ui) { UpdateXReadout(ui); }
   void OnUpdateYPos(CCmdUI* ui) { UpdateYReadout(ui); }
   void OnZoomCombo();
+  // Zoom Bar (33648): shows or hides the local bar.
+  void OnLocalBarToggle();
+  void OnUpdateLocalBarToggle(CCmdUI* ui);
   LRESULT OnGetKind(WPARAM, LPARAM);
   LRESULT OnGetFont(WPARAM, LPARAM);
   LRESULT OnGetGlyph(WPARAM, LPARAM);
@@ -101,6 +104,8 @@ class FGEDIT : public CCompleteEditFrame, public CMarksWnd::SOURCE {
   LRESULT OnZoomComboSelect(WPARAM, LPARAM);
   LRESULT OnToolbarReset(WPARAM, LPARAM);
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  // The window's own view, tool, zoom and status commands first (commands.h).
+  BOOL OnCmdMsg(UINT id, int32_t code, void* extra, CommandHandlerInfo* handlerInfo) override;
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -54,6 +54,8 @@ class CEditFrame : public CQVMDIChildWnd {
   CGlyphsBar* GetStrip() const { return m_strip; }
   int32_t GetZoomMode() const { return m_zoomMode; }
   int32_t IsFreeZoom() const { return m_freeZoom; }
+  // Set by the zoom tool and the zoom steps, cleared by every fit.
+  void SetFreeZoom(int32_t on) { m_freeZoom = on; }
   CScrollBar& HScroll() { return m_hScroll; }
   CScrollBar& VScroll() { return m_vScroll; }
   int32_t LineStep(bool vertical) const { return vertical ? m_vLineStep : m_hLineStep; }

@@ -87,7 +87,8 @@ void PaintHorizontalRuler(HDC dc, const RECT& client, const RULER_VIEW& view, in
       const int32_t pen = o < x && x < a ? kPenFrame : kPenOuter;
       if (tick.kind == RULER_TICK_LONG) {
         const int32_t next = ScreenX(map, (int64_t(tick.index) + steps.labelStep) * 10);
-        canvas.SetTextColor(0x000000);
+        // The text's bitmap turns black on white before it is ANDed in.
+        canvas.SetColors(0x000000, 0xFFFFFF);
         canvas.DrawText(Normalised(x + 2, r.top, next - 1, r.bottom - 7), std::to_string(int64_t(tick.index) * 10).c_str(),
                         DT_SINGLELINE, 1, SRCAND);
         Line(canvas, pen, x, r.top + 4, x, r.bottom);
@@ -128,7 +129,8 @@ void PaintVerticalRuler(HDC dc, const RECT& client, const RULER_VIEW& view, int3
       const int32_t pen = b0 < y && y < av ? kPenFrame : kPenOuter;
       if (tick.kind == RULER_TICK_LONG) {
         const int32_t next = ScreenY(map, (int64_t(tick.index) + steps.labelStep) * 10);
-        canvas.SetTextColor(0x000000);
+        // The text's bitmap turns black on white before it is ANDed in.
+        canvas.SetColors(0x000000, 0xFFFFFF);
         canvas.DrawText(Normalised(r.left, next + 1, r.right - 2, y - 1),
                         std::to_string(int64_t(tick.index) * 10).c_str(), DT_SINGLELINE | DT_BOTTOM | DT_RIGHT, 1,
                         SRCAND);

@@ -19,6 +19,7 @@
 #include "model/options/options.h"
 #include "platform/core/messages.h"
 #include "platform/core/profile.h"
+#include "platform/host/cmd_ui.h"
 #include "platform/host/message_box.h"
 #include "tests/files/native/rich_font.h"
 #include "tests/support/temp_files.h"
@@ -510,6 +511,52 @@ TEST_F(GlyphFrame, WholeWindowMatchesItsGolden) {
   host_test::RunUntilIdle();
   EXPECT_TRUE(host_test::MatchesGoldenImage(host_test::GrabWindow(frame->GetSafeHwnd()),
                                             std::string(QUORVIN_TEST_DATA) + "/glyph_window.png"));
+}
+
+TEST_F(GlyphFrame, TheWindowsOwnCommandsReachItsRoute) {
+  FGEDIT* frame = Open(0, 0);
+  CEditWnd* canvas = frame->GetCanvas();
+  ASSERT_NE(canvas, nullptr);
+  // A layer toggle through the frame's command route.
+  const uint32_t layers = canvas->m_view.layers;
+  frame->SendMessage(WM_COMMAND, 32862, 0);
+  EXPECT_EQ(canvas->m_view.layers, layers ^ 0x100u);
+  // The main frame's menu reaches the active glyph window.
+  main.SendMessage(WM_COMMAND, 32859, 0);
+  EXPECT_EQ(canvas->m_view.layers, layers ^ 0x101u);
+  // A zoom step leaves the zoom combo at "Custom" and the frame in free zoom.
+  int32_t combo = -1;
+  CToolBar* bar = nullptr;
+  for (CToolBar* b : CToolBar::GetAllToolBars())
+    if (b == &frame->LocalBar()) bar = b;
+  ASSERT_NE(bar, nullptr);
+  combo = bar->CommandToIndex(kZoomComboCommand);
+  ASSERT_GE(combo, 0);
+  bar->SetComboSelection(combo, 7);
+  frame->SendMessage(WM_COMMAND, 33074, 0);
+  host_test::RunUntilIdle();
+  EXPECT_EQ(bar->GetComboSelection(combo), 0);
+  EXPECT_EQ(frame->IsFreeZoom(), 1);
+}
+
+TEST_F(GlyphFrame, TheZoomBarCommandShowsAndHidesTheLocalBar) {
+  FGEDIT* frame = Open(0, 0);
+  const HWND localBar = frame->LocalBar().GetSafeHwnd();
+  ASSERT_TRUE(IsWindowVisible(localBar));
+  ASSERT_EQ(1, frame->LocalBarVisible());
+  frame->SendMessage(WM_COMMAND, 33648, 0);
+  host_test::RunUntilIdle();
+  EXPECT_FALSE(IsWindowVisible(localBar));
+  EXPECT_EQ(0, frame->LocalBarVisible());
+  CCmdUI ui;
+  ui.m_nID = 33648;
+  ASSERT_TRUE(ui.DoUpdate(frame, 0));
+  EXPECT_TRUE(ui.m_enabled);
+  EXPECT_EQ(ui.m_check, 0);
+  frame->SendMessage(WM_COMMAND, 33648, 0);
+  host_test::RunUntilIdle();
+  EXPECT_TRUE(IsWindowVisible(localBar));
+  EXPECT_EQ(1, frame->LocalBarVisible());
 }
 
 }  // namespace
