@@ -92,6 +92,9 @@ CMeterBar::~CMeterBar() {
 
 void CMeterBar::ReplaceCells() {
   for (int32_t i = 0; i < kMeterCells; ++i) ReplaceButton(kCellCommands[i], m_cells[i].MakeButton(kCellCommands[i], dpi_));
+  // A cell is as high as its size says; docked on a side the bar is a
+  // column 60 pixels wide.
+  SetButtonSize(kMeterColumnWidth, CMeterPanelField::CalcSize(dpi_).cy);
   Relayout();
 }
 

@@ -37,6 +37,7 @@ enum : int16_t {
 inline constexpr UINT kMeterBarResource = 765;
 inline constexpr UINT kMeterIconsBitmap = 763;
 inline constexpr int32_t kMeterCells = 5;
+inline constexpr int32_t kMeterColumnWidth = 60;
 
 // The record's texts and flags in the five cells (the bar's UpdateMeter
 // without the repaint).

@@ -165,6 +165,10 @@ TEST(MeterBar, TheCellsTakeTheResourceButtonsPlacesAndShowTheRecord) {
     EXPECT_EQ(button->width, 70);
   }
   EXPECT_EQ(bar.CommandToIndex(33961), 4);
+  const RECT first = bar.GetItemRect(0), last = bar.GetItemRect(4);
+  EXPECT_EQ(first.right - first.left, 70);
+  EXPECT_EQ(first.bottom - first.top, 23);
+  EXPECT_EQ(last.left, first.left + 4 * 70);
   // What the bar shows is what its buttons draw.
   bar.m_meter->x = 250;
   bar.m_meter->nodeCount = 12;
