@@ -19,6 +19,7 @@
 #include "platform/host/dragdrop.h"
 #include "platform/host/host_app.h"
 #include "platform/host/message_box.h"
+#include "views/glyph/edit_frame.h"
 
 namespace {
 
@@ -73,6 +74,11 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_MESSAGE(QVFRAME_NOTIFY, OnFrameNotify)
   ON_MESSAGE(QVFRAME_SETSTATE, OnFrameSetState)
   ON_MESSAGE(QVGLYPH_SAVEUNDO, OnGlyphSaveUndo)
+  ON_MESSAGE(QVGLYPH_EDIT, OnGlyphEdit)
+  ON_MESSAGE(QVGLYPH_EDITNEW, OnGlyphEditNew)
+  ON_MESSAGE(QVGLYPH_UNDO, OnGlyphUndo)
+  ON_MESSAGE(QVGLYPH_REDO, OnGlyphRedo)
+  ON_MESSAGE(QVWINDOW_SETGLYPH, OnWindowSetGlyph)
   ON_MESSAGE(QVOPTIONS_CHANGED, OnOptionsChanged)
   // Notifications passed on to the document windows.
   ON_MESSAGE(QVGLYPH_CHANGED, OnRebroadcast)
@@ -81,6 +87,7 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_MESSAGE(QVFONT_REPLACED, OnRebroadcast)
   ON_MESSAGE(QVGLYPH_NAMECHANGED, OnRebroadcast)
   ON_MESSAGE(QVGLYPH_DELETED, OnRebroadcast)
+  ON_MESSAGE(QVGLYPH_REMAP, OnRebroadcast)
   ON_MESSAGE(QVGLYPH_MOVED, OnRebroadcast)
   ON_MESSAGE(QVGLYPH_MARKCHANGED, OnRebroadcast)
   ON_MESSAGE(QVGLYPH_BATCHBEGIN, OnRebroadcast)
@@ -392,6 +399,66 @@ LRESULT FMAIN::OnGlyphSaveUndo(WPARAM wparam, LPARAM lparam) {
   GLYPH* glyph = font->GetGlyph(int32_t(wparam));
   if (font->undo != nullptr) font->undo->SaveState(font, glyph, int32_t(wparam), int32_t(lparam));
   UpdateCaption();
+  return 0;
+}
+
+// ---- Glyph windows ----
+
+void FMAIN::EditGlyph(int32_t glyph, int32_t font, bool alwaysNew) {
+  if (!alwaysNew) {
+    for (CMDIChildWnd* child : GetChildren()) {
+      const HWND h = child != nullptr ? child->GetSafeHwnd() : nullptr;
+      if (h == nullptr || ::SendMessage(h, QVWINDOW_GETKIND, 0, 0) != kKindGlyphWindow ||
+          ::SendMessage(h, QVWINDOW_GETFONT, 0, 0) != font)
+        continue;
+      if (IsIconic(h)) child->MDIRestore();
+      else child->ShowWindow(SW_SHOWNORMAL);
+      MDIActivate(child);
+      ::SendMessage(h, QVWINDOW_SETGLYPH, WPARAM(glyph), 0);
+      ::SendMessage(h, QVFRAME_NOTIFY, kNotifyFocusView, 0);
+      return;
+    }
+  }
+  FGEDIT* frame = new FGEDIT;
+  frame->m_fontIndex = font;
+  const std::string title(GetStringText(59289));
+  if (!frame->Create(title.c_str(), this)) {
+    // A window that was never made is the caller's to free.
+    if (frame->GetSafeHwnd() == nullptr) delete frame;
+    return;
+  }
+  const HWND h = frame->GetSafeHwnd();
+  ::SendMessage(h, QVWINDOW_SETFONT, WPARAM(font), 0);
+  ::SendMessage(h, QVWINDOW_SETGLYPH, WPARAM(glyph), 0);
+  ::SendMessage(h, QVFRAME_NOTIFY, kNotifyFocusView, 0);
+}
+
+LRESULT FMAIN::OnGlyphEdit(WPARAM wparam, LPARAM lparam) {
+  EditGlyph(int32_t(wparam), int32_t(lparam), false);
+  return 0;
+}
+
+LRESULT FMAIN::OnGlyphEditNew(WPARAM wparam, LPARAM lparam) {
+  EditGlyph(int32_t(wparam), int32_t(lparam), true);
+  return 0;
+}
+
+LRESULT FMAIN::OnGlyphUndo(WPARAM, LPARAM) {
+  CMDIChildWnd* child = MDIGetActive();
+  if (child != nullptr && ::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETKIND, 0, 0) == kKindGlyphWindow)
+    static_cast<FGEDIT*>(child)->Undo();
+  return 0;
+}
+
+LRESULT FMAIN::OnGlyphRedo(WPARAM, LPARAM) {
+  CMDIChildWnd* child = MDIGetActive();
+  if (child != nullptr && ::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETKIND, 0, 0) == kKindGlyphWindow)
+    static_cast<FGEDIT*>(child)->Redo();
+  return 0;
+}
+
+LRESULT FMAIN::OnWindowSetGlyph(WPARAM wparam, LPARAM lparam) {
+  if (CMDIChildWnd* child = MDIGetActive()) ::SendMessage(child->GetSafeHwnd(), QVWINDOW_SETGLYPH, wparam, lparam);
   return 0;
 }
 

@@ -153,6 +153,11 @@ class FMAIN : public CMDIFrameWnd {
   LRESULT OnFrameSetState(WPARAM, LPARAM);
   LRESULT OnRebroadcast(WPARAM, LPARAM);
   LRESULT OnGlyphSaveUndo(WPARAM, LPARAM);
+  LRESULT OnGlyphEdit(WPARAM, LPARAM);
+  LRESULT OnGlyphEditNew(WPARAM, LPARAM);
+  LRESULT OnGlyphUndo(WPARAM, LPARAM);
+  LRESULT OnGlyphRedo(WPARAM, LPARAM);
+  LRESULT OnWindowSetGlyph(WPARAM, LPARAM);
   LRESULT OnOptionsChanged(WPARAM, LPARAM);
   LRESULT OnZero(WPARAM, LPARAM);
   LRESULT OnPopupMenuStatus(WPARAM, LPARAM);
@@ -165,6 +170,9 @@ class FMAIN : public CMDIFrameWnd {
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
   // Sends the message to the window and all its descendants.
   void SendToDescendants(CWnd* window, UINT message, WPARAM wparam, LPARAM lparam);
+  // Opens a glyph window for the glyph of the font, a new one or (unless
+  // asked for a new one) the one that shows that font already.
+  void EditGlyph(int32_t glyph, int32_t font, bool alwaysNew);
   // Writes the font to the target in the native format; 0 on success, else
   // an errno-like code, with the message shown.
   int32_t WriteNativeFile(int32_t index, const std::string& target);

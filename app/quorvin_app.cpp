@@ -29,6 +29,7 @@
 #include "platform/host/single_instance.h"
 #include "ui/last_folders.h"
 #include "ui/progress.h"
+#include "views/glyph/frame_profile.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
   if (GlobalOptions().ApplicationPathUser[0] == '/') MakePrivateFolders(GlobalOptions().ApplicationPathUser);
   InstallFontEncodingServices();
   SetLastFolderProfile(&profile_.Store(), AppProfile::kApplicationKey);
+  SetGlyphWindowProfile(&profile_.Store(), AppProfile::kApplicationKey);
   fonts_.SetProfile(&profile_.Store(), std::string(AppProfile::kApplicationKey) + "\\" + FONT_LIST::kAutosaveSection);
 
   frame_ = std::make_unique<FMAIN>(profile_, fonts_);
@@ -215,6 +217,7 @@ int32_t CQuorvinApp::ExitInstance() {
   SetCurrentNameTable(nullptr);
   names_.reset();
   SetLastFolderProfile(nullptr, std::string());
+  SetGlyphWindowProfile(nullptr, std::string());
   fonts_.Clear();
   profile_.Flush();
   instance_.reset();

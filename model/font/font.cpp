@@ -163,8 +163,10 @@ void FONT::NotifyGlyphRemoved(int32_t index) {
   if (observer != nullptr) observer(FONT_EVENT_REMOVED, this, intptr_t(index));
 }
 
-void FONT::NotifyGlyphsRenumbered(const int32_t* table) {
-  if (observer != nullptr) observer(FONT_EVENT_RENUMBERED, this, reinterpret_cast<intptr_t>(table));
+void FONT::NotifyGlyphsRenumbered(const int32_t* table, int32_t count) {
+  if (observer == nullptr) return;
+  GLYPH_RENUMBERING renumbering{table, count};
+  observer(FONT_EVENT_RENUMBERED, this, reinterpret_cast<intptr_t>(&renumbering));
 }
 
 void FONT::NotifyGlyphMoved(int32_t from, int32_t to) {

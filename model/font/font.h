@@ -82,7 +82,15 @@ enum : int32_t {
   FONT_EVENT_COMPONENT_USER = 0,  // value: index of a glyph using a replaced glyph
   FONT_EVENT_REMOVED = 1,         // value: index of the glyph being removed
   FONT_EVENT_MOVED = 2,           // value: address of int32_t[2] {old, new}
-  FONT_EVENT_RENUMBERED = 3,      // value: address of the renumbering table
+  FONT_EVENT_RENUMBERED = 3,      // value: address of a GLYPH_RENUMBERING
+};
+
+// A renumbering of the glyph list: the new index by old index (negative:
+// removed) for `count` old indexes. An index past the table counts as
+// removed. QVGLYPH_REMAP carries its address.
+struct GLYPH_RENUMBERING {
+  const int32_t* table;
+  int32_t count;
 };
 
 class FONT;
@@ -187,7 +195,7 @@ class FONT {
 
   // Each tells the observer, when set, with its event.
   virtual void NotifyGlyphRemoved(int32_t index);
-  virtual void NotifyGlyphsRenumbered(const int32_t* table);
+  virtual void NotifyGlyphsRenumbered(const int32_t* table, int32_t count);
   virtual void NotifyGlyphMoved(int32_t from, int32_t to);
 
   // Stores the modified state; calls the modified callback when the value

@@ -76,7 +76,7 @@ void FONT::DeleteCellGlyphs(int32_t first, int32_t last, const uint32_t* selecti
     }
   }
   glyphs->Delete(kept, n - kept);
-  NotifyGlyphsRenumbered(table.data());
+  NotifyGlyphsRenumbered(table.data(), n);
   for (int32_t i = 0; i < n; i++)
     if (table[size_t(i)] != i) NotifyGlyphMoved(i, table[size_t(i)]);
 }

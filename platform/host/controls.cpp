@@ -1280,6 +1280,7 @@ QWidget* CScrollBar::MakeFace(const DialogItemData& item) {
     // The bar stays where it is until the parent moves it; only the thumb
     // follows a drag.
     if (code != SB_THUMBTRACK) bar->setSliderPosition(bar->value());
+    trackPos_ = pos;
     HWND h = GetSafeHwnd();
     SendScroll(h, bar, code, pos);
     if (code != SB_THUMBTRACK && IsWindow(h)) SendScroll(h, bar, SB_ENDSCROLL, 0);
@@ -1294,6 +1295,11 @@ QWidget* CScrollBar::MakeFace(const DialogItemData& item) {
 
 void CScrollBar::SetScrollRange(int32_t low, int32_t high, BOOL) {
   static_cast<QScrollBar*>(GetFace())->setRange(low, high);
+}
+void CScrollBar::GetScrollRange(int32_t* low, int32_t* high) const {
+  const auto* bar = static_cast<QScrollBar*>(GetFace());
+  if (low != nullptr) *low = bar->minimum();
+  if (high != nullptr) *high = bar->maximum();
 }
 int32_t CScrollBar::GetScrollPos() const { return static_cast<QScrollBar*>(GetFace())->value(); }
 int32_t CScrollBar::SetScrollPos(int32_t pos, BOOL) {

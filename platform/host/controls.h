@@ -399,13 +399,20 @@ class CSliderCtrl : public CHostControl {
 class CScrollBar : public CHostControl {
  public:
   void SetScrollRange(int32_t low, int32_t high, BOOL redraw = 1);
+  void GetScrollRange(int32_t* low, int32_t* high) const;
   int32_t GetScrollPos() const;
+  // The whole position of the thumb code being sent (the message carries
+  // only 16 bits of it).
+  int32_t GetTrackPos() const { return trackPos_; }
   int32_t SetScrollPos(int32_t pos, BOOL redraw = 1);  // answers the old position
   void SetPageSize(int32_t page);
   std::string GetAnswerValue() const override;
 
  protected:
   QWidget* MakeFace(const DialogItemData& item) override;
+
+ private:
+  int32_t trackPos_ = 0;
 };
 
 // Spin buttons: with a buddy edit they write their position into it as a

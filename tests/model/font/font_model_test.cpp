@@ -208,7 +208,7 @@ TEST(FontModel, NoObserverNothingCalled) {
   const int32_t table[1] = {0};
   font->NotifyGlyphRemoved(0);
   font->NotifyGlyphMoved(0, 1);
-  font->NotifyGlyphsRenumbered(table);
+  font->NotifyGlyphsRenumbered(table, 1);
   EXPECT_EQ(1, font->glyphs->count);
   EXPECT_NE(nullptr, font->glyphs->data[0]);
   delete font;
@@ -241,17 +241,26 @@ TEST(FontModel, EventsReachTheMainWindow) {
   main.OnMessage(nullptr);
   const int32_t table[3] = {0, -1, 1};
   font.observer = FontObserverDelete;
-  font.NotifyGlyphsRenumbered(table);
+  GLYPH_RENUMBERING told{nullptr, 0};
+  main.OnMessage([&](const RecordingWindow::Message& m) {
+    if (m.message == QVGLYPH_REMAP) told = *reinterpret_cast<const GLYPH_RENUMBERING*>(m.wparam);
+  });
+  font.NotifyGlyphsRenumbered(table, 3);
+  main.OnMessage(nullptr);
+  EXPECT_EQ(table, told.table);
+  EXPECT_EQ(3, told.count);
   font.NotifyGlyphRemoved(4);
   font.NotifyGlyphMoved(1, 2);  // not of interest to deletion
   EXPECT_EQ((std::vector<RecordingWindow::Message>{
-                {QVGLYPH_REMAP, reinterpret_cast<WPARAM>(table), f}, {QVGLYPH_DELETED, 4, f}}),
-            main.Messages());
+                {QVGLYPH_DELETED, 4, f}}),
+            std::vector<RecordingWindow::Message>(main.Messages().begin() + 1, main.Messages().end()));
+  EXPECT_EQ(QVGLYPH_REMAP, main.Messages()[0].message);
+  EXPECT_EQ(f, main.Messages()[0].lparam);
 
   main.Clear();
   font.observer = FontObserverPaste;
   font.NotifyGlyphRemoved(7);
-  font.NotifyGlyphsRenumbered(table);
+  font.NotifyGlyphsRenumbered(table, 3);
   ASSERT_EQ(2u, main.Messages().size());
   EXPECT_EQ(QVGLYPH_UPDATE, main.Messages()[0].message);
   EXPECT_EQ(7u, main.Messages()[0].wparam);

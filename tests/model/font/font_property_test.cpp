@@ -44,10 +44,10 @@ struct Mirror {
       m.at.erase(it);
       if (pair[1] >= 0) m.at[pair[1]] = g;
     } else if (event == FONT_EVENT_RENUMBERED) {
-      const int32_t* table = reinterpret_cast<const int32_t*>(value);
+      const auto* renumbering = reinterpret_cast<const GLYPH_RENUMBERING*>(value);
       std::map<int32_t, GLYPH*> next;
       for (auto [k, g] : m.at)
-        if (table[k] >= 0) next[table[k]] = g;
+        if (k < renumbering->count && renumbering->table[k] >= 0) next[renumbering->table[k]] = g;
       m.at.swap(next);
       m.renumbered = true;
     }

@@ -19,3 +19,12 @@ if(QUORVIN_XVFB_RUN)
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
     TIMEOUT 120 RESOURCE_LOCK xvfb)
 endif()
+
+# The whole glyph window on a real display, against the same golden.
+if(QUORVIN_XVFB_RUN)
+  add_test(NAME ViewsGlyph.WindowOnXvfb
+    COMMAND ${QUORVIN_XVFB_RUN} -a $<TARGET_FILE:${target}> --gtest_filter=GlyphFrame.WholeWindowMatchesItsGolden)
+  set_tests_properties(ViewsGlyph.WindowOnXvfb PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
+    TIMEOUT 120 RESOURCE_LOCK xvfb)
+endif()

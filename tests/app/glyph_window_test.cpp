@@ -1,0 +1,114 @@
+// A glyph of a font opened through File Open goes into a glyph window.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <string>
+
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "platform/core/messages.h"
+#include "platform/host/common_dialogs.h"
+#include "tests/app/app_test_support.h"
+#include "views/glyph/edit_frame.h"
+#include "views/glyph/edit_wnd.h"
+
+namespace {
+
+using app_test::AppTest;
+using app_test::WriteFont;
+
+class GlyphWindow : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    ASSERT_TRUE(Start());
+    WriteFont(fonts + "a.vfb", "Alpha");
+    ModalAnswer answer;
+    answer.kind = "file-open";
+    answer.result = IDOK;
+    answer.values.emplace_back(ANSWER_FILE_NAME, fonts + "a.vfb");
+    PushModalAnswer(answer);
+    Frame().SendMessage(WM_COMMAND, ID_FILE_OPEN, 0);
+    host_test::RunUntilIdle();
+    ASSERT_EQ(1, Fonts().Count());
+  }
+  // The first glyph with an outline.
+  int32_t OutlineGlyph() {
+    FONT* font = Fonts().GetFont(0);
+    for (int32_t i = 0; i < font->GlyphCount(); ++i)
+      if (font->GetGlyph(i) != nullptr && font->GetGlyph(i)->nodeCount > 0) return i;
+    return -1;
+  }
+  FGEDIT* ActiveGlyphWindow() {
+    CMDIChildWnd* child = Frame().MDIGetActive();
+    if (child == nullptr || ::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETKIND, 0, 0) != 1971) return nullptr;
+    return static_cast<FGEDIT*>(child);
+  }
+};
+
+// The pixels of the canvas that differ from its corner's colour.
+int32_t InkedPixels(HWND canvas) {
+  const QImage image = host_test::CaptureWindow(canvas);
+  int32_t inked = 0;
+  const QRgb paper = image.pixel(image.width() / 2, 2);
+  for (int32_t y = 20; y < image.height() - 20; ++y)
+    for (int32_t x = 40; x < image.width() - 40; ++x) inked += image.pixel(x, y) != paper ? 1 : 0;
+  return inked;
+}
+
+TEST_F(GlyphWindow, FileOpenThenEditGivesATitledWindowPaintingTheGlyph) {
+  const int32_t glyph = OutlineGlyph();
+  ASSERT_GE(glyph, 0);
+  FONT* font = Fonts().GetFont(0);
+  Frame().SendMessage(QVGLYPH_EDIT, WPARAM(glyph), 0);
+  host_test::RunUntilIdle();
+  FGEDIT* window = ActiveGlyphWindow();
+  ASSERT_NE(nullptr, window);
+  EXPECT_EQ("Glyph - " + std::string(font->GetGlyph(glyph)->name) + " from Alpha", window->GetWindowText());
+  CEditWnd* canvas = window->GetCanvas();
+  ASSERT_NE(nullptr, canvas);
+  EXPECT_EQ(font->GetGlyph(glyph), canvas->m_glyph);
+  // The glyph is painted: far more ink than an empty glyph's canvas shows.
+  const int32_t withGlyph = InkedPixels(canvas->GetSafeHwnd());
+  int32_t empty = -1;
+  for (int32_t i = 0; i < font->GlyphCount() && empty < 0; ++i)
+    if (font->GetGlyph(i) == nullptr) empty = i;
+  ASSERT_GE(empty, 0);
+  window->SendMessage(QVWINDOW_SETGLYPH, WPARAM(empty), 0);
+  host_test::RunUntilIdle();
+  EXPECT_EQ(nullptr, canvas->m_glyph);
+  const int32_t withoutGlyph = InkedPixels(canvas->GetSafeHwnd());
+  EXPECT_GT(withGlyph, withoutGlyph + 500);
+
+  // Editing another glyph of the font reuses the window.
+  const int32_t other = glyph + 1 < font->GlyphCount() ? glyph + 1 : 0;
+  Frame().SendMessage(QVGLYPH_EDIT, WPARAM(other), 0);
+  host_test::RunUntilIdle();
+  EXPECT_EQ(window, ActiveGlyphWindow());
+  EXPECT_EQ(1u, Frame().GetChildren().size());
+  EXPECT_EQ(other, canvas->m_glyphIndex);
+  // A new window is asked for explicitly.
+  Frame().SendMessage(QVGLYPH_EDITNEW, WPARAM(glyph), 0);
+  host_test::RunUntilIdle();
+  EXPECT_EQ(2u, Frame().GetChildren().size());
+  EXPECT_NE(window, ActiveGlyphWindow());
+}
+
+TEST_F(GlyphWindow, TheMainFrameUndoesInTheActiveGlyphWindow) {
+  const int32_t glyph = OutlineGlyph();
+  Frame().SendMessage(QVGLYPH_EDIT, WPARAM(glyph), 0);
+  host_test::RunUntilIdle();
+  FONT* font = Fonts().GetFont(0);
+  GLYPH* g = font->GetGlyph(glyph);
+  const std::string name = g->name;
+  // The editing protocol: the undo point first, then the change.
+  Frame().SendMessage(QVGLYPH_SAVEUNDO, WPARAM(glyph), 0);
+  g->SetName("renamed", 0);
+  Frame().SendMessage(QVGLYPH_UNDO, 0, 0);
+  EXPECT_EQ(name, font->GetGlyph(glyph)->name);
+  Frame().SendMessage(QVGLYPH_REDO, 0, 0);
+  EXPECT_STREQ("renamed", font->GetGlyph(glyph)->name);
+}
+
+}  // namespace
