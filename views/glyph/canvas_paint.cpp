@@ -1,6 +1,8 @@
 // Painting of the glyph canvas: the paint pipeline (background, layers, tool
 // overlays, preview mode) and WGEDIT's glyph layers in their fixed order.
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
