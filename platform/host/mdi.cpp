@@ -230,6 +230,9 @@ END_MESSAGE_MAP()
 
 CMDIFrameWnd::CMDIFrameWnd() = default;
 CMDIFrameWnd::~CMDIFrameWnd() {
+  // The children go while the frame's lists of them still exist: each
+  // tells the frame on its way out.
+  if (client_ != nullptr && client_->IsCreated()) client_->DestroyWindow();
   // The client window goes first: the layout must not reach it after.
   SetClientWindow(nullptr);
   tabs_.reset();

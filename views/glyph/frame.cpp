@@ -106,16 +106,12 @@ bool CEditFrame::TestLockFlag(uint32_t bits) const { return m_canvas != nullptr 
 // ---- Showing glyphs and fonts ----
 
 void CEditFrame::RebuildRelated() {
-  // The canvas's group list and neighbour outlines come with its layers.
-  (void)m_canvas;
+  if (m_canvas == nullptr) return;
+  m_canvas->BuildGroupList();
+  m_canvas->LoadNeighbors();
 }
 
-bool CEditFrame::IsRelated(int32_t index) const {
-  if (m_canvas == nullptr) return false;
-  for (int32_t i = 0; i < m_canvas->m_groupGlyphs.count; i++)
-    if (m_canvas->m_groupGlyphs.data[i] == index) return true;
-  return false;
-}
+bool CEditFrame::IsRelated(int32_t index) const { return m_canvas != nullptr && m_canvas->IsRelatedGlyph(index); }
 
 void CEditFrame::ShowGlyph(int32_t index, bool notifyTools) {
   if (index < 0 || m_canvas == nullptr) return;
@@ -225,7 +221,7 @@ bool CEditFrame::RefreshRelatedLayers(int32_t index) {
       if (neighbour != nullptr && UsesComponent(neighbour, index)) hit = true;
     }
     if (hit) {
-      RebuildRelated();
+      canvas.LoadNeighbors();
       canvas.Invalidate(1);
       return true;
     }
@@ -393,7 +389,7 @@ LRESULT CEditFrame::OnGlyphChangedMessage(WPARAM wparam, LPARAM lparam) {
       canvas.Invalidate(1);
     } else if (TestViewFlag(kViewNeighbors) &&
                (index == canvas.m_leftNeighborIndex || index == canvas.m_rightNeighborIndex)) {
-      RebuildRelated();
+      canvas.LoadNeighbors();
       canvas.Invalidate(1);
     }
   } else {

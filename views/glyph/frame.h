@@ -117,7 +117,7 @@ class CEditFrame : public CQVMDIChildWnd {
   void ForEachTool(bool currentFirst, void (*call)(class TOOL*, void*), void* context);
   // Rebuilds the canvas's group list and neighbour outlines.
   void RebuildRelated();
-  // Whether the glyph is one of the canvas's group members.
+  // Whether the canvas shows the glyph as a group member.
   bool IsRelated(int32_t index) const;
   // The extent the scroll bars cover, 32-bit.
   SCROLL_EXTENT ScrollExtent() const;

@@ -231,6 +231,27 @@ TEST_F(FrameTest, MdiChildrenKeepTheirActivationOrderAndInheritMaximising) {
   EXPECT_EQ(s.frame.MDIGetActive(), &s.glyph);
 }
 
+TEST_F(FrameTest, AFrameDeletedWithItsChildrenOpenTakesThemDownFirst) {
+  // A child that outlives nothing: it goes with its window.
+  struct SelfDeletingChild : CMDIChildWnd {
+    bool* gone = nullptr;
+    void PostNcDestroy() override {
+      *gone = true;
+      delete this;
+    }
+  };
+  bool gone = false;
+  auto frame = std::make_unique<MainFrame>();
+  ASSERT_TRUE(frame->LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, "Frame", RECT{0, 0, 600, 400}));
+  auto* child = new SelfDeletingChild;
+  child->gone = &gone;
+  ASSERT_TRUE(child->Create("Glyph", frame.get()));
+  // The frame's window is not destroyed first: its children tell the frame
+  // on their way out, and the frame's lists are still there to hear it.
+  frame.reset();
+  EXPECT_TRUE(gone);
+}
+
 TEST_F(FrameTest, MdiTabsFollowTheChildrenAndActivateOnClick) {
   Shell s;
   s.frame.EnableMDITabs(true);
