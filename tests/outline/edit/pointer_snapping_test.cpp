@@ -8,6 +8,7 @@
 #include "model/geometry/weights.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/guides.h"
+#include "model/glyph/hints.h"
 #include "model/glyph/viewport.h"
 #include "model/options/options.h"
 #include "outline/edit/pointer_snapping.h"
@@ -85,6 +86,26 @@ TEST(ConstrainAngle, EdgeCases) {
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(&answer, &result);
   }
+}
+
+// Shift turns a guide's dragged end in 3-degree steps around the pivot; a
+// step straight across the guide puts the handle on the pivot's own
+// coordinate, where the line has no value at 0: the guide stays.
+TEST(ConstrainAngle, ShiftOntoThePivotsCoordinateKeepsTheGuide) {
+  const VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+  // (coordinate along the guide, value) pairs, as the guide tools use them.
+  const SHORTPOINT pivot(1000, 300);
+  SHORTPOINT handle;
+  ConstrainAngle(view, handle, pivot, SHORTPOINT(1003, 700), kShort3Degrees);
+  ASSERT_EQ(handle, SHORTPOINT(1000, 700));
+  SHINT guide(250, 40);
+  EXPECT_FALSE(SlantGuideThrough(guide, {pivot.x, pivot.y}, {handle.x, handle.y}, false));
+  EXPECT_EQ(guide, SHINT(250, 40));
+  // One step further round, the guide follows.
+  ConstrainAngle(view, handle, pivot, SHORTPOINT(1030, 700), kShort3Degrees);
+  EXPECT_EQ(handle, SHORTPOINT(1021, 701));
+  EXPECT_TRUE(SlantGuideThrough(guide, {pivot.x, pivot.y}, {handle.x, handle.y}, false));
+  EXPECT_NE(guide, SHINT(250, 40));
 }
 
 TEST(ClampToWorkArea, WritesBackOnlyTheLimitedCoordinate) {
