@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 void FillReference(METER_INFO& info, const GLYPH* glyph) {
   SHORTPOINT r(0, 0);
   if (glyph != nullptr) glyph->GetRPoint(r);
@@ -31,7 +33,7 @@ void METER_INFO::Set(const GLYPH* glyph, SHORTPOINT start, SHORTPOINT end) {
   dy = d.y;
   distance = std::sqrt(double(dx) * dx + double(dy) * dy);
   if (dx != 0)
-    angle = std::atan2(double(dy), double(dx)) * 180.0 / M_PI;
+    angle = std::atan2(double(dy), double(dx)) * 180.0 / kPi;
   else
     angle = dy >= 1 ? 90.0 : (dy == 0 ? 0.0 : -90.0);
   mask = 63;

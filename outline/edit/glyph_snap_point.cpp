@@ -74,8 +74,11 @@ int32_t GLYPH::SnapPoint(VIEWPORT* view, int32_t tolerance, int32_t what, SHORTP
 
   if ((what & 0x008) && Shows(view, kViewGrid)) {
     const SHORTPOINT g(OnGrid(point.x, view->extent.x), OnGrid(point.y, view->extent.y));
-    if (view->extent.x > 0 && Within(view->ToScreenX(g.x), r.x, tolerance)) point.x = g.x;
-    if (view->extent.y > 0 && Within(view->ToScreenY(g.y), r.y, tolerance)) point.y = g.y;
+    // Compared in 32 bits: far out at a high zoom the 16-bit R would wrap.
+    if (view->extent.x > 0 && Within(view->ToScreenX(g.x), view->ToScreenX(point.x), tolerance))
+      point.x = g.x;
+    if (view->extent.y > 0 && Within(view->ToScreenY(g.y), view->ToScreenY(point.y), tolerance))
+      point.y = g.y;
     moved();
   }
 

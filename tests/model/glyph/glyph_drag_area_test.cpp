@@ -3,6 +3,7 @@
 // and leaves out contours the drag did not touch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -109,7 +110,9 @@ std::vector<std::vector<Pt>> Polylines(const CONTOUR& c, int32_t m) {
   return out;
 }
 
-// Filled (even-odd, pixel centres) and stroked pixels of master m.
+// Filled (even-odd, pixel centres, row by row) and stroked pixels of master
+// m. The lone square far away never changes: the fill is looked at up to
+// 160.
 Raster Paint(const CONTOUR& c, int32_t m) {
   const auto lines = Polylines(c, m);
   Raster r;
@@ -122,19 +125,18 @@ Raster Paint(const CONTOUR& c, int32_t m) {
       }
     }
   }
-  // The lone square far away never changes: the fill is looked at up to 160.
   for (int y = -20; y < 160; y++) {
-    for (int x = -20; x < 160; x++) {
-      const double px = x + 0.5, py = y + 0.5;
-      int crossings = 0;
-      for (const auto& line : lines)
-        for (size_t k = 0; k < line.size(); k++) {
-          const Pt a = line[k], b = line[(k + 1) % line.size()];
-          if ((a.y <= py) == (b.y <= py)) continue;
-          if (px < a.x + (py - a.y) * (b.x - a.x) / (b.y - a.y)) crossings++;
-        }
-      if (crossings & 1) r.insert({x, y});
-    }
+    const double py = y + 0.5;
+    std::vector<double> xs;
+    for (const auto& line : lines)
+      for (size_t k = 0; k < line.size(); k++) {
+        const Pt a = line[k], b = line[(k + 1) % line.size()];
+        if ((a.y <= py) == (b.y <= py)) continue;
+        xs.push_back(a.x + (py - a.y) * (b.x - a.x) / (b.y - a.y));
+      }
+    std::sort(xs.begin(), xs.end());
+    for (size_t k = 0; k + 1 < xs.size(); k += 2)
+      for (int x = int(std::ceil(xs[k] - 0.5)); x + 0.5 < xs[k + 1]; x++) r.insert({x, y});
   }
   return r;
 }
@@ -142,18 +144,21 @@ Raster Paint(const CONTOUR& c, int32_t m) {
 // Every pixel painted in one state only lies in the area (a pixel touching
 // it counts: the area is in font units, the pixel its unit square).
 void ExpectCovers(const SHORTRECT& area, const Raster& before, const Raster& after) {
-  int changed = 0;
+  int changed = 0, outside = 0;
   for (const Raster* one : {&before, &after}) {
     const Raster& other = one == &before ? after : before;
     for (const auto& px : *one) {
       if (other.count(px)) continue;
       changed++;
-      EXPECT_TRUE(px.first >= area.left - 1 && px.first <= area.right && px.second >= area.top - 1 &&
-                  px.second <= area.bottom)
-          << "pixel " << px.first << "," << px.second << " outside " << area.left << ","
-          << area.top << " - " << area.right << "," << area.bottom;
+      if (px.first >= area.left - 1 && px.first <= area.right && px.second >= area.top - 1 &&
+          px.second <= area.bottom)
+        continue;
+      if (outside++ == 0)
+        ADD_FAILURE() << "pixel " << px.first << "," << px.second << " outside " << area.left
+                      << "," << area.top << " - " << area.right << "," << area.bottom;
     }
   }
+  EXPECT_EQ(outside, 0);
   EXPECT_GT(changed, 0);
 }
 
