@@ -560,6 +560,39 @@ class GLYPH : public CONTOUR {
   int32_t SnapToGuides(VIEWPORT* view, int32_t tolerance);
   // ---- end of snapping nodes ----
 
+  // ---- Snapping a point (outline/edit/glyph_snap_point.cpp) ----
+  // Moves the design point onto what the view shows near it, tolerance in
+  // pixels, each target only when `what` asks for it and the view shows its
+  // layer, in this order (a later one wins): grid 0x008, metric lines
+  // 0x020, the font mask 0x040 and the glyph's mask 0x004 (under 500 nodes
+  // each), hints and links 0x001, the glyph's then the font's guides 0x002,
+  // the point list or without one the outline 0x010, anchors 0x200. The
+  // font mask's nodes are borrowed and given back. A grid step of 0 or less
+  // snaps nothing on its axis. Answers 0.
+  int32_t SnapPoint(VIEWPORT* view, int32_t tolerance, int32_t what, SHORTPOINT& point,
+                    const GLYPH_GUIDES* fontGuides, CONTOUR* fontMask,
+                    const EXARRAY<SHORTPOINT>* points);
+  // ---- end of snapping a point ----
+
+  // ---- Erasing in a rectangle (outline/edit/node_erase.cpp) ----
+  // Every node point, and every control point the view shows, inside the
+  // screen rectangle goes (GLYPH::DeleteNode: a control point straightens
+  // its curve); links are held as hints meanwhile. The view collects the
+  // area to repaint.
+  void DeletePointsInRect(VIEWPORT* view, const SHORTRECT& rect);
+  // ---- end of erasing in a rectangle ----
+
+  // ---- Area a drag changes (model/glyph/glyph_drag_area.cpp) ----
+  // The box, in font units, of every segment and handle of master `master`
+  // that differs between the preview (the outline before the drag: a
+  // one-master copy, or one of this glyph's master count) and this glyph,
+  // before and after, with the segments around node `dragged` (-1 none)
+  // whatever changed. A changed node structure gives both whole outlines.
+  // 0 with out empty when there is no preview or nothing differs.
+  int32_t DragChangedArea(int32_t master, const CONTOUR* preview, SHORTRECT& out,
+                          int32_t dragged) const;
+  // ---- end of area a drag changes ----
+
   // ---- Fitting masters (outline/contours/glyph_master_fit.cpp) ----
   // Reorders and restarts this glyph's contours to follow the reference's
   // (its master, or its last when it has fewer; this glyph's master m) so

@@ -41,6 +41,16 @@ struct GUIDE_EXTRA {
 // 10000)), halves down; the position itself for an unslanted guide.
 int32_t GuideOffsetAt(const SHINT& guide, int32_t c);
 
+// A guide slanted by dragging one end around a pivot: the line through the
+// pivot and the handle, each a (coordinate along the guide, value) pair,
+// gives the guide's position at coordinate 0 and, unless `sameRow` (pivot
+// and handle values on one screen row: level), its slant as the value at
+// 10000 minus the position, limited to -10000 ... 10000. False, the guide
+// unchanged, when pivot and handle share their coordinate: the line then
+// has no value at 0 (guide_slant.cpp).
+bool SlantGuideThrough(SHINT& guide, __POINT<int32_t, int32_t> pivot,
+                       __POINT<int32_t, int32_t> handle, bool sameRow);
+
 class GLYPH_GUIDES {
  public:
   int32_t masters;  // 1 to 16

@@ -7,6 +7,7 @@
 #include "model/geometry/rect.h"
 #include "model/geometry/rounding.h"
 #include "model/outline/contour_walk.h"
+#include "outline/contours/point_in_glyph.h"
 
 namespace {
 
@@ -151,8 +152,6 @@ bool ContourContainsPoint(const CONTOUR& contour, SHORTPOINT point, int32_t mast
     return false;
   const int32_t mc = contour.masterCount;
   if (contour.nodeCount == 1) return contour.GetNode(0)->Point(mc, 0, master) == point;
-  // Doubled coordinates: the pixel's centre (2x + 1, 2y + 1) and the
-  // vertices fall on integers, and every test below is exact in 64 bits.
   std::vector<LPT> polygon;
   polygon.reserve(size_t(contour.nodeCount));
   contour_walk::ForEachNode(contour, [&](int32_t, const NODE* node) {
@@ -160,24 +159,9 @@ bool ContourContainsPoint(const CONTOUR& contour, SHORTPOINT point, int32_t mast
     const SHORTPOINT p = node->Point(mc, 0, master);
     LPT v(p.x, p.y);
     if (scale != nullptr) v = LPT(RoundToInt(p.x * scale->x), RoundToInt(p.y * scale->y));
-    polygon.push_back(LPT(v.x * 2, v.y * 2));
+    polygon.push_back(v);
   });
-  const int64_t px = int64_t(point.x) * 2 + 1, py = int64_t(point.y) * 2 + 1;
-  // A ray toward larger x from the centre moved by an infinitesimal step
-  // toward larger x and a far smaller one toward larger y: each edge spans
-  // its rows half-open (its lower y included), and a crossing counts when
-  // it lies strictly beyond the centre.
-  bool inside = false;
-  const size_t n = polygon.size();
-  for (size_t i = 0; i < n; i++) {
-    LPT a = polygon[i], b = polygon[(i + 1) % n];
-    if (a.y == b.y) continue;
-    if (a.y > b.y) std::swap(a, b);
-    if (py < a.y || py >= b.y) continue;
-    const int64_t side = (int64_t(b.x) - a.x) * (py - a.y) - (px - a.x) * (int64_t(b.y) - a.y);
-    if (side > 0) inside = !inside;
-  }
-  return inside;
+  return PointInPolygons(polygon.data(), nullptr, 1, int32_t(polygon.size()), point);
 }
 
 LPT ContourCentre(const CONTOUR& contour, int32_t master, const DPT* scale) {

@@ -219,10 +219,6 @@ void TOOL::ShowContextMenu(int32_t x, int32_t y) {
 void TOOL::OnExitMenuLoop() {}
 BOOL TOOL::OnTabKey() { return 0; }
 
-void TOOL::SnapToMetrics(SHORTPOINT&, POINT) {
-  // Snapping comes with the drag tools.
-}
-
 uint32_t TOOL::UpdateMeterInfo(int32_t* x, int32_t* y, char*, char*) {
   // The meter record to the frame comes with the meter panel; the base
   // answers the pointer in font units.
@@ -237,10 +233,6 @@ uint32_t TOOL::UpdateMeterInfo(int32_t* x, int32_t* y, char*, char*) {
 }
 
 int32_t TOOL::GetPromptId() { return kPromptMoveObjects; }
-
-void TOOL::ClampToWorkArea(POINT&) {
-  // The work-area clamp comes with the drag tools.
-}
 
 BOOL TOOL::AutoScroll(int32_t x, int32_t y, BOOL takeCursor, BOOL repaintNow) {
   if (view == nullptr || view->GetSafeHwnd() == nullptr) return 0;
@@ -302,11 +294,3 @@ void TOOL::StopAutoScroll() {
   pending_strips = 0;
 }
 
-POINT TOOL::ConstrainAngle(POINT* result, POINT, POINT end, double) {
-  // The angle constraint comes with the drag tools.
-  if (result != nullptr) *result = end;
-  return end;
-}
-
-BOOL TOOL::SnapY(int32_t&, BOOL, const POINT*) { return 0; }
-BOOL TOOL::SnapX(int32_t&, BOOL, const POINT*) { return 0; }

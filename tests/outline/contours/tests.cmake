@@ -6,3 +6,6 @@ add_test(NAME CurveCuts.MatchFontToolsOnC059
   COMMAND ${Python3_EXECUTABLE} ${dir}/check_curve_cuts_fonttools.py
           $<TARGET_FILE:${target}_curve_cuts_dump>
           /usr/share/fonts/opentype/urw-base35/C059-Roman.otf)
+
+# The point-in-glyph test compares with the drawing layer's regions.
+target_link_libraries(${target} PRIVATE quorvin_platform_gdi)
