@@ -1,5 +1,8 @@
 #include "platform/host/toolbar.h"
 
+#include "platform/core/keyboard.h"
+#include "platform/host/toolbar_customize.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -109,6 +112,8 @@ class CToolCmdUI : public CCmdUI {
 BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
   ON_WM_PAINT()
   ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_CAPTURECHANGED()
   ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdate)
 END_MESSAGE_MAP()
 
@@ -346,7 +351,28 @@ void CToolBar::PressButton(int32_t index) {
   ::SendMessage(frame->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(b->id, 0), reinterpret_cast<LPARAM>(GetSafeHwnd()));
 }
 
-void CToolBar::OnLButtonDown(UINT, POINT point) { PressButton(HitTest(point)); }
+void CToolBar::OnLButtonDown(UINT, POINT point) {
+  int32_t index = HitTest(point);
+  if (index >= 0 && (IsToolBarCustomizing() || GetKeyState(VK_MENU) < 0)) {
+    dragging_ = index;
+    SetCapture();
+    return;
+  }
+  PressButton(index);
+}
+
+void CToolBar::OnLButtonUp(UINT, POINT point) {
+  if (dragging_ < 0) return;
+  int32_t from = dragging_;
+  dragging_ = -1;
+  ReleaseCapture();
+  if (from >= GetCount() || PointInRect(GetItemRect(from), point)) return;
+  POINT screen = point;
+  ClientToScreen(&screen);
+  DropToolBarButton(this, from, screen);
+}
+
+void CToolBar::OnCaptureChanged(CWnd*) { dragging_ = -1; }
 
 int32_t CToolBar::DropDownCombo(int32_t index) {
   const Button* b = GetButton(index);

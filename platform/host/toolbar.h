@@ -183,7 +183,13 @@ class CToolBar : public CControlBar {
 
  protected:
   void OnPaint();
+  // A press on a button presses it; while the customise dialog is open, or
+  // with Alt held, it drags the button instead: dropped on a toolbar it
+  // moves there (before the button under the pointer), dropped elsewhere it
+  // leaves the bar, dropped where it was nothing changes.
   void OnLButtonDown(UINT flags, POINT point);
+  void OnLButtonUp(UINT flags, POINT point);
+  void OnCaptureChanged(CWnd* window);
   LRESULT OnIdleUpdate(WPARAM wparam, LPARAM lparam);
   // Places the buttons again.
   void Relayout();
@@ -191,6 +197,7 @@ class CToolBar : public CControlBar {
 
  private:
   std::vector<Button> buttons_;
+  int32_t dragging_ = -1;  // the button being dragged
   bool hasOriginal_ = false;
   uint32_t paneStyle_ = AFX_CBRS_FLOAT;
   RECT borders_{2, 2, 2, 2};
