@@ -9,6 +9,7 @@
 #include "platform/core/profile.h"
 #include "platform/core/string_table.h"
 #include "platform/host/host_window.h"
+#include "platform/host/keyboard_customize.h"
 
 namespace {
 
@@ -236,6 +237,7 @@ BEGIN_MESSAGE_MAP(CToolBarCustomizeDialog, CDialog)
   ON_BN_CLICKED(IDC_CUSTOMIZE_RESET, OnReset)
   ON_BN_CLICKED(IDC_CUSTOMIZE_ADD, OnAdd)
   ON_BN_CLICKED(IDC_CUSTOMIZE_REMOVE, OnRemove)
+  ON_BN_CLICKED(IDC_CUSTOMIZE_KEYBOARD, OnKeyboard)
   ON_WM_DESTROY()
   ON_WM_LBUTTONUP()
   ON_WM_CAPTURECHANGED()
@@ -425,6 +427,12 @@ void CToolBarCustomizeDialog::OnAdd() {
   if (!bar || !original) return;
   PlaceButtonCopy(bar, *original, source, -1);
   frame_->RecalcLayout();
+}
+
+void CToolBarCustomizeDialog::OnKeyboard() {
+  if (!frame_) return;
+  CKeyboardCustomizeDialog keys(frame_);
+  keys.DoModal();
 }
 
 void CToolBarCustomizeDialog::OnRemove() {

@@ -87,6 +87,8 @@ class CToolBarCustomizeDialog : public CDialog {
   void OnReset();
   void OnAdd();
   void OnRemove();
+  // The keyboard dialog for the frame's keys.
+  void OnKeyboard();
   DECLARE_MESSAGE_MAP()
 
  private:

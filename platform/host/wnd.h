@@ -176,6 +176,7 @@ class CWnd : public WindowBase, public CCmdTarget {
   // The accelerator table PreTranslateMessage applies to keys bound for this
   // window or its descendants.
   void SetAccelerators(HACCEL table);
+  HACCEL GetAccelerators() const;
 
   // Called for every message taken from the queue for this window or a
   // descendant (innermost window first) before it is dispatched; true eats
