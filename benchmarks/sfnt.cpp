@@ -32,6 +32,7 @@
 #include "formats/truetype/tt_metrics.h"
 #include "formats/truetype/tt_os2.h"
 #include "formats/truetype/ttf.h"
+#include "benchmarks/support/child_process.h"
 
 namespace {
 
@@ -90,37 +91,13 @@ bool BuildWrite() {
   return font.Write(&out) == TT_ERR_NONE;
 }
 
-long CurrentRssKb() {
-  long pages = 0, resident = 0;
-  FILE* f = std::fopen("/proc/self/statm", "r");
-  if (f) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
-}
-
 // The peak resident memory one run of an operation adds, in megabytes,
 // measured in a fresh process (this program started again with
 // QUORVIN_SFNT_CHILD set), so that neither what the benchmark holds nor
 // heap kept from earlier runs hides it.
 double PeakAddedMb(const char* mode) {
-  int fds[2];
-  if (::pipe(fds) != 0) return -1;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(fds[1], 1);
-    ::close(fds[0]);
-    ::setenv("QUORVIN_SFNT_CHILD", mode, 1);
-    ::execl("/proc/self/exe", "bench_sfnt", static_cast<char*>(nullptr));
-    ::_exit(1);
-  }
-  ::close(fds[1]);
-  char text[64] = {};
-  const ssize_t n = child > 0 ? ::read(fds[0], text, sizeof text - 1) : -1;
-  ::close(fds[0]);
-  if (child > 0) ::waitpid(child, nullptr, 0);
-  return n > 0 ? std::atof(text) : -1;
+  const std::string line = bench::RunChild("bench_sfnt", {{"QUORVIN_SFNT_CHILD", mode}});
+  return line.empty() ? -1 : std::atof(line.c_str());
 }
 
 // In the child: loads what the operation needs (the font file's bytes),
@@ -130,11 +107,9 @@ struct ChildMode {
     const char* mode = std::getenv("QUORVIN_SFNT_CHILD");
     if (mode == nullptr) return;
     const std::vector<uint8_t> bytes = Slurp(kFont);
-    const long before = CurrentRssKb();
+    const long before = bench::CurrentRssKb();
     const bool ok = std::string(mode) == "parse" ? ParseWrite(bytes) : BuildWrite();
-    struct rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("%f\n", ok ? double(usage.ru_maxrss - before) / 1024.0 : -1.0);
+    std::printf("%f\n", ok ? bench::PeakGrowthMb(before) : -1.0);
     std::fflush(stdout);
     ::_exit(0);
   }

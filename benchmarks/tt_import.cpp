@@ -29,6 +29,7 @@
 #include "model/font/font.h"
 #include "model/options/options.h"
 #include "model/text/nametable.h"
+#include "benchmarks/support/child_process.h"
 
 namespace {
 
@@ -77,35 +78,12 @@ std::string LargeFont() {
   return path;
 }
 
-long CurrentRssKb() {
-  long pages = 0, resident = 0;
-  FILE* f = std::fopen("/proc/self/statm", "r");
-  if (f) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
-}
-
 // The peak resident memory one import adds, in megabytes, measured in this
 // program started again with QUORVIN_TTI_CHILD set to "offset path".
 double PeakAddedMb(const FONT_FILE& font) {
-  int fds[2];
-  if (::pipe(fds) != 0) return -1;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(fds[1], 1);
-    ::close(fds[0]);
-    ::setenv("QUORVIN_TTI_CHILD", (std::to_string(font.offset) + " " + font.path).c_str(), 1);
-    ::execl("/proc/self/exe", "bench_tt_import", static_cast<char*>(nullptr));
-    ::_exit(1);
-  }
-  ::close(fds[1]);
-  char text[64] = {};
-  const ssize_t n = child > 0 ? ::read(fds[0], text, sizeof text - 1) : -1;
-  ::close(fds[0]);
-  if (child > 0) ::waitpid(child, nullptr, 0);
-  return n > 0 ? std::atof(text) : -1;
+  const std::string line = bench::RunChild(
+      "bench_tt_import", {{"QUORVIN_TTI_CHILD", std::to_string(font.offset) + " " + font.path}});
+  return line.empty() ? -1 : std::atof(line.c_str());
 }
 
 struct ChildMode {
@@ -116,11 +94,9 @@ struct ChildMode {
     const size_t space = text.find(' ');
     const std::vector<uint8_t> bytes = Slurp(text.substr(space + 1));
     LoadNames();
-    const long before = CurrentRssKb();
+    const long before = bench::CurrentRssKb();
     const bool ok = Import(bytes, std::atoi(text.substr(0, space).c_str()));
-    struct rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("%f\n", ok ? double(usage.ru_maxrss - before) / 1024.0 : -1.0);
+    std::printf("%f\n", ok ? bench::PeakGrowthMb(before) : -1.0);
     std::fflush(stdout);
     ::_exit(0);
   }

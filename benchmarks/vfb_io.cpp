@@ -25,6 +25,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/hints.h"
+#include "benchmarks/support/child_process.h"
 
 namespace {
 
@@ -87,17 +88,6 @@ long FileSize(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? long(st.st_size) : -1;
 }
 
-// Resident memory now, in kilobytes.
-long CurrentRssKb() {
-  long pages = 0, resident = 0;
-  FILE* f = std::fopen("/proc/self/statm", "r");
-  if (f) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
-}
-
 // Peak memory is measured in a fresh process (this program started again
 // with QUORVIN_VFB_IO_CHILD set), so that neither the benchmark's own font
 // nor memory the heap kept from earlier runs hides what one operation needs.
@@ -106,16 +96,14 @@ long CurrentRssKb() {
 // The read's peak added memory in megabytes and, in *seconds, its time. The
 // font is deleted after the clock stops: freeing it is not part of reading.
 double PeakOfRead(const char* path, double* seconds) {
-  long before = CurrentRssKb();
+  const long before = bench::CurrentRssKb();
   FONT* font = nullptr;
   const auto start = std::chrono::steady_clock::now();
   const bool ok = ReadFontFile(path, &font) == kReadFontOk;
   *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  struct rusage usage {};
-  ::getrusage(RUSAGE_SELF, &usage);
+  const double grown = bench::PeakGrowthMb(before);
   delete font;
-  if (!ok) return -1;
-  return double(usage.ru_maxrss - before) / 1024.0;
+  return ok ? grown : -1;
 }
 
 // In the child: builds what the operation needs first (the font to write),
@@ -129,12 +117,8 @@ struct ChildMode {
     double added = -1, seconds = 0;
     if (std::strcmp(mode, "write") == 0) {
       auto font = MakeFont(std::atoi(glyphs));
-      long before = CurrentRssKb();
-      if (SaveFontFile(path, font.get()) == kSaveFontOk) {
-        struct rusage usage {};
-        ::getrusage(RUSAGE_SELF, &usage);
-        added = std::max(0.0, double(usage.ru_maxrss - before) / 1024.0);
-      }
+      const long before = bench::CurrentRssKb();
+      if (SaveFontFile(path, font.get()) == kSaveFontOk) added = std::max(0.0, bench::PeakGrowthMb(before));
     } else {
       added = PeakOfRead(path, &seconds);
     }
@@ -148,25 +132,11 @@ struct ChildMode {
 // time in *seconds.
 double PeakAddedMb(const char* mode, const std::string& path, int32_t glyphs,
                    double* seconds = nullptr) {
-  int fds[2];
-  if (::pipe(fds) != 0) return -1;
-  pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(fds[1], 1);
-    ::close(fds[0]);
-    ::setenv("QUORVIN_VFB_IO_CHILD", mode, 1);
-    ::setenv("QUORVIN_VFB_IO_PATH", path.c_str(), 1);
-    ::setenv("QUORVIN_VFB_IO_GLYPHS", std::to_string(glyphs).c_str(), 1);
-    ::execl("/proc/self/exe", "bench_vfb_io", static_cast<char*>(nullptr));
-    ::_exit(1);
-  }
-  ::close(fds[1]);
-  char text[64] = {};
-  ssize_t n = child > 0 ? ::read(fds[0], text, sizeof text - 1) : -1;
-  ::close(fds[0]);
-  if (child > 0) ::waitpid(child, nullptr, 0);
+  const std::string line = bench::RunChild("bench_vfb_io", {{"QUORVIN_VFB_IO_CHILD", mode},
+                                                            {"QUORVIN_VFB_IO_PATH", path},
+                                                            {"QUORVIN_VFB_IO_GLYPHS", std::to_string(glyphs)}});
   double mb = -1, time = 0;
-  if (n <= 0 || std::sscanf(text, "%lf %lf", &mb, &time) < 1) return -1;
+  if (line.empty() || std::sscanf(line.c_str(), "%lf %lf", &mb, &time) < 1) return -1;
   if (seconds != nullptr) *seconds = time;
   return mb;
 }

@@ -62,6 +62,27 @@ struct FtOutline {
   }
 };
 
+// Calls visit(node, type) for each node of the contours that are filled:
+// open contours are passed over when the options say so, and nodes before
+// the first move belong to no contour.
+template <class Visit>
+void ForEachFilledNode(const CONTOUR& c, bool skipOpen, Visit&& visit) {
+  const int32_t m = c.masterCount;
+  bool skipping = false, started = false;
+  const NODE* node = c.GetNode(0);
+  for (int32_t i = 0; i < c.nodeCount && node; i++, node = node->Next(m)) {
+    const int32_t type = node->Type();
+    if (type == nMOVE) {
+      skipping = skipOpen && (node->header & nOPEN);
+      if (skipping) continue;
+      started = true;
+    } else if (skipping || !started) {
+      continue;
+    }
+    visit(node, type);
+  }
+}
+
 }  // namespace
 
 void RASTER_OUTLINE::Clear() {
@@ -165,7 +186,6 @@ void GLYPH_RASTERIZER::BuildRasterOutline(const VIEWPORT& view, const GLYPH& gly
   LPT pts[NODE_MAX_POINTS];
   LPT previous;
   int32_t previousType = 0;
-  bool skipping = false, started = false;
   auto append = [&](const LPT& p, uint8_t tag) {
     out.points.At(out.pointCount)[0] = p;
     out.tags.At(out.pointCount)[0] = tag;
@@ -182,17 +202,8 @@ void GLYPH_RASTERIZER::BuildRasterOutline(const VIEWPORT& view, const GLYPH& gly
   const bool direct = view.masterIndex >= 0 && view.masterIndex < m && slant == 0.0;
   const SCALEMAP identity;
   const SCALEMAP& map = view.scaleMap ? *view.scaleMap : identity;
-  const NODE* node = c.GetNode(0);
-  for (int32_t i = 0; i < c.nodeCount && node; i++, node = node->Next(m)) {
-    const int32_t type = node->Type();
-    if (type == nMOVE) {
-      skipping = skipOpen && (node->header & nOPEN);
-      if (skipping) continue;
-      started = true;
-    } else if (skipping || !started) {
-      continue;  // a skipped open contour, or nodes before any move
-    }
-    if (type != nMOVE && type != nLINE && type != nOFF && type != nCURVE) continue;
+  ForEachFilledNode(c, skipOpen, [&](const NODE* node, int32_t type) {
+    if (type != nMOVE && type != nLINE && type != nOFF && type != nCURVE) return;
     if (direct) {
       for (int32_t j = 0; j < node->PointCount(); j++) {
         const SHORTPOINT& p = node->Point(m, j, view.masterIndex);
@@ -242,7 +253,7 @@ void GLYPH_RASTERIZER::BuildRasterOutline(const VIEWPORT& view, const GLYPH& gly
     }
     previous = pts[0];
     previousType = type;
-  }
+  });
   if (out.contourCount > firstContour) *out.contourEnds.At(out.contourCount - 1) = out.pointCount - 1;
 }
 
@@ -253,18 +264,8 @@ void GLYPH_RASTERIZER::BuildScanPoints(const VIEWPORT& view, const GLYPH& glyph,
   LPT pts[NODE_MAX_POINTS];
   LPT flat[40];
   LPT previous;
-  bool skipping = false, started = false;
   auto append = [&](const LPT& p, uint16_t flags) { *list.At(list.count) = SCAN_POINT{p.x, p.y, flags}; };
-  const NODE* node = c.GetNode(0);
-  for (int32_t i = 0; i < c.nodeCount && node; i++, node = node->Next(m)) {
-    const int32_t type = node->Type();
-    if (type == nMOVE) {
-      skipping = skipOpen && (node->header & nOPEN);
-      if (skipping) continue;
-      started = true;
-    } else if (skipping || !started) {
-      continue;
-    }
+  ForEachFilledNode(c, skipOpen, [&](const NODE* node, int32_t type) {
     view.GetNodePointsLong(node, pts, m, 0.0);
     switch (type) {
       case nMOVE:
@@ -284,10 +285,10 @@ void GLYPH_RASTERIZER::BuildScanPoints(const VIEWPORT& view, const GLYPH& glyph,
         break;
       }
       default:
-        continue;
+        return;
     }
     previous = pts[0];
-  }
+  });
 }
 
 void GLYPH_RASTERIZER::PrepareCopy(VIEWPORT& view, GLYPH& copy, const GLYPH_LIST* glyphs,

@@ -13,7 +13,9 @@ run_one() {
   local seeds="$root/fuzz/corpus/$name"
   local corpus="$work/$name"; mkdir -p "$corpus"
   [ -d "$seeds" ] && cp -r "$seeds/." "$corpus/" 2>/dev/null
-  if ASAN_OPTIONS=detect_leaks=1 "$exe" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+  # A unit may take 30 s: a font of 65,535 glyphs built from a few hundred
+  # bytes legitimately takes seconds under the sanitizers on a busy machine.
+  if ASAN_OPTIONS=detect_leaks=1 "$exe" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=30 \
        -artifact_prefix="$work/$name-" "$corpus" >"$work/$name.log" 2>&1; then
     echo "fuzz $name: ok ($(grep -c . "$work/$name.log") log lines, $(ls "$corpus" | wc -l) corpus files)"
   else

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/host/ddx.h"
+
 namespace {
 
 constexpr size_t kMaxResultLength = 31;
@@ -218,20 +220,7 @@ int32_t ScanInteger(const std::string& text, const char* format, uint32_t* value
 }
 
 int32_t ParseReal(const std::string& text, double* value) {
-  size_t i = 0, n = text.size();
-  while (i < n && IsBlank(text[i])) ++i;
-  char first = i < n ? text[i] : '\0';
-  size_t at = i;
-  if (at < n && text[at] == '+' && at + 1 < n && text[at + 1] != '-') ++at;
-  double v = 0;
-  auto r = std::from_chars(text.data() + at, text.data() + n, v, std::chars_format::general);
-  if (r.ec != std::errc() || !std::isfinite(v)) return 0;
-  if (v == 0 && first != '0') return 0;
-  size_t end = static_cast<size_t>(r.ptr - text.data());
-  while (end < n && IsBlank(text[end])) ++end;
-  if (end != n) return 0;
-  *value = v;
-  return 1;
+  return ScanExchangeDouble(text, value) ? 1 : 0;
 }
 
 bool ClampValue(int32_t lo, int32_t hi, int32_t& value) {

@@ -2,6 +2,8 @@
 // reference to them, and the renumbering table of batch removals.
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "model/font/font.h"
 #include "model/font/undo_buffer.h"
@@ -18,17 +20,22 @@ void FONT::BuildNameIndex() const {
   const int32_t n = GlyphCount();
   if (n == 0) return;
   name_index.Allocate(n);
-  for (int32_t i = 0; i < n; i++) name_index[i] = i;
-  const GLYPH_LIST& list = *glyphs;
-  // Missing and unnamed glyphs after every name; names by unsigned bytes.
-  std::sort(name_index.data(), name_index.data() + n, [&list](int32_t a, int32_t b) {
-    const GLYPH* ga = list.data[a];
-    const GLYPH* gb = list.data[b];
-    if (!Named(ga)) return false;
-    if (!Named(gb)) return true;
-    const int c = std::strcmp(ga->name, gb->name);
-    return c < 0 || (c == 0 && a < b);  // equal names in glyph order
+  // Named glyphs first, by unsigned bytes and, for equal names, in glyph
+  // order; missing and unnamed glyphs after them in glyph order. The names
+  // are looked up once, not at every comparison.
+  std::vector<std::pair<const char*, int32_t>> named;
+  named.reserve(size_t(n));
+  int32_t unnamedAt = n;
+  for (int32_t i = n - 1; i >= 0; i--) {
+    const GLYPH* g = glyphs->data[i];
+    if (Named(g)) named.emplace_back(g->name, i);
+    else name_index[--unnamedAt] = i;
+  }
+  std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+    const int c = std::strcmp(a.first, b.first);
+    return c < 0 || (c == 0 && a.second < b.second);
   });
+  for (size_t k = 0; k < named.size(); k++) name_index[int32_t(k)] = named[k].second;
 }
 
 int32_t FONT::FindGlyph(const char* name, int32_t* index, int32_t allowIndex) const {

@@ -1,6 +1,7 @@
 #include "platform/host/ddx.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -100,6 +101,7 @@ bool ScanExchangeDouble(const std::string& text, double* value) {
   auto r = std::from_chars(text.data() + at, text.data() + n, v, std::chars_format::general);
   size_t end = r.ec == std::errc() ? static_cast<size_t>(r.ptr - text.data()) : i;
   if (r.ec != std::errc()) v = 0;
+  if (!std::isfinite(v)) return false;  // "inf" and "nan" are no numbers to type
   if (v == 0 && first != '0') return false;
   while (end < n && IsBlank(text[end])) ++end;
   if (end != n) return false;

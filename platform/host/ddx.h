@@ -75,7 +75,8 @@ void DDV_MinMaxUInt(CDataExchange* dx, uint32_t value, uint32_t low, uint32_t hi
 void DDV_MinMaxDouble(CDataExchange* dx, double value, double low, double high);
 void DDV_MaxChars(CDataExchange* dx, const std::string& value, int32_t count);
 
-// Numbers as the exchange reads and writes them (locale-independent).
+// Numbers as the exchange reads and writes them (locale-independent). A real
+// is finite, between optional blanks, with nothing else around it.
 bool ScanExchangeInt(const std::string& text, bool isUnsigned, int64_t* value);
 bool ScanExchangeDouble(const std::string& text, double* value);
 std::string FormatExchangeDouble(double value, int32_t digits);

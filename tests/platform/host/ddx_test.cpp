@@ -163,7 +163,7 @@ TEST(ExchangeNumbers, RealsReadAndWrittenWithoutTheLocale) {
   };
   const Case cases[] = {{"0", true, 0},       {" 2.5 ", true, 2.5},  {".5", true, 0.5}, {"+1e3", true, 1000},
                         {"-0.25", true, -0.25}, {"1,5", false, 0},   {"", false, 0},    {"abc", false, 0},
-                        {"0.0", true, 0}};
+                        {"0.0", true, 0},     {"inf", false, 0},   {"nan", false, 0}, {"1e999", false, 0}};
   for (const Case& c : cases) {
     double v = -1;
     EXPECT_EQ(ScanExchangeDouble(c.text, &v), c.ok) << c.text;

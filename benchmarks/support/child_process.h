@@ -1,0 +1,60 @@
+// Measuring one operation's memory in a fresh process: a benchmark starts
+// itself again with some environment variables set, the child does the
+// operation alone and prints its figures on one line, and the parent reads
+// that line back. Neither what the parent holds nor heap kept from earlier
+// runs hides what the operation needs.
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bench {
+
+// Resident memory now, in kilobytes.
+inline long CurrentRssKb() {
+  long pages = 0, resident = 0;
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (f) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// How far the peak resident memory has grown over `beforeKb`, in megabytes.
+inline double PeakGrowthMb(long beforeKb) {
+  struct rusage usage {};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss - beforeKb) / 1024.0;
+}
+
+// Runs this program again with `environment` set and answers the first line
+// it prints (empty when it could not run).
+inline std::string RunChild(const char* program,
+                            const std::vector<std::pair<std::string, std::string>>& environment) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(fds[1], 1);
+    ::close(fds[0]);
+    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+    ::execl("/proc/self/exe", program, static_cast<char*>(nullptr));
+    ::_exit(1);
+  }
+  ::close(fds[1]);
+  char text[128] = {};
+  const ssize_t n = child > 0 ? ::read(fds[0], text, sizeof text - 1) : -1;
+  ::close(fds[0]);
+  if (child > 0) ::waitpid(child, nullptr, 0);
+  return n > 0 ? std::string(text, size_t(n)) : std::string();
+}
+
+}  // namespace bench
