@@ -322,11 +322,11 @@ TEST_F(ToolbarCustomizeTest, ButtonsAreDraggedWhileCustomizing) {
 TEST_F(ToolbarCustomizeTest, APressSendsItsCommandUnlessCustomizingOrAltIsHeld) {
   NotingFrame frame;
   ASSERT_TRUE(frame.LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, "Frame", RECT{0, 0, 600, 400}));
+  CWnd view;  // outlives the bar, whose going lays the frame out again
   CToolBar bar;
   ASSERT_TRUE(bar.Create(&frame, 0xE800));
   const UINT ids[] = {ID_ALPHA, ID_BETA};
   bar.SetButtons(ids, 2);
-  CWnd view;
   ASSERT_TRUE(view.Create(nullptr, "View", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, &frame, 0xE900));
   frame.SetClientWindow(&view);
   frame.ShowWindow(SW_SHOW);
@@ -342,7 +342,6 @@ TEST_F(ToolbarCustomizeTest, APressSendsItsCommandUnlessCustomizingOrAltIsHeld) 
   EXPECT_TRUE(frame.commands.empty());
   EXPECT_EQ(bar.GetItemID(0), ID_BETA);
   EXPECT_EQ(bar.GetItemID(1), ID_ALPHA);
-  view.DestroyWindow();
 }
 
 TEST_F(ToolbarCustomizeTest, CommandsAreDraggedFromTheListOntoAToolbar) {
