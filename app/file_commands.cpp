@@ -19,6 +19,7 @@
 #include "app/frame_messages.h"
 #include "ui/last_folders.h"
 #include "app/main_frame.h"
+#include "app/recent_file_list.h"
 #include "files/font_list.h"
 #include "files/native/vfb_font.h"
 #include "files/read_error_text.h"
@@ -51,8 +52,6 @@ constexpr uint32_t kStringBackupFailed = 63504;
 constexpr uint32_t kStringSaveNoTemporary = 63505;
 constexpr uint32_t kStringSaveWriteFailed = 63506;
 constexpr uint32_t kStringSaveRenameFailed = 63507;
-constexpr const char* kRecentSection = "Recent File List";
-constexpr int32_t kRecentCount = 8;
 
 // The reason texts of the open path's codes.
 uint32_t OpenReasonId(int32_t code) {
@@ -206,17 +205,8 @@ void FMAIN::OnFontOpened(const char* path) {
 
 void FMAIN::AddToRecentFileList(const char* path) {
   if (path == nullptr) return;
-  const std::string added = Canonical(path);
-  std::vector<std::string> list{added};
-  for (int32_t i = 1; i <= kRecentCount; ++i) {
-    std::string entry = profile_.GetProfileString(kRecentSection, "File" + std::to_string(i), "");
-    if (!entry.empty() && entry != added && int32_t(list.size()) < kRecentCount) list.push_back(entry);
-  }
-  for (int32_t i = 0; i < kRecentCount; ++i) {
-    const std::string key = "File" + std::to_string(i + 1);
-    if (i < int32_t(list.size())) profile_.WriteProfileString(kRecentSection, key, list[size_t(i)]);
-    else profile_.DeleteProfileValue(kRecentSection, key);
-  }
+  recent_->Add(path);
+  UpdateRecentFileMenu();
 }
 
 // ---- Save ----

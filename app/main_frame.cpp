@@ -7,6 +7,7 @@
 #include "app/app_profile.h"
 #include "app/frame_messages.h"
 #include "app/instance_request.h"
+#include "app/recent_file_list.h"
 #include "files/font_list.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
@@ -55,6 +56,9 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateFontCommand)
   ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE_ALL, OnUpdateFontCommand)
   ON_UPDATE_COMMAND_UI(ID_FILE_REVERT, OnUpdateFileRevert)
+  ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 7, OnOpenRecentFile)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + 7, OnUpdateRecentFile)
+  ON_MESSAGE(WM_ACTIVATEAPP, OnActivateApp)
   ON_MESSAGE(QVFONT_GETCURRENT, OnFontGetCurrent)
   ON_MESSAGE(QVFONT_GET, OnFontGet)
   ON_MESSAGE(QVFONT_GETCURRENTINDEX, OnFontGetCurrentIndex)
@@ -92,7 +96,8 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_REGISTERED_MESSAGE(QVTOOLBAR_RESETTOOLBAR, OnToolbarReset)
 END_MESSAGE_MAP()
 
-FMAIN::FMAIN(AppProfile& profile, FONT_LIST& fonts) : profile_(profile), fonts_(fonts) {}
+FMAIN::FMAIN(AppProfile& profile, FONT_LIST& fonts)
+    : profile_(profile), fonts_(fonts), recent_(std::make_unique<CRecentFileList>(profile)) {}
 
 FMAIN::~FMAIN() {
   if (mainFrame == this) mainFrame = nullptr;
@@ -106,6 +111,7 @@ BOOL FMAIN::Create() {
     return FALSE;
   }
   SetMainWindow(GetSafeHwnd());
+  UpdateRecentFileMenu();
   return TRUE;
 }
 
@@ -127,6 +133,7 @@ int32_t FMAIN::OnCreate(CREATESTRUCT* create) {
 void FMAIN::ServeInstanceRequests(std::unique_ptr<INSTANCE_SERVER> server) { server_ = std::move(server); }
 
 void FMAIN::OnTimer(UINT_PTR id) {
+  if (OnFocusRestoreTimer(id)) return;
   if (id == kTimerFrame) {
     ++FrameTickCount;
     if (FrameTickCount % 5 == 0) fonts_.AutosaveTick();
@@ -208,6 +215,7 @@ void FMAIN::OnDestroy() {
   KillTimer(kTimerIdle);
   KillTimer(kTimerFrame);
   KillTimer(kTimerHandover);
+  OnFocusRestoreTimer(0);
   server_.reset();
   if (GetMainWindow() == GetSafeHwnd()) SetMainWindow(nullptr);
   Default();

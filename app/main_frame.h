@@ -13,6 +13,7 @@
 #include "platform/host/status_bar.h"
 
 class AppProfile;
+class CRecentFileList;
 class FONT;
 class FONT_LIST;
 class INSTANCE_SERVER;
@@ -82,8 +83,11 @@ class FMAIN : public CMDIFrameWnd {
   // save) closes nothing. 1 when every font was closed.
   int32_t CloseAllFonts();
 
-  // The recent-file list ("Recent File List", File1 ... File8).
+  // The recent-file list ("Recent File List", File1 ... File8) and its
+  // numbered items in the File menu.
   void AddToRecentFileList(const char* path);
+  CRecentFileList& RecentFiles() { return *recent_; }
+  void UpdateRecentFileMenu();
 
   // The holder's side of the handover socket, served on a short timer once
   // set (the frame owns it).
@@ -122,6 +126,16 @@ class FMAIN : public CMDIFrameWnd {
   void OnFileExit();
   void OnUpdateFontCommand(CCmdUI* ui);
   void OnUpdateFileRevert(CCmdUI* ui);
+  // A numbered recent file: opened as File Open opens; an entry that does
+  // not open leaves the list.
+  void OnOpenRecentFile(UINT id);
+  void OnUpdateRecentFile(CCmdUI* ui);
+  // Reactivation gives the focus back to the window that had it
+  // (OnActivateApp), for eleven ticks of the focus-restore timer (38).
+  // OnFocusRestoreTimer answers whether the timer was that one; id 0 stops
+  // the restoring.
+  LRESULT OnActivateApp(WPARAM active, LPARAM);
+  bool OnFocusRestoreTimer(UINT_PTR id);
 
   // Internal messages.
   LRESULT OnFontGetCurrent(WPARAM, LPARAM);
@@ -159,6 +173,10 @@ class FMAIN : public CMDIFrameWnd {
   FONT_LIST& fonts_;
   CStatusBar status_;
   std::unique_ptr<INSTANCE_SERVER> server_;
+  std::unique_ptr<CRecentFileList> recent_;
+  HWND focusBeforeDeactivation_ = nullptr;
+  int32_t focusTicks_ = 0;
+  bool focusRestoring_ = false;
   UINT currentMessage_ = 0;
   int32_t fontsClosable_ = 1;
   int32_t restoreShowCommand_ = 1;

@@ -189,7 +189,8 @@ int32_t FindWindowsCodePage(int32_t number) {
 }
 
 void InstallCodePageServices() {
-  static const TT_CODEPAGE_SERVICES services = {FindWindowsCodePage, GetCodePage, GetRangeBitCodePage};
+  static const TT_CODEPAGE_SERVICES services = {FindWindowsCodePage, GetCodePage, GetRangeBitCodePage,
+                                                SymbolCodePageIndex, MacRomanCodePageIndex};
   SetCodePageServices(&services);
 }
 

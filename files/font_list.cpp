@@ -44,6 +44,8 @@ void ShowIdleStatus() { SendMessage(GetMainWindow(), QVSTATUS_SETTEXT, kStringId
 bool MakePrivateFolder(const std::string& folder) {
   std::string f = folder;
   while (f.size() > 1 && f.back() == '/') f.pop_back();
+  // Usually there already: one look instead of one per folder above it.
+  if (DirectoryExists(f.c_str())) return true;
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(f).parent_path(), error);
   if (::mkdir(f.c_str(), 0700) != 0 && errno != EEXIST) return false;

@@ -142,19 +142,25 @@ FONT* FONT_LIST::OpenFile(const char* path, int32_t* code, READ_ERROR* reason) {
   return font;
 }
 
-int32_t FONT_LIST::FindOpenPath(const char* path) const {
-  const std::string wanted = CanonicalPath(path);
+namespace {
+
+// The entry whose recorded path is the canonical path wanted, -1.
+int32_t FindCanonicalPath(const FONT_LIST& list, const std::string& wanted) {
   if (wanted.empty()) return -1;
-  for (int32_t i = 0; i < Count(); ++i) {
-    const std::string& recorded = entries[size_t(i)]->path;
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    const std::string& recorded = list.entries[size_t(i)]->path;
     if (!recorded.empty() && CanonicalPath(recorded.c_str()) == wanted) return i;
   }
   return -1;
 }
 
+}  // namespace
+
+int32_t FONT_LIST::FindOpenPath(const char* path) const { return FindCanonicalPath(*this, CanonicalPath(path)); }
+
 int32_t FONT_LIST::OpenPath(const char* path, int32_t* index, READ_ERROR* reason) {
   const std::string absolute = CanonicalPath(path);
-  const int32_t found = FindOpenPath(absolute.c_str());
+  const int32_t found = FindCanonicalPath(*this, absolute);
   if (index != nullptr) *index = found;
   if (found >= 0) return -64;
   int32_t code = 0;

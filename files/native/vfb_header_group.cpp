@@ -1016,7 +1016,7 @@ const HeaderRecord kRecords[] = {
     Special(1138, 0, ReadNamesRecord, WriteNamesRecord),
     Special(1141, 0, ReadCmapsRecord, WriteCmapsRecord),
     Special(1136, 0, ReadPcltRecord, WritePcltRecord),
-    Number(2022, Kind::U16, kStrict, HEADER_NUMBER(pclt.reserved)),
+    Number(2022, Kind::U16, kStrict, HEADER_NUMBER(pclt.present)),
     // The font's own texts and blocks.
     Text(2025, kWhenSet, HEADER_REF(note)),
     // The scripts' dictionary is pickled text: kept as it is, never decoded.

@@ -12,6 +12,14 @@ int32_t FindCodePageByNumber(int32_t number) {
   return installed && installed->find_by_number ? installed->find_by_number(number) : -1;
 }
 
+int32_t GetSymbolCodePageIndex() {
+  return installed && installed->symbol_index ? installed->symbol_index() : -1;
+}
+
+int32_t GetMacRomanCodePageIndex() {
+  return installed && installed->mac_roman_index ? installed->mac_roman_index() : -1;
+}
+
 const CODEPAGE* LoadedCodePage(int32_t index) {
   return installed && installed->get ? installed->get(index) : nullptr;
 }

@@ -14,6 +14,10 @@ struct TT_CODEPAGE_SERVICES {
   const CODEPAGE* (*get)(int32_t index);
   // The 257-value table of OS/2 code-page position 0 to 27, null above.
   const int32_t* (*range_bit_table)(int32_t number);
+  // The indexes of the loaded code pages named "MS Windows Symbol" and
+  // "MacOS Roman", -1 when not loaded.
+  int32_t (*symbol_index)();
+  int32_t (*mac_roman_index)();
 };
 void SetCodePageServices(const TT_CODEPAGE_SERVICES* services);
 
@@ -21,6 +25,10 @@ void SetCodePageServices(const TT_CODEPAGE_SERVICES* services);
 // (1252, 1250, 1251, 1253 to 1258, 874, 932, 936, 949, 950); -1 otherwise,
 // when it is not loaded or without the service.
 int32_t FindCodePageByNumber(int32_t number);
+// The index of the loaded "MS Windows Symbol" or "MacOS Roman" code page;
+// -1 when it is not loaded or without the service.
+int32_t GetSymbolCodePageIndex();
+int32_t GetMacRomanCodePageIndex();
 // The loaded code page of an index; null past the end or without the service.
 const CODEPAGE* LoadedCodePage(int32_t index);
 // The code page table of OS/2 position 0 to 27 (item 0 the bit, then the

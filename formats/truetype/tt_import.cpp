@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "formats/truetype/tt_bitmap_import.h"
+#include "formats/truetype/tt_codepage_services.h"
 #include "formats/truetype/tt_glyph.h"
 #include "formats/truetype/tt_metrics.h"
 #include "formats/truetype/tt_os2.h"
@@ -257,6 +258,7 @@ int32_t TT_IMPORTER::ImportFont(FONT** fontPointer, const TT_IMPORT_PROGRESS& pr
       glyph->UpdateHintStatus();
       if (progress && i % hintStep == 0 && progress(1, n + i) != 0) error = 2;
     }
+    font->LabelZones();
     font->ComputeStandardStems(0, 6, 6, 0);
   }
 
@@ -287,6 +289,9 @@ int32_t TT_IMPORTER::ImportFont(FONT** fontPointer, const TT_IMPORT_PROGRESS& pr
   }
 
   font->hinting_sets.masters[0].force_bold = (font->info.font_style & 0x20) ? 1 : 0;
+  // The font window first shows the code page the character map was read
+  // through.
+  font->saved_selector = symbolFont ? GetSymbolCodePageIndex() : macRoman ? GetMacRomanCodePageIndex() : 0;
   if (!(options & TTI_KEEP_HINTS)) font->ttinfo.SetUnitsPerEm(em);
 
   if (made) *fontPointer = made.release();

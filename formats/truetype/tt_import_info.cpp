@@ -329,8 +329,9 @@ void TT_IMPORTER::ImportHeadValues(FONT* font) {
 
 void TT_IMPORTER::ImportPclt(FONT* font) {
   auto* pclt = dynamic_cast<pcltTABLE*>(Table(TT_KIND_PCLT));
-  if (pclt == nullptr) return;
   PCLT_INFO& p = font->pclt;
+  p.present = pclt != nullptr ? 1 : 0;
+  if (pclt == nullptr) return;
   p.font_number = pclt->fontNumber;
   p.pitch = pclt->pitch;
   p.x_height = pclt->xHeight;

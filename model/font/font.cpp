@@ -92,6 +92,7 @@ FONT::FONT(int32_t createEncoding) {
   ttinfo.SetDefaults(info.upm);
   mode = 1;
   codepage_table = nullptr;
+  saved_selector = -1;
   pending_upm = -1;
   // The encoding shows the application's encoding 1; without one the id
   // still says 1.

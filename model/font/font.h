@@ -54,7 +54,9 @@ struct PCLT_INFO {
   int8_t stroke_weight;
   int8_t width_type;
   uint8_t serif_style;
-  uint16_t reserved;  // the table's last field; kept as read
+  // 1 when the font has a PCLT table (the import sets it, 0 without one);
+  // native files carry it as their own record, kept as read.
+  uint16_t present;
 };
 
 // What the font needs of the application's encoding list, which is read from
@@ -151,6 +153,10 @@ class FONT {
   EXARRAY<AXIS_RECORD> axis_records;
   int32_t last_cell;
   int32_t cells_valid;
+  // A selector entry for the font window to show first (the TrueType import
+  // leaves a code-page index there); -1 none. The window reads it once and
+  // resets it.
+  int32_t saved_selector;
   EXARRAY<int32_t>* cells;                  // owned, always present, default item -1
   UNDO_BUFFER* undo;                        // the undo buffer, owned; made and freed with the font
   char* file_name;                          // owned
@@ -422,6 +428,10 @@ class FONT {
   // flags: 1 ascender, 2 descender, 4 x-height, 8 caps height.
   void MeasureVerticalMetrics(int32_t master, int32_t flags);
   void MeasureZones();
+  // Rebuilds the TrueType alignment zones and their labels from master 0's
+  // blue values: the baseline pair is the bottom zone "b: 0", the further
+  // pairs the top zones "t: n", the other blues the bottom zones "b: n".
+  void LabelZones();
   GLYPH* FindGlyphByNameOrUnicode(const char* name, int32_t unicode) const;
 
  private:

@@ -1,6 +1,7 @@
 // The font window's cell maps in the four modes, the Unicode map built with
 // them, and their upkeep when a glyph leaves the font.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -62,9 +63,15 @@ int32_t FONT::MapEncoding() {
   // Slot by name, the first slot of a name winning, as ENCODING::FindName.
   std::unordered_map<std::string_view, int32_t> slots;
   slots.reserve(size_t(fixed_cells));
+  // Most glyph names name no slot: a name whose first byte and length no
+  // slot name shares is not looked up at all.
+  uint64_t shapes[256] = {};
   for (int32_t s = 0; s < fixed_cells; s++) {
     const char* slotName = encoding->names.data[s];
-    if (slotName != nullptr) slots.emplace(slotName, s);
+    if (slotName == nullptr) continue;
+    const std::string_view view(slotName);
+    slots.emplace(view, s);
+    shapes[uint8_t(slotName[0])] |= uint64_t(1) << (view.size() & 63);
   }
   int32_t k = 0;
   for (int32_t i = 0; i < n; i++) {
@@ -75,7 +82,9 @@ int32_t FONT::MapEncoding() {
       std::snprintf(name, sizeof name, "_%d", i);
       g->SetName(name, 0);
     }
-    const auto slot = slots.find(g->name);
+    const std::string_view name(g->name);
+    const bool maybe = (shapes[uint8_t(name[0])] >> (name.size() & 63)) & 1;
+    const auto slot = maybe ? slots.find(name) : slots.end();
     if (slot != slots.end())
       cells->data[slot->second] = i;
     else

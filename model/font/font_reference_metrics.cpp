@@ -204,3 +204,5 @@ void FONT::MeasureZones() {
   }
   SetModified(1);
 }
+
+void FONT::LabelZones() { ttinfo.MakeZones(hinting_sets.masters[0], info); }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -115,6 +116,19 @@ void StartHost() {
   s.dispatcher->timer.setSingleShot(true);
   QObject::connect(&s.dispatcher->timer, &QTimer::timeout, [] { Wake(); });
   SetMessagePostedHook(&Wake);
+  // The program's windows hear when the program as a whole is activated or
+  // left (WM_ACTIVATEAPP), before any one window does.
+  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, s.dispatcher, [](Qt::ApplicationState state) {
+    static bool wasActive = false;
+    const bool active = state == Qt::ApplicationActive;
+    if (active == wasActive) return;
+    wasActive = active;
+    std::vector<HWND> windows(256);
+    const int32_t count = GetTopLevelWindows(windows.data(), int32_t(windows.size()));
+    windows.resize(size_t(std::min<int32_t>(count, int32_t(windows.size()))));
+    for (HWND window : windows)
+      if (IsWindow(window)) SendMessage(window, WM_ACTIVATEAPP, active ? 1 : 0, 0);
+  });
   Wake();
 }
 

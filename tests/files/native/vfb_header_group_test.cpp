@@ -144,7 +144,7 @@ void FillRich(FONT& f) {
   std::memcpy(f.pclt.file_name, "SAMPLE", 6);
   f.pclt.stroke_weight = -3;
   f.pclt.serif_style = 0x80;
-  f.pclt.reserved = 0x1234;
+  f.pclt.present = 0x1234;
   f.measurement = -150;
   SetText(f.note, "A note");
   SetText(f.customdict, "(dp0\nS'key'\np1\nI42\ns.");

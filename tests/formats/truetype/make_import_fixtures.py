@@ -2,8 +2,8 @@
 
 make_import_fixtures.py <folder>: writes basic.ttf, metrics.ttf, symbol.ttf,
 macroman.ttf, wide.ttf, pair.ttc, fareast_<enc>.ttf with its code page
-fareast_<enc>.cpg, and fareast.txt (encoding, code, Unicode value by
-Python's codec)."""
+fareast_<enc>.cpg, fareast.txt (encoding, code, Unicode value by Python's
+codec), extras.ttf, macnames.ttf, british.ttf, pclt.ttf and twobytwo.ttf."""
 import struct
 import sys
 from pathlib import Path
@@ -264,3 +264,28 @@ build(out / "macnames.ttf", 1000, *simple, {0x41: "A"}, {"familyName": "Mac Only
       windows=False, mac=True)
 build(out / "british.ttf", 1000, *simple, {0x41: "A"},
       {"familyName": {"en-GB": "British"}, "styleName": {"en-GB": "Bold"}})
+
+# pclt.ttf: a PCLT table (fontTools has no class for it: raw bytes).
+pclt = DefaultTable("PCLT")
+pclt.data = struct.pack(">IIHHHHHH16s8s6sbbBB", 0x00010000, 0x12345678, 500, 450, 1, 4099, 700, 277,
+                        b"Fixture Typeface", b"\xff\xff\xff\xfe\x00\x00\x00\x00", b"FX00R0", -3, 2, 64, 0)
+build(out / "pclt.ttf", 1000, *simple, {0x41: "A"}, extra={"PCLT": pclt})
+
+# twobytwo.ttf: "scaled" places A through a two-by-two matrix whose cross
+# terms are 0. fontTools writes such a matrix as an x-and-y scale, so the
+# glyph is written with cross terms and they are zeroed in the file.
+order = [".notdef", "A", "scaled"]
+build(out / "twobytwo.ttf", 1000, order,
+      {".notdef": empty(), "A": contour(quad_square),
+       "scaled": composite([("A", (10, 20), False, [[0.5, 0.25], [0.125, 1.5]])])},
+      {".notdef": (500, 0), "A": (700, 0), "scaled": (700, 0)}, {0x41: "A"})
+data = bytearray((out / "twobytwo.ttf").read_bytes())
+reader = TTFont(out / "twobytwo.ttf")
+loca = reader["loca"]
+at = reader.reader.tables["glyf"].offset + loca[2] + 10  # past the glyph header
+flags = struct.unpack(">H", data[at:at + 2])[0]
+assert flags & 0x80, "the component has a two-by-two matrix"
+matrix = at + 4 + (4 if flags & 1 else 2)
+xscale, _, _, yscale = struct.unpack(">hhhh", data[matrix:matrix + 8])
+data[matrix:matrix + 8] = struct.pack(">hhhh", xscale, 0, 0, yscale)
+(out / "twobytwo.ttf").write_bytes(bytes(data))

@@ -3,6 +3,7 @@
 // the character map, kerning, collections and the mended faults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -263,6 +264,107 @@ TEST(TtImport, FontWideValues) {
   const uint8_t cvt[6] = {1, 0, 0xFE, 0xFF, 0x2C, 0x01};
   EXPECT_EQ(std::memcmp(font->ttinfo.cvt, cvt, 6), 0);
   EXPECT_EQ(font->ttinfo.fpgm_length, 2);
+}
+
+TEST(TtImport, PcltValuesAndPresence) {
+  auto font = Import("pclt.ttf", 0);
+  ASSERT_TRUE(font);
+  const PCLT_INFO& p = font->pclt;
+  EXPECT_EQ(p.present, 1);
+  EXPECT_EQ(p.font_number, 0x12345678u);
+  EXPECT_EQ(p.pitch, 500);
+  EXPECT_EQ(p.x_height, 450);
+  EXPECT_EQ(p.style, 1);
+  EXPECT_EQ(p.type_family, 4099);
+  EXPECT_EQ(p.cap_height, 700);
+  EXPECT_EQ(p.symbol_set, 277);
+  EXPECT_EQ(std::string(p.typeface, 16), "Fixture Typeface");
+  EXPECT_EQ(std::string(p.character_complement, 8), std::string("\xff\xff\xff\xfe\0\0\0\0", 8));
+  EXPECT_EQ(std::string(p.file_name, 6), "FX00R0");
+  EXPECT_EQ(p.stroke_weight, -3);
+  EXPECT_EQ(p.width_type, 2);
+  EXPECT_EQ(p.serif_style, 64);
+
+  // A font handed in with a PCLT record loses its flag to a file without
+  // the table; the values stay as they were.
+  TT_IMPORTER importer((Fixtures() + "metrics.ttf").c_str());
+  FONT* target = font.get();
+  ASSERT_EQ(importer.ImportFont(&target, nullptr, 0), 0);
+  EXPECT_EQ(font->pclt.present, 0);
+  EXPECT_EQ(font->pclt.symbol_set, 277);
+}
+
+namespace {
+int32_t SymbolPage() { return 7; }
+int32_t MacRomanPage() { return 9; }
+}  // namespace
+
+TEST(TtImport, CodePageIndexOfTheCharacterMap) {
+  const TT_CODEPAGE_SERVICES services = {nullptr, nullptr, nullptr, SymbolPage, MacRomanPage};
+  struct Case {
+    const char* file;
+    int32_t withPages, without;
+  } cases[] = {
+      {"symbol.ttf", 7, -1},   // (3, 0): "MS Windows Symbol"
+      {"macroman.ttf", 9, -1}, // (1, 0): "MacOS Roman"
+      {"basic.ttf", 0, 0},     // (3, 1): the font's own
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    SetCodePageServices(&services);
+    auto with = Import(c.file, 0);
+    SetCodePageServices(nullptr);
+    auto without = Import(c.file, 0);
+    ASSERT_TRUE(with && without);
+    EXPECT_EQ(with->saved_selector, c.withPages);
+    EXPECT_EQ(without->saved_selector, c.without) << "the code page is not loaded";
+  }
+}
+
+TEST(TtImport, TwoByTwoComponentWithoutCrossTermsIsKept) {
+  auto font = Import("twobytwo.ttf", 0);
+  ASSERT_TRUE(font);
+  int32_t a = -1;
+  font->FindGlyph("A", &a, 0);
+  const GLYPH* scaled = Named(*font, "scaled");
+  ASSERT_NE(scaled, nullptr);
+  EXPECT_EQ(scaled->nodeCount, 0);
+  ASSERT_TRUE(scaled->components);
+  ASSERT_EQ(scaled->components->count, 1);
+  const SEACDATA& part = scaled->components->data[0];
+  EXPECT_EQ(part.glyphIndex, a);
+  EXPECT_DOUBLE_EQ(part.scale[0].x, 0.5);
+  EXPECT_DOUBLE_EQ(part.scale[0].y, 1.5);
+  EXPECT_EQ(part.shift[0], SHORTPOINT(10, 20));
+  // Decomposed on request, through the same matrix.
+  auto decomposed = Import("twobytwo.ttf", TTI_DECOMPOSE);
+  ASSERT_TRUE(decomposed);
+  const GLYPH* outline = Named(*decomposed, "scaled");
+  ASSERT_NE(outline, nullptr);
+  const std::vector<std::string> nodes = Nodes(outline);
+  ASSERT_EQ(nodes.size(), Nodes(Named(*decomposed, "A")).size());
+  EXPECT_NE(std::find(nodes.begin(), nodes.end(), "O 310 920"), nodes.end()) << "A's (600, 600) placed";
+}
+
+TEST(TtImport, AutohintingRebuildsTheTrueTypeZonesFromTheBlues) {
+  auto plain = Import("basic.ttf", 0);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->ttinfo.top_zones.count + plain->ttinfo.bottom_zones.count, 0);
+  auto hinted = Import("basic.ttf", TTI_AUTOHINT);
+  ASSERT_TRUE(hinted);
+  const PS_HINTING& m = hinted->hinting_sets.masters[0];
+  const int32_t pairs = hinted->info.blue_values_num / 2;
+  ASSERT_GE(pairs, 1) << "the zones were measured";
+  const TT_INFO& tt = hinted->ttinfo;
+  ASSERT_EQ(tt.bottom_zones.count, 1 + hinted->info.other_blues_num / 2);
+  ASSERT_EQ(tt.top_zones.count, pairs - 1);
+  EXPECT_STREQ(tt.bottom_zones.data[0].name, "b: 0");
+  EXPECT_EQ(tt.bottom_zones.data[0].position, m.blue_values[1]);
+  EXPECT_EQ(tt.bottom_zones.data[0].width, m.blue_values[1] - m.blue_values[0]);
+  for (int32_t i = 0; i < tt.top_zones.count; ++i) {
+    EXPECT_EQ(tt.top_zones.data[i].name, "t: " + std::to_string(i));
+    EXPECT_EQ(tt.top_zones.data[i].position, m.blue_values[2 * i + 2]);
+  }
 }
 
 TEST(TtImport, CharacterMapChoices) {

@@ -1,0 +1,252 @@
+// Repaints of the glyph canvas's layers: a 2,000-node glyph of 16 masters
+// (lines, cubics and quadratic runs) in a 1920 x 1080 canvas with every
+// master shown, the fill, metrics, hints, glyph and font guides and the
+// nodes, through the canvas's off-screen buffer; smooth (anti-aliased) and
+// plain, whole and for a 200 x 200 update rectangle. Beside it cairo draws
+// the same paths on a surface of the same size: the 15 other masters
+// stroked, the current master filled and stroked, with a square on each of
+// its nodes (anti-aliased, as the smooth canvas draws).
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <memory>
+
+#include "model/font/font.h"
+#include "model/geometry/weights.h"
+#include "model/glyph/glyph.h"
+#include "model/glyph/guides.h"
+#include "model/glyph/hints.h"
+#include "model/options/options.h"
+#include "platform/host/resources.h"
+#include "render/canvas.h"
+#include "render/view_flags.h"
+#include "render/view_resources.h"
+#include "views/glyph/edit_wnd.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kMasters = 16;
+constexpr double kPi = 3.14159265358979323846;
+
+// 40 rings of 50 nodes on an 8 x 5 grid of cells 220 units wide: stretches
+// of lines, cubics and quadratic runs; master m is the ring grown by 3 m.
+GLYPH* MakeGlyph() {
+  auto* g = new GLYPH(kMasters);
+  for (int cell = 0; cell < 40; cell++) {
+    const double cx = 110 + 220 * (cell % 8), cy = 110 + 220 * (cell / 8);
+    auto at = [&](int m, double a, double grow) {
+      const double r = 80 + 3 * m + grow + 7 * std::sin(5 * a);
+      return SHORTPOINT(int16_t(std::lround(cx + r * std::cos(a))), int16_t(std::lround(cy + r * std::sin(a))));
+    };
+    for (int n = 0; n < 50; n++) {
+      const double a = 2 * kPi * n / 50;
+      NODE_BUFFER b;
+      uint16_t type = n == 0 ? nMOVE : (n % 5 == 1 || n % 5 == 2) ? nCURVE : (n % 5 == 3) ? nOFF : nLINE;
+      if (n == 49) type = nLINE;
+      b.node.header = type;
+      for (int m = 0; m < kMasters; m++) {
+        b.points[m] = at(m, a, 0);
+        if (type == nCURVE) {
+          const double prev = 2 * kPi * (n - 1) / 50;
+          b.points[kMasters + m] = at(m, prev + (a - prev) / 3, 20);
+          b.points[2 * kMasters + m] = at(m, prev + 2 * (a - prev) / 3, 20);
+        }
+      }
+      g->AddNode(b.Node());
+    }
+  }
+  for (int m = 0; m < kMasters; m++) g->advance[m] = SHORTPOINT(int16_t(1800 + m), 0);
+  // Hints and guides of every kind the layers draw.
+  g->hints = std::make_unique<GLYPH_HINTS>(kMasters);
+  SHINT h[kMasters], v[kMasters];
+  for (int i = 0; i < 4; i++) {
+    for (int m = 0; m < kMasters; m++) {
+      h[m] = SHINT(int16_t(100 + 250 * i + m), 40);
+      v[m] = SHINT(int16_t(200 + 400 * i + m), 60);
+    }
+    g->hints->horizontalHints->Append(h, 1);
+    g->hints->verticalHints->Append(v, 1);
+  }
+  g->guides = std::make_unique<GLYPH_GUIDES>(kMasters);
+  SHINT guide[kMasters];
+  for (int m = 0; m < kMasters; m++) guide[m] = SHINT(500, 800);
+  g->guides->Guides(1)->Append(guide, 1);
+  GUIDE_EXTRA* none = nullptr;
+  g->guides->Extras(1).Append(&none, 1);
+  return g;
+}
+
+struct Surface {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  ~Surface() {
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+};
+
+struct Scene {
+  std::unique_ptr<VIEW_RESOURCES> resources;
+  FONT font;
+  std::unique_ptr<WGEDIT> canvas;
+  Scene() {
+    resources = std::make_unique<VIEW_RESOURCES>(&LoadBitmap);
+    SetViewResources(resources.get());
+    const int32_t index = font.AddGlyph(MakeGlyph(), 0);
+    font.info.upm = 1000;
+    font.guides = new GLYPH_GUIDES(kMasters);
+    SHINT guide[kMasters];
+    for (int m = 0; m < kMasters; m++) guide[m] = SHINT(900, 0);
+    font.guides->Guides(2)->Append(guide, 1);
+    GUIDE_EXTRA* none = nullptr;
+    font.guides->Extras(2).Append(&none, 1);
+    canvas = std::make_unique<WGEDIT>();
+    canvas->m_font = &font;
+    canvas->m_glyphIndex = index;
+    canvas->m_glyph = font.GetGlyph(index);
+    canvas->m_designVector = WEIGHTVECTOR(kMasters);
+    canvas->m_rasterizer.SetGlyph(canvas->m_glyph);
+    canvas->m_view.masterIndex = 0;
+    canvas->m_view.shownMasters = 0xFFFF;
+    canvas->m_view.layers = VF_NODES | VF_PREVIEW | VF_METRICS | VF_HINTS | VF_GUIDELINES;
+    SCALEMAP& map = canvas->ScaleMap();
+    map.originX = 20;
+    map.originY = 1060;
+    map.scaleX = 0.95;
+    map.scaleY = -0.95;
+  }
+  ~Scene() {
+    canvas.reset();
+    SetViewResources(nullptr);
+  }
+  // The canvas's paint of the update rectangle: buffer, background, layers.
+  void Repaint(HDC target, RECT update) {
+    CANVAS c(CANVAS_PAINT{target, 0, update});
+    c.BeginBuffer();
+    c.FillColor(update, 0xFFFFFF);
+    canvas->DrawLayers(c, RECT{1, 1, kWidth, kHeight});
+    c.EndBuffer(1);
+  }
+};
+
+void Repaint(benchmark::State& state, int smooth, bool partial) {
+  GlobalOptions().Init();
+  GlobalOptions().EditSmoothOutline = smooth;
+  GlobalOptions().EditAllSmooth = smooth;
+  Scene scene;
+  Surface surface;
+  const RECT update = partial ? RECT{860, 440, 1060, 640} : RECT{0, 0, kWidth, kHeight};
+  for (auto _ : state) scene.Repaint(surface.dc, update);
+  GlobalOptions().Init();
+}
+
+void BM_CanvasFullSmooth(benchmark::State& state) { Repaint(state, 1, false); }
+void BM_CanvasFullPlain(benchmark::State& state) { Repaint(state, 0, false); }
+void BM_CanvasPartialSmooth(benchmark::State& state) { Repaint(state, 1, true); }
+void BM_CanvasPartialPlain(benchmark::State& state) { Repaint(state, 0, true); }
+
+// cairo's path of one master (quadratic runs raised to cubics).
+void CairoPath(cairo_t* cr, const GLYPH& g, const SCALEMAP& map, int m) {
+  auto x = [&](const SHORTPOINT& p) { return map.ToScreenX(p.x) + 0.5; };
+  auto y = [&](const SHORTPOINT& p) { return map.ToScreenY(p.y) + 0.5; };
+  const NODE* node = g.GetNode(0);
+  bool pending = false;
+  double cxp = 0, cyp = 0, curx = 0, cury = 0, sx = 0, sy = 0;
+  auto quad = [&](double qx, double qy, double ex, double ey) {
+    cairo_curve_to(cr, curx + 2.0 / 3 * (qx - curx), cury + 2.0 / 3 * (qy - cury), ex + 2.0 / 3 * (qx - ex),
+                   ey + 2.0 / 3 * (qy - ey), ex, ey);
+    curx = ex, cury = ey;
+  };
+  for (int i = 0; i < g.nodeCount; i++, node = node->Next(kMasters)) {
+    const SHORTPOINT& p = node->Point(kMasters, 0, m);
+    switch (node->Type()) {
+      case nMOVE:
+        if (pending) quad(cxp, cyp, sx, sy);
+        if (i > 0) cairo_close_path(cr);
+        cairo_move_to(cr, x(p), y(p));
+        sx = curx = x(p), sy = cury = y(p);
+        pending = false;
+        break;
+      case nLINE:
+        if (pending) {
+          quad(cxp, cyp, x(p), y(p));
+        } else {
+          cairo_line_to(cr, x(p), y(p));
+        }
+        curx = x(p), cury = y(p);
+        pending = false;
+        break;
+      case nCURVE: {
+        const SHORTPOINT& c1 = node->Point(kMasters, 1, m);
+        const SHORTPOINT& c2 = node->Point(kMasters, 2, m);
+        cairo_curve_to(cr, x(c1), y(c1), x(c2), y(c2), x(p), y(p));
+        curx = x(p), cury = y(p);
+        break;
+      }
+      case nOFF:
+        if (pending) quad(cxp, cyp, (cxp + x(p)) / 2, (cyp + y(p)) / 2);
+        cxp = x(p), cyp = y(p);
+        pending = true;
+        break;
+    }
+  }
+  if (pending) quad(cxp, cyp, sx, sy);
+  cairo_close_path(cr);
+}
+
+void Cairo(benchmark::State& state, bool partial) {
+  std::unique_ptr<GLYPH> glyph(MakeGlyph());
+  SCALEMAP map;
+  map.originX = 20;
+  map.originY = 1060;
+  map.scaleX = 0.95;
+  map.scaleY = -0.95;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_line_width(cr, 1);
+  if (partial) {
+    cairo_rectangle(cr, 860, 440, 200, 200);
+    cairo_clip(cr);
+  }
+  for (auto _ : state) {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    for (int m = 1; m < kMasters; m++) {
+      cairo_set_source_rgb(cr, 0.05 * m, 0.3, 0.6);
+      CairoPath(cr, *glyph, map, m);
+      cairo_stroke(cr);
+    }
+    CairoPath(cr, *glyph, map, 0);
+    cairo_set_source_rgb(cr, 0.8, 0.8, 0.8);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_stroke(cr);
+    const NODE* node = glyph->GetNode(0);
+    for (int i = 0; i < glyph->nodeCount; i++, node = node->Next(kMasters)) {
+      const SHORTPOINT& p = node->Point(kMasters, 0, 0);
+      cairo_rectangle(cr, map.ToScreenX(p.x) - 2, map.ToScreenY(p.y) - 2, 5, 5);
+    }
+    cairo_set_source_rgb(cr, 0.8, 0, 0);
+    cairo_fill(cr);
+    cairo_surface_flush(surface);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+void BM_CairoFull(benchmark::State& state) { Cairo(state, false); }
+void BM_CairoPartial(benchmark::State& state) { Cairo(state, true); }
+
+}  // namespace
+
+BENCHMARK(BM_CanvasFullSmooth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasFullPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasPartialSmooth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasPartialPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CairoFull)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CairoPartial)->Unit(benchmark::kMillisecond);
