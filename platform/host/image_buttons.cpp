@@ -1,13 +1,20 @@
 #include "platform/host/image_buttons.h"
 
+#include <QEventLoop>
+#include <QFrame>
+#include <QGridLayout>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QToolButton>
 
+#include "platform/core/text.h"
 #include "platform/host/common_dialogs.h"
+#include "platform/host/host_app.h"
 #include "platform/host/image_list.h"
 #include "platform/host/menu.h"
+#include "platform/host/modal_script.h"
 #include "platform/host/owner_draw.h"
 #include "platform/host/resources.h"
 
@@ -187,10 +194,96 @@ void CMFCColorButton::ShowColor() {
   face->setIcon(QIcon(swatch));
 }
 
+const std::vector<COLORREF>& CMFCColorButton::GetPaletteColors() {
+  // Five rows of eight: darks, strong colours, mid tones, lights, pales.
+  static const std::vector<COLORREF> colors = {
+      RGB(0, 0, 0),       RGB(153, 51, 0),    RGB(51, 51, 0),     RGB(0, 51, 0),
+      RGB(0, 51, 102),    RGB(0, 0, 128),     RGB(51, 51, 153),   RGB(51, 51, 51),
+      RGB(128, 0, 0),     RGB(255, 102, 0),   RGB(128, 128, 0),   RGB(0, 128, 0),
+      RGB(0, 128, 128),   RGB(0, 0, 255),     RGB(102, 102, 153), RGB(128, 128, 128),
+      RGB(255, 0, 0),     RGB(255, 153, 0),   RGB(153, 204, 0),   RGB(51, 153, 102),
+      RGB(51, 204, 204),  RGB(51, 102, 255),  RGB(128, 0, 128),   RGB(153, 153, 153),
+      RGB(255, 0, 255),   RGB(255, 204, 0),   RGB(255, 255, 0),   RGB(0, 255, 0),
+      RGB(0, 255, 255),   RGB(0, 204, 255),   RGB(153, 51, 102),  RGB(192, 192, 192),
+      RGB(255, 153, 204), RGB(255, 204, 153), RGB(255, 255, 153), RGB(204, 255, 204),
+      RGB(204, 255, 255), RGB(153, 204, 255), RGB(204, 153, 255), RGB(255, 255, 255)};
+  return colors;
+}
+
+int32_t CMFCColorButton::RunPalette() {
+  const std::vector<COLORREF>& colors = GetPaletteColors();
+  ModalRequest request;
+  request.kind = "colorpalette";
+  request.text = other_;
+  int32_t chosen = -1;
+  ModalAnswer answer;
+  if (TakeModalAnswerFor(request.kind, 0, &answer)) {
+    request.answered = true;
+    chosen = answer.result;
+  } else if (!IsHeadless() && GetFace()) {
+    // A pop-up below the button: a swatch per colour, the current one
+    // marked, and the "Other..." entry.
+    QFrame popup(GetFace(), Qt::Popup);
+    popup.setFrameShape(QFrame::Box);
+    auto* grid = new QGridLayout(&popup);
+    grid->setSpacing(2);
+    grid->setContentsMargins(4, 4, 4, 4);
+    QEventLoop loop;
+    for (size_t i = 0; i < colors.size(); ++i) {
+      auto* swatch = new QToolButton(&popup);
+      swatch->setFixedSize(18, 18);
+      QPixmap fill(12, 12);
+      COLORREF c = colors[i];
+      fill.fill(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+      swatch->setIcon(QIcon(fill));
+      swatch->setCheckable(true);
+      swatch->setChecked(c == color_);
+      QObject::connect(swatch, &QToolButton::clicked, &loop, [&chosen, &loop, i] {
+        chosen = int32_t(i);
+        loop.quit();
+      });
+      grid->addWidget(swatch, int(i) / kPaletteColumns, int(i) % kPaletteColumns);
+    }
+    if (!other_.empty()) {
+      auto* more = new QPushButton(QString::fromStdString(Cp1252ToUtf8(other_)), &popup);
+      QObject::connect(more, &QPushButton::clicked, &loop, [&chosen, &loop] {
+        chosen = COLOR_PALETTE_OTHER;
+        loop.quit();
+      });
+      grid->addWidget(more, (int(colors.size()) + kPaletteColumns - 1) / kPaletteColumns, 0, 1, kPaletteColumns);
+    }
+    struct HideWatch : QObject {
+      QEventLoop* loop;
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide) loop->quit();
+        return false;
+      }
+    } watch;
+    watch.loop = &loop;
+    popup.installEventFilter(&watch);
+    popup.move(GetFace()->mapToGlobal(QPoint(0, GetFace()->height())));
+    popup.show();
+    loop.exec();
+    popup.removeEventFilter(&watch);
+  }
+  // Only an offered entry can be chosen.
+  if (chosen == COLOR_PALETTE_OTHER ? other_.empty() : (chosen < 0 || size_t(chosen) >= colors.size()))
+    chosen = -1;
+  request.result = chosen;
+  RecordModalRequest(request);
+  return chosen;
+}
+
 void CMFCColorButton::Clicked() {
   HWND h = GetSafeHwnd();
-  CColorDialog chooser(color_, 0, this);
-  if (chooser.DoModal() != IDOK || !IsWindow(h)) return;
-  SetColor(chooser.GetColor());
+  int32_t chosen = RunPalette();
+  if (chosen < 0 || !IsWindow(h)) return;
+  if (chosen == COLOR_PALETTE_OTHER) {
+    CColorDialog chooser(color_, 0, this);
+    if (chooser.DoModal() != IDOK || !IsWindow(h)) return;
+    SetColor(chooser.GetColor());
+  } else {
+    SetColor(GetPaletteColors()[size_t(chosen)]);
+  }
   CButton::Clicked();
 }

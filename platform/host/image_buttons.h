@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/host/controls.h"
 
@@ -76,15 +77,24 @@ class CMFCMenuButton : public CMFCButton {
   void Clicked() override;
 };
 
-// A button showing a colour; a click lets the user choose another (the
-// colour chooser: answered headless as kind "color") and, when one is
-// chosen, the parent hears BN_CLICKED and GetColor answers it.
+// A button showing a colour. A click drops its palette below it: a grid
+// of colours (kPaletteColumns to a row) and, when enabled, an "Other..."
+// entry that opens the full colour chooser (answered headless as kind
+// "color"). When a colour is chosen, the parent hears BN_CLICKED and
+// GetColor answers it. Headless, the palette takes an answer of kind
+// "colorpalette": its result is the index of a palette colour, or
+// COLOR_PALETTE_OTHER for the "Other..." entry; anything else chooses
+// nothing.
+constexpr int32_t COLOR_PALETTE_OTHER = 0x1000;
+
 class CMFCColorButton : public CMFCButton {
  public:
+  static constexpr int32_t kPaletteColumns = 8;
   COLORREF GetColor() const { return color_; }
   void SetColor(COLORREF color);
-  // The text of the entry that opens the full colour chooser; the button
-  // opens the chooser at once, so the text is kept for the caller only.
+  // The palette's colours, row by row.
+  static const std::vector<COLORREF>& GetPaletteColors();
+  // Offers the "Other..." entry with this text (null or empty: none).
   void EnableOtherButton(const char* label) { other_ = label ? label : ""; }
   const std::string& GetOtherLabel() const { return other_; }
 
@@ -94,6 +104,8 @@ class CMFCColorButton : public CMFCButton {
 
  private:
   void ShowColor();
+  // The palette's answer: a colour's index, COLOR_PALETTE_OTHER, or -1.
+  int32_t RunPalette();
   COLORREF color_ = 0;
   std::string other_;
 };

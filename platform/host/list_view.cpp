@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -13,8 +14,10 @@
 #include <cstring>
 
 #include "platform/core/text.h"
+#include "platform/host/custom_draw.h"
 #include "platform/host/host_app.h"
 #include "platform/host/image_list.h"
+#include "platform/host/owner_draw.h"
 
 namespace {
 
@@ -27,10 +30,43 @@ std::string FromQt(const QString& text) { return Utf8ToCp1252(text.toStdString()
 
 }  // namespace
 
-// Shows callback texts as the parent gives them at paint time.
+// Shows callback texts as the parent gives them at paint time, and passes
+// each cell through custom drawing when its row asked for it.
 class ListViewFace : public QStyledItemDelegate {
  public:
-  ListViewFace(CListCtrl* list, QObject* parent) : QStyledItemDelegate(parent), list_(list) {}
+  ListViewFace(CListCtrl* list, CustomDrawView* view) : QStyledItemDelegate(view), list_(list), view_(view) {}
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    LRESULT row = view_->RowAnswer();
+    if (!(row & CDRF_NOTIFYSUBITEMDRAW)) {
+      QStyledItemDelegate::paint(painter, option, index);
+      return;
+    }
+    ItemSurface surface(option.rect.width(), option.rect.height());
+    if (surface.image().isNull()) return;
+    NMLVCUSTOMDRAW draw = list_->CustomDrawOf(index.row(), CDDS_ITEMPREPAINT | CDDS_SUBITEM, option.rect);
+    draw.iSubItem = index.column();
+    draw.nmcd.hdc = surface.dc();
+    if (view_->RowText().isValid()) draw.clrText = FromQColor(view_->RowText());
+    if (view_->RowBackground().isValid()) draw.clrTextBk = FromQColor(view_->RowBackground());
+    LRESULT answer = list_->Send(&draw.nmcd.hdr);
+    if (answer & CDRF_SKIPDEFAULT) {
+      painter->drawImage(option.rect.topLeft(), surface.image());
+      return;
+    }
+    QStyleOptionViewItem changed = option;
+    if (draw.clrText != CLR_DEFAULT) {
+      changed.palette.setColor(QPalette::Text, ToQColor(draw.clrText));
+      changed.palette.setColor(QPalette::HighlightedText, ToQColor(draw.clrText));
+    }
+    if (draw.clrTextBk != CLR_DEFAULT) painter->fillRect(option.rect, ToQColor(draw.clrTextBk));
+    QStyledItemDelegate::paint(painter, changed, index);
+    if ((answer & CDRF_NOTIFYPOSTPAINT) && index.isValid()) {
+      NMLVCUSTOMDRAW after = list_->CustomDrawOf(index.row(), CDDS_ITEMPOSTPAINT | CDDS_SUBITEM, option.rect);
+      after.iSubItem = index.column();
+      view_->PostPaint(painter, option.rect, &after.nmcd, [&] { list_->Send(&after.nmcd.hdr); });
+    }
+  }
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
@@ -39,7 +75,10 @@ class ListViewFace : public QStyledItemDelegate {
   }
 
  private:
+  static QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+  static COLORREF FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
   CListCtrl* list_;
+  CustomDrawView* view_;
 };
 
 namespace {
@@ -105,7 +144,48 @@ class ListDragWatch : public QObject {
 };
 
 QWidget* CListCtrl::MakeFace(const DialogItemData& item) {
-  auto* tree = new QTreeWidget;
+  auto* tree = new CustomDrawView;
+  tree->fillWholeRow = true;
+  tree->prePaint = [this](QPainter* painter, const QRect& area) {
+    ItemSurface surface(area.width(), area.height());
+    if (surface.image().isNull()) return CDRF_DODEFAULT;
+    NMLVCUSTOMDRAW draw;
+    draw.nmcd.hdr.code = UINT(NM_CUSTOMDRAW);
+    draw.nmcd.dwDrawStage = CDDS_PREPAINT;
+    draw.nmcd.hdc = surface.dc();
+    draw.nmcd.rc = RECT{0, 0, area.width(), area.height()};
+    LRESULT answer = Send(&draw.nmcd.hdr);
+    painter->drawImage(area.topLeft(), surface.image());
+    return answer;
+  };
+  tree->itemPaint = [this, tree](QPainter* painter, const QRect& row, QTreeWidgetItem* item, int32_t, QColor* text,
+                                 QColor* background) {
+    ItemSurface surface(row.width(), row.height());
+    if (surface.image().isNull()) return CDRF_DODEFAULT;
+    NMLVCUSTOMDRAW draw = CustomDrawOf(tree->indexOfTopLevelItem(item), CDDS_ITEMPREPAINT, row);
+    draw.nmcd.hdc = surface.dc();
+    LRESULT answer = Send(&draw.nmcd.hdr);
+    if (answer & CDRF_SKIPDEFAULT) {
+      painter->drawImage(row.topLeft(), surface.image());
+      return answer;
+    }
+    if (draw.clrText != CLR_DEFAULT) *text = QColor(GetRValue(draw.clrText), GetGValue(draw.clrText), GetBValue(draw.clrText));
+    if (draw.clrTextBk != CLR_DEFAULT)
+      *background = QColor(GetRValue(draw.clrTextBk), GetGValue(draw.clrTextBk), GetBValue(draw.clrTextBk));
+    return answer;
+  };
+  tree->postPaint = [this, tree](QPainter* painter, const QRect& area, QTreeWidgetItem* item, int32_t, int32_t column) {
+    NMLVCUSTOMDRAW draw;
+    if (item) {
+      DWORD stage = CDDS_ITEMPOSTPAINT | (column >= 0 ? CDDS_SUBITEM : 0);
+      draw = CustomDrawOf(tree->indexOfTopLevelItem(item), stage, area);
+      draw.iSubItem = std::max(column, 0);
+    } else {
+      draw.nmcd.hdr.code = UINT(NM_CUSTOMDRAW);
+      draw.nmcd.dwDrawStage = CDDS_POSTPAINT;
+    }
+    tree->PostPaint(painter, area, &draw.nmcd, [&] { Send(&draw.nmcd.hdr); });
+  };
   tree->setRootIsDecorated(false);
   tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
   tree->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -149,6 +229,18 @@ QWidget* CListCtrl::MakeFace(const DialogItemData& item) {
                      if (hint == QAbstractItemDelegate::RevertModelCache && editing_ >= 0) EndLabelEdit(nullptr);
                    });
   return tree;
+}
+
+NMLVCUSTOMDRAW CListCtrl::CustomDrawOf(int32_t row, DWORD stage, const QRect& area) const {
+  NMLVCUSTOMDRAW draw;
+  draw.nmcd.hdr.code = UINT(NM_CUSTOMDRAW);
+  draw.nmcd.dwDrawStage = stage;
+  draw.nmcd.rc = RECT{0, 0, area.width(), area.height()};
+  draw.nmcd.dwItemSpec = uintptr_t(std::max(row, 0));
+  UINT state = StateOf(row);
+  draw.nmcd.uItemState = (state & LVIS_SELECTED ? CDIS_SELECTED : 0) | (state & LVIS_FOCUSED ? CDIS_FOCUS : 0);
+  draw.nmcd.lItemlParam = GetItemData(row);
+  return draw;
 }
 
 LRESULT CListCtrl::Send(NMHDR* header) {

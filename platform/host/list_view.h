@@ -10,6 +10,9 @@
 // the list holds the capture, the pointer's moves and the button's release
 // come to the list as WM_MOUSEMOVE and WM_LBUTTONUP / WM_RBUTTONUP (client
 // coordinates), so the program can move the row where it is dropped.
+// Custom drawing (custom_draw.h, NMLVCUSTOMDRAW): the view's stage, each
+// row's when asked (CDRF_NOTIFYITEMDRAW), each cell's when the row asks
+// (CDRF_NOTIFYSUBITEMDRAW), and the post-paint stages on request.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -18,6 +21,8 @@
 #include "platform/host/controls.h"
 
 class CImageList;
+class QRect;
+struct NMLVCUSTOMDRAW;
 
 constexpr int32_t LVN_ITEMCHANGED = -101;
 constexpr int32_t LVN_GETDISPINFO = -150;
@@ -150,6 +155,8 @@ class CListCtrl : public CHostControl {
   // A row drag the user started with `button` (1 left, 2 right).
   void BeginDrag(int32_t index, POINT at, int32_t button);
   UINT StateOf(int32_t index) const;
+  // A custom-draw notice of a row's stage over `area` (rc from 0, 0).
+  NMLVCUSTOMDRAW CustomDrawOf(int32_t row, DWORD stage, const QRect& area) const;
   LRESULT Send(NMHDR* header);
 
   std::vector<UINT> heard_;  // per row, the state the parent knows

@@ -4,6 +4,8 @@
 
 #include "platform/host/cursors.h"
 #include "platform/host/host_window.h"
+#include "platform/host/menu.h"
+#include "platform/host/virtual_keys.h"
 
 namespace {
 
@@ -386,6 +388,7 @@ BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
   ON_WM_MOUSEMOVE()
   ON_WM_LBUTTONUP()
   ON_WM_CAPTURECHANGED()
+  ON_WM_KILLFOCUS()
   ON_MESSAGE(WM_NCHITTEST, OnNcHitTest)
   ON_MESSAGE(WM_NCLBUTTONDOWN, OnNcLButtonDown)
   ON_MESSAGE(WM_NCLBUTTONDBLCLK, OnNcLButtonDblClk)
@@ -425,6 +428,16 @@ void CMDIChildWnd::MDIMaximize() { ShowWindow(SW_MAXIMIZE); }
 void CMDIChildWnd::MDIRestore() { ShowWindow(SW_RESTORE); }
 
 BOOL CMDIChildWnd::PreTranslateMessage(MSG* message) {
+  // A Move or Size from the keyboard takes the keys first.
+  if (IsKeyboardTracking() && (message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN) &&
+      KeyboardTrack(UINT(message->wParam)))
+    return 1;
+  // Alt+Minus opens the active child's system menu.
+  if (message->message == WM_SYSKEYDOWN && (message->wParam == VK_OEM_MINUS || message->wParam == VK_SUBTRACT) &&
+      (!frame_ || frame_->MDIGetActive() == this)) {
+    ShowSystemMenu();
+    return 1;
+  }
   // A click anywhere in an inactive child, its caption and border included,
   // activates it first.
   UINT m = message->message;
@@ -542,15 +555,10 @@ LRESULT CMDIChildWnd::OnNcLButtonDblClk(WPARAM wparam, LPARAM) {
   return 0;
 }
 
-void CMDIChildWnd::Track(POINT screen) {
-  int32_t dx = screen.x - tracking_.start.x, dy = screen.y - tracking_.start.y;
-  RECT r = tracking_.rect;
-  UINT hit = tracking_.hit;
-  if (hit == HTCAPTION) {
-    MoveWindow(r.left + dx, r.top + dy, r.right - r.left, r.bottom - r.top);
-    return;
-  }
-  if (!IsSizingHit(hit)) return;
+RECT CMDIChildWnd::Dragged(const RECT& rect, UINT hit, int32_t dx, int32_t dy) const {
+  RECT r = rect;
+  if (hit == HTCAPTION) return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+  if (!IsSizingHit(hit)) return r;
   // The smallest child keeps its caption buttons and border.
   SIZE least = GetMinimumSize();
   least.cx = std::max<int32_t>(least.cx, 2 * kBorder + 3 * kButtonCx + 24);
@@ -560,8 +568,94 @@ void CMDIChildWnd::Track(POINT screen) {
   if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT) r.top = std::min(r.top + dy, r.bottom - least.cy);
   if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT)
     r.bottom = std::max(r.bottom + dy, r.top + least.cy);
+  return r;
+}
+
+void CMDIChildWnd::Track(POINT screen) {
+  UINT hit = tracking_.hit;
+  if (hit != HTCAPTION && !IsSizingHit(hit)) return;
+  RECT r = Dragged(tracking_.rect, hit, screen.x - tracking_.start.x, screen.y - tracking_.start.y);
   MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
+
+// The system menu and Move and Size from the keyboard ---------------------------
+
+void CMDIChildWnd::GetSystemMenu(CMenu* menu) const {
+  menu->DestroyMenu();
+  HWND h = GetSafeHwnd();
+  bool zoomed = h && IsZoomed(h), iconic = h && IsIconic(h);
+  auto add = [menu](UINT id, const char* text, bool on) { menu->AppendMenu(MF_STRING | (on ? 0 : MF_GRAYED), id, text); };
+  add(SC_RESTORE, "&Restore", zoomed || iconic);
+  add(SC_MOVE, "&Move", !zoomed);
+  add(SC_SIZE, "&Size", !zoomed && !iconic);
+  add(SC_MINIMIZE, "Mi&nimize", !iconic);
+  add(SC_MAXIMIZE, "Ma&ximize", !zoomed);
+  menu->AppendMenu(MF_SEPARATOR);
+  add(SC_CLOSE, "&Close\tCtrl+F4", true);
+}
+
+void CMDIChildWnd::ShowSystemMenu() {
+  HWND h = GetSafeHwnd();
+  if (!h) return;
+  CMenu menu;
+  GetSystemMenu(&menu);
+  RECT caption = GetCaptionRect();
+  POINT at{caption.left, caption.bottom};
+  ClientToScreen(&at);
+  UINT chosen = menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, this);
+  if (chosen && IsWindow(h)) SendMessage(WM_SYSCOMMAND, chosen);
+}
+
+void CMDIChildWnd::StartKeyboardTracking(bool size) {
+  HWND h = GetSafeHwnd();
+  if (!h || IsZoomed(h) || (size && IsIconic(h))) return;
+  if (tracking_.hit != HTNOWHERE) ReleaseCapture();
+  if (frame_ && frame_->MDIGetActive() != this) frame_->MDIActivate(this);
+  if (!IsWindow(h)) return;
+  keyTrack_ = KeyTracking{};
+  keyTrack_.sizing = size;
+  keyTrack_.hit = size ? HTCLIENT : HTCAPTION;  // HTCLIENT: no edge chosen yet
+  GetWindowRect(&keyTrack_.rect);
+  if (HWND parent = ::GetParent(h)) MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&keyTrack_.rect), 2);
+  SetFocus();
+}
+
+bool CMDIChildWnd::KeyboardTrack(UINT vk) {
+  if (vk == VK_RETURN || vk == VK_ESCAPE) {
+    EndKeyboardTracking(vk == VK_RETURN);
+    return true;
+  }
+  int32_t x = vk == VK_LEFT ? -1 : vk == VK_RIGHT ? 1 : 0;
+  int32_t y = vk == VK_UP ? -1 : vk == VK_DOWN ? 1 : 0;
+  if (!x && !y) return true;  // other keys do nothing meanwhile
+  KeyTracking& k = keyTrack_;
+  if (k.sizing) {
+    // An arrow along an axis without a chosen edge chooses that edge.
+    if ((x && !k.sideX) || (y && !k.sideY)) {
+      if (x) k.sideX = x;
+      if (y) k.sideY = y;
+      static constexpr UINT kHits[3][3] = {{HTTOPLEFT, HTTOP, HTTOPRIGHT},
+                                           {HTLEFT, HTCLIENT, HTRIGHT},
+                                           {HTBOTTOMLEFT, HTBOTTOM, HTBOTTOMRIGHT}};
+      k.hit = kHits[k.sideY + 1][k.sideX + 1];
+      return true;
+    }
+  }
+  k.dx += x * kKeyStep;
+  k.dy += y * kKeyStep;
+  RECT r = Dragged(k.rect, k.hit, k.dx, k.dy);
+  MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  return true;
+}
+
+void CMDIChildWnd::EndKeyboardTracking(bool keep) {
+  if (!IsKeyboardTracking()) return;
+  RECT back = keyTrack_.rect;
+  keyTrack_ = KeyTracking{};
+  if (!keep) MoveWindow(back.left, back.top, back.right - back.left, back.bottom - back.top);
+}
+
+void CMDIChildWnd::OnKillFocus(CWnd*) { EndKeyboardTracking(true); }
 
 void CMDIChildWnd::OnMouseMove(UINT, POINT point) {
   if (tracking_.hit == HTNOWHERE) return;
@@ -595,6 +689,8 @@ LRESULT CMDIChildWnd::OnSysCommand(WPARAM wparam, LPARAM) {
     case SC_MAXIMIZE: MDIMaximize(); break;
     case SC_MINIMIZE: ShowWindow(SW_MINIMIZE); break;
     case SC_RESTORE: MDIRestore(); break;
+    case SC_MOVE: StartKeyboardTracking(false); break;
+    case SC_SIZE: StartKeyboardTracking(true); break;
     default: break;
   }
   return 0;

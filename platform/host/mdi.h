@@ -11,6 +11,7 @@
 #include "platform/host/frame.h"
 
 class CMDIChildWnd;
+class CMenu;
 
 class CMDIFrameWnd : public CFrameWnd {
  public:
@@ -75,6 +76,13 @@ class CMDIFrameWnd : public CFrameWnd {
 // button (WM_SYSCOMMAND on release over it), or, double-clicked on the
 // caption, maximises or restores. A minimised child shrinks to its caption
 // at the bottom of the MDI client.
+// The keyboard reaches the same through the system menu (Alt+Minus, or
+// ShowSystemMenu): Restore, Move, Size, Minimize, Maximize, Close as
+// WM_SYSCOMMAND. Move and Size run from the keyboard: each arrow moves the
+// child, or the chosen edge, by kKeyStep pixels (the first arrow of Size
+// chooses the edge; an arrow across it adds the other edge of a corner);
+// Enter keeps the place, Escape puts the child back where it was, and
+// losing the focus keeps the place.
 class CMDIChildWnd : public CFrameWnd {
  public:
   // Creates the child in the frame's MDI client with its caption and
@@ -98,6 +106,14 @@ class CMDIChildWnd : public CFrameWnd {
   // The caption strip's rectangle in the child's client coordinates.
   RECT GetCaptionRect() const;
   int32_t GetBorderWidth() const override;
+  // The system menu as this child's state allows it (greyed items), and
+  // showing it below the caption's left end; a choice is sent as
+  // WM_SYSCOMMAND.
+  static constexpr int32_t kKeyStep = 8;
+  void GetSystemMenu(CMenu* menu) const;
+  void ShowSystemMenu();
+  // Whether a Move or Size from the keyboard is running.
+  bool IsKeyboardTracking() const { return keyTrack_.hit != HTNOWHERE; }
 
  protected:
   void OnDestroy();
@@ -111,6 +127,7 @@ class CMDIChildWnd : public CFrameWnd {
   void OnMouseMove(UINT flags, POINT point);
   void OnLButtonUp(UINT flags, POINT point);
   void OnCaptureChanged(CWnd* window);
+  void OnKillFocus(CWnd* window);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -121,6 +138,24 @@ class CMDIChildWnd : public CFrameWnd {
     RECT rect{0, 0, 0, 0}; // the child's place then, in the MDI client
   };
   void Track(POINT screen);
+  // The place `hit` makes of `rect` dragged by (dx, dy): moved for the
+  // caption, sized down to the least size for a border.
+  RECT Dragged(const RECT& rect, UINT hit, int32_t dx, int32_t dy) const;
+  // Starts a Move (HTCAPTION) or Size (HTNOWHERE until an arrow) from the
+  // keyboard; a key of it, true when used.
+  void StartKeyboardTracking(bool size);
+  bool KeyboardTrack(UINT vk);
+  void EndKeyboardTracking(bool keep);
+  // A Move or Size from the keyboard: the edges chosen (-1, 0, 1 across and
+  // down; both 0 for a Size without an edge yet) and the distance so far.
+  struct KeyTracking {
+    UINT hit = HTNOWHERE;  // HTNOWHERE: none; HTCAPTION: moving; else sizing
+    bool sizing = false;
+    int32_t sideX = 0, sideY = 0;
+    int32_t dx = 0, dy = 0;
+    RECT rect{0, 0, 0, 0};  // the place when it began, in the MDI client
+  };
+  KeyTracking keyTrack_;
   void PlaceMinimized();
   CMDIFrameWnd* frame_ = nullptr;
   std::unique_ptr<CControlBar> caption_;

@@ -22,6 +22,8 @@ class ItemSurface {
   // The pixels (valid while the surface lives); null when it could not be
   // made.
   const QImage& image() const { return image_; }
+  // The same pixels, to paint into with Qt before the DC draws.
+  QImage& pixels() { return image_; }
 
  private:
   HDC dc_ = nullptr;

@@ -46,7 +46,22 @@ std::map<uint32_t, MenuResourceItem>& Menus() {
   return menus;
 }
 
-AcceleratorTable* FromHandle(HACCEL table) { return reinterpret_cast<AcceleratorTable*>(table); }
+// Tables made at run time, until destroyed.
+std::vector<std::unique_ptr<AcceleratorTable>>& MadeTables() {
+  static std::vector<std::unique_ptr<AcceleratorTable>> tables;
+  return tables;
+}
+
+// A live table, or null for a handle that names none (a destroyed one).
+AcceleratorTable* FromHandle(HACCEL table) {
+  auto* t = reinterpret_cast<AcceleratorTable*>(table);
+  if (!t) return nullptr;
+  for (const auto& [id, loaded] : AcceleratorTables())
+    if (loaded.get() == t) return t;
+  for (const auto& made : MadeTables())
+    if (made.get() == t) return t;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -134,6 +149,25 @@ HACCEL LoadAccelerators(uint32_t id) {
   HACCEL handle = reinterpret_cast<HACCEL>(table.get());
   tables.emplace(id, std::move(table));
   return handle;
+}
+
+HACCEL CreateAcceleratorTable(const ACCEL* entries, int32_t count) {
+  if (!entries || count <= 0) return nullptr;
+  auto table = std::make_unique<AcceleratorTable>();
+  table->entries.assign(entries, entries + count);
+  HACCEL handle = reinterpret_cast<HACCEL>(table.get());
+  MadeTables().push_back(std::move(table));
+  return handle;
+}
+
+BOOL DestroyAcceleratorTable(HACCEL table) {
+  auto& made = MadeTables();
+  for (auto it = made.begin(); it != made.end(); ++it)
+    if (reinterpret_cast<HACCEL>(it->get()) == table) {
+      made.erase(it);
+      return 1;
+    }
+  return 0;
 }
 
 int32_t CopyAcceleratorTable(HACCEL table, ACCEL* entries, int32_t count) {

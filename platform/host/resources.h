@@ -85,6 +85,11 @@ using HACCEL = HACCEL__*;
 
 // The accelerator table of that id, or null.
 HACCEL LoadAccelerators(uint32_t id);
+// A table made at run time from `count` entries (null for none), kept until
+// DestroyAcceleratorTable, which refuses the tables of resources. A
+// destroyed table's handle is refused everywhere.
+HACCEL CreateAcceleratorTable(const ACCEL* entries, int32_t count);
+BOOL DestroyAcceleratorTable(HACCEL table);
 // Copies at most `count` entries (all with a null buffer: the answer is the
 // number of entries).
 int32_t CopyAcceleratorTable(HACCEL table, ACCEL* entries, int32_t count);

@@ -1,5 +1,8 @@
 #include "platform/host/toolbar.h"
 
+#include "platform/core/keyboard.h"
+#include "platform/host/toolbar_customize.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -350,6 +353,11 @@ void CToolBar::PressButton(int32_t index) {
 
 void CToolBar::OnLButtonDown(UINT, POINT point) {
   const int32_t index = HitTest(point);
+  if (index >= 0 && (IsToolBarCustomizing() || GetKeyState(VK_MENU) < 0)) {
+    draggedButton_ = index;
+    SetCapture();
+    return;
+  }
   if (index >= 0 || !owner_ || dragging_) {
     PressButton(index);
     return;
@@ -359,6 +367,16 @@ void CToolBar::OnLButtonDown(UINT, POINT point) {
 }
 
 void CToolBar::OnLButtonUp(UINT, POINT point) {
+  if (draggedButton_ >= 0) {
+    const int32_t from = draggedButton_;
+    draggedButton_ = -1;
+    ReleaseCapture();
+    if (from >= GetCount() || PointInRect(GetItemRect(from), point)) return;
+    POINT screen = point;
+    ClientToScreen(&screen);
+    DropToolBarButton(this, from, screen);
+    return;
+  }
   if (!dragging_) return;
   dropping_ = true;
   if (::GetCapture() == GetSafeHwnd()) ReleaseCapture();
@@ -382,6 +400,7 @@ void CToolBar::OnLButtonUp(UINT, POINT point) {
 }
 
 void CToolBar::OnCaptureChanged(CWnd*) {
+  draggedButton_ = -1;
   if (dragging_ && !dropping_) SetDragMode(FALSE);
 }
 

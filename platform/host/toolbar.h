@@ -189,6 +189,10 @@ class CToolBar : public CControlBar {
 
  protected:
   void OnPaint();
+  // A press on a button presses it; while the customise dialog is open, or
+  // with Alt held, it drags the button instead: dropped on a toolbar it
+  // moves there (before the button under the pointer), dropped elsewhere it
+  // leaves the bar, dropped where it was nothing changes.
   void OnLButtonDown(UINT flags, POINT point);
   void OnLButtonUp(UINT flags, POINT point);
   void OnCaptureChanged(CWnd* window);
@@ -201,6 +205,7 @@ class CToolBar : public CControlBar {
   std::vector<Button> buttons_;
   bool dragging_ = false;
   bool dropping_ = false;
+  int32_t draggedButton_ = -1;  // the button being dragged while customising
   bool hasOriginal_ = false;
   uint32_t paneStyle_ = AFX_CBRS_FLOAT;
   RECT borders_{2, 2, 2, 2};

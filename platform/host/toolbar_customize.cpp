@@ -1,10 +1,15 @@
 #include "platform/host/toolbar_customize.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QMouseEvent>
 #include <algorithm>
 #include <cstring>
 
 #include "platform/core/profile.h"
 #include "platform/core/string_table.h"
+#include "platform/host/host_window.h"
+#include "platform/host/keyboard_customize.h"
 
 namespace {
 
@@ -50,7 +55,66 @@ bool SameStrip(HBITMAP a, HBITMAP b) {
   return std::memcmp(da.dsBm.bmBits, db.dsBm.bmBits, size_t(da.dsBm.bmWidthBytes) * size_t(da.dsBm.bmHeight)) == 0;
 }
 
+int32_t& OpenCustomizeDialogs() {
+  static int32_t open = 0;
+  return open;
+}
+
+void Relayout(CToolBar* bar) {
+  if (CFrameWnd* frame = bar ? bar->GetOwnerFrame() : nullptr) frame->RecalcLayout();
+}
+
+// A copy of `button` from `source` on `bar` before `index`: the picture
+// comes with it when the bar draws from the same strip; an empty bar takes
+// the strip of the button's own bar.
+void PlaceButtonCopy(CToolBar* bar, CToolBar::Button button, const CToolBar* source, int32_t index) {
+  button.style &= ~(TBBS_DISABLED | TBBS_CHECKED);
+  if (source && bar != source && !SameStrip(bar->GetImages(), source->GetImages())) {
+    if (!bar->GetImages() && source->GetImages() && bar->GetCount() == 0) {
+      bar->SetImages(source->GetImages(), source->GetImageWidth());
+    } else {
+      button.image = -1;
+    }
+  }
+  bar->InsertButton(button, index);
+}
+
 }  // namespace
+
+bool IsToolBarCustomizing() { return OpenCustomizeDialogs() > 0; }
+
+CToolBar* ToolBarDropTarget(POINT screen, int32_t* index) {
+  CToolBar* bar = nullptr;
+  for (HWND w = WindowFromPoint(screen); w && !bar; w = ::GetParent(w)) bar = dynamic_cast<CToolBar*>(CWnd::FromHandle(w));
+  if (!bar) return nullptr;
+  POINT p = screen;
+  bar->ScreenToClient(&p);
+  int32_t k = 0;
+  for (; k < bar->GetCount(); ++k) {
+    RECT r = bar->GetItemRect(k);
+    if (bar->IsVertical() ? p.y < (r.top + r.bottom) / 2 : p.x < (r.left + r.right) / 2) break;
+  }
+  *index = k;
+  return bar;
+}
+
+void DropToolBarButton(CToolBar* bar, int32_t index, POINT screen) {
+  const CToolBar::Button* dragged = bar ? bar->GetButton(index) : nullptr;
+  if (!dragged) return;
+  CToolBar::Button button = *dragged;
+  int32_t at = 0;
+  CToolBar* target = ToolBarDropTarget(screen, &at);
+  if (target == bar) {
+    if (at == index || at == index + 1) return;  // where it was
+    bar->RemoveButton(index);
+    bar->InsertButton(button, at > index ? at - 1 : at);
+  } else {
+    bar->RemoveButton(index);
+    if (target) PlaceButtonCopy(target, button, bar, at);
+    Relayout(target);
+  }
+  Relayout(bar);
+}
 
 void SetUserToolBarClass(std::function<std::unique_ptr<CToolBar>()> make) { UserToolBarClass() = std::move(make); }
 
@@ -173,19 +237,110 @@ BEGIN_MESSAGE_MAP(CToolBarCustomizeDialog, CDialog)
   ON_BN_CLICKED(IDC_CUSTOMIZE_RESET, OnReset)
   ON_BN_CLICKED(IDC_CUSTOMIZE_ADD, OnAdd)
   ON_BN_CLICKED(IDC_CUSTOMIZE_REMOVE, OnRemove)
+  ON_BN_CLICKED(IDC_CUSTOMIZE_KEYBOARD, OnKeyboard)
+  ON_WM_DESTROY()
+  ON_WM_LBUTTONUP()
+  ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
+
+namespace {
+// Starts a drag of the chosen command when the pointer, pressed on the
+// commands list, moves far enough; then hands the pointer's release to the
+// dialog while the dialog holds the capture.
+class CommandDragWatch : public QObject {
+ public:
+  CommandDragWatch(CToolBarCustomizeDialog* dialog, QWidget* list, std::function<void()> begin)
+      : QObject(list), dialog_(dialog), list_(list), begin_(std::move(begin)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+      return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    auto* from = static_cast<QWidget*>(watched);
+    HWND h = dialog_->GetSafeHwnd();
+    QWidget* face = dialog_->GetHostWindow() ? dialog_->GetHostWindow()->widget.data() : nullptr;
+    if (h && face && ::GetCapture() == h) {
+      QPoint at = from->mapTo(face, mouse->position().toPoint());
+      LPARAM where = MAKELPARAM(uint32_t(at.x()) & 0xFFFF, uint32_t(at.y()) & 0xFFFF);
+      if (type == QEvent::MouseButtonRelease) ::SendMessage(h, WM_LBUTTONUP, 0, where);
+      return true;
+    }
+    if (type == QEvent::MouseButtonPress) {
+      pressed_ = mouse->button() == Qt::LeftButton;
+      pressAt_ = mouse->position().toPoint();
+      return false;
+    }
+    if (type == QEvent::MouseButtonRelease) {
+      pressed_ = false;
+      return false;
+    }
+    if (pressed_ && (mouse->buttons() & Qt::LeftButton) &&
+        (mouse->position().toPoint() - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+      pressed_ = false;
+      begin_();
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  CToolBarCustomizeDialog* dialog_;
+  QWidget* list_;
+  std::function<void()> begin_;
+  bool pressed_ = false;
+  QPoint pressAt_;
+};
+}  // namespace
 
 CToolBarCustomizeDialog::CToolBarCustomizeDialog(CFrameWnd* frame)
     : CDialog(IDD_TOOLBAR_CUSTOMIZE, frame), frame_(frame) {}
 
+CToolBarCustomizeDialog::~CToolBarCustomizeDialog() {
+  if (open_) --OpenCustomizeDialogs();
+}
+
+void CToolBarCustomizeDialog::OnDestroy() {
+  if (open_) --OpenCustomizeDialogs();
+  open_ = false;
+}
+
+void CToolBarCustomizeDialog::OnLButtonUp(UINT, POINT point) {
+  UINT id = dragged_;
+  dragged_ = 0;
+  if (!id) return;
+  ReleaseCapture();
+  POINT screen = point;
+  ClientToScreen(&screen);
+  int32_t at = 0;
+  CToolBar* target = ToolBarDropTarget(screen, &at);
+  CToolBar* source = nullptr;
+  const CToolBar::Button* original = OriginalButton(*frame_, id, &source);
+  if (!target || !original) return;
+  PlaceButtonCopy(target, *original, source, at);
+  Relayout(target);
+}
+
+void CToolBarCustomizeDialog::OnCaptureChanged(CWnd*) { dragged_ = 0; }
+
 BOOL CToolBarCustomizeDialog::OnInitDialog() {
   CDialog::OnInitDialog();
+  if (!open_) ++OpenCustomizeDialogs();
+  open_ = true;
   if (!frame_) return 1;
   FillToolbars(nullptr);
   auto* list = Control<CListBox>(IDC_CUSTOMIZE_COMMANDS);
   commands_ = GetCustomizableCommands(*frame_);
   for (UINT id : commands_) list->AddString(GetCommandDisplayName(*frame_, id).c_str());
   if (!commands_.empty()) list->SetCurSel(0);
+  if (auto* face = qobject_cast<QAbstractScrollArea*>(list->GetFace())) {
+    auto begin = [this] {
+      dragged_ = ChosenCommand();
+      if (dragged_) SetCapture();
+    };
+    face->viewport()->installEventFilter(new CommandDragWatch(this, face->viewport(), begin));
+  }
   return 1;
 }
 
@@ -270,19 +425,14 @@ void CToolBarCustomizeDialog::OnAdd() {
   CToolBar* source = nullptr;
   const CToolBar::Button* original = id ? OriginalButton(*frame_, id, &source) : nullptr;
   if (!bar || !original) return;
-  CToolBar::Button button = *original;
-  button.style &= ~(TBBS_DISABLED | TBBS_CHECKED);
-  // The picture comes with the button when the bar draws from the same
-  // strip; an empty bar takes the strip of the command's own bar.
-  if (bar != source && !SameStrip(bar->GetImages(), source->GetImages())) {
-    if (!bar->GetImages() && source->GetImages() && bar->GetCount() == 0) {
-      bar->SetImages(source->GetImages(), source->GetImageWidth());
-    } else {
-      button.image = -1;
-    }
-  }
-  bar->InsertButton(button);
+  PlaceButtonCopy(bar, *original, source, -1);
   frame_->RecalcLayout();
+}
+
+void CToolBarCustomizeDialog::OnKeyboard() {
+  if (!frame_) return;
+  CKeyboardCustomizeDialog keys(frame_);
+  keys.DoModal();
 }
 
 void CToolBarCustomizeDialog::OnRemove() {

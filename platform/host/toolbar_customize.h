@@ -54,12 +54,31 @@ std::vector<CToolBar*> GetFrameToolBars(const CFrameWnd& frame);
 // its number.
 std::string GetCommandDisplayName(const CFrameWnd& frame, UINT id);
 
+// Whether the customise dialog is open: a press on a toolbar button then
+// drags the button instead of pressing it (as a press with Alt held does at
+// any time), and commands are dragged from the dialog's list to a toolbar.
+bool IsToolBarCustomizing();
+// The toolbar under a screen point (null: none) and the index its buttons
+// give the point: before the first button whose middle lies past it.
+CToolBar* ToolBarDropTarget(POINT screen, int32_t* index);
+// A dragged button of `bar` dropped at a screen point: moved on the bar,
+// moved to another toolbar (with its picture when that bar draws from the
+// same strip), or off every toolbar, removed.
+void DropToolBarButton(CToolBar* bar, int32_t index, POINT screen);
+
 class CToolBarCustomizeDialog : public CDialog {
  public:
   explicit CToolBarCustomizeDialog(CFrameWnd* frame);
+  ~CToolBarCustomizeDialog() override;
 
  protected:
   BOOL OnInitDialog() override;
+  void OnDestroy();
+  // A command dragged from the list: the pointer's moves and release while
+  // the dialog holds the capture; released over a toolbar, the command's
+  // button goes there.
+  void OnLButtonUp(UINT flags, POINT point);
+  void OnCaptureChanged(CWnd* window);
   void OnToolbarChosen();
   void OnShow();
   void OnNew();
@@ -68,6 +87,8 @@ class CToolBarCustomizeDialog : public CDialog {
   void OnReset();
   void OnAdd();
   void OnRemove();
+  // The keyboard dialog for the frame's keys.
+  void OnKeyboard();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -77,4 +98,6 @@ class CToolBarCustomizeDialog : public CDialog {
   CFrameWnd* frame_;
   std::vector<CToolBar*> bars_;   // the list's rows
   std::vector<UINT> commands_;    // the command list's rows
+  UINT dragged_ = 0;              // the command being dragged
+  bool open_ = false;
 };

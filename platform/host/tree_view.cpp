@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/text.h"
 #include "platform/host/custom_draw.h"
@@ -47,52 +48,6 @@ QTreeWidget* Tree(const CTreeCtrl* tree) { return static_cast<QTreeWidget*>(tree
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
-// The tree's face: its whole paint and each row pass through custom
-// drawing first.
-class HostTreeWidget : public QTreeWidget {
- public:
-  // Before the tree paints: answers the CDRF_ flags; `draw` shows what the
-  // handler drew over the viewport.
-  std::function<LRESULT(QPainter*, const QRect&)> prePaint;
-  // Before a row: false when the handler drew it (CDRF_SKIPDEFAULT);
-  // otherwise `text` and `background` are the colours it asked for
-  // (invalid: the tree's own).
-  std::function<bool(QPainter*, const QRect&, QTreeWidgetItem*, int32_t, QColor*, QColor*)> itemPaint;
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    stage_ = CDRF_DODEFAULT;
-    if (prePaint) {
-      QPainter painter(viewport());
-      stage_ = prePaint(&painter, viewport()->rect());
-    }
-    if (stage_ & CDRF_SKIPDEFAULT) return;
-    QTreeWidget::paintEvent(event);
-  }
-
-  void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QTreeWidgetItem* item = itemFromIndex(index);
-    if (!(stage_ & CDRF_NOTIFYITEMDRAW) || !itemPaint || !item) {
-      QTreeWidget::drawRow(painter, option, index);
-      return;
-    }
-    int32_t level = 0;
-    for (QTreeWidgetItem* p = item->parent(); p; p = p->parent()) ++level;
-    QColor text, background;
-    if (!itemPaint(painter, option.rect, item, level, &text, &background)) return;
-    QStyleOptionViewItem changed = option;
-    if (text.isValid()) {
-      changed.palette.setColor(QPalette::Text, text);
-      changed.palette.setColor(QPalette::HighlightedText, text);
-    }
-    if (background.isValid()) painter->fillRect(visualRect(index), background);
-    QTreeWidget::drawRow(painter, changed, index);
-  }
-
- private:
-  LRESULT stage_ = CDRF_DODEFAULT;
-};
-
 // Lets the parent refuse a selection the user starts with the mouse or keys.
 class SelectionGuard : public QObject {
  public:
@@ -126,7 +81,7 @@ CTreeCtrl::CTreeCtrl() : items_(std::make_unique<Items>()) {}
 CTreeCtrl::~CTreeCtrl() = default;
 
 QWidget* CTreeCtrl::MakeFace(const DialogItemData&) {
-  auto* tree = new HostTreeWidget;
+  auto* tree = new CustomDrawView;
   tree->prePaint = [this](QPainter* painter, const QRect& area) {
     ItemSurface surface(area.width(), area.height());
     if (surface.image().isNull()) return CDRF_DODEFAULT;
@@ -139,29 +94,44 @@ QWidget* CTreeCtrl::MakeFace(const DialogItemData&) {
     painter->drawImage(area.topLeft(), surface.image());
     return answer;
   };
-  tree->itemPaint = [this, tree](QPainter* painter, const QRect& row, QTreeWidgetItem* item, int32_t level,
-                                 QColor* text, QColor* background) {
-    ItemSurface surface(row.width(), row.height());
-    if (surface.image().isNull()) return true;
-    HTREEITEM h = Items::Handle(item);
+  auto itemDraw = [this, tree](QTreeWidgetItem* item, int32_t level, DWORD stage, const QRect& row) {
     NMTVCUSTOMDRAW draw;
     draw.nmcd.hdr.code = UINT(NM_CUSTOMDRAW);
-    draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
-    draw.nmcd.hdc = surface.dc();
+    draw.nmcd.dwDrawStage = stage;
     draw.nmcd.rc = RECT{0, 0, row.width(), row.height()};
+    HTREEITEM h = Items::Handle(item);
     draw.nmcd.dwItemSpec = reinterpret_cast<uintptr_t>(h);
     draw.nmcd.uItemState = (item->isSelected() ? CDIS_SELECTED : 0) | (tree->currentItem() == item ? CDIS_FOCUS : 0) |
                            (item->isDisabled() ? CDIS_DISABLED : 0);
     draw.nmcd.lItemlParam = GetItemData(h);
     draw.iLevel = level;
+    return draw;
+  };
+  tree->itemPaint = [this, itemDraw](QPainter* painter, const QRect& row, QTreeWidgetItem* item, int32_t level,
+                                     QColor* text, QColor* background) {
+    ItemSurface surface(row.width(), row.height());
+    if (surface.image().isNull()) return CDRF_DODEFAULT;
+    NMTVCUSTOMDRAW draw = itemDraw(item, level, CDDS_ITEMPREPAINT, row);
+    draw.nmcd.hdc = surface.dc();
     LRESULT answer = Send(&draw.nmcd.hdr);
     if (answer & CDRF_SKIPDEFAULT) {
       painter->drawImage(row.topLeft(), surface.image());
-      return false;
+      return answer;
     }
     if (draw.clrText != CLR_DEFAULT) *text = ToQColor(draw.clrText);
     if (draw.clrTextBk != CLR_DEFAULT) *background = ToQColor(draw.clrTextBk);
-    return true;
+    return answer;
+  };
+  tree->postPaint = [this, tree, itemDraw](QPainter* painter, const QRect& area, QTreeWidgetItem* item, int32_t level,
+                                     int32_t) {
+    NMTVCUSTOMDRAW draw;
+    if (item) {
+      draw = itemDraw(item, level, CDDS_ITEMPOSTPAINT, area);
+    } else {
+      draw.nmcd.hdr.code = UINT(NM_CUSTOMDRAW);
+      draw.nmcd.dwDrawStage = CDDS_POSTPAINT;
+    }
+    tree->PostPaint(painter, area, &draw.nmcd, [&] { Send(&draw.nmcd.hdr); });
   };
   tree->setHeaderHidden(true);
   tree->setColumnCount(1);

@@ -7,7 +7,9 @@
 // Custom drawing (custom_draw.h): NM_CUSTOMDRAW before the tree paints
 // (CDDS_PREPAINT) and, when that asks for CDRF_NOTIFYITEMDRAW, before each
 // row (CDDS_ITEMPREPAINT, NMTVCUSTOMDRAW over the whole row with its level),
-// where the handler may draw the row itself or change its colours.
+// where the handler may draw the row itself or change its colours; a
+// CDRF_NOTIFYPOSTPAINT answer brings CDDS_POSTPAINT after the tree or
+// CDDS_ITEMPOSTPAINT after the row, over what was painted.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -314,6 +314,7 @@ void CWnd::SetIcon(HICON icon) {
 void CWnd::SetActiveView(CWnd* view) { host_->activeView = view ? view->GetHandle() : nullptr; }
 CWnd* CWnd::GetActiveView() const { return FromHandle(host_->activeView); }
 void CWnd::SetAccelerators(HACCEL table) { host_->accelerators = table; }
+HACCEL CWnd::GetAccelerators() const { return host_ ? host_->accelerators : nullptr; }
 
 // Geometry --------------------------------------------------------------------
 

@@ -97,6 +97,8 @@ constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
 
 // WM_SYSCOMMAND commands (the low four bits are the system's own).
+constexpr UINT SC_SIZE = 0xF000;
+constexpr UINT SC_MOVE = 0xF010;
 constexpr UINT SC_MINIMIZE = 0xF020;
 constexpr UINT SC_MAXIMIZE = 0xF030;
 constexpr UINT SC_CLOSE = 0xF060;
@@ -174,6 +176,7 @@ class CWnd : public WindowBase, public CCmdTarget {
   // The accelerator table PreTranslateMessage applies to keys bound for this
   // window or its descendants.
   void SetAccelerators(HACCEL table);
+  HACCEL GetAccelerators() const;
 
   // Called for every message taken from the queue for this window or a
   // descendant (innermost window first) before it is dispatched; true eats

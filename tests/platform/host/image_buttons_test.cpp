@@ -82,26 +82,73 @@ TEST_F(ImageButtons, ColourButtonTakesTheChosenColourAndShowsIt) {
   ASSERT_TRUE(d.Create(kButtonsDialog));
   d.color.SetColor(RGB(0, 128, 192));
   d.color.EnableOtherButton("Other...");
-  // Cancelled: nothing changes and the parent hears nothing.
+  // Through the palette's "Other..." entry to the chooser. Cancelled:
+  // nothing changes and the parent hears nothing.
+  PushModalAnswer(ModalAnswer{COLOR_PALETTE_OTHER, {}, "colorpalette"});
   PushModalAnswer(ModalAnswer{IDCANCEL, {}, "color"});
   d.color.Click();
   EXPECT_TRUE(d.clicks.empty());
   EXPECT_EQ(d.color.GetColor(), RGB(0, 128, 192));
   // Chosen: the new colour, then the click.
   ClearModalRequests();
+  PushModalAnswer(ModalAnswer{COLOR_PALETTE_OTHER, {}, "colorpalette"});
   PushModalAnswer(ModalAnswer{IDOK, {{ANSWER_COLOR_RED, "250"}, {ANSWER_COLOR_GREEN, "20"}, {ANSWER_COLOR_BLUE, "30"}},
                               "color"});
   d.color.Click();
   EXPECT_EQ(d.clicks, std::vector<std::string>{"color " + std::to_string(RGB(250, 20, 30))});
-  ASSERT_EQ(GetModalRequests().size(), 1u);
-  EXPECT_EQ(GetModalRequests()[0].shown[0].second, "0");  // the chooser started from the old colour
-  EXPECT_EQ(GetModalRequests()[0].shown[1].second, "128");
+  ASSERT_EQ(GetModalRequests().size(), 2u);
+  EXPECT_EQ(GetModalRequests()[0].kind, "colorpalette");
+  EXPECT_EQ(GetModalRequests()[1].shown[0].second, "0");  // the chooser started from the old colour
+  EXPECT_EQ(GetModalRequests()[1].shown[1].second, "128");
   // The face shows the swatch.
   QImage face = d.color.GetFace()->grab().toImage();
   bool shown = false;
   for (int y = 0; y < face.height() && !shown; ++y)
     for (int x = 0; x < face.width() && !shown; ++x) shown = (face.pixel(x, y) & 0xFFFFFF) == 0xFA141E;
   EXPECT_TRUE(shown);
+}
+
+TEST_F(ImageButtons, ColourPaletteChoosesAColourOrOpensTheChooser) {
+  AllowUnansweredModal();  // one palette is shown with nobody to choose
+  ButtonsDialog d;
+  ASSERT_TRUE(d.Create(kButtonsDialog));
+  const std::vector<COLORREF>& palette = CMFCColorButton::GetPaletteColors();
+  ASSERT_EQ(palette.size() % CMFCColorButton::kPaletteColumns, 0u);
+  const COLORREF start = RGB(1, 2, 3);
+  struct Case {
+    const char* what;
+    const char* other;     // the "Other..." text (empty: not offered)
+    bool answered;
+    int32_t entry;         // the palette's answer
+    bool chooser;          // a chooser answer of 250, 20, 30 follows
+    COLORREF after;        // the button's colour afterwards
+    bool heard;            // the parent heard BN_CLICKED
+  } cases[] = {
+      {"the first colour", "Other...", true, 0, false, palette[0], true},
+      {"the last colour", "", true, int32_t(palette.size()) - 1, false, palette.back(), true},
+      {"past the last colour", "Other...", true, int32_t(palette.size()), false, start, false},
+      {"dismissed", "Other...", true, -1, false, start, false},
+      {"the other entry", "Other...", true, COLOR_PALETTE_OTHER, true, RGB(250, 20, 30), true},
+      {"the other entry, not offered", "", true, COLOR_PALETTE_OTHER, false, start, false},
+      {"no person to choose", "Other...", false, 0, false, start, false},
+  };
+  for (const Case& c : cases) {
+    d.color.SetColor(start);
+    d.color.EnableOtherButton(c.other);
+    d.clicks.clear();
+    ClearModalRequests();
+    if (c.answered) PushModalAnswer(ModalAnswer{c.entry, {}, "colorpalette"});
+    if (c.chooser)
+      PushModalAnswer(ModalAnswer{
+          IDOK, {{ANSWER_COLOR_RED, "250"}, {ANSWER_COLOR_GREEN, "20"}, {ANSWER_COLOR_BLUE, "30"}}, "color"});
+    d.color.Click();
+    EXPECT_EQ(d.color.GetColor(), c.after) << c.what;
+    EXPECT_EQ(d.clicks.size(), c.heard ? 1u : 0u) << c.what;
+    EXPECT_EQ(PendingModalAnswerCount(), 0) << c.what;
+    ASSERT_FALSE(GetModalRequests().empty()) << c.what;
+    EXPECT_EQ(GetModalRequests()[0].kind, "colorpalette") << c.what;
+    EXPECT_EQ(GetModalRequests()[0].text, c.other) << c.what;
+  }
 }
 
 TEST_F(ImageButtons, PictureButtonShowsABitmapResource) {

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 
+#include "platform/host/custom_draw.h"
 #include "platform/host/image_list.h"
 #include "platform/host/list_view.h"
 #include "tests/platform/host/dialog_fixtures.h"
@@ -328,6 +329,109 @@ TEST_F(ListView, RowsShowTheirPicturesFromTheImageList) {
   EXPECT_TRUE(flags & LVHT_ONITEM);
   EXPECT_EQ(list->HitTest(POINT{r.left + 30, r.bottom + 200}, &flags), -1);
   EXPECT_EQ(flags, LVHT_NOWHERE);
+}
+
+}  // namespace
+
+namespace {
+
+// Dialog 64101 drawing its list: the view's stage asks for rows; row data
+// 7 asks for its cells and the handler draws cell (7, 1) blue itself;
+// row data 0x8000 gets a pale text background; row data 9 asks for its
+// post-paint stage, which reads what the view painted under it and draws
+// a red bar; the view's post-paint stage reads a pixel of the bottom.
+class CustomDrawList : public ExchangeDialog {
+ public:
+  struct Stage {
+    DWORD stage;
+    uintptr_t row;
+    int32_t column;
+    bool operator==(const Stage&) const = default;
+  };
+  std::vector<Stage> stages;
+  COLORREF underBar = CLR_INVALID, bottom = CLR_INVALID;
+
+ protected:
+  void OnDraw(NMHDR* header, LRESULT* result) {
+    auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
+    NMCUSTOMDRAW& nmcd = draw->nmcd;
+    stages.push_back({nmcd.dwDrawStage, nmcd.dwItemSpec, draw->iSubItem});
+    *result = CDRF_DODEFAULT;
+    switch (nmcd.dwDrawStage) {
+      case CDDS_PREPAINT:
+        Fill(nmcd.hdc, nmcd.rc, RGB(200, 200, 200));
+        *result = CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+        break;
+      case CDDS_ITEMPREPAINT:
+        if (nmcd.lItemlParam == 7) *result = CDRF_NOTIFYSUBITEMDRAW;
+        if (nmcd.lItemlParam == 0x8000) draw->clrTextBk = RGB(255, 255, 225);
+        if (nmcd.lItemlParam == 9) *result = CDRF_NOTIFYPOSTPAINT;
+        break;
+      case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
+        if (draw->iSubItem == 1) {
+          Fill(nmcd.hdc, nmcd.rc, RGB(0, 0, 255));
+          *result = CDRF_SKIPDEFAULT;
+        }
+        break;
+      case CDDS_ITEMPOSTPAINT:
+        underBar = GetPixel(nmcd.hdc, nmcd.rc.right - 3, nmcd.rc.top + 1);
+        Fill(nmcd.hdc, RECT{0, nmcd.rc.top, 4, nmcd.rc.bottom}, RGB(255, 0, 0));
+        break;
+      case CDDS_POSTPAINT:
+        bottom = GetPixel(nmcd.hdc, 5, nmcd.rc.bottom - 3);
+        break;
+    }
+  }
+  static void Fill(HDC dc, RECT r, COLORREF color) {
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CustomDrawList, ExchangeDialog)
+  ON_NOTIFY(NM_CUSTOMDRAW, 123, OnDraw)
+END_MESSAGE_MAP()
+
+TEST_F(ListView, CustomDrawingOfRowsCellsAndAfterPainting) {
+  CustomDrawList d;
+  ASSERT_TRUE(d.Create(kExchangeDialog));
+  auto* list = d.Control<CListCtrl>(123);
+  const uintptr_t data[] = {7, 0x8000, 9};
+  for (int32_t i = 0; i < 3; ++i) {
+    list->InsertItem(i, ("row" + std::to_string(i)).c_str());
+    list->SetItemText(i, 1, "x");
+    list->SetItemData(i, data[i]);
+  }
+  auto* face = static_cast<QTreeWidget*>(list->GetFace());
+  face->resize(240, 160);
+  d.stages.clear();
+  QImage picture = face->viewport()->grab().toImage();
+  using Stage = CustomDrawList::Stage;
+  constexpr DWORD kCell = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
+  // The stages in paint order: a row's cells inside the row, a row's
+  // post-paint stage right after it.
+  EXPECT_EQ(d.stages, (std::vector<Stage>{{CDDS_PREPAINT, 0, 0},
+                                           {CDDS_ITEMPREPAINT, 0, 0},
+                                           {kCell, 0, 0},
+                                           {kCell, 0, 1},
+                                           {CDDS_ITEMPREPAINT, 1, 0},
+                                           {CDDS_ITEMPREPAINT, 2, 0},
+                                           {CDDS_ITEMPOSTPAINT, 2, 0},
+                                           {CDDS_POSTPAINT, 0, 0}}));
+  auto cell = [face](int row, int column) { return face->visualRect(face->model()->index(row, column)); };
+  auto at = [&picture](QPoint p) { return picture.pixel(p) & 0xFFFFFF; };
+  // The handler's cell; the other cell of that row is the view's own.
+  EXPECT_EQ(at(cell(0, 1).center()), 0x0000FFu);
+  EXPECT_NE(at(cell(0, 0).center() + QPoint(cell(0, 0).width() / 2 - 2, 0)), 0x0000FFu);
+  // The pale background spans the whole row, both cells.
+  EXPECT_EQ(at(QPoint(cell(1, 1).right() - 2, cell(1, 1).top() + 1)), 0xFFFFE1u);
+  EXPECT_EQ(at(QPoint(cell(1, 0).left() + 1, cell(1, 0).top() + 1)), 0xFFFFE1u);
+  // After painting, the handler saw what the view painted (the row on the
+  // grey of the view's stage, the grey below the rows) and drew over it.
+  EXPECT_EQ(at(QPoint(1, cell(2, 0).center().y())), 0xFF0000u);
+  EXPECT_EQ(d.underBar, RGB(200, 200, 200));
+  EXPECT_EQ(d.bottom, RGB(200, 200, 200));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "platform/host/cursors.h"
 #include "platform/host/mdi.h"
+#include "platform/host/menu.h"
+#include "platform/host/modal_script.h"
 #include "tests/support_host/host_harness.h"
 
 namespace {
@@ -335,6 +338,131 @@ TEST_F(MdiNonClientTest, PressesOnAPartAWindowCallsNonClientArriveAsNonClientPre
   host_test::Click(window.GetSafeHwnd(), POINT{20, 30}, host_test::Button::Right);
   RunUntilIdle();
   EXPECT_EQ(window.LogOf(WM_RBUTTONDOWN).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int> Join(std::initializer_list<std::vector<int>> parts) {
+  std::vector<int> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// Keys typed into the MDI frame (they reach the window with the focus).
+void Keys(Mdi& m, const std::vector<int>& keys) {
+  for (int key : keys) {
+    host_test::KeyDown(m.frame.GetSafeHwnd(), key);
+    RunUntilIdle();
+  }
+}
+
+TEST_F(MdiNonClientTest, MoveAndSizeFromTheKeyboard) {
+  constexpr int32_t s = CMDIChildWnd::kKeyStep;
+  struct Case {
+    const char* what;
+    UINT command;
+    std::vector<int> keys;
+    RECT expected;  // in the MDI client; the child starts at 20, 30, 320, 230
+  };
+  const Case cases[] = {
+      {"move, Enter keeps", SC_MOVE, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return},
+       {20 + 2 * s, 30 + s, 320 + 2 * s, 230 + s}},
+      {"move, Escape puts back", SC_MOVE, {Qt::Key_Left, Qt::Key_Up, Qt::Key_Escape}, {20, 30, 320, 230}},
+      {"size, the first arrow chooses the edge", SC_SIZE, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Return},
+       {20, 30, 320 + 2 * s, 230}},
+      {"size, an arrow across adds a corner", SC_SIZE,
+       {Qt::Key_Down, Qt::Key_Left, Qt::Key_Left, Qt::Key_Up, Qt::Key_Return},
+       {20 - s, 30, 320, 230 - s}},
+      {"size, the left edge stops at the least width", SC_SIZE,
+       Join({{Qt::Key_Left}, std::vector<int>(36, Qt::Key_Right), {Qt::Key_Return}}),
+       {320 - 80, 30, 320, 230}},
+      {"size, Escape puts back", SC_SIZE, {Qt::Key_Up, Qt::Key_Up, Qt::Key_Escape}, {20, 30, 320, 230}},
+  };
+  for (const Case& c : cases) {
+    Mdi m;
+    m.child.SendMessage(WM_SYSCOMMAND, c.command);
+    EXPECT_TRUE(m.child.IsKeyboardTracking()) << c.what;
+    Keys(m, c.keys);
+    EXPECT_FALSE(m.child.IsKeyboardTracking()) << c.what;
+    RECT r = m.Place();
+    EXPECT_EQ(r.left, c.expected.left) << c.what;
+    EXPECT_EQ(r.top, c.expected.top) << c.what;
+    EXPECT_EQ(r.right, c.expected.right) << c.what;
+    EXPECT_EQ(r.bottom, c.expected.bottom) << c.what;
+  }
+}
+
+TEST_F(MdiNonClientTest, KeyboardMoveEndsWithTheFocusAndNeedsAMovableChild) {
+  // The focus going elsewhere keeps the place reached.
+  {
+    Mdi m;
+    m.child.SendMessage(WM_SYSCOMMAND, SC_MOVE);
+    Keys(m, {Qt::Key_Right});
+    m.view.SetFocus();
+    EXPECT_FALSE(m.child.IsKeyboardTracking());
+    Keys(m, {Qt::Key_Right});
+    EXPECT_EQ(m.Place().left, 20 + CMDIChildWnd::kKeyStep);
+  }
+  // A maximised child neither moves nor sizes; a minimised one moves but
+  // does not size.
+  struct Case {
+    const char* what;
+    int show;
+    UINT command;
+    bool tracks;
+  } cases[] = {
+      {"maximised, move", SW_MAXIMIZE, SC_MOVE, false},
+      {"maximised, size", SW_MAXIMIZE, SC_SIZE, false},
+      {"minimised, move", SW_MINIMIZE, SC_MOVE, true},
+      {"minimised, size", SW_MINIMIZE, SC_SIZE, false},
+  };
+  for (const Case& c : cases) {
+    Mdi m;
+    m.child.ShowWindow(c.show);
+    RunUntilIdle();
+    RECT before = m.Place();
+    m.child.SendMessage(WM_SYSCOMMAND, c.command);
+    EXPECT_EQ(m.child.IsKeyboardTracking(), c.tracks) << c.what;
+    Keys(m, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
+    RECT after = m.Place();
+    EXPECT_EQ(after.top != before.top, c.tracks) << c.what;
+  }
+}
+
+TEST_F(MdiNonClientTest, SystemMenuOffersWhatTheChildsStateAllowsAndStartsAMove) {
+  struct Case {
+    const char* what;
+    int show;
+    std::vector<UINT> greyed;
+  } cases[] = {
+      {"normal", SW_RESTORE, {SC_RESTORE}},
+      {"maximised", SW_MAXIMIZE, {SC_MOVE, SC_SIZE, SC_MAXIMIZE}},
+      {"minimised", SW_MINIMIZE, {SC_SIZE, SC_MINIMIZE}},
+  };
+  for (const Case& c : cases) {
+    Mdi m;
+    m.child.ShowWindow(c.show);
+    RunUntilIdle();
+    CMenu menu;
+    m.child.GetSystemMenu(&menu);
+    std::vector<UINT> greyed;
+    for (UINT id : {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_CLOSE})
+      if (menu.GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) greyed.push_back(id);
+    EXPECT_EQ(greyed, c.greyed) << c.what;
+  }
+  // Alt+Minus shows it; choosing Move starts the keyboard move.
+  Mdi m;
+  ClearModalRequests();
+  PushModalAnswer(ModalAnswer{int32_t(SC_MOVE), {}, "popupmenu"});
+  host_test::KeyDown(m.frame.GetSafeHwnd(), Qt::Key_Minus, host_test::MK_ALT);
+  RunUntilIdle();
+  ASSERT_EQ(GetModalRequests().size(), 1u);
+  EXPECT_EQ(GetModalRequests()[0].kind, "popupmenu");
+  EXPECT_TRUE(m.child.IsKeyboardTracking());
+  Keys(m, {Qt::Key_Left, Qt::Key_Return});
+  EXPECT_EQ(m.Place().left, 20 - CMDIChildWnd::kKeyStep);
 }
 
 }  // namespace

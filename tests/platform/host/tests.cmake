@@ -61,3 +61,14 @@ if(QUORVIN_XVFB_RUN)
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
     SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK xvfb)
 endif()
+
+# The file dialog's child area on a real display.
+add_executable(host_file_dialog_area ${dir}/demo/file_dialog_area.cpp ${sample_dialogs_shot})
+target_link_libraries(host_file_dialog_area PRIVATE quorvin_platform_host)
+if(QUORVIN_XVFB_RUN)
+  add_test(NAME HostDemo.FileDialogAreaOnXvfb
+    COMMAND ${QUORVIN_XVFB_RUN} -a $<TARGET_FILE:host_file_dialog_area>)
+  set_tests_properties(HostDemo.FileDialogAreaOnXvfb PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
+    SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK xvfb)
+endif()

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QMouseEvent>
+
 #include <string>
 #include <vector>
 
 #include "platform/core/profile.h"
+#include "platform/host/host_window.h"
 #include "platform/host/modal_script.h"
 #include "tests/support/temp_files.h"
 #include "tests/support_host/host_harness.h"
@@ -226,6 +231,148 @@ TEST_F(ToolbarCustomizeTest, PersonsToolbarsAndTheirButtonsComeBackAfterARestart
   Frame g;
   EXPECT_EQ(LoadUserToolBars(g.frame, damaged), 1);
   EXPECT_EQ(GetFrameToolBars(g.frame).size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// A frame that notes the commands it is sent.
+class NotingFrame : public CFrameWnd {
+ public:
+  std::vector<UINT> commands;
+  BOOL OnCommand(WPARAM wparam, LPARAM lparam) override {
+    commands.push_back(LOWORD(wparam));
+    return CFrameWnd::OnCommand(wparam, lparam);
+  }
+};
+
+// The middle of a toolbar button, in the bar's client coordinates.
+POINT Middle(const CToolBar& bar, int32_t index) {
+  RECT r = bar.GetItemRect(index);
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// A point of `to` (client coordinates) as `from`'s client coordinates.
+POINT Across(const CWnd& from, const CWnd& to, POINT point) {
+  to.ClientToScreen(&point);
+  from.ScreenToClient(&point);
+  return point;
+}
+
+// Drags button `index` of `bar` with the left button to a point of `onto`.
+void DragButton(CToolBar& bar, int32_t index, const CWnd& onto, POINT there, WPARAM keys = 0) {
+  POINT from = Middle(bar, index);
+  host_test::MouseDown(bar.GetSafeHwnd(), from, host_test::Button::Left, keys);
+  RunUntilIdle();
+  POINT to = Across(bar, onto, there);
+  host_test::MouseMove(bar.GetSafeHwnd(), to, MK_LBUTTON | keys);
+  RunUntilIdle();
+  host_test::MouseUp(bar.GetSafeHwnd(), to, host_test::Button::Left, keys);
+  RunUntilIdle();
+}
+
+TEST_F(ToolbarCustomizeTest, ButtonsAreDraggedWhileCustomizing) {
+  // Standard holds Alpha, Beta, a separator, Gamma; Tools holds Delta.
+  enum Onto { kStandard, kTools, kView };
+  struct Case {
+    const char* what;
+    int32_t button;   // of Standard
+    Onto onto;
+    int32_t before;   // the button of the target bar the pointer is left of (-1: past the last)
+    std::vector<UINT> standard, tools;
+    int32_t movedImage;  // the picture of the button on Tools (when it went there)
+  };
+  const Case cases[] = {
+      {"to the end of its bar", 0, kStandard, -1, {ID_BETA, 0, ID_GAMMA, ID_ALPHA}, {ID_DELTA}, 0},
+      {"before the first of its bar", 3, kStandard, 0, {ID_GAMMA, ID_ALPHA, ID_BETA, 0}, {ID_DELTA}, 0},
+      {"dropped where it was", 1, kStandard, 1, {ID_ALPHA, ID_BETA, 0, ID_GAMMA}, {ID_DELTA}, 0},
+      {"to another bar, before its button", 3, kTools, 0, {ID_ALPHA, ID_BETA, 0}, {ID_GAMMA, ID_DELTA}, -1},
+      {"off every bar", 1, kView, 0, {ID_ALPHA, 0, ID_GAMMA}, {ID_DELTA}, 0},
+  };
+  for (const Case& c : cases) {
+    Frame f;
+    CToolBarCustomizeDialog dialog(&f.frame);
+    ASSERT_TRUE(dialog.Create(IDD_TOOLBAR_CUSTOMIZE, &f.frame)) << c.what;
+    EXPECT_TRUE(IsToolBarCustomizing());
+    CWnd* onto = c.onto == kStandard ? static_cast<CWnd*>(&f.standard)
+                 : c.onto == kTools  ? static_cast<CWnd*>(&f.tools)
+                                     : &f.view;
+    POINT there{5, 5};
+    if (c.onto != kView) {
+      auto& bar = c.onto == kStandard ? f.standard : f.tools;
+      if (c.before >= 0) {
+        RECT r = bar.GetItemRect(c.before);
+        there = POINT{r.left + 2, (r.top + r.bottom) / 2};
+      } else {
+        RECT r = bar.GetItemRect(bar.GetCount() - 1);
+        there = POINT{r.right + 4, (r.top + r.bottom) / 2};
+      }
+    }
+    DragButton(f.standard, c.button, *onto, there);
+    EXPECT_EQ(f.Ids(f.standard), c.standard) << c.what;
+    EXPECT_EQ(f.Ids(f.tools), c.tools) << c.what;
+    if (c.onto == kTools) EXPECT_EQ(f.tools.GetButton(0)->image, c.movedImage) << c.what;
+    EXPECT_EQ(GetCapture(), nullptr) << c.what;
+    dialog.DestroyWindow();
+    EXPECT_FALSE(IsToolBarCustomizing());
+  }
+}
+
+TEST_F(ToolbarCustomizeTest, APressSendsItsCommandUnlessCustomizingOrAltIsHeld) {
+  NotingFrame frame;
+  ASSERT_TRUE(frame.LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, "Frame", RECT{0, 0, 600, 400}));
+  CWnd view;  // outlives the bar, whose going lays the frame out again
+  CToolBar bar;
+  ASSERT_TRUE(bar.Create(&frame, 0xE800));
+  const UINT ids[] = {ID_ALPHA, ID_BETA};
+  bar.SetButtons(ids, 2);
+  ASSERT_TRUE(view.Create(nullptr, "View", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, &frame, 0xE900));
+  frame.SetClientWindow(&view);
+  frame.ShowWindow(SW_SHOW);
+  RunUntilIdle();
+  // A plain drag is a press: the command goes out, the bar stays.
+  DragButton(bar, 0, bar, Middle(bar, 1));
+  EXPECT_EQ(frame.commands, std::vector<UINT>{ID_ALPHA});
+  EXPECT_EQ(bar.GetItemID(0), ID_ALPHA);
+  // With Alt held the button moves, and nothing is sent.
+  frame.commands.clear();
+  RECT last = bar.GetItemRect(1);
+  DragButton(bar, 0, bar, POINT{last.right + 4, (last.top + last.bottom) / 2}, host_test::MK_ALT);
+  EXPECT_TRUE(frame.commands.empty());
+  EXPECT_EQ(bar.GetItemID(0), ID_BETA);
+  EXPECT_EQ(bar.GetItemID(1), ID_ALPHA);
+}
+
+TEST_F(ToolbarCustomizeTest, CommandsAreDraggedFromTheListOntoAToolbar) {
+  Frame f;
+  CToolBarCustomizeDialog dialog(&f.frame);
+  ASSERT_TRUE(dialog.Create(IDD_TOOLBAR_CUSTOMIZE, &f.frame));
+  auto* list = dialog.Control<CListBox>(IDC_CUSTOMIZE_COMMANDS);
+  auto* face = qobject_cast<QListWidget*>(list->GetFace());
+  ASSERT_NE(face, nullptr);
+  // The commands list holds Alpha, Beta, Gamma, Delta; Beta is dragged
+  // and dropped left of Tools' Delta.
+  QWidget* viewport = face->viewport();
+  QPoint press = face->visualItemRect(face->item(1)).center();
+  auto send = [viewport](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &event);
+    RunUntilIdle();
+  };
+  send(QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+  send(QEvent::MouseMove, press + QPoint(0, 30), Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(GetCapture(), dialog.GetSafeHwnd());
+  // The release over the bar, as the dialog's face sees that point.
+  RECT delta = f.tools.GetItemRect(0);
+  POINT target = Across(dialog, f.tools, POINT{delta.left + 2, (delta.top + delta.bottom) / 2});
+  QPoint release = viewport->mapFrom(dialog.GetHostWindow()->widget.data(), QPoint(target.x, target.y));
+  send(QEvent::MouseButtonRelease, release, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(f.Ids(f.tools), (std::vector<UINT>{ID_BETA, ID_DELTA}));
+  EXPECT_EQ(f.tools.GetButton(0)->image, -1);  // Standard's picture strip is another
+  EXPECT_EQ(f.Ids(f.standard), (std::vector<UINT>{ID_ALPHA, ID_BETA, 0, ID_GAMMA}));
+  dialog.DestroyWindow();
 }
 
 }  // namespace

@@ -144,7 +144,8 @@ namespace {
 
 // Dialog 64101 drawing its tree: the pre-paint stage fills the area grey
 // and asks for the rows; a row with item data 7 is drawn green by the
-// handler, a row with bit 0x8000 gets a pale yellow text background.
+// handler, a row with bit 0x8000 gets a pale yellow text background, a
+// row with item data 5 asks for its post-paint stage and gets a red mark.
 class DrawingDialog : public ExchangeDialog {
  public:
   struct Stage {
@@ -167,6 +168,10 @@ class DrawingDialog : public ExchangeDialog {
     } else if (draw->nmcd.lItemlParam == 7) {
       FillWith(draw->nmcd.hdc, draw->nmcd.rc, RGB(0, 160, 0));
       *result = CDRF_SKIPDEFAULT;
+    } else if (draw->nmcd.dwDrawStage == CDDS_ITEMPOSTPAINT) {
+      FillWith(draw->nmcd.hdc, RECT{0, 0, 3, draw->nmcd.rc.bottom}, RGB(255, 0, 0));
+    } else if (draw->nmcd.lItemlParam == 5) {
+      *result = CDRF_NOTIFYPOSTPAINT;
     } else if (draw->nmcd.lItemlParam & 0x8000) {
       draw->clrTextBk = RGB(255, 255, 225);
     }
@@ -223,6 +228,32 @@ TEST_F(TreeView, CustomDrawingDrawsRowsOrChangesTheirColours) {
   d.stages.clear();
   face->viewport()->grab();
   EXPECT_EQ(d.stages, (std::vector<Stage>{{CDDS_PREPAINT, 0, 0}}));
+}
+
+TEST_F(TreeView, RowsAskingForItHearThePostPaintStageOverWhatWasPainted) {
+  DrawingDialog d;
+  ASSERT_TRUE(d.Create(kExchangeDialog));
+  auto* tree = d.Control<CTreeCtrl>(124);
+  HTREEITEM plain = tree->InsertItem("Plain");
+  HTREEITEM marked = tree->InsertItem("Marked");
+  tree->SetItemData(marked, 5);
+  auto* face = static_cast<QTreeWidget*>(tree->GetFace());
+  face->resize(200, 120);
+  d.stages.clear();
+  QImage picture = face->viewport()->grab().toImage();
+  using Stage = DrawingDialog::Stage;
+  auto id = [](HTREEITEM h) { return reinterpret_cast<uintptr_t>(h); };
+  EXPECT_EQ(d.stages, (std::vector<Stage>{{CDDS_PREPAINT, 0, 0},
+                                           {CDDS_ITEMPREPAINT, id(plain), 0},
+                                           {CDDS_ITEMPREPAINT, id(marked), 0},
+                                           {CDDS_ITEMPOSTPAINT, id(marked), 0}}));
+  QRect row = face->visualItemRect(face->topLevelItem(1));
+  EXPECT_EQ(picture.pixel(1, row.center().y()) & 0xFFFFFF, 0xFF0000u);
+  // The mark lies over the painted row: beside it the row shows the grey
+  // of the pre-paint stage, and the plain row has no mark.
+  EXPECT_EQ(picture.pixel(row.right() - 2, row.center().y()) & 0xFFFFFF, 0xC8C8C8u);
+  QRect first = face->visualItemRect(face->topLevelItem(0));
+  EXPECT_NE(picture.pixel(1, first.center().y()) & 0xFFFFFF, 0xFF0000u);
 }
 
 }  // namespace

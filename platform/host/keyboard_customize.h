@@ -1,0 +1,56 @@
+// The keys of a frame's commands, changed by the person: key texts
+// ("Ctrl+Shift+K"), and the keyboard dialog of the customise dialog, which
+// gives a command a key (taking it from the command that had it), removes
+// one, or puts back the keys the frame had first. Changes apply at once
+// through a new accelerator table of the frame.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/host/dialog.h"
+#include "platform/host/resources.h"
+
+class CFrameWnd;
+
+constexpr UINT IDD_KEYBOARD_CUSTOMIZE = 28691;
+constexpr int32_t IDC_CUSTOMIZE_KEYBOARD = 111;  // the customise dialog's button
+constexpr int32_t IDC_KEYS_COMMANDS = 201;
+constexpr int32_t IDC_KEYS_CURRENT = 202;
+constexpr int32_t IDC_KEYS_NEW = 203;
+constexpr int32_t IDC_KEYS_ASSIGNED = 204;
+constexpr int32_t IDC_KEYS_ASSIGN = 205;
+constexpr int32_t IDC_KEYS_REMOVE = 206;
+constexpr int32_t IDC_KEYS_RESET = 207;
+
+// "Ctrl+Shift+K", "Alt+F4", "Del": modifiers in the order Ctrl, Shift, Alt.
+std::string AcceleratorKeyText(const ACCEL& key);
+// The key of such a text (modifier and key names ignore case); false for a
+// text that names no key or only modifiers.
+bool ParseAcceleratorKey(const std::string& text, ACCEL* key);
+
+// The frame's keys, and a new table of them for the frame (the table it
+// had first is kept for ResetFrameAccelerators).
+std::vector<ACCEL> GetFrameAccelerators(const CFrameWnd& frame);
+void SetFrameAccelerators(CFrameWnd& frame, const std::vector<ACCEL>& keys);
+void ResetFrameAccelerators(CFrameWnd& frame);
+
+class CKeyboardCustomizeDialog : public CDialog {
+ public:
+  explicit CKeyboardCustomizeDialog(CFrameWnd* frame);
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnCommandChosen();
+  void OnNewKey();
+  void OnAssign();
+  void OnRemove();
+  void OnReset();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  UINT ChosenCommand() const;
+  void FillKeys();
+  CFrameWnd* frame_;
+  std::vector<UINT> commands_;  // the command list's rows
+  std::vector<ACCEL> shown_;    // the current keys' rows
+};
