@@ -30,6 +30,9 @@
 #include "ui/last_folders.h"
 #include "ui/progress.h"
 #include "views/glyph/frame_profile.h"
+#include "ui/font_preview.h"
+#include "ui/qv_toolbar.h"
+#include "views/glyph/meter_panel.h"
 
 namespace {
 
@@ -119,6 +122,11 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
   SetLastFolderProfile(&profile_.Store(), AppProfile::kApplicationKey);
   SetGlyphWindowProfile(&profile_.Store(), AppProfile::kApplicationKey);
   fonts_.SetProfile(&profile_.Store(), std::string(AppProfile::kApplicationKey) + "\\" + FONT_LIST::kAutosaveSection);
+  // Previews without a font of their own show the current one; stored bars
+  // rebuild the program's own button kinds.
+  SetFontPreviewFontList(&fonts_);
+  RegisterProgramToolBarButtons();
+  RegisterMeterPanelField();
 
   frame_ = std::make_unique<FMAIN>(profile_, fonts_);
   if (!frame_->Create()) {

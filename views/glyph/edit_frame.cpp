@@ -19,7 +19,7 @@
 #include "views/glyph/edit_wnd.h"
 #include "views/glyph/frame_profile.h"
 #include "views/glyph/meter_bar.h"
-#include "views/glyph/meter_info.h"
+#include "model/glyph/meter_info.h"
 #include "platform/host/cursors.h"
 #include "platform/host/system_metrics.h"
 #include "views/glyph/tool.h"
@@ -517,8 +517,8 @@ LRESULT FGEDIT::OnToolMeter(WPARAM wparam, LPARAM lparam) {
     m.mask = info->mask;
     if (info->mask & 1) m.x = info->x;
     if (info->mask & 2) m.y = info->y;
-    m.refX = info->refX;
-    m.refY = info->refY;
+    m.refX = info->ref_x;
+    m.refY = info->ref_y;
     if (info->mask & 4) m.dx = info->dx;
     if (info->mask & 8) m.dy = info->dy;
     if (info->mask & 0x10) m.distance = info->distance;
