@@ -23,6 +23,7 @@
 #include "render/view_flags.h"
 #include "render/view_resources.h"
 #include "views/glyph/edit_wnd.h"
+#include "benchmarks/support/cairo_path.h"
 
 namespace {
 
@@ -150,54 +151,8 @@ void BM_CanvasFullPlain(benchmark::State& state) { Repaint(state, 0, false); }
 void BM_CanvasPartialSmooth(benchmark::State& state) { Repaint(state, 1, true); }
 void BM_CanvasPartialPlain(benchmark::State& state) { Repaint(state, 0, true); }
 
-// cairo's path of one master (quadratic runs raised to cubics).
-void CairoPath(cairo_t* cr, const GLYPH& g, const SCALEMAP& map, int m) {
-  auto x = [&](const SHORTPOINT& p) { return map.ToScreenX(p.x) + 0.5; };
-  auto y = [&](const SHORTPOINT& p) { return map.ToScreenY(p.y) + 0.5; };
-  const NODE* node = g.GetNode(0);
-  bool pending = false;
-  double cxp = 0, cyp = 0, curx = 0, cury = 0, sx = 0, sy = 0;
-  auto quad = [&](double qx, double qy, double ex, double ey) {
-    cairo_curve_to(cr, curx + 2.0 / 3 * (qx - curx), cury + 2.0 / 3 * (qy - cury), ex + 2.0 / 3 * (qx - ex),
-                   ey + 2.0 / 3 * (qy - ey), ex, ey);
-    curx = ex, cury = ey;
-  };
-  for (int i = 0; i < g.nodeCount; i++, node = node->Next(kMasters)) {
-    const SHORTPOINT& p = node->Point(kMasters, 0, m);
-    switch (node->Type()) {
-      case nMOVE:
-        if (pending) quad(cxp, cyp, sx, sy);
-        if (i > 0) cairo_close_path(cr);
-        cairo_move_to(cr, x(p), y(p));
-        sx = curx = x(p), sy = cury = y(p);
-        pending = false;
-        break;
-      case nLINE:
-        if (pending) {
-          quad(cxp, cyp, x(p), y(p));
-        } else {
-          cairo_line_to(cr, x(p), y(p));
-        }
-        curx = x(p), cury = y(p);
-        pending = false;
-        break;
-      case nCURVE: {
-        const SHORTPOINT& c1 = node->Point(kMasters, 1, m);
-        const SHORTPOINT& c2 = node->Point(kMasters, 2, m);
-        cairo_curve_to(cr, x(c1), y(c1), x(c2), y(c2), x(p), y(p));
-        curx = x(p), cury = y(p);
-        break;
-      }
-      case nOFF:
-        if (pending) quad(cxp, cyp, (cxp + x(p)) / 2, (cyp + y(p)) / 2);
-        cxp = x(p), cyp = y(p);
-        pending = true;
-        break;
-    }
-  }
-  if (pending) quad(cxp, cyp, sx, sy);
-  cairo_close_path(cr);
-}
+// cairo's path of one master.
+void CairoPath(cairo_t* cr, const GLYPH& g, const SCALEMAP& map, int m) { bench::AppendCairoPath(cr, g, map, m); }
 
 void Cairo(benchmark::State& state, bool partial) {
   std::unique_ptr<GLYPH> glyph(MakeGlyph());

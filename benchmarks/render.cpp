@@ -18,6 +18,7 @@
 #include "render/outline_painter.h"
 #include "render/view_flags.h"
 #include "render/view_resources.h"
+#include "benchmarks/support/cairo_path.h"
 
 namespace {
 
@@ -139,48 +140,7 @@ void BM_CairoStrokeAntialiased(benchmark::State& state) {
     cairo_paint(cr);
     for (int m = 0; m < kMasters; m++) {
       cairo_set_source_rgb(cr, 0.2 * m, 0, 0);
-      auto x = [&](const SHORTPOINT& p) { return map.ToScreenX(p.x) + 0.5; };
-      auto y = [&](const SHORTPOINT& p) { return map.ToScreenY(p.y) + 0.5; };
-      const NODE* node = glyph->GetNode(0);
-      bool pending = false;
-      double cxp = 0, cyp = 0, curx = 0, cury = 0, sx = 0, sy = 0;
-      auto quad = [&](double qx, double qy, double ex, double ey) {
-        cairo_curve_to(cr, curx + 2.0 / 3 * (qx - curx), cury + 2.0 / 3 * (qy - cury), ex + 2.0 / 3 * (qx - ex),
-                       ey + 2.0 / 3 * (qy - ey), ex, ey);
-        curx = ex, cury = ey;
-      };
-      for (int i = 0; i < glyph->nodeCount; i++, node = node->Next(kMasters)) {
-        const SHORTPOINT& p = node->Point(kMasters, 0, m);
-        switch (node->Type()) {
-          case nMOVE:
-            if (pending) quad(cxp, cyp, sx, sy);
-            if (i > 0) cairo_close_path(cr);
-            cairo_move_to(cr, x(p), y(p));
-            sx = curx = x(p), sy = cury = y(p);
-            pending = false;
-            break;
-          case nLINE:
-            if (pending) quad(cxp, cyp, x(p), y(p));
-            else cairo_line_to(cr, x(p), y(p));
-            curx = x(p), cury = y(p);
-            pending = false;
-            break;
-          case nCURVE: {
-            const SHORTPOINT& c1 = node->Point(kMasters, 1, m);
-            const SHORTPOINT& c2 = node->Point(kMasters, 2, m);
-            cairo_curve_to(cr, x(c1), y(c1), x(c2), y(c2), x(p), y(p));
-            curx = x(p), cury = y(p);
-            break;
-          }
-          case nOFF:
-            if (pending) quad(cxp, cyp, (cxp + x(p)) / 2, (cyp + y(p)) / 2);
-            cxp = x(p), cyp = y(p);
-            pending = true;
-            break;
-        }
-      }
-      if (pending) quad(cxp, cyp, sx, sy);
-      cairo_close_path(cr);
+      bench::AppendCairoPath(cr, *glyph, map, m);
       cairo_stroke(cr);
     }
     cairo_surface_flush(surface);
