@@ -47,7 +47,7 @@ BEGIN_MESSAGE_MAP(CFontPreview, CWnd)
   ON_MESSAGE(QVDRAG_LEAVE, OnDragNothing)
   ON_MESSAGE(QVDRAG_OVER, OnDragNothing)
   ON_MESSAGE(QVDRAG_DROP, OnDrop)
-  ON_MESSAGE(QVDRAG_SOURCE, OnDropContext)
+  ON_MESSAGE(QVDRAG_END, OnDropContext)
 END_MESSAGE_MAP()
 
 CFontPreview::CFontPreview() {
@@ -452,7 +452,7 @@ void CFontPreview::OnRButtonDown(UINT keys, POINT point) {
 // Drag and drop ---------------------------------------------------------------------------------
 
 LRESULT CFontPreview::OnDragQuery(WPARAM kind, LPARAM) {
-  return kind == 2 || kind == 3 ? QVDRAG_ACCEPTED : 0;
+  return kind == 2 || kind == 3 ? QVDRAG_ACCEPT : 0;
 }
 
 LRESULT CFontPreview::OnDragNothing(WPARAM, LPARAM) { return 0; }

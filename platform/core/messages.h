@@ -192,7 +192,3 @@ constexpr UINT QVDRAG_DROP = 0x4410;
 constexpr UINT QVDRAG_TICK = 0x4420;
 constexpr UINT QVDRAG_END = 0x4440;
 constexpr LRESULT QVDRAG_ACCEPT = 12345;  // the answer to QVDRAG_QUERY that accepts
-// Earlier names of the same messages, until every caller uses the ones above.
-constexpr UINT QVDRAG_GETSELECTION = QVDRAG_INFO;
-constexpr UINT QVDRAG_SOURCE = QVDRAG_END;
-constexpr LRESULT QVDRAG_ACCEPTED = QVDRAG_ACCEPT;

@@ -366,7 +366,7 @@ TEST_F(PreviewTest, DragAndDropMessages) {
   struct Case {
     WPARAM kind;
     LRESULT answer;
-  } queries[] = {{1, 0}, {2, QVDRAG_ACCEPTED}, {3, QVDRAG_ACCEPTED}, {4, 0}};
+  } queries[] = {{1, 0}, {2, QVDRAG_ACCEPT}, {3, QVDRAG_ACCEPT}, {4, 0}};
   for (const Case& c : queries) EXPECT_EQ(p.SendMessage(QVDRAG_QUERY, c.kind, 0), c.answer) << c.kind;
   EXPECT_EQ(p.SendMessage(QVDRAG_ENTER, 2, 0), 0);
   EXPECT_EQ(p.SendMessage(QVDRAG_LEAVE, 2, 0), 0);
@@ -376,7 +376,7 @@ TEST_F(PreviewTest, DragAndDropMessages) {
   ASSERT_EQ(drops.size(), 1u);
   EXPECT_EQ(drops[0].wparam, 7u);
   EXPECT_EQ(drops[0].lparam, 99);
-  p.SendMessage(QVDRAG_SOURCE, 0, 42);
+  p.SendMessage(QVDRAG_END, 0, 42);
   EXPECT_EQ(p.dropContext, 42);
 }
 

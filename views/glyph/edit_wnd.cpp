@@ -598,7 +598,7 @@ LRESULT CEditWnd::OnDragDrop(WPARAM w, LPARAM l) {
   return OnForwardToParent(w, l);
 }
 LRESULT CEditWnd::OnDragSource(WPARAM w, LPARAM l) {
-  currentForward_ = QVDRAG_SOURCE;
+  currentForward_ = QVDRAG_END;
   return OnForwardToParent(w, l);
 }
 LRESULT CEditWnd::OnHelpHitTest(WPARAM w, LPARAM l) {
@@ -631,5 +631,5 @@ ON_MESSAGE(QVDRAG_QUERY, OnDragQuery)
 ON_MESSAGE(QVDRAG_ENTER, OnDragEnter)
 ON_MESSAGE(QVDRAG_LEAVE, OnDragLeave)
 ON_MESSAGE(QVDRAG_DROP, OnDragDrop)
-ON_MESSAGE(QVDRAG_SOURCE, OnDragSource)
+ON_MESSAGE(QVDRAG_END, OnDragSource)
 END_MESSAGE_MAP()

@@ -227,7 +227,7 @@ namespace canvas_test {
 namespace {
 
 TEST_F(CanvasTest, DragMessagesAndTheHelpHitTestGoToTheFrameUnchanged) {
-  for (UINT message : {QVDRAG_QUERY, QVDRAG_ENTER, QVDRAG_LEAVE, QVDRAG_DROP, QVDRAG_SOURCE, WM_HELPHITTEST}) {
+  for (UINT message : {QVDRAG_QUERY, QVDRAG_ENTER, QVDRAG_LEAVE, QVDRAG_DROP, QVDRAG_END, WM_HELPHITTEST}) {
     SCOPED_TRACE(message);
     frame.ClearLog();
     Send(message, 3, 0x1234);
