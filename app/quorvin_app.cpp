@@ -33,6 +33,9 @@
 #include "ui/font_preview.h"
 #include "ui/qv_toolbar.h"
 #include "views/glyph/meter_panel.h"
+#include "files/data_files.h"
+#include "model/data/glyph_data_tables.h"
+#include "views/glyph/edit_wnd.h"
 
 namespace {
 
@@ -139,6 +142,7 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
   if (!profile_.StartupMessage().empty()) ShowFrameMessage(profile_.StartupMessage(), "", frame_.get());
   LoadDataFiles();
   LoadGlyphNames();
+  LoadGlyphTables();
   if (start_.registerTypes) RegisterFontFileTypes(start_.executable.empty() ? ThisExecutable() : start_.executable);
   RecoverAutosavedFonts();
   for (const std::string& file : CommandLineFiles) frame_->OpenFontFile(file.c_str(), kOpenRunMacro);
@@ -172,6 +176,15 @@ void CQuorvinApp::LoadGlyphNames() {
   } else {
     names_.reset();
   }
+}
+
+void CQuorvinApp::LoadGlyphTables() {
+  if (!groups_) groups_ = std::make_unique<GLYPH_GROUPS>();
+  if (!neighbors_) neighbors_ = std::make_unique<NEIGHBORS_TABLE>();
+  // A missing file leaves what was loaded before.
+  LoadGroupsFile(*groups_, "groups.txt");
+  LoadNeighborsFile(*neighbors_, "neighbors.txt");
+  SetGlyphTables(groups_.get(), neighbors_.get());
 }
 
 void CQuorvinApp::RecoverAutosavedFonts() {
@@ -224,6 +237,10 @@ int32_t CQuorvinApp::ExitInstance() {
   frame_.reset();
   SetCurrentNameTable(nullptr);
   names_.reset();
+  SetGlyphTables(nullptr, nullptr);
+  groups_.reset();
+  if (neighbors_) SaveNeighborsFile(*neighbors_, "neighbors.txt");
+  neighbors_.reset();
   SetLastFolderProfile(nullptr, std::string());
   SetGlyphWindowProfile(nullptr, std::string());
   fonts_.Clear();

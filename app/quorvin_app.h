@@ -14,6 +14,8 @@
 
 class FMAIN;
 class SingleInstance;
+class GLYPH_GROUPS;
+class NEIGHBORS_TABLE;
 
 struct APP_START {
   std::string profileFolder;   // empty: the user's own
@@ -40,6 +42,9 @@ class CQuorvinApp {
   void LoadDataFiles();
   // Loads the glyph-name table the options name and makes it current.
   void LoadGlyphNames();
+  // Loads the glyph groups and the neighbours table from the data folders
+  // and hands them to the glyph windows.
+  void LoadGlyphTables();
   // Offers each autosaved copy, with its font name and time: Open makes it
   // a modified font without a path whose copy stays until it is saved,
   // autosaved anew or closed without saving; Keep leaves it for the next
@@ -58,4 +63,6 @@ class CQuorvinApp {
   std::unique_ptr<SingleInstance> instance_;
   std::unique_ptr<FMAIN> frame_;
   std::unique_ptr<NAMETABLE> names_;  // the current glyph-name table
+  std::unique_ptr<GLYPH_GROUPS> groups_;        // "groups.txt"
+  std::unique_ptr<NEIGHBORS_TABLE> neighbors_;  // "neighbors.txt", saved at exit
 };
