@@ -60,6 +60,16 @@ void TWOGUIDETOOL::EndTool() {
   Finish();
 }
 
+void TWOGUIDETOOL::OnGlyphChanging(int32_t) {
+  active = 0;
+  if (guides != nullptr) {
+    guides->editedHorizontalGuide = -1;
+    guides->editedVerticalGuide = -1;
+  }
+  if (previous != nullptr) previous->OnToolResult(kResultPair, nullptr);
+  EndTool();
+}
+
 void TWOGUIDETOOL::BeginDrag() {
   if (guides == nullptr) return;
   guides->editedVerticalGuide = v_index;

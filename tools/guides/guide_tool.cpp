@@ -135,6 +135,13 @@ uint32_t HGUIDETOOL::UpdateMeterInfo(int32_t* x, int32_t* y, char* textX, char* 
   return orientation == 1 ? 2 : 1;
 }
 
+void HGUIDETOOL::OnGlyphChanging(int32_t) {
+  active = 0;
+  LeaveElement();
+  if (previous != nullptr) previous->OnToolResult(orientation == 1 ? kResultHorizontal : kResultVertical, nullptr);
+  EndTool();
+}
+
 BOOL HGUIDETOOL::SnapValue(int32_t* value, const POINT* screen) {
   const BOOL exact = exact_snap ? 10 : 0;
   return orientation == 1 ? SnapY(*value, exact, screen) : SnapX(*value, exact, screen);

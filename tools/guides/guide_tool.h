@@ -66,6 +66,9 @@ class HGUIDETOOL : public TOOL {
   void OnRButtonDown(UINT flags, int32_t x, int32_t y) override;
   void Draw(CANVAS& canvas) override;
   uint32_t UpdateMeterInfo(int32_t* x, int32_t* y, char* textX, char* textY) override;
+  // The glyph is about to be replaced: the drag ends where it is, without
+  // its commit, so that no index into the old glyph's holders survives.
+  void OnGlyphChanging(int32_t newGlyphIndex) override;
 
   // Draws (and, drawn again, erases) the feedback; null draws on the view.
   virtual void DrawFeedback(CANVAS* canvas);
@@ -92,6 +95,8 @@ class HGUIDETOOL : public TOOL {
   void EndTool();
   // The view's client rectangle.
   RECT Client() const;
+  // The holder no longer marks the element as being dragged.
+  virtual void LeaveElement() {}
 };
 
 class VGUIDETOOL : public HGUIDETOOL {
@@ -131,6 +136,7 @@ class GUIDELINE_DRAG : public BASE {
   void RemoveElement() override;
   void BeginDrag() override;
   void CommitDrag() override;
+  void LeaveElement() override { SetEdited(-1); }
 
   // The guide's values per master (null without a holder or index).
   SHINT* Element() const;
@@ -179,6 +185,8 @@ class TWOGUIDETOOL : public TOOL {
   void OnRButtonDown(UINT flags, int32_t x, int32_t y) override;
   uint32_t UpdateMeterInfo(int32_t* x, int32_t* y, char* textX, char* textY) override;
   int32_t GetPromptId() override;
+  // As for the other guide tools: the drag ends uncommitted.
+  void OnGlyphChanging(int32_t newGlyphIndex) override;
 
   virtual void DrawFeedback(CANVAS* canvas);
   virtual void InvalidateElement();

@@ -34,6 +34,7 @@ class HINT_DRAG : public BASE {
   void RemoveElement() override;
   void BeginDrag() override;
   void CommitDrag() override;
+  void LeaveElement() override { SetEdited(-1); }
 
   // The hint's values per master (null without a holder or index).
   SHINT* Element() const;
