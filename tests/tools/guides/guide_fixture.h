@@ -20,6 +20,9 @@
 #include "model/options/options.h"
 #include "platform/core/messages.h"
 #include "platform/core/profile.h"
+#include "platform/host/resources.h"
+#include "render/canvas.h"
+#include "render/view_resources.h"
 #include "tests/support/temp_files.h"
 #include "tests/support_host/host_harness.h"
 #include "tools/guides/guide_tools.h"
@@ -106,6 +109,10 @@ class GuideToolTest : public host_test::HostTest {
   void SetUp() override {
     host_test::HostTest::SetUp();
     savedOptions = GlobalOptions();
+    resources = std::make_unique<VIEW_RESOURCES>(&LoadBitmap);
+    SetViewResources(resources.get());
+    // Feedback drawn outside painting goes to the window's back buffer.
+    InstallCanvasWindowDCs(CANVAS_WINDOW_DCS{&GetDC, &ReleaseDC});
     profile = std::make_unique<Profile>(folder.Path());
     SetGlyphWindowProfile(profile.get(), "Werkal 5");
     MakeFont(2);
@@ -123,6 +130,9 @@ class GuideToolTest : public host_test::HostTest {
     main.DestroyWindow();
     SetGuideToolHooks(GUIDE_TOOL_HOOKS{});
     SetGlyphWindowProfile(nullptr, std::string());
+    InstallCanvasWindowDCs(CANVAS_WINDOW_DCS{});
+    SetViewResources(nullptr);
+    resources.reset();
     GlobalOptions() = savedOptions;
     host_test::HostTest::TearDown();
   }
@@ -246,6 +256,7 @@ class GuideToolTest : public host_test::HostTest {
   }
 
   OPTIONS savedOptions;
+  std::unique_ptr<VIEW_RESOURCES> resources;
   test_files::TempFolder folder;
   std::unique_ptr<Profile> profile;
   std::unique_ptr<FONT> font;
