@@ -147,23 +147,21 @@ int32_t UNDO_BUFFER::NextRedoGroup(int32_t glyphIndex) const {
   return shown >= 0 ? records[shown].group : 0;
 }
 
-void UNDO_BUFFER::FollowGroup(FONT* font, int32_t group, int32_t leader, bool undo, EXARRAY<int32_t>* others) {
-  if (group == 0 || font == nullptr) return;
-  // The members first, then each one once: restoring changes the records.
-  EXARRAY<int32_t> members;
+void UNDO_BUFFER::GroupMembers(int32_t group, int32_t leader, bool undo, EXARRAY<int32_t>& members) const {
   for (int32_t i = 0; i < count; i++) {
     const int32_t g = records[i].glyph;
     if (records[i].group != group || g == leader || g < 0) continue;
     bool seen = false;
     for (int32_t k = 0; k < members.count && !seen; k++) seen = members.data[k] == g;
-    if (!seen) members.Append(&g, 1);
+    if (!seen && (undo ? NextUndoGroup(g) : NextRedoGroup(g)) == group) members.Append(&g, 1);
   }
+}
+
+void UNDO_BUFFER::FollowGroup(FONT* font, const EXARRAY<int32_t>& members, bool undo, EXARRAY<int32_t>* others) {
   for (int32_t k = 0; k < members.count; k++) {
     const int32_t j = members.data[k];
-    if ((undo ? NextUndoGroup(j) : NextRedoGroup(j)) != group) continue;
     GLYPH* present = font->GetGlyph(j);
-    // The leader's step holds the font context; the others keep none.
-    GLYPH* restored = undo ? UndoOne(nullptr, present, j, nullptr) : RedoOne(nullptr, j, nullptr);
+    GLYPH* restored = undo ? UndoOne(font, present, j, nullptr) : RedoOne(font, j, nullptr);
     if (restored == nullptr) continue;
     if (present != nullptr) {
       present->Assign(restored);
@@ -181,15 +179,29 @@ void UNDO_BUFFER::FollowGroup(FONT* font, int32_t group, int32_t leader, bool un
 GLYPH* UNDO_BUFFER::Undo(FONT* font, const GLYPH* glyph, int32_t glyphIndex, uint16_t* changes,
                          EXARRAY<int32_t>* others) {
   const int32_t group = NextUndoGroup(glyphIndex);
+  EXARRAY<int32_t> members;
+  if (group != 0 && font != nullptr) {
+    GroupMembers(group, glyphIndex, true, members);
+    // Every member keeps its present state before any state is restored,
+    // so that the font context they keep is the one after the gesture.
+    for (int32_t k = 0; k < members.count; k++) {
+      const int32_t j = members.data[k];
+      const int32_t newest = FindLast(j);
+      if (records[newest].undone >= 0) continue;
+      if (Push(font, font->GetGlyph(j), j, records[newest].kind, nullptr)) records[FindLast(j)].undone = 0;
+    }
+  }
   GLYPH* restored = UndoOne(font, glyph, glyphIndex, changes);
-  if (restored != nullptr) FollowGroup(font, group, glyphIndex, true, others);
+  if (restored != nullptr && members.count > 0) FollowGroup(font, members, true, others);
   return restored;
 }
 
 GLYPH* UNDO_BUFFER::Redo(FONT* font, int32_t glyphIndex, uint16_t* changes, EXARRAY<int32_t>* others) {
   const int32_t group = NextRedoGroup(glyphIndex);
+  EXARRAY<int32_t> members;
+  if (group != 0 && font != nullptr) GroupMembers(group, glyphIndex, false, members);
   GLYPH* restored = RedoOne(font, glyphIndex, changes);
-  if (restored != nullptr) FollowGroup(font, group, glyphIndex, false, others);
+  if (restored != nullptr && members.count > 0) FollowGroup(font, members, false, others);
   return restored;
 }
 

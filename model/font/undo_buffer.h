@@ -138,9 +138,10 @@ class UNDO_BUFFER {
   // The group of the step Undo (Redo) of the glyph would take; 0 for none.
   int32_t NextUndoGroup(int32_t glyphIndex) const;
   int32_t NextRedoGroup(int32_t glyphIndex) const;
-  // The other glyphs of the group whose next step back (forward) is in it,
-  // each restored into the font.
-  void FollowGroup(FONT* font, int32_t group, int32_t leader, bool undo, EXARRAY<int32_t>* others);
+  // The other glyphs of the group whose next step back (forward) is in it.
+  void GroupMembers(int32_t group, int32_t leader, bool undo, EXARRAY<int32_t>& members) const;
+  // Each member a step back (forward), restored into the font.
+  void FollowGroup(FONT* font, const EXARRAY<int32_t>& members, bool undo, EXARRAY<int32_t>* others);
 
   int32_t lastGroup_ = 0;
 };
