@@ -37,7 +37,6 @@
 #include "model/data/glyph_data_tables.h"
 #include "views/glyph/edit_wnd.h"
 #include "tools/guides/guide_tools.h"
-#include "render/canvas.h"
 
 namespace {
 
@@ -145,10 +144,8 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
   LoadDataFiles();
   LoadGlyphNames();
   LoadGlyphTables();
-  // The glyph windows' rulers and new-link commands start their tools,
-  // whose feedback is drawn on the canvas outside its painting.
+  // The glyph windows' rulers and new-link commands start their tools.
   guide_tools::InstallGuideToolHooks();
-  InstallCanvasWindowDCs(CANVAS_WINDOW_DCS{&GetDC, &ReleaseDC});
   if (start_.registerTypes) RegisterFontFileTypes(start_.executable.empty() ? ThisExecutable() : start_.executable);
   RecoverAutosavedFonts();
   for (const std::string& file : CommandLineFiles) frame_->OpenFontFile(file.c_str(), kOpenRunMacro);
