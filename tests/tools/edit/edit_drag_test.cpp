@@ -100,11 +100,12 @@ TEST_F(EditToolTest, WithAltNothingSnapsOrJoins) {
 
 TEST_F(EditToolTest, TheReleaseAlignsExactlyWithANodeOnTheSamePixelRow) {
   GLYPH* g = Start({{{{100, 101}, {300, 300}}, {'l'}, true}});
-  // Pixel row of y 101 is 300 (350 - 50.5 rounds to 299 or 300): drop
-  // node 1 on the same row; at half scale its y is off by one unit.
-  const POINT row = Px(100, 101);
-  Drag(Px(300, 300), {Px(300, 200), POINT{Px(300, 0).x, row.y}});
+  // At half scale two font units share a pixel row: node 1 dropped on the
+  // row of y 101 lands on the other unit of the row, then takes 101.
+  const int32_t row = canvas->m_view.ToScreenY(101);
+  Drag(Px(300, 300), {Px(300, 200), POINT{Px(300, 0).x, row}});
   EXPECT_EQ(At(g, 1).y, 101);
+  EXPECT_EQ(At(g, 1).x, 300);
 }
 
 TEST_F(EditToolTest, ClicksSelect) {

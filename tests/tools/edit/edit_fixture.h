@@ -17,6 +17,7 @@
 #include "model/glyph/glyph.h"
 #include "model/outline/node.h"
 #include "platform/core/keyboard.h"
+#include "render/canvas.h"
 #include "render/view_flags.h"
 #include "tests/views/glyph/canvas_fixture.h"
 #include "tools/edit/edit_tool.h"
@@ -77,6 +78,8 @@ class EditToolTest : public canvas_test::CanvasTest {
     frame.MoveWindow(0, 0, 420, 420, 1);
     canvas->MoveWindow(0, 0, 400, 400, 1);
     edit_mode = EDITMODE_EDIT;
+    // The XOR feedback draws straight on the window, through its DC.
+    InstallCanvasWindowDCs(CANVAS_WINDOW_DCS{&GetDC, &ReleaseDC});
     mainWindow.OnMessage([this](const RecordingWindow::Message& m) {
       if (m.message == QVGLYPH_SAVEUNDO && font != nullptr) {
         snapshots.push_back(SnapshotOf(*font->GetGlyph(int32_t(m.wparam))));
@@ -89,6 +92,7 @@ class EditToolTest : public canvas_test::CanvasTest {
     Show(nullptr, -1);
     SetKeyState(VK_MENU, false);
     edit_mode = EDITMODE_EDIT;
+    InstallCanvasWindowDCs(CANVAS_WINDOW_DCS{});
     CanvasTest::TearDown();
   }
 
