@@ -28,8 +28,10 @@ class BOXTOOL : public TOOL {
   void OnLButtonUp(UINT flags, int32_t x, int32_t y) override;
   void Draw(CANVAS& canvas) override;
   uint32_t UpdateMeterInfo(int32_t* x, int32_t* y, char* textX, char* textY) override;
-  // The drag ends without a result when the glyph changes under it.
+  // A glyph change mid-drag ends the drag without a result; the tool
+  // finishes once the change is through.
   void OnGlyphChanging(int32_t newGlyphIndex) override;
+  void OnGlyphChanged() override;
 
   // Code 1 with `box` to the tool below; its answer (1 without one).
   virtual int32_t HandOver();
@@ -44,6 +46,9 @@ class BOXTOOL : public TOOL {
   void StopBox();
   // The screen rectangle of `box` while dragging.
   RECT ScreenBox() const;
+
+ private:
+  bool abandoned_ = false;
 };
 
 class ERASERECTTOOL : public BOXTOOL {

@@ -31,11 +31,16 @@ class HLINETOOL : public TOOL {
   void OnLButtonUp(UINT flags, int32_t x, int32_t y) override;
   void Draw(CANVAS& canvas) override;
   uint32_t UpdateMeterInfo(int32_t* x, int32_t* y, char* textX, char* textY) override;
-  // The drag ends without a result when the glyph changes under it.
+  // A glyph change mid-drag ends the drag without a result; the tool
+  // finishes once the change is through.
   void OnGlyphChanging(int32_t newGlyphIndex) override;
+  void OnGlyphChanged() override;
 
   virtual void DrawFeedback(CANVAS* canvas);
   virtual int32_t HandOver();
   // TOOL::SnapY, not exact only, at the pointer.
   virtual BOOL SnapValue(int32_t& y, POINT screen);
+
+ private:
+  bool abandoned_ = false;
 };

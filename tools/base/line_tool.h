@@ -29,6 +29,10 @@ class LINETOOL : public TOOL {
   void OnLButtonUp(UINT flags, int32_t x, int32_t y) override;
   void Draw(CANVAS& canvas) override;
   uint32_t UpdateMeterInfo(int32_t* x, int32_t* y, char* textX, char* textY) override;
+  // A glyph change mid-drag ends the drag without a result; the tool
+  // finishes once the change is through.
+  void OnGlyphChanging(int32_t newGlyphIndex) override;
+  void OnGlyphChanged() override;
 
   // The line in XOR; without a canvas it draws on the view's window.
   virtual void DrawFeedback(CANVAS* canvas);
@@ -38,4 +42,8 @@ class LINETOOL : public TOOL {
  protected:
   // The pointer in design units, snapped to metrics and the glyph's targets.
   SHORTPOINT SnappedPoint(int32_t x, int32_t y);
+
+ private:
+  bool abandoned_ = false;  // the drag ended by a glyph change
+  void EndUncommitted();
 };

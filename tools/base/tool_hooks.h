@@ -1,13 +1,8 @@
-// The one call start-up makes so that the glyph canvas can stack the
-// temporary tools of tools/ (hand, edit) and park the shared edit mode.
+// The one call start-up makes so that the glyph canvas and its frame can
+// stack the tools of tools/base: the hand tool (Space and a press), the
+// zoom tool, and the reverse-contour and start-point tools of the frame's
+// commands. The edit tool's calls (its maker and the shared edit mode) are
+// the edit tool's own; this call keeps whatever is installed for them.
 #pragma once
 
-class CEditWnd;
-class TOOL;
-
 void InstallToolHooks();
-
-// The edit tool's maker, installed by the edit tool's code (null: none).
-using EditToolMaker = TOOL* (*)(CEditWnd* canvas, TOOL* previous);
-void SetEditToolMaker(EditToolMaker maker);
-EditToolMaker GetEditToolMaker();
