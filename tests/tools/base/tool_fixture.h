@@ -184,21 +184,25 @@ class ToolTest : public host_test::HostTest {
     frame->SendMessage(QVWINDOW_SETFONT, 0, 0);
     frame->SendMessage(QVWINDOW_SETGLYPH, 0, 0);
     frame->SendMessage(QVFRAME_NOTIFY, 2006, 0);
-    frame->MoveWindow(0, 0, 640, 520);
+    frame->MoveWindow(0, 0, 700, 640);
     host_test::RunUntilIdle();
     canvas = frame->GetCanvas();
     ASSERT_NE(canvas, nullptr);
     if (canvas->m_tool == nullptr) frame->SelectEditTool(-1);
     bottom = dynamic_cast<BottomTool*>(canvas->m_tool);
     ASSERT_NE(bottom, nullptr);
-    // One font unit per pixel, design y up, the origin at (20, 300).
+    // One font unit per pixel, design y up, the origin at (20, 460).
     SCALEMAP& map = canvas->ScaleMap();
     map.scaleX = 1.0;
     map.scaleY = -1.0;
     map.originX = 20;
-    map.originY = 300;
+    map.originY = 460;
     canvas->Invalidate(1);
     host_test::RunUntilIdle();
+    RECT client;
+    canvas->GetClientRect(&client);
+    ASSERT_GE(client.bottom, 520);  // design y -60 to 460 in view
+    ASSERT_GE(client.right, 600);
     log.clear();
     main.sent.clear();
   }
