@@ -2,6 +2,8 @@
 // tools.
 #include "tools/base/tool_hooks.h"
 
+#include "platform/host/wnd.h"
+#include "render/canvas.h"
 #include "tools/base/hand_tool.h"
 #include "tools/base/one_click_tool.h"
 #include "tools/base/zoom_tool.h"
@@ -19,6 +21,8 @@ TOOL* MakeStartPoint(CEditWnd* canvas, TOOL* previous) { return new STARTPOINTTO
 }  // namespace
 
 void InstallToolHooks() {
+  // The tools draw their feedback straight onto the canvas window.
+  InstallCanvasWindowDCs(CANVAS_WINDOW_DCS{&GetDC, &ReleaseDC});
   TEMPORARY_TOOL_HOOKS hooks = TemporaryToolHooks();
   hooks.makeHand = MakeHand;
   SetTemporaryToolHooks(hooks);

@@ -19,6 +19,7 @@
 #include "model/glyph/meter_info.h"
 #include "model/options/options.h"
 #include "platform/core/messages.h"
+#include "render/canvas.h"
 #include "tests/support_host/host_harness.h"
 #include "tools/base/tool_hooks.h"
 #include "views/glyph/edit_frame.h"
@@ -213,6 +214,7 @@ class ToolTest : public host_test::HostTest {
     main.DestroyWindow();
     SetTemporaryToolHooks(TEMPORARY_TOOL_HOOKS{});
     SetFrameToolHooks(FRAME_TOOL_HOOKS{});
+    InstallCanvasWindowDCs(CANVAS_WINDOW_DCS{});
     GlobalOptions() = savedOptions;
     host_test::HostTest::TearDown();
   }
