@@ -69,6 +69,8 @@ class GlyphWindow : public FGEDIT {
  public:
   std::vector<Sent> sent;
   METER_INFO lastMeter;
+  CONTEXT_MENU_REQUEST lastMenu{};
+  int32_t menus = 0;
 
   std::vector<Sent> Of(UINT message) const {
     std::vector<Sent> out;
@@ -82,6 +84,12 @@ class GlyphWindow : public FGEDIT {
     if (message >= 2024 && message <= 2107) {
       sent.push_back({message, wparam, lparam});
       if (message == QVTOOL_METER && lparam != 0) lastMeter = *reinterpret_cast<const METER_INFO*>(lparam);
+    }
+    // A context menu request is kept, not tracked (no modal loop here).
+    if (message == QVFRAME_REQUEST && wparam == WPARAM(kFrameRequestContextMenu)) {
+      if (lparam != 0) lastMenu = *reinterpret_cast<const CONTEXT_MENU_REQUEST*>(lparam);
+      ++menus;
+      return 0;
     }
     return FGEDIT::WindowProc(message, wparam, lparam);
   }
@@ -185,7 +193,7 @@ class ToolTest : public host_test::HostTest {
     frame->SendMessage(QVWINDOW_SETFONT, 0, 0);
     frame->SendMessage(QVWINDOW_SETGLYPH, 0, 0);
     frame->SendMessage(QVFRAME_NOTIFY, 2006, 0);
-    frame->MoveWindow(0, 0, 700, 640);
+    frame->MoveWindow(0, 0, 860, 640);
     host_test::RunUntilIdle();
     canvas = frame->GetCanvas();
     ASSERT_NE(canvas, nullptr);
@@ -203,7 +211,7 @@ class ToolTest : public host_test::HostTest {
     RECT client;
     canvas->GetClientRect(&client);
     ASSERT_GE(client.bottom, 520);  // design y -60 to 460 in view
-    ASSERT_GE(client.right, 600);
+    ASSERT_GE(client.right, 760);  // x -20 to 740
     log.clear();
     main.sent.clear();
   }
