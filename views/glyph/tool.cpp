@@ -236,8 +236,7 @@ void TOOL::OnExitMenuLoop() {}
 BOOL TOOL::OnTabKey() { return 0; }
 
 uint32_t TOOL::UpdateMeterInfo(int32_t* x, int32_t* y, char*, char*) {
-  // The meter record to the frame comes with the meter panel; the base
-  // answers the pointer in font units.
+  // The pointer in font units, to the frame's read-outs and its meter.
   if (!PointerOverCanvas(view)) return 0;
   POINT p;
   GetCursorPos(&p);
@@ -245,6 +244,11 @@ uint32_t TOOL::UpdateMeterInfo(int32_t* x, int32_t* y, char*, char*) {
   __POINT<int32_t, int32_t> d = view->ScaleMap().ToDesign(p.x, p.y);
   if (x != nullptr) *x = d.x;
   if (y != nullptr) *y = d.y;
+  METER_INFO info(view->m_glyph);
+  info.x = d.x;
+  info.y = d.y;
+  info.mask = METER_X | METER_Y;
+  SendMessage(FrameOf(view), QVTOOL_METER, 1, LPARAM(&info));
   return 3;
 }
 
