@@ -263,9 +263,13 @@ TEST_F(ToolTest, MarqueeSelectionSelectsWithAnUndoPointAndMetersTheSelection) {
   const auto undo = main.Of(QVGLYPH_SAVEUNDO);
   ASSERT_EQ(undo.size(), 1u);
   EXPECT_EQ(undo[0].lparam, LPARAM(UNDO_KIND_SELECTION));
-  EXPECT_EQ(frame->lastMeter.mask, METER_DX | METER_DY | METER_DISTANCE | METER_ANGLE);
-  EXPECT_EQ(frame->lastMeter.dx, 0);
-  EXPECT_EQ(frame->lastMeter.dy, 400);
+  // The selection's extent went to the meter (idle read-outs follow it).
+  const METER_INFO* extent = nullptr;
+  for (const METER_INFO& m : frame->meters)
+    if (m.mask == (METER_DX | METER_DY | METER_DISTANCE | METER_ANGLE)) extent = &m;
+  ASSERT_NE(extent, nullptr);
+  EXPECT_EQ(extent->dx, 0);
+  EXPECT_EQ(extent->dy, 400);
   // Shift toggles the nodes inside: the upper one goes.
   main.sent.clear();
   Stack(new SELECTTOOL(canvas, bottom, nullptr, 0));

@@ -48,6 +48,8 @@ TEST_F(ToolTest, FeedbackDrawnTwiceLeavesTheWindowUnchanged) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TOOL* tool = Stack(c.make());
+    // No timer ticks: a tick would move the drag to wherever the cursor is.
+    tool->StopAutoScroll();
     canvas->Invalidate(1);
     host_test::RunUntilIdle();
     const QImage before = host_test::CaptureWindow(Canvas());

@@ -19,7 +19,9 @@
 #include "model/glyph/meter_info.h"
 #include "model/options/options.h"
 #include "platform/core/messages.h"
+#include "platform/host/resources.h"
 #include "render/canvas.h"
+#include "render/view_resources.h"
 #include "tests/support_host/host_harness.h"
 #include "tools/base/tool_hooks.h"
 #include "views/glyph/edit_frame.h"
@@ -69,6 +71,7 @@ class GlyphWindow : public FGEDIT {
  public:
   std::vector<Sent> sent;
   METER_INFO lastMeter;
+  std::vector<METER_INFO> meters;
   CONTEXT_MENU_REQUEST lastMenu{};
   int32_t menus = 0;
 
@@ -83,7 +86,10 @@ class GlyphWindow : public FGEDIT {
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
     if (message >= 2024 && message <= 2107) {
       sent.push_back({message, wparam, lparam});
-      if (message == QVTOOL_METER && lparam != 0) lastMeter = *reinterpret_cast<const METER_INFO*>(lparam);
+      if (message == QVTOOL_METER && lparam != 0) {
+        lastMeter = *reinterpret_cast<const METER_INFO*>(lparam);
+        meters.push_back(lastMeter);
+      }
     }
     // A context menu request is kept, not tracked (no modal loop here).
     if (message == QVFRAME_REQUEST && wparam == WPARAM(kFrameRequestContextMenu)) {
@@ -176,6 +182,9 @@ class ToolTest : public host_test::HostTest {
     host_test::HostTest::SetUp();
     savedOptions = GlobalOptions();
     GlobalOptions().EditZoomMode = 1;
+    // The shared view objects, as the main window makes them at start-up.
+    resources = std::make_unique<VIEW_RESOURCES>(&LoadBitmap);
+    SetViewResources(resources.get());
     currentLog = &log;
     InstallToolHooks();
     TEMPORARY_TOOL_HOOKS hooks = TemporaryToolHooks();
@@ -223,6 +232,8 @@ class ToolTest : public host_test::HostTest {
     SetTemporaryToolHooks(TEMPORARY_TOOL_HOOKS{});
     SetFrameToolHooks(FRAME_TOOL_HOOKS{});
     InstallCanvasWindowDCs(CANVAS_WINDOW_DCS{});
+    SetViewResources(nullptr);
+    resources.reset();
     GlobalOptions() = savedOptions;
     host_test::HostTest::TearDown();
   }
@@ -254,6 +265,7 @@ class ToolTest : public host_test::HostTest {
   }
 
   OPTIONS savedOptions;
+  std::unique_ptr<VIEW_RESOURCES> resources;
   std::unique_ptr<FONT> font;
   MainFrame main;
   GlyphWindow* frame = nullptr;
