@@ -196,6 +196,12 @@ TEST_F(ToolTest, MarqueeHandsItsBoxInScreenUnitsInDesignOrder) {
     Press(c.from);
     EXPECT_EQ(select->active, 1);
     Move(c.to);
+    // While dragging the meter shows the drag from its anchor.
+    int32_t x = 0, y = 0;
+    EXPECT_EQ(select->UpdateMeterInfo(&x, &y, nullptr, nullptr), 3u);
+    EXPECT_EQ(frame->lastMeter.mask, 63);
+    EXPECT_EQ(frame->lastMeter.dx, canvas->ScaleMap().ToDesignX(c.to.x) - canvas->ScaleMap().ToDesignX(c.from.x));
+    EXPECT_EQ(frame->lastMeter.dy, canvas->ScaleMap().ToDesignY(c.to.y) - canvas->ScaleMap().ToDesignY(c.from.y));
     Release(c.to);
     EXPECT_EQ(log, (std::vector<std::string>{"result 1"}));
     EXPECT_EQ(bottom->lastBox.left, At(50, 0).x);
