@@ -321,3 +321,27 @@ TEST_F(ToolTest, ADragBeyondTheEdgeScrollsAndTheReleaseStops) {
 
 }  // namespace
 }  // namespace tool_test
+
+namespace tool_test {
+namespace {
+
+TEST_F(ToolTest, HorizontalLineSnapsToTheGridWithinTheHitDistance) {
+  GlobalOptions().EditHitDistance = 3;
+  canvas->m_view.layers |= 0x80000u;  // grid shown
+  canvas->m_view.layers2 = 0x8u;      // snapped to
+  canvas->m_view.extent = SHORTPOINT(100, 100);
+  struct Case {
+    int32_t pointer, value;
+  };
+  // Away from the outline (x 300 lies inside the first square, between its
+  // edges at y 0 and 400).
+  for (Case c : {Case{302, 300}, Case{297, 300}, Case{304, 304}, Case{250, 250}}) {
+    auto* line = Stack(new HLINETOOL(canvas, bottom, 0, nullptr, 0, 0, 0));
+    Move(POINT{At(300, 0).x, canvas->m_view.ToScreenY(c.pointer)});
+    EXPECT_EQ(line->value, c.value) << c.pointer;
+    Release(POINT{At(300, 0).x, canvas->m_view.ToScreenY(c.pointer)});
+  }
+}
+
+}  // namespace
+}  // namespace tool_test
