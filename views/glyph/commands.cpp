@@ -197,6 +197,12 @@ bool DoGlyphCommand(CCompleteEditFrame& frame, UINT id) {
     return true;
   }
   switch (id) {
+    case ID_REVERSE_TOOL:
+      frame.ToggleReverseTool();
+      return true;
+    case ID_STARTPOINT_TOOL:
+      frame.ToggleStartPointTool();
+      return true;
     case ID_ZOOM_TOOL:
     case ID_ZOOM_TOOL_LIST: {
       CEditWnd* canvas = frame.GetCanvas();
@@ -248,6 +254,14 @@ bool UpdateGlyphCommand(CCompleteEditFrame& frame, UINT id, CCmdUI* ui) {
     return true;
   }
   switch (id) {
+    case ID_REVERSE_TOOL:
+    case ID_STARTPOINT_TOOL: {
+      const bool enable = hasGlyph && canvas->m_toolChoice == 1 && !frame.TestLockFlag(kOutlineLocked) &&
+                          canvas->m_glyph->nodeCount > 0;
+      ui->Enable(enable ? 1 : 0);
+      ui->SetCheck(canvas && canvas->GetToolKind() == (id == ID_REVERSE_TOOL ? 10 : 11) ? 1 : 0);
+      return true;
+    }
     case ID_ZOOM_TOOL:
     case ID_ZOOM_TOOL_LIST:
       ui->Enable(hasGlyph ? 1 : 0);
@@ -270,6 +284,8 @@ bool IsGlyphCommand(UINT id) {
   if (FindLayerToggle(id) || FindNudgeCommand(id) || FindBaseTool(id) || FindMainRequest(id) || ZoomModeOfCommand(id) >= 0)
     return true;
   switch (id) {
+    case ID_REVERSE_TOOL:
+    case ID_STARTPOINT_TOOL:
     case ID_ZOOM_TOOL:
     case ID_ZOOM_TOOL_LIST:
     case ID_ZOOM_FIT:
