@@ -196,3 +196,22 @@ TEST_F(EditToolTest, DoubleClickOnASegmentSelectsTheContourAndTheNextDragMovesIt
 
 }  // namespace
 }  // namespace edit_test
+
+namespace edit_test {
+namespace {
+
+TEST_F(EditToolTest, APressOffEverythingDragsAMarqueeThatSelectsAsASelectionChange) {
+  GLYPH* g = Start({Square()});
+  GlobalOptions().EditUndoSelection = 1;
+  // Around nodes 1 and 2 (the right side).
+  Drag(Px(450, -50), {Px(470, 100), Px(550, 450)});
+  uint16_t selected = 0;
+  for (int32_t i = 0; i < 4; ++i)
+    if (g->GetNode(i)->header & nSELECTED) selected |= uint16_t(1 << i);
+  EXPECT_EQ(selected, 0b0110);
+  EXPECT_EQ(UndoKinds(), std::vector<LPARAM>{10003});
+  EXPECT_EQ(canvas->m_tool, tool);  // the marquee finished
+}
+
+}  // namespace
+}  // namespace edit_test
