@@ -24,6 +24,8 @@
 #include "platform/core/messages.h"
 #include "platform/host/host_app.h"
 #include "platform/host/resources.h"
+#include "platform/host/wnd.h"
+#include "render/canvas.h"
 #include "render/view_flags.h"
 #include "render/view_resources.h"
 #include "tools/edit/edit_tool.h"
@@ -35,12 +37,15 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 using bench::kMasters;
 using Clock = std::chrono::steady_clock;
+// A line node in the middle of the picture (ring 19, node 10).
+constexpr int32_t kNode = 19 * 50 + 10;
 
 struct Scene {
   std::unique_ptr<VIEW_RESOURCES> resources;
   FONT font;
   WGEDIT* canvas = nullptr;
   POINT node{};
+  SHORTPOINT start;
   Scene() {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     StartHost();
@@ -56,7 +61,7 @@ struct Scene {
     GUIDE_EXTRA* none = nullptr;
     font.guides->Extras(2).Append(&none, 1);
     canvas = new WGEDIT;
-    canvas->Create("canvas", WS_POPUP | WS_VISIBLE, RECT{0, 0, kWidth, kHeight}, nullptr);
+    canvas->Create(nullptr, "canvas", WS_POPUP | WS_VISIBLE, RECT{0, 0, kWidth, kHeight}, nullptr, 0);
     canvas->m_font = &font;
     canvas->m_glyphIndex = index;
     canvas->m_glyph = font.GetGlyph(index);
@@ -72,11 +77,11 @@ struct Scene {
     map.originY = 1060;
     map.scaleX = 0.95;
     map.scaleY = -0.95;
+    InstallCanvasWindowDCs(CANVAS_WINDOW_DCS{&GetDC, &ReleaseDC});
     canvas->m_tool = new EDITTOOL(canvas, nullptr);
     PumpWaitingMessages();
-    // A line node in the middle of the picture (ring 19, node 10).
-    const SHORTPOINT p = canvas->m_glyph->GetNode(19 * 50 + 10)->Point(kMasters, 0, 0);
-    node = POINT{map.ToScreenX(p.x), map.ToScreenY(p.y)};
+    start = canvas->m_glyph->GetNode(kNode)->Point(kMasters, 0, 0);
+    node = POINT{map.ToScreenX(start.x), map.ToScreenY(start.y)};
   }
   ~Scene() {
     canvas->DestroyWindow();
@@ -112,8 +117,10 @@ void BM_EditDragMove(benchmark::State& state) {
     moves.push_back(ms);
     state.SetIterationTime(ms / 1000.0);
   }
+  const SHORTPOINT moved = scene.canvas->m_glyph->GetNode(kNode)->Point(kMasters, 0, 0);
   scene.Send(WM_LBUTTONUP, 0, scene.node);
   PumpWaitingMessages();
+  if (moved == scene.start) state.SkipWithError("the node did not move");
   // The whole canvas repainted the same way, in the same run.
   std::vector<double> full;
   for (int i = 0; i < 30; i++) {
