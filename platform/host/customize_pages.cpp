@@ -31,31 +31,38 @@ void SetCustomizeOptions(const CUSTOMIZE_OPTIONS& options) {
   QApplication::setEffectEnabled(Qt::UI_FadeMenu, a == MENU_ANIMATION_FADE);
 }
 
-void SaveCustomizeOptions(Profile& profile, const char* section) {
-  const CUSTOMIZE_OPTIONS& o = Options();
+std::string FormatCustomizeOptions(const CUSTOMIZE_OPTIONS& o) {
   std::string bytes;
   PutU32(bytes, kOptionsVersion);
   PutU32(bytes, o.showTips ? 1 : 0);
   PutU32(bytes, o.showTipKeys ? 1 : 0);
   PutU32(bytes, o.menuAnimation);
   PutU32(bytes, o.menuShadows ? 1 : 0);
-  profile.WriteBinary(section, kOptionsValue, bytes);
+  return bytes;
 }
 
-bool LoadCustomizeOptions(const Profile& profile, const char* section) {
-  std::string bytes;
-  if (!profile.ReadBinary(section, kOptionsValue, bytes)) return false;
+bool ParseCustomizeOptions(const std::string& bytes, CUSTOMIZE_OPTIONS* options) {
   size_t at = 0;
   uint32_t version = 0, tips = 0, keys = 0, animation = 0, shadows = 0;
   if (!GetU32(bytes, at, &version) || version != kOptionsVersion || !GetU32(bytes, at, &tips) ||
       !GetU32(bytes, at, &keys) || !GetU32(bytes, at, &animation) || !GetU32(bytes, at, &shadows) ||
       at != bytes.size() || tips > 1 || keys > 1 || animation > MENU_ANIMATION_FADE || shadows > 1)
     return false;
+  options->showTips = tips == 1;
+  options->showTipKeys = keys == 1;
+  options->menuAnimation = animation;
+  options->menuShadows = shadows == 1;
+  return true;
+}
+
+void SaveCustomizeOptions(Profile& profile, const char* section) {
+  profile.WriteBinary(section, kOptionsValue, FormatCustomizeOptions(Options()));
+}
+
+bool LoadCustomizeOptions(const Profile& profile, const char* section) {
+  std::string bytes;
   CUSTOMIZE_OPTIONS o;
-  o.showTips = tips == 1;
-  o.showTipKeys = keys == 1;
-  o.menuAnimation = animation;
-  o.menuShadows = shadows == 1;
+  if (!profile.ReadBinary(section, kOptionsValue, bytes) || !ParseCustomizeOptions(bytes, &o)) return false;
   SetCustomizeOptions(o);
   return true;
 }

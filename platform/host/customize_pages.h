@@ -47,6 +47,8 @@ void SetCustomizeOptions(const CUSTOMIZE_OPTIONS& options);
 // The choices in the profile (`section`, value "CustomizeOptions"):
 // version 1, then tips, tip keys, animation and shadows, 32-bit
 // little-endian each; loading reads all of it or nothing (false).
+std::string FormatCustomizeOptions(const CUSTOMIZE_OPTIONS& options);
+bool ParseCustomizeOptions(const std::string& bytes, CUSTOMIZE_OPTIONS* options);
 void SaveCustomizeOptions(Profile& profile, const char* section = "Settings");
 bool LoadCustomizeOptions(const Profile& profile, const char* section = "Settings");
 

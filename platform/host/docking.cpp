@@ -5,6 +5,7 @@
 
 #include "platform/core/profile.h"
 #include "platform/host/host_window.h"
+#include "platform/host/stored_fields.h"
 #include "platform/host/toolbar.h"
 
 namespace {
@@ -13,13 +14,12 @@ constexpr int32_t kStateVersion = 1;
 constexpr size_t kStateFields = 9;
 constexpr COLORREF kPaneFace = RGB(250, 250, 247);
 
-void PutInt(std::string& out, int32_t v) {
-  uint32_t u = static_cast<uint32_t>(v);
-  for (int k = 0; k < 4; ++k) out += char((u >> (8 * k)) & 0xFF);
-}
+void PutInt(std::string& out, int32_t v) { PutU32(out, static_cast<uint32_t>(v)); }
+// Field `field` of a state whose length was checked.
 int32_t GetInt(const std::string& in, size_t field) {
+  size_t at = field * 4;
   uint32_t u = 0;
-  for (int k = 0; k < 4; ++k) u |= uint32_t(static_cast<uint8_t>(in[field * 4 + size_t(k)])) << (8 * k);
+  GetU32(in, at, &u);
   return static_cast<int32_t>(u);
 }
 

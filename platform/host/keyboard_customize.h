@@ -41,6 +41,10 @@ void ResetFrameAccelerators(CFrameWnd& frame);
 // leaves no value, so that it follows its resource again. Loading reads the
 // value as outside data: all of it or nothing (false, the keys unchanged);
 // the keys it gives become a new table, the first one kept for a reset.
+// That value's bytes for the keys, and back: false (and `keys` untouched)
+// unless every field reads and is in range and nothing follows.
+std::string FormatStoredAccelerators(const std::vector<ACCEL>& keys);
+bool ParseStoredAccelerators(const std::string& bytes, std::vector<ACCEL>* keys);
 void SaveFrameAccelerators(const CFrameWnd& frame, Profile& profile, const char* section = "Settings",
                            const char* name = "Keyboard");
 bool LoadFrameAccelerators(CFrameWnd& frame, const Profile& profile, const char* section = "Settings",

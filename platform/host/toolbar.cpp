@@ -252,20 +252,18 @@ void CToolBar::ShowBar(bool show) {
 
 bool CToolBar::IsBarVisible() const { return IsCreated() && (GetStyle() & WS_VISIBLE); }
 
-std::string CToolBar::SaveBarState() const {
-  RECT place{0, 0, 0, 0};
-  if (floating_) floating_->GetWindowRect(&place);
+std::string FormatToolBarState(const TOOLBAR_STATE& state) {
   std::string bytes;
   PutU32(bytes, kBarStateVersion);
-  PutU32(bytes, side_);
-  PutU32(bytes, floating_ ? 1 : 0);
-  PutU32(bytes, IsBarVisible() ? 1 : 0);
-  PutU32(bytes, uint32_t(place.left));
-  PutU32(bytes, uint32_t(place.top));
+  PutU32(bytes, state.side);
+  PutU32(bytes, state.floating ? 1 : 0);
+  PutU32(bytes, state.visible ? 1 : 0);
+  PutU32(bytes, uint32_t(state.place.x));
+  PutU32(bytes, uint32_t(state.place.y));
   return bytes;
 }
 
-bool CToolBar::LoadBarState(const std::string& bytes) {
+bool ParseToolBarState(const std::string& bytes, TOOLBAR_STATE* out) {
   size_t at = 0;
   uint32_t version = 0, side = 0, floating = 0, visible = 0, x = 0, y = 0;
   if (bytes.size() != kBarStateBytes || !GetU32(bytes, at, &version) || !GetU32(bytes, at, &side) ||
@@ -274,18 +272,41 @@ bool CToolBar::LoadBarState(const std::string& bytes) {
     return false;
   auto coordinate = [](uint32_t v) { return int32_t(v) >= -32768 && int32_t(v) <= 32767; };
   if (version != kBarStateVersion || !IsDockSide(side) || floating > 1 || visible > 1 || !coordinate(x) ||
-      !coordinate(y) || (floating && !(paneStyle_ & AFX_CBRS_FLOAT)))
+      !coordinate(y))
     return false;
-  if (floating) {
-    side_ = side;
-    // The floating place lands on a monitor's work area.
-    RECT area = GetMonitorWorkArea(POINT{int32_t(x), int32_t(y)});
-    FloatBar(POINT{std::clamp(int32_t(x), area.left, std::max(area.left, area.right - 40)),
-                   std::clamp(int32_t(y), area.top, std::max(area.top, area.bottom - 40))});
-  } else if (floating_ || side != side_) {
-    DockTo(side);
+  out->side = side;
+  out->floating = floating == 1;
+  out->visible = visible == 1;
+  out->place = POINT{int32_t(x), int32_t(y)};
+  return true;
+}
+
+std::string CToolBar::SaveBarState() const {
+  TOOLBAR_STATE state;
+  state.side = side_;
+  state.floating = floating_ != nullptr;
+  state.visible = IsBarVisible();
+  if (floating_) {
+    RECT place;
+    floating_->GetWindowRect(&place);
+    state.place = POINT{place.left, place.top};
   }
-  ShowBar(visible == 1);
+  return FormatToolBarState(state);
+}
+
+bool CToolBar::LoadBarState(const std::string& bytes) {
+  TOOLBAR_STATE state;
+  if (!ParseToolBarState(bytes, &state) || (state.floating && !(paneStyle_ & AFX_CBRS_FLOAT))) return false;
+  if (state.floating) {
+    side_ = state.side;
+    // The floating place lands on a monitor's work area.
+    RECT area = GetMonitorWorkArea(state.place);
+    FloatBar(POINT{std::clamp(state.place.x, area.left, std::max(area.left, area.right - 40)),
+                   std::clamp(state.place.y, area.top, std::max(area.top, area.bottom - 40))});
+  } else if (floating_ || state.side != side_) {
+    DockTo(state.side);
+  }
+  ShowBar(state.visible);
   return true;
 }
 

@@ -115,10 +115,9 @@ class CToolBar : public CControlBar {
   // Shows or hides the bar, with its mini frame when it floats.
   void ShowBar(bool show);
   bool IsBarVisible() const;
-  // Where the bar is, as kept with the frame's docking state: version 1,
-  // side, floating, visible and the mini frame's top-left (screen), each a
-  // 32-bit little-endian field; and back, read as outside data (false and
-  // nothing changed unless every field is in range).
+  // Where the bar is, as kept with the frame's docking state
+  // (TOOLBAR_STATE), and back (false and nothing changed for bytes that do
+  // not read, or a floating state for a bar that may not float).
   std::string SaveBarState() const;
   bool LoadBarState(const std::string& bytes);
   // The pane style (AFX_CBRS_FLOAT...).
@@ -258,6 +257,20 @@ class CToolBar : public CControlBar {
   int32_t buttonCy_ = 22;
   friend class CToolCmdUI;
 };
+
+// A toolbar's place as kept with the frame's docking state
+// (CToolBar::SaveBarState): version 1, side, floating, visible and the
+// mini frame's top-left, each a 32-bit little-endian field; and back, read
+// as outside data: false (and `out` untouched) unless the length, version,
+// side, flags and coordinates are all right.
+struct TOOLBAR_STATE {
+  uint32_t side = CBRS_ALIGN_TOP;
+  bool floating = false;
+  bool visible = true;
+  POINT place{0, 0};
+};
+std::string FormatToolBarState(const TOOLBAR_STATE& state);
+bool ParseToolBarState(const std::string& bytes, TOOLBAR_STATE* out);
 
 // The customise list: every command the frame's toolbars offer, once, in
 // the order met, for a person to pick buttons for a bar of their own.
