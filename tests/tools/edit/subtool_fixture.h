@@ -1,8 +1,8 @@
 // The sub-tool tests' set-up: the canvas fixture of the glyph window with a
 // font whose glyph "a" (two masters, a box, an anchor, a caret, a note) is
-// placed by glyph "c" as a component, a mapping with y up (design (x, y) at
-// client (20 + x, 180 - y)), and a main window that keeps a real undo
-// buffer for every QVGLYPH_SAVEUNDO.
+// placed by glyph "c" as a component, a canvas of 600 by 500 pixels with y
+// up (design (x, y) at client (100 + x, 400 - y)), and a main window that
+// keeps a real undo buffer for every QVGLYPH_SAVEUNDO.
 #pragma once
 
 #include <cstring>
@@ -18,8 +18,8 @@ namespace subtool_test {
 
 using canvas_test::CanvasTest;
 
-constexpr int32_t kOriginX = 20;
-constexpr int32_t kOriginY = 180;
+constexpr int32_t kOriginX = 100;
+constexpr int32_t kOriginY = 400;
 
 inline int32_t ScreenX(int32_t x) { return kOriginX + x; }
 inline int32_t ScreenY(int32_t y) { return kOriginY - y; }
@@ -70,6 +70,9 @@ class SubToolTest : public CanvasTest {
     font->AddGlyph(c, 0);
     font->measurement = 50;
     Show(font.get(), 0);
+    frame.MoveWindow(0, 0, 620, 520, 0);
+    canvas->MoveWindow(0, 0, 600, 500, 0);
+    host_test::RunUntilIdle();
     SCALEMAP& map = canvas->ScaleMap();
     map.originX = kOriginX;
     map.originY = kOriginY;
@@ -120,6 +123,8 @@ class SubToolTest : public CanvasTest {
     GLYPH* s = font->undo->Undo(font.get(), font->GetGlyph(i), i, &changes);
     if (s == nullptr) return false;
     font->GetGlyph(i)->Assign(s);
+    font->GetGlyph(i)->handleNode = s->handleNode;
+    font->GetGlyph(i)->handlePart = s->handlePart;
     delete s;
     return true;
   }
