@@ -12,6 +12,8 @@
 #include "model/font/undo_buffer.h"
 #include "model/font/undo_snapshot.h"
 #include "model/glyph/anchors.h"
+#include "platform/host/wnd.h"
+#include "render/canvas.h"
 #include "tests/views/glyph/canvas_fixture.h"
 
 namespace subtool_test {
@@ -42,6 +44,8 @@ class SubToolTest : public CanvasTest {
  protected:
   void SetUp() override {
     CanvasTest::SetUp();
+    // The feedback drawn outside a paint goes through the window's DC.
+    InstallCanvasWindowDCs(CANVAS_WINDOW_DCS{&GetDC, &ReleaseDC});
     font = std::make_unique<FONT>();
     GLYPH* a = BoxGlyph("a", 40, 0, 120, 100);
     a->anchors = std::make_unique<GLYPH_ANCHORS>();
@@ -93,6 +97,7 @@ class SubToolTest : public CanvasTest {
     mainWindow.OnMessage(nullptr);
     canvas->DeleteTools();
     CanvasTest::TearDown();
+    InstallCanvasWindowDCs(CANVAS_WINDOW_DCS{});
     font.reset();
   }
 
