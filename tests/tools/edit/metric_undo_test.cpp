@@ -1,5 +1,6 @@
 // One undo of a sidebearing move in a real glyph window restores every
-// glyph the move changed: the glyph itself and the composites that place it.
+// glyph the move changed: the glyph itself and the composites that place
+// it; one redo moves them all again.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -100,7 +101,7 @@ class MetricUndo : public host_test::HostTest {
   MainFrame main;
 };
 
-TEST_F(MetricUndo, OneUndoOfALeftSidebearingMoveRestoresTheGlyphAndItsComposites) {
+TEST_F(MetricUndo, OneUndoOrRedoOfALeftSidebearingMoveTakesTheGlyphAndItsComposites) {
   FGEDIT* frame = new FGEDIT;
   frame->m_fontIndex = 0;
   ASSERT_TRUE(frame->Create("Glyph", &main));
@@ -132,6 +133,14 @@ TEST_F(MetricUndo, OneUndoOfALeftSidebearingMoveRestoresTheGlyphAndItsComposites
   delete[] block;
   EXPECT_EQ(after, before);
   EXPECT_EQ(c->components->data[0].shift[0].x, 0);  // and follows the glyph back
+
+  // Redo gives both the moved state again.
+  frame->Redo();
+  SHORTRECT box;
+  box.SetEmpty();
+  a->CONTOUR::GetBounds(&box, 0);
+  EXPECT_EQ(box.left, 100 - moved);
+  EXPECT_EQ(c->components->data[0].shift[0].x, moved);
 }
 
 }  // namespace
