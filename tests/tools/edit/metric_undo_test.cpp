@@ -9,6 +9,7 @@
 #include "model/base/strings.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
+#include "model/font/ps_hinting.h"
 #include "model/font/undo_buffer.h"
 #include "model/font/undo_snapshot.h"
 #include "model/glyph/glyph.h"
@@ -19,6 +20,7 @@
 #include "render/canvas.h"
 #include "tests/support/temp_files.h"
 #include "tests/support_host/host_harness.h"
+#include "tools/edit/edit_tool.h"
 #include "tools/edit/metric_tools.h"
 #include "views/glyph/edit_frame.h"
 #include "views/glyph/edit_wnd.h"
@@ -94,6 +96,16 @@ class MetricUndo : public host_test::HostTest {
     HostTest::TearDown();
   }
 
+  FGEDIT* OpenGlyph(int32_t index) {
+    FGEDIT* frame = new FGEDIT;
+    frame->m_fontIndex = 0;
+    EXPECT_TRUE(frame->Create("Glyph", &main));
+    frame->SendMessage(QVWINDOW_SETFONT, 0, 0);
+    frame->SendMessage(QVWINDOW_SETGLYPH, WPARAM(index), 0);
+    host_test::RunUntilIdle();
+    return frame;
+  }
+
   OPTIONS saved;
   test_files::TempFolder folder;
   std::unique_ptr<Profile> profile;
@@ -102,12 +114,7 @@ class MetricUndo : public host_test::HostTest {
 };
 
 TEST_F(MetricUndo, OneUndoOrRedoOfALeftSidebearingMoveTakesTheGlyphAndItsComposites) {
-  FGEDIT* frame = new FGEDIT;
-  frame->m_fontIndex = 0;
-  ASSERT_TRUE(frame->Create("Glyph", &main));
-  frame->SendMessage(QVWINDOW_SETFONT, 0, 0);
-  frame->SendMessage(QVWINDOW_SETGLYPH, 0, 0);
-  host_test::RunUntilIdle();
+  FGEDIT* frame = OpenGlyph(0);
   CEditWnd* canvas = frame->GetCanvas();
   ASSERT_NE(canvas, nullptr);
   GLYPH* a = font->GetGlyph(0);
@@ -141,6 +148,39 @@ TEST_F(MetricUndo, OneUndoOrRedoOfALeftSidebearingMoveTakesTheGlyphAndItsComposi
   a->CONTOUR::GetBounds(&box, 0);
   EXPECT_EQ(box.left, 100 - moved);
   EXPECT_EQ(c->components->data[0].shift[0].x, moved);
+}
+
+TEST_F(MetricUndo, UndoOfAMovedFontLineRestoresItThroughTheFontContext) {
+  PS_HINTING& master = font->hinting_sets.masters[0];
+  font->info.blue_values_num = 2;
+  master.blue_values[0] = -10;
+  master.blue_values[1] = 0;
+  master.ascender = 750;
+  font->measurement = 500;
+  FGEDIT* frame = OpenGlyph(0);
+  CEditWnd* canvas = frame->GetCanvas();
+  canvas->DeleteTools();
+  auto* tool = new EDITTOOL(canvas, nullptr);
+  canvas->m_tool = tool;
+  struct Case {
+    int32_t line;  // -1 the measurement line, -2 the ascender, 0 and up zone edges
+    int32_t y;
+    int32_t* value;
+    int32_t before;
+  };
+  const Case cases[] = {
+      {-1, 321, &font->measurement, 500},
+      {-2, 900, &master.ascender, 750},
+      {1, 40, &master.blue_values[1], 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    int32_t data[2] = {c.line, c.y};
+    EXPECT_EQ(tool->OnToolResult(203, data), 1);
+    EXPECT_EQ(*c.value, c.y);
+    frame->Undo();
+    EXPECT_EQ(*c.value, c.before);
+  }
 }
 
 }  // namespace
