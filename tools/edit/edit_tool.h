@@ -207,6 +207,12 @@ class EDITTOOL : public TOOL {
  private:
   void DragStep(UINT flags, int32_t x, int32_t y);
   void Release(UINT flags, int32_t x, int32_t y);
+  // Ends an outline drag without committing it (the glyph is replaced).
+  void AbandonDrag();
+  // The XOR crosshair drawn straight on the canvas window.
+  void XorCrosshair();
+  // The press flags of the drag (Shift held at the press decides the rule).
+  uint16_t press_flags_ = 0;
 };
 
 // Toggles the selection of every other contour that lies inside node's
