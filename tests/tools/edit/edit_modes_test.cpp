@@ -134,16 +134,50 @@ TEST_F(ModeTest, AddCurveInSpaceGoesOnAlongThePreviousCurvesEndTangent) {
   A()->currentKind = 17;
   A()->currentIndex = 1;
   edit_mode = EDITMODE_CURVE;
-  Down(200, -200);
-  Release(200, -200);
+  // The new point as the press makes it, before its drag takes over.
+  EXPECT_EQ(tool->AddPointInSpace(ScreenX(200), ScreenY(-200), false), 0x1000);
   ASSERT_EQ(A()->nodeCount, 3);
+  EXPECT_EQ(tool->hit_node, 2);
   EXPECT_EQ(Header(2) & nTYPE, nCURVE);
   // Arriving downwards at (200, 0), going straight on down 200 units.
-  EXPECT_EQ(P(2, 1), SHORTPOINT(200, -66));
-  EXPECT_EQ(P(2, 2), SHORTPOINT(200, -134));
-  EXPECT_EQ(P(2, 0), SHORTPOINT(200, -200));
+  for (int m = 0; m < 2; m++) {
+    EXPECT_EQ(P(2, 1, m), SHORTPOINT(200, -66));
+    EXPECT_EQ(P(2, 2, m), SHORTPOINT(200, -134));
+    EXPECT_EQ(P(2, 0, m), SHORTPOINT(200, -200));
+  }
   EXPECT_EQ(Header(1) & nALIGNMENT, nSMOOTH);
   EXPECT_EQ(UndoKinds(), std::vector<LPARAM>{0});
+}
+
+TEST_F(ModeTest, AddModesInSpaceExtendTheOpenContourOrStartANewOne) {
+  struct Case {
+    int32_t mode;
+    bool alt;
+    bool current;
+    uint16_t type;
+  };
+  const Case cases[] = {
+      {EDITMODE_CURVE, false, true, nCURVE}, {EDITMODE_CURVE, true, true, nLINE},
+      {EDITMODE_CORNER, false, true, nLINE}, {EDITMODE_TANGENT, true, true, nCURVE},
+      {EDITMODE_CORNER, false, false, kOpenMove},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode * 100 + c.alt * 10 + c.current);
+    Outline({{kOpenMove, 0, 0}, {nLINE, 200, 0}});
+    if (c.current) {
+      A()->currentKind = 17;
+      A()->currentIndex = 1;
+    }
+    edit_mode = c.mode;
+    SetKeyState(VK_MENU, c.alt);
+    Down(200, -50);
+    SetKeyState(VK_MENU, false);
+    Release(200, -50);
+    ASSERT_EQ(A()->nodeCount, 3);
+    EXPECT_EQ(Header(2) & (nTYPE | nOPEN), c.type);
+    EXPECT_EQ(P(2, 0), SHORTPOINT(200, -50));
+    EXPECT_EQ(UndoKinds(), std::vector<LPARAM>{0});
+  }
 }
 
 TEST_F(ModeTest, KnifeBreaksOpensAndRestartsContours) {

@@ -97,5 +97,27 @@ TEST_F(FeedbackTest, TheRotateRayMatchesItsGolden) {
   tool->active = 0;
 }
 
+TEST_F(FeedbackTest, TheDrawingHandleLeftForTheNextPointMatchesItsGolden) {
+  canvas->MoveWindow(0, 0, 160, 120, 0);
+  SCALEMAP& map = canvas->ScaleMap();
+  map.originX = 20;
+  map.originY = 110;
+  map.scaleX = 1.0;
+  map.scaleY = -1.0;
+  canvas->m_view.layers = 0x1 | 0x2;  // nodes and control points only
+  Outline({});
+  edit_mode = EDITMODE_DRAW;
+  auto at = [&](int32_t x, int32_t y) { return MAKELPARAM(map.ToScreenX(x), map.ToScreenY(y)); };
+  Send(WM_LBUTTONDOWN, MK_LBUTTON, at(40, 60));
+  Send(WM_MOUSEMOVE, MK_LBUTTON, at(80, 80));
+  Send(WM_MOUSEMOVE, MK_LBUTTON, at(120, 100));
+  Send(WM_LBUTTONUP, 0, at(120, 100));
+  ASSERT_EQ(A()->nodeCount, 1);
+  ASSERT_EQ(tool->draw_point, SHORTPOINT(80, 40));
+  canvas->Invalidate(1);
+  canvas->UpdateWindow();
+  EXPECT_TRUE(host_test::MatchesGolden(canvas->GetSafeHwnd(), std::string(QUORVIN_TEST_DATA) + "/drawing_handle.png"));
+}
+
 }  // namespace
 }  // namespace subtool_test
