@@ -3,6 +3,8 @@
 // points and what they tell the other windows.
 #include "platform/core/keyboard.h"
 #include "tests/tools/edit/mode_fixture.h"
+#include "tools/edit/marker_tools.h"
+#include "tools/edit/metric_tools.h"
 
 namespace subtool_test {
 namespace {
@@ -233,6 +235,50 @@ TEST_F(ModeTest, ARightClickDuringAnEraseDragOnlyEndsIt) {
   EXPECT_EQ(A()->nodeCount, 3);  // nothing else deleted
   EXPECT_EQ(tool->active, 0);
   EXPECT_EQ(GetCapture(), nullptr);
+}
+
+}  // namespace
+}  // namespace subtool_test
+
+namespace subtool_test {
+namespace {
+
+TEST_F(ModeTest, PressesOnMetricLinesAndMarkersStackTheirTools) {
+  Outline({});
+  canvas->m_view.layers |= 0x800 | 0x40000 | 0x800000;  // metrics, notes, anchors shown
+  canvas->m_view.layers3 = 0;                             // nothing locked
+  edit_mode = EDITMODE_EDIT;
+  struct Case {
+    const char* what;
+    int32_t x, y;
+    bool (*is)(TOOL*);
+    bool undoFirst;  // the edit tool records the undo point itself
+  };
+  const Case cases[] = {
+      {"note", 60, 60, [](TOOL* t) { return dynamic_cast<NOTETOOL*>(t) != nullptr; }, false},
+      {"reference point", 10, 10, [](TOOL* t) { return dynamic_cast<ZEROTOOL*>(t) != nullptr; }, false},
+      {"anchor", 80, 120, [](TOOL* t) { return dynamic_cast<ANCHORTOOL*>(t) != nullptr; }, true},
+      {"baseline", 300, 0, [](TOOL* t) { return dynamic_cast<BASELINETOOL*>(t) != nullptr; }, false},
+      {"left line", 0, 250,
+       [](TOOL* t) { return dynamic_cast<MARGINTOOL*>(t) != nullptr && static_cast<MARGINTOOL*>(t)->kind == 1; },
+       false},
+      {"right line", 160, 250,
+       [](TOOL* t) { return dynamic_cast<MARGINTOOL*>(t) != nullptr && static_cast<MARGINTOOL*>(t)->kind == 2; },
+       false},
+      {"caret", 70, 250, [](TOOL* t) { return dynamic_cast<CARETTOOL*>(t) != nullptr; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mainWindow.Clear();
+    Down(c.x, c.y);
+    ASSERT_NE(canvas->m_tool, static_cast<TOOL*>(tool));
+    EXPECT_TRUE(c.is(canvas->m_tool)) << typeid(*canvas->m_tool).name();
+    EXPECT_EQ(canvas->m_tool->previous, static_cast<TOOL*>(tool));
+    EXPECT_EQ(mainWindow.MessagesOf(QVGLYPH_SAVEUNDO).size(), c.undoFirst ? 1u : 0u);
+    // Released where it was pressed: the tool finishes and the edit tool is back.
+    Release(c.x, c.y);
+    EXPECT_EQ(canvas->m_tool, static_cast<TOOL*>(tool));
+  }
 }
 
 }  // namespace
