@@ -213,3 +213,79 @@ TEST_F(EditToolTest, TheWheelIsSwallowedOnlyDuringADrag) {
 
 }  // namespace
 }  // namespace edit_test
+
+#include "model/glyph/anchors.h"
+#include "tools/base/box_tool.h"
+#include "tools/edit/marker_tools.h"
+#include "tools/edit/metric_tools.h"
+
+namespace edit_test {
+namespace {
+
+TEST_F(EditToolTest, ElementPressesStackTheirToolsInOrder) {
+  struct CASE {
+    const char* name;
+    POINT at;
+    WPARAM keys;
+    uint32_t locks;
+    const char* tool;  // the class now current, or "edit"
+  } cases[] = {
+      {"left margin line", Px(0, 200), 0, 0, "margin"},
+      {"right margin line", Px(600, 200), 0, 0, "margin"},
+      {"baseline", Px(300, 0) /* on the square's bottom: the outline first */, 0, 0, "edit"},
+      {"baseline off the outline", Px(560, 0), 0, 0, "baseline"},
+      {"baseline locked with the font metrics", Px(560, 0), 0, 0x400, "select"},
+      {"reference point", Px(-50, 650), 0, 0, "zero"},
+      {"anchor", Px(300, 600), 0, 0, "anchor"},
+      {"anchor locked", Px(300, 600), 0, 0x100, "select"},
+      {"nothing: the marquee", Px(300, 200), 0, 0, "select"},
+      {"nothing with the outline locked", Px(300, 200), 0, 0x10, "edit"},
+  };
+  for (const CASE& c : cases) {
+    GLYPH* g = Start({Square()});
+    canvas->m_view.layers |= VF_METRICS | VF_ANCHORS;
+    canvas->m_view.layers3 = c.locks;
+    g->rpoint = SHORTPOINT(-50, 650);
+    g->anchors = std::make_unique<GLYPH_ANCHORS>();
+    OTANCHOR a;
+    for (auto& p : a.positions) p = {300, 600};
+    a.x.value = 300;
+    a.y.value = 600;
+    std::strcpy(a.name, "top");
+    g->anchors->anchors.Append(&a, 1);
+    host_test::MouseDown(Hwnd(), c.at, host_test::Button::Left, c.keys);
+    host_test::RunUntilIdle();
+    TOOL* now = canvas->m_tool;
+    const char* got = now == tool                                   ? "edit"
+                      : dynamic_cast<MARGINTOOL*>(now) != nullptr   ? "margin"
+                      : dynamic_cast<BASELINETOOL*>(now) != nullptr ? "baseline"
+                      : dynamic_cast<ZEROTOOL*>(now) != nullptr     ? "zero"
+                      : dynamic_cast<ANCHORTOOL*>(now) != nullptr   ? "anchor"
+                      : dynamic_cast<SELECTTOOL*>(now) != nullptr   ? "select"
+                                                                    : "other";
+    EXPECT_STREQ(got, c.tool) << c.name;
+    Up(c.at, c.keys);
+    canvas->DeleteTools();
+  }
+}
+
+TEST_F(EditToolTest, ARightClickDuringAnEraseDragOnlyEndsIt) {
+  GLYPH* g = Start({Square(), {{{700, 0}, {800, 0}, {800, 100}}, {'l', 'l'}, false}});
+  // A drag record left over from an earlier node drag.
+  g->MoveNode(&canvas->m_view, 6, 0, 1.0, 0x100);
+  ASSERT_NE(g->constraints, nullptr);
+  edit_mode = EDITMODE_ERASE;
+  GlobalOptions().EraseSize = 2;
+  Down(Px(300, 200));  // erases nothing there
+  ASSERT_EQ(tool->active, 1);
+  const int32_t nodes = g->nodeCount;
+  Down(Px(300, 200), 0, host_test::Button::Right);
+  Up(Px(300, 200), 0, host_test::Button::Right);
+  EXPECT_EQ(tool->active, 0);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(g->nodeCount, nodes);
+  Up(Px(300, 200));
+}
+
+}  // namespace
+}  // namespace edit_test
