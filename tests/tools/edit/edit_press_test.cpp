@@ -3,7 +3,9 @@
 // XOR crosshair; the mode commands.
 #include <QImage>
 
+#include "model/glyph/guides.h"
 #include "render/canvas.h"
+#include "tools/base/position_tool.h"
 #include "tests/tools/edit/edit_fixture.h"
 
 namespace edit_test {
@@ -120,10 +122,20 @@ TEST_F(EditToolTest, RightButtonPicksTheElementInOrder) {
       {"unselected node: NODE", 0, Px(500, 400), 1, 0, false},
       {"node within 3d/2 = 4 pixels", 0, POINT{Px(500, 400).x + 4, Px(500, 400).y}, 1, 0, false},
       {"selected segment: SELECTION", 0b0011, Px(300, 0), 1, 2, false},
+      {"unselected segment: the positioning tool", 0, Px(300, 0), 1, -1, true},
+      {"horizontal guide within 4 pixels: GUIDE", 0, POINT{Px(300, 250).x, Px(300, 250).y + 4}, 1, 3, false},
+      {"horizontal guide 5 pixels off", 0, POINT{Px(300, 250).x, Px(300, 250).y + 5}, 0, -1, false},
       {"nothing", 0, Px(300, 200), 0, -1, false},
   };
   for (const CASE& c : cases) {
     GLYPH* g = Start({Square()});
+    // A horizontal guide at y 250.
+    canvas->m_view.layers |= VF_GUIDELINES;
+    g->guides = std::make_unique<GLYPH_GUIDES>(1);
+    SHINT guide(250, 0);
+    g->guides->Guides(1)->Append(&guide, 1);
+    GUIDE_EXTRA* none = nullptr;
+    g->guides->Extras(1).Append(&none, 1);
     for (int32_t i = 0; i < 4; ++i)
       if (c.selected & (1 << i)) g->GetNode(i)->header |= nSELECTED;
     frame.lastMenu = CONTEXT_MENU_REQUEST{};
@@ -134,6 +146,7 @@ TEST_F(EditToolTest, RightButtonPicksTheElementInOrder) {
       EXPECT_EQ(frame.lastMenu.menuId, kElementMenuId) << c.name;
       EXPECT_EQ(frame.lastMenu.x, c.at.x) << c.name;
     }
+    EXPECT_EQ(dynamic_cast<POSITIONTOOL*>(canvas->m_tool) != nullptr, c.positions) << c.name;
     canvas->DeleteTools();
   }
 }
