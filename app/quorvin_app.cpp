@@ -37,6 +37,7 @@
 #include "model/data/glyph_data_tables.h"
 #include "views/glyph/edit_wnd.h"
 #include "tools/base/tool_hooks.h"
+#include "tools/edit/edit_hooks.h"
 
 namespace {
 
@@ -146,6 +147,7 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
   LoadGlyphTables();
   // The glyph windows stack the tools of tools/ through these.
   InstallToolHooks();
+  InstallEditToolHooks();
   if (start_.registerTypes) RegisterFontFileTypes(start_.executable.empty() ? ThisExecutable() : start_.executable);
   RecoverAutosavedFonts();
   for (const std::string& file : CommandLineFiles) frame_->OpenFontFile(file.c_str(), kOpenRunMacro);

@@ -53,5 +53,10 @@ bool StackHLineTool(EDITTOOL* below, int32_t y, int32_t pen, int32_t index, int3
 bool StackBaselineTool(EDITTOOL* below, int32_t bits) {
   return Stack(below, new BASELINETOOL(below->view, below, bits));
 }
-bool StackMarginTool(EDITTOOL* below, int32_t bits) { return Stack(below, new MARGINTOOL(below->view, below, bits)); }
-bool StackCaretTool(EDITTOOL* below, int32_t caret) { return Stack(below, new CARETTOOL(below->view, below, caret)); }
+// Over the baseline tool when one press stacked both.
+bool StackMarginTool(EDITTOOL* below, int32_t bits) {
+  return Stack(below, new MARGINTOOL(below->view, below->view->m_tool, bits));
+}
+bool StackCaretTool(EDITTOOL* below, int32_t caret) {
+  return Stack(below, new CARETTOOL(below->view, below, caret));
+}
