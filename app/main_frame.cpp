@@ -20,8 +20,6 @@
 #include "platform/host/host_app.h"
 #include "platform/host/message_box.h"
 #include "platform/host/resources.h"
-#include "platform/host/wnd.h"
-#include "render/canvas.h"
 #include "render/view_resources.h"
 #include "views/glyph/edit_frame.h"
 
@@ -113,14 +111,11 @@ FMAIN::FMAIN(AppProfile& profile, FONT_LIST& fonts)
       recent_(std::make_unique<CRecentFileList>(profile)),
       viewResources_(std::make_unique<VIEW_RESOURCES>(&LoadBitmap)) {
   SetViewResources(viewResources_.get());
-  // The tools draw their XOR feedback straight on the window between paints.
-  InstallCanvasWindowDCs(CANVAS_WINDOW_DCS{&::GetDC, &::ReleaseDC});
 }
 
 FMAIN::~FMAIN() {
   if (mainFrame == this) mainFrame = nullptr;
   if (ViewResources() == viewResources_.get()) SetViewResources(nullptr);
-  InstallCanvasWindowDCs(CANVAS_WINDOW_DCS{});
 }
 
 BOOL FMAIN::Create() {

@@ -20,7 +20,7 @@
 #include "tools/edit/metric_common.h"
 
 using edit_subtools::ClientOf;
-using edit_subtools::ToMain;
+using edit_subtools::Main;
 
 namespace {
 
@@ -31,9 +31,6 @@ constexpr uint16_t kClosedContour = 0x2000;
 using LPOINT32 = __POINT<int32_t, int32_t>;
 using DPOINT = __POINT<double, double>;
 
-bool OutlineLocked(const CEditWnd* canvas) { return (canvas->m_view.layers3 & kLockOutline) != 0; }
-
-int32_t ViewMaster(const CEditWnd* canvas) { return std::max(canvas->m_view.masterIndex, 0); }
 
 SHORTPOINT& Pt(GLYPH* g, int32_t node, int32_t j, int32_t m) { return g->GetNode(node)->Point(g->masterCount, j, m); }
 
@@ -70,7 +67,7 @@ void EDITTOOL::DrawingPress(UINT flags, int32_t x, int32_t y, bool ctrl, bool, b
   GLYPH* g = Glyph();
   if (g == nullptr) return;
   VIEWPORT& v = view->m_view;
-  ToMain(QVFRAME_NOTIFY, edit_subtools::kNotifyLayer, 0);
+  Main(QVFRAME_NOTIFY, edit_subtools::kNotifyLayer, 0);
   const SHORTPOINT p{int16_t(x), int16_t(y)};
   int32_t c = g->HasCurrentNode() && g->currentIndex < g->nodeCount ? g->currentIndex : -1;
   bool onCurve = c >= 0 && g->currentPoint == 0;
@@ -83,7 +80,7 @@ void EDITTOOL::DrawingPress(UINT flags, int32_t x, int32_t y, bool ctrl, bool, b
 
   // A press on a segment inserts a point there.
   if (!alt && !ctrl && onCurve && N >= 0 && t != 1.0) {
-    ToMain(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
+    Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
     const bool last = c == g->GetContourEnd(c);
     const bool closingNear = N == m && t < 0.5;
     g->InsertNode(&v, N, t, 0);
@@ -92,7 +89,7 @@ void EDITTOOL::DrawingPress(UINT flags, int32_t x, int32_t y, bool ctrl, bool, b
     g->audit.reset();
     view->SetCurrentElement(17, current, 0, 0);
     view->Invalidate(1);
-    ToMain(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+    Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
     return;
   }
   // Picking up an end of a contour to go on drawing from it.
@@ -104,13 +101,13 @@ void EDITTOOL::DrawingPress(UINT flags, int32_t x, int32_t y, bool ctrl, bool, b
   }
   // A press on another node of the contour being drawn deletes it.
   if (!alt && !ctrl && onCurve && nodeHit && m == l && N != l && N != c) {
-    ToMain(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
+    Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
     g->DeselectAll();
     g->DeleteNode(&v, N, 0);
     view->SetCurrentElement(17, g->GetContourEnd(m), 0, 0);
     g->audit.reset();
     view->Invalidate(1);
-    ToMain(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+    Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
     return;
   }
 
@@ -123,7 +120,7 @@ void EDITTOOL::DrawingPress(UINT flags, int32_t x, int32_t y, bool ctrl, bool, b
     const int32_t end = g->GetContourEnd(c);
     if (c == first && end > first) {
       // Drawing goes on from the contour's last node: turn it round.
-      if (!undo_saved) ToMain(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
+      if (!undo_saved) Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
       undo_saved = 1;
       const int32_t change = g->ReverseContour(c);
       c = g->GetContourEnd(first);
@@ -140,7 +137,7 @@ void EDITTOOL::DrawingPress(UINT flags, int32_t x, int32_t y, bool ctrl, bool, b
   }
   // A press on the end node pulls its handle; nothing is added.
   if (c >= 0 && nodeHit && N == insertAt - 1) {
-    const int32_t master = ViewMaster(view);
+    const int32_t master = edit_tool::Master(view);
     start_point = last_point = Pt(g, N, 0, master);
     current_point = q;
     SnapToMetrics(current_point, POINT{x, y});
@@ -155,7 +152,7 @@ void EDITTOOL::DrawingPress(UINT flags, int32_t x, int32_t y, bool ctrl, bool, b
     return;
   }
 
-  if (!undo_saved) ToMain(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
+  if (!undo_saved) Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
   undo_saved = 1;
   const int32_t masters = g->masterCount;
   NODE_BUFFER node;
@@ -176,7 +173,7 @@ void EDITTOOL::DrawingPress(UINT flags, int32_t x, int32_t y, bool ctrl, bool, b
       node.node.Point(masters, 1, k) = Add(Pt(g, P, 0, k), vector);
     }
     if (type == nCURVE) {
-      const int32_t master = ViewMaster(view);
+      const int32_t master = edit_tool::Master(view);
       const SHORTPOINT incoming = Sub(Pt(g, P, 0, master), Pt(g, P, 2, master));
       const SHORTPOINT pulled = draw_point == SHORTPOINT(0, 0) ? incoming : draw_point;
       SetSmoothness(g, P, incoming.IsCollinearWith(pulled) ? nSMOOTH : nSHARP);
@@ -210,7 +207,7 @@ void EDITTOOL::DrawingPress(UINT flags, int32_t x, int32_t y, bool ctrl, bool, b
     SetSmoothness(g, S, nSMOOTH);
     node.node.header = uint16_t((node.node.header & ~nALIGNMENT) | nSMOOTH);
     g->GetNode(S)->header &= uint16_t(~nOPEN);
-    current_point = start_point = last_point = Pt(g, S, 0, ViewMaster(view));
+    current_point = start_point = last_point = Pt(g, S, 0, edit_tool::Master(view));
   }
 
   g->DeselectAll();
@@ -255,7 +252,7 @@ void EDITTOOL::DrawingDrag(UINT flags, int32_t x, int32_t y) {
   POINT screen{x, y};
   ClampToWorkArea(screen);
   SHORTPOINT q = view->ScaleMap().ToDesignShort(SHORTPOINT(int16_t(screen.x), int16_t(screen.y)));
-  const int32_t master = ViewMaster(view);
+  const int32_t master = edit_tool::Master(view);
   const bool isMove = g->GetNode(draw_node)->IsType(nMOVE);
   const int32_t P = isMove ? -1 : draw_node - 1;
   if (shift) {
@@ -268,7 +265,7 @@ void EDITTOOL::DrawingDrag(UINT flags, int32_t x, int32_t y) {
   const int32_t masters = g->masterCount;
   if (ctrl) {
     // Ctrl moves the placed point instead of its handle.
-    if (!undo_saved) ToMain(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
+    if (!undo_saved) Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
     undo_saved = 1;
     NODE* node = g->GetNode(draw_node);
     node->SetPointAllMasters(masters, q, 0);
@@ -280,12 +277,12 @@ void EDITTOOL::DrawingDrag(UINT flags, int32_t x, int32_t y) {
       g->GetNode(draw_node)->header &= uint16_t(~nSMOOTH);
     } else {
       if (g->GetNode(draw_node)->IsType(nLINE) && g->HasCurrentNode()) {
-        if (!undo_saved) ToMain(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
+        if (!undo_saved) Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
         undo_saved = 1;
         g->LineToCurve(&v, draw_node, 0);
       }
       if (g->GetNode(draw_node)->IsType(nCURVE)) {
-        if (!undo_saved) ToMain(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
+        if (!undo_saved) Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
         undo_saved = 1;
         const SHORTPOINT mirror(int16_t(2 * start_point.x - q.x), int16_t(2 * start_point.y - q.y));
         NODE* node = g->GetNode(draw_node);
@@ -334,7 +331,7 @@ void EDITTOOL::DrawingRelease(UINT, int32_t, int32_t) {
   ReleaseCapture();
   active = 0;
   if (g != nullptr && g->HasCurrentNode()) view->SetCurrentElement(17, g->currentIndex, g->currentPoint, 0);
-  ToMain(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+  Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
   draw_node = -1;
 }
 
@@ -344,8 +341,8 @@ void EDITTOOL::AddPointOnSegment(int32_t, int32_t) {
   GLYPH* g = Glyph();
   if (g == nullptr || hit_node < 0) return;
   VIEWPORT& v = view->m_view;
-  ToMain(QVFRAME_NOTIFY, edit_subtools::kNotifyLayer, 0);
-  ToMain(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
+  Main(QVFRAME_NOTIFY, edit_subtools::kNotifyLayer, 0);
+  Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
   draw_point = SHORTPOINT(0, 0);
   int32_t c = g->HasCurrentNode() && g->currentIndex < g->nodeCount ? g->currentIndex : -1;
   const int32_t N = hit_node;
@@ -367,7 +364,7 @@ void EDITTOOL::AddPointOnSegment(int32_t, int32_t) {
   view->SetCurrentElement(17, current, 0, 0);
   view->Invalidate(1);
   // Every other window that shows the glyph hears of the new point.
-  ToMain(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+  Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
 }
 
 int32_t EDITTOOL::AddPointInSpace(int32_t x, int32_t y, bool alt) {
@@ -376,14 +373,14 @@ int32_t EDITTOOL::AddPointInSpace(int32_t x, int32_t y, bool alt) {
   VIEWPORT& v = view->m_view;
   const SHORTPOINT q = view->ScaleMap().ToDesignShort(SHORTPOINT(int16_t(x), int16_t(y)));
   int32_t c = g->HasCurrentNode() && g->currentIndex < g->nodeCount ? g->currentIndex : -1;
-  const int32_t master = ViewMaster(view);
+  const int32_t master = edit_tool::Master(view);
   int32_t insertAt = g->nodeCount;
   uint16_t type = uint16_t(nMOVE | nOPEN);
   last_point = q;
   if (c >= 0 && ContourOpen(g, c) && IsFirstOrLast(g, c)) {
     const int32_t first = g->GetContourStart(c);
     if (c == first && g->GetContourEnd(c) > first) {
-      if (!undo_saved) ToMain(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
+      if (!undo_saved) Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
       undo_saved = 1;
       g->ReverseContour(c);
       c = g->GetContourEnd(first);
@@ -394,7 +391,7 @@ int32_t EDITTOOL::AddPointInSpace(int32_t x, int32_t y, bool alt) {
     const bool curveMode = edit_mode == EDITMODE_CURVE;
     type = (curveMode != alt) ? nCURVE : nLINE;
   }
-  if (!undo_saved) ToMain(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
+  if (!undo_saved) Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
   undo_saved = 1;
   g->DeselectAll();
   g->OnNodesInserted(&v, insertAt, 1);
@@ -445,15 +442,15 @@ int32_t EDITTOOL::AddPointInSpace(int32_t x, int32_t y, bool alt) {
 void EDITTOOL::KnifePress(UINT, int32_t x, int32_t y, bool ctrl, bool alt) {
   GLYPH* g = Glyph();
   if (g == nullptr) return;
-  ToMain(QVFRAME_NOTIFY, edit_subtools::kNotifyLayer, 0);
-  if (OutlineLocked(view)) return;
+  Main(QVFRAME_NOTIFY, edit_subtools::kNotifyLayer, 0);
+  if (edit_tool::Locked(view, kLockOutline)) return;
   draw_point = SHORTPOINT(0, 0);
   VIEWPORT& v = view->m_view;
   const LPARAM canvas = reinterpret_cast<LPARAM>(view);
   if (hit_node >= 0 && hit_t != 1.0) {
-    ToMain(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
+    Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
     if (alt) {
-      ToMain(QVPROPERTIES_SHOW, 0, canvas);
+      Main(QVPROPERTIES_SHOW, 0, canvas);
       g->DeselectAll();
       g->DeleteSegmentAndOpen(&v, hit_node);
     } else {
@@ -469,19 +466,19 @@ void EDITTOOL::KnifePress(UINT, int32_t x, int32_t y, bool ctrl, bool alt) {
       }
     }
     view->Invalidate(1);
-    ToMain(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), canvas);
+    Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), canvas);
     return;
   }
   if (hit_node >= 0) {
-    ToMain(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
+    Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
     int32_t n = hit_node;
     const int32_t done = alt ? g->SetStartNode(n, nullptr) : g->BreakAtNode(&v, n, 0);
     if (!done) return;
     g->DeselectAll();
     g->audit.reset();
     view->Invalidate(1);
-    ToMain(QVPROPERTIES_SHOW, 22, canvas);
-    ToMain(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), canvas);
+    Main(QVPROPERTIES_SHOW, 22, canvas);
+    Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), canvas);
     return;
   }
   const SHORTPOINT start = view->ScaleMap().ToDesignShort(SHORTPOINT(int16_t(x), int16_t(y)));
@@ -491,7 +488,7 @@ void EDITTOOL::KnifePress(UINT, int32_t x, int32_t y, bool ctrl, bool alt) {
 // ---- Erase ----
 
 void EDITTOOL::EraseMove(UINT, int32_t x, int32_t y) {
-  if (!active || Glyph() == nullptr || OutlineLocked(view)) return;
+  if (!active || Glyph() == nullptr || edit_tool::Locked(view, kLockOutline)) return;
   POINT p{x, y};
   ClampToWorkArea(p);
   EraseAt(p.x, p.y);
@@ -507,5 +504,5 @@ void EDITTOOL::EraseRelease(UINT, int32_t, int32_t) {
     g->FreeReferenceCopy();
     view->Invalidate(1);
   }
-  ToMain(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+  Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
 }

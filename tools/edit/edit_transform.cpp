@@ -23,7 +23,7 @@
 #include "tools/edit/metric_common.h"
 
 using edit_subtools::ClientOf;
-using edit_subtools::ToMain;
+using edit_subtools::Main;
 
 namespace {
 
@@ -49,7 +49,7 @@ SHORTRECT ScreenBounds(GLYPH* g, VIEWPORT* view, const GLYPH_LIST* glyphs) {
 void EDITTOOL::TransformPress(UINT, int32_t x, int32_t y, bool alt) {
   GLYPH* g = Glyph();
   if (g == nullptr) return;
-  ToMain(QVFRAME_NOTIFY, edit_subtools::kNotifyLayer, 0);
+  Main(QVFRAME_NOTIFY, edit_subtools::kNotifyLayer, 0);
   base_direction[0] = 0.0;
   base_direction[1] = 1.0;
   const SHORTPOINT p = view->ScaleMap().ToDesignShort(SHORTPOINT(int16_t(x), int16_t(y)));
@@ -98,13 +98,13 @@ void EDITTOOL::TransformMove(UINT flags, int32_t x, int32_t y) {
   current_point = q;
   VIEWPORT& v = view->m_view;
   if (!undo_saved) {
-    ToMain(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
+    Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
     if (snap_points == nullptr) snap_points = std::make_unique<EXARRAY<SHORTPOINT>>();
     g->CollectPoints(v, snap_points.get());
     g->MakeReferenceCopy(v.masterIndex, v.weights);
     undo_saved = 1;
     const WPARAM page = edit_mode == EDITMODE_SCALE ? 2 : edit_mode == EDITMODE_ROTATE ? 1 : 3;
-    ToMain(QVFRAME_NOTIFY, kNotifyTransformPage, LPARAM(page));
+    Main(QVFRAME_NOTIFY, kNotifyTransformPage, LPARAM(page));
   }
   const GLYPH_LIST* glyphs = view->m_font != nullptr ? view->m_font->glyphs : nullptr;
   const SHORTRECT before = ScreenBounds(g, &v, glyphs);
@@ -170,7 +170,7 @@ void EDITTOOL::TransformRelease(UINT, int32_t, int32_t) {
   if (undo_saved) {
     const bool links = g != nullptr && g->hints != nullptr;
     if (dropped || links) view->Invalidate(1);
-    ToMain(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+    Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
   } else if (dropped) {
     view->Invalidate(1);
   }
@@ -194,7 +194,7 @@ void EDITTOOL::ApplyScale() {
   double k[2];
   edit_transform::ScaleFactors(current_point.x - start_point.x, current_point.y - start_point.y, &k[0], &k[1]);
   g->ScaleInView(&view->m_view, k[0], k[1], Twice(start_point), NoneSelected(g));
-  ToMain(QVFRAME_NOTIFY, kNotifyTransformValues, reinterpret_cast<LPARAM>(k));
+  Main(QVFRAME_NOTIFY, kNotifyTransformValues, reinterpret_cast<LPARAM>(k));
 }
 
 void EDITTOOL::ApplyRotate() {
@@ -207,7 +207,7 @@ void EDITTOOL::ApplyRotate() {
   g->RotateInView(&view->m_view, sine, cosine, Twice(start_point), NoneSelected(g));
   const METER_INFO meter(g, start_point, current_point);
   double values[2] = {meter.angle, 0.0};
-  ToMain(QVFRAME_NOTIFY, kNotifyTransformValues, reinterpret_cast<LPARAM>(values));
+  Main(QVFRAME_NOTIFY, kNotifyTransformValues, reinterpret_cast<LPARAM>(values));
 }
 
 void EDITTOOL::ApplySlant() {
@@ -219,7 +219,7 @@ void EDITTOOL::ApplySlant() {
   edit_transform::ShearOf(current_point.x - start_point.x, current_point.y - start_point.y, upm, &a, &b);
   g->SlantInView(&view->m_view, a, b, Twice(start_point), NoneSelected(g));
   double values[2] = {edit_transform::SlantAngleDegrees(a), 0.0};
-  ToMain(QVFRAME_NOTIFY, kNotifyTransformValues, reinterpret_cast<LPARAM>(values));
+  Main(QVFRAME_NOTIFY, kNotifyTransformValues, reinterpret_cast<LPARAM>(values));
 }
 
 void EDITTOOL::DrawTransformFeedback(CANVAS& canvas, BOOL withCentre) {

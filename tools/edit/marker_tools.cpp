@@ -9,10 +9,12 @@
 #include "model/font/undo_buffer.h"
 #include "model/glyph/anchors.h"
 #include "model/glyph/glyph.h"
+#include "model/glyph/meter_info.h"
 #include "model/options/options.h"
 #include "outline/edit/pointer_snapping.h"
 #include "platform/host/cursors.h"
 #include "render/layer_common.h"
+#include "tools/base/tool_support.h"
 #include "tools/edit/metric_common.h"
 
 using namespace edit_subtools;
@@ -29,7 +31,6 @@ constexpr uint32_t kZeroCursor = 20076;
 // Shift from the mouse message's key flags.
 bool ShiftHeld(UINT flags) { return (flags & MK_SHIFT) != 0; }
 
-int32_t ViewMaster(const CEditWnd* canvas) { return canvas->m_view.masterIndex > 0 ? canvas->m_view.masterIndex : 0; }
 
 NOTE* NoteOf(const CEditWnd* canvas, int32_t index) {
   GLYPH* g = canvas->m_glyph;
@@ -49,14 +50,8 @@ SHORTPOINT ToShort(const __POINT<int32_t, int32_t>& p) { return SHORTPOINT(int16
 
 SHORTPOINT edit_subtools::SnapMarkerPoint(TOOL& tool, CEditWnd* canvas, int32_t x, int32_t y,
                                           const SHORTPOINT* constrainFrom) {
-  SHORTPOINT p = canvas->ScaleMap().ToDesignShort(SHORTPOINT(int16_t(x), int16_t(y)));
-  tool.SnapToMetrics(p, POINT{x, y});
-  if (canvas->m_glyph != nullptr) {
-    FONT* font = canvas->m_font;
-    canvas->m_glyph->SnapPoint(&canvas->m_view, GlobalOptions().EditHitDistance, int32_t(canvas->m_view.layers2), p,
-                               font != nullptr ? font->guides : nullptr, font != nullptr ? font->global_mask : nullptr,
-                               nullptr);
-  }
+  SHORTPOINT p = tool_support::ToDesign(canvas, x, y);
+  tool_support::SnapDesignPoint(tool, p, POINT{x, y});
   if (constrainFrom != nullptr) {
     POINT r = tool.ConstrainAngle(nullptr, POINT{constrainFrom->x, constrainFrom->y}, POINT{p.x, p.y},
                                   tool_snap::kShortHalfPi);
@@ -68,8 +63,8 @@ SHORTPOINT edit_subtools::SnapMarkerPoint(TOOL& tool, CEditWnd* canvas, int32_t 
 // ---- NOTETOOL ----
 
 NOTETOOL::NOTETOOL(CEditWnd* view, TOOL* previous, int32_t noteIndex) : TOOL(view, previous) {
-  ToMain(QVPROPERTIES_SHOW, 0, reinterpret_cast<LPARAM>(view));
-  master = ViewMaster(view);
+  Main(QVPROPERTIES_SHOW, 0, reinterpret_cast<LPARAM>(view));
+  master = edit_tool::Master(view);
   moved = 0;
   note = noteIndex;
   const NOTE* n = NoteOf(view, note);
@@ -91,8 +86,9 @@ void NOTETOOL::InvalidateSquare() {
 }
 
 void NOTETOOL::DrawMark(CANVAS* given) {
-  FEEDBACK_CANVAS canvas(view, given);
-  if (!canvas.Usable()) return;
+  tool_support::FEEDBACK_CANVAS feedback(given, view);
+  CANVAS* canvas = feedback.get();
+  if (canvas == nullptr) return;
   SAVED_DC saved(*canvas);
   const SHORTPOINT s = view->m_view.ToScreen(position);
   canvas->DrawBitmap(Bitmap(12), s.x - 4, s.y - 5, 9, 9, 11, 10, ROP_XNOR_SOURCE);
@@ -110,7 +106,7 @@ void NOTETOOL::OnMouseMove(UINT flags, int32_t x, int32_t y) {
     const SHORTPOINT a = view->m_view.ToScreen(p);
     const SHORTPOINT b = view->m_view.ToScreen(start_position);
     if (std::abs(a.x - b.x) <= 3 && std::abs(a.y - b.y) <= 3) return;
-    ToMain(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), UNDO_KIND_PLAIN);
+    Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), UNDO_KIND_PLAIN);
     moved = 1;
   }
   DrawMark(nullptr);
@@ -133,7 +129,7 @@ void NOTETOOL::OnLButtonUp(UINT, int32_t, int32_t) {
     InvalidateSquare();
     view->m_currentNote = NoteOf(view, note);
   }
-  ToMain(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+  Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
   Finish();
 }
 
@@ -143,7 +139,7 @@ void NOTETOOL::OnRButtonDown(UINT, int32_t, int32_t) {
   DrawMark(nullptr);
   // Deleting the note is an edit of its own: before any move no undo point
   // was taken yet.
-  if (!moved) ToMain(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), UNDO_KIND_PLAIN);
+  if (!moved) Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), UNDO_KIND_PLAIN);
   GLYPH* g = view->m_glyph;
   if (NoteOf(view, note) != nullptr) {
     EXARRAY<NOTE>& notes = g->notes.Edit();
@@ -154,7 +150,7 @@ void NOTETOOL::OnRButtonDown(UINT, int32_t, int32_t) {
   view->m_rasterizer.editedNote = -1;
   view->Invalidate(1);
   ReleaseCapture();
-  ToMain(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+  Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
   Finish();
 }
 
@@ -166,7 +162,7 @@ uint32_t NOTETOOL::UpdateMeterInfo(int32_t* x, int32_t* y, char* textX, char* te
   info.x = position.x;
   info.y = position.y;
   info.mask = METER_X | METER_Y;
-  SendMeter(view, info);
+  tool_support::SendMeter(view, info);
   return 3;
 }
 
@@ -175,8 +171,8 @@ int32_t NOTETOOL::GetPromptId() { return kPromptMarker; }
 // ---- ANCHORTOOL ----
 
 ANCHORTOOL::ANCHORTOOL(CEditWnd* view, TOOL* previous, int32_t anchorIndex) : TOOL(view, previous) {
-  ToMain(QVPROPERTIES_SHOW, 0, reinterpret_cast<LPARAM>(view));
-  master = ViewMaster(view);
+  Main(QVPROPERTIES_SHOW, 0, reinterpret_cast<LPARAM>(view));
+  master = edit_tool::Master(view);
   anchor = anchorIndex;
   const OTANCHOR* a = AnchorOf(view, anchor);
   position = start_position =
@@ -214,8 +210,9 @@ RECT ANCHORTOOL::LabelArea() {
 }
 
 void ANCHORTOOL::DrawFeedback(CANVAS* given) {
-  FEEDBACK_CANVAS canvas(view, given);
-  if (!canvas.Usable()) return;
+  tool_support::FEEDBACK_CANVAS feedback(given, view);
+  CANVAS* canvas = feedback.get();
+  if (canvas == nullptr) return;
   SAVED_DC saved(*canvas);
   const SHORTPOINT s = view->m_view.ToScreen(position);
   canvas->SelectFont(Font(1));
@@ -256,7 +253,7 @@ void ANCHORTOOL::OnLButtonUp(UINT, int32_t, int32_t) {
   }
   const RECT label = LabelArea();
   view->InvalidateRect(&label, 1);
-  ToMain(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+  Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
   if (previous != nullptr && previous->OnToolResult(103, nullptr) == 0) return;
   Finish();
 }
@@ -273,8 +270,8 @@ void ANCHORTOOL::OnRButtonDown(UINT, int32_t, int32_t) {
   view->m_rasterizer.editedAnchor = -1;
   view->Invalidate(1);
   ReleaseCapture();
-  ToMain(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
-  ToMain(QVFRAME_NOTIFY, kNotifyAnchorsChanged, reinterpret_cast<LPARAM>(FrameOf(view)));
+  Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+  Main(QVFRAME_NOTIFY, kNotifyAnchorsChanged, reinterpret_cast<LPARAM>(tool_support::FrameOf(view)));
   if (previous != nullptr && previous->OnToolResult(103, nullptr) == 0) return;
   Finish();
 }
@@ -287,7 +284,7 @@ uint32_t ANCHORTOOL::UpdateMeterInfo(int32_t* x, int32_t* y, char* textX, char* 
   info.x = position.x;
   info.y = position.y;
   info.mask = METER_X | METER_Y;
-  SendMeter(view, info);
+  tool_support::SendMeter(view, info);
   return 3;
 }
 
@@ -299,7 +296,7 @@ ZEROTOOL::ZEROTOOL(CEditWnd* view, TOOL* previous) : TOOL(view, previous) {
   SHORTPOINT r;
   start_point = view->m_glyph != nullptr ? view->m_glyph->GetRPoint(r) : SHORTPOINT(0, 0);
   undo_saved = 0;
-  ToMain(QVPROPERTIES_SHOW, 0, reinterpret_cast<LPARAM>(view));
+  Main(QVPROPERTIES_SHOW, 0, reinterpret_cast<LPARAM>(view));
   cursor = LoadCursor(kZeroCursor);
   RefreshCursor();
   // Inactive, only the crosshair is drawn: the painted marker stays and the
@@ -311,8 +308,9 @@ ZEROTOOL::ZEROTOOL(CEditWnd* view, TOOL* previous) : TOOL(view, previous) {
 
 void ZEROTOOL::DrawMarker(CANVAS* given) {
   if (view->m_glyph == nullptr) return;
-  FEEDBACK_CANVAS canvas(view, given);
-  if (!canvas.Usable()) return;
+  tool_support::FEEDBACK_CANVAS feedback(given, view);
+  CANVAS* canvas = feedback.get();
+  if (canvas == nullptr) return;
   SAVED_DC saved(*canvas);
   SHORTPOINT r;
   const SHORTPOINT s = view->m_view.ToScreen(view->m_glyph->GetRPoint(r));
@@ -330,7 +328,7 @@ void ZEROTOOL::OnMouseMove(UINT, int32_t x, int32_t y) {
   if (p == view->m_glyph->GetRPoint(r)) return;
   DrawMarker(nullptr);
   if (!undo_saved) {
-    ToMain(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), UNDO_KIND_PLAIN);
+    Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), UNDO_KIND_PLAIN);
     undo_saved = 1;
   }
   view->m_glyph->rpoint = p;
@@ -342,7 +340,7 @@ void ZEROTOOL::OnLButtonUp(UINT, int32_t, int32_t) {
   ReleaseCapture();
   active = 0;
   DrawMarker(nullptr);
-  ToMain(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+  Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
   Finish();
 }
 
@@ -367,7 +365,7 @@ uint32_t ZEROTOOL::UpdateMeterInfo(int32_t* x, int32_t* y, char* textX, char* te
   info.x = p.x;
   info.y = p.y;
   info.mask = METER_X | METER_Y;
-  SendMeter(view, info);
+  tool_support::SendMeter(view, info);
   return 3;
 }
 

@@ -8,9 +8,11 @@
 #include "model/font/undo_buffer.h"
 #include "model/glyph/anchors.h"
 #include "model/glyph/glyph.h"
+#include "model/glyph/meter_info.h"
 #include "model/options/options.h"
 #include "platform/host/cursors.h"
 #include "render/layer_common.h"
+#include "tools/base/tool_support.h"
 #include "tools/edit/metric_common.h"
 
 using namespace edit_subtools;
@@ -32,7 +34,6 @@ bool MasterValid(const CEditWnd* canvas, int32_t master) {
   return canvas->m_glyph != nullptr && master >= 0 && master < canvas->m_glyph->masterCount;
 }
 
-int32_t ViewMaster(const CEditWnd* canvas) { return std::max(canvas->m_view.masterIndex, 0); }
 
 void InvalidateRows(CEditWnd* canvas, int32_t screenY, int32_t half) {
   RECT client = ClientOf(canvas);
@@ -49,7 +50,7 @@ void InvalidateColumns(CEditWnd* canvas, int32_t x0, int32_t x1) {
 // The glyphs a shift moved through their components hear of it.
 void TellChanged(const EXARRAY<int32_t>& changed, CEditWnd* canvas) {
   for (int32_t i = 0; i < changed.count; i++)
-    ToMain(QVGLYPH_CHANGED, WPARAM(changed.data[i]), reinterpret_cast<LPARAM>(canvas));
+    Main(QVGLYPH_CHANGED, WPARAM(changed.data[i]), reinterpret_cast<LPARAM>(canvas));
 }
 
 }  // namespace
@@ -57,10 +58,10 @@ void TellChanged(const EXARRAY<int32_t>& changed, CEditWnd* canvas) {
 // ---- BASELINETOOL ----
 
 BASELINETOOL::BASELINETOOL(CEditWnd* view, TOOL* previous, int32_t kindBits) : TOOL(view, previous) {
-  ToMain(QVFRAME_NOTIFY, kNotifyLayer, 1);
-  ToMain(QVPROPERTIES_SHOW, 0, reinterpret_cast<LPARAM>(view));
+  Main(QVFRAME_NOTIFY, kNotifyLayer, 1);
+  Main(QVPROPERTIES_SHOW, 0, reinterpret_cast<LPARAM>(view));
   kind = (kindBits & 8) ? 8 : (kindBits & 0x10) ? 0x10 : 4;
-  master = ViewMaster(view);
+  master = edit_tool::Master(view);
   value = 0;
   uint16_t hide = kHideBaseline;
   if (MasterValid(view, master)) {
@@ -83,8 +84,9 @@ BASELINETOOL::BASELINETOOL(CEditWnd* view, TOOL* previous, int32_t kindBits) : T
 void BASELINETOOL::InvalidateBand(int32_t y) { InvalidateRows(view, view->m_view.ToScreenY(y), 4); }
 
 void BASELINETOOL::DrawLine(CANVAS* given) {
-  FEEDBACK_CANVAS canvas(view, given);
-  if (!canvas.Usable()) return;
+  tool_support::FEEDBACK_CANVAS feedback(given, view);
+  CANVAS* canvas = feedback.get();
+  if (canvas == nullptr) return;
   SAVED_DC saved(*canvas);
   const RECT client = ClientOf(view);
   canvas->SetROP2(R2_NOTXORPEN);
@@ -115,7 +117,7 @@ void BASELINETOOL::OnLButtonUp(UINT, int32_t, int32_t) {
   active = 0;
   view->m_rasterizer.hideFlags = 0;
   GLYPH* g = view->m_glyph;
-  ToMain(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), UNDO_KIND_PLAIN);
+  Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), UNDO_KIND_PLAIN);
   if (MasterValid(view, master)) {
     if (kind == 8) {
       g->advance[master].y = int16_t(value);
@@ -137,7 +139,7 @@ void BASELINETOOL::OnLButtonUp(UINT, int32_t, int32_t) {
     }
   }
   ReleaseCapture();
-  ToMain(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+  Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
   Finish();
 }
 
@@ -160,7 +162,7 @@ uint32_t BASELINETOOL::UpdateMeterInfo(int32_t* x, int32_t* y, char* textX, char
   info.y = value;
   info.dy = value;
   info.mask = METER_Y | METER_DY;
-  SendMeter(view, info);
+  tool_support::SendMeter(view, info);
   return 2;
 }
 
@@ -169,10 +171,10 @@ int32_t BASELINETOOL::GetPromptId() { return kPromptBaseline; }
 // ---- MARGINTOOL ----
 
 MARGINTOOL::MARGINTOOL(CEditWnd* view, TOOL* previous, int32_t kindBits) : TOOL(view, previous) {
-  ToMain(QVFRAME_NOTIFY, kNotifyLayer, 1);
-  ToMain(QVPROPERTIES_SHOW, 0, reinterpret_cast<LPARAM>(view));
+  Main(QVFRAME_NOTIFY, kNotifyLayer, 1);
+  Main(QVPROPERTIES_SHOW, 0, reinterpret_cast<LPARAM>(view));
   kind = (kindBits & 2) ? 2 : 1;
-  master = ViewMaster(view);
+  master = edit_tool::Master(view);
   value = 0;
   if (kind == 2 && MasterValid(view, master)) value = view->m_glyph->advance[master].x;
   view->m_rasterizer.hideFlags = kind == 2 ? kHideRight : kHideLeft;
@@ -197,8 +199,9 @@ void MARGINTOOL::InvalidateColumn() {
 }
 
 void MARGINTOOL::DrawLine(CANVAS* given) {
-  FEEDBACK_CANVAS canvas(view, given);
-  if (!canvas.Usable()) return;
+  tool_support::FEEDBACK_CANVAS feedback(given, view);
+  CANVAS* canvas = feedback.get();
+  if (canvas == nullptr) return;
   SAVED_DC saved(*canvas);
   const RECT client = ClientOf(view);
   const VIEWPORT& v = view->m_view;
@@ -251,14 +254,14 @@ void MARGINTOOL::OnLButtonUp(UINT, int32_t, int32_t) {
   GLYPH* g = view->m_glyph;
   g->FreeHintedCache();
   if (kind == 2) {
-    ToMain(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), UNDO_KIND_PLAIN);
+    Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), UNDO_KIND_PLAIN);
     if (MasterValid(view, master)) g->advance[master].x = int16_t(value);
     if (view->m_view.layers & 0x8000) view->Invalidate(1);
     else InvalidateColumn();
   } else {
     // The margin kind lets undo move the composites that place this glyph
     // back with it, so one undo restores every glyph the move changed.
-    ToMain(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), UNDO_KIND_MARGIN);
+    Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), UNDO_KIND_MARGIN);
     if (MasterValid(view, master)) {
       EXARRAY<int32_t> changed;
       g->ShiftAll(master, SHORTPOINT(int16_t(-value), 0), 0,
@@ -269,7 +272,7 @@ void MARGINTOOL::OnLButtonUp(UINT, int32_t, int32_t) {
     view->Invalidate(1);
   }
   ReleaseCapture();
-  ToMain(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+  Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
   Finish();
 }
 
@@ -293,7 +296,7 @@ uint32_t MARGINTOOL::UpdateMeterInfo(int32_t* x, int32_t* y, char* textX, char* 
   const int32_t width = MasterValid(view, master) ? view->m_glyph->advance[master].x : 0;
   info.dx = kind == 2 ? value - width : width - value;
   info.mask = METER_X | METER_DX;
-  SendMeter(view, info);
+  tool_support::SendMeter(view, info);
   return 1;
 }
 
@@ -312,8 +315,8 @@ ANCHOR_COORD* CaretOf(const CEditWnd* canvas, int32_t caret) {
 }  // namespace
 
 CARETTOOL::CARETTOOL(CEditWnd* view, TOOL* previous, int32_t caretIndex) : TOOL(view, previous) {
-  ToMain(QVPROPERTIES_SHOW, 0, reinterpret_cast<LPARAM>(view));
-  master = ViewMaster(view);
+  Main(QVPROPERTIES_SHOW, 0, reinterpret_cast<LPARAM>(view));
+  master = edit_tool::Master(view);
   caret = caretIndex;
   const ANCHOR_COORD* c = CaretOf(view, caret);
   value = start_value = c != nullptr ? c->value : 0;
@@ -336,8 +339,9 @@ void CARETTOOL::InvalidateAreas() {
 }
 
 void CARETTOOL::DrawLine(CANVAS* given) {
-  FEEDBACK_CANVAS canvas(view, given);
-  if (!canvas.Usable()) return;
+  tool_support::FEEDBACK_CANVAS feedback(given, view);
+  CANVAS* canvas = feedback.get();
+  if (canvas == nullptr) return;
   SAVED_DC saved(*canvas);
   const RECT client = ClientOf(view);
   const int32_t x = view->m_view.ToScreenX(value);
@@ -370,12 +374,12 @@ void CARETTOOL::OnLButtonUp(UINT, int32_t, int32_t) {
   view->m_rasterizer.editedCaret = -1;
   if (ANCHOR_COORD* c = CaretOf(view, caret); c != nullptr && c->value != value) {
     // A caret move is an edit like any other: undo can take it back.
-    ToMain(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), UNDO_KIND_PLAIN);
+    Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), UNDO_KIND_PLAIN);
     c->value = int16_t(value);
   }
   InvalidateAreas();
   ReleaseCapture();
-  ToMain(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+  Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
   Finish();
 }
 
@@ -399,7 +403,7 @@ uint32_t CARETTOOL::UpdateMeterInfo(int32_t* x, int32_t* y, char* textX, char* t
   const ANCHOR_COORD* c = CaretOf(view, caret);
   info.dx = value - (c != nullptr ? c->value : 0);
   info.mask = METER_X | METER_DX;
-  SendMeter(view, info);
+  tool_support::SendMeter(view, info);
   return 1;
 }
 
