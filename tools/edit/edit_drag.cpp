@@ -1,6 +1,7 @@
 // The edit tool's outline drag (threshold, snapping, Shift steps, magnetic
 // ends, handle pulling), the release (joins, smooth closing points, exact
 // alignment, click selection), the double click and the right button.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -432,6 +433,29 @@ void EDITTOOL::OnLButtonDblClk(UINT flags, int32_t x, int32_t y) {
       const int32_t master = g->HitOtherMaster(vp, int16_t(HitDistance()), p, glyphs);
       if (master >= 0) {
         Frame(view, QVFRAME_REQUEST, kFrameRequestMaster, LPARAM(master));
+        return;
+      }
+    }
+    // The mask: edit it.
+    if (o.EditDoubleClickMask != 0 && g->Present(0x80) && Shown(view, VF_MASK) && !Locked(view, kLockMask) &&
+        g->mask != nullptr) {
+      GLYPH mask(g->mask->masterCount);
+      mask.CONTOUR::Copy(g->mask.get());
+      int32_t kind = -1;
+      double t = 1.0;
+      if (mask.HitContour(vp, int16_t(HitDistance()), p, 0x3, &kind, &t, -1) >= 0) {
+        Main(WM_COMMAND, 33181, 0);
+        return;
+      }
+    }
+    // The background image: the frame starts the bitmap tool.
+    if (o.EditDoubleClickBitmap != 0 && g->image.width > 0 && g->image.height > 0 && g->image.data != nullptr &&
+        Shown(view, VF_BITMAP)) {
+      const SHORTPOINT at = ToDesign(view, x, y);
+      const SHORTRECT& r = g->imageRect;
+      if (at.x >= std::min(r.left, r.right) && at.x <= std::max(r.left, r.right) &&
+          at.y >= std::min(r.top, r.bottom) && at.y <= std::max(r.top, r.bottom)) {
+        Frame(view, QVFRAME_NOTIFY, 2003, 0);
         return;
       }
     }

@@ -8,6 +8,8 @@
 #include "tools/base/line_tool.h"
 #include "tools/base/position_tool.h"
 #include "tools/edit/edit_tool.h"
+#include "tools/edit/marker_tools.h"
+#include "tools/edit/metric_tools.h"
 #include "views/glyph/edit_wnd.h"
 
 namespace {
@@ -33,10 +35,12 @@ bool StackSelectTool(EDITTOOL* below, POINT pressed) {
 bool StackPositionTool(EDITTOOL* below, UINT flags, int32_t x, int32_t y) {
   return Stack(below, new POSITIONTOOL(below->view, below, flags, x, y));
 }
-bool StackNoteTool(EDITTOOL*, int32_t) { return false; }
+bool StackNoteTool(EDITTOOL* below, int32_t note) { return Stack(below, new NOTETOOL(below->view, below, note)); }
 bool StackComponentTool(EDITTOOL*, int32_t, POINT) { return false; }
-bool StackZeroTool(EDITTOOL*) { return false; }
-bool StackAnchorTool(EDITTOOL*, int32_t) { return false; }
+bool StackZeroTool(EDITTOOL* below) { return Stack(below, new ZEROTOOL(below->view, below)); }
+bool StackAnchorTool(EDITTOOL* below, int32_t anchor) {
+  return Stack(below, new ANCHORTOOL(below->view, below, anchor));
+}
 bool StackHintTool(EDITTOOL*, int32_t, int32_t, GLYPH_HINTS*, int32_t) { return false; }
 bool StackLinkTool(EDITTOOL*, int32_t, int32_t, int32_t) { return false; }
 bool StackGuideTool(EDITTOOL*, int32_t, int32_t, GLYPH_GUIDES*) { return false; }
@@ -46,6 +50,13 @@ bool StackHLineTool(EDITTOOL* below, int32_t y, int32_t pen, int32_t index, int3
   HPEN handle = res != nullptr ? res->Pen(pen) : nullptr;
   return Stack(below, new HLINETOOL(below->view, below, y, handle, index, lineFlags, otherY));
 }
-bool StackBaselineTool(EDITTOOL*, int32_t) { return false; }
-bool StackMarginTool(EDITTOOL*, int32_t) { return false; }
-bool StackCaretTool(EDITTOOL*, int32_t) { return false; }
+bool StackBaselineTool(EDITTOOL* below, int32_t bits) {
+  return Stack(below, new BASELINETOOL(below->view, below, bits));
+}
+// Over the baseline tool when one press stacked both.
+bool StackMarginTool(EDITTOOL* below, int32_t bits) {
+  return Stack(below, new MARGINTOOL(below->view, below->view->m_tool, bits));
+}
+bool StackCaretTool(EDITTOOL* below, int32_t caret) {
+  return Stack(below, new CARETTOOL(below->view, below, caret));
+}

@@ -290,10 +290,10 @@ bool IsGlyphCommand(UINT id) {
   if (FindLayerToggle(id) || FindNudgeCommand(id) || FindBaseTool(id) || FindMainRequest(id) || ZoomModeOfCommand(id) >= 0)
     return true;
   switch (id) {
-    case ID_ADD_HORIZONTAL_LINK:
-    case ID_ADD_VERTICAL_LINK:
     case ID_REVERSE_TOOL:
     case ID_STARTPOINT_TOOL:
+    case ID_ADD_HORIZONTAL_LINK:
+    case ID_ADD_VERTICAL_LINK:
     case ID_ZOOM_TOOL:
     case ID_ZOOM_TOOL_LIST:
     case ID_ZOOM_FIT:

@@ -30,6 +30,24 @@ void SyncCurrentElement(GLYPH* g, bool fromNode) {
   }
 }
 
+// A margin drag moved the outline: as the glyph takes the stored state s,
+// the composites that place it move the other way and keep their look,
+// on undo and on redo alike.
+void KeepCompositesInPlace(FONT* font, GLYPH* g, const GLYPH* s, EXARRAY<int32_t>* compensated) {
+  if (!g->Present(1) || !s->Present(1)) return;
+  SHORTPOINT offsets[16];
+  for (int32_t i = 0; i < 16; i++) offsets[i] = SHORTPOINT(0, 0);
+  for (int32_t i = 0; i < g->masterCount && i < 16; i++) {
+    SHORTRECT sb, gb;
+    sb.SetEmpty();
+    gb.SetEmpty();
+    s->CONTOUR::GetBounds(&sb, i);
+    g->CONTOUR::GetBounds(&gb, i);
+    offsets[i].x = int16_t(int32_t(sb.left) - gb.left);
+  }
+  g->ShiftReferringComponents(-1, offsets, font->glyphs, compensated);
+}
+
 }  // namespace
 
 void CEditFrame::Undo() {
@@ -52,21 +70,7 @@ void CEditFrame::Undo() {
   if (m_canvas->m_tool != nullptr) m_canvas->m_tool->OnGlyphChanging(index);
   EXARRAY<int32_t> compensated;
   if (g != nullptr && s != nullptr) {
-    if (kind == UNDO_KIND_MARGIN && g->Present(1) && s->Present(1)) {
-      // The margin drag moved the outline; the composites that place the
-      // glyph keep their look.
-      SHORTPOINT offsets[16];
-      for (int32_t i = 0; i < 16; i++) offsets[i] = SHORTPOINT(0, 0);
-      for (int32_t i = 0; i < g->masterCount && i < 16; i++) {
-        SHORTRECT sb, gb;
-        sb.SetEmpty();
-        gb.SetEmpty();
-        s->CONTOUR::GetBounds(&sb, i);
-        g->CONTOUR::GetBounds(&gb, i);
-        offsets[i].x = int16_t(int32_t(sb.left) - gb.left);
-      }
-      g->ShiftReferringComponents(-1, offsets, font->glyphs, &compensated);
-    }
+    if (kind == UNDO_KIND_MARGIN) KeepCompositesInPlace(font, g, s, &compensated);
     g->Assign(s);
     g->handleNode = s->handleNode;
     g->handlePart = s->handlePart;
@@ -105,10 +109,17 @@ void CEditFrame::Redo() {
   const int32_t index = m_canvas->m_glyphIndex;
   GLYPH* g = font->GetGlyph(index);
   uint16_t changes = 0;
+  // The step redone is the one recorded before the state shown now.
+  const UNDO_BUFFER& buffer = *font->undo;
+  const int32_t newest = buffer.FindLast(index);
+  const int32_t shown = newest >= 0 ? buffer.FindNth(index, buffer.records[newest].undone, false) : -1;
+  const int32_t kind = shown >= 0 ? buffer.records[shown].kind : 0;
   EXARRAY<int32_t> others;
   GLYPH* s = font->undo->Redo(font, index, &changes, &others);
   if (m_canvas->m_tool != nullptr) m_canvas->m_tool->OnGlyphChanging(index);
+  EXARRAY<int32_t> compensated;
   if (g != nullptr && s != nullptr) {
+    if (kind == UNDO_KIND_MARGIN) KeepCompositesInPlace(font, g, s, &compensated);
     g->Assign(s);
     g->handleNode = s->handleNode >= g->nodeCount ? -1 : s->handleNode;
     g->handlePart = s->handlePart;
@@ -123,6 +134,8 @@ void CEditFrame::Redo() {
   m_canvas->Invalidate(1);
   ToMain(QVGLYPH_CHANGED, WPARAM(index), reinterpret_cast<LPARAM>(m_canvas));
   ToMain(QVFRAME_NOTIFY, kNotifyGlyphFrameChanged, reinterpret_cast<LPARAM>(this));
+  for (int32_t i = 0; i < compensated.count; i++)
+    ToMain(QVGLYPH_UPDATE, WPARAM(compensated.data[i]), reinterpret_cast<LPARAM>(font));
   for (int32_t i = 0; i < others.count; i++)
     ToMain(QVGLYPH_UPDATE, WPARAM(others.data[i]), reinterpret_cast<LPARAM>(font));
   if (changes != 0) {

@@ -3,6 +3,9 @@
 // byte), snapping to where nodes stood, the Shift steps, magnetic ends,
 // exact alignment at the release, click selection, the right button during
 // a drag and the double clicks.
+#include <functional>
+#include <string>
+
 #include "tests/tools/edit/edit_fixture.h"
 
 namespace edit_test {
@@ -211,6 +214,99 @@ TEST_F(EditToolTest, APressOffEverythingDragsAMarqueeThatSelectsAsASelectionChan
   EXPECT_EQ(selected, 0b0110);
   EXPECT_EQ(UndoKinds(), std::vector<LPARAM>{10003});
   EXPECT_EQ(canvas->m_tool, tool);  // the marquee finished
+}
+
+}  // namespace
+}  // namespace edit_test
+
+namespace edit_test {
+namespace {
+
+TEST_F(EditToolTest, DoubleClicksOffTheOutline) {
+  struct CASE {
+    const char* name;
+    POINT at;
+    uint32_t layers;
+    const char* expected;  // "master", "mask", "fill" or "none"
+  } cases[] = {
+      // Master 1 is the square moved 200 units up.
+      {"another master's outline", Px(300, 600), 0, "master"},
+      {"the mask's outline", Px(550, 200), VF_MASK, "mask"},
+      {"inside the filled outline", Px(300, 300), VF_PREVIEW, "fill"},
+      {"inside, the fill not shown", Px(300, 300), 0, "none"},
+  };
+  for (const CASE& c : cases) {
+    GLYPH* g = Start({Square()}, 2);
+    for (int32_t i = 0; i < 4; ++i) g->GetNode(i)->Point(2, 0, 1).y += 200;
+    canvas->m_view.shownMasters = 0x3;
+    canvas->m_view.layers |= c.layers;
+    // A mask: the square moved 450 units right.
+    g->mask = std::make_unique<CONTOUR>(2);
+    g->mask->Copy(g);
+    for (int32_t i = 0; i < 4; ++i)
+      for (int32_t m = 0; m < 2; ++m) g->mask->GetNode(i)->Point(2, 0, m).x += 450;
+    g->UpdateMaskStatus();
+    const DWORD t = host_test::InputClock() + 1000;
+    host_test::Click(Hwnd(), c.at, host_test::Button::Left, 0, t);
+    host_test::Click(Hwnd(), c.at, host_test::Button::Left, 0, t + 100);
+    host_test::RunUntilIdle();
+    std::string got = "none";
+    for (const auto& e : frame.LogOf(QVFRAME_REQUEST))
+      if (e.wparam == WPARAM(kFrameRequestMaster) && e.lparam == 1) got = "master";
+    for (const auto& m : mainWindow.MessagesOf(WM_COMMAND))
+      if (m.wparam == 33181) got = "mask";
+    for (const auto& m : mainWindow.MessagesOf(QVPROPERTIES_SHOW))
+      if (m.wparam == ELEMENT_GLYPH_FILL) got = "fill";
+    EXPECT_EQ(got, c.expected) << c.name;
+    EXPECT_EQ(Count(QVGLYPH_SAVEUNDO), 0u) << c.name;
+    canvas->DeleteTools();
+  }
+}
+
+// Every gesture that changes the outline takes exactly one undo point, and
+// undoing it gives the glyph back byte for byte.
+TEST_F(EditToolTest, EachGestureIsOneUndoStep) {
+  struct CASE {
+    const char* name;
+    uint16_t selected;
+    std::function<void(EditToolTest*)> gesture;
+  };
+  const CASE cases[] = {
+      {"node drag", 0, [](EditToolTest* t) { t->Drag(Px(500, 400), {Px(520, 420), Px(560, 460)}); }},
+      {"segment drag", 0, [](EditToolTest* t) { t->Drag(Px(300, 0), {Px(300, 40), Px(300, 80)}); }},
+      {"selection drag", 0b0110,
+       [](EditToolTest* t) { t->Drag(Px(500, 200), {Px(520, 200), Px(560, 220)}); }},
+      {"drag then right click", 0,
+       [](EditToolTest* t) {
+         t->Down(Px(500, 400));
+         t->Move(Px(520, 420));
+         t->Down(Px(520, 420), 0, host_test::Button::Right);
+         t->Up(Px(520, 420), 0, host_test::Button::Right);
+         t->Up(Px(520, 420));
+       }},
+      {"double click on a node", 0,
+       [](EditToolTest* t) {
+         const DWORD time = host_test::InputClock() + 1000;
+         host_test::Click(t->Hwnd(), Px(500, 400), host_test::Button::Left, 0, time);
+         host_test::Click(t->Hwnd(), Px(500, 400), host_test::Button::Left, 0, time + 100);
+         host_test::RunUntilIdle();
+       }},
+  };
+  for (const CASE& c : cases) {
+    GLYPH* g = Start({Square()});
+    for (int32_t i = 0; i < 4; ++i)
+      if (c.selected & (1 << i)) g->GetNode(i)->header |= nSELECTED;
+    const Bytes before = SnapshotOf(*g);
+    c.gesture(this);
+    EXPECT_EQ(UndoKinds(), std::vector<LPARAM>{0}) << c.name;
+    ASSERT_FALSE(snapshots.empty()) << c.name;
+    EXPECT_EQ(snapshots[0], before) << c.name;
+    std::unique_ptr<GLYPH> undone(font->undo->Undo(font.get(), g, 0, nullptr));
+    ASSERT_NE(undone, nullptr) << c.name;
+    g->Assign(undone.get());
+    EXPECT_EQ(SnapshotOf(*g), before) << c.name;
+    canvas->DeleteTools();
+  }
 }
 
 }  // namespace

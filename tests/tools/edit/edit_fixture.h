@@ -71,8 +71,9 @@ inline SHORTPOINT At(const GLYPH* g, int32_t node, int32_t point = 0, int32_t ma
   return g->GetNode(node)->Point(g->masterCount, point, master);
 }
 
+// Members are public so that tables of gestures (lambdas) can drive them.
 class EditToolTest : public canvas_test::CanvasTest {
- protected:
+ public:
   void SetUp() override {
     CanvasTest::SetUp();
     frame.MoveWindow(0, 0, 420, 420, 1);

@@ -3,7 +3,9 @@
 // XOR crosshair; the mode commands.
 #include <QImage>
 
+#include "model/glyph/guides.h"
 #include "render/canvas.h"
+#include "tools/base/position_tool.h"
 #include "tests/tools/edit/edit_fixture.h"
 
 namespace edit_test {
@@ -120,10 +122,20 @@ TEST_F(EditToolTest, RightButtonPicksTheElementInOrder) {
       {"unselected node: NODE", 0, Px(500, 400), 1, 0, false},
       {"node within 3d/2 = 4 pixels", 0, POINT{Px(500, 400).x + 4, Px(500, 400).y}, 1, 0, false},
       {"selected segment: SELECTION", 0b0011, Px(300, 0), 1, 2, false},
+      {"unselected segment: the positioning tool", 0, Px(300, 0), 1, -1, true},
+      {"horizontal guide within 4 pixels: GUIDE", 0, POINT{Px(300, 250).x, Px(300, 250).y + 4}, 1, 3, false},
+      {"horizontal guide 5 pixels off", 0, POINT{Px(300, 250).x, Px(300, 250).y + 5}, 0, -1, false},
       {"nothing", 0, Px(300, 200), 0, -1, false},
   };
   for (const CASE& c : cases) {
     GLYPH* g = Start({Square()});
+    // A horizontal guide at y 250.
+    canvas->m_view.layers |= VF_GUIDELINES;
+    g->guides = std::make_unique<GLYPH_GUIDES>(1);
+    SHINT guide(250, 0);
+    g->guides->Guides(1)->Append(&guide, 1);
+    GUIDE_EXTRA* none = nullptr;
+    g->guides->Extras(1).Append(&none, 1);
     for (int32_t i = 0; i < 4; ++i)
       if (c.selected & (1 << i)) g->GetNode(i)->header |= nSELECTED;
     frame.lastMenu = CONTEXT_MENU_REQUEST{};
@@ -134,6 +146,7 @@ TEST_F(EditToolTest, RightButtonPicksTheElementInOrder) {
       EXPECT_EQ(frame.lastMenu.menuId, kElementMenuId) << c.name;
       EXPECT_EQ(frame.lastMenu.x, c.at.x) << c.name;
     }
+    EXPECT_EQ(dynamic_cast<POSITIONTOOL*>(canvas->m_tool) != nullptr, c.positions) << c.name;
     canvas->DeleteTools();
   }
 }
@@ -209,6 +222,82 @@ TEST_F(EditToolTest, TheWheelIsSwallowedOnlyDuringADrag) {
   Down(Px(500, 400));
   EXPECT_EQ(tool->OnMouseWheel(0, 120, 0, 0), 1);
   Up(Px(500, 400));
+}
+
+}  // namespace
+}  // namespace edit_test
+
+#include "model/glyph/anchors.h"
+#include "tools/base/box_tool.h"
+#include "tools/edit/marker_tools.h"
+#include "tools/edit/metric_tools.h"
+
+namespace edit_test {
+namespace {
+
+TEST_F(EditToolTest, ElementPressesStackTheirToolsInOrder) {
+  struct CASE {
+    const char* name;
+    POINT at;
+    WPARAM keys;
+    uint32_t locks;
+    const char* tool;  // the class now current, or "edit"
+  } cases[] = {
+      {"left margin line", Px(0, 200), 0, 0, "margin"},
+      {"right margin line", Px(600, 200), 0, 0, "margin"},
+      {"baseline", Px(300, 0) /* on the square's bottom: the outline first */, 0, 0, "edit"},
+      {"baseline off the outline", Px(560, 0), 0, 0, "baseline"},
+      {"baseline locked with the font metrics", Px(560, 0), 0, 0x400, "select"},
+      {"reference point", Px(-50, 650), 0, 0, "zero"},
+      {"anchor", Px(300, 600), 0, 0, "anchor"},
+      {"anchor locked", Px(300, 600), 0, 0x100, "select"},
+      {"nothing: the marquee", Px(300, 200), 0, 0, "select"},
+      {"nothing with the outline locked", Px(300, 200), 0, 0x10, "edit"},
+  };
+  for (const CASE& c : cases) {
+    GLYPH* g = Start({Square()});
+    canvas->m_view.layers |= VF_METRICS | VF_ANCHORS;
+    canvas->m_view.layers3 = c.locks;
+    g->rpoint = SHORTPOINT(-50, 650);
+    g->anchors = std::make_unique<GLYPH_ANCHORS>();
+    OTANCHOR a;
+    for (auto& p : a.positions) p = {300, 600};
+    a.x.value = 300;
+    a.y.value = 600;
+    std::strcpy(a.name, "top");
+    g->anchors->anchors.Append(&a, 1);
+    host_test::MouseDown(Hwnd(), c.at, host_test::Button::Left, c.keys);
+    host_test::RunUntilIdle();
+    TOOL* now = canvas->m_tool;
+    const char* got = now == tool                                   ? "edit"
+                      : dynamic_cast<MARGINTOOL*>(now) != nullptr   ? "margin"
+                      : dynamic_cast<BASELINETOOL*>(now) != nullptr ? "baseline"
+                      : dynamic_cast<ZEROTOOL*>(now) != nullptr     ? "zero"
+                      : dynamic_cast<ANCHORTOOL*>(now) != nullptr   ? "anchor"
+                      : dynamic_cast<SELECTTOOL*>(now) != nullptr   ? "select"
+                                                                    : "other";
+    EXPECT_STREQ(got, c.tool) << c.name;
+    Up(c.at, c.keys);
+    canvas->DeleteTools();
+  }
+}
+
+TEST_F(EditToolTest, ARightClickDuringAnEraseDragOnlyEndsIt) {
+  GLYPH* g = Start({Square(), {{{700, 0}, {800, 0}, {800, 100}}, {'l', 'l'}, false}});
+  // A drag record left over from an earlier node drag.
+  g->MoveNode(&canvas->m_view, 6, 0, 1.0, 0x100);
+  ASSERT_NE(g->constraints, nullptr);
+  edit_mode = EDITMODE_ERASE;
+  GlobalOptions().EraseSize = 2;
+  Down(Px(300, 200));  // erases nothing there
+  ASSERT_EQ(tool->active, 1);
+  const int32_t nodes = g->nodeCount;
+  Down(Px(300, 200), 0, host_test::Button::Right);
+  Up(Px(300, 200), 0, host_test::Button::Right);
+  EXPECT_EQ(tool->active, 0);
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(g->nodeCount, nodes);
+  Up(Px(300, 200));
 }
 
 }  // namespace
