@@ -25,7 +25,19 @@ def rss_mb():
 
 
 def peak_mb():
-    return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024
+    # VmHWM belongs to this program; ru_maxrss starts from the figure of the
+    # process that started it (the benchmark, holding fonts of its own).
+    with open("/proc/self/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
+
+def start_peak():
+    """The peak resident memory starts again from what is resident now."""
+    with open("/proc/self/clear_refs", "w") as f:
+        f.write("5")
 
 
 # The tables our reader models; the others (GSUB, GPOS, GDEF, ...) both
@@ -84,6 +96,7 @@ def build():
 
 def main():
     what = sys.argv[1]
+    start_peak()
     before = rss_mb()
     best = None
     peak = None

@@ -6,10 +6,14 @@
 // loaded); fontTools reads the same bytes, decompiles every table and draws
 // every glyph through a recording pen.
 //
-// Each benchmark reports its own seconds (after one untimed import) and
-// fontTools' (fonttools_s, best of three), the ratio (fonttools_x: how many times faster ours is) and the
-// peak resident memory one import adds (peak_MB, fonttools_peak_MB), ours
-// measured in a fresh process.
+// Both sides are timed the same way: three imports in one process, the
+// best of the three (the first one of each also pays for its start: our
+// heap and tables, fontTools' lazily loaded modules). Each benchmark reports
+// our best (best_s), fontTools' (fonttools_s), the ratio (fonttools_x: how
+// many times faster ours is) and the peak resident memory one import adds
+// (peak_MB, fonttools_peak_MB), each measured over its first import with the
+// libraries and the glyph-name table already loaded (ours in a fresh
+// process). fontTools runs with its garbage collector on, as it does in use.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -121,21 +125,16 @@ void BM_Import(benchmark::State& state, FONT_FILE font) {
     return;
   }
   LoadNames();
-  // One import first, untimed, as fontTools' best of three runs warm: the
-  // process's first import also pays for growing the heap and filling the
-  // program's tables.
-  if (!Import(bytes, font.offset)) state.SkipWithError("import failed");
-  double total = 0;
-  int64_t runs = 0;
+  double ours = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     if (!Import(bytes, font.offset)) state.SkipWithError("import failed");
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++runs;
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ours = ours > 0 ? std::min(ours, took) : took;
   }
   double seconds = 0, peak = 0;
   if (!FontTools(font, seconds, peak)) state.SkipWithError("fontTools failed");
-  const double ours = total / static_cast<double>(runs);
+  state.counters["best_s"] = ours;
   state.counters["fonttools_s"] = seconds;
   state.counters["fonttools_x"] = ours > 0 ? seconds / ours : 0;
   state.counters["fonttools_peak_MB"] = peak;
@@ -163,7 +162,7 @@ struct Registration {
       benchmark::RegisterBenchmark(("BM_Import/wqy-zenhei-" + std::to_string(k)).c_str(), BM_Import,
                                    FONT_FILE{ttc, int32_t(k), int32_t(U32(head, 12 + 4 * k))})
           ->Unit(benchmark::kMillisecond)
-          ->Iterations(1);
+          ->Iterations(3);
     benchmark::RegisterBenchmark("BM_Import/Generated65535", BM_Import, FONT_FILE{})
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);

@@ -8,7 +8,8 @@
                                    square per glyph, a full-BMP cmap, no glyph names)
 
 Seconds are the best of three runs; peak_MB is the growth of the peak
-resident memory over the first run.
+resident memory over the first run, measured from after fontTools' modules
+are loaded.
 """
 import io
 import resource
@@ -24,7 +25,29 @@ def rss_mb():
 
 
 def peak_mb():
-    return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024
+    # VmHWM belongs to this program; ru_maxrss starts from the figure of the
+    # process that started it (the benchmark, holding fonts of its own).
+    with open("/proc/self/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
+
+def start_peak():
+    """The peak resident memory starts again from what is resident now."""
+    with open("/proc/self/clear_refs", "w") as f:
+        f.write("5")
+
+
+def load_modules(data, index):
+    """The modules a read of this font uses, loaded before anything is
+    measured (the table directory is read, no table)."""
+    from fontTools.pens.recordingPen import RecordingPen  # noqa: F401
+    from fontTools.ttLib import TTFont, getTableClass
+
+    for tag in TTFont(io.BytesIO(data), fontNumber=index, lazy=True).reader.keys():
+        getTableClass(tag)
 
 
 def read(data, index):
@@ -75,6 +98,8 @@ def main():
     with open(sys.argv[2], "rb") as f:
         data = f.read()
     index = int(sys.argv[3])
+    load_modules(data, index)
+    start_peak()
     before = rss_mb()
     best = None
     peak = None

@@ -106,6 +106,7 @@ class GLYPH : public CONTOUR {
   std::unique_ptr<GLYPH_TTDATA> ttData;
   std::unique_ptr<uint8_t[]> ttProgram;
   int32_t ttProgramLength;
+  SHORTPOINT rpoint;
   GLYPH_BITMAPS bitmaps;
   uint32_t status;
   int32_t handleNode;
@@ -124,7 +125,6 @@ class GLYPH : public CONTOUR {
   int32_t undoSlot;
   // The record of the drag in progress (CONTOUR::MoveNode), or null.
   std::unique_ptr<NODE_MOVE_STATE> constraints;
-  SHORTPOINT rpoint;
 
   explicit GLYPH(int32_t masterCount);
   // A one-master glyph, then Assign from the source when there is one.
