@@ -1,13 +1,13 @@
 """The fontTools side of bench_tt_import, doing the same work as our import.
 
-  tt_import.py import FONT INDEX -> "seconds peak_MB": the font of INDEX in
+  tt_import.py import FONT INDEX -> "seconds peak_MB cpu_seconds": the font of INDEX in
                                    FONT (a collection, or 0) read from its
                                    bytes in memory, every table decompiled
                                    and every glyph drawn through a pen
   tt_import.py make PATH         -> writes a 65,535-glyph font (a quadratic
                                    square per glyph, a full-BMP cmap, no glyph names)
 
-Seconds are the best of three runs; peak_MB is the growth of the peak
+Seconds (by the clock, and processor time) are the best of three runs; peak_MB is the growth of the peak
 resident memory over the first run, measured from after fontTools' modules
 are loaded.
 """
@@ -102,15 +102,19 @@ def main():
     start_peak()
     before = rss_mb()
     best = None
+    best_cpu = None
     peak = None
     for run in range(3):
         start = time.perf_counter()
+        start_cpu = time.process_time()
         read(data, index)
         elapsed = time.perf_counter() - start
+        elapsed_cpu = time.process_time() - start_cpu
         best = elapsed if best is None else min(best, elapsed)
+        best_cpu = elapsed_cpu if best_cpu is None else min(best_cpu, elapsed_cpu)
         if peak is None:
             peak = peak_mb() - before
-    print("%.6f %.1f" % (best, peak))
+    print("%.6f %.1f %.6f" % (best, peak, best_cpu))
 
 
 if __name__ == "__main__":
