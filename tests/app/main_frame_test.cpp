@@ -11,6 +11,8 @@
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
 #include "platform/core/window_queue.h"
+#include "platform/host/keyboard_customize.h"
+#include "render/view_resources.h"
 #include "tests/app/app_test_support.h"
 
 namespace {
@@ -46,6 +48,18 @@ class MainFrame : public AppTest {
     ASSERT_TRUE(Start());
   }
 };
+
+// Every view draws with the objects the main window makes before any view
+// exists; they go with the program's end.
+TEST_F(MainFrame, MakesTheSharedViewObjectsBeforeAnyView) {
+  VIEW_RESOURCES* resources = ViewResources();
+  ASSERT_NE(nullptr, resources);
+  for (int32_t i = 0; i < 7; ++i) EXPECT_NE(nullptr, resources->Font(i)) << "font " << i;
+  EXPECT_NE(nullptr, resources->Bitmap(2));  // the rulers' metric marks
+  app->ExitInstance();
+  app.reset();
+  EXPECT_EQ(nullptr, ViewResources());
+}
 
 TEST_F(MainFrame, BroadcastGoesActiveChildFirstThenDownTheOrder) {
   // Without a child nothing is sent and the glyph query answers -1.
@@ -199,6 +213,31 @@ TEST_F(MainFrame, QuitsOnlyAfterAFinishedClose) {
   EXPECT_EQ(Fonts().Count(), 0);
   EXPECT_TRUE(std::filesystem::exists(root + "config/Quorvin/profile"));
   EXPECT_TRUE(TakeMessages().empty());
+}
+
+TEST_F(MainFrame, PersonsKeysComeBackAfterARestart) {
+  const ACCEL ctrlQ{FVIRTKEY | FCONTROL, 'Q', 57601};
+  std::vector<ACCEL> keys = GetFrameAccelerators(Frame());
+  ASSERT_FALSE(keys.empty());  // the frame's table 128
+  const size_t first = keys.size();
+  keys.push_back(ctrlQ);
+  SetFrameAccelerators(Frame(), keys);
+  Frame().SendMessage(WM_CLOSE);
+  ASSERT_TRUE(Frame().Closed());
+  app->ExitInstance();
+  app.reset();
+  ASSERT_TRUE(Start());
+  std::vector<std::string> texts;
+  for (const ACCEL& k : GetFrameAccelerators(Frame())) texts.push_back(AcceleratorKeyText(k) + " " + std::to_string(k.cmd));
+  ASSERT_EQ(texts.size(), first + 1);
+  EXPECT_EQ(texts.back(), "Ctrl+Q 57601");
+  // Put back, the keys are the resource's again after the next restart.
+  ResetFrameAccelerators(Frame());
+  Frame().SendMessage(WM_CLOSE);
+  app->ExitInstance();
+  app.reset();
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(GetFrameAccelerators(Frame()).size(), first);
 }
 
 }  // namespace
