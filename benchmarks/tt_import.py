@@ -12,32 +12,12 @@ resident memory over the first run, measured from after fontTools' modules
 are loaded.
 """
 import io
-import resource
 import sys
 import time
 
+from resident_memory import peak_mb, rss_mb, start_peak
+
 GLYPHS = 65535
-
-
-def rss_mb():
-    with open("/proc/self/statm") as f:
-        return int(f.read().split()[1]) * resource.getpagesize() / (1024 * 1024)
-
-
-def peak_mb():
-    # VmHWM belongs to this program; ru_maxrss starts from the figure of the
-    # process that started it (the benchmark, holding fonts of its own).
-    with open("/proc/self/status") as f:
-        for line in f:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1]) / 1024
-    return 0.0
-
-
-def start_peak():
-    """The peak resident memory starts again from what is resident now."""
-    with open("/proc/self/clear_refs", "w") as f:
-        f.write("5")
 
 
 def load_modules(data, index):
