@@ -24,8 +24,6 @@ void ShowFontName(CFileDialog& dialog, std::string& current) {
 
 void CFontFileDialog::OnFileNameChange() { ShowFontName(*this, current_); }
 
-void CVFBFileDialog::OnFileNameChange() { ShowFontName(*this, current_); }
-
 BEGIN_MESSAGE_MAP(CFontClose, CDialog)
   ON_BN_CLICKED(CFontClose::kSaveButton, OnSave)
 END_MESSAGE_MAP()

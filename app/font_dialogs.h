@@ -19,16 +19,10 @@ class CFontFileDialog : public CFileDialog {
   std::string current_;
 };
 
-// Save As (template 27357): the font-name line only.
-class CVFBFileDialog : public CFileDialog {
+// Save As (template 27357): the font-name line only, kept as Open keeps it.
+class CVFBFileDialog : public CFontFileDialog {
  public:
-  using CFileDialog::CFileDialog;
-
- protected:
-  void OnFileNameChange() override;
-
- private:
-  std::string current_;
+  using CFontFileDialog::CFontFileDialog;
 };
 
 // "Attention!" (template 528): 6 save first, 1 close without saving, 2 keep

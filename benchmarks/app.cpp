@@ -146,8 +146,12 @@ struct Running {
   ~Running() { app.ExitInstance(); }
 };
 
+// The reader alone, in the state the commands read in: the editor running
+// with its data files loaded (the glyph-name table makes every glyph's name
+// and Unicode values be checked against it while reading).
 void BM_ReadFontFile(benchmark::State& state) {
   TheHome();
+  Running running;
   for (auto _ : state) {
     FONT* font = nullptr;
     ReadFontFile(TheHome().font.c_str(), &font);

@@ -11,21 +11,13 @@ Seconds are the best of three runs; peak_MB is the growth of the peak
 resident memory over the first run.
 """
 import io
-import resource
 import sys
 import time
 
+from resident_memory import peak_mb, rss_mb, start_peak
+
 GLYPHS = 65535
 SIZES = (9, 10, 11, 12, 13, 14, 15, 16, 18, 20)
-
-
-def rss_mb():
-    with open("/proc/self/statm") as f:
-        return int(f.read().split()[1]) * resource.getpagesize() / (1024 * 1024)
-
-
-def peak_mb():
-    return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024
 
 
 # The tables our reader models; the others (GSUB, GPOS, GDEF, ...) both
@@ -84,6 +76,7 @@ def build():
 
 def main():
     what = sys.argv[1]
+    start_peak()
     before = rss_mb()
     best = None
     peak = None

@@ -6,10 +6,16 @@
 // loaded); fontTools reads the same bytes, decompiles every table and draws
 // every glyph through a recording pen.
 //
-// Each benchmark reports its own seconds (after one untimed import) and
-// fontTools' (fonttools_s, best of three), the ratio (fonttools_x: how many times faster ours is) and the
-// peak resident memory one import adds (peak_MB, fonttools_peak_MB), ours
-// measured in a fresh process.
+// Both sides are timed the same way: three imports in one process, the best
+// of the three (the first one also pays for its start: our heap and tables,
+// fontTools' first use of its classes), by the clock and in processor time
+// (on a busy machine the clock also counts waiting for a processor). Each
+// benchmark reports our best (best_s, cpu_s), fontTools' (fonttools_s,
+// fonttools_cpu_s), the ratios (fonttools_x, fonttools_cpu_x: how many times
+// faster ours is) and the peak resident memory one import adds (peak_MB,
+// fonttools_peak_MB), each measured over its first import with the libraries,
+// modules and the glyph-name table already loaded (ours in a fresh process).
+// fontTools runs with its garbage collector on, as it does in use.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -19,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -38,6 +45,13 @@ struct FONT_FILE {
   int32_t index = 0;   // inside a collection
   int32_t offset = 0;  // of its offset table
 };
+
+// The processor time of this process so far, in seconds.
+double CpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 std::vector<uint8_t> Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -104,13 +118,13 @@ struct ChildMode {
 
 ChildMode childMode;
 
-bool FontTools(const FONT_FILE& font, double& seconds, double& peak) {
+bool FontTools(const FONT_FILE& font, double& seconds, double& peak, double& cpu) {
   const std::string command = std::string("'") + QUORVIN_PYTHON + "' '" + QUORVIN_SOURCE_DIR +
                               "/benchmarks/tt_import.py' import '" + font.path + "' " + std::to_string(font.index);
   std::FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return false;
-  const int got = std::fscanf(pipe, "%lf %lf", &seconds, &peak);
-  return pclose(pipe) == 0 && got == 2;
+  const int got = std::fscanf(pipe, "%lf %lf %lf", &seconds, &peak, &cpu);
+  return pclose(pipe) == 0 && got == 3;
 }
 
 void BM_Import(benchmark::State& state, FONT_FILE font) {
@@ -121,21 +135,22 @@ void BM_Import(benchmark::State& state, FONT_FILE font) {
     return;
   }
   LoadNames();
-  // One import first, untimed, as fontTools' best of three runs warm: the
-  // process's first import also pays for growing the heap and filling the
-  // program's tables.
-  if (!Import(bytes, font.offset)) state.SkipWithError("import failed");
-  double total = 0;
-  int64_t runs = 0;
+  double ours = 0, oursCpu = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double startCpu = CpuSeconds();
     if (!Import(bytes, font.offset)) state.SkipWithError("import failed");
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++runs;
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double tookCpu = CpuSeconds() - startCpu;
+    ours = ours > 0 ? std::min(ours, took) : took;
+    oursCpu = oursCpu > 0 ? std::min(oursCpu, tookCpu) : tookCpu;
   }
-  double seconds = 0, peak = 0;
-  if (!FontTools(font, seconds, peak)) state.SkipWithError("fontTools failed");
-  const double ours = total / static_cast<double>(runs);
+  double seconds = 0, peak = 0, cpu = 0;
+  if (!FontTools(font, seconds, peak, cpu)) state.SkipWithError("fontTools failed");
+  state.counters["best_s"] = ours;
+  state.counters["cpu_s"] = oursCpu;
+  state.counters["fonttools_cpu_s"] = cpu;
+  state.counters["fonttools_cpu_x"] = oursCpu > 0 ? cpu / oursCpu : 0;
   state.counters["fonttools_s"] = seconds;
   state.counters["fonttools_x"] = ours > 0 ? seconds / ours : 0;
   state.counters["fonttools_peak_MB"] = peak;
@@ -163,7 +178,7 @@ struct Registration {
       benchmark::RegisterBenchmark(("BM_Import/wqy-zenhei-" + std::to_string(k)).c_str(), BM_Import,
                                    FONT_FILE{ttc, int32_t(k), int32_t(U32(head, 12 + 4 * k))})
           ->Unit(benchmark::kMillisecond)
-          ->Iterations(1);
+          ->Iterations(3);
     benchmark::RegisterBenchmark("BM_Import/Generated65535", BM_Import, FONT_FILE{})
         ->Unit(benchmark::kMillisecond)
         ->Iterations(3);

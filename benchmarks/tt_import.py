@@ -1,30 +1,33 @@
 """The fontTools side of bench_tt_import, doing the same work as our import.
 
-  tt_import.py import FONT INDEX -> "seconds peak_MB": the font of INDEX in
+  tt_import.py import FONT INDEX -> "seconds peak_MB cpu_seconds": the font of INDEX in
                                    FONT (a collection, or 0) read from its
                                    bytes in memory, every table decompiled
                                    and every glyph drawn through a pen
   tt_import.py make PATH         -> writes a 65,535-glyph font (a quadratic
                                    square per glyph, a full-BMP cmap, no glyph names)
 
-Seconds are the best of three runs; peak_MB is the growth of the peak
-resident memory over the first run.
+Seconds (by the clock, and processor time) are the best of three runs; peak_MB is the growth of the peak
+resident memory over the first run, measured from after fontTools' modules
+are loaded.
 """
 import io
-import resource
 import sys
 import time
+
+from resident_memory import peak_mb, rss_mb, start_peak
 
 GLYPHS = 65535
 
 
-def rss_mb():
-    with open("/proc/self/statm") as f:
-        return int(f.read().split()[1]) * resource.getpagesize() / (1024 * 1024)
+def load_modules(data, index):
+    """The modules a read of this font uses, loaded before anything is
+    measured (the table directory is read, no table)."""
+    from fontTools.pens.recordingPen import RecordingPen  # noqa: F401
+    from fontTools.ttLib import TTFont, getTableClass
 
-
-def peak_mb():
-    return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024
+    for tag in TTFont(io.BytesIO(data), fontNumber=index, lazy=True).reader.keys():
+        getTableClass(tag)
 
 
 def read(data, index):
@@ -75,17 +78,23 @@ def main():
     with open(sys.argv[2], "rb") as f:
         data = f.read()
     index = int(sys.argv[3])
+    load_modules(data, index)
+    start_peak()
     before = rss_mb()
     best = None
+    best_cpu = None
     peak = None
     for run in range(3):
         start = time.perf_counter()
+        start_cpu = time.process_time()
         read(data, index)
         elapsed = time.perf_counter() - start
+        elapsed_cpu = time.process_time() - start_cpu
         best = elapsed if best is None else min(best, elapsed)
+        best_cpu = elapsed_cpu if best_cpu is None else min(best_cpu, elapsed_cpu)
         if peak is None:
             peak = peak_mb() - before
-    print("%.6f %.1f" % (best, peak))
+    print("%.6f %.1f %.6f" % (best, peak, best_cpu))
 
 
 if __name__ == "__main__":

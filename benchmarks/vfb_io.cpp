@@ -3,10 +3,13 @@
 // value, two hints and three kerning pairs). Each benchmark also reports,
 // measured in a fresh process, the peak resident memory that one operation
 // adds (peak_MB). The read also reports that first read, cold, per glyph:
-// cold_us_per_glyph (its time in a process that has read nothing before)
-// and KB_per_glyph (its peak memory), beside file_B_per_glyph; the time
+// cold_us_per_glyph (its time in a process that has read nothing before;
+// cold_cpu_us_per_glyph, the processor time of it) and KB_per_glyph (its peak memory), beside file_B_per_glyph; the time
 // column is the warm mean of repeated reads in this process. Freeing the
-// font read is outside every time.
+// font read is outside every time. Beside them, touch_us_per_glyph is the
+// floor the memory alone sets: the time a fresh process takes to write once
+// to as many new bytes as the read's peak (a page's first touch costs the
+// same whoever allocates it).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -18,6 +21,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -93,14 +97,36 @@ long FileSize(const std::string& path) {
 // nor memory the heap kept from earlier runs hides what one operation needs.
 // The child prints the growth of its peak resident memory, in megabytes,
 // over what it held just before the operation.
-// The read's peak added memory in megabytes and, in *seconds, its time. The
+// The process's processor time so far (user and system, page faults
+// included): unlike the clock, it does not count waiting for a processor on
+// a busy machine.
+double CpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The times of one operation: by the clock and in processor time.
+struct TIMES {
+  double wall = 0;
+  double cpu = 0;
+};
+
+template <typename F>
+TIMES Timed(F&& operation) {
+  const auto start = std::chrono::steady_clock::now();
+  const double cpu = CpuSeconds();
+  operation();
+  return TIMES{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), CpuSeconds() - cpu};
+}
+
+// The read's peak added memory in megabytes and, in *times, its time. The
 // font is deleted after the clock stops: freeing it is not part of reading.
-double PeakOfRead(const char* path, double* seconds) {
+double PeakOfRead(const char* path, TIMES* times) {
   const long before = bench::CurrentRssKb();
   FONT* font = nullptr;
-  const auto start = std::chrono::steady_clock::now();
-  const bool ok = ReadFontFile(path, &font) == kReadFontOk;
-  *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  bool ok = false;
+  *times = Timed([&] { ok = ReadFontFile(path, &font) == kReadFontOk; });
   const double grown = bench::PeakGrowthMb(before);
   delete font;
   return ok ? grown : -1;
@@ -114,30 +140,41 @@ struct ChildMode {
     const char* path = std::getenv("QUORVIN_VFB_IO_PATH");
     const char* glyphs = std::getenv("QUORVIN_VFB_IO_GLYPHS");
     if (mode == nullptr || path == nullptr || glyphs == nullptr) return;
-    double added = -1, seconds = 0;
-    if (std::strcmp(mode, "write") == 0) {
+    double added = -1;
+    TIMES times;
+    if (std::strcmp(mode, "touch") == 0) {
+      // The memory floor: QUORVIN_VFB_IO_PATH carries the megabytes to touch.
+      const size_t bytes = size_t(std::atof(path) * 1024 * 1024);
+      char* block = nullptr;
+      times = Timed([&] {
+        block = static_cast<char*>(std::malloc(bytes));
+        for (size_t i = 0; block != nullptr && i < bytes; i += 4096) block[i] = char(i);
+      });
+      added = block != nullptr ? double(bytes) / (1024 * 1024) : -1;
+      std::free(block);
+    } else if (std::strcmp(mode, "write") == 0) {
       auto font = MakeFont(std::atoi(glyphs));
       const long before = bench::CurrentRssKb();
       if (SaveFontFile(path, font.get()) == kSaveFontOk) added = std::max(0.0, bench::PeakGrowthMb(before));
     } else {
-      added = PeakOfRead(path, &seconds);
+      added = PeakOfRead(path, &times);
     }
-    std::printf("%f %.9f\n", added, seconds);
+    std::printf("%f %.9f %.9f\n", added, times.wall, times.cpu);
     std::fflush(stdout);
     ::_exit(0);
   }
 };
 
 // Runs the operation in a fresh process: its peak added megabytes, and its
-// time in *seconds.
-double PeakAddedMb(const char* mode, const std::string& path, int32_t glyphs,
-                   double* seconds = nullptr) {
+// times in *times.
+double PeakAddedMb(const char* mode, const std::string& path, int32_t glyphs, TIMES* times = nullptr) {
   const std::string line = bench::RunChild("bench_vfb_io", {{"QUORVIN_VFB_IO_CHILD", mode},
                                                             {"QUORVIN_VFB_IO_PATH", path},
                                                             {"QUORVIN_VFB_IO_GLYPHS", std::to_string(glyphs)}});
-  double mb = -1, time = 0;
-  if (line.empty() || std::sscanf(line.c_str(), "%lf %lf", &mb, &time) < 1) return -1;
-  if (seconds != nullptr) *seconds = time;
+  double mb = -1;
+  TIMES got;
+  if (line.empty() || std::sscanf(line.c_str(), "%lf %lf %lf", &mb, &got.wall, &got.cpu) < 1) return -1;
+  if (times != nullptr) *times = got;
   return mb;
 }
 
@@ -162,11 +199,17 @@ void BM_ReadFont(benchmark::State& state) {
       return;
     }
   }
-  double cold = 0;
+  TIMES cold;
   const double peak = PeakAddedMb("read", path, glyphs, &cold);
   state.counters["peak_MB"] = peak;
   state.counters["KB_per_glyph"] = peak * 1024.0 / glyphs;
-  state.counters["cold_us_per_glyph"] = cold * 1e6 / glyphs;
+  state.counters["cold_us_per_glyph"] = cold.wall * 1e6 / glyphs;
+  state.counters["cold_cpu_us_per_glyph"] = cold.cpu * 1e6 / glyphs;
+  TIMES touch;
+  if (peak > 0 && PeakAddedMb("touch", std::to_string(peak), glyphs, &touch) > 0) {
+    state.counters["touch_us_per_glyph"] = touch.wall * 1e6 / glyphs;
+    state.counters["touch_cpu_us_per_glyph"] = touch.cpu * 1e6 / glyphs;
+  }
   state.counters["file_B_per_glyph"] = double(FileSize(path)) / glyphs;
   for (auto _ : state) {
     FONT* font = nullptr;

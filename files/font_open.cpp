@@ -60,7 +60,7 @@ void DropUnusableComponents(FONT* font) {
   const int32_t count = font->GlyphCount();
   for (int32_t i = 0; i < count; ++i) {
     GLYPH* glyph = font->GetGlyph(i);
-    if (glyph == nullptr || !glyph->Present(0x20) || glyph->components == nullptr) continue;
+    if (glyph == nullptr || glyph->components == nullptr || glyph->components->count == 0) continue;
     EXARRAY<SEACDATA>& components = *glyph->components;
     for (int32_t c = components.count - 1; c >= 0; --c) {
       const GLYPH* base = font->GetGlyph(components.data[c].glyphIndex);

@@ -17,8 +17,13 @@
 
 namespace bench {
 
-// Resident memory now, in kilobytes.
+// Resident memory now, in kilobytes. The peak is started again from it, so
+// that PeakGrowthMb sees only what comes after.
 inline long CurrentRssKb() {
+  if (FILE* reset = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", reset);
+    std::fclose(reset);
+  }
   long pages = 0, resident = 0;
   FILE* f = std::fopen("/proc/self/statm", "r");
   if (f) {
@@ -28,12 +33,22 @@ inline long CurrentRssKb() {
   return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// How far the peak resident memory has grown over `beforeKb`, in megabytes.
-inline double PeakGrowthMb(long beforeKb) {
-  struct rusage usage {};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_maxrss - beforeKb) / 1024.0;
+// The peak resident memory of this process, in kilobytes: VmHWM, which
+// belongs to the running program. (getrusage's ru_maxrss does not: a child
+// started by a big parent keeps the parent's figure until it exceeds it.)
+inline long PeakRssKb() {
+  long peak = 0;
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f) != nullptr)
+      if (std::sscanf(line, "VmHWM: %ld", &peak) == 1) break;
+    std::fclose(f);
+  }
+  return peak;
 }
+
+// How far the peak resident memory has grown over `beforeKb`, in megabytes.
+inline double PeakGrowthMb(long beforeKb) { return double(PeakRssKb() - beforeKb) / 1024.0; }
 
 // Runs this program again with `environment` set and answers the first line
 // it prints (empty when it could not run).

@@ -67,7 +67,7 @@ enum : uint16_t {
 constexpr int32_t kWriterVersion = 84017792;  // 0x05020280
 // Read flag: fail on a design-space group.
 constexpr int32_t kReadRefuseDesignSpace = 8;
-// Room made in the glyph list before reading, and its growth step.
+// Room made in the glyph list before reading, and its least growth step.
 constexpr int32_t kInitialGlyphRoom = 4096;
 constexpr int32_t kGlyphGrowthStep = 256;
 constexpr int32_t kFontNameMax = 1023;
@@ -235,8 +235,17 @@ bool ReadHintingParams(VFB_READER& r, uint32_t length, FONT* font) {
   return true;
 }
 
+// While a file is read, a full glyph list grows by half of what it holds: a
+// fixed step would copy the list over and over in a big font.
+void GrowGlyphStep(GLYPH_LIST& glyphs) {
+  if (glyphs.count >= glyphs.capacity) glyphs.step = std::max(kGlyphGrowthStep, glyphs.count / 2);
+}
+
 // Appends a glyph (or an empty slot) to the font's glyph list.
-void AppendGlyph(FONT* font, GLYPH* glyph) { font->glyphs->Append(&glyph, 1); }
+void AppendGlyph(FONT* font, GLYPH* glyph) {
+  GrowGlyphStep(*font->glyphs);
+  font->glyphs->Append(&glyph, 1);
+}
 
 // A one-point spline node directly followed by a curve node gets a line
 // node between them, at the midpoint of the spline's point and the curve's
@@ -461,8 +470,10 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
         break;
       }
       default:
-        if (VFB_GLYPH_RECORDS_READER::IsGlyphRecord(tag))
+        if (VFB_GLYPH_RECORDS_READER::IsGlyphRecord(tag)) {
+          GrowGlyphStep(*font->glyphs);
           ok = glyphRecords.ReadRecord(r, tag, length, *font->glyphs);
+        }
         else
           ok = r.Skip(length);
         break;
@@ -470,6 +481,7 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
     if (!ok || !r.IsGood()) return false;
   }
   if (!r.IsGood()) return false;
+  font->glyphs->step = kGlyphGrowthStep;
   RepairFont(r, font);
   return r.IsGood();
 }

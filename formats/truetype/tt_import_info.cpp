@@ -87,6 +87,18 @@ bool DisplayName(const nameTABLE* name, std::string* out) {
   return false;
 }
 
+// Reads the information tables of the font at `offset` (outlines left
+// unread) and hands its name table to `use`; 0 without a sound name table.
+template <typename USE>
+int32_t WithNameTable(TTF_FILE* stream, int32_t offset, USE use) {
+  TTF info(TTF_LAZY_GLYPHS);
+  info.SetFontOffset(offset);
+  if (info.ReadInfoTables(stream) != TT_ERR_NONE) return 0;
+  const auto* name = dynamic_cast<const nameTABLE*>(info.GetTable(TT_KIND_name));
+  if (name == nullptr || name->error != TT_ERR_NONE) return 0;
+  return use(name);
+}
+
 }  // namespace
 
 void TT_IMPORTER::ImportNameRecords(FONT* font) {
@@ -455,33 +467,28 @@ void TT_IMPORTER::ImportKerning(FONT* font) {
 int32_t TT_IMPORTER::ReadNames(char* destination, int32_t capacity) {
   if (destination != nullptr && capacity > 0) destination[0] = 0;
   if (error == 1 || stream == nullptr) return 0;
-  TTF info(TTF_LAZY_GLYPHS);
-  info.SetFontOffset(fontOffset);
-  if (info.ReadInfoTables(stream) != TT_ERR_NONE) return 0;
-  auto* name = dynamic_cast<nameTABLE*>(info.GetTable(TT_KIND_name));
-  std::string text;
-  if (name == nullptr || name->error != TT_ERR_NONE || !DisplayName(name, &text)) return 0;
-  CopyCut(destination, capacity, text);
-  return 1;
+  return WithNameTable(stream, fontOffset, [&](const nameTABLE* name) {
+    std::string text;
+    if (!DisplayName(name, &text)) return 0;
+    CopyCut(destination, capacity, text);
+    return 1;
+  });
 }
 
 int32_t TT_IMPORTER::ReadCopyright(char* destination, int32_t capacity) {
   if (destination != nullptr && capacity > 0) destination[0] = 0;
   if (error == 1 || stream == nullptr) return 0;
-  TTF info(TTF_LAZY_GLYPHS);
-  info.SetFontOffset(fontOffset);
-  if (info.ReadInfoTables(stream) != TT_ERR_NONE) return 0;
-  auto* name = dynamic_cast<nameTABLE*>(info.GetTable(TT_KIND_name));
-  if (name == nullptr || name->error != TT_ERR_NONE) return 0;
-  for (int32_t platform : {3, 1})
-    for (uint16_t language : kLanguages) {
-      std::string text;
-      if (FindName(name, platform, language, 0, &text) && !text.empty()) {
-        CopyCut(destination, capacity, text);
-        return 1;
+  return WithNameTable(stream, fontOffset, [&](const nameTABLE* name) {
+    for (int32_t platform : {3, 1})
+      for (uint16_t language : kLanguages) {
+        std::string text;
+        if (FindName(name, platform, language, 0, &text) && !text.empty()) {
+          CopyCut(destination, capacity, text);
+          return 1;
+        }
       }
-    }
-  return 0;
+    return 0;
+  });
 }
 
 void FilterText(char* text, int32_t strict) {

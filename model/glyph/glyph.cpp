@@ -85,29 +85,28 @@ void GLYPH::InitFields(int32_t count) {
   ResetEditState();
 }
 
+std::unique_ptr<uint8_t[]> GLYPH::NewMetricsBlock(int32_t count) {
+  return std::make_unique<uint8_t[]>(size_t(count) * (sizeof(SHORTPOINT) + sizeof(int16_t)));
+}
+
 void GLYPH::SetMetricsBlocks(int32_t count) {
   if (count < 2) {
     FreeMetricsBlocks();
     return;
   }
-  auto newAdvance = std::make_unique<SHORTPOINT[]>(size_t(count));
-  auto newVsb = std::make_unique<int16_t[]>(size_t(count));
-  AdoptMetricsBlocks(std::move(newAdvance), std::move(newVsb));
+  AdoptMetricsBlocks(NewMetricsBlock(count), count);
 }
 
-void GLYPH::AdoptMetricsBlocks(std::unique_ptr<SHORTPOINT[]> newAdvance,
-                               std::unique_ptr<int16_t[]> newVsb) {
-  advanceBlock = std::move(newAdvance);
-  vsbBlock = std::move(newVsb);
-  advance = advanceBlock.get();
-  vsb = vsbBlock.get();
+void GLYPH::AdoptMetricsBlocks(std::unique_ptr<uint8_t[]> block, int32_t count) {
+  metricsBlock = std::move(block);
+  advance = reinterpret_cast<SHORTPOINT*>(metricsBlock.get());
+  vsb = reinterpret_cast<int16_t*>(metricsBlock.get() + size_t(count) * sizeof(SHORTPOINT));
 }
 
 void GLYPH::FreeMetricsBlocks() {
   advance = &inlineAdvance;
   vsb = &inlineVsb;
-  advanceBlock.reset();
-  vsbBlock.reset();
+  metricsBlock.reset();
 }
 
 void GLYPH::FreeParts() {

@@ -106,6 +106,7 @@ class GLYPH : public CONTOUR {
   std::unique_ptr<GLYPH_TTDATA> ttData;
   std::unique_ptr<uint8_t[]> ttProgram;
   int32_t ttProgramLength;
+  SHORTPOINT rpoint;
   GLYPH_BITMAPS bitmaps;
   uint32_t status;
   int32_t handleNode;
@@ -124,7 +125,6 @@ class GLYPH : public CONTOUR {
   int32_t undoSlot;
   // The record of the drag in progress (CONTOUR::MoveNode), or null.
   std::unique_ptr<NODE_MOVE_STATE> constraints;
-  SHORTPOINT rpoint;
 
   explicit GLYPH(int32_t masterCount);
   // A one-master glyph, then Assign from the source when there is one.
@@ -625,15 +625,16 @@ class GLYPH : public CONTOUR {
   // ---- end of curve kinds ----
 
  private:
-  // Storage of `advance` and `vsb` for two masters or more.
-  std::unique_ptr<SHORTPOINT[]> advanceBlock;
-  std::unique_ptr<int16_t[]> vsbBlock;
+  // Storage of `advance` and `vsb` for two masters or more, in one block:
+  // the advances, then the sidebearings.
+  std::unique_ptr<uint8_t[]> metricsBlock;
+  // A zeroed block for count masters.
+  static std::unique_ptr<uint8_t[]> NewMetricsBlock(int32_t count);
   // Points `advance` and `vsb` at fresh zeroed storage for count masters
-  // (the inline fields for one), releasing the old blocks.
+  // (the inline fields for one), releasing the old block.
   void SetMetricsBlocks(int32_t count);
-  // The same with blocks already made (two masters or more).
-  void AdoptMetricsBlocks(std::unique_ptr<SHORTPOINT[]> newAdvance,
-                          std::unique_ptr<int16_t[]> newVsb);
+  // The same with a block already made for count masters (two or more).
+  void AdoptMetricsBlocks(std::unique_ptr<uint8_t[]> block, int32_t count);
   void FreeMetricsBlocks();
   // The guide object (glyph_guides.cpp).
   void FreeGuides();

@@ -6,6 +6,7 @@
 // parts held aside, and the glyph is replaced only once the whole snapshot
 // was read without fault. A failed read leaves the glyph exactly as it was.
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -46,9 +47,7 @@ struct SnapshotParts {
   char name[GLYPH::kSnapshotNameMax + 1] = {};
   std::optional<CONTOUR> outline;
   int32_t masters = 1;
-  SHORTPOINT oneAdvance{};                // the advance while there is one master
-  std::unique_ptr<SHORTPOINT[]> advance;  // `masters` entries from two masters on
-  std::unique_ptr<int16_t[]> vsb;         // null while the outline has one master
+  SHORTPOINT advance[16] = {};  // `masters` entries
   std::unique_ptr<GLYPH_HINTS> hints;
   std::unique_ptr<GLYPH_GUIDES> guides;
   std::unique_ptr<EXARRAY<SEACDATA>> components;
@@ -60,22 +59,12 @@ struct SnapshotParts {
   std::unique_ptr<uint8_t[]> ttProgram;
   int32_t ttProgramLength = 0;
 
-  SHORTPOINT* Advance() { return advance ? advance.get() : &oneAdvance; }
-
   // The outline section sets the master count; parts of another count read
   // before it cannot stay.
   void SetMasters(int32_t m) {
-    if (m >= 2) {
-      std::unique_ptr<SHORTPOINT[]> a(new SHORTPOINT[size_t(m)]());
-      std::unique_ptr<int16_t[]> v(new int16_t[size_t(m)]());
-      advance = std::move(a);
-      vsb = std::move(v);
-    } else {
-      // One master: the advance of master 0 read so far stays.
-      if (advance) oneAdvance = advance[0];
-      advance.reset();
-      vsb.reset();
-    }
+    // From two masters on the advances start again at 0; with one, the
+    // advance of master 0 read so far stays.
+    if (m >= 2) std::fill(std::begin(advance), std::end(advance), SHORTPOINT{});
     if (m != masters) {
       hints.reset();
       guides.reset();
@@ -258,7 +247,7 @@ int32_t GLYPH::ReadSnapshot(BYTESTREAM& stream) {
         break;
       }
       case kTagMetrics:
-        if (!ReadMetricsInto(parts.Advance(), parts.masters, stream)) return 0;
+        if (!ReadMetricsInto(parts.advance, parts.masters, stream)) return 0;
         break;
       case kTagHints: {
         auto h = std::make_unique<GLYPH_HINTS>(parts.masters);
@@ -317,6 +306,8 @@ int32_t GLYPH::ReadSnapshot(BYTESTREAM& stream) {
     longName.reset(new char[nameLength + 1]);
     std::memcpy(longName.get(), parts.name, nameLength + 1);
   }
+  std::unique_ptr<uint8_t[]> metrics;
+  if (parts.masters >= 2) metrics = NewMetricsBlock(parts.masters);
   if (parts.outline) DropStaleReplaceTable(parts.hints.get(), parts.outline->nodeCount);
   else DropStaleReplaceTable(parts.hints.get(), 0);
 
@@ -333,9 +324,10 @@ int32_t GLYPH::ReadSnapshot(BYTESTREAM& stream) {
   if (parts.outline) TakeOver(&*parts.outline);
   masterCount = parts.masters;
   if (parts.masters >= 2) {
-    AdoptMetricsBlocks(std::move(parts.advance), std::move(parts.vsb));
+    AdoptMetricsBlocks(std::move(metrics), parts.masters);
+    std::copy(parts.advance, parts.advance + parts.masters, advance);
   } else {
-    inlineAdvance = *parts.Advance();
+    inlineAdvance = parts.advance[0];
   }
   hints = std::move(parts.hints);
   guides = std::move(parts.guides);

@@ -36,7 +36,7 @@ CONTOUR::CONTOUR(int32_t masterCount)
       used(0),
       growStep(uint32_t(std::max<int64_t>(0, int64_t(masterCount) * 32 + 8))),
       lastNode(nullptr),
-      nodeIndex(new EXARRAY<int32_t>()) {}
+      nodeIndex(nullptr) {}
 
 CONTOUR::~CONTOUR() {
   if (ownsData) std::free(data);
@@ -94,8 +94,7 @@ void CONTOUR::TakeOver(CONTOUR* donor) {
     if (wasValid) BuildIndex();
     return;
   }
-  // The donor's index is dropped; it stays allocated (empty) so that every
-  // contour has one to look into.
+  // The donor's index is dropped.
   donor->DropIndex();
   donor->indexValid = 0;
   donor->ownsData = 0;
@@ -223,8 +222,9 @@ int32_t CONTOUR::SetGrowStep(int32_t step) {
 void CONTOUR::BuildIndex() const {
   if (nodeCount <= 0 || data == nullptr) return;
   indexValid = 0;
-  nodeIndex->count = 0;
   try {
+    if (nodeIndex == nullptr) nodeIndex = new EXARRAY<int32_t>();
+    nodeIndex->count = 0;
     nodeIndex->Reserve(nodeCount);
   } catch (const std::bad_alloc&) {
     return;  // lookups walk the block instead

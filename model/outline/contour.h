@@ -69,9 +69,10 @@ class CONTOUR {
   uint32_t used;          // bytes of `data` in use
   uint32_t growStep;      // least growth in bytes: master count x 32 + 8
   NODE* lastNode;         // node nodeCount - 1, cached, or null
-  // Offset of each node from `data` in 16-bit units; owned. Never null, and
-  // empty while the index is not valid.
-  EXARRAY<int32_t>* nodeIndex;
+  // Offset of each node from `data` in 16-bit units; owned. Null until the
+  // first index is built (most contours are never looked into by number),
+  // and empty while the index is not valid.
+  mutable EXARRAY<int32_t>* nodeIndex;
 
   explicit CONTOUR(int32_t masterCount = 1);
   virtual ~CONTOUR();
@@ -114,7 +115,7 @@ class CONTOUR {
     // only while it is valid (then one per node), and entry 0 is the start
     // of the block and the last entry the cached last node, so this answers
     // exactly what the lookup order below does.
-    if (uint32_t(i) < uint32_t(nodeIndex->count))
+    if (nodeIndex != nullptr && uint32_t(i) < uint32_t(nodeIndex->count))
       return reinterpret_cast<const NODE*>(data + 2 * int64_t(nodeIndex->data[i]));
     if (i == 0 || (i < 0 && data != nullptr)) return reinterpret_cast<const NODE*>(data);
     if (data == nullptr || i >= nodeCount) return nullptr;

@@ -145,8 +145,7 @@ TEST(Contour, ConstructionSetsFields) {
   EXPECT_FALSE(c.indexValid);
   EXPECT_TRUE(c.ownsData);
   EXPECT_EQ(c.growStep, 4u * 32 + 8);
-  ASSERT_NE(c.nodeIndex, nullptr);
-  EXPECT_EQ(c.nodeIndex->count, 0);
+  EXPECT_EQ(c.nodeIndex, nullptr);  // made by the first lookup that needs it
 }
 
 TEST(Contour, GetNodeLookupOrder) {
