@@ -38,6 +38,7 @@
 #include "views/glyph/edit_wnd.h"
 #include "tools/base/tool_hooks.h"
 #include "tools/edit/edit_hooks.h"
+#include "tools/guides/guide_tools.h"
 
 namespace {
 
@@ -145,9 +146,11 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
   LoadDataFiles();
   LoadGlyphNames();
   LoadGlyphTables();
-  // The glyph windows stack the tools of tools/ through these.
+  // The glyph windows stack the tools of tools/ through these; their
+  // rulers and new-link commands start the guide, hint and link tools.
   InstallToolHooks();
   InstallEditToolHooks();
+  guide_tools::InstallGuideToolHooks();
   if (start_.registerTypes) RegisterFontFileTypes(start_.executable.empty() ? ThisExecutable() : start_.executable);
   RecoverAutosavedFonts();
   for (const std::string& file : CommandLineFiles) frame_->OpenFontFile(file.c_str(), kOpenRunMacro);

@@ -11,6 +11,7 @@
 #include "ui/res_string.h"
 #include "views/glyph/edit_wnd.h"
 #include "views/glyph/frame_complete.h"
+#include "views/glyph/guide_tool_hooks.h"
 #include "views/glyph/layer_toggles.h"
 #include "views/glyph/nudge_commands.h"
 #include "views/glyph/tool.h"
@@ -203,6 +204,11 @@ bool DoGlyphCommand(CCompleteEditFrame& frame, UINT id) {
     case ID_STARTPOINT_TOOL:
       frame.ToggleStartPointTool();
       return true;
+    case ID_ADD_HORIZONTAL_LINK:
+    case ID_ADD_VERTICAL_LINK:
+      if (GuideToolHooks().newLink != nullptr)
+        GuideToolHooks().newLink(&frame, id == ID_ADD_HORIZONTAL_LINK ? 1 : 2);
+      return true;
     case ID_ZOOM_TOOL:
     case ID_ZOOM_TOOL_LIST: {
       CEditWnd* canvas = frame.GetCanvas();
@@ -286,6 +292,8 @@ bool IsGlyphCommand(UINT id) {
   switch (id) {
     case ID_REVERSE_TOOL:
     case ID_STARTPOINT_TOOL:
+    case ID_ADD_HORIZONTAL_LINK:
+    case ID_ADD_VERTICAL_LINK:
     case ID_ZOOM_TOOL:
     case ID_ZOOM_TOOL_LIST:
     case ID_ZOOM_FIT:

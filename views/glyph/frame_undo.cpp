@@ -63,7 +63,9 @@ void CEditFrame::Undo() {
   const int32_t index = m_canvas->m_glyphIndex;
   GLYPH* g = font->GetGlyph(index);
   uint16_t changes = 0;
-  GLYPH* s = font->undo->Undo(font, g, index, &changes);
+  // Glyphs changed by the same gesture come back with it.
+  EXARRAY<int32_t> others;
+  GLYPH* s = font->undo->Undo(font, g, index, &changes, &others);
   const int32_t kind = s != nullptr ? s->undoSlot : 0;
   if (m_canvas->m_tool != nullptr) m_canvas->m_tool->OnGlyphChanging(index);
   EXARRAY<int32_t> compensated;
@@ -88,6 +90,8 @@ void CEditFrame::Undo() {
   ToMain(QVFRAME_NOTIFY, kNotifyGlyphFrameChanged, reinterpret_cast<LPARAM>(this));
   for (int32_t i = 0; i < compensated.count; i++)
     ToMain(QVGLYPH_UPDATE, WPARAM(compensated.data[i]), reinterpret_cast<LPARAM>(font));
+  for (int32_t i = 0; i < others.count; i++)
+    ToMain(QVGLYPH_UPDATE, WPARAM(others.data[i]), reinterpret_cast<LPARAM>(font));
   if (changes != 0) {
     const LRESULT current = ToMain(QVFONT_GETCURRENTINDEX, 0, 0);
     ToMain(QVFONT_CHANGED, WPARAM(current), (changes & 0x8000) != 0 ? 0 : LPARAM(changes));
@@ -110,7 +114,9 @@ void CEditFrame::Redo() {
   const int32_t newest = buffer.FindLast(index);
   const int32_t shown = newest >= 0 ? buffer.FindNth(index, buffer.records[newest].undone, false) : -1;
   const int32_t kind = shown >= 0 ? buffer.records[shown].kind : 0;
-  GLYPH* s = font->undo->Redo(font, index, &changes);
+  // Glyphs changed by the same gesture come back with it.
+  EXARRAY<int32_t> others;
+  GLYPH* s = font->undo->Redo(font, index, &changes, &others);
   if (m_canvas->m_tool != nullptr) m_canvas->m_tool->OnGlyphChanging(index);
   EXARRAY<int32_t> compensated;
   if (g != nullptr && s != nullptr) {
@@ -131,6 +137,8 @@ void CEditFrame::Redo() {
   ToMain(QVFRAME_NOTIFY, kNotifyGlyphFrameChanged, reinterpret_cast<LPARAM>(this));
   for (int32_t i = 0; i < compensated.count; i++)
     ToMain(QVGLYPH_UPDATE, WPARAM(compensated.data[i]), reinterpret_cast<LPARAM>(font));
+  for (int32_t i = 0; i < others.count; i++)
+    ToMain(QVGLYPH_UPDATE, WPARAM(others.data[i]), reinterpret_cast<LPARAM>(font));
   if (changes != 0) {
     const LRESULT current = ToMain(QVFONT_GETCURRENTINDEX, 0, 0);
     ToMain(QVFONT_CHANGED, WPARAM(current), (changes & 0x8000) != 0 ? 0 : LPARAM(changes));
