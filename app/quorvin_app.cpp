@@ -146,10 +146,10 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
   LoadDataFiles();
   LoadGlyphNames();
   LoadGlyphTables();
-  // The glyph windows stack the tools of tools/ through these.
+  // The glyph windows stack the tools of tools/ through these; their
+  // rulers and new-link commands start the guide, hint and link tools.
   InstallToolHooks();
   InstallEditToolHooks();
-  // The glyph windows' rulers and new-link commands start their tools.
   guide_tools::InstallGuideToolHooks();
   if (start_.registerTypes) RegisterFontFileTypes(start_.executable.empty() ? ThisExecutable() : start_.executable);
   RecoverAutosavedFonts();

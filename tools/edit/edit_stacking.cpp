@@ -10,6 +10,7 @@
 #include "tools/edit/edit_tool.h"
 #include "tools/edit/marker_tools.h"
 #include "tools/edit/metric_tools.h"
+#include "tools/guides/guide_tools.h"
 #include "views/glyph/edit_wnd.h"
 
 namespace {
@@ -41,9 +42,16 @@ bool StackZeroTool(EDITTOOL* below) { return Stack(below, new ZEROTOOL(below->vi
 bool StackAnchorTool(EDITTOOL* below, int32_t anchor) {
   return Stack(below, new ANCHORTOOL(below->view, below, anchor));
 }
-bool StackHintTool(EDITTOOL*, int32_t, int32_t, GLYPH_HINTS*, int32_t) { return false; }
-bool StackLinkTool(EDITTOOL*, int32_t, int32_t, int32_t) { return false; }
-bool StackGuideTool(EDITTOOL*, int32_t, int32_t, GLYPH_GUIDES*) { return false; }
+bool StackHintTool(EDITTOOL* below, int32_t direction, int32_t hint, GLYPH_HINTS*, int32_t edge) {
+  return Stack(below, guide_tools::MakeHintTool(below->view, below, direction, hint, edge, 0));
+}
+// A link the tool cannot drag is refused before any tool is made.
+bool StackLinkTool(EDITTOOL* below, int32_t direction, int32_t link, int32_t end) {
+  return Stack(below, guide_tools::MakeLinkDragTool(below->view, below, direction, link, end));
+}
+bool StackGuideTool(EDITTOOL* below, int32_t direction, int32_t guide, GLYPH_GUIDES* guides) {
+  return Stack(below, guide_tools::MakeGuideTool(below->view, below, direction, guide, guides));
+}
 bool StackHLineTool(EDITTOOL* below, int32_t y, int32_t pen, int32_t index, int32_t lineFlags,
                     int32_t otherY) {
   VIEW_RESOURCES* res = ViewResources();

@@ -13,7 +13,8 @@
 // button), edit_feedback.cpp (overlay), edit_menu.cpp (element menus and
 // commands), edit_keys.cpp (keys and command states), edit_modes.cpp
 // (Drawing, add, Knife and Erase branches), edit_transform.cpp (Scale,
-// Rotate, Slant), edit_stacking.cpp (the tools the press stacks).
+// Rotate, Slant), edit_stacking.h (the tools the press stacks),
+// edit_internal.h (what these files share), edit_hooks.h (start-up's call).
 #pragma once
 
 #include <cstdint>

@@ -114,6 +114,7 @@ void CEditFrame::Redo() {
   const int32_t newest = buffer.FindLast(index);
   const int32_t shown = newest >= 0 ? buffer.FindNth(index, buffer.records[newest].undone, false) : -1;
   const int32_t kind = shown >= 0 ? buffer.records[shown].kind : 0;
+  // Glyphs changed by the same gesture come back with it.
   EXARRAY<int32_t> others;
   GLYPH* s = font->undo->Redo(font, index, &changes, &others);
   if (m_canvas->m_tool != nullptr) m_canvas->m_tool->OnGlyphChanging(index);

@@ -302,3 +302,33 @@ TEST_F(EditToolTest, ARightClickDuringAnEraseDragOnlyEndsIt) {
 
 }  // namespace
 }  // namespace edit_test
+
+namespace edit_test {
+namespace {
+
+TEST_F(EditToolTest, TheMeterShowsThePointOrTheSelectionsOffset) {
+  GLYPH* g = Start({Square()});
+  int32_t x = 0, y = 0;
+  char textX[128] = {}, textY[128] = {};
+  // A point drag: the dragged point.
+  Down(Px(500, 400));
+  Move(Px(520, 420));
+  EXPECT_EQ(tool->UpdateMeterInfo(&x, &y, textX, textY), 3u);
+  EXPECT_EQ(x, 520);
+  EXPECT_EQ(y, 420);
+  Up(Px(520, 420));
+  // A drag of the selection: the offset as text.
+  canvas->DeleteTools();
+  g = Start({Square()});
+  g->GetNode(1)->header |= nSELECTED;
+  g->GetNode(2)->header |= nSELECTED;
+  Down(Px(500, 200));
+  Move(Px(530, 190));
+  EXPECT_EQ(tool->UpdateMeterInfo(&x, &y, textX, textY), 12u);
+  EXPECT_STREQ(textX, "DX: 30");
+  EXPECT_STREQ(textY, "DY: -10");
+  Up(Px(530, 190));
+}
+
+}  // namespace
+}  // namespace edit_test
