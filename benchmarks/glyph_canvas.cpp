@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
-#include <cmath>
 #include <memory>
 
 #include "model/font/font.h"
@@ -24,41 +23,18 @@
 #include "render/view_resources.h"
 #include "views/glyph/edit_wnd.h"
 #include "benchmarks/support/cairo_path.h"
+#include "benchmarks/support/ring_glyph.h"
 
 namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kMasters = 16;
-constexpr double kPi = 3.14159265358979323846;
 
-// 40 rings of 50 nodes on an 8 x 5 grid of cells 220 units wide: stretches
-// of lines, cubics and quadratic runs; master m is the ring grown by 3 m.
+// 40 rings of 50 nodes on an 8 x 5 grid of cells 220 units wide; master m
+// is the ring grown by 3 m.
 GLYPH* MakeGlyph() {
-  auto* g = new GLYPH(kMasters);
-  for (int cell = 0; cell < 40; cell++) {
-    const double cx = 110 + 220 * (cell % 8), cy = 110 + 220 * (cell / 8);
-    auto at = [&](int m, double a, double grow) {
-      const double r = 80 + 3 * m + grow + 7 * std::sin(5 * a);
-      return SHORTPOINT(int16_t(std::lround(cx + r * std::cos(a))), int16_t(std::lround(cy + r * std::sin(a))));
-    };
-    for (int n = 0; n < 50; n++) {
-      const double a = 2 * kPi * n / 50;
-      NODE_BUFFER b;
-      uint16_t type = n == 0 ? nMOVE : (n % 5 == 1 || n % 5 == 2) ? nCURVE : (n % 5 == 3) ? nOFF : nLINE;
-      if (n == 49) type = nLINE;
-      b.node.header = type;
-      for (int m = 0; m < kMasters; m++) {
-        b.points[m] = at(m, a, 0);
-        if (type == nCURVE) {
-          const double prev = 2 * kPi * (n - 1) / 50;
-          b.points[kMasters + m] = at(m, prev + (a - prev) / 3, 20);
-          b.points[2 * kMasters + m] = at(m, prev + 2 * (a - prev) / 3, 20);
-        }
-      }
-      g->AddNode(b.Node());
-    }
-  }
+  GLYPH* g = bench::MakeRingGlyph({kMasters, 220, 80, 3, 7, 20, false}).release();
   for (int m = 0; m < kMasters; m++) g->advance[m] = SHORTPOINT(int16_t(1800 + m), 0);
   // Hints and guides of every kind the layers draw.
   g->hints = std::make_unique<GLYPH_HINTS>(kMasters);
@@ -79,17 +55,6 @@ GLYPH* MakeGlyph() {
   g->guides->Extras(1).Append(&none, 1);
   return g;
 }
-
-struct Surface {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  ~Surface() {
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-};
 
 struct Scene {
   std::unique_ptr<VIEW_RESOURCES> resources;
@@ -140,7 +105,7 @@ void Repaint(benchmark::State& state, int smooth, bool partial) {
   GlobalOptions().EditSmoothOutline = smooth;
   GlobalOptions().EditAllSmooth = smooth;
   Scene scene;
-  Surface surface;
+  bench::DrawingSurface surface(kWidth, kHeight);
   const RECT update = partial ? RECT{860, 440, 1060, 640} : RECT{0, 0, kWidth, kHeight};
   for (auto _ : state) scene.Repaint(surface.dc, update);
   GlobalOptions().Init();
