@@ -22,6 +22,7 @@
 #include "model/glyph/viewport.h"
 #include "platform/host/controls.h"
 #include "platform/host/wnd.h"
+#include "render/glyph_fill.h"
 #include "render/glyph_rasterizer.h"
 #include "views/font/drag_wnd.h"
 
@@ -228,4 +229,8 @@ class CEditWnd : public CDragWnd {
 class WGEDIT : public CEditWnd {
  public:
   void DrawLayers(CANVAS& canvas, const RECT& update) override;
+
+ private:
+  // The plain fill's overlap-removed outline, kept from paint to paint.
+  FILL_CACHE fillCache_;
 };
