@@ -54,6 +54,40 @@ DPOINT Unit(double dx, double dy) {
   return DPOINT(dx / d, dy / d);
 }
 
+// Whether the DC's pen draws cosmetic (one-pixel, unjoined) lines: then one
+// polyline paints exactly the pixels of its segments drawn one by one, in
+// the same dash phase.
+bool CosmeticPenSelected(HDC dc) {
+  HGDIOBJ pen = GetCurrentObject(dc, OBJ_PEN);
+  if (pen == nullptr) return false;
+  DWORD style = 0;
+  if (GetObjectType(pen) == OBJ_EXTPEN) {
+    EXTLOGPEN e{};
+    if (GetObject(pen, int32_t(sizeof e), &e) == 0) return false;
+    style = e.elpPenStyle;
+  } else {
+    LOGPEN lp{};
+    if (GetObject(pen, int32_t(sizeof lp), &lp) == 0) return false;
+    style = lp.lopnStyle;
+  }
+  return (style & PS_TYPE_MASK) != PS_GEOMETRIC;
+}
+
+// Lines from the current position through the first n - 1 flattened points
+// and on to the end.
+void LinesThrough(HDC dc, const LPOINT* points, int32_t n, const LPOINT& end) {
+  if (CosmeticPenSelected(dc)) {
+    POINT through[kMaxFlattenSteps + 1];
+    int32_t k = 0;
+    for (int32_t i = 0; i + 1 < n; i++) through[k++] = POINT{points[i].x, points[i].y};
+    through[k++] = POINT{end.x, end.y};
+    PolylineTo(dc, through, DWORD(k));
+    return;
+  }
+  for (int32_t i = 0; i + 1 < n; i++) ::LineTo(dc, points[i].x, points[i].y);
+  ::LineTo(dc, end.x, end.y);
+}
+
 // The buffer bitmap of the last canvas that let its buffer go, for the next
 // canvas whose buffer has the same size and format: views paint through a
 // new canvas each time, and a fresh bitmap of a screen's size costs its
@@ -343,8 +377,7 @@ void CANVAS::SplineTo(const LPOINT& control, const LPOINT& end) {
   }
   LPOINT out[kMaxFlattenSteps];
   int32_t n = FlattenQuadratic(out, current, control, end, 30);
-  for (int32_t i = 0; i + 1 < n; i++) ::LineTo(dc, out[i].x, out[i].y);
-  ::LineTo(dc, end.x, end.y);
+  LinesThrough(dc, out, n, end);
   current = end;
   segmentCount += n;
 }
@@ -358,8 +391,7 @@ void CANVAS::CurveTo(const LPOINT& c1, const LPOINT& c2, const LPOINT& end) {
   }
   LPOINT out[kMaxFlattenSteps];
   int32_t n = CURVE(current, c1, c2, end).Flatten(out, 30);
-  for (int32_t i = 0; i + 1 < n; i++) ::LineTo(dc, out[i].x, out[i].y);
-  ::LineTo(dc, end.x, end.y);
+  LinesThrough(dc, out, n, end);
   current = end;
   segmentCount += n;
 }
