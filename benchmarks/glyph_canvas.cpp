@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <cmath>
 #include <memory>
 
 #include "model/font/font.h"
@@ -23,38 +24,14 @@
 #include "render/view_resources.h"
 #include "views/glyph/edit_wnd.h"
 #include "benchmarks/support/cairo_path.h"
+#include "benchmarks/support/canvas_glyph.h"
 #include "benchmarks/support/ring_glyph.h"
 
 namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-constexpr int kMasters = 16;
-
-// 40 rings of 50 nodes on an 8 x 5 grid of cells 220 units wide; master m
-// is the ring grown by 3 m.
-GLYPH* MakeGlyph() {
-  GLYPH* g = bench::MakeRingGlyph({kMasters, 220, 80, 3, 7, 20, false}).release();
-  for (int m = 0; m < kMasters; m++) g->advance[m] = SHORTPOINT(int16_t(1800 + m), 0);
-  // Hints and guides of every kind the layers draw.
-  g->hints = std::make_unique<GLYPH_HINTS>(kMasters);
-  SHINT h[kMasters], v[kMasters];
-  for (int i = 0; i < 4; i++) {
-    for (int m = 0; m < kMasters; m++) {
-      h[m] = SHINT(int16_t(100 + 250 * i + m), 40);
-      v[m] = SHINT(int16_t(200 + 400 * i + m), 60);
-    }
-    g->hints->horizontalHints->Append(h, 1);
-    g->hints->verticalHints->Append(v, 1);
-  }
-  g->guides = std::make_unique<GLYPH_GUIDES>(kMasters);
-  SHINT guide[kMasters];
-  for (int m = 0; m < kMasters; m++) guide[m] = SHINT(500, 800);
-  g->guides->Guides(1)->Append(guide, 1);
-  GUIDE_EXTRA* none = nullptr;
-  g->guides->Extras(1).Append(&none, 1);
-  return g;
-}
+using bench::kMasters;
 
 struct Scene {
   std::unique_ptr<VIEW_RESOURCES> resources;
@@ -63,7 +40,7 @@ struct Scene {
   Scene() {
     resources = std::make_unique<VIEW_RESOURCES>(&LoadBitmap);
     SetViewResources(resources.get());
-    const int32_t index = font.AddGlyph(MakeGlyph(), 0);
+    const int32_t index = font.AddGlyph(bench::MakeCanvasGlyph(), 0);
     font.info.upm = 1000;
     font.guides = new GLYPH_GUIDES(kMasters);
     SHINT guide[kMasters];
@@ -120,7 +97,7 @@ void BM_CanvasPartialPlain(benchmark::State& state) { Repaint(state, 0, true); }
 void CairoPath(cairo_t* cr, const GLYPH& g, const SCALEMAP& map, int m) { bench::AppendCairoPath(cr, g, map, m); }
 
 void Cairo(benchmark::State& state, bool partial) {
-  std::unique_ptr<GLYPH> glyph(MakeGlyph());
+  std::unique_ptr<GLYPH> glyph(bench::MakeCanvasGlyph());
   SCALEMAP map;
   map.originX = 20;
   map.originY = 1060;

@@ -46,6 +46,7 @@ class CCompleteEditFrame : public CEditFrame, public RULER_SOURCE {
   CMeterBar* GetMeterBar() const { return m_meterBar.get(); }
   HRULER& HorizontalRuler() { return m_hRuler; }
   VRULER& VerticalRuler() { return m_vRuler; }
+  LEFTTOP& RulerCorner() { return m_corner; }
   CQVMenuButton& ZoomButton() { return m_zoomButton; }
   // The last layout, for the tests and the status marks.
   const GLYPH_WINDOW_LAYOUT& LastLayout() const { return m_layout; }
@@ -55,6 +56,10 @@ class CCompleteEditFrame : public CEditFrame, public RULER_SOURCE {
   void ShowPreviousGlyph();
   void ShowNextGlyph();
   void SelectEditTool(int32_t subCommand);
+  // The reverse-contour and start-point tools: given again while the tool
+  // is current, a fresh edit tool; else stacked over the tool below.
+  void ToggleReverseTool();
+  void ToggleStartPointTool();
   void SelectPaintTool(int32_t subTool);
   void SelectEraser();
   void SelectMeterTool();
@@ -81,6 +86,9 @@ class CCompleteEditFrame : public CEditFrame, public RULER_SOURCE {
   RULER_VIEW GetRulerView() const override;
 
  protected:
+  // A tool of its own kind: the same command again returns to the edit
+  // tool; another non-zero kind finishes first.
+  void ToggleTool(int32_t kind, TOOL* (*make)(CEditWnd*, TOOL*));
   int32_t OnCreate(CREATESTRUCT* create);
   void OnSize(UINT type, int32_t cx, int32_t cy);
   void OnPaint();
