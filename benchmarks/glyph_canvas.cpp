@@ -25,23 +25,13 @@
 #include "views/glyph/edit_wnd.h"
 #include "benchmarks/support/cairo_path.h"
 #include "benchmarks/support/canvas_glyph.h"
+#include "benchmarks/support/ring_glyph.h"
 
 namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 using bench::kMasters;
-
-struct Surface {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  ~Surface() {
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-};
 
 struct Scene {
   std::unique_ptr<VIEW_RESOURCES> resources;
@@ -92,7 +82,7 @@ void Repaint(benchmark::State& state, int smooth, bool partial) {
   GlobalOptions().EditSmoothOutline = smooth;
   GlobalOptions().EditAllSmooth = smooth;
   Scene scene;
-  Surface surface;
+  bench::DrawingSurface surface(kWidth, kHeight);
   const RECT update = partial ? RECT{860, 440, 1060, 640} : RECT{0, 0, kWidth, kHeight};
   for (auto _ : state) scene.Repaint(surface.dc, update);
   GlobalOptions().Init();

@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -19,58 +18,17 @@
 #include "render/view_flags.h"
 #include "render/view_resources.h"
 #include "benchmarks/support/cairo_path.h"
+#include "benchmarks/support/ring_glyph.h"
 
 namespace {
 
 constexpr int kWidth = 2560;
 constexpr int kHeight = 1440;
 constexpr int kMasters = 4;
-constexpr double kPi = 3.14159265358979323846;
 
-// 40 contours of 50 nodes on a 8 x 5 grid of cells 250 x 250 units: each a
-// ring of line, cubic and quadratic-run stretches; master m is the ring
-// grown by 6 m units.
-std::unique_ptr<GLYPH> MakeGlyph() {
-  auto g = std::make_unique<GLYPH>(kMasters);
-  for (int cell = 0; cell < 40; cell++) {
-    double cx = 125 + 250 * (cell % 8), cy = 125 + 250 * (cell / 8);
-    auto at = [&](int m, double a, double grow) {
-      double r = 90 + 6 * m + grow + 8 * std::sin(5 * a);
-      return SHORTPOINT(int(std::lround(cx + r * std::cos(a))), int(std::lround(cy + r * std::sin(a))));
-    };
-    int n = 0;
-    while (n < 50) {
-      double a = 2 * kPi * n / 50;
-      NODE_BUFFER b;
-      uint16_t type = n == 0 ? nMOVE : (n % 5 == 1 || n % 5 == 2) ? nCURVE : (n % 5 == 3) ? nOFF : nLINE;
-      if (n == 49) type = nLINE;
-      b.node.header = type;
-      if (n % 7 == 0) b.node.header |= nSELECTED;
-      for (int m = 0; m < kMasters; m++) {
-        b.points[m] = at(m, a, 0);
-        if (type == nCURVE) {
-          double prev = 2 * kPi * (n - 1) / 50;
-          b.points[kMasters + m] = at(m, prev + (a - prev) / 3, 25);
-          b.points[2 * kMasters + m] = at(m, prev + 2 * (a - prev) / 3, 25);
-        }
-      }
-      g->AddNode(b.Node());
-      n++;
-    }
-  }
-  return g;
-}
-
-struct Surface {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateBitmap(kWidth, kHeight, 1, 32, nullptr);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  ~Surface() {
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
-};
+// 40 contours of 50 nodes on a 8 x 5 grid of cells 250 x 250 units, every
+// seventh node selected; master m is the ring grown by 6 m units.
+std::unique_ptr<GLYPH> MakeGlyph() { return bench::MakeRingGlyph({kMasters, 250, 90, 6, 8, 25, true}); }
 
 struct Scene {
   std::unique_ptr<GLYPH> glyph = MakeGlyph();
@@ -111,7 +69,7 @@ void Repaint(benchmark::State& state, int smooth, bool partial) {
   GlobalOptions().Init();
   GlobalOptions().EditSmoothOutline = smooth;
   Scene scene;
-  Surface surface;
+  bench::DrawingSurface surface(kWidth, kHeight);
   RECT update = partial ? RECT{1200, 600, 1400, 800} : RECT{0, 0, kWidth - 1, kHeight - 1};
   for (auto _ : state) scene.Repaint(surface.dc, update);
   GlobalOptions().Init();

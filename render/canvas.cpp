@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "model/geometry/curve.h"
 #include "model/geometry/rect.h"
@@ -51,6 +52,88 @@ DPOINT Unit(double dx, double dy) {
   double d = std::sqrt(dx * dx + dy * dy);
   if (d == 0) return DPOINT(0, 0);
   return DPOINT(dx / d, dy / d);
+}
+
+// Whether the DC's pen draws cosmetic (one-pixel, unjoined) lines: then one
+// polyline paints exactly the pixels of its segments drawn one by one, in
+// the same dash phase.
+bool CosmeticPenSelected(HDC dc) {
+  HGDIOBJ pen = GetCurrentObject(dc, OBJ_PEN);
+  if (pen == nullptr) return false;
+  DWORD style = 0;
+  if (GetObjectType(pen) == OBJ_EXTPEN) {
+    EXTLOGPEN e{};
+    if (GetObject(pen, int32_t(sizeof e), &e) == 0) return false;
+    style = e.elpPenStyle;
+  } else {
+    LOGPEN lp{};
+    if (GetObject(pen, int32_t(sizeof lp), &lp) == 0) return false;
+    style = lp.lopnStyle;
+  }
+  return (style & PS_TYPE_MASK) != PS_GEOMETRIC;
+}
+
+// Lines from the current position through the first n - 1 flattened points
+// and on to the end.
+void LinesThrough(HDC dc, const LPOINT* points, int32_t n, const LPOINT& end) {
+  if (CosmeticPenSelected(dc)) {
+    POINT through[kMaxFlattenSteps + 1];
+    int32_t k = 0;
+    for (int32_t i = 0; i + 1 < n; i++) through[k++] = POINT{points[i].x, points[i].y};
+    through[k++] = POINT{end.x, end.y};
+    PolylineTo(dc, through, DWORD(k));
+    return;
+  }
+  for (int32_t i = 0; i + 1 < n; i++) ::LineTo(dc, points[i].x, points[i].y);
+  ::LineTo(dc, end.x, end.y);
+}
+
+// The buffer bitmap of the last canvas that let its buffer go, for the next
+// canvas whose buffer has the same size and format: views paint through a
+// new canvas each time, and a fresh bitmap of a screen's size costs its
+// allocation, its clearing and a page fault per page on every paint. The
+// next canvas whitens it as it would a new one.
+struct PASSED_BITMAP {
+  std::mutex lock;
+  HBITMAP bitmap = nullptr;
+  int32_t width = 0, height = 0, planes = 0, bits = 0;
+};
+PASSED_BITMAP& PassedBitmap() {
+  // Never destroyed: the handle may outlive the drawing layer's own tables
+  // at exit, and the process frees what it holds.
+  static PASSED_BITMAP* passed = new PASSED_BITMAP;
+  return *passed;
+}
+
+HBITMAP MakeBufferBitmap(int32_t width, int32_t height, int32_t planes, int32_t bits) {
+  PASSED_BITMAP& passed = PassedBitmap();
+  {
+    std::lock_guard<std::mutex> hold(passed.lock);
+    if (passed.bitmap != nullptr && passed.width == width && passed.height == height && passed.planes == planes &&
+        passed.bits == bits) {
+      HBITMAP taken = passed.bitmap;
+      passed.bitmap = nullptr;
+      return taken;
+    }
+  }
+  return CreateBitmap(width, height, static_cast<UINT>(planes), static_cast<UINT>(bits), nullptr);
+}
+
+// Keeps a buffer bitmap (selected into no DC) for the next canvas; the one
+// kept before goes.
+void PassOnBufferBitmap(HBITMAP bitmap, int32_t width, int32_t height, int32_t planes, int32_t bits) {
+  HBITMAP dropped = nullptr;
+  {
+    PASSED_BITMAP& passed = PassedBitmap();
+    std::lock_guard<std::mutex> hold(passed.lock);
+    dropped = passed.bitmap;
+    passed.bitmap = bitmap;
+    passed.width = width;
+    passed.height = height;
+    passed.planes = planes;
+    passed.bits = bits;
+  }
+  if (dropped != nullptr) DeleteObject(dropped);
 }
 
 }  // namespace
@@ -105,7 +188,9 @@ void CANVAS::BeginBuffer() {
   originY = EvenFloor(paint.rcPaint.top);
   bufferWidth = static_cast<int32_t>(int64_t(paint.rcPaint.right) - originX + 1);
   bufferHeight = static_cast<int32_t>(int64_t(paint.rcPaint.bottom) - originY + 1);
-  offscreenBitmap = CreateBitmap(bufferWidth, bufferHeight, planes, bits, nullptr);
+  offscreenBitmap = MakeBufferBitmap(bufferWidth, bufferHeight, planes, bits);
+  bufferPlanes = planes;
+  bufferBits = bits;
   if (offscreenBitmap) {
     offscreenDC = CreateCompatibleDC(target);
     previousOffscreenBitmap = SelectObject(offscreenDC, offscreenBitmap);
@@ -151,7 +236,7 @@ void CANVAS::ReleaseBuffer() {
   if (offscreenBitmap) {
     ::RestoreDC(offscreenDC, offscreenSavedLevel);
     SelectObject(offscreenDC, previousOffscreenBitmap);
-    DeleteObject(offscreenBitmap);
+    PassOnBufferBitmap(offscreenBitmap, bufferWidth, bufferHeight, bufferPlanes, bufferBits);
     DeleteDC(offscreenDC);
     if (dc == offscreenDC) dc = nullptr;
     if (spriteDC) CloseBitmapDC();
@@ -292,8 +377,7 @@ void CANVAS::SplineTo(const LPOINT& control, const LPOINT& end) {
   }
   LPOINT out[kMaxFlattenSteps];
   int32_t n = FlattenQuadratic(out, current, control, end, 30);
-  for (int32_t i = 0; i + 1 < n; i++) ::LineTo(dc, out[i].x, out[i].y);
-  ::LineTo(dc, end.x, end.y);
+  LinesThrough(dc, out, n, end);
   current = end;
   segmentCount += n;
 }
@@ -307,8 +391,7 @@ void CANVAS::CurveTo(const LPOINT& c1, const LPOINT& c2, const LPOINT& end) {
   }
   LPOINT out[kMaxFlattenSteps];
   int32_t n = CURVE(current, c1, c2, end).Flatten(out, 30);
-  for (int32_t i = 0; i + 1 < n; i++) ::LineTo(dc, out[i].x, out[i].y);
-  ::LineTo(dc, end.x, end.y);
+  LinesThrough(dc, out, n, end);
   current = end;
   segmentCount += n;
 }

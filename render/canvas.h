@@ -75,6 +75,8 @@ class CANVAS {
   int32_t originY = 0;
   int32_t bufferWidth = 0;
   int32_t bufferHeight = 0;
+  int32_t bufferPlanes = 0;   // the buffer bitmap's format
+  int32_t bufferBits = 0;
   BITMAPINFO pixelInfo;       // 32-bit top-down description of the pixel buffer
   std::unique_ptr<uint8_t[]> pixels;  // loaded pixels (blue, green, red, unused)
   // A freed pixel block kept for the next load of the same buffer, so that

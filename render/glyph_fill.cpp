@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -23,27 +24,107 @@ POINT ToPoint(const LPT& p) { return POINT{p.x, p.y}; }
 int32_t FloorDiv64(int32_t v) { return int32_t(int64_t(v) >> 6); }
 int32_t CeilDiv64(int32_t v) { return int32_t(-((-int64_t(v)) >> 6)); }
 
+// Whether two outlines hold the same nodes, byte for byte.
+bool SameNodes(const CONTOUR& a, const CONTOUR& b) {
+  if (a.masterCount != b.masterCount || a.nodeCount != b.nodeCount || a.used != b.used) return false;
+  return a.used == 0 || (a.data != nullptr && b.data != nullptr && std::memcmp(a.data, b.data, a.used) == 0);
+}
+
+}  // namespace
+
+// The cache's fields for the painter.
+struct FILL_CACHE_ACCESS {
+  static bool Matches(const FILL_CACHE& c, const GLYPH& prepared, int32_t master, int32_t notFillOpen) {
+    return c.source_ != nullptr && c.master_ == master && c.notFillOpen_ == notFillOpen &&
+           SameNodes(*c.source_, prepared);
+  }
+  static const GLYPH* Result(const FILL_CACHE& c) { return c.result_.get(); }
+  static int32_t Failure(const FILL_CACHE& c) { return c.failure_; }
+  static void Keep(FILL_CACHE& c, std::unique_ptr<GLYPH> source, int32_t master, int32_t notFillOpen,
+                   std::unique_ptr<GLYPH> result, int32_t failure) {
+    c.source_ = std::move(source);
+    c.master_ = master;
+    c.notFillOpen_ = notFillOpen;
+    c.result_ = std::move(result);
+    c.failure_ = failure;
+  }
+};
+
+FILL_CACHE::FILL_CACHE() = default;
+FILL_CACHE::~FILL_CACHE() = default;
+
+void FILL_CACHE::Clear() {
+  source_.reset();
+  result_.reset();
+  failure_ = 0;
+}
+
+namespace {
+
+// The overlap removal of a prepared copy for master `master`. With a cache
+// the result stays there and `shared` names it (null when the removal
+// failed, with `failure` set); it is taken from the cache when the cache was
+// made from the same outline. Without a cache the result is returned.
+std::unique_ptr<GLYPH> RemovedOverlaps(std::unique_ptr<GLYPH> copy, int32_t master, FILL_CACHE* cache,
+                                       const GLYPH** shared, int32_t& failure) {
+  const int32_t notFillOpen = GlobalOptions().EditNotFillOpen != 0;
+  failure = 0;
+  *shared = nullptr;
+  if (cache != nullptr && FILL_CACHE_ACCESS::Matches(*cache, *copy, master, notFillOpen)) {
+    failure = FILL_CACHE_ACCESS::Failure(*cache);
+    *shared = FILL_CACHE_ACCESS::Result(*cache);
+    return nullptr;
+  }
+  std::unique_ptr<GLYPH> source = cache != nullptr ? std::make_unique<GLYPH>(copy.get()) : nullptr;
+  // 0x1000: every contour takes part, whatever is selected.
+  const int32_t result = copy->RemoveOverlap(master, 0x1000);
+  if (result != 0) {
+    copy.reset();
+    failure = result;
+  }
+  if (cache == nullptr) return copy;
+  FILL_CACHE_ACCESS::Keep(*cache, std::move(source), master, notFillOpen, std::move(copy), failure);
+  *shared = FILL_CACHE_ACCESS::Result(*cache);
+  return nullptr;
+}
+
 // The private copy both glyph painters paint: the common start. Null when
-// there is nothing to paint.
+// there is nothing to paint; `shared` then may name the cache's copy to
+// paint instead.
 std::unique_ptr<GLYPH> PreparedCopy(const GLYPH_RASTERIZER& ref, VIEWPORT& working, const GLYPH_LIST* glyphs,
-                                    double slant, int32_t flags, HDC dc, LONGRECT& box) {
+                                    double slant, int32_t flags, HDC dc, LONGRECT& box, FILL_CACHE* cache,
+                                    const GLYPH** shared) {
+  *shared = nullptr;
   if (!ref.glyph) return nullptr;
   auto copy = std::make_unique<GLYPH>(ref.glyph);
   GLYPH_RASTERIZER::PrepareCopy(working, *copy, glyphs, 0);
+  const GLYPH* painted = nullptr;
   if (flags & FILL_REMOVE_OVERLAP) {
     int32_t master = working.masterIndex < 0 ? 0 : working.masterIndex;
-    // 0x1000: every contour takes part, whatever is selected.
-    int32_t result = copy->RemoveOverlap(master, 0x1000);
-    if (result != 0) {
-      copy.reset();
-      throw result;
+    int32_t failure = 0;
+    copy = RemovedOverlaps(std::move(copy), master, cache, shared, failure);
+    if (failure != 0) {
+      *shared = nullptr;
+      throw failure;
     }
+    painted = copy != nullptr ? copy.get() : *shared;
+  } else {
+    painted = copy.get();
   }
-  if (!copy->Present(0x21)) return nullptr;
-  box = GlyphScreenBox(working, *copy, slant);
-  if (box.IsEmpty()) return nullptr;
+  if (painted == nullptr || !painted->Present(0x21)) {
+    *shared = nullptr;
+    return nullptr;
+  }
+  box = GlyphScreenBox(working, *painted, slant);
+  if (box.IsEmpty()) {
+    *shared = nullptr;
+    return nullptr;
+  }
   box.InflateBy(1);
-  if (!RectVisibleOnDC(box, dc)) return nullptr;
+  if (!RectVisibleOnDC(box, dc)) {
+    *shared = nullptr;
+    return nullptr;
+  }
   return copy;
 }
 
@@ -195,11 +276,12 @@ int32_t RectVisibleOnDC(const LONGRECT& rect, HDC dc) {
 }
 
 void PaintGlyphFilled(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVAS& canvas, HPEN pen, HBRUSH brush,
-                      const GLYPH_LIST* glyphs, double slant, int32_t flags) {
+                      const GLYPH_LIST* glyphs, double slant, int32_t flags, FILL_CACHE* cache) {
   VIEWPORT working = view;
   LONGRECT box;
-  std::unique_ptr<GLYPH> copy = PreparedCopy(ref, working, glyphs, slant, flags, canvas.dc, box);
-  if (!copy) return;
+  const GLYPH* shared = nullptr;
+  std::unique_ptr<GLYPH> copy = PreparedCopy(ref, working, glyphs, slant, flags, canvas.dc, box, cache, &shared);
+  if (!copy && !shared) return;
   const OPTIONS& o = GlobalOptions();
   HDC dc = canvas.dc;
   int32_t saved = SaveDC(dc);
@@ -213,8 +295,10 @@ void PaintGlyphFilled(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVAS&
   SetPolyFillMode(dc, WINDING);
   // The platform has paths; the polygon form serves the filling of closed
   // contours only while open ones are left out.
+  // The shared copy comes only from an overlap removal, which always takes
+  // the path form.
   if ((flags & FILL_REMOVE_OVERLAP) || !o.EditNotFillOpen)
-    PathForm(*copy, working, dc, slant, flags);
+    PathForm(copy ? *copy : *shared, working, dc, slant, flags);
   else
     PolygonForm(*copy, working, canvas, slant);
   RestoreDC(dc, saved);
@@ -229,7 +313,8 @@ void PaintGlyphAntialiased(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CA
                            const GLYPH_LIST* glyphs, double slant, int32_t opacity) {
   VIEWPORT working = view;
   LONGRECT screenBox;
-  std::unique_ptr<GLYPH> copy = PreparedCopy(ref, working, glyphs, slant, 0, canvas.dc, screenBox);
+  const GLYPH* shared = nullptr;
+  std::unique_ptr<GLYPH> copy = PreparedCopy(ref, working, glyphs, slant, 0, canvas.dc, screenBox, nullptr, &shared);
   if (!copy) return;
   RECT c = ClipBox(canvas);
   LONGRECT clip(int32_t(std::clamp<int64_t>(int64_t(c.left) * 64, INT32_MIN + 1, INT32_MAX)),

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "model/geometry/point.h"
 #include "model/geometry/rect.h"
@@ -20,12 +21,36 @@ class VIEWPORT;
 // Flags of PaintGlyphFilled.
 inline constexpr int32_t FILL_REMOVE_OVERLAP = 1;  // remove overlaps, fill without stroke
 
+// The overlap-removed outline a plain fill painted last, kept for the next
+// paint of the same window. It is used again only while the outline it was
+// made from (the glyph's prepared copy: the mask being edited, components
+// decomposed, ends joined) is the same byte for byte, for the same master
+// and the same open-contour option; anything else makes it afresh, so a
+// changed glyph never shows a stale fill.
+class FILL_CACHE {
+ public:
+  FILL_CACHE();
+  ~FILL_CACHE();
+  FILL_CACHE(const FILL_CACHE&) = delete;
+  FILL_CACHE& operator=(const FILL_CACHE&) = delete;
+  void Clear();
+
+ private:
+  friend struct FILL_CACHE_ACCESS;
+  std::unique_ptr<GLYPH> source_;  // the prepared copy before the overlaps went
+  int32_t master_ = 0;
+  int32_t notFillOpen_ = 0;
+  std::unique_ptr<GLYPH> result_;  // null when the removal failed with failure_
+  int32_t failure_ = 0;
+};
+
 // Fills the glyph on the canvas's current DC with the brush (stock black
 // when none) and the pen (by the options when none). With
 // FILL_REMOVE_OVERLAP a failed overlap removal is thrown as its integer
-// code after the copy is gone.
+// code after the copy is gone; a cache, when given, keeps the removal's
+// result (or its failure) for the next paint.
 void PaintGlyphFilled(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVAS& canvas, HPEN pen, HBRUSH brush,
-                      const GLYPH_LIST* glyphs, double slant, int32_t flags);
+                      const GLYPH_LIST* glyphs, double slant, int32_t flags, FILL_CACHE* cache = nullptr);
 // Blends the glyph rendered anti-aliased into the pixel buffer (loaded on
 // need) in the colour at opacity 0..100; without a buffer onto the DC at
 // full opacity. The reference's raster option 1 makes each pixel ink or

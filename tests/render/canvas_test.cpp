@@ -2,6 +2,7 @@
 // off screen, numbers and rectangle styles.
 #include <gtest/gtest.h>
 
+#include "model/geometry/curve.h"
 #include "render/canvas.h"
 #include "tests/render/render_fixture.h"
 
@@ -220,6 +221,71 @@ TEST_F(Canvas, VisibleCurveEndsExactlyOnItsEndPoint) {
   EXPECT_EQ(target.At(50, 49), kBlack);  // the last step reaches the end
   // The middle, (27.5, 16.25), lies on the drawn polyline.
   EXPECT_TRUE(target.At(27, 16) == kBlack || target.At(28, 16) == kBlack);
+}
+
+// A curve draws the pixels of its flattened segments drawn one by one, with
+// each kind of pen: solid and dotted cosmetic pens (the dots run on from
+// segment to segment) and wide pens, whose segments are not joined (with
+// flat ends the gaps at the corners stay); in a path the same points are
+// recorded.
+TEST_F(Canvas, CurvesDrawTheirFlattenedSegmentsWithEveryPen) {
+  const LPOINT start(5, 70), c1(5, 5), c2(70, 5), end(70, 70), control(40, 90), splineEnd(10, 75);
+  struct Case {
+    const char* name;
+    HPEN pen;
+  };
+  LOGBRUSH black{BS_SOLID, 0, 0};
+  const Case cases[] = {
+      {"solid", CreatePen(PS_SOLID, 0, 0)},
+      {"dotted", CreatePen(PS_DOT, 1, 0)},
+      {"wide", CreatePen(PS_SOLID, 3, 0)},
+      {"wide, flat ends, mitred", ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, 6, &black, 0, nullptr)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_NE(k.pen, nullptr);
+    TestCanvas ours(80, 100), reference(80, 100);
+    CANVAS c;
+    c.dc = ours.dc;
+    SelectObject(ours.dc, k.pen);
+    c.MoveTo(start.x, start.y);
+    c.CurveTo(c1, c2, end);
+    c.SplineTo(control, splineEnd);
+    SelectObject(reference.dc, k.pen);
+    MoveToEx(reference.dc, start.x, start.y, nullptr);
+    LPOINT out[kMaxFlattenSteps];
+    int32_t n = CURVE(start, c1, c2, end).Flatten(out, 30);
+    for (int32_t i = 0; i + 1 < n; i++) LineTo(reference.dc, out[i].x, out[i].y);
+    LineTo(reference.dc, end.x, end.y);
+    n = FlattenQuadratic(out, end, control, splineEnd, 30);
+    for (int32_t i = 0; i + 1 < n; i++) LineTo(reference.dc, out[i].x, out[i].y);
+    LineTo(reference.dc, splineEnd.x, splineEnd.y);
+    EXPECT_EQ(ours.Dump(), reference.Dump());
+    // Recorded in a path and filled, the curves give the same picture too.
+    TestCanvas pathOurs(80, 100), pathReference(80, 100);
+    for (TestCanvas* t : {&pathOurs, &pathReference}) {
+      SelectObject(t->dc, k.pen);
+      BeginPath(t->dc);
+    }
+    MoveToEx(pathReference.dc, start.x, start.y, nullptr);
+    c.dc = pathOurs.dc;
+    c.MoveTo(start.x, start.y);
+    c.CurveTo(c1, c2, end);
+    n = CURVE(start, c1, c2, end).Flatten(out, 30);
+    for (int32_t i = 0; i + 1 < n; i++) LineTo(pathReference.dc, out[i].x, out[i].y);
+    LineTo(pathReference.dc, end.x, end.y);
+    for (TestCanvas* t : {&pathOurs, &pathReference}) {
+      EndPath(t->dc);
+      SelectObject(t->dc, GetStockObject(BLACK_BRUSH));
+      FillPath(t->dc);
+    }
+    EXPECT_EQ(pathOurs.Dump(), pathReference.Dump());
+    SelectObject(ours.dc, GetStockObject(BLACK_PEN));
+    SelectObject(reference.dc, GetStockObject(BLACK_PEN));
+    SelectObject(pathOurs.dc, GetStockObject(BLACK_PEN));
+    SelectObject(pathReference.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(k.pen);
+  }
 }
 
 TEST_F(Canvas, SmallNumberWithBothShiftsStartsWhereComputed) {

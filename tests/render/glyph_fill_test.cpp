@@ -3,6 +3,7 @@
 // and its fallback to the DC, colour-fringe characters, and the DC state.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,19 +144,91 @@ TEST_F(Fill, FailedOverlapRemovalIsThrown) {
       g.AddNode(b.Node());
     }
   }
-  TestCanvas t(90, 90);
-  CANVAS c;
-  c.dc = t.dc;
-  VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
-  int32_t code = 0;
-  try {
-    PaintGlyphFilled(GLYPH_RASTERIZER(&g), view, c, nullptr, nullptr, nullptr, 0.0, FILL_REMOVE_OVERLAP);
-  } catch (int32_t thrown) {
-    code = thrown;
+  // Without a cache, and twice through one (the second time the kept
+  // failure is thrown again).
+  FILL_CACHE cache;
+  for (FILL_CACHE* kept : {static_cast<FILL_CACHE*>(nullptr), &cache, &cache}) {
+    TestCanvas t(90, 90);
+    CANVAS c;
+    c.dc = t.dc;
+    VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+    int32_t code = 0;
+    try {
+      PaintGlyphFilled(GLYPH_RASTERIZER(&g), view, c, nullptr, nullptr, nullptr, 0.0, FILL_REMOVE_OVERLAP, kept);
+    } catch (int32_t thrown) {
+      code = thrown;
+    }
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(t.Dump(), TestCanvas(90, 90).Dump());
+    EXPECT_EQ(g.nodeCount, 8);
   }
-  EXPECT_NE(code, 0);
-  EXPECT_EQ(t.Dump(), TestCanvas(90, 90).Dump());
-  EXPECT_EQ(g.nodeCount, 8);
+}
+
+// The overlap removal a window keeps from paint to paint follows every
+// change of what it was made from: after each step the fill through the
+// cache is the fill made afresh, and the changes that move ink show.
+TEST_F(Fill, AKeptOverlapRemovalIsNeverStale) {
+  // A square of two masters, its left edge at x[0] and x[1].
+  auto square = [](CONTOUR& c, std::initializer_list<int32_t> xs, int32_t y, int32_t size) {
+    const int32_t corner[4][2] = {{0, 0}, {size, 0}, {size, size}, {0, size}};
+    for (int32_t n = 0; n < 4; n++) {
+      NODE_BUFFER b;
+      b->Set(2, n == 0 ? nMOVE : nLINE, nullptr);
+      int32_t m = 0;
+      for (int32_t x : xs) b->Point(2, 0, m++) = SHORTPOINT(x + corner[n][0], y + corner[n][1]);
+      c.AddNode(b.Node());
+    }
+  };
+  GLYPH base(2);
+  square(base, {70, 70}, 10, 20);
+  EXARRAY<GLYPH*> font;
+  GLYPH* list[1] = {&base};
+  font.Append(list, 1);
+  GLYPH g(2);
+  g.advance[0] = g.advance[1] = SHORTPOINT(100, 0);
+  square(g, {10, 16}, 10, 30);  // two overlapping squares in both masters
+  square(g, {25, 31}, 25, 30);
+  g.components = std::make_unique<EXARRAY<SEACDATA>>();
+  SEACDATA seac;
+  seac.glyphIndex = 0;
+  g.components->Append(&seac, 1);
+
+  int32_t master = 0;
+  auto paint = [&](FILL_CACHE* cache) {
+    TestCanvas t(100, 100);
+    CANVAS c;
+    c.dc = t.dc;
+    SCALEMAP map;
+    map.scaleY = -1;
+    map.originY = 100;
+    VIEWPORT view(master, nullptr, 0, &map, 0, 0);
+    PaintGlyphFilled(GLYPH_RASTERIZER(&g), view, c, nullptr, nullptr, &font, 0.0, FILL_REMOVE_OVERLAP, cache);
+    return t.Dump();
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool moves;  // the picture differs from the step before
+  };
+  const Step steps[] = {
+      {"the first paint", [] {}, true},
+      {"nothing changed", [] {}, false},
+      {"a node moved", [&] { g.GetNode(5)->Point(2, 0, 0).x += 9; }, true},
+      {"the other master shown", [&] { master = 1; }, true},
+      {"the component's glyph changed", [&] { base.GetNode(2)->Point(2, 0, 1).y += 12; }, true},
+      {"a node of the master not shown moved back", [&] { g.GetNode(5)->Point(2, 0, 0).x -= 9; }, false},
+      {"the open-contour option", [&] { GlobalOptions().EditNotFillOpen ^= 1; }, false},
+  };
+  FILL_CACHE cache;
+  std::string before;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const std::string kept = paint(&cache);
+    EXPECT_EQ(kept, paint(nullptr));
+    if (step.moves) EXPECT_NE(kept, before);
+    before = kept;
+  }
 }
 
 TEST_F(Fill, PainterLeavesTheDCAsItFoundIt) {

@@ -271,7 +271,7 @@ void WGEDIT::DrawLayers(CANVAS& canvas, const RECT& rect) {
       // Removing the overlaps can fail on an outline it cannot resolve: the
       // glyph is then filled as it is rather than not at all.
       try {
-        PaintGlyphFilled(ref, m_view, canvas, nullptr, ResourceBrush(12), glyphs, 0.0, 1);
+        PaintGlyphFilled(ref, m_view, canvas, nullptr, ResourceBrush(12), glyphs, 0.0, FILL_REMOVE_OVERLAP, &fillCache_);
       } catch (int) {
         PaintGlyphFilled(ref, m_view, canvas, nullptr, ResourceBrush(12), glyphs, 0.0, 0);
       }

@@ -263,7 +263,7 @@ BOOL CEditWnd::PreTranslateMessage(MSG* message) {
       }
     }
   }
-  return CWnd::PreTranslateMessage(message);
+  return CDragWnd::PreTranslateMessage(message);
 }
 
 void CEditWnd::OnKeyDown(UINT key, UINT repeat, UINT flags) {
@@ -408,6 +408,8 @@ void CEditWnd::OnTimer(UINT_PTR id) {
   } else if (id == kTimerAutoScroll) {
     POINT p;
     if (GetCursorPos(&p)) SetCursorPos(p.x, p.y);
+  } else if (id == kDragTimerId) {
+    CDragWnd::OnTimer(id);
   }
 }
 
@@ -576,37 +578,17 @@ void CEditWnd::SelectGlyphByChar(int32_t c) {
 
 // ---- Messages passed to the frame -------------------------------------------------------
 
-LRESULT CEditWnd::OnForwardToParent(WPARAM wparam, LPARAM lparam) {
+LRESULT CEditWnd::OnForwardToParent(UINT message, WPARAM wparam, LPARAM lparam) {
   CWnd* frame = GetParent();
-  return frame != nullptr ? frame->SendMessage(currentForward_, wparam, lparam) : 0;
+  return frame != nullptr ? frame->SendMessage(message, wparam, lparam) : 0;
 }
 
-LRESULT CEditWnd::OnDragQuery(WPARAM w, LPARAM l) {
-  currentForward_ = QVDRAG_QUERY;
-  return OnForwardToParent(w, l);
-}
-LRESULT CEditWnd::OnDragEnter(WPARAM w, LPARAM l) {
-  currentForward_ = QVDRAG_ENTER;
-  return OnForwardToParent(w, l);
-}
-LRESULT CEditWnd::OnDragLeave(WPARAM w, LPARAM l) {
-  currentForward_ = QVDRAG_LEAVE;
-  return OnForwardToParent(w, l);
-}
-LRESULT CEditWnd::OnDragDrop(WPARAM w, LPARAM l) {
-  currentForward_ = QVDRAG_DROP;
-  return OnForwardToParent(w, l);
-}
-LRESULT CEditWnd::OnDragSource(WPARAM w, LPARAM l) {
-  currentForward_ = QVDRAG_END;
-  return OnForwardToParent(w, l);
-}
-LRESULT CEditWnd::OnHelpHitTest(WPARAM w, LPARAM l) {
-  currentForward_ = WM_HELPHITTEST;
-  return OnForwardToParent(w, l);
-}
+// A message the canvas passes on to its frame: one handler for all of them.
+#define ON_FORWARD_TO_PARENT(number) \
+  {UINT(number), 0, 0, 0, nullptr,   \
+   QV_THUNK(return self->OnForwardToParent(qvCall.message, qvCall.wparam, qvCall.lparam);), false},
 
-BEGIN_MESSAGE_MAP(CEditWnd, CWnd)
+BEGIN_MESSAGE_MAP(CEditWnd, CDragWnd)
 ON_WM_CREATE()
 ON_WM_DESTROY()
 ON_WM_TIMER()
@@ -626,10 +608,10 @@ ON_WM_PAINT()
 ON_WM_SETCURSOR()
 ON_WM_CONTEXTMENU()
 ON_WM_MOUSEWHEEL()
-ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
-ON_MESSAGE(QVDRAG_QUERY, OnDragQuery)
-ON_MESSAGE(QVDRAG_ENTER, OnDragEnter)
-ON_MESSAGE(QVDRAG_LEAVE, OnDragLeave)
-ON_MESSAGE(QVDRAG_DROP, OnDragDrop)
-ON_MESSAGE(QVDRAG_END, OnDragSource)
+ON_FORWARD_TO_PARENT(WM_HELPHITTEST)
+ON_FORWARD_TO_PARENT(QVDRAG_QUERY)
+ON_FORWARD_TO_PARENT(QVDRAG_ENTER)
+ON_FORWARD_TO_PARENT(QVDRAG_LEAVE)
+ON_FORWARD_TO_PARENT(QVDRAG_DROP)
+ON_FORWARD_TO_PARENT(QVDRAG_END)
 END_MESSAGE_MAP()

@@ -22,7 +22,9 @@
 #include "model/glyph/viewport.h"
 #include "platform/host/controls.h"
 #include "platform/host/wnd.h"
+#include "render/glyph_fill.h"
 #include "render/glyph_rasterizer.h"
+#include "views/font/drag_wnd.h"
 
 class CANVAS;
 class CEditWnd;
@@ -93,7 +95,9 @@ class CPlaceEdit : public CEdit {
   bool closing_ = false;
 };
 
-class CEditWnd : public CWnd {
+// The canvas is a drag window, but never the source of a drag (its drag kind
+// is 0); as a target it passes the drag messages to its frame, which answers.
+class CEditWnd : public CDragWnd {
  public:
   CPlaceEdit m_anchorEdit;
   HFONT m_labelFont = nullptr;      // view font 4 of the view resources, borrowed
@@ -194,13 +198,9 @@ class CEditWnd : public CWnd {
   void OnContextMenu(CWnd* window, POINT screenPoint);
   void OnPaint();
   LRESULT OnGetDlgCode(WPARAM wparam, LPARAM lparam);
-  LRESULT OnForwardToParent(WPARAM wparam, LPARAM lparam);
-  LRESULT OnDragQuery(WPARAM wparam, LPARAM lparam);
-  LRESULT OnDragEnter(WPARAM wparam, LPARAM lparam);
-  LRESULT OnDragLeave(WPARAM wparam, LPARAM lparam);
-  LRESULT OnDragDrop(WPARAM wparam, LPARAM lparam);
-  LRESULT OnDragSource(WPARAM wparam, LPARAM lparam);
-  LRESULT OnHelpHitTest(WPARAM wparam, LPARAM lparam);
+  // The drag messages and the help hit test: sent on to the parent frame
+  // unchanged, its answer returned.
+  LRESULT OnForwardToParent(UINT message, WPARAM wparam, LPARAM lparam);
 
   DECLARE_MESSAGE_MAP()
 
@@ -220,7 +220,6 @@ class CEditWnd : public CWnd {
  private:
 
   int32_t pendingChar_ = 0;       // the character of the key being handled
-  UINT currentForward_ = 0;       // the message passed on to the frame
 
   std::unique_ptr<SCALEMAP> scaleMap_;
 };
@@ -230,4 +229,8 @@ class CEditWnd : public CWnd {
 class WGEDIT : public CEditWnd {
  public:
   void DrawLayers(CANVAS& canvas, const RECT& update) override;
+
+ private:
+  // The plain fill's overlap-removed outline, kept from paint to paint.
+  FILL_CACHE fillCache_;
 };

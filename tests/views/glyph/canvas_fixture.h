@@ -101,16 +101,25 @@ inline std::unique_ptr<FONT> SmallFont() {
 }
 
 // The frame: logs its messages and keeps a copy of the last context-menu
-// record, which lives only while the request is sent.
+// record and (when asked) of the last drag-leave point, which live only
+// while they are sent; it takes the drag kinds the test lists.
 class Frame : public host_test::LoggedWindow {
  public:
   CONTEXT_MENU_REQUEST lastMenu{};
+  bool keepsLeavePoint = false;
+  POINT lastLeave{-1, -1};
+  std::vector<WPARAM> acceptedKinds;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
     if (message == QVFRAME_REQUEST && wparam == WPARAM(kFrameRequestContextMenu) && lparam != 0)
       lastMenu = *reinterpret_cast<const CONTEXT_MENU_REQUEST*>(lparam);
-    return LoggedWindow::WindowProc(message, wparam, lparam);
+    if (message == QVDRAG_LEAVE && keepsLeavePoint && lparam != 0) lastLeave = *reinterpret_cast<const POINT*>(lparam);
+    const LRESULT result = LoggedWindow::WindowProc(message, wparam, lparam);
+    if (message == QVDRAG_QUERY)
+      for (WPARAM kind : acceptedKinds)
+        if (kind == wparam) return QVDRAG_ACCEPT;
+    return result;
   }
 };
 

@@ -238,6 +238,118 @@ TEST_F(CanvasTest, DragMessagesAndTheHelpHitTestGoToTheFrameUnchanged) {
   }
 }
 
+// A drag source of kind 2 (the font window's cells) that drops its cell 7.
+class CellSource : public CDragWnd {
+ public:
+  int32_t GetDragKind(POINT) override { return DRAGKIND_CELLS; }
+  int32_t GetDropParam() override { return 7; }
+};
+
+class CanvasDragTest : public CanvasTest {
+ protected:
+  void SetUp() override {
+    CanvasTest::SetUp();
+    host_test::CreateShown(source, RECT{400, 0, 600, 200});
+    host_test::RunUntilIdle();
+    frame.ClearLog();
+    frame.keepsLeavePoint = true;
+  }
+  void TearDown() override {
+    source.DestroyWindow();
+    CanvasTest::TearDown();
+  }
+  // A point of the canvas in the source's client coordinates.
+  POINT OverCanvas(POINT client) {
+    canvas->ClientToScreen(&client);
+    source.ScreenToClient(&client);
+    return client;
+  }
+  // The drag messages the frame got, in order.
+  std::vector<host_test::LoggedWindow::Entry> FrameDragLog() const {
+    std::vector<host_test::LoggedWindow::Entry> drag;
+    for (const auto& e : frame.Log())
+      if (e.message >= QVDRAG_QUERY && e.message <= QVDRAG_END) drag.push_back(e);
+    return drag;
+  }
+  // Drags from the source over two points of the canvas and ends there.
+  LRESULT DragOverCanvas(bool cancelled) {
+    source.BeginDrag(POINT{10, 10});
+    source.DragMove(OverCanvas(POINT{50, 60}));
+    source.DragMove(OverCanvas(POINT{70, 80}));
+    return cancelled ? (source.CancelDrag(), 0) : source.EndDrag(OverCanvas(POINT{70, 80}), false);
+  }
+
+  CellSource source;
+};
+
+// The canvas is a target through its frame: the frame sees the query,
+// the enter, the leave with the point in the canvas's own coordinates, the
+// end and the drop, with the source's handle and drop value; the moves
+// within the canvas (QVDRAG_OVER) and the ticks are the canvas's and stay
+// with it.
+TEST_F(CanvasDragTest, ADropOnTheCanvasReachesItsFrameInTheProtocolsOrder) {
+  frame.acceptedKinds = {WPARAM(DRAGKIND_CELLS)};
+  DragOverCanvas(false);
+  const LPARAM src = DragSourceParam(source.GetSafeHwnd());
+  struct Expected {
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
+  };
+  const Expected expected[] = {{QVDRAG_QUERY, DRAGKIND_CELLS, src}, {QVDRAG_ENTER, 0, src},
+                               {QVDRAG_QUERY, DRAGKIND_CELLS, src}, {QVDRAG_LEAVE, 0, 0},
+                               {QVDRAG_END, 0, src},                {QVDRAG_DROP, DRAGKIND_CELLS, 7}};
+  const auto got = FrameDragLog();
+  ASSERT_EQ(got.size(), std::size(expected));
+  for (size_t i = 0; i < got.size(); i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got[i].message, expected[i].message);
+    EXPECT_EQ(got[i].wparam, expected[i].wparam);
+    if (expected[i].message != QVDRAG_LEAVE) EXPECT_EQ(got[i].lparam, expected[i].lparam);
+  }
+  EXPECT_EQ(frame.lastLeave.x, 70);
+  EXPECT_EQ(frame.lastLeave.y, 80);
+  EXPECT_FALSE(source.IsDragging());
+}
+
+// A frame that refuses the kind gets only the queries; a cancel over an
+// accepting frame ends without a drop.
+TEST_F(CanvasDragTest, ARefusingFrameGetsOnlyQueriesAndACancelNoDrop) {
+  struct Case {
+    bool accepts;
+    bool cancelled;
+    std::vector<UINT> messages;
+  };
+  const Case cases[] = {
+      {false, false, {QVDRAG_QUERY, QVDRAG_QUERY}},
+      {true, true, {QVDRAG_QUERY, QVDRAG_ENTER, QVDRAG_QUERY, QVDRAG_LEAVE, QVDRAG_END}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.accepts << c.cancelled);
+    frame.ClearLog();
+    frame.acceptedKinds.clear();
+    if (c.accepts) frame.acceptedKinds = {WPARAM(DRAGKIND_CELLS)};
+    DragOverCanvas(c.cancelled);
+    std::vector<UINT> got;
+    for (const auto& e : FrameDragLog()) got.push_back(e.message);
+    EXPECT_EQ(got, c.messages);
+    EXPECT_FALSE(source.IsDragging());
+  }
+}
+
+// The canvas drags nothing itself: a drag begun on it changes nothing and
+// sends nothing.
+TEST_F(CanvasDragTest, TheCanvasIsNeverASource) {
+  frame.acceptedKinds = {WPARAM(DRAGKIND_CELLS), WPARAM(DRAGKIND_CLASS)};
+  CDragWnd* asDragWindow = canvas;
+  asDragWindow->BeginDrag(POINT{50, 50});
+  EXPECT_FALSE(canvas->IsDragging());
+  EXPECT_EQ(::GetCapture(), nullptr);
+  EXPECT_TRUE(FrameDragLog().empty());
+  EXPECT_EQ(asDragWindow->EndDrag(POINT{50, 50}, false), 0);
+  EXPECT_TRUE(FrameDragLog().empty());
+}
+
 }  // namespace
 }  // namespace canvas_test
 

@@ -20,6 +20,8 @@
 #include "platform/core/messages.h"
 #include "platform/core/profile.h"
 #include "platform/host/cmd_ui.h"
+#include "platform/host/image_buttons.h"
+#include "platform/host/resources.h"
 #include "platform/host/message_box.h"
 #include "platform/host/resources.h"
 #include "render/view_resources.h"
@@ -189,6 +191,26 @@ TEST_F(GlyphFrame, OpensTitledAndAnswersItsQueries) {
   // The frame told the main frame of the glyph it shows.
   EXPECT_FALSE(main.Of(QVFRAME_NOTIFY).empty());
   EXPECT_EQ(1, int32_t(main.Of(QVFRAME_SETSTATE).back().lparam));
+}
+
+// The corner buttons' pictures exist in both states of each button, and a
+// new window's buttons show theirs.
+TEST_F(GlyphFrame, CornerButtonsShowTheirPictures) {
+  for (uint32_t id : {604u, 605u, 613u, 614u, 615u, 616u, 649u, 650u}) {
+    SCOPED_TRACE(id);
+    const ImageResource* r = FindImageResource(RT_BITMAP, id);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->width, 12);
+    EXPECT_EQ(r->height, 12);
+    EXPECT_EQ(r->bitsPerPixel, 32);
+  }
+  FGEDIT* frame = Open(0, 1);
+  for (int32_t control : {33526, 33611, 59559, 33651}) {
+    SCOPED_TRACE(control);
+    auto* button = dynamic_cast<CMFCButton*>(frame->GetDlgItem(control));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->HasImage());
+  }
 }
 
 TEST_F(GlyphFrame, SetFontKeepsTheIndexItWasGiven) {
