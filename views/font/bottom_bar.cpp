@@ -6,6 +6,7 @@
 #include "model/font/font.h"
 #include "platform/core/string_table.h"
 #include "platform/core/window.h"
+#include "platform/host/dialog_template.h"
 #include "render/view_resources.h"
 #include "views/font/font_chart.h"
 #include "views/font/font_frame.h"
@@ -18,7 +19,7 @@ constexpr UINT kModeMenu = 655;
 constexpr UINT kStringModeNames = 56787;  // ... 56790 for the index mode
 constexpr UINT kImageDecrease = 666;
 constexpr UINT kImageIncrease = 667;
-constexpr int32_t kBarHeight = 22;
+constexpr int32_t kBarHeightPixels = 22;
 constexpr int32_t kCbnSelEndOk = 9;
 
 constexpr UINT kSizeCommands[7] = {33683, 33685, 33684, 33686, 33687, 33688, 33689};
@@ -44,26 +45,68 @@ int32_t SizeIndexOfCommand(UINT id) {
   return -1;
 }
 
-CFontBottomDlg::CFontBottomDlg(FCHART* owner) : CDialog(kBottomBarTemplate, owner), owner_(owner) {}
+CFontBottomDlg::CFontBottomDlg(FCHART* owner) : owner_(owner) {}
 
 CFontBottomDlg::~CFontBottomDlg() = default;
 
+namespace {
+
+// The controls left to right: x and width in dialog units.
+struct BAR_PLACE {
+  int32_t id;
+  int32_t x;
+  int32_t width;
+};
+constexpr BAR_PLACE kPlaces[8] = {{ID_BOTTOM_SIZE, 0, 38},      {ID_BOTTOM_DECREASE, 38, 12}, {ID_BOTTOM_INCREASE, 50, 12},
+                                  {ID_BOTTOM_CAPTION, 62, 44},  {ID_BOTTOM_MODE, 106, 64},    {ID_BOTTOM_SELECTOR, 170, 128},
+                                  {ID_BOTTOM_PART, 273, 25},    {ID_BOTTOM_STATUS, 300, 210}};
+int32_t Pixels(int32_t units) { return units * 3 / 2; }
+
+}  // namespace
+
 BOOL CFontBottomDlg::CreateBar() {
-  UseControl(ID_BOTTOM_DECREASE, decrease_);
-  UseControl(ID_BOTTOM_INCREASE, increase_);
-  UseControl(ID_BOTTOM_SIZE, size_button_);
-  UseControl(ID_BOTTOM_SELECTOR, selector_button_);
-  UseControl(ID_BOTTOM_MODE, mode_button_);
-  UseControl(ID_BOTTOM_STATUS, status_);
-  UseControl(ID_BOTTOM_CAPTION, caption_button_);
-  UseControl(ID_BOTTOM_PART, part_combo_);
-  return Create(kBottomBarTemplate, owner_);
+  if (!CWnd::Create(nullptr, "", WS_CHILD, RECT{0, 0, Pixels(517), kBarHeightPixels}, owner_, kBottomBarId)) return 0;
+  bool made = size_button_.CreateControl(DIK_PUSH, ID_BOTTOM_SIZE, "Size", 0, this) &&
+              decrease_.CreateControl(DIK_PUSH, ID_BOTTOM_DECREASE, "", 0, this) &&
+              increase_.CreateControl(DIK_PUSH, ID_BOTTOM_INCREASE, "", 0, this) &&
+              caption_button_.CreateControl(DIK_PUSH, ID_BOTTOM_CAPTION, "Caption", 0, this) &&
+              mode_button_.CreateControl(DIK_PUSH, ID_BOTTOM_MODE, "Name", 0, this) &&
+              selector_button_.CreateControl(DIK_PUSH, ID_BOTTOM_SELECTOR, "", 0, this) &&
+              part_combo_.CreateControl(DIK_DROPLIST, ID_BOTTOM_PART, "", 0, this) &&
+              status_.CreateControl(DIK_STATIC, ID_BOTTOM_STATUS, "Static", 0, this);
+  if (!made) return 0;
+  OnInitDialog();
+  LayoutControls();
+  return 1;
 }
 
-int32_t CFontBottomDlg::BarHeight() const { return kBarHeight; }
+void CFontBottomDlg::LayoutControls() {
+  RECT client{0, 0, 0, 0};
+  GetClientRect(&client);
+  const int32_t height = client.bottom - client.top;
+  for (const BAR_PLACE& place : kPlaces) {
+    CWnd* control = GetDlgItem(place.id);
+    if (control == nullptr || !control->IsCreated()) continue;
+    int32_t x = Pixels(place.x), width = Pixels(place.width), h = height;
+    if (place.id == ID_BOTTOM_PART) h = height - 1;
+    if (place.id == ID_BOTTOM_STATUS) width = std::max(client.right - x, 0);
+    if (place.id == ID_BOTTOM_SELECTOR) width = Pixels(273) + (part_shown_ ? 0 : Pixels(25)) - x;
+    control->MoveWindow(x, 0, width, h, 1);
+  }
+}
+
+LRESULT CFontBottomDlg::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_SIZE) {
+    const LRESULT result = CWnd::WindowProc(message, wparam, lparam);
+    LayoutControls();
+    return result;
+  }
+  return CWnd::WindowProc(message, wparam, lparam);
+}
+
+int32_t CFontBottomDlg::BarHeight() const { return kBarHeightPixels; }
 
 BOOL CFontBottomDlg::OnInitDialog() {
-  CDialog::OnInitDialog();
   if (VIEW_RESOURCES* resources = ViewResources())
     for (CHostControl* b : {static_cast<CHostControl*>(&size_button_), static_cast<CHostControl*>(&selector_button_),
                           static_cast<CHostControl*>(&mode_button_), static_cast<CHostControl*>(&caption_button_)})
@@ -126,22 +169,11 @@ void CFontBottomDlg::ShowCaption(int32_t type) {
 }
 
 void CFontBottomDlg::ShowPartSelector(bool show) {
-  if (!IsCreated()) return;
-  RECT selector{0, 0, 0, 0}, part{0, 0, 0, 0};
-  selector_button_.GetWindowRect(&selector);
-  part_combo_.GetWindowRect(&part);
-  for (RECT* r : {&selector, &part}) {
-    POINT a{r->left, r->top}, b{r->right, r->bottom};
-    ScreenToClient(&a);
-    ScreenToClient(&b);
-    *r = RECT{a.x, a.y, b.x, b.y};
-  }
-  // The selector keeps its left edge and reaches to the part box or over it.
-  const int32_t right = show ? part.left : part.right;
-  if (right > selector.left)
-    selector_button_.MoveWindow(selector.left, selector.top, right - selector.left, selector.bottom - selector.top, 1);
-  part_combo_.ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
   part_shown_ = show;
+  if (!IsCreated()) return;
+  // The selector keeps its left edge and reaches to the part box or over it.
+  part_combo_.ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
+  LayoutControls();
 }
 
 void CFontBottomDlg::SetStatusText(const std::string& text) {
@@ -255,5 +287,5 @@ BOOL CFontBottomDlg::OnCommand(WPARAM wparam, LPARAM lparam) {
     return 1;
   }
   if (RunCommand(id)) return 1;
-  return CDialog::OnCommand(wparam, lparam);
+  return CWnd::OnCommand(wparam, lparam);
 }

@@ -3,21 +3,22 @@
 // frame's toolbar while the option FontExpanded is set. It offers the cell
 // size, the caption, the view mode, the mode's selector and the code-page
 // part, and shows the window's status line. It keeps no view state: every
-// choice goes to its owner frame (FCHART) or to the frame's chart.
+// choice goes to its owner frame (FCHART) or to the frame's chart. Its
+// controls keep the places of the bar's layout (in dialog units, 3/2 pixel
+// each across); the status text stretches to the right edge.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/host/controls.h"
-#include "platform/host/dialog.h"
 #include "platform/host/menu.h"
 #include "ui/qv_buttons.h"
 
 class FCHART;
 
 // The bar's controls and commands.
-constexpr UINT kBottomBarTemplate = 665;
+constexpr UINT kBottomBarId = 665;
 constexpr int32_t ID_BOTTOM_DECREASE = 2154;
 constexpr int32_t ID_BOTTOM_INCREASE = 2157;
 constexpr int32_t ID_BOTTOM_SIZE = 2158;
@@ -34,12 +35,12 @@ int32_t CaptionTypeOfCommand(UINT id);
 // The size index of a FWCell command, or -1.
 int32_t SizeIndexOfCommand(UINT id);
 
-class CFontBottomDlg : public CDialog {
+class CFontBottomDlg : public CWnd {
  public:
   explicit CFontBottomDlg(FCHART* owner);
   ~CFontBottomDlg() override;
 
-  // Makes the bar from its template as a child of the owner (hidden until
+  // Makes the bar and its controls as a child of the owner (hidden until
   // the owner shows it).
   BOOL CreateBar();
   int32_t BarHeight() const;
@@ -71,9 +72,9 @@ class CFontBottomDlg : public CDialog {
   bool RunCommand(UINT id);
 
  protected:
-  BOOL OnInitDialog() override;
-  void OnOK() override {}
-  void OnCancel() override {}
+  BOOL OnInitDialog();
+  void LayoutControls();
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
 
  private:

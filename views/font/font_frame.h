@@ -105,6 +105,8 @@ class FCHART : public CQVMDIChildWnd {
   void SetIndexMode();
   void SyncMode();
   void SaveModeState();
+  // The caption and selector of the mode slot (0 names ... 3 glyph index).
+  void SaveModeStateOf(int32_t slot);
   void BuildSelector();
   void ShowSelectorItem(int32_t n);
   void SelectMapping(int32_t n);

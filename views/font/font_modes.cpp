@@ -183,10 +183,10 @@ void FCHART::SetIndexMode() {
   ToMain(QVFONT_CHANGED, WPARAM(font_index), 4);
 }
 
-void FCHART::SaveModeState() {
-  FONT* font = GetFont();
-  const int32_t slot = Slot(font);
-  if (slot < 0 || chart == nullptr) return;
+void FCHART::SaveModeState() { SaveModeStateOf(Slot(GetFont())); }
+
+void FCHART::SaveModeStateOf(int32_t slot) {
+  if (GetFont() == nullptr || slot < 0 || slot > 3 || chart == nullptr) return;
   mode_caption[slot] = chart->caption_mode == kDefaultCaption[slot] ? -1 : chart->caption_mode;
   mode_selector[slot] = slot == 3 ? 0 : std::max(ComboSelection(ID_FONT_SELECTOR_COMBO), 0);
 }
@@ -194,8 +194,9 @@ void FCHART::SaveModeState() {
 void FCHART::SyncMode() {
   FONT* font = GetFont();
   if (font == nullptr || font->mode == menu_mode) return;
-  // The mode changed elsewhere: the frame follows with the new mode's slots.
-  SaveModeState();
+  // The mode changed elsewhere: what the selector shows belongs to the mode
+  // it was built for, and the frame follows with the new mode's slots.
+  SaveModeStateOf(menu_mode - 1);
   const int32_t slot = Slot(font);
   if (slot < 0) return;
   if (GlobalOptions().ChartAutoUnicode) SetCaption(mode_caption[slot] >= 0 ? mode_caption[slot] : kDefaultCaption[slot]);
