@@ -165,12 +165,12 @@ void ShowFontContextMenu(CFontChart* chart, POINT screen) {
       FONT::GetClassName(name, int32_t(sizeof name), font->classes.data[index]);
       classes->AppendMenu(MF_STRING, ID_FONT_KEY_CLASS_FIRST + UINT(index), name);
     }
-    // Appended, then moved to its place.
-    menu->AppendPopup(keyGlyph.c_str(), std::move(classes));
-    std::unique_ptr<CMenu> popup = menu->DetachSubMenu(menu->GetMenuItemCount() - 1);
-    menu->DeleteMenu(UINT(menu->GetMenuItemCount() - 1), MF_BYPOSITION);
-    menu->InsertMenu(UINT(insertAt), MF_BYPOSITION | MF_POPUP, 0, keyGlyph.c_str());
-    if (CMenu::Item* item = menu->FindItem(UINT(insertAt), MF_BYPOSITION)) item->popup = std::move(popup);
+    // An item at its place that then takes the sub-menu.
+    menu->InsertMenu(UINT(insertAt), MF_BYPOSITION, 0, keyGlyph.c_str());
+    if (CMenu::Item* item = menu->FindItem(UINT(insertAt), MF_BYPOSITION)) {
+      item->popup = std::move(classes);
+      item->flags |= MF_POPUP;
+    }
   }
   TrackContextMenu(menu, screen.x, screen.y, kMacroKindFontWindow, CWnd::FromHandle(GetMainWindow()));
 }
