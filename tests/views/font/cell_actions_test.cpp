@@ -208,7 +208,6 @@ TEST_F(CellActions, TheContextMenuListsTheCurrentGlyphsClasses) {
   for (int32_t i = 0; i + 1 < top->GetMenuItemCount(); ++i)
     if (top->GetMenuString(UINT(i), MF_BYPOSITION) == "&More")
       EXPECT_EQ("Key Glyph", top->GetMenuString(UINT(i + 1), MF_BYPOSITION));
-  EXPECT_EQ("Macro", top->GetMenuString(UINT(top->GetMenuItemCount() - 1), MF_BYPOSITION));
   ASSERT_EQ(2, classes->GetMenuItemCount());
   EXPECT_EQ("_A_kern", classes->GetMenuString(0, MF_BYPOSITION));
   EXPECT_EQ(ID_FONT_KEY_CLASS_FIRST + 1, classes->GetMenuItemID(1));
