@@ -103,8 +103,16 @@ FCHART::FCHART() : document(std::make_unique<CFontDocument>()), self(this) {}
 FCHART::~FCHART() { self = nullptr; }
 
 BOOL FCHART::Create(const char* caption, CMDIFrameWnd* frame) {
-  return CQVMDIChildWnd::Create(caption != nullptr ? caption : std::string(GetStringText(kStringFont)).c_str(),
-                                frame);
+  if (!CQVMDIChildWnd::Create(caption != nullptr ? caption : std::string(GetStringText(kStringFont)).c_str(), frame))
+    return 0;
+  // The caption strip comes first; the toolbar follows it again, so that it
+  // lies inside the frame below the caption.
+  if (toolbar.IsCreated()) {
+    RemoveControlBar(&toolbar);
+    AddControlBar(&toolbar);
+    RecalcLayout();
+  }
+  return 1;
 }
 
 LRESULT FCHART::ToMain(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -153,7 +161,7 @@ int32_t FCHART::OnCreate(CREATESTRUCT* create) {
   }
   SetCaption(CAPTION_NAME);
   chart->ApplyChartStyle();
-  LayoutChildren();
+  RecalcLayout();
   return 0;
 }
 
@@ -231,20 +239,20 @@ void FCHART::OnDestroy() {
 // ---- Layout ----
 
 RECT FCHART::RecalcLayout() {
-  RECT free = CQVMDIChildWnd::RecalcLayout();
+  free_rect_ = CQVMDIChildWnd::RecalcLayout();
   LayoutChildren();
-  return free;
+  return free_rect_;
 }
 
 void FCHART::OnSize(UINT type, int32_t cx, int32_t cy) {
   CQVMDIChildWnd::OnSize(type, cx, cy);
-  LayoutChildren();
+  RecalcLayout();
 }
 
 void FCHART::LayoutChildren() {
   if (chart == nullptr || !chart->IsCreated() || IsIconic(GetSafeHwnd())) return;
-  RECT r{0, 0, 0, 0};
-  GetFreeClientRect(&r);
+  // What the bars (and the caption strip) leave.
+  const RECT r = free_rect_;
   const int32_t w = GetSystemMetrics(SM_CXHSCROLL), h = GetSystemMetrics(SM_CYVSCROLL);
   int32_t limit = r.bottom;
   if (bottom_bar_shown && bottom_bar != nullptr && bottom_bar->IsCreated()) {
@@ -261,8 +269,7 @@ void FCHART::OnPaint() {
   PAINTSTRUCT ps;
   HDC dc = ::BeginPaint(GetSafeHwnd(), &ps);
   if (IsZoomed(GetSafeHwnd()) && dc != nullptr) {
-    RECT r{0, 0, 0, 0};
-    GetFreeClientRect(&r);
+    const RECT r = free_rect_;
     if (VIEW_RESOURCES* resources = ViewResources()) {
       HGDIOBJ old = SelectObject(dc, resources->Pen(kPenButtonHighlight));
       MoveToEx(dc, r.left, r.bottom - 1, nullptr);
@@ -296,8 +303,7 @@ void FCHART::SwitchHeaderPanel() {
   } else {
     SelectInCombo(ID_FONT_PART_COMBO, part_selection);
   }
-  CQVMDIChildWnd::RecalcLayout();
-  LayoutChildren();
+  RecalcLayout();
 }
 
 void FCHART::SetCaption(int32_t type) {

@@ -198,6 +198,7 @@ class FCHART : public CQVMDIChildWnd {
   std::unique_ptr<CFontChart> chart_owner_;
   std::unique_ptr<CMenu> selector_menu;
   bool part_shown_ = false;
+  RECT free_rect_{0, 0, 0, 0};
   bool closing_ = false;
 };
 
