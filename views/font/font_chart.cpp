@@ -153,7 +153,14 @@ std::string CFontChart::CaptionText(int32_t cell) const {
     case CAPTION_UNICODE: {
       int64_t value = -1;
       if (font->IsUnicodeMode()) {
-        if ((!glyph && inMap) || (glyph && glyph->GetUnicode(0) != 0xFFFF)) value = font->CellToCode(cell);
+        if (!glyph && inMap) {
+          value = font->CellToCode(cell);
+        } else if (glyph && glyph->GetUnicode(0) != 0xFFFF) {
+          // The value the cell map holds: also a code point past the fixed cells.
+          const EXARRAY<int32_t>* map = font->cells;
+          value = map != nullptr && cell >= 0 && cell < map->count ? int64_t(uint32_t(map->data[cell]))
+                                                                   : int64_t(font->CellToCode(cell));
+        }
       } else if (glyph) {
         value = glyph->GetUnicode(0);
       }
