@@ -195,6 +195,13 @@ TEST_F(CellActions, TheContextMenuListsTheCurrentGlyphsClasses) {
   ::SendMessage(H(chart), WM_RBUTTONDOWN, 0, MAKELPARAM(At(chart, 2).x, At(chart, 2).y));
   ::SendMessage(H(chart), WM_CONTEXTMENU, 0, 0);
   host_test::RunUntilIdle();
+  // Nor while the mouse is captured.
+  chart->SelectOnly(0);
+  ::SetCapture(H(chart));
+  ::SendMessage(H(chart), WM_CONTEXTMENU, 0, 0);
+  ::SendMessage(H(chart), WM_RBUTTONDOWN, 0, MAKELPARAM(At(chart, 2).x, At(chart, 2).y));
+  ::ReleaseCapture();
+  host_test::RunUntilIdle();
   // On A: a "Key Glyph" sub-menu of its two classes, right after "More".
   ::SendMessage(H(frame), QVCHART_SETCELL, 0, 0);
   host_test::AnswerNextModal(0);

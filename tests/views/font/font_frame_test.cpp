@@ -198,5 +198,21 @@ TEST_F(FontFrameTest, FontChangesRebuildTheCellsOnlyForTheirFont) {
   EXPECT_EQ(6, frame->GetChart()->cell_count);
 }
 
+TEST_F(FontFrameTest, ABigFontOpensAndItsScrollBarReachesTheLastGlyph) {
+  std::vector<GLYPH*> glyphs;
+  for (int32_t i = 0; i < 65535; ++i) glyphs.push_back(new GLYPH(1));
+  glyphs.back()->SetName("last", 0);
+  FCHART* frame = Open(AddFont(MakeFont("Big", glyphs)));
+  CFontChart* chart = frame->GetChart();
+  ASSERT_EQ(65535, chart->cell_count);
+  // The frame's scroll bar sends its codes to the frame, which passes them on.
+  frame->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), reinterpret_cast<LPARAM>(H(&frame->GetScrollBar())));
+  host_test::RunUntilIdle();
+  EXPECT_EQ(chart->rows - chart->visible_rows, chart->top_row);
+  EXPECT_EQ(65534, chart->last_visible_cell);
+  EXPECT_EQ(frame->GetFont()->GetGlyph(65534), chart->CellGlyph(65534));
+  EXPECT_EQ(chart->top_row, frame->GetScrollBar().GetScrollPos());
+}
+
 }  // namespace
 }  // namespace font_frame_test
