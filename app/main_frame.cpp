@@ -19,6 +19,8 @@
 #include "platform/host/dragdrop.h"
 #include "platform/host/host_app.h"
 #include "platform/host/message_box.h"
+#include "platform/host/resources.h"
+#include "render/view_resources.h"
 #include "views/glyph/edit_frame.h"
 
 namespace {
@@ -105,10 +107,16 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
 END_MESSAGE_MAP()
 
 FMAIN::FMAIN(AppProfile& profile, FONT_LIST& fonts)
-    : profile_(profile), fonts_(fonts), recent_(std::make_unique<CRecentFileList>(profile)) {}
+    : profile_(profile),
+      fonts_(fonts),
+      recent_(std::make_unique<CRecentFileList>(profile)),
+      viewResources_(std::make_unique<VIEW_RESOURCES>(&LoadBitmap)) {
+  SetViewResources(viewResources_.get());
+}
 
 FMAIN::~FMAIN() {
   if (mainFrame == this) mainFrame = nullptr;
+  if (ViewResources() == viewResources_.get()) SetViewResources(nullptr);
 }
 
 BOOL FMAIN::Create() {

@@ -17,6 +17,7 @@ class CRecentFileList;
 class FONT;
 class FONT_LIST;
 class INSTANCE_SERVER;
+class VIEW_RESOURCES;
 struct READ_ERROR;
 
 // Open flags of OpenFontFile.
@@ -184,6 +185,9 @@ class FMAIN : public CMDIFrameWnd {
   CStatusBar status_;
   std::unique_ptr<INSTANCE_SERVER> server_;
   std::unique_ptr<CRecentFileList> recent_;
+  // The pens, brushes, sprites and fonts every view shares: made with the
+  // frame, before any view, and freed with it, after every view is gone.
+  std::unique_ptr<VIEW_RESOURCES> viewResources_;
   HWND focusBeforeDeactivation_ = nullptr;
   int32_t focusTicks_ = 0;
   bool focusRestoring_ = false;

@@ -11,6 +11,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
 #include "platform/core/window_queue.h"
+#include "render/view_resources.h"
 #include "tests/app/app_test_support.h"
 
 namespace {
@@ -46,6 +47,18 @@ class MainFrame : public AppTest {
     ASSERT_TRUE(Start());
   }
 };
+
+// Every view draws with the objects the main window makes before any view
+// exists; they go with the program's end.
+TEST_F(MainFrame, MakesTheSharedViewObjectsBeforeAnyView) {
+  VIEW_RESOURCES* resources = ViewResources();
+  ASSERT_NE(nullptr, resources);
+  for (int32_t i = 0; i < 7; ++i) EXPECT_NE(nullptr, resources->Font(i)) << "font " << i;
+  EXPECT_NE(nullptr, resources->Bitmap(2));  // the rulers' metric marks
+  app->ExitInstance();
+  app.reset();
+  EXPECT_EQ(nullptr, ViewResources());
+}
 
 TEST_F(MainFrame, BroadcastGoesActiveChildFirstThenDownTheOrder) {
   // Without a child nothing is sent and the glyph query answers -1.

@@ -21,6 +21,8 @@
 #include "platform/core/profile.h"
 #include "platform/host/cmd_ui.h"
 #include "platform/host/message_box.h"
+#include "platform/host/resources.h"
+#include "render/view_resources.h"
 #include "tests/files/native/rich_font.h"
 #include "tests/support/temp_files.h"
 #include "tests/support_host/host_harness.h"
@@ -122,6 +124,9 @@ class GlyphFrame : public host_test::HostTest {
     host_test::HostTest::SetUp();
     savedOptions = GlobalOptions();
     GlobalOptions().EditZoomMode = 1;
+    // The shared view objects, as the main window makes them at start-up.
+    resources = std::make_unique<VIEW_RESOURCES>(&LoadBitmap);
+    SetViewResources(resources.get());
     profile = std::make_unique<Profile>(folder.Path());
     SetGlyphWindowProfile(profile.get(), "Werkal 5");
     font = MakeFont("Test Sans");
@@ -137,6 +142,8 @@ class GlyphFrame : public host_test::HostTest {
     SetMainWindow(nullptr);
     main.DestroyWindow();
     SetGlyphWindowProfile(nullptr, std::string());
+    SetViewResources(nullptr);
+    resources.reset();
     GlobalOptions() = savedOptions;
     host_test::HostTest::TearDown();
   }
@@ -155,6 +162,7 @@ class GlyphFrame : public host_test::HostTest {
   static bool Alive(HWND h) { return IsWindow(h); }
 
   OPTIONS savedOptions;
+  std::unique_ptr<VIEW_RESOURCES> resources;
   test_files::TempFolder folder;
   std::unique_ptr<Profile> profile;
   std::unique_ptr<FONT> font;
