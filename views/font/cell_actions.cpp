@@ -70,16 +70,21 @@ int32_t CFontChart::NoteFromPoint(POINT point) const {
   return -1;
 }
 
+POINT CFontChart::NoteAnchor(int32_t g, POINT pointer) const {
+  RECT r{0, 0, 0, 0};
+  GetCellRect(font != nullptr ? font->GlyphToCell(g) : -1, &r);
+  // The lower right corner of the note marker, unless the pointer is far from it.
+  POINT anchor{r.right - 1, r.top + 1 + 10 + (show_captions ? caption_height : 0)};
+  ClientToScreen(&anchor);
+  if (std::abs(pointer.x - anchor.x) > kNoteReach || std::abs(pointer.y - anchor.y) > kNoteReach) anchor = pointer;
+  return anchor;
+}
+
 void CFontChart::EditNote(int32_t g, bool show_only) {
   GLYPH* glyph = g >= 0 && font != nullptr ? font->GetGlyph(g) : nullptr;
   if (glyph == nullptr) return;
   const int32_t cell = font->GlyphToCell(g);
-  RECT r{0, 0, 0, 0};
-  GetCellRect(cell, &r);
-  POINT anchor{r.right - 1, r.top + 1 + 10 + (show_captions ? caption_height : 0)};
-  ClientToScreen(&anchor);
-  const POINT pointer = GetCursorPosition();
-  if (std::abs(pointer.x - anchor.x) > kNoteReach || std::abs(pointer.y - anchor.y) > kNoteReach) anchor = pointer;
+  const POINT anchor = NoteAnchor(g, GetCursorPosition());
   CNoteDlg dialog(this);
   dialog.popup = 1;
   dialog.viewer = show_only ? 1 : 0;

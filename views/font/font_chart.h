@@ -87,6 +87,10 @@ class CFontChart : public CCellChart {
   // The glyph whose note marker holds the client point, or -1.
   int32_t NoteFromPoint(POINT point) const;
   void EditNote(int32_t glyph, bool show_only);
+  // Where the note window of a glyph opens, in screen coordinates: at its
+  // marker's lower right corner, or at the pointer when that is more than
+  // 30 pixels away from it either way.
+  POINT NoteAnchor(int32_t glyph, POINT pointer) const;
   void OnLButtonDblClk(UINT flags, POINT point);
   void OnRButtonDown(UINT flags, POINT point);
   // The note marker of a cell in client coordinates.

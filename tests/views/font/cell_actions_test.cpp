@@ -160,6 +160,24 @@ TEST_F(CellActions, NoteMarkersShowAndEditNotes) {
   EXPECT_EQ(1u, main.Of(QVGLYPH_EDIT)[0].wparam);
 }
 
+TEST_F(CellActions, NoteWindowsOpenAtTheMarkerOrAtAFarPointer) {
+  RECT r;
+  chart->GetCellRect(1, &r);
+  POINT corner{r.right - 1, r.top + 11 + (chart->show_captions ? chart->caption_height : 0)};
+  chart->ClientToScreen(&corner);
+  const struct {
+    int32_t dx, dy;
+    bool atPointer;
+  } cases[] = {{0, 0, false}, {30, -30, false}, {31, 0, true}, {0, -31, true}, {-40, 45, true}};
+  for (const auto& c : cases) {
+    const POINT pointer{corner.x + c.dx, corner.y + c.dy};
+    const POINT at = chart->NoteAnchor(1, pointer);
+    const POINT want = c.atPointer ? pointer : corner;
+    EXPECT_EQ(want.x, at.x) << c.dx << "," << c.dy;
+    EXPECT_EQ(want.y, at.y) << c.dx << "," << c.dy;
+  }
+}
+
 TEST_F(CellActions, NoteWindowsStayOnTheScreen) {
   const RECT screen{0, 0, 1024, 768};
   const struct {

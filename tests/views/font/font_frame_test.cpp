@@ -214,5 +214,18 @@ TEST_F(FontFrameTest, ABigFontOpensAndItsScrollBarReachesTheLastGlyph) {
   EXPECT_EQ(chart->top_row, frame->GetScrollBar().GetScrollPos());
 }
 
+TEST_F(FontFrameTest, LettingGoOfAFontThatIsGoingTouchesNothingOfIt) {
+  FCHART* frame = Open(AddFont(LatinFont()));
+  // The font list frees the font while the window still shows it; the
+  // window's detaching must not reach into the freed glyphs (ASan watches).
+  frame->GetChart()->SendMessage(WM_PAINT);
+  host_test::RunUntilIdle();
+  fonts[0].reset();
+  main.fonts[0] = nullptr;
+  EXPECT_EQ(1, ::SendMessage(H(frame), QVFONT_CLOSE, 0, 0));
+  EXPECT_EQ(nullptr, frame->GetFont());
+  EXPECT_EQ(0, frame->GetChart()->cell_count);
+}
+
 }  // namespace
 }  // namespace font_frame_test
