@@ -102,6 +102,8 @@ FCHART::FCHART() : document(std::make_unique<CFontDocument>()), self(this) {}
 
 FCHART::~FCHART() { self = nullptr; }
 
+void FCHART::PostNcDestroy() { delete this; }
+
 BOOL FCHART::Create(const char* caption, CMDIFrameWnd* frame) {
   if (!CQVMDIChildWnd::Create(caption != nullptr ? caption : std::string(GetStringText(kStringFont)).c_str(), frame))
     return 0;

@@ -177,6 +177,8 @@ class FCHART : public CQVMDIChildWnd {
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
   BOOL OnCmdMsg(UINT id, int32_t code, void* extra, CommandHandlerInfo* handlerInfo) override;
   RECT RecalcLayout() override;
+  // The window owns its object: made with new by whoever opens it.
+  void PostNcDestroy() override;
 
   LRESULT OnSetFont(WPARAM wparam, LPARAM lparam);
   LRESULT OnFontChanged(WPARAM wparam, LPARAM lparam);
