@@ -36,6 +36,7 @@
 #include "files/data_files.h"
 #include "model/data/glyph_data_tables.h"
 #include "views/glyph/edit_wnd.h"
+#include "tools/guides/guide_tools.h"
 
 namespace {
 
@@ -143,6 +144,8 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
   LoadDataFiles();
   LoadGlyphNames();
   LoadGlyphTables();
+  // The glyph windows' rulers and new-link commands start their tools.
+  guide_tools::InstallGuideToolHooks();
   if (start_.registerTypes) RegisterFontFileTypes(start_.executable.empty() ? ThisExecutable() : start_.executable);
   RecoverAutosavedFonts();
   for (const std::string& file : CommandLineFiles) frame_->OpenFontFile(file.c_str(), kOpenRunMacro);

@@ -2,12 +2,13 @@
 
 #include <cstring>
 
+#include "model/font/font.h"
 #include "model/font/undo_snapshot.h"
 #include "model/glyph/glyph.h"
 
 namespace {
 
-constexpr UNDO_RECORD kEmptyRecord = {-1, -1, nullptr, 0, -1};
+constexpr UNDO_RECORD kEmptyRecord = {-1, -1, nullptr, 0, -1, 0};
 
 void FreeRecord(UNDO_RECORD* record) {
   delete[] record->snapshot;
@@ -61,7 +62,7 @@ bool UNDO_BUFFER::Push(const FONT* font, const GLYPH* glyph, int32_t glyphIndex,
     std::memmove(&records[0], &records[1], sizeof(UNDO_RECORD) * (kCapacity - 1));
     count = kCapacity - 1;
   }
-  records[count] = {glyphIndex, int16_t(kind), snapshot, length, -1};
+  records[count] = {glyphIndex, int16_t(kind), snapshot, length, -1, 0};
   count++;
   return true;
 }
@@ -121,7 +122,90 @@ void UNDO_BUFFER::SaveState(FONT* font, GLYPH* glyph, int32_t glyphIndex, int32_
   if (glyph != nullptr && kind != UNDO_KIND_SELECTION) glyph->SetModified(1);
 }
 
-GLYPH* UNDO_BUFFER::Undo(FONT* font, const GLYPH* glyph, int32_t glyphIndex, uint16_t* changes) {
+int32_t UNDO_BUFFER::NewGroup() {
+  lastGroup_ = lastGroup_ == INT32_MAX ? 1 : lastGroup_ + 1;
+  return lastGroup_;
+}
+
+void UNDO_BUFFER::JoinGroup(int32_t glyphIndex, int32_t group) {
+  const int32_t newest = FindLast(glyphIndex);
+  if (newest >= 0 && records[newest].undone < 0) records[newest].group = group;
+}
+
+int32_t UNDO_BUFFER::NextUndoGroup(int32_t glyphIndex) const {
+  const int32_t newest = FindLast(glyphIndex);
+  if (newest < 0) return 0;
+  const int32_t undone = records[newest].undone;
+  const int32_t target = FindNth(glyphIndex, undone < 0 ? 0 : undone + 1, false);
+  return target >= 0 ? records[target].group : 0;
+}
+
+int32_t UNDO_BUFFER::NextRedoGroup(int32_t glyphIndex) const {
+  const int32_t newest = FindLast(glyphIndex);
+  if (newest < 0 || records[newest].undone <= 0) return 0;
+  const int32_t shown = FindNth(glyphIndex, records[newest].undone, false);
+  return shown >= 0 ? records[shown].group : 0;
+}
+
+void UNDO_BUFFER::GroupMembers(int32_t group, int32_t leader, bool undo, EXARRAY<int32_t>& members) const {
+  for (int32_t i = 0; i < count; i++) {
+    const int32_t g = records[i].glyph;
+    if (records[i].group != group || g == leader || g < 0) continue;
+    bool seen = false;
+    for (int32_t k = 0; k < members.count && !seen; k++) seen = members.data[k] == g;
+    if (!seen && (undo ? NextUndoGroup(g) : NextRedoGroup(g)) == group) members.Append(&g, 1);
+  }
+}
+
+void UNDO_BUFFER::FollowGroup(FONT* font, const EXARRAY<int32_t>& members, bool undo, EXARRAY<int32_t>* others) {
+  for (int32_t k = 0; k < members.count; k++) {
+    const int32_t j = members.data[k];
+    GLYPH* present = font->GetGlyph(j);
+    GLYPH* restored = undo ? UndoOne(font, present, j, nullptr) : RedoOne(font, j, nullptr);
+    if (restored == nullptr) continue;
+    if (present != nullptr) {
+      present->Assign(restored);
+      delete restored;
+    } else if (j < font->GlyphCount()) {
+      font->glyphs->data[j] = restored;
+    } else {
+      delete restored;
+      continue;
+    }
+    if (others != nullptr) others->Append(&j, 1);
+  }
+}
+
+GLYPH* UNDO_BUFFER::Undo(FONT* font, const GLYPH* glyph, int32_t glyphIndex, uint16_t* changes,
+                         EXARRAY<int32_t>* others) {
+  const int32_t group = NextUndoGroup(glyphIndex);
+  EXARRAY<int32_t> members;
+  if (group != 0 && font != nullptr) {
+    GroupMembers(group, glyphIndex, true, members);
+    // Every member keeps its present state before any state is restored,
+    // so that the font context they keep is the one after the gesture.
+    for (int32_t k = 0; k < members.count; k++) {
+      const int32_t j = members.data[k];
+      const int32_t newest = FindLast(j);
+      if (records[newest].undone >= 0) continue;
+      if (Push(font, font->GetGlyph(j), j, records[newest].kind, nullptr)) records[FindLast(j)].undone = 0;
+    }
+  }
+  GLYPH* restored = UndoOne(font, glyph, glyphIndex, changes);
+  if (restored != nullptr && members.count > 0) FollowGroup(font, members, true, others);
+  return restored;
+}
+
+GLYPH* UNDO_BUFFER::Redo(FONT* font, int32_t glyphIndex, uint16_t* changes, EXARRAY<int32_t>* others) {
+  const int32_t group = NextRedoGroup(glyphIndex);
+  EXARRAY<int32_t> members;
+  if (group != 0 && font != nullptr) GroupMembers(group, glyphIndex, false, members);
+  GLYPH* restored = RedoOne(font, glyphIndex, changes);
+  if (restored != nullptr && members.count > 0) FollowGroup(font, members, false, others);
+  return restored;
+}
+
+GLYPH* UNDO_BUFFER::UndoOne(FONT* font, const GLYPH* glyph, int32_t glyphIndex, uint16_t* changes) {
   if (changes != nullptr) *changes = 0;
   if (count == 0) return nullptr;
   const int32_t newest = FindLast(glyphIndex);
@@ -151,7 +235,7 @@ GLYPH* UNDO_BUFFER::Undo(FONT* font, const GLYPH* glyph, int32_t glyphIndex, uin
   return restored;
 }
 
-GLYPH* UNDO_BUFFER::Redo(FONT* font, int32_t glyphIndex, uint16_t* changes) {
+GLYPH* UNDO_BUFFER::RedoOne(FONT* font, int32_t glyphIndex, uint16_t* changes) {
   if (changes != nullptr) *changes = 0;
   if (count == 0) return nullptr;
   const int32_t newest = FindLast(glyphIndex);

@@ -13,9 +13,17 @@
 //
 // Records follow their glyphs through every change of the glyph order
 // (RemapGlyphs, SwapGlyphs, RemapOrDropGlyphs, DeleteGlyphRange).
+//
+// A gesture that changes several glyphs (a font guide whose move carries
+// the nodes of every glyph along) keeps one step: each glyph's record of
+// the state before the gesture carries the gesture's group, and undoing or
+// redoing that step of one of them undoes or redoes it in the others whose
+// history stands at the same step.
 #pragma once
 
 #include <cstdint>
+
+#include "model/containers/exarray.h"
 
 class FONT;
 class GLYPH;
@@ -34,6 +42,7 @@ struct UNDO_RECORD {
   uint8_t* snapshot;  // owned (new[]): the undo snapshot of the glyph and its font context
   int32_t length;     // bytes of the snapshot
   int16_t undone;     // on a glyph's newest record: its place in the chain (see above)
+  int32_t group;      // the gesture the record belongs with; 0 for none
 };
 
 class UNDO_BUFFER {
@@ -54,15 +63,24 @@ class UNDO_BUFFER {
   // and the redo states above it are dropped. Every kind but
   // UNDO_KIND_SELECTION marks the glyph modified.
   void SaveState(FONT* font, GLYPH* glyph, int32_t glyphIndex, int32_t kind);
+  // A new gesture group for SaveState and JoinGroup; never 0.
+  int32_t NewGroup();
+  // The glyph's record of its state before the change being made (its
+  // newest record, after SaveState) joins the group.
+  void JoinGroup(int32_t glyphIndex, int32_t group);
   // The glyph one step back, or null when there is nothing to restore. At
   // the top of the chain the present glyph (may be null) is stored first,
   // so that it can be redone. The font context of the restored step is
   // written back into the font; *changes (may be null) receives its change
   // bits. A snapshot that cannot be read gives null and leaves the buffer
   // and the font as they were. The caller owns the result.
-  GLYPH* Undo(FONT* font, const GLYPH* glyph, int32_t glyphIndex, uint16_t* changes);
+  // When the step belongs to a group, the other glyphs of the group whose
+  // next undo is that step are restored too, straight into the font's
+  // glyphs, and their indexes are appended to *others (may be null).
+  GLYPH* Undo(FONT* font, const GLYPH* glyph, int32_t glyphIndex, uint16_t* changes,
+              EXARRAY<int32_t>* others = nullptr);
   // The glyph one step forward, or null; as Undo.
-  GLYPH* Redo(FONT* font, int32_t glyphIndex, uint16_t* changes);
+  GLYPH* Redo(FONT* font, int32_t glyphIndex, uint16_t* changes, EXARRAY<int32_t>* others = nullptr);
   // Whether Undo or Redo of the glyph would restore something; -2 asks for
   // the metrics window (FindMetricsUndo, FindMetricsRedo).
   bool CanUndo(int32_t glyphIndex) const;
@@ -114,4 +132,16 @@ class UNDO_BUFFER {
   // Frees and removes the records the predicate picks, closing the gaps.
   template <typename PICK>
   int32_t RemoveRecords(PICK pick);
+  // One glyph's step back or forward, without its group.
+  GLYPH* UndoOne(FONT* font, const GLYPH* glyph, int32_t glyphIndex, uint16_t* changes);
+  GLYPH* RedoOne(FONT* font, int32_t glyphIndex, uint16_t* changes);
+  // The group of the step Undo (Redo) of the glyph would take; 0 for none.
+  int32_t NextUndoGroup(int32_t glyphIndex) const;
+  int32_t NextRedoGroup(int32_t glyphIndex) const;
+  // The other glyphs of the group whose next step back (forward) is in it.
+  void GroupMembers(int32_t group, int32_t leader, bool undo, EXARRAY<int32_t>& members) const;
+  // Each member a step back (forward), restored into the font.
+  void FollowGroup(FONT* font, const EXARRAY<int32_t>& members, bool undo, EXARRAY<int32_t>* others);
+
+  int32_t lastGroup_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "ui/res_string.h"
 #include "views/glyph/edit_wnd.h"
 #include "views/glyph/frame_complete.h"
+#include "views/glyph/guide_tool_hooks.h"
 #include "views/glyph/layer_toggles.h"
 #include "views/glyph/nudge_commands.h"
 #include "views/glyph/tool.h"
@@ -197,6 +198,11 @@ bool DoGlyphCommand(CCompleteEditFrame& frame, UINT id) {
     return true;
   }
   switch (id) {
+    case ID_ADD_HORIZONTAL_LINK:
+    case ID_ADD_VERTICAL_LINK:
+      if (GuideToolHooks().newLink != nullptr)
+        GuideToolHooks().newLink(&frame, id == ID_ADD_HORIZONTAL_LINK ? 1 : 2);
+      return true;
     case ID_ZOOM_TOOL:
     case ID_ZOOM_TOOL_LIST: {
       CEditWnd* canvas = frame.GetCanvas();
@@ -270,6 +276,8 @@ bool IsGlyphCommand(UINT id) {
   if (FindLayerToggle(id) || FindNudgeCommand(id) || FindBaseTool(id) || FindMainRequest(id) || ZoomModeOfCommand(id) >= 0)
     return true;
   switch (id) {
+    case ID_ADD_HORIZONTAL_LINK:
+    case ID_ADD_VERTICAL_LINK:
     case ID_ZOOM_TOOL:
     case ID_ZOOM_TOOL_LIST:
     case ID_ZOOM_FIT:

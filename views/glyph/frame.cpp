@@ -127,7 +127,9 @@ void CEditFrame::ShowGlyph(int32_t index, bool notifyTools) {
   }
   canvas.m_glyphIndex = index;
   RebuildRelated();
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->OnGlyphChanged();
+  // A tool may have finished when the glyph changed: the chain is read again.
+  const std::vector<TOOL*> kept = notifyTools ? ToolChain(canvas.m_tool) : std::vector<TOOL*>();
+  for (auto it = kept.rbegin(); it != kept.rend(); ++it) (*it)->OnGlyphChanged();
   RefreshAudit();
   RefreshMarks();
   if (m_strip != nullptr) SetStripCell(CurrentCell());

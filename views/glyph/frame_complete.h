@@ -46,6 +46,7 @@ class CCompleteEditFrame : public CEditFrame, public RULER_SOURCE {
   CMeterBar* GetMeterBar() const { return m_meterBar.get(); }
   HRULER& HorizontalRuler() { return m_hRuler; }
   VRULER& VerticalRuler() { return m_vRuler; }
+  LEFTTOP& RulerCorner() { return m_corner; }
   CQVMenuButton& ZoomButton() { return m_zoomButton; }
   // The last layout, for the tests and the status marks.
   const GLYPH_WINDOW_LAYOUT& LastLayout() const { return m_layout; }

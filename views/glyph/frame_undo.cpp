@@ -45,7 +45,9 @@ void CEditFrame::Undo() {
   const int32_t index = m_canvas->m_glyphIndex;
   GLYPH* g = font->GetGlyph(index);
   uint16_t changes = 0;
-  GLYPH* s = font->undo->Undo(font, g, index, &changes);
+  // Glyphs changed by the same gesture come back with it.
+  EXARRAY<int32_t> others;
+  GLYPH* s = font->undo->Undo(font, g, index, &changes, &others);
   const int32_t kind = s != nullptr ? s->undoSlot : 0;
   if (m_canvas->m_tool != nullptr) m_canvas->m_tool->OnGlyphChanging(index);
   EXARRAY<int32_t> compensated;
@@ -84,6 +86,8 @@ void CEditFrame::Undo() {
   ToMain(QVFRAME_NOTIFY, kNotifyGlyphFrameChanged, reinterpret_cast<LPARAM>(this));
   for (int32_t i = 0; i < compensated.count; i++)
     ToMain(QVGLYPH_UPDATE, WPARAM(compensated.data[i]), reinterpret_cast<LPARAM>(font));
+  for (int32_t i = 0; i < others.count; i++)
+    ToMain(QVGLYPH_UPDATE, WPARAM(others.data[i]), reinterpret_cast<LPARAM>(font));
   if (changes != 0) {
     const LRESULT current = ToMain(QVFONT_GETCURRENTINDEX, 0, 0);
     ToMain(QVFONT_CHANGED, WPARAM(current), (changes & 0x8000) != 0 ? 0 : LPARAM(changes));
@@ -101,7 +105,8 @@ void CEditFrame::Redo() {
   const int32_t index = m_canvas->m_glyphIndex;
   GLYPH* g = font->GetGlyph(index);
   uint16_t changes = 0;
-  GLYPH* s = font->undo->Redo(font, index, &changes);
+  EXARRAY<int32_t> others;
+  GLYPH* s = font->undo->Redo(font, index, &changes, &others);
   if (m_canvas->m_tool != nullptr) m_canvas->m_tool->OnGlyphChanging(index);
   if (g != nullptr && s != nullptr) {
     g->Assign(s);
@@ -118,6 +123,8 @@ void CEditFrame::Redo() {
   m_canvas->Invalidate(1);
   ToMain(QVGLYPH_CHANGED, WPARAM(index), reinterpret_cast<LPARAM>(m_canvas));
   ToMain(QVFRAME_NOTIFY, kNotifyGlyphFrameChanged, reinterpret_cast<LPARAM>(this));
+  for (int32_t i = 0; i < others.count; i++)
+    ToMain(QVGLYPH_UPDATE, WPARAM(others.data[i]), reinterpret_cast<LPARAM>(font));
   if (changes != 0) {
     const LRESULT current = ToMain(QVFONT_GETCURRENTINDEX, 0, 0);
     ToMain(QVFONT_CHANGED, WPARAM(current), (changes & 0x8000) != 0 ? 0 : LPARAM(changes));

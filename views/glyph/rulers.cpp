@@ -9,6 +9,8 @@
 #include "render/canvas.h"
 #include "render/view_resources.h"
 #include "ui/context_menu.h"
+#include "views/glyph/frame.h"
+#include "views/glyph/guide_tool_hooks.h"
 #include "views/glyph/ruler_ticks.h"
 
 namespace {
@@ -163,6 +165,7 @@ void PaintRulerCorner(HDC dc, const RECT& client, int32_t pressed) {
 
 BEGIN_MESSAGE_MAP(CRulerWnd, CWnd)
 ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
 ON_WM_RBUTTONDOWN()
 END_MESSAGE_MAP()
 
@@ -182,6 +185,16 @@ void CRulerWnd::OnPaint() {
   GetClientRect(&client);
   PaintRuler(dc, client);
   ::EndPaint(GetSafeHwnd(), &ps);
+}
+
+void CRulerWnd::OnLButtonDown(UINT flags, POINT) {
+  auto* frame = dynamic_cast<CEditFrame*>(GetParent());
+  const auto start = GuideToolHooks().rulerPress;
+  if (frame == nullptr || !frame->HasGlyph() || start == nullptr) return;
+  m_pressed = 1;
+  Invalidate(1);
+  UpdateWindow();
+  start(frame, Place(), flags);
 }
 
 void CRulerWnd::OnRButtonDown(UINT flags, POINT point) {

@@ -54,8 +54,12 @@ class CRulerWnd : public CWnd {
  protected:
   virtual void PaintRuler(HDC dc, const RECT& client) = 0;
   virtual UINT CursorResource() const = 0;
+  // 1 the top ruler, 2 the left ruler, 3 the corner box.
+  virtual int32_t Place() const = 0;
   RULER_VIEW View() const;
   void OnPaint();
+  // With a glyph shown: pressed, and the frame starts a guide or hint drag.
+  void OnLButtonDown(UINT flags, POINT point);
   void OnRButtonDown(UINT flags, POINT point);
   DECLARE_MESSAGE_MAP()
 
@@ -67,16 +71,19 @@ class HRULER : public CRulerWnd {
  protected:
   void PaintRuler(HDC dc, const RECT& client) override;
   UINT CursorResource() const override { return kHorizontalRulerCursor; }
+  int32_t Place() const override { return 1; }
 };
 
 class VRULER : public CRulerWnd {
  protected:
   void PaintRuler(HDC dc, const RECT& client) override;
   UINT CursorResource() const override { return kVerticalRulerCursor; }
+  int32_t Place() const override { return 2; }
 };
 
 class LEFTTOP : public CRulerWnd {
  protected:
   void PaintRuler(HDC dc, const RECT& client) override;
   UINT CursorResource() const override { return kRulerCornerCursor; }
+  int32_t Place() const override { return 3; }
 };

@@ -6,6 +6,7 @@
 #include "model/font/undo_buffer.h"
 #include "model/font/undo_snapshot.h"
 #include "model/glyph/glyph.h"
+#include "model/glyph/guides.h"
 
 namespace {
 
@@ -420,6 +421,77 @@ TEST(UndoBufferFont, TheFontOwnsItsBuffer) {
   GLYPH glyph(1);
   font.undo->SaveState(&font, &glyph, 0, UNDO_KIND_PLAIN);
   EXPECT_EQ(font.undo->count, 1);  // freed with the font (checked under ASan)
+}
+
+}  // namespace
+
+namespace {
+
+// A gesture that changes glyphs 1, 2 and 3 keeps one step: glyph 1's record
+// holds the font context, the others join its group.
+struct UndoGroupTest : UndoTest {
+  // The font value the gesture changes beside the glyphs: a font guide.
+  int32_t FontGuide() const { return font.guides->Guides(1)->data[0].position; }
+  int32_t Gesture(int32_t a, int32_t b, int32_t c, int32_t to) {
+    if (font.guides == nullptr) {
+      font.guides = new GLYPH_GUIDES(1);
+      const SHINT guide(0, 0);
+      font.guides->Guides(1)->Append(&guide, 1);
+      GUIDE_EXTRA* none = nullptr;
+      font.guides->Extras(1).Append(&none, 1);
+    }
+    const int32_t group = buffer.NewGroup();
+    buffer.SaveState(&font, G(a), a, UNDO_KIND_PLAIN);
+    buffer.JoinGroup(a, group);
+    G(a)->mark = uint16_t(to);
+    font.guides->Guides(1)->data[0].position = int16_t(to);
+    for (int32_t i : {b, c}) {
+      buffer.SaveState(nullptr, G(i), i, UNDO_KIND_PLAIN);
+      buffer.JoinGroup(i, group);
+      G(i)->mark = uint16_t(to + i);
+    }
+    return group;
+  }
+};
+
+TEST_F(UndoGroupTest, UndoAndRedoOfOneGlyphTakeTheWholeGesture) {
+  Edit(2, 201);
+  Gesture(1, 2, 3, 500);
+  EXPECT_EQ((std::vector<int32_t>{500, 502, 503}), (std::vector<int32_t>{Mark(1), Mark(2), Mark(3)}));
+  EXPECT_NE(0, buffer.NewGroup());
+  EXPECT_NE(buffer.NewGroup(), buffer.NewGroup());
+  EXARRAY<int32_t> others;
+  ASSERT_TRUE(Apply(buffer.Undo(&font, G(1), 1, nullptr, &others), 1));
+  EXPECT_EQ((std::vector<int32_t>{100, 201, 300}), (std::vector<int32_t>{Mark(1), Mark(2), Mark(3)}));
+  EXPECT_EQ((std::vector<int32_t>{2, 3}), (std::vector<int32_t>(others.data, others.data + others.count)));
+  EXPECT_EQ(0, FontGuide());
+  // Glyph 2's own earlier step is not part of the gesture.
+  others.RemoveAll();
+  ASSERT_TRUE(Apply(buffer.Redo(&font, 1, nullptr, &others), 1));
+  EXPECT_EQ((std::vector<int32_t>{500, 502, 503}), (std::vector<int32_t>{Mark(1), Mark(2), Mark(3)}));
+  EXPECT_EQ(2, others.count);
+  EXPECT_EQ(500, FontGuide());
+  // Undone from another member, the step comes back everywhere too, the
+  // font's guide with it; and so does the redo.
+  ASSERT_TRUE(Undo(3));
+  EXPECT_EQ((std::vector<int32_t>{100, 201, 300}), (std::vector<int32_t>{Mark(1), Mark(2), Mark(3)}));
+  EXPECT_EQ(0, FontGuide());
+  ASSERT_TRUE(Redo(2));
+  EXPECT_EQ((std::vector<int32_t>{500, 502, 503}), (std::vector<int32_t>{Mark(1), Mark(2), Mark(3)}));
+  EXPECT_EQ(500, FontGuide());
+  ASSERT_TRUE(Undo(1));
+  EXPECT_TRUE(Undo(2));
+  EXPECT_EQ(200, Mark(2));
+}
+
+TEST_F(UndoGroupTest, AMemberEditedSinceKeepsItsLaterStep) {
+  Gesture(1, 2, 3, 500);
+  Edit(3, 777);
+  ASSERT_TRUE(Undo(1));
+  // Glyph 3's next step back is its own edit: it stays as it is.
+  EXPECT_EQ((std::vector<int32_t>{100, 200, 777}), (std::vector<int32_t>{Mark(1), Mark(2), Mark(3)}));
+  ASSERT_TRUE(Undo(3));
+  EXPECT_EQ(503, Mark(3));
 }
 
 }  // namespace
