@@ -17,7 +17,9 @@
 #include "platform/core/string_table.h"
 #include "platform/core/window_queue.h"
 #include "platform/host/dragdrop.h"
+#include "platform/host/customize_pages.h"
 #include "platform/host/host_app.h"
+#include "platform/host/keyboard_customize.h"
 #include "platform/host/message_box.h"
 #include "platform/host/resources.h"
 #include "render/view_resources.h"
@@ -140,6 +142,9 @@ int32_t FMAIN::OnCreate(CREATESTRUCT* create) {
   statusId_ = kStringIdle;
   SetStatusBar(&status_);
   DragAcceptFiles(GetSafeHwnd(), TRUE);
+  // The person's keys and customise choices, kept with the bars' state.
+  LoadFrameAccelerators(*this, profile_.Store());
+  LoadCustomizeOptions(profile_.Store());
   SetTimer(kTimerIdle, 13541);
   SetTimer(kTimerFrame, 500);
   SetTimer(kTimerHandover, 50);
@@ -222,6 +227,8 @@ void FMAIN::OnClose() {
   fontsClosable_ = 0;
   SendToDescendants(this, QVFRAME_NOTIFY, kNotifyFontsClosed, 0);
   GlobalOptions().Save();
+  SaveFrameAccelerators(*this, profile_.Store());
+  SaveCustomizeOptions(profile_.Store());
   if (!profile_.Flush()) ShowFrameMessage(std::string(GetStringText(kStringSettingsNotWritten)), "", this);
   closed_ = true;
   CMDIFrameWnd::OnClose();

@@ -91,6 +91,8 @@ class FMAIN : public CMDIFrameWnd {
   void AddToRecentFileList(const char* path);
   CRecentFileList& RecentFiles() { return *recent_; }
   void UpdateRecentFileMenu();
+  // The menu put back as its resource holds it gets the recent files again.
+  void OnMenuReset() override { UpdateRecentFileMenu(); }
 
   // The holder's side of the handover socket, served on a short timer once
   // set (the frame owns it).

@@ -36,6 +36,8 @@
 #include "files/data_files.h"
 #include "model/data/glyph_data_tables.h"
 #include "views/glyph/edit_wnd.h"
+#include "tools/base/tool_hooks.h"
+#include "tools/edit/edit_hooks.h"
 #include "tools/guides/guide_tools.h"
 
 namespace {
@@ -144,6 +146,9 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
   LoadDataFiles();
   LoadGlyphNames();
   LoadGlyphTables();
+  // The glyph windows stack the tools of tools/ through these.
+  InstallToolHooks();
+  InstallEditToolHooks();
   // The glyph windows' rulers and new-link commands start their tools.
   guide_tools::InstallGuideToolHooks();
   if (start_.registerTypes) RegisterFontFileTypes(start_.executable.empty() ? ThisExecutable() : start_.executable);

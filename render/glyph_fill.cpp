@@ -220,6 +220,11 @@ void PaintGlyphFilled(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVAS&
   RestoreDC(dc, saved);
 }
 
+namespace {
+// A pixel's ink from its grey coverage: as it is, or one-bit.
+int32_t Coverage(uint8_t gray, int32_t oneBit) { return oneBit ? (gray >= 128 ? 255 : 0) : gray; }
+}  // namespace
+
 void PaintGlyphAntialiased(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVAS& canvas, COLORREF color,
                            const GLYPH_LIST* glyphs, double slant, int32_t opacity) {
   VIEWPORT working = view;
@@ -267,7 +272,7 @@ void PaintGlyphAntialiased(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CA
         const int64_t bx = int64_t(left) + i - canvas.originX;
         if (bx >= canvas.bufferWidth) break;
         if (bx < 0 || row[i] == 0) continue;
-        const int32_t v = row[i] * alpha / 100;
+        const int32_t v = Coverage(row[i], ref.rasterOption) * alpha / 100;
         uint8_t* p = canvas.pixels.get() + (by * canvas.bufferWidth + bx) * 4;
         p[0] = uint8_t((p[0] * (255 - v) + b * v) / 255);
         p[1] = uint8_t((p[1] * (255 - v) + g * v) / 255);
@@ -275,7 +280,7 @@ void PaintGlyphAntialiased(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CA
       }
     } else {
       for (int64_t i = 0; i < cols; i++)
-        if (row[i]) canvas.BlendPixelOnDC(int32_t(left + i), int32_t(y), row[i], color, 100);
+        if (const int32_t v = Coverage(row[i], ref.rasterOption)) canvas.BlendPixelOnDC(int32_t(left + i), int32_t(y), v, color, 100);
     }
   }
 }

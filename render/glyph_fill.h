@@ -28,7 +28,8 @@ void PaintGlyphFilled(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVAS&
                       const GLYPH_LIST* glyphs, double slant, int32_t flags);
 // Blends the glyph rendered anti-aliased into the pixel buffer (loaded on
 // need) in the colour at opacity 0..100; without a buffer onto the DC at
-// full opacity.
+// full opacity. The reference's raster option 1 makes each pixel ink or
+// none (one-bit).
 void PaintGlyphAntialiased(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVAS& canvas, COLORREF color,
                            const GLYPH_LIST* glyphs, double slant, int32_t opacity);
 // One character of the DC's font at the pen position (x, baseline y) in

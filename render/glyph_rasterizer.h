@@ -53,6 +53,9 @@ struct GLYPH_RASTERIZER {
   int32_t editedAnchor = -1;
   int32_t editedNote = -1;
   int32_t smallMarks = 0;    // node marks from the small sheet
+  // The last option word: 1 fills blended glyphs one-bit (every pixel ink
+  // or none, at half coverage) instead of in grey levels.
+  int32_t rasterOption = 0;
 
   GLYPH_RASTERIZER() = default;
   explicit GLYPH_RASTERIZER(GLYPH* g) { SetGlyph(g); }

@@ -33,6 +33,20 @@ void ShowWarningIcon(CWnd* dialog) {
     icon->SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(kWarningIcon)), 0);
 }
 
+// OK and Cancel with their texts (an empty text hides its button, and
+// the flag says so), and the warning sign: what both question dialogs
+// show alike.
+void SetUpAnswerButtons(CWnd* dialog, const std::string& okText, const std::string& cancelText, int32_t& showOk,
+                        int32_t& showCancel) {
+  if (okText.empty()) showOk = 0;
+  if (cancelText.empty()) showCancel = 0;
+  ShowControl(dialog, IDOK, showOk != 0);
+  ShowControl(dialog, IDCANCEL, showCancel != 0);
+  SetControlText(dialog, IDOK, okText);
+  SetControlText(dialog, IDCANCEL, cancelText);
+  ShowWarningIcon(dialog);
+}
+
 }  // namespace
 
 // Question dialog -----------------------------------------------------------------------
@@ -66,11 +80,7 @@ BOOL CMsgDlg::OnInitDialog() {
     yesAll->ShowWindow(m_showYesAll == 1 ? SW_SHOW : SW_HIDE);
     ::EnableWindow(yesAll->GetSafeHwnd(), m_showYesAll == 1);
   }
-  if (m_okText.empty()) m_showOk = 0;
-  if (m_cancelText.empty()) m_showCancel = 0;
-  ShowControl(this, IDOK, m_showOk != 0);
-  ShowControl(this, IDCANCEL, m_showCancel != 0);
-  ShowWarningIcon(this);
+  SetUpAnswerButtons(this, m_okText, m_cancelText, m_showOk, m_showCancel);
   // The dialog's own font with the weight bold: a font naming no face and
   // no height keeps the dialog's.
   if (!m_boldFont) {
@@ -79,8 +89,6 @@ BOOL CMsgDlg::OnInitDialog() {
     m_boldFont = CreateFontIndirectW(&bold);
   }
   if (auto* question = Control<CHostControl>(IDC_MSG_QUESTION)) question->SetFaceFont(m_boldFont);
-  SetControlText(this, IDOK, m_okText);
-  SetControlText(this, IDCANCEL, m_cancelText);
   SetControlText(this, IDYES, m_yesAllText);
   SetControlText(this, IDC_MSG_OPTION1, m_option1Text);
   SetControlText(this, IDC_MSG_OPTION2, m_option2Text);
@@ -141,13 +149,7 @@ void CFileMsgDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CFileMsgDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  if (m_okText.empty()) m_showOk = 0;
-  if (m_cancelText.empty()) m_showCancel = 0;
-  ShowControl(this, IDOK, m_showOk != 0);
-  ShowControl(this, IDCANCEL, m_showCancel != 0);
-  SetControlText(this, IDOK, m_okText);
-  SetControlText(this, IDCANCEL, m_cancelText);
-  ShowWarningIcon(this);
+  SetUpAnswerButtons(this, m_okText, m_cancelText, m_showOk, m_showCancel);
   m_browse.SetImage(kBrowseBitmap);
   m_browse.SetTooltipId(kBrowseTip);
   auto* combo = Control<CComboBox>(IDC_MSG_FILE);

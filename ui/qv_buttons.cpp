@@ -164,21 +164,7 @@ LRESULT CCheckButton::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) 
 }
 
 void CCheckButton::Paint() {
-  HWND h = GetSafeHwnd();
-  PAINTSTRUCT ps;
-  HDC dc = ::BeginPaint(h, &ps);
-  if (!dc) return;
-  DRAWITEMSTRUCT item;
-  item.CtlType = ODT_BUTTON;
-  item.CtlID = UINT(GetDlgCtrlID());
-  item.itemAction = ODA_DRAWENTIRE;
-  item.itemState = (IsWindowEnabled(h) ? 0 : ODS_DISABLED) | (checked_ ? ODS_CHECKED : 0) |
-                   (tracking_ && inside_ ? ODS_SELECTED : 0);
-  item.hwndItem = h;
-  item.hDC = dc;
-  ::GetClientRect(h, &item.rcItem);
-  SendDrawItem(this, &item);
-  ::EndPaint(h, &ps);
+  PaintOwnerDrawnButton(this, (checked_ ? ODS_CHECKED : 0) | (tracking_ && inside_ ? ODS_SELECTED : 0));
 }
 
 void CCheckButton::DrawItem(DRAWITEMSTRUCT* item) {

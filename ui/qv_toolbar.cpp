@@ -5,23 +5,12 @@
 
 #include "platform/host/mdi.h"
 #include "platform/host/resources.h"
+#include "platform/host/stored_fields.h"
 
 namespace {
 
 // The one bar whose frame re-layout waits for its timer.
 CQVToolBar* pendingBar = nullptr;
-
-void PutU32(std::string& out, uint32_t v) {
-  for (int k = 0; k < 4; ++k) out += char((v >> (8 * k)) & 0xFF);
-}
-bool GetU32(const std::string& in, size_t& at, uint32_t* v) {
-  if (in.size() < 4 || at > in.size() - 4) return false;
-  uint32_t u = 0;
-  for (int k = 0; k < 4; ++k) u |= uint32_t(static_cast<uint8_t>(in[at + size_t(k)])) << (8 * k);
-  at += 4;
-  *v = u;
-  return true;
-}
 
 bool EqualNoCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;

@@ -78,6 +78,7 @@ void CSampleWnd::OnPaint() {
     } else {
       const GLYPH_LIST* glyphs = font ? font->glyphs : nullptr;
       GLYPH_RASTERIZER ref(glyph);
+      ref.rasterOption = rasterOption != 0 ? 1 : 0;
       double slant = 0;
       if (slantWithItalicAngle && font && font->info.italic_angle != 0)
         slant = std::tan(font->info.italic_angle * M_PI / 180.0);

@@ -44,8 +44,8 @@ class CSampleWnd : public CWnd {
   int32_t filled = 1;
   int32_t flatFrame = 0;
   int32_t slantWithItalicAngle = 1;
-  // Kept for the rasterizer's option word (1 when not 0); the rasterizer
-  // in use has no such word yet.
+  // Copied into the rasterizer's last option word (1 when not 0): the
+  // filled glyph one-bit instead of in grey levels.
   int32_t rasterOption = 0;
   HPEN hintPen = nullptr;
   WEIGHTVECTOR designVector;

@@ -497,21 +497,7 @@ void CButton::SetFaceText(const std::string& text) {
 }
 
 void CButton::DrawOwnerButton() {
-  HWND h = GetSafeHwnd();
-  PAINTSTRUCT ps;
-  HDC dc = ::BeginPaint(h, &ps);
-  if (!dc) return;
-  DRAWITEMSTRUCT item;
-  item.CtlType = ODT_BUTTON;
-  item.CtlID = UINT(GetDlgCtrlID());
-  item.itemAction = ODA_DRAWENTIRE;
-  item.itemState = (pressed_ ? ODS_SELECTED : 0) | (IsWindowEnabled(h) ? 0 : ODS_DISABLED) |
-                   (GetFocus() == h ? ODS_FOCUS : 0);
-  item.hwndItem = h;
-  item.hDC = dc;
-  ::GetClientRect(h, &item.rcItem);
-  SendDrawItem(this, &item);
-  ::EndPaint(h, &ps);
+  PaintOwnerDrawnButton(this, (pressed_ ? ODS_SELECTED : 0) | (GetFocus() == GetSafeHwnd() ? ODS_FOCUS : 0));
 }
 
 LRESULT CButton::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -5,6 +5,18 @@
 
 #include "platform/host/owner_draw.h"
 
+LRESULT SendPrePaint(QPainter* painter, const QRect& area, NMCUSTOMDRAW* draw, const std::function<LRESULT()>& send) {
+  ItemSurface surface(area.width(), area.height());
+  if (surface.image().isNull()) return CDRF_DODEFAULT;
+  draw->hdr.code = UINT(NM_CUSTOMDRAW);
+  draw->dwDrawStage = CDDS_PREPAINT;
+  draw->hdc = surface.dc();
+  draw->rc = RECT{0, 0, area.width(), area.height()};
+  LRESULT answer = send();
+  painter->drawImage(area.topLeft(), surface.image());
+  return answer;
+}
+
 void SendPostPaint(const QImage& painted, QPainter* painter, const QRect& area, NMCUSTOMDRAW* draw,
                    const std::function<void()>& send) {
   QRect inside = area.intersected(painted.rect());

@@ -63,6 +63,12 @@ struct NMLVCUSTOMDRAW {
   int32_t iSubItem = 0;
 };
 
+// Runs the view's pre-paint stage over `area`: the handler (`send`, given
+// `draw` with its code, stage, hdc and rc filled in) draws on a blank
+// device context, which `painter` then shows; answers the handler's
+// CDRF_ flags.
+LRESULT SendPrePaint(QPainter* painter, const QRect& area, NMCUSTOMDRAW* draw, const std::function<LRESULT()>& send);
+
 // Runs a post-paint stage over `area` of `painted`: the handler (`send`,
 // given `draw` with its hdc and rc filled in) draws on a device context
 // holding those pixels, and `painter` shows what it drew there.

@@ -5,6 +5,8 @@
 
 #include "platform/core/profile.h"
 #include "platform/host/host_window.h"
+#include "platform/host/stored_fields.h"
+#include "platform/host/toolbar.h"
 
 namespace {
 
@@ -12,13 +14,12 @@ constexpr int32_t kStateVersion = 1;
 constexpr size_t kStateFields = 9;
 constexpr COLORREF kPaneFace = RGB(250, 250, 247);
 
-void PutInt(std::string& out, int32_t v) {
-  uint32_t u = static_cast<uint32_t>(v);
-  for (int k = 0; k < 4; ++k) out += char((u >> (8 * k)) & 0xFF);
-}
+void PutInt(std::string& out, int32_t v) { PutU32(out, static_cast<uint32_t>(v)); }
+// Field `field` of a state whose length was checked.
 int32_t GetInt(const std::string& in, size_t field) {
+  size_t at = field * 4;
   uint32_t u = 0;
-  for (int k = 0; k < 4; ++k) u |= uint32_t(static_cast<uint8_t>(in[field * 4 + size_t(k)])) << (8 * k);
+  GetU32(in, at, &u);
   return static_cast<int32_t>(u);
 }
 
@@ -27,6 +28,7 @@ bool IsSide(uint32_t side) {
 }
 
 std::string PaneValueName(UINT id) { return "Pane-" + std::to_string(id); }
+std::string ToolBarValueName(int32_t id) { return "Toolbar-" + std::to_string(id); }
 
 }  // namespace
 
@@ -230,15 +232,50 @@ void CDockablePane::Apply(const PANE_STATE& state) {
 BEGIN_MESSAGE_MAP(CMiniFrameWnd, CWnd)
   ON_WM_SIZE()
   ON_WM_CLOSE()
+  ON_WM_PAINT()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
+CDockablePane* CMiniFrameWnd::GetPane() const { return dynamic_cast<CDockablePane*>(bar_); }
+
 void CMiniFrameWnd::OnSize(UINT, int32_t cx, int32_t cy) {
-  if (pane_ && pane_->IsCreated() && ::GetParent(pane_->GetSafeHwnd()) == GetSafeHwnd()) pane_->MoveWindow(0, 0, cx, cy);
+  if (!bar_ || !bar_->IsCreated() || ::GetParent(bar_->GetSafeHwnd()) != GetSafeHwnd()) return;
+  const int32_t caption = bar_->GetFloatingCaptionHeight();
+  bar_->MoveWindow(0, caption, cx, std::max(0, cy - caption));
 }
 
-// Closing a floating pane hides it; it comes back where it was.
 void CMiniFrameWnd::OnClose() {
-  if (pane_) pane_->ShowPane(false, false, false);
+  if (bar_) bar_->OnFloatingClose();
+}
+
+void CMiniFrameWnd::OnPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(GetSafeHwnd(), &ps);
+  const int32_t caption = bar_ ? bar_->GetFloatingCaptionHeight() : 0;
+  if (caption > 0) {
+    RECT all;
+    GetClientRect(&all);
+    RECT strip{0, 0, all.right, caption};
+    HBRUSH fill = CreateSolidBrush(RGB(214, 220, 230));
+    FillRect(dc, &strip, fill);
+    DeleteObject(fill);
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    std::string title = bar_->GetWindowText();
+    strip.left += 3;
+    DrawText(dc, title.c_str(), int32_t(title.size()), &strip, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  }
+  EndPaint(GetSafeHwnd(), &ps);
+}
+
+void CMiniFrameWnd::OnLButtonDown(UINT, POINT point) {
+  if (bar_ && point.y < bar_->GetFloatingCaptionHeight())
+    bar_->OnFloatingCaptionPress(POINT{point.x, point.y - bar_->GetFloatingCaptionHeight()});
+}
+
+void CMiniFrameWnd::OnLButtonDblClk(UINT, POINT point) {
+  if (bar_ && point.y < bar_->GetFloatingCaptionHeight()) bar_->OnFloatingCaptionDoubleClick();
 }
 
 // The frame's pane list --------------------------------------------------------------
@@ -262,12 +299,24 @@ CDockablePane* CFrameWnd::GetPane(UINT id) const {
 
 void CFrameWnd::SaveDockingState(Profile& profile, const char* section) const {
   for (CDockablePane* pane : panes_) profile.WriteBinary(section, PaneValueName(pane->GetPaneId()), pane->SaveState());
+  for (CControlBar* bar : bars_)
+    if (auto* toolbar = dynamic_cast<CToolBar*>(bar); toolbar && toolbar->GetDlgCtrlID() > 0)
+      profile.WriteBinary(section, ToolBarValueName(toolbar->GetDlgCtrlID()), toolbar->SaveBarState());
 }
 
 void CFrameWnd::LoadDockingState(const Profile& profile, const char* section) {
   for (CDockablePane* pane : panes_) {
     std::string bytes;
     if (profile.ReadBinary(section, PaneValueName(pane->GetPaneId()), bytes)) pane->LoadState(bytes);
+  }
+  // A copy: a bar that floats or docks again may change the bar list's order.
+  const std::vector<CControlBar*> bars = bars_;
+  for (CControlBar* bar : bars) {
+    auto* toolbar = dynamic_cast<CToolBar*>(bar);
+    std::string bytes;
+    if (toolbar && toolbar->GetDlgCtrlID() > 0 &&
+        profile.ReadBinary(section, ToolBarValueName(toolbar->GetDlgCtrlID()), bytes))
+      toolbar->LoadBarState(bytes);
   }
   RecalcLayout();
 }

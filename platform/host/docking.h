@@ -51,6 +51,8 @@ class CDockablePane : public CControlBar {
   // The pane's state in the profile's byte form (PANE_STATE).
   std::string SaveState() const;
   bool LoadState(const std::string& bytes);
+  // Closing the mini frame hides the pane; it comes back where it was.
+  void OnFloatingClose() override { ShowPane(false, false, false); }
 
  protected:
   void OnPaint();
@@ -66,19 +68,24 @@ class CDockablePane : public CControlBar {
   int32_t pendingShow_ = 0;  // 1 show, -1 hide, 0 none
 };
 
-// The small top-level window that carries a floating pane.
+// The small top-level window that carries a floating bar (a pane or a
+// toolbar): the bar fills it below the caption strip the bar asks for.
 class CMiniFrameWnd : public CWnd {
  public:
-  explicit CMiniFrameWnd(CDockablePane* pane) : pane_(pane) {}
-  CDockablePane* GetPane() const { return pane_; }
+  explicit CMiniFrameWnd(CControlBar* bar) : bar_(bar) {}
+  CControlBar* GetBar() const { return bar_; }
+  CDockablePane* GetPane() const;
 
  protected:
   void OnSize(UINT type, int32_t cx, int32_t cy);
   void OnClose();
+  void OnPaint();
+  void OnLButtonDown(UINT flags, POINT point);
+  void OnLButtonDblClk(UINT flags, POINT point);
   DECLARE_MESSAGE_MAP()
 
  private:
-  CDockablePane* pane_;
+  CControlBar* bar_;
 };
 
 // Moves a created window under another parent (null: a top-level window),

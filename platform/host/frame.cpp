@@ -165,10 +165,23 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, uint32_t style, CWnd* parent, const c
   if (resourceId && FindMenuResource(resourceId)) {
     menu_ = std::make_unique<CMenu>();
     menu_->LoadMenu(resourceId);
+    menuResource_ = resourceId;
   }
   if (resourceId)
     if (HACCEL table = LoadAccelerators(resourceId)) SetAccelerators(table);
   return Create(nullptr, title, style, rect, parent, 0);
+}
+
+BOOL CFrameWnd::ResetMenu() {
+  if (!menuResource_ || !menu_) return 0;
+  auto fresh = std::make_unique<CMenu>();
+  if (!fresh->LoadMenu(menuResource_)) return 0;
+  // The bar shows the new menu before the old one goes.
+  if (menuBar_) menuBar_->SetMenu(fresh.get());
+  menu_ = std::move(fresh);
+  OnMenuReset();
+  if (menuBar_) menuBar_->Invalidate();
+  return 1;
 }
 
 int32_t CFrameWnd::OnCreate(CREATESTRUCT*) {

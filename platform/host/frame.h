@@ -56,6 +56,14 @@ class CControlBar : public CWnd {
   // panes (the MDI tabs).
   virtual bool HugsClient() const { return false; }
 
+  // A bar floating in a mini frame: the height of the caption strip the
+  // mini frame draws above it (0: none), and what the mini frame's close
+  // box, a press on its caption and a double click on it do.
+  virtual int32_t GetFloatingCaptionHeight() const { return 0; }
+  virtual void OnFloatingClose() {}
+  virtual void OnFloatingCaptionPress(POINT inBar) { (void)inBar; }
+  virtual void OnFloatingCaptionDoubleClick() {}
+
   // The frame that owns the bar's commands (its top-level or MDI frame).
   CFrameWnd* GetOwnerFrame() const;
   void SetOwnerFrame(CFrameWnd* frame) { owner_ = frame; }
@@ -100,6 +108,12 @@ class CFrameWnd : public CWnd {
 
   CMenu* GetMenu() { return menu_.get(); }
   CMenuBar* GetMenuBar() { return menuBar_.get(); }
+  // The menu resource the frame was loaded with (0: none), and its menu put
+  // back as the resource holds it (the items changed at run time go); the
+  // frame then hears OnMenuReset, to add its run-time items again.
+  UINT GetMenuResource() const { return menuResource_; }
+  BOOL ResetMenu();
+  virtual void OnMenuReset() {}
 
   // Bars: added in order; each side is filled from the outside in. A bar's
   // lifetime is its owner's (the program's frame class).
@@ -177,6 +191,7 @@ class CFrameWnd : public CWnd {
   std::unique_ptr<CMenuBar> menuBar_;
 
  private:
+  UINT menuResource_ = 0;
   friend class CDockablePane;
   std::vector<CControlBar*> bars_;
   std::vector<std::unique_ptr<CControlBar>> adopted_;

@@ -2,10 +2,12 @@
 
 #include <map>
 
+#include "platform/core/profile.h"
 #include "platform/host/frame.h"
 #include "platform/host/message_box.h"
 #include "platform/host/toolbar.h"
 #include "platform/host/toolbar_customize.h"
+#include "platform/host/stored_fields.h"
 #include "platform/host/virtual_keys.h"
 
 namespace {
@@ -130,6 +132,64 @@ void ResetFrameAccelerators(CFrameWnd& frame) {
   HACCEL made = frame.GetAccelerators();
   frame.SetAccelerators(it->second);
   if (made != it->second) DestroyAcceleratorTable(made);
+}
+
+namespace {
+constexpr uint32_t kStoredKeysVersion = 1;
+constexpr uint32_t kMostStoredKeys = 4096;
+constexpr uint32_t kStoredKeyBytes = 12;
+}  // namespace
+
+std::string FormatStoredAccelerators(const std::vector<ACCEL>& keys) {
+  std::string bytes;
+  PutU32(bytes, kStoredKeysVersion);
+  PutU32(bytes, uint32_t(keys.size()));
+  for (const ACCEL& k : keys) {
+    PutU32(bytes, k.fVirt);
+    PutU32(bytes, k.key);
+    PutU32(bytes, k.cmd);
+  }
+  return bytes;
+}
+
+bool ParseStoredAccelerators(const std::string& bytes, std::vector<ACCEL>* keys) {
+  size_t at = 0;
+  uint32_t version = 0, count = 0;
+  if (!GetU32(bytes, at, &version) || version != kStoredKeysVersion ||
+      !GetCount(bytes, at, kStoredKeyBytes, kMostStoredKeys, &count))
+    return false;
+  std::vector<ACCEL> read;
+  for (uint32_t n = 0; n < count; ++n) {
+    uint32_t mods = 0, key = 0, cmd = 0;
+    if (!GetU32(bytes, at, &mods) || !GetU32(bytes, at, &key) || !GetU32(bytes, at, &cmd)) return false;
+    // Virtual keys with their modifiers only, and commands of 16 bits.
+    if (mods != (mods & (FVIRTKEY | FSHIFT | FCONTROL | FALT)) || !(mods & FVIRTKEY) || key == 0 || key > 0xFE ||
+        cmd == 0 || cmd > 0xFFFF)
+      return false;
+    read.push_back(ACCEL{uint8_t(mods), uint16_t(key), uint16_t(cmd)});
+  }
+  if (at != bytes.size()) return false;
+  *keys = std::move(read);
+  return true;
+}
+
+void SaveFrameAccelerators(const CFrameWnd& frame, Profile& profile, const char* section, const char* name) {
+  auto& first = FirstTables();
+  auto it = first.find(frame.GetSafeHwnd());
+  if (it == first.end() || it->second == frame.GetAccelerators()) {
+    profile.DeleteValue(section, name);
+    return;
+  }
+  profile.WriteBinary(section, name, FormatStoredAccelerators(GetFrameAccelerators(frame)));
+}
+
+bool LoadFrameAccelerators(CFrameWnd& frame, const Profile& profile, const char* section, const char* name) {
+  std::string bytes;
+  std::vector<ACCEL> keys;
+  if (!frame.GetSafeHwnd() || !profile.ReadBinary(section, name, bytes) || !ParseStoredAccelerators(bytes, &keys))
+    return false;
+  SetFrameAccelerators(frame, keys);
+  return true;
 }
 
 // The dialog -------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "platform/host/resources.h"
 
 class CFrameWnd;
+class Profile;
 
 constexpr UINT IDD_KEYBOARD_CUSTOMIZE = 28691;
 constexpr int32_t IDC_CUSTOMIZE_KEYBOARD = 111;  // the customise dialog's button
@@ -33,6 +34,21 @@ bool ParseAcceleratorKey(const std::string& text, ACCEL* key);
 std::vector<ACCEL> GetFrameAccelerators(const CFrameWnd& frame);
 void SetFrameAccelerators(CFrameWnd& frame, const std::vector<ACCEL>& keys);
 void ResetFrameAccelerators(CFrameWnd& frame);
+
+// The person's keys of the frame kept in the profile under `section`, value
+// `name`: version 1, the count, then per key its modifiers, virtual key and
+// command (32-bit little-endian each). A frame with the keys it had first
+// leaves no value, so that it follows its resource again. Loading reads the
+// value as outside data: all of it or nothing (false, the keys unchanged);
+// the keys it gives become a new table, the first one kept for a reset.
+// That value's bytes for the keys, and back: false (and `keys` untouched)
+// unless every field reads and is in range and nothing follows.
+std::string FormatStoredAccelerators(const std::vector<ACCEL>& keys);
+bool ParseStoredAccelerators(const std::string& bytes, std::vector<ACCEL>* keys);
+void SaveFrameAccelerators(const CFrameWnd& frame, Profile& profile, const char* section = "Settings",
+                           const char* name = "Keyboard");
+bool LoadFrameAccelerators(CFrameWnd& frame, const Profile& profile, const char* section = "Settings",
+                           const char* name = "Keyboard");
 
 class CKeyboardCustomizeDialog : public CDialog {
  public:

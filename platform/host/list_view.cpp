@@ -147,16 +147,8 @@ QWidget* CListCtrl::MakeFace(const DialogItemData& item) {
   auto* tree = new CustomDrawView;
   tree->fillWholeRow = true;
   tree->prePaint = [this](QPainter* painter, const QRect& area) {
-    ItemSurface surface(area.width(), area.height());
-    if (surface.image().isNull()) return CDRF_DODEFAULT;
     NMLVCUSTOMDRAW draw;
-    draw.nmcd.hdr.code = UINT(NM_CUSTOMDRAW);
-    draw.nmcd.dwDrawStage = CDDS_PREPAINT;
-    draw.nmcd.hdc = surface.dc();
-    draw.nmcd.rc = RECT{0, 0, area.width(), area.height()};
-    LRESULT answer = Send(&draw.nmcd.hdr);
-    painter->drawImage(area.topLeft(), surface.image());
-    return answer;
+    return SendPrePaint(painter, area, &draw.nmcd, [&] { return Send(&draw.nmcd.hdr); });
   };
   tree->itemPaint = [this, tree](QPainter* painter, const QRect& row, QTreeWidgetItem* item, int32_t, QColor* text,
                                  QColor* background) {

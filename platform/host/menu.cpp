@@ -256,10 +256,24 @@ BOOL CContextMenuManager::AddMenu(const char* name, UINT resourceId, int32_t sub
   for (Entry& e : menus_)
     if (e.name == name) {
       e.menu = std::move(menu);
+      e.resourceId = resourceId;
+      e.subMenu = subMenu;
       return 1;
     }
-  menus_.push_back(Entry{name, std::move(menu)});
+  menus_.push_back(Entry{name, std::move(menu), resourceId, subMenu});
   return 1;
+}
+
+std::vector<std::string> CContextMenuManager::GetMenuNames() const {
+  std::vector<std::string> names;
+  for (const Entry& e : menus_) names.push_back(e.name);
+  return names;
+}
+
+BOOL CContextMenuManager::ResetMenu(const char* name) {
+  for (const Entry& e : menus_)
+    if (name && e.name == name) return AddMenu(name, e.resourceId, e.subMenu);
+  return 0;
 }
 
 CMenu* CContextMenuManager::GetMenuByName(const char* name) {

@@ -117,11 +117,18 @@ class CContextMenuManager {
   // Shows the named menu; answers the chosen command (with returnCommand) or
   // whether something was chosen.
   UINT ShowPopupMenu(const char* name, int32_t x, int32_t y, CWnd* owner, bool returnCommand = false);
+  // The menus' names in the order they were added.
+  std::vector<std::string> GetMenuNames() const;
+  // The named menu as its resource holds it again (changes made at run
+  // time go); false for an unknown name.
+  BOOL ResetMenu(const char* name);
 
  private:
   struct Entry {
     std::string name;
     std::unique_ptr<CMenu> menu;
+    UINT resourceId = 0;
+    int32_t subMenu = 0;
   };
   std::vector<Entry> menus_;
 };

@@ -36,6 +36,23 @@ ItemSurface::~ItemSurface() {
   if (bitmap_) DeleteObject(bitmap_);
 }
 
+void PaintOwnerDrawnButton(CHostControl* control, UINT state) {
+  HWND h = control->GetSafeHwnd();
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(h, &ps);
+  if (!dc) return;
+  DRAWITEMSTRUCT item;
+  item.CtlType = ODT_BUTTON;
+  item.CtlID = UINT(control->GetDlgCtrlID());
+  item.itemAction = ODA_DRAWENTIRE;
+  item.itemState = state | (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
+  item.hwndItem = h;
+  item.hDC = dc;
+  ::GetClientRect(h, &item.rcItem);
+  SendDrawItem(control, &item);
+  ::EndPaint(h, &ps);
+}
+
 void SendDrawItem(CHostControl* control, DRAWITEMSTRUCT* item) {
   HWND h = control->GetSafeHwnd();
   if (!h) return;

@@ -36,6 +36,10 @@ class ItemSurface {
 // Sends WM_DRAWITEM for the control to its parent, or lets the control
 // draw the item itself when the parent does not answer.
 void SendDrawItem(CHostControl* control, DRAWITEMSTRUCT* item);
+// Paints an owner-drawn button (WM_PAINT): the whole item over its client
+// area with `state` (ODS_ flags) and ODS_DISABLED when it is disabled,
+// through SendDrawItem.
+void PaintOwnerDrawnButton(CHostControl* control, UINT state);
 // The same for WM_MEASUREITEM.
 void SendMeasureItem(CHostControl* control, MEASUREITEMSTRUCT* item);
 

@@ -1,16 +1,36 @@
 #include "platform/host/toolbar.h"
 
-#include "platform/core/keyboard.h"
-#include "platform/host/toolbar_customize.h"
-
+#include <QEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <algorithm>
 #include <cstring>
 #include <map>
 
+#include "platform/core/keyboard.h"
+#include "platform/core/string_table.h"
+#include "platform/core/text.h"
+#include "platform/host/customize_pages.h"
+#include "platform/host/host_window.h"
+#include "platform/host/keyboard_customize.h"
+#include "platform/host/toolbar_customize.h"
+
+#include "platform/host/docking.h"
 #include "platform/host/resources.h"
+#include "platform/host/stored_fields.h"
 
 namespace {
 constexpr COLORREF kFace = RGB(236, 233, 226);
+// The caption strip over a floating bar.
+constexpr int32_t kFloatingCaption = 14;
+// How near an edge of its frame a floating bar must be dropped to dock.
+constexpr int64_t kDockBand = 32;
+constexpr uint32_t kBarStateVersion = 1;
+constexpr size_t kBarStateBytes = 6 * 4;
+
+bool IsDockSide(uint32_t side) {
+  return side == CBRS_ALIGN_LEFT || side == CBRS_ALIGN_TOP || side == CBRS_ALIGN_RIGHT || side == CBRS_ALIGN_BOTTOM;
+}
 
 // A copy of a 32-bit bitmap (the caller deletes it), or null.
 HBITMAP CopyBitmap(HBITMAP source) {
@@ -29,6 +49,29 @@ HBITMAP CopyBitmap(HBITMAP source) {
   std::memcpy(bits, d.dsBm.bmBits, size_t(d.dsBm.bmWidthBytes) * size_t(d.dsBm.bmHeight));
   return copy;
 }
+// Shows a toolbar's button tips on its face.
+class ToolBarTips : public QObject {
+ public:
+  ToolBarTips(HWND bar, QObject* parent) : QObject(parent), bar_(bar) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ToolTip) return false;
+    auto* bar = dynamic_cast<CToolBar*>(CWnd::FromHandle(bar_));
+    auto* help = static_cast<QHelpEvent*>(event);
+    std::string tip = bar ? bar->GetButtonTip(bar->HitTest(POINT{help->pos().x(), help->pos().y()})) : std::string();
+    if (tip.empty()) QToolTip::hideText();
+    else QToolTip::showText(help->globalPos(), QString::fromStdString(Cp1252ToUtf8(tip)), qobject_cast<QWidget*>(watched));
+    return true;
+  }
+
+ private:
+  HWND bar_;
+};
+
+void InstallTips(CWnd& bar) {
+  if (HostWindow* s = bar.GetHostWindow(); s && s->widget)
+    s->widget->installEventFilter(new ToolBarTips(bar.GetSafeHwnd(), s->widget.data()));
+}
+
 std::vector<CToolBar*>& AllBars() {
   static std::vector<CToolBar*> bars;
   return bars;
@@ -37,31 +80,6 @@ std::vector<CToolBar*>& AllBars() {
 std::map<std::string, std::function<std::unique_ptr<CToolBarButtonObject>()>>& ButtonClasses() {
   static std::map<std::string, std::function<std::unique_ptr<CToolBarButtonObject>()>> classes;
   return classes;
-}
-
-// The stored form's fields: 32-bit little-endian numbers and counted texts.
-void PutU32(std::string& out, uint32_t v) {
-  for (int k = 0; k < 4; ++k) out += char((v >> (8 * k)) & 0xFF);
-}
-void PutText(std::string& out, const std::string& text) {
-  PutU32(out, uint32_t(text.size()));
-  out += text;
-}
-bool GetU32(const std::string& in, size_t& at, uint32_t* v) {
-  if (in.size() < 4 || at > in.size() - 4) return false;
-  uint32_t u = 0;
-  for (int k = 0; k < 4; ++k) u |= uint32_t(static_cast<uint8_t>(in[at + size_t(k)])) << (8 * k);
-  at += 4;
-  *v = u;
-  return true;
-}
-// A text of at most `limit` bytes that fits in what is left.
-bool GetText(const std::string& in, size_t& at, size_t limit, std::string* text) {
-  uint32_t n = 0;
-  if (!GetU32(in, at, &n) || n > limit || n > in.size() - at) return false;
-  text->assign(in, at, n);
-  at += n;
-  return true;
 }
 
 constexpr uint32_t kStoredButtonsVersion = 1;
@@ -113,6 +131,8 @@ BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
   ON_WM_PAINT()
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
+  ON_WM_LBUTTONDBLCLK()
+  ON_WM_MOUSEMOVE()
   ON_WM_CAPTURECHANGED()
   ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdate)
 END_MESSAGE_MAP()
@@ -123,6 +143,11 @@ CToolBar::~CToolBar() {
   auto& all = AllBars();
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
   if (images_) DeleteObject(images_);
+  // The bar goes before the mini frame that carries it.
+  if (floating_) {
+    DestroyWindow();
+    floating_.reset();
+  }
 }
 
 const std::vector<CToolBar*>& CToolBar::GetAllToolBars() { return AllBars(); }
@@ -135,6 +160,7 @@ BOOL CToolBar::Create(CFrameWnd* frame, UINT id, uint32_t side) {
     return 0;
   AllBars().push_back(this);
   frame->AddControlBar(this);
+  InstallTips(*this);
   return 1;
 }
 
@@ -144,6 +170,7 @@ BOOL CToolBar::CreateIn(CWnd* parent, UINT id, uint32_t style, const RECT& borde
   SetBackgroundColor(kFace);
   if (!CWnd::Create(nullptr, "Toolbar", style | WS_CHILD, RECT{0, 0, 100, GetThickness()}, parent, id)) return 0;
   AllBars().push_back(this);
+  InstallTips(*this);
   Relayout();
   return 1;
 }
@@ -166,18 +193,154 @@ int32_t CToolBar::GetLength() const {
   return IsVertical() ? rects_.back().bottom + borders_.bottom : rects_.back().right + borders_.right;
 }
 
-bool CToolBar::IsVertical() const { return side_ == CBRS_ALIGN_LEFT || side_ == CBRS_ALIGN_RIGHT; }
+bool CToolBar::IsVertical() const { return !floating_ && (side_ == CBRS_ALIGN_LEFT || side_ == CBRS_ALIGN_RIGHT); }
 
 BOOL CToolBar::DockTo(uint32_t side) {
   CFrameWnd* frame = GetOwnerFrame();
-  if (!frame || (side != CBRS_ALIGN_LEFT && side != CBRS_ALIGN_TOP && side != CBRS_ALIGN_RIGHT &&
-                 side != CBRS_ALIGN_BOTTOM))
-    return 0;
+  if (!frame || !IsDockSide(side)) return 0;
+  if (floating_) {
+    const bool visible = IsBarVisible();
+    ReparentWindow(this, frame, POINT{0, 0});
+    floating_->DestroyWindow();
+    floating_.reset();
+    ShowWindow(visible ? SW_SHOWNA : SW_HIDE);
+  }
   side_ = side;
   Relayout();
   frame->RecalcLayout();
   OnAfterChangeParent();
   return 1;
+}
+
+bool CToolBar::IsDocked() const { return !floating_ && CControlBar::IsDocked(); }
+
+int32_t CToolBar::GetFloatingCaptionHeight() const { return kFloatingCaption; }
+
+BOOL CToolBar::FloatBar(POINT screen) {
+  CFrameWnd* frame = GetOwnerFrame();
+  if (!frame || !owner_ || !IsCreated() || !(paneStyle_ & AFX_CBRS_FLOAT)) return 0;
+  const bool wasFloating = floating_ != nullptr;
+  if (!wasFloating) {
+    auto mini = std::make_unique<CMiniFrameWnd>(this);
+    const bool visible = IsBarVisible();
+    std::string title = GetWindowText();
+    if (!mini->Create(nullptr, title.c_str(), WS_POPUP, RECT{screen.x, screen.y, screen.x + 40, screen.y + 40}, nullptr,
+                      0))
+      return 0;
+    floating_ = std::move(mini);
+    SetOwnerWindow(floating_.get(), frame);
+    ReparentWindow(this, floating_.get(), POINT{0, kFloatingCaption});
+    Relayout();  // a floating bar runs across
+    if (visible) floating_->ShowWindow(SW_SHOWNA);
+  }
+  const int32_t cx = std::max<int32_t>(GetLength(), 40);
+  const int32_t cy = GetThickness() + kFloatingCaption;
+  floating_->MoveWindow(screen.x, screen.y, cx, cy);
+  MoveWindow(0, kFloatingCaption, cx, GetThickness());
+  if (!wasFloating) {
+    frame->RecalcLayout();
+    OnAfterChangeParent();
+  }
+  return 1;
+}
+
+void CToolBar::ShowBar(bool show) {
+  ShowWindow(show ? SW_SHOWNA : SW_HIDE);
+  if (floating_) floating_->ShowWindow(show ? SW_SHOWNA : SW_HIDE);
+  if (CFrameWnd* frame = GetOwnerFrame()) frame->RecalcLayout();
+}
+
+bool CToolBar::IsBarVisible() const { return IsCreated() && (GetStyle() & WS_VISIBLE); }
+
+std::string FormatToolBarState(const TOOLBAR_STATE& state) {
+  std::string bytes;
+  PutU32(bytes, kBarStateVersion);
+  PutU32(bytes, state.side);
+  PutU32(bytes, state.floating ? 1 : 0);
+  PutU32(bytes, state.visible ? 1 : 0);
+  PutU32(bytes, uint32_t(state.place.x));
+  PutU32(bytes, uint32_t(state.place.y));
+  return bytes;
+}
+
+bool ParseToolBarState(const std::string& bytes, TOOLBAR_STATE* out) {
+  size_t at = 0;
+  uint32_t version = 0, side = 0, floating = 0, visible = 0, x = 0, y = 0;
+  if (bytes.size() != kBarStateBytes || !GetU32(bytes, at, &version) || !GetU32(bytes, at, &side) ||
+      !GetU32(bytes, at, &floating) || !GetU32(bytes, at, &visible) || !GetU32(bytes, at, &x) ||
+      !GetU32(bytes, at, &y))
+    return false;
+  auto coordinate = [](uint32_t v) { return int32_t(v) >= -32768 && int32_t(v) <= 32767; };
+  if (version != kBarStateVersion || !IsDockSide(side) || floating > 1 || visible > 1 || !coordinate(x) ||
+      !coordinate(y))
+    return false;
+  out->side = side;
+  out->floating = floating == 1;
+  out->visible = visible == 1;
+  out->place = POINT{int32_t(x), int32_t(y)};
+  return true;
+}
+
+std::string CToolBar::SaveBarState() const {
+  TOOLBAR_STATE state;
+  state.side = side_;
+  state.floating = floating_ != nullptr;
+  state.visible = IsBarVisible();
+  if (floating_) {
+    RECT place;
+    floating_->GetWindowRect(&place);
+    state.place = POINT{place.left, place.top};
+  }
+  return FormatToolBarState(state);
+}
+
+bool CToolBar::LoadBarState(const std::string& bytes) {
+  TOOLBAR_STATE state;
+  if (!ParseToolBarState(bytes, &state) || (state.floating && !(paneStyle_ & AFX_CBRS_FLOAT))) return false;
+  if (state.floating) {
+    side_ = state.side;
+    // The floating place lands on a monitor's work area.
+    RECT area = GetMonitorWorkArea(state.place);
+    FloatBar(POINT{std::clamp(state.place.x, area.left, std::max(area.left, area.right - 40)),
+                   std::clamp(state.place.y, area.top, std::max(area.top, area.bottom - 40))});
+  } else if (floating_ || state.side != side_) {
+    DockTo(state.side);
+  }
+  ShowBar(state.visible);
+  return true;
+}
+
+POINT CToolBar::FloatPlaceFor(POINT screen) const {
+  return POINT{screen.x - grab_.x, screen.y - grab_.y - kFloatingCaption};
+}
+
+void CToolBar::OnFloatingCaptionPress(POINT inBar) {
+  if (dragging_) return;
+  grab_ = inBar;
+  SetCapture();
+  SetDragMode(TRUE);
+}
+
+void CToolBar::OnFloatingCaptionDoubleClick() {
+  // A drag the first click began ends here.
+  if (::GetCapture() == GetSafeHwnd()) ReleaseCapture();
+  if (dragging_) SetDragMode(FALSE);
+  DockTo(side_);
+}
+
+void CToolBar::OnMouseMove(UINT, POINT point) {
+  if (!dragging_ || !floating_) return;
+  POINT screen = point;
+  ClientToScreen(&screen);
+  POINT place = FloatPlaceFor(screen);
+  RECT r;
+  floating_->GetWindowRect(&r);
+  if (place.x != r.left || place.y != r.top) floating_->MoveWindow(place.x, place.y, r.right - r.left, r.bottom - r.top);
+}
+
+void CToolBar::OnLButtonDblClk(UINT, POINT point) {
+  if (floating_ && HitTest(point) < 0) OnFloatingCaptionDoubleClick();
+  else OnLButtonDown(0, point);
 }
 
 BOOL CToolBar::SetButtons(const UINT* ids, int32_t count) {
@@ -362,6 +525,7 @@ void CToolBar::OnLButtonDown(UINT, POINT point) {
     PressButton(index);
     return;
   }
+  grab_ = point;
   SetCapture();
   SetDragMode(TRUE);
 }
@@ -382,19 +546,26 @@ void CToolBar::OnLButtonUp(UINT, POINT point) {
   if (::GetCapture() == GetSafeHwnd()) ReleaseCapture();
   dropping_ = false;
   if (CFrameWnd* frame = GetOwnerFrame()) {
-    POINT at = point;
-    ClientToScreen(&at);
+    POINT screen = point;
+    ClientToScreen(&screen);
+    POINT at = screen;
     frame->ScreenToClient(&at);
     RECT client;
     frame->GetClientRect(&client);
-    // The nearest edge of the frame's client area takes the bar.
+    // The nearest edge of the frame's client area takes a docked bar
+    // dropped inside it, and a floating one dropped by an edge; dropped
+    // off the frame (or, floating, away from its edges) the bar floats.
     const int64_t distance[4] = {int64_t(at.y) - client.top, int64_t(client.bottom) - at.y,
                                  int64_t(at.x) - client.left, int64_t(client.right) - at.x};
     const uint32_t sides[4] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
     int32_t nearest = 0;
     for (int32_t k = 1; k < 4; k++)
       if (distance[k] < distance[nearest]) nearest = k;
-    if (sides[nearest] != side_) DockTo(sides[nearest]);
+    const bool inside = PointInRect(client, at);
+    if ((paneStyle_ & AFX_CBRS_FLOAT) && (!inside || (floating_ && distance[nearest] > kDockBand)))
+      FloatBar(FloatPlaceFor(screen));
+    else if (inside && (sides[nearest] != side_ || floating_))
+      DockTo(sides[nearest]);
   }
   SetDragMode(FALSE);
 }
@@ -518,6 +689,26 @@ void CToolBar::OnPaint() {
     DeleteDC(source);
   }
   EndPaint(GetSafeHwnd(), &ps);
+}
+
+std::string CToolBar::GetButtonTip(int32_t index) const {
+  const Button* b = GetButton(index);
+  const CUSTOMIZE_OPTIONS& options = GetCustomizeOptions();
+  if (!b || b->kind == Kind::Separator || !options.showTips) return std::string();
+  std::string tip = b->text;
+  std::string_view entry = GetStringText(b->id);
+  if (size_t lf = entry.find('\n'); lf != std::string_view::npos && lf + 1 < entry.size())
+    tip = std::string(entry.substr(lf + 1));
+  if (tip.empty()) return tip;
+  CWnd* target = GetCommandWindow();
+  auto* frame = dynamic_cast<CFrameWnd*>(target);
+  if (options.showTipKeys && frame)
+    for (const ACCEL& key : GetFrameAccelerators(*frame))
+      if (key.cmd == b->id) {
+        tip += " (" + AcceleratorKeyText(key) + ")";
+        break;
+      }
+  return tip;
 }
 
 std::string CToolBar::SaveButtons() const {

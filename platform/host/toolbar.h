@@ -12,6 +12,7 @@
 
 #include "platform/host/frame.h"
 
+class CMiniFrameWnd;
 class CToolBar;
 class Profile;
 
@@ -100,8 +101,25 @@ class CToolBar : public CControlBar {
   static const std::vector<CToolBar*>& GetAllToolBars();
   // Whether the buttons run downwards (docked left or right).
   bool IsVertical() const;
-  // Docks the bar on another side of its frame.
+  // Docks the bar on another side of its frame (a floating bar comes back
+  // into the frame).
   BOOL DockTo(uint32_t side);
+  // Floats a bar of a frame whose pane style allows it in a mini frame of
+  // its own (a caption strip with the bar's title over a row of buttons)
+  // whose top-left lies at the screen point; the side it was docked on is
+  // kept for docking back. False for a bar that may not float.
+  BOOL FloatBar(POINT screen);
+  bool IsFloating() const { return floating_ != nullptr; }
+  CMiniFrameWnd* GetMiniFrame() const { return floating_.get(); }
+  bool IsDocked() const override;
+  // Shows or hides the bar, with its mini frame when it floats.
+  void ShowBar(bool show);
+  bool IsBarVisible() const;
+  // Where the bar is, as kept with the frame's docking state
+  // (TOOLBAR_STATE), and back (false and nothing changed for bytes that do
+  // not read, or a floating state for a bar that may not float).
+  std::string SaveBarState() const;
+  bool LoadBarState(const std::string& bytes);
   // The pane style (AFX_CBRS_FLOAT...).
   uint32_t GetPaneStyle() const { return paneStyle_; }
   void SetPaneStyle(uint32_t style) { paneStyle_ = style; }
@@ -162,6 +180,12 @@ class CToolBar : public CControlBar {
   // Reads that form as outside data: false (and the bar unchanged) unless
   // every button reads whole and its class is known.
   bool LoadButtons(const std::string& bytes);
+  // The tooltip of a button while the pointer rests on it: the part of its
+  // command's string after the line feed (else the button's text), then
+  // the command's first key of the command window's frame in brackets
+  // ("Save (Ctrl+S)"), as the customise options ask; empty for none.
+  std::string GetButtonTip(int32_t index) const;
+
   // Presses a button (as a click does): a command to the owner frame, a
   // drop-down's menu, or a combo's list.
   void PressButton(int32_t index);
@@ -182,6 +206,14 @@ class CToolBar : public CControlBar {
   BOOL SetComboSelection(int32_t index, int32_t item);
   int32_t GetComboSelection(int32_t index) const;
 
+  int32_t GetFloatingCaptionHeight() const override;
+  void OnFloatingClose() override { ShowBar(false); }
+  // A press on the mini frame's caption drags the bar as a press on its
+  // free area does; a double click there (or on the floating bar's free
+  // area) docks it back on its side.
+  void OnFloatingCaptionPress(POINT inBar) override;
+  void OnFloatingCaptionDoubleClick() override;
+
   int32_t GetThickness() const override {
     return IsVertical() ? buttonCx_ + borders_.left + borders_.right : buttonCy_ + borders_.top + borders_.bottom;
   }
@@ -195,6 +227,9 @@ class CToolBar : public CControlBar {
   // leaves the bar, dropped where it was nothing changes.
   void OnLButtonDown(UINT flags, POINT point);
   void OnLButtonUp(UINT flags, POINT point);
+  void OnLButtonDblClk(UINT flags, POINT point);
+  // While a floating bar is dragged its mini frame follows the pointer.
+  void OnMouseMove(UINT flags, POINT point);
   void OnCaptureChanged(CWnd* window);
   LRESULT OnIdleUpdate(WPARAM wparam, LPARAM lparam);
   // Places the buttons again.
@@ -203,8 +238,13 @@ class CToolBar : public CControlBar {
 
  private:
   std::vector<Button> buttons_;
+  // The mini frame's top-left for the pointer at a screen point, keeping
+  // the place the drag took the bar by.
+  POINT FloatPlaceFor(POINT screen) const;
   bool dragging_ = false;
   bool dropping_ = false;
+  POINT grab_{0, 0};  // where the drag took the bar (bar client coordinates)
+  std::unique_ptr<CMiniFrameWnd> floating_;
   int32_t draggedButton_ = -1;  // the button being dragged while customising
   bool hasOriginal_ = false;
   uint32_t paneStyle_ = AFX_CBRS_FLOAT;
@@ -217,6 +257,20 @@ class CToolBar : public CControlBar {
   int32_t buttonCy_ = 22;
   friend class CToolCmdUI;
 };
+
+// A toolbar's place as kept with the frame's docking state
+// (CToolBar::SaveBarState): version 1, side, floating, visible and the
+// mini frame's top-left, each a 32-bit little-endian field; and back, read
+// as outside data: false (and `out` untouched) unless the length, version,
+// side, flags and coordinates are all right.
+struct TOOLBAR_STATE {
+  uint32_t side = CBRS_ALIGN_TOP;
+  bool floating = false;
+  bool visible = true;
+  POINT place{0, 0};
+};
+std::string FormatToolBarState(const TOOLBAR_STATE& state);
+bool ParseToolBarState(const std::string& bytes, TOOLBAR_STATE* out);
 
 // The customise list: every command the frame's toolbars offer, once, in
 // the order met, for a person to pick buttons for a bar of their own.

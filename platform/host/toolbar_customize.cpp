@@ -9,7 +9,9 @@
 #include "platform/core/profile.h"
 #include "platform/core/string_table.h"
 #include "platform/host/host_window.h"
+#include "platform/host/customize_pages.h"
 #include "platform/host/keyboard_customize.h"
+#include "platform/host/stored_fields.h"
 
 namespace {
 
@@ -143,18 +145,6 @@ CToolBar* MakeUserToolBar(CFrameWnd& frame, UINT id, const char* name) {
   return made;
 }
 
-void PutU32(std::string& out, uint32_t v) {
-  for (int k = 0; k < 4; ++k) out += char((v >> (8 * k)) & 0xFF);
-}
-bool GetU32(const std::string& in, size_t& at, uint32_t* v) {
-  if (in.size() < 4 || at > in.size() - 4) return false;
-  uint32_t u = 0;
-  for (int k = 0; k < 4; ++k) u |= uint32_t(static_cast<uint8_t>(in[at + size_t(k)])) << (8 * k);
-  at += 4;
-  *v = u;
-  return true;
-}
-
 constexpr uint32_t kUserToolBarVersion = 1;
 constexpr const char* kUserToolBarPrefix = "UserToolbar-";
 
@@ -176,10 +166,8 @@ void SaveUserToolBars(const CFrameWnd& frame, Profile& profile, const char* sect
     std::string bytes;
     PutU32(bytes, kUserToolBarVersion);
     PutU32(bytes, bar->GetDockSide());
-    PutU32(bytes, (bar->GetStyle() & WS_VISIBLE) ? 1 : 0);
-    std::string name = bar->GetWindowText();
-    PutU32(bytes, uint32_t(name.size()));
-    bytes += name;
+    PutU32(bytes, bar->IsBarVisible() ? 1 : 0);
+    PutText(bytes, bar->GetWindowText());
     bytes += bar->SaveButtons();
     profile.WriteBinary(section, kUserToolBarPrefix + std::to_string(bar->GetDlgCtrlID()), bytes);
   }
@@ -192,15 +180,14 @@ int32_t LoadUserToolBars(CFrameWnd& frame, const Profile& profile, const char* s
     if (ToolBarIdTaken(frame, id) || !profile.ReadBinary(section, kUserToolBarPrefix + std::to_string(id), bytes))
       continue;
     size_t at = 0;
-    uint32_t version = 0, side = 0, visible = 0, length = 0;
+    uint32_t version = 0, side = 0, visible = 0;
+    std::string name;
     if (!GetU32(bytes, at, &version) || version != kUserToolBarVersion || !GetU32(bytes, at, &side) ||
-        !GetU32(bytes, at, &visible) || !GetU32(bytes, at, &length) || length > 256 || length > bytes.size() - at)
+        !GetU32(bytes, at, &visible) || !GetText(bytes, at, 256, &name))
       continue;
     if ((side != CBRS_ALIGN_LEFT && side != CBRS_ALIGN_TOP && side != CBRS_ALIGN_RIGHT &&
          side != CBRS_ALIGN_BOTTOM) || visible > 1)
       continue;
-    std::string name = bytes.substr(at, length);
-    at += length;
     // The buttons are checked whole before the bar is made.
     CToolBar probe;
     if (!probe.LoadButtons(bytes.substr(at))) continue;
@@ -208,7 +195,7 @@ int32_t LoadUserToolBars(CFrameWnd& frame, const Profile& profile, const char* s
     if (!bar) continue;
     bar->LoadButtons(bytes.substr(at));
     if (side != CBRS_ALIGN_TOP) bar->DockTo(side);
-    if (!visible) bar->ShowWindow(SW_HIDE);
+    if (!visible) bar->ShowBar(false);
     ++made;
   }
   if (made) frame.RecalcLayout();
@@ -238,6 +225,8 @@ BEGIN_MESSAGE_MAP(CToolBarCustomizeDialog, CDialog)
   ON_BN_CLICKED(IDC_CUSTOMIZE_ADD, OnAdd)
   ON_BN_CLICKED(IDC_CUSTOMIZE_REMOVE, OnRemove)
   ON_BN_CLICKED(IDC_CUSTOMIZE_KEYBOARD, OnKeyboard)
+  ON_BN_CLICKED(IDC_CUSTOMIZE_MENU, OnMenuPage)
+  ON_BN_CLICKED(IDC_CUSTOMIZE_OPTIONS, OnOptionsPage)
   ON_WM_DESTROY()
   ON_WM_LBUTTONUP()
   ON_WM_CAPTURECHANGED()
@@ -294,8 +283,8 @@ class CommandDragWatch : public QObject {
 };
 }  // namespace
 
-CToolBarCustomizeDialog::CToolBarCustomizeDialog(CFrameWnd* frame)
-    : CDialog(IDD_TOOLBAR_CUSTOMIZE, frame), frame_(frame) {}
+CToolBarCustomizeDialog::CToolBarCustomizeDialog(CFrameWnd* frame, uint32_t flags)
+    : CDialog(IDD_TOOLBAR_CUSTOMIZE, frame), frame_(frame), flags_(flags) {}
 
 CToolBarCustomizeDialog::~CToolBarCustomizeDialog() {
   if (open_) --OpenCustomizeDialogs();
@@ -372,7 +361,7 @@ UINT CToolBarCustomizeDialog::ChosenCommand() const {
 void CToolBarCustomizeDialog::OnToolbarChosen() {
   CToolBar* bar = ChosenBar();
   bool user = bar && frame_->IsAdoptedBar(bar);
-  Control<CButton>(IDC_CUSTOMIZE_SHOW)->SetCheck(bar && (bar->GetStyle() & WS_VISIBLE) ? 1 : 0);
+  Control<CButton>(IDC_CUSTOMIZE_SHOW)->SetCheck(bar && bar->IsBarVisible() ? 1 : 0);
   if (bar) Control<CEdit>(IDC_CUSTOMIZE_NAME)->SetWindowText(bar->GetWindowText().c_str());
   // The toolbars a person made are renamed and deleted; the program's are reset.
   EnableWindow(GetDlgItem(IDC_CUSTOMIZE_RENAME)->GetSafeHwnd(), user);
@@ -384,7 +373,7 @@ void CToolBarCustomizeDialog::OnToolbarChosen() {
 void CToolBarCustomizeDialog::OnShow() {
   CToolBar* bar = ChosenBar();
   if (!bar) return;
-  bar->ShowWindow(Control<CButton>(IDC_CUSTOMIZE_SHOW)->GetCheck() ? SW_SHOW : SW_HIDE);
+  bar->ShowBar(Control<CButton>(IDC_CUSTOMIZE_SHOW)->GetCheck() != 0);
   frame_->RecalcLayout();
 }
 
@@ -433,6 +422,16 @@ void CToolBarCustomizeDialog::OnKeyboard() {
   if (!frame_) return;
   CKeyboardCustomizeDialog keys(frame_);
   keys.DoModal();
+}
+
+void CToolBarCustomizeDialog::OnMenuPage() {
+  CMenuCustomizePage page(frame_, contextMenus_, flags_);
+  page.DoModal();
+}
+
+void CToolBarCustomizeDialog::OnOptionsPage() {
+  COptionsCustomizePage page(this);
+  page.DoModal();
 }
 
 void CToolBarCustomizeDialog::OnRemove() {

@@ -12,6 +12,7 @@
 #include "platform/host/dialog.h"
 #include "platform/host/toolbar.h"
 
+class CContextMenuManager;
 class Profile;
 
 // The dialog's template and controls.
@@ -68,8 +69,12 @@ void DropToolBarButton(CToolBar* bar, int32_t index, POINT screen);
 
 class CToolBarCustomizeDialog : public CDialog {
  public:
-  explicit CToolBarCustomizeDialog(CFrameWnd* frame);
+  // `flags`: what the Menu page offers (AFX_CUSTOMIZE_...,
+  // customize_pages.h).
+  explicit CToolBarCustomizeDialog(CFrameWnd* frame, uint32_t flags = 0);
   ~CToolBarCustomizeDialog() override;
+  // The context menus the Menu page lists and puts back (null: none).
+  void SetContextMenuManager(CContextMenuManager* menus) { contextMenus_ = menus; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -87,8 +92,11 @@ class CToolBarCustomizeDialog : public CDialog {
   void OnReset();
   void OnAdd();
   void OnRemove();
-  // The keyboard dialog for the frame's keys.
+  // The keyboard dialog for the frame's keys, and the Menu and Options
+  // pages.
   void OnKeyboard();
+  void OnMenuPage();
+  void OnOptionsPage();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -96,6 +104,8 @@ class CToolBarCustomizeDialog : public CDialog {
   CToolBar* ChosenBar() const;
   UINT ChosenCommand() const;
   CFrameWnd* frame_;
+  uint32_t flags_;
+  CContextMenuManager* contextMenus_ = nullptr;
   std::vector<CToolBar*> bars_;   // the list's rows
   std::vector<UINT> commands_;    // the command list's rows
   UINT dragged_ = 0;              // the command being dragged

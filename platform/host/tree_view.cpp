@@ -83,16 +83,8 @@ CTreeCtrl::~CTreeCtrl() = default;
 QWidget* CTreeCtrl::MakeFace(const DialogItemData&) {
   auto* tree = new CustomDrawView;
   tree->prePaint = [this](QPainter* painter, const QRect& area) {
-    ItemSurface surface(area.width(), area.height());
-    if (surface.image().isNull()) return CDRF_DODEFAULT;
     NMTVCUSTOMDRAW draw;
-    draw.nmcd.hdr.code = UINT(NM_CUSTOMDRAW);
-    draw.nmcd.dwDrawStage = CDDS_PREPAINT;
-    draw.nmcd.hdc = surface.dc();
-    draw.nmcd.rc = RECT{0, 0, area.width(), area.height()};
-    LRESULT answer = Send(&draw.nmcd.hdr);
-    painter->drawImage(area.topLeft(), surface.image());
-    return answer;
+    return SendPrePaint(painter, area, &draw.nmcd, [&] { return Send(&draw.nmcd.hdr); });
   };
   auto itemDraw = [this, tree](QTreeWidgetItem* item, int32_t level, DWORD stage, const QRect& row) {
     NMTVCUSTOMDRAW draw;

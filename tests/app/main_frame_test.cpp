@@ -11,6 +11,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
 #include "platform/core/window_queue.h"
+#include "platform/host/keyboard_customize.h"
 #include "render/view_resources.h"
 #include "tests/app/app_test_support.h"
 
@@ -215,6 +216,31 @@ TEST_F(MainFrame, QuitsOnlyAfterAFinishedClose) {
   EXPECT_EQ(Fonts().Count(), 0);
   EXPECT_TRUE(std::filesystem::exists(root + "config/Quorvin/profile"));
   EXPECT_TRUE(TakeMessages().empty());
+}
+
+TEST_F(MainFrame, PersonsKeysComeBackAfterARestart) {
+  const ACCEL ctrlQ{FVIRTKEY | FCONTROL, 'Q', 57601};
+  std::vector<ACCEL> keys = GetFrameAccelerators(Frame());
+  ASSERT_FALSE(keys.empty());  // the frame's table 128
+  const size_t first = keys.size();
+  keys.push_back(ctrlQ);
+  SetFrameAccelerators(Frame(), keys);
+  Frame().SendMessage(WM_CLOSE);
+  ASSERT_TRUE(Frame().Closed());
+  app->ExitInstance();
+  app.reset();
+  ASSERT_TRUE(Start());
+  std::vector<std::string> texts;
+  for (const ACCEL& k : GetFrameAccelerators(Frame())) texts.push_back(AcceleratorKeyText(k) + " " + std::to_string(k.cmd));
+  ASSERT_EQ(texts.size(), first + 1);
+  EXPECT_EQ(texts.back(), "Ctrl+Q 57601");
+  // Put back, the keys are the resource's again after the next restart.
+  ResetFrameAccelerators(Frame());
+  Frame().SendMessage(WM_CLOSE);
+  app->ExitInstance();
+  app.reset();
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(GetFrameAccelerators(Frame()).size(), first);
 }
 
 }  // namespace

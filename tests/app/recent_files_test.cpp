@@ -138,6 +138,16 @@ TEST_F(RecentFiles, EightEntriesKeptOverARestart) {
   EXPECT_EQ(Items().size(), 8u);
 }
 
+TEST_F(RecentFiles, MenuPutBackFromItsResourceKeepsTheEntries) {
+  ASSERT_EQ(::chdir("/"), 0);
+  Open(fonts + "a.vfb");
+  Open(fonts + "b.vfb");
+  const std::vector<std::string> before = Items();
+  ASSERT_EQ(before.size(), 2u);
+  ASSERT_TRUE(Frame().ResetMenu());
+  EXPECT_EQ(Items(), before);
+}
+
 TEST(RecentFileNames, ShortenedToTheDisplayLength) {
   test_files::TempFolder folder;
   AppProfile profile(folder.Path());

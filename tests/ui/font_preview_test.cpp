@@ -566,4 +566,39 @@ TEST_F(SampleTest, Picture) {
   EXPECT_TRUE(host_test::MatchesGolden(s.GetSafeHwnd(), Golden("sample_window")));
 }
 
+// The raster option fills the glyph one-bit: every pixel inside the frame
+// white or black, with about the ink the grey fill spreads over its edges.
+TEST_F(SampleTest, RasterOptionFillsOneBit) {
+  struct Count {
+    int32_t black = 0, grey = 0;
+    int64_t ink = 0;  // 255 per black pixel
+  };
+  auto paint = [this](int32_t option) {
+    CSampleWnd s;
+    Create(s, 120, 100);
+    s.SetFont(font.get());
+    s.SetGlyph(font->glyphs->data[2]);
+    s.viewport.layers = kSampleViewFlags & ~uint32_t(0x10001);  // the fill alone
+    s.rasterOption = option;
+    s.Paint();
+    RunUntilIdle();
+    const QImage picture = host_test::CaptureWindow(s.GetSafeHwnd());
+    Count c;
+    for (int y = 3; y < picture.height() - 3; ++y)
+      for (int x = 3; x < picture.width() - 3; ++x) {
+        const QRgb p = picture.pixel(x, y);
+        EXPECT_TRUE(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p)) << x << "," << y;
+        if (qRed(p) == 0) ++c.black;
+        else if (qRed(p) != 255) ++c.grey;
+        c.ink += 255 - qRed(p);
+      }
+    return c;
+  };
+  const Count grey = paint(0), oneBit = paint(7);  // any non-zero option is 1
+  EXPECT_GT(grey.grey, 20);
+  EXPECT_EQ(oneBit.grey, 0);
+  EXPECT_GT(oneBit.black, grey.black);
+  EXPECT_NEAR(double(oneBit.ink), double(grey.ink), 0.1 * double(grey.ink));
+}
+
 }  // namespace

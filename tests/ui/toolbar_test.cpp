@@ -452,6 +452,11 @@ TEST_F(ToolbarTest, FreeClientRectCountsEachRowOfToolbarsOnce) {
   second.GetWindowRect(&b);
   EXPECT_EQ(a.top, b.top);
   EXPECT_EQ(b.left, a.right);
+  // A bar floating in its own mini frame takes no room either.
+  ASSERT_TRUE(left.FloatBar(POINT{700, 100}));
+  m.child.GetFreeClientRect(&free);
+  EXPECT_EQ(free.left, client.left);
+  EXPECT_EQ(free.top, client.top + first.GetThickness());
 }
 
 TEST_F(ToolbarTest, RemovePaneTakesTheBarOutAndDestroysItsWindow) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -24,8 +25,6 @@
 #include "views/glyph/tool.h"
 
 namespace {
-
-constexpr int32_t kMaxChain = 32;
 
 HPEN ResourcePen(int32_t i) {
   VIEW_RESOURCES* r = ViewResources();
@@ -114,11 +113,11 @@ void CEditWnd::OnPaint() {
       const COLORREF background = COLORREF(MaskInFront(m_glyph) ? o.ColorBackgroundMask : o.ColorBackground);
       if ((background & 0xFFFFFF) != 0xFFFFFF) canvas.FillColor(rect, background & 0xFFFFFF);
       if (m_tool == nullptr || !m_tool->HasOwnPaint()) DrawLayers(canvas, rect);
-      TOOL* chain[kMaxChain];
-      int32_t n = 0;
-      for (TOOL* t = m_tool; t != nullptr && n < kMaxChain; t = t->previous) chain[n++] = t;
-      for (int32_t i = n - 1; i >= 0; i--)
-        if (!chain[i]->suspended) chain[i]->Draw(canvas);
+      // The whole chain, however long, the oldest tool first.
+      std::vector<TOOL*> chain;
+      for (TOOL* t = m_tool; t != nullptr; t = t->previous) chain.push_back(t);
+      for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (!(*it)->suspended) (*it)->Draw(canvas);
       if (HasGlyph() && (m_view.layers & VF_NO_LABELS) == 0 && m_glyph->note != nullptr && m_glyph->note[0] != 0) {
         RECT cell{rect.right - 12, rect.top + 2, rect.right, rect.top + 14};
         PaintCellNoteMark(canvas, m_glyph, &cell, LPOINT(rect.right - 12, rect.top + 2));

@@ -198,6 +198,12 @@ bool DoGlyphCommand(CCompleteEditFrame& frame, UINT id) {
     return true;
   }
   switch (id) {
+    case ID_REVERSE_TOOL:
+      frame.ToggleReverseTool();
+      return true;
+    case ID_STARTPOINT_TOOL:
+      frame.ToggleStartPointTool();
+      return true;
     case ID_ADD_HORIZONTAL_LINK:
     case ID_ADD_VERTICAL_LINK:
       if (GuideToolHooks().newLink != nullptr)
@@ -254,6 +260,14 @@ bool UpdateGlyphCommand(CCompleteEditFrame& frame, UINT id, CCmdUI* ui) {
     return true;
   }
   switch (id) {
+    case ID_REVERSE_TOOL:
+    case ID_STARTPOINT_TOOL: {
+      const bool enable = hasGlyph && canvas->m_toolChoice == 1 && !frame.TestLockFlag(kOutlineLocked) &&
+                          canvas->m_glyph->nodeCount > 0;
+      ui->Enable(enable ? 1 : 0);
+      ui->SetCheck(canvas && canvas->GetToolKind() == (id == ID_REVERSE_TOOL ? 10 : 11) ? 1 : 0);
+      return true;
+    }
     case ID_ZOOM_TOOL:
     case ID_ZOOM_TOOL_LIST:
       ui->Enable(hasGlyph ? 1 : 0);
@@ -278,6 +292,8 @@ bool IsGlyphCommand(UINT id) {
   switch (id) {
     case ID_ADD_HORIZONTAL_LINK:
     case ID_ADD_VERTICAL_LINK:
+    case ID_REVERSE_TOOL:
+    case ID_STARTPOINT_TOOL:
     case ID_ZOOM_TOOL:
     case ID_ZOOM_TOOL_LIST:
     case ID_ZOOM_FIT:

@@ -17,6 +17,7 @@
 #include "platform/host/cmd_ui.h"
 #include "platform/host/system_metrics.h"
 #include "views/glyph/edit_wnd.h"
+#include "views/glyph/frame_tool_hooks.h"
 #include "views/glyph/glyphs_bar.h"
 #include "views/glyph/tool.h"
 
@@ -34,7 +35,7 @@ constexpr uint32_t kViewTransient = 0x1000000 | 0x200;
 
 std::vector<TOOL*> ToolChain(TOOL* top) {
   std::vector<TOOL*> chain;
-  for (TOOL* t = top; t != nullptr && chain.size() < 32; t = t->previous) chain.push_back(t);
+  for (TOOL* t = top; t != nullptr; t = t->previous) chain.push_back(t);
   return chain;
 }
 
@@ -271,9 +272,9 @@ void CEditFrame::SetZoomFactor(double factor) {
 }
 
 void CEditFrame::StartZoomTool() {
-  // The zoom tool comes with the tools; until then the free zoom is set.
   if (!HasGlyph()) return;
   m_freeZoom = 1;
+  if (auto make = FrameToolHooks().makeZoom) m_canvas->m_tool = make(m_canvas, m_canvas->m_tool);
 }
 
 void CEditFrame::FitView() {

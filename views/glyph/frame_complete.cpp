@@ -20,6 +20,7 @@
 #include "render/view_resources.h"
 #include "ui/context_menu.h"
 #include "views/glyph/edit_wnd.h"
+#include "views/glyph/frame_tool_hooks.h"
 #include "views/glyph/meter_bar.h"
 #include "views/glyph/tool.h"
 
@@ -330,8 +331,8 @@ void CCompleteEditFrame::ShowNextGlyph() {
 }
 
 // ---- Base tools ----
-// The tools themselves come later: a switch keeps the choice and clears
-// the chain, the state of a canvas without a tool.
+// The edit tool comes through the canvas's tool hooks; the other base
+// tools come later: their switch keeps the choice and clears the chain.
 
 void CCompleteEditFrame::SelectEditTool(int32_t subCommand) {
   if (m_canvas == nullptr) return;
@@ -342,11 +343,27 @@ void CCompleteEditFrame::SelectEditTool(int32_t subCommand) {
   } else {
     m_canvas->m_savedEditMode = 0;
     m_canvas->DeleteTools();
+    if (auto make = TemporaryToolHooks().makeEdit) m_canvas->m_tool = make(m_canvas, nullptr);
     m_canvas->m_toolChoice = 1;
+    if (subCommand >= 0 && m_canvas->m_tool != nullptr) m_canvas->m_tool->DoCommand(UINT(subCommand), 0);
     if (m_canvas->IsCreated()) m_canvas->Invalidate(1);
   }
   TellToolKind();
 }
+
+void CCompleteEditFrame::ToggleTool(int32_t kind, TOOL* (*make)(CEditWnd*, TOOL*)) {
+  if (!HasGlyph()) return;
+  if (m_canvas->GetToolKind() == kind) {
+    SelectEditTool(-1);
+    return;
+  }
+  if (m_canvas->m_tool != nullptr && m_canvas->GetToolKind() != 0) m_canvas->m_tool->Finish();
+  if (make != nullptr) m_canvas->m_tool = make(m_canvas, m_canvas->m_tool);
+  TellToolKind();
+}
+
+void CCompleteEditFrame::ToggleReverseTool() { ToggleTool(10, FrameToolHooks().makeReverse); }
+void CCompleteEditFrame::ToggleStartPointTool() { ToggleTool(11, FrameToolHooks().makeStartPoint); }
 
 void CCompleteEditFrame::SelectPaintTool(int32_t) {
   if (m_canvas == nullptr) return;

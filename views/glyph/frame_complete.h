@@ -56,6 +56,10 @@ class CCompleteEditFrame : public CEditFrame, public RULER_SOURCE {
   void ShowPreviousGlyph();
   void ShowNextGlyph();
   void SelectEditTool(int32_t subCommand);
+  // The reverse-contour and start-point tools: given again while the tool
+  // is current, a fresh edit tool; else stacked over the tool below.
+  void ToggleReverseTool();
+  void ToggleStartPointTool();
   void SelectPaintTool(int32_t subTool);
   void SelectEraser();
   void SelectMeterTool();
@@ -82,6 +86,9 @@ class CCompleteEditFrame : public CEditFrame, public RULER_SOURCE {
   RULER_VIEW GetRulerView() const override;
 
  protected:
+  // A tool of its own kind: the same command again returns to the edit
+  // tool; another non-zero kind finishes first.
+  void ToggleTool(int32_t kind, TOOL* (*make)(CEditWnd*, TOOL*));
   int32_t OnCreate(CREATESTRUCT* create);
   void OnSize(UINT type, int32_t cx, int32_t cy);
   void OnPaint();

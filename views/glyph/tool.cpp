@@ -1,10 +1,14 @@
 // TOOL's base behaviour: what every tool of the glyph window inherits.
 #include "views/glyph/tool.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/font/font.h"
+#include "model/font/undo_buffer.h"
 #include "model/glyph/glyph.h"
+#include "model/glyph/meter_info.h"
+#include "model/options/options.h"
 #include "platform/core/keyboard.h"
 #include "platform/core/messages.h"
 #include "platform/core/window.h"
@@ -115,16 +119,27 @@ void TOOL::RefreshCursor() {
 int32_t TOOL::OnToolResult(int32_t code, void* data) {
   switch (code) {
     case 1: {
-      // Node selection by a marquee. The hand-over to the component tool
-      // when only components lie inside comes with that tool.
+      // Node selection by a marquee (the box in screen units). The hand-over
+      // to the component tool when only components lie inside comes with
+      // that tool.
       if (view == nullptr || !view->HasGlyph() || data == nullptr) return 1;
-      const RECT& r = *static_cast<const RECT*>(data);
+      const SHORTRECT& r = *static_cast<const SHORTRECT*>(data);
       VIEWPORT& v = view->m_view;
       v.visible = LONGRECT();
       const int32_t add = (GetKeyState(VK_SHIFT) & 0x8000) != 0 ? 1 : 0;
-      SHORTRECT rect(int16_t(r.left), int16_t(r.top), int16_t(r.right), int16_t(r.bottom));
+      const SHORTRECT rect(r.left, r.top, r.right, r.bottom);
       GLYPH* g = view->m_glyph;
+      if (GlobalOptions().EditUndoSelection && g->SelectInRect(&v, rect, add, 1) != 0)
+        SendMessage(GetMainWindow(), QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), LPARAM(UNDO_KIND_SELECTION));
       if (g->SelectInRect(&v, rect, add, 0) != 0) {
+        // The selection's extent in font units of the current master.
+        VIEWPORT unscaled = v;
+        unscaled.scaleMap = nullptr;
+        SHORTRECT bounds;
+        g->GetSelectionBounds(&unscaled, bounds);
+        METER_INFO info(g, SHORTPOINT(bounds.left, bounds.top), SHORTPOINT(bounds.right, bounds.bottom));
+        info.mask = METER_DX | METER_DY | METER_DISTANCE | METER_ANGLE;
+        SendMessage(FrameOf(view), QVTOOL_METER, 1, LPARAM(&info));
         g->ResetEditState();
         view->Invalidate(1);
       } else if (g->HasCurrentNode()) {
@@ -139,14 +154,15 @@ int32_t TOOL::OnToolResult(int32_t code, void* data) {
     }
     case 100: {
       if (view == nullptr || data == nullptr) return 1;
-      const RECT& r = *static_cast<const RECT*>(data);
+      const SHORTRECT& r = *static_cast<const SHORTRECT*>(data);
       const int64_t dx = int64_t(r.right) - r.left;
       const int64_t dy = int64_t(r.bottom) - r.top;
       if (dx * dx + dy * dy > 3) {
         SCALEMAP& map = view->ScaleMap();
         __POINT<int32_t, int32_t> a = map.ToDesign(r.left, r.top);
         __POINT<int32_t, int32_t> b = map.ToDesign(r.right, r.bottom);
-        LONGRECT source(a.x, b.y, b.x, a.y);
+        // Low to high on both axes, whichever corner came first.
+        LONGRECT source(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
         RECT c;
         view->GetClientRect(&c);
         map.Fit(LONGRECT(c.left, c.top, c.right, c.bottom), source, 1, 0x22, 1, 0, 1.0);
@@ -220,8 +236,7 @@ void TOOL::OnExitMenuLoop() {}
 BOOL TOOL::OnTabKey() { return 0; }
 
 uint32_t TOOL::UpdateMeterInfo(int32_t* x, int32_t* y, char*, char*) {
-  // The meter record to the frame comes with the meter panel; the base
-  // answers the pointer in font units.
+  // The pointer in font units, to the frame's read-outs and its meter.
   if (!PointerOverCanvas(view)) return 0;
   POINT p;
   GetCursorPos(&p);
@@ -229,6 +244,11 @@ uint32_t TOOL::UpdateMeterInfo(int32_t* x, int32_t* y, char*, char*) {
   __POINT<int32_t, int32_t> d = view->ScaleMap().ToDesign(p.x, p.y);
   if (x != nullptr) *x = d.x;
   if (y != nullptr) *y = d.y;
+  METER_INFO info(view->m_glyph);
+  info.x = d.x;
+  info.y = d.y;
+  info.mask = METER_X | METER_Y;
+  SendMessage(FrameOf(view), QVTOOL_METER, 1, LPARAM(&info));
   return 3;
 }
 

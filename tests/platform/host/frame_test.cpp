@@ -517,6 +517,191 @@ TEST_F(DockingTest, FloatingPaneIsOwnedByItsFrameAndLeavesTheListWhenRemoved) {
   EXPECT_FALSE(mini->IsCreated());
 }
 
+// The screen point of a point in a window's client area, and back.
+POINT ToScreen(HWND window, POINT client) {
+  MapWindowPoints(window, nullptr, &client, 1);
+  return client;
+}
+POINT FromScreen(HWND window, POINT screen) {
+  MapWindowPoints(nullptr, window, &screen, 1);
+  return screen;
+}
+
+// Two clicks in time, each taken in before the next.
+void DoubleClick(HWND window, POINT at) {
+  const DWORD t = host_test::InputClock() + 10000;
+  for (DWORD when : {t, t + 100}) {
+    host_test::MouseDown(window, at, host_test::Button::Left, 0, when);
+    RunUntilIdle();
+    if (!IsWindow(window)) return;
+    host_test::MouseUp(window, at);
+    RunUntilIdle();
+  }
+}
+
+// A toolbar dragged by its free area off the frame floats in a mini frame
+// of its own where it was dropped, keeping the place it was taken by; the
+// frame lays out without it. A double click on the caption docks it back
+// on its side; dragged by the caption onto an edge it docks there, and
+// dropped away from the edges it stays floating where it was dropped.
+TEST_F(DockingTest, ToolbarsFloatOffTheFrameAndDockBack) {
+  Shell s;
+  CToolBar& bar = s.standard;
+  const HWND w = bar.GetSafeHwnd();
+  RECT client;
+  bar.GetClientRect(&client);
+  const POINT grab{client.right - 3, client.bottom / 2};
+  RECT frameRect;
+  s.frame.GetWindowRect(&frameRect);
+  const POINT drop{frameRect.right + 60, frameRect.top + 100};
+  host_test::MouseDown(w, grab);
+  RunUntilIdle();
+  host_test::MouseUp(w, FromScreen(w, drop));
+  RunUntilIdle();
+  ASSERT_TRUE(bar.IsFloating());
+  EXPECT_FALSE(bar.IsDocked());
+  EXPECT_FALSE(bar.IsVertical());
+  CMiniFrameWnd* mini = bar.GetMiniFrame();
+  EXPECT_EQ(GetWindow(mini->GetSafeHwnd(), GW_OWNER), s.frame.GetSafeHwnd());
+  RECT floated;
+  mini->GetWindowRect(&floated);
+  const int32_t caption = bar.GetFloatingCaptionHeight();
+  EXPECT_EQ(floated.left, drop.x - grab.x);
+  EXPECT_EQ(floated.top, drop.y - grab.y - caption);
+  EXPECT_EQ(floated.bottom - floated.top, bar.GetThickness() + caption);
+  EXPECT_EQ(floated.right - floated.left, bar.GetLength());
+  // The other bar now lies in the first row under the menu bar.
+  RECT menuBar, tools;
+  s.frame.GetDockRow(s.frame.GetMenuBar(), &menuBar);
+  s.frame.GetDockRow(&s.tools, &tools);
+  EXPECT_EQ(tools.top, menuBar.bottom);
+  // The floating bar's buttons still send their commands to the frame.
+  s.log.entries.clear();
+  bar.PressButton(1);
+  EXPECT_EQ(s.log.entries, std::vector<std::string>{"frame"});
+
+  // A double click on the caption docks it back at the top.
+  DoubleClick(mini->GetSafeHwnd(), POINT{5, 4});
+  EXPECT_FALSE(bar.IsFloating());
+  EXPECT_TRUE(bar.IsDocked());
+  EXPECT_EQ(bar.GetDockSide(), CBRS_ALIGN_TOP);
+  EXPECT_EQ(::GetParent(w), s.frame.GetSafeHwnd());
+
+  // Floated again, then dragged by its caption: dropped in the middle of
+  // the frame it stays afloat there; dropped by the left edge it docks.
+  ASSERT_TRUE(bar.FloatBar(POINT{frameRect.right + 20, frameRect.top + 20}));
+  RunUntilIdle();
+  mini = bar.GetMiniFrame();
+  RECT frameClient;
+  s.frame.GetClientRect(&frameClient);
+  const POINT middle = ToScreen(s.frame.GetSafeHwnd(), POINT{frameClient.right / 2, frameClient.bottom / 2});
+  host_test::MouseDown(mini->GetSafeHwnd(), POINT{6, 5});
+  RunUntilIdle();
+  EXPECT_TRUE(bar.IsDragging());
+  host_test::MouseMove(w, FromScreen(w, middle), MK_LBUTTON);
+  RunUntilIdle();
+  host_test::MouseUp(w, FromScreen(w, middle));
+  RunUntilIdle();
+  ASSERT_TRUE(bar.IsFloating());
+  bar.GetMiniFrame()->GetWindowRect(&floated);
+  EXPECT_EQ(floated.left, middle.x - 6);
+  EXPECT_EQ(floated.top, middle.y - 5);
+  const POINT byLeft = ToScreen(s.frame.GetSafeHwnd(), POINT{frameClient.left + 3, frameClient.bottom / 2});
+  host_test::MouseDown(bar.GetMiniFrame()->GetSafeHwnd(), POINT{6, 5});
+  RunUntilIdle();
+  host_test::MouseUp(w, FromScreen(w, byLeft));
+  RunUntilIdle();
+  EXPECT_FALSE(bar.IsFloating());
+  EXPECT_EQ(bar.GetDockSide(), CBRS_ALIGN_LEFT);
+  EXPECT_TRUE(bar.IsVertical());
+
+  // A bar whose pane style does not let it float stays docked.
+  s.tools.SetPaneStyle(0);
+  RECT toolsClient;
+  s.tools.GetClientRect(&toolsClient);
+  const POINT toolsFree{toolsClient.right - 3, toolsClient.bottom / 2};
+  host_test::MouseDown(s.tools.GetSafeHwnd(), toolsFree);
+  RunUntilIdle();
+  host_test::MouseUp(s.tools.GetSafeHwnd(), FromScreen(s.tools.GetSafeHwnd(), drop));
+  RunUntilIdle();
+  EXPECT_FALSE(s.tools.IsFloating());
+  EXPECT_FALSE(s.tools.FloatBar(drop));
+}
+
+TEST_F(DockingTest, FloatingToolbarsComeBackAfterARestart) {
+  POINT place;
+  {
+    Shell s;
+    ASSERT_TRUE(s.standard.FloatBar(POINT{700, 120}));
+    RECT r;
+    s.standard.GetMiniFrame()->GetWindowRect(&r);
+    place = POINT{r.left, r.top};
+    ASSERT_TRUE(s.tools.DockTo(CBRS_ALIGN_RIGHT));
+    s.tools.ShowBar(false);
+    Profile profile(folder_);
+    s.frame.SaveDockingState(profile);
+    ASSERT_TRUE(profile.Save());
+  }
+  Shell s;
+  Profile profile(folder_);
+  ASSERT_EQ(profile.Load(), Profile::LoadStatus::Loaded);
+  s.frame.LoadDockingState(profile);
+  ASSERT_TRUE(s.standard.IsFloating());
+  EXPECT_TRUE(s.standard.IsBarVisible());
+  EXPECT_TRUE(s.standard.GetMiniFrame()->GetStyle() & WS_VISIBLE);
+  RECT r;
+  s.standard.GetMiniFrame()->GetWindowRect(&r);
+  EXPECT_EQ(r.left, place.x);
+  EXPECT_EQ(r.top, place.y);
+  EXPECT_FALSE(s.tools.IsFloating());
+  EXPECT_EQ(s.tools.GetDockSide(), CBRS_ALIGN_RIGHT);
+  EXPECT_FALSE(s.tools.IsBarVisible());
+  // Closing the mini frame hides the bar with it; it stays afloat.
+  s.standard.GetMiniFrame()->SendMessage(WM_CLOSE);
+  EXPECT_TRUE(s.standard.IsFloating());
+  EXPECT_FALSE(s.standard.IsBarVisible());
+  EXPECT_FALSE(s.standard.GetMiniFrame()->GetStyle() & WS_VISIBLE);
+}
+
+TEST_F(DockingTest, DamagedToolbarStateLeavesTheBarAsItIs) {
+  auto state = [](std::vector<uint32_t> fields) {
+    std::string bytes;
+    for (uint32_t v : fields)
+      for (int k = 0; k < 4; ++k) bytes += char((v >> (8 * k)) & 0xFF);
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool loads;
+  } cases[] = {
+      {"floating", state({1, CBRS_ALIGN_TOP, 1, 1, 400, 300}), true},
+      {"docked left, hidden", state({1, CBRS_ALIGN_LEFT, 0, 0, 0, 0}), true},
+      {"short", state({1, CBRS_ALIGN_TOP, 1, 1, 400}), false},
+      {"long", state({1, CBRS_ALIGN_TOP, 1, 1, 400, 300, 0}), false},
+      {"version", state({2, CBRS_ALIGN_TOP, 1, 1, 400, 300}), false},
+      {"side", state({1, CBRS_ALIGN_ANY, 0, 1, 0, 0}), false},
+      {"floating flag", state({1, CBRS_ALIGN_TOP, 2, 1, 400, 300}), false},
+      {"visible flag", state({1, CBRS_ALIGN_TOP, 0, 7, 0, 0}), false},
+      {"far place", state({1, CBRS_ALIGN_TOP, 1, 1, 40000, 300}), false},
+      {"far negative place", state({1, CBRS_ALIGN_TOP, 1, 1, 400, uint32_t(-40000)}), false},
+  };
+  for (const Case& c : cases) {
+    Shell s;
+    EXPECT_EQ(s.standard.LoadBarState(c.bytes), c.loads) << c.what;
+    if (!c.loads) {
+      EXPECT_FALSE(s.standard.IsFloating()) << c.what;
+      EXPECT_EQ(s.standard.GetDockSide(), CBRS_ALIGN_TOP) << c.what;
+      EXPECT_TRUE(s.standard.IsBarVisible()) << c.what;
+    }
+  }
+  // A bar that may not float refuses a floating state.
+  Shell s;
+  s.standard.SetPaneStyle(0);
+  EXPECT_FALSE(s.standard.LoadBarState(state({1, CBRS_ALIGN_TOP, 1, 1, 400, 300})));
+  EXPECT_FALSE(s.standard.IsFloating());
+}
+
 TEST_F(FrameTest, ActivationGivesTheFocusBackToTheActiveChild) {
   Shell s;
   s.font.MDIActivate();

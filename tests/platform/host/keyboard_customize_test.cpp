@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/profile.h"
 #include "platform/host/frame.h"
 #include "platform/host/modal_script.h"
 #include "platform/host/toolbar.h"
 #include "platform/host/toolbar_customize.h"
+#include "tests/support/temp_files.h"
 #include "tests/support_host/host_harness.h"
 
 namespace {
@@ -168,6 +170,85 @@ TEST_F(KeyboardCustomizeTest, TheCustomizeDialogOpensTheKeyboardDialog) {
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   EXPECT_EQ(f.Keys(), (std::vector<std::string>{"Ctrl+A 40001", "F5 40003"}));
   EXPECT_EQ(PendingModalAnswerCount(), 0);
+}
+
+// The stored keys' bytes: version, count, then modifiers, key, command.
+std::string StoredKeys(uint32_t version, uint32_t count, const std::vector<uint32_t>& fields) {
+  std::string bytes;
+  auto put = [&bytes](uint32_t v) {
+    for (int k = 0; k < 4; ++k) bytes += char((v >> (8 * k)) & 0xFF);
+  };
+  put(version);
+  put(count);
+  for (uint32_t v : fields) put(v);
+  return bytes;
+}
+
+TEST_F(KeyboardCustomizeTest, CustomisedKeysComeBackAfterARestartAndAResetForgetsThem) {
+  test_files::TempFolder folder;
+  Profile profile(folder.Path());
+  {
+    Frame f;
+    // Keys as the frame had them first leave no value.
+    SaveFrameAccelerators(f.frame, profile);
+    std::string bytes;
+    EXPECT_FALSE(profile.ReadBinary("Settings", "Keyboard", bytes));
+    SetFrameAccelerators(f.frame, {{FVIRTKEY | FCONTROL | FSHIFT, 'K', uint16_t(ID_BETA)},
+                                   {FVIRTKEY, uint16_t(0x74), uint16_t(ID_GAMMA)}});
+    SaveFrameAccelerators(f.frame, profile);
+    ASSERT_TRUE(profile.Save());
+  }
+  // A new frame (as after a restart) reads the profile file again.
+  Profile reread(folder.Path());
+  ASSERT_EQ(reread.Load(), Profile::LoadStatus::Loaded);
+  Frame f;
+  ASSERT_TRUE(LoadFrameAccelerators(f.frame, reread));
+  EXPECT_EQ(f.Keys(), (std::vector<std::string>{"Ctrl+Shift+K 40002", "F5 40003"}));
+  f.Press(Qt::Key_K, MK_CONTROL | MK_SHIFT);
+  f.Press(Qt::Key_F5, 0);
+  f.Press(Qt::Key_A, MK_CONTROL);  // Alpha's key went with the first table
+  EXPECT_EQ(f.frame.commands, (std::vector<UINT>{ID_BETA, ID_GAMMA}));
+  // A reset gives the first keys back, and the next save forgets the stored ones.
+  ResetFrameAccelerators(f.frame);
+  EXPECT_EQ(f.frame.GetAccelerators(), f.first);
+  SaveFrameAccelerators(f.frame, reread);
+  std::string bytes;
+  EXPECT_FALSE(reread.ReadBinary("Settings", "Keyboard", bytes));
+}
+
+TEST_F(KeyboardCustomizeTest, DamagedStoredKeysChangeNothing) {
+  const uint32_t ctrl = FVIRTKEY | FCONTROL;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool loads;
+  } cases[] = {
+      {"good", StoredKeys(1, 1, {ctrl, 'Q', ID_BETA}), true},
+      {"no keys at all", StoredKeys(1, 0, {}), true},
+      {"other version", StoredKeys(2, 1, {ctrl, 'Q', ID_BETA}), false},
+      {"count past the bytes", StoredKeys(1, 2, {ctrl, 'Q', ID_BETA}), false},
+      {"huge count", StoredKeys(1, 0xFFFFFFFF, {ctrl, 'Q', ID_BETA}), false},
+      {"bytes after the keys", StoredKeys(1, 1, {ctrl, 'Q', ID_BETA, 0}), false},
+      {"cut inside a key", StoredKeys(1, 1, {ctrl, 'Q', ID_BETA}).substr(0, 17), false},
+      {"unknown modifier bit", StoredKeys(1, 1, {ctrl | 0x80, 'Q', ID_BETA}), false},
+      {"not a virtual key", StoredKeys(1, 1, {FCONTROL, 'Q', ID_BETA}), false},
+      {"key 0", StoredKeys(1, 1, {ctrl, 0, ID_BETA}), false},
+      {"key past 8 bits", StoredKeys(1, 1, {ctrl, 0x151, ID_BETA}), false},
+      {"command 0", StoredKeys(1, 1, {ctrl, 'Q', 0}), false},
+      {"command past 16 bits", StoredKeys(1, 1, {ctrl, 'Q', 0x10000 + ID_BETA}), false},
+      {"empty", std::string(), false},
+  };
+  test_files::TempFolder folder;
+  for (const Case& c : cases) {
+    Profile profile(folder.Path());
+    profile.WriteBinary("Settings", "Keyboard", c.bytes);
+    Frame f;
+    EXPECT_EQ(LoadFrameAccelerators(f.frame, profile), c.loads) << c.what;
+    if (!c.loads) {
+      EXPECT_EQ(f.frame.GetAccelerators(), f.first) << c.what;
+      EXPECT_EQ(f.Keys(), std::vector<std::string>{"Ctrl+A 40001"}) << c.what;
+    }
+  }
 }
 
 }  // namespace

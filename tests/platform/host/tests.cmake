@@ -32,6 +32,17 @@ if(QUORVIN_XVFB_RUN)
     SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK xvfb)
 endif()
 
+# A toolbar floating off its frame on a real display.
+add_executable(host_floating_toolbar ${dir}/demo/floating_toolbar.cpp)
+target_link_libraries(host_floating_toolbar PRIVATE quorvin_host_test_support)
+if(QUORVIN_XVFB_RUN)
+  add_test(NAME HostDemo.FloatingToolbarOnXvfb
+    COMMAND ${QUORVIN_XVFB_RUN} -a -s "-screen 0 1024x768x24" $<TARGET_FILE:host_floating_toolbar>)
+  set_tests_properties(HostDemo.FloatingToolbarOnXvfb PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
+    SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK xvfb)
+endif()
+
 # The sample dialog templates of the dialog tests.
 set(sample_dialogs ${CMAKE_CURRENT_BINARY_DIR}/sample_dialogs.cpp)
 add_custom_command(

@@ -315,7 +315,7 @@ TEST_F(CanvasTest, DeletingTheChainDeletesEveryToolTopFirst) {
   EXPECT_EQ(canvas->m_tool, nullptr);
 }
 
-TEST_F(CanvasTest, PaintDrawsTheChainOldestFirstAtMost32Tools) {
+TEST_F(CanvasTest, PaintDrawsTheWholeChainOldestFirstSkippingSuspendedTools) {
   auto font = SmallFont();
   Show(font.get(), 1);
   std::vector<std::string> order;
@@ -329,8 +329,9 @@ TEST_F(CanvasTest, PaintDrawsTheChainOldestFirstAtMost32Tools) {
   canvas->m_tool->previous->suspended = 1;  // tool 32
   canvas->Invalidate(1);
   canvas->UpdateWindow();
+  // Every tool however many are stacked, not only the newest 32.
   std::vector<std::string> expected;
-  for (int i = 2; i < 34; i++)
+  for (int i = 0; i < 34; i++)
     if (i != 32) expected.push_back(std::to_string(i));
   EXPECT_EQ(order, expected);
 }

@@ -90,13 +90,13 @@ TEST_F(CanvasTest, ResultsOfStackedToolsReachTheFrame) {
   EXPECT_TRUE(frame.Log().empty());
 
   // A zoom marquee of one pixel is a click: one step in about its middle.
-  RECT click{40, 40, 41, 41};
+  SHORTRECT click(40, 40, 41, 41);  // the box in screen units, as the marquee hands it
   EXPECT_EQ(tool->OnToolResult(100, &click), 1);
   EXPECT_NEAR(canvas->ScaleMap().scaleX, 1 / 0.75, 1e-9);
   // A larger one fits the rectangle into the window.
   canvas->ScaleMap() = SCALEMAP();
   canvas->ScaleMap().scaleY = -1.0;
-  RECT box{0, 0, 60, 40};
+  SHORTRECT box(0, 0, 60, 40);
   frame.ClearLog();
   EXPECT_EQ(tool->OnToolResult(100, &box), 1);
   EXPECT_NEAR(canvas->ScaleMap().scaleX, 4.0, 1e-9);  // 240 / 60, the smaller of 4 and 5

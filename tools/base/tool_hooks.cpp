@@ -1,0 +1,34 @@
+// Installing the makers of the canvas's temporary tools and of the frame's
+// tools.
+#include "tools/base/tool_hooks.h"
+
+#include "platform/host/wnd.h"
+#include "render/canvas.h"
+#include "tools/base/hand_tool.h"
+#include "tools/base/one_click_tool.h"
+#include "tools/base/zoom_tool.h"
+#include "views/glyph/edit_wnd.h"
+#include "views/glyph/frame_tool_hooks.h"
+
+namespace {
+
+// The canvas stacks the hand tool during a left press: it starts active.
+TOOL* MakeHand(CEditWnd* canvas, TOOL* previous) { return new HANDTOOL(canvas, previous, 1); }
+TOOL* MakeZoom(CEditWnd* canvas, TOOL* previous) { return new ZOOMTOOL(canvas, previous); }
+TOOL* MakeReverse(CEditWnd* canvas, TOOL* previous) { return new INVERTTOOL(canvas, previous); }
+TOOL* MakeStartPoint(CEditWnd* canvas, TOOL* previous) { return new STARTPOINTTOOL(canvas, previous); }
+
+}  // namespace
+
+void InstallToolHooks() {
+  // The tools draw their feedback straight onto the canvas window.
+  InstallCanvasWindowDCs(CANVAS_WINDOW_DCS{&GetDC, &ReleaseDC});
+  TEMPORARY_TOOL_HOOKS hooks = TemporaryToolHooks();
+  hooks.makeHand = MakeHand;
+  SetTemporaryToolHooks(hooks);
+  FRAME_TOOL_HOOKS frame = FrameToolHooks();
+  frame.makeZoom = MakeZoom;
+  frame.makeReverse = MakeReverse;
+  frame.makeStartPoint = MakeStartPoint;
+  SetFrameToolHooks(frame);
+}

@@ -1,0 +1,51 @@
+// What the tools of tools/base share: the frame of a canvas, the client
+// test of a press, the pointer snapped to what the view shows, the meter
+// record to the frame, and a canvas for XOR feedback drawn outside paint.
+#pragma once
+
+#include <cstdint>
+
+#include "model/geometry/point.h"
+#include "render/canvas.h"
+#include "views/glyph/tool.h"
+
+struct METER_INFO;
+
+namespace tool_support {
+
+// The glyph frame: the canvas's parent window, or null.
+HWND FrameOf(const CEditWnd* view);
+// Whether the client point lies inside the canvas's client rectangle.
+bool InsideClient(const CEditWnd* view, int32_t x, int32_t y);
+// The key is held as of the message being handled.
+bool KeyHeld(int virtualKey);
+// The screen point in design units through the canvas's scale map.
+SHORTPOINT ToDesign(const CEditWnd* view, int32_t x, int32_t y);
+// The design point pulled onto a metrics line or zone edge near the screen
+// point (TOOL::SnapToMetrics), then onto what the view snaps to
+// (GLYPH::SnapPoint with EditHitDistance, the canvas's snap flags plus
+// extraFlags, the font's guides and its mask outline).
+void SnapDesignPoint(TOOL& tool, SHORTPOINT& design, POINT screen, uint32_t extraFlags = 0);
+// QVTOOL_METER (1, info) to the canvas's frame.
+void SendMeter(const CEditWnd* view, METER_INFO& info);
+// The client rectangle less its top row and left column: where feedback
+// may draw.
+RECT DrawingArea(const CEditWnd* view);
+
+// A canvas for feedback: the one given, or one attached to the canvas's
+// window for the lifetime of this object.
+class FEEDBACK_CANVAS {
+ public:
+  FEEDBACK_CANVAS(CANVAS* given, CEditWnd* view);
+  ~FEEDBACK_CANVAS();
+  FEEDBACK_CANVAS(const FEEDBACK_CANVAS&) = delete;
+  FEEDBACK_CANVAS& operator=(const FEEDBACK_CANVAS&) = delete;
+  // Null when no drawing context could be had.
+  CANVAS* get() { return canvas_ != nullptr && canvas_->dc != nullptr ? canvas_ : nullptr; }
+
+ private:
+  CANVAS own_;
+  CANVAS* canvas_;
+};
+
+}  // namespace tool_support
