@@ -32,6 +32,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
 #include "platform/host/message_box.h"
+#include "views/font/font_frame.h"
 
 namespace {
 
@@ -200,7 +201,19 @@ void FMAIN::OnFontOpened(const char* path) {
   if (path != nullptr) AddToRecentFileList(path);
   if (fonts_.Count() > 0) fonts_.current = fonts_.Count() - 1;
   BroadcastToChildren(QVFRAME_NOTIFY, kNotifyFontAdded, 0);
+  if (fonts_.Count() > 0) OpenFontWindow(fonts_.current);
   UpdateCaption();
+}
+
+void FMAIN::OpenFontWindow(int32_t index) {
+  auto* frame = new FCHART;
+  if (!frame->Create(nullptr, this)) {
+    // A window that was never made is the caller's to free.
+    if (frame->GetSafeHwnd() == nullptr) delete frame;
+    return;
+  }
+  ::SendMessage(frame->GetSafeHwnd(), QVWINDOW_SETFONT, WPARAM(index), 0);
+  frame->FitWidth();
 }
 
 void FMAIN::AddToRecentFileList(const char* path) {
@@ -376,10 +389,20 @@ int32_t FMAIN::CanCloseFont(int32_t index) {
 }
 
 int32_t FMAIN::CloseFont(int32_t index, bool destroyWindow, bool force) {
-  (void)destroyWindow;  // no font windows exist yet
   if (fontsClosable_ == 0 || index < 0 || fonts_.GetFont(index) == nullptr) return 1;
   if (!force && CanCloseFont(index) == 0) return 0;
+  // The font windows of the font go with it unless one of them is closing itself.
+  std::vector<HWND> fontWindows;
+  for (CMDIChildWnd* child : GetChildren()) {
+    const HWND h = child != nullptr ? child->GetSafeHwnd() : nullptr;
+    if (h != nullptr && ::SendMessage(h, QVWINDOW_GETKIND, 0, 0) == QVKIND_FONTWINDOW &&
+        ::SendMessage(h, QVWINDOW_GETFONT, 0, 0) == index)
+      fontWindows.push_back(h);
+  }
   SendToDescendants(this, QVFONT_CLOSE, WPARAM(index), 0);
+  if (destroyWindow)
+    for (HWND h : fontWindows)
+      if (IsWindow(h)) ::DestroyWindow(h);
   fonts_.Remove(index);
   UpdateCaption();
   return 1;

@@ -87,6 +87,7 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   // Notifications passed on to the document windows.
   ON_MESSAGE(QVGLYPH_CHANGED, OnRebroadcast)
   ON_MESSAGE(QVGLYPH_SELCHANGED, OnRebroadcast)
+  ON_MESSAGE(QVGLYPHS_SELCHANGED, OnRebroadcast)
   ON_MESSAGE(QVGLYPH_UPDATE, OnRebroadcast)
   ON_MESSAGE(QVFONT_REPLACED, OnRebroadcast)
   ON_MESSAGE(QVGLYPH_NAMECHANGED, OnRebroadcast)
@@ -357,7 +358,13 @@ LRESULT FMAIN::OnFrameQuery(WPARAM wparam, LPARAM lparam) {
     case kQuerySelectedClass:
       return -1;  // their panels do not exist yet
     case kQueryWindowView:
-      // Forwarded to the font window showing the font: none exists yet.
+      // Forwarded to the font window showing the font.
+      for (CMDIChildWnd* window : GetChildren()) {
+        const HWND h = window != nullptr ? window->GetSafeHwnd() : nullptr;
+        if (h != nullptr && ::SendMessage(h, QVWINDOW_GETKIND, 0, 0) == QVKIND_FONTWINDOW &&
+            ::SendMessage(h, QVWINDOW_GETFONT, 0, 0) == lparam)
+          return ::SendMessage(h, QVFRAME_QUERY, wparam, lparam);
+      }
       return -1;
     case kQueryGlyphByName: {
       FONT* font = fonts_.Count() > 0 ? fonts_.GetCurrentFont() : nullptr;

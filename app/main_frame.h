@@ -75,6 +75,8 @@ class FMAIN : public CMDIFrameWnd {
   int32_t OpenFontFile(const char* path, int32_t flags, int32_t* code = nullptr, bool quietUnknown = false);
   void ShowOpenError(int32_t code, const char* path, const READ_ERROR* reason, int32_t systemError);
   void OnFontOpened(const char* path);
+  // A font window for the font of that index.
+  void OpenFontWindow(int32_t index);
   void SaveFont(int32_t index);
   void SaveFontAs(int32_t index);
   void RevertFont();

@@ -45,6 +45,13 @@ class GlyphWindow : public AppTest {
     if (child == nullptr || ::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETKIND, 0, 0) != 1971) return nullptr;
     return static_cast<FGEDIT*>(child);
   }
+  // The open windows of a kind (1971 glyph windows, 1973 font windows).
+  size_t WindowsOfKind(LRESULT kind) {
+    size_t n = 0;
+    for (CMDIChildWnd* child : Frame().GetChildren())
+      if (child != nullptr && ::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETKIND, 0, 0) == kind) ++n;
+    return n;
+  }
 };
 
 // The pixels of the canvas that differ from its corner's colour.
@@ -86,12 +93,13 @@ TEST_F(GlyphWindow, FileOpenThenEditGivesATitledWindowPaintingTheGlyph) {
   Frame().SendMessage(QVGLYPH_EDIT, WPARAM(other), 0);
   host_test::RunUntilIdle();
   EXPECT_EQ(window, ActiveGlyphWindow());
-  EXPECT_EQ(1u, Frame().GetChildren().size());
+  EXPECT_EQ(1u, WindowsOfKind(1971));
+  EXPECT_EQ(1u, WindowsOfKind(1973));  // the font's window, opened with the font
   EXPECT_EQ(other, canvas->m_glyphIndex);
   // A new window is asked for explicitly.
   Frame().SendMessage(QVGLYPH_EDITNEW, WPARAM(glyph), 0);
   host_test::RunUntilIdle();
-  EXPECT_EQ(2u, Frame().GetChildren().size());
+  EXPECT_EQ(2u, WindowsOfKind(1971));
   EXPECT_NE(window, ActiveGlyphWindow());
 }
 

@@ -107,8 +107,11 @@ TEST_F(MainFrame, FontQueriesAnswerNoneOutsideTheList) {
   for (const QUERY& q : queries)
     EXPECT_EQ(Frame().SendMessage(q.message, q.wparam), q.some ? LRESULT(Fonts().GetFont(0)) : 0) << q.message;
   EXPECT_EQ(Frame().SendMessage(QVFONT_GETCURRENTINDEX), 0);
-  // The font window's value is -1 while no font window exists.
-  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryWindowView, 0), -1);
+  // The font window opened with the font answers for it: in names mode the
+  // font's encoding id; a font no window shows gets -1.
+  const FONT* font = Fonts().GetFont(0);
+  if (font->mode == 1) EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryWindowView, 0), font->encoding_id);
+  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryWindowView, 1), -1);
 }
 
 TEST_F(MainFrame, FrameQueriesAndTheNewFontNotice) {

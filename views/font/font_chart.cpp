@@ -10,6 +10,7 @@
 #include "platform/host/resources.h"
 #include "render/glyph_rasterizer.h"
 #include "render/hls_color.h"
+#include "render/mark_layers.h"
 
 namespace {
 
@@ -152,7 +153,14 @@ std::string CFontChart::CaptionText(int32_t cell) const {
     case CAPTION_UNICODE: {
       int64_t value = -1;
       if (font->IsUnicodeMode()) {
-        if ((!glyph && inMap) || (glyph && glyph->GetUnicode(0) != 0xFFFF)) value = font->CellToCode(cell);
+        if (!glyph && inMap) {
+          value = font->CellToCode(cell);
+        } else if (glyph && glyph->GetUnicode(0) != 0xFFFF) {
+          // The value the cell map holds: also a code point past the fixed cells.
+          const EXARRAY<int32_t>* map = font->cells;
+          value = map != nullptr && cell >= 0 && cell < map->count ? int64_t(uint32_t(map->data[cell]))
+                                                                   : int64_t(font->CellToCode(cell));
+        }
       } else if (glyph) {
         value = glyph->GetUnicode(0);
       }
@@ -245,11 +253,33 @@ void CFontChart::SetDragCursor(bool accepted) {
 }
 
 LRESULT CFontChart::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  const POINT point{int16_t(LOWORD(lparam)), int16_t(HIWORD(lparam))};
   switch (message) {
     case QVWINDOW_GETKIND: return QVKIND_FONTCHART;
     case QVDRAG_END:
       drag_source = DragSourceWindow(lparam) ? reinterpret_cast<HWND>(lparam) : nullptr;
       return 0;
+    case QVWINDOW_GETFONT: {
+      CWnd* parent = GetParent();
+      return parent != nullptr ? ::SendMessage(parent->GetSafeHwnd(), message, wparam, lparam) : 0;
+    }
+    case QVFRAME_QUERY: return wparam == 1002 ? drop_from_other_font : 0;
+    case WM_MOUSEMOVE:
+      ::SendMessage(GetMainWindow(), QVSTATUS_SETTEXT, 61326, 0);
+      return CCellChart::WindowProc(message, wparam, lparam);
+    case WM_LBUTTONDBLCLK: OnLButtonDblClk(UINT(wparam), point); return 0;
+    case WM_RBUTTONDOWN: OnRButtonDown(UINT(wparam), point); return 0;
+    case WM_CONTEXTMENU:
+      // From the keyboard: only while nothing holds the mouse and a cell is selected.
+      if (GetCapture() == nullptr && HasSelection()) ShowFontContextMenu(this, GetCursorPosition());
+      return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP: {
+      const LRESULT result = CCellChart::WindowProc(message, wparam, lparam);
+      if (IsDragging()) SetDragCursor(TargetAccepts());
+      return result;
+    }
+    case QVOPTIONS_CHANGED: OnOptionsChanged(); return 0;
     default: return CCellChart::WindowProc(message, wparam, lparam);
   }
 }
@@ -416,6 +446,8 @@ void CFontChart::DrawCell(CANVAS& canvas, const RECT& rect, int32_t cell, bool c
     if (glyph->modified)
       Fill(dc, RECT{L, T, R, T + 2 + (show_captions ? 0 : 1)}, highlighted ? RGB(192, 192, 192) : RGB(0, 0, 0));
     if (sample_size >= 1) DrawMarks(dc, glyph, I, data);
+    if (o.ChartShowNotes && glyph->note != nullptr && glyph->note[0] != 0)
+      PaintCellNoteMark(canvas, glyph, &rect, LPOINT(I.right - 8, I.top - 2));
   } else if (show_expected && inMap) {
     // The character the empty cell stands for (no template font pictures here).
     int32_t value = font->IsUnicodeMode() ? int32_t(font->CellToCode(cell)) : -1;

@@ -31,6 +31,18 @@ enum : int32_t {
   CAPTION_MACRO = 11,
 };
 
+class CMenu;
+class CFontChart;
+
+// The font window's context menu (menu 418, loaded once and kept): its
+// first sub-menu gets a "Key Glyph" sub-menu of the current glyph's classes
+// and is shown at the screen point for the main window.
+void ShowFontContextMenu(CFontChart* chart, POINT screen);
+// The kept menu (null before the first showing).
+CMenu* FontContextMenu();
+// The cursor's position on the screen.
+POINT GetCursorPosition();
+
 class CFontChart : public CCellChart {
  public:
   CFontChart();
@@ -60,6 +72,31 @@ class CFontChart : public CCellChart {
 
   // The glyph of a cell, or null.
   GLYPH* CellGlyph(int32_t cell) const;
+
+  // The frame's side (font_chart_frame.cpp): the font shown (null: none),
+  // the whole chart or one cell drawn again, the selected cells that show
+  // a glyph.
+  void SetFont(FONT* shown);
+  void RefreshAll();
+  void RefreshCell(int32_t cell);
+  int32_t CountSelectedGlyphs() const;
+  // Drops a glyph's cached picture and bounds.
+  void ForgetGlyphImage(int32_t glyph);
+
+  // Notes and the mouse on cells (cell_actions.cpp).
+  // The glyph whose note marker holds the client point, or -1.
+  int32_t NoteFromPoint(POINT point) const;
+  void EditNote(int32_t glyph, bool show_only);
+  // Where the note window of a glyph opens, in screen coordinates: at its
+  // marker's lower right corner, or at the pointer when that is more than
+  // 30 pixels away from it either way.
+  POINT NoteAnchor(int32_t glyph, POINT pointer) const;
+  void OnLButtonDblClk(UINT flags, POINT point);
+  void OnRButtonDown(UINT flags, POINT point);
+  // The note marker of a cell in client coordinates.
+  RECT NoteMarkerRect(int32_t cell) const;
+  // The options changed: cached pictures, drag flag, cells and style again.
+  void OnOptionsChanged();
   // Frees every thumbnail the chart drew (a new size, or the font went).
   void DropThumbnails();
   const THUMBNAIL_CACHE& Thumbnails() const { return thumbnails; }

@@ -1,0 +1,215 @@
+// FCHART: the font window, an MDI child frame that shows one open font as
+// a grid of glyph cells. It owns the chart (CFontChart) and the scroll bar
+// the chart scrolls by, a toggle button in the top-right corner and the
+// header panel in one of two forms: a toolbar docked at the top or the
+// bottom bar (CFontBottomDlg). It never owns the FONT: it keeps the font's
+// index in the open-font list, the chart keeps the pointer. The main frame
+// attaches a font with QVWINDOW_SETFONT; the frame follows it through
+// QVFONT_CHANGED and renumbers itself or lets go of it through QVFONT_CLOSE.
+//
+// The four view modes (names, Unicode ranges, code pages, glyph index) and
+// their selectors live in font_modes.cpp; the mouse actions on cells, notes
+// and the context menu in cell_actions.cpp; the glyph notifications,
+// closing and the width commands in font_frame_notify.cpp.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/host/controls.h"
+#include "ui/qv_buttons.h"
+#include "ui/qv_frames.h"
+#include "ui/qv_toolbar.h"
+
+class CFontChart;
+class CFontBottomDlg;
+class CCmdUI;
+class FONT;
+
+// The document shell of a font window: it holds only the title.
+class CFontDocument {
+ public:
+  void SetTitle(const std::string& title) { title_ = title; }
+  const std::string& GetTitle() const { return title_; }
+
+ private:
+  std::string title_;
+};
+
+// The font window's header toolbar.
+class CFontToolBar : public CQVToolBar {};
+
+// Commands and controls of the font window.
+constexpr UINT ID_FONT_EXPAND = 33651;       // GWExpand: toolbar or bottom bar
+constexpr UINT ID_FONT_MODE_NAMES = 33208;   // FontModeNames
+constexpr UINT ID_FONT_MODE_RANGES = 32974;  // FontModeRanges
+constexpr UINT ID_FONT_MODE_PAGES = 33060;   // FontModeCodepages
+constexpr UINT ID_FONT_MODE_INDEX = 33209;   // FontModeIndex
+constexpr UINT ID_FONT_SELECTOR_FIRST = 6000;  // selector entry n: 6000 + n
+constexpr UINT ID_FONT_SELECTOR_LAST = 7000;
+constexpr UINT ID_FONT_SELECTOR_COMBO = 600;
+constexpr UINT ID_FONT_CAPTION_COMBO = 601;
+constexpr UINT ID_FONT_PART_COMBO = 1917;
+constexpr UINT ID_FONT_STATUS_PANE = 22036;
+constexpr UINT ID_FONT_TOOLBAR = 35015;
+constexpr UINT ID_FONT_ADD_NOTE = 33264;          // FontAddNote
+constexpr UINT ID_FONT_CREATE_CHARACTERS = 33296; // FontCreateCharacters
+constexpr UINT ID_FONT_OPEN_GLYPH = 32980;        // Open Glyph Window
+constexpr UINT ID_FONT_KEY_CLASS_FIRST = 9000;    // key glyph class n: 9000 + n
+constexpr UINT ID_FONT_KEY_CLASS_LAST = 10000;
+constexpr UINT ID_FONT_WIDTH8 = 33058;
+constexpr UINT ID_FONT_WIDTH16 = 33055;
+constexpr UINT ID_FONT_WIDTH24 = 33056;
+constexpr UINT ID_FONT_WIDTH32 = 33057;
+constexpr UINT ID_FONT_SYSTEM_MACRO_FIRST = 11000;
+constexpr UINT ID_FONT_SYSTEM_MACRO_LAST = 13000;
+constexpr UINT kFontToolbarResource = 252;
+constexpr UINT kFontContextMenu = 418;
+// The font window's QVFRAME_* sub-codes.
+constexpr WPARAM kFontStateImported = 24;     // QVFRAME_SETSTATE: show "Imported" in names mode
+constexpr WPARAM kFontStateShowClass = 22;    // QVFRAME_SETSTATE to the main frame
+constexpr WPARAM kFontNotifyFocusChart = 2006;
+constexpr WPARAM kFontQueryDropFromOther = 1002;
+constexpr WPARAM kFontQuerySelector = 1003;
+
+// The frame's view modes (FONT::mode).
+constexpr int32_t kModeNames = 1;
+constexpr int32_t kModeRanges = 2;
+constexpr int32_t kModePages = 3;
+constexpr int32_t kModeIndex = 4;
+
+class FCHART : public CQVMDIChildWnd {
+ public:
+  FCHART();
+  ~FCHART() override;
+
+  BOOL Create(const char* caption, CMDIFrameWnd* frame);
+
+  virtual void LayoutChildren();
+  void SetCaption(int32_t type);
+  void UpdateTitle();
+  void CreateToolbarControls();
+  // The toolbar's three combo boxes by position; null when missing.
+  CQVToolbarComboBoxButton* GetCaptionCombo();
+  CQVToolbarComboBoxButton* GetSelectorCombo();
+  CQVToolbarComboBoxButton* GetPartCombo();
+  // The selection of a toolbar combo box (-1 none or no box) and selecting in it.
+  int32_t ComboSelection(UINT id) const;
+  void SelectInCombo(UINT id, int32_t item);
+  int32_t ComboCount(UINT id) const;
+
+  // View modes and selectors (font_modes.cpp).
+  void SetNamesMode();
+  void SetRangesMode();
+  void SetCodepagesMode();
+  void SetIndexMode();
+  void SyncMode();
+  void SaveModeState();
+  // The caption and selector of the mode slot (0 names ... 3 glyph index).
+  void SaveModeStateOf(int32_t slot);
+  void BuildSelector();
+  void ShowSelectorItem(int32_t n);
+  void SelectMapping(int32_t n);
+  void FillPartSelector(int32_t n);
+  void ApplyPartSelection();
+  void ShowPartSelector(bool show);
+  // The text of selector entry n in the present mode ("" when none).
+  std::string SelectorText(int32_t n) const;
+  // Captions off (item 0 of the caption choice) or on again.
+  void SetCaptionsShown(bool on);
+
+  // Cells (cell_actions.cpp).
+  int32_t CreateGlyphInCell(int32_t cell, int32_t flags);
+
+  // Notifications and width (font_frame_notify.cpp).
+  void RefreshGlyph(int32_t glyph);
+  void SetWidthInCells(int32_t cells);
+  bool CanSetWidthInCells(int32_t cells);
+  void FitWidth();
+
+  // The status texts the frame builds (tests read them).
+  std::string StatusLineText() const;
+  std::string StatusPaneText() const;
+
+  CFontChart* GetChart() const { return chart; }
+  CFontBottomDlg* GetBottomBar() const { return bottom_bar.get(); }
+  CFontToolBar& GetToolBar() { return toolbar; }
+  CFontDocument* GetDocument() const { return document.get(); }
+  CScrollBar& GetScrollBar() { return scroll_bar; }
+  FONT* GetFont() const;
+  // The selector's menu for the bottom bar (rebuilt by BuildSelector).
+  CMenu* GetSelectorMenu() const { return selector_menu.get(); }
+
+  int32_t menu_mode = -1;
+  int32_t ui_locked = 0;
+  int32_t font_index = -1;
+  int32_t untitled_number = 0;
+  CFontChart* chart = nullptr;
+  CFontToolBar toolbar;
+  std::unique_ptr<CFontDocument> document;
+  FCHART* self = nullptr;
+  int32_t codepage_list[256] = {};
+  int32_t codepage_count = 0;
+  int32_t codepage_part = 0;
+  int32_t mode_caption[4] = {-1, -1, -1, -1};
+  int32_t mode_selector[4] = {0, 0, 0, 0};
+  int32_t bottom_bar_shown = 0;
+  int32_t toolbar_docked = 0;
+  // The print request for the font-table page of the print dialog.
+  FONT* print_font = nullptr;
+  int32_t print_caption = 0;
+  int32_t print_columns = 16;
+  int32_t print_flags = 6;
+  int32_t current_master = 0;
+  std::unique_ptr<CFontBottomDlg> bottom_bar;
+  CScrollBar scroll_bar;
+  CQVButton expand_button;
+  int32_t codepage_position = -1;
+  int32_t part_selection = -1;
+
+ protected:
+  int32_t OnCreate(CREATESTRUCT* create);
+  void OnDestroy();
+  void OnSize(UINT type, int32_t cx, int32_t cy);
+  void OnPaint();
+  void OnClose();
+  void OnSetFocus(CWnd* old);
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  BOOL OnCmdMsg(UINT id, int32_t code, void* extra, CommandHandlerInfo* handlerInfo) override;
+  RECT RecalcLayout() override;
+  // The window owns its object: made with new by whoever opens it.
+  void PostNcDestroy() override;
+
+  LRESULT OnSetFont(WPARAM wparam, LPARAM lparam);
+  LRESULT OnFontChanged(WPARAM wparam, LPARAM lparam);
+  LRESULT OnFontClose(WPARAM wparam, LPARAM lparam);
+  LRESULT OnSelectionChanged(WPARAM wparam, LPARAM lparam);
+  LRESULT OnGlyphEdit(WPARAM wparam, LPARAM lparam);
+  LRESULT OnGlyphNotification(UINT message, WPARAM wparam, LPARAM lparam);
+  // A command of the frame; false when it is not one.
+  bool RunCommand(UINT id, int32_t code);
+  // The state of a command; false when it is not the frame's.
+  bool UpdateCommand(CCmdUI* ui);
+  void SwitchHeaderPanel();
+  void ApplyLock();
+  // Sends to the main window (0 while there is none).
+  static LRESULT ToMain(UINT message, WPARAM wparam, LPARAM lparam);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  std::unique_ptr<CFontChart> chart_owner_;
+  std::unique_ptr<CMenu> selector_menu;
+  bool part_shown_ = false;
+  RECT free_rect_{0, 0, 0, 0};
+  bool closing_ = false;
+};
+
+// The selector entry of the font's encoding in names mode: k + 1 for the
+// k-th entry of the encoding list, 0 ("Imported") when none has its id
+// (id 2 counts as 1).
+int32_t NamesSelectorEntry(const FONT* font);
+
+// The next "Untitled" number of the program (starts at 0, one more each call).
+int32_t NextUntitledNumber();
+// Back to 0 (tests).
+void ResetUntitledNumbers();
