@@ -102,14 +102,7 @@ void POSITIONTOOL::OnLButtonDown(UINT flags, int32_t x, int32_t y) {
 
 uint32_t POSITIONTOOL::UpdateMeterInfo(int32_t* x, int32_t* y, char* textX, char* textY) {
   if (!active) return TOOL::UpdateMeterInfo(x, y, textX, textY);
-  if (x != nullptr) *x = position.x;
-  if (y != nullptr) *y = position.y;
-  METER_INFO info(view != nullptr ? view->m_glyph : nullptr);
-  info.x = position.x;
-  info.y = position.y;
-  info.mask = METER_X | METER_Y;
-  SendMeter(view, info);
-  return 3;
+  return SendPointMeter(view, view != nullptr ? view->m_glyph : nullptr, position, x, y);
 }
 
 void POSITIONTOOL::Draw(CANVAS& canvas) {

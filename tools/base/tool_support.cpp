@@ -46,6 +46,17 @@ void SendMeter(const CEditWnd* view, METER_INFO& info) {
   if (frame != nullptr) SendMessage(frame, QVTOOL_METER, 1, LPARAM(&info));
 }
 
+uint32_t SendPointMeter(const CEditWnd* view, const GLYPH* glyph, SHORTPOINT point, int32_t* x, int32_t* y) {
+  if (x != nullptr) *x = point.x;
+  if (y != nullptr) *y = point.y;
+  METER_INFO info(glyph);
+  info.x = point.x;
+  info.y = point.y;
+  info.mask = METER_X | METER_Y;
+  SendMeter(view, info);
+  return 3;
+}
+
 RECT DrawingArea(const CEditWnd* view) {
   RECT c{0, 0, 0, 0};
   if (view != nullptr && view->GetSafeHwnd() != nullptr) view->GetClientRect(&c);

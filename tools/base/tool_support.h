@@ -10,6 +10,7 @@
 #include "views/glyph/tool.h"
 
 struct METER_INFO;
+class GLYPH;
 
 namespace tool_support {
 
@@ -28,6 +29,10 @@ SHORTPOINT ToDesign(const CEditWnd* view, int32_t x, int32_t y);
 void SnapDesignPoint(TOOL& tool, SHORTPOINT& design, POINT screen, uint32_t extraFlags = 0);
 // QVTOOL_METER (1, info) to the canvas's frame.
 void SendMeter(const CEditWnd* view, METER_INFO& info);
+// A tool's read-out of one design point: x and y receive it, and a record
+// with the glyph's reference point and the point (mask 3) goes to the frame.
+// Answers 3, both values valid.
+uint32_t SendPointMeter(const CEditWnd* view, const GLYPH* glyph, SHORTPOINT point, int32_t* x, int32_t* y);
 // The client rectangle less its top row and left column: where feedback
 // may draw.
 RECT DrawingArea(const CEditWnd* view);

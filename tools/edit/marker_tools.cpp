@@ -156,14 +156,7 @@ void NOTETOOL::OnRButtonDown(UINT, int32_t, int32_t) {
 
 uint32_t NOTETOOL::UpdateMeterInfo(int32_t* x, int32_t* y, char* textX, char* textY) {
   if (!active) return TOOL::UpdateMeterInfo(x, y, textX, textY);
-  if (x != nullptr) *x = position.x;
-  if (y != nullptr) *y = position.y;
-  METER_INFO info(view->m_glyph);
-  info.x = position.x;
-  info.y = position.y;
-  info.mask = METER_X | METER_Y;
-  tool_support::SendMeter(view, info);
-  return 3;
+  return tool_support::SendPointMeter(view, view->m_glyph, position, x, y);
 }
 
 int32_t NOTETOOL::GetPromptId() { return kPromptMarker; }
@@ -278,14 +271,7 @@ void ANCHORTOOL::OnRButtonDown(UINT, int32_t, int32_t) {
 
 uint32_t ANCHORTOOL::UpdateMeterInfo(int32_t* x, int32_t* y, char* textX, char* textY) {
   if (!active) return TOOL::UpdateMeterInfo(x, y, textX, textY);
-  if (x != nullptr) *x = position.x;
-  if (y != nullptr) *y = position.y;
-  METER_INFO info(view->m_glyph);
-  info.x = position.x;
-  info.y = position.y;
-  info.mask = METER_X | METER_Y;
-  tool_support::SendMeter(view, info);
-  return 3;
+  return tool_support::SendPointMeter(view, view->m_glyph, position, x, y);
 }
 
 int32_t ANCHORTOOL::GetPromptId() { return kPromptMarker; }
@@ -359,14 +345,7 @@ uint32_t ZEROTOOL::UpdateMeterInfo(int32_t* x, int32_t* y, char* textX, char* te
   if (!active || view->m_glyph == nullptr) return TOOL::UpdateMeterInfo(x, y, textX, textY);
   SHORTPOINT r;
   const SHORTPOINT p = view->m_glyph->GetRPoint(r);
-  if (x != nullptr) *x = p.x;
-  if (y != nullptr) *y = p.y;
-  METER_INFO info(view->m_glyph);
-  info.x = p.x;
-  info.y = p.y;
-  info.mask = METER_X | METER_Y;
-  tool_support::SendMeter(view, info);
-  return 3;
+  return tool_support::SendPointMeter(view, view->m_glyph, p, x, y);
 }
 
 int32_t ZEROTOOL::GetPromptId() { return kPromptZero; }
