@@ -52,14 +52,7 @@ struct Scene {
     GlobalOptions().Init();
     resources = std::make_unique<VIEW_RESOURCES>(&LoadBitmap);
     SetViewResources(resources.get());
-    const int32_t index = font.AddGlyph(bench::MakeCanvasGlyph(), 0);
-    font.info.upm = 1000;
-    font.guides = new GLYPH_GUIDES(kMasters);
-    SHINT guide[kMasters];
-    for (int m = 0; m < kMasters; m++) guide[m] = SHINT(900, 0);
-    font.guides->Guides(2)->Append(guide, 1);
-    GUIDE_EXTRA* none = nullptr;
-    font.guides->Extras(2).Append(&none, 1);
+    const int32_t index = bench::AddCanvasGlyph(font);
     canvas = new WGEDIT;
     canvas->Create(nullptr, "canvas", WS_POPUP | WS_VISIBLE, RECT{0, 0, kWidth, kHeight}, nullptr, 0);
     canvas->m_font = &font;

@@ -40,14 +40,7 @@ struct Scene {
   Scene() {
     resources = std::make_unique<VIEW_RESOURCES>(&LoadBitmap);
     SetViewResources(resources.get());
-    const int32_t index = font.AddGlyph(bench::MakeCanvasGlyph(), 0);
-    font.info.upm = 1000;
-    font.guides = new GLYPH_GUIDES(kMasters);
-    SHINT guide[kMasters];
-    for (int m = 0; m < kMasters; m++) guide[m] = SHINT(900, 0);
-    font.guides->Guides(2)->Append(guide, 1);
-    GUIDE_EXTRA* none = nullptr;
-    font.guides->Extras(2).Append(&none, 1);
+    const int32_t index = bench::AddCanvasGlyph(font);
     canvas = std::make_unique<WGEDIT>();
     canvas->m_font = &font;
     canvas->m_glyphIndex = index;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/guides.h"
 #include "model/glyph/hints.h"
@@ -37,6 +38,20 @@ inline GLYPH* MakeCanvasGlyph() {
   GUIDE_EXTRA* none = nullptr;
   g->guides->Extras(1).Append(&none, 1);
   return g;
+}
+
+// Puts the canvas glyph into the font (1,000 units per em) with a font
+// guide beside the glyph's own; answers its index.
+inline int32_t AddCanvasGlyph(FONT& font) {
+  const int32_t index = font.AddGlyph(MakeCanvasGlyph(), 0);
+  font.info.upm = 1000;
+  font.guides = new GLYPH_GUIDES(kMasters);
+  SHINT guide[kMasters];
+  for (int m = 0; m < kMasters; m++) guide[m] = SHINT(900, 0);
+  font.guides->Guides(2)->Append(guide, 1);
+  GUIDE_EXTRA* none = nullptr;
+  font.guides->Extras(2).Append(&none, 1);
+  return index;
 }
 
 }  // namespace bench
