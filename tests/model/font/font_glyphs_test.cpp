@@ -238,6 +238,11 @@ TEST(FontNames, UniqueNameEndsWhenEveryDrawableNumberIsTaken) {
     GLYPH* g = MakeGlyph(("_" + std::to_string(i)).c_str());
     font.glyphs->Append(&g, 1);
   }
+  // Numbers 0 to 2 are named by their reserved names while those are free.
+  for (const char* reserved : {".notdef", "NULL", "CR"}) {
+    GLYPH* g = MakeGlyph(reserved);
+    font.glyphs->Append(&g, 1);
+  }
   font.InvalidateNameIndex();
   char name[64];
   const int32_t next = font.MakeUniqueName(3, name, 0);
