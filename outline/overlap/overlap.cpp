@@ -64,7 +64,7 @@ void OVERLAP::AppendRingEdges(OVERLAP& from) {
       e->flags &= uint8_t(~(OLEDGE_REVERSED | OLEDGE_VISITED));
       if (OverlapKey(e->end) < OverlapKey(e->start)) e->Flip();
       e->flags = uint8_t((e->flags | OLEDGE_START_PENDING) & ~OLEDGE_END_SCHEDULED);
-      events.Push(OverlapKey(e->start), e);
+      events.Queue(OverlapKey(e->start), e);
       if (&from != this) allEdges.Add(e);
       e = e->next;
     } while (e != ring->head);

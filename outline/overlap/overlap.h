@@ -200,17 +200,35 @@ class OLLIST {
   static int32_t Limit();
 };
 
-// An item of the event heaps.
+// An item of the event queues.
 struct OLEVENT {
   int64_t key;
   OLEDGE* edge;
 };
 
+// An event queue: the events known before a sweep starts are queued, sorted
+// once and taken in order; the events a sweep adds as it goes (far fewer)
+// wait in a binary min-heap (the list itself). PopMin takes the smaller of
+// the two fronts.
 class OLHEAP : public OLLIST<OLEVENT> {
  public:
+  OLLIST<OLEVENT> queued;  // sorted by key from `next` on, once Sort has run
+  int32_t next = 1;
+
+  // Into the heap.
   void Push(int64_t key, OLEDGE* edge);
+  // Into the queued events; Sort must run before the next PopMin.
+  void Queue(int64_t key, OLEDGE* edge) { queued.Add({key, edge}); }
+  // Moves the heap's events to the queued ones and sorts those not taken.
+  void Sort();
+  bool IsEmpty() const { return count == 0 && next > queued.count; }
   OLEDGE* PopMin();
   int64_t MinKey() const;
+  void Empty() {
+    count = 0;
+    queued.count = 0;
+    next = 1;
+  }
 };
 
 // Bits of a ring.

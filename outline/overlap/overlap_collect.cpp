@@ -71,7 +71,17 @@ void OLHEAP::Push(int64_t key, OLEDGE* edge) {
   items[i] = {key, edge};
 }
 
+void OLHEAP::Sort() {
+  for (int32_t i = 1; i <= count; i++) queued.Add(items[i]);
+  count = 0;
+  if (queued.count - next >= 1)
+    std::sort(&queued[next], &queued[queued.count] + 1,
+              [](const OLEVENT& a, const OLEVENT& b) { return a.key < b.key; });
+}
+
 OLEDGE* OLHEAP::PopMin() {
+  if (next <= queued.count && (count == 0 || queued[next].key <= items[1].key))
+    return queued[next++].edge;
   if (count == 0) throw OVERLAP_EMPTY_HEAP;
   OLEDGE* result = items[1].edge;
   const OLEVENT moved = items[count];
@@ -90,6 +100,7 @@ OLEDGE* OLHEAP::PopMin() {
 }
 
 int64_t OLHEAP::MinKey() const {
+  if (next <= queued.count) return count == 0 ? queued[next].key : std::min(queued[next].key, items[1].key);
   if (count == 0) throw OVERLAP_EMPTY_HEAP;
   return items[1].key;
 }
@@ -384,7 +395,7 @@ void OVERLAP::AddEdge(LINK* link, const OLPOINT& start, const OLPOINT& end, doub
   e->flags = flags;
   if (OverlapKey(e->end) < OverlapKey(e->start)) e->Flip();
   e->flags = uint8_t((e->flags | OLEDGE_START_PENDING) & ~OLEDGE_END_SCHEDULED);
-  events.Push(OverlapKey(e->start), e);
+  events.Queue(OverlapKey(e->start), e);
   allEdges.Add(e);
 }
 

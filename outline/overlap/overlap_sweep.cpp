@@ -61,7 +61,7 @@ void OVERLAP::SplitAll() {
     for (int32_t i = 1; i <= secondEvents.count; i++) {
       OLEDGE* e = secondEvents[i].edge;
       e->flags = uint8_t((e->flags | OLEDGE_START_PENDING) & ~OLEDGE_END_SCHEDULED);
-      this->events.Push(OverlapKey(e->start), e);
+      this->events.Queue(OverlapKey(e->start), e);
     }
     secondEvents.Empty();
   }
@@ -80,7 +80,8 @@ void OVERLAP::FindIntersections() {
     limit = edges < (int64_t(1) << 28) ? 65536 + 8 * edges * edges
                                        : std::numeric_limits<int64_t>::max();
   }
-  while (events.count > 0) {
+  events.Sort();
+  while (!events.IsEmpty()) {
     restart.Empty();
     sweepKey = events.MinKey();
     int32_t ending = 0;
@@ -97,7 +98,7 @@ void OVERLAP::FindIntersections() {
       } else {
         ending++;
       }
-    } while (events.count > 0 && events.MinKey() == sweepKey);
+    } while (!events.IsEmpty() && events.MinKey() == sweepKey);
     if (ending > 0) {
       for (int32_t i = 1; i <= active.count; i++) {
         OLEDGE* f = active[i];
@@ -147,6 +148,13 @@ void OVERLAP::CompactActive() {
 int32_t OVERLAP::IntersectNeighbours(int32_t i) {
   OLEDGE* a = active[i];
   OLEDGE* b = active[i + 1];
+  // The common part of the edges' boxes: a crossing (or a common piece)
+  // lies in it. Edges whose boxes do not meet share nothing.
+  const int32_t lowX = std::max(std::min(a->start.x, a->end.x), std::min(b->start.x, b->end.x));
+  const int32_t highX = std::min(std::max(a->start.x, a->end.x), std::max(b->start.x, b->end.x));
+  const int32_t lowY = std::max(std::min(a->start.y, a->end.y), std::min(b->start.y, b->end.y));
+  const int32_t highY = std::min(std::max(a->start.y, a->end.y), std::max(b->start.y, b->end.y));
+  if (lowX > highX || lowY > highY) return 0;
   const Vec d1 = Delta(a->start, a->end);
   const Vec d2 = Delta(b->start, b->end);
   const int64_t den = Cross(d1, d2);
@@ -155,12 +163,18 @@ int32_t OVERLAP::IntersectNeighbours(int32_t i) {
     const int64_t c2 = int64_t(b->start.x) * d2.y - int64_t(b->start.y) * d2.x;
     const geom::Wide nx = geom::Wide(d1.x) * c2 - geom::Wide(d2.x) * c1;
     const geom::Wide ny = geom::Wide(d1.y) * c2 - geom::Wide(d2.y) * c1;
+    const double ex = double(nx) / double(den), ey = double(ny) / double(den);
+    // The point taken below is within a unit of the lines' crossing and
+    // must lie in both boxes; a crossing two units or more outside their
+    // common part needs no exact division (the estimate is far closer than
+    // that for any crossing near the grid).
+    if (!(ex >= lowX - 2.0 && ex <= highX + 2.0 && ey >= lowY - 2.0 && ey <= highY + 2.0))
+      return 0;
     int64_t px = RoundQuotient(nx, den);
     int64_t py = RoundQuotient(ny, den);
     // A crossing within a unit of an end point of either edge goes to that
     // end point: rounding it elsewhere would bend the other edge across the
     // edges that meet there.
-    const double ex = double(nx) / double(den), ey = double(ny) / double(den);
     double nearest = 1.0;
     for (const OLPOINT& q : {a->start, a->end, b->start, b->end}) {
       const double dx = std::abs(ex - q.x), dy = std::abs(ey - q.y);
@@ -248,13 +262,14 @@ OLEDGE* OVERLAP::SplitEdge(OLEDGE* e, const OLPOINT& p) {
 }
 
 void OVERLAP::LinkAtVertices() {
-  if (secondEvents.count < 2) {
+  secondEvents.Sort();
+  if (secondEvents.queued.count - secondEvents.next < 1) {
     secondEvents.Empty();
     return;
   }
   OLLIST<OLEDGE*>& v = active;
   OLLIST<OLEDGE*> ending;
-  while (secondEvents.count > 0) {
+  while (!secondEvents.IsEmpty()) {
     v.Empty();
     ending.Empty();
     const int64_t key = secondEvents.MinKey();
@@ -287,7 +302,7 @@ void OVERLAP::LinkAtVertices() {
         }
         ending[place] = e;
       }
-    } while (secondEvents.count > 0 && secondEvents.MinKey() == key);
+    } while (!secondEvents.IsEmpty() && secondEvents.MinKey() == key);
     for (int32_t i = 1; i <= v.count; i++) v[i]->index = i;
     for (int32_t i = 1; i <= ending.count; i++) v.Add(ending[i]);
     PairAtVertex();
