@@ -133,6 +133,8 @@ struct OLEDGE : OVERLAPOBJ {
   OLEDGE* next;  // successor in its ring
   int32_t index;  // position among the edges leaving its start vertex
   uint8_t flags;
+  uint8_t moved;   // cut by the first sweep: its neighbours are tested again
+  uint8_t shared;  // its start vertex has other edges leaving it in its ring's direction
 
   // Exchanges the ends and their parameters and flags; toggles REVERSED.
   void Flip();

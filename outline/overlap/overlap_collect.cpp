@@ -393,6 +393,8 @@ void OVERLAP::AddEdge(LINK* link, const OLPOINT& start, const OLPOINT& end, doub
   e->t1 = t1;
   e->link = link;
   e->flags = flags;
+  e->moved = 0;
+  e->shared = 0;
   if (OverlapKey(e->end) < OverlapKey(e->start)) e->Flip();
   e->flags = uint8_t((e->flags | OLEDGE_START_PENDING) & ~OLEDGE_END_SCHEDULED);
   events.Queue(OverlapKey(e->start), e);

@@ -229,7 +229,8 @@ void OVERLAP::BuildRings() {
   // A walk is cut into a ring wherever it comes back to a vertex it has
   // passed: two rings that only touch at a vertex may be linked there into
   // one walk, which would count the area of both as one ring (a ring
-  // enclosing a doubly covered part would then be kept).
+  // enclosing a doubly covered part would then be kept). Only a vertex that
+  // several edges leave can be passed twice, so only those are looked up.
   std::vector<OLEDGE*> path;
   std::unordered_map<int64_t, size_t> seen;  // vertex key -> index in path
   auto closeRing = [&](size_t from) {
@@ -237,7 +238,9 @@ void OVERLAP::BuildRings() {
     ring.Clear();
     ring.head = path[from];
     path.back()->next = path[from];
-    for (size_t k = from; k < path.size(); k++) seen.erase(OverlapKey(path[k]->start));
+    if (!seen.empty())
+      for (size_t k = from; k < path.size(); k++)
+        if (path[k]->shared) seen.erase(OverlapKey(path[k]->start));
     path.resize(from);
   };
   for (int32_t i = 1; i <= allEdges.count; i++) {
@@ -251,13 +254,15 @@ void OVERLAP::BuildRings() {
     seen.clear();
     for (OLEDGE* e = first;;) {
       e->flags |= OLEDGE_VISITED;
-      const int64_t key = OverlapKey(e->start);
-      const auto at = seen.find(key);
-      if (at != seen.end()) {
-        closeRing(at->second);
-        if (!path.empty()) path.back()->next = e;  // the walk goes on from the same vertex
+      if (e->shared) {
+        const int64_t key = OverlapKey(e->start);
+        const auto at = seen.find(key);
+        if (at != seen.end()) {
+          closeRing(at->second);
+          if (!path.empty()) path.back()->next = e;  // the walk goes on from the same vertex
+        }
+        seen[key] = path.size();
       }
-      seen[key] = path.size();
       path.push_back(e);
       OLEDGE* successor = e->next;
       if (successor == nullptr || successor == first || (successor->flags & OLEDGE_VISITED)) {

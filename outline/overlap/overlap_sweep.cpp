@@ -132,15 +132,23 @@ void OVERLAP::InsertActive(OLEDGE* e) {
 }
 
 void OVERLAP::CompactActive() {
+  // A pair that was neighbours before and neither of whose edges has been
+  // cut since was tested when it met, with the same answer.
   int32_t to = 0;
+  int32_t lowerFrom = 0;  // where the edge now below the next one came from; -1: not known
   for (int32_t from = 1; from <= active.count; from++) {
     OLEDGE* e = active[from];
     if (e == nullptr) continue;
     to++;
+    const bool met = lowerFrom != from - 1;
+    lowerFrom = from;
     if (to == from) continue;
     active[from] = nullptr;
     active[to] = e;
-    if (to > 1 && IntersectNeighbours(to - 1)) to -= 2;
+    if (to > 1 && (met || e->moved || active[to - 1]->moved) && IntersectNeighbours(to - 1)) {
+      to -= 2;
+      lowerFrom = -1;
+    }
   }
   active.count = to;
 }
@@ -225,6 +233,8 @@ OLEDGE* OVERLAP::SplitEdge(OLEDGE* e, const OLPOINT& p) {
   if (p == e->start || p == e->end) return e;
   OLEDGE* n = static_cast<OLEDGE*>(edgePool.Alloc(int32_t(sizeof(OLEDGE))));
   *n = *e;
+  n->moved = 1;
+  e->moved = 1;
   splitCount++;
   allEdges.Add(n);
   double a = 0.0;
@@ -317,7 +327,13 @@ void OVERLAP::PairAtVertex() {
     return ((e->flags & OLEDGE_END_SCHEDULED) != 0) != ((e->flags & OLEDGE_REVERSED) != 0);
   };
   int32_t out = 0;
-  for (int32_t i = 1; i <= v.count; i++) out += goesOut(v[i]) ? 1 : 0;
+  const uint8_t shared = v.count > 2 ? 1 : 0;
+  for (int32_t i = 1; i <= v.count; i++) {
+    if (goesOut(v[i])) {
+      out++;
+      v[i]->shared = shared;
+    }
+  }
   // Every input contour is closed, so every vertex has as many edges in as
   // out; anything else means lost edges, and the rings would be wrong.
   if (out * 2 != v.count) throw OVERLAP_UNBALANCED_VERTEX;
