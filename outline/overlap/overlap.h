@@ -193,13 +193,22 @@ class OLLIST {
   T& operator[](int32_t i) { return items[i]; }
   const T& operator[](int32_t i) const { return items[i]; }
   // One more item at the end (zeroed); its slot.
-  T& Append();
+  T& Append() {
+    if (count >= capacity) Grow();
+    count++;
+    items[count] = T{};
+    return items[count];
+  }
   void Add(const T& item) { Append() = item; }
   // Frees the items; count and capacity become 0.
   void RemoveAll();
   void Empty() { count = 0; }
   // The largest item count.
   static int32_t Limit();
+
+ private:
+  // 1024 more slots.
+  void Grow();
 };
 
 // An item of the event queues.
@@ -224,13 +233,25 @@ class OLHEAP : public OLLIST<OLEVENT> {
   // Moves the heap's events to the queued ones and sorts those not taken.
   void Sort();
   bool IsEmpty() const { return count == 0 && next > queued.count; }
-  OLEDGE* PopMin();
-  int64_t MinKey() const;
+  OLEDGE* PopMin() {
+    if (next <= queued.count && (count == 0 || queued[next].key <= items[1].key))
+      return queued[next++].edge;
+    return PopHeap();
+  }
+  int64_t MinKey() const {
+    if (next <= queued.count)
+      return count == 0 || queued[next].key <= items[1].key ? queued[next].key : items[1].key;
+    if (count == 0) throw OVERLAP_EMPTY_HEAP;
+    return items[1].key;
+  }
   void Empty() {
     count = 0;
     queued.count = 0;
     next = 1;
   }
+
+ private:
+  OLEDGE* PopHeap();
 };
 
 // Bits of a ring.

@@ -32,20 +32,15 @@ int32_t OLLIST<T>::Limit() {
 }
 
 template <class T>
-T& OLLIST<T>::Append() {
-  if (count >= capacity) {
-    const int32_t limit = Limit();
-    if (capacity >= limit) throw OVERLAP_LIST_FULL;
-    const int32_t grown = int32_t(std::min<int64_t>(int64_t(capacity) + 1024, limit));
-    void* memory = std::realloc(items, (size_t(grown) + 1) * sizeof(T));
-    if (memory == nullptr) throw OVERLAP_NO_MEMORY;
-    items = static_cast<T*>(memory);
-    std::memset(static_cast<void*>(&items[0]), 0, sizeof(T));
-    capacity = grown;
-  }
-  count++;
-  std::memset(static_cast<void*>(&items[count]), 0, sizeof(T));
-  return items[count];
+void OLLIST<T>::Grow() {
+  const int32_t limit = Limit();
+  if (capacity >= limit) throw OVERLAP_LIST_FULL;
+  const int32_t grown = int32_t(std::min<int64_t>(int64_t(capacity) + 1024, limit));
+  void* memory = std::realloc(items, (size_t(grown) + 1) * sizeof(T));
+  if (memory == nullptr) throw OVERLAP_NO_MEMORY;
+  items = static_cast<T*>(memory);
+  std::memset(static_cast<void*>(&items[0]), 0, sizeof(T));
+  capacity = grown;
 }
 
 template <class T>
@@ -79,9 +74,7 @@ void OLHEAP::Sort() {
               [](const OLEVENT& a, const OLEVENT& b) { return a.key < b.key; });
 }
 
-OLEDGE* OLHEAP::PopMin() {
-  if (next <= queued.count && (count == 0 || queued[next].key <= items[1].key))
-    return queued[next++].edge;
+OLEDGE* OLHEAP::PopHeap() {
   if (count == 0) throw OVERLAP_EMPTY_HEAP;
   OLEDGE* result = items[1].edge;
   const OLEVENT moved = items[count];
@@ -97,12 +90,6 @@ OLEDGE* OLHEAP::PopMin() {
   }
   if (count > 0) items[i] = moved;
   return result;
-}
-
-int64_t OLHEAP::MinKey() const {
-  if (next <= queued.count) return count == 0 ? queued[next].key : std::min(queued[next].key, items[1].key);
-  if (count == 0) throw OVERLAP_EMPTY_HEAP;
-  return items[1].key;
 }
 
 // OLEDGE
