@@ -326,6 +326,20 @@ void OVERLAP::PairAtVertex() {
   auto goesOut = [](const OLEDGE* e) {
     return ((e->flags & OLEDGE_END_SCHEDULED) != 0) != ((e->flags & OLEDGE_REVERSED) != 0);
   };
+  if (v.count == 2) {  // most vertices: one edge in, one out
+    OLEDGE* lower = v[1];
+    OLEDGE* upper = v[2];
+    if (goesOut(lower) == goesOut(upper)) throw OVERLAP_UNBALANCED_VERTEX;
+    if (goesOut(upper)) {
+      lower->next = upper;
+      upper->shared = 0;
+    } else {
+      upper->next = lower;
+      lower->shared = 0;
+    }
+    v.Empty();
+    return;
+  }
   int32_t out = 0;
   const uint8_t shared = v.count > 2 ? 1 : 0;
   for (int32_t i = 1; i <= v.count; i++) {
