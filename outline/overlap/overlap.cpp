@@ -5,8 +5,13 @@
 #include "outline/overlap/overlap.h"
 
 void OVERLAP::Resolve(int32_t mode) {
-  SplitAll();
-  LinkAtVertices();
+  if (contoursFresh && ContoursApart()) {
+    LinkContours();
+  } else {
+    SplitAll();
+    LinkAtVertices();
+  }
+  contoursFresh = false;
   BuildRings();
   for (int32_t i = 1; i <= rings.count; i++) rings[i].Measure();
   SortByArea();
@@ -41,6 +46,8 @@ static void EndRun(OVERLAP& engine) {
   engine.ringsByArea.Empty();
   engine.events.Empty();
   engine.secondEvents.Empty();
+  engine.contourEnds.Empty();
+  engine.contoursFresh = false;
   engine.input.head = nullptr;
   engine.edgePool.FreeAll();
 }
@@ -74,6 +81,7 @@ void OVERLAP::AppendRingEdges(OVERLAP& from) {
 
 void OVERLAP::MergeKept(OVERLAP& other) {
   events.Empty();
+  contoursFresh = false;
   // Edges of zero-area rings and dropped rings stay marked visited in the
   // all-edges list and take no further part.
   AppendRingEdges(*this);

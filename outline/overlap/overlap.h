@@ -310,6 +310,10 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   // The most events a first sweep may process before it fails with 10007;
   // 0: a guard far above any real need, from the edge count.
   int64_t eventLimit = 0;
+  // The last allEdges index of each contour, while the edges stand as
+  // MakeEdges made them (contoursFresh).
+  OLLIST<int32_t> contourEnds;
+  bool contoursFresh = false;
 
   OVERLAP() = default;
   ~OVERLAP() override;
@@ -355,6 +359,14 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   OLEDGE* SplitEdge(OLEDGE* e, const OLPOINT& p);
   void PairAtVertex();
 
+  // The quick way for an outline whose contours neither cross nor touch
+  // (overlap_apart.cpp): whether every edge is apart from every other but
+  // where its contour joins it to its neighbours, and the links that the
+  // sweeps would then make.
+  bool ContoursApart();
+  static bool EdgesApart(const OLEDGE* a, const OLEDGE* b, bool neighbours);
+  void LinkContours();
+
   // The rings.
   void BuildRings();
   void SortByArea();
@@ -368,6 +380,11 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   int32_t Combine(OVERLAP& other, int32_t mode, bool subtract);
 };
 
+// Where two edges that are not parallel cross, as the first sweep takes it:
+// the crossing of their lines rounded to the grid, or the end point of
+// either edge within a unit of it. False when that point is not in both
+// edges' boxes (the edges do not cross).
+bool OverlapCrossing(const OLEDGE* a, const OLEDGE* b, OLPOINT* p);
 // The sign of the side of b on which a lies: 1 left of b's direction
 // (above b), -1 right, 0 on its line.
 int32_t CompareEdges(const OLEDGE* a, const OLEDGE* b);

@@ -55,6 +55,7 @@ template class OLLIST<OLEDGE*>;
 template class OLLIST<OLCONTOUR>;
 template class OLLIST<OLCONTOUR*>;
 template class OLLIST<OLEVENT>;
+template class OLLIST<int32_t>;
 
 void OLHEAP::Push(int64_t key, OLEDGE* edge) {
   Append();
@@ -390,6 +391,8 @@ void OVERLAP::AddEdge(LINK* link, const OLPOINT& start, const OLPOINT& end, doub
 
 void OVERLAP::MakeEdges() {
   events.Empty();
+  contourEnds.Empty();
+  contoursFresh = allEdges.count == 0;
   for (OLCONTOURLINKS* contour = input.head; contour != nullptr; contour = contour->next) {
     for (LINK* link = contour->first; link != nullptr; link = link->next) {
       int32_t ends = 0;
@@ -397,6 +400,7 @@ void OVERLAP::MakeEdges() {
       if (link->next == nullptr) ends |= 2;
       link->MakeEdges(ends, this);
     }
+    contourEnds.Add(allEdges.count);
   }
 }
 

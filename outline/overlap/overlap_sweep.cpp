@@ -153,49 +153,62 @@ void OVERLAP::CompactActive() {
   active.count = to;
 }
 
-int32_t OVERLAP::IntersectNeighbours(int32_t i) {
-  OLEDGE* a = active[i];
-  OLEDGE* b = active[i + 1];
-  // The common part of the edges' boxes: a crossing (or a common piece)
-  // lies in it. Edges whose boxes do not meet share nothing.
+bool OverlapCrossing(const OLEDGE* a, const OLEDGE* b, OLPOINT* p) {
+  // The common part of the edges' boxes: a crossing lies in it.
   const int32_t lowX = std::max(std::min(a->start.x, a->end.x), std::min(b->start.x, b->end.x));
   const int32_t highX = std::min(std::max(a->start.x, a->end.x), std::max(b->start.x, b->end.x));
   const int32_t lowY = std::max(std::min(a->start.y, a->end.y), std::min(b->start.y, b->end.y));
   const int32_t highY = std::min(std::max(a->start.y, a->end.y), std::max(b->start.y, b->end.y));
-  if (lowX > highX || lowY > highY) return 0;
+  if (lowX > highX || lowY > highY) return false;
   const Vec d1 = Delta(a->start, a->end);
   const Vec d2 = Delta(b->start, b->end);
   const int64_t den = Cross(d1, d2);
-  if (den != 0) {
-    const int64_t c1 = int64_t(a->start.x) * d1.y - int64_t(a->start.y) * d1.x;
-    const int64_t c2 = int64_t(b->start.x) * d2.y - int64_t(b->start.y) * d2.x;
-    const geom::Wide nx = geom::Wide(d1.x) * c2 - geom::Wide(d2.x) * c1;
-    const geom::Wide ny = geom::Wide(d1.y) * c2 - geom::Wide(d2.y) * c1;
-    const double ex = double(nx) / double(den), ey = double(ny) / double(den);
-    // The point taken below is within a unit of the lines' crossing and
-    // must lie in both boxes; a crossing two units or more outside their
-    // common part needs no exact division (the estimate is far closer than
-    // that for any crossing near the grid).
-    if (!(ex >= lowX - 2.0 && ex <= highX + 2.0 && ey >= lowY - 2.0 && ey <= highY + 2.0))
-      return 0;
-    int64_t px = RoundQuotient(nx, den);
-    int64_t py = RoundQuotient(ny, den);
-    // A crossing within a unit of an end point of either edge goes to that
-    // end point: rounding it elsewhere would bend the other edge across the
-    // edges that meet there.
-    double nearest = 1.0;
-    for (const OLPOINT& q : {a->start, a->end, b->start, b->end}) {
-      const double dx = std::abs(ex - q.x), dy = std::abs(ey - q.y);
-      if (dx < 1.0 && dy < 1.0 && std::max(dx, dy) < nearest) {
-        nearest = std::max(dx, dy);
-        px = q.x;
-        py = q.y;
-      }
+  const int64_t c1 = int64_t(a->start.x) * d1.y - int64_t(a->start.y) * d1.x;
+  const int64_t c2 = int64_t(b->start.x) * d2.y - int64_t(b->start.y) * d2.x;
+  const geom::Wide nx = geom::Wide(d1.x) * c2 - geom::Wide(d2.x) * c1;
+  const geom::Wide ny = geom::Wide(d1.y) * c2 - geom::Wide(d2.y) * c1;
+  const double ex = double(nx) / double(den), ey = double(ny) / double(den);
+  // The point taken below is within a unit of the lines' crossing and
+  // must lie in both boxes; a crossing two units or more outside their
+  // common part needs no exact division (the estimate is far closer than
+  // that for any crossing near the grid).
+  if (!(ex >= lowX - 2.0 && ex <= highX + 2.0 && ey >= lowY - 2.0 && ey <= highY + 2.0))
+    return false;
+  int64_t px = RoundQuotient(nx, den);
+  int64_t py = RoundQuotient(ny, den);
+  // A crossing within a unit of an end point of either edge goes to that
+  // end point: rounding it elsewhere would bend the other edge across the
+  // edges that meet there.
+  double nearest = 1.0;
+  for (const OLPOINT& q : {a->start, a->end, b->start, b->end}) {
+    const double dx = std::abs(ex - q.x), dy = std::abs(ey - q.y);
+    if (dx < 1.0 && dy < 1.0 && std::max(dx, dy) < nearest) {
+      nearest = std::max(dx, dy);
+      px = q.x;
+      py = q.y;
     }
-    if (!Between(px, a->start.x, a->end.x) || !Between(px, b->start.x, b->end.x) ||
-        !Between(py, a->start.y, a->end.y) || !Between(py, b->start.y, b->end.y))
-      return 0;
-    const OLPOINT p{int32_t(px), int32_t(py)};
+  }
+  if (!Between(px, a->start.x, a->end.x) || !Between(px, b->start.x, b->end.x) ||
+      !Between(py, a->start.y, a->end.y) || !Between(py, b->start.y, b->end.y))
+    return false;
+  *p = OLPOINT{int32_t(px), int32_t(py)};
+  return true;
+}
+
+int32_t OVERLAP::IntersectNeighbours(int32_t i) {
+  OLEDGE* a = active[i];
+  OLEDGE* b = active[i + 1];
+  // Edges whose boxes do not meet share nothing.
+  if (std::max(a->start.x, a->end.x) < std::min(b->start.x, b->end.x) ||
+      std::max(b->start.x, b->end.x) < std::min(a->start.x, a->end.x) ||
+      std::max(a->start.y, a->end.y) < std::min(b->start.y, b->end.y) ||
+      std::max(b->start.y, b->end.y) < std::min(a->start.y, a->end.y))
+    return 0;
+  const Vec d1 = Delta(a->start, a->end);
+  const Vec d2 = Delta(b->start, b->end);
+  if (Cross(d1, d2) != 0) {
+    OLPOINT p;
+    if (!OverlapCrossing(a, b, &p)) return 0;
     int32_t split = 0;
     if (!(p == a->start) && !(p == a->end)) {
       a = SplitEdge(a, p);
