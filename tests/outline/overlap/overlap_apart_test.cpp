@@ -1,0 +1,176 @@
+// The quick way through a run for outlines whose contours neither cross nor
+// touch: it must be taken only where the sweeps would split nothing and link
+// each edge to the next of its contour, and then give exactly their result.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "outline/overlap/overlap.h"
+#include "tests/outline/overlap/overlap_fixture.h"
+
+using namespace overlap_test;
+
+namespace {
+
+// Every node of an outline with its kind and all its points.
+std::string Nodes(const CONTOUR& c) {
+  std::string s;
+  for (int32_t i = 0; i < c.nodeCount; i++) {
+    const NODE* n = c.GetNode(i);
+    s += n->IsType(nMOVE) ? "M" : n->IsType(nCURVE) ? "C" : n->IsType(nOFF) ? "Q" : "L";
+    const int32_t points = n->IsType(nCURVE) ? 3 : 1;
+    for (int32_t k = 0; k < points; k++) {
+      const SHORTPOINT p = n->Point(1, k, 0);
+      s += ' ' + std::to_string(p.x) + ',' + std::to_string(p.y);
+    }
+    s += ' ';
+  }
+  return s;
+}
+
+struct Outcome {
+  int32_t code = -1;
+  std::string kept;
+  std::string dropped;
+};
+
+Outcome Collect(OVERLAP& engine, int32_t code) {
+  Outcome o;
+  o.code = code;
+  CONTOUR kept(1), dropped(1);
+  EmitInto(engine, OVERLAP_SET::kept, kept);
+  EmitInto(engine, OVERLAP_SET::dropped, dropped);
+  o.kept = Nodes(kept);
+  o.dropped = Nodes(dropped);
+  return o;
+}
+
+// The run as callers make it (the quick way allowed).
+Outcome Run(const CONTOUR& input, int32_t mode) {
+  OVERLAP engine;
+  Feed(engine, input);
+  return Collect(engine, engine.RemoveOverlap(mode));
+}
+
+// The same run through both sweeps.
+Outcome Swept(const CONTOUR& input, int32_t mode) {
+  OVERLAP engine;
+  Feed(engine, input);
+  int32_t code = 0;
+  try {
+    engine.MakeEdges();
+    engine.contoursFresh = false;
+    engine.Resolve(mode);
+    engine.Output();
+  } catch (int thrown) {
+    code = thrown;
+  }
+  return Collect(engine, code);
+}
+
+bool Apart(const CONTOUR& input) {
+  OVERLAP engine;
+  Feed(engine, input);
+  engine.MakeEdges();
+  return engine.ContoursApart();
+}
+
+void ExpectSameAsSwept(const CONTOUR& input, const std::string& what) {
+  for (int32_t mode : {0, OVERLAP_EVEN_ODD, OVERLAP_NORMALISE}) {
+    const Outcome quick = Run(input, mode), swept = Swept(input, mode);
+    EXPECT_EQ(quick.code, swept.code) << what << " mode " << mode;
+    EXPECT_EQ(quick.kept, swept.kept) << what << " mode " << mode;
+    EXPECT_EQ(quick.dropped, swept.dropped) << what << " mode " << mode;
+  }
+}
+
+struct ApartRow {
+  const char* name;
+  std::string text;
+  bool apart;
+};
+
+TEST(OverlapApart, TakenOnlyWhereNothingMeets) {
+  const ApartRow rows[] = {
+      {"two squares side by side", Rect(0, 0, 10, 10) + Rect(20, 0, 30, 10), true},
+      {"a square in a square, both ways round", Rect(0, 0, 30, 30) + RectCw(10, 10, 20, 20), true},
+      {"a square in a square the same way round", Rect(0, 0, 30, 30) + Rect(10, 10, 20, 20), true},
+      {"a circle in a circle", Circle(50, 50, 40) + Circle(50, 50, 20), true},
+      {"a point one unit off an edge, its lines' crossing beyond the box",
+       Rect(0, 0, 10, 10) + "M 11 5, L 20 0, L 20 10,", true},
+      {"quadratic runs",
+       "M 0 0, Q 20 0, L 20 20, Q 0 20, L 0 0," + RectCw(7, 7, 13, 13), true},
+      {"quadratic runs through the corners of a square inside",
+       "M 0 0, Q 20 0, L 20 20, Q 0 20, L 0 0," + RectCw(5, 5, 15, 15), false},
+      {"a crossing as near one end point as another",
+       std::string("M 41 6, L 39 12, C 40 12 40 13 41 11,"), false},
+      {"squares meeting at a corner", Rect(0, 0, 10, 10) + Rect(10, 10, 20, 20), false},
+      {"squares sharing an edge", Rect(0, 0, 10, 10) + Rect(10, 0, 20, 10), false},
+      {"a point on an edge", Rect(0, 0, 10, 10) + "M 10 5, L 20 0, L 20 10,", false},
+      {"crossing squares", Rect(0, 0, 10, 10) + Rect(5, 5, 15, 15), false},
+      {"a figure eight", "M 0 0, L 10 10, L 10 0, L 0 10,", false},
+      {"a contour through one point twice", "M 0 0, L 10 0, L 5 5, L 10 10, L 0 10, L 5 5,",
+       false},
+      {"a line folding back on itself", "M 0 0, L 10 0, L 5 0, L 5 5,", false},
+      {"thrice the same square", Rect(0, 0, 10, 10) + Rect(0, 0, 10, 10) + Rect(0, 0, 10, 10),
+       false},
+      {"an edge passing a third of a unit above a corner",
+       std::string("M 0 0, L 30 1, L 30 20,") + "M 10 0, L 5 -10, L 15 -10,", false},
+  };
+  for (const ApartRow& row : rows) {
+    CONTOUR input(1);
+    AddNodes(input, row.text);
+    EXPECT_EQ(Apart(input), row.apart) << row.name;
+    ExpectSameAsSwept(input, row.name);
+  }
+}
+
+// Random outlines of small polygons and curves, many of them close together
+// (near misses, touching points, nesting): wherever the quick way is taken
+// the result is exactly the sweeps'.
+TEST(OverlapApart, RandomOutlinesGiveTheSweepsResult) {
+  std::mt19937 random(21);
+  std::uniform_int_distribution<int> contours(1, 4), corners(3, 6), centre(0, 60), radius(2, 25),
+      curved(0, 3);
+  std::uniform_real_distribution<double> turn(0.0, 6.283185307179586);
+  int32_t apart = 0, swept = 0;
+  for (int run = 0; run < 5000; run++) {
+    std::string text;
+    for (int c = contours(random); c > 0; c--) {
+      const int cx = centre(random), cy = centre(random), r = radius(random);
+      std::vector<double> angles;
+      for (int k = corners(random); k > 0; k--) angles.push_back(turn(random));
+      std::sort(angles.begin(), angles.end());
+      if (random() & 1) std::reverse(angles.begin(), angles.end());
+      auto at = [&](double a, double scale) {
+        char s[40];
+        std::snprintf(s, sizeof s, "%ld %ld", std::lround(cx + scale * r * std::cos(a)),
+                      std::lround(cy + scale * r * std::sin(a)));
+        return std::string(s);
+      };
+      for (size_t k = 0; k < angles.size(); k++) {
+        if (k == 0) {
+          text += "M " + at(angles[k], 1.0) + ",";
+        } else if (curved(random) == 0) {
+          const double mid = (angles[k - 1] + angles[k]) / 2;
+          text += "C " + at(mid - 0.1, 1.2) + " " + at(mid + 0.1, 1.2) + " " + at(angles[k], 1.0) + ",";
+        } else {
+          text += "L " + at(angles[k], 1.0) + ",";
+        }
+      }
+    }
+    CONTOUR input(1);
+    AddNodes(input, text);
+    (Apart(input) ? apart : swept)++;
+    ExpectSameAsSwept(input, text);
+    if (HasFailure()) break;
+  }
+  // Both ways are exercised.
+  EXPECT_GT(apart, 500);
+  EXPECT_GT(swept, 500);
+}
+
+}  // namespace
