@@ -354,7 +354,9 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   void FindIntersections();
   void LinkAtVertices();
   void InsertActive(OLEDGE* e);
-  void CompactActive();
+  // Closes the gaps of the active list, none below firstGap, testing the
+  // pairs that meet.
+  void CompactActive(int32_t firstGap = 1);
   int32_t IntersectNeighbours(int32_t i);
   OLEDGE* SplitEdge(OLEDGE* e, const OLPOINT& p);
   void PairAtVertex();

@@ -114,6 +114,10 @@ bool OVERLAP::ContoursApart() {
       int32_t from = 0;
       for (int32_t k = 0; k < na; k++) {
         const OLEDGE* e = at(a, k);
+        if (e->end.x < b.left) continue;
+        if (e->start.x > b.right) break;
+        if (std::max(e->start.y, e->end.y) < b.bottom || std::min(e->start.y, e->end.y) > b.top)
+          continue;
         while (from < nb && at(b, from)->end.x < e->start.x) from++;
         for (int32_t l = from; l < nb; l++) {
           const OLEDGE* f = at(b, l);

@@ -100,15 +100,17 @@ void OVERLAP::FindIntersections() {
       }
     } while (!events.IsEmpty() && events.MinKey() == sweepKey);
     if (ending > 0) {
+      int32_t firstGap = 0;
       for (int32_t i = 1; i <= active.count; i++) {
         OLEDGE* f = active[i];
         if (f != nullptr && OverlapKey(f->end) == sweepKey) {
           f->flags |= OLEDGE_START_PENDING;
           secondEvents.Push(OverlapKey(f->start), f);
           active[i] = nullptr;
+          if (firstGap == 0) firstGap = i;
         }
       }
-      CompactActive();
+      if (firstGap > 0) CompactActive(firstGap);
     }
     for (int32_t i = 1; i <= restart.count; i++) InsertActive(restart[i]);
   }
@@ -128,15 +130,15 @@ void OVERLAP::InsertActive(OLEDGE* e) {
   int32_t removed = 0;
   if (place > 1) removed |= IntersectNeighbours(place - 1);
   if (active[place] != nullptr && place < active.count) removed |= IntersectNeighbours(place);
-  if (removed) CompactActive();
+  if (removed) CompactActive(place > 1 ? place - 1 : 1);
 }
 
-void OVERLAP::CompactActive() {
+void OVERLAP::CompactActive(int32_t firstGap) {
   // A pair that was neighbours before and neither of whose edges has been
   // cut since was tested when it met, with the same answer.
-  int32_t to = 0;
-  int32_t lowerFrom = 0;  // where the edge now below the next one came from; -1: not known
-  for (int32_t from = 1; from <= active.count; from++) {
+  int32_t to = firstGap - 1;
+  int32_t lowerFrom = firstGap - 1;  // where the edge now below the next one came from; -1: not known
+  for (int32_t from = firstGap; from <= active.count; from++) {
     OLEDGE* e = active[from];
     if (e == nullptr) continue;
     to++;
