@@ -5,8 +5,8 @@
 //   of C059-Roman (font 0) or DejaVuSans (font 1), as it is (case 0) or with
 //   a copy of itself moved by (31, 17) (case 1): each glyph fed into an
 //   engine, resolved and its kept set written into a new outline. Counters:
-//   p50_us and p99_us, our microseconds per glyph (each glyph's best of the
-//   iterations); the peers' p50 and p99, measured by benchmarks/overlap.py
+//   p50_us and p99_us, our microseconds per glyph (each glyph's best of
+//   three iterations); the peers' p50 and p99, measured by benchmarks/overlap.py
 //   once per font as the best of three runs per glyph from Python (their
 //   own call only: building the input and reading the output are outside
 //   the clock); faster_peer_over_ours, the faster peer's p50 over ours.
@@ -140,7 +140,14 @@ void Glyphs(benchmark::State& state) {
   }
   if (faster > 0.0) state.counters["faster_peer_over_ours"] = faster / Percentile(best, 0.5);
 }
-BENCHMARK(Glyphs)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+// Three iterations: each glyph's best of three, as the peers are timed.
+BENCHMARK(Glyphs)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 std::string Ellipse(double cx, double cy, double rx, double ry) {
   const double k = 0.5523;
