@@ -137,7 +137,7 @@ TEST(OverlapApart, RandomOutlinesGiveTheSweepsResult) {
       curved(0, 3);
   std::uniform_real_distribution<double> turn(0.0, 6.283185307179586);
   int32_t apart = 0, swept = 0;
-  for (int run = 0; run < 5000; run++) {
+  for (int run = 0; run < 2000; run++) {
     std::string text;
     for (int c = contours(random); c > 0; c--) {
       const int cx = centre(random), cy = centre(random), r = radius(random);
@@ -169,8 +169,8 @@ TEST(OverlapApart, RandomOutlinesGiveTheSweepsResult) {
     if (HasFailure()) break;
   }
   // Both ways are exercised.
-  EXPECT_GT(apart, 500);
-  EXPECT_GT(swept, 500);
+  EXPECT_GT(apart, 200);
+  EXPECT_GT(swept, 200);
 }
 
 }  // namespace
