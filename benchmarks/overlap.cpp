@@ -180,8 +180,10 @@ void Ellipses(benchmark::State& state) {
     engine.Resolve(0);
     events = engine.eventCount;
     peak = int64_t(engine.edgePool.blockCount + engine.resultPool.blockCount) * 4096 +
-           int64_t(engine.allEdges.capacity) * 8 + int64_t(engine.events.capacity) * 16 +
-           int64_t(engine.secondEvents.capacity) * 16 + int64_t(engine.active.capacity) * 8 +
+           int64_t(engine.allEdges.capacity) * 8 +
+           int64_t(engine.events.capacity + engine.events.queued.capacity) * 16 +
+           int64_t(engine.secondEvents.capacity + engine.secondEvents.queued.capacity) * 16 +
+           int64_t(engine.contourEnds.capacity) * 4 + int64_t(engine.active.capacity) * 8 +
            int64_t(engine.rings.capacity) * int64_t(sizeof(OLCONTOUR)) +
            int64_t(engine.ringsByArea.capacity) * 8;
     engine.Output();
