@@ -22,7 +22,9 @@
 #include "platform/host/keyboard_customize.h"
 #include "platform/host/message_box.h"
 #include "platform/host/resources.h"
+#include "platform/host/toolbar_customize.h"
 #include "render/view_resources.h"
+#include "ui/qv_toolbar.h"
 #include "views/glyph/edit_frame.h"
 
 namespace {
@@ -57,6 +59,7 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_COMMAND(ID_FILE_REVERT, OnFileRevert)
   ON_COMMAND(ID_FILE_CLOSE_ALL, OnFileCloseAll)
   ON_COMMAND(ID_FILE_EXIT, OnFileExit)
+  ON_COMMAND(ID_TOOLS_CUSTOMIZE, OnToolsCustomize)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFontCommand)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateFontCommand)
   ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE_ALL, OnUpdateFontCommand)
@@ -130,11 +133,35 @@ BOOL FMAIN::Create() {
   }
   SetMainWindow(GetSafeHwnd());
   UpdateRecentFileMenu();
+  // Every bar exists now: the person's toolbars come back, then where each
+  // bar and pane was.
+  LoadUserToolBars(*this, profile_.Store());
+  LoadDockingState(profile_.Store());
   return TRUE;
+}
+
+CToolBarCustomizeDialog* FMAIN::GetCustomizeDialog() const {
+  if (customize_ == nullptr || !IsWindow(customize_->GetSafeHwnd()) || !IsWindowVisible(customize_->GetSafeHwnd()))
+    return nullptr;
+  return customize_.get();
+}
+
+void FMAIN::OnToolsCustomize() {
+  if (CToolBarCustomizeDialog* open = GetCustomizeDialog()) {
+    open->ShowWindow(SW_SHOW);
+    return;
+  }
+  // A closed dialog is made anew: a dialog window is made once.
+  customize_ = std::make_unique<CToolBarCustomizeDialog>(
+      this, AFX_CUSTOMIZE_MENU_SHADOWS | AFX_CUSTOMIZE_TEXT_LABELS | AFX_CUSTOMIZE_MENU_ANIMATIONS |
+                AFX_CUSTOMIZE_NOHELP | AFX_CUSTOMIZE_NO_LARGE_ICONS);
+  if (!customize_->Create(IDD_TOOLBAR_CUSTOMIZE, this)) customize_.reset();
 }
 
 int32_t FMAIN::OnCreate(CREATESTRUCT* create) {
   if (CMDIFrameWnd::OnCreate(create) == -1) return -1;
+  // The toolbars a person makes are the program's own kind.
+  SetUserToolBarClass([] { return std::make_unique<CQVToolBar>(); });
   if (!status_.Create(this)) return -1;
   const UINT indicators[] = {0};
   status_.SetIndicators(indicators, 1);
@@ -229,6 +256,8 @@ void FMAIN::OnClose() {
   GlobalOptions().Save();
   SaveFrameAccelerators(*this, profile_.Store());
   SaveCustomizeOptions(profile_.Store());
+  SaveUserToolBars(*this, profile_.Store());
+  SaveDockingState(profile_.Store());
   if (!profile_.Flush()) ShowFrameMessage(std::string(GetStringText(kStringSettingsNotWritten)), "", this);
   closed_ = true;
   CMDIFrameWnd::OnClose();
@@ -240,6 +269,9 @@ void FMAIN::OnDestroy() {
   KillTimer(kTimerHandover);
   OnFocusRestoreTimer(0);
   server_.reset();
+  // The customise dialog works on the frame's bars: it goes first.
+  if (customize_ != nullptr && IsWindow(customize_->GetSafeHwnd())) customize_->DestroyWindow();
+  customize_.reset();
   if (GetMainWindow() == GetSafeHwnd()) SetMainWindow(nullptr);
   Default();
   if (quitOnDestroy_) PostQuitMessage(0);
