@@ -109,6 +109,7 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_REGISTERED_MESSAGE(QVPOPUPMENU_STATUS, OnPopupMenuStatus)
   ON_REGISTERED_MESSAGE(QVTOOLBAR_RESETMENU, OnToolbarResetMenu)
   ON_REGISTERED_MESSAGE(QVTOOLBAR_RESETTOOLBAR, OnToolbarReset)
+  ON_REGISTERED_MESSAGE(QVTOOLBAR_CUSTOMIZE, OnToolbarCustomize)
 END_MESSAGE_MAP()
 
 FMAIN::FMAIN(AppProfile& profile, FONT_LIST& fonts)
@@ -138,6 +139,23 @@ BOOL FMAIN::Create() {
   LoadUserToolBars(*this, profile_.Store());
   LoadDockingState(profile_.Store());
   return TRUE;
+}
+
+LRESULT FMAIN::OnToolbarCustomize(WPARAM wparam, LPARAM) {
+  if (wparam == 0) stateSaveDue_ = true;
+  return 0;
+}
+
+void FMAIN::OnIdleUpdateCmdUI() {
+  if (stateSaveDue_ && !IsIconic(GetSafeHwnd()) && ::GetCapture() == nullptr) {
+    stateSaveDue_ = false;
+    SaveUserToolBars(*this, profile_.Store());
+    SaveDockingState(profile_.Store());
+    // The recent files are in the profile already; the file gets both. A
+    // failure is told at the close, which writes again.
+    profile_.Flush();
+  }
+  CMDIFrameWnd::OnIdleUpdateCmdUI();
 }
 
 CToolBarCustomizeDialog* FMAIN::GetCustomizeDialog() const {
@@ -184,6 +202,7 @@ void FMAIN::OnTimer(UINT_PTR id) {
   if (OnFocusRestoreTimer(id)) return;
   if (id == kTimerFrame) {
     ++FrameTickCount;
+    if (FrameTickCount % 600 == 0) stateSaveDue_ = true;
     if (FrameTickCount % 5 == 0) fonts_.AutosaveTick();
     return;
   }

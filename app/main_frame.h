@@ -178,6 +178,12 @@ class FMAIN : public CMDIFrameWnd {
   LRESULT OnPopupMenuStatus(WPARAM, LPARAM);
   LRESULT OnToolbarResetMenu(WPARAM, LPARAM);
   LRESULT OnToolbarReset(WPARAM, LPARAM);
+  // wparam 0 (customising ended): the next idle pass keeps the bars.
+  LRESULT OnToolbarCustomize(WPARAM, LPARAM);
+  // The idle pass keeps where the bars are when that is due (every 600th
+  // tick of timer 37, or after customising), unless the frame is
+  // minimised or a window holds the mouse; then the menus' update.
+  void OnIdleUpdateCmdUI() override;
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -206,6 +212,7 @@ class FMAIN : public CMDIFrameWnd {
   bool focusRestoring_ = false;
   UINT currentMessage_ = 0;
   int32_t fontsClosable_ = 1;
+  bool stateSaveDue_ = false;
   int32_t restoreShowCommand_ = 1;
   bool serving_ = false;
   bool closed_ = false;

@@ -118,7 +118,7 @@ TEST_F(MainFrameBars, ADamagedStoredStateLeavesTheBarsAsMadeAndStartUpGoesOn) {
   }
 }
 
-class CustomizeCommand : public AppTest {
+class StartedFrame : public AppTest {
  protected:
   void SetUp() override {
     AppTest::SetUp();
@@ -133,7 +133,7 @@ class CustomizeCommand : public AppTest {
   }
 };
 
-TEST_F(CustomizeCommand, TheToolsMenuOpensTheDialogOnce) {
+TEST_F(StartedFrame, TheToolsMenuOpensTheCustomizeDialogOnce) {
   // The Tools menu holds the command.
   CMenu* menu = Frame().GetMenu();
   ASSERT_NE(menu, nullptr);
@@ -169,7 +169,7 @@ TEST_F(CustomizeCommand, TheToolsMenuOpensTheDialogOnce) {
   EXPECT_TRUE(IsToolBarCustomizing());
 }
 
-TEST_F(CustomizeCommand, APersonsToolbarMadeThereComesBackFloatingAfterARestart) {
+TEST_F(StartedFrame, APersonsToolbarMadeInTheCustomizeDialogComesBackFloatingAfterARestart) {
   Frame().SendMessage(WM_COMMAND, MAKEWPARAM(ID_TOOLS_CUSTOMIZE, 0), 0);
   CToolBarCustomizeDialog* dialog = Frame().GetCustomizeDialog();
   ASSERT_NE(dialog, nullptr);
@@ -192,6 +192,43 @@ TEST_F(CustomizeCommand, APersonsToolbarMadeThereComesBackFloatingAfterARestart)
   bars[0]->GetMiniFrame()->GetWindowRect(&again);
   EXPECT_EQ(again.left, r.left);
   EXPECT_EQ(again.top, r.top);
+}
+
+// Whether the profile file holds a floating state for the toolbar of that id.
+bool StoredFloating(const std::string& folder, UINT id) {
+  AppProfile disk(folder);
+  disk.Load();
+  std::string bytes;
+  TOOLBAR_STATE state;
+  return disk.Store().ReadBinary("Settings", "Toolbar-" + std::to_string(id), bytes) &&
+         ParseToolBarState(bytes, &state) && state.floating;
+}
+
+TEST_F(StartedFrame, TheIdlePassKeepsTheBarsWhenThatIsDue) {
+  const std::string folder = root + "config/Quorvin/";
+  // The test gives the frame's timer its ticks.
+  Frame().KillTimer(37);
+  CToolBar* mine = CreateUserToolBar(Frame(), "Mine");
+  ASSERT_NE(mine, nullptr);
+  const UINT id = UINT(mine->GetDlgCtrlID());
+  ASSERT_TRUE(mine->FloatBar(POINT{500, 300}));
+  // Customising goes on: nothing is written yet.
+  Frame().SendMessage(QVTOOLBAR_CUSTOMIZE, 1, 0);
+  RunIdleUpdate();
+  EXPECT_FALSE(StoredFloating(folder, id));
+  // Customising ended: the next idle pass writes the bars to the file.
+  Frame().SendMessage(QVTOOLBAR_CUSTOMIZE, 0, 0);
+  RunIdleUpdate();
+  EXPECT_TRUE(StoredFloating(folder, id));
+
+  // Every 600th tick of the frame's timer makes it due again.
+  ASSERT_TRUE(mine->DockTo(CBRS_ALIGN_TOP));
+  for (int32_t k = 0; k < 599 && (FrameTickCount + 1) % 600 != 0; ++k) Frame().SendMessage(WM_TIMER, 37, 0);
+  RunIdleUpdate();
+  EXPECT_TRUE(StoredFloating(folder, id)) << "not due before the 600th tick";
+  Frame().SendMessage(WM_TIMER, 37, 0);
+  RunIdleUpdate();
+  EXPECT_FALSE(StoredFloating(folder, id));
 }
 
 }  // namespace
