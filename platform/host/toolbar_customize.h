@@ -32,9 +32,9 @@ constexpr int32_t IDC_CUSTOMIZE_REMOVE = 110;
 constexpr int32_t IDC_CUSTOMIZE_TEXT_LABELS = 114;
 
 // The control ids of the toolbars a person makes (one each, lowest free
-// first).
-constexpr UINT ID_FIRST_USER_TOOLBAR = 0xE840;
-constexpr UINT ID_LAST_USER_TOOLBAR = 0xE85F;
+// first): ten, 59432 to 59441, as the main frame gives them.
+constexpr UINT ID_FIRST_USER_TOOLBAR = 0xE828;
+constexpr UINT ID_LAST_USER_TOOLBAR = 0xE831;
 
 // The class of the toolbars a person makes (a program's own toolbar class);
 // null: CToolBar.

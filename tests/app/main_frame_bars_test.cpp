@@ -102,7 +102,7 @@ TEST_F(MainFrameBars, ADamagedStoredStateLeavesTheBarsAsMadeAndStartUpGoesOn) {
     {
       AppProfile profile(profileFolder);
       profile.Load();
-      for (const char* name : {"Pane-33296", "Toolbar-35009", "UserToolbar-59456"})
+      for (const char* name : {"Pane-33296", "Toolbar-35009", "UserToolbar-59432", "Toolbar-59432"})
         profile.Store().WriteBinary("Settings", name, bytes);
       ASSERT_TRUE(profile.Flush());
     }
@@ -178,8 +178,9 @@ TEST_F(StartedFrame, APersonsToolbarMadeInTheCustomizeDialogComesBackFloatingAft
   RunUntilIdle();
   std::vector<CToolBar*> bars = GetFrameToolBars(Frame());
   ASSERT_EQ(bars.size(), 1u);
-  // The program's own toolbar class.
+  // The program's own toolbar class, with the first of the ten ids.
   EXPECT_NE(dynamic_cast<CQVToolBar*>(bars[0]), nullptr);
+  EXPECT_EQ(bars[0]->GetDlgCtrlID(), 59432);
   ASSERT_TRUE(bars[0]->FloatBar(POINT{500, 300}));
   RECT r;
   bars[0]->GetMiniFrame()->GetWindowRect(&r);
