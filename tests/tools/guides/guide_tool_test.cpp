@@ -8,6 +8,7 @@
 #include "tests/tools/guides/guide_fixture.h"
 #include "tools/guides/guide_tool.h"
 #include "views/glyph/frame_complete.h"
+#include "views/glyph/meter_bar.h"
 
 namespace guide_test {
 namespace {
@@ -457,6 +458,10 @@ TEST_F(GuideDrag, TheMeterShowsPositionChangeAndAngle) {
   EXPECT_EQ(12u, canvas->m_tool->UpdateMeterInfo(&mx, &my, textX, textY));
   EXPECT_STREQ("Y: 440", textX);
   EXPECT_STREQ("A: 10.0", textY);
+  // The record reaches the frame's meter bar.
+  ASSERT_NE(frame->GetMeterBar(), nullptr);
+  ASSERT_NE(frame->GetMeterBar()->m_meter, nullptr);
+  EXPECT_EQ(frame->GetMeterBar()->m_meter->y, 440);
   Release(x, Y(400) - 10);
 }
 
