@@ -1,6 +1,7 @@
 // A double click on another glyph of the view's group text: the glyph under
 // the pointer, tested where the canvas draws it, becomes the window's glyph.
 #include <string>
+#include <utility>
 
 #include "model/data/glyph_data_tables.h"
 #include "tests/tools/edit/edit_fixture.h"
@@ -147,6 +148,30 @@ TEST_F(GroupClickTest, TheTextIsNotOpenedWhenHiddenOrSwitchedOff) {
     GlobalOptions().GroupDoubleClick = c.doubleClick;
     DoubleClick(POINT{90, 260}, c.keys);
     EXPECT_EQ(Opened(), c.expected);
+    canvas->DeleteTools();
+  }
+}
+
+// GroupShapeFill 0 follows the view's fill layer, 1 always tests the filled
+// shape, any other value always the outline.
+TEST_F(GroupClickTest, TheFillSettingPicksTheTest) {
+  struct CASE {
+    int32_t shapeFill;
+    bool filled;
+    int32_t inside, onEdge;  // what a click inside "left", on its left edge opens
+  } cases[] = {
+      {0, true, 1, 1}, {0, false, -1, 1}, {1, false, 1, 1}, {2, true, -1, 1},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(std::to_string(c.shapeFill) + (c.filled ? " filled" : ""));
+    GlobalOptions().GroupShapeFill = c.shapeFill;
+    StartText(0.2, 150, 300, c.filled ? VF_PREVIEW : 0);
+    for (const auto& [at, expected] : {std::pair{POINT{90, 260}, c.inside}, std::pair{POINT{50, 260}, c.onEdge}}) {
+      canvas->ScaleMap().originX = 150;
+      mainWindow.Clear();
+      DoubleClick(at);
+      EXPECT_EQ(Opened(), expected) << at.x;
+    }
     canvas->DeleteTools();
   }
 }
