@@ -45,6 +45,8 @@ struct Walk {
   uint16_t prevHeader = 0;
   bool pending = false;
   LPOINT pendingPoint;
+  bool penChosen = false;  // chosenPen is the pen the walk last selected
+  HPEN chosenPen = nullptr;
 
   Walk(const VIEWPORT& v, CANVAS& c, const CONTOUR& o, Stroke& st)
       : view(v), canvas(c), outline(o), s(st), flags(v.layers), component((v.layers & VF_COMPONENT) != 0),
@@ -53,9 +55,15 @@ struct Walk {
   bool PrevSelected() const { return (prevHeader & nSELECTED) != 0; }
 
   // Chooses the selected or the current pen/colour for the next segment.
+  // The pen is selected again only when it changes: a selection looks the
+  // handle up, and most segments keep the pen of the one before.
   void Use(bool selected) {
     if (s.blended) return;
-    canvas.SelectPen(selected ? s.selectedPen : s.pen);
+    HPEN want = selected ? s.selectedPen : s.pen;
+    if (penChosen && want == chosenPen) return;
+    canvas.SelectPen(want);
+    chosenPen = want;
+    penChosen = true;
   }
   COLORREF Color(bool selected) const { return selected ? s.selectedColor : s.color; }
 
@@ -130,10 +138,12 @@ struct Walk {
       if (move) canvas.PlotSubpixel(int64_t(move->x) * 16, int64_t(move->y) * 16, 255, s.color, 16);
     } else if (!(moveHeader & nOPEN)) {
       if (!component) {
-        if (s.blended)
+        if (s.blended) {
           canvas.CloseContour(direction, 0, -1, s.color);
-        else
+        } else {
           canvas.CloseContourArrow(direction, 0, -1, canvas.selectedPen);
+          penChosen = false;
+        }
       } else if (canvas.segmentCount > 1) {
         if (s.blended)
           canvas.DrawBlendedLine(canvas.current.x, canvas.current.y, canvas.contourStart.x,
