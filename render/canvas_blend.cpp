@@ -29,6 +29,15 @@ uint8_t Mix(uint8_t old, uint32_t channel, int32_t k) {
   return static_cast<uint8_t>((int32_t(old) * (255 - k) + int32_t(channel) * k) / 255);
 }
 
+// BlendPixel's mix of one pixel already known to lie in the buffer.
+inline void MixPixel(uint8_t* p, uint32_t coverage, COLORREF color) {
+  if (coverage == 0) return;
+  const uint32_t keep = 255 - coverage;
+  p[0] = uint8_t((p[0] * keep + ((color >> 16) & 0xFF) * coverage) / 255);
+  p[1] = uint8_t((p[1] * keep + ((color >> 8) & 0xFF) * coverage) / 255);
+  p[2] = uint8_t((p[2] * keep + (color & 0xFF) * coverage) / 255);
+}
+
 // Beyond this many sub-pixel units a coordinate leaves the integer curve
 // code's range; such curves are drawn as flattened lines instead.
 constexpr int64_t kWalkLimit = int64_t(1) << 26;
@@ -164,6 +173,33 @@ void CANVAS::PlotSubpixel(int64_t x, int64_t y, int32_t k, COLORREF color, int32
     return;
   int32_t X = static_cast<int32_t>(px), Y = static_cast<int32_t>(py);
   int64_t s2 = int64_t(s) * s;
+  if (!thickPlotting && k > 0 && k <= 255 && px >= originX && py >= originY && px + 1 < int64_t(originX) + bufferWidth &&
+      py + 1 < int64_t(originY) + bufferHeight) {
+    // The whole 2 x 2 block lies in the buffer: the four shares are mixed in
+    // place. Every share is a non-negative quotient, so unsigned division
+    // (a shift for the usual 16 steps a pixel) gives the same values.
+    const uint32_t uk = uint32_t(k), ufx = uint32_t(fx), ufy = uint32_t(fy), us = uint32_t(s);
+    uint32_t c00, c10, c01, c11;
+    if (s == 16) {
+      c00 = (uk * (16 - ufx) * (16 - ufy)) >> 8;
+      c10 = (ufx * uk * (16 - ufy)) >> 8;
+      c01 = (ufy * uk * (16 - ufx)) >> 8;
+      c11 = (ufx * uk * ufy) >> 8;
+    } else {
+      const uint64_t us2 = uint64_t(s2);
+      c00 = uint32_t(uint64_t(uk) * (us - ufx) * (us - ufy) / us2);
+      c10 = uint32_t(uint64_t(ufx) * uk * (us - ufy) / us2);
+      c01 = uint32_t(uint64_t(ufy) * uk * (us - ufx) / us2);
+      c11 = uint32_t(uint64_t(ufx) * uk * ufy / us2);
+    }
+    uint8_t* row = pixels.get() + ((py - originY) * bufferWidth + (px - originX)) * 4;
+    const ptrdiff_t down = ptrdiff_t(bufferWidth) * 4;
+    MixPixel(row, c00, color);
+    MixPixel(row + 4, c10, color);
+    MixPixel(row + down, c01, color);
+    MixPixel(row + down + 4, c11, color);
+    return;
+  }
   if (!thickPlotting) {
     BlendPixel(X, Y, static_cast<int32_t>(k * (s - fx) * (s - fy) / s2), color);
     BlendPixel(X + 1, Y, static_cast<int32_t>(fx * k * (s - fy) / s2), color);

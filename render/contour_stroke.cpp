@@ -45,6 +45,8 @@ struct Walk {
   uint16_t prevHeader = 0;
   bool pending = false;
   LPOINT pendingPoint;
+  bool penChosen = false;  // chosenPen is the pen the walk last selected
+  HPEN chosenPen = nullptr;
 
   Walk(const VIEWPORT& v, CANVAS& c, const CONTOUR& o, Stroke& st)
       : view(v), canvas(c), outline(o), s(st), flags(v.layers), component((v.layers & VF_COMPONENT) != 0),
@@ -53,9 +55,15 @@ struct Walk {
   bool PrevSelected() const { return (prevHeader & nSELECTED) != 0; }
 
   // Chooses the selected or the current pen/colour for the next segment.
+  // The pen is selected again only when it changes: a selection looks the
+  // handle up, and most segments keep the pen of the one before.
   void Use(bool selected) {
     if (s.blended) return;
-    canvas.SelectPen(selected ? s.selectedPen : s.pen);
+    HPEN want = selected ? s.selectedPen : s.pen;
+    if (penChosen && want == chosenPen) return;
+    canvas.SelectPen(want);
+    chosenPen = want;
+    penChosen = true;
   }
   COLORREF Color(bool selected) const { return selected ? s.selectedColor : s.color; }
 
@@ -130,10 +138,12 @@ struct Walk {
       if (move) canvas.PlotSubpixel(int64_t(move->x) * 16, int64_t(move->y) * 16, 255, s.color, 16);
     } else if (!(moveHeader & nOPEN)) {
       if (!component) {
-        if (s.blended)
+        if (s.blended) {
           canvas.CloseContour(direction, 0, -1, s.color);
-        else
+        } else {
           canvas.CloseContourArrow(direction, 0, -1, canvas.selectedPen);
+          penChosen = false;
+        }
       } else if (canvas.segmentCount > 1) {
         if (s.blended)
           canvas.DrawBlendedLine(canvas.current.x, canvas.current.y, canvas.contourStart.x,
@@ -147,6 +157,79 @@ struct Walk {
       if (moveHeader & nOPEN) Cross(previousEnd);
     }
     pending = false;
+  }
+
+  // A contour whose points all lie well away from both the DC's clip and
+  // the pixel buffer draws nothing (its segments and its closing lie in
+  // the hull of its points): the walk steps over it, leaving the state its
+  // segments would have left: the pending spline point, the last header
+  // and the current point. Only without the marks drawn beside a contour.
+  bool cullContours = (flags & (VF_DIRECTION | VF_OPEN_ENDS | VF_CLOSEPATH)) == 0 && MappingStaysInRange();
+
+  // Whether no design point maps near the 32-bit wrap of the screen sum,
+  // where the mapping would stop being monotonic.
+  bool MappingStaysInRange() const {
+    const SCALEMAP* m = view.scaleMap;
+    if (m == nullptr) return true;
+    constexpr double kRange = 1 << 30;
+    return std::fabs(m->scaleX) * 32768.0 + std::fabs(double(m->originX)) < kRange &&
+           std::fabs(m->scaleY) * 32768.0 + std::fabs(double(m->originY)) < kRange;
+  }
+
+  bool BoxShows(const LONGRECT& box) const {
+    constexpr int64_t kMargin = 16;
+    const int64_t left = int64_t(box.left) - kMargin, top = int64_t(box.top) - kMargin;
+    const int64_t right = int64_t(box.right) + kMargin + 1, bottom = int64_t(box.bottom) + kMargin + 1;
+    if (left < INT32_MIN || top < INT32_MIN || right > INT32_MAX || bottom > INT32_MAX) return true;
+    RECT r{int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)};
+    if (::RectVisible(canvas.dc, &r)) return true;
+    if (!canvas.pixels) return false;
+    return left < int64_t(canvas.originX) + canvas.bufferWidth && right > canvas.originX &&
+           top < int64_t(canvas.originY) + canvas.bufferHeight && bottom > canvas.originY;
+  }
+
+  // Called at the move node i: moves i and node to the contour's last node
+  // when the contour cannot show.
+  void SkipHiddenContour(int32_t& i, const NODE*& node) {
+    const int32_t masters = outline.masterCount;
+    int32_t lowX = INT32_MAX, lowY = INT32_MAX, highX = INT32_MIN, highY = INT32_MIN;
+    int32_t last = i;
+    const NODE* lastNode = node;
+    bool willPend = false;
+    const NODE* lastOff = nullptr;
+    for (const NODE* n = node; last + 1 < outline.nodeCount;) {
+      const NODE* next = n->Next(masters);
+      if (next == nullptr || next->IsType(nMOVE)) break;
+      n = next;
+      last++;
+      lastNode = n;
+      if (n->IsType(nOFF)) {
+        willPend = true;
+        lastOff = n;
+      } else if (n->IsType(nLINE) || n->IsType(nCURVE)) {
+        willPend = false;
+      }
+    }
+    if (last == i) return;
+    for (const NODE* n = node;; n = n->Next(masters)) {
+      const SHORTPOINT* pts = n->Points();
+      for (int32_t j = 0; j < n->PointCount(); j++) {
+        lowX = std::min<int32_t>(lowX, pts[j].x), highX = std::max<int32_t>(highX, pts[j].x);
+        lowY = std::min<int32_t>(lowY, pts[j].y), highY = std::max<int32_t>(highY, pts[j].y);
+      }
+      if (n == lastNode) break;
+    }
+    // The mapping is monotonic on each axis: the corners bound the points.
+    const LPOINT a = view.ToScreenLong(LPOINT(lowX, lowY)), b = view.ToScreenLong(LPOINT(highX, highY));
+    const LONGRECT box(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+    if (BoxShows(box)) return;
+    const LPOINT end = Screen(view, lastNode->Points()[0]);
+    pending = willPend;
+    if (lastOff != nullptr) pendingPoint = Screen(view, lastOff->Points()[0]);
+    canvas.segmentCount += last - i;
+    canvas.MoveTo(end.x, end.y);
+    i = last;
+    node = lastNode;
   }
 
   void Run() {
@@ -187,6 +270,7 @@ struct Walk {
           moveHeader = node->header;
           s.pen = (node->header & nOPEN) ? s.openPen : s.closedPen;
           s.color = (GlobalOptions().EditNotFillOpen && (node->header & nOPEN)) ? s.openColor : s.normal;
+          if (cullContours) SkipHiddenContour(i, node);
           break;
         }
         case nCURVE: {

@@ -460,9 +460,29 @@ struct Painter {
     uint16_t prevHeader = 0;
     SHORTPOINT prevDesign;
     SHORTPOINT pts[NODE_MAX_POINTS];
+    // Without position labels a node's marks stay within a few pixels of
+    // its points: nodes away from the clip box are passed over.
+    const bool labels = Has(VF_POSITIONS) && Labels();
+    RECT clip{0, 0, 0, 0};
+    if (!labels) GetClipBox(canvas.dc, &clip);
+    auto near = [&](const LPOINT& q) {
+      constexpr int64_t kReach = 16;
+      return int64_t(q.x) + kReach >= clip.left && int64_t(q.x) - kReach < clip.right &&
+             int64_t(q.y) + kReach >= clip.top && int64_t(q.y) - kReach < clip.bottom;
+    };
     const NODE* g = glyph.GetNode(0);
     for (int32_t i = 0; i < copy->nodeCount && g; i++, g = g->Next(glyph.masterCount)) {
       const NODE* node = copy->GetNode(i);
+      if (!labels) {
+        bool shows = near(Screen(i));
+        if (!shows && node->IsType(nCURVE) && Has(VF_VECTORS)) shows = near(Screen(i, 1)) || near(Screen(i, 2));
+        if (!shows) {
+          ViewPoints(view, glyph, g, pts);
+          prevHeader = node->header;
+          prevDesign = pts[0];
+          continue;
+        }
+      }
       ViewPoints(view, glyph, g, pts);
       bool selected = (node->header & nSELECTED) != 0;
       int32_t A = Has(VF_SELECTION) && selected ? 8 : 0;

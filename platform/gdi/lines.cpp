@@ -93,6 +93,28 @@ void CosmeticLine(Dc& dc, const Target& t, POINT a, POINT b) {
   int64_t num = 2 * i0 * an + am - 1;
   int64_t q = num / den, r = num % den;
   const Surface& s = t.surface;
+  if (!pattern && clip.rectOnly && s.bpp == 32) {
+    // A solid pen on 32-bit pixels inside a rectangle: the same walk, with
+    // the box test and the mix done in place (the common case by far).
+    const int64_t left = clip.box.left, right = clip.box.right, top = clip.box.top, bottom = clip.box.bottom;
+    const uint8_t* base = s.base;
+    const ptrdiff_t stride = s.stride;
+    const bool copy = rop2 == R2_COPYPEN;
+    for (int64_t i = i0; i < i1; ++i) {
+      int64_t mj = major0 + sMajor * i, mn = minor0 + sMinor * q;
+      int64_t x = xMajor ? mj : mn, y = xMajor ? mn : mj;
+      if (x >= left && x < right && y >= top && y < bottom) {
+        uint32_t* p = reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(base) + stride * y) + x;
+        *p = copy ? ink : Rop2(rop2, ink, *p);
+      }
+      r += 2 * an;
+      if (r >= den) {
+        ++q;
+        r -= den;
+      }
+    }
+    return;
+  }
   for (int64_t i = i0; i < i1; ++i) {
     int64_t mj = major0 + sMajor * i, mn = minor0 + sMinor * q;
     int32_t x = static_cast<int32_t>(xMajor ? mj : mn), y = static_cast<int32_t>(xMajor ? mn : mj);

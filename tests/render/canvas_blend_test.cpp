@@ -73,6 +73,37 @@ TEST_F(Blend, SubpixelPlotSpreadsOverFourPixels) {
   EXPECT_EQ(b.Ink(0, 1), 0);
 }
 
+// A plot mixes the same four shares as four single-pixel blends of
+// k (s - fx)(s - fy) / s^2 and so on, at every sub-pixel offset, for the
+// usual 16 steps a pixel and another step count, whether its 2 x 2 block
+// lies inside the buffer or hangs over its right and bottom edges.
+TEST_F(Blend, SubpixelPlotMatchesFourPixelBlends) {
+  const COLORREF colour = RGB(30, 200, 90);
+  for (int32_t s : {16, 10}) {
+    for (int32_t k : {255, 97}) {
+      for (int32_t at : {2, 7}) {  // block at (2, 2) or over the edge at (7, 7)
+        Buffered plotted(8, 8), blended(8, 8);
+        for (Buffered* b : {&plotted, &blended}) b->canvas.FillRectBlended(0, 0, 7, 7, RGB(250, 120, 10), 100);
+        for (int32_t fy = 0; fy < s; fy++) {
+          for (int32_t fx = 0; fx < s; fx++) {
+            plotted.canvas.PlotSubpixel(int64_t(at) * s + fx, int64_t(at) * s + fy, k, colour, s);
+            const int64_t s2 = int64_t(s) * s;
+            blended.canvas.BlendPixel(at, at, int32_t(k * (s - fx) * (s - fy) / s2), colour);
+            blended.canvas.BlendPixel(at + 1, at, int32_t(fx * k * (s - fy) / s2), colour);
+            blended.canvas.BlendPixel(at, at + 1, int32_t(fy * k * (s - fx) / s2), colour);
+            blended.canvas.BlendPixel(at + 1, at + 1, int32_t(fx * k * fy / s2), colour);
+            for (int32_t y = 0; y < 8; y++)
+              for (int32_t x = 0; x < 8; x++)
+                ASSERT_EQ(plotted.Pixel(x, y), blended.Pixel(x, y))
+                    << "s " << s << " k " << k << " at " << at << " offset " << fx << "," << fy << " pixel " << x
+                    << "," << y;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(Blend, ThickPlotIsAPlus) {
   Buffered b(8, 8);
   b.canvas.thickPlotting = 1;

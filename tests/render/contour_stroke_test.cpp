@@ -248,3 +248,65 @@ TEST_F(Stroke, EmptyOutlineDrawsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Contours left of x = 60 and right of it: hidden ones that end on a spline
+// run and on a line, open and closed, before visible ones, so that what a
+// hidden contour leaves behind (its pending spline, the start of the next
+// open contour) shows on the right.
+std::unique_ptr<CONTOUR> LeftAndRight() {
+  return Outline({{uint16_t(nMOVE | nOPEN), {{5, 5}}},
+                  {nLINE, {{30, 8}}},
+                  {nOFF, {{40, 30}}},
+                  {nOFF, {{20, 40}}},
+                  {nMOVE, {{70, 10}}},
+                  {nLINE, {{110, 12}}},
+                  {nCURVE, {{100, 50}, {115, 30}, {110, 45}}},
+                  {uint16_t(nMOVE | nOPEN), {{8, 50}}},
+                  {nLINE, {{35, 55}}},
+                  {uint16_t(nMOVE | nOPEN), {{75, 20}}},
+                  {nLINE, {{95, 40}}},
+                  {nMOVE, {{4, 20}}},
+                  {nOFF, {{30, 25}}},
+                  {nLINE, {{10, 35}}},
+                  {nMOVE, {{50, 45}}},
+                  {nLINE, {{90, 55}}},
+                  {nLINE, {{55, 58}}}});
+}
+
+}  // namespace
+
+// A stroke clipped to the right half paints there exactly what the whole
+// stroke paints, through pens and blended.
+TEST_F(Stroke, ClippedStrokeMatchesTheWholeStrokeInsideTheClip) {
+  auto outline = LeftAndRight();
+  const RECT whole{0, 0, 120, 60}, right{62, 0, 120, 60};
+  for (bool blended : {false, true}) {
+    TestCanvas pictures[2] = {TestCanvas(120, 60), TestCanvas(120, 60)};
+    for (int k = 0; k < 2; k++) {
+      const RECT& update = k == 0 ? whole : right;
+      VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+      if (blended) {
+        CANVAS c(CANVAS_PAINT{pictures[k].dc, 0, update});
+        c.BeginBuffer();
+        c.LoadPixels();
+        StrokeContourBlended(view, c, *outline, kBlack, kRed, kGreen);
+        c.EndBuffer(1);
+      } else {
+        IntersectClipRect(pictures[k].dc, update.left, update.top, update.right, update.bottom);
+        CANVAS c;
+        c.dc = pictures[k].dc;
+        StrokeContourPen(view, c, *outline, pens.open, pens.selected, pens.closed);
+      }
+    }
+    int inked = 0;
+    for (int32_t y = 0; y < 60; y++) {
+      for (int32_t x = right.left; x < right.right; x++) {
+        ASSERT_EQ(pictures[1].At(x, y), pictures[0].At(x, y)) << "blended " << blended << " at " << x << "," << y;
+        inked += pictures[0].At(x, y) != kWhite;
+      }
+    }
+    EXPECT_GT(inked, 40) << blended;
+  }
+}

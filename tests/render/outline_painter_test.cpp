@@ -406,3 +406,37 @@ TEST_F(Outline, CurrentPointLabelNamesTheRightPoint) {
           << k.what << " at " << x << "," << y;
   }
 }
+
+// With the painter clipped to the right half, the marks there are those of
+// the whole paint: nodes just outside whose marks reach in, flag marks,
+// control marks of a curve whose node lies far outside, and the selection
+// state carried from a node far outside to the next one.
+TEST_F(Outline, ClippedMarksMatchTheWholePaintInsideTheClip) {
+  UseCodedSheet();
+  auto g = MakeGlyph({{uint16_t(nMOVE | nSELECTED), {{5, 10}}},
+                      {uint16_t(nCURVE | nSELECTED), {{60, 40}, {20, 10}, {50, 20}}},
+                      {uint16_t(nLINE | nFLAG1 | nFLAG2), {{35, 60}}},
+                      {nCURVE, {{8, 70}, {43, 75}, {20, 76}}},
+                      {nLINE, {{37, 30}}},
+                      {nMOVE, {{2, 2}}},
+                      {uint16_t(nLINE | nSELECTED), {{10, 5}}},
+                      {uint16_t(nCURVE | nSELECTED), {{30, 30}, {41, 8}, {70, 12}}}});
+  const RECT right{40, 0, 80, 80};
+  for (uint32_t flags : {uint32_t(VF_NODES | VF_VECTORS | VF_SELECTION), uint32_t(VF_NODES)}) {
+    TestCanvas whole(80, 80), clipped(80, 80);
+    IntersectClipRect(clipped.dc, right.left, right.top, right.right, right.bottom);
+    for (TestCanvas* t : {&whole, &clipped}) {
+      CANVAS c;
+      c.dc = t->dc;
+      VIEWPORT view(0, nullptr, flags, nullptr, 0, 0);
+      PaintGlyphOutline(GLYPH_RASTERIZER(g.get()), view, c, nullptr, nullptr, 0, 0);
+    }
+    int marked = 0;
+    for (int32_t y = 0; y < 80; y++)
+      for (int32_t x = right.left; x < right.right; x++) {
+        ASSERT_EQ(clipped.At(x, y), whole.At(x, y)) << "flags " << flags << " at " << x << "," << y;
+        marked += Cell(whole, x, y).first >= 0;
+      }
+    EXPECT_GT(marked, 20) << flags;
+  }
+}

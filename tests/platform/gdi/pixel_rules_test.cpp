@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -155,6 +156,43 @@ TEST(PixelRules, PenStylesOpaqueAndTransparent) {
   SelectObject(c.dc, GetStockObject(BLACK_PEN));
   DeleteObject(dot);
   DeleteObject(dash);
+}
+
+// A solid pen and a styled pen whose dashes never break draw the same
+// line: every direction, mix mode and a clip box cutting the lines.
+TEST(PixelRules, SolidLinesMatchAnUnbrokenStyledPen) {
+  const POINT ends[][2] = {{{-7, 3}, {40, 9}},  {{40, 1}, {-3, 30}}, {{5, -9}, {11, 40}},  {{30, 35}, {2, -4}},
+                           {{0, 0}, {31, 31}},  {{36, 20}, {1, 20}}, {{17, -2}, {17, 37}}, {{3, 29}, {33, 4}},
+                           {{20, 0}, {34, 35}}, {{12, 35}, {0, 2}}};
+  const int32_t modes[] = {R2_COPYPEN, R2_XORPEN, R2_NOT, R2_MERGEPEN, R2_MASKNOTPEN};
+  const RECT clips[] = {{0, 0, 36, 36}, {6, 4, 27, 30}};
+  LOGBRUSH lb{BS_SOLID, RGB(200, 40, 90), 0};
+  const DWORD unbroken[] = {7, 0};
+  HPEN solid = CreatePen(PS_SOLID, 1, RGB(200, 40, 90));
+  HPEN styled = ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &lb, 2, unbroken);
+  ASSERT_NE(styled, nullptr);
+  for (int32_t mode : modes) {
+    for (const RECT& clip : clips) {
+      std::string pictures[2];
+      for (int32_t k = 0; k < 2; ++k) {
+        TestCanvas c(36, 36, RGB(60, 180, 20));
+        IntersectClipRect(c.dc, clip.left, clip.top, clip.right, clip.bottom);
+        SelectObject(c.dc, k == 0 ? solid : styled);
+        SetROP2(c.dc, mode);
+        for (const auto& e : ends) {
+          MoveToEx(c.dc, e[0].x, e[0].y, nullptr);
+          LineTo(c.dc, e[1].x, e[1].y);
+        }
+        pictures[k].assign(reinterpret_cast<const char*>(c.bits), size_t(36 * 36 * 4));
+        SelectObject(c.dc, GetStockObject(BLACK_PEN));
+      }
+      TestCanvas blank(36, 36, RGB(60, 180, 20));
+      EXPECT_NE(pictures[0], std::string(reinterpret_cast<const char*>(blank.bits), size_t(36 * 36 * 4)));
+      EXPECT_EQ(pictures[0], pictures[1]) << "mode " << mode << " clip left " << clip.left;
+    }
+  }
+  DeleteObject(solid);
+  DeleteObject(styled);
 }
 
 TEST(PixelRules, WidePenIsRoundAndCentred) {
