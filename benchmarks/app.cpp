@@ -5,23 +5,28 @@
 //   with the same menu and a status bar shown and painted;
 // - a 20,000-glyph two-master font named on the command line, until the
 //   window has painted with it open;
-// - Open, Save and Revert of that font through the commands (real dialogs
-//   answered in advance) beside ReadFontFile and SaveFontFile: the ratio is
-//   the commands' overhead (each side frees the font it read);
+// - Open and Revert of that font through the commands (real dialogs
+//   answered in advance) timed in turn with ReadFontFile in every round,
+//   Save beside SaveFontFile: the ratios are the commands' overhead;
 // - one handover: a later launch's request for the open font, answered.
 // In-process, on Qt's offscreen platform unless QT_QPA_PLATFORM names
 // another; the process start itself (Qt's start) is the same for both
 // sides and not counted.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/instance_request.h"
 #include "app/main_frame.h"
@@ -146,38 +151,129 @@ struct Running {
   ~Running() { app.ExitInstance(); }
 };
 
-// The reader alone, in the state the commands read in: the editor running
-// with its data files loaded (the glyph-name table makes every glyph's name
-// and Unicode values be checked against it while reading).
-void BM_ReadFontFile(benchmark::State& state) {
-  TheHome();
-  Running running;
-  for (auto _ : state) {
-    FONT* font = nullptr;
-    ReadFontFile(TheHome().font.c_str(), &font);
-    delete font;
-  }
+// Processor time of this process so far, in milliseconds (user and system,
+// page faults included): waiting for a processor on a busy machine is not
+// counted, so each side's figure depends on its own work only.
+double CpuMs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
-BENCHMARK(BM_ReadFontFile)->Unit(benchmark::kMillisecond);
 
-void BM_OpenCommand(benchmark::State& state) {
+template <typename F>
+double CpuMsOf(F&& operation) {
+  const double start = CpuMs();
+  operation();
+  return CpuMs() - start;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t half = values.size() / 2;
+  return values.size() % 2 != 0 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
+// Spread of the samples: standard deviation over mean.
+double Variation(const std::vector<double>& values) {
+  if (values.size() < 2) return 0;
+  double sum = 0, squares = 0;
+  for (double v : values) sum += v;
+  const double mean = sum / double(values.size());
+  for (double v : values) squares += (v - mean) * (v - mean);
+  return mean > 0 ? std::sqrt(squares / double(values.size() - 1)) / mean : 0;
+}
+
+// Page faults of this process so far (minor and major).
+long PageFaults() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
+// Open and Revert beside the reader, timed in turn within each round so that
+// the heap's state and the machine's load fall alike on all of them, in
+// processor time; medians over the rounds and ratios of the medians. The
+// editor runs with its data files loaded, as the commands read in (the
+// glyph-name table makes every glyph's name and Unicode values be checked
+// against it while reading). Each command is set beside the reader doing
+// the same work in the same memory state:
+// - Open, the command with the file dialog answered, reads a font while no
+//   other is held: ReadFontFile likewise (read_ms);
+// - Revert reads the file again while the edited font is still held, then
+//   frees that font: ReadFontFile while the font read before is held, then
+//   its deletion (reread_ms).
+// The reader's side goes first in even rounds and last in odd ones; the
+// window's painting after each command and the closing of the font at the
+// end of the round are outside the clock. *_faults are the median page
+// faults of each.
+void BM_OpenRevertBesideRead(benchmark::State& state) {
   TheHome();
   Running running;
   FMAIN& frame = *running.app.Frame();
+  std::vector<double> read, reread, open, revert;
+  std::vector<double> readFaults, rereadFaults, openFaults, revertFaults;
+  // Times the operation into times and its page faults into faults.
+  auto measure = [](std::vector<double>& times, std::vector<double>& faults, auto&& operation) {
+    const long before = PageFaults();
+    times.push_back(CpuMsOf(operation));
+    faults.push_back(double(PageFaults() - before));
+    return times.back();
+  };
+  auto readSide = [&] {
+    FONT* held = nullptr;
+    FONT* again = nullptr;
+    double spent = measure(read, readFaults, [&] { ReadFontFile(TheHome().font.c_str(), &held); });
+    spent += measure(reread, rereadFaults, [&] {
+      ReadFontFile(TheHome().font.c_str(), &again);
+      delete held;
+    });
+    delete again;
+    return spent;
+  };
   for (auto _ : state) {
+    const bool readFirst = read.size() % 2 == 0;
+    double round = readFirst ? readSide() : 0;
     ModalAnswer answer;
     answer.kind = "file-open";
     answer.result = IDOK;
     answer.values = {{ANSWER_FILE_NAME, TheHome().font}};
     PushModalAnswer(answer);
-    frame.SendMessage(WM_COMMAND, ID_FILE_OPEN, 0);
-    if (running.app.Fonts().Count() != 1) state.SkipWithError("not opened");
-    // Freed as the reader's side frees its font.
-    running.app.Fonts().Clear();
+    round += measure(open, openFaults, [&] { frame.SendMessage(WM_COMMAND, ID_FILE_OPEN, 0); });
+    FONT* before = running.app.Fonts().GetCurrentFont();
+    if (running.app.Fonts().Count() != 1 || before == nullptr) {
+      state.SkipWithError("not opened");
+      return;
+    }
+    PumpWaitingMessages();  // the window the font opened in paints
+    round += measure(revert, revertFaults, [&] { frame.SendMessage(WM_COMMAND, ID_FILE_REVERT, 0); });
+    if (running.app.Fonts().Count() != 1 || running.app.Fonts().GetCurrentFont() == before) {
+      state.SkipWithError("not read again");
+      return;
+    }
+    PumpWaitingMessages();
+    frame.CloseFont(0, true, true);
+    PumpWaitingMessages();
     ClearModalRequests();
+    if (!readFirst) round += readSide();
+    state.SetIterationTime(round / 1000.0);
   }
+  const double readMs = Median(read), rereadMs = Median(reread);
+  state.counters["read_ms"] = readMs;
+  state.counters["reread_ms"] = rereadMs;
+  state.counters["open_ms"] = Median(open);
+  state.counters["revert_ms"] = Median(revert);
+  state.counters["open_ratio"] = readMs > 0 ? Median(open) / readMs : 0;
+  state.counters["revert_ratio"] = rereadMs > 0 ? Median(revert) / rereadMs : 0;
+  state.counters["read_cv"] = Variation(read);
+  state.counters["open_cv"] = Variation(open);
+  state.counters["revert_cv"] = Variation(revert);
+  state.counters["read_faults"] = Median(readFaults);
+  state.counters["reread_faults"] = Median(rereadFaults);
+  state.counters["open_faults"] = Median(openFaults);
+  state.counters["revert_faults"] = Median(revertFaults);
 }
-BENCHMARK(BM_OpenCommand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenRevertBesideRead)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
 
 void BM_SaveFontFile(benchmark::State& state) {
   TheHome();
@@ -205,20 +301,6 @@ void BM_SaveCommand(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaveCommand)->Unit(benchmark::kMillisecond);
-
-void BM_RevertCommand(benchmark::State& state) {
-  TheHome();
-  Running running;
-  FMAIN& frame = *running.app.Frame();
-  frame.OpenFontFile(TheHome().font.c_str(), 0);
-  for (auto _ : state) {
-    FONT* before = running.app.Fonts().GetCurrentFont();
-    frame.SendMessage(WM_COMMAND, ID_FILE_REVERT, 0);
-    if (running.app.Fonts().GetCurrentFont() == before) state.SkipWithError("not read again");
-  }
-  if (running.app.Fonts().Count() != 1) state.SkipWithError("lost the font");
-}
-BENCHMARK(BM_RevertCommand)->Unit(benchmark::kMillisecond);
 
 // A later launch's request for the open font, answered -64 by the frame.
 void BM_Handover(benchmark::State& state) {

@@ -9,7 +9,9 @@
 // font read is outside every time. Beside them, touch_us_per_glyph is the
 // floor the memory alone sets: the time a fresh process takes to write once
 // to as many new bytes as the read's peak (a page's first touch costs the
-// same whoever allocates it).
+// same whoever allocates it). cold_faults_per_glyph counts the first read's
+// page faults, touch_cpu_us_per_fault the processor time of one fault of
+// the floor (a fresh page, zeroed and mapped).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -106,18 +108,29 @@ double CpuSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// The times of one operation: by the clock and in processor time.
+// Page faults of this process so far.
+long PageFaults() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
+// The times of one operation, by the clock and in processor time, and the
+// page faults it took.
 struct TIMES {
   double wall = 0;
   double cpu = 0;
+  double faults = 0;
 };
 
 template <typename F>
 TIMES Timed(F&& operation) {
   const auto start = std::chrono::steady_clock::now();
   const double cpu = CpuSeconds();
+  const long faults = PageFaults();
   operation();
-  return TIMES{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), CpuSeconds() - cpu};
+  return TIMES{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), CpuSeconds() - cpu,
+               double(PageFaults() - faults)};
 }
 
 // The read's peak added memory in megabytes and, in *times, its time. The
@@ -159,7 +172,7 @@ struct ChildMode {
     } else {
       added = PeakOfRead(path, &times);
     }
-    std::printf("%f %.9f %.9f\n", added, times.wall, times.cpu);
+    std::printf("%f %.9f %.9f %.0f\n", added, times.wall, times.cpu, times.faults);
     std::fflush(stdout);
     ::_exit(0);
   }
@@ -173,7 +186,7 @@ double PeakAddedMb(const char* mode, const std::string& path, int32_t glyphs, TI
                                                             {"QUORVIN_VFB_IO_GLYPHS", std::to_string(glyphs)}});
   double mb = -1;
   TIMES got;
-  if (line.empty() || std::sscanf(line.c_str(), "%lf %lf %lf", &mb, &got.wall, &got.cpu) < 1) return -1;
+  if (line.empty() || std::sscanf(line.c_str(), "%lf %lf %lf %lf", &mb, &got.wall, &got.cpu, &got.faults) < 1) return -1;
   if (times != nullptr) *times = got;
   return mb;
 }
@@ -205,10 +218,12 @@ void BM_ReadFont(benchmark::State& state) {
   state.counters["KB_per_glyph"] = peak * 1024.0 / glyphs;
   state.counters["cold_us_per_glyph"] = cold.wall * 1e6 / glyphs;
   state.counters["cold_cpu_us_per_glyph"] = cold.cpu * 1e6 / glyphs;
+  state.counters["cold_faults_per_glyph"] = cold.faults / glyphs;
   TIMES touch;
   if (peak > 0 && PeakAddedMb("touch", std::to_string(peak), glyphs, &touch) > 0) {
     state.counters["touch_us_per_glyph"] = touch.wall * 1e6 / glyphs;
     state.counters["touch_cpu_us_per_glyph"] = touch.cpu * 1e6 / glyphs;
+    if (touch.faults > 0) state.counters["touch_cpu_us_per_fault"] = touch.cpu * 1e6 / touch.faults;
   }
   state.counters["file_B_per_glyph"] = double(FileSize(path)) / glyphs;
   for (auto _ : state) {

@@ -40,8 +40,9 @@ class EXARRAY {
   int32_t multiplicity;  // items per element
   int32_t step;          // growth step in elements
   T defaultItem;         // fills added storage; answered for negative indexes
+  int32_t itemBytes;     // bytes of one element (before `data`, so that small
+                         // items leave no padding in the record)
   T* data;               // capacity * multiplicity items; null when capacity is 0
-  int32_t itemBytes;     // bytes of one element
 
   EXARRAY() : multiplicity(1) { Init(true); }
 

@@ -45,8 +45,6 @@ void GLYPH::InitFields(int32_t count) {
   unicode = 0;
   unicodeList.reset();
   unicodeConsistent = 1;
-  inlineAdvance = SHORTPOINT(0, 0);
-  inlineVsb = 0;
   onModified = nullptr;
   modified = 1;  // so that the reset below is a plain store
   SetModified(0);
@@ -90,7 +88,7 @@ std::unique_ptr<uint8_t[]> GLYPH::NewMetricsBlock(int32_t count) {
 }
 
 void GLYPH::SetMetricsBlocks(int32_t count) {
-  if (count < 2) {
+  if (count <= kInlineMetricsMasters) {
     FreeMetricsBlocks();
     return;
   }
@@ -104,8 +102,10 @@ void GLYPH::AdoptMetricsBlocks(std::unique_ptr<uint8_t[]> block, int32_t count) 
 }
 
 void GLYPH::FreeMetricsBlocks() {
-  advance = &inlineAdvance;
-  vsb = &inlineVsb;
+  for (SHORTPOINT& a : inlineAdvance) a = SHORTPOINT(0, 0);
+  for (int16_t& v : inlineVsb) v = 0;
+  advance = inlineAdvance;
+  vsb = inlineVsb;
   metricsBlock.reset();
 }
 

@@ -70,15 +70,20 @@ inline constexpr uint32_t PASTE_AT_HEIGHT = 0x1000;
 inline constexpr uint32_t PASTE_KEEP_PROGRAM = 0x2000;
 inline constexpr uint32_t PASTE_MARK = 0x8000;
 
+// The record is allocated once per glyph of every font: its fields are
+// ordered so that it has no padding to speak of.
 class GLYPH : public CONTOUR {
  public:
   char nameBuffer[16];            // inline storage for names up to 15 characters
   char* name;                     // null, nameBuffer, or owned storage
   int32_t unicode;                // single form: the value (0 none); list form: the count
-  std::unique_ptr<int32_t[]> unicodeList;  // 64 entries in list form, else null
   int32_t unicodeConsistent;      // the Unicode values agree with the name
-  SHORTPOINT inlineAdvance;       // `advance` of a one-master glyph
-  int16_t inlineVsb;              // `vsb` of a one-master glyph
+  std::unique_ptr<int32_t[]> unicodeList;  // 64 entries in list form, else null
+  // `advance` and `vsb` of a glyph of one or two masters (most fonts), so
+  // that they need no block of their own.
+  static constexpr int32_t kInlineMetricsMasters = 2;
+  SHORTPOINT inlineAdvance[kInlineMetricsMasters];
+  int16_t inlineVsb[kInlineMetricsMasters];
   int32_t modified;               // set through SetModified
   char* note;                     // owned text
   HELD_IF_SET<EXARRAY<NOTE>> notes;  // positioned notes, each owning its text; held once one exists
@@ -97,7 +102,6 @@ class GLYPH : public CONTOUR {
   HELD_IF_SET<WEIGHTVECTOR> maskWeights;  // weights the mask was taken with; held once set
   std::unique_ptr<CONTOUR> mask;
   SHORTPOINT maskMetrics[16];     // the mask's own advances; [0].x -32000: none
-  int32_t maskEditing;
   std::unique_ptr<CONTOUR> referenceCopy;  // one-master copy for the editing tools
   std::unique_ptr<uint8_t[]> cellBitmap;  // the font window cell's cached bitmap
   int32_t cellBitmapSize;
@@ -114,12 +118,13 @@ class GLYPH : public CONTOUR {
   int32_t currentIndex;
   int16_t currentKind;            // 1/17 node, 2/3 guide, 4/5 hint, 12/13 link, 18 segment, 19 anchor
   int16_t currentPoint;
+  int32_t maskEditing;
   EXARRAY<int32_t> kernPairs;     // right-hand glyph index per pair
   std::unique_ptr<EXARRAY<int16_t>> kernValues;  // one value per master for each pair
   uint16_t mark;
   int32_t customDataLength;
-  std::unique_ptr<uint8_t[]> customData;
   int32_t sketchLength;
+  std::unique_ptr<uint8_t[]> customData;
   std::unique_ptr<uint8_t[]> sketch;
   int32_t windowSlot;
   int32_t undoSlot;
@@ -625,16 +630,20 @@ class GLYPH : public CONTOUR {
   // ---- end of curve kinds ----
 
  private:
-  // Storage of `advance` and `vsb` for two masters or more, in one block:
+  // Storage of `advance` and `vsb` for more masters than the inline fields
+  // hold, in one block:
   // the advances, then the sidebearings.
   std::unique_ptr<uint8_t[]> metricsBlock;
   // A zeroed block for count masters.
   static std::unique_ptr<uint8_t[]> NewMetricsBlock(int32_t count);
   // Points `advance` and `vsb` at fresh zeroed storage for count masters
-  // (the inline fields for one), releasing the old block.
+  // (the inline fields for up to kInlineMetricsMasters), releasing the old
+  // block.
   void SetMetricsBlocks(int32_t count);
-  // The same with a block already made for count masters (two or more).
+  // The same with a block already made for count masters (more than
+  // kInlineMetricsMasters).
   void AdoptMetricsBlocks(std::unique_ptr<uint8_t[]> block, int32_t count);
+  // Back to the inline fields, zeroed.
   void FreeMetricsBlocks();
   // The guide object (glyph_guides.cpp).
   void FreeGuides();

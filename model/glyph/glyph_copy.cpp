@@ -84,13 +84,7 @@ void GLYPH::Assign(const GLYPH* source) {
   CopyNotes(*this, source->notes.Get());
   StrAssign(&customDict, source->customDict);
 
-  if (oldCount > 1 && newCount < 2) {
-    FreeMetricsBlocks();
-  } else if (oldCount > 1 && newCount > 1) {
-    if (oldCount != newCount) SetMetricsBlocks(newCount);
-  } else if (newCount > 1) {
-    SetMetricsBlocks(newCount);
-  }
+  if (oldCount != newCount || newCount <= kInlineMetricsMasters) SetMetricsBlocks(newCount);
   std::memcpy(advance, source->advance, sizeof(SHORTPOINT) * size_t(newCount));
   std::memcpy(vsb, source->vsb, sizeof(int16_t) * size_t(newCount));
 

@@ -307,7 +307,7 @@ int32_t GLYPH::ReadSnapshot(BYTESTREAM& stream) {
     std::memcpy(longName.get(), parts.name, nameLength + 1);
   }
   std::unique_ptr<uint8_t[]> metrics;
-  if (parts.masters >= 2) metrics = NewMetricsBlock(parts.masters);
+  if (parts.masters > kInlineMetricsMasters) metrics = NewMetricsBlock(parts.masters);
   if (parts.outline) DropStaleReplaceTable(parts.hints.get(), parts.outline->nodeCount);
   else DropStaleReplaceTable(parts.hints.get(), 0);
 
@@ -323,12 +323,8 @@ int32_t GLYPH::ReadSnapshot(BYTESTREAM& stream) {
   }
   if (parts.outline) TakeOver(&*parts.outline);
   masterCount = parts.masters;
-  if (parts.masters >= 2) {
-    AdoptMetricsBlocks(std::move(metrics), parts.masters);
-    std::copy(parts.advance, parts.advance + parts.masters, advance);
-  } else {
-    inlineAdvance = parts.advance[0];
-  }
+  if (parts.masters > kInlineMetricsMasters) AdoptMetricsBlocks(std::move(metrics), parts.masters);
+  std::copy(parts.advance, parts.advance + parts.masters, advance);
   hints = std::move(parts.hints);
   guides = std::move(parts.guides);
   components = std::move(parts.components);

@@ -107,6 +107,11 @@ class GLYPH_HINTS {
   int32_t editedVerticalHint;
   int32_t editedHorizontalLink;
   int32_t editedVerticalLink;
+  // Hint counts kept while links are shown as hints; -1 when nothing is kept.
+  // (Beside the other 32-bit fields, so that the record has no padding.)
+  int32_t savedHorizontalCount;
+  int32_t savedVerticalCount;
+  int32_t nestingDepth;
   // One SHINT per master in each element; always present.
   std::unique_ptr<EXARRAY<SHINT>> horizontalHints;
   std::unique_ptr<EXARRAY<SHINT>> verticalHints;
@@ -115,10 +120,6 @@ class GLYPH_HINTS {
   std::unique_ptr<EXARRAY<HLINK>> horizontalLinks;
   std::unique_ptr<EXARRAY<HLINK>> verticalLinks;
   EXARRAY<REPLACERECORD> replaceTable;
-  // Hint counts kept while links are shown as hints; -1 when nothing is kept.
-  int32_t savedHorizontalCount;
-  int32_t savedVerticalCount;
-  int32_t nestingDepth;
 
   explicit GLYPH_HINTS(int32_t masters);
   // A one-master copy of other: master `master`, or with -1 the blend by

@@ -28,13 +28,13 @@ struct NodeCopy {
 CONTOUR::CONTOUR(int32_t masterCount)
     : masterCount(masterCount),
       nodeCount(0),
-      error(0),
       data(nullptr),
       indexValid(0),
       ownsData(1),
       capacity(0),
       used(0),
       growStep(uint32_t(std::max<int64_t>(0, int64_t(masterCount) * 32 + 8))),
+      error(0),
       lastNode(nullptr),
       nodeIndex(nullptr) {}
 

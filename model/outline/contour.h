@@ -61,13 +61,13 @@ class CONTOUR {
  public:
   int32_t masterCount;    // masters per point: 1, 2, 4, 8 or 16
   int32_t nodeCount;      // nodes in the block
-  int32_t error;          // 0, or CONTOUR_MISSING_NODE, _NO_MEMORY, _MASTERS_DIFFER
   uint8_t* data;          // the packed node block, or null
   mutable int32_t indexValid;  // nodeIndex holds one entry per node
   int32_t ownsData;       // this contour frees `data`
   uint32_t capacity;      // bytes allocated for `data`
   uint32_t used;          // bytes of `data` in use
   uint32_t growStep;      // least growth in bytes: master count x 32 + 8
+  int32_t error;          // 0, or CONTOUR_MISSING_NODE, _NO_MEMORY, _MASTERS_DIFFER
   NODE* lastNode;         // node nodeCount - 1, cached, or null
   // Offset of each node from `data` in 16-bit units; owned. Null until the
   // first index is built (most contours are never looked into by number),

@@ -139,11 +139,11 @@ TEST(GlyphAssign, AnotherMasterCountEmptiesTheTargetFirstAndMovesTheMetricsStora
   GLYPH g(1);
   g.customData.reset(new uint8_t[3]{1, 2, 3});
   g.customDataLength = 3;
-  EXPECT_EQ(g.advance, &g.inlineAdvance);
+  EXPECT_EQ(g.advance, g.inlineAdvance);
   g.Assign(four.get());
   EXPECT_EQ(g.masterCount, 4);
   EXPECT_EQ(g.customData, nullptr);  // emptied with FreeParts
-  EXPECT_NE(g.advance, &g.inlineAdvance);
+  EXPECT_NE(g.advance, g.inlineAdvance);
   EXPECT_EQ(g.advance[3], SHORTPOINT(530, 1000));
   EXPECT_EQ(g.vsb[3], 50);
 
@@ -152,13 +152,27 @@ TEST(GlyphAssign, AnotherMasterCountEmptiesTheTargetFirstAndMovesTheMetricsStora
   one.advance[0] = SHORTPOINT(321, 0);
   g.Assign(&one);
   EXPECT_EQ(g.masterCount, 1);
-  EXPECT_EQ(g.advance, &g.inlineAdvance);
-  EXPECT_EQ(g.vsb, &g.inlineVsb);
+  EXPECT_EQ(g.advance, g.inlineAdvance);
+  EXPECT_EQ(g.vsb, g.inlineVsb);
   EXPECT_EQ(g.advance[0], SHORTPOINT(321, 0));
   EXPECT_EQ(g.hints, nullptr);
   EXPECT_EQ(g.mask, nullptr);
   EXPECT_EQ(g.kernValues, nullptr);
   EXPECT_EQ(g.ttData, nullptr);
+
+  // Two masters fit the inline fields: no block, and both masters' values
+  // come across, from a glyph with a block and back to one.
+  auto two = Rich(2);
+  g.Assign(four.get());
+  g.Assign(two.get());
+  EXPECT_EQ(g.masterCount, 2);
+  EXPECT_EQ(g.advance, g.inlineAdvance);
+  EXPECT_EQ(g.vsb, g.inlineVsb);
+  EXPECT_EQ(g.advance[1], two->advance[1]);
+  EXPECT_EQ(g.vsb[1], two->vsb[1]);
+  g.Assign(four.get());
+  EXPECT_NE(g.advance, g.inlineAdvance);
+  EXPECT_EQ(g.advance[3], SHORTPOINT(530, 1000));
 }
 
 TEST(GlyphAssign, AnAbsentImageFreesTheTargetsAndEmptiesItsRectangle) {
@@ -193,7 +207,7 @@ TEST(GlyphAssign, CopyConstructorOfNoneIsTheEmptyOneMasterGlyph) {
   EXPECT_EQ(copy.masterCount, 1);
   EXPECT_EQ(copy.status, fresh.status);
   EXPECT_EQ(copy.maskMetrics[0].x, -32000);
-  EXPECT_EQ(copy.advance, &copy.inlineAdvance);
+  EXPECT_EQ(copy.advance, copy.inlineAdvance);
   EXPECT_EQ(copy.nodeCount, 0);
 
   auto rich = Rich(2);
@@ -214,7 +228,7 @@ TEST(GlyphFromMaster, OneMasterTakesExactlyThatMastersValues) {
   std::unique_ptr<GLYPH> g(GLYPH::ConstructFromMaster(source.get(), 1, nullptr));
   EXPECT_EQ(g->masterCount, 1);
   EXPECT_EQ(P(*g, 1, 0), SHORTPOINT(310, 10));
-  EXPECT_EQ(g->advance, &g->inlineAdvance);
+  EXPECT_EQ(g->advance, g->inlineAdvance);
   EXPECT_EQ(g->advance[0], SHORTPOINT(510, 1000));
   EXPECT_EQ(g->vsb[0], 30);
   ASSERT_NE(g->hints, nullptr);

@@ -253,7 +253,7 @@ TEST(GlyphSnapshot, SmallSnapshotIntoFourMasterGlyphKeepsOnlyTheImage) {
   EXPECT_EQ(g.masterCount, 1);
   EXPECT_EQ(g.nodeCount, 4);
   EXPECT_EQ(g.advance[0], SHORTPOINT(321, 0));
-  EXPECT_EQ(g.advance, &g.inlineAdvance);
+  EXPECT_EQ(g.advance, g.inlineAdvance);
   EXPECT_EQ(g.hints, nullptr);
   EXPECT_EQ(g.mask, nullptr);
   EXPECT_EQ(g.image.width, 32);

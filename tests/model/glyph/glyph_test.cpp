@@ -18,7 +18,7 @@ using glyph_test::AddSquare;
 namespace {
 
 TEST(Glyph, StartsWithTheInitialValues) {
-  for (int32_t masters : {1, 4}) {
+  for (int32_t masters : {1, 2, 4}) {
     SCOPED_TRACE(masters);
     GLYPH g(masters);
     EXPECT_EQ(g.masterCount, masters);
@@ -51,12 +51,13 @@ TEST(Glyph, StartsWithTheInitialValues) {
     EXPECT_EQ(g.maskWeights.Get().count, 1);
     EXPECT_EQ(g.maskWeights.Get().x[0], 1.0);
     EXPECT_EQ(g.bitmaps.count, 0);
-    if (masters == 1) {
-      EXPECT_EQ(g.advance, &g.inlineAdvance);
-      EXPECT_EQ(g.vsb, &g.inlineVsb);
+    // One or two masters keep their metrics in the glyph record itself.
+    if (masters <= GLYPH::kInlineMetricsMasters) {
+      EXPECT_EQ(g.advance, g.inlineAdvance);
+      EXPECT_EQ(g.vsb, g.inlineVsb);
     } else {
-      EXPECT_NE(g.advance, &g.inlineAdvance);
-      EXPECT_NE(g.vsb, &g.inlineVsb);
+      EXPECT_NE(g.advance, g.inlineAdvance);
+      EXPECT_NE(g.vsb, g.inlineVsb);
       for (int32_t i = 0; i < masters; i++) {
         EXPECT_EQ(g.advance[i], SHORTPOINT(0, 0));
         EXPECT_EQ(g.vsb[i], 0);
@@ -122,8 +123,8 @@ TEST(Glyph, FreePartsLeavesAnEmptyOneMasterGlyphButKeepsImageBitmapsClassesAndWe
 
   EXPECT_EQ(g.masterCount, 1);
   EXPECT_EQ(g.nodeCount, 0);
-  EXPECT_EQ(g.advance, &g.inlineAdvance);
-  EXPECT_EQ(g.vsb, &g.inlineVsb);
+  EXPECT_EQ(g.advance, g.inlineAdvance);
+  EXPECT_EQ(g.vsb, g.inlineVsb);
   EXPECT_EQ(g.name, nullptr);
   EXPECT_EQ(g.note, nullptr);
   EXPECT_EQ(g.customDict, nullptr);
