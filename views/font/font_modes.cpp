@@ -111,15 +111,7 @@ void FCHART::SetNamesMode() {
   font->mode = kModeNames;
   font->SelectEncoding(font->encoding_id);
   font->MapEncoding();
-  if (GlobalOptions().ChartAutoUnicode) SetCaption(mode_caption[0] >= 0 ? mode_caption[0] : kDefaultCaption[0]);
-  BuildSelector();
-  ShowSelectorItem(NamesSelectorEntry(font));
-  chart->SetCellCount(font->last_cell + 1, true, true);
-  chart->ClearSelection();
-  chart->SelectRange(chart->current_cell, chart->current_cell);
-  chart->RefreshAll();
-  ToMain(QVGLYPHS_SELCHANGED, 1, 0);
-  ToMain(QVFONT_CHANGED, WPARAM(font_index), 4);
+  ShowSwitchedMode(font, 0);
 }
 
 void FCHART::SetRangesMode() {
@@ -135,15 +127,7 @@ void FCHART::SetRangesMode() {
   } else {
     font->MapUnicodeCells(0, 0xFF, nullptr);
   }
-  if (GlobalOptions().ChartAutoUnicode) SetCaption(mode_caption[1] >= 0 ? mode_caption[1] : kDefaultCaption[1]);
-  BuildSelector();
-  ShowSelectorItem(mode_selector[1]);
-  chart->SetCellCount(font->last_cell + 1, true, true);
-  chart->ClearSelection();
-  chart->SelectRange(chart->current_cell, chart->current_cell);
-  chart->RefreshAll();
-  ToMain(QVGLYPHS_SELCHANGED, 1, 0);
-  ToMain(QVFONT_CHANGED, WPARAM(font_index), 4);
+  ShowSwitchedMode(font, 1);
 }
 
 void FCHART::SetCodepagesMode() {
@@ -154,16 +138,7 @@ void FCHART::SetCodepagesMode() {
   const int32_t entry = mode_selector[2];
   const int32_t* table = entry >= 0 && entry < codepage_count ? GetCodePageTable(codepage_list[entry], 0) : nullptr;
   if (table != nullptr) font->MapUnicodeCells(0, 255, table + 1);
-  if (GlobalOptions().ChartAutoUnicode) SetCaption(mode_caption[2] >= 0 ? mode_caption[2] : kDefaultCaption[2]);
-  BuildSelector();
-  ShowSelectorItem(mode_selector[2]);
-  FillPartSelector(mode_selector[2]);
-  chart->SetCellCount(font->last_cell + 1, true, true);
-  chart->ClearSelection();
-  chart->SelectRange(chart->current_cell, chart->current_cell);
-  chart->RefreshAll();
-  ToMain(QVGLYPHS_SELCHANGED, 1, 0);
-  ToMain(QVFONT_CHANGED, WPARAM(font_index), 4);
+  ShowSwitchedMode(font, 2);
 }
 
 void FCHART::SetIndexMode() {
@@ -172,15 +147,7 @@ void FCHART::SetIndexMode() {
   SaveModeState();
   font->mode = kModeIndex;
   font->MapIndexCells();
-  if (GlobalOptions().ChartAutoUnicode) SetCaption(mode_caption[3] >= 0 ? mode_caption[3] : kDefaultCaption[3]);
-  BuildSelector();
-  ShowSelectorItem(-1);
-  chart->SetCellCount(font->last_cell + 1, true, true);
-  chart->ClearSelection();
-  chart->SelectRange(chart->current_cell, chart->current_cell);
-  chart->RefreshAll();
-  ToMain(QVGLYPHS_SELCHANGED, 1, 0);
-  ToMain(QVFONT_CHANGED, WPARAM(font_index), 4);
+  ShowSwitchedMode(font, 3);
 }
 
 void FCHART::SaveModeState() { SaveModeStateOf(Slot(GetFont())); }
@@ -199,14 +166,28 @@ void FCHART::SyncMode() {
   SaveModeStateOf(menu_mode - 1);
   const int32_t slot = Slot(font);
   if (slot < 0) return;
+  ShowModeSlot(font, slot);
+  chart->ClearSelection();
+  chart->SelectRange(chart->current_cell, chart->current_cell);
+  ToMain(QVGLYPHS_SELCHANGED, 1, 0);
+}
+
+void FCHART::ShowModeSlot(const FONT* font, int32_t slot) {
   if (GlobalOptions().ChartAutoUnicode) SetCaption(mode_caption[slot] >= 0 ? mode_caption[slot] : kDefaultCaption[slot]);
   BuildSelector();
   const int32_t entry = slot == 0 ? NamesSelectorEntry(font) : slot == 3 ? -1 : mode_selector[slot];
   ShowSelectorItem(entry);
   if (slot == 2) FillPartSelector(entry);
+}
+
+void FCHART::ShowSwitchedMode(const FONT* font, int32_t slot) {
+  ShowModeSlot(font, slot);
+  chart->SetCellCount(font->last_cell + 1, true, true);
   chart->ClearSelection();
   chart->SelectRange(chart->current_cell, chart->current_cell);
+  chart->RefreshAll();
   ToMain(QVGLYPHS_SELCHANGED, 1, 0);
+  ToMain(QVFONT_CHANGED, WPARAM(font_index), 4);
 }
 
 // ---- The selector ----
