@@ -257,66 +257,87 @@ void StemName(TT_STEM& stem, int32_t list, int32_t width) {
   std::snprintf(stem.name, sizeof stem.name, list == 0 ? "Y: %d" : "X: %d", int(width));
 }
 
-// 1268: per list a count, then four pixel thresholds per stem; widths and
-// names come from the first master's stem snap values.
-bool ReadStemThresholds(PAYLOAD_READER& r, FONT& font) {
-  EXARRAY<TT_STEM>* lists[2] = {&font.ttinfo.hstem_data, &font.ttinfo.vstem_data};
-  const PS_HINTING& master = font.hinting_sets.masters[0];
+// The stem records hold the horizontal list, then the vertical one, each
+// a count and then its stems (at least `least` bytes each): `read(list,
+// index, stem)` reads one stem, false when it cannot.
+template <class READ>
+bool ReadStemLists(PAYLOAD_READER& r, TT_INFO& tt, int32_t least, READ read) {
+  EXARRAY<TT_STEM>* lists[2] = {&tt.hstem_data, &tt.vstem_data};
   for (int32_t l = 0; l < 2; ++l) {
-    int32_t n = r.Count(4);
+    int32_t n = r.Count(least);
     if (n < 0) return false;
     SizeStems(*lists[l], n);
-    for (int32_t i = 0; i < n; ++i) {
-      TT_STEM& st = lists[l]->data[i];
-      // The snap arrays hold 12 values; a longer list has none for the rest.
-      int32_t snap = i < 12 ? (l == 0 ? master.stem_snap_h[i] : master.stem_snap_v[i]) : 0;
-      StemName(st, l, snap);
-      st.ppm2 = int16_t(r.s.ReadInt());
-      st.ppm3 = int16_t(r.s.ReadInt());
-      st.ppm4 = int16_t(r.s.ReadInt());
-      st.ppm5 = int16_t(r.s.ReadInt());
-      st.SetWidth(snap, font.info.upm);
-    }
+    for (int32_t i = 0; i < n; ++i)
+      if (!read(l, i, lists[l]->data[i])) return false;
   }
   return !r.s.IsOverrun();
 }
 
-// 1269: per list a count, then per stem its width, name and ppm6.
+template <class WRITE>
+void WriteStemLists(BYTESTREAM& s, const TT_INFO& tt, WRITE write) {
+  for (const auto* list : {&tt.hstem_data, &tt.vstem_data}) {
+    s.WriteInt(list->count);
+    for (int32_t i = 0; i < list->count; ++i) write(list->data[i]);
+  }
+}
+
+// 1268: four pixel thresholds per stem; widths and names come from the
+// first master's stem snap values.
+bool ReadStemThresholds(PAYLOAD_READER& r, FONT& font) {
+  const PS_HINTING& master = font.hinting_sets.masters[0];
+  return ReadStemLists(r, font.ttinfo, 4, [&](int32_t l, int32_t i, TT_STEM& st) {
+    // The snap arrays hold 12 values; a longer list has none for the rest.
+    int32_t snap = i < 12 ? (l == 0 ? master.stem_snap_h[i] : master.stem_snap_v[i]) : 0;
+    StemName(st, l, snap);
+    st.ppm2 = int16_t(r.s.ReadInt());
+    st.ppm3 = int16_t(r.s.ReadInt());
+    st.ppm4 = int16_t(r.s.ReadInt());
+    st.ppm5 = int16_t(r.s.ReadInt());
+    st.SetWidth(snap, font.info.upm);
+    return true;
+  });
+}
+void WriteStemThresholds(BYTESTREAM& s, const TT_INFO& tt) {
+  WriteStemLists(s, tt, [&](const TT_STEM& st) {
+    s.WriteInt(st.ppm2);
+    s.WriteInt(st.ppm3);
+    s.WriteInt(st.ppm4);
+    s.WriteInt(st.ppm5);
+  });
+}
+
+// 1269: per stem its width, name and ppm6.
 bool ReadStemWidths(PAYLOAD_READER& r, TT_INFO& tt) {
-  EXARRAY<TT_STEM>* lists[2] = {&tt.hstem_data, &tt.vstem_data};
-  for (auto* list : lists) {
-    int32_t n = r.Count(3);
-    if (n < 0) return false;
-    SizeStems(*list, n);
-    for (int32_t i = 0; i < n; ++i) {
-      TT_STEM& st = list->data[i];
-      st.width = uint16_t(r.s.ReadInt());
-      int32_t length = r.s.ReadByte();
-      int32_t kept = length > 63 ? 63 : length;
-      char name[64] = {};
-      r.s.ReadBytes(name, kept);
-      r.s.ReadBytes(nullptr, length - kept);
-      if (r.s.IsOverrun()) return false;
-      std::memcpy(st.name, name, sizeof st.name);
-      st.ppm6 = int16_t(r.s.ReadInt());
-    }
-  }
-  return !r.s.IsOverrun();
+  return ReadStemLists(r, tt, 3, [&](int32_t, int32_t, TT_STEM& st) {
+    st.width = uint16_t(r.s.ReadInt());
+    int32_t length = r.s.ReadByte();
+    int32_t kept = length > 63 ? 63 : length;
+    char name[64] = {};
+    r.s.ReadBytes(name, kept);
+    r.s.ReadBytes(nullptr, length - kept);
+    if (r.s.IsOverrun()) return false;
+    std::memcpy(st.name, name, sizeof st.name);
+    st.ppm6 = int16_t(r.s.ReadInt());
+    return true;
+  });
+}
+void WriteStemWidths(BYTESTREAM& s, const TT_INFO& tt) {
+  WriteStemLists(s, tt, [&](const TT_STEM& st) {
+    s.WriteInt(st.width);
+    int32_t n = StemNameLength(st);
+    s.WriteByte(n);
+    s.WriteBytes(st.name, n);
+    s.WriteInt(st.ppm6);
+  });
 }
 
-// 1266, the older stem form: per list a count, then ppm2 and ppm3 per stem.
+// 1266, the older stem form: ppm2 and ppm3 per stem.
 bool ReadOldStems(PAYLOAD_READER& r, TT_INFO& tt) {
-  EXARRAY<TT_STEM>* lists[2] = {&tt.hstem_data, &tt.vstem_data};
-  for (auto* list : lists) {
-    int32_t n = r.Count(2);
-    if (n < 0) return false;
-    SizeStems(*list, n);
-    for (int32_t i = 0; i < n; ++i) {
-      list->data[i].ppm2 = int16_t(r.s.ReadInt());
-      list->data[i].ppm3 = int16_t(r.s.ReadInt());
-    }
-  }
-  return !r.s.IsOverrun();
+  return ReadStemLists(r, tt, 2, [&](int32_t, int32_t, TT_STEM& st) {
+    st.ppm2 = int16_t(r.s.ReadInt());
+    st.ppm3 = int16_t(r.s.ReadInt());
+    return true;
+  });
 }
 
 bool ReadZoneList(PAYLOAD_READER& r, EXARRAY<TT_ZONE>& zones) {
@@ -710,42 +731,11 @@ int32_t ReadStemThresholdsRecord(FONT& font, VFB_HEADER_STATE&, const uint8_t* p
   PAYLOAD_READER r(p, length);
   return ReadStemThresholds(r, font) ? 1 : 0;
 }
-void WriteStemThresholds(PAYLOAD_WRITER& w, const FONT& font) {
-  const TT_INFO& tt = font.ttinfo;
-  BYTESTREAM& s = w.Begin();
-  for (const auto* list : {&tt.hstem_data, &tt.vstem_data}) {
-    s.WriteInt(list->count);
-    for (int32_t i = 0; i < list->count; ++i) {
-      const TT_STEM& st = list->data[i];
-      s.WriteInt(st.ppm2);
-      s.WriteInt(st.ppm3);
-      s.WriteInt(st.ppm4);
-      s.WriteInt(st.ppm5);
-    }
-  }
-  w.Packed(1268);
-}
 
 int32_t ReadStemWidthsRecord(FONT& font, VFB_HEADER_STATE& state, const uint8_t* p, int32_t length) {
   state.stem_names = 1;
   PAYLOAD_READER r(p, length);
   return ReadStemWidths(r, font.ttinfo) ? 1 : 0;
-}
-void WriteStemWidths(PAYLOAD_WRITER& w, const FONT& font) {
-  const TT_INFO& tt = font.ttinfo;
-  BYTESTREAM& s = w.Begin();
-  for (const auto* list : {&tt.hstem_data, &tt.vstem_data}) {
-    s.WriteInt(list->count);
-    for (int32_t i = 0; i < list->count; ++i) {
-      const TT_STEM& st = list->data[i];
-      s.WriteInt(st.width);
-      int32_t n = StemNameLength(st);
-      s.WriteByte(n);
-      s.WriteBytes(st.name, n);
-      s.WriteInt(st.ppm6);
-    }
-  }
-  w.Packed(1269);
 }
 
 int32_t ReadStemPpm1(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
@@ -954,8 +944,8 @@ const HeaderRecord kRecords[] = {
     Number(1270, Kind::S16, 0, HEADER_NUMBER(ttinfo.hhea_line_gap)),
     Special(1278, 0, ReadHintingAscender, WriteHintingAscender),
     Special(1279, 0, ReadHintingDescender, WriteHintingDescender),
-    Special(1268, 0, ReadStemThresholdsRecord, WriteStemThresholds),
-    Special(1269, 0, ReadStemWidthsRecord, WriteStemWidths),
+    Special(1268, 0, ReadStemThresholdsRecord, WritePacked<1268, &FONT::ttinfo, WriteStemThresholds>),
+    Special(1269, 0, ReadStemWidthsRecord, WritePacked<1269, &FONT::ttinfo, WriteStemWidths>),
     Special(1524, 0, ReadStemPpm1, WriteStemPpm1),
     Special(1266, kReadOnly, ReadPacked<&FONT::ttinfo, ReadOldStems>, nullptr),
     Special(1255, 0, ReadZones, WriteZones),
