@@ -62,6 +62,27 @@ void ForEachStoredClass(const FONT& font, const OWNED_ARRAY<uint8_t>& block, TAK
   }
 }
 
+// Stores in `block`, after their count, the entries of the first `n`
+// classes that `stored(i)` picks: each the class name, then what
+// `write(i, stream)` writes. Answers how many were stored.
+template <class STORED, class WRITE>
+int32_t StoreClasses(const FONT& font, OWNED_ARRAY<uint8_t>& block, int32_t n, STORED stored, WRITE write) {
+  block.Free();
+  int32_t count = 0;
+  for (int32_t i = 0; i < n; i++) count += stored(i) ? 1 : 0;
+  BYTESTREAM s;
+  s.OpenWrite(2048);
+  s.growable = 1;
+  s.WriteInt(count);
+  for (int32_t i = 0; i < n; i++) {
+    if (!stored(i)) continue;
+    s.WriteString(ClassName(font.classes.data[i]).c_str());
+    write(i, s);
+  }
+  if (!s.IsOverrun()) StoreBlock(block, s);
+  return count;
+}
+
 }  // namespace
 
 void FONT::GetClassFlags(EXARRAY<CLASS_KERNING_FLAGS>* records) const {
@@ -77,27 +98,17 @@ void FONT::GetClassFlags(EXARRAY<CLASS_KERNING_FLAGS>* records) const {
 }
 
 void FONT::SetClassFlags(const EXARRAY<CLASS_KERNING_FLAGS>& records) {
-  class_flags.Free();
   auto stored = [&](int32_t i) {
     const CLASS_KERNING_FLAGS& r = records.data[i];
     return (r.left || r.right) && classes.data[i] != nullptr && classes.data[i][0] == '_' &&
            std::strchr(classes.data[i], ':') != nullptr;
   };
-  const int32_t n = std::min(records.count, classes.count);
-  int32_t count = 0;
-  for (int32_t i = 0; i < n; i++) count += stored(i) ? 1 : 0;
-  BYTESTREAM s;
-  s.OpenWrite(2048);
-  s.growable = 1;
-  s.WriteInt(count);
-  for (int32_t i = 0; i < n; i++) {
-    if (!stored(i)) continue;
+  auto write = [&](int32_t i, BYTESTREAM& s) {
     const CLASS_KERNING_FLAGS& r = records.data[i];
-    s.WriteString(ClassName(classes.data[i]).c_str());
     s.WriteInt((r.left ? 0x400 : 0) | (r.right ? 0x800 : 0));
     s.WriteInt(int32_t(r.value));
-  }
-  if (!s.IsOverrun()) StoreBlock(class_flags, s);
+  };
+  StoreClasses(*this, class_flags, std::min(records.count, classes.count), stored, write);
 }
 
 void FONT::GetClassMetricsFlags(EXARRAY<CLASS_METRICS_FLAGS>* records) const {
@@ -121,22 +132,13 @@ void FONT::SetClassMetricsFlags(const EXARRAY<CLASS_METRICS_FLAGS>& records) {
     return (r.lsb || r.rsb || r.width || r.value != 0) && classes.data[i] != nullptr &&
            std::strchr(classes.data[i], ':') != nullptr;
   };
-  const int32_t n = std::min(records.count, classes.count);
-  int32_t count = 0;
-  for (int32_t i = 0; i < n; i++) count += stored(i) ? 1 : 0;
-  class_metrics_flags.Free();
-  if (count == 0) return;
-  BYTESTREAM s;
-  s.OpenWrite(2048);
-  s.growable = 1;
-  s.WriteInt(count);
-  for (int32_t i = 0; i < n; i++) {
-    if (!stored(i)) continue;
+  auto write = [&](int32_t i, BYTESTREAM& s) {
     const CLASS_METRICS_FLAGS& r = records.data[i];
-    s.WriteString(ClassName(classes.data[i]).c_str());
     s.WriteInt(r.value);
     s.WriteInt(int32_t(uint16_t((r.percent + 1) | (r.lsb ? 0x400 : 0) | (r.rsb ? 0x800 : 0) | (r.width ? 0x1000 : 0))));
     s.WriteInt(int32_t(r.active));
-  }
-  if (!s.IsOverrun()) StoreBlock(class_metrics_flags, s);
+  };
+  const int32_t count = StoreClasses(*this, class_metrics_flags, std::min(records.count, classes.count), stored, write);
+  // Without a class to keep, no block at all.
+  if (count == 0) class_metrics_flags.Free();
 }
