@@ -3,7 +3,8 @@
 // order, answers the font queries from its list of fonts and, when asked
 // to, keeps an undo point in the first font's buffer for every
 // QVGLYPH_SAVEUNDO as the program's main frame does. A test frame records
-// or answers more by overriding Records and Answer.
+// or answers more by overriding Records and Answer. Start and Close make
+// it the program's main window and take it down again.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "model/font/undo_buffer.h"
 #include "platform/core/messages.h"
 #include "platform/host/mdi.h"
+#include "tests/support_host/host_harness.h"
 
 namespace host_test {
 
@@ -43,6 +45,22 @@ class RecordingMainFrame : public CMDIFrameWnd, public SentLog {
   std::vector<FONT*> fonts;  // QVFONT_GET answers fonts[wparam]
   int32_t current = 0;       // QVFONT_GETCURRENTINDEX's answer
   bool keepsUndo = false;    // QVGLYPH_SAVEUNDO saves a state in fonts[0]'s undo buffer
+
+  // Made (900 by 700) and shown as the program's main window.
+  bool Start() {
+    if (!LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, "Main", RECT{0, 0, 900, 700})) return false;
+    ShowWindow(SW_SHOWNORMAL);
+    SetMainWindow(GetSafeHwnd());
+    return true;
+  }
+  // Its document windows closed and their messages handled, then itself.
+  void Close() {
+    for (CMDIChildWnd* child : std::vector<CMDIChildWnd*>(GetChildren()))
+      if (child != nullptr && child->GetSafeHwnd() != nullptr) child->DestroyWindow();
+    RunUntilIdle();
+    SetMainWindow(nullptr);
+    DestroyWindow();
+  }
 
  protected:
   // Whether the frame records and answers this message itself.

@@ -168,9 +168,7 @@ class ToolTest : public host_test::HostTest {
     SetTemporaryToolHooks(hooks);
     font = MakeFont();
     main.fonts = {font.get()};
-    ASSERT_TRUE(main.LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, "Main", RECT{0, 0, 900, 700}));
-    main.ShowWindow(SW_SHOWNORMAL);
-    SetMainWindow(main.GetSafeHwnd());
+    ASSERT_TRUE(main.Start());
     frame = new GlyphWindow;
     frame->m_fontIndex = 0;
     ASSERT_TRUE(frame->Create("Glyph", &main));
@@ -201,10 +199,7 @@ class ToolTest : public host_test::HostTest {
     main.sent.clear();
   }
   void TearDown() override {
-    if (frame != nullptr && frame->GetSafeHwnd() != nullptr) frame->DestroyWindow();
-    host_test::RunUntilIdle();
-    SetMainWindow(nullptr);
-    main.DestroyWindow();
+    main.Close();
     SetTemporaryToolHooks(TEMPORARY_TOOL_HOOKS{});
     SetFrameToolHooks(FRAME_TOOL_HOOKS{});
     InstallCanvasWindowDCs(CANVAS_WINDOW_DCS{});

@@ -69,18 +69,12 @@ class MetricUndo : public host_test::HostTest {
     font->glyphs->Append(&c, 1);
     font->MapIndexCells();
     main.fonts = {font.get()};
-    ASSERT_TRUE(main.LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, "Main", RECT{0, 0, 900, 700}));
-    main.ShowWindow(SW_SHOWNORMAL);
-    SetMainWindow(main.GetSafeHwnd());
+    ASSERT_TRUE(main.Start());
     InstallCanvasWindowDCs(CANVAS_WINDOW_DCS{&GetDC, &ReleaseDC});
   }
   void TearDown() override {
-    for (CMDIChildWnd* child : std::vector<CMDIChildWnd*>(main.GetChildren()))
-      if (child != nullptr && child->GetSafeHwnd() != nullptr) child->DestroyWindow();
-    host_test::RunUntilIdle();
+    main.Close();
     InstallCanvasWindowDCs(CANVAS_WINDOW_DCS{});
-    SetMainWindow(nullptr);
-    main.DestroyWindow();
     SetGlyphWindowProfile(nullptr, std::string());
     GlobalOptions() = saved;
     HostTest::TearDown();

@@ -93,18 +93,12 @@ class GuideToolTest : public host_test::HostTest {
     profile = std::make_unique<Profile>(folder.Path());
     SetGlyphWindowProfile(profile.get(), "Werkal 5");
     MakeFont(2);
-    ASSERT_TRUE(main.LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, "Main", RECT{0, 0, 900, 700}));
-    main.ShowWindow(SW_SHOWNORMAL);
-    SetMainWindow(main.GetSafeHwnd());
+    ASSERT_TRUE(main.Start());
     guide_tools::InstallGuideToolHooks();
     Open(0);
   }
   void TearDown() override {
-    for (CMDIChildWnd* child : std::vector<CMDIChildWnd*>(main.GetChildren()))
-      if (child != nullptr && child->GetSafeHwnd() != nullptr) child->DestroyWindow();
-    host_test::RunUntilIdle();
-    SetMainWindow(nullptr);
-    main.DestroyWindow();
+    main.Close();
     SetGuideToolHooks(GUIDE_TOOL_HOOKS{});
     SetGlyphWindowProfile(nullptr, std::string());
     InstallCanvasWindowDCs(CANVAS_WINDOW_DCS{});

@@ -107,16 +107,10 @@ class GlyphFrame : public host_test::HostTest {
     SetGlyphWindowProfile(profile.get(), "Werkal 5");
     font = MakeFont("Test Sans");
     main.fonts = {font.get()};
-    ASSERT_TRUE(main.LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, "Main", RECT{0, 0, 900, 700}));
-    main.ShowWindow(SW_SHOWNORMAL);
-    SetMainWindow(main.GetSafeHwnd());
+    ASSERT_TRUE(main.Start());
   }
   void TearDown() override {
-    for (CMDIChildWnd* child : std::vector<CMDIChildWnd*>(main.GetChildren()))
-      if (child != nullptr && child->GetSafeHwnd() != nullptr) child->DestroyWindow();
-    host_test::RunUntilIdle();
-    SetMainWindow(nullptr);
-    main.DestroyWindow();
+    main.Close();
     SetGlyphWindowProfile(nullptr, std::string());
     SetViewResources(nullptr);
     resources.reset();
