@@ -198,20 +198,8 @@ constexpr int64_t kFirstRecord = 44 + 4 + 4;
 
 // The offset of the first record with this tag, -1 when there is none.
 int64_t RecordOffset(const Bytes& b, uint32_t wanted) {
-  size_t at = size_t(kFirstRecord);
-  while (at + 4 <= b.size()) {
-    const size_t start = at;
-    uint32_t tag = b[at] | (b[at + 1] << 8);
-    uint32_t length = b[at + 2] | (b[at + 3] << 8);
-    at += 4;
-    if (tag & 0x8000) {
-      tag &= 0x7fff;
-      length |= uint32_t(b[at] | (b[at + 1] << 8)) << 16;
-      at += 2;
-    }
-    if (tag == wanted) return int64_t(start);
-    at += length;
-  }
+  for (const vfbtest::FramedRecord& r : vfbtest::FramedRecords(b, size_t(kFirstRecord)))
+    if (uint32_t(r.tag) == wanted) return int64_t(r.offset);
   return -1;
 }
 

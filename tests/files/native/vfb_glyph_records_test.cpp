@@ -17,6 +17,7 @@
 #include "model/glyph/hints.h"
 #include "model/base/strings.h"
 #include "tests/files/native/glyph_record_run.h"
+#include "tests/files/native/vfb_test_support.h"
 
 namespace {
 
@@ -55,19 +56,7 @@ Bytes WriteGlyphs(const std::vector<const GLYPH*>& glyphs, bool second = false) 
 // The record tags of the bytes, in order.
 std::vector<int32_t> Tags(const Bytes& b) {
   std::vector<int32_t> tags;
-  size_t at = 0;
-  while (at + 4 <= b.size()) {
-    uint32_t tag = b[at] | (b[at + 1] << 8);
-    uint32_t length = b[at + 2] | (b[at + 3] << 8);
-    at += 4;
-    if (tag & 0x8000) {
-      tag &= 0x7fff;
-      length |= uint32_t(b[at] | (b[at + 1] << 8)) << 16;
-      at += 2;
-    }
-    tags.push_back(int32_t(tag));
-    at += length;
-  }
+  for (const vfbtest::FramedRecord& r : vfbtest::FramedRecords(b)) tags.push_back(r.tag);
   return tags;
 }
 

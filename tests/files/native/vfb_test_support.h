@@ -80,6 +80,33 @@ inline VFB_MEMORY_RECORDS Frame(const std::vector<Record>& records) {
   return out;
 }
 
+// Each record of framed bytes from `from` on: its tag and where it begins.
+// Read by hand from the framing (a 16-bit tag and length, little-endian; a
+// tag with bit 15 set has 16 more bits of length after them), apart from
+// the reader under test.
+struct FramedRecord {
+  int32_t tag;
+  size_t offset;
+};
+inline std::vector<FramedRecord> FramedRecords(const Bytes& b, size_t from = 0) {
+  std::vector<FramedRecord> out;
+  size_t at = from;
+  while (at + 4 <= b.size()) {
+    const size_t start = at;
+    uint32_t tag = b[at] | (b[at + 1] << 8);
+    uint32_t length = b[at + 2] | (b[at + 3] << 8);
+    at += 4;
+    if (tag & 0x8000) {
+      tag &= 0x7fff;
+      length |= uint32_t(b[at] | (b[at + 1] << 8)) << 16;
+      at += 2;
+    }
+    out.push_back({int32_t(tag), start});
+    at += length;
+  }
+  return out;
+}
+
 // The font written as a whole file in memory; `stamp` is the writer's view
 // stamp (-1 none).
 inline Bytes WriteToMemory(FONT* font, int32_t stamp = -1) {
