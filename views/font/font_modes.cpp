@@ -173,7 +173,8 @@ void FCHART::SyncMode() {
 }
 
 void FCHART::ShowModeSlot(const FONT* font, int32_t slot) {
-  if (GlobalOptions().ChartAutoUnicode) SetCaption(mode_caption[slot] >= 0 ? mode_caption[slot] : kDefaultCaption[slot]);
+  if (GlobalOptions().ChartAutoUnicode)
+    SetCaption(mode_caption[slot] >= 0 ? mode_caption[slot] : kDefaultCaption[slot]);
   BuildSelector();
   const int32_t entry = slot == 0 ? NamesSelectorEntry(font) : slot == 3 ? -1 : mode_selector[slot];
   ShowSelectorItem(entry);
