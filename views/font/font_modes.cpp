@@ -8,6 +8,7 @@
 
 #include "files/codepage_list.h"
 #include "files/encoding_list.h"
+#include "model/base/strings.h"
 #include "model/font/font.h"
 #include "model/options/options.h"
 #include "platform/core/messages.h"
@@ -40,16 +41,6 @@ std::string CodePageText(const char* name) {
     if (p > 0) out.append(6 - p % 6, ' ');
   }
   return out;
-}
-
-bool NoCaseEqual(const char* a, const char* b) {
-  for (; *a != 0 && *b != 0; ++a, ++b) {
-    char x = *a, y = *b;
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return *a == *b;
 }
 
 // Appends a menu entry under its group label: an empty label at the top,
@@ -261,7 +252,7 @@ void FCHART::BuildSelector() {
         std::string entry = text;
         const std::string group = label != nullptr ? label : "";
         // Entries under "custom" lose their last seven characters.
-        const bool custom = !group.empty() && NoCaseEqual(group.c_str(), "custom");
+        const bool custom = !group.empty() && StrIEqual(group.c_str(), "custom", true);
         if (custom) entry = entry.size() > 7 ? entry.substr(0, entry.size() - 7) : std::string();
         grouped.Add(group, ID_FONT_SELECTOR_FIRST + UINT(k), entry);
       }
