@@ -22,7 +22,9 @@
 #include "platform/host/keyboard_customize.h"
 #include "platform/host/message_box.h"
 #include "platform/host/resources.h"
+#include "platform/host/toolbar_customize.h"
 #include "render/view_resources.h"
+#include "ui/qv_toolbar.h"
 #include "views/glyph/edit_frame.h"
 
 namespace {
@@ -57,6 +59,7 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_COMMAND(ID_FILE_REVERT, OnFileRevert)
   ON_COMMAND(ID_FILE_CLOSE_ALL, OnFileCloseAll)
   ON_COMMAND(ID_FILE_EXIT, OnFileExit)
+  ON_COMMAND(ID_TOOLS_CUSTOMIZE, OnToolsCustomize)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFontCommand)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateFontCommand)
   ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE_ALL, OnUpdateFontCommand)
@@ -106,6 +109,7 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_REGISTERED_MESSAGE(QVPOPUPMENU_STATUS, OnPopupMenuStatus)
   ON_REGISTERED_MESSAGE(QVTOOLBAR_RESETMENU, OnToolbarResetMenu)
   ON_REGISTERED_MESSAGE(QVTOOLBAR_RESETTOOLBAR, OnToolbarReset)
+  ON_REGISTERED_MESSAGE(QVTOOLBAR_CUSTOMIZE, OnToolbarCustomize)
 END_MESSAGE_MAP()
 
 FMAIN::FMAIN(AppProfile& profile, FONT_LIST& fonts)
@@ -130,11 +134,52 @@ BOOL FMAIN::Create() {
   }
   SetMainWindow(GetSafeHwnd());
   UpdateRecentFileMenu();
+  // Every bar exists now: the person's toolbars come back, then where each
+  // bar and pane was.
+  LoadUserToolBars(*this, profile_.Store());
+  LoadDockingState(profile_.Store());
   return TRUE;
+}
+
+LRESULT FMAIN::OnToolbarCustomize(WPARAM wparam, LPARAM) {
+  if (wparam == 0) stateSaveDue_ = true;
+  return 0;
+}
+
+void FMAIN::OnIdleUpdateCmdUI() {
+  if (stateSaveDue_ && !IsIconic(GetSafeHwnd()) && ::GetCapture() == nullptr) {
+    stateSaveDue_ = false;
+    SaveUserToolBars(*this, profile_.Store());
+    SaveDockingState(profile_.Store());
+    // The recent files are in the profile already; the file gets both. A
+    // failure is told at the close, which writes again.
+    profile_.Flush();
+  }
+  CMDIFrameWnd::OnIdleUpdateCmdUI();
+}
+
+CToolBarCustomizeDialog* FMAIN::GetCustomizeDialog() const {
+  if (customize_ == nullptr || !IsWindow(customize_->GetSafeHwnd()) || !IsWindowVisible(customize_->GetSafeHwnd()))
+    return nullptr;
+  return customize_.get();
+}
+
+void FMAIN::OnToolsCustomize() {
+  if (CToolBarCustomizeDialog* open = GetCustomizeDialog()) {
+    open->ShowWindow(SW_SHOW);
+    return;
+  }
+  // A closed dialog is made anew: a dialog window is made once.
+  customize_ = std::make_unique<CToolBarCustomizeDialog>(
+      this, AFX_CUSTOMIZE_MENU_SHADOWS | AFX_CUSTOMIZE_TEXT_LABELS | AFX_CUSTOMIZE_MENU_ANIMATIONS |
+                AFX_CUSTOMIZE_NOHELP | AFX_CUSTOMIZE_NO_LARGE_ICONS);
+  if (!customize_->Create(IDD_TOOLBAR_CUSTOMIZE, this)) customize_.reset();
 }
 
 int32_t FMAIN::OnCreate(CREATESTRUCT* create) {
   if (CMDIFrameWnd::OnCreate(create) == -1) return -1;
+  // The toolbars a person makes are the program's own kind.
+  SetUserToolBarClass([] { return std::make_unique<CQVToolBar>(); });
   if (!status_.Create(this)) return -1;
   const UINT indicators[] = {0};
   status_.SetIndicators(indicators, 1);
@@ -157,6 +202,7 @@ void FMAIN::OnTimer(UINT_PTR id) {
   if (OnFocusRestoreTimer(id)) return;
   if (id == kTimerFrame) {
     ++FrameTickCount;
+    if (FrameTickCount % 600 == 0) stateSaveDue_ = true;
     if (FrameTickCount % 5 == 0) fonts_.AutosaveTick();
     return;
   }
@@ -229,6 +275,8 @@ void FMAIN::OnClose() {
   GlobalOptions().Save();
   SaveFrameAccelerators(*this, profile_.Store());
   SaveCustomizeOptions(profile_.Store());
+  SaveUserToolBars(*this, profile_.Store());
+  SaveDockingState(profile_.Store());
   if (!profile_.Flush()) ShowFrameMessage(std::string(GetStringText(kStringSettingsNotWritten)), "", this);
   closed_ = true;
   CMDIFrameWnd::OnClose();
@@ -240,6 +288,9 @@ void FMAIN::OnDestroy() {
   KillTimer(kTimerHandover);
   OnFocusRestoreTimer(0);
   server_.reset();
+  // The customise dialog works on the frame's bars: it goes first.
+  if (customize_ != nullptr && IsWindow(customize_->GetSafeHwnd())) customize_->DestroyWindow();
+  customize_.reset();
   if (GetMainWindow() == GetSafeHwnd()) SetMainWindow(nullptr);
   Default();
   if (quitOnDestroy_) PostQuitMessage(0);

@@ -13,6 +13,7 @@
 #include "platform/host/status_bar.h"
 
 class AppProfile;
+class CToolBarCustomizeDialog;
 class CRecentFileList;
 class FONT;
 class FONT_LIST;
@@ -32,6 +33,8 @@ constexpr UINT ID_FILE_SAVE_AS = 57604;
 constexpr UINT ID_FILE_REVERT = 33233;
 constexpr UINT ID_FILE_CLOSE_ALL = 33243;
 constexpr UINT ID_FILE_EXIT = 32865;
+// The toolbar customise dialog (ToolsCustomize).
+constexpr UINT ID_TOOLS_CUSTOMIZE = 33344;
 
 // Sub-codes of the multiplexed frame messages the frame answers.
 constexpr WPARAM kQueryMastersSelected = 5;       // QVFRAME_QUERY ...
@@ -58,8 +61,13 @@ class FMAIN : public CMDIFrameWnd {
   FMAIN(AppProfile& profile, FONT_LIST& fonts);
   ~FMAIN() override;
 
-  // Makes the window (menu 128, accelerators 128, the title string 128).
+  // Makes the window (menu 128, accelerators 128, the title string 128),
+  // then puts the person's toolbars and every bar and pane back where the
+  // profile's "Settings" keep them (a value that does not read leaves its
+  // bar as it was made).
   BOOL Create();
+  // The customise dialog while it is open (null: none).
+  CToolBarCustomizeDialog* GetCustomizeDialog() const;
 
   FONT_LIST& Fonts() { return fonts_; }
   AppProfile& Profile() { return profile_; }
@@ -129,6 +137,8 @@ class FMAIN : public CMDIFrameWnd {
   void OnFileRevert();
   void OnFileCloseAll();
   void OnFileExit();
+  // Opens the toolbar customise dialog (modeless), or brings it forward.
+  void OnToolsCustomize();
   void OnUpdateFontCommand(CCmdUI* ui);
   void OnUpdateFileRevert(CCmdUI* ui);
   // A numbered recent file: opened as File Open opens; an entry that does
@@ -168,6 +178,12 @@ class FMAIN : public CMDIFrameWnd {
   LRESULT OnPopupMenuStatus(WPARAM, LPARAM);
   LRESULT OnToolbarResetMenu(WPARAM, LPARAM);
   LRESULT OnToolbarReset(WPARAM, LPARAM);
+  // wparam 0 (customising ended): the next idle pass keeps the bars.
+  LRESULT OnToolbarCustomize(WPARAM, LPARAM);
+  // The idle pass keeps where the bars are when that is due (every 600th
+  // tick of timer 37, or after customising), unless the frame is
+  // minimised or a window holds the mouse; then the menus' update.
+  void OnIdleUpdateCmdUI() override;
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -187,6 +203,7 @@ class FMAIN : public CMDIFrameWnd {
   CStatusBar status_;
   std::unique_ptr<INSTANCE_SERVER> server_;
   std::unique_ptr<CRecentFileList> recent_;
+  std::unique_ptr<CToolBarCustomizeDialog> customize_;
   // The pens, brushes, sprites and fonts every view shares: made with the
   // frame, before any view, and freed with it, after every view is gone.
   std::unique_ptr<VIEW_RESOURCES> viewResources_;
@@ -195,6 +212,7 @@ class FMAIN : public CMDIFrameWnd {
   bool focusRestoring_ = false;
   UINT currentMessage_ = 0;
   int32_t fontsClosable_ = 1;
+  bool stateSaveDue_ = false;
   int32_t restoreShowCommand_ = 1;
   bool serving_ = false;
   bool closed_ = false;

@@ -1,5 +1,6 @@
 // A toolbar's place from the profile: refused, or read into a state that
-// writes back to the same bytes.
+// writes back to the same bytes (the older, shorter form: to the same
+// state).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -14,6 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (state.place.x != 7 || state.place.y != 9) std::abort();
     return 0;
   }
-  if (FormatToolBarState(state) != bytes) std::abort();
+  // The current form writes back to the same bytes; the older one (without
+  // the labels) reads back to the same state.
+  const std::string written = FormatToolBarState(state);
+  TOOLBAR_STATE again;
+  if (!ParseToolBarState(written, &again) || FormatToolBarState(again) != written) std::abort();
+  if (bytes.size() == written.size() ? written != bytes : state.textLabels) std::abort();
   return 0;
 }

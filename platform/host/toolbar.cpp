@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "platform/core/keyboard.h"
 #include "platform/core/string_table.h"
@@ -25,8 +26,13 @@ constexpr COLORREF kFace = RGB(236, 233, 226);
 constexpr int32_t kFloatingCaption = 14;
 // How near an edge of its frame a floating bar must be dropped to dock.
 constexpr int64_t kDockBand = 32;
-constexpr uint32_t kBarStateVersion = 1;
-constexpr size_t kBarStateBytes = 6 * 4;
+// Version 1 ends before the text labels field.
+constexpr uint32_t kBarStateVersion = 2;
+constexpr size_t kBarStateBytes = 7 * 4;
+constexpr size_t kBarStateBytesV1 = 6 * 4;
+// Room around a label: left and right of its text, and under it.
+constexpr int32_t kLabelMargin = 4;
+constexpr int32_t kLabelBelow = 2;
 
 bool IsDockSide(uint32_t side) {
   return side == CBRS_ALIGN_LEFT || side == CBRS_ALIGN_TOP || side == CBRS_ALIGN_RIGHT || side == CBRS_ALIGN_BOTTOM;
@@ -260,24 +266,27 @@ std::string FormatToolBarState(const TOOLBAR_STATE& state) {
   PutU32(bytes, state.visible ? 1 : 0);
   PutU32(bytes, uint32_t(state.place.x));
   PutU32(bytes, uint32_t(state.place.y));
+  PutU32(bytes, state.textLabels ? 1 : 0);
   return bytes;
 }
 
 bool ParseToolBarState(const std::string& bytes, TOOLBAR_STATE* out) {
   size_t at = 0;
-  uint32_t version = 0, side = 0, floating = 0, visible = 0, x = 0, y = 0;
-  if (bytes.size() != kBarStateBytes || !GetU32(bytes, at, &version) || !GetU32(bytes, at, &side) ||
-      !GetU32(bytes, at, &floating) || !GetU32(bytes, at, &visible) || !GetU32(bytes, at, &x) ||
-      !GetU32(bytes, at, &y))
+  uint32_t version = 0, side = 0, floating = 0, visible = 0, x = 0, y = 0, labels = 0;
+  if (!GetU32(bytes, at, &version) || (version == 1 ? bytes.size() != kBarStateBytesV1
+                                                    : version != kBarStateVersion || bytes.size() != kBarStateBytes))
+    return false;
+  if (!GetU32(bytes, at, &side) || !GetU32(bytes, at, &floating) || !GetU32(bytes, at, &visible) ||
+      !GetU32(bytes, at, &x) || !GetU32(bytes, at, &y) || (version >= 2 && !GetU32(bytes, at, &labels)))
     return false;
   auto coordinate = [](uint32_t v) { return int32_t(v) >= -32768 && int32_t(v) <= 32767; };
-  if (version != kBarStateVersion || !IsDockSide(side) || floating > 1 || visible > 1 || !coordinate(x) ||
-      !coordinate(y))
+  if (!IsDockSide(side) || floating > 1 || visible > 1 || labels > 1 || !coordinate(x) || !coordinate(y))
     return false;
   out->side = side;
   out->floating = floating == 1;
   out->visible = visible == 1;
   out->place = POINT{int32_t(x), int32_t(y)};
+  out->textLabels = labels == 1;
   return true;
 }
 
@@ -286,6 +295,7 @@ std::string CToolBar::SaveBarState() const {
   state.side = side_;
   state.floating = floating_ != nullptr;
   state.visible = IsBarVisible();
+  state.textLabels = textLabels_;
   if (floating_) {
     RECT place;
     floating_->GetWindowRect(&place);
@@ -297,6 +307,8 @@ std::string CToolBar::SaveBarState() const {
 bool CToolBar::LoadBarState(const std::string& bytes) {
   TOOLBAR_STATE state;
   if (!ParseToolBarState(bytes, &state) || (state.floating && !(paneStyle_ & AFX_CBRS_FLOAT))) return false;
+  // A bar that keeps its labels as they are ignores the stored choice.
+  if (AllowChangeTextLabels()) EnableTextLabels(state.textLabels);
   if (state.floating) {
     side_ = state.side;
     // The floating place lands on a monitor's work area.
@@ -389,19 +401,98 @@ void CToolBar::SetBorders(const RECT& borders) {
   Relayout();
 }
 
+namespace {
+// Whether a button of that kind shows a label under its image.
+bool HasLabel(CToolBar::Kind kind) { return kind == CToolBar::Kind::Button || kind == CToolBar::Kind::DropDown; }
+
+// Measures texts in the toolbars' font.
+class LabelMeasure {
+ public:
+  LabelMeasure() : dc_(CreateCompatibleDC(nullptr)) {
+    if (dc_) old_ = SelectObject(dc_, GetStockObject(DEFAULT_GUI_FONT));
+  }
+  ~LabelMeasure() {
+    if (!dc_) return;
+    SelectObject(dc_, old_);
+    DeleteDC(dc_);
+  }
+  LabelMeasure(const LabelMeasure&) = delete;
+  LabelMeasure& operator=(const LabelMeasure&) = delete;
+  int32_t Height() const {
+    TEXTMETRICW metrics{};
+    return dc_ && GetTextMetrics(dc_, &metrics) ? metrics.tmHeight : 0;
+  }
+  int32_t Width(const std::string& text) const {
+    SIZE size{0, 0};
+    if (!dc_ || text.empty() || !GetTextExtentPoint32(dc_, text.c_str(), int32_t(text.size()), &size)) return 0;
+    return size.cx;
+  }
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_ = nullptr;
+};
+}  // namespace
+
 void CToolBar::Relayout() {
   rects_.clear();
   // Across the bar, then down it when the bar stands on the left or right.
   bool vertical = IsVertical();
+  std::optional<LabelMeasure> measure;
+  if (textLabels_ && !vertical) measure.emplace();
+  labelHeight_ = measure ? measure->Height() + kLabelBelow : 0;
   int32_t at = vertical ? borders_.top : borders_.left;
-  for (const Button& b : buttons_) {
+  for (size_t k = 0; k < buttons_.size(); ++k) {
+    const Button& b = buttons_[k];
     int32_t length = b.kind == Kind::Separator ? 8 : b.width > 0 && !vertical ? b.width : vertical ? buttonCy_
                                                                                                     : buttonCx_;
+    if (measure && HasLabel(b.kind))
+      length = std::max(length, measure->Width(GetButtonText(int32_t(k))) + 2 * kLabelMargin);
     rects_.push_back(vertical ? RECT{borders_.left, at, borders_.left + buttonCx_, at + length}
-                              : RECT{at, borders_.top, at + length, borders_.top + buttonCy_});
+                              : RECT{at, borders_.top, at + length, borders_.top + buttonCy_ + labelHeight_});
     at += length;
   }
   if (IsCreated()) Invalidate();
+}
+
+BOOL CToolBar::EnableTextLabels(BOOL enable) {
+  if (!AllowChangeTextLabels()) return 0;
+  if (textLabels_ == (enable != 0)) return 1;
+  textLabels_ = enable != 0;
+  Relayout();
+  FitToLabels();
+  return 1;
+}
+
+void CToolBar::FitToLabels() {
+  // The bar grew or shrank: a floating one takes its mini frame along, a
+  // docked one is placed again by its frame.
+  if (floating_) {
+    RECT place;
+    floating_->GetWindowRect(&place);
+    FloatBar(POINT{place.left, place.top});
+  } else if (CFrameWnd* frame = GetOwnerFrame()) {
+    frame->RecalcLayout();
+  }
+}
+
+BOOL CToolBar::SetButtonText(int32_t index, const char* text) {
+  if (index < 0 || index >= GetCount()) return 0;
+  Button& b = buttons_[size_t(index)];
+  if (b.kind == Kind::Separator || b.kind == Kind::Combo) return 0;
+  b.text = text ? text : "";
+  Relayout();
+  if (textLabels_) FitToLabels();
+  return 1;
+}
+
+std::string CToolBar::GetButtonText(int32_t index) const {
+  const Button* b = GetButton(index);
+  if (!b || b->kind == Kind::Separator) return std::string();
+  if (!b->text.empty() || b->kind == Kind::Combo) return b->text;
+  std::string_view entry = GetStringText(b->id);
+  if (size_t lf = entry.find('\n'); lf != std::string_view::npos) return std::string(entry.substr(lf + 1));
+  return std::string();
 }
 
 int32_t CToolBar::CommandToIndex(UINT id) const {
@@ -653,7 +744,7 @@ void CToolBar::OnPaint() {
       FrameRect(dc, &r, dark);
     }
     if (b.kind == Kind::Combo) {
-      RECT box{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+      RECT box{r.left + 1, r.top + 1, r.right - 1, r.bottom - labelHeight_ - 1};
       FillRect(dc, &box, white);
       FrameRect(dc, &box, dark);
       RECT text{box.left + 3, box.top, box.right - 14, box.bottom};
@@ -666,7 +757,14 @@ void CToolBar::OnPaint() {
       continue;
     }
     int32_t ix = r.left + (r.right - r.left - imageWidth_) / 2;
-    int32_t iy = r.top + (r.bottom - r.top - imageWidth_) / 2;
+    // With a label the image stays in the button's usual square above it.
+    int32_t iy = r.top + (r.bottom - r.top - labelHeight_ - imageWidth_) / 2;
+    if (labelHeight_ > 0 && HasLabel(b.kind)) {
+      std::string label = GetButtonText(k);
+      RECT text{r.left + 1, r.bottom - labelHeight_, r.right - 1, r.bottom};
+      SetTextColor(dc, b.style & TBBS_DISABLED ? RGB(150, 150, 150) : RGB(0, 0, 0));
+      DrawText(dc, label.c_str(), int32_t(label.size()), &text, DT_SINGLELINE | DT_CENTER | DT_TOP | DT_NOPREFIX);
+    }
     if (b.style & TBBS_DISABLED) {
       RECT mark{ix + 3, iy + 3, ix + imageWidth_ - 3, iy + imageWidth_ - 3};
       FillRect(dc, &mark, grey);
@@ -674,7 +772,8 @@ void CToolBar::OnPaint() {
       BitBlt(dc, ix, iy, imageWidth_, imageWidth_, source, b.image * imageWidth_, 0, SRCCOPY);
     }
     if (b.kind == Kind::DropDown) {
-      POINT arrow[3] = {{r.right - 6, r.bottom - 6}, {r.right - 2, r.bottom - 6}, {r.right - 4, r.bottom - 4}};
+      const int32_t bottom = r.bottom - labelHeight_;
+      POINT arrow[3] = {{r.right - 6, bottom - 6}, {r.right - 2, bottom - 6}, {r.right - 4, bottom - 4}};
       HGDIOBJ oldBrush = SelectObject(dc, dark);
       Polygon(dc, arrow, 3);
       SelectObject(dc, oldBrush);

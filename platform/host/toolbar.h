@@ -79,7 +79,7 @@ class CToolBar : public CControlBar {
     Kind kind = Kind::Button;
     UINT style = TBBS_BUTTON;  // TBBS_CHECKBOX, and the TBBS_DISABLED and TBBS_CHECKED state
     int32_t width = 0;         // combo and picture width (0: a square button)
-    std::string text;          // a combo's text, a button's tooltip
+    std::string text;          // a combo's text; a button's label and tooltip
     std::vector<std::string> comboItems;
     int32_t selection = -1;       // a combo's chosen item (-1: none)
     std::shared_ptr<CMenu> menu;  // a drop-down button's menu
@@ -156,6 +156,21 @@ class CToolBar : public CControlBar {
   virtual bool CanBeRestored() const { return hasOriginal_; }
   // Whether the customise dialog lists the bar.
   virtual bool AllowShowOnList() const { return true; }
+
+  // Text labels: every button but combos, pictures and separators shows
+  // its text (GetButtonText) centred under its image, and is made as wide
+  // as its text needs. A bar standing on the left or right keeps its
+  // column of images. False when the bar does not allow the change.
+  BOOL EnableTextLabels(BOOL enable = 1);
+  bool AreTextLabels() const { return textLabels_; }
+  // Whether the labels may be switched on or off (the customise dialog
+  // offers it only then).
+  virtual bool AllowChangeTextLabels() const { return true; }
+  // A button's text: the one set for it (at load or run time), else the
+  // part of its command's string after the line feed. Setting it lays the
+  // bar out again; false for no such button, a separator or a combo.
+  BOOL SetButtonText(int32_t index, const char* text);
+  std::string GetButtonText(int32_t index) const;
   // Called after the bar moved to another side or frame.
   virtual void OnAfterChangeParent() {}
   // A bar made for a frame is dragged by its free area (not a button): the
@@ -215,7 +230,8 @@ class CToolBar : public CControlBar {
   void OnFloatingCaptionDoubleClick() override;
 
   int32_t GetThickness() const override {
-    return IsVertical() ? buttonCx_ + borders_.left + borders_.right : buttonCy_ + borders_.top + borders_.bottom;
+    return IsVertical() ? buttonCx_ + borders_.left + borders_.right
+                        : buttonCy_ + labelHeight_ + borders_.top + borders_.bottom;
   }
   int32_t GetLength() const override;
 
@@ -234,6 +250,9 @@ class CToolBar : public CControlBar {
   LRESULT OnIdleUpdate(WPARAM wparam, LPARAM lparam);
   // Places the buttons again.
   void Relayout();
+  // After the labels changed the bar's size: its frame (or mini frame)
+  // fits it again.
+  void FitToLabels();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -247,6 +266,8 @@ class CToolBar : public CControlBar {
   std::unique_ptr<CMiniFrameWnd> floating_;
   int32_t draggedButton_ = -1;  // the button being dragged while customising
   bool hasOriginal_ = false;
+  bool textLabels_ = false;
+  int32_t labelHeight_ = 0;  // the labels' row under the images (0: none shown)
   uint32_t paneStyle_ = AFX_CBRS_FLOAT;
   RECT borders_{2, 2, 2, 2};
   std::vector<Button> original_;
@@ -259,15 +280,18 @@ class CToolBar : public CControlBar {
 };
 
 // A toolbar's place as kept with the frame's docking state
-// (CToolBar::SaveBarState): version 1, side, floating, visible and the
-// mini frame's top-left, each a 32-bit little-endian field; and back, read
-// as outside data: false (and `out` untouched) unless the length, version,
-// side, flags and coordinates are all right.
+// (CToolBar::SaveBarState): version 2, side, floating, visible, the mini
+// frame's top-left and the text labels, each a 32-bit little-endian field
+// (version 1, written before labels existed, ends before the labels and
+// reads with them off); and back, read as outside data: false (and `out`
+// untouched) unless the length, version, side, flags and coordinates are
+// all right.
 struct TOOLBAR_STATE {
   uint32_t side = CBRS_ALIGN_TOP;
   bool floating = false;
   bool visible = true;
   POINT place{0, 0};
+  bool textLabels = false;
 };
 std::string FormatToolBarState(const TOOLBAR_STATE& state);
 bool ParseToolBarState(const std::string& bytes, TOOLBAR_STATE* out);

@@ -218,6 +218,7 @@ std::string GetCommandDisplayName(const CFrameWnd& frame, UINT id) {
 BEGIN_MESSAGE_MAP(CToolBarCustomizeDialog, CDialog)
   ON_LBN_SELCHANGE(IDC_CUSTOMIZE_TOOLBARS, OnToolbarChosen)
   ON_BN_CLICKED(IDC_CUSTOMIZE_SHOW, OnShow)
+  ON_BN_CLICKED(IDC_CUSTOMIZE_TEXT_LABELS, OnTextLabels)
   ON_BN_CLICKED(IDC_CUSTOMIZE_NEW, OnNew)
   ON_BN_CLICKED(IDC_CUSTOMIZE_RENAME, OnRename)
   ON_BN_CLICKED(IDC_CUSTOMIZE_DELETE, OnDelete)
@@ -295,6 +296,14 @@ void CToolBarCustomizeDialog::OnDestroy() {
   open_ = false;
 }
 
+void CToolBarCustomizeDialog::OnCancel() {
+  CDialog::OnCancel();
+  if (!IsModal() && open_) {
+    --OpenCustomizeDialogs();
+    open_ = false;
+  }
+}
+
 void CToolBarCustomizeDialog::OnLButtonUp(UINT, POINT point) {
   UINT id = dragged_;
   dragged_ = 0;
@@ -368,6 +377,10 @@ void CToolBarCustomizeDialog::OnToolbarChosen() {
   EnableWindow(GetDlgItem(IDC_CUSTOMIZE_DELETE)->GetSafeHwnd(), user);
   EnableWindow(GetDlgItem(IDC_CUSTOMIZE_RESET)->GetSafeHwnd(), bar && !user && bar->CanBeRestored());
   EnableWindow(GetDlgItem(IDC_CUSTOMIZE_SHOW)->GetSafeHwnd(), bar != nullptr);
+  CWnd* labels = GetDlgItem(IDC_CUSTOMIZE_TEXT_LABELS);
+  labels->ShowWindow(flags_ & AFX_CUSTOMIZE_TEXT_LABELS ? SW_SHOW : SW_HIDE);
+  Control<CButton>(IDC_CUSTOMIZE_TEXT_LABELS)->SetCheck(bar && bar->AreTextLabels() ? 1 : 0);
+  EnableWindow(labels->GetSafeHwnd(), bar && bar->AllowChangeTextLabels());
 }
 
 void CToolBarCustomizeDialog::OnShow() {
@@ -375,6 +388,13 @@ void CToolBarCustomizeDialog::OnShow() {
   if (!bar) return;
   bar->ShowBar(Control<CButton>(IDC_CUSTOMIZE_SHOW)->GetCheck() != 0);
   frame_->RecalcLayout();
+}
+
+void CToolBarCustomizeDialog::OnTextLabels() {
+  CToolBar* bar = ChosenBar();
+  if (!bar || !(flags_ & AFX_CUSTOMIZE_TEXT_LABELS)) return;
+  bar->EnableTextLabels(Control<CButton>(IDC_CUSTOMIZE_TEXT_LABELS)->GetCheck() != 0);
+  Control<CButton>(IDC_CUSTOMIZE_TEXT_LABELS)->SetCheck(bar->AreTextLabels() ? 1 : 0);
 }
 
 void CToolBarCustomizeDialog::OnNew() {

@@ -27,11 +27,14 @@ constexpr int32_t IDC_CUSTOMIZE_RESET = 107;
 constexpr int32_t IDC_CUSTOMIZE_COMMANDS = 108;
 constexpr int32_t IDC_CUSTOMIZE_ADD = 109;
 constexpr int32_t IDC_CUSTOMIZE_REMOVE = 110;
+// Text labels on the chosen bar (shown when the dialog's flags hold
+// AFX_CUSTOMIZE_TEXT_LABELS, enabled when the bar allows the change).
+constexpr int32_t IDC_CUSTOMIZE_TEXT_LABELS = 114;
 
 // The control ids of the toolbars a person makes (one each, lowest free
-// first).
-constexpr UINT ID_FIRST_USER_TOOLBAR = 0xE840;
-constexpr UINT ID_LAST_USER_TOOLBAR = 0xE85F;
+// first): ten, 59432 to 59441, as the main frame gives them.
+constexpr UINT ID_FIRST_USER_TOOLBAR = 0xE828;
+constexpr UINT ID_LAST_USER_TOOLBAR = 0xE831;
 
 // The class of the toolbars a person makes (a program's own toolbar class);
 // null: CToolBar.
@@ -78,6 +81,8 @@ class CToolBarCustomizeDialog : public CDialog {
 
  protected:
   BOOL OnInitDialog() override;
+  // Close: a modeless dialog is hidden, and toolbar presses press again.
+  void OnCancel() override;
   void OnDestroy();
   // A command dragged from the list: the pointer's moves and release while
   // the dialog holds the capture; released over a toolbar, the command's
@@ -86,6 +91,7 @@ class CToolBarCustomizeDialog : public CDialog {
   void OnCaptureChanged(CWnd* window);
   void OnToolbarChosen();
   void OnShow();
+  void OnTextLabels();
   void OnNew();
   void OnRename();
   void OnDelete();

@@ -63,6 +63,8 @@ class CMeterBar : public CQVToolBar {
   void UpdateMeter();
 
   bool CanBeRestored() const override { return true; }
+  // Its cells carry their own texts: no labels under them.
+  bool AllowChangeTextLabels() const override { return false; }
 
  private:
   int32_t dpi_;

@@ -638,6 +638,7 @@ TEST_F(DockingTest, FloatingToolbarsComeBackAfterARestart) {
     place = POINT{r.left, r.top};
     ASSERT_TRUE(s.tools.DockTo(CBRS_ALIGN_RIGHT));
     s.tools.ShowBar(false);
+    ASSERT_TRUE(s.standard.EnableTextLabels());
     Profile profile(folder_);
     s.frame.SaveDockingState(profile);
     ASSERT_TRUE(profile.Save());
@@ -648,6 +649,8 @@ TEST_F(DockingTest, FloatingToolbarsComeBackAfterARestart) {
   s.frame.LoadDockingState(profile);
   ASSERT_TRUE(s.standard.IsFloating());
   EXPECT_TRUE(s.standard.IsBarVisible());
+  EXPECT_TRUE(s.standard.AreTextLabels());
+  EXPECT_FALSE(s.tools.AreTextLabels());
   EXPECT_TRUE(s.standard.GetMiniFrame()->GetStyle() & WS_VISIBLE);
   RECT r;
   s.standard.GetMiniFrame()->GetWindowRect(&r);
@@ -677,18 +680,23 @@ TEST_F(DockingTest, DamagedToolbarStateLeavesTheBarAsItIs) {
   } cases[] = {
       {"floating", state({1, CBRS_ALIGN_TOP, 1, 1, 400, 300}), true},
       {"docked left, hidden", state({1, CBRS_ALIGN_LEFT, 0, 0, 0, 0}), true},
+      {"labelled", state({2, CBRS_ALIGN_TOP, 0, 1, 0, 0, 1}), true},
       {"short", state({1, CBRS_ALIGN_TOP, 1, 1, 400}), false},
       {"long", state({1, CBRS_ALIGN_TOP, 1, 1, 400, 300, 0}), false},
-      {"version", state({2, CBRS_ALIGN_TOP, 1, 1, 400, 300}), false},
+      {"short for its version", state({2, CBRS_ALIGN_TOP, 1, 1, 400, 300}), false},
+      {"version", state({3, CBRS_ALIGN_TOP, 1, 1, 400, 300, 0}), false},
       {"side", state({1, CBRS_ALIGN_ANY, 0, 1, 0, 0}), false},
       {"floating flag", state({1, CBRS_ALIGN_TOP, 2, 1, 400, 300}), false},
       {"visible flag", state({1, CBRS_ALIGN_TOP, 0, 7, 0, 0}), false},
+      {"labels flag", state({2, CBRS_ALIGN_TOP, 0, 1, 0, 0, 2}), false},
       {"far place", state({1, CBRS_ALIGN_TOP, 1, 1, 40000, 300}), false},
       {"far negative place", state({1, CBRS_ALIGN_TOP, 1, 1, 400, uint32_t(-40000)}), false},
   };
   for (const Case& c : cases) {
     Shell s;
     EXPECT_EQ(s.standard.LoadBarState(c.bytes), c.loads) << c.what;
+    // Only a state of the version that has them turns the labels on.
+    EXPECT_EQ(s.standard.AreTextLabels(), std::string(c.what) == "labelled") << c.what;
     if (!c.loads) {
       EXPECT_FALSE(s.standard.IsFloating()) << c.what;
       EXPECT_EQ(s.standard.GetDockSide(), CBRS_ALIGN_TOP) << c.what;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/profile.h"
+#include "platform/host/customize_pages.h"
 #include "platform/host/host_window.h"
 #include "platform/host/modal_script.h"
 #include "tests/support/temp_files.h"
@@ -373,6 +374,181 @@ TEST_F(ToolbarCustomizeTest, CommandsAreDraggedFromTheListOntoAToolbar) {
   EXPECT_EQ(f.tools.GetButton(0)->image, -1);  // Standard's picture strip is another
   EXPECT_EQ(f.Ids(f.standard), (std::vector<UINT>{ID_ALPHA, ID_BETA, 0, ID_GAMMA}));
   dialog.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+// A command whose string holds a line feed: a button of it without a text
+// of its own is labelled with the part after it.
+constexpr UINT ID_TIPPED = 59287;
+
+// A bar whose labels stay as they are.
+class FixedLabelsBar : public CToolBar {
+ public:
+  bool AllowChangeTextLabels() const override { return false; }
+};
+
+int32_t Width(const RECT& r) { return r.right - r.left; }
+int32_t Height(const RECT& r) { return r.bottom - r.top; }
+
+TEST_F(ToolbarCustomizeTest, TextLabelsShowEachButtonsTextUnderItsImage) {
+  NotingFrame frame;
+  ASSERT_TRUE(frame.LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, "Frame", RECT{0, 0, 600, 400}));
+  CWnd view;  // outlives the bar, whose going lays the frame out again
+  CToolBar bar;
+  ASSERT_TRUE(bar.Create(&frame, 0xE800));
+  const UINT ids[] = {ID_ALPHA, ID_BETA, 0, ID_TIPPED, ID_GAMMA};
+  bar.SetButtons(ids, 5);
+  HBITMAP strip = MakeStrip(4, 0x0000FF);
+  bar.SetImages(strip, 16);
+  DeleteObject(strip);
+  ASSERT_TRUE(view.Create(nullptr, "View", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, &frame, 0xE900));
+  frame.SetClientWindow(&view);
+  frame.ShowWindow(SW_SHOW);
+  RunUntilIdle();
+
+  EXPECT_TRUE(bar.SetButtonText(0, "Open"));
+  EXPECT_TRUE(bar.SetButtonText(1, "A rather longer label"));
+  EXPECT_FALSE(bar.SetButtonText(2, "separator"));
+  EXPECT_EQ(bar.GetButtonText(0), "Open");
+  EXPECT_EQ(bar.GetButtonText(3), "%s");  // from the command's string
+  EXPECT_EQ(bar.GetButtonText(4), "");
+  // Without labels the texts change nothing of the layout.
+  const int32_t plain = bar.GetThickness();
+  for (int32_t k : {0, 1, 3, 4}) {
+    EXPECT_EQ(Width(bar.GetItemRect(k)), 23) << k;
+    EXPECT_EQ(Height(bar.GetItemRect(k)), 22) << k;
+  }
+
+  ASSERT_TRUE(bar.EnableTextLabels());
+  RunUntilIdle();
+  EXPECT_TRUE(bar.AreTextLabels());
+  const int32_t row = Height(bar.GetItemRect(0));
+  EXPECT_GT(row, 22 + 8);  // a line of text under the images
+  EXPECT_EQ(bar.GetThickness(), plain + row - 22);
+  for (int32_t k : {1, 3, 4}) EXPECT_EQ(Height(bar.GetItemRect(k)), row) << k;
+  // Each button is as wide as its text needs, and never narrower.
+  EXPECT_GT(Width(bar.GetItemRect(0)), 23);
+  EXPECT_GT(Width(bar.GetItemRect(1)), 3 * Width(bar.GetItemRect(0)));
+  EXPECT_EQ(Width(bar.GetItemRect(4)), 23);
+  EXPECT_EQ(bar.GetItemRect(1).left, bar.GetItemRect(0).right);
+  // The frame placed the taller bar: the view starts below it.
+  RECT barRect, viewRect;
+  bar.GetWindowRect(&barRect);
+  view.GetWindowRect(&viewRect);
+  EXPECT_EQ(Height(barRect), bar.GetThickness());
+  EXPECT_GE(viewRect.top, barRect.bottom);
+
+  // A press on the text presses the button.
+  RECT wide = bar.GetItemRect(1);
+  host_test::Click(bar.GetSafeHwnd(), POINT{wide.right - 3, wide.bottom - 3});
+  RunUntilIdle();
+  EXPECT_EQ(frame.commands, std::vector<UINT>{ID_BETA});
+
+  // Docked on the left the bar keeps its column of images; back on top the
+  // labels come back.
+  ASSERT_TRUE(bar.DockTo(CBRS_ALIGN_LEFT));
+  EXPECT_EQ(Width(bar.GetItemRect(1)), 23);
+  EXPECT_EQ(Height(bar.GetItemRect(1)), 22);
+  ASSERT_TRUE(bar.DockTo(CBRS_ALIGN_TOP));
+  EXPECT_EQ(Height(bar.GetItemRect(1)), row);
+  // A new text lays the bar out again.
+  ASSERT_TRUE(bar.SetButtonText(1, "Short"));
+  EXPECT_LT(Width(bar.GetItemRect(1)), Width(wide));
+  EXPECT_EQ(bar.GetItemRect(3).left, bar.GetItemRect(2).right);
+
+  ASSERT_TRUE(bar.EnableTextLabels(FALSE));
+  EXPECT_EQ(bar.GetThickness(), plain);
+  EXPECT_EQ(Width(bar.GetItemRect(0)), 23);
+
+  // A bar that keeps its labels refuses the change, also from a stored state.
+  FixedLabelsBar fixed;
+  ASSERT_TRUE(fixed.Create(&frame, 0xE801));
+  fixed.SetButtons(ids, 5);
+  EXPECT_FALSE(fixed.EnableTextLabels());
+  TOOLBAR_STATE labelled;
+  labelled.textLabels = true;
+  EXPECT_TRUE(fixed.LoadBarState(FormatToolBarState(labelled)));
+  EXPECT_FALSE(fixed.AreTextLabels());
+}
+
+TEST_F(ToolbarCustomizeTest, ABarWithTextLabelsMatchesItsGolden) {
+  Frame f;
+  CToolBar::Button combo;
+  combo.id = ID_DELTA;
+  combo.kind = CToolBar::Kind::Combo;
+  combo.width = 70;
+  combo.text = "Regular";
+  f.standard.InsertButton(combo, 2);
+  // Alpha, Beta (checked), the combo, a separator, a button labelled by
+  // its command's string, Gamma (disabled).
+  CToolBar::Button plain = *f.standard.GetButton(0);
+  plain.id = ID_TIPPED;
+  plain.image = 2;
+  f.standard.InsertButton(plain, 4);
+  f.standard.SetButtonText(0, "Open");
+  f.standard.SetButtonText(1, "Save all");
+  f.standard.SetButtonStyle(1, TBBS_CHECKED);
+  f.standard.SetButtonStyle(5, TBBS_DISABLED);
+  f.standard.SetButtonText(5, "Off");
+  ASSERT_TRUE(f.standard.EnableTextLabels());
+  RunUntilIdle();
+  EXPECT_TRUE(host_test::MatchesGolden(f.standard.GetSafeHwnd(), std::string(QUORVIN_TEST_DATA) + "/toolbar_labels.png"));
+}
+
+TEST_F(ToolbarCustomizeTest, TheDialogSwitchesTheChosenBarsTextLabelsWhenItsFlagsOfferThem) {
+  {
+    Frame f;
+    AnswerDialog(IDD_TOOLBAR_CUSTOMIZE, IDCANCEL, {{IDC_CUSTOMIZE_TOOLBARS, "Tools"}, {IDC_CUSTOMIZE_TEXT_LABELS, "1"}});
+    CToolBarCustomizeDialog dialog(&f.frame, AFX_CUSTOMIZE_TEXT_LABELS);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(f.tools.AreTextLabels());
+    EXPECT_FALSE(f.standard.AreTextLabels());
+  }
+  {
+    Frame f;
+    AnswerDialog(IDD_TOOLBAR_CUSTOMIZE, IDCANCEL, {{IDC_CUSTOMIZE_TOOLBARS, "Tools"}, {IDC_CUSTOMIZE_TEXT_LABELS, "1"}});
+    CToolBarCustomizeDialog dialog(&f.frame);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_FALSE(f.tools.AreTextLabels());
+  }
+  // The check box shows only with the flag, and is greyed for a bar that
+  // keeps its labels.
+  CFrameWnd frame;
+  ASSERT_TRUE(frame.LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, "Frame", RECT{0, 0, 600, 400}));
+  CWnd view;
+  FixedLabelsBar fixed;
+  ASSERT_TRUE(fixed.Create(&frame, 0xE800));
+  ASSERT_TRUE(view.Create(nullptr, "View", WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, &frame, 0xE900));
+  frame.SetClientWindow(&view);
+  for (uint32_t flags : {uint32_t(0), AFX_CUSTOMIZE_TEXT_LABELS}) {
+    CToolBarCustomizeDialog dialog(&frame, flags);
+    ASSERT_TRUE(dialog.Create(IDD_TOOLBAR_CUSTOMIZE, &frame));
+    HWND labels = dialog.GetDlgItem(IDC_CUSTOMIZE_TEXT_LABELS)->GetSafeHwnd();
+    EXPECT_EQ(IsWindowVisible(labels), flags != 0) << flags;
+    EXPECT_FALSE(IsWindowEnabled(labels)) << flags;
+    dialog.DestroyWindow();
+  }
+}
+
+TEST_F(ToolbarCustomizeTest, ClosingAModelessDialogEndsCustomizing) {
+  Frame f;
+  CToolBarCustomizeDialog dialog(&f.frame);
+  ASSERT_TRUE(dialog.Create(IDD_TOOLBAR_CUSTOMIZE, &f.frame));
+  EXPECT_TRUE(IsToolBarCustomizing());
+  auto* close = dialog.Control<CButton>(IDCANCEL);
+  ASSERT_NE(close, nullptr);
+  close->Click();
+  RunUntilIdle();
+  EXPECT_FALSE(IsWindowVisible(dialog.GetSafeHwnd()));
+  EXPECT_FALSE(IsToolBarCustomizing());
+  // A press on a button presses it again.
+  DragButton(f.standard, 0, f.standard, Middle(f.standard, 1));
+  EXPECT_EQ(f.Ids(f.standard), (std::vector<UINT>{ID_ALPHA, ID_BETA, 0, ID_GAMMA}));
+  dialog.DestroyWindow();
+  EXPECT_FALSE(IsToolBarCustomizing());
 }
 
 }  // namespace

@@ -169,6 +169,10 @@ TEST(MeterBar, TheCellsTakeTheResourceButtonsPlacesAndShowTheRecord) {
   EXPECT_EQ(first.right - first.left, 70);
   EXPECT_EQ(first.bottom - first.top, 23);
   EXPECT_EQ(last.left, first.left + 4 * 70);
+  // The cells carry their texts: the bar takes no labels under them.
+  EXPECT_FALSE(bar.EnableTextLabels());
+  EXPECT_FALSE(bar.AreTextLabels());
+  EXPECT_EQ(bar.GetItemRect(0).bottom - bar.GetItemRect(0).top, 23);
   // What the bar shows is what its buttons draw.
   bar.m_meter->x = 250;
   bar.m_meter->nodeCount = 12;
