@@ -6,46 +6,17 @@
 #include <cstdlib>
 #include <vector>
 
-#include "files/native/vfb_glyph_records.h"
-#include "files/native/vfb_reader.h"
-#include "files/native/vfb_writer.h"
-#include "formats/truetype/ttf_file.h"
+#include "tests/files/native/glyph_record_run.h"
+
+using glyph_record_run::OwnedList;
+using glyph_record_run::ReadAll;
 
 namespace {
 
-struct OwnedList {
-  GLYPH_LIST list;
-  ~OwnedList() {
-    for (int32_t i = 0; i < list.count; i++) delete list.data[i];
-  }
-};
-
-bool ReadAll(const uint8_t* data, size_t size, GLYPH_LIST& glyphs) {
-  TTF_FILE_RAM ram(static_cast<const void*>(data), int32_t(size));
-  VFB_READER reader(&ram);
-  VFB_GLYPH_RECORDS_READER records;
-  while (reader.Remaining() > 0) {
-    uint16_t tag = 0;
-    uint32_t length = 0;
-    if (!reader.ReadTag(tag, length)) return false;
-    if (tag == kVfbGlyphGroupBegin || tag == kVfbSecondGlyphGroupBegin) {
-      GLYPH* g = nullptr;
-      if (!VfbReadGlyphGroup(reader, &g)) return false;
-      glyphs.Append(&g, 1);
-    } else if (VFB_GLYPH_RECORDS_READER::IsGlyphRecord(tag)) {
-      if (!records.ReadRecord(reader, tag, length, glyphs)) return false;
-    } else if (!reader.Skip(length)) {
-      return false;
-    }
-  }
-  return reader.IsGood();
-}
-
 std::vector<uint8_t> WriteAll(const GLYPH_LIST& glyphs) {
-  TTF_FILE_RAM ram(64);
-  VFB_WRITER writer(&ram);
-  if (!VfbWriteGlyphRecords(writer, glyphs, false)) std::abort();
-  return std::vector<uint8_t>(ram.GetData(), ram.GetData() + ram.Length());
+  std::vector<uint8_t> bytes;
+  if (!glyph_record_run::WriteAll(glyphs, false, &bytes)) std::abort();
+  return bytes;
 }
 
 }  // namespace

@@ -257,66 +257,87 @@ void StemName(TT_STEM& stem, int32_t list, int32_t width) {
   std::snprintf(stem.name, sizeof stem.name, list == 0 ? "Y: %d" : "X: %d", int(width));
 }
 
-// 1268: per list a count, then four pixel thresholds per stem; widths and
-// names come from the first master's stem snap values.
-bool ReadStemThresholds(PAYLOAD_READER& r, FONT& font) {
-  EXARRAY<TT_STEM>* lists[2] = {&font.ttinfo.hstem_data, &font.ttinfo.vstem_data};
-  const PS_HINTING& master = font.hinting_sets.masters[0];
+// The stem records hold the horizontal list, then the vertical one, each
+// a count and then its stems (at least `least` bytes each): `read(list,
+// index, stem)` reads one stem, false when it cannot.
+template <class READ>
+bool ReadStemLists(PAYLOAD_READER& r, TT_INFO& tt, int32_t least, READ read) {
+  EXARRAY<TT_STEM>* lists[2] = {&tt.hstem_data, &tt.vstem_data};
   for (int32_t l = 0; l < 2; ++l) {
-    int32_t n = r.Count(4);
+    int32_t n = r.Count(least);
     if (n < 0) return false;
     SizeStems(*lists[l], n);
-    for (int32_t i = 0; i < n; ++i) {
-      TT_STEM& st = lists[l]->data[i];
-      // The snap arrays hold 12 values; a longer list has none for the rest.
-      int32_t snap = i < 12 ? (l == 0 ? master.stem_snap_h[i] : master.stem_snap_v[i]) : 0;
-      StemName(st, l, snap);
-      st.ppm2 = int16_t(r.s.ReadInt());
-      st.ppm3 = int16_t(r.s.ReadInt());
-      st.ppm4 = int16_t(r.s.ReadInt());
-      st.ppm5 = int16_t(r.s.ReadInt());
-      st.SetWidth(snap, font.info.upm);
-    }
+    for (int32_t i = 0; i < n; ++i)
+      if (!read(l, i, lists[l]->data[i])) return false;
   }
   return !r.s.IsOverrun();
 }
 
-// 1269: per list a count, then per stem its width, name and ppm6.
+template <class WRITE>
+void WriteStemLists(BYTESTREAM& s, const TT_INFO& tt, WRITE write) {
+  for (const auto* list : {&tt.hstem_data, &tt.vstem_data}) {
+    s.WriteInt(list->count);
+    for (int32_t i = 0; i < list->count; ++i) write(list->data[i]);
+  }
+}
+
+// 1268: four pixel thresholds per stem; widths and names come from the
+// first master's stem snap values.
+bool ReadStemThresholds(PAYLOAD_READER& r, FONT& font) {
+  const PS_HINTING& master = font.hinting_sets.masters[0];
+  return ReadStemLists(r, font.ttinfo, 4, [&](int32_t l, int32_t i, TT_STEM& st) {
+    // The snap arrays hold 12 values; a longer list has none for the rest.
+    int32_t snap = i < 12 ? (l == 0 ? master.stem_snap_h[i] : master.stem_snap_v[i]) : 0;
+    StemName(st, l, snap);
+    st.ppm2 = int16_t(r.s.ReadInt());
+    st.ppm3 = int16_t(r.s.ReadInt());
+    st.ppm4 = int16_t(r.s.ReadInt());
+    st.ppm5 = int16_t(r.s.ReadInt());
+    st.SetWidth(snap, font.info.upm);
+    return true;
+  });
+}
+void WriteStemThresholds(BYTESTREAM& s, const TT_INFO& tt) {
+  WriteStemLists(s, tt, [&](const TT_STEM& st) {
+    s.WriteInt(st.ppm2);
+    s.WriteInt(st.ppm3);
+    s.WriteInt(st.ppm4);
+    s.WriteInt(st.ppm5);
+  });
+}
+
+// 1269: per stem its width, name and ppm6.
 bool ReadStemWidths(PAYLOAD_READER& r, TT_INFO& tt) {
-  EXARRAY<TT_STEM>* lists[2] = {&tt.hstem_data, &tt.vstem_data};
-  for (auto* list : lists) {
-    int32_t n = r.Count(3);
-    if (n < 0) return false;
-    SizeStems(*list, n);
-    for (int32_t i = 0; i < n; ++i) {
-      TT_STEM& st = list->data[i];
-      st.width = uint16_t(r.s.ReadInt());
-      int32_t length = r.s.ReadByte();
-      int32_t kept = length > 63 ? 63 : length;
-      char name[64] = {};
-      r.s.ReadBytes(name, kept);
-      r.s.ReadBytes(nullptr, length - kept);
-      if (r.s.IsOverrun()) return false;
-      std::memcpy(st.name, name, sizeof st.name);
-      st.ppm6 = int16_t(r.s.ReadInt());
-    }
-  }
-  return !r.s.IsOverrun();
+  return ReadStemLists(r, tt, 3, [&](int32_t, int32_t, TT_STEM& st) {
+    st.width = uint16_t(r.s.ReadInt());
+    int32_t length = r.s.ReadByte();
+    int32_t kept = length > 63 ? 63 : length;
+    char name[64] = {};
+    r.s.ReadBytes(name, kept);
+    r.s.ReadBytes(nullptr, length - kept);
+    if (r.s.IsOverrun()) return false;
+    std::memcpy(st.name, name, sizeof st.name);
+    st.ppm6 = int16_t(r.s.ReadInt());
+    return true;
+  });
+}
+void WriteStemWidths(BYTESTREAM& s, const TT_INFO& tt) {
+  WriteStemLists(s, tt, [&](const TT_STEM& st) {
+    s.WriteInt(st.width);
+    int32_t n = StemNameLength(st);
+    s.WriteByte(n);
+    s.WriteBytes(st.name, n);
+    s.WriteInt(st.ppm6);
+  });
 }
 
-// 1266, the older stem form: per list a count, then ppm2 and ppm3 per stem.
+// 1266, the older stem form: ppm2 and ppm3 per stem.
 bool ReadOldStems(PAYLOAD_READER& r, TT_INFO& tt) {
-  EXARRAY<TT_STEM>* lists[2] = {&tt.hstem_data, &tt.vstem_data};
-  for (auto* list : lists) {
-    int32_t n = r.Count(2);
-    if (n < 0) return false;
-    SizeStems(*list, n);
-    for (int32_t i = 0; i < n; ++i) {
-      list->data[i].ppm2 = int16_t(r.s.ReadInt());
-      list->data[i].ppm3 = int16_t(r.s.ReadInt());
-    }
-  }
-  return !r.s.IsOverrun();
+  return ReadStemLists(r, tt, 2, [&](int32_t, int32_t, TT_STEM& st) {
+    st.ppm2 = int16_t(r.s.ReadInt());
+    st.ppm3 = int16_t(r.s.ReadInt());
+    return true;
+  });
 }
 
 bool ReadZoneList(PAYLOAD_READER& r, EXARRAY<TT_ZONE>& zones) {
@@ -563,6 +584,19 @@ void WriteOwnedBlock(PAYLOAD_WRITER& w, const FONT& font) {
   if (!b.empty()) w.Raw(tag, b.data(), b.size());
 }
 
+// A packed record that one reader takes whole into one member of the font,
+// and one writer makes from it.
+template <auto member, auto read>
+int32_t ReadPacked(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
+  PAYLOAD_READER r(p, length);
+  return read(r, font.*member) ? 1 : 0;
+}
+template <int32_t tag, auto member, auto write>
+void WritePacked(PAYLOAD_WRITER& w, const FONT& font) {
+  write(w.Begin(), font.*member);
+  w.Packed(tag);
+}
+
 int32_t ReadMasterCount(FONT& font, VFB_HEADER_STATE& state, const uint8_t* p, int32_t length) {
   if (length != 2) return 0;
   int32_t n = GetU16(p);
@@ -632,15 +666,9 @@ int32_t ReadXuidCount(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t l
 }
 void WriteXuidCount(PAYLOAD_WRITER& w, const FONT& font) { w.U16(1134, font.info.xuid_num); }
 
-int32_t ReadCollectionRecord(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
-  PAYLOAD_READER r(p, length);
-  return ReadCollection(r, font.collection) ? 1 : 0;
-}
-void WriteCollection(PAYLOAD_WRITER& w, const FONT& font) {
-  BYTESTREAM& s = w.Begin();
-  s.WriteInt(font.collection.count);
-  for (int32_t i = 0; i < font.collection.count; ++i) s.WriteInt(font.collection.data[i]);
-  w.Packed(1068);
+void WriteCollection(BYTESTREAM& s, const EXARRAY<int32_t>& collection) {
+  s.WriteInt(collection.count);
+  for (int32_t i = 0; i < collection.count; ++i) s.WriteInt(collection.data[i]);
 }
 
 int32_t ReadGasp(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
@@ -668,22 +696,7 @@ void WriteGasp(PAYLOAD_WRITER& w, const FONT& font) {
   w.Raw(1265, b, int32_t(bytes.size()));
 }
 
-int32_t ReadKeyListRecord(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
-  PAYLOAD_READER r(p, length);
-  return ReadKeyList(r, font.ttinfo) ? 1 : 0;
-}
-void WriteKeyListRecord(PAYLOAD_WRITER& w, const FONT& font) {
-  WriteKeyList(w.Begin(), font.ttinfo);
-  w.Packed(1264);
-}
-
-int32_t ReadVdmxRecord(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
-  PAYLOAD_READER r(p, length);
-  return ReadVdmx(r, font.ttinfo) ? 1 : 0;
-}
-void WriteVdmx(PAYLOAD_WRITER& w, const FONT& font) {
-  const TT_INFO& tt = font.ttinfo;
-  BYTESTREAM& s = w.Begin();
+void WriteVdmx(BYTESTREAM& s, const TT_INFO& tt) {
   int32_t vdmx = tt.vdmx != nullptr && tt.vdmx_count > 0 ? tt.vdmx_count : 0;
   s.WriteInt(vdmx);
   for (int32_t i = 0; i < vdmx; ++i) {
@@ -691,7 +704,6 @@ void WriteVdmx(PAYLOAD_WRITER& w, const FONT& font) {
     s.WriteInt(tt.vdmx[i].y_max);
     s.WriteInt(tt.vdmx[i].y_min);
   }
-  w.Packed(1271);
 }
 
 // 1278 and 1279 also tell the whole-font reader that the hinting metrics
@@ -719,42 +731,11 @@ int32_t ReadStemThresholdsRecord(FONT& font, VFB_HEADER_STATE&, const uint8_t* p
   PAYLOAD_READER r(p, length);
   return ReadStemThresholds(r, font) ? 1 : 0;
 }
-void WriteStemThresholds(PAYLOAD_WRITER& w, const FONT& font) {
-  const TT_INFO& tt = font.ttinfo;
-  BYTESTREAM& s = w.Begin();
-  for (const auto* list : {&tt.hstem_data, &tt.vstem_data}) {
-    s.WriteInt(list->count);
-    for (int32_t i = 0; i < list->count; ++i) {
-      const TT_STEM& st = list->data[i];
-      s.WriteInt(st.ppm2);
-      s.WriteInt(st.ppm3);
-      s.WriteInt(st.ppm4);
-      s.WriteInt(st.ppm5);
-    }
-  }
-  w.Packed(1268);
-}
 
 int32_t ReadStemWidthsRecord(FONT& font, VFB_HEADER_STATE& state, const uint8_t* p, int32_t length) {
   state.stem_names = 1;
   PAYLOAD_READER r(p, length);
   return ReadStemWidths(r, font.ttinfo) ? 1 : 0;
-}
-void WriteStemWidths(PAYLOAD_WRITER& w, const FONT& font) {
-  const TT_INFO& tt = font.ttinfo;
-  BYTESTREAM& s = w.Begin();
-  for (const auto* list : {&tt.hstem_data, &tt.vstem_data}) {
-    s.WriteInt(list->count);
-    for (int32_t i = 0; i < list->count; ++i) {
-      const TT_STEM& st = list->data[i];
-      s.WriteInt(st.width);
-      int32_t n = StemNameLength(st);
-      s.WriteByte(n);
-      s.WriteBytes(st.name, n);
-      s.WriteInt(st.ppm6);
-    }
-  }
-  w.Packed(1269);
 }
 
 int32_t ReadStemPpm1(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
@@ -770,11 +751,6 @@ void WriteStemPpm1(PAYLOAD_WRITER& w, const FONT& font) {
   for (const auto* list : {&tt.hstem_data, &tt.vstem_data})
     for (int32_t i = 0; i < list->count; ++i) s.WriteInt(list->data[i].ppm1);
   w.Packed(1524);
-}
-
-int32_t ReadOldStemsRecord(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
-  PAYLOAD_READER r(p, length);
-  return ReadOldStems(r, font.ttinfo) ? 1 : 0;
 }
 
 int32_t ReadZones(FONT& font, VFB_HEADER_STATE& state, const uint8_t* p, int32_t length) {
@@ -811,13 +787,7 @@ int32_t ReadMeasurement(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t
 }
 void WriteMeasurement(PAYLOAD_WRITER& w, const FONT& font) { w.U16(2032, uint32_t(font.measurement)); }
 
-int32_t ReadZoneDeltasRecord(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
-  PAYLOAD_READER r(p, length);
-  return ReadZoneDeltas(r, font.ttinfo) ? 1 : 0;
-}
-void WriteZoneDeltas(PAYLOAD_WRITER& w, const FONT& font) {
-  const TT_INFO& tt = font.ttinfo;
-  BYTESTREAM& s = w.Begin();
+void WriteZoneDeltas(BYTESTREAM& s, const TT_INFO& tt) {
   s.WriteInt(tt.zone_deltas.count);
   for (int32_t i = 0; i < tt.zone_deltas.count; ++i) {
     const ZONE_DELTA& d = tt.zone_deltas.data[i];
@@ -825,34 +795,6 @@ void WriteZoneDeltas(PAYLOAD_WRITER& w, const FONT& font) {
     s.WriteInt(d.ppm);
     s.WriteInt(d.delta);
   }
-  w.Packed(1273);
-}
-
-int32_t ReadNamesRecord(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
-  PAYLOAD_READER r(p, length);
-  return ReadNames(r, font.ttinfo) ? 1 : 0;
-}
-void WriteNamesRecord(PAYLOAD_WRITER& w, const FONT& font) {
-  WriteNames(w.Begin(), font.ttinfo);
-  w.Packed(1138);
-}
-
-int32_t ReadCmapsRecord(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
-  PAYLOAD_READER r(p, length);
-  return ReadCmaps(r, font.ttinfo) ? 1 : 0;
-}
-void WriteCmapsRecord(PAYLOAD_WRITER& w, const FONT& font) {
-  WriteCmaps(w.Begin(), font.ttinfo);
-  w.Packed(1141);
-}
-
-int32_t ReadPcltRecord(FONT& font, VFB_HEADER_STATE&, const uint8_t* p, int32_t length) {
-  PAYLOAD_READER r(p, length);
-  return ReadPclt(r, font.pclt) ? 1 : 0;
-}
-void WritePcltRecord(PAYLOAD_WRITER& w, const FONT& font) {
-  WritePclt(w.Begin(), font.pclt);
-  w.Packed(1136);
 }
 
 // Only bit 0 is kept; a record of another length is passed over.
@@ -977,7 +919,8 @@ const HeaderRecord kRecords[] = {
     Number(1135, Kind::U16, kNaming, HEADER_NUMBER(info.upm)),
     Number(1090, Kind::U16, kNaming | kStrict, HEADER_NUMBER(info.fond_id)),
     Number(1093, Kind::U16, kNaming | kStrict, HEADER_NUMBER(info.auto_flex)),
-    Special(1068, kNaming, ReadCollectionRecord, WriteCollection),
+    Special(1068, kNaming, ReadPacked<&FONT::collection, ReadCollection>,
+            WritePacked<1068, &FONT::collection, WriteCollection>),
     // The per-master hinting array counts.
     Number(1530, Kind::Count, kEven, HEADER_NUMBER(info.blue_values_num), 14),
     Number(1531, Kind::Count, 0, HEADER_NUMBER(info.other_blues_num), 10),
@@ -996,15 +939,15 @@ const HeaderRecord kRecords[] = {
     Block(1262, HEADER_REF(ttinfo.prep), HEADER_REF(ttinfo.prep_length)),
     Block(1263, HEADER_REF(ttinfo.fpgm), HEADER_REF(ttinfo.fpgm_length)),
     Special(1265, 0, ReadGasp, WriteGasp),
-    Special(1264, 0, ReadKeyListRecord, WriteKeyListRecord),
-    Special(1271, 0, ReadVdmxRecord, WriteVdmx),
+    Special(1264, 0, ReadPacked<&FONT::ttinfo, ReadKeyList>, WritePacked<1264, &FONT::ttinfo, WriteKeyList>),
+    Special(1271, 0, ReadPacked<&FONT::ttinfo, ReadVdmx>, WritePacked<1271, &FONT::ttinfo, WriteVdmx>),
     Number(1270, Kind::S16, 0, HEADER_NUMBER(ttinfo.hhea_line_gap)),
     Special(1278, 0, ReadHintingAscender, WriteHintingAscender),
     Special(1279, 0, ReadHintingDescender, WriteHintingDescender),
-    Special(1268, 0, ReadStemThresholdsRecord, WriteStemThresholds),
-    Special(1269, 0, ReadStemWidthsRecord, WriteStemWidths),
+    Special(1268, 0, ReadStemThresholdsRecord, WritePacked<1268, &FONT::ttinfo, WriteStemThresholds>),
+    Special(1269, 0, ReadStemWidthsRecord, WritePacked<1269, &FONT::ttinfo, WriteStemWidths>),
     Special(1524, 0, ReadStemPpm1, WriteStemPpm1),
-    Special(1266, kReadOnly, ReadOldStemsRecord, nullptr),
+    Special(1266, kReadOnly, ReadPacked<&FONT::ttinfo, ReadOldStems>, nullptr),
     Special(1255, 0, ReadZones, WriteZones),
     Special(2021, 0, ReadUnicodeRanges, WriteUnicodeRanges),
     Number(1272, Kind::U16, kStrict, HEADER_NUMBER(ttinfo.stem_snap_precision)),
@@ -1012,10 +955,11 @@ const HeaderRecord kRecords[] = {
     Number(1275, Kind::U16, kStrict, HEADER_NUMBER(ttinfo.codeppm)),
     Number(1604, Kind::U16, kStrict, HEADER_NUMBER(ttinfo.dropoutppm)),
     Special(2032, 0, ReadMeasurement, WriteMeasurement),
-    Special(1273, 0, ReadZoneDeltasRecord, WriteZoneDeltas),
-    Special(1138, 0, ReadNamesRecord, WriteNamesRecord),
-    Special(1141, 0, ReadCmapsRecord, WriteCmapsRecord),
-    Special(1136, 0, ReadPcltRecord, WritePcltRecord),
+    Special(1273, 0, ReadPacked<&FONT::ttinfo, ReadZoneDeltas>,
+            WritePacked<1273, &FONT::ttinfo, WriteZoneDeltas>),
+    Special(1138, 0, ReadPacked<&FONT::ttinfo, ReadNames>, WritePacked<1138, &FONT::ttinfo, WriteNames>),
+    Special(1141, 0, ReadPacked<&FONT::ttinfo, ReadCmaps>, WritePacked<1141, &FONT::ttinfo, WriteCmaps>),
+    Special(1136, 0, ReadPacked<&FONT::pclt, ReadPclt>, WritePacked<1136, &FONT::pclt, WritePclt>),
     Number(2022, Kind::U16, kStrict, HEADER_NUMBER(pclt.present)),
     // The font's own texts and blocks.
     Text(2025, kWhenSet, HEADER_REF(note)),

@@ -258,58 +258,42 @@ void TO_BSPLINE::AddCurves(const CURVE* curves, int32_t masterCount) {
     return;
   }
 
-  if (every([](const CURVE& c) { return c.p1 == c.p0; })) {
-    if (every(TinyAfterRetractedStart)) {
+  const bool startRetracted = every([](const CURVE& c) { return c.p1 == c.p0; });
+  if (startRetracted || every([](const CURVE& c) { return c.p3 == c.p2; })) {
+    if (every(startRetracted ? TinyAfterRetractedStart : TinyBeforeRetractedEnd)) {
       for (int32_t m = 0; m < mc; m++) points[m] = curves[m].p2;
       AddPoints(points, 0, mc);
       AddPoints(ends, 1, mc);
       return;
     }
-    CURVE left[kMaxMasters], right[kMaxMasters];
-    bool anyPiece = false, anyBent = false;
-    for (int32_t m = 0; m < mc; m++) {
-      left[m] = curves[m].SplitLeft(0.5);
-      right[m] = curves[m].SplitRight(0.5);
-      ends[m] = left[m].p3;
-      anyPiece = anyPiece || !SinglePoint(left[m]);
-      anyBent = anyBent || !Inflection(left[m]).Straight();
-    }
-    if (anyPiece) {
+    // The half at the retracted handle ends at its end point, after a
+    // control point where it bends; nothing where every master's half is a
+    // single point. The other half is fitted as a curve.
+    auto addHalf = [&](const CURVE* half, IPoint (*halfControl)(const CURVE&)) {
+      bool anyPiece = false, anyBent = false;
+      for (int32_t m = 0; m < mc; m++) {
+        ends[m] = half[m].p3;
+        anyPiece = anyPiece || !SinglePoint(half[m]);
+        anyBent = anyBent || !Inflection(half[m]).Straight();
+      }
+      if (!anyPiece) return;
       if (anyBent) {
-        for (int32_t m = 0; m < mc; m++) points[m] = LeftHalfControl(left[m]);
+        for (int32_t m = 0; m < mc; m++) points[m] = halfControl(half[m]);
         AddPoints(points, 0, mc);
       }
       AddPoints(ends, 1, mc);
-    }
-    AddCurves(right, mc);
-    return;
-  }
-
-  if (every([](const CURVE& c) { return c.p3 == c.p2; })) {
-    if (every(TinyBeforeRetractedEnd)) {
-      for (int32_t m = 0; m < mc; m++) points[m] = curves[m].p2;
-      AddPoints(points, 0, mc);
-      AddPoints(ends, 1, mc);
-      return;
-    }
+    };
     CURVE left[kMaxMasters], right[kMaxMasters];
-    bool anyPiece = false, anyBent = false;
     for (int32_t m = 0; m < mc; m++) {
       left[m] = curves[m].SplitLeft(0.5);
       right[m] = curves[m].SplitRight(0.5);
     }
-    AddCurves(left, mc);
-    for (int32_t m = 0; m < mc; m++) {
-      ends[m] = right[m].p3;
-      anyPiece = anyPiece || !SinglePoint(right[m]);
-      anyBent = anyBent || !Inflection(right[m]).Straight();
-    }
-    if (anyPiece) {
-      if (anyBent) {
-        for (int32_t m = 0; m < mc; m++) points[m] = RightHalfControl(right[m]);
-        AddPoints(points, 0, mc);
-      }
-      AddPoints(ends, 1, mc);
+    if (startRetracted) {
+      addHalf(left, LeftHalfControl);
+      AddCurves(right, mc);
+    } else {
+      AddCurves(left, mc);
+      addHalf(right, RightHalfControl);
     }
     return;
   }

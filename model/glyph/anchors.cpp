@@ -20,18 +20,6 @@ constexpr int32_t kMinPointBytes = 1;
 constexpr int32_t kMinPositionBytes = 2;
 constexpr int32_t kMinColourBytes = 2;
 
-template <class T>
-void SwapArrays(EXARRAY<T>& a, EXARRAY<T>& b) {
-  std::swap(a.count, b.count);
-  std::swap(a.capacity, b.capacity);
-  std::swap(a.multiplicity, b.multiplicity);
-  std::swap(a.step, b.step);
-  std::swap(a.defaultItem, b.defaultItem);
-  std::swap(a.data, b.data);
-  std::swap(a.itemBytes, b.itemBytes);
-}
-
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -335,7 +323,7 @@ bool GLYPH_ANCHORS::ReadColours(BYTESTREAM& stream) {
 
 void GLYPH_ANCHORS::Swap(GLYPH_ANCHORS& other) {
   std::swap(glyphClass, other.glyphClass);
-  SwapArrays(anchors, other.anchors);
-  SwapArrays(carets, other.carets);
-  SwapArrays(points, other.points);
+  anchors.Swap(other.anchors);
+  carets.Swap(other.carets);
+  points.Swap(other.points);
 }

@@ -47,17 +47,6 @@ bool ParseCode(const uint8_t* p, const uint8_t* end, int64_t* value) {
   return true;
 }
 
-template <class T>
-void SwapArrays(EXARRAY<T>& a, EXARRAY<T>& b) {
-  std::swap(a.count, b.count);
-  std::swap(a.capacity, b.capacity);
-  std::swap(a.multiplicity, b.multiplicity);
-  std::swap(a.step, b.step);
-  std::swap(a.defaultItem, b.defaultItem);
-  std::swap(a.data, b.data);
-  std::swap(a.itemBytes, b.itemBytes);
-}
-
 void Note(NAMETABLE_READ_REPORT* report, int32_t line, const char* message) {
   if (report == nullptr) return;
   ++report->issueCount;
@@ -85,10 +74,10 @@ void NAMETABLE::FreeEntries() {
 }
 
 void NAMETABLE::Swap(NAMETABLE& other) {
-  SwapArrays(entries, other.entries);
+  entries.Swap(other.entries);
   by_code.swap(other.by_code);
-  SwapArrays(big_codes, other.big_codes);
-  SwapArrays(by_name, other.by_name);
+  big_codes.Swap(other.big_codes);
+  by_name.Swap(other.by_name);
 }
 
 int32_t NAMETABLE::ReadFile(const char* path, NAMETABLE_READ_REPORT* report) {

@@ -220,36 +220,35 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
   return out;
 }
 
-int32_t Cp1252ToUtf16Buffer(std::string_view bytes, char16_t* buffer, int32_t size) {
-  if (bytes.size() >= size_t(INT32_MAX)) {
+// A text of `length` characters and its terminating zero into a caller's
+// buffer of `size` characters, `fill` writing the characters: without a
+// buffer (or with size 0) the characters needed; too small a buffer, or too
+// long a text, gets an empty text and 0.
+template <typename Char, typename Fill>
+static int32_t FillBuffer(size_t length, Char* buffer, int32_t size, Fill fill) {
+  if (length >= size_t(INT32_MAX)) {
     if (buffer && size > 0) buffer[0] = 0;
     return 0;
   }
-  int32_t needed = int32_t(bytes.size()) + 1;
+  int32_t needed = int32_t(length) + 1;
   if (!buffer || size <= 0) return size == 0 || !buffer ? needed : 0;
   if (needed > size) {
     buffer[0] = 0;
     return 0;
   }
-  for (size_t i = 0; i < bytes.size(); ++i) buffer[i] = Cp1252ToUnicode(uint8_t(bytes[i]));
-  buffer[bytes.size()] = 0;
+  fill(buffer);
+  buffer[length] = 0;
   return needed;
+}
+
+int32_t Cp1252ToUtf16Buffer(std::string_view bytes, char16_t* buffer, int32_t size) {
+  return FillBuffer(bytes.size(), buffer, size, [&](char16_t* out) {
+    for (size_t i = 0; i < bytes.size(); ++i) out[i] = Cp1252ToUnicode(uint8_t(bytes[i]));
+  });
 }
 
 int32_t Utf16ToCp1252Buffer(std::u16string_view text, char* buffer, int32_t size, char defaultChar,
                             bool* usedDefault) {
   std::string bytes = Utf16ToCp1252(text, defaultChar, usedDefault);
-  if (bytes.size() >= size_t(INT32_MAX)) {
-    if (buffer && size > 0) buffer[0] = 0;
-    return 0;
-  }
-  int32_t needed = int32_t(bytes.size()) + 1;
-  if (!buffer || size <= 0) return size == 0 || !buffer ? needed : 0;
-  if (needed > size) {
-    buffer[0] = 0;
-    return 0;
-  }
-  bytes.copy(buffer, bytes.size());
-  buffer[bytes.size()] = 0;
-  return needed;
+  return FillBuffer(bytes.size(), buffer, size, [&](char* out) { bytes.copy(out, bytes.size()); });
 }

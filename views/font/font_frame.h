@@ -107,6 +107,12 @@ class FCHART : public CQVMDIChildWnd {
   void SaveModeState();
   // The caption and selector of the mode slot (0 names ... 3 glyph index).
   void SaveModeStateOf(int32_t slot);
+  // Shows the mode slot's saved caption and selector entry (the font's
+  // mode is already set).
+  void ShowModeSlot(const FONT* font, int32_t slot);
+  // The end of every switch: the slot's caption and selector, the new
+  // cells with the current one selected, and the news to the main frame.
+  void ShowSwitchedMode(const FONT* font, int32_t slot);
   void BuildSelector();
   void ShowSelectorItem(int32_t n);
   void SelectMapping(int32_t n);

@@ -8,6 +8,7 @@
 
 #include "files/codepage_list.h"
 #include "files/encoding_list.h"
+#include "model/base/strings.h"
 #include "model/font/font.h"
 #include "model/options/options.h"
 #include "platform/core/messages.h"
@@ -40,16 +41,6 @@ std::string CodePageText(const char* name) {
     if (p > 0) out.append(6 - p % 6, ' ');
   }
   return out;
-}
-
-bool NoCaseEqual(const char* a, const char* b) {
-  for (; *a != 0 && *b != 0; ++a, ++b) {
-    char x = *a, y = *b;
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return *a == *b;
 }
 
 // Appends a menu entry under its group label: an empty label at the top,
@@ -111,15 +102,7 @@ void FCHART::SetNamesMode() {
   font->mode = kModeNames;
   font->SelectEncoding(font->encoding_id);
   font->MapEncoding();
-  if (GlobalOptions().ChartAutoUnicode) SetCaption(mode_caption[0] >= 0 ? mode_caption[0] : kDefaultCaption[0]);
-  BuildSelector();
-  ShowSelectorItem(NamesSelectorEntry(font));
-  chart->SetCellCount(font->last_cell + 1, true, true);
-  chart->ClearSelection();
-  chart->SelectRange(chart->current_cell, chart->current_cell);
-  chart->RefreshAll();
-  ToMain(QVGLYPHS_SELCHANGED, 1, 0);
-  ToMain(QVFONT_CHANGED, WPARAM(font_index), 4);
+  ShowSwitchedMode(font, 0);
 }
 
 void FCHART::SetRangesMode() {
@@ -135,15 +118,7 @@ void FCHART::SetRangesMode() {
   } else {
     font->MapUnicodeCells(0, 0xFF, nullptr);
   }
-  if (GlobalOptions().ChartAutoUnicode) SetCaption(mode_caption[1] >= 0 ? mode_caption[1] : kDefaultCaption[1]);
-  BuildSelector();
-  ShowSelectorItem(mode_selector[1]);
-  chart->SetCellCount(font->last_cell + 1, true, true);
-  chart->ClearSelection();
-  chart->SelectRange(chart->current_cell, chart->current_cell);
-  chart->RefreshAll();
-  ToMain(QVGLYPHS_SELCHANGED, 1, 0);
-  ToMain(QVFONT_CHANGED, WPARAM(font_index), 4);
+  ShowSwitchedMode(font, 1);
 }
 
 void FCHART::SetCodepagesMode() {
@@ -154,16 +129,7 @@ void FCHART::SetCodepagesMode() {
   const int32_t entry = mode_selector[2];
   const int32_t* table = entry >= 0 && entry < codepage_count ? GetCodePageTable(codepage_list[entry], 0) : nullptr;
   if (table != nullptr) font->MapUnicodeCells(0, 255, table + 1);
-  if (GlobalOptions().ChartAutoUnicode) SetCaption(mode_caption[2] >= 0 ? mode_caption[2] : kDefaultCaption[2]);
-  BuildSelector();
-  ShowSelectorItem(mode_selector[2]);
-  FillPartSelector(mode_selector[2]);
-  chart->SetCellCount(font->last_cell + 1, true, true);
-  chart->ClearSelection();
-  chart->SelectRange(chart->current_cell, chart->current_cell);
-  chart->RefreshAll();
-  ToMain(QVGLYPHS_SELCHANGED, 1, 0);
-  ToMain(QVFONT_CHANGED, WPARAM(font_index), 4);
+  ShowSwitchedMode(font, 2);
 }
 
 void FCHART::SetIndexMode() {
@@ -172,15 +138,7 @@ void FCHART::SetIndexMode() {
   SaveModeState();
   font->mode = kModeIndex;
   font->MapIndexCells();
-  if (GlobalOptions().ChartAutoUnicode) SetCaption(mode_caption[3] >= 0 ? mode_caption[3] : kDefaultCaption[3]);
-  BuildSelector();
-  ShowSelectorItem(-1);
-  chart->SetCellCount(font->last_cell + 1, true, true);
-  chart->ClearSelection();
-  chart->SelectRange(chart->current_cell, chart->current_cell);
-  chart->RefreshAll();
-  ToMain(QVGLYPHS_SELCHANGED, 1, 0);
-  ToMain(QVFONT_CHANGED, WPARAM(font_index), 4);
+  ShowSwitchedMode(font, 3);
 }
 
 void FCHART::SaveModeState() { SaveModeStateOf(Slot(GetFont())); }
@@ -199,14 +157,29 @@ void FCHART::SyncMode() {
   SaveModeStateOf(menu_mode - 1);
   const int32_t slot = Slot(font);
   if (slot < 0) return;
-  if (GlobalOptions().ChartAutoUnicode) SetCaption(mode_caption[slot] >= 0 ? mode_caption[slot] : kDefaultCaption[slot]);
+  ShowModeSlot(font, slot);
+  chart->ClearSelection();
+  chart->SelectRange(chart->current_cell, chart->current_cell);
+  ToMain(QVGLYPHS_SELCHANGED, 1, 0);
+}
+
+void FCHART::ShowModeSlot(const FONT* font, int32_t slot) {
+  if (GlobalOptions().ChartAutoUnicode)
+    SetCaption(mode_caption[slot] >= 0 ? mode_caption[slot] : kDefaultCaption[slot]);
   BuildSelector();
   const int32_t entry = slot == 0 ? NamesSelectorEntry(font) : slot == 3 ? -1 : mode_selector[slot];
   ShowSelectorItem(entry);
   if (slot == 2) FillPartSelector(entry);
+}
+
+void FCHART::ShowSwitchedMode(const FONT* font, int32_t slot) {
+  ShowModeSlot(font, slot);
+  chart->SetCellCount(font->last_cell + 1, true, true);
   chart->ClearSelection();
   chart->SelectRange(chart->current_cell, chart->current_cell);
+  chart->RefreshAll();
   ToMain(QVGLYPHS_SELCHANGED, 1, 0);
+  ToMain(QVFONT_CHANGED, WPARAM(font_index), 4);
 }
 
 // ---- The selector ----
@@ -279,7 +252,7 @@ void FCHART::BuildSelector() {
         std::string entry = text;
         const std::string group = label != nullptr ? label : "";
         // Entries under "custom" lose their last seven characters.
-        const bool custom = !group.empty() && NoCaseEqual(group.c_str(), "custom");
+        const bool custom = !group.empty() && StrIEqual(group.c_str(), "custom", true);
         if (custom) entry = entry.size() > 7 ? entry.substr(0, entry.size() - 7) : std::string();
         grouped.Add(group, ID_FONT_SELECTOR_FIRST + UINT(k), entry);
       }

@@ -119,6 +119,8 @@ class CEditFrame : public CQVMDIChildWnd {
   void RebuildRelated();
   // Whether the canvas shows the glyph as a group member.
   bool IsRelated(int32_t index) const;
+  // Undo (redo false) or redo of the shown glyph: the one path of both.
+  void StepUndo(bool redo);
   // The extent the scroll bars cover, 32-bit.
   SCROLL_EXTENT ScrollExtent() const;
   void ScrollTo(bool vertical, int32_t p0, int32_t p);

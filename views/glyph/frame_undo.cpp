@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // After a glyph took a snapshot's contents: the current element follows
 // the current node, or is cleared, and the property panel hears of it.
 void SyncCurrentElement(GLYPH* g, bool fromNode) {
@@ -50,11 +49,15 @@ void KeepCompositesInPlace(FONT* font, GLYPH* g, const GLYPH* s, EXARRAY<int32_t
 
 }  // namespace
 
-void CEditFrame::Undo() {
+void CEditFrame::Undo() { StepUndo(false); }
+
+void CEditFrame::Redo() { StepUndo(true); }
+
+void CEditFrame::StepUndo(bool redo) {
   if (m_canvas == nullptr || GetCapture() != nullptr) return;
   FONT* font = m_canvas->m_font;
   if (font == nullptr) return;
-  if (!CanUndo()) {
+  if (!(redo ? CanRedo() : CanUndo())) {
     MessageBeep(MB_OK);
     return;
   }
@@ -65,16 +68,27 @@ void CEditFrame::Undo() {
   uint16_t changes = 0;
   // Glyphs changed by the same gesture come back with it.
   EXARRAY<int32_t> others;
-  GLYPH* s = font->undo->Undo(font, g, index, &changes, &others);
-  const int32_t kind = s != nullptr ? s->undoSlot : 0;
+  GLYPH* s = nullptr;
+  int32_t kind = 0;
+  if (redo) {
+    // The step redone is the one recorded before the state shown now.
+    const UNDO_BUFFER& buffer = *font->undo;
+    const int32_t newest = buffer.FindLast(index);
+    const int32_t shown = newest >= 0 ? buffer.FindNth(index, buffer.records[newest].undone, false) : -1;
+    kind = shown >= 0 ? buffer.records[shown].kind : 0;
+    s = font->undo->Redo(font, index, &changes, &others);
+  } else {
+    s = font->undo->Undo(font, g, index, &changes, &others);
+    kind = s != nullptr ? s->undoSlot : 0;
+  }
   if (m_canvas->m_tool != nullptr) m_canvas->m_tool->OnGlyphChanging(index);
   EXARRAY<int32_t> compensated;
   if (g != nullptr && s != nullptr) {
     if (kind == UNDO_KIND_MARGIN) KeepCompositesInPlace(font, g, s, &compensated);
     g->Assign(s);
-    g->handleNode = s->handleNode;
+    g->handleNode = redo && s->handleNode >= g->nodeCount ? -1 : s->handleNode;
     g->handlePart = s->handlePart;
-    SyncCurrentElement(g, true);
+    SyncCurrentElement(g, !redo);
     delete s;
   } else {
     delete g;
@@ -82,56 +96,9 @@ void CEditFrame::Undo() {
     ShowGlyph(index, false);
   }
   if (TOOL* tool = m_canvas->m_tool) {
-    if (kind == UNDO_KIND_TRUETYPE_FIX) tool->Finish();
+    if (!redo && kind == UNDO_KIND_TRUETYPE_FIX) tool->Finish();
     else tool->OnGlyphChanged();
   }
-  m_canvas->Invalidate(1);
-  ToMain(QVGLYPH_CHANGED, WPARAM(index), reinterpret_cast<LPARAM>(m_canvas));
-  ToMain(QVFRAME_NOTIFY, kNotifyGlyphFrameChanged, reinterpret_cast<LPARAM>(this));
-  for (int32_t i = 0; i < compensated.count; i++)
-    ToMain(QVGLYPH_UPDATE, WPARAM(compensated.data[i]), reinterpret_cast<LPARAM>(font));
-  for (int32_t i = 0; i < others.count; i++)
-    ToMain(QVGLYPH_UPDATE, WPARAM(others.data[i]), reinterpret_cast<LPARAM>(font));
-  if (changes != 0) {
-    const LRESULT current = ToMain(QVFONT_GETCURRENTINDEX, 0, 0);
-    ToMain(QVFONT_CHANGED, WPARAM(current), (changes & 0x8000) != 0 ? 0 : LPARAM(changes));
-  }
-}
-
-void CEditFrame::Redo() {
-  if (m_canvas == nullptr || GetCapture() != nullptr) return;
-  FONT* font = m_canvas->m_font;
-  if (font == nullptr) return;
-  if (!CanRedo()) {
-    MessageBeep(MB_OK);
-    return;
-  }
-  const int32_t index = m_canvas->m_glyphIndex;
-  GLYPH* g = font->GetGlyph(index);
-  uint16_t changes = 0;
-  // The step redone is the one recorded before the state shown now.
-  const UNDO_BUFFER& buffer = *font->undo;
-  const int32_t newest = buffer.FindLast(index);
-  const int32_t shown = newest >= 0 ? buffer.FindNth(index, buffer.records[newest].undone, false) : -1;
-  const int32_t kind = shown >= 0 ? buffer.records[shown].kind : 0;
-  // Glyphs changed by the same gesture come back with it.
-  EXARRAY<int32_t> others;
-  GLYPH* s = font->undo->Redo(font, index, &changes, &others);
-  if (m_canvas->m_tool != nullptr) m_canvas->m_tool->OnGlyphChanging(index);
-  EXARRAY<int32_t> compensated;
-  if (g != nullptr && s != nullptr) {
-    if (kind == UNDO_KIND_MARGIN) KeepCompositesInPlace(font, g, s, &compensated);
-    g->Assign(s);
-    g->handleNode = s->handleNode >= g->nodeCount ? -1 : s->handleNode;
-    g->handlePart = s->handlePart;
-    SyncCurrentElement(g, false);
-    delete s;
-  } else {
-    delete g;
-    if (index >= 0 && index < font->GlyphCount()) font->glyphs->data[index] = s;
-    ShowGlyph(index, false);
-  }
-  if (m_canvas->m_tool != nullptr) m_canvas->m_tool->OnGlyphChanged();
   m_canvas->Invalidate(1);
   ToMain(QVGLYPH_CHANGED, WPARAM(index), reinterpret_cast<LPARAM>(m_canvas));
   ToMain(QVFRAME_NOTIFY, kNotifyGlyphFrameChanged, reinterpret_cast<LPARAM>(this));

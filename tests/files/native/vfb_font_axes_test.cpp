@@ -14,30 +14,18 @@
 #include "model/glyph/guides.h"
 #include "tests/files/native/font_compare.h"
 #include "tests/files/native/rich_font.h"
+#include "tests/files/native/vfb_test_support.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes Write(FONT* font) {
-  TTF_FILE_RAM ram(4096);
-  VFB_WRITER writer(&ram);
-  EXPECT_TRUE(writer.WriteFont(font, nullptr));
-  return Bytes(ram.GetData(), ram.GetData() + ram.Length());
-}
-
-std::unique_ptr<FONT> Read(const Bytes& bytes) {
-  TTF_FILE_RAM ram(static_cast<const void*>(bytes.data()), int32_t(bytes.size()));
-  VFB_READER reader(&ram);
-  FONT* font = nullptr;
-  if (!reader.ReadFont(&font, nullptr, 0)) return nullptr;
-  return std::unique_ptr<FONT>(font);
-}
+using vfbtest::Bytes;
+using vfbtest::ReadFromMemory;
+using vfbtest::WriteToMemory;
 
 // The font read back holds every glyph, master and per-master record the
 // operation left, and a second trip changes nothing more.
 void ExpectRoundTrip(FONT& font) {
-  auto first = Read(Write(&font));
+  auto first = ReadFromMemory(WriteToMemory(&font));
   ASSERT_TRUE(first);
   const int32_t n = font.design_space->master_count;
   EXPECT_EQ(first->design_space->master_count, n);
@@ -61,7 +49,7 @@ void ExpectRoundTrip(FONT& font) {
   EXPECT_EQ(font_compare::Text(first->info.weight), font_compare::Text(font.info.weight));
   EXPECT_EQ(first->info.weight_code, font.info.weight_code);
   EXPECT_EQ(font_compare::Text(first->info.width), font_compare::Text(font.info.width));
-  auto again = Read(Write(first.get()));
+  auto again = ReadFromMemory(WriteToMemory(first.get()));
   ASSERT_TRUE(again);
   font_compare::ExpectSameFont(*first, *again);
 }

@@ -10,32 +10,20 @@
 #include "model/glyph/glyph.h"
 #include "tests/files/native/font_compare.h"
 #include "tests/files/native/rich_font.h"
+#include "tests/files/native/vfb_test_support.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes Write(FONT* font) {
-  TTF_FILE_RAM ram(4096);
-  VFB_WRITER writer(&ram);
-  EXPECT_TRUE(writer.WriteFont(font, nullptr));
-  return Bytes(ram.GetData(), ram.GetData() + ram.Length());
-}
-
-std::unique_ptr<FONT> Read(const Bytes& bytes) {
-  TTF_FILE_RAM ram(static_cast<const void*>(bytes.data()), int32_t(bytes.size()));
-  VFB_READER reader(&ram);
-  FONT* font = nullptr;
-  if (!reader.ReadFont(&font, nullptr, 0)) return nullptr;
-  return std::unique_ptr<FONT>(font);
-}
+using vfbtest::Bytes;
+using vfbtest::ReadFromMemory;
+using vfbtest::WriteToMemory;
 
 class RichFontRoundTrip : public ::testing::TestWithParam<int32_t> {};
 
 TEST_P(RichFontRoundTrip, StableAfterTheFirstReadsRepairs) {
   const int32_t masters = GetParam();
   auto original = rich_font::Make(masters);
-  auto first = Read(Write(original.get()));
+  auto first = ReadFromMemory(WriteToMemory(original.get()));
   ASSERT_TRUE(first);
   // Nothing of the original is lost on the way: the glyphs compare equal
   // field by field (the repairs touch only font-wide TrueType values here).
@@ -57,36 +45,36 @@ TEST_P(RichFontRoundTrip, StableAfterTheFirstReadsRepairs) {
   ASSERT_EQ(first->ttinfo.vstem_data.count, 1);
   EXPECT_STREQ(first->ttinfo.vstem_data.data[0].name, "X: 80");
 
-  Bytes second = Write(first.get());
-  auto again = Read(second);
+  Bytes second = WriteToMemory(first.get());
+  auto again = ReadFromMemory(second);
   ASSERT_TRUE(again);
   font_compare::ExpectSameFont(*first, *again);
-  EXPECT_EQ(Write(again.get()), second);
+  EXPECT_EQ(WriteToMemory(again.get()), second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Masters, RichFontRoundTrip, ::testing::Values(1, 2, 4));
 
 TEST(DamagedFile, EveryCutBeforeTheEndRecordsFails) {
   auto font = rich_font::Make(2);
-  Bytes whole = Write(font.get());
+  Bytes whole = WriteToMemory(font.get());
   // The read stops at the end-of-data record, so only a cut inside the last
   // record (the end of file) still reads.
   for (size_t n = 0; n + 4 < whole.size(); ++n) {
     Bytes cut(whole.begin(), whole.begin() + std::ptrdiff_t(n));
-    EXPECT_FALSE(Read(cut)) << "cut at " << n;
+    EXPECT_FALSE(ReadFromMemory(cut)) << "cut at " << n;
   }
 }
 
 TEST(DamagedFile, FlippedBitsGiveAFailureOrASoundFont) {
   auto font = rich_font::Make(2);
-  Bytes whole = Write(font.get());
+  Bytes whole = WriteToMemory(font.get());
   for (size_t i = 0; i < whole.size(); i += 3) {
     Bytes flipped = whole;
     flipped[i] ^= uint8_t(1u << (i % 8));
-    auto back = Read(flipped);
+    auto back = ReadFromMemory(flipped);
     if (back) {
       // What was accepted writes and reads again.
-      EXPECT_TRUE(Read(Write(back.get()))) << "flip at " << i;
+      EXPECT_TRUE(ReadFromMemory(WriteToMemory(back.get()))) << "flip at " << i;
     }
   }
 }

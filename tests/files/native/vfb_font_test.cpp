@@ -21,33 +21,14 @@
 #include "model/glyph/hints.h"
 #include "model/base/strings.h"
 #include "tests/files/native/rich_font.h"
+#include "tests/files/native/vfb_test_support.h"
 #include "tests/support/temp_files.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes WriteToMemory(FONT* font, int32_t stamp = -1) {
-  TTF_FILE_RAM ram(256);
-  VFB_WRITER writer(&ram);
-  writer.stamp = stamp;
-  EXPECT_TRUE(writer.WriteFont(font, nullptr));
-  return Bytes(ram.GetData(), ram.GetData() + ram.Length());
-}
-
-// Reads bytes into a new font; null on failure.
-std::unique_ptr<FONT> ReadFromMemory(const Bytes& bytes, int32_t flags = 0, int32_t* stamp = nullptr) {
-  TTF_FILE_RAM ram(static_cast<const void*>(bytes.data()), int32_t(bytes.size()));
-  VFB_READER reader(&ram);
-  FONT* font = nullptr;
-  int32_t ok = reader.ReadFont(&font, nullptr, flags);
-  if (!ok) {
-    EXPECT_EQ(font, nullptr) << "a failed read leaves nothing behind";
-    return nullptr;
-  }
-  if (stamp) *stamp = reader.stamp;
-  return std::unique_ptr<FONT>(font);
-}
+using vfbtest::Bytes;
+using vfbtest::ReadFromMemory;
+using vfbtest::WriteToMemory;
 
 // A file made of the fixed start, the given records, then the end records.
 Bytes HandMade(const std::function<void(VFB_WRITER&)>& records, bool markers = true, bool end = true) {
@@ -217,20 +198,8 @@ constexpr int64_t kFirstRecord = 44 + 4 + 4;
 
 // The offset of the first record with this tag, -1 when there is none.
 int64_t RecordOffset(const Bytes& b, uint32_t wanted) {
-  size_t at = size_t(kFirstRecord);
-  while (at + 4 <= b.size()) {
-    const size_t start = at;
-    uint32_t tag = b[at] | (b[at + 1] << 8);
-    uint32_t length = b[at + 2] | (b[at + 3] << 8);
-    at += 4;
-    if (tag & 0x8000) {
-      tag &= 0x7fff;
-      length |= uint32_t(b[at] | (b[at + 1] << 8)) << 16;
-      at += 2;
-    }
-    if (tag == wanted) return int64_t(start);
-    at += length;
-  }
+  for (const vfbtest::FramedRecord& r : vfbtest::FramedRecords(b, size_t(kFirstRecord)))
+    if (uint32_t(r.tag) == wanted) return int64_t(r.offset);
   return -1;
 }
 

@@ -16,10 +16,14 @@
 #include "model/glyph/guides.h"
 #include "model/glyph/hints.h"
 #include "model/base/strings.h"
+#include "tests/files/native/glyph_record_run.h"
+#include "tests/files/native/vfb_test_support.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using glyph_record_run::OwnedList;
+using glyph_record_run::ReadAll;
 
 // Builds a one-point node of m masters at (x, y), master k shifted by 10 k.
 NODE_BUFFER Node(int32_t m, uint16_t header, int32_t x, int32_t y) {
@@ -38,71 +42,21 @@ void AddSquare(CONTOUR& c, int32_t x, int32_t y, int32_t s) {
   c.AddNode(Node(m, nLINE, x, y + s).Node());
 }
 
-struct OwnedList {
-  GLYPH_LIST list;
-  ~OwnedList() {
-    for (int32_t i = 0; i < list.count; i++) delete list.data[i];
-  }
-};
-
-// Records written by a writer over a memory stream.
-struct Output {
-  TTF_FILE_RAM ram{64};
-  VFB_WRITER writer{&ram};
-  Bytes Get() { return Bytes(ram.GetData(), ram.GetData() + ram.Length()); }
-};
-
 Bytes WriteGlyphs(const std::vector<const GLYPH*>& glyphs, bool second = false) {
-  Output out;
   GLYPH_LIST list;
   for (const GLYPH* g : glyphs) {
     GLYPH* p = const_cast<GLYPH*>(g);
     list.Append(&p, 1);
   }
-  EXPECT_EQ(VfbWriteGlyphRecords(out.writer, list, second), 1);
-  return out.Get();
-}
-
-// Reads every record of the bytes as the whole-font reader hands them on:
-// glyph records to the glyph-record reader, older groups to their reader.
-bool ReadAll(const Bytes& bytes, GLYPH_LIST& glyphs, int32_t imagesInverted = 1) {
-  TTF_FILE_RAM ram(static_cast<const void*>(bytes.data()), int32_t(bytes.size()));
-  VFB_READER reader(&ram);
-  reader.imagesInverted = imagesInverted;
-  VFB_GLYPH_RECORDS_READER records;
-  while (reader.Remaining() > 0) {
-    uint16_t tag = 0;
-    uint32_t length = 0;
-    if (!reader.ReadTag(tag, length)) return false;
-    if (tag == kVfbGlyphGroupBegin || tag == kVfbSecondGlyphGroupBegin) {
-      GLYPH* g = nullptr;
-      if (!VfbReadGlyphGroup(reader, &g)) return false;
-      glyphs.Append(&g, 1);
-    } else if (VFB_GLYPH_RECORDS_READER::IsGlyphRecord(tag)) {
-      if (!records.ReadRecord(reader, tag, length, glyphs)) return false;
-    } else if (!reader.Skip(length)) {
-      return false;
-    }
-  }
-  return reader.IsGood();
+  Bytes bytes;
+  EXPECT_TRUE(glyph_record_run::WriteAll(list, second, &bytes));
+  return bytes;
 }
 
 // The record tags of the bytes, in order.
 std::vector<int32_t> Tags(const Bytes& b) {
   std::vector<int32_t> tags;
-  size_t at = 0;
-  while (at + 4 <= b.size()) {
-    uint32_t tag = b[at] | (b[at + 1] << 8);
-    uint32_t length = b[at + 2] | (b[at + 3] << 8);
-    at += 4;
-    if (tag & 0x8000) {
-      tag &= 0x7fff;
-      length |= uint32_t(b[at] | (b[at + 1] << 8)) << 16;
-      at += 2;
-    }
-    tags.push_back(int32_t(tag));
-    at += length;
-  }
+  for (const vfbtest::FramedRecord& r : vfbtest::FramedRecords(b)) tags.push_back(r.tag);
   return tags;
 }
 

@@ -1,12 +1,18 @@
-// Helpers of the native-file group tests: packed payloads, records by tag,
-// and a font whose encodings the tests may create and delete.
+// Helpers of the native-file tests: packed payloads, records by tag, and
+// whole files written to and read from memory.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "files/native/vfb_reader.h"
 #include "files/native/vfb_records.h"
+#include "files/native/vfb_writer.h"
+#include "formats/truetype/ttf_file.h"
 #include "model/data/encoding.h"
 #include "model/font/font.h"
 #include "model/base/bytestream.h"
@@ -72,6 +78,57 @@ inline VFB_MEMORY_RECORDS Frame(const std::vector<Record>& records) {
   VFB_MEMORY_RECORDS out;
   for (const Record& r : records) out.Record(r.tag, r.payload.data(), int32_t(r.payload.size()));
   return out;
+}
+
+// Each record of framed bytes from `from` on: its tag and where it begins.
+// Read by hand from the framing (a 16-bit tag and length, little-endian; a
+// tag with bit 15 set has 16 more bits of length after them), apart from
+// the reader under test.
+struct FramedRecord {
+  int32_t tag;
+  size_t offset;
+};
+inline std::vector<FramedRecord> FramedRecords(const Bytes& b, size_t from = 0) {
+  std::vector<FramedRecord> out;
+  size_t at = from;
+  while (at + 4 <= b.size()) {
+    const size_t start = at;
+    uint32_t tag = b[at] | (b[at + 1] << 8);
+    uint32_t length = b[at + 2] | (b[at + 3] << 8);
+    at += 4;
+    if (tag & 0x8000) {
+      tag &= 0x7fff;
+      length |= uint32_t(b[at] | (b[at + 1] << 8)) << 16;
+      at += 2;
+    }
+    out.push_back({int32_t(tag), start});
+    at += length;
+  }
+  return out;
+}
+
+// The font written as a whole file in memory; `stamp` is the writer's view
+// stamp (-1 none).
+inline Bytes WriteToMemory(FONT* font, int32_t stamp = -1) {
+  TTF_FILE_RAM ram(256);
+  VFB_WRITER writer(&ram);
+  writer.stamp = stamp;
+  EXPECT_TRUE(writer.WriteFont(font, nullptr));
+  return Bytes(ram.GetData(), ram.GetData() + ram.Length());
+}
+
+// Reads bytes into a new font; null on failure.
+inline std::unique_ptr<FONT> ReadFromMemory(const Bytes& bytes, int32_t flags = 0, int32_t* stamp = nullptr) {
+  TTF_FILE_RAM ram(static_cast<const void*>(bytes.data()), int32_t(bytes.size()));
+  VFB_READER reader(&ram);
+  FONT* font = nullptr;
+  int32_t ok = reader.ReadFont(&font, nullptr, flags);
+  if (!ok) {
+    EXPECT_EQ(font, nullptr) << "a failed read leaves nothing behind";
+    return nullptr;
+  }
+  if (stamp) *stamp = reader.stamp;
+  return std::unique_ptr<FONT>(font);
 }
 
 }  // namespace vfbtest

@@ -60,4 +60,21 @@ inline std::string Str(const HLINK& l) {
   return "(" + std::to_string(l.first) + "," + std::to_string(l.second) + ")";
 }
 
+// Each hint pair of one direction as "(position,width)(position,width)"
+// (the two masters' hints).
+inline std::vector<std::string> Hints(const GLYPH_HINTS& h, int32_t direction) {
+  std::vector<std::string> out;
+  const EXARRAY<SHINT>* a = h.Hints(direction);
+  for (int32_t i = 0; i < a->count; i++) out.push_back(Str(a->data[2 * i]) + Str(a->data[2 * i + 1]));
+  return out;
+}
+
+// Each link of one direction as "(first,second)"; none without a list.
+inline std::vector<std::string> Links(const GLYPH_HINTS& h, int32_t direction) {
+  std::vector<std::string> out;
+  const EXARRAY<HLINK>* a = h.Links(direction);
+  for (int32_t i = 0; a != nullptr && i < a->count; i++) out.push_back(Str(a->data[i]));
+  return out;
+}
+
 }  // namespace glyph_test

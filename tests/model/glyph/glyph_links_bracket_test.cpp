@@ -15,6 +15,8 @@ namespace {
 
 using glyph_test::AddPoint;
 using glyph_test::AddSame;
+using glyph_test::Hints;
+using glyph_test::Links;
 using glyph_test::Str;
 
 // A two-master glyph: a rectangle 100..300 x 0..700 (master 1 is 20 units
@@ -33,21 +35,6 @@ std::unique_ptr<GLYPH> LinkedGlyph() {
   g->hints->horizontalLinks->Append(&h, 1);
   g->hints->verticalLinks->Append(&v, 1);
   return g;
-}
-
-std::vector<std::string> Hints(const GLYPH_HINTS& h, int32_t direction) {
-  std::vector<std::string> out;
-  const EXARRAY<SHINT>* a = h.Hints(direction);
-  for (int32_t i = 0; i < a->count; i++)
-    out.push_back(Str(a->data[2 * i]) + Str(a->data[2 * i + 1]));
-  return out;
-}
-
-std::vector<std::string> Links(const GLYPH_HINTS& h, int32_t direction) {
-  std::vector<std::string> out;
-  const EXARRAY<HLINK>* a = h.Links(direction);
-  for (int32_t i = 0; a != nullptr && i < a->count; i++) out.push_back(Str(a->data[i]));
-  return out;
 }
 
 TEST(HintConversion, ConvertAllAndBackInMaskEditingDoesNothing) {

@@ -17,6 +17,8 @@ namespace {
 
 using glyph_test::AddPoint;
 using glyph_test::AddSame;
+using glyph_test::Hints;
+using glyph_test::Links;
 using glyph_test::Str;
 
 // Ten nodes in two masters; node 3 lies at y 500 (520 in master 1), node 8
@@ -222,21 +224,6 @@ struct Linked {
     hints.verticalLinks->Append(&v, 1);
   }
 };
-
-std::vector<std::string> Hints(const GLYPH_HINTS& h, int32_t direction) {
-  std::vector<std::string> out;
-  const EXARRAY<SHINT>* a = h.Hints(direction);
-  for (int32_t i = 0; i < a->count; i++)
-    out.push_back(Str(a->data[2 * i]) + Str(a->data[2 * i + 1]));
-  return out;
-}
-
-std::vector<std::string> Links(const GLYPH_HINTS& h, int32_t direction) {
-  std::vector<std::string> out;
-  const EXARRAY<HLINK>* a = h.Links(direction);
-  for (int32_t i = 0; a != nullptr && i < a->count; i++) out.push_back(Str(a->data[i]));
-  return out;
-}
 
 TEST(HintConversion, LinkToHintAndBack) {
   Linked l;

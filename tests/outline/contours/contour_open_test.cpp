@@ -22,6 +22,13 @@ void Square(CONTOUR& c) {
   L(c, 0, 100);
 }
 
+// An open path of two lines along the x axis: 0,0 to 100,0 to 200,0.
+void OpenLine(CONTOUR& c) {
+  M(c, 0, 0, nOPEN);
+  L(c, 100, 0);
+  L(c, 200, 0);
+}
+
 // Every point of master 1 is master 0's moved by MasterOffset(1), and every
 // node has the size its header gives (walking them ends at `used`).
 void ExpectSound(const CONTOUR& c) {
@@ -56,18 +63,8 @@ struct DeleteCase {
 
 TEST(DeleteNodeAndOpen, LeavesTheContourOpenWhereTheNodeWas) {
   const std::vector<DeleteCase> cases = {
-      {"the middle of an open path: two lone ends", [](CONTOUR& c) {
-         M(c, 0, 0, nOPEN);
-         L(c, 100, 0);
-         L(c, 200, 0);
-       },
-       1, 1, {"8011:0,0", "8011:200,0"}},
-      {"the end of an open path", [](CONTOUR& c) {
-         M(c, 0, 0, nOPEN);
-         L(c, 100, 0);
-         L(c, 200, 0);
-       },
-       2, 2, {"8011:0,0", "0001:100,0"}},
+      {"the middle of an open path: two lone ends", OpenLine, 1, 1, {"8011:0,0", "8011:200,0"}},
+      {"the end of an open path", OpenLine, 2, 2, {"8011:0,0", "0001:100,0"}},
       {"the start of an open path", [](CONTOUR& c) {
          M(c, 0, 0, nOPEN);
          C(c, 20, 20, 80, 20, 100, 0);
@@ -196,18 +193,8 @@ TEST(DeleteSegmentAndOpen, TheSegmentEndingAtTheNodeGoes) {
          L(c, 300, 0);
        },
        2, 0, {"8011:0,0", "0001:100,0", "8011:200,0", "0001:300,0"}},
-      {"the first segment of an open path", [](CONTOUR& c) {
-         M(c, 0, 0, nOPEN);
-         L(c, 100, 0);
-         L(c, 200, 0);
-       },
-       1, 0, {"8011:100,0", "0001:200,0"}},
-      {"the last segment of an open path", [](CONTOUR& c) {
-         M(c, 0, 0, nOPEN);
-         L(c, 100, 0);
-         L(c, 200, 0);
-       },
-       2, 0, {"8011:0,0", "0001:100,0"}},
+      {"the first segment of an open path", OpenLine, 1, 0, {"8011:100,0", "0001:200,0"}},
+      {"the last segment of an open path", OpenLine, 2, 0, {"8011:0,0", "0001:100,0"}},
       {"a line of a closed square", [](CONTOUR& c) { Square(c); }, 2, 0,
        {"8011:100,100", "0001:0,100", "0001:0,0", "0001:100,0"}},
       {"a curve of a closed contour", [](CONTOUR& c) {

@@ -23,6 +23,7 @@
 #include "render/canvas.h"
 #include "render/view_resources.h"
 #include "tests/support_host/host_harness.h"
+#include "tests/support_host/recording_main_frame.h"
 #include "tools/base/tool_hooks.h"
 #include "views/glyph/edit_frame.h"
 #include "views/glyph/edit_wnd.h"
@@ -31,60 +32,35 @@
 
 namespace tool_test {
 
-struct Sent {
-  UINT message;
-  WPARAM wparam;
-  LPARAM lparam;
-};
+using host_test::Sent;
 
-// The program's main frame as far as glyph windows and tools talk to it.
-class MainFrame : public CMDIFrameWnd {
+// The program's main frame as far as glyph windows and tools talk to it:
+// it keeps undo points and passes QVGLYPH_UNDO to the glyph window.
+class MainFrame : public host_test::RecordingMainFrame {
  public:
-  std::vector<FONT*> fonts;
-  std::vector<Sent> sent;
   CEditFrame* glyphWindow = nullptr;
 
-  std::vector<Sent> Of(UINT message) const {
-    std::vector<Sent> out;
-    for (const Sent& s : sent)
-      if (s.message == message) out.push_back(s);
-    return out;
-  }
+  MainFrame() { keepsUndo = true; }
 
  protected:
-  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
-    if (message >= 2024 && message <= 2107) {
-      sent.push_back({message, wparam, lparam});
-      if (message == QVFONT_GET) return wparam < fonts.size() ? reinterpret_cast<LRESULT>(fonts[wparam]) : 0;
-      if (message == QVGLYPH_SAVEUNDO && !fonts.empty() && fonts[0]->undo != nullptr)
-        fonts[0]->undo->SaveState(fonts[0], fonts[0]->GetGlyph(int32_t(wparam)), int32_t(wparam), int32_t(lparam));
-      if (message == QVGLYPH_UNDO && glyphWindow != nullptr) glyphWindow->Undo();
-      return 0;
-    }
-    return CMDIFrameWnd::WindowProc(message, wparam, lparam);
+  LRESULT Answer(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message == QVGLYPH_UNDO && glyphWindow != nullptr) glyphWindow->Undo();
+    return RecordingMainFrame::Answer(message, wparam, lparam);
   }
 };
 
 // The glyph window, logging the program's own messages it gets (the
 // tools' requests, meter records, ruler marks).
-class GlyphWindow : public FGEDIT {
+class GlyphWindow : public FGEDIT, public host_test::SentLog {
  public:
-  std::vector<Sent> sent;
   METER_INFO lastMeter;
   std::vector<METER_INFO> meters;
   CONTEXT_MENU_REQUEST lastMenu{};
   int32_t menus = 0;
 
-  std::vector<Sent> Of(UINT message) const {
-    std::vector<Sent> out;
-    for (const Sent& s : sent)
-      if (s.message == message) out.push_back(s);
-    return out;
-  }
-
  protected:
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
-    if (message >= 2024 && message <= 2107) {
+    if (IsProgramMessage(message)) {
       sent.push_back({message, wparam, lparam});
       if (message == QVTOOL_METER && lparam != 0) {
         lastMeter = *reinterpret_cast<const METER_INFO*>(lparam);
@@ -192,9 +168,7 @@ class ToolTest : public host_test::HostTest {
     SetTemporaryToolHooks(hooks);
     font = MakeFont();
     main.fonts = {font.get()};
-    ASSERT_TRUE(main.LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, "Main", RECT{0, 0, 900, 700}));
-    main.ShowWindow(SW_SHOWNORMAL);
-    SetMainWindow(main.GetSafeHwnd());
+    ASSERT_TRUE(main.Start());
     frame = new GlyphWindow;
     frame->m_fontIndex = 0;
     ASSERT_TRUE(frame->Create("Glyph", &main));
@@ -225,10 +199,7 @@ class ToolTest : public host_test::HostTest {
     main.sent.clear();
   }
   void TearDown() override {
-    if (frame != nullptr && frame->GetSafeHwnd() != nullptr) frame->DestroyWindow();
-    host_test::RunUntilIdle();
-    SetMainWindow(nullptr);
-    main.DestroyWindow();
+    main.Close();
     SetTemporaryToolHooks(TEMPORARY_TOOL_HOOKS{});
     SetFrameToolHooks(FRAME_TOOL_HOOKS{});
     InstallCanvasWindowDCs(CANVAS_WINDOW_DCS{});

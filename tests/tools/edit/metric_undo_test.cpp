@@ -20,6 +20,7 @@
 #include "render/canvas.h"
 #include "tests/support/temp_files.h"
 #include "tests/support_host/host_harness.h"
+#include "tests/support_host/recording_main_frame.h"
 #include "tools/edit/edit_tool.h"
 #include "tools/edit/metric_tools.h"
 #include "views/glyph/edit_frame.h"
@@ -30,20 +31,9 @@ namespace {
 
 // The program's main frame as far as a glyph window and its tools need it:
 // the font by index, and an undo point for every QVGLYPH_SAVEUNDO.
-class MainFrame : public CMDIFrameWnd {
+class MainFrame : public host_test::RecordingMainFrame {
  public:
-  FONT* font = nullptr;
-
- protected:
-  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
-    if (message >= 2024 && message <= 2107) {
-      if (message == QVFONT_GET) return wparam == 0 ? reinterpret_cast<LRESULT>(font) : 0;
-      if (message == QVGLYPH_SAVEUNDO)
-        font->undo->SaveState(font, font->GetGlyph(int32_t(wparam)), int32_t(wparam), int32_t(lparam));
-      return 0;
-    }
-    return CMDIFrameWnd::WindowProc(message, wparam, lparam);
-  }
+  MainFrame() { keepsUndo = true; }
 };
 
 GLYPH* Box(const char* name, int16_t x0, int16_t x1) {
@@ -78,19 +68,13 @@ class MetricUndo : public host_test::HostTest {
     font->glyphs->Append(&a, 1);
     font->glyphs->Append(&c, 1);
     font->MapIndexCells();
-    main.font = font.get();
-    ASSERT_TRUE(main.LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, "Main", RECT{0, 0, 900, 700}));
-    main.ShowWindow(SW_SHOWNORMAL);
-    SetMainWindow(main.GetSafeHwnd());
+    main.fonts = {font.get()};
+    ASSERT_TRUE(main.Start());
     InstallCanvasWindowDCs(CANVAS_WINDOW_DCS{&GetDC, &ReleaseDC});
   }
   void TearDown() override {
-    for (CMDIChildWnd* child : std::vector<CMDIChildWnd*>(main.GetChildren()))
-      if (child != nullptr && child->GetSafeHwnd() != nullptr) child->DestroyWindow();
-    host_test::RunUntilIdle();
+    main.Close();
     InstallCanvasWindowDCs(CANVAS_WINDOW_DCS{});
-    SetMainWindow(nullptr);
-    main.DestroyWindow();
     SetGlyphWindowProfile(nullptr, std::string());
     GlobalOptions() = saved;
     HostTest::TearDown();

@@ -25,6 +25,7 @@
 #include "render/view_resources.h"
 #include "tests/support/temp_files.h"
 #include "tests/support_host/host_harness.h"
+#include "tests/support_host/recording_main_frame.h"
 #include "tools/guides/guide_tools.h"
 #include "views/glyph/edit_frame.h"
 #include "views/glyph/edit_wnd.h"
@@ -34,37 +35,13 @@
 
 namespace guide_test {
 
-struct Sent {
-  UINT message;
-  WPARAM wparam;
-  LPARAM lparam;
-};
+using host_test::Sent;
 
 // The main frame as far as glyph windows and tools talk to it: it records
 // the program's messages and records undo points in the font's buffer.
-class MainFrame : public CMDIFrameWnd {
+class MainFrame : public host_test::RecordingMainFrame {
  public:
-  FONT* font = nullptr;
-  std::vector<Sent> sent;
-
-  std::vector<Sent> Of(UINT message) const {
-    std::vector<Sent> out;
-    for (const Sent& s : sent)
-      if (s.message == message) out.push_back(s);
-    return out;
-  }
-
- protected:
-  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
-    if (message >= 2024 && message <= 2107) {
-      sent.push_back({message, wparam, lparam});
-      if (message == QVFONT_GET) return wparam == 0 ? reinterpret_cast<LRESULT>(font) : 0;
-      if (message == QVGLYPH_SAVEUNDO && font != nullptr)
-        font->undo->SaveState(font, font->GetGlyph(int32_t(wparam)), int32_t(wparam), int32_t(lparam));
-      return 0;
-    }
-    return CMDIFrameWnd::WindowProc(message, wparam, lparam);
-  }
+  MainFrame() { keepsUndo = true; }
 };
 
 // The tool at the bottom of the chain: a press calls `onPress` (which
@@ -116,18 +93,12 @@ class GuideToolTest : public host_test::HostTest {
     profile = std::make_unique<Profile>(folder.Path());
     SetGlyphWindowProfile(profile.get(), "Werkal 5");
     MakeFont(2);
-    ASSERT_TRUE(main.LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, "Main", RECT{0, 0, 900, 700}));
-    main.ShowWindow(SW_SHOWNORMAL);
-    SetMainWindow(main.GetSafeHwnd());
+    ASSERT_TRUE(main.Start());
     guide_tools::InstallGuideToolHooks();
     Open(0);
   }
   void TearDown() override {
-    for (CMDIChildWnd* child : std::vector<CMDIChildWnd*>(main.GetChildren()))
-      if (child != nullptr && child->GetSafeHwnd() != nullptr) child->DestroyWindow();
-    host_test::RunUntilIdle();
-    SetMainWindow(nullptr);
-    main.DestroyWindow();
+    main.Close();
     SetGuideToolHooks(GUIDE_TOOL_HOOKS{});
     SetGlyphWindowProfile(nullptr, std::string());
     InstallCanvasWindowDCs(CANVAS_WINDOW_DCS{});
@@ -150,7 +121,7 @@ class GuideToolTest : public host_test::HostTest {
                         BoxGlyph("c", masters, 40, 100, 200, 300)};
     for (GLYPH* g : glyphs) font->glyphs->Append(&g, 1);
     font->MapIndexCells();
-    main.font = font.get();
+    main.fonts = {font.get()};
   }
 
   // The glyph window on glyph `index`, with the test's view and a bottom

@@ -23,42 +23,25 @@
 #include "render/view_resources.h"
 #include "tests/files/native/rich_font.h"
 #include "tests/support_host/host_harness.h"
+#include "tests/support_host/recording_main_frame.h"
 #include "views/font/bottom_bar.h"
 #include "views/font/font_chart.h"
 #include "views/font/font_frame.h"
 
 namespace font_frame_test {
 
-struct Sent {
-  UINT message;
-  WPARAM wparam;
-  LPARAM lparam;
-};
+using host_test::Sent;
 
-// The program's main frame as far as font windows talk to it.
-class MainFrame : public CMDIFrameWnd {
- public:
-  std::vector<FONT*> fonts;
-  int32_t current = 0;
-  std::vector<Sent> sent;
-
-  std::vector<Sent> Of(UINT message) const {
-    std::vector<Sent> out;
-    for (const Sent& s : sent)
-      if (s.message == message) out.push_back(s);
-    return out;
-  }
-
+// The program's main frame as far as font windows talk to it: it also
+// records the selection notices and lets every font close.
+class MainFrame : public host_test::RecordingMainFrame {
  protected:
-  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
-    if ((message >= 2024 && message <= 2107) || message == QVGLYPHS_SELCHANGED) {
-      sent.push_back({message, wparam, lparam});
-      if (message == QVFONT_GET) return wparam < fonts.size() ? reinterpret_cast<LRESULT>(fonts[wparam]) : 0;
-      if (message == QVFONT_GETCURRENTINDEX) return current;
-      if (message == QVFONT_CLOSE) return 1;
-      return 0;
-    }
-    return CMDIFrameWnd::WindowProc(message, wparam, lparam);
+  bool Records(UINT message) const override {
+    return RecordingMainFrame::Records(message) || message == QVGLYPHS_SELCHANGED;
+  }
+  LRESULT Answer(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message == QVFONT_CLOSE) return 1;
+    return RecordingMainFrame::Answer(message, wparam, lparam);
   }
 };
 
@@ -115,16 +98,10 @@ class FontFrameTest : public host_test::HostTest {
     InstallFontEncodingServices();
     LoadUnicodeRanges((data + "data/uranges.dat").c_str());
     ResetUntitledNumbers();
-    ASSERT_TRUE(main.LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, "Main", RECT{0, 0, 900, 700}));
-    main.ShowWindow(SW_SHOWNORMAL);
-    SetMainWindow(main.GetSafeHwnd());
+    ASSERT_TRUE(main.Start());
   }
   void TearDown() override {
-    for (CMDIChildWnd* child : std::vector<CMDIChildWnd*>(main.GetChildren()))
-      if (child != nullptr && child->GetSafeHwnd() != nullptr) child->DestroyWindow();
-    host_test::RunUntilIdle();
-    SetMainWindow(nullptr);
-    main.DestroyWindow();
+    main.Close();
     SetViewResources(nullptr);
     resources.reset();
     fonts.clear();

@@ -28,6 +28,7 @@
 #include "tests/files/native/rich_font.h"
 #include "tests/support/temp_files.h"
 #include "tests/support_host/host_harness.h"
+#include "tests/support_host/recording_main_frame.h"
 #include "views/glyph/edit_wnd.h"
 #include "views/glyph/frame_profile.h"
 #include "views/glyph/meter_bar.h"
@@ -35,37 +36,10 @@
 
 namespace {
 
-struct Sent {
-  UINT message;
-  WPARAM wparam;
-  LPARAM lparam;
-};
+using host_test::Sent;
 
 // The program's main frame as far as glyph windows talk to it.
-class MainFrame : public CMDIFrameWnd {
- public:
-  std::vector<FONT*> fonts;
-  int32_t current = 0;
-  std::vector<Sent> sent;
-
-  std::vector<Sent> Of(UINT message) const {
-    std::vector<Sent> out;
-    for (const Sent& s : sent)
-      if (s.message == message) out.push_back(s);
-    return out;
-  }
-
- protected:
-  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
-    if (message >= 2024 && message <= 2107) {
-      sent.push_back({message, wparam, lparam});
-      if (message == QVFONT_GET) return wparam < fonts.size() ? reinterpret_cast<LRESULT>(fonts[wparam]) : 0;
-      if (message == QVFONT_GETCURRENTINDEX) return current;
-      return 0;
-    }
-    return CMDIFrameWnd::WindowProc(message, wparam, lparam);
-  }
-};
+using MainFrame = host_test::RecordingMainFrame;
 
 // A tool that records what the frame asks of it.
 class RecordingTool : public TOOL {
@@ -133,16 +107,10 @@ class GlyphFrame : public host_test::HostTest {
     SetGlyphWindowProfile(profile.get(), "Werkal 5");
     font = MakeFont("Test Sans");
     main.fonts = {font.get()};
-    ASSERT_TRUE(main.LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, "Main", RECT{0, 0, 900, 700}));
-    main.ShowWindow(SW_SHOWNORMAL);
-    SetMainWindow(main.GetSafeHwnd());
+    ASSERT_TRUE(main.Start());
   }
   void TearDown() override {
-    for (CMDIChildWnd* child : std::vector<CMDIChildWnd*>(main.GetChildren()))
-      if (child != nullptr && child->GetSafeHwnd() != nullptr) child->DestroyWindow();
-    host_test::RunUntilIdle();
-    SetMainWindow(nullptr);
-    main.DestroyWindow();
+    main.Close();
     SetGlyphWindowProfile(nullptr, std::string());
     SetViewResources(nullptr);
     resources.reset();
