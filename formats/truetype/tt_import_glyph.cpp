@@ -32,7 +32,7 @@ GLYPH* TT_IMPORTER::ImportGlyph(FONT* font, int32_t index, uint32_t options) {
 }
 
 GLYPH* TT_IMPORTER::ConvertGlyph(FONT* font, int32_t index, uint32_t options, std::vector<TTpoint>* pointList,
-                                 std::vector<uint16_t>& path, bool nested) {
+                                 std::vector<uint16_t>& path, bool needPoints) {
   auto glyph = std::make_unique<GLYPH>(1);
   TTGLYPH* source = ttf ? ttf->GetGlyph(index) : nullptr;
   if (source == nullptr) return glyph.release();
@@ -64,7 +64,7 @@ GLYPH* TT_IMPORTER::ConvertGlyph(FONT* font, int32_t index, uint32_t options, st
                       (source->components[0].flags & (ROUND_XY_TO_GRID | WE_HAVE_INSTRUCTIONS));
     if (!decompose) {
       path.push_back(uint16_t(index));
-      decompose = !ImportComponents(font, source, glyph.get(), options, pointList, path, nested);
+      decompose = !ImportComponents(font, source, glyph.get(), options, pointList, path, needPoints);
       path.pop_back();
     }
   }
@@ -80,9 +80,11 @@ GLYPH* TT_IMPORTER::ConvertGlyph(FONT* font, int32_t index, uint32_t options, st
 }
 
 bool TT_IMPORTER::ImportComponents(FONT* font, TTGLYPH* source, GLYPH* glyph, uint32_t options,
-                                   std::vector<TTpoint>* pointList, std::vector<uint16_t>& path, bool nested) {
+                                   std::vector<TTpoint>* pointList, std::vector<uint16_t>& path, bool needPoints) {
   pointList->clear();
-  bool matching = nested;
+  // The placed points are gathered only for a composite that matches
+  // points, or whose parent does.
+  bool matching = needPoints;
   for (const TTComponent& c : source->components)
     if (!(c.flags & ARGS_ARE_XY_VALUES)) matching = true;
   glyph->components = std::make_unique<EXARRAY<SEACDATA>>();
@@ -124,7 +126,7 @@ bool TT_IMPORTER::ImportComponents(FONT* font, TTGLYPH* source, GLYPH* glyph, ui
       // points join this one's.
       std::vector<TTpoint> nestedList;
       std::unique_ptr<GLYPH> inner(
-          ConvertGlyph(font, c.glyphIndex, options & ~TTI_KEEP_HINTS, &nestedList, path, true));
+          ConvertGlyph(font, c.glyphIndex, options & ~TTI_KEEP_HINTS, &nestedList, path, matching));
       if (partLoaded && !part->resident) part->Unload();
       if (inner->nodeCount > 0) return false;
       if (inner->components != nullptr) {
