@@ -21,6 +21,7 @@
 
 #include "formats/truetype/ttf.h"
 #include "formats/truetype/ttf_file.h"
+#include "model/geometry/point.h"
 #include "model/glyph/tt_point.h"
 
 class CODEPAGE;
@@ -154,6 +155,9 @@ class TT_IMPORTER {
   std::vector<TTpoint> pointBuffer;
   std::vector<uint16_t> endBuffer;
   std::vector<TTpoint> scratch;
+  // The nodes of an outline read point for point.
+  std::vector<uint16_t> nodeHeaders;
+  std::vector<SHORTPOINT> nodePoints;
   int32_t visits = 0;  // component visits of the glyph in hand
 };
 

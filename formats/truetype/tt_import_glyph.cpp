@@ -178,6 +178,8 @@ void TT_IMPORTER::BuildOutline(TTGLYPH* source, GLYPH* glyph, uint32_t options) 
   const int32_t n = source->GetScaledPoints(pointBuffer.data(), total);
   if (n <= 0) return;
   glyph->Reserve(n + int32_t(source->contourEnds.size()));
+  nodeHeaders.clear();
+  nodePoints.clear();
 
   // The builder writes into the room reserved above (its own constructor
   // would reserve a block of its own size first).
@@ -220,15 +222,23 @@ void TT_IMPORTER::BuildOutline(TTGLYPH* source, GLYPH* glyph, uint32_t options) 
         // The fitting's buffer could not grow: the contour ends here.
       }
     } else {
-      const auto p0 = at(0);
-      builder.MoveTo(&p0, 0);
-      for (int32_t k = 1; k < m; ++k) {
-        const auto p = at(order(k));
-        builder.LineToWithFlags(&p, scratch[size_t(order(k))].flags & 1);
+      // A node per point: the start moves, the others are lines and
+      // off-curve nodes. A last on-curve point on the start is the closing
+      // segment the contour implies, so it makes no node.
+      int32_t last = m - 1;
+      const TTpoint& closing = scratch[size_t(order(last))];
+      if ((closing.flags & 1) && closing.x == scratch[0].x && closing.y == scratch[0].y) --last;
+      nodeHeaders.push_back(nMOVE);
+      nodePoints.emplace_back(scratch[0].x, scratch[0].y);
+      for (int32_t k = 1; k <= last; ++k) {
+        const TTpoint& p = scratch[size_t(order(k))];
+        nodeHeaders.push_back((p.flags & 1) ? nLINE : nOFF);
+        nodePoints.emplace_back(p.x, p.y);
       }
-      builder.ClosePath();
     }
   }
+  if (!nodeHeaders.empty())
+    glyph->AddPointNodes(nodeHeaders.data(), nodePoints.data(), int32_t(nodeHeaders.size()));
   glyph->Compact(1);
 }
 
