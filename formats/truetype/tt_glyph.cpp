@@ -196,9 +196,15 @@ int32_t TTGLYPH::Parse() {
     error = TT_ERR_FORMAT;
     return error;
   }
-  std::vector<uint8_t> body(static_cast<size_t>(n));
-  if (ReadValues(body.data(), 1, static_cast<int32_t>(n)) != n) return error;
-  TT_CURSOR in(body.data(), n);
+  // A stream in memory hands the body over in place; another one copies it.
+  std::vector<uint8_t> copy;
+  const uint8_t* body = readStream->ReadInPlace(static_cast<int32_t>(n));
+  if (body == nullptr) {
+    copy.resize(static_cast<size_t>(n));
+    if (ReadValues(copy.data(), 1, static_cast<int32_t>(n)) != n) return error;
+    body = copy.data();
+  }
+  TT_CURSOR in(body, n);
   contourCount = in.S16();
   kind = contourCount < 0 ? TT_GLYPH_COMPOSITE : TT_GLYPH_SIMPLE;
   xMin = in.S16();

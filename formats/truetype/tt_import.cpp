@@ -3,6 +3,7 @@
 #include "formats/truetype/tt_import.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -53,7 +54,13 @@ class BUILTIN_AUTOHINTER : public TT_AUTOHINTER {
 };
 
 bool IsReplacedNameCharacter(char c) {
-  return std::strchr("-= \\/()[],:;`\"'%$!<>|", c) != nullptr && c != 0;
+  // One lookup per character: every glyph name passes through here.
+  static const auto table = [] {
+    std::array<bool, 256> t{};
+    for (const char* p = "-= \\/()[],:;`\"'%$!<>|"; *p != 0; ++p) t[uint8_t(*p)] = true;
+    return t;
+  }();
+  return table[uint8_t(c)];
 }
 
 }  // namespace

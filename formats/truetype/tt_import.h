@@ -21,6 +21,7 @@
 
 #include "formats/truetype/ttf.h"
 #include "formats/truetype/ttf_file.h"
+#include "model/geometry/point.h"
 #include "model/glyph/tt_point.h"
 
 class CODEPAGE;
@@ -110,13 +111,14 @@ class TT_IMPORTER {
  private:
   bool ReadFont();
   void NameGlyph(FONT* font, GLYPH* glyph, int32_t index);
-  // path: the glyphs being converted; nested: a component of a composite,
-  // whose placed points its parent may match against.
+  // path: the glyphs being converted; needPoints: a component of a
+  // composite whose parent matches points against the placed points this
+  // one leaves in pointList.
   GLYPH* ConvertGlyph(FONT* font, int32_t index, uint32_t options, std::vector<TTpoint>* pointList,
-                      std::vector<uint16_t>& path, bool nested);
+                      std::vector<uint16_t>& path, bool needPoints);
   // False when the composite must be decomposed instead.
   bool ImportComponents(FONT* font, TTGLYPH* source, GLYPH* glyph, uint32_t options,
-                        std::vector<TTpoint>* pointList, std::vector<uint16_t>& path, bool nested);
+                        std::vector<TTpoint>* pointList, std::vector<uint16_t>& path, bool needPoints);
   void BuildOutline(TTGLYPH* source, GLYPH* glyph, uint32_t options);
   int32_t ImportTTData(GLYPH* glyph, TTGLYPH* source);
   void ImportHdmxWidths(FONT* font);
@@ -153,6 +155,9 @@ class TT_IMPORTER {
   std::vector<TTpoint> pointBuffer;
   std::vector<uint16_t> endBuffer;
   std::vector<TTpoint> scratch;
+  // The nodes of an outline read point for point.
+  std::vector<uint16_t> nodeHeaders;
+  std::vector<SHORTPOINT> nodePoints;
   int32_t visits = 0;  // component visits of the glyph in hand
 };
 

@@ -32,7 +32,7 @@ GLYPH* TT_IMPORTER::ImportGlyph(FONT* font, int32_t index, uint32_t options) {
 }
 
 GLYPH* TT_IMPORTER::ConvertGlyph(FONT* font, int32_t index, uint32_t options, std::vector<TTpoint>* pointList,
-                                 std::vector<uint16_t>& path, bool nested) {
+                                 std::vector<uint16_t>& path, bool needPoints) {
   auto glyph = std::make_unique<GLYPH>(1);
   TTGLYPH* source = ttf ? ttf->GetGlyph(index) : nullptr;
   if (source == nullptr) return glyph.release();
@@ -64,7 +64,7 @@ GLYPH* TT_IMPORTER::ConvertGlyph(FONT* font, int32_t index, uint32_t options, st
                       (source->components[0].flags & (ROUND_XY_TO_GRID | WE_HAVE_INSTRUCTIONS));
     if (!decompose) {
       path.push_back(uint16_t(index));
-      decompose = !ImportComponents(font, source, glyph.get(), options, pointList, path, nested);
+      decompose = !ImportComponents(font, source, glyph.get(), options, pointList, path, needPoints);
       path.pop_back();
     }
   }
@@ -80,9 +80,11 @@ GLYPH* TT_IMPORTER::ConvertGlyph(FONT* font, int32_t index, uint32_t options, st
 }
 
 bool TT_IMPORTER::ImportComponents(FONT* font, TTGLYPH* source, GLYPH* glyph, uint32_t options,
-                                   std::vector<TTpoint>* pointList, std::vector<uint16_t>& path, bool nested) {
+                                   std::vector<TTpoint>* pointList, std::vector<uint16_t>& path, bool needPoints) {
   pointList->clear();
-  bool matching = nested;
+  // The placed points are gathered only for a composite that matches
+  // points, or whose parent does.
+  bool matching = needPoints;
   for (const TTComponent& c : source->components)
     if (!(c.flags & ARGS_ARE_XY_VALUES)) matching = true;
   glyph->components = std::make_unique<EXARRAY<SEACDATA>>();
@@ -124,7 +126,7 @@ bool TT_IMPORTER::ImportComponents(FONT* font, TTGLYPH* source, GLYPH* glyph, ui
       // points join this one's.
       std::vector<TTpoint> nestedList;
       std::unique_ptr<GLYPH> inner(
-          ConvertGlyph(font, c.glyphIndex, options & ~TTI_KEEP_HINTS, &nestedList, path, true));
+          ConvertGlyph(font, c.glyphIndex, options & ~TTI_KEEP_HINTS, &nestedList, path, matching));
       if (partLoaded && !part->resident) part->Unload();
       if (inner->nodeCount > 0) return false;
       if (inner->components != nullptr) {
@@ -176,6 +178,8 @@ void TT_IMPORTER::BuildOutline(TTGLYPH* source, GLYPH* glyph, uint32_t options) 
   const int32_t n = source->GetScaledPoints(pointBuffer.data(), total);
   if (n <= 0) return;
   glyph->Reserve(n + int32_t(source->contourEnds.size()));
+  nodeHeaders.clear();
+  nodePoints.clear();
 
   // The builder writes into the room reserved above (its own constructor
   // would reserve a block of its own size first).
@@ -218,15 +222,23 @@ void TT_IMPORTER::BuildOutline(TTGLYPH* source, GLYPH* glyph, uint32_t options) 
         // The fitting's buffer could not grow: the contour ends here.
       }
     } else {
-      const auto p0 = at(0);
-      builder.MoveTo(&p0, 0);
-      for (int32_t k = 1; k < m; ++k) {
-        const auto p = at(order(k));
-        builder.LineToWithFlags(&p, scratch[size_t(order(k))].flags & 1);
+      // A node per point: the start moves, the others are lines and
+      // off-curve nodes. A last on-curve point on the start is the closing
+      // segment the contour implies, so it makes no node.
+      int32_t last = m - 1;
+      const TTpoint& closing = scratch[size_t(order(last))];
+      if ((closing.flags & 1) && closing.x == scratch[0].x && closing.y == scratch[0].y) --last;
+      nodeHeaders.push_back(nMOVE);
+      nodePoints.emplace_back(scratch[0].x, scratch[0].y);
+      for (int32_t k = 1; k <= last; ++k) {
+        const TTpoint& p = scratch[size_t(order(k))];
+        nodeHeaders.push_back((p.flags & 1) ? nLINE : nOFF);
+        nodePoints.emplace_back(p.x, p.y);
       }
-      builder.ClosePath();
     }
   }
+  if (!nodeHeaders.empty())
+    glyph->AddPointNodes(nodeHeaders.data(), nodePoints.data(), int32_t(nodeHeaders.size()));
   glyph->Compact(1);
 }
 

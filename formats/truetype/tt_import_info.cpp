@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "formats/truetype/tt_device.h"
 #include "formats/truetype/tt_import.h"
@@ -452,6 +453,19 @@ void TT_IMPORTER::ImportKerning(FONT* font) {
   auto* kern = dynamic_cast<kernTABLE*>(Table(TT_KIND_kern));
   if (kern == nullptr) return;
   const int32_t count = font->GlyphCount();
+  const bool removeZero = GlobalOptions().RemoveZeroKerning != 0;
+  // The pairs of every subtable in turn, each set as SetKerningPair sets
+  // it (a later value replaces an earlier one in place, a 0 may remove it),
+  // but gathered per left glyph and looked up by right glyph in a table
+  // instead of a walk of the glyph's list per pair: fonts carry thousands
+  // of pairs on a few left glyphs, in several subtables. A glyph with pairs
+  // of its own, or of several masters, takes its pairs one by one.
+  struct SETTING {
+    int32_t left, right;
+    int16_t value;
+  };
+  std::vector<SETTING> settings;
+  std::vector<int32_t> starts(size_t(count) + 1, 0);
   for (int32_t s = 0; s < kern->GetChildCount(); ++s) {
     const TTkernSubtable* sub = kern->GetSubtable(s);
     for (const TT_KERN_PAIR& pair : sub->pairs) {
@@ -459,8 +473,60 @@ void TT_IMPORTER::ImportKerning(FONT* font) {
       if (pair.value == 0 || pair.left >= count || pair.right >= count) continue;
       GLYPH* left = font->glyphs->data[pair.left];
       if (left == nullptr) continue;
-      left->SetKerningPair(pair.right, RoundToInt(pair.value * scale), 0, 1, nullptr);
+      const int32_t v = RoundToInt(pair.value * scale);
+      if (left->masterCount != 1 || left->kernPairs.count > 0) {
+        left->SetKerningPair(pair.right, v, 0, 1, nullptr);
+      } else if (v != 22222) {
+        settings.push_back({int32_t(pair.left), int32_t(pair.right), int16_t(std::clamp(v, -32768, 32767))});
+        ++starts[size_t(pair.left) + 1];
+      }
     }
+  }
+  if (settings.empty()) return;
+  // Grouped by left glyph, each group in the order of the subtables.
+  for (int32_t g = 0; g < count; ++g) starts[size_t(g) + 1] += starts[size_t(g)];
+  std::vector<SETTING> grouped(settings.size());
+  {
+    std::vector<int32_t> next(starts.begin(), starts.end() - 1);
+    for (const SETTING& setting : settings) grouped[size_t(next[size_t(setting.left)]++)] = setting;
+  }
+  struct PAIR {
+    int32_t right;
+    int16_t value;
+    bool kept;
+  };
+  std::vector<PAIR> list;
+  std::vector<int32_t> where(size_t(count), -1);  // a right glyph's place in list
+  std::vector<int32_t> rights;
+  std::vector<int16_t> values;
+  for (int32_t g = 0; g < count; ++g) {
+    const int32_t begin = starts[size_t(g)], end = starts[size_t(g) + 1];
+    if (begin == end) continue;
+    list.clear();
+    for (int32_t k = begin; k < end; ++k) {
+      const SETTING& setting = grouped[size_t(k)];
+      int32_t& at = where[size_t(setting.right)];
+      if (at < 0) {
+        if (removeZero && setting.value == 0) continue;
+        at = int32_t(list.size());
+        list.push_back({setting.right, setting.value, true});
+      } else if (setting.value != 0 || !removeZero) {
+        list[size_t(at)].value = setting.value;
+      } else {
+        list[size_t(at)].kept = false;
+        at = -1;
+      }
+    }
+    rights.clear();
+    values.clear();
+    for (const PAIR& p : list) {
+      where[size_t(p.right)] = -1;
+      if (p.kept) {
+        rights.push_back(p.right);
+        values.push_back(p.value);
+      }
+    }
+    font->glyphs->data[g]->AppendKerningPairs(rights.data(), values.data(), int32_t(rights.size()));
   }
 }
 

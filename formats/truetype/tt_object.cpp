@@ -109,7 +109,8 @@ TTF_FILE* TTStreamed::FindWriteStream() {
 }
 
 int64_t TTStreamed::GetReadEnd() const {
-  for (const TTObject* at = this; at; at = at->GetOwner()) {
+  if (readEnd >= 0) return readEnd;
+  for (const TTObject* at = owner; at; at = at->GetOwner()) {
     auto* streamed = dynamic_cast<const TTStreamed*>(at);
     if (streamed && streamed->readEnd >= 0) return streamed->readEnd;
   }

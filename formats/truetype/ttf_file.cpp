@@ -216,6 +216,13 @@ int32_t TTF_FILE_RAM::Read(void* bytes, int32_t n) {
   return n;
 }
 
+const uint8_t* TTF_FILE_RAM::ReadInPlace(int32_t n) {
+  if (!data || n < 0 || n > length - position) return nullptr;
+  const uint8_t* at = data + position;
+  position += n;
+  return at;
+}
+
 int32_t TTF_FILE_RAM::Seek(int32_t offset, int32_t origin) {
   if (!data) return 0;
   int64_t target;

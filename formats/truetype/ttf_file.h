@@ -59,6 +59,10 @@ public:
   virtual int32_t Tell() = 0;
   virtual int32_t Length() = 0;
   virtual void Close() = 0;
+  // The next n bytes where the stream holds them in memory, moving past
+  // them as a read does; null, moving nothing, where it does not hold them
+  // all (the bytes then come through Read). Valid until the next write.
+  virtual const uint8_t* ReadInPlace(int32_t) { return nullptr; }
   bool IsOk() const { return error == 0; }
   int32_t GetError() const { return error; }
 
@@ -108,6 +112,7 @@ public:
   int32_t Tell() override { return position; }
   int32_t Length() override { return length; }
   void Close() override {}
+  const uint8_t* ReadInPlace(int32_t n) override;
 
   // The buffer; it moves when a write grows it.
   uint8_t* GetData() { return data; }

@@ -22,20 +22,35 @@ void FONT::BuildNameIndex() const {
   name_index.Allocate(n);
   // Named glyphs first, by unsigned bytes and, for equal names, in glyph
   // order; missing and unnamed glyphs after them in glyph order. The names
-  // are looked up once, not at every comparison.
-  std::vector<std::pair<const char*, int32_t>> named;
+  // are looked up once, not at every comparison, and their first eight
+  // bytes ride along as a number, so that most comparisons read no name.
+  struct NAMED {
+    uint64_t head;  // the first eight bytes, big-endian, zeros after the end
+    const char* name;
+    int32_t glyph;
+  };
+  std::vector<NAMED> named;
   named.reserve(size_t(n));
   int32_t unnamedAt = n;
   for (int32_t i = n - 1; i >= 0; i--) {
     const GLYPH* g = glyphs->data[i];
-    if (Named(g)) named.emplace_back(g->name, i);
-    else name_index[--unnamedAt] = i;
+    if (!Named(g)) {
+      name_index[--unnamedAt] = i;
+      continue;
+    }
+    uint64_t head = 0;
+    int32_t k = 0;
+    for (; k < 8 && g->name[k] != '\0'; k++) head |= uint64_t(uint8_t(g->name[k])) << (56 - 8 * k);
+    named.push_back({head, g->name, i});
   }
-  std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
-    const int c = std::strcmp(a.first, b.first);
-    return c < 0 || (c == 0 && a.second < b.second);
+  std::sort(named.begin(), named.end(), [](const NAMED& a, const NAMED& b) {
+    if (a.head != b.head) return a.head < b.head;
+    // Equal heads hold the same first eight bytes: a name that ends there
+    // ends in both.
+    const int c = (a.head & 0xFF) != 0 ? std::strcmp(a.name + 8, b.name + 8) : 0;
+    return c < 0 || (c == 0 && a.glyph < b.glyph);
   });
-  for (size_t k = 0; k < named.size(); k++) name_index[int32_t(k)] = named[k].second;
+  for (size_t k = 0; k < named.size(); k++) name_index[int32_t(k)] = named[k].glyph;
 }
 
 int32_t FONT::FindGlyph(const char* name, int32_t* index, int32_t allowIndex) const {

@@ -263,6 +263,9 @@ class GLYPH : public CONTOUR {
   // RemoveZeroKerning is on and (with `all`, or every other master is 0).
   // v 22222 changes nothing.
   void SetKerningPair(int32_t r, int32_t v, int32_t m, int32_t all, const int16_t* values);
+  // Appends n new pairs (right glyphs this glyph has no pair with), each
+  // value in every master: SetKerningPair's new pairs without a lookup each.
+  void AppendKerningPairs(const int32_t* rights, const int16_t* values, int32_t n);
   // ---- end of masters and kerning clean-up ----
 
   // ---- Type 1 hints (model/hints/) ----

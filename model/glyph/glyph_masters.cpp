@@ -297,3 +297,20 @@ void GLYPH::SetKerningPair(int32_t r, int32_t v, int32_t m, int32_t all, const i
   kernPairs.Delete(pair, 1);
   kernValues->Delete(pair, 1);
 }
+
+void GLYPH::AppendKerningPairs(const int32_t* rights, const int16_t* values, int32_t n) {
+  if (n <= 0) return;
+  const int32_t k = std::clamp(masterCount, 1, 16);
+  if (kernValues == nullptr || kernValues->multiplicity != k) {
+    ClearKerning();
+    kernValues = std::make_unique<EXARRAY<int16_t>>(k);
+  }
+  kernPairs.ReserveExact(kernPairs.count + n);
+  kernValues->ReserveExact(kernValues->count + n);
+  kernPairs.Append(rights, n);
+  for (int32_t j = 0; j < n; j++) {
+    int16_t row[16];
+    for (int32_t i = 0; i < k; i++) row[i] = values[j];
+    kernValues->Append(row, 1);
+  }
+}

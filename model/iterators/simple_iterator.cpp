@@ -40,11 +40,24 @@ void SIMPLE_ITERATOR::SetTarget(CONTOUR* contour) {
 NODE* SIMPLE_ITERATOR::Append(uint16_t header, const IPoint* pts, int32_t count) {
   if (target == nullptr) return nullptr;
   const int32_t m = target->masterCount;
-  if (m < 1 || count * m > NODE_MAX_POINTS) return nullptr;
-  NODE_BUFFER buffer;
-  buffer->Set(m, header, nullptr);
-  for (int32_t j = 0; j < count; j++) buffer->SetPointAllMasters(m, Short(pts[j]), j);
-  return target->AddNode(buffer.Node());
+  const int32_t own = header & nPOINTCOUNT;
+  if (m < 1 || count * m > NODE_MAX_POINTS || own * m > NODE_MAX_POINTS) return nullptr;
+  // Only the points the block receives are written (a builder appends a
+  // node per point, so clearing a whole buffer each time would cost more
+  // than the node).
+  alignas(NODE_BUFFER) unsigned char bytes[sizeof(NODE_BUFFER)];
+  auto* node = reinterpret_cast<NODE*>(bytes);
+  node->header = header;
+  SHORTPOINT* points = node->Points();
+  if (m == 1 && count >= own) {
+    for (int32_t j = 0; j < own; j++) points[j] = Short(pts[j]);
+    return target->AddNode(node);
+  }
+  for (int32_t j = 0; j < own; j++) {
+    const SHORTPOINT value = j < count ? Short(pts[j]) : SHORTPOINT();
+    for (int32_t i = 0; i < m; i++) points[j * m + i] = value;
+  }
+  return target->AddNode(node);
 }
 
 NODE* SIMPLE_ITERATOR::LastTargetNode() {

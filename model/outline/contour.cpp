@@ -287,6 +287,43 @@ NODE* CONTOUR::AddNode(const NODE* node) {
   return added;
 }
 
+bool CONTOUR::AddPointNodes(const uint16_t* headers, const SHORTPOINT* points, int32_t n) {
+  if (error != 0) return false;
+  if (n <= 0) return true;
+  for (int32_t k = 0; k < n; k++)
+    if ((headers[k] & nPOINTCOUNT) != 1) return false;
+  const uint32_t size = uint32_t(2 + 4 * masterCount);
+  const uint64_t bytes = uint64_t(size) * uint32_t(n);
+  if (bytes > kMaxBlockBytes) {
+    error = CONTOUR_NO_MEMORY;
+    return false;
+  }
+  if (uint64_t(used) + bytes > capacity) Grow(uint32_t(bytes));
+  if (error != 0) return false;
+  if (indexValid) {
+    try {
+      nodeIndex->Reserve(nodeCount + n);
+    } catch (const std::bad_alloc&) {
+      DropIndex();
+    }
+  }
+  uint8_t* at = data + used;
+  for (int32_t k = 0; k < n; k++, at += size) {
+    auto* node = reinterpret_cast<NODE*>(at);
+    node->header = headers[k];
+    SHORTPOINT* p = node->Points();
+    for (int32_t m = 0; m < masterCount; m++) p[m] = points[k];
+    if (indexValid) {
+      const int32_t offset = int32_t((at - data) / 2);
+      nodeIndex->Append(&offset, 1);
+    }
+  }
+  used += uint32_t(bytes);
+  nodeCount += n;
+  lastNode = reinterpret_cast<NODE*>(at - size);
+  return true;
+}
+
 NODE* CONTOUR::InsertNode(const NODE* node, int32_t i) {
   if (i >= nodeCount) return AddNode(node);
   if (node == nullptr) return nullptr;

@@ -129,6 +129,10 @@ class CONTOUR {
 
   // Appends a copy; the copy, or null when the error state is not 0.
   NODE* AddNode(const NODE* node);
+  // Appends n nodes of one point each in one step: node k of headers[k]
+  // (a one-point type) with points[k] in every master. False, adding
+  // nothing, when the error state is or becomes not 0.
+  bool AddPointNodes(const uint16_t* headers, const SHORTPOINT* points, int32_t n);
   // Inserts a copy before node i (an index at or past the end appends, a
   // negative one inserts first); the copy or null.
   NODE* InsertNode(const NODE* node, int32_t i);

@@ -299,10 +299,10 @@ int32_t NAMETABLE::FindAllNames(const char* name, EXARRAY<int32_t>* out) const {
 
 int32_t NAMETABLE::UnicodesOfName(const char* name, EXARRAY<int32_t>* out) const {
   if (out == nullptr) return 0;
-  EXARRAY<int32_t> indexes;
-  FindAllNames(name, &indexes);
-  out->RemoveAll();
-  for (int32_t i = 0; i < indexes.count; ++i) out->Append(&entries.data[indexes.data[i]].code, 1);
+  // The entries' indexes become their values in place: no second list (a
+  // glyph's Unicode check asks this for every value it adds).
+  FindAllNames(name, out);
+  for (int32_t i = 0; i < out->count; ++i) out->data[i] = entries.data[out->data[i]].code;
   if (out->count == 0 && name != nullptr) {
     const int32_t parsed = ParseUniName(name);
     if (parsed != -1 && parsed != 0xFFFF) out->Append(&parsed, 1);

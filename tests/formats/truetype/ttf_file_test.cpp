@@ -63,6 +63,33 @@ TEST(TtfFileRam, ReadsStopAtTheLengthNotTheCapacity) {
   EXPECT_EQ(ram.Seek(3, 7), 51);  // an unknown origin leaves the position
 }
 
+TEST(TtfFileRam, InPlaceReadsHandOutOnlyContent) {
+  TTF_FILE_RAM ram(100);
+  ASSERT_EQ(ram.Write("abcdef", 6), 6);
+  ASSERT_EQ(ram.Seek(1, kTtfSeekSet), 1);
+  const uint8_t* at = ram.ReadInPlace(3);
+  ASSERT_EQ(at, ram.GetData() + 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(at), 3), "bcd");
+  EXPECT_EQ(ram.Tell(), 4);
+  // Two bytes are left: three are refused, and nothing moves.
+  EXPECT_EQ(ram.ReadInPlace(3), nullptr);
+  EXPECT_EQ(ram.ReadInPlace(-1), nullptr);
+  EXPECT_EQ(ram.Tell(), 4);
+  EXPECT_EQ(ram.ReadInPlace(2), ram.GetData() + 4);
+  EXPECT_EQ(ram.Tell(), 6);
+  TTF_FILE_RAM none;
+  EXPECT_EQ(none.ReadInPlace(0), nullptr);
+  // A stream over a file hands nothing over in place.
+  const std::string path = ::testing::TempDir() + "in_place.bin";
+  {
+    TTF_FILE_BUFFERED file(path.c_str(), kTtfOpenWrite);
+    ASSERT_EQ(file.Write("abcdef", 6), 6);
+  }
+  TTF_FILE_BUFFERED file(path.c_str(), kTtfOpenRead);
+  EXPECT_EQ(file.ReadInPlace(2), nullptr);
+  EXPECT_EQ(file.Tell(), 0);
+}
+
 // The same ten bytes behind each back-end, driven through one script of
 // seeks and reads; each step's position, read count, Tell and Length are
 // checked against what that back-end's contract says.

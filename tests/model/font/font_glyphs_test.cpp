@@ -69,6 +69,36 @@ TEST(FontFindGlyph, ComparesBytesUnsigned) {
             std::vector<int32_t>(font.name_index.data(), font.name_index.data() + 3));
 }
 
+TEST(FontFindGlyph, LongNamesSortByEveryByte) {
+  // Names alike in their first eight bytes and apart after them, names of
+  // exactly eight bytes, high bytes early and late, and repeats.
+  const std::vector<std::string> names = {
+      "uni0041.sc", "uni0041",   "uni0041.alt", "uni00410",  "uni0041.sc", "abcdefgh", "abcdefg",
+      "abcdefgh\xe9", "abcdefghz", "\xe9quals",  "uni0041.alt", "abcdefgh", "a",         "uni0041.alt2"};
+  FONT font;
+  for (const std::string& name : names) {
+    GLYPH* g = MakeGlyph(name.c_str());
+    font.glyphs->Append(&g, 1);
+  }
+  int32_t found = -1;
+  ASSERT_EQ(1, font.FindGlyph("abcdefgh\xe9", &found));
+  EXPECT_EQ(7, found);
+  // By unsigned bytes, then by glyph order.
+  std::vector<int32_t> expected(names.size());
+  for (size_t i = 0; i < names.size(); i++) expected[i] = int32_t(i);
+  std::stable_sort(expected.begin(), expected.end(), [&](int32_t a, int32_t b) {
+    return std::strcmp(names[size_t(a)].c_str(), names[size_t(b)].c_str()) < 0;
+  });
+  ASSERT_EQ(int32_t(names.size()), font.name_index.size());
+  EXPECT_EQ(expected, std::vector<int32_t>(font.name_index.data(), font.name_index.data() + names.size()));
+  for (size_t i = 0; i < names.size(); i++) {
+    ASSERT_EQ(1, font.FindGlyph(names[i].c_str(), &found)) << names[i];
+    EXPECT_EQ(names[i], font.glyphs->data[found]->name);
+  }
+  EXPECT_EQ(0, font.FindGlyph("uni0041.al", nullptr));
+  EXPECT_EQ(0, font.FindGlyph("abcdefgh!", nullptr));
+}
+
 TEST(FontFindGlyph, RenameDuplicatesLeavesOneOfEach) {
   FONT font;
   Fill(font, {"a", "a", "b", "a"});

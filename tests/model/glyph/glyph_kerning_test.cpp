@@ -29,3 +29,25 @@ TEST(GlyphKerning, SetKerningPairRules) {
   g.SetKerningPair(6, 0, 0, 1, nullptr);
   EXPECT_EQ(g.kernPairs.count, 1) << "zero values stay while the option is off";
 }
+
+// New pairs appended in one step hold what setting them one by one with
+// every master gives.
+TEST(GlyphKerning, AppendedPairsMatchPairsSetOneByOne) {
+  const int32_t rights[] = {9, 3, 70000, 4};
+  const int16_t values[] = {-50, 12, 0, 32767};
+  for (int32_t masters : {1, 4}) {
+    SCOPED_TRACE(masters);
+    GLYPH appended(masters), set(masters);
+    appended.AppendKerningPairs(rights, values, 4);
+    GlobalOptions().RemoveZeroKerning = 0;
+    for (int32_t k = 0; k < 4; k++) set.SetKerningPair(rights[k], values[k], 0, 1, nullptr);
+    ASSERT_EQ(appended.kernPairs.count, 4);
+    ASSERT_EQ(set.kernPairs.count, 4);
+    for (int32_t k = 0; k < 4; k++) {
+      EXPECT_EQ(appended.kernPairs.data[k], set.kernPairs.data[k]);
+      for (int32_t m = 0; m < masters; m++)
+        EXPECT_EQ(appended.GetKerningValue(k, m, nullptr), set.GetKerningValue(k, m, nullptr));
+    }
+    EXPECT_EQ(appended.FindKerningPair(4), 3);
+  }
+}

@@ -33,6 +33,12 @@ std::vector<EditCase> EditCases(int32_t masters) {
   return {
       {"AddNode", [=](CONTOUR& c, const CONTOUR&) { auto b = node(99); c.AddNode(b.Node()); },
        {10, 11, 12, 13, 14, 15, 99}, Expect::Kept, Expect::Kept},
+      {"AddPointNodes", [](CONTOUR& c, const CONTOUR&) {
+         const uint16_t headers[] = {nLINE, nOFF, nMOVE};
+         const SHORTPOINT points[] = {{97, 1}, {98, 2}, {99, 3}};
+         c.AddPointNodes(headers, points, 3);
+       },
+       {10, 11, 12, 13, 14, 15, 97, 98, 99}, Expect::Kept, Expect::Kept},
       {"InsertNodeFirst", [=](CONTOUR& c, const CONTOUR&) { auto b = curve(99); c.InsertNode(b.Node(), 0); },
        {99, 10, 11, 12, 13, 14, 15}, Expect::Kept, Expect::Kept},
       {"InsertNodeMiddle", [=](CONTOUR& c, const CONTOUR&) { auto b = node(99); c.InsertNode(b.Node(), 3); },
@@ -134,6 +140,38 @@ TEST_P(ContourEdits, IndexAndLastNodeCacheStayTrue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Masters, ContourEdits, ::testing::Values(1, 16));
+
+// A run of one-point nodes is the block that adding them one by one makes;
+// a run holding a node of another size, or a contour in its error state,
+// adds nothing.
+TEST(Contour, PointNodeRunsMatchSingleAdds) {
+  for (int32_t masters : {1, 2, 16}) {
+    SCOPED_TRACE(masters);
+    const uint16_t headers[] = {nMOVE, nOFF, nLINE, nOFF | nSELECTED, nLINE};
+    const SHORTPOINT points[] = {{1, 2}, {-300, 4}, {32767, -32768}, {0, 0}, {5, 6}};
+    CONTOUR single(masters), run(masters);
+    Fill(single, {10, 11});
+    Fill(run, {10, 11});
+    for (int32_t k = 0; k < 5; k++) {
+      NODE_BUFFER b = Flat(masters, headers[k], points[k].x, points[k].y);
+      ASSERT_NE(single.AddNode(b.Node()), nullptr);
+    }
+    ASSERT_TRUE(run.AddPointNodes(headers, points, 5));
+    ASSERT_EQ(run.nodeCount, single.nodeCount);
+    ASSERT_EQ(run.used, single.used);
+    EXPECT_EQ(std::vector<uint8_t>(run.data, run.data + run.used),
+              std::vector<uint8_t>(single.data, single.data + single.used));
+    ExpectConsistent(run);
+
+    const uint16_t mixed[] = {nLINE, nCURVE};
+    EXPECT_FALSE(run.AddPointNodes(mixed, points, 2));
+    EXPECT_EQ(run.nodeCount, single.nodeCount);
+    EXPECT_EQ(run.error, 0);
+    run.error = CONTOUR_NO_MEMORY;
+    EXPECT_FALSE(run.AddPointNodes(headers, points, 1));
+    EXPECT_EQ(run.nodeCount, single.nodeCount);
+  }
+}
 
 TEST(Contour, ConstructionSetsFields) {
   CONTOUR c(4);
