@@ -507,6 +507,28 @@ TEST_F(GlyphFrame, ViewNotificationsFromOtherWindows) {
   EXPECT_EQ((std::vector<std::string>{"changing 0", "changed"}), log);
 }
 
+TEST_F(GlyphFrame, TheAuditLayerAuditsTheShownGlyphWhenShown) {
+  // The bottom of glyph a rises 3 units over 400: a semi-horizontal line.
+  GLYPH* a = font->GetGlyph(0);
+  a->GetNode(1)->Point(1, 0, 0) = SHORTPOINT(500, 3);
+  FGEDIT* frame = Open(0, 0);
+  CEditWnd* canvas = frame->GetCanvas();
+  const LPARAM self = reinterpret_cast<LPARAM>(canvas);
+  if (canvas->m_view.layers & 0x400000) frame->SendMessage(WM_COMMAND, 32939, 0);
+  a->audit.reset();
+  frame->SendMessage(QVGLYPH_CHANGED, 0, self);
+  EXPECT_EQ(a->audit, nullptr) << "no audit while the layer is hidden";
+  frame->SendMessage(WM_COMMAND, 32939, 0);
+  ASSERT_NE(a->audit, nullptr);
+  ASSERT_EQ(a->audit->count, 1);
+  EXPECT_EQ(a->audit->data[0]->title, 45014);
+  EXPECT_EQ(a->audit->data[0]->node, 1);
+  // The outline is mended in this window: the audit runs again.
+  a->GetNode(1)->Point(1, 0, 0) = SHORTPOINT(500, 0);
+  frame->SendMessage(QVGLYPH_CHANGED, 0, self);
+  EXPECT_EQ(a->audit->count, 0);
+}
+
 TEST_F(GlyphFrame, BarStateLastsAcrossARestart) {
   FGEDIT* frame = Open(0, 0);
   EXPECT_TRUE(IsWindowVisible(frame->LocalBar().GetSafeHwnd()));
