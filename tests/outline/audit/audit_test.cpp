@@ -17,7 +17,6 @@
 
 namespace {
 
-using edit_test::Add;
 using edit_test::Pt;
 
 constexpr uint32_t kAuditLayer = 0x400000;
