@@ -27,7 +27,9 @@ SHORTPOINT ToDesign(const CEditWnd* view, int32_t x, int32_t y);
 // (GLYPH::SnapPoint with EditHitDistance, the canvas's snap flags plus
 // extraFlags, the font's guides and its mask outline).
 void SnapDesignPoint(TOOL& tool, SHORTPOINT& design, POINT screen, uint32_t extraFlags = 0);
-// QVTOOL_METER (1, info) to the canvas's frame.
+// QVTOOL_METER (1, info) to the canvas's frame: the meter bar shows it. A
+// first parameter 0 would fill the frame's local dialog bar as well, which
+// belongs to the measuring tools; every other tool sends 1.
 void SendMeter(const CEditWnd* view, METER_INFO& info);
 // A tool's read-out of one design point: x and y receive it, and a record
 // with the glyph's reference point and the point (mask 3) goes to the frame.

@@ -15,6 +15,7 @@
 #include "render/canvas.h"
 #include "render/view_flags.h"
 #include "tools/edit/edit_internal.h"
+#include "views/glyph/group_member.h"
 
 using namespace edit_tool;
 
@@ -410,6 +411,53 @@ void EDITTOOL::Release(UINT flags, int32_t x, int32_t y) {
   }
 }
 
+int32_t EDITTOOL::HitGroupMember(SHORTPOINT p) {
+  FONT* font = view->m_font;
+  GLYPH* shown = Glyph();
+  if (font == nullptr || shown == nullptr) return -1;
+  const OPTIONS& o = GlobalOptions();
+  const bool maskInFront = shown->maskEditing != 0;
+  if (maskInFront && o.GroupShapeMask == 1) return -1;
+  GROUP_MEMBER_SHAPE::SHOW show = GROUP_MEMBER_SHAPE::SHOW_OUTLINE;
+  if (maskInFront && o.GroupShapeMask == 2) show = GROUP_MEMBER_SHAPE::SHOW_MASK;
+  if (maskInFront && o.GroupShapeMask != 0 && o.GroupShapeMask != 2) show = GROUP_MEMBER_SHAPE::SHOW_AS_IS;
+  const bool filled =
+      o.GroupShapeFill == 1 || (o.GroupShapeFill == 0 && (view->m_view.layers & VF_PREVIEW) != 0);
+  view->LayoutGroupMembers();
+  SCALEMAP& map = view->ScaleMap();
+  VIEWPORT* vp = &view->m_view;
+  const int32_t savedX = map.originX, savedY = map.originY;
+  // The members are drawn as the blend of the design vector, whatever their
+  // masters: they are tested as drawn.
+  const int32_t savedMaster = vp->masterIndex;
+  vp->masterIndex = -1;
+  int32_t found = -1;
+  for (int32_t i = 0; i < view->m_groupGlyphs.count && i < view->m_groupOffsets.count && found < 0; i++) {
+    GLYPH* member = font->GetGlyph(view->m_groupGlyphs.data[i]);
+    if (member == nullptr) continue;
+    map.originX = savedX + view->m_groupOffsets.data[i].x;
+    map.originY = savedY + view->m_groupOffsets.data[i].y;
+    const GROUP_MEMBER_SHAPE shape(member, show);
+    bool hit = false;
+    if (filled) {
+      hit = PointInGlyph(vp, member, p, font->glyphs);
+    } else {
+      int32_t kind = -1;
+      double t = 1.0;
+      hit = member->HitContour(vp, int16_t(HitDistance()), p, 0x3, &kind, &t, -1) >= 0;
+    }
+    if (hit) found = view->m_groupGlyphs.data[i];
+  }
+  vp->masterIndex = savedMaster;
+  // A hit keeps the origin the member had, so the glyph it opens stands
+  // where it was drawn.
+  if (found < 0) {
+    map.originX = savedX;
+    map.originY = savedY;
+  }
+  return found;
+}
+
 void EDITTOOL::OnLButtonDblClk(UINT flags, int32_t x, int32_t y) {
   GLYPH* g = Glyph();
   if (active || g == nullptr) return;
@@ -456,6 +504,13 @@ void EDITTOOL::OnLButtonDblClk(UINT flags, int32_t x, int32_t y) {
       if (at.x >= std::min(r.left, r.right) && at.x <= std::max(r.left, r.right) &&
           at.y >= std::min(r.top, r.bottom) && at.y <= std::max(r.top, r.bottom)) {
         Frame(view, QVFRAME_NOTIFY, 2003, 0);
+        return;
+      }
+    }
+    if (Shown(view, VF_GLYPH_GROUPS) && o.GroupDoubleClick != 0) {
+      const int32_t member = HitGroupMember(p);
+      if (member >= 0) {
+        Main(QVWINDOW_SETGLYPH, WPARAM(member), 0);
         return;
       }
     }

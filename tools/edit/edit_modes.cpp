@@ -67,7 +67,7 @@ void EDITTOOL::DrawingPress(UINT flags, int32_t x, int32_t y, bool ctrl, bool, b
   GLYPH* g = Glyph();
   if (g == nullptr) return;
   VIEWPORT& v = view->m_view;
-  Main(QVFRAME_NOTIFY, edit_subtools::kNotifyLayer, 0);
+  edit_tool::NotifyLayer(0);
   const SHORTPOINT p{int16_t(x), int16_t(y)};
   int32_t c = g->HasCurrentNode() && g->currentIndex < g->nodeCount ? g->currentIndex : -1;
   bool onCurve = c >= 0 && g->currentPoint == 0;
@@ -89,7 +89,7 @@ void EDITTOOL::DrawingPress(UINT flags, int32_t x, int32_t y, bool ctrl, bool, b
     g->audit.reset();
     view->SetCurrentElement(17, current, 0, 0);
     view->Invalidate(1);
-    Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+    edit_tool::GlyphChanged(view);
     return;
   }
   // Picking up an end of a contour to go on drawing from it.
@@ -107,7 +107,7 @@ void EDITTOOL::DrawingPress(UINT flags, int32_t x, int32_t y, bool ctrl, bool, b
     view->SetCurrentElement(17, g->GetContourEnd(m), 0, 0);
     g->audit.reset();
     view->Invalidate(1);
-    Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+    edit_tool::GlyphChanged(view);
     return;
   }
 
@@ -331,7 +331,7 @@ void EDITTOOL::DrawingRelease(UINT, int32_t, int32_t) {
   ReleaseCapture();
   active = 0;
   if (g != nullptr && g->HasCurrentNode()) view->SetCurrentElement(17, g->currentIndex, g->currentPoint, 0);
-  Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+  edit_tool::GlyphChanged(view);
   draw_node = -1;
 }
 
@@ -341,7 +341,7 @@ void EDITTOOL::AddPointOnSegment(int32_t, int32_t) {
   GLYPH* g = Glyph();
   if (g == nullptr || hit_node < 0) return;
   VIEWPORT& v = view->m_view;
-  Main(QVFRAME_NOTIFY, edit_subtools::kNotifyLayer, 0);
+  edit_tool::NotifyLayer(0);
   Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), 0);
   draw_point = SHORTPOINT(0, 0);
   int32_t c = g->HasCurrentNode() && g->currentIndex < g->nodeCount ? g->currentIndex : -1;
@@ -364,7 +364,7 @@ void EDITTOOL::AddPointOnSegment(int32_t, int32_t) {
   view->SetCurrentElement(17, current, 0, 0);
   view->Invalidate(1);
   // Every other window that shows the glyph hears of the new point.
-  Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+  edit_tool::GlyphChanged(view);
 }
 
 int32_t EDITTOOL::AddPointInSpace(int32_t x, int32_t y, bool alt) {
@@ -442,7 +442,7 @@ int32_t EDITTOOL::AddPointInSpace(int32_t x, int32_t y, bool alt) {
 void EDITTOOL::KnifePress(UINT, int32_t x, int32_t y, bool ctrl, bool alt) {
   GLYPH* g = Glyph();
   if (g == nullptr) return;
-  Main(QVFRAME_NOTIFY, edit_subtools::kNotifyLayer, 0);
+  edit_tool::NotifyLayer(0);
   if (edit_tool::Locked(view, kLockOutline)) return;
   draw_point = SHORTPOINT(0, 0);
   VIEWPORT& v = view->m_view;
@@ -504,5 +504,5 @@ void EDITTOOL::EraseRelease(UINT, int32_t, int32_t) {
     g->FreeReferenceCopy();
     view->Invalidate(1);
   }
-  Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+  edit_tool::GlyphChanged(view);
 }

@@ -24,6 +24,18 @@ bool AddMode(int32_t mode) {
   return mode == EDITMODE_CORNER || mode == EDITMODE_CURVE || mode == EDITMODE_TANGENT;
 }
 
+// A contour picked by a press: it becomes the selection (with Shift it is
+// toggled in the selection), with Alt the contours inside it come too; the
+// canvas and the frames follow.
+void PickContour(CEditWnd* view, GLYPH* g, int32_t contour, bool shift, bool alt) {
+  if (!shift) g->DeselectAll();
+  g->ToggleContourSelection(&view->m_view, contour);
+  if (alt) SelectEnclosedContours(g, contour);
+  if (g->HasCurrentNode()) g->ResetEditState();
+  RepaintAll(view);
+  GlyphChanged(view);
+}
+
 }  // namespace
 
 void EDITTOOL::OnLButtonDown(UINT flags, int32_t x, int32_t y) {
@@ -120,12 +132,7 @@ void EDITTOOL::OnLButtonDown(UINT flags, int32_t x, int32_t y) {
   if (edit_mode >= EDITMODE_WAND && contour >= 0) {
     NotifyLayer(0);
     ShowProperties(0, LPARAM(view));
-    if (!shift) g->DeselectAll();
-    g->ToggleContourSelection(vp, contour);
-    if (alt) SelectEnclosedContours(g, contour);
-    if (g->HasCurrentNode()) g->ResetEditState();
-    RepaintAll(view);
-    GlyphChanged(view);
+    PickContour(view, g, contour, shift, alt);
     return;
   }
 
@@ -464,12 +471,7 @@ void EDITTOOL::PressElements(UINT flags, int32_t x, int32_t y, bool ctrl, bool s
       SaveUndo(view, 10003);
       undo_saved = 1;
     }
-    if (!shift) g->DeselectAll();
-    g->ToggleContourSelection(vp, contour);
-    if (alt) SelectEnclosedContours(g, contour);
-    if (g->HasCurrentNode()) g->ResetEditState();
-    RepaintAll(view);
-    GlyphChanged(view);
+    PickContour(view, g, contour, shift, alt);
     return;
   }
 

@@ -156,6 +156,10 @@ class EDITTOOL : public TOOL {
   // Hit tests and helpers.
   BOOL HitLeftNeighbor(POINT point, BOOL byBox);
   BOOL HitRightNeighbor(POINT point, BOOL byBox);
+  // The first glyph of the view's group under the pointer, tested where the
+  // canvas draws it; its index, or -1 with the view's origin unchanged. A
+  // hit leaves the origin where that glyph was drawn.
+  int32_t HitGroupMember(SHORTPOINT p);
   void EraseAt(int32_t x, int32_t y);
   void MoveByKeys(int32_t dx, int32_t dy);
   void OpenElementMenu();

@@ -49,7 +49,7 @@ SHORTRECT ScreenBounds(GLYPH* g, VIEWPORT* view, const GLYPH_LIST* glyphs) {
 void EDITTOOL::TransformPress(UINT, int32_t x, int32_t y, bool alt) {
   GLYPH* g = Glyph();
   if (g == nullptr) return;
-  Main(QVFRAME_NOTIFY, edit_subtools::kNotifyLayer, 0);
+  edit_tool::NotifyLayer(0);
   base_direction[0] = 0.0;
   base_direction[1] = 1.0;
   const SHORTPOINT p = view->ScaleMap().ToDesignShort(SHORTPOINT(int16_t(x), int16_t(y)));
@@ -170,7 +170,7 @@ void EDITTOOL::TransformRelease(UINT, int32_t, int32_t) {
   if (undo_saved) {
     const bool links = g != nullptr && g->hints != nullptr;
     if (dropped || links) view->Invalidate(1);
-    Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+    edit_tool::GlyphChanged(view);
   } else if (dropped) {
     view->Invalidate(1);
   }

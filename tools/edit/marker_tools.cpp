@@ -63,20 +63,14 @@ SHORTPOINT edit_subtools::SnapMarkerPoint(TOOL& tool, CEditWnd* canvas, int32_t 
 // ---- NOTETOOL ----
 
 NOTETOOL::NOTETOOL(CEditWnd* view, TOOL* previous, int32_t noteIndex) : TOOL(view, previous) {
-  Main(QVPROPERTIES_SHOW, 0, reinterpret_cast<LPARAM>(view));
+  edit_tool::ShowProperties(0, reinterpret_cast<LPARAM>(view));
   master = edit_tool::Master(view);
   moved = 0;
   note = noteIndex;
   const NOTE* n = NoteOf(view, note);
   position = start_position = n != nullptr ? ToShort(n->positions[master % NOTE::kMasters]) : SHORTPOINT(0, 0);
   view->m_rasterizer.editedNote = note;
-  cursor = LoadCursor(kMarkerCursor);
-  RefreshCursor();
-  active = 1;
-  view->SetCapture();
-  InvalidateSquare();
-  view->UpdateWindow();
-  DrawMark(nullptr);
+  StartDrag(*this, kMarkerCursor, [this] { InvalidateSquare(); }, [this] { DrawMark(nullptr); });
 }
 
 void NOTETOOL::InvalidateSquare() {
@@ -106,7 +100,7 @@ void NOTETOOL::OnMouseMove(UINT flags, int32_t x, int32_t y) {
     const SHORTPOINT a = view->m_view.ToScreen(p);
     const SHORTPOINT b = view->m_view.ToScreen(start_position);
     if (std::abs(a.x - b.x) <= 3 && std::abs(a.y - b.y) <= 3) return;
-    Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), UNDO_KIND_PLAIN);
+    edit_tool::SaveUndo(view, UNDO_KIND_PLAIN);
     moved = 1;
   }
   DrawMark(nullptr);
@@ -129,7 +123,7 @@ void NOTETOOL::OnLButtonUp(UINT, int32_t, int32_t) {
     InvalidateSquare();
     view->m_currentNote = NoteOf(view, note);
   }
-  Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+  edit_tool::GlyphChanged(view);
   Finish();
 }
 
@@ -139,7 +133,7 @@ void NOTETOOL::OnRButtonDown(UINT, int32_t, int32_t) {
   DrawMark(nullptr);
   // Deleting the note is an edit of its own: before any move no undo point
   // was taken yet.
-  if (!moved) Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), UNDO_KIND_PLAIN);
+  if (!moved) edit_tool::SaveUndo(view, UNDO_KIND_PLAIN);
   GLYPH* g = view->m_glyph;
   if (NoteOf(view, note) != nullptr) {
     EXARRAY<NOTE>& notes = g->notes.Edit();
@@ -150,7 +144,7 @@ void NOTETOOL::OnRButtonDown(UINT, int32_t, int32_t) {
   view->m_rasterizer.editedNote = -1;
   view->Invalidate(1);
   ReleaseCapture();
-  Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+  edit_tool::GlyphChanged(view);
   Finish();
 }
 
@@ -164,21 +158,20 @@ int32_t NOTETOOL::GetPromptId() { return kPromptMarker; }
 // ---- ANCHORTOOL ----
 
 ANCHORTOOL::ANCHORTOOL(CEditWnd* view, TOOL* previous, int32_t anchorIndex) : TOOL(view, previous) {
-  Main(QVPROPERTIES_SHOW, 0, reinterpret_cast<LPARAM>(view));
+  edit_tool::ShowProperties(0, reinterpret_cast<LPARAM>(view));
   master = edit_tool::Master(view);
   anchor = anchorIndex;
   const OTANCHOR* a = AnchorOf(view, anchor);
   position = start_position =
       a != nullptr ? ToShort(a->positions[master % OTANCHOR::kMasters]) : SHORTPOINT(0, 0);
   view->m_rasterizer.editedAnchor = anchor;
-  cursor = LoadCursor(kMarkerCursor);
-  RefreshCursor();
-  active = 1;
-  view->SetCapture();
-  const RECT label = LabelArea();
-  view->InvalidateRect(&label, 1);
-  view->UpdateWindow();
-  DrawFeedback(nullptr);
+  StartDrag(
+      *this, kMarkerCursor,
+      [this] {
+        const RECT label = LabelArea();
+        this->view->InvalidateRect(&label, 1);
+      },
+      [this] { DrawFeedback(nullptr); });
 }
 
 RECT ANCHORTOOL::LabelArea() {
@@ -246,7 +239,7 @@ void ANCHORTOOL::OnLButtonUp(UINT, int32_t, int32_t) {
   }
   const RECT label = LabelArea();
   view->InvalidateRect(&label, 1);
-  Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+  edit_tool::GlyphChanged(view);
   if (previous != nullptr && previous->OnToolResult(103, nullptr) == 0) return;
   Finish();
 }
@@ -263,7 +256,7 @@ void ANCHORTOOL::OnRButtonDown(UINT, int32_t, int32_t) {
   view->m_rasterizer.editedAnchor = -1;
   view->Invalidate(1);
   ReleaseCapture();
-  Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+  edit_tool::GlyphChanged(view);
   Main(QVFRAME_NOTIFY, kNotifyAnchorsChanged, reinterpret_cast<LPARAM>(tool_support::FrameOf(view)));
   if (previous != nullptr && previous->OnToolResult(103, nullptr) == 0) return;
   Finish();
@@ -282,7 +275,7 @@ ZEROTOOL::ZEROTOOL(CEditWnd* view, TOOL* previous) : TOOL(view, previous) {
   SHORTPOINT r;
   start_point = view->m_glyph != nullptr ? view->m_glyph->GetRPoint(r) : SHORTPOINT(0, 0);
   undo_saved = 0;
-  Main(QVPROPERTIES_SHOW, 0, reinterpret_cast<LPARAM>(view));
+  edit_tool::ShowProperties(0, reinterpret_cast<LPARAM>(view));
   cursor = LoadCursor(kZeroCursor);
   RefreshCursor();
   // Inactive, only the crosshair is drawn: the painted marker stays and the
@@ -314,7 +307,7 @@ void ZEROTOOL::OnMouseMove(UINT, int32_t x, int32_t y) {
   if (p == view->m_glyph->GetRPoint(r)) return;
   DrawMarker(nullptr);
   if (!undo_saved) {
-    Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), UNDO_KIND_PLAIN);
+    edit_tool::SaveUndo(view, UNDO_KIND_PLAIN);
     undo_saved = 1;
   }
   view->m_glyph->rpoint = p;
@@ -326,7 +319,7 @@ void ZEROTOOL::OnLButtonUp(UINT, int32_t, int32_t) {
   ReleaseCapture();
   active = 0;
   DrawMarker(nullptr);
-  Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+  edit_tool::GlyphChanged(view);
   Finish();
 }
 

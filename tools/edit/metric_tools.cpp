@@ -47,6 +47,27 @@ void InvalidateColumns(CEditWnd* canvas, int32_t x0, int32_t x1) {
   canvas->InvalidateRect(&band, 1);
 }
 
+// The read-out of a dragged line at `value` (x of a vertical line, y of a
+// horizontal one) moved by `delta`: the caller's x and y get the value and
+// 0, the frame the value and the offset. Answers which of them is valid
+// (1 x, 2 y).
+uint32_t SendLineMeter(const CEditWnd* view, bool vertical, int32_t value, int32_t delta, int32_t* x, int32_t* y) {
+  if (x != nullptr) *x = vertical ? value : 0;
+  if (y != nullptr) *y = vertical ? 0 : value;
+  METER_INFO info(view->m_glyph);
+  if (vertical) {
+    info.x = value;
+    info.dx = delta;
+    info.mask = METER_X | METER_DX;
+  } else {
+    info.y = value;
+    info.dy = delta;
+    info.mask = METER_Y | METER_DY;
+  }
+  tool_support::SendMeter(view, info);
+  return vertical ? 1 : 2;
+}
+
 // The glyphs a shift moved through their components hear of it.
 void TellChanged(const EXARRAY<int32_t>& changed, CEditWnd* canvas) {
   for (int32_t i = 0; i < changed.count; i++)
@@ -58,8 +79,8 @@ void TellChanged(const EXARRAY<int32_t>& changed, CEditWnd* canvas) {
 // ---- BASELINETOOL ----
 
 BASELINETOOL::BASELINETOOL(CEditWnd* view, TOOL* previous, int32_t kindBits) : TOOL(view, previous) {
-  Main(QVFRAME_NOTIFY, kNotifyLayer, 1);
-  Main(QVPROPERTIES_SHOW, 0, reinterpret_cast<LPARAM>(view));
+  edit_tool::NotifyLayer(1);
+  edit_tool::ShowProperties(0, reinterpret_cast<LPARAM>(view));
   kind = (kindBits & 8) ? 8 : (kindBits & 0x10) ? 0x10 : 4;
   master = edit_tool::Master(view);
   value = 0;
@@ -72,13 +93,7 @@ BASELINETOOL::BASELINETOOL(CEditWnd* view, TOOL* previous, int32_t kindBits) : T
   else if (kind == 0x10) hide = kHideBottom;
   view->m_rasterizer.hideFlags = hide;
   start_value = value;
-  cursor = LoadCursor(229);
-  RefreshCursor();
-  active = 1;
-  view->SetCapture();
-  InvalidateBand(value);
-  view->UpdateWindow();
-  DrawLine(nullptr);
+  StartDrag(*this, 229, [this] { InvalidateBand(value); }, [this] { DrawLine(nullptr); });
 }
 
 void BASELINETOOL::InvalidateBand(int32_t y) { InvalidateRows(view, view->m_view.ToScreenY(y), 4); }
@@ -117,7 +132,7 @@ void BASELINETOOL::OnLButtonUp(UINT, int32_t, int32_t) {
   active = 0;
   view->m_rasterizer.hideFlags = 0;
   GLYPH* g = view->m_glyph;
-  Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), UNDO_KIND_PLAIN);
+  edit_tool::SaveUndo(view, UNDO_KIND_PLAIN);
   if (MasterValid(view, master)) {
     if (kind == 8) {
       g->advance[master].y = int16_t(value);
@@ -139,7 +154,7 @@ void BASELINETOOL::OnLButtonUp(UINT, int32_t, int32_t) {
     }
   }
   ReleaseCapture();
-  Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+  edit_tool::GlyphChanged(view);
   Finish();
 }
 
@@ -156,14 +171,7 @@ void BASELINETOOL::OnRButtonDown(UINT, int32_t, int32_t) {
 
 uint32_t BASELINETOOL::UpdateMeterInfo(int32_t* x, int32_t* y, char* textX, char* textY) {
   if (!active) return TOOL::UpdateMeterInfo(x, y, textX, textY);
-  if (x != nullptr) *x = 0;
-  if (y != nullptr) *y = value;
-  METER_INFO info(view->m_glyph);
-  info.y = value;
-  info.dy = value;
-  info.mask = METER_Y | METER_DY;
-  tool_support::SendMeter(view, info);
-  return 2;
+  return SendLineMeter(view, false, value, value, x, y);
 }
 
 int32_t BASELINETOOL::GetPromptId() { return kPromptBaseline; }
@@ -171,8 +179,8 @@ int32_t BASELINETOOL::GetPromptId() { return kPromptBaseline; }
 // ---- MARGINTOOL ----
 
 MARGINTOOL::MARGINTOOL(CEditWnd* view, TOOL* previous, int32_t kindBits) : TOOL(view, previous) {
-  Main(QVFRAME_NOTIFY, kNotifyLayer, 1);
-  Main(QVPROPERTIES_SHOW, 0, reinterpret_cast<LPARAM>(view));
+  edit_tool::NotifyLayer(1);
+  edit_tool::ShowProperties(0, reinterpret_cast<LPARAM>(view));
   kind = (kindBits & 2) ? 2 : 1;
   master = edit_tool::Master(view);
   value = 0;
@@ -184,13 +192,7 @@ MARGINTOOL::MARGINTOOL(CEditWnd* view, TOOL* previous, int32_t kindBits) : TOOL(
   if (MasterValid(view, master) && view->m_font != nullptr)
     view->m_glyph->GetExtentAtHeight(master, view->m_font->measurement, &left_extreme, &right_extreme,
                                      view->m_font->glyphs);
-  cursor = LoadCursor(238);
-  RefreshCursor();
-  active = 1;
-  view->SetCapture();
-  InvalidateColumn();
-  view->UpdateWindow();
-  DrawLine(nullptr);
+  StartDrag(*this, 238, [this] { InvalidateColumn(); }, [this] { DrawLine(nullptr); });
 }
 
 void MARGINTOOL::InvalidateColumn() {
@@ -254,14 +256,14 @@ void MARGINTOOL::OnLButtonUp(UINT, int32_t, int32_t) {
   GLYPH* g = view->m_glyph;
   g->FreeHintedCache();
   if (kind == 2) {
-    Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), UNDO_KIND_PLAIN);
+    edit_tool::SaveUndo(view, UNDO_KIND_PLAIN);
     if (MasterValid(view, master)) g->advance[master].x = int16_t(value);
     if (view->m_view.layers & 0x8000) view->Invalidate(1);
     else InvalidateColumn();
   } else {
     // The margin kind lets undo move the composites that place this glyph
     // back with it, so one undo restores every glyph the move changed.
-    Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), UNDO_KIND_MARGIN);
+    edit_tool::SaveUndo(view, UNDO_KIND_MARGIN);
     if (MasterValid(view, master)) {
       EXARRAY<int32_t> changed;
       g->ShiftAll(master, SHORTPOINT(int16_t(-value), 0), 0,
@@ -272,7 +274,7 @@ void MARGINTOOL::OnLButtonUp(UINT, int32_t, int32_t) {
     view->Invalidate(1);
   }
   ReleaseCapture();
-  Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+  edit_tool::GlyphChanged(view);
   Finish();
 }
 
@@ -289,15 +291,8 @@ void MARGINTOOL::OnRButtonDown(UINT, int32_t, int32_t) {
 
 uint32_t MARGINTOOL::UpdateMeterInfo(int32_t* x, int32_t* y, char* textX, char* textY) {
   if (!active) return TOOL::UpdateMeterInfo(x, y, textX, textY);
-  if (x != nullptr) *x = value;
-  if (y != nullptr) *y = 0;
-  METER_INFO info(view->m_glyph);
-  info.x = value;
   const int32_t width = MasterValid(view, master) ? view->m_glyph->advance[master].x : 0;
-  info.dx = kind == 2 ? value - width : width - value;
-  info.mask = METER_X | METER_DX;
-  tool_support::SendMeter(view, info);
-  return 1;
+  return SendLineMeter(view, true, value, kind == 2 ? value - width : width - value, x, y);
 }
 
 int32_t MARGINTOOL::GetPromptId() { return kind == 2 ? kPromptRightMargin : kPromptLeftMargin; }
@@ -315,19 +310,13 @@ ANCHOR_COORD* CaretOf(const CEditWnd* canvas, int32_t caret) {
 }  // namespace
 
 CARETTOOL::CARETTOOL(CEditWnd* view, TOOL* previous, int32_t caretIndex) : TOOL(view, previous) {
-  Main(QVPROPERTIES_SHOW, 0, reinterpret_cast<LPARAM>(view));
+  edit_tool::ShowProperties(0, reinterpret_cast<LPARAM>(view));
   master = edit_tool::Master(view);
   caret = caretIndex;
   const ANCHOR_COORD* c = CaretOf(view, caret);
   value = start_value = c != nullptr ? c->value : 0;
   view->m_rasterizer.editedCaret = caret;
-  cursor = LoadCursor(238);
-  RefreshCursor();
-  active = 1;
-  view->SetCapture();
-  InvalidateAreas();
-  view->UpdateWindow();
-  DrawLine(nullptr);
+  StartDrag(*this, 238, [this] { InvalidateAreas(); }, [this] { DrawLine(nullptr); });
 }
 
 void CARETTOOL::InvalidateAreas() {
@@ -374,12 +363,12 @@ void CARETTOOL::OnLButtonUp(UINT, int32_t, int32_t) {
   view->m_rasterizer.editedCaret = -1;
   if (ANCHOR_COORD* c = CaretOf(view, caret); c != nullptr && c->value != value) {
     // A caret move is an edit like any other: undo can take it back.
-    Main(QVGLYPH_SAVEUNDO, WPARAM(view->m_glyphIndex), UNDO_KIND_PLAIN);
+    edit_tool::SaveUndo(view, UNDO_KIND_PLAIN);
     c->value = int16_t(value);
   }
   InvalidateAreas();
   ReleaseCapture();
-  Main(QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), reinterpret_cast<LPARAM>(view));
+  edit_tool::GlyphChanged(view);
   Finish();
 }
 
@@ -396,15 +385,8 @@ void CARETTOOL::OnRButtonDown(UINT, int32_t, int32_t) {
 
 uint32_t CARETTOOL::UpdateMeterInfo(int32_t* x, int32_t* y, char* textX, char* textY) {
   if (!active) return TOOL::UpdateMeterInfo(x, y, textX, textY);
-  if (x != nullptr) *x = value;
-  if (y != nullptr) *y = 0;
-  METER_INFO info(view->m_glyph);
-  info.x = value;
   const ANCHOR_COORD* c = CaretOf(view, caret);
-  info.dx = value - (c != nullptr ? c->value : 0);
-  info.mask = METER_X | METER_DX;
-  tool_support::SendMeter(view, info);
-  return 1;
+  return SendLineMeter(view, true, value, value - (c != nullptr ? c->value : 0), x, y);
 }
 
 int32_t CARETTOOL::GetPromptId() { return kPromptCaret; }

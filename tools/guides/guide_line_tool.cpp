@@ -17,6 +17,7 @@
 #include "render/canvas.h"
 #include "render/hint_layers.h"
 #include "render/view_resources.h"
+#include "tools/base/tool_support.h"
 #include "tools/guides/guide_common.h"
 #include "tools/guides/guide_tool.h"
 #include "tools/guides/node_tracking.h"
@@ -79,18 +80,13 @@ VGUIDELINETOOL::VGUIDELINETOOL(CEditWnd* view, TOOL* previous, int32_t index, GL
 
 template <class BASE>
 SHINT* GUIDELINE_DRAG<BASE>::Element() const {
-  if (guides == nullptr) return nullptr;
-  EXARRAY<SHINT>* array = guides->Guides(this->orientation);
-  if (array == nullptr || this->index < 0 || this->index >= array->count) return nullptr;
-  return array->data + int64_t(this->index) * array->multiplicity;
+  return guides != nullptr ? guide_tools::ElementRow(guides->Guides(this->orientation), this->index) : nullptr;
 }
 
 template <class BASE>
 SHINT GUIDELINE_DRAG<BASE>::Current() const {
   const SHINT* e = Element();
-  if (e == nullptr) return SHINT(0, 0);
-  const int32_t m = this->master >= 0 && this->master < guides->masters ? this->master : 0;
-  return e[m];
+  return e != nullptr ? e[guide_tools::HolderMaster(this->master, guides->masters)] : SHINT(0, 0);
 }
 
 template <class BASE>
@@ -167,7 +163,7 @@ void GUIDELINE_DRAG<BASE>::ApplyValue() {
   if (new_guide) {
     for (int32_t m = 0; m < guides->masters; m++) e[m] = g;
   } else {
-    e[this->master >= 0 && this->master < guides->masters ? this->master : 0] = g;
+    e[guide_tools::HolderMaster(this->master, guides->masters)] = g;
   }
 }
 
@@ -246,8 +242,8 @@ void GUIDELINE_DRAG<BASE>::EndsOnScreen(const SHINT& g, int32_t& a, int32_t& b) 
 template <class BASE>
 void GUIDELINE_DRAG<BASE>::DrawFeedback(CANVAS* given) {
   if (Element() == nullptr) return;
-  guide_tools::FEEDBACK_CANVAS fc(given, this->view);
-  CANVAS* canvas = fc.Get();
+  tool_support::FEEDBACK_CANVAS fc(given, this->view);
+  CANVAS* canvas = fc.get();
   if (canvas == nullptr) return;
   RECT r = this->Client();
   r.left += 1;
@@ -308,7 +304,7 @@ uint32_t GUIDELINE_DRAG<BASE>::UpdateMeterInfo(int32_t* x, int32_t* y, char* tex
     info.mask = new_guide ? 33 : 37;
   }
   info.angle = angle;
-  guide_tools::SendMeter(this->view, info);
+  tool_support::SendMeter(this->view, info);
   if (x != nullptr) *x = info.x;
   if (y != nullptr) *y = info.y;
   if (textX != nullptr) std::snprintf(textX, 128, h ? "Y: %i" : "X: %i", int32_t(g.position));

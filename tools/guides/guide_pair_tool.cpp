@@ -9,6 +9,7 @@
 #include "platform/host/cursors.h"
 #include "render/canvas.h"
 #include "render/view_resources.h"
+#include "tools/base/tool_support.h"
 #include "tools/guides/guide_common.h"
 #include "tools/guides/guide_tool.h"
 #include "views/glyph/edit_wnd.h"
@@ -80,7 +81,7 @@ void TWOGUIDETOOL::BeginDrag() {
 
 void TWOGUIDETOOL::LoadValue() {
   if (guides == nullptr) return;
-  const int32_t m = master >= 0 && master < guides->masters ? master : 0;
+  const int32_t m = guide_tools::HolderMaster(master, guides->masters);
   const SHINT* v = guides->Guides(2)->At(v_index);
   const SHINT* h = guides->Guides(1)->At(h_index);
   corner = SHORTPOINT(v[m].position, h[m].position);
@@ -102,7 +103,7 @@ void TWOGUIDETOOL::SnapPoint(SHORTPOINT& point) {
   const VIEWPORT& v = view->m_view;
   const int32_t sx = v.ToScreenX(point.x);
   const int32_t sy = v.ToScreenY(point.y);
-  const int32_t m = master >= 0 && master < glyph->masterCount ? master : 0;
+  const int32_t m = guide_tools::HolderMaster(master, glyph->masterCount);
   bool foundX = false, foundY = false;
   SHORTPOINT out = point;
   for (int32_t i = 0; i < glyph->nodeCount && !(foundX && foundY); i++) {
@@ -183,8 +184,8 @@ void TWOGUIDETOOL::CommitDrag() {
 
 void TWOGUIDETOOL::DrawFeedback(CANVAS* given) {
   if (guides == nullptr) return;
-  guide_tools::FEEDBACK_CANVAS fc(given, view);
-  CANVAS* canvas = fc.Get();
+  tool_support::FEEDBACK_CANVAS fc(given, view);
+  CANVAS* canvas = fc.get();
   const VIEW_RESOURCES* res = ViewResources();
   if (canvas == nullptr || res == nullptr) return;
   RECT c;
@@ -218,6 +219,6 @@ uint32_t TWOGUIDETOOL::UpdateMeterInfo(int32_t* x, int32_t* y, char* textX, char
   info.x = corner.x;
   info.y = corner.y;
   info.mask = METER_X | METER_Y;
-  guide_tools::SendMeter(view, info);
+  tool_support::SendMeter(view, info);
   return 3;
 }

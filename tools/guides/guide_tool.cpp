@@ -9,6 +9,7 @@
 #include "platform/core/window.h"
 #include "platform/host/cursors.h"
 #include "render/canvas.h"
+#include "tools/base/tool_support.h"
 #include "tools/guides/guide_common.h"
 #include "views/glyph/edit_wnd.h"
 
@@ -131,7 +132,7 @@ uint32_t HGUIDETOOL::UpdateMeterInfo(int32_t* x, int32_t* y, char* textX, char* 
   info.x = position.x;
   info.y = position.y;
   info.mask = METER_X | METER_Y;
-  guide_tools::SendMeter(view, info);
+  tool_support::SendMeter(view, info);
   return orientation == 1 ? 2 : 1;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/core/window.h"
 #include "render/canvas.h"
 #include "render/view_resources.h"
+#include "tools/base/tool_support.h"
 #include "tools/guides/guide_common.h"
 #include "views/glyph/edit_wnd.h"
 
@@ -54,15 +55,12 @@ VHINTTOOL::VHINTTOOL(CEditWnd* view, TOOL* previous, int32_t index, GLYPH_HINTS*
 
 template <class BASE>
 int32_t HINT_DRAG<BASE>::Master() const {
-  return hints != nullptr && this->master >= 0 && this->master < hints->masters ? this->master : 0;
+  return hints != nullptr ? guide_tools::HolderMaster(this->master, hints->masters) : 0;
 }
 
 template <class BASE>
 SHINT* HINT_DRAG<BASE>::Element() const {
-  if (hints == nullptr) return nullptr;
-  EXARRAY<SHINT>* array = hints->Hints(this->orientation);
-  if (array == nullptr || this->index < 0 || this->index >= array->count) return nullptr;
-  return array->data + int64_t(this->index) * array->multiplicity;
+  return hints != nullptr ? guide_tools::ElementRow(hints->Hints(this->orientation), this->index) : nullptr;
 }
 
 template <class BASE>
@@ -210,8 +208,8 @@ void HINT_DRAG<BASE>::EdgesOnScreen(int32_t& s0, int32_t& s1) const {
 template <class BASE>
 void HINT_DRAG<BASE>::DrawFeedback(CANVAS* given) {
   if (Element() == nullptr) return;
-  guide_tools::FEEDBACK_CANVAS fc(given, this->view);
-  CANVAS* canvas = fc.Get();
+  tool_support::FEEDBACK_CANVAS fc(given, this->view);
+  CANVAS* canvas = fc.get();
   const VIEW_RESOURCES* res = ViewResources();
   if (canvas == nullptr || res == nullptr) return;
   RECT r = this->Client();
@@ -273,7 +271,7 @@ uint32_t HINT_DRAG<BASE>::UpdateMeterInfo(int32_t* x, int32_t* y, char* textX, c
     info.mask = METER_X | METER_DX | METER_DISTANCE;
   }
   info.distance = h.width;
-  guide_tools::SendMeter(this->view, info);
+  tool_support::SendMeter(this->view, info);
   if (x != nullptr) *x = info.x;
   if (y != nullptr) *y = info.y;
   if (textX != nullptr) std::snprintf(textX, 128, horizontal ? "Y: %i" : "X: %i", int32_t(h.position));

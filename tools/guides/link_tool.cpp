@@ -14,6 +14,7 @@
 #include "render/canvas.h"
 #include "render/hint_layers.h"
 #include "render/view_resources.h"
+#include "tools/base/tool_support.h"
 #include "tools/guides/guide_common.h"
 #include "views/glyph/edit_wnd.h"
 
@@ -202,10 +203,10 @@ void HLINKTOOL::OnMouseMove(UINT, int32_t x, int32_t y) {
   if (!new_link) return;
   const int32_t n = NodeUnder(view, SHORTPOINT(x, y), -1);
   if (n == target_node) return;
-  guide_tools::FEEDBACK_CANVAS fc(nullptr, view);
-  DrawTargetMarker(fc.Get());
+  tool_support::FEEDBACK_CANVAS fc(nullptr, view);
+  DrawTargetMarker(fc.get());
   target_node = n;
-  DrawTargetMarker(fc.Get());
+  DrawTargetMarker(fc.get());
 }
 
 void HLINKTOOL::ApplyValue() {
@@ -325,8 +326,8 @@ void HLINKTOOL::DrawTargetMarker(CANVAS* canvas) {
 }
 
 void HLINKTOOL::DrawFeedback(CANVAS* given) {
-  guide_tools::FEEDBACK_CANVAS fc(given, view);
-  CANVAS* canvas = fc.Get();
+  tool_support::FEEDBACK_CANVAS fc(given, view);
+  CANVAS* canvas = fc.get();
   if (canvas == nullptr) return;
   if (active || !new_link) {
     const RECT client = Client();
@@ -357,7 +358,7 @@ uint32_t HLINKTOOL::UpdateMeterInfo(int32_t* x, int32_t* y, char* textX, char* t
   info.y = band.position;
   info.dy = band.width;
   info.mask = METER_Y | METER_DY;
-  guide_tools::SendMeter(view, info);
+  tool_support::SendMeter(view, info);
   if (x != nullptr) *x = position.x;
   if (y != nullptr) *y = band.position;
   if (textX != nullptr) std::snprintf(textX, 128, "Y: %i", int32_t(band.position));

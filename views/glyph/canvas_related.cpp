@@ -15,6 +15,7 @@
 #include "render/view_flags.h"
 #include "render/view_resources.h"
 #include "views/glyph/edit_wnd.h"
+#include "views/glyph/group_member.h"
 
 namespace {
 
@@ -121,19 +122,14 @@ bool CEditWnd::IsRelatedGlyph(int32_t glyphIndex) const {
   return false;
 }
 
-void CEditWnd::PaintGroupMembers(CANVAS& canvas) {
+void CEditWnd::LayoutGroupMembers() {
   const OPTIONS& o = GlobalOptions();
   const int32_t n = m_groupGlyphs.count;
   if (n == 0 || m_glyph == nullptr || m_font == nullptr) return;
-  SCALEMAP& map = ScaleMap();
-  const int32_t savedMaster = m_view.masterIndex;
-  const uint32_t savedFlags = m_view.layers;
-  const int32_t savedX = map.originX, savedY = map.originY;
-  m_view.masterIndex = -1;
-  m_view.layers = 0;
+  const SCALEMAP& map = ScaleMap();
   const int32_t half = (n + 1) / 2;
   SHORTPOINT advance;
-  const int32_t a = m_glyph->GetAdvance(advance, savedMaster, &m_designVector).x;
+  const int32_t a = m_glyph->GetAdvance(advance, m_view.masterIndex, &m_designVector).x;
   auto memberAdvance = [&](const GLYPH& g) {
     SHORTPOINT out;
     return int32_t(g.GetAdvance(out, -1, &m_designVector).x);
@@ -157,35 +153,45 @@ void CEditWnd::PaintGroupMembers(CANVAS& canvas) {
   const int32_t upm = m_font->info.upm;
   const int32_t cellWidth = upm * o.GroupShiftX / 100;
   const int32_t cellHeight = upm * o.GroupShiftY / 100;
+  for (int32_t i = 0; i < n && i < m_groupOffsets.count; i++) {
+    const GLYPH* g = m_font->GetGlyph(m_groupGlyphs.data[i]);
+    if (g == nullptr) continue;
+    int32_t t = i - half;
+    if (t >= 0) t++;
+    int32_t x = 0;
+    if (o.GroupUseMetrics) {
+      x = RoundHalfUp((positions.data[i] - centre) * map.scaleX);
+    } else {
+      const int32_t g0 = o.GroupCenter ? (a - memberAdvance(*g)) / 2 : 0;
+      x = RoundHalfUp((double(cellWidth) * t + g0) * map.scaleX);
+    }
+    const int32_t y = RoundHalfUp(t * (cellHeight * map.scaleY));
+    m_groupOffsets.data[i] = __POINT<int32_t, int32_t>(x, y);
+  }
+}
+
+void CEditWnd::PaintGroupMembers(CANVAS& canvas) {
+  const OPTIONS& o = GlobalOptions();
+  const int32_t n = m_groupGlyphs.count;
+  if (n == 0 || m_glyph == nullptr || m_font == nullptr) return;
+  LayoutGroupMembers();
+  SCALEMAP& map = ScaleMap();
+  const int32_t savedMaster = m_view.masterIndex;
+  const uint32_t savedFlags = m_view.layers;
+  const int32_t savedX = map.originX, savedY = map.originY;
+  m_view.masterIndex = -1;
+  m_view.layers = 0;
   const bool maskInFront = m_glyph->maskEditing != 0;
   for (int32_t i = 0; i < n && i < m_groupOffsets.count; i++) {
     GLYPH* g = m_font->GetGlyph(m_groupGlyphs.data[i]);
     if (g == nullptr) continue;
     if (maskInFront && o.GroupShapeMask == 1) continue;
-    int32_t t = i - half;
-    if (t >= 0) t++;
-    if (o.GroupUseMetrics) {
-      map.originX = RoundHalfUp((positions.data[i] - centre) * map.scaleX) + savedX;
-    } else {
-      const int32_t g0 = o.GroupCenter ? (a - memberAdvance(*g)) / 2 : 0;
-      map.originX = RoundHalfUp((double(cellWidth) * t + g0) * map.scaleX) + savedX;
-    }
-    map.originY = RoundHalfUp(t * (cellHeight * map.scaleY)) + savedY;
+    map.originX = savedX + m_groupOffsets.data[i].x;
+    map.originY = savedY + m_groupOffsets.data[i].y;
     // The member shows its outline, or its mask when the shown glyph's mask
-    // is in front and GroupShapeMask asks for masks; the swap is undone.
-    const int32_t wasInFront = g->maskEditing;
-    bool swapped = false;
-    if (maskInFront && o.GroupShapeMask == 2) {
-      if (!wasInFront && g->mask != nullptr) {
-        g->SwapWithMask(0);
-        swapped = true;
-      }
-      g->maskEditing = 0;
-    } else if (wasInFront) {
-      g->SwapWithMask(0);
-      swapped = true;
-      g->maskEditing = 0;
-    }
+    // is in front and GroupShapeMask asks for masks.
+    const GROUP_MEMBER_SHAPE shape(g, maskInFront && o.GroupShapeMask == 2 ? GROUP_MEMBER_SHAPE::SHOW_MASK
+                                                                          : GROUP_MEMBER_SHAPE::SHOW_OUTLINE);
     if (GlobalOptions().EditSmoothOutline && !canvas.pixels) canvas.LoadPixels();
     GLYPH_RASTERIZER member(g);
     if (((savedFlags & VF_PREVIEW) && o.GroupShapeFill == 0) || o.GroupShapeFill == 1) {
@@ -199,12 +205,6 @@ void CEditWnd::PaintGroupMembers(CANVAS& canvas) {
         PaintGlyphOutline(member, m_view, canvas, pen, m_font->glyphs, 0, 0.0);
       }
     }
-    if (swapped) {
-      g->maskEditing = wasInFront ? 0 : 1;
-      g->SwapWithMask(0);
-    }
-    g->maskEditing = wasInFront;
-    m_groupOffsets.data[i] = __POINT<int32_t, int32_t>(map.originX - savedX, map.originY - savedY);
   }
   map.originX = savedX;
   map.originY = savedY;

@@ -173,6 +173,11 @@ class CEditWnd : public CDragWnd {
   void BuildGroupList();
   void LoadNeighbors();
   bool IsRelatedGlyph(int32_t glyphIndex) const;
+  // Where the group members stand around the glyph at the present scale:
+  // m_groupOffsets takes each member's origin offset from the view's, in
+  // pixels (a member whose glyph is missing keeps its entry). The painter
+  // draws them there and the tools hit-test them there.
+  void LayoutGroupMembers();
 
   BOOL PreTranslateMessage(MSG* message) override;
 

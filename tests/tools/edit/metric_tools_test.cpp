@@ -149,12 +149,14 @@ TEST_F(SubToolTest, LineToolsShowTheirPromptsAndSendTheirValueToTheMeter) {
     int32_t prompt;
     uint32_t result;
     int32_t x, y;
+    uint16_t mask;
+    int32_t delta;  // dx or dy of the record: from the advance (160), the caret (70)
   };
   const Case cases[] = {
-      {0, 22012, 2, 0, 60},
-      {1, 22013, 1, 60, 0},
-      {2, 22014, 1, 60, 0},
-      {3, 22032, 1, 60, 0},
+      {0, 22012, 2, 0, 60, METER_Y | METER_DY, 60},
+      {1, 22013, 1, 60, 0, METER_X | METER_DX, 100},
+      {2, 22014, 1, 60, 0, METER_X | METER_DX, -100},
+      {3, 22032, 1, 60, 0, METER_X | METER_DX, -10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -169,7 +171,12 @@ TEST_F(SubToolTest, LineToolsShowTheirPromptsAndSendTheirValueToTheMeter) {
     EXPECT_EQ(tool->UpdateMeterInfo(&x, &y, nullptr, nullptr), c.result);
     EXPECT_EQ(x, c.x);
     EXPECT_EQ(y, c.y);
-    EXPECT_EQ(frame.LogOf(QVTOOL_METER).size(), 1u);
+    ASSERT_EQ(frame.LogOf(QVTOOL_METER).size(), 1u);
+    EXPECT_EQ(frame.LogOf(QVTOOL_METER)[0].wparam, 1u);
+    const METER_INFO& sent = frame.lastMeter;
+    EXPECT_EQ(sent.mask, c.mask);
+    EXPECT_EQ(c.kind == 0 ? sent.y : sent.x, 60);
+    EXPECT_EQ(c.kind == 0 ? sent.dy : sent.dx, c.delta);
     RightDown(0, 0);
   }
 }

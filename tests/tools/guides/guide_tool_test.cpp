@@ -2,10 +2,13 @@
 // guides, removal, node tracking and one undo step per gesture.
 #include <cmath>
 #include <numbers>
+#include <string>
 
+#include "platform/host/cursors.h"
 #include "tests/tools/guides/guide_fixture.h"
 #include "tools/guides/guide_tool.h"
 #include "views/glyph/frame_complete.h"
+#include "views/glyph/meter_bar.h"
 
 namespace guide_test {
 namespace {
@@ -118,6 +121,60 @@ TEST_F(GuideDrag, TheGrabbedEdgeDecidesBetweenMovingAndSlanting) {
       EXPECT_NEAR(400, SHINT::GuideOffsetAt(moved, k.pivotX), 1) << k.pressX;
       EXPECT_NEAR(480, SHINT::GuideOffsetAt(moved, k.mode == 1 ? leftX : rightX), 1) << k.pressX;
     }
+  }
+}
+
+// The cursor tells moving from slanting, and which end is slanted.
+TEST_F(GuideDrag, TheCursorShowsTheGrabbedEdgesMode) {
+  const RECT c = Client();
+  struct Case {
+    int32_t direction;
+    POINT press;
+    uint32_t cursor;
+  };
+  const Case cases[] = {
+      {1, POINT{10, Y(400)}, 20011},
+      {1, POINT{int32_t(c.right) - 10, Y(400)}, 20010},
+      {1, POINT{int32_t(c.right) / 2, Y(400)}, 229},
+      {2, POINT{X(200), 10}, 20016},
+      {2, POINT{X(200), int32_t(c.bottom) - 10}, 20013},
+      {2, POINT{X(200), int32_t(c.bottom) / 2}, 238},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.direction) + " " + std::to_string(k.press.x) + "," + std::to_string(k.press.y));
+    GLYPH_GUIDES& g = GlyphGuides();
+    const int32_t i = AddGuide(g, k.direction, k.direction == 1 ? 400 : 200, 0);
+    PressStarts(k.direction, i, &g);
+    Move(k.press.x, k.press.y);
+    Press(k.press.x, k.press.y);
+    ASSERT_NE(canvas->m_tool, bottom);
+    EXPECT_EQ(GetCursorId(GetCursor()), k.cursor);
+    Release(k.press.x, k.press.y);
+  }
+}
+
+// The slanting and link cursors are the program's own pictures, each with
+// its hot spot on the point it acts at.
+TEST(GuideCursors, EachLoadsWithItsHotSpot) {
+  struct Case {
+    uint32_t id;
+    int32_t hotX, hotY;
+  };
+  const Case cases[] = {
+      {20011, 2, 8}, {20010, 13, 8}, {20016, 8, 2}, {20013, 8, 13},
+      {20019, 7, 7}, {284, 7, 7},    {20018, 7, 7}, {20017, 7, 7},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.id);
+    const ImageResource* r = FindImageResource(RT_CURSOR, k.id);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->width, 16);
+    EXPECT_EQ(r->height, 16);
+    EXPECT_EQ(r->hotX, k.hotX);
+    EXPECT_EQ(r->hotY, k.hotY);
+    HCURSOR cursor = LoadCursor(k.id);
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(GetCursorId(cursor), k.id);
   }
 }
 
@@ -401,6 +458,10 @@ TEST_F(GuideDrag, TheMeterShowsPositionChangeAndAngle) {
   EXPECT_EQ(12u, canvas->m_tool->UpdateMeterInfo(&mx, &my, textX, textY));
   EXPECT_STREQ("Y: 440", textX);
   EXPECT_STREQ("A: 10.0", textY);
+  // The record reaches the frame's meter bar.
+  ASSERT_NE(frame->GetMeterBar(), nullptr);
+  ASSERT_NE(frame->GetMeterBar()->m_meter, nullptr);
+  EXPECT_EQ(frame->GetMeterBar()->m_meter->y, 440);
   Release(x, Y(400) - 10);
 }
 

@@ -1,6 +1,7 @@
 // Link drags on a real glyph window: new links from the frame's commands,
 // moving either end onto another node or into empty space, refusals,
 // removal, a glyph change mid-drag and one undo step per gesture.
+#include "platform/host/cursors.h"
 #include "tests/tools/guides/guide_fixture.h"
 #include "tools/guides/link_tool.h"
 
@@ -146,6 +147,27 @@ TEST_F(LinkDrag, TheNodeThatStaysIsNoTarget) {
   EXPECT_EQ(tool->node_cursor, GetCursor());
   Release(other.x, other.y);
   EXPECT_EQ(std::vector<HLINK>{HLINK(0, 1)}, Links(1));
+}
+
+// A dragged end shows whether a release would join it to a node.
+TEST_F(LinkDrag, TheCursorShowsWhetherTheEndIsOverANode) {
+  struct Case {
+    int32_t direction;
+    uint32_t free, node;
+  };
+  for (const Case& k : {Case{1, 284, 20019}, Case{2, 20017, 20018}}) {
+    SCOPED_TRACE(k.direction);
+    Glyph()->hints.reset();
+    NewLink(k.direction, 0);
+    const POINT a = NodeOnScreen(0);
+    Press(a.x, a.y);
+    Move(a.x + 30, a.y - 30);
+    EXPECT_EQ(GetCursorId(GetCursor()), k.free);
+    const POINT b = NodeOnScreen(1);
+    Move(b.x, b.y);
+    EXPECT_EQ(GetCursorId(GetCursor()), k.node);
+    Release(b.x, b.y);
+  }
 }
 
 TEST_F(LinkDrag, AMoveOntoAnotherNodeIsOneUndoStep) {

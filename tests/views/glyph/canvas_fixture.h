@@ -11,6 +11,7 @@
 
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "model/glyph/meter_info.h"
 #include "model/options/options.h"
 #include "platform/core/messages.h"
 #include "platform/host/resources.h"
@@ -101,11 +102,13 @@ inline std::unique_ptr<FONT> SmallFont() {
 }
 
 // The frame: logs its messages and keeps a copy of the last context-menu
-// record and (when asked) of the last drag-leave point, which live only
-// while they are sent; it takes the drag kinds the test lists.
+// record, of the last meter record and (when asked) of the last drag-leave
+// point, which live only while they are sent; it takes the drag kinds the
+// test lists.
 class Frame : public host_test::LoggedWindow {
  public:
   CONTEXT_MENU_REQUEST lastMenu{};
+  METER_INFO lastMeter;
   bool keepsLeavePoint = false;
   POINT lastLeave{-1, -1};
   std::vector<WPARAM> acceptedKinds;
@@ -114,6 +117,7 @@ class Frame : public host_test::LoggedWindow {
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
     if (message == QVFRAME_REQUEST && wparam == WPARAM(kFrameRequestContextMenu) && lparam != 0)
       lastMenu = *reinterpret_cast<const CONTEXT_MENU_REQUEST*>(lparam);
+    if (message == QVTOOL_METER && lparam != 0) lastMeter = *reinterpret_cast<const METER_INFO*>(lparam);
     if (message == QVDRAG_LEAVE && keepsLeavePoint && lparam != 0) lastLeave = *reinterpret_cast<const POINT*>(lparam);
     const LRESULT result = LoggedWindow::WindowProc(message, wparam, lparam);
     if (message == QVDRAG_QUERY)
