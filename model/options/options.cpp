@@ -183,6 +183,7 @@ void OPTIONS::Init() {
   VGuideSlant = 0;
   PropertyPanelKeepPage = 1;
   VudoVudezTolerance = 3;
+  subToolsInPanel = 1;
   TTEKeepSymbolCodes = 0;
   SetText(FontSmallestName, sizeof FontSmallestName, "Small Fonts");
   FontSmallestSize = 60;
@@ -225,6 +226,7 @@ OPTIONS& OPTIONS::Assign(const OPTIONS& other) {
   VGuideSlant = other.VGuideSlant;
   PropertyPanelKeepPage = other.PropertyPanelKeepPage;
   VudoVudezTolerance = other.VudoVudezTolerance;
+  subToolsInPanel = other.subToolsInPanel;
   TTEKeepSymbolCodes = other.TTEKeepSymbolCodes;
   std::memcpy(FontSmallestName, other.FontSmallestName, sizeof FontSmallestName);
   FontSmallestSize = other.FontSmallestSize;

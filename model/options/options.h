@@ -50,6 +50,9 @@ class OPTIONS {
   int32_t VGuideSlant;
   int32_t PropertyPanelKeepPage;
   int32_t VudoVudezTolerance;
+  // The sub-tools are chosen in a panel: the glyph window's Edit Tools and
+  // Paint bars stay hidden and its frame turns their commands into tools.
+  int32_t subToolsInPanel;
   int32_t TTEKeepSymbolCodes;
   char FontSmallestName[80];
   int32_t FontSmallestSize;

@@ -118,7 +118,8 @@ BOOL FGEDIT::Create(const char* caption, CMDIFrameWnd* frame) {
   // lie inside it.
   std::vector<CControlBar*> bars;
   for (CControlBar* bar : GetControlBars())
-    if (bar == &m_localBarWindow || bar == m_meterBar.get()) bars.push_back(bar);
+    if (bar == &m_localBarWindow || bar == m_meterBar.get() || bar == &m_paintBar || bar == &m_editBar)
+      bars.push_back(bar);
   for (CControlBar* bar : bars) RemoveControlBar(bar);
   for (CControlBar* bar : bars) AddControlBar(bar);
   return 1;
@@ -132,6 +133,7 @@ int32_t FGEDIT::OnCreate(CREATESTRUCT* create) {
   POINT canvasCorner{0, 0};
   if (m_canvas != nullptr) m_canvas->ClientToScreen(&canvasCorner);
   POINT clientOrigin{0, 0};
+  CreateSubToolBars(canvasCorner);
   m_paintPos = ReadPosition("Paint_BarPosX", "Paint_BarPosY", canvasCorner);
   m_paintSize = SIZE{GetGeneralInt("Paint_BarWidth", 100), GetGeneralInt("Paint_BarHeight", 100)};
   m_paintFloat = GetGeneralInt("Paint_BarFloat", 1);
@@ -222,10 +224,16 @@ LRESULT FGEDIT::OnLocalBarShow(WPARAM wparam, LPARAM lparam) {
   return 0;
 }
 
-// The Paint and Edit Tools bars hold the sub-tools of tools that do not
-// exist yet; their requests find no bar.
-LRESULT FGEDIT::OnEditBarShow(WPARAM, LPARAM) { return 0; }
-LRESULT FGEDIT::OnPaintBarShow(WPARAM, LPARAM) { return 0; }
+LRESULT FGEDIT::OnEditBarShow(WPARAM wparam, LPARAM lparam) {
+  SubToolBarRequest(m_editBar, m_editPlaced, m_editRemembered, m_editFloat, m_editPos, nullptr, wparam, lparam);
+  return 0;
+}
+
+LRESULT FGEDIT::OnPaintBarShow(WPARAM wparam, LPARAM lparam) {
+  SubToolBarRequest(m_paintBar, m_paintPlaced, m_paintRemembered, m_paintFloat, m_paintPos, &m_paintSize, wparam,
+                    lparam);
+  return 0;
+}
 
 void FGEDIT::SaveBarState() {
   if (m_localBarWindow.IsCreated()) {
@@ -236,6 +244,15 @@ void FGEDIT::SaveBarState() {
     const int32_t visible =
         m_active ? (IsWindowVisible(m_localBarWindow.GetSafeHwnd()) ? 1 : 0) : m_localBarShown;
     WriteGeneralInt("Local_BarVisible", visible);
+  }
+  if (m_editBar.IsCreated()) {
+    const bool floating = m_editBar.IsFloating();
+    WriteGeneralInt("Edit_BarFloat", floating ? 1 : 0);
+    RECT r{0, 0, 0, 0};
+    if (floating) m_editBar.GetMiniFrame()->GetWindowRect(&r);
+    m_editPos = floating ? POINT{r.left, r.top} : BarPosition(m_editBar);
+    WriteGeneralInt("Edit_BarPosX", m_editPos.x);
+    WriteGeneralInt("Edit_BarPosY", m_editPos.y);
   }
 }
 
@@ -603,6 +620,8 @@ LRESULT FGEDIT::OnToolbarReset(WPARAM wparam, LPARAM) {
 }
 
 BOOL FGEDIT::OnCmdMsg(UINT id, int32_t code, void* extra, CommandHandlerInfo* handlerInfo) {
+  if (code == CN_UPDATE_COMMAND_UI && extra != nullptr && UpdateSubToolButton(id, static_cast<CCmdUI*>(extra)))
+    return 1;
   if (RouteGlyphCommand(*this, id, code, extra, handlerInfo)) return 1;
   return CCompleteEditFrame::OnCmdMsg(id, code, extra, handlerInfo);
 }

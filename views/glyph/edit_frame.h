@@ -20,6 +20,10 @@ class CEToolBar : public CQVToolBar {};
 constexpr UINT kLocalBarId = 35013;
 constexpr UINT kLocalBarResource = 251;
 constexpr UINT kMeterBarId = 59644;
+constexpr UINT kPaintBarId = 35014;
+constexpr UINT kPaintBarResource = 216;
+constexpr UINT kEditToolsBarId = 33308;
+constexpr UINT kEditToolsBarResource = 412;
 constexpr UINT kMarksWindowId = 141;
 constexpr UINT kZoomComboCommand = 1202;
 constexpr UINT ID_XPOS = 35002;
@@ -39,6 +43,8 @@ class FGEDIT : public CCompleteEditFrame, public CMarksWnd::SOURCE {
   int32_t m_fontIndex = -1;
 
   CEToolBar& LocalBar() { return m_localBarWindow; }
+  CEToolBar& PaintBar() { return m_paintBar; }
+  CEToolBar& EditToolsBar() { return m_editBar; }
   CMarksWnd& MarksWindow() { return m_marks; }
   int32_t IsLocked() const { return m_locked; }
   int32_t LocalBarVisible() const { return m_localBarShown; }
@@ -54,6 +60,9 @@ class FGEDIT : public CCompleteEditFrame, public CMarksWnd::SOURCE {
 
   // The bars' positions and visibility into the profile.
   void SaveBarState();
+  // The Paint bar's brush width (4090) and stroke (4091) menus under their
+  // button; nothing when no bar holds the button or the menu is missing.
+  void ShowToolMenu(UINT id, UINT menu);
   // The meter bar's place, width and visibility into the profile.
   void SaveMeterBarState();
   void DestroyMeterBar();
@@ -106,6 +115,9 @@ class FGEDIT : public CCompleteEditFrame, public CMarksWnd::SOURCE {
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
   // The window's own view, tool, zoom and status commands first (commands.h).
   BOOL OnCmdMsg(UINT id, int32_t code, void* extra, CommandHandlerInfo* handlerInfo) override;
+  // The sub-tool buttons while they are chosen in a panel, and the two
+  // drop-down buttons always; the rest goes to the base.
+  BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -125,4 +137,20 @@ class FGEDIT : public CCompleteEditFrame, public CMarksWnd::SOURCE {
   SIZE m_paintSize{100, 100};
   int32_t m_paintFloat = 1;
   CWnd* m_dragSource = nullptr;
+
+  // The Paint and Edit Tools bars (sub_tool_bars.cpp): made hidden, shown
+  // and hidden by the tools' requests, remembered across deactivation.
+  void CreateSubToolBars(POINT canvasCorner);
+  bool CreateSubToolBar(CEToolBar& bar, UINT id, UINT resource, uint32_t caption);
+  void SubToolBarRequest(CEToolBar& bar, int32_t& placed, int32_t& remembered, int32_t floatPreference, POINT position,
+                         const SIZE* size, WPARAM show, LPARAM restore);
+  bool DoSubToolCommand(UINT id);
+  // The update of a sub-tool or drop-down button; false for other ids.
+  bool UpdateSubToolButton(UINT id, CCmdUI* ui);
+  CEToolBar m_paintBar;
+  CEToolBar m_editBar;
+  int32_t m_paintPlaced = 0;
+  int32_t m_paintRemembered = 0;
+  int32_t m_editPlaced = 0;
+  int32_t m_editRemembered = 0;
 };

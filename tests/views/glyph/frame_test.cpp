@@ -29,6 +29,7 @@
 #include "tests/support/temp_files.h"
 #include "tests/support_host/host_harness.h"
 #include "tests/support_host/recording_main_frame.h"
+#include "views/glyph/commands.h"
 #include "views/glyph/edit_wnd.h"
 #include "views/glyph/frame_profile.h"
 #include "views/glyph/meter_bar.h"
@@ -475,6 +476,28 @@ TEST_F(GlyphFrame, ViewNotificationsFromOtherWindows) {
   EXPECT_EQ((std::vector<std::string>{"changing 0", "changed"}), log);
 }
 
+TEST_F(GlyphFrame, TheAuditLayerAuditsTheShownGlyphWhenShown) {
+  // The bottom of glyph a rises 3 units over 400: a semi-horizontal line.
+  GLYPH* a = font->GetGlyph(0);
+  a->GetNode(1)->Point(1, 0, 0) = SHORTPOINT(500, 3);
+  FGEDIT* frame = Open(0, 0);
+  CEditWnd* canvas = frame->GetCanvas();
+  const LPARAM self = reinterpret_cast<LPARAM>(canvas);
+  if (canvas->m_view.layers & 0x400000) frame->SendMessage(WM_COMMAND, 32939, 0);
+  a->audit.reset();
+  frame->SendMessage(QVGLYPH_CHANGED, 0, self);
+  EXPECT_EQ(a->audit, nullptr) << "no audit while the layer is hidden";
+  frame->SendMessage(WM_COMMAND, 32939, 0);
+  ASSERT_NE(a->audit, nullptr);
+  ASSERT_EQ(a->audit->count, 1);
+  EXPECT_EQ(a->audit->data[0]->title, 45014);
+  EXPECT_EQ(a->audit->data[0]->node, 1);
+  // The outline is mended in this window: the audit runs again.
+  a->GetNode(1)->Point(1, 0, 0) = SHORTPOINT(500, 0);
+  frame->SendMessage(QVGLYPH_CHANGED, 0, self);
+  EXPECT_EQ(a->audit->count, 0);
+}
+
 TEST_F(GlyphFrame, BarStateLastsAcrossARestart) {
   FGEDIT* frame = Open(0, 0);
   EXPECT_TRUE(IsWindowVisible(frame->LocalBar().GetSafeHwnd()));
@@ -555,6 +578,239 @@ TEST_F(GlyphFrame, TheZoomBarCommandShowsAndHidesTheLocalBar) {
   host_test::RunUntilIdle();
   EXPECT_TRUE(IsWindowVisible(localBar));
   EXPECT_EQ(1, frame->LocalBarVisible());
+}
+
+
+// ---- The Paint and Edit Tools bars ----
+
+// What the edit tools the frame makes through the tool hook were told.
+std::vector<std::string> g_editToolLog;
+
+class LoggingEditTool : public TOOL {
+ public:
+  explicit LoggingEditTool(CEditWnd* canvas) : TOOL(canvas, nullptr) { is_edit_tool = 1; }
+  void DoCommand(UINT id, int32_t) override { g_editToolLog.push_back("sub " + std::to_string(id)); }
+  void OnToolCommand(UINT id, int32_t) override { g_editToolLog.push_back("key " + std::to_string(id)); }
+};
+
+// Installs the logging edit tool as the frame's edit tool for one test.
+class EditToolHook {
+ public:
+  EditToolHook() : saved_(TemporaryToolHooks()) {
+    TEMPORARY_TOOL_HOOKS hooks = saved_;
+    hooks.makeEdit = [](CEditWnd* canvas, TOOL*) -> TOOL* { return new LoggingEditTool(canvas); };
+    SetTemporaryToolHooks(hooks);
+    g_editToolLog.clear();
+  }
+  ~EditToolHook() { SetTemporaryToolHooks(saved_); }
+
+ private:
+  TEMPORARY_TOOL_HOOKS saved_;
+};
+
+std::vector<UINT> ButtonIds(const CToolBar& bar) {
+  std::vector<UINT> ids;
+  for (int32_t i = 0; i < bar.GetCount(); i++) ids.push_back(bar.GetItemID(i));
+  return ids;
+}
+
+TEST_F(GlyphFrame, TheSubToolBarsAreMadeHiddenWithTheirButtons) {
+  FGEDIT* frame = Open(0, 0);
+  CEToolBar& paint = frame->PaintBar();
+  CEToolBar& edit = frame->EditToolsBar();
+  ASSERT_TRUE(paint.IsCreated());
+  ASSERT_TRUE(edit.IsCreated());
+  EXPECT_EQ(paint.GetDlgCtrlID(), int32_t(kPaintBarId));
+  EXPECT_EQ(edit.GetDlgCtrlID(), int32_t(kEditToolsBarId));
+  EXPECT_EQ((std::vector<UINT>{40082, 40089, 40084, 40085, 40086, 40088, 40087, 40081, 0, 40083, 40080, 40097, 40096,
+                               0, 4090, 4091}),
+            ButtonIds(paint));
+  EXPECT_EQ((std::vector<UINT>{40035, 40025, 40021, 40013, 0, 40036, 40038, 40037, 40048, 0, 40045, 40047, 40046}),
+            ButtonIds(edit));
+  EXPECT_EQ("Paint", paint.GetWindowText());
+  EXPECT_EQ("Edit Tools", edit.GetWindowText());
+  EXPECT_FALSE(IsWindowVisible(paint.GetSafeHwnd()));
+  EXPECT_FALSE(IsWindowVisible(edit.GetSafeHwnd()));
+  for (UINT id : {4090u, 4091u})
+    EXPECT_EQ(paint.GetButton(paint.CommandToIndex(id))->kind, CToolBar::Kind::DropDown) << id;
+  EXPECT_EQ(paint.GetButton(paint.CommandToIndex(40084))->kind, CToolBar::Kind::Button);
+  // Every button has its own picture.
+  EXPECT_EQ(paint.GetButton(paint.CommandToIndex(4091))->image, 13);
+  EXPECT_EQ(edit.GetButton(edit.CommandToIndex(40046))->image, 10);
+}
+
+TEST_F(GlyphFrame, EditToolsButtonsReachTheEditTool) {
+  EditToolHook hook;
+  FGEDIT* frame = Open(0, 0);
+  CEToolBar& bar = frame->EditToolsBar();
+  CEditWnd* canvas = frame->GetCanvas();
+  for (UINT id : {40035u, 40025u, 40021u, 40013u, 40036u, 40038u, 40037u, 40048u, 40045u, 40047u, 40046u}) {
+    g_editToolLog.clear();
+    bar.PressButton(bar.CommandToIndex(id));
+    EXPECT_EQ((std::vector<std::string>{"sub " + std::to_string(id)}), g_editToolLog) << id;
+    EXPECT_EQ(canvas->m_toolChoice, 1) << id;
+    EXPECT_NE(dynamic_cast<LoggingEditTool*>(canvas->m_tool), nullptr) << id;
+  }
+  // The sketch tool keeps the buttons for itself.
+  canvas->DeleteTools();
+  canvas->m_toolChoice = 8;
+  canvas->m_tool = new LoggingEditTool(canvas);
+  g_editToolLog.clear();
+  bar.PressButton(bar.CommandToIndex(40036));
+  EXPECT_EQ((std::vector<std::string>{"key 40036"}), g_editToolLog);
+  EXPECT_EQ(canvas->m_toolChoice, 8);
+  // Without the panel the buttons go to the current tool.
+  GlobalOptions().subToolsInPanel = 0;
+  canvas->m_toolChoice = 1;
+  g_editToolLog.clear();
+  bar.PressButton(bar.CommandToIndex(40045));
+  EXPECT_EQ((std::vector<std::string>{"key 40045"}), g_editToolLog);
+}
+
+TEST_F(GlyphFrame, PaintButtonsChooseTheDrawingTool) {
+  EditToolHook hook;
+  FGEDIT* frame = Open(0, 0);
+  CEToolBar& bar = frame->PaintBar();
+  CEditWnd* canvas = frame->GetCanvas();
+  for (UINT id : {40082u, 40089u, 40084u, 40085u, 40086u, 40088u, 40087u, 40081u}) {
+    frame->SendMessage(WM_COMMAND, ID_TOOL_EDIT, 0);
+    ASSERT_EQ(canvas->m_toolChoice, 1);
+    bar.PressButton(bar.CommandToIndex(id));
+    EXPECT_EQ(canvas->m_toolChoice, 3) << id;
+  }
+  // The colour buttons belong to the drawing tool itself.
+  canvas->m_tool = new LoggingEditTool(canvas);
+  g_editToolLog.clear();
+  bar.PressButton(bar.CommandToIndex(40097));
+  EXPECT_EQ((std::vector<std::string>{"key 40097"}), g_editToolLog);
+  // The menu buttons send their commands; without their menus nothing opens.
+  g_editToolLog.clear();
+  bar.PressButton(bar.CommandToIndex(4090));
+  bar.PressButton(bar.CommandToIndex(4091));
+  EXPECT_TRUE(g_editToolLog.empty());
+}
+
+TEST_F(GlyphFrame, SubToolButtonsFollowTheirUpdates) {
+  EditToolHook hook;
+  FGEDIT* frame = Open(0, 0);
+  CEditWnd* canvas = frame->GetCanvas();
+  // A tool that enables and checks every key command it is asked about.
+  class Claiming : public TOOL {
+   public:
+    explicit Claiming(CEditWnd* c) : TOOL(c, nullptr) {}
+    void OnUpdateKeyCommand(UINT, int32_t* enable, int32_t* check) override {
+      *enable = 1;
+      *check = 1;
+    }
+  };
+  const struct {
+    const char* what;
+    int32_t inPanel;
+    int32_t choice;
+    uint32_t locks;
+    UINT id;
+    bool enabled;
+    int32_t check;
+  } cases[] = {
+      {"edit button, another tool", 1, 3, 0, 40036, true, 0},
+      {"edit button, outline locked", 1, 3, 0x10, 40036, false, 0},
+      {"the Edit Tool button, outline locked", 1, 3, 0x10, 40035, true, 0},
+      {"edit button, the Edit tool decides", 1, 1, 0, 40036, true, 1},
+      {"edit button, the sketch tool decides", 1, 8, 0, 40045, true, 1},
+      {"edit button, no panel: the tool decides", 0, 3, 0x10, 40036, true, 1},
+      {"paint button, another tool", 1, 1, 0, 40084, true, 0},
+      {"paint button, outline locked", 1, 1, 0x10, 40084, false, 0},
+      {"paint button, the drawing tool decides", 1, 3, 0, 40084, true, 1},
+      {"paint button, no panel: the tool decides", 0, 1, 0x10, 40089, true, 1},
+      {"brush width, drawing tool", 1, 3, 0, 4090, true, 0},
+      {"brush width, another tool", 1, 1, 0, 4090, false, 0},
+      {"stroke, drawing tool", 0, 3, 0x10, 4091, true, 0},
+  };
+  for (const auto& c : cases) {
+    GlobalOptions().subToolsInPanel = c.inPanel;
+    canvas->DeleteTools();
+    canvas->m_tool = new Claiming(canvas);
+    canvas->m_toolChoice = c.choice;
+    canvas->m_view.layers3 = c.locks;
+    CCmdUI ui;
+    ui.m_nID = c.id;
+    ASSERT_TRUE(ui.DoUpdate(frame, 0)) << c.what;
+    EXPECT_EQ(bool(ui.m_enabled), c.enabled) << c.what;
+    EXPECT_EQ(ui.m_check, c.check) << c.what;
+  }
+  // Without a glyph nothing is enabled.
+  GlobalOptions().subToolsInPanel = 1;
+  canvas->m_view.layers3 = 0;
+  canvas->m_toolChoice = 3;
+  canvas->m_glyph = nullptr;
+  for (UINT id : {40036u, 4090u}) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    ASSERT_TRUE(ui.DoUpdate(frame, 0));
+    EXPECT_FALSE(ui.m_enabled) << id;
+  }
+}
+
+TEST_F(GlyphFrame, BarRequestsShowHideAndRestoreTheSubToolBars) {
+  FGEDIT* frame = Open(0, 0);
+  CEToolBar& paint = frame->PaintBar();
+  CEToolBar& edit = frame->EditToolsBar();
+  // The Paint bar floats at first (its preference), 100 by 100.
+  frame->SendMessage(QVPAINTBAR_SHOW, 1, 0);
+  host_test::RunUntilIdle();
+  EXPECT_TRUE(paint.IsBarVisible());
+  ASSERT_TRUE(paint.IsFloating());
+  RECT r{0, 0, 0, 0};
+  paint.GetMiniFrame()->GetWindowRect(&r);
+  EXPECT_EQ(r.right - r.left, 100);
+  EXPECT_EQ(r.bottom - r.top, 100);
+  // The Edit Tools bar docks.
+  frame->SendMessage(QVEDITBAR_SHOW, 1, 0);
+  host_test::RunUntilIdle();
+  EXPECT_TRUE(IsWindowVisible(edit.GetSafeHwnd()));
+  EXPECT_FALSE(edit.IsFloating());
+  // Deactivation hides the floating bar and remembers it; activation brings
+  // it back. The docked bar is left alone.
+  frame->SendMessage(QVPAINTBAR_SHOW, 0, 1);
+  frame->SendMessage(QVEDITBAR_SHOW, 0, 1);
+  EXPECT_FALSE(paint.IsBarVisible());
+  EXPECT_TRUE(IsWindowVisible(edit.GetSafeHwnd()));
+  frame->SendMessage(QVPAINTBAR_SHOW, 1, 1);
+  EXPECT_TRUE(paint.IsBarVisible());
+  // Hidden by request, it stays hidden across activation.
+  frame->SendMessage(QVPAINTBAR_SHOW, 0, 0);
+  EXPECT_FALSE(paint.IsBarVisible());
+  frame->SendMessage(QVPAINTBAR_SHOW, 1, 1);
+  EXPECT_FALSE(paint.IsBarVisible());
+  frame->SendMessage(QVEDITBAR_SHOW, 0, 0);
+  host_test::RunUntilIdle();
+  EXPECT_FALSE(IsWindowVisible(edit.GetSafeHwnd()));
+}
+
+TEST_F(GlyphFrame, TheEditToolsBarPlaceLastsAcrossARestartAndThePaintBarsIsNeverWritten) {
+  FGEDIT* frame = Open(0, 0);
+  frame->SendMessage(QVEDITBAR_SHOW, 1, 0);
+  host_test::RunUntilIdle();
+  frame->SendMessage(WM_CLOSE, 0, 0);
+  host_test::RunUntilIdle();
+  ASSERT_TRUE(profile->Save());
+  profile = std::make_unique<Profile>(folder.Path());
+  ASSERT_EQ(Profile::LoadStatus::Loaded, profile->Load());
+  SetGlyphWindowProfile(profile.get(), "Werkal 5");
+  EXPECT_EQ(0, GetGeneralInt("Edit_BarFloat", 7));
+  EXPECT_NE(-12345, GetGeneralInt("Edit_BarPosX", -12345));
+  EXPECT_NE(-12345, GetGeneralInt("Edit_BarPosY", -12345));
+  for (const char* key : {"Paint_BarPosX", "Paint_BarPosY", "Paint_BarWidth", "Paint_BarHeight", "Paint_BarFloat"})
+    EXPECT_EQ(-12345, GetGeneralInt(key, -12345)) << key;
+  // A floating preference stored for the Edit Tools bar floats it when it
+  // is first shown in the next window.
+  WriteGeneralInt("Edit_BarFloat", 1);
+  FGEDIT* again = Open(0, 0);
+  EXPECT_FALSE(IsWindowVisible(again->EditToolsBar().GetSafeHwnd()));
+  again->SendMessage(QVEDITBAR_SHOW, 1, 0);
+  host_test::RunUntilIdle();
+  EXPECT_TRUE(again->EditToolsBar().IsFloating());
+  EXPECT_TRUE(again->EditToolsBar().IsBarVisible());
 }
 
 }  // namespace
