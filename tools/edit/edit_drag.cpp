@@ -189,10 +189,10 @@ void EDITTOOL::DragStep(UINT flags, int32_t x, int32_t y) {
 void EDITTOOL::AfterMouseMove(UINT, int32_t, int32_t) {
   GLYPH* g = Glyph();
   if (!active || g == nullptr || !Shown(view, VF_AUDIT)) return;
-  // The auditor is not built yet: marks of the outline before the move
-  // would point beside it, so they go.
-  if (g->audit == nullptr) return;
-  g->audit.reset();
+  // The marks follow the drag: the shown master is audited again.
+  if (g->audit == nullptr) g->audit = std::make_unique<FA_LIST>();
+  const FONT* font = view->m_font;
+  g->audit->Audit(view->m_view.masterIndex, g, font != nullptr ? font->glyphs : nullptr);
   RepaintAll(view);
 }
 

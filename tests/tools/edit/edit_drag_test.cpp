@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "model/glyph/fa_list.h"
 #include "tests/tools/edit/edit_fixture.h"
 
 namespace edit_test {
@@ -307,6 +308,27 @@ TEST_F(EditToolTest, EachGestureIsOneUndoStep) {
     EXPECT_EQ(SnapshotOf(*g), before) << c.name;
     canvas->DeleteTools();
   }
+}
+
+TEST_F(EditToolTest, AuditMarksFollowTheDrag) {
+  // With the audit layer shown, every move audits the moved outline again:
+  // the list after the drag is the audit of the outline as it now stands.
+  // The drag bends the square's right side to a nearly vertical line.
+  GLYPH* g = Start({Square()});
+  canvas->m_view.layers |= VF_AUDIT;
+  Down(Px(500, 400));
+  Move(Px(530, 400));
+  Move(Px(506, 400));
+  ASSERT_NE(g->audit, nullptr);
+  FA_LIST fresh;
+  fresh.Audit(canvas->m_view.masterIndex, g, nullptr);
+  ASSERT_GT(fresh.count, 0);
+  ASSERT_EQ(g->audit->count, fresh.count);
+  for (int32_t i = 0; i < fresh.count; i++) {
+    EXPECT_EQ(g->audit->data[i]->node, fresh.data[i]->node);
+    EXPECT_EQ(g->audit->data[i]->title, fresh.data[i]->title);
+  }
+  Up(Px(506, 400));
 }
 
 }  // namespace
