@@ -15,6 +15,7 @@
 #include "model/geometry/rounding.h"
 #include "model/options/options.h"
 #include "render/canvas.h"
+#include "render/pixel_mix.h"
 
 namespace {
 
@@ -25,17 +26,10 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 
 int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-uint8_t Mix(uint8_t old, uint32_t channel, int32_t k) {
-  return static_cast<uint8_t>((int32_t(old) * (255 - k) + int32_t(channel) * k) / 255);
-}
-
-// BlendPixel's mix of one pixel already known to lie in the buffer.
-inline void MixPixel(uint8_t* p, uint32_t coverage, COLORREF color) {
-  if (coverage == 0) return;
-  const uint32_t keep = 255 - coverage;
-  p[0] = uint8_t((p[0] * keep + ((color >> 16) & 0xFF) * coverage) / 255);
-  p[1] = uint8_t((p[1] * keep + ((color >> 8) & 0xFF) * coverage) / 255);
-  p[2] = uint8_t((p[2] * keep + (color & 0xFF) * coverage) / 255);
+// BlendPixel's mix of one pixel already known to lie in the buffer, the
+// colour spread into lanes (pixel_mix.h).
+inline void MixPixel(uint8_t* p, uint32_t coverage, uint64_t lanes) {
+  if (coverage != 0) MixLanes(p, coverage, lanes);
 }
 
 // Beyond this many sub-pixel units a coordinate leaves the integer curve
@@ -137,10 +131,7 @@ void CANVAS::BlendPixel(int32_t x, int32_t y, int32_t coverage, COLORREF color) 
   if (coverage > 255) coverage = 255;
   int64_t dx = int64_t(x) - originX, dy = int64_t(y) - originY;
   if (dx < 0 || dx >= bufferWidth || dy < 0 || dy >= bufferHeight) return;
-  uint8_t* p = pixels.get() + (dy * bufferWidth + dx) * 4;
-  p[0] = Mix(p[0], (color >> 16) & 0xFF, coverage);
-  p[1] = Mix(p[1], (color >> 8) & 0xFF, coverage);
-  p[2] = Mix(p[2], color & 0xFF, coverage);
+  MixLanes(pixels.get() + (dy * bufferWidth + dx) * 4, uint32_t(coverage), ColorLanes(color));
 }
 
 void CANVAS::BlendPixelOnDC(int32_t x, int32_t y, int32_t coverage, COLORREF color, int32_t opacity) {
@@ -194,10 +185,11 @@ void CANVAS::PlotSubpixel(int64_t x, int64_t y, int32_t k, COLORREF color, int32
     }
     uint8_t* row = pixels.get() + ((py - originY) * bufferWidth + (px - originX)) * 4;
     const ptrdiff_t down = ptrdiff_t(bufferWidth) * 4;
-    MixPixel(row, c00, color);
-    MixPixel(row + 4, c10, color);
-    MixPixel(row + down, c01, color);
-    MixPixel(row + down + 4, c11, color);
+    const uint64_t lanes = ColorLanes(color);
+    MixPixel(row, c00, lanes);
+    MixPixel(row + 4, c10, lanes);
+    MixPixel(row + down, c01, lanes);
+    MixPixel(row + down + 4, c11, lanes);
     return;
   }
   if (!thickPlotting) {

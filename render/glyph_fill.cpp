@@ -13,6 +13,7 @@
 #include "model/options/options.h"
 #include "outline/contours/flatten_glyph.h"
 #include "platform/gdi/font_outline.h"
+#include "render/pixel_mix.h"
 #include "render/view_resources.h"
 
 namespace {
@@ -345,7 +346,7 @@ void PaintGlyphAntialiased(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CA
   std::vector<uint8_t> gray(size_t(rows * cols), 0);
   if (!RenderGrayOutline(outline, gray.data(), int32_t(cols), int32_t(rows))) return;
   if (!canvas.pixels) canvas.LoadPixels();
-  const int32_t r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF;
+  const uint64_t lanes = ColorLanes(color);
   const int32_t alpha = std::clamp(opacity, 0, 100);
   for (int64_t j = 0; j < rows; j++) {
     const int64_t y = int64_t(top) + rows - 1 - j;
@@ -358,10 +359,7 @@ void PaintGlyphAntialiased(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CA
         if (bx >= canvas.bufferWidth) break;
         if (bx < 0 || row[i] == 0) continue;
         const int32_t v = Coverage(row[i], ref.rasterOption) * alpha / 100;
-        uint8_t* p = canvas.pixels.get() + (by * canvas.bufferWidth + bx) * 4;
-        p[0] = uint8_t((p[0] * (255 - v) + b * v) / 255);
-        p[1] = uint8_t((p[1] * (255 - v) + g * v) / 255);
-        p[2] = uint8_t((p[2] * (255 - v) + r * v) / 255);
+        MixLanes(canvas.pixels.get() + (by * canvas.bufferWidth + bx) * 4, uint32_t(v), lanes);
       }
     } else {
       for (int64_t i = 0; i < cols; i++)

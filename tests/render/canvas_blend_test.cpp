@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/canvas.h"
+#include "render/pixel_mix.h"
 #include "tests/render/render_fixture.h"
 
 namespace {
@@ -59,6 +60,37 @@ TEST_F(Blend, MixingRules) {
   c.dc = onBlack.dc;
   c.BlendPixelOnDC(2, 2, 128, 0xFFFFFF, 50);
   EXPECT_EQ(onBlack.At(2, 2), RGB(64, 64, 64));
+}
+
+// The three channels mixed at once in 16-bit lanes give what one channel at
+// a time gives, for every old value, new value and coverage, whatever the
+// other lanes hold; and the lane division is x / 255 for every lane sum.
+TEST(PixelMix, LanesMatchChannelByChannel) {
+  for (uint64_t x = 0; x <= 255 * 255; x++) {
+    const uint64_t word = x | ((255 * 255 - x) << 16) | ((x ^ 0x5A5A) % (255 * 255 + 1)) << 32;
+    const uint64_t q = DivideLanesBy255(word);
+    ASSERT_EQ(q & 0xFFFF, x / 255) << x;
+    ASSERT_EQ((q >> 16) & 0xFFFF, (255 * 255 - x) / 255) << x;
+    ASSERT_EQ(q >> 32, ((x ^ 0x5A5A) % (255 * 255 + 1)) / 255) << x;
+  }
+  for (uint32_t old = 0; old < 256; old++) {
+    for (uint32_t channel = 0; channel < 256; channel++) {
+      // Blue carries the pair, green and red other values beside it.
+      const uint8_t before[4] = {uint8_t(old), uint8_t(255 - old), uint8_t(old ^ 0xA5), 0x77};
+      const COLORREF color = RGB(255 - channel, channel ^ 0x3C, channel);
+      const uint64_t lanes = ColorLanes(color);
+      for (uint32_t k = 0; k < 256; k++) {
+        uint8_t p[4];
+        std::memcpy(p, before, 4);
+        MixLanes(p, k, lanes);
+        const uint32_t news[3] = {channel, channel ^ 0x3C, 255 - channel};
+        for (int c = 0; c < 3; c++)
+          ASSERT_EQ(p[c], (before[c] * (255 - k) + news[c] * k) / 255)
+              << "channel " << c << " old " << int(before[c]) << " new " << news[c] << " k " << k;
+        ASSERT_EQ(p[3], 0x77);
+      }
+    }
+  }
 }
 
 TEST_F(Blend, SubpixelPlotSpreadsOverFourPixels) {
