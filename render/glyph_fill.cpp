@@ -346,6 +346,7 @@ void PaintGlyphAntialiased(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CA
   std::vector<uint8_t> gray(size_t(rows * cols), 0);
   if (!RenderGrayOutline(outline, gray.data(), int32_t(cols), int32_t(rows))) return;
   if (!canvas.pixels) canvas.LoadPixels();
+  canvas.FlushPlots();
   const uint64_t lanes = ColorLanes(color);
   const int32_t alpha = std::clamp(opacity, 0, 100);
   for (int64_t j = 0; j < rows; j++) {
@@ -400,6 +401,7 @@ void DrawCharSubpixel(CANVAS& canvas, int32_t x, int32_t y, uint32_t ch, int32_t
   std::vector<uint8_t> gray(size_t(rows) * size_t(cols), 0);
   if (!RenderGrayOutline(outline, gray.data(), cols, rows, false)) return;
   if (!canvas.pixels) canvas.LoadPixels();
+  canvas.FlushPlots();
   const int32_t strength = std::clamp(fringe, 0, 100);
   for (int32_t l = 0; l < rows; l++) {
     const int64_t wy = int64_t(y) + l - gm.gmptGlyphOrigin.y;
