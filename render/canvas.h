@@ -261,12 +261,16 @@ class CANVAS {
   void WalkScaled(const CURVE& scaled, COLORREF color, int32_t scale);
   // Whether the 10-pixel grown box of a segment's points is visible.
   bool CurveVisible(const LPOINT* points, int32_t n) const;
-  void WalkCubic(const LPOINT& p0, const LPOINT& p1, const LPOINT& p2, const LPOINT& p3, COLORREF color,
-                 int32_t scale);
   // The direction mark's geometry shared by the GDI and the blended forms.
   bool SplineMark(const LPOINT& control, const LPOINT& end, int32_t maxHead, int32_t atEnd, DPOINT& unit,
                   LPOINT& tip, double& length) const;
 };
+
+// The curve walk keeps the dots of the curves it walked (per thread,
+// bounded) and replays them when the same curve is drawn again.
+// ForgetCurveWalks drops them; KeptCurveWalks counts the curves kept.
+void ForgetCurveWalks();
+size_t KeptCurveWalks();
 
 // Three one-bit planes (rows of (width + 15) / 16 x 2 bytes, leftmost pixel
 // in the high bit) to width x height 4-byte pixels between two colours.

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 #include "model/geometry/curve.h"
 #include "model/geometry/rounding.h"
@@ -68,6 +70,237 @@ PASSED_PLOTS& PassedPlots() {
   static PASSED_PLOTS passed;
   return passed;
 }
+
+// The steps of a sub-pixel line worth walking: those whose pixels along
+// the major axis lie in lo..hi of that axis. Steps outside would be plotted
+// where no pixel of the buffer can take them.
+struct DOT_RANGE {
+  int64_t loX, hiX, loY, hiY;
+  bool steps;  // false: only the end point is plotted (no pixels to walk)
+};
+
+// Every step, for a walk whose dots are kept for buffers yet unknown.
+constexpr DOT_RANGE kEveryStep{INT64_MIN, INT64_MAX, INT64_MIN, INT64_MAX, true};
+
+// The dots of the sub-pixel line from a to b, in sub-pixel units: one on
+// each pixel boundary of the major axis, then the end point with coverage
+// by the rest of the last step. plot(x, y, coverage) takes each in order.
+template <class Plot>
+void LineDots(int64_t ax, int64_t ay, int64_t bx, int64_t by, int32_t s, const DOT_RANGE& range, Plot&& plot) {
+  int64_t dx = bx - ax, dy = by - ay;
+  if (dx == 0 && dy == 0) {
+    plot(bx, by, 255);
+    return;
+  }
+  bool xMajor = std::llabs(dx) >= std::llabs(dy);
+  int64_t aMaj = xMajor ? ax : ay, aMin = xMajor ? ay : ax;
+  int64_t bMaj = xMajor ? bx : by;
+  int64_t dMaj = xMajor ? dx : dy, dMin = xMajor ? dy : dx;
+  double k = double(dMin) / double(dMaj);
+  bool forward = dMaj > 0;
+  int64_t first = forward ? aMaj / s + 1 : aMaj / s;
+  int64_t last = forward ? bMaj / s : bMaj / s + 1;
+  if (forward ? first > last : first < last) {
+    plot(bx, by, 255);
+    return;
+  }
+  int64_t lo = xMajor ? range.loX : range.loY;
+  int64_t hi = xMajor ? range.hiX : range.hiY;
+  int64_t from = forward ? std::max(first, lo) : std::min(first, hi);
+  int64_t to = forward ? std::min(last, hi) : std::max(last, lo);
+  int64_t step = forward ? 1 : -1;
+  if (range.steps && (forward ? from <= to : from >= to)) {
+    for (int64_t i = from;; i += step) {
+      double minor = std::ceil(double(aMin) + k * double(s * i - aMaj) - 0.5);
+      int64_t m = static_cast<int64_t>(std::clamp(minor, -9.0e15, 9.0e15));
+      if (xMajor)
+        plot(s * i, m, 255);
+      else
+        plot(m, s * i, 255);
+      if (i == to) break;
+    }
+  }
+  int64_t rest = forward ? bMaj - s * last : s * last - bMaj;
+  plot(bx, by, static_cast<int32_t>(rest * 160 / s));
+}
+
+// The dots of the walk along one monotonic piece of a curve, in sub-pixel
+// units: a step of about one pixel along the major axis at a time, the step
+// of the parameter adjusted until the rounded point lands one pixel on.
+// A piece whose step control finds no step is finished by line(from, to).
+template <class Plot, class Line>
+void CubicDots(const CURVE& piece, int32_t s, Plot&& plot, Line&& line) {
+  const LPOINT p3 = piece.p3;
+  int64_t length = static_cast<int64_t>(piece.ControlPolygonLength());
+  if (length / s == 0) return;
+  if (length / s == 1) {
+    plot(p3.x, p3.y, 255);
+    return;
+  }
+  double t = 0, dt = double(s) / double(length);
+  int64_t px = piece.p0.x, py = piece.p0.y;
+  int32_t retries = 0;
+  while (t < 1) {
+    DPOINT c = piece.PointAt(t + dt);
+    int64_t dx = int64_t(RoundToInt(c.x)) - px, dy = int64_t(RoundToInt(c.y)) - py;
+    int64_t m = std::max(std::llabs(dx), std::llabs(dy));
+    if (m == 0 || m < s - 1 || m > s + 1) {
+      if (++retries > kMaxRetries) {
+        // The step control found no step on this piece: finish it straight.
+        line(px, py, int64_t(p3.x), int64_t(p3.y));
+        return;
+      }
+      dt = m > s + 1 ? dt / 2 : dt * 1.5;
+      continue;
+    }
+    retries = 0;
+    double f = double(s) / double(m);
+    dt *= f;
+    bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    px += RoundToInt(double(dx) * f);
+    py += RoundToInt(double(dy) * f);
+    t += dt;
+    int64_t gap = xMajor ? std::llabs(px - p3.x) : std::llabs(py - p3.y);
+    if (gap < s / 8) {
+      px = p3.x;
+      py = p3.y;
+      t = 1;
+    }
+    plot(px, py, 255);
+  }
+}
+
+// The dots of recently walked curves, by the curve's sub-pixel points and
+// the steps a pixel. The dots of a curve depend on nothing else, so a
+// repaint of an unchanged outline replays them in the same order instead of
+// walking again; a changed or moved curve is a new key. Bounded: when full
+// it is emptied (its blocks kept) and fills again.
+//
+// A curve's dots are packed: the first, and any whose coverage is not full
+// or whose step from the one before leaves -127..127, as an escape byte and
+// x, y, coverage (int32 each); the others as the two step bytes.
+class WALK_MEMO {
+ public:
+  struct KEY {
+    int32_t v[9];
+    bool operator==(const KEY& o) const { return std::memcmp(v, o.v, sizeof v) == 0; }
+  };
+  struct KEY_HASH {
+    size_t operator()(const KEY& k) const {
+      uint64_t h = 0x9E3779B97F4A7C15ull;
+      for (int32_t x : k.v) h = (h ^ uint32_t(x)) * 0xFF51AFD7ED558CCDull;
+      return size_t(h ^ (h >> 32));
+    }
+  };
+  struct SPAN {
+    uint32_t at, size;
+  };
+
+  static constexpr size_t kMaxBytes = size_t(16) << 20;
+  static constexpr size_t kMaxCurveBytes = size_t(1) << 20;
+  static constexpr size_t kMaxCurves = size_t(1) << 18;
+  static constexpr int8_t kEscape = -128;
+
+  static KEY KeyOf(const CURVE& c, int32_t s) {
+    return KEY{{c.p0.x, c.p0.y, c.p1.x, c.p1.y, c.p2.x, c.p2.y, c.p3.x, c.p3.y, s}};
+  }
+
+  const SPAN* Find(const KEY& key) const {
+    auto it = index_.find(key);
+    return it == index_.end() ? nullptr : &it->second;
+  }
+
+  // Plots a kept curve's dots through plot(x, y, coverage).
+  template <class Plot>
+  void Replay(const SPAN& span, Plot&& plot) const {
+    const uint8_t* p = bytes_.data() + span.at;
+    const uint8_t* end = p + span.size;
+    int64_t x = 0, y = 0;
+    while (p < end) {
+      const int8_t dx = int8_t(p[0]);
+      if (dx == kEscape) {
+        int32_t v[3];
+        std::memcpy(v, p + 1, sizeof v);
+        p += 1 + sizeof v;
+        x = v[0];
+        y = v[1];
+        plot(x, y, v[2]);
+      } else {
+        x += dx;
+        y += int8_t(p[1]);
+        p += 2;
+        plot(x, y, 255);
+      }
+    }
+  }
+
+  // Starts keeping the dots of a new curve.
+  void Begin() {
+    if (bytes_.size() > kMaxBytes - kMaxCurveBytes || index_.size() >= kMaxCurves) Clear();
+    start_ = bytes_.size();
+    recording_ = true;
+    first_ = true;
+  }
+  bool Recording() const { return recording_; }
+  // Stops keeping the dots of this curve; those kept so far are dropped.
+  void Abandon() {
+    if (!recording_) return;
+    bytes_.resize(start_);
+    recording_ = false;
+  }
+  void Add(int64_t x, int64_t y, int32_t k) {
+    if (!recording_) return;
+    if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX ||
+        bytes_.size() - start_ > kMaxCurveBytes - 16) {
+      Abandon();
+      return;
+    }
+    const int64_t dx = x - lastX_, dy = y - lastY_;
+    if (!first_ && k == 255 && dx >= -127 && dx <= 127 && dy >= -127 && dy <= 127) {
+      bytes_.push_back(uint8_t(int8_t(dx)));
+      bytes_.push_back(uint8_t(int8_t(dy)));
+    } else {
+      const int32_t v[3] = {int32_t(x), int32_t(y), k};
+      uint8_t packed[1 + sizeof v];
+      packed[0] = uint8_t(kEscape);
+      std::memcpy(packed + 1, v, sizeof v);
+      bytes_.insert(bytes_.end(), packed, packed + sizeof packed);
+    }
+    lastX_ = x;
+    lastY_ = y;
+    first_ = false;
+  }
+  // Keeps the curve's dots under key.
+  void End(const KEY& key) {
+    if (!recording_) return;
+    recording_ = false;
+    index_[key] = SPAN{uint32_t(start_), uint32_t(bytes_.size() - start_)};
+  }
+  void Clear() {
+    index_.clear();
+    bytes_.clear();
+    recording_ = false;
+  }
+  size_t Curves() const { return index_.size(); }
+
+ private:
+  std::unordered_map<KEY, SPAN, KEY_HASH> index_;
+  std::vector<uint8_t> bytes_;
+  size_t start_ = 0;
+  bool recording_ = false;
+  bool first_ = true;
+  int64_t lastX_ = 0, lastY_ = 0;
+};
+
+// One memo a thread: paints run on the thread that owns the window.
+WALK_MEMO& Memo() {
+  thread_local WALK_MEMO memo;
+  return memo;
+}
+
+// Kept lines of a walk longer than this many steps are not kept: they are
+// walked for the buffer at hand only.
+constexpr int64_t kMaxKeptLineSteps = 1 << 16;
 
 }  // namespace
 
@@ -301,42 +534,9 @@ void CANVAS::DotVLineOnDC(int32_t x, int32_t y0, int32_t y1, COLORREF even, COLO
 // ---- Lines ----
 
 void CANVAS::SubpixelLine(int64_t ax, int64_t ay, int64_t bx, int64_t by, COLORREF color, int32_t s) {
-  int64_t dx = bx - ax, dy = by - ay;
-  if (dx == 0 && dy == 0) {
-    PlotSubpixel(bx, by, 255, color, s);
-    return;
-  }
-  bool xMajor = std::llabs(dx) >= std::llabs(dy);
-  int64_t aMaj = xMajor ? ax : ay, aMin = xMajor ? ay : ax;
-  int64_t bMaj = xMajor ? bx : by;
-  int64_t dMaj = xMajor ? dx : dy, dMin = xMajor ? dy : dx;
-  double k = double(dMin) / double(dMaj);
-  bool forward = dMaj > 0;
-  int64_t first = forward ? aMaj / s + 1 : aMaj / s;
-  int64_t last = forward ? bMaj / s : bMaj / s + 1;
-  if (forward ? first > last : first < last) {
-    PlotSubpixel(bx, by, 255, color, s);
-    return;
-  }
-  // Steps whose pixels cannot reach the buffer are skipped.
-  int64_t lo = int64_t(xMajor ? originX : originY) - 2;
-  int64_t hi = int64_t(xMajor ? originX + bufferWidth : originY + bufferHeight) + 2;
-  int64_t from = forward ? std::max(first, lo) : std::min(first, hi);
-  int64_t to = forward ? std::min(last, hi) : std::max(last, lo);
-  int64_t step = forward ? 1 : -1;
-  if (pixels && (forward ? from <= to : from >= to)) {
-    for (int64_t i = from;; i += step) {
-      double minor = std::ceil(double(aMin) + k * double(s * i - aMaj) - 0.5);
-      int64_t m = static_cast<int64_t>(std::clamp(minor, -9.0e15, 9.0e15));
-      if (xMajor)
-        PlotSubpixel(s * i, m, 255, color, s);
-      else
-        PlotSubpixel(m, s * i, 255, color, s);
-      if (i == to) break;
-    }
-  }
-  int64_t rest = forward ? bMaj - s * last : s * last - bMaj;
-  PlotSubpixel(bx, by, static_cast<int32_t>(rest * 160 / s), color, s);
+  const DOT_RANGE range{int64_t(originX) - 2, int64_t(originX) + bufferWidth + 2, int64_t(originY) - 2,
+                        int64_t(originY) + bufferHeight + 2, pixels != nullptr};
+  LineDots(ax, ay, bx, by, s, range, [&](int64_t x, int64_t y, int32_t k) { PlotSubpixel(x, y, k, color, s); });
 }
 
 void CANVAS::DrawSubpixelLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, COLORREF color, int32_t s) {
@@ -449,48 +649,6 @@ void CANVAS::DrawBlendedPolygons(const POINT* points, const int32_t* counts, int
 
 // ---- Curves ----
 
-void CANVAS::WalkCubic(const LPOINT& p0, const LPOINT& p1, const LPOINT& p2, const LPOINT& p3, COLORREF color,
-                       int32_t s) {
-  CURVE piece(p0, p1, p2, p3);
-  int64_t length = static_cast<int64_t>(piece.ControlPolygonLength());
-  if (length / s == 0) return;
-  if (length / s == 1) {
-    PlotSubpixel(p3.x, p3.y, 255, color, s);
-    return;
-  }
-  double t = 0, dt = double(s) / double(length);
-  int64_t px = p0.x, py = p0.y;
-  int32_t retries = 0;
-  while (t < 1) {
-    DPOINT c = piece.PointAt(t + dt);
-    int64_t dx = int64_t(RoundToInt(c.x)) - px, dy = int64_t(RoundToInt(c.y)) - py;
-    int64_t m = std::max(std::llabs(dx), std::llabs(dy));
-    if (m == 0 || m < s - 1 || m > s + 1) {
-      if (++retries > kMaxRetries) {
-        // The step control found no step on this piece: finish it straight.
-        SubpixelLine(px, py, p3.x, p3.y, color, s);
-        return;
-      }
-      dt = m > s + 1 ? dt / 2 : dt * 1.5;
-      continue;
-    }
-    retries = 0;
-    double f = double(s) / double(m);
-    dt *= f;
-    bool xMajor = std::llabs(dx) >= std::llabs(dy);
-    px += RoundToInt(double(dx) * f);
-    py += RoundToInt(double(dy) * f);
-    t += dt;
-    int64_t gap = xMajor ? std::llabs(px - p3.x) : std::llabs(py - p3.y);
-    if (gap < s / 8) {
-      px = p3.x;
-      py = p3.y;
-      t = 1;
-    }
-    PlotSubpixel(px, py, 255, color, s);
-  }
-}
-
 void CANVAS::WalkCurve(const LPOINT* p, COLORREF color, int32_t s) {
   // The points are in pixels; the walk runs in sub-pixel units.
   bool inRange = true;
@@ -513,14 +671,40 @@ void CANVAS::WalkCurve(const LPOINT* p, COLORREF color, int32_t s) {
 }
 
 void CANVAS::WalkScaled(const CURVE& scaled, COLORREF color, int32_t s) {
+  if (!pixels) return;
+  auto plot = [&](int64_t x, int64_t y, int32_t k) { PlotSubpixel(x, y, k, color, s); };
+  WALK_MEMO& memo = Memo();
+  const WALK_MEMO::KEY key = WALK_MEMO::KeyOf(scaled, s);
+  if (const WALK_MEMO::SPAN* kept = memo.Find(key)) {
+    memo.Replay(*kept, plot);
+    return;
+  }
+  // Walked once, plotted and kept as it goes.
+  memo.Begin();
+  auto keep = [&](int64_t x, int64_t y, int32_t k) {
+    PlotSubpixel(x, y, k, color, s);
+    memo.Add(x, y, k);
+  };
+  auto line = [&](int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+    if (memo.Recording() && std::max(std::llabs(bx - ax), std::llabs(by - ay)) / s <= kMaxKeptLineSteps) {
+      LineDots(ax, ay, bx, by, s, kEveryStep, keep);
+    } else {
+      memo.Abandon();
+      SubpixelLine(ax, ay, bx, by, color, s);
+    }
+  };
   scaled.SplitAtExtremes(
       [&](double t0, double t1) {
-        CURVE piece = scaled.SubCurve(t0, t1);
-        WalkCubic(piece.p0, piece.p1, piece.p2, piece.p3, color, s);
+        CubicDots(scaled.SubCurve(t0, t1), s, keep, line);
         return 0;
       },
       3);
+  memo.End(key);
 }
+
+void ForgetCurveWalks() { Memo().Clear(); }
+
+size_t KeptCurveWalks() { return Memo().Curves(); }
 
 void CANVAS::DrawCurveBlended(const LPOINT& start, const LPOINT& c1, const LPOINT& c2, const LPOINT& end,
                               COLORREF color, int32_t s) {

@@ -62,11 +62,6 @@ int32_t Clamp32(int64_t v) {
 
 }  // namespace
 
-DPoint CURVE::PointAt(double t) const {
-  double u = 1 - t;
-  return Combine(*this, u * u * u, 3 * t * u * u, 3 * t * t * u, t * t * t);
-}
-
 double CURVE::XAt(double t) const { return PointAt(t).x; }
 
 double CURVE::YAt(double t) const { return PointAt(t).y; }

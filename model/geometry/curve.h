@@ -33,7 +33,13 @@ struct CURVE {
       : p0(start), p1(rest[0]), p2(rest[1]), p3(rest[2]) {}
   bool operator==(const CURVE&) const = default;
 
-  __POINT<double, double> PointAt(double t) const;
+  // Inline: the curve walks evaluate it at every step.
+  __POINT<double, double> PointAt(double t) const {
+    const double u = 1 - t;
+    const double c0 = u * u * u, c1 = 3 * t * u * u, c2 = 3 * t * t * u, c3 = t * t * t;
+    return __POINT<double, double>(((p0.x * c0 + p1.x * c1) + p2.x * c2) + p3.x * c3,
+                                   ((p0.y * c0 + p1.y * c1) + p2.y * c2) + p3.y * c3);
+  }
   double XAt(double t) const;
   double YAt(double t) const;
   // Unit vectors along and across B'(t); (0, 0) where B'(t) is zero. The

@@ -23,8 +23,18 @@ inline int32_t TruncateToInt(double v) {
   return int32_t(v);
 }
 
-// The rounding rule: ceil(v - 0.5), then truncated to an integer.
-inline int32_t RoundToInt(double v) { return TruncateToInt(std::ceil(v - 0.5)); }
+// The rounding rule: ceil(v - 0.5), then truncated to an integer. Inside
+// the 32-bit range the ceiling is the truncation, raised by one where that
+// fell below the value; this is exact and keeps the library call off the
+// per-pixel paths. NaN and values beyond the range take the general path.
+inline int32_t RoundToInt(double v) {
+  const double w = v - 0.5;
+  if (w > -2147483648.0 && w < 2147483647.0) {
+    const int32_t i = int32_t(w);
+    return i + int32_t(double(i) < w);
+  }
+  return TruncateToInt(std::ceil(w));
+}
 
 // Rounds each coordinate by the rounding rule. Every operation of the model
 // that rounds a computed point goes through here.

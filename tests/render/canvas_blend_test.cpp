@@ -2,8 +2,10 @@
 // curve walk, grey images, and the pixel buffer's life.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "render/canvas.h"
@@ -291,6 +293,60 @@ TEST_F(Blend, CurveWalkAlwaysEnds) {
   Buffered b(60, 60);
   b.canvas.DrawCurveBlended(LPOINT(-50000000, 30), LPOINT(0, 30), LPOINT(0, 30), LPOINT(50000000, 30), 0x000000, 16);
   EXPECT_EQ(b.Ink(30, 30), 255);
+}
+
+// The walk keeps each curve's dots and replays them when the same curve
+// is drawn again. A replay inks exactly what a fresh walk inks, into the
+// buffer it was walked for and into one placed elsewhere, for curves tiny,
+// huge, degenerate, stalling the step control, partly or wholly off the
+// buffer, and near the end of the walk's range.
+TEST_F(Blend, KeptCurveWalksReplayAsWalked) {
+  constexpr int32_t kFar = 4194000;  // 16 x this is just inside the walk's range
+  struct Case {
+    const char* name;
+    LPOINT p0, p1, p2, p3;
+    bool spline;  // p0, p1 as the control point, p3
+    RECT first, second;
+    bool inks;  // in the first buffer; a curve that does not is not walked there
+  } cases[] = {
+      {"bowl", {5, 50}, {5, 5}, {50, 5}, {50, 50}, false, {0, 0, 59, 59}, {17, 9, 76, 68}, true},
+      {"tiny", {5, 5}, {5, 6}, {6, 6}, {6, 5}, false, {0, 0, 59, 59}, {2, 2, 61, 61}, true},
+      {"short", {5, 5}, {6, 5}, {7, 6}, {8, 6}, false, {0, 0, 59, 59}, {3, 1, 62, 60}, true},
+      {"one point", {30, 30}, {30, 30}, {30, 30}, {30, 30}, false, {0, 0, 59, 59}, {5, 5, 64, 64}, false},
+      {"back and forth", {2, 30}, {58, 30}, {2, 30}, {58, 30}, false, {0, 0, 59, 59}, {30, 0, 89, 59}, true},
+      {"loop", {5, 5}, {55, 55}, {5, 55}, {55, 5}, false, {0, 0, 59, 59}, {20, 20, 79, 79}, true},
+      {"step control gives up", {47, 47}, {49, 50}, {51, 51}, {51, 51}, false, {0, 0, 59, 59}, {40, 40, 99, 99}, true},
+      {"stall", {10, 10}, {3000, -3000}, {-3000, 3000}, {50, 50}, false, {0, 0, 59, 59}, {25, 5, 84, 64}, true},
+      {"huge", {-30000, 20}, {30000, -40000}, {-30000, 40000}, {30000, 20}, false, {0, 0, 59, 59},
+       {-200, -100, -141, -41}, true},
+      {"partly off", {-40, 30}, {30, -50}, {30, 110}, {100, 30}, false, {0, 0, 59, 59}, {40, 0, 99, 59}, true},
+      {"wholly off", {200, 10}, {230, 0}, {240, 40}, {260, 20}, false, {0, 0, 59, 59}, {180, 0, 239, 59}, false},
+      {"spline", {5, 40}, {30, -20}, {0, 0}, {55, 40}, true, {0, 0, 59, 59}, {11, 7, 70, 66}, true},
+      {"far", {kFar + 20, 10}, {kFar + 300, 10}, {kFar + 304, 40}, {kFar + 40, 50}, false,
+       {kFar, 0, kFar + 59, 59}, {kFar + 240, 0, kFar + 303, 63}, true},
+  };
+  auto paint = [](const Case& k, const RECT& update) {
+    Buffered b(80, 80, update);
+    if (k.spline)
+      b.canvas.DrawSplineBlended(k.p0, k.p1, k.p3, kBlack, 16);
+    else
+      b.canvas.DrawCurveBlended(k.p0, k.p1, k.p2, k.p3, kBlack, 16);
+    const size_t size = size_t(b.canvas.bufferWidth) * size_t(b.canvas.bufferHeight) * 4;
+    return std::vector<uint8_t>(b.canvas.pixels.get(), b.canvas.pixels.get() + size);
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ForgetCurveWalks();
+    const std::vector<uint8_t> walked = paint(k, k.first);
+    const bool inked = std::count(walked.begin(), walked.end(), uint8_t(0xFF)) != std::ptrdiff_t(walked.size());
+    EXPECT_EQ(inked, k.inks);
+    EXPECT_EQ(KeptCurveWalks(), (k.inks || k.name == std::string("one point")) ? 1u : 0u);
+    EXPECT_EQ(paint(k, k.first), walked);
+    const std::vector<uint8_t> replayed = paint(k, k.second);
+    EXPECT_EQ(KeptCurveWalks(), 1u);
+    ForgetCurveWalks();
+    EXPECT_EQ(replayed, paint(k, k.second));
+  }
 }
 
 TEST_F(Blend, GrayImageLevels) {

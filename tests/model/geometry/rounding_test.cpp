@@ -22,6 +22,30 @@ TEST(Rounding, HalvesGoTowardNegativeInfinity) {
   for (const Case& c : cases) EXPECT_EQ(RoundToInt(c.v), c.expected) << c.v;
 }
 
+// The quick integer ceiling inside the 32-bit range gives what the library
+// ceiling gives, at the range's edges, beside them and across many
+// fractions of both signs.
+TEST(Rounding, QuickCeilingMatchesLibraryCeiling) {
+  auto rule = [](double v) { return TruncateToInt(std::ceil(v - 0.5)); };
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> values = {
+      2147483646.5,  2147483646.50001, 2147483647.0,  2147483647.49,  2147483647.5,  2147483648.0,
+      -2147483647.5, -2147483647.49,   -2147483648.0, -2147483648.49, -2147483648.5, -2147483649.0,
+      4503599627370496.0, -4503599627370496.0, 4e-320, -4e-320, 0.49999999999999994, -0.49999999999999994,
+      inf, -inf, std::numeric_limits<double>::quiet_NaN()};
+  for (int32_t i = -4000; i <= 4000; i++) {
+    values.push_back(i / 8.0);
+    values.push_back(i / 3.0);
+    values.push_back(i * 16.0 + 0.5);
+    values.push_back(std::nextafter(i + 0.5, inf));
+    values.push_back(std::nextafter(i + 0.5, -inf));
+  }
+  for (double v : values) EXPECT_EQ(RoundToInt(v), rule(v)) << v;
+  EXPECT_EQ(RoundToInt(2147483647.5), INT32_MAX);
+  EXPECT_EQ(RoundToInt(-2147483648.5), INT32_MIN);
+  EXPECT_EQ(RoundToInt(-inf), INT32_MIN);
+}
+
 TEST(Rounding, RoundToPoint) {
   struct Case {
     __POINT<double, double> in;
