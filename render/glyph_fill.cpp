@@ -349,18 +349,29 @@ void PaintGlyphAntialiased(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CA
   canvas.FlushPlots();
   const uint64_t lanes = ColorLanes(color);
   const int32_t alpha = std::clamp(opacity, 0, 100);
+  const uint8_t solid[3] = {uint8_t(color >> 16), uint8_t(color >> 8), uint8_t(color)};
   for (int64_t j = 0; j < rows; j++) {
     const int64_t y = int64_t(top) + rows - 1 - j;
     const uint8_t* row = gray.data() + j * cols;
     if (canvas.pixels) {
       const int64_t by = y - canvas.originY;
       if (by < 0 || by >= canvas.bufferHeight) continue;
-      for (int64_t i = 0; i < cols; i++) {
-        const int64_t bx = int64_t(left) + i - canvas.originX;
-        if (bx >= canvas.bufferWidth) break;
-        if (bx < 0 || row[i] == 0) continue;
+      // The columns that lie in the buffer.
+      const int64_t shift = int64_t(left) - canvas.originX;
+      const int64_t from = std::max<int64_t>(0, -shift), to = std::min<int64_t>(cols, canvas.bufferWidth - shift);
+      const int64_t start = by * canvas.bufferWidth + shift;  // column i is pixel start + i
+      for (int64_t i = from; i < to; i++) {
+        if (row[i] == 0) continue;
         const int32_t v = Coverage(row[i], ref.rasterOption) * alpha / 100;
-        MixLanes(canvas.pixels.get() + (by * canvas.bufferWidth + bx) * 4, uint32_t(v), lanes);
+        uint8_t* const p = canvas.pixels.get() + (start + i) * 4;
+        if (v == 255) {
+          // Full coverage mixes to the colour itself.
+          p[0] = solid[0];
+          p[1] = solid[1];
+          p[2] = solid[2];
+        } else {
+          MixLanes(p, uint32_t(v), lanes);
+        }
       }
     } else {
       for (int64_t i = 0; i < cols; i++)
