@@ -13,6 +13,7 @@
 #include "model/geometry/rect.h"
 #include "model/geometry/rounding.h"
 #include "model/options/options.h"
+#include "render/plot_list.h"
 #include "render/view_resources.h"
 
 namespace {
@@ -213,6 +214,7 @@ void CANVAS::EndBuffer(int32_t copyMode) {
   if (!offscreenBitmap) return;
   SetViewportOrgEx(offscreenDC, 0, 0, nullptr);
   HDC target = paint.hdc;
+  FlushPlots();
   if (copyMode == 1) {
     if (pixels) {
       int32_t lines = SetDIBitsToDevice(target, originX, originY, bufferWidth, bufferHeight, 0, 0, 0,

@@ -18,6 +18,7 @@
 #include "platform/gdi/gdi.h"
 
 struct CURVE;
+class PLOT_LIST;
 using LPOINT = __POINT<int32_t, int32_t>;
 using DPOINT = __POINT<double, double>;
 
@@ -87,6 +88,11 @@ class CANVAS {
   // buffer go (views paint through a new canvas each time).
   void PassOnSparePixels();
   uint32_t loadedSize = 0;
+  // While set, anti-aliased mixes into the pixels are noted and applied in
+  // bands (plot_list.h) before anything else reads or writes the pixels:
+  // LoadPixels sets it for buffers too large for the caches.
+  std::unique_ptr<PLOT_LIST> plots;
+  bool noting = false;
   int32_t pathOpen = 0;
   int32_t segmentCount = 0;
   int32_t thickPlotting = 0;
@@ -215,6 +221,11 @@ class CANVAS {
   int32_t LoadPixels();
   int32_t StorePixels();
   void FreePixels();
+  // Applies the noted mixes; code that touches `pixels` itself calls it
+  // first.
+  void FlushPlots();
+  // Turns the noting of mixes on or off for the loaded pixels.
+  void NoteMixes(bool on);
   void BlendPixel(int32_t x, int32_t y, int32_t coverage, COLORREF color);
   void BlendPixelOnDC(int32_t x, int32_t y, int32_t coverage, COLORREF color, int32_t opacity);
   void PlotSubpixel(int64_t x, int64_t y, int32_t coverage, COLORREF color, int32_t scale);

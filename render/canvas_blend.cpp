@@ -17,6 +17,8 @@
 #include "model/geometry/rounding.h"
 #include "model/options/options.h"
 #include "render/canvas.h"
+#include "render/pixel_mix.h"
+#include "render/plot_list.h"
 
 namespace {
 
@@ -27,17 +29,10 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 
 int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-uint8_t Mix(uint8_t old, uint32_t channel, int32_t k) {
-  return static_cast<uint8_t>((int32_t(old) * (255 - k) + int32_t(channel) * k) / 255);
-}
-
-// BlendPixel's mix of one pixel already known to lie in the buffer.
-inline void MixPixel(uint8_t* p, uint32_t coverage, COLORREF color) {
-  if (coverage == 0) return;
-  const uint32_t keep = 255 - coverage;
-  p[0] = uint8_t((p[0] * keep + ((color >> 16) & 0xFF) * coverage) / 255);
-  p[1] = uint8_t((p[1] * keep + ((color >> 8) & 0xFF) * coverage) / 255);
-  p[2] = uint8_t((p[2] * keep + (color & 0xFF) * coverage) / 255);
+// BlendPixel's mix of one pixel already known to lie in the buffer, the
+// colour spread into lanes (pixel_mix.h).
+inline void MixPixel(uint8_t* p, uint32_t coverage, uint64_t lanes) {
+  if (coverage != 0) MixLanes(p, coverage, lanes);
 }
 
 // Beyond this many sub-pixel units a coordinate leaves the integer curve
@@ -58,6 +53,21 @@ struct PASSED_PIXELS {
 };
 PASSED_PIXELS& PassedPixels() {
   static PASSED_PIXELS passed;
+  return passed;
+}
+
+// Buffers of at least this many bytes note their mixes (plot_list.h); in
+// smaller ones, which the caches hold, the mixes go straight in.
+constexpr uint32_t kNoteMixesBytes = 1u << 20;
+
+// The mix list of the last canvas that let its buffer go, with its chunks,
+// for the next large buffer.
+struct PASSED_PLOTS {
+  std::mutex lock;
+  std::unique_ptr<PLOT_LIST> list;
+};
+PASSED_PLOTS& PassedPlots() {
+  static PASSED_PLOTS passed;
   return passed;
 }
 
@@ -349,11 +359,33 @@ int32_t CANVAS::LoadPixels() {
     return 0;
   }
   loadedSize = size;
+  if (size >= kNoteMixesBytes) NoteMixes(true);
   return 1;
+}
+
+void CANVAS::NoteMixes(bool on) {
+  FlushPlots();
+  if (on && pixels) {
+    if (!plots) {
+      PASSED_PLOTS& passed = PassedPlots();
+      std::lock_guard<std::mutex> hold(passed.lock);
+      plots = std::move(passed.list);
+    }
+    if (!plots) plots = std::make_unique<PLOT_LIST>();
+    plots->Begin(pixels.get(), bufferWidth, bufferHeight);
+    noting = true;
+  } else {
+    noting = false;
+  }
+}
+
+void CANVAS::FlushPlots() {
+  if (plots && !plots->Empty()) plots->Replay();
 }
 
 int32_t CANVAS::StorePixels() {
   if (!pixels || !offscreenBitmap) return 0;
+  FlushPlots();
   SetViewportOrgEx(offscreenDC, 0, 0, nullptr);
   int32_t lines = SetDIBits(offscreenDC, offscreenBitmap, 0, static_cast<UINT>(bufferHeight), pixels.get(),
                             &pixelInfo, DIB_RGB_COLORS);
@@ -362,6 +394,14 @@ int32_t CANVAS::StorePixels() {
 }
 
 void CANVAS::FreePixels() {
+  if (plots) {
+    FlushPlots();
+    noting = false;
+    plots->Begin(nullptr, 0, 0);
+    PASSED_PLOTS& passed = PassedPlots();
+    std::lock_guard<std::mutex> hold(passed.lock);
+    passed.list = std::move(plots);
+  }
   if (!pixels) return;
   sparePixels = std::move(pixels);
   spareSize = loadedSize;
@@ -374,10 +414,11 @@ void CANVAS::BlendPixel(int32_t x, int32_t y, int32_t coverage, COLORREF color) 
   if (coverage > 255) coverage = 255;
   int64_t dx = int64_t(x) - originX, dy = int64_t(y) - originY;
   if (dx < 0 || dx >= bufferWidth || dy < 0 || dy >= bufferHeight) return;
-  uint8_t* p = pixels.get() + (dy * bufferWidth + dx) * 4;
-  p[0] = Mix(p[0], (color >> 16) & 0xFF, coverage);
-  p[1] = Mix(p[1], (color >> 8) & 0xFF, coverage);
-  p[2] = Mix(p[2], color & 0xFF, coverage);
+  if (noting) {
+    plots->AddPixel(uint32_t(dy), uint32_t(dy * bufferWidth + dx), uint32_t(coverage), color);
+    return;
+  }
+  MixLanes(pixels.get() + (dy * bufferWidth + dx) * 4, uint32_t(coverage), ColorLanes(color));
 }
 
 void CANVAS::BlendPixelOnDC(int32_t x, int32_t y, int32_t coverage, COLORREF color, int32_t opacity) {
@@ -429,12 +470,18 @@ void CANVAS::PlotSubpixel(int64_t x, int64_t y, int32_t k, COLORREF color, int32
       c01 = uint32_t(uint64_t(ufy) * uk * (us - ufx) / us2);
       c11 = uint32_t(uint64_t(ufx) * uk * ufy / us2);
     }
-    uint8_t* row = pixels.get() + ((py - originY) * bufferWidth + (px - originX)) * 4;
+    const int64_t at = (py - originY) * bufferWidth + (px - originX);
+    if (noting) {
+      plots->AddBlock(uint32_t(py - originY), uint32_t(at), c00 | (c10 << 8) | (c01 << 16) | (c11 << 24), color);
+      return;
+    }
+    uint8_t* row = pixels.get() + at * 4;
     const ptrdiff_t down = ptrdiff_t(bufferWidth) * 4;
-    MixPixel(row, c00, color);
-    MixPixel(row + 4, c10, color);
-    MixPixel(row + down, c01, color);
-    MixPixel(row + down + 4, c11, color);
+    const uint64_t lanes = ColorLanes(color);
+    MixPixel(row, c00, lanes);
+    MixPixel(row + 4, c10, lanes);
+    MixPixel(row + down, c01, lanes);
+    MixPixel(row + down + 4, c11, lanes);
     return;
   }
   if (!thickPlotting) {

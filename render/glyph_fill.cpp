@@ -13,6 +13,7 @@
 #include "model/options/options.h"
 #include "outline/contours/flatten_glyph.h"
 #include "platform/gdi/font_outline.h"
+#include "render/pixel_mix.h"
 #include "render/view_resources.h"
 
 namespace {
@@ -345,23 +346,32 @@ void PaintGlyphAntialiased(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CA
   std::vector<uint8_t> gray(size_t(rows * cols), 0);
   if (!RenderGrayOutline(outline, gray.data(), int32_t(cols), int32_t(rows))) return;
   if (!canvas.pixels) canvas.LoadPixels();
-  const int32_t r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF;
+  canvas.FlushPlots();
+  const uint64_t lanes = ColorLanes(color);
   const int32_t alpha = std::clamp(opacity, 0, 100);
+  const uint8_t solid[3] = {uint8_t(color >> 16), uint8_t(color >> 8), uint8_t(color)};
   for (int64_t j = 0; j < rows; j++) {
     const int64_t y = int64_t(top) + rows - 1 - j;
     const uint8_t* row = gray.data() + j * cols;
     if (canvas.pixels) {
       const int64_t by = y - canvas.originY;
       if (by < 0 || by >= canvas.bufferHeight) continue;
-      for (int64_t i = 0; i < cols; i++) {
-        const int64_t bx = int64_t(left) + i - canvas.originX;
-        if (bx >= canvas.bufferWidth) break;
-        if (bx < 0 || row[i] == 0) continue;
+      // The columns that lie in the buffer.
+      const int64_t shift = int64_t(left) - canvas.originX;
+      const int64_t from = std::max<int64_t>(0, -shift), to = std::min<int64_t>(cols, canvas.bufferWidth - shift);
+      const int64_t start = by * canvas.bufferWidth + shift;  // column i is pixel start + i
+      for (int64_t i = from; i < to; i++) {
+        if (row[i] == 0) continue;
         const int32_t v = Coverage(row[i], ref.rasterOption) * alpha / 100;
-        uint8_t* p = canvas.pixels.get() + (by * canvas.bufferWidth + bx) * 4;
-        p[0] = uint8_t((p[0] * (255 - v) + b * v) / 255);
-        p[1] = uint8_t((p[1] * (255 - v) + g * v) / 255);
-        p[2] = uint8_t((p[2] * (255 - v) + r * v) / 255);
+        uint8_t* const p = canvas.pixels.get() + (start + i) * 4;
+        if (v == 255) {
+          // Full coverage mixes to the colour itself.
+          p[0] = solid[0];
+          p[1] = solid[1];
+          p[2] = solid[2];
+        } else {
+          MixLanes(p, uint32_t(v), lanes);
+        }
       }
     } else {
       for (int64_t i = 0; i < cols; i++)
@@ -402,6 +412,7 @@ void DrawCharSubpixel(CANVAS& canvas, int32_t x, int32_t y, uint32_t ch, int32_t
   std::vector<uint8_t> gray(size_t(rows) * size_t(cols), 0);
   if (!RenderGrayOutline(outline, gray.data(), cols, rows, false)) return;
   if (!canvas.pixels) canvas.LoadPixels();
+  canvas.FlushPlots();
   const int32_t strength = std::clamp(fringe, 0, 100);
   for (int32_t l = 0; l < rows; l++) {
     const int64_t wy = int64_t(y) + l - gm.gmptGlyphOrigin.y;

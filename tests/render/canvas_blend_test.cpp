@@ -4,10 +4,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "render/canvas.h"
+#include "model/glyph/viewport.h"
+#include "render/glyph_fill.h"
+#include "render/pixel_mix.h"
+#include "render/plot_list.h"
+#include "tests/render/glyph_test_util.h"
 #include "tests/render/render_fixture.h"
 
 namespace {
@@ -61,6 +67,37 @@ TEST_F(Blend, MixingRules) {
   c.dc = onBlack.dc;
   c.BlendPixelOnDC(2, 2, 128, 0xFFFFFF, 50);
   EXPECT_EQ(onBlack.At(2, 2), RGB(64, 64, 64));
+}
+
+// The three channels mixed at once in 16-bit lanes give what one channel at
+// a time gives, for every old value, new value and coverage, whatever the
+// other lanes hold; and the lane division is x / 255 for every lane sum.
+TEST(PixelMix, LanesMatchChannelByChannel) {
+  for (uint64_t x = 0; x <= 255 * 255; x++) {
+    const uint64_t word = x | ((255 * 255 - x) << 16) | ((x ^ 0x5A5A) % (255 * 255 + 1)) << 32;
+    const uint64_t q = DivideLanesBy255(word);
+    ASSERT_EQ(q & 0xFFFF, x / 255) << x;
+    ASSERT_EQ((q >> 16) & 0xFFFF, (255 * 255 - x) / 255) << x;
+    ASSERT_EQ(q >> 32, ((x ^ 0x5A5A) % (255 * 255 + 1)) / 255) << x;
+  }
+  for (uint32_t old = 0; old < 256; old++) {
+    for (uint32_t channel = 0; channel < 256; channel++) {
+      // Blue carries the pair, green and red other values beside it.
+      const uint8_t before[4] = {uint8_t(old), uint8_t(255 - old), uint8_t(old ^ 0xA5), 0x77};
+      const COLORREF color = RGB(255 - channel, channel ^ 0x3C, channel);
+      const uint64_t lanes = ColorLanes(color);
+      for (uint32_t k = 0; k < 256; k++) {
+        uint8_t p[4];
+        std::memcpy(p, before, 4);
+        MixLanes(p, k, lanes);
+        const uint32_t news[3] = {channel, channel ^ 0x3C, 255 - channel};
+        for (int c = 0; c < 3; c++)
+          ASSERT_EQ(p[c], (before[c] * (255 - k) + news[c] * k) / 255)
+              << "channel " << c << " old " << int(before[c]) << " new " << news[c] << " k " << k;
+        ASSERT_EQ(p[3], 0x77);
+      }
+    }
+  }
 }
 
 TEST_F(Blend, SubpixelPlotSpreadsOverFourPixels) {
@@ -416,6 +453,108 @@ TEST_F(Blend, CloseContourTwinOfTheGdiClosing) {
     EXPECT_EQ(b.Ink(mid.x, mid.y) > 0, k.closes || k.segments == 1) << k.segments << k.force;
     EXPECT_EQ(b.canvas.current == LPOINT(10, 10), k.closes) << k.segments << k.force;
   }
+}
+
+// ---- Noted mixes ----
+
+// Random anti-aliased drawing into a loaded buffer: sub-pixel dots in two
+// step counts (some thick, some over the edges or outside), dots on the
+// rows where two bands meet, single blends with out-of-range coverages,
+// Wu lines and sub-pixel lines, in colours from a small set so that runs
+// of one colour and changes both occur.
+void RandomDrawing(CANVAS& c, uint32_t seed, int32_t dots) {
+  std::mt19937 random(seed);
+  auto pick = [&](int64_t lo, int64_t hi) { return std::uniform_int_distribution<int64_t>(lo, hi)(random); };
+  const COLORREF colours[] = {RGB(0, 0, 0), RGB(250, 20, 90), RGB(10, 200, 240), RGB(128, 128, 0), RGB(3, 77, 201)};
+  const int64_t x0 = c.originX, y0 = c.originY, x1 = x0 + c.bufferWidth, y1 = y0 + c.bufferHeight;
+  for (int32_t i = 0; i < dots; i++) {
+    const COLORREF colour = colours[pick(0, 4)];
+    const int32_t s = pick(0, 3) == 0 ? 10 : 16;
+    switch (pick(0, 19)) {
+      case 0:
+        c.thickPlotting = 1;
+        c.PlotSubpixel(pick((x0 - 3) * s, (x1 + 2) * s), pick((y0 - 3) * s, (y1 + 2) * s), int32_t(pick(1, 255)),
+                       colour, s);
+        c.thickPlotting = 0;
+        break;
+      case 1:
+        c.BlendPixel(int32_t(pick(x0 - 2, x1 + 1)), int32_t(pick(y0 - 2, y1 + 1)), int32_t(pick(-5, 300)), colour);
+        break;
+      case 2:
+        if (pick(0, 20) == 0)
+          c.DrawBlendedLine(int32_t(pick(x0 - 20, x1 + 20)), int32_t(pick(y0 - 20, y1 + 20)),
+                            int32_t(pick(x0 - 20, x1 + 20)), int32_t(pick(y0 - 20, y1 + 20)), colour,
+                            int32_t(pick(1, 100)));
+        break;
+      case 3: {
+        // A block whose two rows lie in two bands.
+        const int64_t row = y0 + PLOT_LIST::kBandRows * pick(1, (y1 - y0) / PLOT_LIST::kBandRows) - 1;
+        c.PlotSubpixel(pick(x0 * s, (x1 - 1) * s), row * s + pick(0, s - 1), int32_t(pick(1, 255)), colour, s);
+        break;
+      }
+      default:
+        c.PlotSubpixel(pick((x0 - 3) * s, (x1 + 2) * s), pick((y0 - 3) * s, (y1 + 2) * s), int32_t(pick(1, 255)),
+                       colour, s);
+    }
+  }
+}
+
+// A buffer too large for the caches notes its mixes and applies them band
+// by band; the pixels come out the same to the byte as mixed at once, for a
+// short list (applied on the calling thread) and a long one (on the band
+// threads), in a buffer at the window's corner and one elsewhere.
+TEST_F(Blend, NotedMixesMatchMixingAtOnce) {
+  struct Case {
+    RECT update;
+    int32_t dots;
+  } cases[] = {
+      {RECT{0, 0, 639, 479}, 300},
+      {RECT{0, 0, 639, 479}, 60000},
+      {RECT{37, 21, 700, 530}, 60000},
+  };
+  for (const Case& k : cases) {
+    TestCanvas at(720, 540), noted(720, 540);
+    CANVAS direct(CANVAS_PAINT{at.dc, 0, k.update}), banded(CANVAS_PAINT{noted.dc, 0, k.update});
+    for (CANVAS* c : {&direct, &banded}) {
+      c->BeginBuffer();
+      ASSERT_EQ(c->LoadPixels(), 1);
+    }
+    ASSERT_TRUE(banded.noting);
+    direct.NoteMixes(false);
+    const uint32_t seed = uint32_t(k.dots + k.update.left);
+    RandomDrawing(direct, seed, k.dots);
+    RandomDrawing(banded, seed, k.dots);
+    ASSERT_GT(banded.plots->Count(), size_t(k.dots / 2));
+    banded.FlushPlots();
+    EXPECT_TRUE(banded.plots->Empty());
+    ASSERT_EQ(direct.loadedSize, banded.loadedSize);
+    EXPECT_EQ(std::memcmp(direct.pixels.get(), banded.pixels.get(), direct.loadedSize), 0)
+        << k.dots << " dots at " << k.update.left;
+  }
+}
+
+// Code that touches the pixels itself (the anti-aliased fill) and the copy
+// to the window come after the mixes noted before them, as they would after
+// mixes made at once.
+TEST_F(Blend, NotedMixesComeBeforeTheFillAndTheCopy) {
+  auto g = MakeTestGlyph({"M 40 30", "L 400 30", "L 400 300", "L 40 300"});
+  VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+  TestCanvas at(640, 480), noted(640, 480);
+  for (TestCanvas* t : {&at, &noted}) {
+    CANVAS c(CANVAS_PAINT{t->dc, 0, RECT{0, 0, 639, 479}});
+    c.BeginBuffer();
+    ASSERT_EQ(c.LoadPixels(), 1);
+    c.NoteMixes(t == &noted);
+    RandomDrawing(c, 7, 20000);
+    PaintGlyphAntialiased(GLYPH_RASTERIZER(g.get()), view, c, RGB(200, 40, 0), nullptr, 0.0, 60);
+    RandomDrawing(c, 8, 20000);
+    c.EndBuffer();
+  }
+  int32_t differing = 0;
+  for (int32_t y = 0; y < 480; y++)
+    for (int32_t x = 0; x < 640; x++) differing += at.At(x, y) != noted.At(x, y);
+  EXPECT_EQ(differing, 0);
+  EXPECT_NE(at.At(200, 150), kWhite);
 }
 
 }  // namespace

@@ -284,6 +284,26 @@ TEST_F(Fill, AntialiasedOpacityInTheBufferOnly) {
   }
 }
 
+// Fully covered pixels take the colour itself, channels in their places;
+// a glyph reaching past the buffer's left and top edges is cut at them
+// (the buffer's pixels left of its origin are not the window's).
+TEST_F(Fill, AntialiasedColourFillCutAtTheBuffer) {
+  auto g = MakeTestGlyph({"M 5 2", "L 35 2", "L 35 33", "L 5 33"});
+  VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+  TestCanvas t(40, 40);
+  {
+    CANVAS c(CANVAS_PAINT{t.dc, 0, RECT{20, 10, 39, 39}});
+    c.BeginBuffer();
+    PaintGlyphAntialiased(GLYPH_RASTERIZER(g.get()), view, c, RGB(200, 40, 7), nullptr, 0.0, 100);
+    c.EndBuffer();
+  }
+  EXPECT_EQ(t.At(30, 20), RGB(200, 40, 7));
+  EXPECT_EQ(t.At(21, 11), RGB(200, 40, 7));
+  EXPECT_EQ(t.At(38, 20), kWhite);  // right of the glyph
+  EXPECT_EQ(t.At(10, 20), kWhite);  // left of the buffer
+  EXPECT_EQ(t.At(30, 5), kWhite);   // above the buffer
+}
+
 // At a high zoom the glyph's screen box leaves the 16-bit range; the
 // painters test visibility on a 32-bit box, so a glyph covering the canvas
 // is still painted.
