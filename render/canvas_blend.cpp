@@ -236,8 +236,8 @@ class WALK_MEMO {
 
   // Starts keeping the dots of a new curve.
   void Begin() {
-    if (bytes_.size() > kMaxBytes - kMaxCurveBytes || index_.size() >= kMaxCurves) Clear();
-    start_ = bytes_.size();
+    if (used_ > kMaxBytes - kMaxCurveBytes || index_.size() >= kMaxCurves) Clear();
+    start_ = used_;
     recording_ = true;
     first_ = true;
   }
@@ -245,26 +245,29 @@ class WALK_MEMO {
   // Stops keeping the dots of this curve; those kept so far are dropped.
   void Abandon() {
     if (!recording_) return;
-    bytes_.resize(start_);
+    used_ = start_;
     recording_ = false;
   }
   void Add(int64_t x, int64_t y, int32_t k) {
     if (!recording_) return;
     if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX ||
-        bytes_.size() - start_ > kMaxCurveBytes - 16) {
+        used_ - start_ > kMaxCurveBytes - 16) {
       Abandon();
       return;
     }
+    // Room for the longest dot, grown in large blocks.
+    if (bytes_.size() - used_ < 16) bytes_.resize(std::max<size_t>(2 * bytes_.size(), size_t(1) << 16));
+    uint8_t* q = bytes_.data() + used_;
     const int64_t dx = x - lastX_, dy = y - lastY_;
     if (!first_ && k == 255 && dx >= -127 && dx <= 127 && dy >= -127 && dy <= 127) {
-      bytes_.push_back(uint8_t(int8_t(dx)));
-      bytes_.push_back(uint8_t(int8_t(dy)));
+      q[0] = uint8_t(int8_t(dx));
+      q[1] = uint8_t(int8_t(dy));
+      used_ += 2;
     } else {
       const int32_t v[3] = {int32_t(x), int32_t(y), k};
-      uint8_t packed[1 + sizeof v];
-      packed[0] = uint8_t(kEscape);
-      std::memcpy(packed + 1, v, sizeof v);
-      bytes_.insert(bytes_.end(), packed, packed + sizeof packed);
+      q[0] = uint8_t(kEscape);
+      std::memcpy(q + 1, v, sizeof v);
+      used_ += 1 + sizeof v;
     }
     lastX_ = x;
     lastY_ = y;
@@ -274,18 +277,19 @@ class WALK_MEMO {
   void End(const KEY& key) {
     if (!recording_) return;
     recording_ = false;
-    index_[key] = SPAN{uint32_t(start_), uint32_t(bytes_.size() - start_)};
+    index_[key] = SPAN{uint32_t(start_), uint32_t(used_ - start_)};
   }
   void Clear() {
     index_.clear();
-    bytes_.clear();
+    used_ = 0;
     recording_ = false;
   }
   size_t Curves() const { return index_.size(); }
 
  private:
   std::unordered_map<KEY, SPAN, KEY_HASH> index_;
-  std::vector<uint8_t> bytes_;
+  std::vector<uint8_t> bytes_;  // its size is the room; used_ bytes are filled
+  size_t used_ = 0;
   size_t start_ = 0;
   bool recording_ = false;
   bool first_ = true;
