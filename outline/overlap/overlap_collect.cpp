@@ -14,9 +14,11 @@ OLPOINT Doubled(const OLPOINT& p) { return {p.x * 2, p.y * 2}; }
 // Halved toward zero (internal -3 leaves as -1).
 OLPOINT Halved(const OLPOINT& p) { return {p.x / 2, p.y / 2}; }
 
+// The pooled records' constructors set every field (OLCONTOURLINKS through
+// value-initialisation), so the pool need not zero them first.
 template <class T, class... Args>
 T* NewInPool(BLOCK_POOL* pool, Args&&... args) {
-  void* memory = pool->Alloc(int32_t(sizeof(T)));
+  void* memory = pool->AllocUnzeroed(int32_t(sizeof(T)));
   return new (memory) T(static_cast<Args&&>(args)...);
 }
 
@@ -374,12 +376,14 @@ void OVERLAP::End() {
 
 void OVERLAP::AddEdge(LINK* link, const OLPOINT& start, const OLPOINT& end, double t0, double t1,
                       uint8_t flags) {
-  OLEDGE* e = static_cast<OLEDGE*>(edgePool.Alloc(int32_t(sizeof(OLEDGE))));
+  OLEDGE* e = static_cast<OLEDGE*>(edgePool.AllocUnzeroed(int32_t(sizeof(OLEDGE))));
   e->start = start;
   e->end = end;
   e->t0 = t0;
   e->t1 = t1;
   e->link = link;
+  e->next = nullptr;
+  e->index = 0;
   e->flags = flags;
   e->moved = 0;
   e->shared = 0;
