@@ -147,6 +147,8 @@ void OVERLAP::LinkContours() {
     }
   }
   events.Empty();
+  madeFirst = 1;
+  madeLast = 0;
   secondEvents.Empty();
   active.Empty();
   eventCount = 0;

@@ -389,14 +389,22 @@ void OVERLAP::AddEdge(LINK* link, const OLPOINT& start, const OLPOINT& end, doub
   e->shared = 0;
   if (OverlapKey(e->end) < OverlapKey(e->start)) e->Flip();
   e->flags = uint8_t((e->flags | OLEDGE_START_PENDING) & ~OLEDGE_END_SCHEDULED);
-  events.Queue(OverlapKey(e->start), e);
+  if (!making) events.Queue(OverlapKey(e->start), e);
   allEdges.Add(e);
+}
+
+void OVERLAP::QueueMadeEdges() {
+  for (int32_t i = madeFirst; i <= madeLast; i++) events.Queue(OverlapKey(allEdges[i]->start), allEdges[i]);
+  madeFirst = 1;
+  madeLast = 0;
 }
 
 void OVERLAP::MakeEdges() {
   events.Empty();
   contourEnds.Empty();
   contoursFresh = allEdges.count == 0;
+  madeFirst = allEdges.count + 1;
+  making = true;
   for (OLCONTOURLINKS* contour = input.head; contour != nullptr; contour = contour->next) {
     for (LINK* link = contour->first; link != nullptr; link = link->next) {
       int32_t ends = 0;
@@ -406,6 +414,8 @@ void OVERLAP::MakeEdges() {
     }
     contourEnds.Add(allEdges.count);
   }
+  madeLast = allEdges.count;
+  making = false;
 }
 
 void OVERLAP::Emit(CONTOUR_ITERATOR* target, OVERLAP_SET set) const {
