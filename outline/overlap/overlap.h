@@ -321,6 +321,11 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   // MakeEdges made them (contoursFresh).
   OLLIST<int32_t> contourEnds;
   bool contoursFresh = false;
+  // The allEdges that MakeEdges made, whose start events wait until the
+  // sweeps need them (the quick way does not).
+  int32_t madeFirst = 1;
+  int32_t madeLast = 0;
+  bool making = false;  // MakeEdges is running: AddEdge leaves the start events to it
 
   OVERLAP() = default;
   ~OVERLAP() override;
@@ -349,6 +354,8 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   void MakeEdges();
   void Resolve(int32_t mode);
   void Output();
+  // Queues the start events of the edges MakeEdges made.
+  void QueueMadeEdges();
   // Queues one new edge of a link (start and end internal).
   void AddEdge(LINK* link, const OLPOINT& start, const OLPOINT& end, double t0, double t1,
                uint8_t flags);

@@ -43,6 +43,9 @@ bool OVERLAP::EdgesApart(const OLEDGE* a, const OLEDGE* b, bool neighbours) {
   const int64_t d1x = int64_t(a->end.x) - a->start.x, d1y = int64_t(a->end.y) - a->start.y;
   const int64_t d2x = int64_t(b->end.x) - b->start.x, d2y = int64_t(b->end.y) - b->start.y;
   const int64_t den = d1x * d2y - d1y * d2x;
+  // Neighbours that are not parallel cross only at the end point they
+  // share, a grid point, which the crossing rule takes as it is: no cut.
+  if (touch && den != 0) return true;
   if (den == 0) {
     const int64_t side = (int64_t(a->start.x) - b->start.x) * d1y - (int64_t(a->start.y) - b->start.y) * d1x;
     if (side != 0) return true;  // parallel lines
@@ -136,6 +139,8 @@ void OVERLAP::LinkContours() {
     }
   }
   events.Empty();
+  madeFirst = 1;
+  madeLast = 0;
   secondEvents.Empty();
   active.Empty();
   eventCount = 0;

@@ -14,9 +14,11 @@ OLPOINT Doubled(const OLPOINT& p) { return {p.x * 2, p.y * 2}; }
 // Halved toward zero (internal -3 leaves as -1).
 OLPOINT Halved(const OLPOINT& p) { return {p.x / 2, p.y / 2}; }
 
+// The pooled records' constructors set every field (OLCONTOURLINKS through
+// value-initialisation), so the pool need not zero them first.
 template <class T, class... Args>
 T* NewInPool(BLOCK_POOL* pool, Args&&... args) {
-  void* memory = pool->Alloc(int32_t(sizeof(T)));
+  void* memory = pool->AllocUnzeroed(int32_t(sizeof(T)));
   return new (memory) T(static_cast<Args&&>(args)...);
 }
 
@@ -375,25 +377,35 @@ void OVERLAP::End() {
 
 void OVERLAP::AddEdge(LINK* link, const OLPOINT& start, const OLPOINT& end, double t0, double t1,
                       uint8_t flags) {
-  OLEDGE* e = static_cast<OLEDGE*>(edgePool.Alloc(int32_t(sizeof(OLEDGE))));
+  OLEDGE* e = static_cast<OLEDGE*>(edgePool.AllocUnzeroed(int32_t(sizeof(OLEDGE))));
   e->start = start;
   e->end = end;
   e->t0 = t0;
   e->t1 = t1;
   e->link = link;
+  e->next = nullptr;
+  e->index = 0;
   e->flags = flags;
   e->moved = 0;
   e->shared = 0;
   if (OverlapKey(e->end) < OverlapKey(e->start)) e->Flip();
   e->flags = uint8_t((e->flags | OLEDGE_START_PENDING) & ~OLEDGE_END_SCHEDULED);
-  events.Queue(OverlapKey(e->start), e);
+  if (!making) events.Queue(OverlapKey(e->start), e);
   allEdges.Add(e);
+}
+
+void OVERLAP::QueueMadeEdges() {
+  for (int32_t i = madeFirst; i <= madeLast; i++) events.Queue(OverlapKey(allEdges[i]->start), allEdges[i]);
+  madeFirst = 1;
+  madeLast = 0;
 }
 
 void OVERLAP::MakeEdges() {
   events.Empty();
   contourEnds.Empty();
   contoursFresh = allEdges.count == 0;
+  madeFirst = allEdges.count + 1;
+  making = true;
   for (OLCONTOURLINKS* contour = input.head; contour != nullptr; contour = contour->next) {
     for (LINK* link = contour->first; link != nullptr; link = link->next) {
       int32_t ends = 0;
@@ -403,6 +415,8 @@ void OVERLAP::MakeEdges() {
     }
     contourEnds.Add(allEdges.count);
   }
+  madeLast = allEdges.count;
+  making = false;
 }
 
 void OVERLAP::Emit(CONTOUR_ITERATOR* target, OVERLAP_SET set) const {
