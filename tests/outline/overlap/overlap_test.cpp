@@ -292,6 +292,7 @@ void EdgesOf(OVERLAP& engine, const std::string& text) {
   AddNodes(input, text);
   Feed(engine, input);
   engine.MakeEdges();
+  engine.QueueMadeEdges();
 }
 
 void WaitForPairTest(OVERLAP& engine) {
