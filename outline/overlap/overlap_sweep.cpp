@@ -158,7 +158,7 @@ void OVERLAP::FindIntersections() {
         OLEDGE* f = active[i];
         if (f != nullptr && OverlapKey(f->end) == sweepKey) {
           f->flags |= OLEDGE_START_PENDING;
-          secondEvents.Push(OverlapKey(f->start), f);
+          secondEvents.Queue(OverlapKey(f->start), f);
           active[i] = nullptr;
           if (firstGap == 0) firstGap = i;
         }
@@ -343,7 +343,7 @@ OLEDGE* OVERLAP::SplitEdge(OLEDGE* e, const OLPOINT& p) {
     return n;
   }
   n->flags |= OLEDGE_START_PENDING;
-  secondEvents.Push(OverlapKey(n->start), n);
+  secondEvents.Queue(OverlapKey(n->start), n);
   if (!(e->flags & OLEDGE_END_SCHEDULED)) {
     e->flags |= OLEDGE_END_SCHEDULED;
     events.Push(OverlapKey(e->end), e);
