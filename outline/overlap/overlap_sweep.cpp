@@ -274,6 +274,9 @@ int32_t OVERLAP::IntersectNeighbours(int32_t i) {
   const Vec d1 = Delta(a->start, a->end);
   const Vec d2 = Delta(b->start, b->end);
   if (Cross(d1, d2) != 0) {
+    // Lines through a common end point cross exactly there: nothing to cut.
+    if (a->start == b->start || a->start == b->end || a->end == b->start || a->end == b->end)
+      return 0;
     OLPOINT p;
     if (!OverlapCrossing(a, b, &p)) return 0;
     int32_t split = 0;
