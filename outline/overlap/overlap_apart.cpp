@@ -148,15 +148,23 @@ bool OVERLAP::ContoursApart() {
 }
 
 void OVERLAP::LinkContours() {
+  // Each contour is one ring, its edges turned back to their links' way, as
+  // the ring walk would find them.
   for (int32_t c = 1; c <= contourEnds.count; c++) {
     const int32_t first = c == 1 ? 1 : contourEnds[c - 1] + 1;
     const int32_t last = contourEnds[c];
+    if (first > last) continue;
     for (int32_t i = first; i <= last; i++) {
       OLEDGE* e = allEdges[i];
       e->next = allEdges[i < last ? i + 1 : first];
       e->flags &= uint8_t(~(OLEDGE_START_PENDING | OLEDGE_END_SCHEDULED));
+      if (e->flags & OLEDGE_REVERSED) e->Flip();
+      e->flags |= OLEDGE_VISITED;
       e->shared = 0;
     }
+    OLCONTOUR& ring = rings.Append();
+    ring.Clear();
+    ring.head = allEdges[first];
   }
   events.Empty();
   madeFirst = 1;
