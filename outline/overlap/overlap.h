@@ -254,6 +254,12 @@ class OLHEAP : public OLLIST<OLEVENT> {
   OLEDGE* PopHeap();
 };
 
+// An edge's box beside the edge, for the pair test between sweeps.
+struct OLEDGEBOX {
+  int32_t left, right, bottom, top;
+  OLEDGE* edge;
+};
+
 // Bits of a ring.
 inline constexpr uint8_t OLCONTOUR_ZERO_AREA = 0x01;
 inline constexpr uint8_t OLCONTOUR_NEGATIVE = 0x02;
@@ -303,6 +309,7 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   OLLIST<OLCONTOUR*> ringsByArea;
   OLHEAP events;
   OLHEAP secondEvents;
+  OLLIST<OLEDGEBOX> boxes;
   // Events the first sweep of the last run processed (all passes).
   int64_t eventCount = 0;
   // Edges split so far.
@@ -354,11 +361,13 @@ class OVERLAP final : public CONTOUR_ITERATOR {
                uint8_t flags);
 
   // The sweeps. SplitAll runs FindIntersections again over the split edges
-  // until a pass splits nothing: a crossing rounded to the grid bends its
-  // edges a little, which can make them cross an edge they had already
-  // passed.
+  // until a pass would split nothing: a crossing rounded to the grid bends
+  // its edges a little, which can make them cross an edge they had already
+  // passed. Before another pass, NothingToCut tries every pair of edges
+  // whose boxes meet; when none would be cut the pass is not needed.
   void SplitAll();
   void FindIntersections();
+  bool NothingToCut();
   void LinkAtVertices();
   void InsertActive(OLEDGE* e);
   // Closes the gaps of the active list, none below firstGap, testing the
@@ -394,6 +403,10 @@ class OVERLAP final : public CONTOUR_ITERATOR {
 // either edge within a unit of it. False when that point is not in both
 // edges' boxes (the edges do not cross).
 bool OverlapCrossing(const OLEDGE* a, const OLEDGE* b, OLPOINT* p);
+// Whether the first sweep would cut neither edge where their lines cross,
+// with either edge held below the other: they do not cross, or only at an
+// end point of both. The edges are not parallel.
+bool CrossingAtCommonEnd(const OLEDGE* a, const OLEDGE* b);
 // The sign of the side of b on which a lies: 1 left of b's direction
 // (above b), -1 right, 0 on its line.
 int32_t CompareEdges(const OLEDGE* a, const OLEDGE* b);

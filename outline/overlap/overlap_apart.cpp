@@ -52,15 +52,7 @@ bool OVERLAP::EdgesApart(const OLEDGE* a, const OLEDGE* b, bool neighbours) {
     // One line: apart only where one ends at the other's start.
     return a->end == b->start || b->end == a->start;
   }
-  // A crossing equally near two end points goes to the first one tried, so
-  // the answer depends on which edge the sweep holds below: try both.
-  for (int32_t order = 0; order < 2; order++) {
-    OLPOINT p;
-    if (OverlapCrossing(order == 0 ? a : b, order == 0 ? b : a, &p) &&
-        !((p == a->start || p == a->end) && (p == b->start || p == b->end)))
-      return false;
-  }
-  return true;
+  return CrossingAtCommonEnd(a, b);
 }
 
 bool OVERLAP::ContoursApart() {

@@ -58,6 +58,7 @@ template class OLLIST<OLCONTOUR>;
 template class OLLIST<OLCONTOUR*>;
 template class OLLIST<OLEVENT>;
 template class OLLIST<int32_t>;
+template class OLLIST<OLEDGEBOX>;
 
 void OLHEAP::Push(int64_t key, OLEDGE* edge) {
   Append();
@@ -72,9 +73,9 @@ void OLHEAP::Push(int64_t key, OLEDGE* edge) {
 void OLHEAP::Sort() {
   for (int32_t i = 1; i <= count; i++) queued.Add(items[i]);
   count = 0;
-  if (queued.count - next >= 1)
-    std::sort(&queued[next], &queued[queued.count] + 1,
-              [](const OLEVENT& a, const OLEVENT& b) { return a.key < b.key; });
+  const auto byKey = [](const OLEVENT& a, const OLEVENT& b) { return a.key < b.key; };
+  if (queued.count - next >= 1 && !std::is_sorted(&queued[next], &queued[queued.count] + 1, byKey))
+    std::sort(&queued[next], &queued[queued.count] + 1, byKey);
 }
 
 OLEDGE* OLHEAP::PopHeap() {
