@@ -51,19 +51,14 @@ void* BLOCK_POOL::Alloc(int32_t n) {
   return memory;
 }
 
-void* BLOCK_POOL::AllocUnzeroed(int32_t n) {
+void* BLOCK_POOL::AllocInNewBlock(int32_t n) {
   if (n < 0 || n > usableBytes) throw 10002;
-  int64_t offset = (int64_t(usedBytes) + int64_t(kAlignment) - 1) / int64_t(kAlignment) *
-                   int64_t(kAlignment);
-  if (currentBlock == nullptr || offset + n > usableBytes) {
-    void* block = MakeBlock(blockSize, false);
-    blockCount++;
-    SetPreviousBlock(block, currentBlock);
-    currentBlock = block;
-    offset = 0;
-  }
-  usedBytes = int32_t(offset + n);
-  return static_cast<char*>(currentBlock) + kHeaderBytes + offset;
+  void* block = MakeBlock(blockSize, false);
+  blockCount++;
+  SetPreviousBlock(block, currentBlock);
+  currentBlock = block;
+  usedBytes = n;
+  return static_cast<char*>(currentBlock) + kHeaderBytes;
 }
 
 void* BLOCK_POOL::NewBlock(int32_t size) {

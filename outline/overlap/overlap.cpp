@@ -11,9 +11,9 @@ void OVERLAP::Resolve(int32_t mode) {
     QueueMadeEdges();
     SplitAll();
     LinkAtVertices();
+    BuildRings();
   }
   contoursFresh = false;
-  BuildRings();
   for (int32_t i = 1; i <= rings.count; i++) rings[i].Measure();
   SortByArea();
   FindParents();

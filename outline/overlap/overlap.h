@@ -379,8 +379,8 @@ class OVERLAP final : public CONTOUR_ITERATOR {
 
   // The quick way for an outline whose contours neither cross nor touch
   // (overlap_apart.cpp): whether every edge is apart from every other but
-  // where its contour joins it to its neighbours, and the links that the
-  // sweeps would then make.
+  // where its contour joins it to its neighbours, and the links and rings
+  // that the sweeps and the ring walk would then make.
   bool ContoursApart();
   static bool EdgesApart(const OLEDGE* a, const OLEDGE* b, bool neighbours);
   void LinkContours();

@@ -106,10 +106,22 @@ bool OVERLAP::ContoursApart() {
       if (b.bottom > a.top || b.top < a.bottom) continue;
       const bool sameContour = a.contourFirst == b.contourFirst;
       const int32_t na = a.last - a.first + 1, nb = b.last - b.first + 1;
-      int32_t from = 0;
-      for (int32_t k = 0; k < na; k++) {
+      // Along a chain the edges' ends grow in x: the first edge of a that
+      // reaches b's box, and the first of b that reaches it, by halving.
+      auto firstReaching = [&](const Chain& chain, int32_t count, int32_t x) {
+        int32_t low = 0, high = count;
+        while (low < high) {
+          const int32_t middle = (low + high) / 2;
+          if (at(chain, middle)->end.x < x) low = middle + 1;
+          else high = middle;
+        }
+        return low;
+      };
+      const int32_t startK = firstReaching(a, na, b.left);
+      if (startK == na) continue;
+      int32_t from = firstReaching(b, nb, at(a, startK)->start.x);
+      for (int32_t k = startK; k < na; k++) {
         const OLEDGE* e = at(a, k);
-        if (e->end.x < b.left) continue;
         if (e->start.x > b.right) break;
         if (std::max(e->start.y, e->end.y) < b.bottom || std::min(e->start.y, e->end.y) > b.top)
           continue;
@@ -128,15 +140,23 @@ bool OVERLAP::ContoursApart() {
 }
 
 void OVERLAP::LinkContours() {
+  // Each contour is one ring, its edges turned back to their links' way, as
+  // the ring walk would find them.
   for (int32_t c = 1; c <= contourEnds.count; c++) {
     const int32_t first = c == 1 ? 1 : contourEnds[c - 1] + 1;
     const int32_t last = contourEnds[c];
+    if (first > last) continue;
     for (int32_t i = first; i <= last; i++) {
       OLEDGE* e = allEdges[i];
       e->next = allEdges[i < last ? i + 1 : first];
       e->flags &= uint8_t(~(OLEDGE_START_PENDING | OLEDGE_END_SCHEDULED));
+      if (e->flags & OLEDGE_REVERSED) e->Flip();
+      e->flags |= OLEDGE_VISITED;
       e->shared = 0;
     }
+    OLCONTOUR& ring = rings.Append();
+    ring.Clear();
+    ring.head = allEdges[first];
   }
   events.Empty();
   madeFirst = 1;

@@ -257,14 +257,17 @@ void KeepCurved(SHORTSPLINE& s, int64_t side) {
 }  // namespace
 
 void SPLINELINK::EmitPiece(CONTOUR_ITERATOR* target, const OLEDGE* edge) const {
-  SHORTSPLINE s = Segment(edge->t0, edge->t1);
+  // The whole link is its own segment from 0 to 1 (the splits at 1 and 0
+  // are exact), so it needs no splitting.
+  const bool whole = edge->t0 == 0.0 && edge->t1 == 1.0;
+  SHORTSPLINE s = whole ? SHORTSPLINE(*this) : Segment(edge->t0, edge->t1);
   const OLPOINT d0 = edge->start - s.p0;
   s.p0 = edge->start;
   s.p1 = s.p1 + d0;
   s.p2 = edge->end;
   // A reversed edge runs against its link: its piece too, and the link's
   // bulge lies on the other side of it.
-  if (edge->t0 != 0.0 || edge->t1 != 1.0) {
+  if (!whole) {
     const int64_t side = CrossOf(p0, p2, p1);
     KeepCurved(s, edge->t1 < edge->t0 ? -side : side);
   }
