@@ -274,6 +274,9 @@ int32_t OVERLAP::IntersectNeighbours(int32_t i) {
   const Vec d1 = Delta(a->start, a->end);
   const Vec d2 = Delta(b->start, b->end);
   if (Cross(d1, d2) != 0) {
+    // Lines through a common end point cross exactly there: nothing to cut.
+    if (a->start == b->start || a->start == b->end || a->end == b->start || a->end == b->end)
+      return 0;
     OLPOINT p;
     if (!OverlapCrossing(a, b, &p)) return 0;
     int32_t split = 0;
@@ -352,52 +355,64 @@ OLEDGE* OVERLAP::SplitEdge(OLEDGE* e, const OLPOINT& p) {
 }
 
 void OVERLAP::LinkAtVertices() {
+  // The edges wait on the second queue by their starts; their ends are
+  // sorted once beside them, and each vertex takes the edges that start
+  // there, then those that end there.
   secondEvents.Sort();
-  if (secondEvents.queued.count - secondEvents.next < 1) {
+  const OLLIST<OLEVENT>& starts = secondEvents.queued;
+  int32_t nextStart = secondEvents.next;
+  if (starts.count - nextStart < 1) {
     secondEvents.Empty();
     return;
   }
+  events.Empty();
+  for (int32_t i = nextStart; i <= starts.count; i++)
+    events.Queue(OverlapKey(starts[i].edge->end), starts[i].edge);
+  events.Sort();
+  const OLLIST<OLEVENT>& ends = events.queued;
+  int32_t nextEnd = events.next;
   OLLIST<OLEDGE*>& v = active;
-  OLLIST<OLEDGE*> ending;
-  while (!secondEvents.IsEmpty()) {
+  OLLIST<OLEDGE*>& ending = restart;
+  // Every edge ends after it starts: the last vertex is an end.
+  while (nextEnd <= ends.count) {
     v.Empty();
     ending.Empty();
-    const int64_t key = secondEvents.MinKey();
-    do {
-      OLEDGE* e = secondEvents.PopMin();
-      if (e->flags & OLEDGE_START_PENDING) {
-        e->flags = uint8_t((e->flags & ~OLEDGE_START_PENDING) | OLEDGE_END_SCHEDULED);
-        secondEvents.Push(OverlapKey(e->end), e);
-      } else {
-        e->flags &= uint8_t(~OLEDGE_END_SCHEDULED);
-      }
+    const int64_t key = nextStart <= starts.count ? std::min(starts[nextStart].key, ends[nextEnd].key)
+                                                  : ends[nextEnd].key;
+    for (; nextStart <= starts.count && starts[nextStart].key == key; nextStart++) {
+      OLEDGE* e = starts[nextStart].edge;
+      e->flags = uint8_t((e->flags & ~OLEDGE_START_PENDING) | OLEDGE_END_SCHEDULED);
       const Vec d = Delta(e->start, e->end);
-      if (e->flags & OLEDGE_END_SCHEDULED) {
-        v.Append();
-        int32_t place = v.count;
-        while (place > 1 && Cross(d, Delta(v[place - 1]->start, v[place - 1]->end)) < 0) {
-          v[place] = v[place - 1];
-          place--;
-        }
-        v[place] = e;
-      } else {
-        ending.Append();
-        int32_t place = ending.count;
-        while (place > 1) {
-          const OLEDGE* f = ending[place - 1];
-          const int64_t c = Cross(d, Delta(f->start, f->end));
-          if (c > 0 || (c == 0 && f->index > e->index)) break;
-          ending[place] = ending[place - 1];
-          place--;
-        }
-        ending[place] = e;
+      v.Append();
+      int32_t place = v.count;
+      while (place > 1 && Cross(d, Delta(v[place - 1]->start, v[place - 1]->end)) < 0) {
+        v[place] = v[place - 1];
+        place--;
       }
-    } while (!secondEvents.IsEmpty() && secondEvents.MinKey() == key);
+      v[place] = e;
+    }
+    for (; nextEnd <= ends.count && ends[nextEnd].key == key; nextEnd++) {
+      OLEDGE* e = ends[nextEnd].edge;
+      e->flags &= uint8_t(~OLEDGE_END_SCHEDULED);
+      const Vec d = Delta(e->start, e->end);
+      ending.Append();
+      int32_t place = ending.count;
+      while (place > 1) {
+        const OLEDGE* f = ending[place - 1];
+        const int64_t c = Cross(d, Delta(f->start, f->end));
+        if (c > 0 || (c == 0 && f->index > e->index)) break;
+        ending[place] = ending[place - 1];
+        place--;
+      }
+      ending[place] = e;
+    }
     for (int32_t i = 1; i <= v.count; i++) v[i]->index = i;
     for (int32_t i = 1; i <= ending.count; i++) v.Add(ending[i]);
     PairAtVertex();
   }
   v.Empty();
+  ending.Empty();
+  events.Empty();
   secondEvents.Empty();
 }
 
