@@ -137,7 +137,17 @@ struct OLEDGE : OVERLAPOBJ {
   uint8_t shared;  // its start vertex has other edges leaving it in its ring's direction
 
   // Exchanges the ends and their parameters and flags; toggles REVERSED.
-  void Flip();
+  void Flip() {
+    const OLPOINT p = start;
+    start = end;
+    end = p;
+    const double t = t0;
+    t0 = t1;
+    t1 = t;
+    const uint8_t swapped = uint8_t(((flags & 0x01) << 1) | ((flags & 0x02) >> 1) |
+                                    ((flags & 0x04) << 1) | ((flags & 0x08) >> 1));
+    flags = uint8_t(((flags & ~0x0F) | swapped) ^ OLEDGE_REVERSED);
+  }
 };
 
 // A contour collected as a list of links.

@@ -96,17 +96,6 @@ OLEDGE* OLHEAP::PopHeap() {
   return result;
 }
 
-// OLEDGE
-
-void OLEDGE::Flip() {
-  std::swap(start, end);
-  std::swap(t0, t1);
-  const uint8_t swapped = uint8_t(((flags & 0x01) << 1) | ((flags & 0x02) >> 1) |
-                                  ((flags & 0x04) << 1) | ((flags & 0x08) >> 1));
-  flags = uint8_t((flags & ~0x0F) | swapped);
-  flags ^= OLEDGE_REVERSED;
-}
-
 // OLGLYPH
 
 void OLGLYPH::Begin() { head = nullptr; }
