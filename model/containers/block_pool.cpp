@@ -15,6 +15,16 @@ void SetPreviousBlock(void* block, void* previous) {
   std::memcpy(block, &previous, sizeof previous);
 }
 
+// A block for blocks of `size` bytes, zeroed or not; 10001 when it cannot
+// be had.
+void* MakeBlock(int32_t size, bool zeroed) {
+  if (size < 4) throw 10001;
+  const size_t bytes = BLOCK_POOL::kHeaderBytes + size_t(size - 4);
+  void* block = zeroed ? std::calloc(1, bytes) : std::malloc(bytes);
+  if (block == nullptr) throw 10001;
+  return block;
+}
+
 }  // namespace
 
 BLOCK_POOL::BLOCK_POOL() : blockCount(0), usableBytes(4092), currentBlock(nullptr), usedBytes(0), blockSize(4096) {
@@ -36,23 +46,23 @@ void BLOCK_POOL::Reset(int32_t used) {
 }
 
 void* BLOCK_POOL::Alloc(int32_t n) {
+  void* memory = AllocUnzeroed(n);
+  std::memset(memory, 0, size_t(n));
+  return memory;
+}
+
+void* BLOCK_POOL::AllocInNewBlock(int32_t n) {
   if (n < 0 || n > usableBytes) throw 10002;
-  int64_t offset = (int64_t(usedBytes) + int64_t(kAlignment) - 1) / int64_t(kAlignment) *
-                   int64_t(kAlignment);
-  if (currentBlock == nullptr || offset + n > usableBytes) {
-    void* block = NewBlock(blockSize);
-    SetPreviousBlock(block, currentBlock);
-    currentBlock = block;
-    offset = 0;
-  }
-  usedBytes = int32_t(offset + n);
-  return static_cast<char*>(currentBlock) + kHeaderBytes + offset;
+  void* block = MakeBlock(blockSize, false);
+  blockCount++;
+  SetPreviousBlock(block, currentBlock);
+  currentBlock = block;
+  usedBytes = n;
+  return static_cast<char*>(currentBlock) + kHeaderBytes;
 }
 
 void* BLOCK_POOL::NewBlock(int32_t size) {
-  if (size < 4) throw 10001;
-  void* block = std::calloc(1, kHeaderBytes + size_t(size - 4));
-  if (block == nullptr) throw 10001;
+  void* block = MakeBlock(size, true);
   blockCount++;
   return block;
 }

@@ -1,5 +1,6 @@
 // BLOCK_POOL: zeroed memory handed out from chained blocks and freed all at
-// once. The curve fitters and the overlap remover take their temporary
+// once. Each request is zeroed as it is handed out (a block is not zeroed
+// whole), so a caller that writes every field can skip it. The curve fitters and the overlap remover take their temporary
 // records from it.
 //
 // Every block begins with a chain header (a pointer to the block made before
@@ -38,10 +39,29 @@ class BLOCK_POOL {
   void Reset(int32_t used);
   // n zeroed bytes aligned for any type.
   void* Alloc(int32_t n);
+  // The same without the zeroing, for records whose every field is written
+  // before it is read.
+  void* AllocUnzeroed(int32_t n) {
+    if (currentBlock != nullptr && n >= 0) {
+      const int64_t offset = Aligned(usedBytes);
+      if (offset + n <= usableBytes) {
+        usedBytes = int32_t(offset + n);
+        return static_cast<char*>(currentBlock) + kHeaderBytes + offset;
+      }
+    }
+    return AllocInNewBlock(n);
+  }
   // A zeroed block for blocks of `size` bytes: the chain header and size - 4
   // usable bytes. Throws 10001 when it cannot be had.
   void* NewBlock(int32_t size);
   void FreeBlock(void* block);
   // Releases every block; pointers handed out before become invalid.
   void FreeAll();
+
+ private:
+  static int64_t Aligned(int32_t used) {
+    return (int64_t(used) + int64_t(kAlignment) - 1) / int64_t(kAlignment) * int64_t(kAlignment);
+  }
+  // A request that does not fit the current block (or fails).
+  void* AllocInNewBlock(int32_t n);
 };

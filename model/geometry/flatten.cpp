@@ -63,9 +63,11 @@ int32_t Walk(const IPoint& p0, int32_t n, WalkPoint<Acc> start, Next&& next, Emi
     int64_t ex = int64_t(c.p.x) - q.p.x, ey = int64_t(c.p.y) - q.p.y;
     int64_t nx = int64_t(m.p.x) - c.p.x, ny = int64_t(m.p.y) - c.p.y;
     int64_t turn = nx * ey - ny * ex;
-    int64_t exact = Sign(double(m.ax - c.ax) * double(c.ay - q.ay) -
-                         double(m.ay - c.ay) * double(c.ax - q.ax));
-    if ((turn < 0 && exact <= 0) || (turn > 0 && exact >= 0) || nx * ex + ny * ey < 0) {
+    // The unrounded turn is needed only where the rounded one is not zero.
+    auto exact = [&] {
+      return Sign(double(m.ax - c.ax) * double(c.ay - q.ay) - double(m.ay - c.ay) * double(c.ax - q.ax));
+    };
+    if ((turn < 0 && exact() <= 0) || (turn > 0 && exact() >= 0) || nx * ex + ny * ey < 0) {
       // Q is kept unless it lies on the line from the curve's start to C.
       int64_t qx = int64_t(q.p.x) - p0.x, qy = int64_t(q.p.y) - p0.y;
       if (q.step != 0 && qx * ey - qy * ex != 0) {

@@ -8,11 +8,12 @@ void OVERLAP::Resolve(int32_t mode) {
   if (contoursFresh && ContoursApart()) {
     LinkContours();
   } else {
+    QueueMadeEdges();
     SplitAll();
     LinkAtVertices();
+    BuildRings();
   }
   contoursFresh = false;
-  BuildRings();
   for (int32_t i = 1; i <= rings.count; i++) rings[i].Measure();
   SortByArea();
   FindParents();
@@ -48,6 +49,9 @@ static void EndRun(OVERLAP& engine) {
   engine.secondEvents.Empty();
   engine.contourEnds.Empty();
   engine.contoursFresh = false;
+  engine.madeFirst = 1;
+  engine.madeLast = 0;
+  engine.making = false;
   engine.input.head = nullptr;
   engine.edgePool.FreeAll();
 }

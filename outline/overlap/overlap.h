@@ -137,7 +137,17 @@ struct OLEDGE : OVERLAPOBJ {
   uint8_t shared;  // its start vertex has other edges leaving it in its ring's direction
 
   // Exchanges the ends and their parameters and flags; toggles REVERSED.
-  void Flip();
+  void Flip() {
+    const OLPOINT p = start;
+    start = end;
+    end = p;
+    const double t = t0;
+    t0 = t1;
+    t1 = t;
+    const uint8_t swapped = uint8_t(((flags & 0x01) << 1) | ((flags & 0x02) >> 1) |
+                                    ((flags & 0x04) << 1) | ((flags & 0x08) >> 1));
+    flags = uint8_t(((flags & ~0x0F) | swapped) ^ OLEDGE_REVERSED);
+  }
 };
 
 // A contour collected as a list of links.
@@ -254,6 +264,12 @@ class OLHEAP : public OLLIST<OLEVENT> {
   OLEDGE* PopHeap();
 };
 
+// An edge's box beside the edge, for the pair test between sweeps.
+struct OLEDGEBOX {
+  int32_t left, right, bottom, top;
+  OLEDGE* edge;
+};
+
 // Bits of a ring.
 inline constexpr uint8_t OLCONTOUR_ZERO_AREA = 0x01;
 inline constexpr uint8_t OLCONTOUR_NEGATIVE = 0x02;
@@ -303,6 +319,7 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   OLLIST<OLCONTOUR*> ringsByArea;
   OLHEAP events;
   OLHEAP secondEvents;
+  OLLIST<OLEDGEBOX> boxes;
   // Events the first sweep of the last run processed (all passes).
   int64_t eventCount = 0;
   // Edges split so far.
@@ -314,6 +331,11 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   // MakeEdges made them (contoursFresh).
   OLLIST<int32_t> contourEnds;
   bool contoursFresh = false;
+  // The allEdges that MakeEdges made, whose start events wait until the
+  // sweeps need them (the quick way does not).
+  int32_t madeFirst = 1;
+  int32_t madeLast = 0;
+  bool making = false;  // MakeEdges is running: AddEdge leaves the start events to it
 
   OVERLAP() = default;
   ~OVERLAP() override;
@@ -342,16 +364,20 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   void MakeEdges();
   void Resolve(int32_t mode);
   void Output();
+  // Queues the start events of the edges MakeEdges made.
+  void QueueMadeEdges();
   // Queues one new edge of a link (start and end internal).
   void AddEdge(LINK* link, const OLPOINT& start, const OLPOINT& end, double t0, double t1,
                uint8_t flags);
 
   // The sweeps. SplitAll runs FindIntersections again over the split edges
-  // until a pass splits nothing: a crossing rounded to the grid bends its
-  // edges a little, which can make them cross an edge they had already
-  // passed.
+  // until a pass would split nothing: a crossing rounded to the grid bends
+  // its edges a little, which can make them cross an edge they had already
+  // passed. Before another pass, NothingToCut tries every pair of edges
+  // whose boxes meet; when none would be cut the pass is not needed.
   void SplitAll();
   void FindIntersections();
+  bool NothingToCut();
   void LinkAtVertices();
   void InsertActive(OLEDGE* e);
   // Closes the gaps of the active list, none below firstGap, testing the
@@ -363,8 +389,8 @@ class OVERLAP final : public CONTOUR_ITERATOR {
 
   // The quick way for an outline whose contours neither cross nor touch
   // (overlap_apart.cpp): whether every edge is apart from every other but
-  // where its contour joins it to its neighbours, and the links that the
-  // sweeps would then make.
+  // where its contour joins it to its neighbours, and the links and rings
+  // that the sweeps and the ring walk would then make.
   bool ContoursApart();
   static bool EdgesApart(const OLEDGE* a, const OLEDGE* b, bool neighbours);
   void LinkContours();
@@ -387,6 +413,10 @@ class OVERLAP final : public CONTOUR_ITERATOR {
 // either edge within a unit of it. False when that point is not in both
 // edges' boxes (the edges do not cross).
 bool OverlapCrossing(const OLEDGE* a, const OLEDGE* b, OLPOINT* p);
+// Whether the first sweep would cut neither edge where their lines cross,
+// with either edge held below the other: they do not cross, or only at an
+// end point of both. The edges are not parallel.
+bool CrossingAtCommonEnd(const OLEDGE* a, const OLEDGE* b);
 // The sign of the side of b on which a lies: 1 left of b's direction
 // (above b), -1 right, 0 on its line.
 int32_t CompareEdges(const OLEDGE* a, const OLEDGE* b);

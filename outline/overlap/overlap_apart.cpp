@@ -43,21 +43,16 @@ bool OVERLAP::EdgesApart(const OLEDGE* a, const OLEDGE* b, bool neighbours) {
   const int64_t d1x = int64_t(a->end.x) - a->start.x, d1y = int64_t(a->end.y) - a->start.y;
   const int64_t d2x = int64_t(b->end.x) - b->start.x, d2y = int64_t(b->end.y) - b->start.y;
   const int64_t den = d1x * d2y - d1y * d2x;
+  // Neighbours that are not parallel cross only at the end point they
+  // share, a grid point, which the crossing rule takes as it is: no cut.
+  if (touch && den != 0) return true;
   if (den == 0) {
     const int64_t side = (int64_t(a->start.x) - b->start.x) * d1y - (int64_t(a->start.y) - b->start.y) * d1x;
     if (side != 0) return true;  // parallel lines
     // One line: apart only where one ends at the other's start.
     return a->end == b->start || b->end == a->start;
   }
-  // A crossing equally near two end points goes to the first one tried, so
-  // the answer depends on which edge the sweep holds below: try both.
-  for (int32_t order = 0; order < 2; order++) {
-    OLPOINT p;
-    if (OverlapCrossing(order == 0 ? a : b, order == 0 ? b : a, &p) &&
-        !((p == a->start || p == a->end) && (p == b->start || p == b->end)))
-      return false;
-  }
-  return true;
+  return CrossingAtCommonEnd(a, b);
 }
 
 bool OVERLAP::ContoursApart() {
@@ -111,10 +106,22 @@ bool OVERLAP::ContoursApart() {
       if (b.bottom > a.top || b.top < a.bottom) continue;
       const bool sameContour = a.contourFirst == b.contourFirst;
       const int32_t na = a.last - a.first + 1, nb = b.last - b.first + 1;
-      int32_t from = 0;
-      for (int32_t k = 0; k < na; k++) {
+      // Along a chain the edges' ends grow in x: the first edge of a that
+      // reaches b's box, and the first of b that reaches it, by halving.
+      auto firstReaching = [&](const Chain& chain, int32_t count, int32_t x) {
+        int32_t low = 0, high = count;
+        while (low < high) {
+          const int32_t middle = (low + high) / 2;
+          if (at(chain, middle)->end.x < x) low = middle + 1;
+          else high = middle;
+        }
+        return low;
+      };
+      const int32_t startK = firstReaching(a, na, b.left);
+      if (startK == na) continue;
+      int32_t from = firstReaching(b, nb, at(a, startK)->start.x);
+      for (int32_t k = startK; k < na; k++) {
         const OLEDGE* e = at(a, k);
-        if (e->end.x < b.left) continue;
         if (e->start.x > b.right) break;
         if (std::max(e->start.y, e->end.y) < b.bottom || std::min(e->start.y, e->end.y) > b.top)
           continue;
@@ -133,17 +140,27 @@ bool OVERLAP::ContoursApart() {
 }
 
 void OVERLAP::LinkContours() {
+  // Each contour is one ring, its edges turned back to their links' way, as
+  // the ring walk would find them.
   for (int32_t c = 1; c <= contourEnds.count; c++) {
     const int32_t first = c == 1 ? 1 : contourEnds[c - 1] + 1;
     const int32_t last = contourEnds[c];
+    if (first > last) continue;
     for (int32_t i = first; i <= last; i++) {
       OLEDGE* e = allEdges[i];
       e->next = allEdges[i < last ? i + 1 : first];
       e->flags &= uint8_t(~(OLEDGE_START_PENDING | OLEDGE_END_SCHEDULED));
+      if (e->flags & OLEDGE_REVERSED) e->Flip();
+      e->flags |= OLEDGE_VISITED;
       e->shared = 0;
     }
+    OLCONTOUR& ring = rings.Append();
+    ring.Clear();
+    ring.head = allEdges[first];
   }
   events.Empty();
+  madeFirst = 1;
+  madeLast = 0;
   secondEvents.Empty();
   active.Empty();
   eventCount = 0;

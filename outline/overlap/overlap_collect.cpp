@@ -14,9 +14,11 @@ OLPOINT Doubled(const OLPOINT& p) { return {p.x * 2, p.y * 2}; }
 // Halved toward zero (internal -3 leaves as -1).
 OLPOINT Halved(const OLPOINT& p) { return {p.x / 2, p.y / 2}; }
 
+// The pooled records' constructors set every field (OLCONTOURLINKS through
+// value-initialisation), so the pool need not zero them first.
 template <class T, class... Args>
 T* NewInPool(BLOCK_POOL* pool, Args&&... args) {
-  void* memory = pool->Alloc(int32_t(sizeof(T)));
+  void* memory = pool->AllocUnzeroed(int32_t(sizeof(T)));
   return new (memory) T(static_cast<Args&&>(args)...);
 }
 
@@ -56,6 +58,7 @@ template class OLLIST<OLCONTOUR>;
 template class OLLIST<OLCONTOUR*>;
 template class OLLIST<OLEVENT>;
 template class OLLIST<int32_t>;
+template class OLLIST<OLEDGEBOX>;
 
 void OLHEAP::Push(int64_t key, OLEDGE* edge) {
   Append();
@@ -70,9 +73,9 @@ void OLHEAP::Push(int64_t key, OLEDGE* edge) {
 void OLHEAP::Sort() {
   for (int32_t i = 1; i <= count; i++) queued.Add(items[i]);
   count = 0;
-  if (queued.count - next >= 1)
-    std::sort(&queued[next], &queued[queued.count] + 1,
-              [](const OLEVENT& a, const OLEVENT& b) { return a.key < b.key; });
+  const auto byKey = [](const OLEVENT& a, const OLEVENT& b) { return a.key < b.key; };
+  if (queued.count - next >= 1 && !std::is_sorted(&queued[next], &queued[queued.count] + 1, byKey))
+    std::sort(&queued[next], &queued[queued.count] + 1, byKey);
 }
 
 OLEDGE* OLHEAP::PopHeap() {
@@ -91,17 +94,6 @@ OLEDGE* OLHEAP::PopHeap() {
   }
   if (count > 0) items[i] = moved;
   return result;
-}
-
-// OLEDGE
-
-void OLEDGE::Flip() {
-  std::swap(start, end);
-  std::swap(t0, t1);
-  const uint8_t swapped = uint8_t(((flags & 0x01) << 1) | ((flags & 0x02) >> 1) |
-                                  ((flags & 0x04) << 1) | ((flags & 0x08) >> 1));
-  flags = uint8_t((flags & ~0x0F) | swapped);
-  flags ^= OLEDGE_REVERSED;
 }
 
 // OLGLYPH
@@ -254,14 +246,17 @@ void KeepCurved(SHORTSPLINE& s, int64_t side) {
 }  // namespace
 
 void SPLINELINK::EmitPiece(CONTOUR_ITERATOR* target, const OLEDGE* edge) const {
-  SHORTSPLINE s = Segment(edge->t0, edge->t1);
+  // The whole link is its own segment from 0 to 1 (the splits at 1 and 0
+  // are exact), so it needs no splitting.
+  const bool whole = edge->t0 == 0.0 && edge->t1 == 1.0;
+  SHORTSPLINE s = whole ? SHORTSPLINE(*this) : Segment(edge->t0, edge->t1);
   const OLPOINT d0 = edge->start - s.p0;
   s.p0 = edge->start;
   s.p1 = s.p1 + d0;
   s.p2 = edge->end;
   // A reversed edge runs against its link: its piece too, and the link's
   // bulge lies on the other side of it.
-  if (edge->t0 != 0.0 || edge->t1 != 1.0) {
+  if (!whole) {
     const int64_t side = CrossOf(p0, p2, p1);
     KeepCurved(s, edge->t1 < edge->t0 ? -side : side);
   }
@@ -374,25 +369,35 @@ void OVERLAP::End() {
 
 void OVERLAP::AddEdge(LINK* link, const OLPOINT& start, const OLPOINT& end, double t0, double t1,
                       uint8_t flags) {
-  OLEDGE* e = static_cast<OLEDGE*>(edgePool.Alloc(int32_t(sizeof(OLEDGE))));
+  OLEDGE* e = static_cast<OLEDGE*>(edgePool.AllocUnzeroed(int32_t(sizeof(OLEDGE))));
   e->start = start;
   e->end = end;
   e->t0 = t0;
   e->t1 = t1;
   e->link = link;
+  e->next = nullptr;
+  e->index = 0;
   e->flags = flags;
   e->moved = 0;
   e->shared = 0;
   if (OverlapKey(e->end) < OverlapKey(e->start)) e->Flip();
   e->flags = uint8_t((e->flags | OLEDGE_START_PENDING) & ~OLEDGE_END_SCHEDULED);
-  events.Queue(OverlapKey(e->start), e);
+  if (!making) events.Queue(OverlapKey(e->start), e);
   allEdges.Add(e);
+}
+
+void OVERLAP::QueueMadeEdges() {
+  for (int32_t i = madeFirst; i <= madeLast; i++) events.Queue(OverlapKey(allEdges[i]->start), allEdges[i]);
+  madeFirst = 1;
+  madeLast = 0;
 }
 
 void OVERLAP::MakeEdges() {
   events.Empty();
   contourEnds.Empty();
   contoursFresh = allEdges.count == 0;
+  madeFirst = allEdges.count + 1;
+  making = true;
   for (OLCONTOURLINKS* contour = input.head; contour != nullptr; contour = contour->next) {
     for (LINK* link = contour->first; link != nullptr; link = link->next) {
       int32_t ends = 0;
@@ -402,6 +407,8 @@ void OVERLAP::MakeEdges() {
     }
     contourEnds.Add(allEdges.count);
   }
+  madeLast = allEdges.count;
+  making = false;
 }
 
 void OVERLAP::Emit(CONTOUR_ITERATOR* target, OVERLAP_SET set) const {

@@ -43,6 +43,28 @@ bool Between(int64_t v, int64_t a, int64_t b) {
 
 }  // namespace
 
+bool CrossingAtCommonEnd(const OLEDGE* a, const OLEDGE* b);
+
+namespace {
+
+// Whether a pass that found the edges beside each other would cut neither.
+bool PairSettled(const OLEDGE* a, const OLEDGE* b) {
+  const Vec d1 = Delta(a->start, a->end);
+  const Vec d2 = Delta(b->start, b->end);
+  const bool touch = a->start == b->start || a->start == b->end || a->end == b->start ||
+                     a->end == b->end;
+  if (Cross(d1, d2) != 0) {
+    // Lines through a common end point cross exactly there.
+    return touch || CrossingAtCommonEnd(a, b);
+  }
+  if (Cross(Delta(b->start, a->start), d1) != 0) return true;  // parallel lines
+  // One line: whole only where one ends at the other's start, or where both
+  // are the same piece.
+  return a->end == b->start || b->end == a->start || (a->start == b->start && a->end == b->end);
+}
+
+}  // namespace
+
 int32_t CompareEdges(const OLEDGE* a, const OLEDGE* b) {
   const Vec d = Delta(b->start, b->end);
   const int32_t s = Sign(Cross(d, Delta(b->start, a->start)));
@@ -56,16 +78,47 @@ void OVERLAP::SplitAll() {
     const int64_t before = splitCount;
     FindIntersections();
     events += eventCount;
-    if (splitCount == before || pass == 15) break;
-    // Every edge that took part waits on the second heap: queue it again.
-    for (int32_t i = 1; i <= secondEvents.count; i++) {
-      OLEDGE* e = secondEvents[i].edge;
+    if (splitCount == before || pass == 15 || NothingToCut()) break;
+    // Every edge that took part waits on the second queue, sorted by its
+    // start: queue it again.
+    secondEvents.Sort();
+    for (int32_t i = secondEvents.next; i <= secondEvents.queued.count; i++) {
+      OLEDGE* e = secondEvents.queued[i].edge;
       e->flags = uint8_t((e->flags | OLEDGE_START_PENDING) & ~OLEDGE_END_SCHEDULED);
       this->events.Queue(OverlapKey(e->start), e);
     }
     secondEvents.Empty();
   }
   eventCount = events;
+}
+
+bool OVERLAP::NothingToCut() {
+  // A pass cuts only edges it finds beside each other, and only where their
+  // boxes meet; if no pair whose boxes meet would be cut, the pass would
+  // change nothing. Edges sorted by their start (their lower x) meet only
+  // those that start within their x span. Long runs of edges that share an
+  // x span would make this slower than a pass: past a budget, run the pass.
+  secondEvents.Sort();
+  boxes.Empty();
+  for (int32_t i = secondEvents.next; i <= secondEvents.queued.count; i++) {
+    OLEDGE* e = secondEvents.queued[i].edge;
+    boxes.Add({e->start.x, e->end.x, std::min(e->start.y, e->end.y), std::max(e->start.y, e->end.y), e});
+  }
+  const int32_t n = boxes.count;
+  boxes.Add({INT32_MAX, INT32_MAX, 0, 0, nullptr});  // ends every run of boxes
+  const OLEDGEBOX* box = &boxes[1];
+  int64_t budget = 64 * int64_t(n) + 4096;
+  for (int32_t i = 0; i < n; i++) {
+    const int32_t right = box[i].right, bottom = box[i].bottom, top = box[i].top;
+    int32_t j = i + 1;
+    for (; box[j].left <= right; j++) {
+      if (box[j].top < bottom || box[j].bottom > top) continue;
+      if (!PairSettled(box[i].edge, box[j].edge)) return false;
+    }
+    budget -= j - i;
+    if (budget < 0) return false;
+  }
+  return true;
 }
 
 void OVERLAP::FindIntersections() {
@@ -105,7 +158,7 @@ void OVERLAP::FindIntersections() {
         OLEDGE* f = active[i];
         if (f != nullptr && OverlapKey(f->end) == sweepKey) {
           f->flags |= OLEDGE_START_PENDING;
-          secondEvents.Push(OverlapKey(f->start), f);
+          secondEvents.Queue(OverlapKey(f->start), f);
           active[i] = nullptr;
           if (firstGap == 0) firstGap = i;
         }
@@ -197,6 +250,18 @@ bool OverlapCrossing(const OLEDGE* a, const OLEDGE* b, OLPOINT* p) {
   return true;
 }
 
+bool CrossingAtCommonEnd(const OLEDGE* a, const OLEDGE* b) {
+  // A crossing equally near two end points goes to the first one tried, so
+  // the answer depends on which edge the sweep holds below: try both.
+  for (int32_t order = 0; order < 2; order++) {
+    OLPOINT p;
+    if (OverlapCrossing(order == 0 ? a : b, order == 0 ? b : a, &p) &&
+        !((p == a->start || p == a->end) && (p == b->start || p == b->end)))
+      return false;
+  }
+  return true;
+}
+
 int32_t OVERLAP::IntersectNeighbours(int32_t i) {
   OLEDGE* a = active[i];
   OLEDGE* b = active[i + 1];
@@ -209,6 +274,9 @@ int32_t OVERLAP::IntersectNeighbours(int32_t i) {
   const Vec d1 = Delta(a->start, a->end);
   const Vec d2 = Delta(b->start, b->end);
   if (Cross(d1, d2) != 0) {
+    // Lines through a common end point cross exactly there: nothing to cut.
+    if (a->start == b->start || a->start == b->end || a->end == b->start || a->end == b->end)
+      return 0;
     OLPOINT p;
     if (!OverlapCrossing(a, b, &p)) return 0;
     int32_t split = 0;
@@ -278,7 +346,7 @@ OLEDGE* OVERLAP::SplitEdge(OLEDGE* e, const OLPOINT& p) {
     return n;
   }
   n->flags |= OLEDGE_START_PENDING;
-  secondEvents.Push(OverlapKey(n->start), n);
+  secondEvents.Queue(OverlapKey(n->start), n);
   if (!(e->flags & OLEDGE_END_SCHEDULED)) {
     e->flags |= OLEDGE_END_SCHEDULED;
     events.Push(OverlapKey(e->end), e);
@@ -287,52 +355,64 @@ OLEDGE* OVERLAP::SplitEdge(OLEDGE* e, const OLPOINT& p) {
 }
 
 void OVERLAP::LinkAtVertices() {
+  // The edges wait on the second queue by their starts; their ends are
+  // sorted once beside them, and each vertex takes the edges that start
+  // there, then those that end there.
   secondEvents.Sort();
-  if (secondEvents.queued.count - secondEvents.next < 1) {
+  const OLLIST<OLEVENT>& starts = secondEvents.queued;
+  int32_t nextStart = secondEvents.next;
+  if (starts.count - nextStart < 1) {
     secondEvents.Empty();
     return;
   }
+  events.Empty();
+  for (int32_t i = nextStart; i <= starts.count; i++)
+    events.Queue(OverlapKey(starts[i].edge->end), starts[i].edge);
+  events.Sort();
+  const OLLIST<OLEVENT>& ends = events.queued;
+  int32_t nextEnd = events.next;
   OLLIST<OLEDGE*>& v = active;
-  OLLIST<OLEDGE*> ending;
-  while (!secondEvents.IsEmpty()) {
+  OLLIST<OLEDGE*>& ending = restart;
+  // Every edge ends after it starts: the last vertex is an end.
+  while (nextEnd <= ends.count) {
     v.Empty();
     ending.Empty();
-    const int64_t key = secondEvents.MinKey();
-    do {
-      OLEDGE* e = secondEvents.PopMin();
-      if (e->flags & OLEDGE_START_PENDING) {
-        e->flags = uint8_t((e->flags & ~OLEDGE_START_PENDING) | OLEDGE_END_SCHEDULED);
-        secondEvents.Push(OverlapKey(e->end), e);
-      } else {
-        e->flags &= uint8_t(~OLEDGE_END_SCHEDULED);
-      }
+    const int64_t key = nextStart <= starts.count ? std::min(starts[nextStart].key, ends[nextEnd].key)
+                                                  : ends[nextEnd].key;
+    for (; nextStart <= starts.count && starts[nextStart].key == key; nextStart++) {
+      OLEDGE* e = starts[nextStart].edge;
+      e->flags = uint8_t((e->flags & ~OLEDGE_START_PENDING) | OLEDGE_END_SCHEDULED);
       const Vec d = Delta(e->start, e->end);
-      if (e->flags & OLEDGE_END_SCHEDULED) {
-        v.Append();
-        int32_t place = v.count;
-        while (place > 1 && Cross(d, Delta(v[place - 1]->start, v[place - 1]->end)) < 0) {
-          v[place] = v[place - 1];
-          place--;
-        }
-        v[place] = e;
-      } else {
-        ending.Append();
-        int32_t place = ending.count;
-        while (place > 1) {
-          const OLEDGE* f = ending[place - 1];
-          const int64_t c = Cross(d, Delta(f->start, f->end));
-          if (c > 0 || (c == 0 && f->index > e->index)) break;
-          ending[place] = ending[place - 1];
-          place--;
-        }
-        ending[place] = e;
+      v.Append();
+      int32_t place = v.count;
+      while (place > 1 && Cross(d, Delta(v[place - 1]->start, v[place - 1]->end)) < 0) {
+        v[place] = v[place - 1];
+        place--;
       }
-    } while (!secondEvents.IsEmpty() && secondEvents.MinKey() == key);
+      v[place] = e;
+    }
+    for (; nextEnd <= ends.count && ends[nextEnd].key == key; nextEnd++) {
+      OLEDGE* e = ends[nextEnd].edge;
+      e->flags &= uint8_t(~OLEDGE_END_SCHEDULED);
+      const Vec d = Delta(e->start, e->end);
+      ending.Append();
+      int32_t place = ending.count;
+      while (place > 1) {
+        const OLEDGE* f = ending[place - 1];
+        const int64_t c = Cross(d, Delta(f->start, f->end));
+        if (c > 0 || (c == 0 && f->index > e->index)) break;
+        ending[place] = ending[place - 1];
+        place--;
+      }
+      ending[place] = e;
+    }
     for (int32_t i = 1; i <= v.count; i++) v[i]->index = i;
     for (int32_t i = 1; i <= ending.count; i++) v.Add(ending[i]);
     PairAtVertex();
   }
   v.Empty();
+  ending.Empty();
+  events.Empty();
   secondEvents.Empty();
 }
 

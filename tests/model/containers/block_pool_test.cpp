@@ -80,6 +80,35 @@ TEST(BlockPool, FreeAllOnAnEmptyPoolAndReuse) {
   EXPECT_EQ(pool.blockCount, 1);
 }  // the destructor releases the last block
 
+// Blocks are not zeroed whole: memory given back and handed out again (the
+// allocator's own reuse) must still come zeroed from Alloc, and the unzeroed
+// requests take their places in the blocks like the others.
+TEST(BlockPool, ZeroedAndUnzeroedRequestsAfterReuse) {
+  BLOCK_POOL pool;
+  for (int round = 0; round < 3; round++) {
+    for (int i = 0; i < 200; i++) {
+      const int32_t n = 16 + (i * 53) % 1000;
+      char* p = static_cast<char*>(i % 2 ? pool.AllocUnzeroed(n) : pool.Alloc(n));
+      ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % alignof(std::max_align_t), 0u);
+      if (i % 2 == 0) {
+        ASSERT_TRUE(AllZero(p, n)) << round << " " << i;
+      }
+      std::memset(p, 0xcd, n);
+    }
+    EXPECT_GT(pool.blockCount, 10);
+    pool.FreeAll();
+    EXPECT_EQ(pool.blockCount, 0);
+  }
+  EXPECT_EQ([&] {
+    try {
+      pool.AllocUnzeroed(4093);
+    } catch (int e) {
+      return e;
+    }
+    return 0;
+  }(), 10002);
+}
+
 TEST(BlockPool, OtherBlockSizes) {
   BLOCK_POOL pool(64);
   EXPECT_EQ(pool.usableBytes, 60);
@@ -100,6 +129,11 @@ TEST(BlockPool, BlockThatCannotBeMadeThrows10001) {
   EXPECT_EQ(pool.blockCount, 1);
   pool.FreeBlock(block);
   pool.FreeBlock(nullptr);
+  EXPECT_EQ(pool.blockCount, 0);
+  // A pool whose block size cannot make a block, for both kinds of request.
+  pool.blockSize = 0;
+  EXPECT_EQ(ThrownBy([&] { pool.Alloc(0); }), 10001);
+  EXPECT_EQ(ThrownBy([&] { pool.AllocUnzeroed(0); }), 10001);
   EXPECT_EQ(pool.blockCount, 0);
 }
 

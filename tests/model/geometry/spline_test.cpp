@@ -43,6 +43,14 @@ TEST(Spline, Splitting) {
   EXPECT_EQ(big.Segment(0, 0), big.SplitFirst(0));
   EXPECT_EQ(big.Segment(0, 0), SHORTSPLINE(IP(0, 0), IP(0, 0), IP(0, 0)));
   EXPECT_EQ(big.Segment(0, 1), big);
+  // Exactly so anywhere in the range (the overlap engine writes a whole
+  // quadratic without splitting it on that account).
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int32_t> any(-2097151, 2097151);
+  for (int i = 0; i < 2000; i++) {
+    SHORTSPLINE r(IP(any(rng), any(rng)), IP(any(rng), any(rng)), IP(any(rng), any(rng)));
+    ASSERT_EQ(r.Segment(0, 1), r) << ::testing::PrintToString(r);
+  }
   // The piece follows the curve: its middle is the curve at 0.5.
   DP mid = forward.PointAt(0.5), expected = big.PointAt(0.5);
   EXPECT_NEAR(mid.x, expected.x, 1.0);

@@ -285,6 +285,94 @@ TEST(OverlapEngine, SweepSplitsAtCrossingsAndCommonParts) {
   }
 }
 
+// The edges of an outline as MakeEdges cuts them, waiting for a sweep, and
+// the same edges as the end of a pass leaves them for the pair test.
+void EdgesOf(OVERLAP& engine, const std::string& text) {
+  CONTOUR input(1);
+  AddNodes(input, text);
+  Feed(engine, input);
+  engine.MakeEdges();
+  engine.QueueMadeEdges();
+}
+
+void WaitForPairTest(OVERLAP& engine) {
+  engine.events.Empty();
+  for (int32_t i = 1; i <= engine.allEdges.count; i++) {
+    OLEDGE* e = engine.allEdges[i];
+    engine.secondEvents.Push(OverlapKey(e->start), e);
+  }
+}
+
+TEST(OverlapEngine, PairTestFindsWhatAPassWouldCut) {
+  struct Row {
+    const char* name;
+    std::string text;
+    bool nothingToCut;
+  } rows[] = {
+      {"apart", Rect(0, 0, 10, 10) + Rect(20, 0, 30, 10), true},
+      {"meeting at a corner", Rect(0, 0, 10, 10) + Rect(10, 10, 20, 20), true},
+      {"the same square twice", Rect(0, 0, 10, 10) + Rect(0, 0, 10, 10), true},
+      {"parallel a unit apart", Rect(0, 0, 10, 10) + Rect(0, 11, 10, 21), true},
+      {"one line, end to start", "M 0 0, L 10 0, L 5 5, M 10 0, L 20 0, L 15 5,", true},
+      {"crossing", Rect(0, 0, 10, 10) + Rect(5, 5, 15, 15), false},
+      {"a corner on an edge", Rect(0, 0, 10, 10) + "M 5 10, L 8 20, L 2 20,", false},
+      {"sharing part of an edge", Rect(0, 0, 10, 10) + Rect(5, 10, 15, 20), false},
+      // The corner stands half a unit off the long edge: the crossing of
+      // their lines snaps to it, and a pass would bend the edge through it.
+      {"a corner half a unit off an edge", "M 0 0, L 100 1, L 100 -20," + std::string("M 50 1, L 60 20, L 40 20,"),
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    OVERLAP engine;
+    EdgesOf(engine, row.text);
+    WaitForPairTest(engine);
+    EXPECT_EQ(engine.NothingToCut(), row.nothingToCut);
+  }
+}
+
+TEST(OverlapEngine, PassesEndOnlyWhenAnotherWouldCutNothing) {
+  // Random polygons of long edges cut each other many times, and the cuts
+  // rounded to the grid bend edges across others. Wherever the pair test
+  // ends the passes, one more pass must cut nothing; where it does not, the
+  // passes go on as before.
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> coordinate(-400, 400);
+  int32_t ended = 0;
+  for (int round = 0; round < 300; round++) {
+    std::string text;
+    for (int c = 0; c < 4; c++) {
+      text += "M " + std::to_string(coordinate(random)) + " " + std::to_string(coordinate(random)) + ",";
+      for (int k = 0; k < 6; k++)
+        text += "L " + std::to_string(coordinate(random)) + " " + std::to_string(coordinate(random)) + ",";
+    }
+    SCOPED_TRACE(text);
+    OVERLAP engine;
+    EdgesOf(engine, text);
+    for (int32_t pass = 0; pass < 16; pass++) {
+      const int64_t before = engine.splitCount;
+      engine.FindIntersections();
+      if (engine.splitCount == before) break;
+      const bool nothingToCut = engine.NothingToCut();
+      engine.secondEvents.Sort();
+      for (int32_t i = engine.secondEvents.next; i <= engine.secondEvents.queued.count; i++) {
+        OLEDGE* e = engine.secondEvents.queued[i].edge;
+        e->flags = uint8_t((e->flags | OLEDGE_START_PENDING) & ~OLEDGE_END_SCHEDULED);
+        engine.events.Queue(OverlapKey(e->start), e);
+      }
+      engine.secondEvents.Empty();
+      if (nothingToCut) {
+        const int64_t settled = engine.splitCount;
+        engine.FindIntersections();
+        EXPECT_EQ(engine.splitCount, settled) << "pass " << pass;
+        ended++;
+        break;
+      }
+    }
+  }
+  EXPECT_GT(ended, 200);
+}
+
 TEST(OverlapEngine, TwoInTwoOutVertexTurnsToNeighbours) {
   // Two squares meeting at one corner: the vertex has two edges in and two
   // out; each loop stays a separate square, neither crossing the other.
