@@ -138,6 +138,8 @@ struct SLOT {
 };
 SLOT slots[kSlots];
 std::atomic<int32_t> liveMappings{0};
+// Slots past this one have never been taken: lookups stop here.
+std::atomic<int32_t> slotEnd{0};
 std::mutex slotLock;
 
 thread_local ARENA_MAPPING* current = nullptr;
@@ -145,7 +147,9 @@ thread_local ARENA_MAPPING* current = nullptr;
 ARENA_MAPPING* Find(const void* block) {
   if (block == nullptr || liveMappings.load(std::memory_order_acquire) == 0) return nullptr;
   const auto p = reinterpret_cast<uintptr_t>(block);
-  for (SLOT& slot : slots) {
+  const int32_t end = slotEnd.load(std::memory_order_acquire);
+  for (int32_t i = 0; i < end; i++) {
+    SLOT& slot = slots[i];
     const uintptr_t begin = slot.begin.load(std::memory_order_acquire);
     if (begin != 0 && p >= begin && p < slot.end.load(std::memory_order_acquire))
       return slot.mapping.load(std::memory_order_acquire);
@@ -180,6 +184,7 @@ ARENA_MAPPING* ARENA_MAPPING::Create(size_t capacity) {
       slot.mapping.store(mapping, std::memory_order_release);
       slot.end.store(reinterpret_cast<uintptr_t>(base + capacity), std::memory_order_release);
       slot.begin.store(reinterpret_cast<uintptr_t>(base), std::memory_order_release);
+      if (slotEnd.load(std::memory_order_relaxed) <= i) slotEnd.store(i + 1, std::memory_order_release);
       liveMappings.fetch_add(1, std::memory_order_acq_rel);
       break;
     }
@@ -259,13 +264,12 @@ int32_t LiveMappings() { return liveMappings.load(std::memory_order_acquire); }
 }  // namespace arena
 
 ARENA_SCOPE::ARENA_SCOPE(size_t capacity) : mapping(ARENA_MAPPING::Create(capacity)), outer(current) {
-  if (mapping != nullptr) current = mapping;
+  current = mapping;  // without a mapping, the heap
 }
 
 ARENA_SCOPE::~ARENA_SCOPE() {
-  if (mapping == nullptr) return;
   current = outer;
-  mapping->EndScope();
+  if (mapping != nullptr) mapping->EndScope();
 }
 
 size_t ARENA_SCOPE::Used() const { return mapping != nullptr ? mapping->Used() : 0; }

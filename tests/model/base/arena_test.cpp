@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -137,6 +138,23 @@ TEST(Arena, ScopesNestAndAFullMappingFallsBackToTheHeap) {
   c = arena::Allocate(16);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(a) >> 21, reinterpret_cast<uintptr_t>(c) >> 21);
   for (void* block : {a, b, c}) arena::Free(block, 16);
+}
+
+// Mappings are few (one per font being read); past the most it tracks, a
+// scope makes none and the heap serves.
+TEST(Arena, PastTheLastSlotTheHeapServes) {
+  std::vector<std::unique_ptr<ARENA_SCOPE>> scopes;
+  while (scopes.size() < 200) {
+    scopes.push_back(std::make_unique<ARENA_SCOPE>(kMb));
+    if (!scopes.back()->IsMapped()) break;
+  }
+  ASSERT_FALSE(scopes.back()->IsMapped());
+  EXPECT_GE(scopes.size(), 2u);
+  void* block = arena::Allocate(16);
+  EXPECT_FALSE(arena::Owns(block));
+  arena::Free(block, 16);
+  while (!scopes.empty()) scopes.pop_back();  // inner scopes end first
+  EXPECT_EQ(arena::LiveMappings(), 0);
 }
 
 // The scope's end gives the room it never handed out back to the system,
