@@ -29,16 +29,6 @@ constexpr EXTENSION_FORMAT kFormats[] = {
     {"ps", 2},  {"tte", 10}, {"bak", 0}, {"ttc", 11}, {"vlm", 12}, {"ik", 8},  {"pnt", 9},
 };
 
-bool EqualIgnoringAsciiCase(const char* a, const char* b) {
-  for (; *a != 0 && *b != 0; ++a, ++b) {
-    char x = *a, y = *b;
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
-
 // The absolute, canonical form of a path (links and "." / ".." resolved);
 // for a file that does not exist, its folder resolved and its name kept.
 std::string CanonicalPath(const char* path) {
@@ -93,7 +83,7 @@ int32_t FONT_LIST::FormatFromExtension(const char* path) {
   const char* dot = std::strrchr(name, '.');
   if (dot == nullptr) return -1;
   for (const EXTENSION_FORMAT& f : kFormats)
-    if (EqualIgnoringAsciiCase(dot + 1, f.extension)) return f.code;
+    if (StrIEqual(dot + 1, f.extension, true)) return f.code;
   return -1;
 }
 

@@ -190,9 +190,7 @@ void EDITTOOL::AfterMouseMove(UINT, int32_t, int32_t) {
   GLYPH* g = Glyph();
   if (!active || g == nullptr || !Shown(view, VF_AUDIT)) return;
   // The marks follow the drag: the shown master is audited again.
-  if (g->audit == nullptr) g->audit = std::make_unique<FA_LIST>();
-  const FONT* font = view->m_font;
-  g->audit->Audit(view->m_view.masterIndex, g, font != nullptr ? font->glyphs : nullptr);
+  view->AuditShownMaster();
   RepaintAll(view);
 }
 

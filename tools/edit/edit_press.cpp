@@ -143,7 +143,7 @@ void EDITTOOL::OnLButtonDown(UINT flags, int32_t x, int32_t y) {
     return;
   }
   if (AddMode(edit_mode)) return;
-  PressElements(flags, x, y, ctrl, shift, alt, contour);
+  PressElements(x, y, ctrl, shift, alt, contour);
 }
 
 void EDITTOOL::PressOutline(UINT flags, int32_t x, int32_t y, bool ctrl, bool shift, bool alt,
@@ -296,7 +296,7 @@ void EDITTOOL::PressOutline(UINT flags, int32_t x, int32_t y, bool ctrl, bool sh
   OnMouseMove(flags, x, y);
 }
 
-void EDITTOOL::PressElements(UINT flags, int32_t x, int32_t y, bool ctrl, bool shift, bool alt,
+void EDITTOOL::PressElements(int32_t x, int32_t y, bool ctrl, bool shift, bool alt,
                              int32_t contour) {
   GLYPH* g = Glyph();
   FONT* font = view->m_font;

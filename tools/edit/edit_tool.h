@@ -206,7 +206,7 @@ class EDITTOOL : public TOOL {
   void PressOutline(UINT flags, int32_t x, int32_t y, bool ctrl, bool shift, bool alt,
                     uint16_t addFlags);
   // The elements below the outline in the press order.
-  void PressElements(UINT flags, int32_t x, int32_t y, bool ctrl, bool shift, bool alt,
+  void PressElements(int32_t x, int32_t y, bool ctrl, bool shift, bool alt,
                      int32_t contour);
 
  private:

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "model/font/font.h"
+#include "model/glyph/fa_list.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
 #include "platform/core/keyboard.h"
@@ -488,6 +489,12 @@ void CEditWnd::ScrollBy(int32_t dx, int32_t dy) {
   if (dx != 0 || dy != 0) {
     if (CWnd* frame = GetParent()) frame->SendMessage(QVVIEW_CHANGED, 0, 0);
   }
+}
+
+void CEditWnd::AuditShownMaster() {
+  if (m_glyph == nullptr) return;
+  if (m_glyph->audit == nullptr) m_glyph->audit = std::make_unique<FA_LIST>();
+  m_glyph->audit->Audit(m_view.masterIndex, m_glyph, m_font != nullptr ? m_font->glyphs : nullptr);
 }
 
 void CEditWnd::InvalidateMarkedArea() {

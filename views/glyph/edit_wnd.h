@@ -157,6 +157,9 @@ class CEditWnd : public CDragWnd {
   void CentreOnNode(int32_t nodeIndex, int32_t pointIndex, int32_t half);
   void ScrollBy(int32_t dx, int32_t dy);
   void InvalidateMarkedArea();
+  // Audits the shown master of the glyph again (the audit layer's marks),
+  // with the font's glyphs for its component checks.
+  void AuditShownMaster();
   // Deletes the chain top first; m_tool becomes null.
   void DeleteTools();
   int32_t GetToolKind() const;

@@ -207,10 +207,7 @@ void CEditFrame::SetFont(FONT* font) {
 
 void CEditFrame::RefreshAudit() {
   if (!HasGlyph() || !TestViewFlag(kViewAudit)) return;
-  GLYPH* glyph = m_canvas->m_glyph;
-  if (glyph->audit == nullptr) glyph->audit = std::make_unique<FA_LIST>();
-  const FONT* font = m_canvas->m_font;
-  glyph->audit->Audit(m_canvas->m_view.masterIndex, glyph, font != nullptr ? font->glyphs : nullptr);
+  m_canvas->AuditShownMaster();
 }
 
 bool CEditFrame::RefreshRelatedLayers(int32_t index) {

@@ -12,12 +12,13 @@ Usage: check_audit_extrema_fonttools.py AUDIT_DUMP FONT
 """
 
 import math
-import subprocess
+import os
 import sys
 
 from fontTools.misc.bezierTools import calcCubicParameters, solveQuadratic
-from fontTools.pens.recordingPen import RecordingPen
-from fontTools.ttLib import TTFont
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from fonttools_outlines import node_line, rounded_glyphs, run_dump  # noqa: E402
 
 
 def point_at(pts, t):
@@ -37,31 +38,25 @@ def extrema(pts):
 
 def main():
     dump, font_path = sys.argv[1], sys.argv[2]
-    font = TTFont(font_path)
-    glyphs = font.getGlyphSet()
     expected = {}
     feed = []
-    for name in font.getGlyphOrder():
-        rec = RecordingPen()
-        glyphs[name].draw(rec)
+    for name, cmds in rounded_glyphs(font_path):
         feed.append("glyph " + name)
         curves = {}
         node = 0
         cur = None
-        for op, pts in rec.value:
-            pts = tuple((int(round(x)), int(round(y))) for x, y in pts)
-            if op not in ("moveTo", "lineTo", "curveTo"):
+        for op, pts in cmds:
+            line = node_line(op, pts)
+            if line is None:
                 continue
-            feed.append({"moveTo": "M ", "lineTo": "L ", "curveTo": "C "}[op]
-                        + " ".join("%d %d" % p for p in pts))
+            feed.append(line)
             if op == "curveTo":
                 curves[node] = (cur,) + pts
             cur = pts[-1]
             node += 1
         feed.append("end")
         expected[name] = curves
-    out = subprocess.run([dump], input="\n".join(feed) + "\n", capture_output=True, text=True,
-                         check=True).stdout.split("\n")
+    out = run_dump(dump, feed)
     reported = {}
     name = None
     for line in out:

@@ -11,13 +11,15 @@ Usage: check_curve_cuts_fonttools.py CURVE_CUTS_DUMP FONT
 """
 
 import math
-import subprocess
+import os
 import sys
 
 from fontTools.misc.bezierTools import curveLineIntersections
 from fontTools.pens.boundsPen import BoundsPen
-from fontTools.pens.recordingPen import RecordingPen
-from fontTools.ttLib import TTFont
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from fonttools_outlines import node_line, rounded_glyphs, run_dump  # noqa: E402
+
 
 def segments(cmds):
     """(kind, points) per segment, closing segments of closed contours
@@ -76,15 +78,9 @@ def crossings(segs, knife):
 
 def main():
     dump, font_path = sys.argv[1], sys.argv[2]
-    font = TTFont(font_path)
-    glyphs = font.getGlyphSet()
     expected = {}
     feed = []
-    for name in font.getGlyphOrder():
-        rec = RecordingPen()
-        glyphs[name].draw(rec)
-        cmds = [(op, tuple((int(round(x)), int(round(y))) for x, y in pts))
-                for op, pts in rec.value]
+    for name, cmds in rounded_glyphs(font_path):
         bp = BoundsPen(None)
         for op, pts in cmds:
             getattr(bp, op)(*pts)
@@ -95,14 +91,10 @@ def main():
             mid = int((y0 + y1) // 2)
             knife = ((int(x0) - 100, mid - 37), (int(x1) + 100, mid + 41))
             feed.append("knife %d %d %d %d" % (knife[0] + knife[1]))
-        for op, pts in cmds:
-            flat = " ".join("%d %d" % p for p in pts)
-            if op in ("moveTo", "lineTo", "curveTo"):
-                feed.append({"moveTo": "M ", "lineTo": "L ", "curveTo": "C "}[op] + flat)
+        feed.extend(line for line in (node_line(op, pts) for op, pts in cmds) if line is not None)
         feed.append("end")
         expected[name] = (bp.bounds, crossings(segments(cmds), knife) if knife else [])
-    out = subprocess.run([dump], input="\n".join(feed) + "\n", capture_output=True, text=True,
-                         check=True).stdout.split("\n")
+    out = run_dump(dump, feed)
     failures = []
     checked = cuts = 0
     worst = 0.0

@@ -16,7 +16,7 @@ Usage: check_outlines_fonttools.py OUTLINE_DUMP FONT
 """
 
 import math
-import subprocess
+import os
 import sys
 
 from fontTools.misc.bezierTools import splitCubicAtT
@@ -25,6 +25,9 @@ from fontTools.pens.areaPen import AreaPen
 from fontTools.pens.boundsPen import BoundsPen, ControlBoundsPen
 from fontTools.pens.recordingPen import RecordingPen
 from fontTools.pens.transformPen import TransformPen
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from fonttools_outlines import node_line, rounded_glyphs, run_dump  # noqa: E402
 
 # The transformations the dump applies, as affine maps.
 TRANSFORMS = {
@@ -38,14 +41,6 @@ def transformed_points(cmds, transform):
     rec = RecordingPen()
     replay(cmds, TransformPen(rec, transform))
     return [p for _, pts in rec.value for p in pts]
-from fontTools.ttLib import TTFont
-
-
-def rounded(cmds):
-    out = []
-    for op, pts in cmds:
-        out.append((op, tuple((int(round(x)), int(round(y))) for x, y in pts)))
-    return out
 
 
 def replay(cmds, pen):
@@ -58,33 +53,22 @@ def nodes_of(cmds):
     lines, curves = [], {}
     cur = None
     for op, pts in cmds:
-        if op == "moveTo":
-            lines.append("M %d %d" % pts[0])
-            cur = pts[0]
-        elif op == "lineTo":
-            lines.append("L %d %d" % pts[0])
-            cur = pts[0]
-        elif op == "curveTo":
+        if op == "curveTo":
             curves[len(lines)] = (cur,) + tuple(pts)
-            lines.append("C %d %d %d %d %d %d" % (pts[0] + pts[1] + pts[2]))
-            cur = pts[2]
-        elif op in ("closePath", "endPath"):
-            pass
-        else:
+        elif op not in ("moveTo", "lineTo", "closePath", "endPath"):
             raise AssertionError("unexpected " + op)
+        line = node_line(op, pts)
+        if line is not None:
+            lines.append(line)
+            cur = pts[-1]
     return lines, curves
 
 
 def main():
     dump, font_path = sys.argv[1], sys.argv[2]
-    font = TTFont(font_path)
-    glyphs = font.getGlyphSet()
     expected = {}
     feed = []
-    for name in font.getGlyphOrder():
-        rec = RecordingPen()
-        glyphs[name].draw(rec)
-        cmds = rounded(rec.value)
+    for name, cmds in rounded_glyphs(font_path):
         lines, curves = nodes_of(cmds)
         bp, cp = BoundsPen(None), ControlBoundsPen(None)
         replay(cmds, bp)
@@ -102,8 +86,7 @@ def main():
         feed.append("glyph " + name)
         feed.extend(lines)
         feed.append("end")
-    out = subprocess.run([dump], input="\n".join(feed) + "\n", capture_output=True, text=True,
-                         check=True).stdout.split("\n")
+    out = run_dump(dump, feed)
     failures = []
     checked = splits = transforms = areas = contours = 0
     name = None

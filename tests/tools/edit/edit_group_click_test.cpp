@@ -99,7 +99,7 @@ TEST_F(GroupClickTest, ADoubleClickOnAGlyphOfTheTextOpensItWhereItIsDrawn) {
   for (const ZOOM z : {ZOOM{0.2, 150, 300}, ZOOM{0.1, 200, 300}}) {
     for (const CASE& c : cases) {
       SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(z.scale));
-      StartText(z.scale, z.ox, z.oy, c.filled ? VF_PREVIEW : 0);
+      StartText(z.scale, z.ox, z.oy, c.filled ? uint32_t(VF_PREVIEW) : 0u);
       const int32_t offset = int32_t(c.slot * 600 * z.scale);
       const POINT p{z.ox + offset + int32_t(c.x * z.scale) + c.dx, z.oy - int32_t(c.y * z.scale)};
       // What the painter draws there agrees with the hit: the group colour
@@ -165,7 +165,7 @@ TEST_F(GroupClickTest, TheFillSettingPicksTheTest) {
   for (const CASE& c : cases) {
     SCOPED_TRACE(std::to_string(c.shapeFill) + (c.filled ? " filled" : ""));
     GlobalOptions().GroupShapeFill = c.shapeFill;
-    StartText(0.2, 150, 300, c.filled ? VF_PREVIEW : 0);
+    StartText(0.2, 150, 300, c.filled ? uint32_t(VF_PREVIEW) : 0u);
     for (const auto& [at, expected] : {std::pair{POINT{90, 260}, c.inside}, std::pair{POINT{50, 260}, c.onEdge}}) {
       canvas->ScaleMap().originX = 150;
       mainWindow.Clear();

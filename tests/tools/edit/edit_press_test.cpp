@@ -52,8 +52,9 @@ TEST_F(EditToolTest, PressPriorityByModeModifiersElementAndLock) {
     }
     EXPECT_EQ(g->nodeCount, c.nodesAfter) << c.name;
     EXPECT_EQ(g->CountContours(-1), c.contoursAfter) << c.name;
-    if (c.mode == EDITMODE_WAND || c.mode == EDITMODE_SCALE)
+    if (c.mode == EDITMODE_WAND || c.mode == EDITMODE_SCALE) {
       for (int32_t i = 0; i < 4; ++i) EXPECT_NE(g->GetNode(i)->header & nSELECTED, 0) << c.name;
+    }
     canvas->DeleteTools();
   }
 }

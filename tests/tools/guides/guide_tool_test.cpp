@@ -202,7 +202,9 @@ TEST_F(GuideDrag, ShiftTurnsTheSlantInThreeDegreeStepsUpToFortyFiveDegrees) {
     const double a = Degrees(GuideAt(g, 1, i).width);
     EXPECT_NEAR(0.0, a - 3.0 * std::round(a / 3.0), 0.15) << dy << " gives " << a;
     // The left end rose: the guide falls to the right.
-    if (dy > 40) EXPECT_LT(GuideAt(g, 1, i).width, 0) << dy;
+    if (dy > 40) {
+      EXPECT_LT(GuideAt(g, 1, i).width, 0) << dy;
+    }
   }
   // Far beyond 45 degrees the slant stays at its limit.
   Move(5, Y(400) + 1500);

@@ -305,7 +305,9 @@ TEST_F(CanvasDragTest, ADropOnTheCanvasReachesItsFrameInTheProtocolsOrder) {
     SCOPED_TRACE(i);
     EXPECT_EQ(got[i].message, expected[i].message);
     EXPECT_EQ(got[i].wparam, expected[i].wparam);
-    if (expected[i].message != QVDRAG_LEAVE) EXPECT_EQ(got[i].lparam, expected[i].lparam);
+    if (expected[i].message != QVDRAG_LEAVE) {
+      EXPECT_EQ(got[i].lparam, expected[i].lparam);
+    }
   }
   EXPECT_EQ(frame.lastLeave.x, 70);
   EXPECT_EQ(frame.lastLeave.y, 80);

@@ -1,0 +1,37 @@
+"""The glyph outlines of a CFF font as the fontTools checks feed them to our
+dump programs: drawn through a RecordingPen with every coordinate rounded to
+an integer, written as "glyph NAME", "M x y", "L x y", "C x1 y1 x2 y2 x y",
+"end", and the dump's answer read back line by line.
+"""
+
+import subprocess
+
+from fontTools.pens.recordingPen import RecordingPen
+from fontTools.ttLib import TTFont
+
+NODE_KINDS = {"moveTo": "M", "lineTo": "L", "curveTo": "C"}
+
+
+def rounded_glyphs(font_path):
+    """(name, commands) for every glyph in glyph order; each command is
+    (operator, points) with the points rounded to integers."""
+    font = TTFont(font_path)
+    glyphs = font.getGlyphSet()
+    for name in font.getGlyphOrder():
+        rec = RecordingPen()
+        glyphs[name].draw(rec)
+        yield name, [(op, tuple((int(round(x)), int(round(y))) for x, y in pts)) for op, pts in rec.value]
+
+
+def node_line(op, pts):
+    """The dump's line for a moveTo, lineTo or curveTo; None for the rest."""
+    kind = NODE_KINDS.get(op)
+    if kind is None:
+        return None
+    return kind + " " + " ".join("%d %d" % p for p in pts)
+
+
+def run_dump(dump, feed):
+    """Runs the dump program on the feed lines; its output lines."""
+    return subprocess.run([dump], input="\n".join(feed) + "\n", capture_output=True, text=True,
+                          check=True).stdout.split("\n")
