@@ -11,8 +11,11 @@
 // to as many new bytes as the read's peak (a page's first touch costs the
 // same whoever allocates it). cold_faults_per_glyph counts the first read's
 // page faults, touch_cpu_us_per_fault the processor time of one fault of
-// the floor (a fresh page, zeroed and mapped).
+// the floor (a fresh page, zeroed and mapped). A large file's records are
+// read into a mapping advised to use 2 MB pages; touch_huge_us_per_glyph is
+// the floor of that: the same bytes written once into such a mapping.
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -165,6 +169,19 @@ struct ChildMode {
       });
       added = block != nullptr ? double(bytes) / (1024 * 1024) : -1;
       std::free(block);
+    } else if (std::strcmp(mode, "touch-huge") == 0) {
+      const size_t huge = size_t(2) << 20;
+      const size_t bytes = (size_t(std::atof(path) * 1024 * 1024) + huge - 1) / huge * huge;
+      void* raw = MAP_FAILED;
+      times = Timed([&] {
+        raw = ::mmap(nullptr, bytes + huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED) return;
+        char* block = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + huge - 1) / huge * huge);
+        ::madvise(block, bytes, MADV_HUGEPAGE);
+        for (size_t i = 0; i < bytes; i += 4096) block[i] = char(i);
+      });
+      added = raw != MAP_FAILED ? double(bytes) / (1024 * 1024) : -1;
+      if (raw != MAP_FAILED) ::munmap(raw, bytes + huge);
     } else if (std::strcmp(mode, "write") == 0) {
       auto font = MakeFont(std::atoi(glyphs));
       const long before = bench::CurrentRssKb();
@@ -225,6 +242,8 @@ void BM_ReadFont(benchmark::State& state) {
     state.counters["touch_cpu_us_per_glyph"] = touch.cpu * 1e6 / glyphs;
     if (touch.faults > 0) state.counters["touch_cpu_us_per_fault"] = touch.cpu * 1e6 / touch.faults;
   }
+  if (peak > 0 && PeakAddedMb("touch-huge", std::to_string(peak), glyphs, &touch) > 0)
+    state.counters["touch_huge_us_per_glyph"] = touch.wall * 1e6 / glyphs;
   state.counters["file_B_per_glyph"] = double(FileSize(path)) / glyphs;
   for (auto _ : state) {
     FONT* font = nullptr;

@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "files/codepage_list.h"
@@ -25,6 +26,7 @@
 #include "files/native/vfb_reader.h"
 #include "files/native/vfb_writer.h"
 #include "formats/truetype/ttf_file.h"
+#include "model/base/arena.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/guides.h"
@@ -34,6 +36,11 @@
 #include "platform/core/file_helpers.h"
 
 namespace {
+
+// Files from this size on are read into an arena, reserved at this many
+// bytes per file byte (a font in memory takes about seven).
+constexpr int64_t kArenaLeastFileBytes = 512 * 1024;
+constexpr size_t kArenaBytesPerFileByte = 12;
 
 // Top-level tags.
 enum : uint16_t {
@@ -523,6 +530,12 @@ int32_t VFB_READER::ReadFont(FONT** font, FONT** secondFont, int32_t flags) {
   bool created = false;
   bool createdSecond = false;
   bool ok = false;
+  // A large font's records are placed in an arena: far fewer first-touch
+  // page faults than the heap's 4 KB pages. The mapping is only reserved at
+  // this size; what the read leaves untouched goes back when it ends.
+  std::optional<ARENA_SCOPE> arenaScope;
+  const int64_t fileBytes = Remaining();
+  if (fileBytes >= kArenaLeastFileBytes) arenaScope.emplace(size_t(fileBytes) * kArenaBytesPerFileByte);
   try {
     if (*font == nullptr) {
       *font = new FONT(1);

@@ -27,6 +27,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "model/base/arena.h"
+
 template <class T>
 class EXARRAY {
   static_assert(std::is_trivially_copyable_v<T>,
@@ -54,6 +56,14 @@ class EXARRAY {
   // the elements with Assign instead.
   EXARRAY(const EXARRAY&) = delete;
   EXARRAY& operator=(const EXARRAY&) = delete;
+
+  // While a font is read, its small arrays and their storage come from the
+  // reader's arena (model/base/arena.h); otherwise from the heap.
+  static void* operator new(size_t bytes) {
+    if (void* block = arena::Allocate(bytes)) return block;
+    throw std::bad_alloc();
+  }
+  static void operator delete(void* block, size_t bytes) { arena::Free(block, bytes); }
 
   ~EXARRAY() {
     count = 0;
@@ -154,7 +164,7 @@ class EXARRAY {
         Compact(true);
       }
     } else {
-      std::free(data);
+      arena::Free(data, Bytes(capacity));
       data = nullptr;
       capacity = 0;
       count = 0;
@@ -171,7 +181,7 @@ class EXARRAY {
   // keeping the capacity a multiple of the step); frees it when empty.
   void Compact(int32_t stepped) {
     if (count == 0) {
-      std::free(data);
+      arena::Free(data, Bytes(capacity));
       data = nullptr;
       capacity = 0;
       return;
@@ -186,7 +196,7 @@ class EXARRAY {
     }
     // Shrinking a block in place cannot lose it; should the heap refuse, the
     // larger block simply stays.
-    void* block = std::realloc(data, size_t(newCapacity) * size_t(itemBytes));
+    void* block = arena::Resize(data, Bytes(capacity), Bytes(newCapacity));
     if (block == nullptr) return;
     data = static_cast<T*>(block);
     capacity = newCapacity;
@@ -220,6 +230,7 @@ class EXARRAY {
 
  private:
   T* ElementAt(int32_t index) const { return data + int64_t(index) * multiplicity; }
+  size_t Bytes(int64_t elements) const { return size_t(elements) * size_t(itemBytes); }
 
   void GrowBy(int64_t n) {
     if (int64_t(count) + n <= capacity) return;
@@ -231,7 +242,7 @@ class EXARRAY {
   void GrowTo(int64_t newCapacity) {
     if (newCapacity > INT32_MAX || newCapacity * itemBytes > INT32_MAX) throw std::bad_alloc();
     size_t bytes = size_t(newCapacity) * size_t(itemBytes);
-    void* block = data == nullptr ? std::calloc(1, bytes) : std::realloc(data, bytes);
+    void* block = data == nullptr ? arena::AllocateZeroed(bytes) : arena::Resize(data, Bytes(capacity), bytes);
     if (block == nullptr) throw std::bad_alloc();
     data = static_cast<T*>(block);
     int32_t oldCapacity = capacity;

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "model/base/arena.h"
 #include "model/containers/exarray.h"
 #include "model/containers/held_if_set.h"
 #include "model/geometry/point.h"
@@ -137,6 +138,13 @@ class GLYPH : public CONTOUR {
   GLYPH(const GLYPH&) = delete;
   GLYPH& operator=(const GLYPH&) = delete;
   ~GLYPH() override;
+  // While a font is read, its glyphs come from the reader's arena
+  // (model/base/arena.h); otherwise from the heap.
+  static void* operator new(size_t bytes) {
+    if (void* block = arena::Allocate(bytes)) return block;
+    throw std::bad_alloc();
+  }
+  static void operator delete(void* block, size_t bytes) { arena::Free(block, bytes); }
 
   // Frees the notes with their texts; none is held afterwards.
   void FreeNotes();

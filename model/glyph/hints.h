@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "model/base/arena.h"
 #include "model/containers/exarray.h"
 
 class BYTESTREAM;
@@ -122,6 +123,12 @@ class GLYPH_HINTS {
   EXARRAY<REPLACERECORD> replaceTable;
 
   explicit GLYPH_HINTS(int32_t masters);
+  // Taken from the reader's arena while a font is read (model/base/arena.h).
+  static void* operator new(size_t bytes) {
+    if (void* block = arena::Allocate(bytes)) return block;
+    throw std::bad_alloc();
+  }
+  static void operator delete(void* block, size_t bytes) { arena::Free(block, bytes); }
   // A one-master copy of other: master `master`, or with -1 the blend by
   // weights (with -1 and no weights, the links alone).
   GLYPH_HINTS(const GLYPH_HINTS& other, int32_t master, const WEIGHTVECTOR* weights);

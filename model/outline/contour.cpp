@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "model/base/arena.h"
+
 namespace {
 
 // Byte offsets and sizes are kept in 32 bits; a block never exceeds this.
@@ -39,7 +41,7 @@ CONTOUR::CONTOUR(int32_t masterCount)
       nodeIndex(nullptr) {}
 
 CONTOUR::~CONTOUR() {
-  if (ownsData) std::free(data);
+  if (ownsData) arena::Free(data, capacity);
   delete nodeIndex;
 }
 
@@ -119,7 +121,7 @@ void CONTOUR::TakeOver(CONTOUR* donor) {
 
 void CONTOUR::Clear() {
   DropIndex();
-  if (ownsData) std::free(data);
+  if (ownsData) arena::Free(data, capacity);
   data = nullptr;
   lastNode = nullptr;
   used = 0;
@@ -136,7 +138,7 @@ int32_t CONTOUR::Grow(uint32_t n) {
     return 0;
   }
   if (data == nullptr) {
-    auto* block = static_cast<uint8_t*>(std::malloc(size_t(newCapacity)));
+    auto* block = static_cast<uint8_t*>(arena::Allocate(size_t(newCapacity)));
     if (block == nullptr) {
       error = CONTOUR_NO_MEMORY;
       return 0;
@@ -148,10 +150,10 @@ int32_t CONTOUR::Grow(uint32_t n) {
   }
   uint8_t* block;
   if (ownsData) {
-    block = static_cast<uint8_t*>(std::realloc(data, size_t(newCapacity)));
+    block = static_cast<uint8_t*>(arena::Resize(data, capacity, size_t(newCapacity)));
   } else {
     // A block that was taken over is not ours to resize: start our own.
-    block = static_cast<uint8_t*>(std::malloc(size_t(newCapacity)));
+    block = static_cast<uint8_t*>(arena::Allocate(size_t(newCapacity)));
     if (block != nullptr && used > 0) std::memcpy(block, data, used);
   }
   if (block == nullptr) {
@@ -198,14 +200,14 @@ void CONTOUR::Compact(int32_t round) {
       newCapacity = used;
     }
     if (!ownsData) return;  // not ours to resize
-    auto* block = static_cast<uint8_t*>(std::realloc(data, newCapacity));
+    auto* block = static_cast<uint8_t*>(arena::Resize(data, capacity, newCapacity));
     if (block == nullptr) return;  // the larger block simply stays
     data = block;
     capacity = newCapacity;
     lastNode = nullptr;
     return;
   }
-  if (ownsData) std::free(data);
+  if (ownsData) arena::Free(data, capacity);
   data = nullptr;
   lastNode = nullptr;
   capacity = 0;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "model/base/arena.h"
 #include "model/base/bounded_count.h"
 #include "model/base/bytestream.h"
 #include "model/outline/contour.h"
@@ -71,7 +72,7 @@ int32_t CONTOUR::Read(BYTESTREAM* stream) {
 
   uint8_t* block = nullptr;
   if (blockSize > 0) {
-    block = static_cast<uint8_t*>(std::malloc(size_t(blockSize)));
+    block = static_cast<uint8_t*>(arena::Allocate(size_t(blockSize)));
     if (block == nullptr) return 0;
   }
   SHORTPOINT previous[16];
@@ -110,7 +111,7 @@ int32_t CONTOUR::Read(BYTESTREAM* stream) {
     at += size;
   }
   if (!ok || at != uint32_t(blockSize)) {
-    std::free(block);
+    arena::Free(block, size_t(blockSize));
     return 0;
   }
 
