@@ -7,12 +7,16 @@
 //   window has painted with it open;
 // - Open and Revert of that font through the commands (real dialogs
 //   answered in advance) timed in turn with ReadFontFile in every round,
-//   Save beside SaveFontFile: the ratios are the commands' overhead;
+//   Save timed in turn with SaveFontFile likewise: the ratios are the
+//   commands' overhead;
 // - one handover: a later launch's request for the open font, answered.
 // In-process, on Qt's offscreen platform unless QT_QPA_PLATFORM names
 // another; the process start itself (Qt's start) is the same for both
 // sides and not counted.
 #include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEvent>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -88,6 +92,14 @@ bool Painted(HWND window) {
 
 void PumpUntilPainted(HWND window) {
   for (int i = 0; i < 100000 && !Painted(window); ++i) PumpWaitingMessages();
+}
+
+// The widgets of destroyed windows go as the running program's event loop
+// frees them; pumping alone never delivers deferred deletions, and each
+// round would leave its windows behind in the heap.
+void FreeClosedWindows() {
+  PumpWaitingMessages();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 APP_START Start() {
@@ -191,6 +203,16 @@ long PageFaults() {
   return usage.ru_minflt + usage.ru_majflt;
 }
 
+// Times the operation into times and its page faults into faults; gives
+// the time.
+template <typename F>
+double Measure(std::vector<double>& times, std::vector<double>& faults, F&& operation) {
+  const long before = PageFaults();
+  times.push_back(CpuMsOf(operation));
+  faults.push_back(double(PageFaults() - before));
+  return times.back();
+}
+
 // Open and Revert beside the reader, timed in turn within each round so that
 // the heap's state and the machine's load fall alike on all of them, in
 // processor time; medians over the rounds and ratios of the medians. The
@@ -205,26 +227,19 @@ long PageFaults() {
 //   its deletion (reread_ms).
 // The reader's side goes first in even rounds and last in odd ones; the
 // window's painting after each command and the closing of the font at the
-// end of the round are outside the clock. *_faults are the median page
-// faults of each.
+// end of the round (its window freed as the event loop would) are outside
+// the clock. *_faults are the median page faults of each.
 void BM_OpenRevertBesideRead(benchmark::State& state) {
   TheHome();
   Running running;
   FMAIN& frame = *running.app.Frame();
   std::vector<double> read, reread, open, revert;
   std::vector<double> readFaults, rereadFaults, openFaults, revertFaults;
-  // Times the operation into times and its page faults into faults.
-  auto measure = [](std::vector<double>& times, std::vector<double>& faults, auto&& operation) {
-    const long before = PageFaults();
-    times.push_back(CpuMsOf(operation));
-    faults.push_back(double(PageFaults() - before));
-    return times.back();
-  };
   auto readSide = [&] {
     FONT* held = nullptr;
     FONT* again = nullptr;
-    double spent = measure(read, readFaults, [&] { ReadFontFile(TheHome().font.c_str(), &held); });
-    spent += measure(reread, rereadFaults, [&] {
+    double spent = Measure(read, readFaults, [&] { ReadFontFile(TheHome().font.c_str(), &held); });
+    spent += Measure(reread, rereadFaults, [&] {
       ReadFontFile(TheHome().font.c_str(), &again);
       delete held;
     });
@@ -239,21 +254,21 @@ void BM_OpenRevertBesideRead(benchmark::State& state) {
     answer.result = IDOK;
     answer.values = {{ANSWER_FILE_NAME, TheHome().font}};
     PushModalAnswer(answer);
-    round += measure(open, openFaults, [&] { frame.SendMessage(WM_COMMAND, ID_FILE_OPEN, 0); });
+    round += Measure(open, openFaults, [&] { frame.SendMessage(WM_COMMAND, ID_FILE_OPEN, 0); });
     FONT* before = running.app.Fonts().GetCurrentFont();
     if (running.app.Fonts().Count() != 1 || before == nullptr) {
       state.SkipWithError("not opened");
       return;
     }
     PumpWaitingMessages();  // the window the font opened in paints
-    round += measure(revert, revertFaults, [&] { frame.SendMessage(WM_COMMAND, ID_FILE_REVERT, 0); });
+    round += Measure(revert, revertFaults, [&] { frame.SendMessage(WM_COMMAND, ID_FILE_REVERT, 0); });
     if (running.app.Fonts().Count() != 1 || running.app.Fonts().GetCurrentFont() == before) {
       state.SkipWithError("not read again");
       return;
     }
     PumpWaitingMessages();
     frame.CloseFont(0, true, true);
-    PumpWaitingMessages();
+    FreeClosedWindows();
     ClearModalRequests();
     if (!readFirst) round += readSide();
     state.SetIterationTime(round / 1000.0);
@@ -301,6 +316,49 @@ void BM_SaveCommand(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaveCommand)->Unit(benchmark::kMillisecond);
+
+// Save beside SaveFontFile, timed in turn within each round as Open and
+// Revert are: the same font written to the same file (a temporary file,
+// flushed, renamed over it), the writer first in even rounds; processor
+// time, medians and the ratio of the medians. Backup is off: the .bak copy
+// is work the writer does not do.
+void BM_SaveBesideWrite(benchmark::State& state) {
+  TheHome();
+  const std::string copy = TheHome().root + "/saved-in-turn.vfb";
+  std::filesystem::copy_file(TheHome().font, copy, std::filesystem::copy_options::overwrite_existing);
+  Running running;
+  FMAIN& frame = *running.app.Frame();
+  const int32_t backup = GlobalOptions().Backup;
+  GlobalOptions().Backup = 0;
+  frame.OpenFontFile(copy.c_str(), 0);
+  FONT* font = running.app.Fonts().GetCurrentFont();
+  PumpWaitingMessages();
+  std::vector<double> write, save, writeFaults, saveFaults;
+  for (auto _ : state) {
+    const bool writeFirst = write.size() % 2 == 0;
+    auto writeSide = [&] { return Measure(write, writeFaults, [&] { SaveFontFile(copy.c_str(), font); }); };
+    double round = writeFirst ? writeSide() : 0;
+    font->SetModified(1);
+    round += Measure(save, saveFaults, [&] { frame.SendMessage(WM_COMMAND, ID_FILE_SAVE, 0); });
+    if (font->modified != 0) {
+      state.SkipWithError("not saved");
+      break;
+    }
+    PumpWaitingMessages();  // the window's title repaints
+    if (!writeFirst) round += writeSide();
+    state.SetIterationTime(round / 1000.0);
+  }
+  GlobalOptions().Backup = backup;
+  const double writeMs = Median(write);
+  state.counters["write_ms"] = writeMs;
+  state.counters["save_ms"] = Median(save);
+  state.counters["save_ratio"] = writeMs > 0 ? Median(save) / writeMs : 0;
+  state.counters["write_cv"] = Variation(write);
+  state.counters["save_cv"] = Variation(save);
+  state.counters["write_faults"] = Median(writeFaults);
+  state.counters["save_faults"] = Median(saveFaults);
+}
+BENCHMARK(BM_SaveBesideWrite)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
 
 // A later launch's request for the open font, answered -64 by the frame.
 void BM_Handover(benchmark::State& state) {

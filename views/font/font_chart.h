@@ -75,7 +75,9 @@ class CFontChart : public CCellChart {
 
   // The frame's side (font_chart_frame.cpp): the font shown (null: none),
   // the whole chart or one cell drawn again, the selected cells that show
-  // a glyph.
+  // a glyph. AttachFont only takes the font: a caller that sets up more
+  // before the chart is refreshed does RefreshAll once at the end.
+  void AttachFont(FONT* shown);
   void SetFont(FONT* shown);
   void RefreshAll();
   void RefreshCell(int32_t cell);

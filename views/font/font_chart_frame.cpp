@@ -15,13 +15,17 @@ namespace {
 constexpr UINT kStringChartPrompt = 61326;
 }  // namespace
 
-void CFontChart::SetFont(FONT* shown) {
+void CFontChart::AttachFont(FONT* shown) {
   if (shown != font) {
     // The old font may be going: its glyphs keep their pictures and are
     // not touched; only the record of what was shown starts afresh.
     thumbnails.Clear();
     font = shown;
   }
+}
+
+void CFontChart::SetFont(FONT* shown) {
+  AttachFont(shown);
   RefreshAll();
 }
 

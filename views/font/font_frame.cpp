@@ -395,7 +395,8 @@ LRESULT FCHART::OnSetFont(WPARAM wparam, LPARAM) {
   if (font != nullptr) font_index = int32_t(wparam);
   if (chart == nullptr) return 0;
   chart->notify_param = reinterpret_cast<LPARAM>(font);
-  chart->SetFont(font);
+  // Refreshed once at the end, when the selector has mapped the cells.
+  chart->AttachFont(font);
   if (font != nullptr && font->GetFontName() == nullptr) untitled_number = NextUntitledNumber();
   BuildSelector();
   for (int32_t& slot : mode_selector) slot = 0;

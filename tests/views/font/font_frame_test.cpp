@@ -198,6 +198,29 @@ TEST_F(FontFrameTest, FontChangesRebuildTheCellsOnlyForTheirFont) {
   EXPECT_EQ(6, frame->GetChart()->cell_count);
 }
 
+TEST_F(FontFrameTest, AFontGivenInPlaceOfTheShownOneIsShownWhole) {
+  // Revert's way: the list's entry takes a new font of the same index and
+  // the window is given that index again.
+  FCHART* frame = Open(AddFont(LatinFont()));
+  CFontChart* chart = frame->GetChart();
+  ::SendMessage(H(frame), QVCHART_SETCELL, 4, 0);
+  chart->SendMessage(WM_PAINT);
+  host_test::RunUntilIdle();
+  ASSERT_GT(chart->Thumbnails().Count(), 0);
+  auto fresh = MakeFont("Test Sans", {Box("A", {0x41}), Box("B", {0x42}), Box("C", {0x43})});
+  GLYPH* b = fresh->GetGlyph(1);
+  b->cellBitmapRect = SHORTRECT{0, 0, 32, 32};
+  main.fonts[0] = fresh.get();
+  frame->SendMessage(QVWINDOW_SETFONT, 0, 0);
+  fonts[0] = std::move(fresh);
+  EXPECT_EQ(fonts[0].get(), frame->GetFont());
+  EXPECT_EQ(3, chart->cell_count);
+  EXPECT_EQ(2, chart->current_cell);
+  EXPECT_EQ(0, chart->Thumbnails().Count());
+  EXPECT_TRUE(b->cellBitmapRect.IsEmpty());
+  EXPECT_EQ("Font - Test Sans", frame->GetWindowText());
+}
+
 TEST_F(FontFrameTest, ABigFontOpensAndItsScrollBarReachesTheLastGlyph) {
   std::vector<GLYPH*> glyphs;
   for (int32_t i = 0; i < 65535; ++i) glyphs.push_back(new GLYPH(1));
