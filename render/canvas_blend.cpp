@@ -443,7 +443,16 @@ void CANVAS::PlotSubpixel(int64_t x, int64_t y, int32_t k, COLORREF color, int32
     x += s / 2;
     y += s / 2;
   }
-  int64_t px = FloorDiv(x, s), py = FloorDiv(y, s);
+  // The usual 16 steps a pixel divide by a shift (rounding down, as
+  // FloorDiv does), not by a 64-bit division.
+  int64_t px, py;
+  if (s == 16) {
+    px = x >> 4;
+    py = y >> 4;
+  } else {
+    px = FloorDiv(x, s);
+    py = FloorDiv(y, s);
+  }
   int64_t fx = x - px * s, fy = y - py * s;
   // Only points that can reach the buffer are plotted.
   if (px < int64_t(originX) - 2 || px > int64_t(originX) + bufferWidth + 1 || py < int64_t(originY) - 2 ||

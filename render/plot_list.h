@@ -49,7 +49,7 @@ class PLOT_LIST {
 
   // Notes a 2 x 2 block whose top row `row` and the row below lie in the
   // buffer; shares as in PLOT.
-  void AddBlock(uint32_t row, uint32_t at, uint32_t shares, COLORREF color) {
+  [[gnu::always_inline]] void AddBlock(uint32_t row, uint32_t at, uint32_t shares, COLORREF color) {
     const uint32_t band = row >> kBandShift;
     if (((row + 1) >> kBandShift) == band) {
       Add(band, PLOT{at, shares, color});
@@ -60,7 +60,7 @@ class PLOT_LIST {
     }
   }
   // Notes one pixel of row `row`.
-  void AddPixel(uint32_t row, uint32_t at, uint32_t coverage, COLORREF color) {
+  [[gnu::always_inline]] void AddPixel(uint32_t row, uint32_t at, uint32_t coverage, COLORREF color) {
     Add(row >> kBandShift, PLOT{at, coverage, color});
   }
 
@@ -74,7 +74,7 @@ class PLOT_LIST {
     PLOT* end = nullptr;
     std::vector<PLOT*> chunks;
   };
-  void Add(uint32_t band, const PLOT& plot) {
+  [[gnu::always_inline]] void Add(uint32_t band, const PLOT& plot) {
     BAND& b = bands_[band];
     if (b.next == b.end) NewChunk(b);
     *b.next++ = plot;
