@@ -70,18 +70,29 @@ struct Scene {
   }
 };
 
-void Repaint(benchmark::State& state, int smooth, bool partial) {
+// cold: every paint walks its curves anew, as after a scroll or a zoom (the
+// canvas otherwise replays the walks of unchanged curves).
+void Repaint(benchmark::State& state, int smooth, bool partial, bool cold = false) {
   GlobalOptions().Init();
   GlobalOptions().EditSmoothOutline = smooth;
   GlobalOptions().EditAllSmooth = smooth;
   Scene scene;
   bench::DrawingSurface surface(kWidth, kHeight);
   const RECT update = partial ? RECT{860, 440, 1060, 640} : RECT{0, 0, kWidth, kHeight};
-  for (auto _ : state) scene.Repaint(surface.dc, update);
+  for (auto _ : state) {
+    if (cold) {
+      state.PauseTiming();
+      ForgetCurveWalks();
+      state.ResumeTiming();
+    }
+    scene.Repaint(surface.dc, update);
+  }
+  ForgetCurveWalks();
   GlobalOptions().Init();
 }
 
 void BM_CanvasFullSmooth(benchmark::State& state) { Repaint(state, 1, false); }
+void BM_CanvasFullSmoothCold(benchmark::State& state) { Repaint(state, 1, false, true); }
 void BM_CanvasFullPlain(benchmark::State& state) { Repaint(state, 0, false); }
 void BM_CanvasPartialSmooth(benchmark::State& state) { Repaint(state, 1, true); }
 void BM_CanvasPartialPlain(benchmark::State& state) { Repaint(state, 0, true); }
@@ -135,6 +146,7 @@ void BM_CairoPartial(benchmark::State& state) { Cairo(state, true); }
 }  // namespace
 
 BENCHMARK(BM_CanvasFullSmooth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasFullSmoothCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CanvasFullPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CanvasPartialSmooth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CanvasPartialPlain)->Unit(benchmark::kMillisecond);
