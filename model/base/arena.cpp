@@ -70,9 +70,11 @@ class ARENA_MAPPING {
     return block;
   }
 
-  // Resizes the block taken last in place, when the room allows.
+  // Grows the block taken last in place, when the room allows. It never
+  // shrinks it: the room given up would hold old bytes, and the room past
+  // `next` must stay zero for AllocateZeroed.
   bool ResizeLast(void* block, size_t oldBytes, size_t newBytes) {
-    if (block != last) return false;
+    if (block != last || newBytes < oldBytes) return false;
     const size_t size = RoundUp(std::max<size_t>(newBytes, 1), kAlign);
     if (size_t(limit - last) < size) return false;
     next = last + size;

@@ -100,8 +100,14 @@ TEST(Arena, ResizingKeepsTheContentsInAndAfterTheScope) {
     EXPECT_TRUE(arena::Owns(moved));
     EXPECT_EQ(std::memcmp(moved, std::vector<uint8_t>(16, 1).data(), 16), 0);
     first = moved;
-    // Shrinking keeps the block.
+    std::memset(first, 1, 48);
+    // Shrinking keeps the block, and the room it gave up is not handed out
+    // again as zeroed room.
     EXPECT_EQ(arena::Resize(first, 48, 8), first);
+    const auto* zeroed = static_cast<const uint8_t*>(arena::AllocateZeroed(40));
+    ASSERT_NE(zeroed, nullptr);
+    for (int i = 0; i < 40; i++) ASSERT_EQ(zeroed[i], 0) << i;
+    arena::Free(const_cast<uint8_t*>(zeroed), 40);
   }
   // After the scope a block grows into the heap, its bytes kept.
   void* grown = arena::Resize(last, 64, 8000);
