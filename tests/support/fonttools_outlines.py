@@ -1,7 +1,7 @@
 """The glyph outlines of a CFF font as the fontTools checks feed them to our
 dump programs: drawn through a RecordingPen with every coordinate rounded to
 an integer, written as "glyph NAME", "M x y", "L x y", "C x1 y1 x2 y2 x y",
-"end", and the dump's answer read back line by line.
+"end", and the dump's answer read back line by line under its glyph.
 """
 
 import subprocess
@@ -32,6 +32,17 @@ def node_line(op, pts):
 
 
 def run_dump(dump, feed):
-    """Runs the dump program on the feed lines; its output lines."""
-    return subprocess.run([dump], input="\n".join(feed) + "\n", capture_output=True, text=True,
-                          check=True).stdout.split("\n")
+    """Runs the dump program on the feed lines; (glyph name, fields) for each
+    non-empty line of its answer, a "glyph NAME" line under its own name."""
+    out = subprocess.run([dump], input="\n".join(feed) + "\n", capture_output=True, text=True,
+                         check=True).stdout.split("\n")
+    name = None
+    records = []
+    for line in out:
+        f = line.split()
+        if not f:
+            continue
+        if f[0] == "glyph":
+            name = f[1]
+        records.append((name, f))
+    return records

@@ -56,15 +56,9 @@ def main():
             node += 1
         feed.append("end")
         expected[name] = curves
-    out = run_dump(dump, feed)
     reported = {}
-    name = None
-    for line in out:
-        f = line.split()
-        if not f:
-            continue
+    for name, f in run_dump(dump, feed):
         if f[0] == "glyph":
-            name = f[1]
             reported[name] = []
         elif f[0] == "x":
             reported[name].append((int(f[1]), float(f[2]), int(f[3])))

@@ -94,17 +94,11 @@ def main():
         feed.extend(line for line in (node_line(op, pts) for op, pts in cmds) if line is not None)
         feed.append("end")
         expected[name] = (bp.bounds, crossings(segments(cmds), knife) if knife else [])
-    out = run_dump(dump, feed)
     failures = []
     checked = cuts = 0
     worst = 0.0
-    name = None
-    for line in out:
-        f = line.split()
-        if not f:
-            continue
+    for name, f in run_dump(dump, feed):
         if f[0] == "glyph":
-            name = f[1]
             checked += 1
             continue
         bounds, want = expected[name]

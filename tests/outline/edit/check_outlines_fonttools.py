@@ -86,16 +86,10 @@ def main():
         feed.append("glyph " + name)
         feed.extend(lines)
         feed.append("end")
-    out = run_dump(dump, feed)
     failures = []
     checked = splits = transforms = areas = contours = 0
-    name = None
-    for line in out:
-        f = line.split()
-        if not f:
-            continue
+    for name, f in run_dump(dump, feed):
         if f[0] == "glyph":
-            name = f[1]
             checked += 1
             continue
         bounds, control, curves, moved, area, clockwise = expected[name]
