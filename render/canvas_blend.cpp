@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 #include "model/geometry/curve.h"
@@ -285,18 +284,15 @@ class PACKED_DOTS {
 // repaint of an unchanged outline replays them in the same order instead of
 // walking again; a changed or moved curve is a new key. Bounded: when full
 // it is emptied (its blocks kept) and fills again.
+//
+// The curves are listed in the order they were kept, which is the order a
+// repaint asks for them; an open-addressed table of slots (a piece of the
+// key's hash and the place in the list) finds them.
 class WALK_MEMO {
  public:
   struct KEY {
     int32_t v[9];
     bool operator==(const KEY& o) const { return std::memcmp(v, o.v, sizeof v) == 0; }
-  };
-  struct KEY_HASH {
-    size_t operator()(const KEY& k) const {
-      uint64_t h = 0x9E3779B97F4A7C15ull;
-      for (int32_t x : k.v) h = (h ^ uint32_t(x)) * 0xFF51AFD7ED558CCDull;
-      return size_t(h ^ (h >> 32));
-    }
   };
   struct SPAN {
     uint32_t at, size;
@@ -310,8 +306,15 @@ class WALK_MEMO {
   }
 
   const SPAN* Find(const KEY& key) const {
-    auto it = index_.find(key);
-    return it == index_.end() ? nullptr : &it->second;
+    if (slots_.empty()) return nullptr;
+    const uint64_t h = Hash(key);
+    const uint32_t tag = uint32_t(h >> 32);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+      const SLOT& slot = slots_[i];
+      if (slot.entry == 0) return nullptr;
+      if (slot.tag == tag && entries_[slot.entry - 1].key == key) return &entries_[slot.entry - 1].span;
+    }
   }
 
   // Plots a kept curve's dots through plot(x, y, coverage).
@@ -342,23 +345,64 @@ class WALK_MEMO {
     Index(key);
   }
   void Clear() {
-    index_.clear();
+    entries_.clear();
+    std::fill(slots_.begin(), slots_.end(), SLOT{0, 0});
     dots_.Clear();
     generation_++;
   }
-  size_t Curves() const { return index_.size(); }
+  size_t Curves() const { return entries_.size(); }
   // Changes whenever kept walks are dropped.
   uint64_t Generation() const { return generation_; }
 
  private:
+  struct SLOT {
+    uint32_t tag;
+    uint32_t entry;  // 1 + the place in entries_; 0: empty
+  };
+  struct ENTRY {
+    KEY key;
+    SPAN span;
+  };
+
+  static uint64_t Hash(const KEY& k) {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (int32_t x : k.v) h = (h ^ uint32_t(x)) * 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 29);
+  }
   void MakeRoom() {
-    if (dots_.Used() > kMaxBytes - PACKED_DOTS::kMaxCurveBytes || index_.size() >= kMaxCurves) Clear();
+    if (dots_.Used() > kMaxBytes - PACKED_DOTS::kMaxCurveBytes || entries_.size() >= kMaxCurves) Clear();
+  }
+  // Puts entry e (0-based), whose key no other entry has, in a free slot.
+  void Slot(uint32_t e) {
+    const uint64_t h = Hash(entries_[e].key);
+    const uint32_t tag = uint32_t(h >> 32);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+      SLOT& slot = slots_[i];
+      if (slot.entry == 0) {
+        slot = SLOT{tag, e + 1};
+        return;
+      }
+    }
   }
   void Index(const KEY& key) {
-    index_[key] = SPAN{uint32_t(dots_.Start()), uint32_t(dots_.Used() - dots_.Start())};
+    const SPAN span{uint32_t(dots_.Start()), uint32_t(dots_.Used() - dots_.Start())};
+    if (const SPAN* kept = Find(key)) {
+      // Walked twice (listed twice ahead): the later dots stand.
+      *const_cast<SPAN*>(kept) = span;
+      return;
+    }
+    // At most half the slots in use: grown (and refilled) by doubling.
+    if (2 * (entries_.size() + 1) > slots_.size()) {
+      slots_.assign(std::max<size_t>(size_t(1) << 12, 2 * slots_.size()), SLOT{0, 0});
+      for (uint32_t e = 0; e < entries_.size(); e++) Slot(e);
+    }
+    entries_.push_back(ENTRY{key, span});
+    Slot(uint32_t(entries_.size() - 1));
   }
 
-  std::unordered_map<KEY, SPAN, KEY_HASH> index_;
+  std::vector<SLOT> slots_;      // a power of two of them
+  std::vector<ENTRY> entries_;   // in the order kept
   PACKED_DOTS dots_;
   uint64_t generation_ = 0;
 };

@@ -356,7 +356,7 @@ TEST_F(Blend, KeptCurveWalksReplayAsWalked) {
 // once only. The curves: tiny, huge, degenerate, stalling the step control,
 // looping, partly and wholly off the buffer, one too long to keep, and
 // (in a buffer far out) ones near the end of the walk's range, each at
-// several offsets so that there are enough to hand out.
+// several offsets so that there are enough to hand out, one offset twice.
 TEST_F(Blend, CurvesWalkedAheadPaintAsWalkedInTurn) {
   constexpr int32_t kFar = 4194000;  // 16 x this is just inside the walk's range
   struct Curve {
@@ -397,7 +397,7 @@ TEST_F(Blend, CurvesWalkedAheadPaintAsWalkedInTurn) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     auto stroke = [&](CANVAS& c) {
-      for (int32_t dx : {0, 97, 311, 522, 640, 18})
+      for (int32_t dx : {0, 97, 311, 522, 640, 18, 97})
         for (const Curve& v : k.curves) {
           if (v.once && dx != 0) continue;
           const LPOINT d(k.direction * dx, dx / 3);
