@@ -74,13 +74,7 @@ int32_t FONT::MapEncoding() {
     shapes[uint8_t(slotName[0])] |= uint64_t(1) << (view.size() & 63);
   }
   int32_t k = 0;
-  // Right after a read, the glyphs of a big font are far from the cache:
-  // waiting for each glyph in turn costs most of this walk, so the glyphs
-  // some steps ahead are asked for early.
-  constexpr int32_t kAhead = 16;
   for (int32_t i = 0; i < n; i++) {
-    if (i + kAhead < n)
-      if (const GLYPH* ahead = glyphs->data[i + kAhead]) __builtin_prefetch(&ahead->name);
     GLYPH* g = glyphs->data[i];
     if (g == nullptr) continue;
     if (g->name == nullptr || g->name[0] == 0 || std::strcmp(g->name, "null") == 0) {
