@@ -10,8 +10,10 @@
 #include FT_BITMAP_H
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "model/geometry/curve.h"
 #include "model/geometry/rounding.h"
@@ -19,6 +21,7 @@
 #include "model/glyph/hints.h"
 #include "model/glyph/viewport.h"
 #include "model/options/options.h"
+#include "render/band_threads.h"
 #include "render/canvas.h"
 #include "render/glyph_fill.h"
 
@@ -94,26 +97,30 @@ void RASTER_OUTLINE::Clear() {
   flags = 0;
 }
 
+namespace {
+void FreeBandLibraries();
+}  // namespace
+
 void InitRasterPool() {
   if (gLibrary) return;
   if (FT_Init_FreeType(&gLibrary) != 0) gLibrary = nullptr;
 }
 
 void FreeRasterPool() {
+  FreeBandLibraries();
   if (!gLibrary) return;
   FT_Done_FreeType(gLibrary);
   gLibrary = nullptr;
 }
 
-bool RenderGrayOutline(RASTER_OUTLINE& outline, uint8_t* gray, int32_t width, int32_t height, bool yDown) {
-  if (!outline.Fits() || !gray || width <= 0 || height <= 0) return false;
-  FT_Library library = Library();
-  if (!library) return false;
-  FtOutline ft;
+namespace {
+
+// FreeType's form of the outline for a picture `height` rows high. A y-down
+// outline is turned over into FreeType's y-up frame, so that FreeType sees
+// the picture as it would see the same outline loaded from a font (its
+// coverage rounding is not symmetric).
+bool MakeFtOutline(const RASTER_OUTLINE& outline, FtOutline& ft, int32_t height, bool yDown) {
   if (!ft.Make(outline.pointCount, outline.contourCount)) return false;
-  // A y-down outline is turned over into FreeType's y-up frame and written
-  // bottom-up, so that FreeType sees the picture as it would see the same
-  // outline loaded from a font (its coverage rounding is not symmetric).
   const int64_t top = int64_t(height) * 64;
   for (int32_t i = 0; i < outline.pointCount; i++) {
     ft.points[i].x = outline.points.data[i].x;
@@ -121,6 +128,163 @@ bool RenderGrayOutline(RASTER_OUTLINE& outline, uint8_t* gray, int32_t width, in
     ft.tags[i] = char(outline.tags.data[i]);
   }
   for (int32_t i = 0; i < outline.contourCount; i++) ft.contours[i] = short(outline.contourEnds.data[i]);
+  return true;
+}
+
+// The most bands a banded render cuts its rows into.
+constexpr int32_t kMaxBands = 16;
+
+// The libraries of the bands of a banded render, one a band, so that no
+// two threads ever share one; made on the starting thread before a run.
+struct BAND_LIBRARIES {
+  FT_Library libraries[kMaxBands] = {};
+  ~BAND_LIBRARIES() { Free(); }
+  void Free() {
+    for (FT_Library& l : libraries)
+      if (l) {
+        FT_Done_FreeType(l);
+        l = nullptr;
+      }
+  }
+  // False when a library could not be made.
+  bool Ready(int32_t bands) {
+    for (int32_t i = 0; i < bands; i++)
+      if (!libraries[i] && FT_Init_FreeType(&libraries[i]) != 0) {
+        libraries[i] = nullptr;
+        return false;
+      }
+    return true;
+  }
+};
+
+BAND_LIBRARIES& BandLibraries() {
+  static BAND_LIBRARIES pool;
+  return pool;
+}
+
+void FreeBandLibraries() { BandLibraries().Free(); }
+
+// One banded render: what every band reads, and the bands' outcomes.
+struct SPAN_RUN {
+  const FT_Outline* outline;
+  int32_t width;
+  int32_t height;
+  int32_t bands;
+  GRAY_SPAN_SINK sink;
+  void* user;
+  FT_Library* libraries;
+  int32_t left, right;  // the columns rendered
+  int32_t from, to;     // the rows rendered, in FreeType's frame
+  std::atomic<int32_t> failures{0};
+};
+
+void ForwardSpans(int y, int count, const FT_Span* spans, void* user) {
+  const SPAN_RUN& run = *static_cast<const SPAN_RUN*>(user);
+  GRAY_SPAN out[32];
+  int32_t n = 0;
+  for (int32_t i = 0; i < count; i++) {
+    // FreeType may close a row with an empty run at the clip's right edge.
+    if (spans[i].coverage == 0 || spans[i].len == 0) continue;
+    out[n++] = GRAY_SPAN{spans[i].x, spans[i].len, spans[i].coverage};
+    if (n == 32) {
+      run.sink(run.user, run.height - 1 - y, out, n);
+      n = 0;
+    }
+  }
+  if (n > 0) run.sink(run.user, run.height - 1 - y, out, n);
+}
+
+// Rows [from, to) of FreeType's frame (row 0 the bottom one).
+bool RenderSpanRows(SPAN_RUN& run, FT_Library library, int32_t from, int32_t to) {
+  FT_Raster_Params params{};
+  params.source = run.outline;
+  params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+  params.gray_spans = &ForwardSpans;
+  params.user = &run;
+  params.clip_box.xMin = run.left;
+  params.clip_box.xMax = run.right;
+  params.clip_box.yMin = from;
+  params.clip_box.yMax = to;
+  return FT_Outline_Render(library, const_cast<FT_Outline*>(run.outline), &params) == 0;
+}
+
+void RenderSpanBand(const void* context, size_t band) {
+  SPAN_RUN& run = *static_cast<SPAN_RUN*>(const_cast<void*>(context));
+  const int64_t rows = int64_t(run.to) - run.from;
+  const int64_t from = run.from + rows * int64_t(band) / run.bands;
+  const int64_t to = run.from + rows * int64_t(band + 1) / run.bands;
+  if (from < to && !RenderSpanRows(run, run.libraries[band], int32_t(from), int32_t(to)))
+    run.failures.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+bool RenderGraySpans(const RASTER_OUTLINE& outline, int32_t width, int32_t height, const RECT* window,
+                     int32_t bands, GRAY_SPAN_SINK sink, void* user) {
+  if (!outline.Fits() || !sink || width <= 0 || height <= 0) return false;
+  RECT w{0, 0, width, height};
+  if (window) {
+    w.left = std::max(w.left, window->left);
+    w.top = std::max(w.top, window->top);
+    w.right = std::min(w.right, window->right);
+    w.bottom = std::min(w.bottom, window->bottom);
+  }
+  if (width > 32767) {
+    // FreeType's runs hold 16-bit columns: a wider picture is rendered
+    // whole and read back as runs.
+    if (int64_t(width) * height > (int64_t(1) << 28)) return false;
+    std::vector<uint8_t> gray(size_t(width) * size_t(height), 0);
+    if (!RenderGrayOutline(outline, gray.data(), width, height)) return false;
+    for (int32_t j = 0; j < height; j++) {
+      const int32_t row = height - 1 - j;
+      if (row < w.top || row >= w.bottom) continue;
+      const uint8_t* line = gray.data() + size_t(j) * size_t(width);
+      for (int32_t x = w.left; x < w.right;) {
+        int32_t end = x + 1;
+        while (end < w.right && line[end] == line[x]) end++;
+        if (line[x] != 0) {
+          const GRAY_SPAN span{x, end - x, line[x]};
+          sink(user, row, &span, 1);
+        }
+        x = end;
+      }
+    }
+    return true;
+  }
+  FtOutline ft;
+  if (!MakeFtOutline(outline, ft, height, true)) return false;
+  FT_Library library = Library();
+  if (!library) return false;
+  if (w.left >= w.right || w.top >= w.bottom) return true;
+  SPAN_RUN run;
+  run.outline = &ft.outline;
+  run.width = width;
+  run.height = height;
+  run.left = w.left;
+  run.right = w.right;
+  run.from = height - w.bottom;
+  run.to = height - w.top;
+  run.bands = std::clamp(std::min(bands, run.to - run.from), 1, kMaxBands);
+  run.sink = sink;
+  run.user = user;
+  FT_Library single[1] = {library};
+  run.libraries = single;
+  if (run.bands > 1) {
+    if (BandLibraries().Ready(run.bands))
+      run.libraries = BandLibraries().libraries;
+    else
+      run.bands = 1;
+  }
+  RunBandJobs(size_t(run.bands), &RenderSpanBand, &run);
+  return run.failures.load() == 0;
+}
+
+bool RenderGrayOutline(const RASTER_OUTLINE& outline, uint8_t* gray, int32_t width, int32_t height, bool yDown) {
+  if (!outline.Fits() || !gray || width <= 0 || height <= 0) return false;
+  FT_Library library = Library();
+  if (!library) return false;
+  FtOutline ft;
+  if (!MakeFtOutline(outline, ft, height, yDown)) return false;
   FT_Bitmap bitmap;
   FT_Bitmap_Init(&bitmap);
   bitmap.rows = unsigned(height);
