@@ -358,10 +358,8 @@ void BlendSpansOnDC(void* user, int32_t row, const GRAY_SPAN* spans, int32_t cou
   }
 }
 
-// Rows a band of a banded fill holds at the least: fewer, and FreeType's
-// walk of the whole outline for each band outweighs the gain.
-constexpr int32_t kMinBandRows = 64;
-constexpr int32_t kFillBands = 8;
+// Bands of the fill converted at once (the band threads take them in turn).
+constexpr int32_t kFillLanes = 8;
 }  // namespace
 
 void PaintGlyphAntialiased(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVAS& canvas, COLORREF color,
@@ -420,8 +418,7 @@ void PaintGlyphAntialiased(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CA
     target.stride = int64_t(canvas.bufferWidth) * 4;
     target.pixels = canvas.pixels.get();
     target.origin = shiftY * target.stride + shiftX * 4;
-    const int32_t bands = std::clamp(int32_t((window.bottom - window.top) / kMinBandRows), 1, kFillBands);
-    RenderGraySpans(outline, int32_t(cols), int32_t(rows), &window, bands, &MixSpans, &target);
+    RenderGraySpans(outline, int32_t(cols), int32_t(rows), &window, kFillLanes, &MixSpans, &target);
   } else {
     RenderGraySpans(outline, int32_t(cols), int32_t(rows), nullptr, 1, &BlendSpansOnDC, &target);
   }

@@ -128,12 +128,12 @@ using GRAY_SPAN_SINK = void (*)(void* user, int32_t row, const GRAY_SPAN* spans,
 // coverage for every pixel, but hands the runs of non-zero coverage to the
 // sink instead of filling a picture, so no picture is cleared or read.
 // Only the pixels in the window (picture coordinates, right and bottom
-// exclusive; null the whole picture) are rendered. With bands > 1 its rows
-// are cut into that many horizontal bands, converted at once on the band
-// threads, each band by its own FreeType library. False as
-// RenderGrayOutline is false.
+// exclusive; null the whole picture) are rendered, in bands of rows, each
+// converted from the part of the outline that reaches it. With lanes > 1
+// up to that many bands are converted at once on the band threads, each
+// lane with its own FreeType library. False as RenderGrayOutline is false.
 bool RenderGraySpans(const RASTER_OUTLINE& outline, int32_t width, int32_t height, const RECT* window,
-                     int32_t bands, GRAY_SPAN_SINK sink, void* user);
+                     int32_t lanes, GRAY_SPAN_SINK sink, void* user);
 
 // Renders the scan points with the monochrome converter (high precision,
 // smart dropouts without stubs) into h rows of rowBytes, top row first,

@@ -170,9 +170,12 @@ std::unique_ptr<RASTER_OUTLINE> MakeOutline(const std::vector<std::vector<Outlin
   return made;
 }
 
-// Many overlapping contours of lines, cubics and quadratic runs at fractional
-// positions, some reaching past every edge of a w x h picture.
-std::unique_ptr<RASTER_OUTLINE> Scribble(int32_t w, int32_t h, int32_t contours, uint32_t seed) {
+// Overlapping contours of lines, cubics and quadratic runs at fractional
+// positions, some reaching past every edge of a w x h picture; with a
+// reach, each contour keeps within that many pixels of a point of its own,
+// a third of its y on whole pixels (the edges of bands), and some contours
+// start off the curve.
+std::unique_ptr<RASTER_OUTLINE> Scribble(int32_t w, int32_t h, int32_t contours, uint32_t seed, int32_t reach = 0) {
   uint32_t state = seed;
   auto next = [&](int32_t lo, int32_t hi) {
     state = state * 1664525u + 1013904223u;
@@ -182,9 +185,18 @@ std::unique_ptr<RASTER_OUTLINE> Scribble(int32_t w, int32_t h, int32_t contours,
   for (int32_t c = 0; c < contours; c++) {
     std::vector<OutlinePoint> contour;
     const int32_t n = next(3, 12);
+    const int32_t cx = next(-20, w + 20) * 64, cy = next(-20, h + 20) * 64;
     for (int32_t i = 0; i < n; i++) {
-      const int32_t kind = i == 0 ? 0 : next(0, 3);
-      auto point = [&](int32_t tag) { contour.push_back({next(-20 * 64, (w + 20) * 64), next(-20 * 64, (h + 20) * 64), tag}); };
+      const int32_t kind = i == 0 ? (reach && next(0, 3) == 0 ? 3 : 0) : next(0, 3);
+      auto point = [&](int32_t tag) {
+        if (reach == 0) {
+          contour.push_back({next(-20 * 64, (w + 20) * 64), next(-20 * 64, (h + 20) * 64), tag});
+          return;
+        }
+        int32_t y = cy + next(-reach * 64, reach * 64);
+        if (next(0, 2) == 0) y &= ~63;
+        contour.push_back({cx + next(-reach * 64, reach * 64), y, tag});
+      };
       if (kind == 2) {  // a cubic
         point(2);
         point(2);
@@ -255,6 +267,8 @@ TEST_F(Rasterizer, GraySpansInBandsAndWindowsMatchTheWholePicture) {
                    100, 100});
   cases.push_back({"scribble", Scribble(700, 500, 40, 7), 700, 500});
   cases.push_back({"tall scribble", Scribble(90, 1300, 25, 11), 90, 1300});
+  cases.push_back({"scattered small shapes", Scribble(400, 900, 300, 5, 40), 400, 900});
+  cases.push_back({"scattered tiny shapes", Scribble(300, 600, 400, 9, 6), 300, 600});
   for (const Case& c : cases) {
     const std::vector<uint8_t> whole = WholePicture(*c.outline, c.w, c.h);
     ASSERT_GT(std::count_if(whole.begin(), whole.end(), [](uint8_t v) { return v != 0 && v != 255; }), 10) << c.name;
@@ -263,9 +277,9 @@ TEST_F(Rasterizer, GraySpansInBandsAndWindowsMatchTheWholePicture) {
                             {c.w / 2, 0, c.w, c.h / 2},
                             {-9, -9, c.w + 9, c.h + 9}};
     for (const RECT& window : windows)
-      for (int32_t bands : {1, 2, 3, 8, 16, 40}) {
+      for (int32_t lanes : {1, 2, 3, 8, 40}) {
         SpanPicture pic{c.w, c.h, std::vector<uint8_t>(whole.size(), 0), std::vector<uint8_t>(whole.size(), 0)};
-        ASSERT_TRUE(RenderGraySpans(*c.outline, c.w, c.h, &window, bands, &PaintSpans, &pic));
+        ASSERT_TRUE(RenderGraySpans(*c.outline, c.w, c.h, &window, lanes, &PaintSpans, &pic));
         EXPECT_FALSE(pic.outOfRange);
         int32_t wrong = 0, twice = 0;
         for (int32_t y = 0; y < c.h; y++)
@@ -275,8 +289,8 @@ TEST_F(Rasterizer, GraySpansInBandsAndWindowsMatchTheWholePicture) {
             wrong += pic.gray[at] != (inside ? whole[at] : 0);
             twice += pic.writes[at] > 1;
           }
-        EXPECT_EQ(wrong, 0) << c.name << " window " << window.left << "," << window.top << " bands " << bands;
-        EXPECT_EQ(twice, 0) << c.name << " bands " << bands;
+        EXPECT_EQ(wrong, 0) << c.name << " window " << window.left << "," << window.top << " lanes " << lanes;
+        EXPECT_EQ(twice, 0) << c.name << " lanes " << lanes;
       }
   }
 }
@@ -298,12 +312,21 @@ TEST_F(Rasterizer, GraySpansRefuseWhatTheWholePictureRefuses) {
   const auto far = MakeOutline({{{0, 0, 1}, {64 << 20, 0, 1}, {64 << 20, 64 << 20, 1}}});
   std::vector<uint8_t> gray(16 * 16, 0);
   const bool whole = RenderGrayOutline(*far, gray.data(), 16, 16);
-  for (int32_t bands : {1, 4}) {
+  for (int32_t lanes : {1, 4}) {
     SpanPicture pic{16, 16, std::vector<uint8_t>(256, 0), std::vector<uint8_t>(256, 0)};
-    EXPECT_EQ(RenderGraySpans(*far, 16, 16, nullptr, bands, &PaintSpans, &pic), whole) << bands;
+    EXPECT_EQ(RenderGraySpans(*far, 16, 16, nullptr, lanes, &PaintSpans, &pic), whole) << lanes;
     if (!whole) {
       EXPECT_EQ(pic.gray, std::vector<uint8_t>(256, 0));
     }
+  }
+  // At the edge of FreeType's range (2^24 in 26.6) and a unit past it.
+  for (int32_t x : {0x1000000 - 64, 0x1000000, 0x1000001}) {
+    const auto edge = MakeOutline({{{64, 64, 1}, {x, 64, 1}, {x, 640, 1}, {64, 640, 1}}});
+    std::vector<uint8_t> g(64 * 16, 0);
+    const bool one = RenderGrayOutline(*edge, g.data(), 64, 16);
+    SpanPicture pic{64, 16, std::vector<uint8_t>(64 * 16, 0), std::vector<uint8_t>(64 * 16, 0)};
+    EXPECT_EQ(RenderGraySpans(*edge, 64, 16, nullptr, 4, &PaintSpans, &pic), one) << x;
+    EXPECT_EQ(one, x <= 0x1000000) << x;
   }
   RASTER_OUTLINE empty;
   SpanPicture pic{16, 16, std::vector<uint8_t>(256, 0), std::vector<uint8_t>(256, 0)};
