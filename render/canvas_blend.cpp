@@ -147,8 +147,13 @@ void CubicDots(const CURVE& piece, int32_t s, Plot&& plot, Line&& line) {
   double t = 0, dt = double(s) / double(length);
   int64_t px = piece.p0.x, py = piece.p0.y;
   int32_t retries = 0;
+  // The piece kept in locals (the plots store through byte pointers, which
+  // would have it read again after each), and s / m for the three steps m
+  // taken: the same correctly rounded quotients, without a division a dot.
+  const CURVE at = piece;
+  const double toStep[3] = {s > 1 ? double(s) / double(s - 1) : 0.0, 1.0, double(s) / double(s + 1)};
   while (t < 1) {
-    DPOINT c = piece.PointAt(t + dt);
+    DPOINT c = at.PointAt(t + dt);
     int64_t dx = int64_t(RoundToInt(c.x)) - px, dy = int64_t(RoundToInt(c.y)) - py;
     int64_t m = std::max(std::llabs(dx), std::llabs(dy));
     if (m == 0 || m < s - 1 || m > s + 1) {
@@ -161,11 +166,17 @@ void CubicDots(const CURVE& piece, int32_t s, Plot&& plot, Line&& line) {
       continue;
     }
     retries = 0;
-    double f = double(s) / double(m);
-    dt *= f;
     bool xMajor = std::llabs(dx) >= std::llabs(dy);
-    px += RoundToInt(double(dx) * f);
-    py += RoundToInt(double(dy) * f);
+    if (m == s) {
+      // f is 1: every product below is exact.
+      px += dx;
+      py += dy;
+    } else {
+      const double f = toStep[m - s + 1];
+      dt *= f;
+      px += RoundToInt(double(dx) * f);
+      py += RoundToInt(double(dy) * f);
+    }
     t += dt;
     int64_t gap = xMajor ? std::llabs(px - p3.x) : std::llabs(py - p3.y);
     if (gap < s / 8) {
