@@ -816,6 +816,28 @@ void CANVAS::WalkScaled(const CURVE& scaled, COLORREF color, int32_t s) {
   WALK_MEMO& memo = Memo();
   const WALK_MEMO::KEY key = WALK_MEMO::KeyOf(scaled, s);
   if (const WALK_MEMO::SPAN* kept = memo.Find(key)) {
+    if (noting && !thickPlotting && s == 16) {
+      // PlotSubpixel's noted 2 x 2 block of a full dot, in line: a dot at
+      // x, y (sub-pixels) whose block lies wholly in the buffer; any other
+      // dot goes through PlotSubpixel.
+      const int64_t left = int64_t(originX) * 16, top = int64_t(originY) * 16;
+      const int64_t right = (int64_t(originX) + bufferWidth - 1) * 16;
+      const int64_t bottom = (int64_t(originY) + bufferHeight - 1) * 16;
+      PLOT_LIST& list = *plots;
+      memo.Replay(*kept, [&](int64_t x, int64_t y, int32_t k) {
+        if (k == 255 && x >= left && x < right && y >= top && y < bottom) {
+          const uint32_t fx = uint32_t(x & 15), fy = uint32_t(y & 15);
+          const uint32_t c00 = (255 * (16 - fx) * (16 - fy)) >> 8, c10 = (fx * 255 * (16 - fy)) >> 8;
+          const uint32_t c01 = (fy * 255 * (16 - fx)) >> 8, c11 = (fx * 255 * fy) >> 8;
+          const int64_t row = (y >> 4) - originY;
+          list.AddBlock(uint32_t(row), uint32_t(row * bufferWidth + ((x >> 4) - originX)),
+                        c00 | (c10 << 8) | (c01 << 16) | (c11 << 24), color);
+        } else {
+          PlotSubpixel(x, y, k, color, 16);
+        }
+      });
+      return;
+    }
     memo.Replay(*kept, plot);
     return;
   }
