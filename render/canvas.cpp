@@ -61,16 +61,20 @@ DPOINT Unit(double dx, double dy) {
 bool CosmeticPenSelected(HDC dc) {
   HGDIOBJ pen = GetCurrentObject(dc, OBJ_PEN);
   if (pen == nullptr) return false;
+  // Room for either record: a pen answers the size of the one it is, and
+  // both begin with the style.
+  union {
+    LOGPEN plain;
+    EXTLOGPEN extended;
+  } record{};
+  const int32_t size = GetObject(pen, int32_t(sizeof record), &record);
   DWORD style = 0;
-  if (GetObjectType(pen) == OBJ_EXTPEN) {
-    EXTLOGPEN e{};
-    if (GetObject(pen, int32_t(sizeof e), &e) == 0) return false;
-    style = e.elpPenStyle;
-  } else {
-    LOGPEN lp{};
-    if (GetObject(pen, int32_t(sizeof lp), &lp) == 0) return false;
-    style = lp.lopnStyle;
-  }
+  if (size == int32_t(sizeof(EXTLOGPEN)))
+    style = record.extended.elpPenStyle;
+  else if (size == int32_t(sizeof(LOGPEN)))
+    style = record.plain.lopnStyle;
+  else
+    return false;
   return (style & PS_TYPE_MASK) != PS_GEOMETRIC;
 }
 
