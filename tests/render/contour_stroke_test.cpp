@@ -2,8 +2,10 @@
 // open contours, crosses and closepath marks.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <random>
 
 #include "model/outline/contour.h"
 #include "render/contour_stroke.h"
@@ -308,6 +310,85 @@ TEST_F(Stroke, ClippedStrokeMatchesTheWholeStrokeInsideTheClip) {
       }
     }
     EXPECT_GT(inked, 40) << blended;
+  }
+}
+
+namespace {
+
+// A random outline of several contours (open and closed, some far off the
+// buffer) of lines, cubics and quadratic runs, some nodes selected; the
+// first node may go on from wherever the canvas stands.
+std::unique_ptr<CONTOUR> RandomOutline(uint32_t seed, int32_t nodes) {
+  std::mt19937 random(seed);
+  auto pick = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(random); };
+  auto c = std::make_unique<CONTOUR>(1);
+  int32_t cx = 0, cy = 0;
+  for (int32_t i = 0; i < nodes; i++) {
+    NODE_BUFFER b;
+    const int32_t kind = pick(0, 24);
+    if (kind == 0) {
+      // A new contour, now and then well off the buffer.
+      cx = pick(-60, 780) + (pick(0, 5) == 0 ? 3000 : 0);
+      cy = pick(-60, 600);
+      b.node.header = uint16_t(nMOVE | (pick(0, 3) == 0 ? nOPEN : 0));
+    } else {
+      b.node.header = kind < 8 ? nLINE : kind < 18 ? nCURVE : nOFF;
+    }
+    if (pick(0, 4) == 0) b.node.header = uint16_t(b.node.header | nSELECTED);
+    const int32_t reach = pick(0, 6) == 0 ? 400 : 60;
+    for (int32_t j = 0; j < 3; j++) {
+      cx = std::clamp(cx + pick(-reach, reach), -2000, 6000);
+      cy = std::clamp(cy + pick(-reach, reach), -2000, 2000);
+      b.points[j] = SHORTPOINT(int16_t(cx), int16_t(cy));
+    }
+    c->AddNode(b.Node());
+  }
+  return c;
+}
+
+}  // namespace
+
+// A stroke of many nodes over a large buffer walks its curves ahead on the
+// band threads; the pixels are those of the same stroke walking each curve
+// in turn and mixing at once, from nothing kept and again with every walk
+// kept, with and without the marks drawn beside contours, thick and thin.
+TEST_F(Stroke, StrokeWalkedAheadPaintsAsWalkedInTurn) {
+  struct Case {
+    uint32_t seed;
+    int32_t nodes;
+    uint32_t flags;
+    int32_t thick;
+  } cases[] = {
+      {1, 400, 0, 0},
+      {2, 900, VF_SELECTION, 0},
+      {3, 600, VF_SELECTION | VF_DIRECTION | VF_OPEN_ENDS | VF_CLOSEPATH, 0},
+      {4, 500, 0, 1},
+  };
+  const RECT update{0, 0, 719, 539};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.seed);
+    auto outline = RandomOutline(k.seed, k.nodes);
+    VIEWPORT view(0, nullptr, k.flags, nullptr, 0, 0);
+    auto paint = [&](bool ahead) {
+      TestCanvas target(720, 540);
+      CANVAS c(CANVAS_PAINT{target.dc, 0, update});
+      c.BeginBuffer();
+      c.LoadPixels();
+      EXPECT_TRUE(c.noting);
+      if (!ahead) c.NoteMixes(false);
+      c.thickPlotting = k.thick;
+      c.MoveTo(100, 80);
+      StrokeContourBlended(view, c, *outline, kBlack, kRed, kGreen);
+      c.FlushPlots();
+      return std::vector<uint8_t>(c.pixels.get(), c.pixels.get() + c.loadedSize);
+    };
+    ForgetCurveWalks();
+    const std::vector<uint8_t> inTurn = paint(false);
+    ForgetCurveWalks();
+    const std::vector<uint8_t> ahead = paint(true);
+    EXPECT_GT(KeptCurveWalks(), 16u);
+    EXPECT_TRUE(ahead == inTurn);
+    EXPECT_TRUE(paint(true) == inTurn);
   }
 }
 
