@@ -5,11 +5,12 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include "tests/support/thread_count.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ARENA_TEST_ASAN 1
@@ -186,17 +187,7 @@ TEST(Arena, TheUntouchedTailIsGivenBack) {
   arena::Free(block, 100);
 }
 
-// Threads of this process now.
-int32_t ThreadCount() {
-  int32_t threads = -1;
-  if (FILE* f = std::fopen("/proc/self/status", "r")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, f) != nullptr)
-      if (std::sscanf(line, "Threads: %d", &threads) == 1) break;
-    std::fclose(f);
-  }
-  return threads;
-}
+using test_threads::ThreadCount;
 
 // Resident 4 KB pages of [at, at + bytes).
 size_t ResidentPages(const uint8_t* at, size_t bytes) {
