@@ -89,15 +89,6 @@ class ARENA_FILLER {
     wake.notify_one();
   }
 
-  // Waits until the helper has filled the pages below `to` (asked for
-  // before) or has given up. A page the helper has begun is finished sooner
-  // by it than by the taker starting it over: two faults on one huge page
-  // each zero a page of their own.
-  void AwaitFilled(uint8_t* to) {
-    std::unique_lock<std::mutex> hold(lock);
-    filledWake.wait(hold, [&] { return filled >= std::min(to, target) || gone; });
-  }
-
   // Ends the helper once the page it is filling is done.
   void Stop() {
     if (!helper.joinable()) return;
@@ -114,27 +105,22 @@ class ARENA_FILLER {
     std::unique_lock<std::mutex> hold(lock);
     for (;;) {
       wake.wait(hold, [this] { return stopping || target > filled; });
-      if (stopping) break;
+      if (stopping) return;
       uint8_t* const page = filled;
       hold.unlock();
       const bool ok = ::madvise(page, kHugePage, MADV_POPULATE_WRITE) == 0;
       hold.lock();
-      if (!ok) break;  // the taker faults its pages itself
+      if (!ok) return;  // the taker faults its pages itself
       filled = page + kHugePage;
-      filledWake.notify_all();
     }
-    gone = true;
-    filledWake.notify_all();
   }
 
   std::mutex lock;
   std::condition_variable wake;
-  std::condition_variable filledWake;
   uint8_t* filled;  // pages below this are resident
   uint8_t* target = nullptr;
   uint8_t* const end;
   bool stopping = false;
-  bool gone = false;  // the helper fills no more
   std::thread helper;
 };
 
@@ -221,7 +207,6 @@ class ARENA_MAPPING {
   void FillAhead() {
     const size_t page = size_t(next - 1 - base) / kHugePage;
     fillMark = base + (page + 1) * kHugePage;
-    filler->AwaitFilled(fillMark);
     filler->FillTo(base + std::min(capacity, (page + 2) * kHugePage));
   }
 
