@@ -156,8 +156,10 @@ class CANVAS {
   void PatVLine(int32_t y0, int32_t y1, int32_t x, DWORD rop);
   void Polyline(const POINT* points, const DWORD* counts, int32_t count);
   void DrawCross(const RECT& rect);
-  void SplineTo(const LPOINT& control, const LPOINT& end);
-  void CurveTo(const LPOINT& c1, const LPOINT& c2, const LPOINT& end);
+  // Curves flattened into lines with the DC's pen. A caller that knows the
+  // kind of the pen it selected passes it (PenIsCosmetic); -1 asks the DC.
+  void SplineTo(const LPOINT& control, const LPOINT& end, int32_t cosmeticPen = -1);
+  void CurveTo(const LPOINT& c1, const LPOINT& c2, const LPOINT& end, int32_t cosmeticPen = -1);
   void CloseContourArrow(int32_t arrow, int32_t force, int32_t headLength, HPEN pen);
 
   // Arrows and direction marks.
@@ -275,6 +277,9 @@ class CANVAS {
 // bounded) and replays them when the same curve is drawn again.
 // ForgetCurveWalks drops them; KeptCurveWalks counts the curves kept.
 void ForgetCurveWalks();
+// 1 when the pen draws cosmetic (one-pixel, unjoined) lines, 0 when it is
+// geometric or no pen.
+int32_t PenIsCosmetic(HPEN pen);
 size_t KeptCurveWalks();
 
 // Runs `stroke` (which draws on the canvas's pixels) twice: first only to

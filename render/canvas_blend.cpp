@@ -147,8 +147,13 @@ void CubicDots(const CURVE& piece, int32_t s, Plot&& plot, Line&& line) {
   double t = 0, dt = double(s) / double(length);
   int64_t px = piece.p0.x, py = piece.p0.y;
   int32_t retries = 0;
+  // The piece kept in locals (the plots store through byte pointers, which
+  // would have it read again after each), and s / m for the three steps m
+  // taken: the same correctly rounded quotients, without a division a dot.
+  const CURVE at = piece;
+  const double toStep[3] = {s > 1 ? double(s) / double(s - 1) : 0.0, 1.0, double(s) / double(s + 1)};
   while (t < 1) {
-    DPOINT c = piece.PointAt(t + dt);
+    DPOINT c = at.PointAt(t + dt);
     int64_t dx = int64_t(RoundToInt(c.x)) - px, dy = int64_t(RoundToInt(c.y)) - py;
     int64_t m = std::max(std::llabs(dx), std::llabs(dy));
     if (m == 0 || m < s - 1 || m > s + 1) {
@@ -161,11 +166,17 @@ void CubicDots(const CURVE& piece, int32_t s, Plot&& plot, Line&& line) {
       continue;
     }
     retries = 0;
-    double f = double(s) / double(m);
-    dt *= f;
     bool xMajor = std::llabs(dx) >= std::llabs(dy);
-    px += RoundToInt(double(dx) * f);
-    py += RoundToInt(double(dy) * f);
+    if (m == s) {
+      // f is 1: every product below is exact.
+      px += dx;
+      py += dy;
+    } else {
+      const double f = toStep[m - s + 1];
+      dt *= f;
+      px += RoundToInt(double(dx) * f);
+      py += RoundToInt(double(dy) * f);
+    }
     t += dt;
     int64_t gap = xMajor ? std::llabs(px - p3.x) : std::llabs(py - p3.y);
     if (gap < s / 8) {
@@ -805,6 +816,28 @@ void CANVAS::WalkScaled(const CURVE& scaled, COLORREF color, int32_t s) {
   WALK_MEMO& memo = Memo();
   const WALK_MEMO::KEY key = WALK_MEMO::KeyOf(scaled, s);
   if (const WALK_MEMO::SPAN* kept = memo.Find(key)) {
+    if (noting && !thickPlotting && s == 16) {
+      // PlotSubpixel's noted 2 x 2 block of a full dot, in line: a dot at
+      // x, y (sub-pixels) whose block lies wholly in the buffer; any other
+      // dot goes through PlotSubpixel.
+      const int64_t left = int64_t(originX) * 16, top = int64_t(originY) * 16;
+      const int64_t right = (int64_t(originX) + bufferWidth - 1) * 16;
+      const int64_t bottom = (int64_t(originY) + bufferHeight - 1) * 16;
+      PLOT_LIST& list = *plots;
+      memo.Replay(*kept, [&](int64_t x, int64_t y, int32_t k) {
+        if (k == 255 && x >= left && x < right && y >= top && y < bottom) {
+          const uint32_t fx = uint32_t(x & 15), fy = uint32_t(y & 15);
+          const uint32_t c00 = (255 * (16 - fx) * (16 - fy)) >> 8, c10 = (fx * 255 * (16 - fy)) >> 8;
+          const uint32_t c01 = (fy * 255 * (16 - fx)) >> 8, c11 = (fx * 255 * fy) >> 8;
+          const int64_t row = (y >> 4) - originY;
+          list.AddBlock(uint32_t(row), uint32_t(row * bufferWidth + ((x >> 4) - originX)),
+                        c00 | (c10 << 8) | (c01 << 16) | (c11 << 24), color);
+        } else {
+          PlotSubpixel(x, y, k, color, 16);
+        }
+      });
+      return;
+    }
     memo.Replay(*kept, plot);
     return;
   }

@@ -77,6 +77,10 @@ struct Walk {
   LPOINT pendingPoint;
   bool penChosen = false;  // chosenPen is the pen the walk last selected
   HPEN chosenPen = nullptr;
+  // The kinds of the walk's pens (PenIsCosmetic), found once for the walk;
+  // -1 for a pen not yet asked.
+  HPEN kindPens[3] = {};
+  int32_t kinds[3] = {-1, -1, -1};
 
   Walk(const VIEWPORT& v, CANVAS& c, const CONTOUR& o, Stroke& st)
       : view(v), canvas(c), outline(o), s(st), flags(v.layers), component((v.layers & VF_COMPONENT) != 0),
@@ -96,6 +100,21 @@ struct Walk {
     penChosen = true;
   }
   COLORREF Color(bool selected) const { return selected ? s.selectedColor : s.color; }
+
+  // The kind of the pen the walk selected last, for the curve calls: the DC
+  // holds that pen until the walk selects another (or -1: let them ask).
+  int32_t ChosenPenKind() {
+    if (!penChosen || chosenPen == nullptr) return -1;
+    for (int32_t k = 0; k < 3; k++) {
+      if (kinds[k] >= 0 && kindPens[k] == chosenPen) return kinds[k];
+      if (kinds[k] < 0) {
+        kindPens[k] = chosenPen;
+        kinds[k] = PenIsCosmetic(chosenPen);
+        return kinds[k];
+      }
+    }
+    return -1;
+  }
 
   void Cross(const LPOINT& p) {
     if (s.blended) {
@@ -155,7 +174,7 @@ struct Walk {
       if (s.blended) {
         canvas.DrawSplineBlended(canvas.current, pendingPoint, canvas.contourStart, color, 16);
       } else {
-        canvas.SplineTo(pendingPoint, canvas.contourStart);
+        canvas.SplineTo(pendingPoint, canvas.contourStart, ChosenPenKind());
       }
       if (direction) {
         canvas.MoveTo(before.x, before.y);
@@ -283,7 +302,7 @@ struct Walk {
             else
               canvas.DrawBlendedLine(canvas.current.x, canvas.current.y, p.x, p.y, Color(sel), 100);
           } else if (pending) {
-            canvas.SplineTo(pendingPoint, p);
+            canvas.SplineTo(pendingPoint, p, ChosenPenKind());
           } else {
             canvas.LineTo(p.x, p.y);
           }
@@ -311,7 +330,7 @@ struct Walk {
           if (s.blended)
             canvas.DrawCurveBlended(canvas.current, c1, c2, p, Color(sel), 16);
           else
-            canvas.CurveTo(c1, c2, p);
+            canvas.CurveTo(c1, c2, p, ChosenPenKind());
           pending = false;
           break;
         }
@@ -323,7 +342,7 @@ struct Walk {
             if (s.blended)
               canvas.DrawSplineBlended(canvas.current, pendingPoint, m, Color(sel), 16);
             else
-              canvas.SplineTo(pendingPoint, m);
+              canvas.SplineTo(pendingPoint, m, ChosenPenKind());
           }
           pending = true;
           pendingPoint = p;

@@ -208,8 +208,39 @@ void StrokeFigure(Dc& dc, const FixPoint* points, size_t count, bool closed, boo
   Target t = dc.GetTarget();
   if (!pen.Geometric()) {
     auto px = [](FixPoint p) { return POINT{(p.x + 8) >> 4, (p.y + 8) >> 4}; };
-    for (size_t i = 0; i + 1 < count; ++i) CosmeticLine(dc, t, px(points[i]), px(points[i + 1]));
-    if (closed && count > 1) CosmeticLine(dc, t, px(points[count - 1]), px(points[0]));
+    const Clip& clip = *t.clip;
+    if (CosmeticPattern(pen) != nullptr || !clip.rectOnly || t.surface.bpp != 32 || clip.Empty()) {
+      for (size_t i = 0; i + 1 < count; ++i) CosmeticLine(dc, t, px(points[i]), px(points[i + 1]));
+      if (closed && count > 1) CosmeticLine(dc, t, px(points[count - 1]), px(points[0]));
+      return;
+    }
+    // A solid pen in a rectangular clip: the pen's pixel and mix are found
+    // once for the figure, and each segment with both ends inside the clip
+    // goes straight to the stepped walk.
+    const uint32_t ink = dc.Pixel(pen.color);
+    const int32_t rop2 = dc.s.rop2;
+    const RECT box = clip.box;
+    auto inside = [&box](POINT p) { return p.x >= box.left && p.x < box.right && p.y >= box.top && p.y < box.bottom; };
+    auto segment = [&](POINT a, bool aInside, POINT b, bool bInside) {
+      if (!aInside || !bInside) {
+        CosmeticLine(dc, t, a, b);
+      } else if (a.x != b.x || a.y != b.y) {
+        dc.stylePos = 0;
+        SolidLineInside(t.surface, a, int64_t{b.x} - a.x, int64_t{b.y} - a.y, rop2, ink);
+      }
+    };
+    POINT a = px(points[0]);
+    bool aInside = inside(a);
+    const POINT first = a;
+    const bool firstInside = aInside;
+    for (size_t i = 1; i < count; ++i) {
+      const POINT b = px(points[i]);
+      const bool bInside = inside(b);
+      segment(a, aInside, b, bInside);
+      a = b;
+      aInside = bInside;
+    }
+    if (closed && count > 1) segment(a, aInside, first, firstInside);
     return;
   }
   // Geometric pens are centred on the pixels the points name.

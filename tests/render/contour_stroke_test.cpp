@@ -391,3 +391,89 @@ TEST_F(Stroke, StrokeWalkedAheadPaintsAsWalkedInTurn) {
     EXPECT_TRUE(paint(true) == inTurn);
   }
 }
+
+namespace {
+
+// A walk whose open and closed contours use pens of different kinds draws
+// the open contour's curves as a geometric pen draws them one line at a
+// time (flat ends notch every joint), and the closed contour with its
+// cosmetic pen, exactly as each is drawn on its own.
+TEST_F(Stroke, EachContourCurvesWithItsOwnPensKind) {
+  auto both = Outline({{uint16_t(nMOVE | nOPEN), {{6, 40}}},
+                       {nCURVE, {{40, 40}, {10, 5}, {36, 5}}},
+                       {nCURVE, {{70, 30}, {44, 60}, {66, 55}}},
+                       {nMOVE, {{80, 10}}},
+                       {nCURVE, {{110, 30}, {100, 5}, {112, 15}}},
+                       {nOFF, {{95, 55}}},
+                       {nLINE, {{80, 40}}}});
+  auto closedOnly = Outline({{nMOVE, {{80, 10}}},
+                             {nCURVE, {{110, 30}, {100, 5}, {112, 15}}},
+                             {nOFF, {{95, 55}}},
+                             {nLINE, {{80, 40}}}});
+  LOGBRUSH lb{BS_SOLID, kGreen, 0};
+  HPEN flat = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, 5, &lb, 0, nullptr);
+  ASSERT_NE(flat, nullptr);
+  ASSERT_EQ(PenIsCosmetic(flat), 0);
+  ASSERT_EQ(PenIsCosmetic(pens.closed), 1);
+  VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+
+  TestCanvas walked(120, 70), apart(120, 70), joined(120, 70);
+  {
+    CANVAS c;
+    c.dc = walked.dc;
+    StrokeContourPen(view, c, *both, flat, pens.selected, pens.closed);
+  }
+  {
+    // The open contour through the curve calls that ask the DC for its pen,
+    // then the closed contour walked alone.
+    CANVAS c;
+    c.dc = apart.dc;
+    c.SelectPen(flat);
+    c.MoveTo(6, 40);
+    c.CurveTo(LPOINT(10, 5), LPOINT(36, 5), LPOINT(40, 40));
+    c.CurveTo(LPOINT(44, 60), LPOINT(66, 55), LPOINT(70, 30));
+    StrokeContourPen(view, c, *closedOnly, pens.open, pens.selected, pens.closed);
+  }
+  {
+    // The open contour as one joined polyline: what a cosmetic answer for
+    // the flat pen would draw.
+    CANVAS c;
+    c.dc = joined.dc;
+    c.SelectPen(flat);
+    c.MoveTo(6, 40);
+    c.CurveTo(LPOINT(10, 5), LPOINT(36, 5), LPOINT(40, 40), 1);
+    c.CurveTo(LPOINT(44, 60), LPOINT(66, 55), LPOINT(70, 30), 1);
+    StrokeContourPen(view, c, *closedOnly, pens.open, pens.selected, pens.closed);
+  }
+  EXPECT_EQ(walked.Dump(kWhite, kGreen), apart.Dump(kWhite, kGreen));
+  EXPECT_NE(apart.Dump(kWhite, kGreen), joined.Dump(kWhite, kGreen));
+  DeleteObject(flat);
+}
+
+// The pen kinds the curve calls rely on.
+TEST(PenKinds, CosmeticAndGeometricPens) {
+  LOGBRUSH lb{BS_SOLID, 0, 0};
+  const DWORD dashes[] = {3, 2};
+  struct Case {
+    HPEN pen;
+    int32_t cosmetic;
+  } cases[] = {
+      {CreatePen(PS_SOLID, 0, 0), 1},
+      {CreatePen(PS_DOT, 1, 0), 1},
+      {CreatePen(PS_SOLID, 2, 0), 0},
+      {ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &lb, 0, nullptr), 1},
+      {ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &lb, 2, dashes), 1},
+      {ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE, 3, &lb, 0, nullptr), 0},
+      {nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PenIsCosmetic(c.pen), c.cosmetic) << &c - cases;
+    if (c.pen) DeleteObject(c.pen);
+  }
+  // A deleted pen is no pen.
+  HPEN gone = CreatePen(PS_SOLID, 0, 0);
+  DeleteObject(gone);
+  EXPECT_EQ(PenIsCosmetic(gone), 0);
+}
+
+}  // namespace
