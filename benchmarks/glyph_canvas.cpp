@@ -20,6 +20,7 @@
 #include "model/options/options.h"
 #include "platform/host/resources.h"
 #include "render/canvas.h"
+#include "render/glyph_fill.h"
 #include "render/view_flags.h"
 #include "render/view_resources.h"
 #include "views/glyph/edit_wnd.h"
@@ -70,8 +71,9 @@ struct Scene {
   }
 };
 
-// cold: every paint walks its curves anew, as after a scroll or a zoom (the
-// canvas otherwise replays the walks of unchanged curves).
+// cold: every paint walks its curves and converts its fill anew, as after a
+// scroll or a zoom (the canvas otherwise replays the walks of unchanged
+// curves and mixes the fill's kept coverage).
 void Repaint(benchmark::State& state, int smooth, bool partial, bool cold = false) {
   GlobalOptions().Init();
   GlobalOptions().EditSmoothOutline = smooth;
@@ -83,6 +85,7 @@ void Repaint(benchmark::State& state, int smooth, bool partial, bool cold = fals
     if (cold) {
       state.PauseTiming();
       ForgetCurveWalks();
+      ForgetFillCoverage();
       state.ResumeTiming();
     }
     scene.Repaint(surface.dc, update);

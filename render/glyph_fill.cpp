@@ -13,6 +13,7 @@
 #include "model/options/options.h"
 #include "outline/contours/flatten_glyph.h"
 #include "platform/gdi/font_outline.h"
+#include "render/band_threads.h"
 #include "render/pixel_mix.h"
 #include "render/view_resources.h"
 
@@ -360,7 +361,90 @@ void BlendSpansOnDC(void* user, int32_t row, const GRAY_SPAN* spans, int32_t cou
 
 // Bands of the fill converted at once (the band threads take them in turn).
 constexpr int32_t kFillLanes = 8;
+// Rows of the kept coverage mixed by one job.
+constexpr int32_t kMixRows = 32;
+
+// The coverage of the last buffered fill: its picture's outline and size,
+// and the runs of each row of the window it was rendered in. A fill of the
+// same outline in the same picture within that window mixes these runs
+// again instead of converting anew; the coverage of a pixel depends on
+// nothing else, so the result is the same.
+struct KEPT_COVERAGE {
+  bool valid = false;
+  std::vector<LPT> points;
+  std::vector<uint8_t> tags;
+  std::vector<int32_t> ends;
+  int32_t cols = 0, rows = 0;
+  RECT window{};
+  std::vector<std::vector<GRAY_SPAN>> lines;  // one a window row, top first
+
+  bool Covers(const RASTER_OUTLINE& o, int32_t c, int32_t r, const RECT& w) const {
+    return valid && cols == c && rows == r && w.left >= window.left && w.top >= window.top &&
+           w.right <= window.right && w.bottom <= window.bottom && points.size() == size_t(o.pointCount) &&
+           ends.size() == size_t(o.contourCount) &&
+           std::equal(points.begin(), points.end(), o.points.data,
+                      [](const LPT& a, const LPT& b) { return a.x == b.x && a.y == b.y; }) &&
+           std::equal(tags.begin(), tags.end(), o.tags.data) && std::equal(ends.begin(), ends.end(), o.contourEnds.data);
+  }
+  void Start(const RASTER_OUTLINE& o, int32_t c, int32_t r, const RECT& w) {
+    points.assign(o.points.data, o.points.data + o.pointCount);
+    tags.assign(o.tags.data, o.tags.data + o.pointCount);
+    ends.assign(o.contourEnds.data, o.contourEnds.data + o.contourCount);
+    cols = c;
+    rows = r;
+    window = w;
+    if (lines.size() < size_t(w.bottom - w.top)) lines.resize(size_t(w.bottom - w.top));
+    for (auto& line : lines) line.clear();
+  }
+};
+
+KEPT_COVERAGE& Kept() {
+  static KEPT_COVERAGE kept;
+  return kept;
+}
+
+// Keeps a row's runs; each row comes from one thread only.
+void KeepSpans(void* user, int32_t row, const GRAY_SPAN* spans, int32_t count) {
+  KEPT_COVERAGE& k = *static_cast<KEPT_COVERAGE*>(user);
+  std::vector<GRAY_SPAN>& line = k.lines[size_t(row - k.window.top)];
+  line.insert(line.end(), spans, spans + count);
+}
+
+// The kept runs of rows of a window mixed into the buffer, cut to the
+// window's columns.
+struct MIX_JOB {
+  const KEPT_COVERAGE* kept;
+  FILL_TARGET* target;
+  RECT window;
+};
+
+void MixKeptRows(const void* context, size_t job) {
+  const MIX_JOB& m = *static_cast<const MIX_JOB*>(context);
+  const int32_t from = m.window.top + int32_t(job) * kMixRows, to = std::min(m.window.bottom, from + kMixRows);
+  const bool whole = m.window.left == m.kept->window.left && m.window.right == m.kept->window.right;
+  GRAY_SPAN cut[64];
+  for (int32_t row = from; row < to; row++) {
+    const std::vector<GRAY_SPAN>& line = m.kept->lines[size_t(row - m.kept->window.top)];
+    if (whole) {
+      if (!line.empty()) MixSpans(m.target, row, line.data(), int32_t(line.size()));
+      continue;
+    }
+    int32_t n = 0;
+    for (const GRAY_SPAN& span : line) {
+      const int32_t a = std::max(span.x, m.window.left), b = std::min(span.x + span.length, m.window.right);
+      if (a >= b) continue;
+      cut[n++] = GRAY_SPAN{a, b - a, span.coverage};
+      if (n == 64) {
+        MixSpans(m.target, row, cut, n);
+        n = 0;
+      }
+    }
+    if (n > 0) MixSpans(m.target, row, cut, n);
+  }
+}
 }  // namespace
+
+void ForgetFillCoverage() { Kept().valid = false; }
 
 void PaintGlyphAntialiased(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVAS& canvas, COLORREF color,
                            const GLYPH_LIST* glyphs, double slant, int32_t opacity) {
@@ -418,7 +502,16 @@ void PaintGlyphAntialiased(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CA
     target.stride = int64_t(canvas.bufferWidth) * 4;
     target.pixels = canvas.pixels.get();
     target.origin = shiftY * target.stride + shiftX * 4;
-    RenderGraySpans(outline, int32_t(cols), int32_t(rows), &window, kFillLanes, &MixSpans, &target);
+    // The runs are kept first and mixed once the whole window converted,
+    // so that a refused outline leaves the buffer as it was.
+    KEPT_COVERAGE& kept = Kept();
+    if (!kept.Covers(outline, int32_t(cols), int32_t(rows), window)) {
+      kept.Start(outline, int32_t(cols), int32_t(rows), window);
+      kept.valid = RenderGraySpans(outline, int32_t(cols), int32_t(rows), &window, kFillLanes, &KeepSpans, &kept);
+      if (!kept.valid) return;
+    }
+    MIX_JOB job{&kept, &target, window};
+    RunBandJobs(size_t((window.bottom - window.top + kMixRows - 1) / kMixRows), &MixKeptRows, &job);
   } else {
     RenderGraySpans(outline, int32_t(cols), int32_t(rows), nullptr, 1, &BlendSpansOnDC, &target);
   }

@@ -57,6 +57,10 @@ void PaintGlyphFilled(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVAS&
 // none (one-bit).
 void PaintGlyphAntialiased(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVAS& canvas, COLORREF color,
                            const GLYPH_LIST* glyphs, double slant, int32_t opacity);
+// The buffered anti-aliased fill keeps the coverage it converted last and
+// mixes it again for the same outline in the same place; after this the
+// next fill converts anew.
+void ForgetFillCoverage();
 // One character of the DC's font at the pen position (x, baseline y) in
 // black, with colour fringes of strength 0..100.
 void DrawCharSubpixel(CANVAS& canvas, int32_t x, int32_t y, uint32_t ch, int32_t fringe);

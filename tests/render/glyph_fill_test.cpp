@@ -307,7 +307,8 @@ TEST_F(Fill, AntialiasedColourFillCutAtTheBuffer) {
 // A glyph tall enough to be converted in many bands at once, filled into a
 // buffer of the whole window and into buffers of parts of it (their
 // origins elsewhere, the glyph cut at their edges): each part holds the
-// whole paint's pixels, paint after paint, at any opacity and one-bit.
+// whole paint's pixels, paint after paint, at any opacity and one-bit,
+// converted anew or from the whole paint's kept coverage.
 TEST_F(Fill, AntialiasedFillOfPartsMatchesTheWhole) {
   auto g = MakeTestGlyph({"M 12 10", "L 300 10", "C 380 10 390 160 330 230", "O 300 280", "O 380 350", "L 300 395",
                           "L 12 395", "M 60 60", "L 60 340", "C 200 345 260 300 250 200", "C 240 100 150 55 60 60",
@@ -336,9 +337,15 @@ TEST_F(Fill, AntialiasedFillOfPartsMatchesTheWhole) {
     for (int32_t y = 0; y < h; y++)
       for (int32_t x = 0; x < w; x++) inked += whole.At(x, y) != paper;
     ASSERT_GT(inked, 40000);
-    for (int32_t round = 0; round < 3; round++) {
+    for (int32_t round = 0; round < 4; round++) {
       for (const RECT part : {RECT{0, 0, w, h}, RECT{37, 3, 251, 390}, RECT{101, 150, 399, 409}, RECT{0, 199, 400, 230}}) {
         TestCanvas t(w, h, paper);
+        if (round % 2) {
+          ForgetFillCoverage();
+        } else {
+          TestCanvas again(w, h, paper);
+          paint(again, RECT{0, 0, w, h});
+        }
         paint(t, part);
         int32_t differ = 0;
         for (int32_t y = part.top; y < part.bottom; y++)
@@ -347,6 +354,43 @@ TEST_F(Fill, AntialiasedFillOfPartsMatchesTheWhole) {
       }
     }
   }
+}
+
+// The kept coverage serves only the same outline in the same picture: a
+// moved point, a moved glyph or a larger window is converted anew.
+TEST_F(Fill, KeptCoverageFollowsTheOutline) {
+  SCALEMAP map;
+  map.scaleY = -1;
+  map.originY = 120;
+  VIEWPORT view(0, nullptr, 0, &map, 0, 0);
+  auto fill = [&](const GLYPH& g, RECT update, bool fresh) {
+    if (fresh) ForgetFillCoverage();
+    auto t = std::make_unique<TestCanvas>(140, 120);
+    CANVAS c(CANVAS_PAINT{t->dc, 0, update});
+    c.BeginBuffer();
+    PaintGlyphAntialiased(GLYPH_RASTERIZER(const_cast<GLYPH*>(&g)), view, c, kBlack, nullptr, 0.0, 100);
+    c.EndBuffer();
+    return t;
+  };
+  auto same = [](const TestCanvas& a, const TestCanvas& b) {
+    for (int32_t y = 0; y < 120; y++)
+      for (int32_t x = 0; x < 140; x++)
+        if (a.At(x, y) != b.At(x, y)) return false;
+    return true;
+  };
+  auto g = MakeTestGlyph({"M 10 10", "L 100 10", "C 130 40 120 90 100 110", "L 10 110"});
+  auto moved = MakeTestGlyph({"M 10 10", "L 100 10", "C 131 40 120 90 100 110", "L 10 110"});
+  auto shifted = MakeTestGlyph({"M 12 10", "L 102 10", "C 132 40 122 90 102 110", "L 12 110"});
+  const RECT whole{0, 0, 140, 120}, left{0, 0, 70, 120};
+  for (const GLYPH* next : {moved.get(), shifted.get()}) {
+    fill(*g, whole, true);
+    const auto kept = fill(*next, whole, false);
+    EXPECT_TRUE(same(*kept, *fill(*next, whole, true)));
+    EXPECT_FALSE(same(*kept, *fill(*g, whole, true)));
+  }
+  // Kept from the left half only, the whole is converted anew.
+  fill(*g, left, true);
+  EXPECT_TRUE(same(*fill(*g, whole, false), *fill(*g, whole, true)));
 }
 
 // At a high zoom the glyph's screen box leaves the 16-bit range; the
