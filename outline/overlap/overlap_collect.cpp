@@ -59,6 +59,9 @@ template class OLLIST<OLCONTOUR*>;
 template class OLLIST<OLEVENT>;
 template class OLLIST<int32_t>;
 template class OLLIST<OLEDGEBOX>;
+template class OLLIST<FLATTEN_SAMPLE>;
+template class OLLIST<OVERLAP::OLFLATLINK>;
+template class OLLIST<OVERLAP::OLCHAIN>;
 
 void OLHEAP::Push(int64_t key, OLEDGE* edge) {
   Append();
@@ -263,20 +266,28 @@ void SPLINELINK::EmitPiece(CONTOUR_ITERATOR* target, const OLEDGE* edge) const {
   target->Spline(&s, splineFlag);
 }
 
-// Links: edges.
+// Links: flattened.
 
-void VECTORLINK::MakeEdges(int32_t ends, OVERLAP* engine) {
+int32_t VECTORLINK::Flatten(FLATTEN_SAMPLE* samples) const {
   if (IsOutOfRange()) throw OVERLAP_OUT_OF_RANGE;
-  uint8_t flags = 0;
-  if (ends & 1) flags |= OLEDGE_FIRST;
-  if (ends & 2) flags |= OLEDGE_LAST;
-  engine->AddEdge(this, p0, p1, 0.0, 1.0, flags);
+  samples[0] = FLATTEN_SAMPLE{p1.x, p1.y, 1};
+  return 1;
+}
+
+int32_t CURVELINK::Flatten(FLATTEN_SAMPLE* samples) const {
+  if (IsOutOfRange()) throw OVERLAP_OUT_OF_RANGE;
+  return FlattenSamples(samples, kMaxFlattenSteps);
+}
+
+int32_t SPLINELINK::Flatten(FLATTEN_SAMPLE* samples) const {
+  if (IsOutOfRange()) throw OVERLAP_OUT_OF_RANGE;
+  return FlattenSamples(samples, kMaxFlattenSteps);
 }
 
 namespace {
 
-// Queues the edges of a flattened curved link: the start point, then the
-// samples, each edge's parameters from the samples' step indexes.
+// Queues the edges of a flattened link: the start point, then the samples,
+// each edge's parameters from the samples' step indexes.
 void MakeFlattenedEdges(LINK* link, const OLPOINT& start, const FLATTEN_SAMPLE* samples,
                         int32_t n, int32_t ends, uint8_t kind, OVERLAP* engine) {
   if (n <= 0) return;
@@ -296,20 +307,6 @@ void MakeFlattenedEdges(LINK* link, const OLPOINT& start, const FLATTEN_SAMPLE* 
 }
 
 }  // namespace
-
-void CURVELINK::MakeEdges(int32_t ends, OVERLAP* engine) {
-  if (IsOutOfRange()) throw OVERLAP_OUT_OF_RANGE;
-  FLATTEN_SAMPLE samples[kMaxFlattenSteps];
-  const int32_t n = FlattenSamples(samples, kMaxFlattenSteps);
-  MakeFlattenedEdges(this, p0, samples, n, ends, OLEDGE_CURVE, engine);
-}
-
-void SPLINELINK::MakeEdges(int32_t ends, OVERLAP* engine) {
-  if (IsOutOfRange()) throw OVERLAP_OUT_OF_RANGE;
-  FLATTEN_SAMPLE samples[kMaxFlattenSteps];
-  const int32_t n = FlattenSamples(samples, kMaxFlattenSteps);
-  MakeFlattenedEdges(this, p0, samples, n, ends, OLEDGE_SPLINE, engine);
-}
 
 // OVERLAP: collection
 
@@ -392,23 +389,45 @@ void OVERLAP::QueueMadeEdges() {
   madeLast = 0;
 }
 
-void OVERLAP::MakeEdges() {
+void OVERLAP::FlattenInput() {
+  flat.Empty();
+  flatLinks.Empty();
+  flatContours.Empty();
+  for (OLCONTOURLINKS* contour = input.head; contour != nullptr; contour = contour->next) {
+    if (contour->first == nullptr) continue;
+    const OLPOINT start = contour->first->StartPoint();
+    flat.Add(FLATTEN_SAMPLE{start.x, start.y, 0});
+    for (LINK* link = contour->first; link != nullptr; link = link->next) {
+      FLATTEN_SAMPLE* samples = flat.Extend(kMaxFlattenSteps);
+      flat.count -= kMaxFlattenSteps - link->Flatten(samples);
+      const int32_t ends = (link == contour->first ? 1 : 0) | (link->next == nullptr ? 2 : 0);
+      flatLinks.Add({link, flat.count, ends});
+    }
+    flatContours.Add(flat.count);
+  }
+}
+
+void OVERLAP::EdgesFromFlat() {
   events.Empty();
   contourEnds.Empty();
   contoursFresh = allEdges.count == 0;
   madeFirst = allEdges.count + 1;
   making = true;
-  for (OLCONTOURLINKS* contour = input.head; contour != nullptr; contour = contour->next) {
-    for (LINK* link = contour->first; link != nullptr; link = link->next) {
-      int32_t ends = 0;
-      if (link == contour->first) ends |= 1;
-      if (link->next == nullptr) ends |= 2;
-      link->MakeEdges(ends, this);
-    }
-    contourEnds.Add(allEdges.count);
+  for (int32_t i = 1; i <= flatLinks.count; i++) {
+    const OLFLATLINK& l = flatLinks[i];
+    // A contour's first link starts at the point noted before it.
+    const int32_t from = (i == 1 ? 0 : flatLinks[i - 1].last) + (l.ends & 1);
+    MakeFlattenedEdges(l.link, OLPOINT(flat[from].x, flat[from].y), &flat[from + 1], l.last - from,
+                       l.ends, l.link->EdgeKind(), this);
+    if (l.ends & 2) contourEnds.Add(allEdges.count);
   }
   madeLast = allEdges.count;
   making = false;
+}
+
+void OVERLAP::MakeEdges() {
+  FlattenInput();
+  EdgesFromFlat();
 }
 
 void OVERLAP::Emit(CONTOUR_ITERATOR* target, OVERLAP_SET set) const {
