@@ -98,14 +98,19 @@ bool OVERLAP::ContoursApart() {
     int32_t index;
   };
   auto at = [&](const OLCHAIN& chain, int32_t k) {
-    const int32_t i = chain.forward ? chain.first + k : chain.last - k;
-    const OLPOINT p(flat[i].x, flat[i].y), q(flat[i + 1].x, flat[i + 1].y);
-    if (OverlapKey(q) < OverlapKey(p)) return Piece{q, p, i};
-    return Piece{p, q, i};
+    if (chain.forward) {
+      const int32_t i = chain.first + k;
+      const OLPOINT p(flat[i].x, flat[i].y), q(flat[i + 1].x, flat[i + 1].y);
+      // A vertical edge (a chain of its own) starts at its lower end.
+      if (p.x == q.x && q.y < p.y) return Piece{q, p, i};
+      return Piece{p, q, i};
+    }
+    const int32_t i = chain.last - k;
+    return Piece{OLPOINT(flat[i + 1].x, flat[i + 1].y), OLPOINT(flat[i].x, flat[i].y), i};
   };
+  // The larger x of the k-th edge in x order.
   auto endX = [&](const OLCHAIN& chain, int32_t k) {
-    const int32_t i = chain.forward ? chain.first + k : chain.last - k;
-    return std::max(flat[i].x, flat[i + 1].x);
+    return chain.forward ? flat[chain.first + k + 1].x : flat[chain.last - k].x;
   };
   auto neighbours = [](const OLCHAIN& chain, int32_t i, int32_t j) {
     return i + 1 == j || j + 1 == i ||
