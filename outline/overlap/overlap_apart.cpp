@@ -53,14 +53,18 @@ bool OVERLAP::EdgesApart(const OLPOINT& aStart, const OLPOINT& aEnd, const OLPOI
 }
 
 bool OVERLAP::ContoursApart() {
-  // Chains of every contour. The edge i runs from flat[i] to flat[i + 1];
-  // a contour's edges run from its start point's index to the one before
-  // its last.
+  // Chains of every link. The edge i runs from flat[i] to flat[i + 1]; a
+  // contour's edges run from its start point's index to the one before its
+  // last. A chain ends with its link: the samples of a link lie in its
+  // control box, so the chains of links far apart have boxes far apart.
   chains.Empty();
+  int32_t link = 1;
   for (int32_t c = 1; c <= flatContours.count; c++) {
     const int32_t contourFirst = c == 1 ? 1 : flatContours[c - 1] + 1;
     const int32_t contourLast = flatContours[c] - 1;
     for (int32_t i = contourFirst; i <= contourLast;) {
+      while (flatLinks[link].last <= i) link++;
+      const int32_t linkLast = flatLinks[link].last - 1;  // the link's last edge
       const FLATTEN_SAMPLE* p = &flat[i];
       const int32_t way = Way(p[0], p[1]);
       // A piece of no length is never made into an edge: let the sweeps
@@ -69,7 +73,7 @@ bool OVERLAP::ContoursApart() {
       int32_t j = i;
       int32_t bottom = std::min(p[0].y, p[1].y), top = std::max(p[0].y, p[1].y);
       if (way != 0) {
-        while (j < contourLast && Way(flat[j + 1], flat[j + 2]) == way) {
+        while (j < linkLast && Way(flat[j + 1], flat[j + 2]) == way) {
           j++;
           bottom = std::min(bottom, flat[j + 1].y);
           top = std::max(top, flat[j + 1].y);
