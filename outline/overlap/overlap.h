@@ -226,6 +226,10 @@ class OLLIST {
   // Frees the items; count and capacity become 0.
   void RemoveAll();
   void Empty() { count = 0; }
+  // Room for at least n items.
+  void Reserve(int32_t n) {
+    while (capacity < n) Grow();
+  }
   // The largest item count.
   static int32_t Limit();
 
@@ -248,6 +252,7 @@ class OLHEAP : public OLLIST<OLEVENT> {
  public:
   OLLIST<OLEVENT> queued;  // sorted by key from `next` on, once Sort has run
   int32_t next = 1;
+  OLLIST<OLEVENT> spare;  // room for sorting, kept between sorts
 
   // Into the heap.
   void Push(int64_t key, OLEDGE* edge);

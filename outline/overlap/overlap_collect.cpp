@@ -128,12 +128,73 @@ void OLHEAP::Push(int64_t key, OLEDGE* edge) {
   items[i] = {key, edge};
 }
 
+namespace {
+
+// Sorts events by key, stably, through a buffer of as many: least
+// significant byte first over the key packed into as few bits as its x
+// and y spans need. Keys stand for points (x in the high half, y + 2^31 in
+// the low half) and internal coordinates span less than 2^23, so the packed
+// key has at most 46 bits.
+void RadixSort(OLEVENT* events, OLEVENT* buffer, int32_t n) {
+  int64_t lowX = events[0].key >> 32, highX = lowX;
+  uint32_t lowY = uint32_t(events[0].key), highY = lowY;
+  for (int32_t i = 1; i < n; i++) {
+    const int64_t x = events[i].key >> 32;
+    const uint32_t y = uint32_t(events[i].key);
+    lowX = std::min(lowX, x);
+    highX = std::max(highX, x);
+    lowY = std::min(lowY, y);
+    highY = std::max(highY, y);
+  }
+  int32_t yBits = 0;
+  while (yBits < 32 && (uint64_t(highY - lowY) >> yBits) != 0) yBits++;
+  const uint64_t yMask = (uint64_t(1) << yBits) - 1;
+  int32_t bits = yBits;
+  while ((uint64_t(highX - lowX) >> (bits - yBits)) != 0) bits++;
+  for (int32_t i = 0; i < n; i++) {
+    const uint64_t x = uint64_t((events[i].key >> 32) - lowX);
+    events[i].key = int64_t((x << yBits) | (uint32_t(events[i].key) - lowY));
+  }
+  // As few passes as digits of up to 11 bits allow, all counted at once.
+  const int32_t passes = (bits + 10) / 11;
+  const int32_t digit = (bits + passes - 1) / passes;
+  const uint64_t mask = (uint64_t(1) << digit) - 1;
+  int32_t counts[5][2049];
+  for (int32_t p = 0; p < passes; p++) std::fill(counts[p], counts[p] + mask + 2, 0);
+  for (int32_t i = 0; i < n; i++) {
+    const uint64_t key = uint64_t(events[i].key);
+    for (int32_t p = 0; p < passes; p++) counts[p][((key >> (p * digit)) & mask) + 1]++;
+  }
+  OLEVENT* from = events;
+  OLEVENT* to = buffer;
+  for (int32_t p = 0; p < passes; p++) {
+    int32_t* start = counts[p];
+    for (uint64_t d = 1; d <= mask; d++) start[d] += start[d - 1];
+    const int32_t shift = p * digit;
+    for (int32_t i = 0; i < n; i++) to[start[(uint64_t(from[i].key) >> shift) & mask]++] = from[i];
+    std::swap(from, to);
+  }
+  for (int32_t i = 0; i < n; i++) {
+    const uint64_t packed = uint64_t(from[i].key);
+    events[i].edge = from[i].edge;
+    events[i].key = (int64_t(packed >> yBits) + lowX) * 4294967296LL + int64_t((packed & yMask) + lowY);
+  }
+}
+
+}  // namespace
+
 void OLHEAP::Sort() {
   for (int32_t i = 1; i <= count; i++) queued.Add(items[i]);
   count = 0;
   const auto byKey = [](const OLEVENT& a, const OLEVENT& b) { return a.key < b.key; };
-  if (queued.count - next >= 1 && !std::is_sorted(&queued[next], &queued[queued.count] + 1, byKey))
+  const int32_t n = queued.count - next + 1;
+  if (n < 2 || std::is_sorted(&queued[next], &queued[queued.count] + 1, byKey)) return;
+  if (n < 64) {
     std::sort(&queued[next], &queued[queued.count] + 1, byKey);
+    return;
+  }
+  spare.Reserve(n);
+  RadixSort(&queued[next], &spare[1], n);
 }
 
 OLEDGE* OLHEAP::PopHeap() {

@@ -4,6 +4,7 @@
 // crossing segments, besides the exact shapes where they are known.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -371,6 +372,51 @@ TEST(OverlapEngine, PassesEndOnlyWhenAnotherWouldCutNothing) {
     }
   }
   EXPECT_GT(ended, 200);
+}
+
+TEST(OverlapEngine, EventQueueSortsEveryRangeOfPoints) {
+  // The queue's sort packs each key into the bits its points' spans need;
+  // it must agree with a plain stable sort whatever the spans and signs.
+  struct Row {
+    const char* name;
+    int32_t count;
+    int32_t lowX, highX, lowY, highY;
+  } rows[] = {
+      {"a few points", 10, -50, 50, -50, 50},
+      {"many points of a glyph", 2000, -300, 4200, -900, 4000},
+      {"one column", 500, 7, 7, -20000, 20000},
+      {"one row", 500, -20000, 20000, -3, -3},
+      {"many ties", 700, 0, 3, 0, 3},
+      {"the whole internal range", 3000, -(1 << 21) + 1, (1 << 21) - 1, -(1 << 21) + 1, (1 << 21) - 1},
+      {"negative only", 300, -(1 << 21) + 1, -(1 << 20), -(1 << 21) + 1, -5},
+  };
+  std::mt19937 random(11);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::uniform_int_distribution<int32_t> x(row.lowX, row.highX), y(row.lowY, row.highY);
+    std::vector<OLEDGE> edges(size_t(row.count));
+    std::vector<OLEVENT> expected;
+    OLHEAP heap;
+    for (OLEDGE& e : edges) {
+      e.start = OLPOINT(x(random), y(random));
+      // Some events wait in the heap, the rest in the queue.
+      if (expected.size() % 5 == 0) heap.Push(OverlapKey(e.start), &e);
+      else heap.Queue(OverlapKey(e.start), &e);
+      expected.push_back({OverlapKey(e.start), &e});
+    }
+    heap.Sort();
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const OLEVENT& a, const OLEVENT& b) { return a.key < b.key; });
+    std::vector<OLEVENT> taken;
+    while (!heap.IsEmpty()) {
+      const int64_t key = heap.MinKey();
+      OLEDGE* e = heap.PopMin();
+      EXPECT_EQ(key, OverlapKey(e->start));
+      taken.push_back({key, e});
+    }
+    ASSERT_EQ(taken.size(), expected.size());
+    for (size_t i = 0; i < taken.size(); i++) EXPECT_EQ(taken[i].key, expected[i].key) << i;
+  }
 }
 
 TEST(OverlapEngine, TwoInTwoOutVertexTurnsToNeighbours) {
