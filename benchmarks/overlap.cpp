@@ -16,7 +16,7 @@
 //   on both sides).
 //   Ellipses: 200 random overlapping ellipses of four cubics in one outline;
 //   counters events (first-sweep events) and peak_kb (the engine's pools and
-//   lists after resolving, before output).
+//   lists after resolving, before output, the flattened input included).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -197,7 +197,11 @@ void Ellipses(benchmark::State& state) {
            int64_t(engine.contourEnds.capacity) * 4 + int64_t(engine.active.capacity) * 8 +
            int64_t(engine.boxes.capacity) * int64_t(sizeof(OLEDGEBOX)) +
            int64_t(engine.rings.capacity) * int64_t(sizeof(OLCONTOUR)) +
-           int64_t(engine.ringsByArea.capacity) * 8;
+           int64_t(engine.ringsByArea.capacity) * 8 +
+           int64_t(engine.flat.capacity) * int64_t(sizeof(FLATTEN_SAMPLE)) +
+           int64_t(engine.flatLinks.capacity) * int64_t(sizeof(OVERLAP::OLFLATLINK)) +
+           int64_t(engine.flatContours.capacity) * 4 +
+           int64_t(engine.chains.capacity) * int64_t(sizeof(OVERLAP::OLCHAIN));
     engine.Output();
     CONTOUR out(1);
     SIMPLE_ITERATOR it(&out);

@@ -26,6 +26,59 @@ T* NewInPool(BLOCK_POOL* pool, Args&&... args) {
 
 // OLLIST
 
+namespace {
+
+// Lists at their first size (1024 items), kept per thread when their engine
+// goes so that the next engine's lists take them: callers make an engine
+// per run, and memory handed back to the system and taken again costs far
+// more than the run's own work. At most kSpareCount buffers are kept; the
+// releaser frees them when the thread ends (lists freed after that free
+// their memory themselves).
+constexpr int32_t kSpareCount = 16;
+
+struct SpareLists {
+  void* buffer[kSpareCount];
+  size_t bytes[kSpareCount];
+  int32_t count;  // -1 once the thread's spares are released
+};
+
+thread_local SpareLists spares{};
+
+struct SpareReleaser {
+  ~SpareReleaser() {
+    for (int32_t i = 0; i < spares.count; i++) std::free(spares.buffer[i]);
+    spares.count = -1;
+  }
+};
+
+thread_local SpareReleaser releaser;
+
+void* TakeSpare(size_t bytes) {
+  (void)&releaser;  // the releaser exists once a spare can be kept
+  for (int32_t i = spares.count - 1; i >= 0; i--) {
+    if (spares.bytes[i] != bytes) continue;
+    void* buffer = spares.buffer[i];
+    spares.count--;
+    spares.buffer[i] = spares.buffer[spares.count];
+    spares.bytes[i] = spares.bytes[spares.count];
+    return buffer;
+  }
+  return nullptr;
+}
+
+void GiveSpare(void* buffer, size_t bytes) {
+  if (spares.count >= 0 && spares.count < kSpareCount) {
+    (void)&releaser;
+    spares.buffer[spares.count] = buffer;
+    spares.bytes[spares.count] = bytes;
+    spares.count++;
+    return;
+  }
+  std::free(buffer);
+}
+
+}  // namespace
+
 template <class T>
 int32_t OLLIST<T>::Limit() {
   // (capacity + 1) items must fit in 32 bits of bytes.
@@ -38,7 +91,8 @@ void OLLIST<T>::Grow() {
   const int32_t limit = Limit();
   if (capacity >= limit) throw OVERLAP_LIST_FULL;
   const int32_t grown = int32_t(std::min<int64_t>(int64_t(capacity) + 1024, limit));
-  void* memory = std::realloc(items, (size_t(grown) + 1) * sizeof(T));
+  void* memory = items == nullptr ? TakeSpare((size_t(grown) + 1) * sizeof(T)) : nullptr;
+  if (memory == nullptr) memory = std::realloc(items, (size_t(grown) + 1) * sizeof(T));
   if (memory == nullptr) throw OVERLAP_NO_MEMORY;
   items = static_cast<T*>(memory);
   std::memset(static_cast<void*>(&items[0]), 0, sizeof(T));
@@ -47,7 +101,8 @@ void OLLIST<T>::Grow() {
 
 template <class T>
 void OLLIST<T>::RemoveAll() {
-  std::free(items);
+  if (items != nullptr && capacity == 1024) GiveSpare(items, (size_t(capacity) + 1) * sizeof(T));
+  else std::free(items);
   items = nullptr;
   count = 0;
   capacity = 0;
