@@ -53,11 +53,13 @@ int32_t Guarded(F&& run) {
 static void EndRun(OVERLAP& engine) {
   engine.active.Empty();
   engine.restart.Empty();
+  engine.ending.Empty();
   engine.allEdges.Empty();
   engine.rings.Empty();
   engine.ringsByArea.Empty();
   engine.events.Empty();
   engine.secondEvents.Empty();
+  engine.finishedEnds.Empty();
   engine.contourEnds.Empty();
   engine.flat.Empty();
   engine.flatLinks.Empty();

@@ -67,6 +67,11 @@ inline constexpr uint8_t OLEDGE_REVERSED = 0x20;       // runs against its link'
 inline constexpr uint8_t OLEDGE_VISITED = 0x40;        // visited by the ring walk
 inline constexpr uint8_t OLEDGE_SPLINE = 0x80;         // piece of a quadratic link
 
+// Bits of an edge's `moved`: cut by the first sweep since it was last
+// tested against its neighbour below, above.
+inline constexpr uint8_t OLEDGE_MOVED_LOWER = 0x01;
+inline constexpr uint8_t OLEDGE_MOVED_UPPER = 0x02;
+
 // The common base of the engine's pooled records.
 struct OVERLAPOBJ {};
 
@@ -137,9 +142,10 @@ struct OLEDGE : OVERLAPOBJ {
   double t1;  // parameter on the link at end
   LINK* link;
   OLEDGE* next;  // successor in its ring
-  int32_t index;  // position among the edges leaving its start vertex
+  int32_t index;  // first sweep: its place in the active list; second: its position
+                  // among the edges leaving its start vertex
   uint8_t flags;
-  uint8_t moved;   // cut by the first sweep: its neighbours are tested again
+  uint8_t moved;   // OLEDGE_MOVED_* bits: cut since last tested against a neighbour
   uint8_t shared;  // its start vertex has other edges leaving it in its ring's direction
 
   // Exchanges the ends and their parameters and flags; toggles REVERSED.
@@ -258,7 +264,8 @@ class OLHEAP : public OLLIST<OLEVENT> {
   void Push(int64_t key, OLEDGE* edge);
   // Into the queued events; Sort must run before the next PopMin.
   void Queue(int64_t key, OLEDGE* edge) { queued.Add({key, edge}); }
-  // Moves the heap's events to the queued ones and sorts those not taken.
+  // Moves the heap's events to the queued ones and sorts those not taken
+  // (stably; events nearly in order cost little more than a look).
   void Sort();
   bool IsEmpty() const { return count == 0 && next > queued.count; }
   OLEDGE* PopMin() {
@@ -337,11 +344,15 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   OLGLYPH dropped{&resultPool};
   OLLIST<OLEDGE*> active;
   OLLIST<OLEDGE*> restart;
+  OLLIST<OLEDGE*> ending;  // edges whose end events the first sweep has just taken
   OLLIST<OLEDGE*> allEdges;
   OLLIST<OLCONTOUR> rings;
   OLLIST<OLCONTOUR*> ringsByArea;
   OLHEAP events;
   OLHEAP secondEvents;
+  // The edges of secondEvents again, by their ends, in the order the first
+  // sweep finished them: nearly sorted already.
+  OLHEAP finishedEnds;
   OLLIST<OLEDGEBOX> boxes;
   // The chains of the test for apart contours (overlap_apart.cpp).
   struct OLCHAIN {
@@ -429,6 +440,9 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   bool NothingToCut();
   void LinkAtVertices();
   void InsertActive(OLEDGE* e);
+  // Puts e in the gap at place when it belongs there, testing its new
+  // neighbours; false (nothing done) when it does not.
+  bool ReplaceActive(int32_t place, OLEDGE* e);
   // Closes the gaps of the active list, none below firstGap, testing the
   // pairs that meet.
   void CompactActive(int32_t firstGap = 1);

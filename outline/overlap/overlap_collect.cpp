@@ -186,15 +186,31 @@ void RadixSort(OLEVENT* events, OLEVENT* buffer, int32_t n) {
 void OLHEAP::Sort() {
   for (int32_t i = 1; i <= count; i++) queued.Add(items[i]);
   count = 0;
-  const auto byKey = [](const OLEVENT& a, const OLEVENT& b) { return a.key < b.key; };
   const int32_t n = queued.count - next + 1;
-  if (n < 2 || std::is_sorted(&queued[next], &queued[queued.count] + 1, byKey)) return;
+  if (n < 2) return;
+  OLEVENT* e = &queued[next];
+  // A few events out of place are moved back one by one, within a budget
+  // of moves; past it, or with many out of place, the radix sort runs.
+  int32_t descents = 0;
+  for (int32_t i = 1; i < n; i++) descents += e[i].key < e[i - 1].key;
+  if (descents == 0) return;
   if (n < 64) {
-    std::sort(&queued[next], &queued[queued.count] + 1, byKey);
+    std::stable_sort(e, e + n, [](const OLEVENT& a, const OLEVENT& b) { return a.key < b.key; });
     return;
   }
+  if (descents <= n / 16) {
+    int64_t budget = 4 * int64_t(n);
+    for (int32_t i = 1; i < n && budget >= 0; i++) {
+      const OLEVENT moving = e[i];
+      int32_t j = i;
+      for (; j > 0 && moving.key < e[j - 1].key; j--) e[j] = e[j - 1];
+      e[j] = moving;
+      budget -= i - j;
+    }
+    if (budget >= 0) return;
+  }
   spare.Reserve(n);
-  RadixSort(&queued[next], &spare[1], n);
+  RadixSort(e, &spare[1], n);
 }
 
 OLEDGE* OLHEAP::PopHeap() {

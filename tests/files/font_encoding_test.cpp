@@ -2,6 +2,12 @@
 // shipped encodings of data/, a test encoding in a user folder, and the
 // coverage of a code page by the font's glyphs.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <ctime>
+#include <thread>
 
 #include "files/codepage_list.h"
 #include "files/encoding_list.h"
@@ -90,6 +96,71 @@ TEST_F(FontEncodings, OwnEncodingSurvivesSwitching) {
   EXPECT_STREQ("euro.alt", font.encoding->GetName(128));
   EXPECT_STREQ("Adieresis", font.encoding->GetName(196));
   EXPECT_EQ(0xC4, *font.encoding->unicodes.At(196));
+}
+
+// The slots and Unicode values of two encodings, compared.
+void ExpectSameEncoding(const ENCODING& want, const ENCODING& got, const char* what) {
+  ASSERT_EQ(want.names.count, got.names.count) << what;
+  ASSERT_EQ(want.unicodes.count, got.unicodes.count) << what;
+  for (int32_t i = 0; i < want.names.count; ++i) {
+    const char* a = want.names.data[i];
+    const char* b = got.names.data[i];
+    EXPECT_EQ(a == nullptr, b == nullptr) << what << " slot " << i;
+    if (a != nullptr && b != nullptr) EXPECT_STREQ(a, b) << what << " slot " << i;
+  }
+  for (int32_t i = 0; i < want.unicodes.count; ++i) EXPECT_EQ(want.unicodes.data[i], got.unicodes.data[i]) << what << " slot " << i;
+}
+
+// Filling an encoding by id again gives what reading its file gives, with
+// the glyph-name table in force at each fill.
+TEST_F(FontEncodings, FillingAgainGivesWhatTheFileGives) {
+  EncodingList().ScanDataFolders();
+  std::string path;
+  for (int32_t i = 0; i < EncodingList().items.count; ++i)
+    if (EncodingList().items.data[i].id == 1001) path = EncodingList().items.data[i].path;
+  ASSERT_FALSE(path.empty());
+  for (NAMETABLE* table : {&names, static_cast<NAMETABLE*>(nullptr), &names}) {
+    SetCurrentNameTable(table);
+    ENCODING fresh, filled;
+    fresh.Load(path.c_str());
+    ASSERT_EQ(1, FillEncodingById(&filled, 1001, 0));
+    ExpectSameEncoding(fresh, filled, table != nullptr ? "with names" : "without names");
+  }
+  for (const std::string& w : DataFileWarnings()) ADD_FAILURE() << w;
+}
+
+// An encoding file edited after a fill is read anew, even with its size and
+// modification time as they were; its warnings come with every fill.
+TEST_F(FontEncodings, AnEditedEncodingFileIsReadAgain) {
+  const std::string before = "%%QUORVIN ENCODING: 5001; Edited\r\nalpha 32\r\nbeta -5\r\nA 300\r\n";
+  const std::string after = "%%QUORVIN ENCODING: 5001; Edited\r\ngamma 32\r\nbeta -5\r\nB 300\r\n";
+  ASSERT_EQ(before.size(), after.size());
+  const std::string path = TempDataFolders::Write(folders.sharedUser, "encoding/edited.enc", before);
+  struct stat written {};
+  ASSERT_EQ(0, ::stat(path.c_str(), &written));
+  // A file changed just now is never kept; wait until this one has settled.
+  while (std::time(nullptr) - std::max<int64_t>(written.st_mtim.tv_sec, written.st_ctim.tv_sec) < 3)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EncodingList().ScanDataFolders();
+  DataFileWarnings().clear();
+  for (int round = 0; round < 2; ++round) {
+    ENCODING filled;
+    ASSERT_EQ(1, FillEncodingById(&filled, 5001, 0));
+    EXPECT_STREQ("alpha", filled.GetName(32)) << round;
+    EXPECT_STREQ("A", filled.GetName(300)) << round;
+    EXPECT_EQ(0x41, filled.unicodes.data[300]) << round;
+    // The negative slot is refused with a warning at each fill.
+    EXPECT_EQ(size_t(round + 1), DataFileWarnings().size()) << round;
+  }
+  TempDataFolders::Write(folders.sharedUser, "encoding/edited.enc", after);
+  const timespec times[2] = {written.st_atim, written.st_mtim};
+  ASSERT_EQ(0, ::utimensat(AT_FDCWD, path.c_str(), times, 0));
+  ENCODING filled;
+  ASSERT_EQ(1, FillEncodingById(&filled, 5001, 0));
+  EXPECT_STREQ("gamma", filled.GetName(32));
+  EXPECT_STREQ("B", filled.GetName(300));
+  EXPECT_EQ(0x42, filled.unicodes.data[300]);
+  DataFileWarnings().clear();
 }
 
 GLYPH* GlyphWith(std::initializer_list<int32_t> values) {

@@ -64,7 +64,16 @@ int32_t Pixels(int32_t units) { return units * 3 / 2; }
 
 }  // namespace
 
+void CFontBottomDlg::Prepare() {
+  size_menu_.LoadMenu(kSizeMenu);
+  mode_menu_.LoadMenu(kModeMenu);
+  caption_menu_.LoadMenu(kCaptionMenu);
+  FONT* font = owner_ != nullptr ? owner_->GetFont() : nullptr;
+  if (font != nullptr) ShowMode(font->mode - 1);
+}
+
 BOOL CFontBottomDlg::CreateBar() {
+  if (IsCreated()) return 1;
   if (!CWnd::Create(nullptr, "", WS_CHILD, RECT{0, 0, Pixels(517), kBarHeightPixels}, owner_, kBottomBarId)) return 0;
   bool made = size_button_.CreateControl(DIK_PUSH, ID_BOTTOM_SIZE, "Size", 0, this) &&
               decrease_.CreateControl(DIK_PUSH, ID_BOTTOM_DECREASE, "", 0, this) &&
@@ -119,17 +128,17 @@ BOOL CFontBottomDlg::OnInitDialog() {
   selector_button_.SetTooltipId(56285);
   mode_button_.SetTooltipId(56284);
   caption_button_.SetTooltipId(56289);
-  size_menu_.LoadMenu(kSizeMenu);
-  mode_menu_.LoadMenu(kModeMenu);
-  caption_menu_.LoadMenu(kCaptionMenu);
   size_button_.m_hMenu = Popup(size_menu_);
   mode_button_.m_hMenu = Popup(mode_menu_);
   caption_button_.m_hMenu = Popup(caption_menu_);
   selector_button_.m_hMenu = selector_menu_.get();
-  part_combo_.ShowWindow(SW_HIDE);
-  part_shown_ = false;
-  FONT* font = owner_ != nullptr ? owner_->GetFont() : nullptr;
-  if (font != nullptr) ShowMode(font->mode - 1);
+  // What the owner set before the controls were made.
+  if (mode_text_) mode_button_.SetWindowText(mode_text_->c_str());
+  if (caption_text_) caption_button_.SetWindowText(caption_text_->c_str());
+  if (selector_text_) selector_button_.SetWindowText(selector_text_->c_str());
+  if (status_set_) status_.SetWindowText(status_text_.c_str());
+  if (!selector_enabled_) ::EnableWindow(selector_button_.GetSafeHwnd(), false);
+  part_combo_.ShowWindow(part_shown_ ? SW_SHOWNOACTIVATE : SW_HIDE);
   return 1;
 }
 
@@ -140,7 +149,8 @@ void CFontBottomDlg::ShowMode(int32_t k) {
   if (menu != nullptr)
     for (int32_t i = 0; i < menu->GetMenuItemCount(); ++i) menu->CheckMenuItem(UINT(i), MF_BYPOSITION | MF_UNCHECKED);
   if (k < 0 || k > 3) return;
-  if (mode_button_.IsCreated()) mode_button_.SetWindowText(std::string(GetStringText(kStringModeNames + UINT(k))).c_str());
+  mode_text_ = std::string(GetStringText(kStringModeNames + UINT(k)));
+  if (mode_button_.IsCreated()) mode_button_.SetWindowText(mode_text_->c_str());
   if (menu != nullptr) menu->CheckMenuItem(UINT(k), MF_BYPOSITION | MF_CHECKED);
 }
 
@@ -163,8 +173,8 @@ void CFontBottomDlg::ShowCaption(int32_t type) {
   for (int32_t i = 0; i < menu->GetMenuItemCount(); ++i) menu->CheckMenuItem(UINT(i), MF_BYPOSITION | MF_UNCHECKED);
   const int32_t position = type + 2;
   if (position < 0 || position >= menu->GetMenuItemCount()) return;
-  if (caption_button_.IsCreated())
-    caption_button_.SetWindowText(WithoutAmpersands(menu->GetMenuString(UINT(position), MF_BYPOSITION)).c_str());
+  caption_text_ = WithoutAmpersands(menu->GetMenuString(UINT(position), MF_BYPOSITION));
+  if (caption_button_.IsCreated()) caption_button_.SetWindowText(caption_text_->c_str());
   menu->CheckMenuItem(UINT(position), MF_BYPOSITION | MF_CHECKED);
 }
 
@@ -178,12 +188,14 @@ void CFontBottomDlg::ShowPartSelector(bool show) {
 
 void CFontBottomDlg::SetStatusText(const std::string& text) {
   status_text_ = text;
+  status_set_ = true;
   if (status_.IsCreated()) status_.SetWindowText(text.c_str());
 }
 
 std::string CFontBottomDlg::GetStatusText() const { return status_text_; }
 
 void CFontBottomDlg::SetSelectorText(const std::string& text) {
+  selector_text_ = text;
   if (selector_button_.IsCreated()) selector_button_.SetWindowText(text.c_str());
 }
 
@@ -209,6 +221,7 @@ void CFontBottomDlg::SelectPart(int32_t item) {
 }
 
 void CFontBottomDlg::EnableSelector(bool on) {
+  selector_enabled_ = on;
   if (selector_button_.IsCreated()) ::EnableWindow(selector_button_.GetSafeHwnd(), on);
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/host/controls.h"
@@ -40,8 +41,11 @@ class CFontBottomDlg : public CWnd {
   explicit CFontBottomDlg(FCHART* owner);
   ~CFontBottomDlg() override;
 
+  // Loads the bar's menus; its window waits for CreateBar. What the owner
+  // shows meanwhile is kept and goes to the controls when they are made.
+  void Prepare();
   // Makes the bar and its controls as a child of the owner (hidden until
-  // the owner shows it).
+  // the owner shows it); 1 at once when they exist.
   BOOL CreateBar();
   int32_t BarHeight() const;
 
@@ -94,6 +98,13 @@ class CFontBottomDlg : public CWnd {
   CStatic status_;
   CQVMenuButton caption_button_;
   std::string status_text_;
+  // The controls' texts as last set, for controls made later; empty
+  // optionals leave a control's first text.
+  std::optional<std::string> mode_text_;
+  std::optional<std::string> caption_text_;
+  std::optional<std::string> selector_text_;
+  bool status_set_ = false;
+  bool selector_enabled_ = true;
   bool part_shown_ = false;
   int32_t shown_size_ = -1;
 };

@@ -146,8 +146,12 @@ int32_t FCHART::OnCreate(CREATESTRUCT* create) {
   expand_button.SetImage(bottom_bar_shown ? kImageBottomShown : kImageBottomHidden);
   expand_button.SetTooltipId(kStringExpandTip);
   bottom_bar = std::make_unique<CFontBottomDlg>(this);
-  if (!bottom_bar->CreateBar()) return -1;
-  bottom_bar->ShowWindow(bottom_bar_shown ? SW_SHOWNOACTIVATE : SW_HIDE);
+  bottom_bar->Prepare();
+  // A hidden bar gets its window when it is first shown.
+  if (bottom_bar_shown) {
+    if (!MakeBottomBarWindow()) return -1;
+    bottom_bar->ShowWindow(SW_SHOWNOACTIVATE);
+  }
   if (!toolbar.Create(this, ID_FONT_TOOLBAR, CBRS_ALIGN_TOP) || !toolbar.LoadById(kFontToolbarResource)) return -1;
   toolbar.m_showInList = 0;
   toolbar.m_relayoutAfterMove = 1;
@@ -229,6 +233,20 @@ void FCHART::SelectInCombo(UINT id, int32_t item) {
   if (at >= 0) toolbar.SetComboSelection(at, item);
 }
 
+CFontBottomDlg* FCHART::GetBottomBar() {
+  if (bottom_bar != nullptr) MakeBottomBarWindow();
+  return bottom_bar.get();
+}
+
+bool FCHART::MakeBottomBarWindow() {
+  if (bottom_bar == nullptr) return false;
+  if (bottom_bar->IsCreated()) return true;
+  if (!bottom_bar->CreateBar()) return false;
+  bottom_bar->ShowWindow(SW_HIDE);
+  if (ui_locked != 0) ::EnableWindow(bottom_bar->GetSafeHwnd(), false);
+  return true;
+}
+
 // ---- Destruction ----
 
 void FCHART::OnDestroy() {
@@ -293,6 +311,7 @@ void FCHART::SwitchHeaderPanel() {
   bottom_bar_shown = bottom_bar_shown ? 0 : 1;
   GlobalOptions().FontExpanded = bottom_bar_shown;
   if (!bottom_bar_shown && !toolbar_docked) toolbar_docked = 1;
+  if (bottom_bar_shown) MakeBottomBarWindow();
   if (bottom_bar != nullptr && bottom_bar->IsCreated()) bottom_bar->ShowWindow(bottom_bar_shown ? SW_SHOWNOACTIVATE : SW_HIDE);
   if (toolbar.IsCreated()) toolbar.ShowWindow(bottom_bar_shown ? SW_HIDE : SW_SHOWNOACTIVATE);
   if (expand_button.IsCreated()) {

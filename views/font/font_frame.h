@@ -138,7 +138,8 @@ class FCHART : public CQVMDIChildWnd {
   std::string StatusPaneText() const;
 
   CFontChart* GetChart() const { return chart; }
-  CFontBottomDlg* GetBottomBar() const { return bottom_bar.get(); }
+  // The bottom bar, its window made (hidden) when it has none yet.
+  CFontBottomDlg* GetBottomBar();
   CFontToolBar& GetToolBar() { return toolbar; }
   CFontDocument* GetDocument() const { return document.get(); }
   CScrollBar& GetScrollBar() { return scroll_bar; }
@@ -205,6 +206,8 @@ class FCHART : public CQVMDIChildWnd {
  private:
   std::unique_ptr<CFontChart> chart_owner_;
   std::unique_ptr<CMenu> selector_menu;
+  // Makes the bottom bar's window (hidden) when it has none; false when it cannot.
+  bool MakeBottomBarWindow();
   bool part_shown_ = false;
   RECT free_rect_{0, 0, 0, 0};
   bool closing_ = false;

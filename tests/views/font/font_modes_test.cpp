@@ -204,6 +204,64 @@ TEST_F(FontFrameTest, PartsOfAMultiByteCodePage) {
 
 // ---- The bottom bar ----
 
+// A hidden bar gets its window when first shown; it then shows what a bar
+// made with the window shows after the same steps.
+TEST_F(FontFrameTest, BottomBarMadeWhenFirstShownShowsTheSameAsOneMadeAtOnce) {
+  const struct {
+    const char* what;
+    UINT mode;
+    const char* page;  // the code page chosen in pages mode, if any
+    bool noCaptions;
+  } cases[] = {
+      {"pages with parts", ID_FONT_MODE_PAGES, "932", true},
+      {"pages without parts", ID_FONT_MODE_PAGES, "1252", false},
+      {"index", ID_FONT_MODE_INDEX, nullptr, true},
+      {"names", ID_FONT_MODE_NAMES, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    GlobalOptions().FontExpanded = 1;
+    FCHART* atOnce = Open(AddFont(LatinFont()));
+    GlobalOptions().FontExpanded = 0;
+    FCHART* late = Open(AddFont(LatinFont()));
+    EXPECT_TRUE(atOnce->bottom_bar->IsCreated()) << c.what;
+    EXPECT_FALSE(late->bottom_bar->IsCreated()) << c.what;
+    for (FCHART* frame : {atOnce, late}) {
+      frame->SendMessage(WM_COMMAND, c.mode, 0);
+      if (c.page != nullptr) frame->SendMessage(WM_COMMAND, ID_FONT_SELECTOR_FIRST + UINT(PagePosition(frame, c.page)), 0);
+      if (c.noCaptions) {
+        frame->SelectInCombo(ID_FONT_CAPTION_COMBO, 0);
+        frame->SendMessage(WM_COMMAND, ID_FONT_CAPTION_COMBO, 0);
+      }
+    }
+    late->SendMessage(WM_COMMAND, ID_FONT_EXPAND, 0);
+    host_test::RunUntilIdle();
+    ASSERT_TRUE(late->bottom_bar->IsCreated()) << c.what;
+    CFontBottomDlg* want = atOnce->GetBottomBar();
+    CFontBottomDlg* got = late->GetBottomBar();
+    EXPECT_TRUE(IsWindowVisible(H(got))) << c.what;
+    EXPECT_EQ(want->GetModeText(), got->GetModeText()) << c.what;
+    EXPECT_EQ(want->GetCaptionText(), got->GetCaptionText()) << c.what;
+    EXPECT_EQ(want->GetSelectorText(), got->GetSelectorText()) << c.what;
+    EXPECT_EQ(IsWindowEnabled(H(want->GetDlgItem(ID_BOTTOM_SELECTOR))), IsWindowEnabled(H(got->GetDlgItem(ID_BOTTOM_SELECTOR))))
+        << c.what;
+    EXPECT_EQ(want->PartShown(), got->PartShown()) << c.what;
+    EXPECT_EQ(IsWindowVisible(H(&want->PartCombo())), IsWindowVisible(H(&got->PartCombo()))) << c.what;
+    for (CFontBottomDlg* bar : {want, got})
+      ASSERT_TRUE(bar->ModeMenu().GetSubMenu(0) != nullptr && bar->CaptionMenu().GetSubMenu(0) != nullptr) << c.what;
+    for (int32_t i = 0; i < want->ModeMenu().GetSubMenu(0)->GetMenuItemCount(); ++i)
+      EXPECT_EQ(want->ModeMenu().GetSubMenu(0)->GetMenuState(UINT(i), MF_BYPOSITION) & MF_CHECKED,
+                got->ModeMenu().GetSubMenu(0)->GetMenuState(UINT(i), MF_BYPOSITION) & MF_CHECKED)
+          << c.what << " mode item " << i;
+    for (int32_t i = 0; i < want->CaptionMenu().GetSubMenu(0)->GetMenuItemCount(); ++i)
+      EXPECT_EQ(want->CaptionMenu().GetSubMenu(0)->GetMenuState(UINT(i), MF_BYPOSITION) & MF_CHECKED,
+                got->CaptionMenu().GetSubMenu(0)->GetMenuState(UINT(i), MF_BYPOSITION) & MF_CHECKED)
+          << c.what << " caption item " << i;
+    // The texts are the chosen ones, not the controls' first texts.
+    if (c.mode == ID_FONT_MODE_PAGES) EXPECT_EQ("Pages mode", got->GetModeText()) << c.what;
+    if (c.noCaptions) EXPECT_EQ("None", got->GetCaptionText()) << c.what;
+  }
+}
+
 TEST_F(FontFrameTest, BottomBarSizeButtonsStopAtTheEnds) {
   FCHART* frame = Open(AddFont(LatinFont()));
   frame->SendMessage(WM_COMMAND, ID_FONT_EXPAND, 0);
