@@ -12,6 +12,12 @@ void OVERLAP::Resolve(int32_t mode) {
 }
 
 void OVERLAP::Sweep() {
+  // The edges stand on their own now: the flattened input is not needed
+  // again, and large outlines need its memory for the sweeps.
+  flat.RemoveAll();
+  flatLinks.RemoveAll();
+  flatContours.RemoveAll();
+  chains.RemoveAll();
   QueueMadeEdges();
   SplitAll();
   LinkAtVertices();
