@@ -5,14 +5,18 @@
 //   of C059-Roman (font 0) or DejaVuSans (font 1), as it is (case 0) or with
 //   a copy of itself moved by (31, 17) (case 1): each glyph fed into an
 //   engine, resolved and its kept set written into a new outline. Counters:
-//   p50_us and p99_us, our microseconds per glyph (each glyph's best of
-//   three iterations); the peers' p50 and p99, measured by benchmarks/overlap.py
-//   once per font as the best of three runs per glyph from Python (their
-//   own call only: building the input and reading the output are outside
-//   the clock); faster_peer_over_ours, the faster peer's p50 over ours.
+//   p50_us and p99_us, our microseconds per glyph, each glyph's best of
+//   three runs in a row, as the peers are timed; cold_p50_us and
+//   cold_p99_us, each glyph's best of three passes over all the glyphs (its
+//   outline and the engine's code and memory no longer in the caches); the
+//   peers' p50 and p99, measured by benchmarks/overlap.py once per font as
+//   the best of three runs in a row per glyph from Python (their own call
+//   only: building the input and reading the output are outside the clock);
+//   faster_peer_over_ours, the faster peer's p50 over ours (runs in a row
+//   on both sides).
 //   Ellipses: 200 random overlapping ellipses of four cubics in one outline;
 //   counters events (first-sweep events) and peak_kb (the engine's pools and
-//   lists after resolving, before output).
+//   lists after resolving, before output, the flattened input included).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -115,20 +119,26 @@ void Glyphs(benchmark::State& state) {
     state.SkipWithError("no glyphs (python3-fonttools, fonts-urw-base35, fonts-dejavu-core)");
     return;
   }
-  std::vector<double> best(glyphs.size(), 1e300);
+  auto timed = [&](size_t i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    CONTOUR out(1);
+    benchmark::DoNotOptimize(RemoveOverlap(*glyphs[i], out));
+    const auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::micro>(t1 - t0).count();
+  };
+  std::vector<double> best(glyphs.size(), 1e300), cold(glyphs.size(), 1e300);
   for (auto _ : state) {
-    for (size_t i = 0; i < glyphs.size(); i++) {
-      const auto t0 = std::chrono::steady_clock::now();
-      CONTOUR out(1);
-      benchmark::DoNotOptimize(RemoveOverlap(*glyphs[i], out));
-      const auto t1 = std::chrono::steady_clock::now();
-      best[i] = std::min(best[i], std::chrono::duration<double, std::micro>(t1 - t0).count());
-    }
+    for (size_t i = 0; i < glyphs.size(); i++)
+      for (int run = 0; run < 3; run++) best[i] = std::min(best[i], timed(i));
+    for (int pass = 0; pass < 3; pass++)
+      for (size_t i = 0; i < glyphs.size(); i++) cold[i] = std::min(cold[i], timed(i));
   }
   const char* kindName = kind == 0 ? "asis" : "moved";
   state.counters["glyphs"] = double(glyphs.size());
   state.counters["p50_us"] = Percentile(best, 0.5);
   state.counters["p99_us"] = Percentile(best, 0.99);
+  state.counters["cold_p50_us"] = Percentile(cold, 0.5);
+  state.counters["cold_p99_us"] = Percentile(cold, 0.99);
   double faster = 0.0;
   for (const char* peer : {"booleanOperations", "fontforge"}) {
     const auto found = data.peers.find(std::string(peer) + " " + kindName);
@@ -140,13 +150,14 @@ void Glyphs(benchmark::State& state) {
   }
   if (faster > 0.0) state.counters["faster_peer_over_ours"] = faster / Percentile(best, 0.5);
 }
-// Three iterations: each glyph's best of three, as the peers are timed.
+// One iteration holds every run: three in a row per glyph, then three
+// passes over all the glyphs.
 BENCHMARK(Glyphs)
     ->Args({0, 0})
     ->Args({0, 1})
     ->Args({1, 0})
     ->Args({1, 1})
-    ->Iterations(3)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 std::string Ellipse(double cx, double cy, double rx, double ry) {
@@ -186,7 +197,11 @@ void Ellipses(benchmark::State& state) {
            int64_t(engine.contourEnds.capacity) * 4 + int64_t(engine.active.capacity) * 8 +
            int64_t(engine.boxes.capacity) * int64_t(sizeof(OLEDGEBOX)) +
            int64_t(engine.rings.capacity) * int64_t(sizeof(OLCONTOUR)) +
-           int64_t(engine.ringsByArea.capacity) * 8;
+           int64_t(engine.ringsByArea.capacity) * 8 +
+           int64_t(engine.flat.capacity) * int64_t(sizeof(FLATTEN_SAMPLE)) +
+           int64_t(engine.flatLinks.capacity) * int64_t(sizeof(OVERLAP::OLFLATLINK)) +
+           int64_t(engine.flatContours.capacity) * 4 +
+           int64_t(engine.chains.capacity) * int64_t(sizeof(OVERLAP::OLCHAIN));
     engine.Output();
     CONTOUR out(1);
     SIMPLE_ITERATOR it(&out);

@@ -5,15 +5,26 @@
 #include "outline/overlap/overlap.h"
 
 void OVERLAP::Resolve(int32_t mode) {
-  if (contoursFresh && ContoursApart()) {
-    LinkContours();
-  } else {
-    QueueMadeEdges();
-    SplitAll();
-    LinkAtVertices();
-    BuildRings();
-  }
+  if (contoursFresh && ContoursApart()) LinkContours();
+  else Sweep();
   contoursFresh = false;
+  Nest(mode);
+}
+
+void OVERLAP::Sweep() {
+  // The edges stand on their own now: the flattened input is not needed
+  // again, and large outlines need its memory for the sweeps.
+  flat.RemoveAll();
+  flatLinks.RemoveAll();
+  flatContours.RemoveAll();
+  chains.RemoveAll();
+  QueueMadeEdges();
+  SplitAll();
+  LinkAtVertices();
+  BuildRings();
+}
+
+void OVERLAP::Nest(int32_t mode) {
   for (int32_t i = 1; i <= rings.count; i++) rings[i].Measure();
   SortByArea();
   FindParents();
@@ -42,12 +53,17 @@ int32_t Guarded(F&& run) {
 static void EndRun(OVERLAP& engine) {
   engine.active.Empty();
   engine.restart.Empty();
+  engine.ending.Empty();
   engine.allEdges.Empty();
   engine.rings.Empty();
   engine.ringsByArea.Empty();
   engine.events.Empty();
   engine.secondEvents.Empty();
+  engine.finishedEnds.Empty();
   engine.contourEnds.Empty();
+  engine.flat.Empty();
+  engine.flatLinks.Empty();
+  engine.flatContours.Empty();
   engine.contoursFresh = false;
   engine.madeFirst = 1;
   engine.madeLast = 0;
@@ -58,8 +74,17 @@ static void EndRun(OVERLAP& engine) {
 
 int32_t OVERLAP::RemoveOverlap(int32_t mode) {
   const int32_t code = Guarded([&] {
-    MakeEdges();
-    Resolve(mode & (OVERLAP_EVEN_ODD | OVERLAP_NORMALISE));
+    // Contours that neither cross nor touch become their rings whole; the
+    // others are cut into edges for the sweeps.
+    FlattenInput();
+    if (ContoursApart()) {
+      RingsFromLinks();
+    } else {
+      EdgesFromFlat();
+      Sweep();
+    }
+    contoursFresh = false;
+    Nest(mode & (OVERLAP_EVEN_ODD | OVERLAP_NORMALISE));
     Output();
   });
   EndRun(*this);

@@ -67,6 +67,11 @@ inline constexpr uint8_t OLEDGE_REVERSED = 0x20;       // runs against its link'
 inline constexpr uint8_t OLEDGE_VISITED = 0x40;        // visited by the ring walk
 inline constexpr uint8_t OLEDGE_SPLINE = 0x80;         // piece of a quadratic link
 
+// Bits of an edge's `moved`: cut by the first sweep since it was last
+// tested against its neighbour below, above.
+inline constexpr uint8_t OLEDGE_MOVED_LOWER = 0x01;
+inline constexpr uint8_t OLEDGE_MOVED_UPPER = 0x02;
+
 // The common base of the engine's pooled records.
 struct OVERLAPOBJ {};
 
@@ -80,9 +85,12 @@ class LINK : public OVERLAPOBJ {
   virtual OLPOINT EndPoint() const = 0;
   // Writes the whole link, halving coordinates (quadratics stay doubled).
   virtual void Emit(CONTOUR_ITERATOR* target) const = 0;
-  // Flattens the link into edges and queues them; bit 1: first link of its
-  // contour, bit 2: last link.
-  virtual void MakeEdges(int32_t ends, OVERLAP* engine) = 0;
+  // Flattens the link into at most kMaxFlattenSteps samples after its start
+  // point (a line: its end point, step 1); answers their count. Throws
+  // 10006 out of range.
+  virtual int32_t Flatten(FLATTEN_SAMPLE* samples) const = 0;
+  // The edge flag of the link's kind (OLEDGE_CURVE, OLEDGE_SPLINE or 0).
+  virtual uint8_t EdgeKind() const = 0;
   // Writes the part of the link between the edge's parameters.
   virtual void EmitPiece(CONTOUR_ITERATOR* target, const OLEDGE* edge) const = 0;
 
@@ -97,7 +105,8 @@ class VECTORLINK final : public LINK, public VECTOR {
   OLPOINT StartPoint() const override { return p0; }
   OLPOINT EndPoint() const override { return p1; }
   void Emit(CONTOUR_ITERATOR* target) const override;
-  void MakeEdges(int32_t ends, OVERLAP* engine) override;
+  int32_t Flatten(FLATTEN_SAMPLE* samples) const override;
+  uint8_t EdgeKind() const override { return 0; }
   void EmitPiece(CONTOUR_ITERATOR* target, const OLEDGE* edge) const override;
 };
 
@@ -107,7 +116,8 @@ class CURVELINK final : public LINK, public CURVE {
   OLPOINT StartPoint() const override { return p0; }
   OLPOINT EndPoint() const override { return p3; }
   void Emit(CONTOUR_ITERATOR* target) const override;
-  void MakeEdges(int32_t ends, OVERLAP* engine) override;
+  int32_t Flatten(FLATTEN_SAMPLE* samples) const override;
+  uint8_t EdgeKind() const override { return OLEDGE_CURVE; }
   void EmitPiece(CONTOUR_ITERATOR* target, const OLEDGE* edge) const override;
 };
 
@@ -118,7 +128,8 @@ class SPLINELINK final : public LINK, public SHORTSPLINE {
   OLPOINT StartPoint() const override { return p0; }
   OLPOINT EndPoint() const override { return p2; }
   void Emit(CONTOUR_ITERATOR* target) const override;
-  void MakeEdges(int32_t ends, OVERLAP* engine) override;
+  int32_t Flatten(FLATTEN_SAMPLE* samples) const override;
+  uint8_t EdgeKind() const override { return OLEDGE_SPLINE; }
   void EmitPiece(CONTOUR_ITERATOR* target, const OLEDGE* edge) const override;
 };
 
@@ -131,9 +142,10 @@ struct OLEDGE : OVERLAPOBJ {
   double t1;  // parameter on the link at end
   LINK* link;
   OLEDGE* next;  // successor in its ring
-  int32_t index;  // position among the edges leaving its start vertex
+  int32_t index;  // first sweep: its place in the active list; second: its position
+                  // among the edges leaving its start vertex
   uint8_t flags;
-  uint8_t moved;   // cut by the first sweep: its neighbours are tested again
+  uint8_t moved;   // OLEDGE_MOVED_* bits: cut since last tested against a neighbour
   uint8_t shared;  // its start vertex has other edges leaving it in its ring's direction
 
   // Exchanges the ends and their parameters and flags; toggles REVERSED.
@@ -210,9 +222,20 @@ class OLLIST {
     return items[count];
   }
   void Add(const T& item) { Append() = item; }
+  // Room for n more items at the end (not zeroed): the first of them.
+  T* Extend(int32_t n) {
+    while (n > capacity - count) Grow();
+    T* first = &items[count + 1];
+    count += n;
+    return first;
+  }
   // Frees the items; count and capacity become 0.
   void RemoveAll();
   void Empty() { count = 0; }
+  // Room for at least n items.
+  void Reserve(int32_t n) {
+    while (capacity < n) Grow();
+  }
   // The largest item count.
   static int32_t Limit();
 
@@ -235,12 +258,14 @@ class OLHEAP : public OLLIST<OLEVENT> {
  public:
   OLLIST<OLEVENT> queued;  // sorted by key from `next` on, once Sort has run
   int32_t next = 1;
+  OLLIST<OLEVENT> spare;  // room for sorting, kept between sorts
 
   // Into the heap.
   void Push(int64_t key, OLEDGE* edge);
   // Into the queued events; Sort must run before the next PopMin.
   void Queue(int64_t key, OLEDGE* edge) { queued.Add({key, edge}); }
-  // Moves the heap's events to the queued ones and sorts those not taken.
+  // Moves the heap's events to the queued ones and sorts those not taken
+  // (stably; events nearly in order cost little more than a look).
   void Sort();
   bool IsEmpty() const { return count == 0 && next > queued.count; }
   OLEDGE* PopMin() {
@@ -280,6 +305,11 @@ inline constexpr uint8_t OLCONTOUR_DROPPED = 0x08;
 struct OLCONTOUR {
   OLEDGE* head;
   OLCONTOUR* parent;
+  // A contour that became its ring whole keeps one edge per link; its
+  // flattened points (the first again at the end) stand for its pieces when
+  // it is measured and tested for what lies inside.
+  const FLATTEN_SAMPLE* points;
+  int32_t pointCount;
   int64_t area;  // absolute twice the signed area, internal units
   int32_t left, bottom, right, top;  // bounds of the edge end points (bottom <= top)
   int32_t winding;
@@ -314,12 +344,24 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   OLGLYPH dropped{&resultPool};
   OLLIST<OLEDGE*> active;
   OLLIST<OLEDGE*> restart;
+  OLLIST<OLEDGE*> ending;  // edges whose end events the first sweep has just taken
   OLLIST<OLEDGE*> allEdges;
   OLLIST<OLCONTOUR> rings;
   OLLIST<OLCONTOUR*> ringsByArea;
   OLHEAP events;
   OLHEAP secondEvents;
+  // The edges of secondEvents again, by their ends, in the order the first
+  // sweep finished them: nearly sorted already.
+  OLHEAP finishedEnds;
   OLLIST<OLEDGEBOX> boxes;
+  // The chains of the test for apart contours (overlap_apart.cpp).
+  struct OLCHAIN {
+    int32_t first, last;  // edge indexes: the edge from flat[i] to flat[i + 1]
+    int32_t contourFirst, contourLast;
+    bool forward;  // x grows from first to last
+    int32_t left, bottom, right, top;
+  };
+  OLLIST<OLCHAIN> chains;
   // Events the first sweep of the last run processed (all passes).
   int64_t eventCount = 0;
   // Edges split so far.
@@ -327,6 +369,18 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   // The most events a first sweep may process before it fails with 10007;
   // 0: a guard far above any real need, from the edge count.
   int64_t eventLimit = 0;
+  // The input flattened: each contour's start point (step 0), then the
+  // samples of each of its links in turn, the last one the start point
+  // again; flatLinks holds each link's last index in flat, flatContours
+  // each contour's last.
+  struct OLFLATLINK {
+    LINK* link;
+    int32_t last;
+    int32_t ends;  // bit 1: first link of its contour, bit 2: last
+  };
+  OLLIST<FLATTEN_SAMPLE> flat;
+  OLLIST<OLFLATLINK> flatLinks;
+  OLLIST<int32_t> flatContours;
   // The last allEdges index of each contour, while the edges stand as
   // MakeEdges made them (contoursFresh).
   OLLIST<int32_t> contourEnds;
@@ -360,9 +414,15 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   // result contour, End.
   void Emit(CONTOUR_ITERATOR* target, OVERLAP_SET set) const;
 
-  // Steps of a run (public for the engine's own parts).
+  // Steps of a run (public for the engine's own parts). MakeEdges flattens
+  // the input and cuts it into edges; Resolve splits them, links them into
+  // rings and nests and classifies those (Sweep, then Nest).
+  void FlattenInput();
+  void EdgesFromFlat();
   void MakeEdges();
   void Resolve(int32_t mode);
+  void Sweep();
+  void Nest(int32_t mode);
   void Output();
   // Queues the start events of the edges MakeEdges made.
   void QueueMadeEdges();
@@ -380,6 +440,9 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   bool NothingToCut();
   void LinkAtVertices();
   void InsertActive(OLEDGE* e);
+  // Puts e in the gap at place when it belongs there, testing its new
+  // neighbours; false (nothing done) when it does not.
+  bool ReplaceActive(int32_t place, OLEDGE* e);
   // Closes the gaps of the active list, none below firstGap, testing the
   // pairs that meet.
   void CompactActive(int32_t firstGap = 1);
@@ -388,12 +451,16 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   void PairAtVertex();
 
   // The quick way for an outline whose contours neither cross nor touch
-  // (overlap_apart.cpp): whether every edge is apart from every other but
-  // where its contour joins it to its neighbours, and the links and rings
-  // that the sweeps and the ring walk would then make.
+  // (overlap_apart.cpp): whether every flattened piece is apart from every
+  // other but where its contour joins it to its neighbours (the ends of
+  // each piece in key order), and the links and rings that the sweeps and
+  // the ring walk would then make: of the edges MakeEdges made, or whole
+  // from the links, as the ring output would join the edges again.
   bool ContoursApart();
-  static bool EdgesApart(const OLEDGE* a, const OLEDGE* b, bool neighbours);
+  static bool EdgesApart(const OLPOINT& aStart, const OLPOINT& aEnd, const OLPOINT& bStart,
+                         const OLPOINT& bEnd, bool neighbours);
   void LinkContours();
+  void RingsFromLinks();
 
   // The rings.
   void BuildRings();

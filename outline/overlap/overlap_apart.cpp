@@ -14,124 +14,144 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 #include "outline/overlap/overlap.h"
 
 namespace {
 
-struct Chain {
-  int32_t first;  // index in allEdges
-  int32_t last;
-  int32_t contourFirst;  // the contour's first and last edge
-  int32_t contourLast;
-  bool forward;  // x grows from first to last in allEdges order
-  int32_t left, bottom, right, top;
-};
+int32_t Way(const FLATTEN_SAMPLE& a, const FLATTEN_SAMPLE& b) { return b.x > a.x ? 1 : b.x < a.x ? -1 : 0; }
 
 }  // namespace
 
-bool OVERLAP::EdgesApart(const OLEDGE* a, const OLEDGE* b, bool neighbours) {
-  const int32_t lowX = std::max(std::min(a->start.x, a->end.x), std::min(b->start.x, b->end.x));
-  const int32_t highX = std::min(std::max(a->start.x, a->end.x), std::max(b->start.x, b->end.x));
-  const int32_t lowY = std::max(std::min(a->start.y, a->end.y), std::min(b->start.y, b->end.y));
-  const int32_t highY = std::min(std::max(a->start.y, a->end.y), std::max(b->start.y, b->end.y));
+bool OVERLAP::EdgesApart(const OLPOINT& aStart, const OLPOINT& aEnd, const OLPOINT& bStart,
+                         const OLPOINT& bEnd, bool neighbours) {
+  const int32_t lowX = std::max(std::min(aStart.x, aEnd.x), std::min(bStart.x, bEnd.x));
+  const int32_t highX = std::min(std::max(aStart.x, aEnd.x), std::max(bStart.x, bEnd.x));
+  const int32_t lowY = std::max(std::min(aStart.y, aEnd.y), std::min(bStart.y, bEnd.y));
+  const int32_t highY = std::min(std::max(aStart.y, aEnd.y), std::max(bStart.y, bEnd.y));
   if (lowX > highX || lowY > highY) return true;
-  const bool touch = a->start == b->start || a->start == b->end || a->end == b->start ||
-                     a->end == b->end;
+  const bool touch = aStart == bStart || aStart == bEnd || aEnd == bStart || aEnd == bEnd;
   if (touch && !neighbours) return false;  // a vertex of more than two edges
-  const int64_t d1x = int64_t(a->end.x) - a->start.x, d1y = int64_t(a->end.y) - a->start.y;
-  const int64_t d2x = int64_t(b->end.x) - b->start.x, d2y = int64_t(b->end.y) - b->start.y;
+  const int64_t d1x = int64_t(aEnd.x) - aStart.x, d1y = int64_t(aEnd.y) - aStart.y;
+  const int64_t d2x = int64_t(bEnd.x) - bStart.x, d2y = int64_t(bEnd.y) - bStart.y;
   const int64_t den = d1x * d2y - d1y * d2x;
   // Neighbours that are not parallel cross only at the end point they
   // share, a grid point, which the crossing rule takes as it is: no cut.
   if (touch && den != 0) return true;
   if (den == 0) {
-    const int64_t side = (int64_t(a->start.x) - b->start.x) * d1y - (int64_t(a->start.y) - b->start.y) * d1x;
+    const int64_t side = (int64_t(aStart.x) - bStart.x) * d1y - (int64_t(aStart.y) - bStart.y) * d1x;
     if (side != 0) return true;  // parallel lines
     // One line: apart only where one ends at the other's start.
-    return a->end == b->start || b->end == a->start;
+    return aEnd == bStart || bEnd == aStart;
   }
-  return CrossingAtCommonEnd(a, b);
+  OLEDGE a, b;
+  a.start = aStart;
+  a.end = aEnd;
+  b.start = bStart;
+  b.end = bEnd;
+  return CrossingAtCommonEnd(&a, &b);
 }
 
 bool OVERLAP::ContoursApart() {
-  // Chains of every contour, from the contour ranges MakeEdges noted.
-  std::vector<Chain> chains;
-  chains.reserve(size_t(allEdges.count) / 4 + 4);
-  auto direction = [](const OLEDGE* e) {
-    if (e->start.x == e->end.x) return 0;
-    return (e->flags & OLEDGE_REVERSED) ? -1 : 1;
-  };
-  for (int32_t c = 1; c <= contourEnds.count; c++) {
-    const int32_t contourFirst = c == 1 ? 1 : contourEnds[c - 1] + 1;
-    const int32_t contourLast = contourEnds[c];
+  // Chains of every link. The edge i runs from flat[i] to flat[i + 1]; a
+  // contour's edges run from its start point's index to the one before its
+  // last. A chain ends with its link: the samples of a link lie in its
+  // control box, so the chains of links far apart have boxes far apart.
+  chains.Empty();
+  int32_t link = 1;
+  for (int32_t c = 1; c <= flatContours.count; c++) {
+    const int32_t contourFirst = c == 1 ? 1 : flatContours[c - 1] + 1;
+    const int32_t contourLast = flatContours[c] - 1;
     for (int32_t i = contourFirst; i <= contourLast;) {
-      const int32_t way = direction(allEdges[i]);
+      while (flatLinks[link].last <= i) link++;
+      const int32_t linkLast = flatLinks[link].last - 1;  // the link's last edge
+      const FLATTEN_SAMPLE* p = &flat[i];
+      const int32_t way = Way(p[0], p[1]);
+      // A piece of no length is never made into an edge: let the sweeps
+      // take such an outline.
+      if (way == 0 && p[0].y == p[1].y) return false;
       int32_t j = i;
-      if (way != 0)
-        while (j < contourLast && direction(allEdges[j + 1]) == way) j++;
-      Chain& chain = chains.emplace_back();
+      int32_t bottom = std::min(p[0].y, p[1].y), top = std::max(p[0].y, p[1].y);
+      if (way != 0) {
+        while (j < linkLast && Way(flat[j + 1], flat[j + 2]) == way) {
+          j++;
+          bottom = std::min(bottom, flat[j + 1].y);
+          top = std::max(top, flat[j + 1].y);
+        }
+      }
+      OLCHAIN& chain = chains.Append();
       chain.first = i;
       chain.last = j;
       chain.contourFirst = contourFirst;
       chain.contourLast = contourLast;
       chain.forward = way >= 0;
-      chain.left = chain.bottom = INT32_MAX;
-      chain.right = chain.top = INT32_MIN;
-      for (int32_t k = i; k <= j; k++) {
-        const OLEDGE* e = allEdges[k];
-        chain.left = std::min(chain.left, e->start.x);
-        chain.right = std::max(chain.right, e->end.x);
-        chain.bottom = std::min({chain.bottom, e->start.y, e->end.y});
-        chain.top = std::max({chain.top, e->start.y, e->end.y});
-      }
+      chain.left = way >= 0 ? flat[i].x : flat[j + 1].x;
+      chain.right = way >= 0 ? flat[j + 1].x : flat[i].x;
+      chain.bottom = bottom;
+      chain.top = top;
       i = j + 1;
     }
   }
-  std::sort(chains.begin(), chains.end(),
-            [](const Chain& a, const Chain& b) { return a.left < b.left; });
-  // The k-th edge of a chain in x order (each edge's start is its lower x).
-  auto at = [&](const Chain& chain, int32_t k) {
-    return allEdges[chain.forward ? chain.first + k : chain.last - k];
+  if (chains.count > 1)
+    std::sort(&chains[1], &chains[1] + chains.count,
+              [](const OLCHAIN& a, const OLCHAIN& b) { return a.left < b.left; });
+  // The k-th edge of a chain in x order, its ends in key order (each edge's
+  // start is its lower x).
+  struct Piece {
+    OLPOINT start, end;
+    int32_t index;
   };
-  auto neighbours = [](const Chain& chain, int32_t i, int32_t j) {
+  auto at = [&](const OLCHAIN& chain, int32_t k) {
+    if (chain.forward) {
+      const int32_t i = chain.first + k;
+      const OLPOINT p(flat[i].x, flat[i].y), q(flat[i + 1].x, flat[i + 1].y);
+      // A vertical edge (a chain of its own) starts at its lower end.
+      if (p.x == q.x && q.y < p.y) return Piece{q, p, i};
+      return Piece{p, q, i};
+    }
+    const int32_t i = chain.last - k;
+    return Piece{OLPOINT(flat[i + 1].x, flat[i + 1].y), OLPOINT(flat[i].x, flat[i].y), i};
+  };
+  // The larger x of the k-th edge in x order.
+  auto endX = [&](const OLCHAIN& chain, int32_t k) {
+    return chain.forward ? flat[chain.first + k + 1].x : flat[chain.last - k].x;
+  };
+  auto neighbours = [](const OLCHAIN& chain, int32_t i, int32_t j) {
     return i + 1 == j || j + 1 == i ||
            (std::min(i, j) == chain.contourFirst && std::max(i, j) == chain.contourLast);
   };
-  for (size_t i = 0; i < chains.size(); i++) {
-    const Chain& a = chains[i];
-    for (size_t j = i + 1; j < chains.size() && chains[j].left <= a.right; j++) {
-      const Chain& b = chains[j];
+  for (int32_t i = 1; i <= chains.count; i++) {
+    const OLCHAIN& a = chains[i];
+    for (int32_t j = i + 1; j <= chains.count && chains[j].left <= a.right; j++) {
+      const OLCHAIN& b = chains[j];
       if (b.bottom > a.top || b.top < a.bottom) continue;
       const bool sameContour = a.contourFirst == b.contourFirst;
       const int32_t na = a.last - a.first + 1, nb = b.last - b.first + 1;
       // Along a chain the edges' ends grow in x: the first edge of a that
       // reaches b's box, and the first of b that reaches it, by halving.
-      auto firstReaching = [&](const Chain& chain, int32_t count, int32_t x) {
+      auto firstReaching = [&](const OLCHAIN& chain, int32_t count, int32_t x) {
         int32_t low = 0, high = count;
         while (low < high) {
           const int32_t middle = (low + high) / 2;
-          if (at(chain, middle)->end.x < x) low = middle + 1;
+          if (endX(chain, middle) < x) low = middle + 1;
           else high = middle;
         }
         return low;
       };
       const int32_t startK = firstReaching(a, na, b.left);
       if (startK == na) continue;
-      int32_t from = firstReaching(b, nb, at(a, startK)->start.x);
+      int32_t from = firstReaching(b, nb, at(a, startK).start.x);
       for (int32_t k = startK; k < na; k++) {
-        const OLEDGE* e = at(a, k);
-        if (e->start.x > b.right) break;
-        if (std::max(e->start.y, e->end.y) < b.bottom || std::min(e->start.y, e->end.y) > b.top)
+        const Piece e = at(a, k);
+        if (e.start.x > b.right) break;
+        if (std::max(e.start.y, e.end.y) < b.bottom || std::min(e.start.y, e.end.y) > b.top)
           continue;
-        while (from < nb && at(b, from)->end.x < e->start.x) from++;
+        while (from < nb && endX(b, from) < e.start.x) from++;
         for (int32_t l = from; l < nb; l++) {
-          const OLEDGE* f = at(b, l);
-          if (f->start.x > e->end.x) break;
-          const int32_t ie = a.forward ? a.first + k : a.last - k;
-          const int32_t jf = b.forward ? b.first + l : b.last - l;
-          if (!EdgesApart(e, f, sameContour && neighbours(a, ie, jf))) return false;
+          const Piece f = at(b, l);
+          if (f.start.x > e.end.x) break;
+          if (!EdgesApart(e.start, e.end, f.start, f.end, sameContour && neighbours(a, e.index, f.index)))
+            return false;
         }
       }
     }
@@ -157,6 +177,51 @@ void OVERLAP::LinkContours() {
     OLCONTOUR& ring = rings.Append();
     ring.Clear();
     ring.head = allEdges[first];
+  }
+  events.Empty();
+  madeFirst = 1;
+  madeLast = 0;
+  secondEvents.Empty();
+  active.Empty();
+  eventCount = 0;
+}
+
+void OVERLAP::RingsFromLinks() {
+  // Each contour is one ring of one edge per link, which is what the ring
+  // output makes of the pieces of its links joined again; the ring keeps
+  // the flattened points for its measures and inside tests.
+  OLEDGE* first = nullptr;
+  OLEDGE* previous = nullptr;
+  int32_t contour = 1;
+  for (int32_t i = 1; i <= flatLinks.count; i++) {
+    const OLFLATLINK& l = flatLinks[i];
+    const int32_t from = (i == 1 ? 0 : flatLinks[i - 1].last) + (l.ends & 1);
+    OLEDGE* e = static_cast<OLEDGE*>(edgePool.AllocUnzeroed(int32_t(sizeof(OLEDGE))));
+    e->start = OLPOINT(flat[from].x, flat[from].y);
+    e->end = OLPOINT(flat[l.last].x, flat[l.last].y);
+    e->t0 = 0.0;
+    e->t1 = 1.0;
+    e->link = l.link;
+    e->next = nullptr;
+    e->index = 0;
+    e->flags = uint8_t(l.link->EdgeKind() | OLEDGE_VISITED);
+    if (l.ends & 1) e->flags |= OLEDGE_FIRST;
+    if (l.ends & 2) e->flags |= OLEDGE_LAST;
+    e->moved = 0;
+    e->shared = 0;
+    if (l.ends & 1) first = e;
+    else previous->next = e;
+    previous = e;
+    if (l.ends & 2) {
+      e->next = first;
+      const int32_t start = contour == 1 ? 1 : flatContours[contour - 1] + 1;
+      OLCONTOUR& ring = rings.Append();
+      ring.Clear();
+      ring.head = first;
+      ring.points = &flat[start];
+      ring.pointCount = flatContours[contour] - start + 1;
+      contour++;
+    }
   }
   events.Empty();
   madeFirst = 1;

@@ -26,6 +26,59 @@ T* NewInPool(BLOCK_POOL* pool, Args&&... args) {
 
 // OLLIST
 
+namespace {
+
+// Lists at their first size (1024 items), kept per thread when their engine
+// goes so that the next engine's lists take them: callers make an engine
+// per run, and memory handed back to the system and taken again costs far
+// more than the run's own work. At most kSpareCount buffers are kept; the
+// releaser frees them when the thread ends (lists freed after that free
+// their memory themselves).
+constexpr int32_t kSpareCount = 16;
+
+struct SpareLists {
+  void* buffer[kSpareCount];
+  size_t bytes[kSpareCount];
+  int32_t count;  // -1 once the thread's spares are released
+};
+
+thread_local SpareLists spares{};
+
+struct SpareReleaser {
+  ~SpareReleaser() {
+    for (int32_t i = 0; i < spares.count; i++) std::free(spares.buffer[i]);
+    spares.count = -1;
+  }
+};
+
+thread_local SpareReleaser releaser;
+
+void* TakeSpare(size_t bytes) {
+  (void)&releaser;  // the releaser exists once a spare can be kept
+  for (int32_t i = spares.count - 1; i >= 0; i--) {
+    if (spares.bytes[i] != bytes) continue;
+    void* buffer = spares.buffer[i];
+    spares.count--;
+    spares.buffer[i] = spares.buffer[spares.count];
+    spares.bytes[i] = spares.bytes[spares.count];
+    return buffer;
+  }
+  return nullptr;
+}
+
+void GiveSpare(void* buffer, size_t bytes) {
+  if (spares.count >= 0 && spares.count < kSpareCount) {
+    (void)&releaser;
+    spares.buffer[spares.count] = buffer;
+    spares.bytes[spares.count] = bytes;
+    spares.count++;
+    return;
+  }
+  std::free(buffer);
+}
+
+}  // namespace
+
 template <class T>
 int32_t OLLIST<T>::Limit() {
   // (capacity + 1) items must fit in 32 bits of bytes.
@@ -38,7 +91,8 @@ void OLLIST<T>::Grow() {
   const int32_t limit = Limit();
   if (capacity >= limit) throw OVERLAP_LIST_FULL;
   const int32_t grown = int32_t(std::min<int64_t>(int64_t(capacity) + 1024, limit));
-  void* memory = std::realloc(items, (size_t(grown) + 1) * sizeof(T));
+  void* memory = items == nullptr ? TakeSpare((size_t(grown) + 1) * sizeof(T)) : nullptr;
+  if (memory == nullptr) memory = std::realloc(items, (size_t(grown) + 1) * sizeof(T));
   if (memory == nullptr) throw OVERLAP_NO_MEMORY;
   items = static_cast<T*>(memory);
   std::memset(static_cast<void*>(&items[0]), 0, sizeof(T));
@@ -47,7 +101,8 @@ void OLLIST<T>::Grow() {
 
 template <class T>
 void OLLIST<T>::RemoveAll() {
-  std::free(items);
+  if (items != nullptr && capacity == 1024) GiveSpare(items, (size_t(capacity) + 1) * sizeof(T));
+  else std::free(items);
   items = nullptr;
   count = 0;
   capacity = 0;
@@ -59,6 +114,9 @@ template class OLLIST<OLCONTOUR*>;
 template class OLLIST<OLEVENT>;
 template class OLLIST<int32_t>;
 template class OLLIST<OLEDGEBOX>;
+template class OLLIST<FLATTEN_SAMPLE>;
+template class OLLIST<OVERLAP::OLFLATLINK>;
+template class OLLIST<OVERLAP::OLCHAIN>;
 
 void OLHEAP::Push(int64_t key, OLEDGE* edge) {
   Append();
@@ -70,12 +128,89 @@ void OLHEAP::Push(int64_t key, OLEDGE* edge) {
   items[i] = {key, edge};
 }
 
+namespace {
+
+// Sorts events by key, stably, through a buffer of as many: least
+// significant byte first over the key packed into as few bits as its x
+// and y spans need. Keys stand for points (x in the high half, y + 2^31 in
+// the low half) and internal coordinates span less than 2^23, so the packed
+// key has at most 46 bits.
+void RadixSort(OLEVENT* events, OLEVENT* buffer, int32_t n) {
+  int64_t lowX = events[0].key >> 32, highX = lowX;
+  uint32_t lowY = uint32_t(events[0].key), highY = lowY;
+  for (int32_t i = 1; i < n; i++) {
+    const int64_t x = events[i].key >> 32;
+    const uint32_t y = uint32_t(events[i].key);
+    lowX = std::min(lowX, x);
+    highX = std::max(highX, x);
+    lowY = std::min(lowY, y);
+    highY = std::max(highY, y);
+  }
+  int32_t yBits = 0;
+  while (yBits < 32 && (uint64_t(highY - lowY) >> yBits) != 0) yBits++;
+  const uint64_t yMask = (uint64_t(1) << yBits) - 1;
+  int32_t bits = yBits;
+  while ((uint64_t(highX - lowX) >> (bits - yBits)) != 0) bits++;
+  for (int32_t i = 0; i < n; i++) {
+    const uint64_t x = uint64_t((events[i].key >> 32) - lowX);
+    events[i].key = int64_t((x << yBits) | (uint32_t(events[i].key) - lowY));
+  }
+  // As few passes as digits of up to 11 bits allow, all counted at once.
+  const int32_t passes = (bits + 10) / 11;
+  const int32_t digit = (bits + passes - 1) / passes;
+  const uint64_t mask = (uint64_t(1) << digit) - 1;
+  int32_t counts[5][2049];
+  for (int32_t p = 0; p < passes; p++) std::fill(counts[p], counts[p] + mask + 2, 0);
+  for (int32_t i = 0; i < n; i++) {
+    const uint64_t key = uint64_t(events[i].key);
+    for (int32_t p = 0; p < passes; p++) counts[p][((key >> (p * digit)) & mask) + 1]++;
+  }
+  OLEVENT* from = events;
+  OLEVENT* to = buffer;
+  for (int32_t p = 0; p < passes; p++) {
+    int32_t* start = counts[p];
+    for (uint64_t d = 1; d <= mask; d++) start[d] += start[d - 1];
+    const int32_t shift = p * digit;
+    for (int32_t i = 0; i < n; i++) to[start[(uint64_t(from[i].key) >> shift) & mask]++] = from[i];
+    std::swap(from, to);
+  }
+  for (int32_t i = 0; i < n; i++) {
+    const uint64_t packed = uint64_t(from[i].key);
+    events[i].edge = from[i].edge;
+    events[i].key = (int64_t(packed >> yBits) + lowX) * 4294967296LL + int64_t((packed & yMask) + lowY);
+  }
+}
+
+}  // namespace
+
 void OLHEAP::Sort() {
   for (int32_t i = 1; i <= count; i++) queued.Add(items[i]);
   count = 0;
-  const auto byKey = [](const OLEVENT& a, const OLEVENT& b) { return a.key < b.key; };
-  if (queued.count - next >= 1 && !std::is_sorted(&queued[next], &queued[queued.count] + 1, byKey))
-    std::sort(&queued[next], &queued[queued.count] + 1, byKey);
+  const int32_t n = queued.count - next + 1;
+  if (n < 2) return;
+  OLEVENT* e = &queued[next];
+  // A few events out of place are moved back one by one, within a budget
+  // of moves; past it, or with many out of place, the radix sort runs.
+  int32_t descents = 0;
+  for (int32_t i = 1; i < n; i++) descents += e[i].key < e[i - 1].key;
+  if (descents == 0) return;
+  if (n < 64) {
+    std::stable_sort(e, e + n, [](const OLEVENT& a, const OLEVENT& b) { return a.key < b.key; });
+    return;
+  }
+  if (descents <= n / 16) {
+    int64_t budget = 4 * int64_t(n);
+    for (int32_t i = 1; i < n && budget >= 0; i++) {
+      const OLEVENT moving = e[i];
+      int32_t j = i;
+      for (; j > 0 && moving.key < e[j - 1].key; j--) e[j] = e[j - 1];
+      e[j] = moving;
+      budget -= i - j;
+    }
+    if (budget >= 0) return;
+  }
+  spare.Reserve(n);
+  RadixSort(e, &spare[1], n);
 }
 
 OLEDGE* OLHEAP::PopHeap() {
@@ -263,20 +398,28 @@ void SPLINELINK::EmitPiece(CONTOUR_ITERATOR* target, const OLEDGE* edge) const {
   target->Spline(&s, splineFlag);
 }
 
-// Links: edges.
+// Links: flattened.
 
-void VECTORLINK::MakeEdges(int32_t ends, OVERLAP* engine) {
+int32_t VECTORLINK::Flatten(FLATTEN_SAMPLE* samples) const {
   if (IsOutOfRange()) throw OVERLAP_OUT_OF_RANGE;
-  uint8_t flags = 0;
-  if (ends & 1) flags |= OLEDGE_FIRST;
-  if (ends & 2) flags |= OLEDGE_LAST;
-  engine->AddEdge(this, p0, p1, 0.0, 1.0, flags);
+  samples[0] = FLATTEN_SAMPLE{p1.x, p1.y, 1};
+  return 1;
+}
+
+int32_t CURVELINK::Flatten(FLATTEN_SAMPLE* samples) const {
+  if (IsOutOfRange()) throw OVERLAP_OUT_OF_RANGE;
+  return FlattenSamples(samples, kMaxFlattenSteps);
+}
+
+int32_t SPLINELINK::Flatten(FLATTEN_SAMPLE* samples) const {
+  if (IsOutOfRange()) throw OVERLAP_OUT_OF_RANGE;
+  return FlattenSamples(samples, kMaxFlattenSteps);
 }
 
 namespace {
 
-// Queues the edges of a flattened curved link: the start point, then the
-// samples, each edge's parameters from the samples' step indexes.
+// Queues the edges of a flattened link: the start point, then the samples,
+// each edge's parameters from the samples' step indexes.
 void MakeFlattenedEdges(LINK* link, const OLPOINT& start, const FLATTEN_SAMPLE* samples,
                         int32_t n, int32_t ends, uint8_t kind, OVERLAP* engine) {
   if (n <= 0) return;
@@ -296,20 +439,6 @@ void MakeFlattenedEdges(LINK* link, const OLPOINT& start, const FLATTEN_SAMPLE* 
 }
 
 }  // namespace
-
-void CURVELINK::MakeEdges(int32_t ends, OVERLAP* engine) {
-  if (IsOutOfRange()) throw OVERLAP_OUT_OF_RANGE;
-  FLATTEN_SAMPLE samples[kMaxFlattenSteps];
-  const int32_t n = FlattenSamples(samples, kMaxFlattenSteps);
-  MakeFlattenedEdges(this, p0, samples, n, ends, OLEDGE_CURVE, engine);
-}
-
-void SPLINELINK::MakeEdges(int32_t ends, OVERLAP* engine) {
-  if (IsOutOfRange()) throw OVERLAP_OUT_OF_RANGE;
-  FLATTEN_SAMPLE samples[kMaxFlattenSteps];
-  const int32_t n = FlattenSamples(samples, kMaxFlattenSteps);
-  MakeFlattenedEdges(this, p0, samples, n, ends, OLEDGE_SPLINE, engine);
-}
 
 // OVERLAP: collection
 
@@ -392,23 +521,45 @@ void OVERLAP::QueueMadeEdges() {
   madeLast = 0;
 }
 
-void OVERLAP::MakeEdges() {
+void OVERLAP::FlattenInput() {
+  flat.Empty();
+  flatLinks.Empty();
+  flatContours.Empty();
+  for (OLCONTOURLINKS* contour = input.head; contour != nullptr; contour = contour->next) {
+    if (contour->first == nullptr) continue;
+    const OLPOINT start = contour->first->StartPoint();
+    flat.Add(FLATTEN_SAMPLE{start.x, start.y, 0});
+    for (LINK* link = contour->first; link != nullptr; link = link->next) {
+      FLATTEN_SAMPLE* samples = flat.Extend(kMaxFlattenSteps);
+      flat.count -= kMaxFlattenSteps - link->Flatten(samples);
+      const int32_t ends = (link == contour->first ? 1 : 0) | (link->next == nullptr ? 2 : 0);
+      flatLinks.Add({link, flat.count, ends});
+    }
+    flatContours.Add(flat.count);
+  }
+}
+
+void OVERLAP::EdgesFromFlat() {
   events.Empty();
   contourEnds.Empty();
   contoursFresh = allEdges.count == 0;
   madeFirst = allEdges.count + 1;
   making = true;
-  for (OLCONTOURLINKS* contour = input.head; contour != nullptr; contour = contour->next) {
-    for (LINK* link = contour->first; link != nullptr; link = link->next) {
-      int32_t ends = 0;
-      if (link == contour->first) ends |= 1;
-      if (link->next == nullptr) ends |= 2;
-      link->MakeEdges(ends, this);
-    }
-    contourEnds.Add(allEdges.count);
+  for (int32_t i = 1; i <= flatLinks.count; i++) {
+    const OLFLATLINK& l = flatLinks[i];
+    // A contour's first link starts at the point noted before it.
+    const int32_t from = (i == 1 ? 0 : flatLinks[i - 1].last) + (l.ends & 1);
+    MakeFlattenedEdges(l.link, OLPOINT(flat[from].x, flat[from].y), &flat[from + 1], l.last - from,
+                       l.ends, l.link->EdgeKind(), this);
+    if (l.ends & 2) contourEnds.Add(allEdges.count);
   }
   madeLast = allEdges.count;
   making = false;
+}
+
+void OVERLAP::MakeEdges() {
+  FlattenInput();
+  EdgesFromFlat();
 }
 
 void OVERLAP::Emit(CONTOUR_ITERATOR* target, OVERLAP_SET set) const {

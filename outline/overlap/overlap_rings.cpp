@@ -36,6 +36,8 @@ void Absorb(OLEDGE* cur, OLEDGE* next) {
 void OLCONTOUR::Clear() {
   head = nullptr;
   parent = nullptr;
+  points = nullptr;
+  pointCount = 0;
   area = 0;
   left = bottom = LONGRECT::kEmptyMin;
   right = top = LONGRECT::kEmptyMax;
@@ -44,20 +46,34 @@ void OLCONTOUR::Clear() {
 }
 
 void OLCONTOUR::Measure() {
-  left = std::min(head->start.x, head->end.x);
-  right = std::max(head->start.x, head->end.x);
-  bottom = std::min(head->start.y, head->end.y);
-  top = std::max(head->start.y, head->end.y);
   int64_t sum = 0;
-  const OLEDGE* e = head;
-  do {
-    left = std::min(left, e->end.x);
-    right = std::max(right, e->end.x);
-    bottom = std::min(bottom, e->end.y);
-    top = std::max(top, e->end.y);
-    sum += int64_t(e->start.x) * e->end.y - int64_t(e->start.y) * e->end.x;
-    e = e->next;
-  } while (e != head);
+  if (points != nullptr) {
+    left = right = points[0].x;
+    bottom = top = points[0].y;
+    for (int32_t i = 1; i < pointCount; i++) {
+      const FLATTEN_SAMPLE& p = points[i - 1];
+      const FLATTEN_SAMPLE& q = points[i];
+      left = std::min(left, q.x);
+      right = std::max(right, q.x);
+      bottom = std::min(bottom, q.y);
+      top = std::max(top, q.y);
+      sum += int64_t(p.x) * q.y - int64_t(p.y) * q.x;
+    }
+  } else {
+    left = std::min(head->start.x, head->end.x);
+    right = std::max(head->start.x, head->end.x);
+    bottom = std::min(head->start.y, head->end.y);
+    top = std::max(head->start.y, head->end.y);
+    const OLEDGE* e = head;
+    do {
+      left = std::min(left, e->end.x);
+      right = std::max(right, e->end.x);
+      bottom = std::min(bottom, e->end.y);
+      top = std::max(top, e->end.y);
+      sum += int64_t(e->start.x) * e->end.y - int64_t(e->start.y) * e->end.x;
+      e = e->next;
+    } while (e != head);
+  }
   if (sum < 0) {
     area = -sum;
     flags |= OLCONTOUR_NEGATIVE;
@@ -85,22 +101,16 @@ void OLCONTOUR::Reverse() {
   flags ^= OLCONTOUR_NEGATIVE | OLCONTOUR_REVERSED;
 }
 
-__POINT<double, double> OLCONTOUR::InsidePoint() const {
-  const OLEDGE* e = head;
-  int64_t best = OverlapKey(head->end);
-  for (const OLEDGE* f = head->next; f != head; f = f->next) {
-    const int64_t key = OverlapKey(f->end);
-    if (key < best) {
-      best = key;
-      e = f;
-    }
-  }
-  const OLPOINT v = e->end;
-  const OLEDGE* n = e->next;
-  double s1 = double(e->start.y) - e->end.y;
-  if (e->start.x != e->end.x) s1 = 0.9 * s1 / (double(e->start.x) - e->end.x);
-  double s2 = double(n->end.y) - n->start.y;
-  if (n->start.x != n->end.x) s2 = 0.9 * s2 / (double(n->end.x) - n->start.x);
+namespace {
+
+// A point just right of the vertex v, between the edge from `before` to v
+// and the edge from `from` (v again) to `after`.
+__POINT<double, double> InsideAt(const OLPOINT& before, const OLPOINT& v, const OLPOINT& from,
+                                 const OLPOINT& after) {
+  double s1 = double(before.y) - v.y;
+  if (before.x != v.x) s1 = 0.9 * s1 / (double(before.x) - v.x);
+  double s2 = double(after.y) - from.y;
+  if (from.x != after.x) s2 = 0.9 * s2 / (double(after.x) - from.x);
   double m = (s1 + s2) / 2;
   if (m == std::trunc(m)) {
     if (s2 > m + 0.5) m += 0.5;
@@ -110,15 +120,57 @@ __POINT<double, double> OLCONTOUR::InsidePoint() const {
   return {v.x + 0.9, v.y + m};
 }
 
+// Whether the edge from a to b crosses the ray from p to the right.
+bool CrossesRay(const OLPOINT& a, const OLPOINT& b, const __POINT<double, double>& p) {
+  const double y0 = a.y, y1 = b.y;
+  if ((y0 < p.y) == (y1 < p.y)) return false;
+  const double x = a.x + (double(b.x) - a.x) * (p.y - y0) / (y1 - y0);
+  return x > p.x;
+}
+
+OLPOINT At(const FLATTEN_SAMPLE& s) { return OLPOINT(s.x, s.y); }
+
+}  // namespace
+
+__POINT<double, double> OLCONTOUR::InsidePoint() const {
+  // The vertex of the lowest key, as the walk from the head's end meets it.
+  if (points != nullptr) {
+    const int32_t n = pointCount - 1;  // the vertices; the last point is the first again
+    int32_t best = 1 % n;
+    int64_t bestKey = OverlapKey(At(points[best]));
+    for (int32_t k = 2; k <= n; k++) {
+      const int32_t i = k % n;
+      const int64_t key = OverlapKey(At(points[i]));
+      if (key < bestKey) {
+        bestKey = key;
+        best = i;
+      }
+    }
+    const OLPOINT v = At(points[best]);
+    return InsideAt(At(points[best == 0 ? n - 1 : best - 1]), v, v, At(points[best + 1]));
+  }
+  const OLEDGE* e = head;
+  int64_t best = OverlapKey(head->end);
+  for (const OLEDGE* f = head->next; f != head; f = f->next) {
+    const int64_t key = OverlapKey(f->end);
+    if (key < best) {
+      best = key;
+      e = f;
+    }
+  }
+  return InsideAt(e->start, e->end, e->next->start, e->next->end);
+}
+
 int32_t OLCONTOUR::CountCrossings(const __POINT<double, double>& p) const {
   int32_t count = 0;
+  if (points != nullptr) {
+    for (int32_t i = 1; i < pointCount; i++)
+      if (CrossesRay(At(points[i - 1]), At(points[i]), p)) count++;
+    return count;
+  }
   const OLEDGE* e = head;
   do {
-    const double y0 = e->start.y, y1 = e->end.y;
-    if ((y0 < p.y) != (y1 < p.y)) {
-      const double x = e->start.x + (double(e->end.x) - e->start.x) * (p.y - y0) / (y1 - y0);
-      if (x > p.x) count++;
-    }
+    if (CrossesRay(e->start, e->end, p)) count++;
     e = e->next;
   } while (e != head);
   return count;

@@ -125,6 +125,7 @@ void OVERLAP::FindIntersections() {
   sweepKey = std::numeric_limits<int64_t>::min();
   active.Empty();
   secondEvents.Empty();
+  finishedEnds.Empty();
   eventCount = 0;
   int64_t limit = eventLimit;
   if (limit <= 0) {
@@ -137,7 +138,8 @@ void OVERLAP::FindIntersections() {
   while (!events.IsEmpty()) {
     restart.Empty();
     sweepKey = events.MinKey();
-    int32_t ending = 0;
+    ending.Empty();
+    int32_t inserted = 0;  // restart edges already in the active list
     do {
       OLEDGE* e = events.PopMin();
       if (++eventCount > limit) throw OVERLAP_TOO_MANY_EVENTS;
@@ -149,23 +151,45 @@ void OVERLAP::FindIntersections() {
         }
         restart.Add(e);
       } else {
-        ending++;
+        ending.Add(e);
       }
     } while (!events.IsEmpty() && events.MinKey() == sweepKey);
-    if (ending > 0) {
+    if (ending.count > 0) {
+      // An active edge knows its place in the active list; only where one
+      // does not stand there are all active edges searched.
       int32_t firstGap = 0;
-      for (int32_t i = 1; i <= active.count; i++) {
+      auto finish = [&](int32_t i) {
         OLEDGE* f = active[i];
-        if (f != nullptr && OverlapKey(f->end) == sweepKey) {
-          f->flags |= OLEDGE_START_PENDING;
-          secondEvents.Queue(OverlapKey(f->start), f);
-          active[i] = nullptr;
-          if (firstGap == 0) firstGap = i;
+        f->flags |= OLEDGE_START_PENDING;
+        secondEvents.Queue(OverlapKey(f->start), f);
+        finishedEnds.Queue(OverlapKey(f->end), f);
+        active[i] = nullptr;
+        if (firstGap == 0 || i < firstGap) firstGap = i;
+      };
+      bool searched = false;
+      for (int32_t k = 1; k <= ending.count; k++) {
+        const OLEDGE* f = ending[k];
+        const int32_t i = f->index;
+        if (i >= 1 && i <= active.count && active[i] == f && OverlapKey(f->end) == sweepKey) {
+          finish(i);
+        } else if (!searched) {
+          searched = true;
+          for (int32_t j = 1; j <= active.count; j++)
+            if (active[j] != nullptr && OverlapKey(active[j]->end) == sweepKey) finish(j);
         }
       }
-      if (firstGap > 0) CompactActive(firstGap);
+      // Along a contour one edge ends where the next starts: where that one
+      // belongs in the ended one's place, it takes the place without
+      // moving the others.
+      // (Edges its tests take out to start again follow it in restart.)
+      if (firstGap > 0 && !searched && ending.count == 1 && restart.count == 1 &&
+          ReplaceActive(firstGap, restart[1])) {
+        inserted = 1;
+      } else if (firstGap > 0) {
+        CompactActive(firstGap);
+      }
     }
-    for (int32_t i = 1; i <= restart.count; i++) InsertActive(restart[i]);
+    for (int32_t i = inserted + 1; i <= restart.count; i++) InsertActive(restart[i]);
   }
   restart.Empty();
   events.Empty();
@@ -177,18 +201,34 @@ void OVERLAP::InsertActive(OLEDGE* e) {
   int32_t place = active.count;
   while (place > 1 && CompareEdges(e, active[place - 1]) > 0) {
     active[place] = active[place - 1];
+    active[place]->index = place;
     place--;
   }
   active[place] = e;
+  e->index = place;
   int32_t removed = 0;
   if (place > 1) removed |= IntersectNeighbours(place - 1);
   if (active[place] != nullptr && place < active.count) removed |= IntersectNeighbours(place);
   if (removed) CompactActive(place > 1 ? place - 1 : 1);
 }
 
+bool OVERLAP::ReplaceActive(int32_t place, OLEDGE* e) {
+  // Where InsertActive would stop: not above the edge below, above the
+  // edge above.
+  if (place > 1 && CompareEdges(e, active[place - 1]) > 0) return false;
+  if (place < active.count && CompareEdges(e, active[place + 1]) <= 0) return false;
+  active[place] = e;
+  e->index = place;
+  int32_t removed = 0;
+  if (place > 1) removed |= IntersectNeighbours(place - 1);
+  if (active[place] != nullptr && place < active.count) removed |= IntersectNeighbours(place);
+  if (removed) CompactActive(place > 1 ? place - 1 : 1);
+  return true;
+}
+
 void OVERLAP::CompactActive(int32_t firstGap) {
-  // A pair that was neighbours before and neither of whose edges has been
-  // cut since was tested when it met, with the same answer.
+  // A pair that was neighbours before and has been tested since either
+  // edge was last cut would give the same answer again.
   int32_t to = firstGap - 1;
   int32_t lowerFrom = firstGap - 1;  // where the edge now below the next one came from; -1: not known
   for (int32_t from = firstGap; from <= active.count; from++) {
@@ -200,7 +240,9 @@ void OVERLAP::CompactActive(int32_t firstGap) {
     if (to == from) continue;
     active[from] = nullptr;
     active[to] = e;
-    if (to > 1 && (met || e->moved || active[to - 1]->moved) && IntersectNeighbours(to - 1)) {
+    e->index = to;
+    if (to > 1 && (met || (e->moved & OLEDGE_MOVED_LOWER) || (active[to - 1]->moved & OLEDGE_MOVED_UPPER)) &&
+        IntersectNeighbours(to - 1)) {
       to -= 2;
       lowerFrom = -1;
     }
@@ -262,6 +304,18 @@ bool CrossingAtCommonEnd(const OLEDGE* a, const OLEDGE* b) {
   return true;
 }
 
+namespace {
+
+// A pair of neighbours just tested and left in place, lower edge first:
+// neither needs testing against the other again until one is cut.
+int32_t Tested(OLEDGE* lower, OLEDGE* upper) {
+  lower->moved &= uint8_t(~OLEDGE_MOVED_UPPER);
+  upper->moved &= uint8_t(~OLEDGE_MOVED_LOWER);
+  return 0;
+}
+
+}  // namespace
+
 int32_t OVERLAP::IntersectNeighbours(int32_t i) {
   OLEDGE* a = active[i];
   OLEDGE* b = active[i + 1];
@@ -270,15 +324,15 @@ int32_t OVERLAP::IntersectNeighbours(int32_t i) {
       std::max(b->start.x, b->end.x) < std::min(a->start.x, a->end.x) ||
       std::max(a->start.y, a->end.y) < std::min(b->start.y, b->end.y) ||
       std::max(b->start.y, b->end.y) < std::min(a->start.y, a->end.y))
-    return 0;
+    return Tested(a, b);
   const Vec d1 = Delta(a->start, a->end);
   const Vec d2 = Delta(b->start, b->end);
   if (Cross(d1, d2) != 0) {
     // Lines through a common end point cross exactly there: nothing to cut.
     if (a->start == b->start || a->start == b->end || a->end == b->start || a->end == b->end)
-      return 0;
+      return Tested(a, b);
     OLPOINT p;
-    if (!OverlapCrossing(a, b, &p)) return 0;
+    if (!OverlapCrossing(a, b, &p)) return Tested(a, b);
     int32_t split = 0;
     if (!(p == a->start) && !(p == a->end)) {
       a = SplitEdge(a, p);
@@ -288,7 +342,7 @@ int32_t OVERLAP::IntersectNeighbours(int32_t i) {
       b = SplitEdge(b, p);
       split = 1;
     }
-    if (!split) return 0;
+    if (!split) return Tested(a, b);
     if (CompareEdges(a, b) < 0) {
       restart.Add(a);
       restart.Add(b);
@@ -298,9 +352,11 @@ int32_t OVERLAP::IntersectNeighbours(int32_t i) {
     }
     active[i] = a;
     active[i + 1] = b;
-    return 0;
+    a->index = i;
+    b->index = i + 1;
+    return Tested(a, b);
   }
-  if (Cross(Delta(b->start, a->start), d1) != 0) return 0;
+  if (Cross(Delta(b->start, a->start), d1) != 0) return Tested(a, b);
   // One line: the common part becomes a piece of each.
   if (OverlapKey(a->start) < OverlapKey(b->start)) a = SplitEdge(a, b->start);
   else if (OverlapKey(a->start) > OverlapKey(b->start)) b = SplitEdge(b, a->start);
@@ -308,7 +364,9 @@ int32_t OVERLAP::IntersectNeighbours(int32_t i) {
   else if (OverlapKey(a->end) < OverlapKey(b->end)) b = SplitEdge(b, a->end);
   active[i] = a;
   active[i + 1] = b;
-  return 0;
+  a->index = i;
+  b->index = i + 1;
+  return Tested(a, b);
 }
 
 OLEDGE* OVERLAP::SplitEdge(OLEDGE* e, const OLPOINT& p) {
@@ -316,8 +374,8 @@ OLEDGE* OVERLAP::SplitEdge(OLEDGE* e, const OLPOINT& p) {
   if (p == e->start || p == e->end) return e;
   OLEDGE* n = static_cast<OLEDGE*>(edgePool.Alloc(int32_t(sizeof(OLEDGE))));
   *n = *e;
-  n->moved = 1;
-  e->moved = 1;
+  n->moved = OLEDGE_MOVED_LOWER | OLEDGE_MOVED_UPPER;
+  e->moved = OLEDGE_MOVED_LOWER | OLEDGE_MOVED_UPPER;
   splitCount++;
   allEdges.Add(n);
   double a = 0.0;
@@ -347,6 +405,7 @@ OLEDGE* OVERLAP::SplitEdge(OLEDGE* e, const OLPOINT& p) {
   }
   n->flags |= OLEDGE_START_PENDING;
   secondEvents.Queue(OverlapKey(n->start), n);
+  finishedEnds.Queue(OverlapKey(n->end), n);
   if (!(e->flags & OLEDGE_END_SCHEDULED)) {
     e->flags |= OLEDGE_END_SCHEDULED;
     events.Push(OverlapKey(e->end), e);
@@ -363,14 +422,21 @@ void OVERLAP::LinkAtVertices() {
   int32_t nextStart = secondEvents.next;
   if (starts.count - nextStart < 1) {
     secondEvents.Empty();
+    finishedEnds.Empty();
     return;
   }
-  events.Empty();
-  for (int32_t i = nextStart; i <= starts.count; i++)
-    events.Queue(OverlapKey(starts[i].edge->end), starts[i].edge);
-  events.Sort();
-  const OLLIST<OLEVENT>& ends = events.queued;
-  int32_t nextEnd = events.next;
+  // The first sweep's finishing order, where it holds these edges, is
+  // nearly sorted by the ends already.
+  OLHEAP* byEnd = &finishedEnds;
+  if (finishedEnds.queued.count - finishedEnds.next != starts.count - nextStart) {
+    byEnd = &events;
+    events.Empty();
+    for (int32_t i = nextStart; i <= starts.count; i++)
+      events.Queue(OverlapKey(starts[i].edge->end), starts[i].edge);
+  }
+  byEnd->Sort();
+  const OLLIST<OLEVENT>& ends = byEnd->queued;
+  int32_t nextEnd = byEnd->next;
   OLLIST<OLEDGE*>& v = active;
   OLLIST<OLEDGE*>& ending = restart;
   // Every edge ends after it starts: the last vertex is an end.
@@ -414,6 +480,7 @@ void OVERLAP::LinkAtVertices() {
   ending.Empty();
   events.Empty();
   secondEvents.Empty();
+  finishedEnds.Empty();
 }
 
 void OVERLAP::PairAtVertex() {

@@ -534,6 +534,15 @@ def main():
             xor = render(both, box, scale) ^ render(runs["moved"][1], box, scale)
             if eroded(xor).any():
                 failures.append("%s moved: FreeType renderings differ in %d pixels" % (n, int(eroded(xor).sum())))
+    # Contours that neither cross nor touch take a quick way through a run:
+    # its results must be the sweeps' own, under every mode.
+    ways = subprocess.run([dump, "--ways"], input="\n".join(text) + "\n", capture_output=True, text=True,
+                          check=True).stdout.splitlines()
+    failures += ["%s %s mode %s: the quick way differs from the sweeps" % tuple(l.split()[1:4])
+                 for l in ways if l.startswith("differ ")]
+    summary = [l.split() for l in ways if l.startswith("ways ")]
+    if not summary or int(summary[0][2]) == 0:
+        failures.append("no glyph took the quick way")
     for f in failures[:int(os.environ.get("SHOW", "40"))]:
         print(f)
     print("%d glyphs, %d with overlaps of their own, %d cut where a curve runs into a line, %d failures"

@@ -94,6 +94,7 @@ struct ApartRow {
 };
 
 TEST(OverlapApart, TakenOnlyWhereNothingMeets) {
+  const std::string kDiamond = "M 0 5, L 5 0, L 10 5, L 5 10,";
   const ApartRow rows[] = {
       {"two squares side by side", Rect(0, 0, 10, 10) + Rect(20, 0, 30, 10), true},
       {"a square in a square, both ways round", Rect(0, 0, 30, 30) + RectCw(10, 10, 20, 20), true},
@@ -122,6 +123,20 @@ TEST(OverlapApart, TakenOnlyWhereNothingMeets) {
        false},
       {"an edge passing a third of a unit above a corner",
        std::string("M 0 0, L 30 1, L 30 20,") + "M 10 0, L 5 -10, L 15 -10,", false},
+      {"a cubic bulging into a diamond's box, clear of the diamond",
+       kDiamond + "M 20 8, C 8 8 8 8 8 20, L 20 20,", true},
+      {"a quadratic bulging into a diamond's box, clear of the diamond",
+       kDiamond + "M 20 8, Q 8 8, L 8 20, L 20 20,", true},
+      {"a cubic bulging across a diamond's edge", kDiamond + "M 20 6, C 4 6 4 6 4 20, L 20 20,",
+       false},
+      {"a cubic starting at another contour's corner",
+       Rect(0, 0, 10, 10) + "M 10 10, C 20 10 20 20 10 20, L 5 15,", false},
+      {"a ring of quadratics inside a square",
+       Rect(0, 0, 40, 40) +
+           "M 10 20, Q 10 10, L 20 10, Q 30 10, L 30 20, Q 30 30, L 20 30, Q 10 30, L 10 20,",
+       true},
+      {"a cubic coming back to its contour's start",
+       std::string("M 0 0, L 20 0, C 20 10 10 10 0 0, L -10 10, L -10 0,"), false},
   };
   for (const ApartRow& row : rows) {
     CONTOUR input(1);

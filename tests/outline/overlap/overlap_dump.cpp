@@ -15,11 +15,16 @@
 //   intersect  the parts covered by both (the union's dropped set)
 //   subtract   the glyph minus the moved copy (kept set)
 // "end" closes the glyph. With --time, no outlines are printed: one line
-// "time NAME asis-us moved-us" per glyph, each the best of five runs.
+// "time NAME asis-us moved-us" per glyph, each the best of five runs. With
+// --ways, the glyph as it is and with the moved copy is resolved under
+// every mode both as callers run it and through the sweeps alone: one line
+// "differ NAME KIND MODE" where the results differ, and at the end
+// "ways RUNS APART" (the runs compared, those whose contours were apart).
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,6 +68,52 @@ int32_t RemoveInto(const CONTOUR& input, CONTOUR& out) {
   return code;
 }
 
+// The result as text: code, kept and dropped nodes.
+std::string Outcome(OVERLAP& engine, int32_t code) {
+  std::ostringstream text;
+  text << code << ':';
+  for (OVERLAP_SET set : {OVERLAP_SET::kept, OVERLAP_SET::dropped}) {
+    CONTOUR c(1);
+    SIMPLE_ITERATOR it(&c);
+    engine.Emit(&it, set);
+    for (int32_t i = 0; i < c.nodeCount; i++) {
+      const NODE* n = c.GetNode(i);
+      text << n->header;
+      for (int32_t k = 0; k < (n->IsType(nCURVE) ? 3 : 1); k++)
+        text << ' ' << n->Point(1, k, 0).x << ',' << n->Point(1, k, 0).y;
+      text << ';';
+    }
+    text << '|';
+  }
+  return text.str();
+}
+
+int64_t waysRuns = 0, waysApart = 0;
+
+void CompareWays(const std::string& name, const char* kind, const CONTOUR& input) {
+  for (int32_t mode : {0, OVERLAP_EVEN_ODD, OVERLAP_NORMALISE, OVERLAP_EVEN_ODD | OVERLAP_NORMALISE}) {
+    OVERLAP quick, swept, test;
+    Feed(quick, input);
+    const std::string a = Outcome(quick, quick.RemoveOverlap(mode));
+    Feed(swept, input);
+    int32_t code = 0;
+    try {
+      swept.MakeEdges();
+      swept.contoursFresh = false;
+      swept.Resolve(mode);
+      swept.Output();
+    } catch (int thrown) {
+      code = thrown;
+    }
+    const std::string b = Outcome(swept, code);
+    Feed(test, input);
+    test.MakeEdges();
+    waysRuns++;
+    if (test.ContoursApart()) waysApart++;
+    if (a != b) std::cout << "differ " << name << ' ' << kind << ' ' << mode << '\n';
+  }
+}
+
 double BestMicroseconds(const CONTOUR& input) {
   double best = 1e300;
   for (int k = 0; k < 5; k++) {
@@ -75,7 +126,7 @@ double BestMicroseconds(const CONTOUR& input) {
   return best;
 }
 
-void Report(const std::string& name, const std::vector<std::string>& lines, bool timing) {
+void Report(const std::string& name, const std::vector<std::string>& lines, bool timing, bool ways) {
   CONTOUR glyph(1), moved(1), both(1);
   for (const std::string& line : lines) {
     AddOutlineTextNode(glyph, line);
@@ -83,6 +134,11 @@ void Report(const std::string& name, const std::vector<std::string>& lines, bool
   }
   both.Copy(&glyph);
   both.AppendNodes(&moved, 0, moved.nodeCount);
+  if (ways) {
+    CompareWays(name, "asis", glyph);
+    CompareWays(name, "moved", both);
+    return;
+  }
   if (timing) {
     std::cout << "time " << name << ' ' << BestMicroseconds(glyph) << ' ' << BestMicroseconds(both)
               << '\n';
@@ -118,6 +174,7 @@ void Report(const std::string& name, const std::vector<std::string>& lines, bool
 
 int main(int argc, char** argv) {
   const bool timing = argc > 1 && std::strcmp(argv[1], "--time") == 0;
+  const bool ways = argc > 1 && std::strcmp(argv[1], "--ways") == 0;
   std::ios::sync_with_stdio(false);
   std::string line, name;
   std::vector<std::string> lines;
@@ -128,11 +185,12 @@ int main(int argc, char** argv) {
       lines.clear();
       inGlyph = true;
     } else if (line == "end" && inGlyph) {
-      Report(name, lines, timing);
+      Report(name, lines, timing, ways);
       inGlyph = false;
     } else if (inGlyph) {
       lines.push_back(line);
     }
   }
+  if (ways) std::cout << "ways " << waysRuns << ' ' << waysApart << '\n';
   return 0;
 }

@@ -4,6 +4,7 @@
 // crossing segments, besides the exact shapes where they are known.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -371,6 +372,63 @@ TEST(OverlapEngine, PassesEndOnlyWhenAnotherWouldCutNothing) {
     }
   }
   EXPECT_GT(ended, 200);
+}
+
+TEST(OverlapEngine, EventQueueSortsEveryRangeOfPointsAndOrder) {
+  // The queue's sort packs each key into the bits its points' spans need,
+  // and moves events back one by one where few are out of place; it must
+  // agree with a plain stable sort whatever the spans, signs and order.
+  enum Order { shuffled, nearlySorted, tailFirst };
+  struct Row {
+    const char* name;
+    int32_t count;
+    int32_t lowX, highX, lowY, highY;
+    Order order;
+  } rows[] = {
+      {"a few points", 10, -50, 50, -50, 50, shuffled},
+      {"many points of a glyph", 2000, -300, 4200, -900, 4000, shuffled},
+      {"one column", 500, 7, 7, -20000, 20000, shuffled},
+      {"one row", 500, -20000, 20000, -3, -3, shuffled},
+      {"many ties", 700, 0, 3, 0, 3, shuffled},
+      {"the whole internal range", 3000, -(1 << 21) + 1, (1 << 21) - 1, -(1 << 21) + 1, (1 << 21) - 1,
+       shuffled},
+      {"negative only", 300, -(1 << 21) + 1, -(1 << 20), -(1 << 21) + 1, -5, shuffled},
+      {"a few swapped neighbours", 1000, -500, 500, -500, 500, nearlySorted},
+      // One event out of place, but far: past the budget of single moves.
+      {"the last quarter first", 1000, -500, 500, -500, 500, tailFirst},
+  };
+  std::mt19937 random(11);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::uniform_int_distribution<int32_t> x(row.lowX, row.highX), y(row.lowY, row.highY);
+    std::vector<OLEDGE> edges(size_t(row.count));
+    for (OLEDGE& e : edges) e.start = OLPOINT(x(random), y(random));
+    std::vector<OLEVENT> input;
+    for (OLEDGE& e : edges) input.push_back({OverlapKey(e.start), &e});
+    const auto byKey = [](const OLEVENT& a, const OLEVENT& b) { return a.key < b.key; };
+    if (row.order != shuffled) std::stable_sort(input.begin(), input.end(), byKey);
+    if (row.order == nearlySorted)
+      for (size_t i = 0; i + 1 < input.size(); i += 97) std::swap(input[i], input[i + 1]);
+    if (row.order == tailFirst) std::rotate(input.begin(), input.end() - row.count / 4, input.end());
+    OLHEAP heap;
+    for (size_t i = 0; i < input.size(); i++) {
+      // Some shuffled events wait in the heap, the rest in the queue.
+      if (row.order == shuffled && i % 5 == 0) heap.Push(input[i].key, input[i].edge);
+      else heap.Queue(input[i].key, input[i].edge);
+    }
+    heap.Sort();
+    std::vector<OLEVENT> expected = input;
+    std::stable_sort(expected.begin(), expected.end(), byKey);
+    std::vector<OLEVENT> taken;
+    while (!heap.IsEmpty()) {
+      const int64_t key = heap.MinKey();
+      OLEDGE* e = heap.PopMin();
+      EXPECT_EQ(key, OverlapKey(e->start));
+      taken.push_back({key, e});
+    }
+    ASSERT_EQ(taken.size(), expected.size());
+    for (size_t i = 0; i < taken.size(); i++) EXPECT_EQ(taken[i].key, expected[i].key) << i;
+  }
 }
 
 TEST(OverlapEngine, TwoInTwoOutVertexTurnsToNeighbours) {
