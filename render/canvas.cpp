@@ -55,29 +55,13 @@ DPOINT Unit(double dx, double dy) {
   return DPOINT(dx / d, dy / d);
 }
 
-// Whether the DC's pen draws cosmetic (one-pixel, unjoined) lines: then one
-// polyline paints exactly the pixels of its segments drawn one by one, in
-// the same dash phase.
-bool CosmeticPenSelected(HDC dc) {
-  HGDIOBJ pen = GetCurrentObject(dc, OBJ_PEN);
-  if (pen == nullptr) return false;
-  DWORD style = 0;
-  if (GetObjectType(pen) == OBJ_EXTPEN) {
-    EXTLOGPEN e{};
-    if (GetObject(pen, int32_t(sizeof e), &e) == 0) return false;
-    style = e.elpPenStyle;
-  } else {
-    LOGPEN lp{};
-    if (GetObject(pen, int32_t(sizeof lp), &lp) == 0) return false;
-    style = lp.lopnStyle;
-  }
-  return (style & PS_TYPE_MASK) != PS_GEOMETRIC;
-}
-
 // Lines from the current position through the first n - 1 flattened points
-// and on to the end.
-void LinesThrough(HDC dc, const LPOINT* points, int32_t n, const LPOINT& end) {
-  if (CosmeticPenSelected(dc)) {
+// and on to the end. A cosmetic pen draws them as one polyline, which paints
+// exactly the pixels of the segments drawn one by one, in the same dash
+// phase; `cosmetic` -1 asks the DC for its pen.
+void LinesThrough(HDC dc, const LPOINT* points, int32_t n, const LPOINT& end, int32_t cosmetic) {
+  if (cosmetic < 0) cosmetic = PenIsCosmetic(static_cast<HPEN>(GetCurrentObject(dc, OBJ_PEN)));
+  if (cosmetic) {
     POINT through[kMaxFlattenSteps + 1];
     int32_t k = 0;
     for (int32_t i = 0; i + 1 < n; i++) through[k++] = POINT{points[i].x, points[i].y};
@@ -138,6 +122,25 @@ void PassOnBufferBitmap(HBITMAP bitmap, int32_t width, int32_t height, int32_t p
 }
 
 }  // namespace
+
+int32_t PenIsCosmetic(HPEN pen) {
+  if (pen == nullptr) return 0;
+  // Room for either record: a pen answers the size of the one it is, and
+  // both begin with the style.
+  union {
+    LOGPEN plain;
+    EXTLOGPEN extended;
+  } record{};
+  const int32_t size = GetObject(pen, int32_t(sizeof record), &record);
+  DWORD style = 0;
+  if (size == int32_t(sizeof(EXTLOGPEN)))
+    style = record.extended.elpPenStyle;
+  else if (size == int32_t(sizeof(LOGPEN)))
+    style = record.plain.lopnStyle;
+  else
+    return 0;
+  return (style & PS_TYPE_MASK) != PS_GEOMETRIC ? 1 : 0;
+}
 
 void InstallCanvasWindowDCs(const CANVAS_WINDOW_DCS& calls) { g_windowDCs = calls; }
 
@@ -370,7 +373,7 @@ bool CANVAS::CurveVisible(const LPOINT* points, int32_t n) const {
   return ::RectVisible(dc, &box) != 0;
 }
 
-void CANVAS::SplineTo(const LPOINT& control, const LPOINT& end) {
+void CANVAS::SplineTo(const LPOINT& control, const LPOINT& end, int32_t cosmeticPen) {
   LPOINT pts[3] = {current, control, end};
   if (!CurveVisible(pts, 3)) {
     segmentCount += 3;
@@ -379,12 +382,12 @@ void CANVAS::SplineTo(const LPOINT& control, const LPOINT& end) {
   }
   LPOINT out[kMaxFlattenSteps];
   int32_t n = FlattenQuadratic(out, current, control, end, 30);
-  LinesThrough(dc, out, n, end);
+  LinesThrough(dc, out, n, end, cosmeticPen);
   current = end;
   segmentCount += n;
 }
 
-void CANVAS::CurveTo(const LPOINT& c1, const LPOINT& c2, const LPOINT& end) {
+void CANVAS::CurveTo(const LPOINT& c1, const LPOINT& c2, const LPOINT& end, int32_t cosmeticPen) {
   LPOINT pts[4] = {current, c1, c2, end};
   if (!CurveVisible(pts, 4)) {
     segmentCount += 3;
@@ -393,7 +396,7 @@ void CANVAS::CurveTo(const LPOINT& c1, const LPOINT& c2, const LPOINT& end) {
   }
   LPOINT out[kMaxFlattenSteps];
   int32_t n = CURVE(current, c1, c2, end).Flatten(out, 30);
-  LinesThrough(dc, out, n, end);
+  LinesThrough(dc, out, n, end, cosmeticPen);
   current = end;
   segmentCount += n;
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "model/geometry/point.h"
@@ -19,6 +20,7 @@
 
 struct CURVE;
 class PLOT_LIST;
+struct WALK_LIST;
 using LPOINT = __POINT<int32_t, int32_t>;
 using DPOINT = __POINT<double, double>;
 
@@ -96,6 +98,9 @@ class CANVAS {
   int32_t pathOpen = 0;
   int32_t segmentCount = 0;
   int32_t thickPlotting = 0;
+  // While set, the curve walks are listed here instead of walked and
+  // plotted (see WalkCurvesAhead).
+  WALK_LIST* walkList = nullptr;
   HWND attachedWindow = nullptr;
   HDC dc = nullptr;           // where every drawing call goes
   CANVAS_PAINT paint;
@@ -151,8 +156,10 @@ class CANVAS {
   void PatVLine(int32_t y0, int32_t y1, int32_t x, DWORD rop);
   void Polyline(const POINT* points, const DWORD* counts, int32_t count);
   void DrawCross(const RECT& rect);
-  void SplineTo(const LPOINT& control, const LPOINT& end);
-  void CurveTo(const LPOINT& c1, const LPOINT& c2, const LPOINT& end);
+  // Curves flattened into lines with the DC's pen. A caller that knows the
+  // kind of the pen it selected passes it (PenIsCosmetic); -1 asks the DC.
+  void SplineTo(const LPOINT& control, const LPOINT& end, int32_t cosmeticPen = -1);
+  void CurveTo(const LPOINT& c1, const LPOINT& c2, const LPOINT& end, int32_t cosmeticPen = -1);
   void CloseContourArrow(int32_t arrow, int32_t force, int32_t headLength, HPEN pen);
 
   // Arrows and direction marks.
@@ -270,7 +277,20 @@ class CANVAS {
 // bounded) and replays them when the same curve is drawn again.
 // ForgetCurveWalks drops them; KeptCurveWalks counts the curves kept.
 void ForgetCurveWalks();
+// 1 when the pen draws cosmetic (one-pixel, unjoined) lines, 0 when it is
+// geometric or no pen.
+int32_t PenIsCosmetic(HPEN pen);
 size_t KeptCurveWalks();
+
+// Runs `stroke` (which draws on the canvas's pixels) twice: first only to
+// list the curves it walks, with the pixels set aside and the canvas's
+// drawing state put back afterwards; those not kept yet are then walked at
+// once on the band threads into the kept walks; then for real, replaying
+// them. The pixels come out as from the second run alone. `key` stands for
+// everything the stroke draws from besides the canvas: a stroke whose key
+// comes again on the same buffer and clip while its walks are kept is run
+// once only. (A key shared by different strokes costs speed, never pixels.)
+void WalkCurvesAhead(CANVAS& canvas, uint64_t key, const std::function<void()>& stroke);
 
 // Three one-bit planes (rows of (width + 15) / 16 x 2 bytes, leftmost pixel
 // in the high bit) to width x height 4-byte pixels between two colours.

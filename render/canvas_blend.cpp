@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 
 #include "model/geometry/curve.h"
@@ -18,7 +17,15 @@
 #include "model/options/options.h"
 #include "render/canvas.h"
 #include "render/pixel_mix.h"
+#include "render/band_threads.h"
 #include "render/plot_list.h"
+
+// The curves a stroke walks, in sub-pixel units, and the steps a pixel of
+// each (see WalkCurvesAhead).
+struct WALK_LIST {
+  std::vector<CURVE> curves;
+  std::vector<int32_t> scales;
+};
 
 namespace {
 
@@ -140,8 +147,13 @@ void CubicDots(const CURVE& piece, int32_t s, Plot&& plot, Line&& line) {
   double t = 0, dt = double(s) / double(length);
   int64_t px = piece.p0.x, py = piece.p0.y;
   int32_t retries = 0;
+  // The piece kept in locals (the plots store through byte pointers, which
+  // would have it read again after each), and s / m for the three steps m
+  // taken: the same correctly rounded quotients, without a division a dot.
+  const CURVE at = piece;
+  const double toStep[3] = {s > 1 ? double(s) / double(s - 1) : 0.0, 1.0, double(s) / double(s + 1)};
   while (t < 1) {
-    DPOINT c = piece.PointAt(t + dt);
+    DPOINT c = at.PointAt(t + dt);
     int64_t dx = int64_t(RoundToInt(c.x)) - px, dy = int64_t(RoundToInt(c.y)) - py;
     int64_t m = std::max(std::llabs(dx), std::llabs(dy));
     if (m == 0 || m < s - 1 || m > s + 1) {
@@ -154,11 +166,17 @@ void CubicDots(const CURVE& piece, int32_t s, Plot&& plot, Line&& line) {
       continue;
     }
     retries = 0;
-    double f = double(s) / double(m);
-    dt *= f;
     bool xMajor = std::llabs(dx) >= std::llabs(dy);
-    px += RoundToInt(double(dx) * f);
-    py += RoundToInt(double(dy) * f);
+    if (m == s) {
+      // f is 1: every product below is exact.
+      px += dx;
+      py += dy;
+    } else {
+      const double f = toStep[m - s + 1];
+      dt *= f;
+      px += RoundToInt(double(dx) * f);
+      py += RoundToInt(double(dy) * f);
+    }
     t += dt;
     int64_t gap = xMajor ? std::llabs(px - p3.x) : std::llabs(py - p3.y);
     if (gap < s / 8) {
@@ -170,51 +188,73 @@ void CubicDots(const CURVE& piece, int32_t s, Plot&& plot, Line&& line) {
   }
 }
 
-// The dots of recently walked curves, by the curve's sub-pixel points and
-// the steps a pixel. The dots of a curve depend on nothing else, so a
-// repaint of an unchanged outline replays them in the same order instead of
-// walking again; a changed or moved curve is a new key. Bounded: when full
-// it is emptied (its blocks kept) and fills again.
-//
-// A curve's dots are packed: the first, and any whose coverage is not full
-// or whose step from the one before leaves -127..127, as an escape byte and
-// x, y, coverage (int32 each); the others as the two step bytes.
-class WALK_MEMO {
+// The dots of curve walks, packed one curve after another: the first dot of
+// a curve, and any whose coverage is not full or whose step from the one
+// before leaves -127..127, as an escape byte and x, y, coverage (int32
+// each); the others as the two step bytes. The block only grows: it is
+// reused from paint to paint.
+class PACKED_DOTS {
  public:
-  struct KEY {
-    int32_t v[9];
-    bool operator==(const KEY& o) const { return std::memcmp(v, o.v, sizeof v) == 0; }
-  };
-  struct KEY_HASH {
-    size_t operator()(const KEY& k) const {
-      uint64_t h = 0x9E3779B97F4A7C15ull;
-      for (int32_t x : k.v) h = (h ^ uint32_t(x)) * 0xFF51AFD7ED558CCDull;
-      return size_t(h ^ (h >> 32));
-    }
-  };
-  struct SPAN {
-    uint32_t at, size;
-  };
-
-  static constexpr size_t kMaxBytes = size_t(16) << 20;
   static constexpr size_t kMaxCurveBytes = size_t(1) << 20;
-  static constexpr size_t kMaxCurves = size_t(1) << 18;
   static constexpr int8_t kEscape = -128;
 
-  static KEY KeyOf(const CURVE& c, int32_t s) {
-    return KEY{{c.p0.x, c.p0.y, c.p1.x, c.p1.y, c.p2.x, c.p2.y, c.p3.x, c.p3.y, s}};
+  // Starts the dots of a new curve.
+  void Begin() {
+    start_ = used_;
+    recording_ = true;
+    first_ = true;
+  }
+  bool Recording() const { return recording_; }
+  // Drops the dots of this curve kept so far and keeps no more of them.
+  void Abandon() {
+    if (!recording_) return;
+    used_ = start_;
+    recording_ = false;
+  }
+  void Add(int64_t x, int64_t y, int32_t k) {
+    if (!recording_) return;
+    if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX ||
+        used_ - start_ > kMaxCurveBytes - 16) {
+      Abandon();
+      return;
+    }
+    uint8_t* q = Room(16);
+    const int64_t dx = x - lastX_, dy = y - lastY_;
+    if (!first_ && k == 255 && dx >= -127 && dx <= 127 && dy >= -127 && dy <= 127) {
+      q[0] = uint8_t(int8_t(dx));
+      q[1] = uint8_t(int8_t(dy));
+      used_ += 2;
+    } else {
+      const int32_t v[3] = {int32_t(x), int32_t(y), k};
+      q[0] = uint8_t(kEscape);
+      std::memcpy(q + 1, v, sizeof v);
+      used_ += 1 + sizeof v;
+    }
+    lastX_ = x;
+    lastY_ = y;
+    first_ = false;
+  }
+  // Ends the curve: its bytes start at Start() and are Used() - Start() long.
+  void End() { recording_ = false; }
+  // Copies a curve packed elsewhere in as one more curve.
+  void Append(const uint8_t* bytes, size_t size) {
+    start_ = used_;
+    if (size != 0) std::memcpy(Room(size), bytes, size);
+    used_ += size;
+    recording_ = false;
+  }
+  size_t Start() const { return start_; }
+  size_t Used() const { return used_; }
+  const uint8_t* Data() const { return bytes_.data(); }
+  void Clear() {
+    used_ = 0;
+    recording_ = false;
   }
 
-  const SPAN* Find(const KEY& key) const {
-    auto it = index_.find(key);
-    return it == index_.end() ? nullptr : &it->second;
-  }
-
-  // Plots a kept curve's dots through plot(x, y, coverage).
+  // Plots the dots of bytes[0, size) through plot(x, y, coverage).
   template <class Plot>
-  void Replay(const SPAN& span, Plot&& plot) const {
-    const uint8_t* p = bytes_.data() + span.at;
-    const uint8_t* end = p + span.size;
+  static void Replay(const uint8_t* p, size_t size, Plot&& plot) {
+    const uint8_t* end = p + size;
     int64_t x = 0, y = 0;
     while (p < end) {
       const int8_t dx = int8_t(p[0]);
@@ -234,66 +274,148 @@ class WALK_MEMO {
     }
   }
 
-  // Starts keeping the dots of a new curve.
-  void Begin() {
-    if (used_ > kMaxBytes - kMaxCurveBytes || index_.size() >= kMaxCurves) Clear();
-    start_ = used_;
-    recording_ = true;
-    first_ = true;
-  }
-  bool Recording() const { return recording_; }
-  // Stops keeping the dots of this curve; those kept so far are dropped.
-  void Abandon() {
-    if (!recording_) return;
-    used_ = start_;
-    recording_ = false;
-  }
-  void Add(int64_t x, int64_t y, int32_t k) {
-    if (!recording_) return;
-    if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX ||
-        used_ - start_ > kMaxCurveBytes - 16) {
-      Abandon();
-      return;
-    }
-    // Room for the longest dot, grown in large blocks.
-    if (bytes_.size() - used_ < 16) bytes_.resize(std::max<size_t>(2 * bytes_.size(), size_t(1) << 16));
-    uint8_t* q = bytes_.data() + used_;
-    const int64_t dx = x - lastX_, dy = y - lastY_;
-    if (!first_ && k == 255 && dx >= -127 && dx <= 127 && dy >= -127 && dy <= 127) {
-      q[0] = uint8_t(int8_t(dx));
-      q[1] = uint8_t(int8_t(dy));
-      used_ += 2;
-    } else {
-      const int32_t v[3] = {int32_t(x), int32_t(y), k};
-      q[0] = uint8_t(kEscape);
-      std::memcpy(q + 1, v, sizeof v);
-      used_ += 1 + sizeof v;
-    }
-    lastX_ = x;
-    lastY_ = y;
-    first_ = false;
-  }
-  // Keeps the curve's dots under key.
-  void End(const KEY& key) {
-    if (!recording_) return;
-    recording_ = false;
-    index_[key] = SPAN{uint32_t(start_), uint32_t(used_ - start_)};
-  }
-  void Clear() {
-    index_.clear();
-    used_ = 0;
-    recording_ = false;
-  }
-  size_t Curves() const { return index_.size(); }
-
  private:
-  std::unordered_map<KEY, SPAN, KEY_HASH> index_;
+  // At least n free bytes, grown in large blocks.
+  uint8_t* Room(size_t n) {
+    if (bytes_.size() - used_ < n)
+      bytes_.resize(std::max({2 * bytes_.size(), used_ + n, size_t(1) << 16}));
+    return bytes_.data() + used_;
+  }
+
   std::vector<uint8_t> bytes_;  // its size is the room; used_ bytes are filled
   size_t used_ = 0;
   size_t start_ = 0;
   bool recording_ = false;
   bool first_ = true;
   int64_t lastX_ = 0, lastY_ = 0;
+};
+
+// The dots of recently walked curves, by the curve's sub-pixel points and
+// the steps a pixel. The dots of a curve depend on nothing else, so a
+// repaint of an unchanged outline replays them in the same order instead of
+// walking again; a changed or moved curve is a new key. Bounded: when full
+// it is emptied (its blocks kept) and fills again.
+//
+// The curves are listed in the order they were kept, which is the order a
+// repaint asks for them; an open-addressed table of slots (a piece of the
+// key's hash and the place in the list) finds them.
+class WALK_MEMO {
+ public:
+  struct KEY {
+    int32_t v[9];
+    bool operator==(const KEY& o) const { return std::memcmp(v, o.v, sizeof v) == 0; }
+  };
+  struct SPAN {
+    uint32_t at, size;
+  };
+
+  static constexpr size_t kMaxBytes = size_t(16) << 20;
+  static constexpr size_t kMaxCurves = size_t(1) << 18;
+
+  static KEY KeyOf(const CURVE& c, int32_t s) {
+    return KEY{{c.p0.x, c.p0.y, c.p1.x, c.p1.y, c.p2.x, c.p2.y, c.p3.x, c.p3.y, s}};
+  }
+
+  const SPAN* Find(const KEY& key) const {
+    if (slots_.empty()) return nullptr;
+    const uint64_t h = Hash(key);
+    const uint32_t tag = uint32_t(h >> 32);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+      const SLOT& slot = slots_[i];
+      if (slot.entry == 0) return nullptr;
+      if (slot.tag == tag && entries_[slot.entry - 1].key == key) return &entries_[slot.entry - 1].span;
+    }
+  }
+
+  // Plots a kept curve's dots through plot(x, y, coverage).
+  template <class Plot>
+  void Replay(const SPAN& span, Plot&& plot) const {
+    PACKED_DOTS::Replay(dots_.Data() + span.at, span.size, plot);
+  }
+
+  // Starts keeping the dots of a new curve.
+  void Begin() {
+    MakeRoom();
+    dots_.Begin();
+  }
+  bool Recording() const { return dots_.Recording(); }
+  // Stops keeping the dots of this curve; those kept so far are dropped.
+  void Abandon() { dots_.Abandon(); }
+  void Add(int64_t x, int64_t y, int32_t k) { dots_.Add(x, y, k); }
+  // Keeps the curve's dots under key.
+  void End(const KEY& key) {
+    if (!dots_.Recording()) return;
+    dots_.End();
+    Index(key);
+  }
+  // Keeps dots packed elsewhere (at most a curve's limit) under key.
+  void Keep(const KEY& key, const uint8_t* bytes, size_t size) {
+    MakeRoom();
+    dots_.Append(bytes, size);
+    Index(key);
+  }
+  void Clear() {
+    entries_.clear();
+    std::fill(slots_.begin(), slots_.end(), SLOT{0, 0});
+    dots_.Clear();
+    generation_++;
+  }
+  size_t Curves() const { return entries_.size(); }
+  // Changes whenever kept walks are dropped.
+  uint64_t Generation() const { return generation_; }
+
+ private:
+  struct SLOT {
+    uint32_t tag;
+    uint32_t entry;  // 1 + the place in entries_; 0: empty
+  };
+  struct ENTRY {
+    KEY key;
+    SPAN span;
+  };
+
+  static uint64_t Hash(const KEY& k) {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (int32_t x : k.v) h = (h ^ uint32_t(x)) * 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 29);
+  }
+  void MakeRoom() {
+    if (dots_.Used() > kMaxBytes - PACKED_DOTS::kMaxCurveBytes || entries_.size() >= kMaxCurves) Clear();
+  }
+  // Puts entry e (0-based), whose key no other entry has, in a free slot.
+  void Slot(uint32_t e) {
+    const uint64_t h = Hash(entries_[e].key);
+    const uint32_t tag = uint32_t(h >> 32);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+      SLOT& slot = slots_[i];
+      if (slot.entry == 0) {
+        slot = SLOT{tag, e + 1};
+        return;
+      }
+    }
+  }
+  void Index(const KEY& key) {
+    const SPAN span{uint32_t(dots_.Start()), uint32_t(dots_.Used() - dots_.Start())};
+    if (const SPAN* kept = Find(key)) {
+      // Walked twice (listed twice ahead): the later dots stand.
+      *const_cast<SPAN*>(kept) = span;
+      return;
+    }
+    // At most half the slots in use: grown (and refilled) by doubling.
+    if (2 * (entries_.size() + 1) > slots_.size()) {
+      slots_.assign(std::max<size_t>(size_t(1) << 12, 2 * slots_.size()), SLOT{0, 0});
+      for (uint32_t e = 0; e < entries_.size(); e++) Slot(e);
+    }
+    entries_.push_back(ENTRY{key, span});
+    Slot(uint32_t(entries_.size() - 1));
+  }
+
+  std::vector<SLOT> slots_;      // a power of two of them
+  std::vector<ENTRY> entries_;   // in the order kept
+  PACKED_DOTS dots_;
+  uint64_t generation_ = 0;
 };
 
 // One memo a thread: paints run on the thread that owns the window.
@@ -684,6 +806,11 @@ void CANVAS::WalkCurve(const LPOINT* p, COLORREF color, int32_t s) {
 }
 
 void CANVAS::WalkScaled(const CURVE& scaled, COLORREF color, int32_t s) {
+  if (walkList) {
+    walkList->curves.push_back(scaled);
+    walkList->scales.push_back(s);
+    return;
+  }
   if (!pixels) return;
   auto plot = [&](int64_t x, int64_t y, int32_t k) { PlotSubpixel(x, y, k, color, s); };
   WALK_MEMO& memo = Memo();
@@ -713,6 +840,171 @@ void CANVAS::WalkScaled(const CURVE& scaled, COLORREF color, int32_t s) {
       },
       3);
   memo.End(key);
+}
+
+namespace {
+
+// Walks a curve into dots as WalkScaled keeps it, plotting nothing; false
+// when WalkScaled would not keep it (its dots are then dropped).
+bool PackWalk(const CURVE& scaled, int32_t s, PACKED_DOTS& dots) {
+  dots.Begin();
+  auto add = [&](int64_t x, int64_t y, int32_t k) { dots.Add(x, y, k); };
+  auto line = [&](int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+    if (dots.Recording() && std::max(std::llabs(bx - ax), std::llabs(by - ay)) / s <= kMaxKeptLineSteps)
+      LineDots(ax, ay, bx, by, s, kEveryStep, add);
+    else
+      dots.Abandon();
+  };
+  scaled.SplitAtExtremes(
+      [&](double t0, double t1) {
+        CubicDots(scaled.SubCurve(t0, t1), s, add, line);
+        return 0;
+      },
+      3);
+  const bool kept = dots.Recording();
+  dots.End();
+  return kept;
+}
+
+// Fewer curves to walk than this are left to the stroke itself.
+constexpr size_t kMinCurvesAhead = 16;
+// The runs of curves handed out: several a thread, so that one long run
+// does not leave the others waiting.
+constexpr size_t kAheadRuns = 16;
+
+// One run's walks: the dots and, for each curve kept, its place.
+struct AHEAD_RUN {
+  struct KEPT {
+    uint32_t curve;
+    size_t at, size;
+  };
+  PACKED_DOTS dots;
+  std::vector<KEPT> kept;
+};
+
+// The painting thread's lists and runs, kept from paint to paint.
+struct AHEAD {
+  WALK_LIST list;
+  std::vector<uint32_t> todo;   // curves of the list not kept yet
+  std::vector<size_t> cuts;     // run j walks todo[cuts[j], cuts[j + 1])
+  std::vector<AHEAD_RUN> runs;
+  // Strokes whose curves were all walked ahead and are still kept: listing
+  // them again would find nothing to walk. Oldest replaced first.
+  static constexpr size_t kWarmStrokes = 64;
+  std::vector<uint64_t> warm;
+  size_t nextWarm = 0;
+
+  bool Warm(uint64_t key) const { return std::find(warm.begin(), warm.end(), key) != warm.end(); }
+  void AddWarm(uint64_t key) {
+    if (warm.size() < kWarmStrokes) {
+      warm.push_back(key);
+    } else {
+      warm[nextWarm] = key;
+      nextWarm = (nextWarm + 1) % kWarmStrokes;
+    }
+  }
+};
+
+uint64_t MixKey(uint64_t h, int64_t v) {
+  h = (h ^ uint64_t(v)) * 0xFF51AFD7ED558CCDull;
+  return h ^ (h >> 29);
+}
+
+AHEAD& Ahead() {
+  thread_local AHEAD ahead;
+  return ahead;
+}
+
+void WalkRun(const void* context, size_t j) {
+  AHEAD& a = *static_cast<AHEAD*>(const_cast<void*>(context));
+  AHEAD_RUN& run = a.runs[j];
+  run.dots.Clear();
+  run.kept.clear();
+  for (size_t i = a.cuts[j]; i < a.cuts[j + 1]; i++) {
+    const uint32_t c = a.todo[i];
+    if (PackWalk(a.list.curves[c], a.list.scales[c], run.dots))
+      run.kept.push_back({c, run.dots.Start(), run.dots.Used() - run.dots.Start()});
+  }
+}
+
+// Walks the listed curves not kept yet on the band threads and keeps them.
+void WalkListed(AHEAD& a) {
+  WALK_MEMO& memo = Memo();
+  a.todo.clear();
+  for (size_t c = 0; c < a.list.curves.size(); c++)
+    if (!memo.Find(WALK_MEMO::KeyOf(a.list.curves[c], a.list.scales[c]))) a.todo.push_back(uint32_t(c));
+  if (a.todo.size() < kMinCurvesAhead) return;
+  // Runs of about equal length: a walk's work goes with its dots, about
+  // one a pixel of the control polygon.
+  double total = 0;
+  for (uint32_t c : a.todo) total += a.list.curves[c].ControlPolygonLength() / a.list.scales[c] + 1;
+  const size_t runs = std::min(kAheadRuns, a.todo.size() / 4);
+  a.cuts.assign(1, 0);
+  double sum = 0;
+  for (size_t i = 0; i < a.todo.size() && a.cuts.size() < runs; i++) {
+    const uint32_t c = a.todo[i];
+    sum += a.list.curves[c].ControlPolygonLength() / a.list.scales[c] + 1;
+    if (sum >= total * double(a.cuts.size()) / double(runs)) a.cuts.push_back(i + 1);
+  }
+  a.cuts.push_back(a.todo.size());
+  if (a.runs.size() < a.cuts.size() - 1) a.runs.resize(a.cuts.size() - 1);
+  RunBandJobs(a.cuts.size() - 1, WalkRun, &a);
+  for (size_t j = 0; j + 1 < a.cuts.size(); j++) {
+    const AHEAD_RUN& run = a.runs[j];
+    for (const AHEAD_RUN::KEPT& k : run.kept)
+      memo.Keep(WALK_MEMO::KeyOf(a.list.curves[k.curve], a.list.scales[k.curve]), run.dots.Data() + k.at, k.size);
+  }
+}
+
+}  // namespace
+
+void WalkCurvesAhead(CANVAS& canvas, uint64_t key, const std::function<void()>& stroke) {
+  if (canvas.pixels && canvas.walkList == nullptr) {
+    AHEAD& a = Ahead();
+    // The stroke's key, where it lands and what of it shows, and the kept
+    // walks it was walked into.
+    RECT clip{0, 0, 0, 0};
+    if (canvas.dc) GetClipBox(canvas.dc, &clip);
+    uint64_t full = key;
+    for (int64_t v : {int64_t(canvas.originX), int64_t(canvas.originY), int64_t(canvas.bufferWidth),
+                      int64_t(canvas.bufferHeight), int64_t(clip.left), int64_t(clip.top), int64_t(clip.right),
+                      int64_t(clip.bottom), int64_t(Memo().Generation())})
+      full = MixKey(full, v);
+    if (!a.Warm(full)) {
+      a.list.curves.clear();
+      a.list.scales.clear();
+      // The listing run plots nothing (no pixels) and leaves the canvas's
+      // drawing state as it found it.
+      struct SET_ASIDE {
+        CANVAS& c;
+        std::unique_ptr<uint8_t[]> pixels = std::move(c.pixels);
+        LPOINT current = c.current, contourStart = c.contourStart;
+        int32_t pathOpen = c.pathOpen, segmentCount = c.segmentCount, thickPlotting = c.thickPlotting;
+        POINT position{0, 0};
+        bool hasPosition = c.dc != nullptr && GetCurrentPositionEx(c.dc, &position) != 0;
+        ~SET_ASIDE() {
+          c.walkList = nullptr;
+          c.pixels = std::move(pixels);
+          c.current = current;
+          c.contourStart = contourStart;
+          c.pathOpen = pathOpen;
+          c.segmentCount = segmentCount;
+          c.thickPlotting = thickPlotting;
+          if (hasPosition) MoveToEx(c.dc, position.x, position.y, nullptr);
+        }
+      };
+      {
+        SET_ASIDE aside{canvas};
+        canvas.walkList = &a.list;
+        stroke();
+      }
+      const uint64_t generation = Memo().Generation();
+      WalkListed(a);
+      // Walks dropped while keeping these ones leave the stroke to list.
+      if (Memo().Generation() == generation) a.AddWarm(full);
+    }
+  }
+  stroke();
 }
 
 void ForgetCurveWalks() { Memo().Clear(); }

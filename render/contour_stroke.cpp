@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "model/geometry/rect.h"
 #include "model/geometry/rounding.h"
@@ -19,6 +20,35 @@
 #include "render/view_resources.h"
 
 namespace {
+
+// Outlines of at least this many nodes are worth walking ahead.
+constexpr int32_t kWalkAheadNodes = 32;
+
+// What the curves of a stroke depend on: the outline's nodes and the
+// mapping to the screen, hashed.
+uint64_t StrokeKey(const VIEWPORT& view, const CONTOUR& outline) {
+  uint64_t h = 0xCBF29CE484222325ull;
+  auto mix = [&h](uint64_t v) {
+    h = (h ^ v) * 0x100000001B3ull;
+    h ^= h >> 31;
+  };
+  mix(uint64_t(outline.nodeCount));
+  mix(uint64_t(outline.masterCount));
+  for (uint32_t i = 0; outline.data && i < outline.used; i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, outline.data + i, std::min<uint32_t>(8, outline.used - i));
+    mix(word);
+  }
+  if (const SCALEMAP* m = view.scaleMap) {
+    uint64_t sx, sy;
+    std::memcpy(&sx, &m->scaleX, 8);
+    std::memcpy(&sy, &m->scaleY, 8);
+    mix(uint64_t(uint32_t(m->originX)) | uint64_t(uint32_t(m->originY)) << 32);
+    mix(sx);
+    mix(sy);
+  }
+  return h;
+}
 
 int16_t Clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 
@@ -47,6 +77,10 @@ struct Walk {
   LPOINT pendingPoint;
   bool penChosen = false;  // chosenPen is the pen the walk last selected
   HPEN chosenPen = nullptr;
+  // The kinds of the walk's pens (PenIsCosmetic), found once for the walk;
+  // -1 for a pen not yet asked.
+  HPEN kindPens[3] = {};
+  int32_t kinds[3] = {-1, -1, -1};
 
   Walk(const VIEWPORT& v, CANVAS& c, const CONTOUR& o, Stroke& st)
       : view(v), canvas(c), outline(o), s(st), flags(v.layers), component((v.layers & VF_COMPONENT) != 0),
@@ -66,6 +100,21 @@ struct Walk {
     penChosen = true;
   }
   COLORREF Color(bool selected) const { return selected ? s.selectedColor : s.color; }
+
+  // The kind of the pen the walk selected last, for the curve calls: the DC
+  // holds that pen until the walk selects another (or -1: let them ask).
+  int32_t ChosenPenKind() {
+    if (!penChosen || chosenPen == nullptr) return -1;
+    for (int32_t k = 0; k < 3; k++) {
+      if (kinds[k] >= 0 && kindPens[k] == chosenPen) return kinds[k];
+      if (kinds[k] < 0) {
+        kindPens[k] = chosenPen;
+        kinds[k] = PenIsCosmetic(chosenPen);
+        return kinds[k];
+      }
+    }
+    return -1;
+  }
 
   void Cross(const LPOINT& p) {
     if (s.blended) {
@@ -125,7 +174,7 @@ struct Walk {
       if (s.blended) {
         canvas.DrawSplineBlended(canvas.current, pendingPoint, canvas.contourStart, color, 16);
       } else {
-        canvas.SplineTo(pendingPoint, canvas.contourStart);
+        canvas.SplineTo(pendingPoint, canvas.contourStart, ChosenPenKind());
       }
       if (direction) {
         canvas.MoveTo(before.x, before.y);
@@ -183,7 +232,8 @@ struct Walk {
     if (left < INT32_MIN || top < INT32_MIN || right > INT32_MAX || bottom > INT32_MAX) return true;
     RECT r{int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)};
     if (::RectVisible(canvas.dc, &r)) return true;
-    if (!canvas.pixels) return false;
+    // While the curves are listed ahead the pixels are set aside.
+    if (!canvas.pixels && !canvas.walkList) return false;
     return left < int64_t(canvas.originX) + canvas.bufferWidth && right > canvas.originX &&
            top < int64_t(canvas.originY) + canvas.bufferHeight && bottom > canvas.originY;
   }
@@ -252,7 +302,7 @@ struct Walk {
             else
               canvas.DrawBlendedLine(canvas.current.x, canvas.current.y, p.x, p.y, Color(sel), 100);
           } else if (pending) {
-            canvas.SplineTo(pendingPoint, p);
+            canvas.SplineTo(pendingPoint, p, ChosenPenKind());
           } else {
             canvas.LineTo(p.x, p.y);
           }
@@ -280,7 +330,7 @@ struct Walk {
           if (s.blended)
             canvas.DrawCurveBlended(canvas.current, c1, c2, p, Color(sel), 16);
           else
-            canvas.CurveTo(c1, c2, p);
+            canvas.CurveTo(c1, c2, p, ChosenPenKind());
           pending = false;
           break;
         }
@@ -292,7 +342,7 @@ struct Walk {
             if (s.blended)
               canvas.DrawSplineBlended(canvas.current, pendingPoint, m, Color(sel), 16);
             else
-              canvas.SplineTo(pendingPoint, m);
+              canvas.SplineTo(pendingPoint, m, ChosenPenKind());
           }
           pending = true;
           pendingPoint = p;
@@ -352,7 +402,16 @@ int32_t StrokeContourBlended(const VIEWPORT& view, CANVAS& canvas, const CONTOUR
                              COLORREF selected, COLORREF open) {
   int32_t thick = canvas.thickPlotting;
   Stroke s{true, nullptr, nullptr, nullptr, normal & 0xFFFFFF, selected & 0xFFFFFF, open & 0xFFFFFF};
-  Walk(view, canvas, outline, s).Run();
+  // Outlines of many nodes over a large buffer have their curves walked
+  // ahead on the band threads.
+  if (canvas.noting && outline.nodeCount >= kWalkAheadNodes) {
+    WalkCurvesAhead(canvas, StrokeKey(view, outline), [&] {
+      Stroke run = s;
+      Walk(view, canvas, outline, run).Run();
+    });
+  } else {
+    Walk(view, canvas, outline, s).Run();
+  }
   canvas.thickPlotting = thick;
   return thick;
 }

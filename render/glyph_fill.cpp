@@ -308,6 +308,58 @@ void PaintGlyphFilled(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVAS&
 namespace {
 // A pixel's ink from its grey coverage: as it is, or one-bit.
 int32_t Coverage(uint8_t gray, int32_t oneBit) { return oneBit ? (gray >= 128 ? 255 : 0) : gray; }
+
+// Where the runs of an anti-aliased fill go: the picture's row 0 and column
+// 0 are the window's pixel (left, top).
+struct FILL_TARGET {
+  CANVAS* canvas;
+  int32_t left, top;
+  COLORREF color;
+  int32_t oneBit;
+  int32_t alpha;  // 0..100
+  uint64_t lanes;
+  uint8_t solid[3];  // the colour as a buffer pixel's blue, green and red
+  uint8_t* pixels;
+  int64_t origin;  // the byte offset of the picture's (0, 0), maybe outside the buffer
+  int64_t stride;  // bytes of a buffer row
+};
+
+// Mixes runs into the buffer: full coverage is the colour itself, the rest
+// mixed in. Rows and columns outside the buffer are never handed here.
+void MixSpans(void* user, int32_t row, const GRAY_SPAN* spans, int32_t count) {
+  const FILL_TARGET& t = *static_cast<const FILL_TARGET*>(user);
+  const int64_t line = t.origin + int64_t(row) * t.stride;
+  for (int32_t s = 0; s < count; s++) {
+    const int32_t v = Coverage(spans[s].coverage, t.oneBit) * t.alpha / 100;
+    if (v == 0) continue;
+    uint8_t* p = t.pixels + (line + int64_t(spans[s].x) * 4);
+    uint8_t* const end = p + int64_t(spans[s].length) * 4;
+    if (v == 255) {
+      for (; p != end; p += 4) {
+        p[0] = t.solid[0];
+        p[1] = t.solid[1];
+        p[2] = t.solid[2];
+      }
+    } else {
+      for (; p != end; p += 4) MixLanes(p, uint32_t(v), t.lanes);
+    }
+  }
+}
+
+// Without a buffer: each pixel blended on the DC at full opacity.
+void BlendSpansOnDC(void* user, int32_t row, const GRAY_SPAN* spans, int32_t count) {
+  const FILL_TARGET& t = *static_cast<const FILL_TARGET*>(user);
+  for (int32_t s = 0; s < count; s++) {
+    const int32_t v = Coverage(spans[s].coverage, t.oneBit);
+    if (v == 0) continue;
+    for (int32_t i = 0; i < spans[s].length; i++)
+      t.canvas->BlendPixelOnDC(int32_t(int64_t(t.left) + spans[s].x + i), int32_t(int64_t(t.top) + row), v,
+                               t.color, 100);
+  }
+}
+
+// Bands of the fill converted at once (the band threads take them in turn).
+constexpr int32_t kFillLanes = 8;
 }  // namespace
 
 void PaintGlyphAntialiased(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVAS& canvas, COLORREF color,
@@ -343,40 +395,32 @@ void PaintGlyphAntialiased(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CA
     p.x = int32_t(std::clamp<int64_t>(p.x + dx, INT32_MIN, INT32_MAX));
     p.y = int32_t(std::clamp<int64_t>(p.y + dy, INT32_MIN, INT32_MAX));
   }
-  std::vector<uint8_t> gray(size_t(rows * cols), 0);
-  if (!RenderGrayOutline(outline, gray.data(), int32_t(cols), int32_t(rows))) return;
   if (!canvas.pixels) canvas.LoadPixels();
   canvas.FlushPlots();
-  const uint64_t lanes = ColorLanes(color);
-  const int32_t alpha = std::clamp(opacity, 0, 100);
-  const uint8_t solid[3] = {uint8_t(color >> 16), uint8_t(color >> 8), uint8_t(color)};
-  for (int64_t j = 0; j < rows; j++) {
-    const int64_t y = int64_t(top) + rows - 1 - j;
-    const uint8_t* row = gray.data() + j * cols;
-    if (canvas.pixels) {
-      const int64_t by = y - canvas.originY;
-      if (by < 0 || by >= canvas.bufferHeight) continue;
-      // The columns that lie in the buffer.
-      const int64_t shift = int64_t(left) - canvas.originX;
-      const int64_t from = std::max<int64_t>(0, -shift), to = std::min<int64_t>(cols, canvas.bufferWidth - shift);
-      const int64_t start = by * canvas.bufferWidth + shift;  // column i is pixel start + i
-      for (int64_t i = from; i < to; i++) {
-        if (row[i] == 0) continue;
-        const int32_t v = Coverage(row[i], ref.rasterOption) * alpha / 100;
-        uint8_t* const p = canvas.pixels.get() + (start + i) * 4;
-        if (v == 255) {
-          // Full coverage mixes to the colour itself.
-          p[0] = solid[0];
-          p[1] = solid[1];
-          p[2] = solid[2];
-        } else {
-          MixLanes(p, uint32_t(v), lanes);
-        }
-      }
-    } else {
-      for (int64_t i = 0; i < cols; i++)
-        if (const int32_t v = Coverage(row[i], ref.rasterOption)) canvas.BlendPixelOnDC(int32_t(left + i), int32_t(y), v, color, 100);
-    }
+  FILL_TARGET target{};
+  target.canvas = &canvas;
+  target.left = left;
+  target.top = top;
+  target.color = color;
+  target.oneBit = ref.rasterOption;
+  target.alpha = std::clamp(opacity, 0, 100);
+  target.lanes = ColorLanes(color);
+  target.solid[0] = uint8_t(color >> 16);
+  target.solid[1] = uint8_t(color >> 8);
+  target.solid[2] = uint8_t(color);
+  if (canvas.pixels) {
+    // Only the picture's pixels that lie in the buffer are rendered.
+    const int64_t shiftX = int64_t(left) - canvas.originX, shiftY = int64_t(top) - canvas.originY;
+    const RECT window{int32_t(std::clamp<int64_t>(-shiftX, 0, cols)), int32_t(std::clamp<int64_t>(-shiftY, 0, rows)),
+                      int32_t(std::clamp<int64_t>(canvas.bufferWidth - shiftX, 0, cols)),
+                      int32_t(std::clamp<int64_t>(canvas.bufferHeight - shiftY, 0, rows))};
+    if (window.left >= window.right || window.top >= window.bottom) return;
+    target.stride = int64_t(canvas.bufferWidth) * 4;
+    target.pixels = canvas.pixels.get();
+    target.origin = shiftY * target.stride + shiftX * 4;
+    RenderGraySpans(outline, int32_t(cols), int32_t(rows), &window, kFillLanes, &MixSpans, &target);
+  } else {
+    RenderGraySpans(outline, int32_t(cols), int32_t(rows), nullptr, 1, &BlendSpansOnDC, &target);
   }
 }
 

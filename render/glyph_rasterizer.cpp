@@ -10,8 +10,10 @@
 #include FT_BITMAP_H
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "model/geometry/curve.h"
 #include "model/geometry/rounding.h"
@@ -19,6 +21,7 @@
 #include "model/glyph/hints.h"
 #include "model/glyph/viewport.h"
 #include "model/options/options.h"
+#include "render/band_threads.h"
 #include "render/canvas.h"
 #include "render/glyph_fill.h"
 
@@ -94,26 +97,30 @@ void RASTER_OUTLINE::Clear() {
   flags = 0;
 }
 
+namespace {
+void FreeBandLibraries();
+}  // namespace
+
 void InitRasterPool() {
   if (gLibrary) return;
   if (FT_Init_FreeType(&gLibrary) != 0) gLibrary = nullptr;
 }
 
 void FreeRasterPool() {
+  FreeBandLibraries();
   if (!gLibrary) return;
   FT_Done_FreeType(gLibrary);
   gLibrary = nullptr;
 }
 
-bool RenderGrayOutline(RASTER_OUTLINE& outline, uint8_t* gray, int32_t width, int32_t height, bool yDown) {
-  if (!outline.Fits() || !gray || width <= 0 || height <= 0) return false;
-  FT_Library library = Library();
-  if (!library) return false;
-  FtOutline ft;
+namespace {
+
+// FreeType's form of the outline for a picture `height` rows high. A y-down
+// outline is turned over into FreeType's y-up frame, so that FreeType sees
+// the picture as it would see the same outline loaded from a font (its
+// coverage rounding is not symmetric).
+bool MakeFtOutline(const RASTER_OUTLINE& outline, FtOutline& ft, int32_t height, bool yDown) {
   if (!ft.Make(outline.pointCount, outline.contourCount)) return false;
-  // A y-down outline is turned over into FreeType's y-up frame and written
-  // bottom-up, so that FreeType sees the picture as it would see the same
-  // outline loaded from a font (its coverage rounding is not symmetric).
   const int64_t top = int64_t(height) * 64;
   for (int32_t i = 0; i < outline.pointCount; i++) {
     ft.points[i].x = outline.points.data[i].x;
@@ -121,6 +128,246 @@ bool RenderGrayOutline(RASTER_OUTLINE& outline, uint8_t* gray, int32_t width, in
     ft.tags[i] = char(outline.tags.data[i]);
   }
   for (int32_t i = 0; i < outline.contourCount; i++) ft.contours[i] = short(outline.contourEnds.data[i]);
+  return true;
+}
+
+// Rows of one band of a span render: about what FreeType's converter takes
+// in one pass over the outline it is given.
+constexpr int32_t kBandRows = 16;
+// The most bands converted at once.
+constexpr int32_t kMaxLanes = 8;
+
+// What one lane of a span render keeps across renders: its FreeType
+// library, never used by two threads at once, and the room for the part of
+// the outline that reaches its band.
+struct LANE {
+  FT_Library library = nullptr;
+  std::vector<FT_Vector> points;
+  std::vector<char> tags;
+  std::vector<short> contours;
+};
+
+struct LANES {
+  LANE lanes[kMaxLanes];
+  ~LANES() { Free(); }
+  void Free() {
+    for (LANE& l : lanes) {
+      if (l.library) FT_Done_FreeType(l.library);
+      l = LANE();
+    }
+  }
+  // The first n lanes' libraries; false when one could not be made.
+  bool Ready(int32_t n) {
+    for (int32_t i = 0; i < n; i++)
+      if (!lanes[i].library && FT_Init_FreeType(&lanes[i].library) != 0) {
+        lanes[i].library = nullptr;
+        return false;
+      }
+    return true;
+  }
+};
+
+LANES& Lanes() {
+  static LANES pool;
+  return pool;
+}
+
+void FreeBandLibraries() { Lanes().Free(); }
+
+// One span render: what every band reads, and the bands' outcomes.
+struct SPAN_RUN {
+  const FT_Outline* outline;
+  int32_t height;
+  GRAY_SPAN_SINK sink;
+  void* user;
+  int32_t left, right;  // the columns rendered
+  int32_t from, to;     // the rows rendered, in FreeType's frame
+  int32_t bands;
+  int32_t lanes;
+  std::atomic<int32_t> failures{0};
+};
+
+void ForwardSpans(int y, int count, const FT_Span* spans, void* user) {
+  const SPAN_RUN& run = *static_cast<const SPAN_RUN*>(user);
+  GRAY_SPAN out[32];
+  int32_t n = 0;
+  for (int32_t i = 0; i < count; i++) {
+    // FreeType may close a row with an empty run at the clip's right edge.
+    if (spans[i].coverage == 0 || spans[i].len == 0) continue;
+    out[n++] = GRAY_SPAN{spans[i].x, spans[i].len, spans[i].coverage};
+    if (n == 32) {
+      run.sink(run.user, run.height - 1 - y, out, n);
+      n = 0;
+    }
+  }
+  if (n > 0) run.sink(run.user, run.height - 1 - y, out, n);
+}
+
+// Which side of rows [from, to) a point lies on, with a row to spare on
+// each side: -1 below, 1 above, 0 near or in them.
+inline int32_t Side(FT_Pos y, FT_Pos low, FT_Pos high) { return y < low ? -1 : (y >= high ? 1 : 0); }
+
+// Copies into the lane the part of the outline that reaches FreeType rows
+// [from, to). A segment (line, cubic, or run of quadratic controls) whose
+// points all lie beyond a row past one end of them adds nothing to those
+// rows, and neither does a straight line between two such points: each run
+// of such segments becomes one line from its start to its end, and a
+// contour wholly beyond them goes. The converter then walks only what can
+// touch the band, and every pixel of it keeps its coverage.
+void CullToRows(const FT_Outline& full, int32_t from, int32_t to, LANE& lane) {
+  lane.points.clear();
+  lane.tags.clear();
+  lane.contours.clear();
+  const FT_Pos low = FT_Pos(from - 1) * 64, high = FT_Pos(to + 1) * 64;
+  const FT_Vector* pts = full.points;
+  auto emit = [&](int32_t i) {
+    lane.points.push_back(pts[i]);
+    lane.tags.push_back(full.tags[i]);
+  };
+  int32_t first = 0;
+  for (int32_t c = 0; c < full.n_contours; c++) {
+    const int32_t last = full.contours[c];
+    if (last < first) continue;
+    const int32_t side = Side(pts[first].y, low, high);
+    bool beyond = side != 0;
+    for (int32_t i = first + 1; beyond && i <= last; i++) beyond = Side(pts[i].y, low, high) == side;
+    if (beyond) {
+      first = last + 1;
+      continue;
+    }
+    if (FT_CURVE_TAG(full.tags[first]) != FT_CURVE_TAG_ON) {
+      // A contour starting off the curve is kept whole.
+      for (int32_t i = first; i <= last; i++) emit(i);
+    } else {
+      emit(first);
+      bool lastCollapsed = false;
+      int32_t start = first;  // the segment's on-curve start
+      for (int32_t i = first + 1; i <= last;) {
+        int32_t end = i;  // the segment's on-curve end, or past the contour
+        while (end <= last && FT_CURVE_TAG(full.tags[end]) != FT_CURVE_TAG_ON) end++;
+        const int32_t endPoint = end <= last ? end : first;
+        const int32_t s = Side(pts[start].y, low, high);
+        bool drop = s != 0 && Side(pts[endPoint].y, low, high) == s;
+        for (int32_t k = i; drop && k < end; k++) drop = Side(pts[k].y, low, high) == s;
+        if (drop) {
+          if (end <= last) {
+            if (lastCollapsed) {
+              lane.points.back() = pts[end];
+              lane.tags.back() = full.tags[end];
+            } else {
+              emit(end);
+            }
+            lastCollapsed = true;
+          }
+        } else {
+          for (int32_t k = i; k <= end && k <= last; k++) emit(k);
+          lastCollapsed = false;
+        }
+        start = end;
+        i = end + 1;
+      }
+    }
+    lane.contours.push_back(short(lane.points.size() - 1));
+    first = last + 1;
+  }
+}
+
+void RenderSpanLane(const void* context, size_t laneIndex) {
+  SPAN_RUN& run = *static_cast<SPAN_RUN*>(const_cast<void*>(context));
+  LANE& lane = Lanes().lanes[laneIndex];
+  FT_Raster_Params params{};
+  params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+  params.gray_spans = &ForwardSpans;
+  params.user = &run;
+  params.clip_box.xMin = run.left;
+  params.clip_box.xMax = run.right;
+  for (int32_t b = int32_t(laneIndex); b < run.bands; b += run.lanes) {
+    const int32_t from = run.from + b * kBandRows, to = std::min(run.to, from + kBandRows);
+    CullToRows(*run.outline, from, to, lane);
+    if (lane.points.empty()) continue;
+    FT_Outline part{};
+    part.n_points = short(lane.points.size());
+    part.n_contours = short(lane.contours.size());
+    part.points = lane.points.data();
+    part.tags = lane.tags.data();
+    part.contours = lane.contours.data();
+    part.flags = run.outline->flags;
+    params.source = &part;
+    params.clip_box.yMin = from;
+    params.clip_box.yMax = to;
+    if (FT_Outline_Render(lane.library, &part, &params) != 0) run.failures.fetch_add(1, std::memory_order_relaxed);
+  }
+}
+
+// FreeType refuses an outline whose box reaches past 2^24 in 26.6 units;
+// the bands' parts are smaller, so the whole is checked here.
+bool WithinFreeTypeRange(const FT_Outline& o) {
+  constexpr FT_Pos kLimit = 0x1000000;
+  for (int32_t i = 0; i < o.n_points; i++)
+    if (o.points[i].x < -kLimit || o.points[i].x > kLimit || o.points[i].y < -kLimit || o.points[i].y > kLimit)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+bool RenderGraySpans(const RASTER_OUTLINE& outline, int32_t width, int32_t height, const RECT* window,
+                     int32_t lanes, GRAY_SPAN_SINK sink, void* user) {
+  if (!outline.Fits() || !sink || width <= 0 || height <= 0) return false;
+  RECT w{0, 0, width, height};
+  if (window) {
+    w.left = std::max(w.left, window->left);
+    w.top = std::max(w.top, window->top);
+    w.right = std::min(w.right, window->right);
+    w.bottom = std::min(w.bottom, window->bottom);
+  }
+  if (width > 32767) {
+    // FreeType's runs hold 16-bit columns: a wider picture is rendered
+    // whole and read back as runs.
+    if (int64_t(width) * height > (int64_t(1) << 28)) return false;
+    std::vector<uint8_t> gray(size_t(width) * size_t(height), 0);
+    if (!RenderGrayOutline(outline, gray.data(), width, height)) return false;
+    for (int32_t j = 0; j < height; j++) {
+      const int32_t row = height - 1 - j;
+      if (row < w.top || row >= w.bottom) continue;
+      const uint8_t* line = gray.data() + size_t(j) * size_t(width);
+      for (int32_t x = w.left; x < w.right;) {
+        int32_t end = x + 1;
+        while (end < w.right && line[end] == line[x]) end++;
+        if (line[x] != 0) {
+          const GRAY_SPAN span{x, end - x, line[x]};
+          sink(user, row, &span, 1);
+        }
+        x = end;
+      }
+    }
+    return true;
+  }
+  FtOutline ft;
+  if (!MakeFtOutline(outline, ft, height, true) || !WithinFreeTypeRange(ft.outline)) return false;
+  if (w.left >= w.right || w.top >= w.bottom) return true;
+  SPAN_RUN run;
+  run.outline = &ft.outline;
+  run.height = height;
+  run.sink = sink;
+  run.user = user;
+  run.left = w.left;
+  run.right = w.right;
+  run.from = height - w.bottom;
+  run.to = height - w.top;
+  run.bands = (run.to - run.from + kBandRows - 1) / kBandRows;
+  run.lanes = std::clamp(std::min(lanes, run.bands), 1, kMaxLanes);
+  if (!Lanes().Ready(run.lanes)) return false;
+  RunBandJobs(size_t(run.lanes), &RenderSpanLane, &run);
+  return run.failures.load() == 0;
+}
+
+bool RenderGrayOutline(const RASTER_OUTLINE& outline, uint8_t* gray, int32_t width, int32_t height, bool yDown) {
+  if (!outline.Fits() || !gray || width <= 0 || height <= 0) return false;
+  FT_Library library = Library();
+  if (!library) return false;
+  FtOutline ft;
+  if (!MakeFtOutline(outline, ft, height, yDown)) return false;
   FT_Bitmap bitmap;
   FT_Bitmap_Init(&bitmap);
   bitmap.rows = unsigned(height);

@@ -7,7 +7,8 @@
 //
 // Scan conversion is FreeType's: the process keeps one FreeType library for
 // it (InitRasterPool .. FreeRasterPool), made on first need when nobody made
-// it. Renders run on the user-interface thread only.
+// it, and one more for each band of a banded grey render. Renders are
+// started on the user-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -108,7 +109,31 @@ void FreeRasterPool();
 // (0 no ink .. 255 full; row 0 holds the largest y: the bottom row of a
 // y-down outline, the top row of a y-up one); false when the outline does
 // not fit FreeType's counts or FreeType refuses.
-bool RenderGrayOutline(RASTER_OUTLINE& outline, uint8_t* gray, int32_t width, int32_t height, bool yDown = true);
+bool RenderGrayOutline(const RASTER_OUTLINE& outline, uint8_t* gray, int32_t width, int32_t height, bool yDown = true);
+
+// A run of pixels of one coverage (1..255) on a row of the grey converter's
+// picture.
+struct GRAY_SPAN {
+  int32_t x;
+  int32_t length;
+  uint8_t coverage;
+};
+// Receives runs of a row (row 0 the top row of the y-down outline's
+// picture), left to right; a row may come in more than one call. Calls for
+// different rows may come at once from different threads, all calls for
+// one row from one thread.
+using GRAY_SPAN_SINK = void (*)(void* user, int32_t row, const GRAY_SPAN* spans, int32_t count);
+
+// Renders a y-down outline as RenderGrayOutline does, with the same
+// coverage for every pixel, but hands the runs of non-zero coverage to the
+// sink instead of filling a picture, so no picture is cleared or read.
+// Only the pixels in the window (picture coordinates, right and bottom
+// exclusive; null the whole picture) are rendered, in bands of rows, each
+// converted from the part of the outline that reaches it. With lanes > 1
+// up to that many bands are converted at once on the band threads, each
+// lane with its own FreeType library. False as RenderGrayOutline is false.
+bool RenderGraySpans(const RASTER_OUTLINE& outline, int32_t width, int32_t height, const RECT* window,
+                     int32_t lanes, GRAY_SPAN_SINK sink, void* user);
 
 // Renders the scan points with the monochrome converter (high precision,
 // smart dropouts without stubs) into h rows of rowBytes, top row first,

@@ -531,11 +531,12 @@ int32_t VFB_READER::ReadFont(FONT** font, FONT** secondFont, int32_t flags) {
   bool createdSecond = false;
   bool ok = false;
   // A large font's records are placed in an arena: far fewer first-touch
-  // page faults than the heap's 4 KB pages. The mapping is only reserved at
-  // this size; what the read leaves untouched goes back when it ends.
+  // page faults than the heap's 4 KB pages, and a helper thread makes each
+  // next page resident while this one reads. The mapping is only reserved
+  // at this size; what the read leaves untouched goes back when it ends.
   std::optional<ARENA_SCOPE> arenaScope;
   const int64_t fileBytes = Remaining();
-  if (fileBytes >= kArenaLeastFileBytes) arenaScope.emplace(size_t(fileBytes) * kArenaBytesPerFileByte);
+  if (fileBytes >= kArenaLeastFileBytes) arenaScope.emplace(size_t(fileBytes) * kArenaBytesPerFileByte, true);
   try {
     if (*font == nullptr) {
       *font = new FONT(1);

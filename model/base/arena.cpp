@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QUORVIN_ARENA_ASAN 1
@@ -49,6 +53,77 @@ void Unpoison(const void* at, size_t bytes) {
 #endif
 }
 
+// Makes a mapping's pages resident ahead of the thread taking blocks from
+// it, on a thread of its own, so that the first touch of each page (a huge
+// page zeroed by the kernel, dear on a virtual machine) overlaps the
+// taker's work instead of stalling it. It fills whole huge pages, at most
+// the one after the page the taker is in, so it never makes resident much
+// more than the taker is about to use. The pages are populated by the
+// kernel (MADV_POPULATE_WRITE): no byte of the mapping is written here, so
+// the taker's blocks are never raced. Where the kernel cannot populate, the
+// helper stops and the taker's own touches fault the pages as before.
+class ARENA_FILLER {
+ public:
+  ARENA_FILLER(uint8_t* base, uint8_t* end) : filled(base), end(end) {}
+  ~ARENA_FILLER() { Stop(); }
+  ARENA_FILLER(const ARENA_FILLER&) = delete;
+  ARENA_FILLER& operator=(const ARENA_FILLER&) = delete;
+
+  // Starts the helper; false when no thread could be made.
+  bool Start() {
+    try {
+      helper = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      return false;
+    }
+    return true;
+  }
+
+  // Asks for the pages up to `to` (a huge page boundary) to be made resident.
+  void FillTo(uint8_t* to) {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      if (to <= target) return;
+      target = std::min(to, end);
+    }
+    wake.notify_one();
+  }
+
+  // Ends the helper once the page it is filling is done.
+  void Stop() {
+    if (!helper.joinable()) return;
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      stopping = true;
+    }
+    wake.notify_one();
+    helper.join();
+  }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> hold(lock);
+    for (;;) {
+      wake.wait(hold, [this] { return stopping || target > filled; });
+      if (stopping) return;
+      uint8_t* const page = filled;
+      hold.unlock();
+      const bool ok = ::madvise(page, kHugePage, MADV_POPULATE_WRITE) == 0;
+      hold.lock();
+      if (!ok) return;  // the taker faults its pages itself
+      filled = page + kHugePage;
+    }
+  }
+
+  std::mutex lock;
+  std::condition_variable wake;
+  uint8_t* filled;  // pages below this are resident
+  uint8_t* target = nullptr;
+  uint8_t* const end;
+  bool stopping = false;
+  std::thread helper;
+};
+
 }  // namespace
 
 // One mapping. Blocks are taken only on the thread whose scope made it;
@@ -64,6 +139,7 @@ class ARENA_MAPPING {
     if (size_t(limit - next) < size) return nullptr;
     uint8_t* block = next;
     next += size;
+    if (next > fillMark) FillAhead();
     last = block;
     holds.fetch_add(1, std::memory_order_relaxed);
     Unpoison(block, std::max<size_t>(bytes, 1));
@@ -78,6 +154,7 @@ class ARENA_MAPPING {
     const size_t size = RoundUp(std::max<size_t>(newBytes, 1), kAlign);
     if (size_t(limit - last) < size) return false;
     next = last + size;
+    if (next > fillMark) FillAhead();
     Poison(last, std::max(oldBytes, newBytes));
     Unpoison(last, std::max<size_t>(newBytes, 1));
     return true;
@@ -97,11 +174,22 @@ class ARENA_MAPPING {
   // The scope ends: no more blocks are taken, the untouched room goes back
   // to the system, and the scope's count is dropped.
   void EndScope() {
+    filler.reset();  // joined before the tail is given back, lest it refill it
     uint8_t* const tail = base + RoundUp(size_t(next - base), kPage);
     if (tail < base + capacity) ::madvise(tail, size_t(base + capacity - tail), MADV_DONTNEED);
     limit = next;
     last = nullptr;
     Drop();
+  }
+
+  // From now on the pages ahead of the blocks taken are filled by a helper.
+  void StartFiller() {
+    if (capacity <= kHugePage) return;
+    auto made = std::make_unique<ARENA_FILLER>(base, base + capacity);
+    if (!made->Start()) return;
+    filler = std::move(made);
+    fillMark = base;
+    filler->FillTo(base + std::min(capacity, 2 * kHugePage));
   }
 
   size_t Used() const { return size_t(next - base); }
@@ -114,6 +202,14 @@ class ARENA_MAPPING {
   ARENA_MAPPING(uint8_t* base, size_t capacity)
       : base(base), capacity(capacity), next(base), limit(base + capacity) {}
 
+  // The taker has entered a new huge page: the filler makes the one after
+  // it resident, and is called again when the taker enters that one.
+  void FillAhead() {
+    const size_t page = size_t(next - 1 - base) / kHugePage;
+    fillMark = base + (page + 1) * kHugePage;
+    filler->FillTo(base + std::min(capacity, (page + 2) * kHugePage));
+  }
+
   void Drop() {
     if (holds.fetch_sub(1, std::memory_order_acq_rel) == 1) Destroy();
   }
@@ -124,6 +220,10 @@ class ARENA_MAPPING {
   uint8_t* next;
   uint8_t* limit;
   uint8_t* last = nullptr;
+  // Taking a block past this calls FillAhead; past the end when no helper
+  // fills.
+  uint8_t* fillMark = reinterpret_cast<uint8_t*>(UINTPTR_MAX);
+  std::unique_ptr<ARENA_FILLER> filler;
   std::atomic<int64_t> holds{1};
   int32_t slot = -1;
 };
@@ -265,8 +365,10 @@ int32_t LiveMappings() { return liveMappings.load(std::memory_order_acquire); }
 
 }  // namespace arena
 
-ARENA_SCOPE::ARENA_SCOPE(size_t capacity) : mapping(ARENA_MAPPING::Create(capacity)), outer(current) {
+ARENA_SCOPE::ARENA_SCOPE(size_t capacity, bool fillAhead)
+    : mapping(ARENA_MAPPING::Create(capacity)), outer(current) {
   current = mapping;  // without a mapping, the heap
+  if (mapping != nullptr && fillAhead) mapping->StartFiller();
 }
 
 ARENA_SCOPE::~ARENA_SCOPE() {

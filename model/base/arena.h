@@ -48,10 +48,13 @@ int32_t LiveMappings();
 
 // While alive, this thread's small blocks come from a new mapping of up to
 // capacity bytes (rounded up to whole 2 MB pages). Scopes nest; the inner
-// one's mapping serves until it ends.
+// one's mapping serves until it ends. With fillAhead, a helper thread makes
+// the 2 MB page after the one being filled resident while blocks are taken,
+// so that its first-touch cost overlaps the caller's work; it ends with the
+// scope.
 class ARENA_SCOPE {
  public:
-  explicit ARENA_SCOPE(size_t capacity);
+  explicit ARENA_SCOPE(size_t capacity, bool fillAhead = false);
   ~ARENA_SCOPE();
   ARENA_SCOPE(const ARENA_SCOPE&) = delete;
   ARENA_SCOPE& operator=(const ARENA_SCOPE&) = delete;

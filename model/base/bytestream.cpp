@@ -215,7 +215,7 @@ void BYTESTREAM::WriteString(const char* text) {
   if (n > 0) WriteBytes(text, n);
 }
 
-uint8_t BYTESTREAM::ReadByte() {
+uint8_t BYTESTREAM::ReadByteAtEnd() {
   if (IsOverrun()) return 0;
   if (used >= Capacity()) {
     used = Capacity() + 1;
@@ -230,7 +230,7 @@ void BYTESTREAM::ReadBytes(void* destination, int32_t n) {
   used = std::min(used + n, kUsedLimit);
 }
 
-int32_t BYTESTREAM::ReadInt() {
+int32_t BYTESTREAM::ReadLongerInt() {
   if (IsOverrun()) return 0;
   int32_t b0 = ReadByte();
   if (IsOverrun()) return 0;

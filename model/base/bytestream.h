@@ -72,12 +72,31 @@ public:
   void WriteString(const char* text);
 
   // The next byte; 0 at or past the end.
-  uint8_t ReadByte();
+  uint8_t ReadByte() {
+    if (start != nullptr && used < size) return start[used++];
+    return ReadByteAtEnd();
+  }
   // Copies n bytes when n bytes remain, else nothing; the position moves on
   // by n either way.
   void ReadBytes(void* destination, int32_t n);
   // The next number; 0 when any of its bytes lies past the end.
-  int32_t ReadInt();
+  int32_t ReadInt() {
+    // The numbers of an outline take one or two bytes: read those here,
+    // the rest (and the end of the data) out of line.
+    if (start != nullptr && used + 1 < size) {
+      const int32_t b0 = start[used];
+      if (b0 <= 246) {
+        used++;
+        return b0 < 32 ? b0 : b0 - 139;
+      }
+      if (b0 <= 254) {
+        const int32_t b1 = start[used + 1];
+        used += 2;
+        return b0 <= 250 ? (b0 - 247) * 256 + b1 + 108 : -(b0 - 251) * 256 - b1 - 108;
+      }
+    }
+    return ReadLongerInt();
+  }
   // The one counted read: a count (ReadInt) of items that take at least
   // leastBytes bytes each. The count when it is at most limit and its items
   // fit in the bytes left (CountFits); otherwise 0 and the stream is marked
@@ -104,6 +123,9 @@ private:
   // Bytes available for reading and writing: size, or 0 without a buffer
   // (Free keeps size but drops the buffer).
   int64_t Capacity() const { return start ? size : 0; }
+  // ReadByte and ReadInt where the inline paths do not serve.
+  uint8_t ReadByteAtEnd();
+  int32_t ReadLongerInt();
   // Stores n bytes at the position when they fit, and moves on by n.
   void Put(const uint8_t* bytes, int32_t n);
   void Release();

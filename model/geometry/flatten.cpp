@@ -9,6 +9,7 @@
 // 0x8000 it went wrong beyond about 32767 units from p0. Inside that distance
 // both give the same points and the same turning decisions.
 #include <cmath>
+#include <cstdint>
 
 #include "model/geometry/curve.h"
 #include "model/geometry/rounding.h"
@@ -105,6 +106,24 @@ struct FixedAxis {
   }
 };
 
+// floor(a / m) for the accumulators by one wide multiply: with
+// M = ceil(2^64 / m), floor(a M / 2^64) = floor(a / m) whenever a m < 2^64,
+// far beyond any accumulator of a curve in range (below 2^40). Larger values
+// and m = 1 (whose M does not fit) divide.
+class AccumulatorDivider {
+ public:
+  explicit AccumulatorDivider(uint64_t m) : m_(m), magic_(m > 1 ? UINT64_MAX / m + 1 : 0) {}
+  uint64_t operator()(uint64_t a) const {
+    if (magic_ == 0 || (a >> 47) != 0) return a / m_;
+    __extension__ typedef unsigned __int128 Wide;
+    return static_cast<uint64_t>((Wide{a} * magic_) >> 64);
+  }
+
+ private:
+  uint64_t m_;
+  uint64_t magic_;
+};
+
 template <class Emit>
 int32_t FlattenFixed(const CURVE& c, int32_t n, Emit&& emit) {
   bool outOfRange = c.IsOutOfRange();
@@ -124,14 +143,14 @@ int32_t FlattenFixed(const CURVE& c, int32_t n, Emit&& emit) {
   int64_t m = int64_t(n) * n * n;
   FixedAxis x(d1x, d2x, d3x, n, m);
   FixedAxis y(d1y, d2y, d3y, n, m);
-  uint64_t um = uint64_t(m);
+  const AccumulatorDivider divide{uint64_t(m)};
   WalkPoint<int64_t> start{c.p0, 0, x.acc, y.acc};
   auto next = [&](int32_t k) {
     x.Advance();
     y.Advance();
     // The accumulators stay positive: every offset is above -kBias.
-    IPoint p(int32_t(int64_t(uint64_t(x.acc) / um) - kBias + c.p0.x),
-             int32_t(int64_t(uint64_t(y.acc) / um) - kBias + c.p0.y));
+    IPoint p(int32_t(int64_t(divide(uint64_t(x.acc))) - kBias + c.p0.x),
+             int32_t(int64_t(divide(uint64_t(y.acc))) - kBias + c.p0.y));
     return WalkPoint<int64_t>{p, k, x.acc, y.acc};
   };
   return Walk(c.p0, n, start, next, emit);

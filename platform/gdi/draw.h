@@ -26,7 +26,10 @@ void FillPolygons(Dc& dc, const Polygons& polygons, bool winding, const Brush* b
 // Strokes one figure (device 28.4 points) with the DC's pen. A cosmetic
 // pen's style starts again unless `continueStyle` (the calls that go on from
 // the current position), so that drawing a figure twice paints the same.
-void StrokeFigure(Dc& dc, const std::vector<FixPoint>& points, bool closed, bool continueStyle = false);
+void StrokeFigure(Dc& dc, const FixPoint* points, size_t count, bool closed, bool continueStyle = false);
+inline void StrokeFigure(Dc& dc, const std::vector<FixPoint>& points, bool closed, bool continueStyle = false) {
+  StrokeFigure(dc, points.data(), points.size(), closed, continueStyle);
+}
 // One cosmetic line between device pixels with the DC's pen, excluding the
 // end point; the style position carries on.
 void CosmeticLine(Dc& dc, const Target& t, POINT a, POINT b);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace gdi {
@@ -94,7 +95,7 @@ template <class T>
 std::shared_ptr<T> Find(const void* handle, Kind kind) {
   std::shared_ptr<Object> o = FindObject(handle);
   if (!o || o->kind != kind) return nullptr;
-  return std::static_pointer_cast<T>(o);
+  return std::static_pointer_cast<T>(std::move(o));
 }
 // Removes a handle from the table; false when it was not live.
 bool UnregisterObject(const void* handle);

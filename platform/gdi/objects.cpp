@@ -2,7 +2,10 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -12,7 +15,25 @@ namespace {
 struct Table {
   std::mutex mutex;
   std::unordered_map<const void*, std::shared_ptr<Object>> objects;
+  // Counts the handles taken out of the table (bumped under the mutex): while
+  // it stays the same, every handle found before still names its object.
+  std::atomic<uint64_t> removals{0};
 };
+
+// The last few handles this thread looked up: a painter calls into the
+// library with the same DC and pen over and over, and a lookup through the
+// table costs its lock and its hash. An entry holds while no handle has
+// left the table since it was made.
+struct RecentLookups {
+  struct Entry {
+    const void* handle = nullptr;
+    uint64_t removals = 0;
+    std::weak_ptr<Object> object;
+  };
+  Entry entries[4];
+  uint32_t next = 0;
+};
+thread_local RecentLookups t_recent;
 
 Table& GetTable() {
   static Table* table = new Table;  // lives to the end of the process
@@ -47,9 +68,25 @@ void* RegisterObject(std::shared_ptr<Object> object) {
 std::shared_ptr<Object> FindObject(const void* handle) {
   if (!handle) return nullptr;
   Table& t = GetTable();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  auto it = t.objects.find(handle);
-  return it == t.objects.end() ? nullptr : it->second;
+  const uint64_t removals = t.removals.load(std::memory_order_acquire);
+  for (RecentLookups::Entry& e : t_recent.entries) {
+    if (e.handle != handle || e.removals != removals) continue;
+    if (std::shared_ptr<Object> o = e.object.lock()) return o;
+  }
+  std::shared_ptr<Object> found;
+  uint64_t seen = 0;
+  {
+    std::lock_guard<std::mutex> lock(t.mutex);
+    auto it = t.objects.find(handle);
+    if (it == t.objects.end()) return nullptr;
+    found = it->second;
+    seen = t.removals.load(std::memory_order_relaxed);
+  }
+  RecentLookups::Entry& e = t_recent.entries[t_recent.next++ % 4];
+  e.handle = handle;
+  e.removals = seen;
+  e.object = found;
+  return found;
 }
 
 bool UnregisterObject(const void* handle) {
@@ -60,6 +97,7 @@ bool UnregisterObject(const void* handle) {
   if (it == t.objects.end()) return false;
   keep = std::move(it->second);
   t.objects.erase(it);
+  t.removals.fetch_add(1, std::memory_order_release);
   return true;
 }
 

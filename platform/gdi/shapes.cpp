@@ -272,7 +272,8 @@ BOOL LineTo(HDC hdc, int32_t x, int32_t y) {
   if (dc->inPath) {
     PathLineTo(*dc, {Fix(*dc, x, y)});
   } else {
-    StrokeFigure(*dc, {dc->ToDeviceFix(dc->s.position), Fix(*dc, x, y)}, false, true);
+    const FixPoint line[2] = {dc->ToDeviceFix(dc->s.position), Fix(*dc, x, y)};
+    StrokeFigure(*dc, line, 2, false, true);
   }
   dc->s.position = POINT{x, y};
   return TRUE;
@@ -303,12 +304,21 @@ BOOL Polyline(HDC hdc, const POINT* points, int32_t count) {
 BOOL PolylineTo(HDC hdc, const POINT* points, DWORD count) {
   auto dc = FindDc(hdc);
   if (!dc || !points || count == 0) return FALSE;
-  std::vector<FixPoint> pts = ToFixPoints(*dc, points, count);
   if (dc->inPath) {
-    PathLineTo(*dc, pts);
+    PathLineTo(*dc, ToFixPoints(*dc, points, count));
   } else {
-    pts.insert(pts.begin(), dc->ToDeviceFix(dc->s.position));
-    StrokeFigure(*dc, pts, false, true);
+    // Short runs (a flattened curve) go through the stack.
+    constexpr size_t kShort = 64;
+    FixPoint shortRun[kShort];
+    std::vector<FixPoint> longRun;
+    FixPoint* pts = shortRun;
+    if (size_t{count} + 1 > kShort) {
+      longRun.resize(size_t{count} + 1);
+      pts = longRun.data();
+    }
+    pts[0] = dc->ToDeviceFix(dc->s.position);
+    for (DWORD i = 0; i < count; ++i) pts[i + 1] = dc->ToDeviceFix(points[i]);
+    StrokeFigure(*dc, pts, size_t{count} + 1, false, true);
   }
   dc->s.position = points[count - 1];
   return TRUE;

@@ -349,6 +349,102 @@ TEST_F(Blend, KeptCurveWalksReplayAsWalked) {
   }
 }
 
+// Curves walked ahead (listed by a first run of the stroke, walked on the
+// band threads, then replayed by the second run) paint the same bytes as the
+// same stroke walking them in turn, leave the drawing state as it does and
+// keep the same walks; a stroke run again with its curves still kept is run
+// once only. The curves: tiny, huge, degenerate, stalling the step control,
+// looping, partly and wholly off the buffer, one too long to keep, and
+// (in a buffer far out) ones near the end of the walk's range, each at
+// several offsets so that there are enough to hand out, one offset twice.
+TEST_F(Blend, CurvesWalkedAheadPaintAsWalkedInTurn) {
+  constexpr int32_t kFar = 4194000;  // 16 x this is just inside the walk's range
+  struct Curve {
+    LPOINT p0, p1, p2, p3;
+    bool spline;  // p0, p1 as the control point, p3
+    bool once = false;  // drawn at the first offset only
+  };
+  const std::vector<Curve> nearby = {
+      {{5, 50}, {5, 5}, {50, 5}, {50, 50}, false},
+      {{5, 5}, {5, 6}, {6, 6}, {6, 5}, false},
+      {{5, 5}, {6, 5}, {7, 6}, {8, 6}, false},
+      {{30, 30}, {30, 30}, {30, 30}, {30, 30}, false},
+      {{2, 30}, {58, 30}, {2, 30}, {58, 30}, false},
+      {{5, 5}, {55, 55}, {5, 55}, {55, 5}, false},
+      {{47, 47}, {49, 50}, {51, 51}, {51, 51}, false},
+      {{10, 10}, {3000, -3000}, {-3000, 3000}, {50, 50}, false},
+      {{-30000, 20}, {30000, -40000}, {-30000, 40000}, {30000, 20}, false},
+      {{-40, 30}, {30, -50}, {30, 110}, {100, 30}, false},
+      {{900, 10}, {930, 0}, {940, 40}, {960, 20}, false},
+      {{5, 40}, {30, -20}, {0, 0}, {55, 40}, true},
+      {{-300000, 200}, {-100000, 201}, {100000, 199}, {300000, 200}, false, true},
+  };
+  // Drawn leftwards from the end of the range.
+  const std::vector<Curve> far = {
+      {{kFar + 20, 10}, {kFar + 300, 10}, {kFar + 304, 40}, {kFar + 40, 50}, false},
+      {{kFar - 100, 500}, {kFar - 600, 0}, {kFar - 660, 300}, {kFar, 20}, false},
+      {{kFar - 650, 270}, {kFar + 200, 270}, {kFar - 300, 600}, {kFar - 300, -80}, true},
+  };
+  struct Case {
+    const char* name;
+    const std::vector<Curve>& curves;
+    RECT update;
+    int32_t direction;  // of the offsets along x
+  } cases[] = {
+      {"nearby", nearby, RECT{0, 0, 719, 539}, 1},
+      {"far", far, RECT{kFar - 700, 0, kFar + 19, 539}, -1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto stroke = [&](CANVAS& c) {
+      for (int32_t dx : {0, 97, 311, 522, 640, 18, 97})
+        for (const Curve& v : k.curves) {
+          if (v.once && dx != 0) continue;
+          const LPOINT d(k.direction * dx, dx / 3);
+          if (v.spline)
+            c.DrawSplineBlended(v.p0 + d, v.p1 + d, v.p3 + d, RGB(dx % 256, 40, 200), 16);
+          else
+            c.DrawCurveBlended(v.p0 + d, v.p1 + d, v.p2 + d, v.p3 + d, RGB(dx % 256, 40, 200), 16);
+        }
+    };
+    auto pixels = [](const Buffered& b) {
+      return std::vector<uint8_t>(b.canvas.pixels.get(), b.canvas.pixels.get() + b.canvas.loadedSize);
+    };
+    ForgetCurveWalks();
+    Buffered inTurn(720, 540, k.update);
+    inTurn.canvas.segmentCount = 7;
+    stroke(inTurn.canvas);
+    inTurn.canvas.FlushPlots();
+    const size_t kept = KeptCurveWalks();
+    EXPECT_GT(kept, 16u);
+
+    ForgetCurveWalks();
+    Buffered ahead(720, 540, k.update);
+    ahead.canvas.segmentCount = 7;
+    int runs = 0;
+    WalkCurvesAhead(ahead.canvas, 12345, [&] {
+      runs++;
+      stroke(ahead.canvas);
+    });
+    ahead.canvas.FlushPlots();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(KeptCurveWalks(), kept);
+    EXPECT_EQ(pixels(ahead), pixels(inTurn));
+    EXPECT_EQ(ahead.canvas.current, inTurn.canvas.current);
+    EXPECT_EQ(ahead.canvas.segmentCount, inTurn.canvas.segmentCount);
+
+    Buffered again(720, 540, k.update);
+    runs = 0;
+    WalkCurvesAhead(again.canvas, 12345, [&] {
+      runs++;
+      stroke(again.canvas);
+    });
+    again.canvas.FlushPlots();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(pixels(again), pixels(inTurn));
+  }
+}
+
 TEST_F(Blend, GrayImageLevels) {
   // A 3 x 1 image: pixel 0 with no bits, pixel 1 with plane 0 and 1
   // (index 3), pixel 2 with all three planes.

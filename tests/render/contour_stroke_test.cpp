@@ -2,8 +2,10 @@
 // open contours, crosses and closepath marks.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <random>
 
 #include "model/outline/contour.h"
 #include "render/contour_stroke.h"
@@ -310,3 +312,168 @@ TEST_F(Stroke, ClippedStrokeMatchesTheWholeStrokeInsideTheClip) {
     EXPECT_GT(inked, 40) << blended;
   }
 }
+
+namespace {
+
+// A random outline of several contours (open and closed, some far off the
+// buffer) of lines, cubics and quadratic runs, some nodes selected; the
+// first node may go on from wherever the canvas stands.
+std::unique_ptr<CONTOUR> RandomOutline(uint32_t seed, int32_t nodes) {
+  std::mt19937 random(seed);
+  auto pick = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(random); };
+  auto c = std::make_unique<CONTOUR>(1);
+  int32_t cx = 0, cy = 0;
+  for (int32_t i = 0; i < nodes; i++) {
+    NODE_BUFFER b;
+    const int32_t kind = pick(0, 24);
+    if (kind == 0) {
+      // A new contour, now and then well off the buffer.
+      cx = pick(-60, 780) + (pick(0, 5) == 0 ? 3000 : 0);
+      cy = pick(-60, 600);
+      b.node.header = uint16_t(nMOVE | (pick(0, 3) == 0 ? nOPEN : 0));
+    } else {
+      b.node.header = kind < 8 ? nLINE : kind < 18 ? nCURVE : nOFF;
+    }
+    if (pick(0, 4) == 0) b.node.header = uint16_t(b.node.header | nSELECTED);
+    const int32_t reach = pick(0, 6) == 0 ? 400 : 60;
+    for (int32_t j = 0; j < 3; j++) {
+      cx = std::clamp(cx + pick(-reach, reach), -2000, 6000);
+      cy = std::clamp(cy + pick(-reach, reach), -2000, 2000);
+      b.points[j] = SHORTPOINT(int16_t(cx), int16_t(cy));
+    }
+    c->AddNode(b.Node());
+  }
+  return c;
+}
+
+}  // namespace
+
+// A stroke of many nodes over a large buffer walks its curves ahead on the
+// band threads; the pixels are those of the same stroke walking each curve
+// in turn and mixing at once, from nothing kept and again with every walk
+// kept, with and without the marks drawn beside contours, thick and thin.
+TEST_F(Stroke, StrokeWalkedAheadPaintsAsWalkedInTurn) {
+  struct Case {
+    uint32_t seed;
+    int32_t nodes;
+    uint32_t flags;
+    int32_t thick;
+  } cases[] = {
+      {1, 400, 0, 0},
+      {2, 900, VF_SELECTION, 0},
+      {3, 600, VF_SELECTION | VF_DIRECTION | VF_OPEN_ENDS | VF_CLOSEPATH, 0},
+      {4, 500, 0, 1},
+  };
+  const RECT update{0, 0, 719, 539};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.seed);
+    auto outline = RandomOutline(k.seed, k.nodes);
+    VIEWPORT view(0, nullptr, k.flags, nullptr, 0, 0);
+    auto paint = [&](bool ahead) {
+      TestCanvas target(720, 540);
+      CANVAS c(CANVAS_PAINT{target.dc, 0, update});
+      c.BeginBuffer();
+      c.LoadPixels();
+      EXPECT_TRUE(c.noting);
+      if (!ahead) c.NoteMixes(false);
+      c.thickPlotting = k.thick;
+      c.MoveTo(100, 80);
+      StrokeContourBlended(view, c, *outline, kBlack, kRed, kGreen);
+      c.FlushPlots();
+      return std::vector<uint8_t>(c.pixels.get(), c.pixels.get() + c.loadedSize);
+    };
+    ForgetCurveWalks();
+    const std::vector<uint8_t> inTurn = paint(false);
+    ForgetCurveWalks();
+    const std::vector<uint8_t> ahead = paint(true);
+    EXPECT_GT(KeptCurveWalks(), 16u);
+    EXPECT_TRUE(ahead == inTurn);
+    EXPECT_TRUE(paint(true) == inTurn);
+  }
+}
+
+namespace {
+
+// A walk whose open and closed contours use pens of different kinds draws
+// the open contour's curves as a geometric pen draws them one line at a
+// time (flat ends notch every joint), and the closed contour with its
+// cosmetic pen, exactly as each is drawn on its own.
+TEST_F(Stroke, EachContourCurvesWithItsOwnPensKind) {
+  auto both = Outline({{uint16_t(nMOVE | nOPEN), {{6, 40}}},
+                       {nCURVE, {{40, 40}, {10, 5}, {36, 5}}},
+                       {nCURVE, {{70, 30}, {44, 60}, {66, 55}}},
+                       {nMOVE, {{80, 10}}},
+                       {nCURVE, {{110, 30}, {100, 5}, {112, 15}}},
+                       {nOFF, {{95, 55}}},
+                       {nLINE, {{80, 40}}}});
+  auto closedOnly = Outline({{nMOVE, {{80, 10}}},
+                             {nCURVE, {{110, 30}, {100, 5}, {112, 15}}},
+                             {nOFF, {{95, 55}}},
+                             {nLINE, {{80, 40}}}});
+  LOGBRUSH lb{BS_SOLID, kGreen, 0};
+  HPEN flat = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, 5, &lb, 0, nullptr);
+  ASSERT_NE(flat, nullptr);
+  ASSERT_EQ(PenIsCosmetic(flat), 0);
+  ASSERT_EQ(PenIsCosmetic(pens.closed), 1);
+  VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
+
+  TestCanvas walked(120, 70), apart(120, 70), joined(120, 70);
+  {
+    CANVAS c;
+    c.dc = walked.dc;
+    StrokeContourPen(view, c, *both, flat, pens.selected, pens.closed);
+  }
+  {
+    // The open contour through the curve calls that ask the DC for its pen,
+    // then the closed contour walked alone.
+    CANVAS c;
+    c.dc = apart.dc;
+    c.SelectPen(flat);
+    c.MoveTo(6, 40);
+    c.CurveTo(LPOINT(10, 5), LPOINT(36, 5), LPOINT(40, 40));
+    c.CurveTo(LPOINT(44, 60), LPOINT(66, 55), LPOINT(70, 30));
+    StrokeContourPen(view, c, *closedOnly, pens.open, pens.selected, pens.closed);
+  }
+  {
+    // The open contour as one joined polyline: what a cosmetic answer for
+    // the flat pen would draw.
+    CANVAS c;
+    c.dc = joined.dc;
+    c.SelectPen(flat);
+    c.MoveTo(6, 40);
+    c.CurveTo(LPOINT(10, 5), LPOINT(36, 5), LPOINT(40, 40), 1);
+    c.CurveTo(LPOINT(44, 60), LPOINT(66, 55), LPOINT(70, 30), 1);
+    StrokeContourPen(view, c, *closedOnly, pens.open, pens.selected, pens.closed);
+  }
+  EXPECT_EQ(walked.Dump(kWhite, kGreen), apart.Dump(kWhite, kGreen));
+  EXPECT_NE(apart.Dump(kWhite, kGreen), joined.Dump(kWhite, kGreen));
+  DeleteObject(flat);
+}
+
+// The pen kinds the curve calls rely on.
+TEST(PenKinds, CosmeticAndGeometricPens) {
+  LOGBRUSH lb{BS_SOLID, 0, 0};
+  const DWORD dashes[] = {3, 2};
+  struct Case {
+    HPEN pen;
+    int32_t cosmetic;
+  } cases[] = {
+      {CreatePen(PS_SOLID, 0, 0), 1},
+      {CreatePen(PS_DOT, 1, 0), 1},
+      {CreatePen(PS_SOLID, 2, 0), 0},
+      {ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &lb, 0, nullptr), 1},
+      {ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &lb, 2, dashes), 1},
+      {ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE, 3, &lb, 0, nullptr), 0},
+      {nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PenIsCosmetic(c.pen), c.cosmetic) << &c - cases;
+    if (c.pen) DeleteObject(c.pen);
+  }
+  // A deleted pen is no pen.
+  HPEN gone = CreatePen(PS_SOLID, 0, 0);
+  DeleteObject(gone);
+  EXPECT_EQ(PenIsCosmetic(gone), 0);
+}
+
+}  // namespace

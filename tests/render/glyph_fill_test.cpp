@@ -304,6 +304,51 @@ TEST_F(Fill, AntialiasedColourFillCutAtTheBuffer) {
   EXPECT_EQ(t.At(30, 5), kWhite);   // above the buffer
 }
 
+// A glyph tall enough to be converted in many bands at once, filled into a
+// buffer of the whole window and into buffers of parts of it (their
+// origins elsewhere, the glyph cut at their edges): each part holds the
+// whole paint's pixels, paint after paint, at any opacity and one-bit.
+TEST_F(Fill, AntialiasedFillOfPartsMatchesTheWhole) {
+  auto g = MakeTestGlyph({"M 12 10", "L 300 10", "C 380 10 390 160 330 230", "O 300 280", "O 380 350", "L 300 395",
+                          "L 12 395", "M 60 60", "L 60 340", "C 200 345 260 300 250 200", "C 240 100 150 55 60 60",
+                          "M 5 180", "L 395 200", "L 5 207"});
+  SCALEMAP map;
+  map.scaleY = -1;
+  map.originY = 410;
+  VIEWPORT view(0, nullptr, 0, &map, 0, 0);
+  const int32_t w = 400, h = 410;
+  const COLORREF paper = RGB(30, 160, 220);
+  struct Look {
+    int32_t opacity, oneBit;
+  };
+  for (const Look look : {Look{100, 0}, Look{60, 0}, Look{100, 1}}) {
+    GLYPH_RASTERIZER ref(g.get());
+    ref.rasterOption = look.oneBit;
+    auto paint = [&](TestCanvas& t, RECT update) {
+      CANVAS c(CANVAS_PAINT{t.dc, 0, update});
+      c.BeginBuffer();
+      PaintGlyphAntialiased(ref, view, c, RGB(200, 40, 7), nullptr, 0.0, look.opacity);
+      c.EndBuffer();
+    };
+    TestCanvas whole(w, h, paper);
+    paint(whole, RECT{0, 0, w, h});
+    int32_t inked = 0;
+    for (int32_t y = 0; y < h; y++)
+      for (int32_t x = 0; x < w; x++) inked += whole.At(x, y) != paper;
+    ASSERT_GT(inked, 40000);
+    for (int32_t round = 0; round < 3; round++) {
+      for (const RECT part : {RECT{0, 0, w, h}, RECT{37, 3, 251, 390}, RECT{101, 150, 399, 409}, RECT{0, 199, 400, 230}}) {
+        TestCanvas t(w, h, paper);
+        paint(t, part);
+        int32_t differ = 0;
+        for (int32_t y = part.top; y < part.bottom; y++)
+          for (int32_t x = part.left; x < part.right; x++) differ += t.At(x, y) != whole.At(x, y);
+        EXPECT_EQ(differ, 0) << look.opacity << " " << look.oneBit << " part " << part.left << "," << part.top;
+      }
+    }
+  }
+}
+
 // At a high zoom the glyph's screen box leaves the 16-bit range; the
 // painters test visibility on a 32-bit box, so a glyph covering the canvas
 // is still painted.

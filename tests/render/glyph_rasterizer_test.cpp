@@ -2,6 +2,7 @@
 // the background image from the outline, cell images and thumbnails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -150,6 +151,186 @@ TEST_F(Rasterizer, OutlineBeyondFreeTypeCountsIsNotRendered) {
   VIEWPORT view(0, nullptr, 0, nullptr, 0, 0);
   PaintGlyphAntialiased(GLYPH_RASTERIZER(g.get()), view, canvas, 0, nullptr, 0.0, 100);
   for (int32_t i = 0; i < 24 * 24 * 4; i++) ASSERT_EQ(canvas.pixels[i], 0xFF) << i;
+}
+
+// ---- Runs of the grey converter ----
+
+// An outline in 26.6 from contours of (x, y, tag) in pixels times 64.
+std::unique_ptr<RASTER_OUTLINE> MakeOutline(const std::vector<std::vector<OutlinePoint>>& contours) {
+  auto made = std::make_unique<RASTER_OUTLINE>();
+  RASTER_OUTLINE& o = *made;
+  for (const auto& contour : contours) {
+    for (const OutlinePoint& p : contour) {
+      *o.points.At(o.pointCount) = LPT(p.x, p.y);
+      *o.tags.At(o.pointCount) = uint8_t(p.tag);
+      o.pointCount++;
+    }
+    *o.contourEnds.At(o.contourCount++) = o.pointCount - 1;
+  }
+  return made;
+}
+
+// Overlapping contours of lines, cubics and quadratic runs at fractional
+// positions, some reaching past every edge of a w x h picture; with a
+// reach, each contour keeps within that many pixels of a point of its own,
+// a third of its y on whole pixels (the edges of bands), and some contours
+// start off the curve.
+std::unique_ptr<RASTER_OUTLINE> Scribble(int32_t w, int32_t h, int32_t contours, uint32_t seed, int32_t reach = 0) {
+  uint32_t state = seed;
+  auto next = [&](int32_t lo, int32_t hi) {
+    state = state * 1664525u + 1013904223u;
+    return lo + int32_t((state >> 8) % uint32_t(hi - lo + 1));
+  };
+  std::vector<std::vector<OutlinePoint>> all;
+  for (int32_t c = 0; c < contours; c++) {
+    std::vector<OutlinePoint> contour;
+    const int32_t n = next(3, 12);
+    const int32_t cx = next(-20, w + 20) * 64, cy = next(-20, h + 20) * 64;
+    for (int32_t i = 0; i < n; i++) {
+      const int32_t kind = i == 0 ? (reach && next(0, 3) == 0 ? 3 : 0) : next(0, 3);
+      auto point = [&](int32_t tag) {
+        if (reach == 0) {
+          contour.push_back({next(-20 * 64, (w + 20) * 64), next(-20 * 64, (h + 20) * 64), tag});
+          return;
+        }
+        int32_t y = cy + next(-reach * 64, reach * 64);
+        if (next(0, 2) == 0) y &= ~63;
+        contour.push_back({cx + next(-reach * 64, reach * 64), y, tag});
+      };
+      if (kind == 2) {  // a cubic
+        point(2);
+        point(2);
+      } else if (kind == 3) {  // a quadratic run of one or two controls
+        point(0);
+        if (next(0, 1)) point(0);
+      }
+      point(1);
+    }
+    all.push_back(contour);
+  }
+  return MakeOutline(all);
+}
+
+struct SpanPicture {
+  int32_t width, height;
+  std::vector<uint8_t> gray;
+  std::vector<uint8_t> writes;  // how often each pixel was handed over
+  bool outOfRange = false;
+};
+
+void PaintSpans(void* user, int32_t row, const GRAY_SPAN* spans, int32_t count) {
+  auto& pic = *static_cast<SpanPicture*>(user);
+  for (int32_t s = 0; s < count; s++) {
+    if (row < 0 || row >= pic.height || spans[s].x < 0 || spans[s].length < 1 ||
+        spans[s].x + spans[s].length > pic.width || spans[s].coverage == 0) {
+      pic.outOfRange = true;
+      continue;
+    }
+    for (int32_t i = 0; i < spans[s].length; i++) {
+      const size_t at = size_t(row) * size_t(pic.width) + size_t(spans[s].x + i);
+      pic.gray[at] = spans[s].coverage;
+      pic.writes[at]++;
+    }
+  }
+}
+
+// The picture as RenderGrayOutline fills it, turned top row first.
+std::vector<uint8_t> WholePicture(const RASTER_OUTLINE& o, int32_t w, int32_t h) {
+  std::vector<uint8_t> bottomUp(size_t(w) * size_t(h), 0), topDown(bottomUp.size());
+  EXPECT_TRUE(RenderGrayOutline(o, bottomUp.data(), w, h));
+  for (int32_t j = 0; j < h; j++)
+    std::memcpy(&topDown[size_t(h - 1 - j) * size_t(w)], &bottomUp[size_t(j) * size_t(w)], size_t(w));
+  return topDown;
+}
+
+// Rendered in bands and windows, every pixel of the window has the
+// coverage of the whole picture, handed over once; nothing outside it is.
+TEST_F(Rasterizer, GraySpansInBandsAndWindowsMatchTheWholePicture) {
+  struct Case {
+    const char* name;
+    std::unique_ptr<RASTER_OUTLINE> outline;
+    int32_t w, h;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"square at fractions", MakeOutline({{{70, 45, 1}, {900, 45, 1}, {900, 1000, 1}, {70, 1000, 1}}}), 20, 20});
+  cases.push_back({"bowl with counter",
+                   MakeOutline({{{640, 640, 1}, {4480, 640, 1}, {6080, 640, 2}, {7040, 2560, 2}, {7040, 4480, 1},
+                                 {7040, 7040, 0}, {3840, 7040, 0}, {640, 7040, 1}},
+                                {{1920, 1920, 1}, {1920, 5760, 1}, {5120, 5760, 1}, {5120, 1920, 1}}}),
+                   120, 120});
+  cases.push_back({"slivers", MakeOutline({{{0, 0, 1}, {300 * 64, 30, 1}, {0, 64, 1}},
+                                           {{10, 200 * 64, 1}, {37, 0, 1}, {101, 200 * 64 + 7, 1}},
+                                           {{-5000, 3000, 1}, {400 * 64, 9000, 1}, {-5000, 9100, 1}}}),
+                   300, 200});
+  cases.push_back({"quadratic run closing on its start",
+                   MakeOutline({{{3200, 100, 1}, {6300, 100, 0}, {6300, 6300, 0}, {100, 6300, 0}, {100, 100, 0}}}),
+                   100, 100});
+  cases.push_back({"scribble", Scribble(700, 500, 40, 7), 700, 500});
+  cases.push_back({"tall scribble", Scribble(90, 1300, 25, 11), 90, 1300});
+  cases.push_back({"scattered small shapes", Scribble(400, 900, 300, 5, 40), 400, 900});
+  cases.push_back({"scattered tiny shapes", Scribble(300, 600, 400, 9, 6), 300, 600});
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> whole = WholePicture(*c.outline, c.w, c.h);
+    ASSERT_GT(std::count_if(whole.begin(), whole.end(), [](uint8_t v) { return v != 0 && v != 255; }), 10) << c.name;
+    const RECT windows[] = {{0, 0, c.w, c.h},
+                            {c.w / 3, c.h / 4, c.w - c.w / 5, c.h - c.h / 3},
+                            {c.w / 2, 0, c.w, c.h / 2},
+                            {-9, -9, c.w + 9, c.h + 9}};
+    for (const RECT& window : windows)
+      for (int32_t lanes : {1, 2, 3, 8, 40}) {
+        SpanPicture pic{c.w, c.h, std::vector<uint8_t>(whole.size(), 0), std::vector<uint8_t>(whole.size(), 0)};
+        ASSERT_TRUE(RenderGraySpans(*c.outline, c.w, c.h, &window, lanes, &PaintSpans, &pic));
+        EXPECT_FALSE(pic.outOfRange);
+        int32_t wrong = 0, twice = 0;
+        for (int32_t y = 0; y < c.h; y++)
+          for (int32_t x = 0; x < c.w; x++) {
+            const size_t at = size_t(y) * size_t(c.w) + size_t(x);
+            const bool inside = x >= window.left && x < window.right && y >= window.top && y < window.bottom;
+            wrong += pic.gray[at] != (inside ? whole[at] : 0);
+            twice += pic.writes[at] > 1;
+          }
+        EXPECT_EQ(wrong, 0) << c.name << " window " << window.left << "," << window.top << " lanes " << lanes;
+        EXPECT_EQ(twice, 0) << c.name << " lanes " << lanes;
+      }
+  }
+}
+
+// A picture wider than FreeType's 16-bit run columns still comes whole.
+TEST_F(Rasterizer, GraySpansOfAVeryWidePicture) {
+  const int32_t w = 40000, h = 3;
+  const auto o = MakeOutline({{{32, 32, 1}, {(w - 1) * 64 + 16, 32, 1}, {(w - 1) * 64 + 16, 160, 1}, {32, 160, 1}}});
+  const std::vector<uint8_t> whole = WholePicture(*o, w, h);
+  SpanPicture pic{w, h, std::vector<uint8_t>(whole.size(), 0), std::vector<uint8_t>(whole.size(), 0)};
+  ASSERT_TRUE(RenderGraySpans(*o, w, h, nullptr, 4, &PaintSpans, &pic));
+  EXPECT_FALSE(pic.outOfRange);
+  EXPECT_EQ(pic.gray, whole);
+  EXPECT_EQ(pic.gray[size_t(w) + 35000], 255);
+}
+
+// Refusals are those of the whole picture, with nothing handed over.
+TEST_F(Rasterizer, GraySpansRefuseWhatTheWholePictureRefuses) {
+  const auto far = MakeOutline({{{0, 0, 1}, {64 << 20, 0, 1}, {64 << 20, 64 << 20, 1}}});
+  std::vector<uint8_t> gray(16 * 16, 0);
+  const bool whole = RenderGrayOutline(*far, gray.data(), 16, 16);
+  for (int32_t lanes : {1, 4}) {
+    SpanPicture pic{16, 16, std::vector<uint8_t>(256, 0), std::vector<uint8_t>(256, 0)};
+    EXPECT_EQ(RenderGraySpans(*far, 16, 16, nullptr, lanes, &PaintSpans, &pic), whole) << lanes;
+    if (!whole) {
+      EXPECT_EQ(pic.gray, std::vector<uint8_t>(256, 0));
+    }
+  }
+  // At the edge of FreeType's range (2^24 in 26.6) and a unit past it.
+  for (int32_t x : {0x1000000 - 64, 0x1000000, 0x1000001}) {
+    const auto edge = MakeOutline({{{64, 64, 1}, {x, 64, 1}, {x, 640, 1}, {64, 640, 1}}});
+    std::vector<uint8_t> g(64 * 16, 0);
+    const bool one = RenderGrayOutline(*edge, g.data(), 64, 16);
+    SpanPicture pic{64, 16, std::vector<uint8_t>(64 * 16, 0), std::vector<uint8_t>(64 * 16, 0)};
+    EXPECT_EQ(RenderGraySpans(*edge, 64, 16, nullptr, 4, &PaintSpans, &pic), one) << x;
+    EXPECT_EQ(one, x <= 0x1000000) << x;
+  }
+  RASTER_OUTLINE empty;
+  SpanPicture pic{16, 16, std::vector<uint8_t>(256, 0), std::vector<uint8_t>(256, 0)};
+  EXPECT_FALSE(RenderGraySpans(empty, 16, 16, nullptr, 4, &PaintSpans, &pic));
 }
 
 // ---- One-bit bitmaps ----

@@ -14,6 +14,7 @@
 #include "tests/files/native/font_compare.h"
 #include "tests/files/native/rich_font.h"
 #include "tests/files/native/vfb_test_support.h"
+#include "tests/support/thread_count.h"
 
 namespace {
 
@@ -116,6 +117,14 @@ TEST(LargeFontRoundTrip, ReadIntoAnArenaEditableAndFreedWithTheFont) {
   again.reset();
   first.reset();
   EXPECT_EQ(arena::LiveMappings(), live);
+
+  // A read that fails near its end, its arena well used, leaves no mapping
+  // and no helper thread behind.
+  const int32_t threads = test_threads::ThreadCount();
+  const Bytes cut(bytes.begin(), bytes.end() - 4096);
+  EXPECT_FALSE(ReadFromMemory(cut));
+  EXPECT_EQ(arena::LiveMappings(), live);
+  EXPECT_EQ(test_threads::ThreadCount(), threads);
 }
 
 TEST(DamagedFile, EveryCutBeforeTheEndRecordsFails) {

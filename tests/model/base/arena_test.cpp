@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include "tests/support/thread_count.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ARENA_TEST_ASAN 1
@@ -181,6 +185,64 @@ TEST(Arena, TheUntouchedTailIsGivenBack) {
   for (size_t i = 1; i < resident.size(); i++) kept += resident[i] & 1;
   EXPECT_EQ(kept, 0u);
   arena::Free(block, 100);
+}
+
+using test_threads::ThreadCount;
+
+// Resident 4 KB pages of [at, at + bytes).
+size_t ResidentPages(const uint8_t* at, size_t bytes) {
+  std::vector<unsigned char> resident(bytes / 4096);
+  if (::mincore(const_cast<uint8_t*>(at), bytes, resident.data()) != 0) return SIZE_MAX;
+  size_t n = 0;
+  for (unsigned char r : resident) n += r & 1;
+  return n;
+}
+
+// Filling ahead: once blocks are taken from the second 2 MB page, the
+// helper makes the third resident and goes no further; the scope's end
+// joins it and gives back what the blocks never reached, filled or not.
+TEST(Arena, FillingAheadStaysOnePageAheadAndEndsWithTheScope) {
+  const int32_t threads = ThreadCount();
+  uint8_t* base;
+  std::vector<void*> blocks;
+  {
+    ARENA_SCOPE scope(16 * kMb, true);
+    ASSERT_TRUE(scope.IsMapped());
+    EXPECT_EQ(ThreadCount(), threads + 1);
+    base = static_cast<uint8_t*>(arena::Allocate(16));
+    blocks.push_back(base);
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(base) % (2 * kMb), 0u);
+    while (scope.Used() <= 2 * kMb) blocks.push_back(arena::Allocate(arena::kMaxBlockBytes));
+    // The helper works on its own time: wait for it, but not forever.
+    for (int32_t i = 0; i < 10000 && ResidentPages(base + 4 * kMb, 2 * kMb) < 512; i++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(ResidentPages(base + 4 * kMb, 2 * kMb), 512u);
+    EXPECT_EQ(ResidentPages(base + 6 * kMb, 10 * kMb), 0u);
+    // Filled room is handed out zeroed like any other.
+    void* zeroed = arena::AllocateZeroed(arena::kMaxBlockBytes);
+    EXPECT_TRUE(AllZero(zeroed, arena::kMaxBlockBytes));
+    blocks.push_back(zeroed);
+  }
+  EXPECT_EQ(ThreadCount(), threads);
+  EXPECT_EQ(ResidentPages(base + 4 * kMb, 12 * kMb), 0u);
+  for (void* block : blocks) arena::Free(block, 0);
+}
+
+// A scope may end before the helper has had any work, or while it works,
+// as a failed read's does; either way the helper is gone with it.
+TEST(Arena, AScopeFillingAheadEndsAtAnyPoint) {
+  const int32_t threads = ThreadCount();
+  const int32_t live = arena::LiveMappings();
+  for (size_t taken : {size_t(0), 2 * kMb + 1, 5 * kMb}) {
+    {
+      ARENA_SCOPE scope(8 * kMb, true);
+      std::vector<void*> blocks;
+      while (scope.Used() < taken) blocks.push_back(arena::Allocate(arena::kMaxBlockBytes));
+      for (void* block : blocks) arena::Free(block, 0);
+    }
+    EXPECT_EQ(ThreadCount(), threads) << taken;
+    EXPECT_EQ(arena::LiveMappings(), live) << taken;
+  }
 }
 
 #ifdef ARENA_TEST_ASAN

@@ -167,6 +167,24 @@ TEST(Flatten, EntriesAreTheRoundedCurveAtTheirSteps) {
   }
 }
 
+// Every step count, from a single step to the most, over curves from a few
+// units to the edge of the range: each entry is the exactly rounded curve.
+TEST(Flatten, EveryStepCountRoundsExactly) {
+  std::mt19937 rng(11);
+  const int32_t spans[] = {3, 60, 5000, 2000000};
+  for (int32_t n = 1; n <= kMaxFlattenSteps; n++) {
+    for (int32_t span : spans) {
+      for (int i = 0; i < 40; i++) {
+        CURVE c = Random(rng, span);
+        std::vector<FLATTEN_SAMPLE> s = Samples(c, n);
+        if (s.empty()) continue;
+        EXPECT_EQ(IP(s.back().x, s.back().y), c.p3);
+        EXPECT_TRUE(AtExactPositions(c, s)) << ::testing::PrintToString(c) << " n " << n;
+      }
+    }
+  }
+}
+
 // The flattening as first built: 32-bit unsigned accumulators biased by
 // 0x8000, which hold while the curve stays within about 32767 units of p0.
 std::vector<FLATTEN_SAMPLE> Flatten32(const CURVE& c, int32_t n) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -264,6 +265,36 @@ TEST(Objects, HandlesAndStockObjects) {
   EXPECT_EQ(GetDeviceCaps(c.dc, LOGPIXELSY), 96);
   EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
   EXPECT_EQ(GetObjectType(GetSysColorBrush(COLOR_BTNFACE)), OBJ_BRUSH);
+}
+
+// Handles looked up a moment before stay exact: one deleted (here or on
+// another thread) while a DC still holds its object answers nothing, and a
+// new object answers as itself even at an address looked up before.
+TEST(Objects, LookupsFollowDeletionsOnEveryThread) {
+  TestCanvas c(1, 1);
+  HPEN dashed = CreatePen(PS_DASH, 1, RGB(1, 2, 3));
+  SelectObject(c.dc, dashed);
+  EXPECT_EQ(GetObjectType(dashed), OBJ_PEN);
+  std::thread([&] { EXPECT_TRUE(DeleteObject(dashed)); }).join();
+  EXPECT_EQ(GetObjectType(dashed), 0u);
+  LOGPEN lp{};
+  EXPECT_EQ(GetObject(dashed, sizeof lp, &lp), 0);
+  EXPECT_EQ(GetCurrentObject(c.dc, OBJ_PEN), dashed);  // still selected, still drawing
+  SelectObject(c.dc, GetStockObject(BLACK_PEN));
+
+  for (int32_t i = 0; i < 8; ++i) {
+    HPEN before = CreatePen(PS_DOT, 1, RGB(i, 0, 0));
+    ASSERT_EQ(GetObject(before, sizeof lp, &lp), int32_t(sizeof(LOGPEN)));
+    EXPECT_TRUE(DeleteObject(before));
+    HPEN after = CreatePen(PS_DASHDOT, 1, RGB(0, i, 0));
+    ASSERT_EQ(GetObject(after, sizeof lp, &lp), int32_t(sizeof(LOGPEN)));
+    EXPECT_EQ(lp.lopnStyle & PS_STYLE_MASK, DWORD(PS_DASHDOT));
+    EXPECT_EQ(lp.lopnColor, RGB(0, i, 0));
+    if (after != before) {
+      EXPECT_EQ(GetObjectType(before), 0u);
+    }
+    DeleteObject(after);
+  }
 }
 
 }  // namespace

@@ -195,6 +195,42 @@ TEST(PixelRules, SolidLinesMatchAnUnbrokenStyledPen) {
   DeleteObject(styled);
 }
 
+// Lines whose ends both lie inside the clip take their own walk: in every
+// mix mode and direction they paint what the styled pen's clipped walk does,
+// horizontal runs included, over a background of varied pixels.
+TEST(PixelRules, SolidLinesInsideTheClipMatchTheStyledWalk) {
+  const POINT ends[][2] = {{{2, 3}, {30, 3}},  {{30, 5}, {2, 5}},   {{4, 2}, {4, 33}},  {{6, 33}, {6, 2}},
+                           {{1, 1}, {34, 34}}, {{34, 1}, {1, 34}},  {{3, 30}, {33, 20}}, {{33, 22}, {3, 31}},
+                           {{10, 2}, {14, 34}}, {{16, 34}, {12, 2}}, {{20, 20}, {21, 20}}, {{20, 22}, {20, 23}},
+                           {{8, 8}, {9, 9}},   {{0, 35}, {35, 0}},  {{0, 0}, {35, 0}},   {{35, 35}, {0, 35}}};
+  LOGBRUSH lb{BS_SOLID, RGB(200, 40, 90), 0};
+  const DWORD unbroken[] = {7, 0};
+  HPEN solid = CreatePen(PS_SOLID, 1, RGB(200, 40, 90));
+  HPEN styled = ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &lb, 2, unbroken);
+  ASSERT_NE(styled, nullptr);
+  for (int32_t mode = R2_BLACK; mode <= R2_WHITE; ++mode) {
+    std::string pictures[2];
+    for (int32_t k = 0; k < 2; ++k) {
+      TestCanvas c(36, 36, RGB(60, 180, 20));
+      for (int32_t i = 0; i < 36 * 36; ++i) c.bits[i] ^= uint32_t(i * 2654435761u) & 0x00FFFFFFu;
+      SelectObject(c.dc, k == 0 ? solid : styled);
+      SetROP2(c.dc, mode);
+      for (const auto& e : ends) {
+        MoveToEx(c.dc, e[0].x, e[0].y, nullptr);
+        LineTo(c.dc, e[1].x, e[1].y);
+      }
+      POINT run[] = {{5, 10}, {25, 12}, {25, 28}, {9, 28}, {9, 11}};
+      MoveToEx(c.dc, 5, 9, nullptr);
+      PolylineTo(c.dc, run, 5);
+      pictures[k].assign(reinterpret_cast<const char*>(c.bits), size_t(36 * 36 * 4));
+      SelectObject(c.dc, GetStockObject(BLACK_PEN));
+    }
+    EXPECT_EQ(pictures[0], pictures[1]) << "mode " << mode;
+  }
+  DeleteObject(solid);
+  DeleteObject(styled);
+}
+
 TEST(PixelRules, WidePenIsRoundAndCentred) {
   TestCanvas c(9, 7);
   HPEN pen = CreatePen(PS_SOLID, 3, RGB(0, 0, 0));
