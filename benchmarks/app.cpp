@@ -37,6 +37,7 @@
 #include "app/quorvin_app.h"
 #include "files/native/vfb_font.h"
 #include "model/font/font.h"
+#include "model/glyph/glyph.h"
 #include "model/options/options.h"
 #include "platform/host/common_dialogs.h"
 #include "platform/host/frame.h"
@@ -289,6 +290,63 @@ void BM_OpenRevertBesideRead(benchmark::State& state) {
   state.counters["revert_faults"] = Median(revertFaults);
 }
 BENCHMARK(BM_OpenRevertBesideRead)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+
+// Where Open's encoding walk spends its time: after each fresh read of the
+// big font, the first pass over the glyph records (a name byte of every
+// glyph: touch_ms, or of one glyph per 4 KB page: touch_page_ms), the
+// mapping right after such a pass (after_touch_ms), the mapping as Open runs
+// it, first after the read (cold_ms), and the same mapping again at once
+// (warm_ms). Processor time, medians over the rounds. Nothing is kept from
+// one round to the next.
+void BM_MapEncodingAfterRead(benchmark::State& state) {
+  TheHome();
+  std::vector<double> touch, touchPage, afterTouch, cold, warm, unused;
+  int64_t pages = 0;
+  auto read = [] {
+    FONT* font = nullptr;
+    ReadFontFile(TheHome().font.c_str(), &font);
+    return std::unique_ptr<FONT>(font);
+  };
+  auto touchNames = [&pages](const FONT& font, bool onePerPage) {
+    int64_t sum = 0;
+    uintptr_t lastPage = 0;
+    for (int32_t i = 0; i < font.GlyphCount(); i++) {
+      const GLYPH* glyph = font.glyphs->data[i];
+      if (glyph == nullptr) continue;
+      const uintptr_t page = reinterpret_cast<uintptr_t>(glyph) >> 12;
+      if (onePerPage && page == lastPage) continue;
+      lastPage = page;
+      sum += glyph->name != nullptr ? glyph->name[0] : 0;
+      pages += onePerPage ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(sum);
+  };
+  for (auto _ : state) {
+    double round = 0;
+    {
+      auto font = read();
+      round += Measure(touchPage, unused, [&] { touchNames(*font, true); });
+    }
+    {
+      auto font = read();
+      round += Measure(touch, unused, [&] { touchNames(*font, false); });
+      round += Measure(afterTouch, unused, [&] { font->MapEncoding(); });
+    }
+    {
+      auto font = read();
+      round += Measure(cold, unused, [&] { font->MapEncoding(); });
+      round += Measure(warm, unused, [&] { font->MapEncoding(); });
+    }
+    state.SetIterationTime(round / 1000.0);
+  }
+  state.counters["touch_ms"] = Median(touch);
+  state.counters["touch_page_ms"] = Median(touchPage);
+  state.counters["after_touch_ms"] = Median(afterTouch);
+  state.counters["cold_ms"] = Median(cold);
+  state.counters["warm_ms"] = Median(warm);
+  state.counters["pages"] = double(pages) / double(std::max<size_t>(touchPage.size(), 1));
+}
+BENCHMARK(BM_MapEncodingAfterRead)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 void BM_SaveFontFile(benchmark::State& state) {
   TheHome();

@@ -1,6 +1,7 @@
 // Update regions and the back buffer of the host's windows.
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
 
 #include "platform/host/host_window.h"
 
@@ -31,8 +32,16 @@ void ResizeBackBuffer(HostWindow& s) {
   if (!dib || !bits) return;  // keeps the old buffer
   // Blue, green, red and a fourth byte: Qt's 0xffRRGGBB on little-endian.
   QImage next(static_cast<uchar*>(bits), width, height, width * 4, QImage::Format_RGB32);
+  // The old pixels stay where they were, the rest takes the background.
+  // Both buffers hold opaque 32-bit pixels: the shared rows are copied as
+  // they are, with no painter to set up.
   next.fill(QColor(GetRValue32(s.background), GetGValue32(s.background), GetBValue32(s.background)));
-  if (!s.buffer.isNull()) {
+  if (!s.buffer.isNull() && s.buffer.format() == QImage::Format_RGB32) {
+    const int32_t keptWidth = std::min(width, int32_t(s.buffer.width()));
+    const int32_t keptHeight = std::min(height, int32_t(s.buffer.height()));
+    for (int32_t y = 0; y < keptHeight; y++)
+      std::memcpy(next.scanLine(y), s.buffer.constScanLine(y), size_t(keptWidth) * 4);
+  } else if (!s.buffer.isNull()) {
     QPainter p(&next);
     p.drawImage(0, 0, s.buffer);
   }

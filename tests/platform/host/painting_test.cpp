@@ -214,3 +214,36 @@ TEST_F(Painting, KnownPictureMatchesTheGoldenPng) {
   RunUntilIdle();
   EXPECT_TRUE(MatchesGolden(w.GetSafeHwnd(), std::string(QUORVIN_TEST_DATA) + "/known_picture.png"));
 }
+
+// A resize keeps the pixels the old and new sizes share (drawn, not yet
+// repainted) and gives the room the old size did not cover the window's
+// background, whichever way each side changes.
+TEST_F(Painting, ResizingKeepsTheSharedPixelsAndFillsTheRestWithTheBackground) {
+  constexpr COLORREF kGreen = RGB(20, 160, 60), kBlue = RGB(30, 40, 200);
+  struct Case {
+    int cx, cy;
+  } cases[] = {{60, 50}, {20, 50}, {60, 10}, {20, 10}, {40, 30}};
+  for (const Case& c : cases) {
+    Painter w;
+    Prepare(w, {0, 0, 40, 30});
+    w.SetBackgroundColor(kGreen);
+    HDC dc = GetDC(w.GetSafeHwnd());
+    RECT all{0, 0, 40, 30};
+    HBRUSH red = CreateSolidBrush(kRed);
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    SetPixel(dc, 39, 29, kBlue);  // the old buffer's last pixel
+    SetPixel(dc, 19, 9, kBlue);
+    ReleaseDC(w.GetSafeHwnd(), dc);
+    ::SetWindowPos(w.GetSafeHwnd(), nullptr, 0, 0, c.cx, c.cy, SWP_NOMOVE | SWP_NOZORDER);
+    const QImage image = CaptureWindow(w.GetSafeHwnd());
+    ASSERT_EQ(image.width(), c.cx);
+    ASSERT_EQ(image.height(), c.cy);
+    for (int y = 0; y < c.cy; y++)
+      for (int x = 0; x < c.cx; x++) {
+        const bool kept = x < 40 && y < 30;
+        const COLORREF want = !kept ? kGreen : ((x == 39 && y == 29) || (x == 19 && y == 9)) ? kBlue : kRed;
+        ASSERT_TRUE(IsColour(image, x, y, want)) << c.cx << "x" << c.cy << " at " << x << "," << y;
+      }
+  }
+}
