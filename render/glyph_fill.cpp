@@ -363,6 +363,9 @@ void BlendSpansOnDC(void* user, int32_t row, const GRAY_SPAN* spans, int32_t cou
 constexpr int32_t kFillLanes = 8;
 // Rows of the kept coverage mixed by one job.
 constexpr int32_t kMixRows = 32;
+// A window of fewer pixels than this is converted and mixed on the calling
+// thread: waking the band threads costs more than they save there.
+constexpr int64_t kThreadedFillPixels = 256 * 1024;
 
 // The coverage of the last buffered fill: its picture's outline and size,
 // and the runs of each row of the window it was rendered in. A fill of the
@@ -504,14 +507,21 @@ void PaintGlyphAntialiased(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CA
     target.origin = shiftY * target.stride + shiftX * 4;
     // The runs are kept first and mixed once the whole window converted,
     // so that a refused outline leaves the buffer as it was.
+    const bool threaded = int64_t(window.right - window.left) * (window.bottom - window.top) >= kThreadedFillPixels;
     KEPT_COVERAGE& kept = Kept();
     if (!kept.Covers(outline, int32_t(cols), int32_t(rows), window)) {
       kept.Start(outline, int32_t(cols), int32_t(rows), window);
-      kept.valid = RenderGraySpans(outline, int32_t(cols), int32_t(rows), &window, kFillLanes, &KeepSpans, &kept);
+      kept.valid = RenderGraySpans(outline, int32_t(cols), int32_t(rows), &window, threaded ? kFillLanes : 1,
+                                   &KeepSpans, &kept);
       if (!kept.valid) return;
     }
     MIX_JOB job{&kept, &target, window};
-    RunBandJobs(size_t((window.bottom - window.top + kMixRows - 1) / kMixRows), &MixKeptRows, &job);
+    const size_t mixJobs = size_t((window.bottom - window.top + kMixRows - 1) / kMixRows);
+    if (threaded) {
+      RunBandJobs(mixJobs, &MixKeptRows, &job);
+    } else {
+      for (size_t i = 0; i < mixJobs; i++) MixKeptRows(&job, i);
+    }
   } else {
     RenderGraySpans(outline, int32_t(cols), int32_t(rows), nullptr, 1, &BlendSpansOnDC, &target);
   }

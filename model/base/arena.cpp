@@ -171,11 +171,14 @@ class ARENA_MAPPING {
     Drop();
   }
 
-  // The scope ends: no more blocks are taken, the untouched room goes back
-  // to the system, and the scope's count is dropped.
+  // The scope ends: no more blocks are taken, the untouched room past the
+  // huge page holding the last block goes back to the system, and the
+  // scope's count is dropped. That huge page is kept whole: giving back part
+  // of it splits it, and the first walk over the records afterwards (the
+  // font window's cell map, say) then pays several milliseconds.
   void EndScope() {
     filler.reset();  // joined before the tail is given back, lest it refill it
-    uint8_t* const tail = base + RoundUp(size_t(next - base), kPage);
+    uint8_t* const tail = base + RoundUp(size_t(next - base), kHugePage);
     if (tail < base + capacity) ::madvise(tail, size_t(base + capacity - tail), MADV_DONTNEED);
     limit = next;
     last = nullptr;

@@ -181,8 +181,9 @@ TEST(Arena, TheUntouchedTailIsGivenBack) {
   std::vector<unsigned char> resident(8 * kMb / 4096);
   ASSERT_EQ(::mincore(base, 8 * kMb, resident.data()), 0);
   EXPECT_TRUE(resident[0] & 1);
+  // The huge page holding the block stays whole; nothing past it is kept.
   size_t kept = 0;
-  for (size_t i = 1; i < resident.size(); i++) kept += resident[i] & 1;
+  for (size_t i = 2 * kMb / 4096; i < resident.size(); i++) kept += resident[i] & 1;
   EXPECT_EQ(kept, 0u);
   arena::Free(block, 100);
 }
