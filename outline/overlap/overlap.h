@@ -446,6 +446,9 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   // Closes the gaps of the active list, none below firstGap, testing the
   // pairs that meet.
   void CompactActive(int32_t firstGap = 1);
+  // Tests the edge just placed at place against its two neighbours and
+  // closes the gaps that left.
+  void TestNewNeighbours(int32_t place);
   int32_t IntersectNeighbours(int32_t i);
   OLEDGE* SplitEdge(OLEDGE* e, const OLPOINT& p);
   void PairAtVertex();
@@ -461,6 +464,8 @@ class OVERLAP final : public CONTOUR_ITERATOR {
                          const OLPOINT& bEnd, bool neighbours);
   void LinkContours();
   void RingsFromLinks();
+  // The sweeps' lists left empty, as after sweeps that ran.
+  void SkipSweeps();
 
   // The rings.
   void BuildRings();

@@ -178,12 +178,7 @@ void OVERLAP::LinkContours() {
     ring.Clear();
     ring.head = allEdges[first];
   }
-  events.Empty();
-  madeFirst = 1;
-  madeLast = 0;
-  secondEvents.Empty();
-  active.Empty();
-  eventCount = 0;
+  SkipSweeps();
 }
 
 void OVERLAP::RingsFromLinks() {
@@ -223,6 +218,10 @@ void OVERLAP::RingsFromLinks() {
       contour++;
     }
   }
+  SkipSweeps();
+}
+
+void OVERLAP::SkipSweeps() {
   events.Empty();
   madeFirst = 1;
   madeLast = 0;

@@ -206,6 +206,10 @@ void OVERLAP::InsertActive(OLEDGE* e) {
   }
   active[place] = e;
   e->index = place;
+  TestNewNeighbours(place);
+}
+
+void OVERLAP::TestNewNeighbours(int32_t place) {
   int32_t removed = 0;
   if (place > 1) removed |= IntersectNeighbours(place - 1);
   if (active[place] != nullptr && place < active.count) removed |= IntersectNeighbours(place);
@@ -219,10 +223,7 @@ bool OVERLAP::ReplaceActive(int32_t place, OLEDGE* e) {
   if (place < active.count && CompareEdges(e, active[place + 1]) <= 0) return false;
   active[place] = e;
   e->index = place;
-  int32_t removed = 0;
-  if (place > 1) removed |= IntersectNeighbours(place - 1);
-  if (active[place] != nullptr && place < active.count) removed |= IntersectNeighbours(place);
-  if (removed) CompactActive(place > 1 ? place - 1 : 1);
+  TestNewNeighbours(place);
   return true;
 }
 
