@@ -9,12 +9,15 @@ defined.
 Usage: check_direction_fonttools.py DIRECTION_DUMP FONT
 """
 
-import subprocess
+import os
 import sys
 
 from fontTools.pens.areaPen import AreaPen
 from fontTools.pens.recordingPen import DecomposingRecordingPen
 from fontTools.ttLib import TTFont
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from fonttools_outlines import run_dump  # noqa: E402
 
 
 def node_lines(cmds):
@@ -77,28 +80,22 @@ def main():
         feed.append("glyph " + name)
         feed.extend(lines)
         feed.append("end")
-    out = subprocess.run([dump], input="\n".join(feed) + "\n", capture_output=True, text=True,
-                         check=True).stdout.split("\n")
-    failures, contours, name = [], 0, None
-    for line in out:
-        f = line.split()
-        if not f:
+    failures, contours = [], 0
+    for name, f in run_dump(dump, feed):
+        if f[0] != "clockwise":
             continue
-        if f[0] == "glyph":
-            name = f[1]
-        elif f[0] == "clockwise":
-            got = [int(v) for v in f[1:]]
-            signs = expected[name]
-            if len(got) != len(signs):
-                failures.append("%s: %d contours, expected %d" % (name, len(got), len(signs)))
+        got = [int(v) for v in f[1:]]
+        signs = expected[name]
+        if len(got) != len(signs):
+            failures.append("%s: %d contours, expected %d" % (name, len(got), len(signs)))
+            continue
+        for k, (ours, theirs) in enumerate(zip(got, signs)):
+            if theirs is None:
                 continue
-            for k, (ours, theirs) in enumerate(zip(got, signs)):
-                if theirs is None:
-                    continue
-                contours += 1
-                if ours != theirs:
-                    failures.append("%s contour %d: clockwise %d, AreaPen says %d"
-                                    % (name, k, ours, theirs))
+            contours += 1
+            if ours != theirs:
+                failures.append("%s contour %d: clockwise %d, AreaPen says %d"
+                                % (name, k, ours, theirs))
     for f in failures[:20]:
         print("FAIL", f)
     print("%d glyphs, %d contours compared, %d failures" % (len(expected), contours, len(failures)))
