@@ -389,7 +389,17 @@ void RepairFont(VFB_READER& r, FONT* font) {
   font->UpdateGlyphClasses();
 }
 
-bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSecond, int32_t flags) {
+// Tells the read's arena how much it will take in all, projected from what
+// the records read so far took: its helper then fills no page the read will
+// not reach.
+void ExpectArenaUse(const VFB_READER& r, ARENA_SCOPE& arena, int64_t fileBytes) {
+  const int64_t consumed = fileBytes - r.Remaining();
+  if (consumed <= 0) return;
+  arena.ExpectUse(size_t(double(arena.Used()) * double(fileBytes) / double(consumed)));
+}
+
+bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSecond, int32_t flags,
+                     ARENA_SCOPE* arena, int64_t fileBytes) {
   if (!r.IsGood() || !r.CheckHeader()) return false;
   uint32_t length = 0;
   if (!r.FindTag(kTagMarkerA, length) || length != 0) return false;
@@ -480,6 +490,8 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
         if (VFB_GLYPH_RECORDS_READER::IsGlyphRecord(tag)) {
           GrowGlyphStep(*font->glyphs);
           ok = glyphRecords.ReadRecord(r, tag, length, *font->glyphs);
+          if (arena != nullptr && tag == kVfbGlyphSnapshot && (font->glyphs->count & 255) == 0)
+            ExpectArenaUse(r, *arena, fileBytes);
         }
         else
           ok = r.Skip(length);
@@ -542,7 +554,8 @@ int32_t VFB_READER::ReadFont(FONT** font, FONT** secondFont, int32_t flags) {
       *font = new FONT(1);
       created = true;
     }
-    ok = ReadFontRecords(*this, *font, secondFont, createdSecond, flags);
+    ok = ReadFontRecords(*this, *font, secondFont, createdSecond, flags,
+                         arenaScope ? &*arenaScope : nullptr, fileBytes);
   } catch (const std::bad_alloc&) {
     ok = false;
   } catch (int) {
