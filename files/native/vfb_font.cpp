@@ -351,7 +351,9 @@ void RepairFont(VFB_READER& r, FONT* font) {
     ConvertMasters(glyph->mask.get(), glyph->masterCount);
   }
   // Kerning pairs and components may only name glyphs that exist; the file
-  // may refer to later glyphs, so the check waits for the whole list.
+  // may refer to later glyphs, so the check waits for the whole list. Each
+  // glyph's repairs are done in one visit: a large font's records no longer
+  // sit in the cache by the time a second walk would reach them.
   auto missing = [&](int32_t index) {
     return index < 0 || index >= glyphs.count || glyphs.data[index] == nullptr;
   };
@@ -364,17 +366,14 @@ void RepairFont(VFB_READER& r, FONT* font) {
       pairs.Delete(k, 1);
       if (glyph->kernValues != nullptr) glyph->kernValues->Delete(k, 1);
     }
-  }
-  for (int32_t i = 0; i < glyphs.count; ++i) {
-    GLYPH* glyph = glyphs.data[i];
-    if (glyph == nullptr || !glyph->Present(0x20)) continue;
-    EXARRAY<SEACDATA>& components = *glyph->components;
-    for (int32_t c = components.count - 1; c >= 0; --c) {
-      if (missing(components.data[c].glyphIndex)) components.Delete(c, 1);
+    if (glyph->Present(0x20)) {
+      EXARRAY<SEACDATA>& components = *glyph->components;
+      for (int32_t c = components.count - 1; c >= 0; --c) {
+        if (missing(components.data[c].glyphIndex)) components.Delete(c, 1);
+      }
     }
+    InsertLinesBeforeCurves(glyph);
   }
-  for (int32_t i = 0; i < glyphs.count; ++i)
-    if (glyphs.data[i] != nullptr) InsertLinesBeforeCurves(glyphs.data[i]);
 
   double design[4] = {};
   font->design_space->WeightsToDesign(font->info.weight_vector, design);
