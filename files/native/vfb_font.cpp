@@ -351,7 +351,9 @@ void RepairFont(VFB_READER& r, FONT* font) {
     ConvertMasters(glyph->mask.get(), glyph->masterCount);
   }
   // Kerning pairs and components may only name glyphs that exist; the file
-  // may refer to later glyphs, so the check waits for the whole list.
+  // may refer to later glyphs, so the check waits for the whole list. Each
+  // glyph's repairs are done in one visit: a large font's records no longer
+  // sit in the cache by the time a second walk would reach them.
   auto missing = [&](int32_t index) {
     return index < 0 || index >= glyphs.count || glyphs.data[index] == nullptr;
   };
@@ -364,17 +366,14 @@ void RepairFont(VFB_READER& r, FONT* font) {
       pairs.Delete(k, 1);
       if (glyph->kernValues != nullptr) glyph->kernValues->Delete(k, 1);
     }
-  }
-  for (int32_t i = 0; i < glyphs.count; ++i) {
-    GLYPH* glyph = glyphs.data[i];
-    if (glyph == nullptr || !glyph->Present(0x20)) continue;
-    EXARRAY<SEACDATA>& components = *glyph->components;
-    for (int32_t c = components.count - 1; c >= 0; --c) {
-      if (missing(components.data[c].glyphIndex)) components.Delete(c, 1);
+    if (glyph->Present(0x20)) {
+      EXARRAY<SEACDATA>& components = *glyph->components;
+      for (int32_t c = components.count - 1; c >= 0; --c) {
+        if (missing(components.data[c].glyphIndex)) components.Delete(c, 1);
+      }
     }
+    InsertLinesBeforeCurves(glyph);
   }
-  for (int32_t i = 0; i < glyphs.count; ++i)
-    if (glyphs.data[i] != nullptr) InsertLinesBeforeCurves(glyphs.data[i]);
 
   double design[4] = {};
   font->design_space->WeightsToDesign(font->info.weight_vector, design);
@@ -389,7 +388,17 @@ void RepairFont(VFB_READER& r, FONT* font) {
   font->UpdateGlyphClasses();
 }
 
-bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSecond, int32_t flags) {
+// Tells the read's arena how much it will take in all, projected from what
+// the records read so far took: its helper then fills no page the read will
+// not reach.
+void ExpectArenaUse(const VFB_READER& r, ARENA_SCOPE& arena, int64_t fileBytes) {
+  const int64_t consumed = fileBytes - r.Remaining();
+  if (consumed <= 0) return;
+  arena.ExpectUse(size_t(double(arena.Used()) * double(fileBytes) / double(consumed)));
+}
+
+bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSecond, int32_t flags,
+                     ARENA_SCOPE* arena, int64_t fileBytes) {
   if (!r.IsGood() || !r.CheckHeader()) return false;
   uint32_t length = 0;
   if (!r.FindTag(kTagMarkerA, length) || length != 0) return false;
@@ -480,6 +489,8 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
         if (VFB_GLYPH_RECORDS_READER::IsGlyphRecord(tag)) {
           GrowGlyphStep(*font->glyphs);
           ok = glyphRecords.ReadRecord(r, tag, length, *font->glyphs);
+          if (arena != nullptr && tag == kVfbGlyphSnapshot && (font->glyphs->count & 255) == 0)
+            ExpectArenaUse(r, *arena, fileBytes);
         }
         else
           ok = r.Skip(length);
@@ -542,7 +553,8 @@ int32_t VFB_READER::ReadFont(FONT** font, FONT** secondFont, int32_t flags) {
       *font = new FONT(1);
       created = true;
     }
-    ok = ReadFontRecords(*this, *font, secondFont, createdSecond, flags);
+    ok = ReadFontRecords(*this, *font, secondFont, createdSecond, flags,
+                         arenaScope ? &*arenaScope : nullptr, fileBytes);
   } catch (const std::bad_alloc&) {
     ok = false;
   } catch (int) {

@@ -221,10 +221,11 @@ bool VFB_GLYPH_RECORDS_READER::IsGlyphRecord(uint16_t tag) {
 namespace {
 
 // Reads a packed payload and decodes it with read; the reader fails when
-// read refuses the contents or ran past the payload.
+// read refuses the contents or ran past the payload. read decodes the
+// payload where the reader holds it and reads nothing else of the file.
 template <class F>
 bool ReadPacked(VFB_READER& r, uint32_t length, F read) {
-  if (!r.ReadPayload(length)) return false;
+  if (!r.ReadPayloadInPlace(length)) return false;
   if (!read(r.payload)) {
     r.Fail();
     return false;
@@ -316,7 +317,7 @@ bool VFB_GLYPH_RECORDS_READER::ReadRecord(VFB_READER& r, uint16_t tag, uint32_t 
   if (!r.IsGood()) return false;
   if (tag == kVfbGlyphSnapshot) {
     current = nullptr;
-    if (!r.ReadPayload(length)) return false;
+    if (!r.ReadPayloadInPlace(length)) return false;
     skipParts = false;
     auto glyph = std::make_unique<GLYPH>(1);
     // The end of the payload between two sections ends a snapshot well.

@@ -35,12 +35,12 @@ VFB_READER::VFB_READER(TTF_FILE* callerStream) : stream(callerStream) {
 void VFB_READER::Fail(int32_t code) {
   error = 1;
   if (recordTag < 0) {
-    readError.Set(code, kReadPartFile, -1, code == kReadErrorCut && stream ? stream->Length() : 0);
+    readError.Set(code, kReadPartFile, -1, code == kReadErrorCut && stream ? fileLength : 0);
     return;
   }
   int32_t part = VFB_GLYPH_RECORDS_READER::IsGlyphRecord(uint16_t(recordTag)) ? kReadPartGlyphRecord
                                                                                : kReadPartRecord;
-  int64_t offset = code == kReadErrorCut && stream ? stream->Length() : recordStart;
+  int64_t offset = code == kReadErrorCut && stream ? fileLength : recordStart;
   readError.Set(code, part, recordTag, offset);
 }
 
@@ -49,6 +49,10 @@ VFB_READER::~VFB_READER() {
 }
 
 void VFB_READER::SetDefaults() {
+  if (stream) {
+    fileLength = stream->Length();
+    windowStart = stream->Tell();
+  }
   payloadBytes.reserve(kInitialPayload);
   imagesInverted = 1;
   writerVersion = 0;
@@ -56,22 +60,50 @@ void VFB_READER::SetDefaults() {
   stamp = -1;
 }
 
-bool VFB_READER::IsGood() const { return stream && stream->IsOk() && error == 0; }
-
 void VFB_READER::Close() {
   if (stream) stream->Close();
 }
 
 int64_t VFB_READER::Remaining() const {
   if (!stream) return 0;
-  return std::max<int64_t>(0, int64_t(stream->Length()) - stream->Tell());
+  return std::max<int64_t>(0, fileLength - Position());
+}
+
+bool VFB_READER::Refill(int32_t need) {
+  if (!window) window.reset(new uint8_t[kWindowBytes]);
+  const int32_t kept = windowEnd - windowAt;
+  if (kept > 0 && windowAt > 0) std::memmove(window.get(), window.get() + windowAt, size_t(kept));
+  windowStart += windowAt;
+  windowAt = 0;
+  windowEnd = kept;
+  while (windowEnd < need) {
+    // Never asked past the end: a stream fails a read there.
+    const int64_t left = fileLength - (windowStart + windowEnd);
+    if (left <= 0) return false;
+    const int32_t want = int32_t(std::min<int64_t>(kWindowBytes - windowEnd, left));
+    const int32_t got = stream->Read(window.get() + windowEnd, want);
+    if (got <= 0) return false;
+    windowEnd += got;
+  }
+  return true;
+}
+
+void VFB_READER::SeekTo(int64_t target) {
+  if (target >= windowStart && target <= windowStart + windowEnd) {
+    windowAt = int32_t(target - windowStart);
+    return;
+  }
+  stream->Seek(int32_t(target), kTtfSeekSet);
+  windowStart = stream->Tell();
+  windowAt = windowEnd = 0;
 }
 
 bool VFB_READER::CheckHeader() {
   if (!IsGood()) return false;
   recordTag = -1;
   uint8_t header[kHeaderSize];
-  if (stream->Seek(0, kTtfSeekSet) != 0 || !ReadBytes(header, kHeaderSize) ||
+  SeekTo(0);
+  if (Position() != 0 || !ReadBytes(header, kHeaderSize) ||
       std::memcmp(header, kMagic, 4) != 0 || header[4] != 0x31 || header[5] != 0x30 || header[6] != 3) {
     // Too short for the header, or another kind of file: not a cut native
     // file but none at all.
@@ -82,11 +114,11 @@ bool VFB_READER::CheckHeader() {
   }
   uint32_t first = uint32_t(header[8]) | uint32_t(header[9]) << 8 | uint32_t(header[10]) << 16 |
                    uint32_t(header[11]) << 24;
-  if (first > uint32_t(stream->Length())) {
+  if (first > uint64_t(fileLength)) {
     Fail(kReadErrorCut);
     return false;
   }
-  stream->Seek(int32_t(first), kTtfSeekSet);
+  SeekTo(first);
   return IsGood();
 }
 
@@ -94,14 +126,16 @@ bool VFB_READER::ReadTag(uint16_t& tag, uint32_t& length) {
   tag = 2;
   length = 0;
   if (!IsGood()) return false;
-  const int64_t start = stream->Tell();
-  uint8_t head[4];
-  int32_t got = stream->Read(head, 4);
+  const int64_t start = Position();
+  const bool whole = Fill(4);
+  const uint8_t* head = window.get() + windowAt;
+  const int32_t got = std::min(4, windowEnd - windowAt);
+  windowAt += got;
   if (got >= 2) {
     recordTag = Get16(head) & 0x7fff;
     recordStart = start;
   }
-  if (got != 4) {
+  if (!whole) {
     // The end of the data (nothing read: the failure names the record
     // before), or a header cut short (named when its tag is whole).
     Fail(kReadErrorCut);
@@ -110,13 +144,14 @@ bool VFB_READER::ReadTag(uint16_t& tag, uint32_t& length) {
   uint16_t t = Get16(head);
   uint32_t n = Get16(head + 2);
   if (t & 0x8000) {
-    uint8_t high[2];
-    if (stream->Read(high, 2) != 2) {
+    if (!Fill(2)) {
+      windowAt = windowEnd;
       Fail(kReadErrorCut);
       return false;
     }
     t &= 0x7fff;
-    n |= uint32_t(Get16(high)) << 16;
+    n |= uint32_t(Get16(window.get() + windowAt)) << 16;
+    windowAt += 2;
   }
   tag = t;
   length = n;
@@ -126,8 +161,7 @@ bool VFB_READER::ReadTag(uint16_t& tag, uint32_t& length) {
 bool VFB_READER::Skip(uint32_t n) {
   if (!stream) return false;
   if (n == 0) return IsGood();
-  int64_t target = std::min<int64_t>(int64_t(stream->Tell()) + n, stream->Length());
-  stream->Seek(int32_t(target), kTtfSeekSet);
+  SeekTo(std::min<int64_t>(Position() + n, fileLength));
   return IsGood();
 }
 
@@ -140,7 +174,22 @@ bool VFB_READER::ReadBytes(void* buffer, uint32_t n) {
     return false;
   }
   uint8_t* out = static_cast<uint8_t*>(buffer);
-  uint32_t done = 0;
+  if (n <= uint32_t(kWindowBytes)) {
+    if (!Fill(int32_t(n))) {
+      windowAt = windowEnd;
+      Fail(kReadErrorCut);
+      return false;
+    }
+    std::memcpy(out, window.get() + windowAt, n);
+    windowAt += int32_t(n);
+    return IsGood();
+  }
+  // A long block: what the window holds, then the rest straight from the
+  // stream, which stands at the window's end.
+  uint32_t done = uint32_t(windowEnd - windowAt);
+  if (done > 0) std::memcpy(out, window.get() + windowAt, done);
+  windowStart += windowEnd;
+  windowAt = windowEnd = 0;
   while (done < n) {
     int32_t want = int32_t(std::min(n - done, kChunk));
     int32_t got = stream->Read(out + done, want);
@@ -149,6 +198,7 @@ bool VFB_READER::ReadBytes(void* buffer, uint32_t n) {
       return false;
     }
     done += uint32_t(got);
+    windowStart += got;
   }
   return IsGood();
 }
@@ -198,6 +248,24 @@ bool VFB_READER::ReadPayload(uint32_t length) {
   if (payloadBytes.size() < length) payloadBytes.resize(length);
   if (!ReadBytes(payloadBytes.data(), length)) return false;
   payload.OpenRead(payloadBytes.data(), int32_t(length));
+  return true;
+}
+
+bool VFB_READER::ReadPayloadInPlace(uint32_t length) {
+  payload.OpenRead(nullptr, 0);
+  if (!IsGood()) return false;
+  if (!CountFits(length, 1, Remaining())) {
+    Fail(kReadErrorCut);
+    return false;
+  }
+  if (length > uint32_t(kWindowBytes)) return ReadPayload(length);
+  if (!Fill(int32_t(length))) {
+    windowAt = windowEnd;
+    Fail(kReadErrorCut);
+    return false;
+  }
+  payload.OpenRead(window.get() + windowAt, int32_t(length));
+  windowAt += int32_t(length);
   return true;
 }
 

@@ -3,7 +3,9 @@
 // or 32 bits when the tag has bit 15 set) and the payload; fixed-width
 // numbers are little-endian. Packed payloads are read whole into the
 // reader's payload buffer and decoded from there with the BYTESTREAM
-// operations.
+// operations. The reader takes the file from its stream in large blocks (its
+// window), so that the many small records of a font cost no stream call
+// each.
 //
 // The file is hostile input: every length is checked against the bytes the
 // file still holds before anything is sized by it, and a payload that the
@@ -12,13 +14,14 @@
 // kept as a READ_ERROR: what went wrong, in which record, at which byte.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "formats/truetype/ttf_file.h"
 #include "model/base/bytestream.h"
 #include "model/base/read_error.h"
 
-class TTF_FILE;
 class FONT;
 
 class VFB_READER {
@@ -32,7 +35,7 @@ public:
   VFB_READER(const VFB_READER&) = delete;
   VFB_READER& operator=(const VFB_READER&) = delete;
 
-  bool IsGood() const;
+  bool IsGood() const { return stream && stream->IsOk() && error == 0; }
   void Close();
 
   // Checks the magic and version at offset 0 and moves to the first record.
@@ -60,6 +63,10 @@ public:
   // opens `payload` for decoding over it. A length beyond what the file
   // still holds fails without sizing anything.
   bool ReadPayload(uint32_t length);
+  // The same, except that the payload may be decoded where the reader's
+  // window holds it: valid only until the next read of this reader, so the
+  // caller decodes it whole before reading anything else.
+  bool ReadPayloadInPlace(uint32_t length);
   // After decoding: false (and the reader fails) when the decoding ran past
   // the end of the payload.
   bool EndPayload();
@@ -102,7 +109,19 @@ public:
 
 private:
   static constexpr int32_t kInitialPayload = 30000;
+  // The window's size: a payload up to this size is read without a copy.
+  // Larger than the stream's own buffer, so that the stream reads into it
+  // directly.
+  static constexpr int32_t kWindowBytes = 1 << 17;
   void SetDefaults();
+  // The file position of the next byte to read.
+  int64_t Position() const { return windowStart + windowAt; }
+  // Makes at least need bytes (at most kWindowBytes) readable at windowAt;
+  // false when the file ends (or its stream fails) first.
+  bool Fill(int32_t need) { return windowEnd - windowAt >= need || Refill(need); }
+  bool Refill(int32_t need);
+  // Moves to a file position; within the window nothing is read.
+  void SeekTo(int64_t target);
 
   int32_t error = 0;
   READ_ERROR readError;
@@ -115,4 +134,12 @@ private:
   std::string path;
   // Raw bytes of the current payload; grows, never shrinks during a read.
   std::vector<uint8_t> payloadBytes;
+  // The file's bytes windowStart .. windowStart + windowEnd, of which those
+  // before windowAt are read; the stream stands at the window's end. The
+  // file's length is taken once: a reader's stream does not grow.
+  std::unique_ptr<uint8_t[]> window;
+  int64_t windowStart = 0;
+  int32_t windowAt = 0;
+  int32_t windowEnd = 0;
+  int64_t fileLength = 0;
 };

@@ -196,6 +196,7 @@ class ARENA_MAPPING {
   }
 
   size_t Used() const { return size_t(next - base); }
+  void ExpectUse(size_t bytes) { fillEnd = RoundUp(std::max<size_t>(bytes, 1), kHugePage); }
   bool Contains(const void* p) const {
     return reinterpret_cast<uintptr_t>(p) >= reinterpret_cast<uintptr_t>(base) &&
            reinterpret_cast<uintptr_t>(p) < reinterpret_cast<uintptr_t>(base + capacity);
@@ -206,11 +207,12 @@ class ARENA_MAPPING {
       : base(base), capacity(capacity), next(base), limit(base + capacity) {}
 
   // The taker has entered a new huge page: the filler makes the one after
-  // it resident, and is called again when the taker enters that one.
+  // it resident (unless the owner expects to use no more), and is called
+  // again when the taker enters that one.
   void FillAhead() {
     const size_t page = size_t(next - 1 - base) / kHugePage;
     fillMark = base + (page + 1) * kHugePage;
-    filler->FillTo(base + std::min(capacity, (page + 2) * kHugePage));
+    filler->FillTo(base + std::min({capacity, (page + 2) * kHugePage, std::max(fillEnd, size_t(fillMark - base))}));
   }
 
   void Drop() {
@@ -226,6 +228,7 @@ class ARENA_MAPPING {
   // Taking a block past this calls FillAhead; past the end when no helper
   // fills.
   uint8_t* fillMark = reinterpret_cast<uint8_t*>(UINTPTR_MAX);
+  size_t fillEnd = SIZE_MAX;  // the helper fills below this offset only
   std::unique_ptr<ARENA_FILLER> filler;
   std::atomic<int64_t> holds{1};
   int32_t slot = -1;
@@ -380,3 +383,7 @@ ARENA_SCOPE::~ARENA_SCOPE() {
 }
 
 size_t ARENA_SCOPE::Used() const { return mapping != nullptr ? mapping->Used() : 0; }
+
+void ARENA_SCOPE::ExpectUse(size_t bytes) {
+  if (mapping != nullptr) mapping->ExpectUse(bytes);
+}

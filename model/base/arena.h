@@ -63,6 +63,11 @@ class ARENA_SCOPE {
   bool IsMapped() const { return mapping != nullptr; }
   // Bytes handed out from the mapping so far.
   size_t Used() const;
+  // The owner's estimate of the bytes the scope takes in all: the helper
+  // makes no page resident past the one that holds them (a block beyond
+  // still gets its page, at its first touch). The last page filled ahead
+  // is otherwise never used, and stays in the peak.
+  void ExpectUse(size_t bytes);
 
  private:
   class ARENA_MAPPING* mapping;

@@ -97,6 +97,35 @@ public:
     }
     return ReadLongerInt();
   }
+  // Reads count numbers as count calls of ReadInt would, handing each to
+  // use(index, value): a run read with the position held in a register (an
+  // outline's coordinates).
+  template <class F>
+  void ReadEachInt(int32_t count, F&& use) {
+    int32_t i = 0;
+    if (start != nullptr) {
+      const uint8_t* const bytes = start;
+      const int64_t last = int64_t(size) - 1;
+      int64_t at = used;
+      for (; i < count && at < last; i++) {
+        const int32_t b0 = bytes[at];
+        int32_t value;
+        if (b0 <= 246) {
+          at++;
+          value = b0 < 32 ? b0 : b0 - 139;
+        } else if (b0 <= 254) {
+          const int32_t b1 = bytes[at + 1];
+          at += 2;
+          value = b0 <= 250 ? (b0 - 247) * 256 + b1 + 108 : -(b0 - 251) * 256 - b1 - 108;
+        } else {
+          break;
+        }
+        use(i, value);
+      }
+      used = at;
+    }
+    for (; i < count; i++) use(i, ReadInt());
+  }
   // The one counted read: a count (ReadInt) of items that take at least
   // leastBytes bytes each. The count when it is at most limit and its items
   // fit in the bytes left (CountFits); otherwise 0 and the stream is marked

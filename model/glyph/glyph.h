@@ -119,10 +119,10 @@ class GLYPH : public CONTOUR {
   int32_t currentIndex;
   int16_t currentKind;            // 1/17 node, 2/3 guide, 4/5 hint, 12/13 link, 18 segment, 19 anchor
   int16_t currentPoint;
-  int32_t maskEditing;
+  int16_t maskEditing;            // 1 while the mask is edited in the outline's place
+  uint16_t mark;
   EXARRAY<int32_t> kernPairs;     // right-hand glyph index per pair
   std::unique_ptr<EXARRAY<int16_t>> kernValues;  // one value per master for each pair
-  uint16_t mark;
   int32_t customDataLength;
   int32_t sketchLength;
   std::unique_ptr<uint8_t[]> customData;

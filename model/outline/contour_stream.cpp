@@ -96,16 +96,14 @@ int32_t CONTOUR::Read(BYTESTREAM* stream) {
     auto* node = reinterpret_cast<NODE*>(block + at);
     node->header = header;
     SHORTPOINT* out = node->Points();
-    for (int32_t j = 0; j < points; j++) {
-      for (int32_t m = 0; m < masters; m++) {
-        // 16-bit wrap-around, computed without signed overflow.
-        const uint32_t dx = uint32_t(stream->ReadInt());
-        const uint32_t dy = uint32_t(stream->ReadInt());
-        previous[m].x = int16_t(uint16_t(uint32_t(uint16_t(previous[m].x)) + dx));
-        previous[m].y = int16_t(uint16_t(uint32_t(uint16_t(previous[m].y)) + dy));
-        out[j * masters + m] = previous[m];
-      }
-    }
+    // dx, dy for each point and master, point-major as the node stores them.
+    // 16-bit wrap-around, computed without signed overflow.
+    stream->ReadEachInt(2 * points * masters, [&](int32_t k, int32_t delta) {
+      const int32_t m = (k >> 1) & (masters - 1);  // a valid master count is a power of 2
+      int16_t& coordinate = (k & 1) ? previous[m].y : previous[m].x;
+      coordinate = int16_t(uint16_t(uint32_t(uint16_t(coordinate)) + uint32_t(delta)));
+      if (k & 1) out[k >> 1] = previous[m];
+    });
     if (stream->IsOverrun()) ok = false;
     last = node;
     at += size;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -340,6 +341,73 @@ TEST(VfbFraming, BlockBufferGrowsWithTheGroup) {
   ASSERT_TRUE(direct.writer.WriteShortRecord(1744, 3));
   ASSERT_TRUE(direct.writer.WriteTag(1231, 0));
   EXPECT_EQ(direct.Bytes(), bytes);
+}
+
+// The reader takes the file in blocks: records of every size, short and
+// long, read back whole wherever they fall against a block's edges, whether
+// a record is decoded in place, copied out or skipped, over memory and over
+// a file.
+TEST(VfbFraming, RecordsReadBackWholeAcrossTheReadersBlocks) {
+  const uint32_t lengths[] = {0,     1,     3,      4093,   65535,  65536,  70000, 7,
+                              131071, 131072, 131073, 2,      300000, 40000,  0,     131068};
+  auto byteOf = [](uint32_t record, uint32_t i) { return uint8_t(record * 31 + i * 7 + (i >> 9)); };
+  Written w;
+  ASSERT_TRUE(w.writer.WriteHeader());
+  std::vector<uint8_t> payload;
+  const int32_t kRecords = 3 * int32_t(std::size(lengths));
+  for (int32_t k = 0; k < kRecords; ++k) {
+    const uint32_t n = lengths[k % std::size(lengths)];
+    payload.resize(n);
+    for (uint32_t i = 0; i < n; ++i) payload[i] = byteOf(uint32_t(k), i);
+    ASSERT_TRUE(w.writer.WriteRecord(uint16_t(100 + k), payload.data(), n));
+  }
+  const std::vector<uint8_t> bytes = w.Bytes();
+  test_files::TempFolder folder;
+  const std::string path = folder.Path() + "blocks.vfb";
+  test_files::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+
+  for (bool overFile : {false, true}) {
+    SCOPED_TRACE(overFile ? "file" : "memory");
+    TTF_FILE_RAM ram(static_cast<const void*>(bytes.data()), int32_t(bytes.size()));
+    TTF_FILE_BUFFERED file(path.c_str(), kTtfOpenRead);
+    VFB_READER reader(overFile ? static_cast<TTF_FILE*>(&file) : &ram);
+    ASSERT_TRUE(reader.CheckHeader());
+    std::vector<uint8_t> got;
+    for (int32_t k = 0; k < kRecords; ++k) {
+      uint16_t tag = 0;
+      uint32_t length = 0;
+      ASSERT_TRUE(reader.ReadTag(tag, length)) << k;
+      ASSERT_EQ(tag, 100 + k);
+      ASSERT_EQ(length, lengths[k % std::size(lengths)]);
+      const uint8_t* data = nullptr;
+      switch (k % 4) {
+        case 0:
+          ASSERT_TRUE(reader.ReadPayloadInPlace(length)) << k;
+          data = reader.payload.GetStart();
+          ASSERT_EQ(uint32_t(reader.payload.GetSize()), length);
+          break;
+        case 1:
+          ASSERT_TRUE(reader.ReadPayload(length)) << k;
+          data = reader.payload.GetStart();
+          break;
+        case 2:
+          got.assign(length, 0);
+          ASSERT_TRUE(reader.ReadBytes(got.data(), length)) << k;
+          data = got.data();
+          break;
+        default:
+          ASSERT_TRUE(reader.Skip(length)) << k;
+          break;
+      }
+      if (data == nullptr) continue;
+      for (uint32_t i = 0; i < length; ++i) ASSERT_EQ(data[i], byteOf(uint32_t(k), i)) << k << " " << i;
+    }
+    uint16_t tag = 0;
+    uint32_t length = 0;
+    EXPECT_FALSE(reader.ReadTag(tag, length));
+    EXPECT_EQ(reader.GetReadError().code, kReadErrorCut);
+    EXPECT_EQ(reader.GetReadError().offset, int64_t(bytes.size()));
+  }
 }
 
 TEST(VfbFraming, FileStreamsOwnedByReaderAndWriter) {

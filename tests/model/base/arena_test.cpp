@@ -229,6 +229,34 @@ TEST(Arena, FillingAheadStaysOnePageAheadAndEndsWithTheScope) {
   for (void* block : blocks) arena::Free(block, 0);
 }
 
+// With the owner's estimate of its use, the helper fills no page past the
+// one holding it, though blocks still come from there.
+TEST(Arena, FillingAheadStopsAtTheExpectedUse) {
+  uint8_t* base;
+  std::vector<void*> blocks;
+  {
+    ARENA_SCOPE scope(16 * kMb, true);
+    ASSERT_TRUE(scope.IsMapped());
+    scope.ExpectUse(5 * kMb);
+    base = static_cast<uint8_t*>(arena::Allocate(16));
+    blocks.push_back(base);
+    while (scope.Used() <= 2 * kMb) blocks.push_back(arena::Allocate(arena::kMaxBlockBytes));
+    for (int32_t i = 0; i < 10000 && ResidentPages(base + 4 * kMb, 2 * kMb) < 512; i++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(ResidentPages(base + 4 * kMb, 2 * kMb), 512u);
+    // Into the page holding the expected end: the next one is not filled.
+    while (scope.Used() <= 4 * kMb) blocks.push_back(arena::Allocate(arena::kMaxBlockBytes));
+    for (int32_t i = 0; i < 200 && ResidentPages(base + 6 * kMb, 2 * kMb) == 0; i++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(ResidentPages(base + 6 * kMb, 2 * kMb), 0u);
+    // A block past the estimate is served all the same, zeroed.
+    while (scope.Used() <= 6 * kMb) blocks.push_back(arena::AllocateZeroed(arena::kMaxBlockBytes));
+    EXPECT_TRUE(arena::Owns(blocks.back()));
+    EXPECT_TRUE(AllZero(blocks.back(), arena::kMaxBlockBytes));
+  }
+  for (void* block : blocks) arena::Free(block, 0);
+}
+
 // A scope may end before the helper has had any work, or while it works,
 // as a failed read's does; either way the helper is gone with it.
 TEST(Arena, AScopeFillingAheadEndsAtAnyPoint) {
