@@ -221,7 +221,10 @@ class OLLIST {
     items[count] = T{};
     return items[count];
   }
-  void Add(const T& item) { Append() = item; }
+  void Add(const T& item) {
+    if (count >= capacity) Grow();
+    items[++count] = item;
+  }
   // Room for n more items at the end (not zeroed): the first of them.
   T* Extend(int32_t n) {
     while (n > capacity - count) Grow();
@@ -259,6 +262,7 @@ class OLHEAP : public OLLIST<OLEVENT> {
   OLLIST<OLEVENT> queued;  // sorted by key from `next` on, once Sort has run
   int32_t next = 1;
   OLLIST<OLEVENT> spare;  // room for sorting, kept between sorts
+  int32_t sortedCount = 0;  // queued events in order after the last Sort (none added since: no look again)
 
   // Into the heap.
   void Push(int64_t key, OLEDGE* edge);
@@ -283,6 +287,7 @@ class OLHEAP : public OLLIST<OLEVENT> {
     count = 0;
     queued.count = 0;
     next = 1;
+    sortedCount = 0;
   }
 
  private:
