@@ -414,6 +414,28 @@ OLEDGE* OVERLAP::SplitEdge(OLEDGE* e, const OLPOINT& p) {
   return e;
 }
 
+namespace {
+
+// Whether the edge leaves the vertex in its ring's direction (in the second
+// sweep END_SCHEDULED marks an edge that starts at the vertex).
+bool GoesOut(const OLEDGE* e) {
+  return ((e->flags & OLEDGE_END_SCHEDULED) != 0) != ((e->flags & OLEDGE_REVERSED) != 0);
+}
+
+// Links the two edges of a vertex, the lower one first.
+void PairTwo(OLEDGE* lower, OLEDGE* upper) {
+  if (GoesOut(lower) == GoesOut(upper)) throw OVERLAP_UNBALANCED_VERTEX;
+  if (GoesOut(upper)) {
+    lower->next = upper;
+    upper->shared = 0;
+  } else {
+    upper->next = lower;
+    lower->shared = 0;
+  }
+}
+
+}  // namespace
+
 void OVERLAP::LinkAtVertices() {
   // The edges wait on the second queue by their starts; their ends are
   // sorted once beside them, and each vertex takes the edges that start
@@ -442,10 +464,23 @@ void OVERLAP::LinkAtVertices() {
   OLLIST<OLEDGE*>& ending = restart;
   // Every edge ends after it starts: the last vertex is an end.
   while (nextEnd <= ends.count) {
-    v.Empty();
-    ending.Empty();
     const int64_t key = nextStart <= starts.count ? std::min(starts[nextStart].key, ends[nextEnd].key)
                                                   : ends[nextEnd].key;
+    // Most vertices join one edge that ends there to one that starts there:
+    // no ordering to do.
+    if (nextStart <= starts.count && starts[nextStart].key == key && ends[nextEnd].key == key &&
+        (nextStart == starts.count || starts[nextStart + 1].key != key) &&
+        (nextEnd == ends.count || ends[nextEnd + 1].key != key)) {
+      OLEDGE* lower = starts[nextStart++].edge;
+      OLEDGE* upper = ends[nextEnd++].edge;
+      lower->flags = uint8_t((lower->flags & ~OLEDGE_START_PENDING) | OLEDGE_END_SCHEDULED);
+      lower->index = 1;
+      upper->flags &= uint8_t(~OLEDGE_END_SCHEDULED);
+      PairTwo(lower, upper);
+      continue;
+    }
+    v.Empty();
+    ending.Empty();
     for (; nextStart <= starts.count && starts[nextStart].key == key; nextStart++) {
       OLEDGE* e = starts[nextStart].edge;
       e->flags = uint8_t((e->flags & ~OLEDGE_START_PENDING) | OLEDGE_END_SCHEDULED);
@@ -486,20 +521,9 @@ void OVERLAP::LinkAtVertices() {
 
 void OVERLAP::PairAtVertex() {
   OLLIST<OLEDGE*>& v = active;
-  auto goesOut = [](const OLEDGE* e) {
-    return ((e->flags & OLEDGE_END_SCHEDULED) != 0) != ((e->flags & OLEDGE_REVERSED) != 0);
-  };
-  if (v.count == 2) {  // most vertices: one edge in, one out
-    OLEDGE* lower = v[1];
-    OLEDGE* upper = v[2];
-    if (goesOut(lower) == goesOut(upper)) throw OVERLAP_UNBALANCED_VERTEX;
-    if (goesOut(upper)) {
-      lower->next = upper;
-      upper->shared = 0;
-    } else {
-      upper->next = lower;
-      lower->shared = 0;
-    }
+  const auto goesOut = GoesOut;
+  if (v.count == 2) {  // one edge in, one out
+    PairTwo(v[1], v[2]);
     v.Empty();
     return;
   }
