@@ -277,6 +277,13 @@ class OLHEAP : public OLLIST<OLEVENT> {
       return queued[next++].edge;
     return PopHeap();
   }
+  // The edge of the least event when that event's key is key (taken from
+  // the queue), else null: the same event PopMin would take.
+  OLEDGE* PopAt(int64_t key) {
+    if (next <= queued.count && (count == 0 || queued[next].key <= items[1].key))
+      return queued[next].key == key ? queued[next++].edge : nullptr;
+    return count != 0 && items[1].key == key ? PopHeap() : nullptr;
+  }
   int64_t MinKey() const {
     if (next <= queued.count)
       return count == 0 || queued[next].key <= items[1].key ? queued[next].key : items[1].key;

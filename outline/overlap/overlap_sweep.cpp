@@ -140,8 +140,7 @@ void OVERLAP::FindIntersections() {
     sweepKey = events.MinKey();
     ending.Empty();
     int32_t inserted = 0;  // restart edges already in the active list
-    do {
-      OLEDGE* e = events.PopMin();
+    for (OLEDGE* e; (e = events.PopAt(sweepKey)) != nullptr;) {
       if (++eventCount > limit) throw OVERLAP_TOO_MANY_EVENTS;
       if (e->flags & OLEDGE_START_PENDING) {
         e->flags &= uint8_t(~OLEDGE_START_PENDING);
@@ -153,7 +152,7 @@ void OVERLAP::FindIntersections() {
       } else {
         ending.Add(e);
       }
-    } while (!events.IsEmpty() && events.MinKey() == sweepKey);
+    }
     if (ending.count > 0) {
       // An active edge knows its place in the active list; only where one
       // does not stand there are all active edges searched.
@@ -320,9 +319,9 @@ int32_t Tested(OLEDGE* lower, OLEDGE* upper) {
 int32_t OVERLAP::IntersectNeighbours(int32_t i) {
   OLEDGE* a = active[i];
   OLEDGE* b = active[i + 1];
-  // Edges whose boxes do not meet share nothing.
-  if (std::max(a->start.x, a->end.x) < std::min(b->start.x, b->end.x) ||
-      std::max(b->start.x, b->end.x) < std::min(a->start.x, a->end.x) ||
+  // Edges whose boxes do not meet share nothing (an edge starts at its
+  // lower x).
+  if (a->end.x < b->start.x || b->end.x < a->start.x ||
       std::max(a->start.y, a->end.y) < std::min(b->start.y, b->end.y) ||
       std::max(b->start.y, b->end.y) < std::min(a->start.y, a->end.y))
     return Tested(a, b);
