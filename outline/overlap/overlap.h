@@ -462,6 +462,9 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   // closes the gaps that left.
   void TestNewNeighbours(int32_t place);
   int32_t IntersectNeighbours(int32_t i);
+  // IntersectNeighbours past the test of the boxes: a and b are active[i]
+  // and active[i + 1], and their boxes meet.
+  int32_t CutNeighbours(int32_t i, OLEDGE* a, OLEDGE* b);
   OLEDGE* SplitEdge(OLEDGE* e, const OLPOINT& p);
   void PairAtVertex();
 

@@ -161,7 +161,7 @@ void OVERLAP::FindIntersections() {
         OLEDGE* f = active[i];
         f->flags |= OLEDGE_START_PENDING;
         secondEvents.Queue(OverlapKey(f->start), f);
-        finishedEnds.Queue(OverlapKey(f->end), f);
+        finishedEnds.Queue(sweepKey, f);  // it ends here
         active[i] = nullptr;
         if (firstGap == 0 || i < firstGap) firstGap = i;
       };
@@ -195,6 +195,32 @@ void OVERLAP::FindIntersections() {
   active.Empty();
 }
 
+namespace {
+
+// A pair of neighbours just tested and left in place, lower edge first:
+// neither needs testing against the other again until one is cut.
+int32_t Tested(OLEDGE* lower, OLEDGE* upper) {
+  lower->moved &= uint8_t(~OLEDGE_MOVED_UPPER);
+  upper->moved &= uint8_t(~OLEDGE_MOVED_LOWER);
+  return 0;
+}
+
+
+// IntersectNeighbours, its common case (boxes apart) where it is called.
+inline int32_t Neighbours(OVERLAP& engine, int32_t i) {
+  OLEDGE* a = engine.active[i];
+  OLEDGE* b = engine.active[i + 1];
+  // Edges whose boxes do not meet share nothing (an edge starts at its
+  // lower x).
+  if (a->end.x < b->start.x || b->end.x < a->start.x ||
+      std::max(a->start.y, a->end.y) < std::min(b->start.y, b->end.y) ||
+      std::max(b->start.y, b->end.y) < std::min(a->start.y, a->end.y))
+    return Tested(a, b);
+  return engine.CutNeighbours(i, a, b);
+}
+
+}  // namespace
+
 void OVERLAP::InsertActive(OLEDGE* e) {
   active.Append();
   int32_t place = active.count;
@@ -210,8 +236,8 @@ void OVERLAP::InsertActive(OLEDGE* e) {
 
 void OVERLAP::TestNewNeighbours(int32_t place) {
   int32_t removed = 0;
-  if (place > 1) removed |= IntersectNeighbours(place - 1);
-  if (active[place] != nullptr && place < active.count) removed |= IntersectNeighbours(place);
+  if (place > 1) removed |= Neighbours(*this, place - 1);
+  if (active[place] != nullptr && place < active.count) removed |= Neighbours(*this, place);
   if (removed) CompactActive(place > 1 ? place - 1 : 1);
 }
 
@@ -242,7 +268,7 @@ void OVERLAP::CompactActive(int32_t firstGap) {
     active[to] = e;
     e->index = to;
     if (to > 1 && (met || (e->moved & OLEDGE_MOVED_LOWER) || (active[to - 1]->moved & OLEDGE_MOVED_UPPER)) &&
-        IntersectNeighbours(to - 1)) {
+        Neighbours(*this, to - 1)) {
       to -= 2;
       lowerFrom = -1;
     }
@@ -304,27 +330,10 @@ bool CrossingAtCommonEnd(const OLEDGE* a, const OLEDGE* b) {
   return true;
 }
 
-namespace {
 
-// A pair of neighbours just tested and left in place, lower edge first:
-// neither needs testing against the other again until one is cut.
-int32_t Tested(OLEDGE* lower, OLEDGE* upper) {
-  lower->moved &= uint8_t(~OLEDGE_MOVED_UPPER);
-  upper->moved &= uint8_t(~OLEDGE_MOVED_LOWER);
-  return 0;
-}
+int32_t OVERLAP::IntersectNeighbours(int32_t i) { return Neighbours(*this, i); }
 
-}  // namespace
-
-int32_t OVERLAP::IntersectNeighbours(int32_t i) {
-  OLEDGE* a = active[i];
-  OLEDGE* b = active[i + 1];
-  // Edges whose boxes do not meet share nothing (an edge starts at its
-  // lower x).
-  if (a->end.x < b->start.x || b->end.x < a->start.x ||
-      std::max(a->start.y, a->end.y) < std::min(b->start.y, b->end.y) ||
-      std::max(b->start.y, b->end.y) < std::min(a->start.y, a->end.y))
-    return Tested(a, b);
+int32_t OVERLAP::CutNeighbours(int32_t i, OLEDGE* a, OLEDGE* b) {
   const Vec d1 = Delta(a->start, a->end);
   const Vec d2 = Delta(b->start, b->end);
   if (Cross(d1, d2) != 0) {
