@@ -262,7 +262,7 @@ class OLHEAP : public OLLIST<OLEVENT> {
   OLLIST<OLEVENT> queued;  // sorted by key from `next` on, once Sort has run
   int32_t next = 1;
   OLLIST<OLEVENT> spare;  // room for sorting, kept between sorts
-  int32_t sortedCount = 0;  // queued events in order after the last Sort (none added since: no look again)
+  int32_t sortedCount = 0;  // queued events after the last Sort: while no more come, Sort has nothing to do
 
   // Into the heap.
   void Push(int64_t key, OLEDGE* edge);

@@ -205,7 +205,6 @@ int32_t Tested(OLEDGE* lower, OLEDGE* upper) {
   return 0;
 }
 
-
 // IntersectNeighbours, its common case (boxes apart) where it is called.
 inline int32_t Neighbours(OVERLAP& engine, int32_t i) {
   OLEDGE* a = engine.active[i];
@@ -329,7 +328,6 @@ bool CrossingAtCommonEnd(const OLEDGE* a, const OLEDGE* b) {
   }
   return true;
 }
-
 
 int32_t OVERLAP::IntersectNeighbours(int32_t i) { return Neighbours(*this, i); }
 
