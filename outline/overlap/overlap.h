@@ -221,7 +221,10 @@ class OLLIST {
     items[count] = T{};
     return items[count];
   }
-  void Add(const T& item) { Append() = item; }
+  void Add(const T& item) {
+    if (count >= capacity) Grow();
+    items[++count] = item;
+  }
   // Room for n more items at the end (not zeroed): the first of them.
   T* Extend(int32_t n) {
     while (n > capacity - count) Grow();
@@ -259,6 +262,7 @@ class OLHEAP : public OLLIST<OLEVENT> {
   OLLIST<OLEVENT> queued;  // sorted by key from `next` on, once Sort has run
   int32_t next = 1;
   OLLIST<OLEVENT> spare;  // room for sorting, kept between sorts
+  int32_t sortedCount = 0;  // queued events after the last Sort: while no more come, Sort has nothing to do
 
   // Into the heap.
   void Push(int64_t key, OLEDGE* edge);
@@ -273,6 +277,13 @@ class OLHEAP : public OLLIST<OLEVENT> {
       return queued[next++].edge;
     return PopHeap();
   }
+  // The edge of the least event when that event's key is key (taken from
+  // the queue), else null: the same event PopMin would take.
+  OLEDGE* PopAt(int64_t key) {
+    if (next <= queued.count && (count == 0 || queued[next].key <= items[1].key))
+      return queued[next].key == key ? queued[next++].edge : nullptr;
+    return count != 0 && items[1].key == key ? PopHeap() : nullptr;
+  }
   int64_t MinKey() const {
     if (next <= queued.count)
       return count == 0 || queued[next].key <= items[1].key ? queued[next].key : items[1].key;
@@ -283,6 +294,7 @@ class OLHEAP : public OLLIST<OLEVENT> {
     count = 0;
     queued.count = 0;
     next = 1;
+    sortedCount = 0;
   }
 
  private:
@@ -450,6 +462,9 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   // closes the gaps that left.
   void TestNewNeighbours(int32_t place);
   int32_t IntersectNeighbours(int32_t i);
+  // IntersectNeighbours past the test of the boxes: a and b are active[i]
+  // and active[i + 1], and their boxes meet.
+  int32_t CutNeighbours(int32_t i, OLEDGE* a, OLEDGE* b);
   OLEDGE* SplitEdge(OLEDGE* e, const OLPOINT& p);
   void PairAtVertex();
 

@@ -155,11 +155,15 @@ void RadixSort(OLEVENT* events, OLEVENT* buffer, int32_t n) {
     const uint64_t x = uint64_t((events[i].key >> 32) - lowX);
     events[i].key = int64_t((x << yBits) | (uint32_t(events[i].key) - lowY));
   }
-  // As few passes as digits of up to 11 bits allow, all counted at once.
-  const int32_t passes = (bits + 10) / 11;
+  // As few passes as digits of up to 11 bits allow, all counted at once;
+  // few events take narrower digits, whose counts cost less to sum than a
+  // pass over the events.
+  int32_t widest = 11;
+  while (widest > 6 && (int64_t(1) << (widest - 2)) > n) widest--;
+  const int32_t passes = (bits + widest - 1) / widest;
   const int32_t digit = (bits + passes - 1) / passes;
   const uint64_t mask = (uint64_t(1) << digit) - 1;
-  int32_t counts[5][2049];
+  int32_t counts[8][2049];
   for (int32_t p = 0; p < passes; p++) std::fill(counts[p], counts[p] + mask + 2, 0);
   for (int32_t i = 0; i < n; i++) {
     const uint64_t key = uint64_t(events[i].key);
@@ -184,8 +188,10 @@ void RadixSort(OLEVENT* events, OLEVENT* buffer, int32_t n) {
 }  // namespace
 
 void OLHEAP::Sort() {
+  if (count == 0 && sortedCount == queued.count) return;
   for (int32_t i = 1; i <= count; i++) queued.Add(items[i]);
   count = 0;
+  sortedCount = queued.count;
   const int32_t n = queued.count - next + 1;
   if (n < 2) return;
   OLEVENT* e = &queued[next];

@@ -140,8 +140,7 @@ void OVERLAP::FindIntersections() {
     sweepKey = events.MinKey();
     ending.Empty();
     int32_t inserted = 0;  // restart edges already in the active list
-    do {
-      OLEDGE* e = events.PopMin();
+    for (OLEDGE* e; (e = events.PopAt(sweepKey)) != nullptr;) {
       if (++eventCount > limit) throw OVERLAP_TOO_MANY_EVENTS;
       if (e->flags & OLEDGE_START_PENDING) {
         e->flags &= uint8_t(~OLEDGE_START_PENDING);
@@ -153,7 +152,7 @@ void OVERLAP::FindIntersections() {
       } else {
         ending.Add(e);
       }
-    } while (!events.IsEmpty() && events.MinKey() == sweepKey);
+    }
     if (ending.count > 0) {
       // An active edge knows its place in the active list; only where one
       // does not stand there are all active edges searched.
@@ -162,7 +161,7 @@ void OVERLAP::FindIntersections() {
         OLEDGE* f = active[i];
         f->flags |= OLEDGE_START_PENDING;
         secondEvents.Queue(OverlapKey(f->start), f);
-        finishedEnds.Queue(OverlapKey(f->end), f);
+        finishedEnds.Queue(sweepKey, f);  // it ends here
         active[i] = nullptr;
         if (firstGap == 0 || i < firstGap) firstGap = i;
       };
@@ -196,6 +195,31 @@ void OVERLAP::FindIntersections() {
   active.Empty();
 }
 
+namespace {
+
+// A pair of neighbours just tested and left in place, lower edge first:
+// neither needs testing against the other again until one is cut.
+int32_t Tested(OLEDGE* lower, OLEDGE* upper) {
+  lower->moved &= uint8_t(~OLEDGE_MOVED_UPPER);
+  upper->moved &= uint8_t(~OLEDGE_MOVED_LOWER);
+  return 0;
+}
+
+// IntersectNeighbours, its common case (boxes apart) where it is called.
+inline int32_t Neighbours(OVERLAP& engine, int32_t i) {
+  OLEDGE* a = engine.active[i];
+  OLEDGE* b = engine.active[i + 1];
+  // Edges whose boxes do not meet share nothing (an edge starts at its
+  // lower x).
+  if (a->end.x < b->start.x || b->end.x < a->start.x ||
+      std::max(a->start.y, a->end.y) < std::min(b->start.y, b->end.y) ||
+      std::max(b->start.y, b->end.y) < std::min(a->start.y, a->end.y))
+    return Tested(a, b);
+  return engine.CutNeighbours(i, a, b);
+}
+
+}  // namespace
+
 void OVERLAP::InsertActive(OLEDGE* e) {
   active.Append();
   int32_t place = active.count;
@@ -211,8 +235,8 @@ void OVERLAP::InsertActive(OLEDGE* e) {
 
 void OVERLAP::TestNewNeighbours(int32_t place) {
   int32_t removed = 0;
-  if (place > 1) removed |= IntersectNeighbours(place - 1);
-  if (active[place] != nullptr && place < active.count) removed |= IntersectNeighbours(place);
+  if (place > 1) removed |= Neighbours(*this, place - 1);
+  if (active[place] != nullptr && place < active.count) removed |= Neighbours(*this, place);
   if (removed) CompactActive(place > 1 ? place - 1 : 1);
 }
 
@@ -243,7 +267,7 @@ void OVERLAP::CompactActive(int32_t firstGap) {
     active[to] = e;
     e->index = to;
     if (to > 1 && (met || (e->moved & OLEDGE_MOVED_LOWER) || (active[to - 1]->moved & OLEDGE_MOVED_UPPER)) &&
-        IntersectNeighbours(to - 1)) {
+        Neighbours(*this, to - 1)) {
       to -= 2;
       lowerFrom = -1;
     }
@@ -305,27 +329,9 @@ bool CrossingAtCommonEnd(const OLEDGE* a, const OLEDGE* b) {
   return true;
 }
 
-namespace {
+int32_t OVERLAP::IntersectNeighbours(int32_t i) { return Neighbours(*this, i); }
 
-// A pair of neighbours just tested and left in place, lower edge first:
-// neither needs testing against the other again until one is cut.
-int32_t Tested(OLEDGE* lower, OLEDGE* upper) {
-  lower->moved &= uint8_t(~OLEDGE_MOVED_UPPER);
-  upper->moved &= uint8_t(~OLEDGE_MOVED_LOWER);
-  return 0;
-}
-
-}  // namespace
-
-int32_t OVERLAP::IntersectNeighbours(int32_t i) {
-  OLEDGE* a = active[i];
-  OLEDGE* b = active[i + 1];
-  // Edges whose boxes do not meet share nothing.
-  if (std::max(a->start.x, a->end.x) < std::min(b->start.x, b->end.x) ||
-      std::max(b->start.x, b->end.x) < std::min(a->start.x, a->end.x) ||
-      std::max(a->start.y, a->end.y) < std::min(b->start.y, b->end.y) ||
-      std::max(b->start.y, b->end.y) < std::min(a->start.y, a->end.y))
-    return Tested(a, b);
+int32_t OVERLAP::CutNeighbours(int32_t i, OLEDGE* a, OLEDGE* b) {
   const Vec d1 = Delta(a->start, a->end);
   const Vec d2 = Delta(b->start, b->end);
   if (Cross(d1, d2) != 0) {
@@ -414,6 +420,28 @@ OLEDGE* OVERLAP::SplitEdge(OLEDGE* e, const OLPOINT& p) {
   return e;
 }
 
+namespace {
+
+// Whether the edge leaves the vertex in its ring's direction (in the second
+// sweep END_SCHEDULED marks an edge that starts at the vertex).
+bool GoesOut(const OLEDGE* e) {
+  return ((e->flags & OLEDGE_END_SCHEDULED) != 0) != ((e->flags & OLEDGE_REVERSED) != 0);
+}
+
+// Links the two edges of a vertex, the lower one first.
+void PairTwo(OLEDGE* lower, OLEDGE* upper) {
+  if (GoesOut(lower) == GoesOut(upper)) throw OVERLAP_UNBALANCED_VERTEX;
+  if (GoesOut(upper)) {
+    lower->next = upper;
+    upper->shared = 0;
+  } else {
+    upper->next = lower;
+    lower->shared = 0;
+  }
+}
+
+}  // namespace
+
 void OVERLAP::LinkAtVertices() {
   // The edges wait on the second queue by their starts; their ends are
   // sorted once beside them, and each vertex takes the edges that start
@@ -442,10 +470,23 @@ void OVERLAP::LinkAtVertices() {
   OLLIST<OLEDGE*>& ending = restart;
   // Every edge ends after it starts: the last vertex is an end.
   while (nextEnd <= ends.count) {
-    v.Empty();
-    ending.Empty();
     const int64_t key = nextStart <= starts.count ? std::min(starts[nextStart].key, ends[nextEnd].key)
                                                   : ends[nextEnd].key;
+    // Most vertices join one edge that ends there to one that starts there:
+    // no ordering to do.
+    if (nextStart <= starts.count && starts[nextStart].key == key && ends[nextEnd].key == key &&
+        (nextStart == starts.count || starts[nextStart + 1].key != key) &&
+        (nextEnd == ends.count || ends[nextEnd + 1].key != key)) {
+      OLEDGE* lower = starts[nextStart++].edge;
+      OLEDGE* upper = ends[nextEnd++].edge;
+      lower->flags = uint8_t((lower->flags & ~OLEDGE_START_PENDING) | OLEDGE_END_SCHEDULED);
+      lower->index = 1;
+      upper->flags &= uint8_t(~OLEDGE_END_SCHEDULED);
+      PairTwo(lower, upper);
+      continue;
+    }
+    v.Empty();
+    ending.Empty();
     for (; nextStart <= starts.count && starts[nextStart].key == key; nextStart++) {
       OLEDGE* e = starts[nextStart].edge;
       e->flags = uint8_t((e->flags & ~OLEDGE_START_PENDING) | OLEDGE_END_SCHEDULED);
@@ -486,20 +527,9 @@ void OVERLAP::LinkAtVertices() {
 
 void OVERLAP::PairAtVertex() {
   OLLIST<OLEDGE*>& v = active;
-  auto goesOut = [](const OLEDGE* e) {
-    return ((e->flags & OLEDGE_END_SCHEDULED) != 0) != ((e->flags & OLEDGE_REVERSED) != 0);
-  };
-  if (v.count == 2) {  // most vertices: one edge in, one out
-    OLEDGE* lower = v[1];
-    OLEDGE* upper = v[2];
-    if (goesOut(lower) == goesOut(upper)) throw OVERLAP_UNBALANCED_VERTEX;
-    if (goesOut(upper)) {
-      lower->next = upper;
-      upper->shared = 0;
-    } else {
-      upper->next = lower;
-      lower->shared = 0;
-    }
+  const auto goesOut = GoesOut;
+  if (v.count == 2) {  // one edge in, one out
+    PairTwo(v[1], v[2]);
     v.Empty();
     return;
   }
