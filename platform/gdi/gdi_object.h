@@ -36,7 +36,8 @@ struct Bitmap : Object {
   int32_t width = 0;
   int32_t height = 0;
   int32_t bpp = 32;
-  std::vector<uint8_t> storage;
+  std::unique_ptr<uint8_t[]> storage;  // owns the memory
+  size_t storageSize = 0;              // its length in bytes (at least the image's)
   uint8_t* bits = nullptr;  // first byte of the memory (the bottom row of a bottom-up DIB)
   ptrdiff_t rowBytes = 0;   // bytes per row in memory
   bool dib = false;         // a DIB section

@@ -134,8 +134,9 @@ std::shared_ptr<Bitmap> DefaultBitmap() {
     b->height = 1;
     b->bpp = 1;
     b->rowBytes = 4;
-    b->storage.assign(4, 0);
-    b->bits = b->storage.data();
+    b->storage = std::make_unique<uint8_t[]>(4);
+    b->storageSize = 4;
+    b->bits = b->storage.get();
     b->stock = true;
     RegisterObject(b);
     return b;
