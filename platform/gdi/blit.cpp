@@ -5,6 +5,7 @@
 #include "platform/gdi/rop3.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace gdi {
@@ -94,13 +95,17 @@ bool Transfer(Dc& dst, int64_t x, int64_t y, int64_t w, int64_t h, Dc* src, int6
   int32_t bpp = t.surface.bpp;
   // The pattern, realised only for the operations that read it: a solid
   // brush is one row of its pixel for every row.
-  RealBrush brush;
+  std::optional<RealBrush> brush;
   uint32_t solidRow[8] = {};
+  int32_t originX = 0, originY = 0;
   if (usesP) {
-    brush = dst.Realize(dst.s.brush.get(), true);
-    if (brush.null) return true;  // the null brush paints nothing
-    for (uint32_t& p : solidRow) p = brush.pixel;
+    brush.emplace(dst.Realize(dst.s.brush.get(), true));
+    if (brush->null) return true;  // the null brush paints nothing
+    for (uint32_t& p : solidRow) p = brush->pixel;
+    originX = brush->originX;
+    originY = brush->originY;
   }
+  const bool tiled = brush && !brush->solid;
 
   Source source;
   std::vector<uint8_t> snapshot;
@@ -169,7 +174,7 @@ bool Transfer(Dc& dst, int64_t x, int64_t y, int64_t w, int64_t h, Dc* src, int6
       sy = static_cast<int32_t>(v);
     }
     int32_t row = static_cast<int32_t>(dy);
-    const uint32_t* patRow = brush.solid ? solidRow : brush.tile[(row - brush.originY) & 7];
+    const uint32_t* patRow = tiled ? brush->tile[(row - originY) & 7] : solidRow;
     clip.ForSpan(row, runA, runB, [&](int32_t i, int32_t j) {
       int32_t n = j - i;
       const uint32_t* s = nullptr;
@@ -185,7 +190,7 @@ bool Transfer(Dc& dst, int64_t x, int64_t y, int64_t w, int64_t h, Dc* src, int6
           s = t;
         }
       }
-      int32_t phase = (i - brush.originX) & 7;
+      int32_t phase = (i - originX) & 7;
       if (bpp == 32) {
         uint32_t* d = t.surface.Row32(row) + i;
         if (code == 0xCC) {
