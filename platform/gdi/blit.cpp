@@ -226,9 +226,9 @@ using namespace gdi;
 
 BOOL BitBlt(HDC hdc, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t xSrc, int32_t ySrc,
             DWORD rop) {
-  auto dc = FindDc(hdc);
+  Dc* dc = BorrowDc(hdc);
   if (!dc) return FALSE;
-  std::shared_ptr<Dc> sdc = src ? FindDc(src) : nullptr;
+  Dc* sdc = src ? BorrowDc(src) : nullptr;
   if (src && !sdc) return FALSE;
   POINT d = dc->ToDevice(POINT{x, y});
   POINT s = sdc ? sdc->ToDevice(POINT{xSrc, ySrc}) : POINT{};
@@ -245,7 +245,7 @@ BOOL BitBlt(HDC hdc, int32_t x, int32_t y, int32_t width, int32_t height, HDC sr
     sy += h;
     h = -h;
   }
-  return Transfer(*dc, dx, dy, w, h, sdc.get(), sx, sy, w, h, rop) ? TRUE : FALSE;
+  return Transfer(*dc, dx, dy, w, h, sdc, sx, sy, w, h, rop) ? TRUE : FALSE;
 }
 
 BOOL StretchBlt(HDC hdc, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t xSrc,
@@ -260,7 +260,7 @@ BOOL StretchBlt(HDC hdc, int32_t x, int32_t y, int32_t width, int32_t height, HD
 }
 
 BOOL PatBlt(HDC hdc, int32_t x, int32_t y, int32_t width, int32_t height, DWORD rop) {
-  auto dc = FindDc(hdc);
+  Dc* dc = BorrowDc(hdc);
   if (!dc || Rop3UsesSource(static_cast<uint8_t>((rop >> 16) & 0xFF))) return FALSE;
   POINT d = dc->ToDevice(POINT{x, y});
   int64_t w = width, h = height, dx = d.x, dy = d.y;

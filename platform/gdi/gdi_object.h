@@ -92,6 +92,10 @@ struct Region : Object {
 void* RegisterObject(std::shared_ptr<Object> object);
 // The live object of a handle, or null (also when it is of another kind).
 std::shared_ptr<Object> FindObject(const void* handle);
+// The live object of a handle without taking a share of it, for the calls
+// a painter makes over and over on its own DC (no other thread deletes a
+// DC while it draws with it); null as FindObject answers null.
+Object* BorrowObject(const void* handle);
 template <class T>
 std::shared_ptr<T> Find(const void* handle, Kind kind) {
   std::shared_ptr<Object> o = FindObject(handle);
