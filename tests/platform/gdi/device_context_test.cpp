@@ -366,6 +366,36 @@ TEST(Objects, LookupsFollowDeletionsOnEveryThread) {
   }
 }
 
+// The drawing calls that borrow their DC from the recent lookups refuse it
+// once deleted, on this thread or another, straight after drawing with it,
+// and refuse a handle of another kind.
+TEST(Objects, BorrowedDCsAreRefusedOnceDeleted) {
+  TestCanvas src(4, 4);
+  for (bool elsewhere : {false, true}) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bm = CreateBitmap(4, 4, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bm);
+    const RECT r{0, 0, 2, 2};
+    auto draws = [&] {
+      return std::vector<BOOL>{MoveToEx(dc, 0, 0, nullptr), LineTo(dc, 3, 3), RectVisible(dc, &r),
+                               PatBlt(dc, 0, 0, 2, 2, BLACKNESS), BitBlt(dc, 0, 0, 2, 2, src.dc, 0, 0, SRCCOPY),
+                               BitBlt(src.dc, 0, 0, 2, 2, dc, 0, 0, SRCCOPY)};
+    };
+    EXPECT_EQ(draws(), std::vector<BOOL>(6, TRUE)) << elsewhere;
+    SelectObject(dc, old);
+    if (elsewhere)
+      std::thread([&] { EXPECT_TRUE(DeleteDC(dc)); }).join();
+    else
+      EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_EQ(draws(), std::vector<BOOL>(6, FALSE)) << elsewhere;
+    DeleteObject(bm);
+  }
+  HPEN pen = CreatePen(PS_SOLID, 1, 0);
+  EXPECT_FALSE(LineTo(reinterpret_cast<HDC>(pen), 1, 1));
+  EXPECT_FALSE(BitBlt(src.dc, 0, 0, 1, 1, reinterpret_cast<HDC>(pen), 0, 0, SRCCOPY));
+  DeleteObject(pen);
+}
+
 }  // namespace
 
 namespace {
