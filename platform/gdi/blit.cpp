@@ -5,7 +5,6 @@
 #include "platform/gdi/rop3.h"
 
 #include <cstring>
-#include <optional>
 #include <vector>
 
 namespace gdi {
@@ -95,17 +94,19 @@ bool Transfer(Dc& dst, int64_t x, int64_t y, int64_t w, int64_t h, Dc* src, int6
   int32_t bpp = t.surface.bpp;
   // The pattern, realised only for the operations that read it: a solid
   // brush is one row of its pixel for every row.
-  std::optional<RealBrush> brush;
   uint32_t solidRow[8] = {};
+  uint32_t tile[8][8];  // a patterned brush's rows
+  bool tiled = false;
   int32_t originX = 0, originY = 0;
   if (usesP) {
-    brush.emplace(dst.Realize(dst.s.brush.get(), true));
-    if (brush->null) return true;  // the null brush paints nothing
-    for (uint32_t& p : solidRow) p = brush->pixel;
-    originX = brush->originX;
-    originY = brush->originY;
+    const RealBrush brush = dst.Realize(dst.s.brush.get(), true);
+    if (brush.null) return true;  // the null brush paints nothing
+    for (uint32_t& p : solidRow) p = brush.pixel;
+    originX = brush.originX;
+    originY = brush.originY;
+    tiled = !brush.solid;
+    if (tiled) std::memcpy(tile, brush.tile, sizeof tile);
   }
-  const bool tiled = brush && !brush->solid;
 
   Source source;
   std::vector<uint8_t> snapshot;
@@ -174,7 +175,7 @@ bool Transfer(Dc& dst, int64_t x, int64_t y, int64_t w, int64_t h, Dc* src, int6
       sy = static_cast<int32_t>(v);
     }
     int32_t row = static_cast<int32_t>(dy);
-    const uint32_t* patRow = tiled ? brush->tile[(row - originY) & 7] : solidRow;
+    const uint32_t* patRow = tiled ? tile[(row - originY) & 7] : solidRow;
     clip.ForSpan(row, runA, runB, [&](int32_t i, int32_t j) {
       int32_t n = j - i;
       const uint32_t* s = nullptr;
