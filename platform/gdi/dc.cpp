@@ -134,7 +134,7 @@ BOOL DeleteDC(HDC hdc) {
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
-  auto dc = FindDc(hdc);
+  Dc* dc = BorrowDc(hdc);
   std::shared_ptr<Object> o = FindObject(object);
   if (!dc || !o) return nullptr;
   switch (o->kind) {

@@ -302,7 +302,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int32_t count) {
 }
 
 BOOL PolylineTo(HDC hdc, const POINT* points, DWORD count) {
-  auto dc = FindDc(hdc);
+  Dc* dc = BorrowDc(hdc);
   if (!dc || !points || count == 0) return FALSE;
   if (dc->inPath) {
     PathLineTo(*dc, ToFixPoints(*dc, points, count));

@@ -376,18 +376,21 @@ TEST(Objects, BorrowedDCsAreRefusedOnceDeleted) {
     HBITMAP bm = CreateBitmap(4, 4, 1, 32, nullptr);
     HGDIOBJ old = SelectObject(dc, bm);
     const RECT r{0, 0, 2, 2};
+    const POINT line[2] = {{0, 1}, {3, 1}};
     auto draws = [&] {
       return std::vector<BOOL>{MoveToEx(dc, 0, 0, nullptr), LineTo(dc, 3, 3), RectVisible(dc, &r),
                                PatBlt(dc, 0, 0, 2, 2, BLACKNESS), BitBlt(dc, 0, 0, 2, 2, src.dc, 0, 0, SRCCOPY),
-                               BitBlt(src.dc, 0, 0, 2, 2, dc, 0, 0, SRCCOPY)};
+                               BitBlt(src.dc, 0, 0, 2, 2, dc, 0, 0, SRCCOPY),
+                               PolylineTo(dc, line, 2),
+                               SelectObject(dc, GetStockObject(BLACK_PEN)) != nullptr ? TRUE : FALSE};
     };
-    EXPECT_EQ(draws(), std::vector<BOOL>(6, TRUE)) << elsewhere;
+    EXPECT_EQ(draws(), std::vector<BOOL>(8, TRUE)) << elsewhere;
     SelectObject(dc, old);
     if (elsewhere)
       std::thread([&] { EXPECT_TRUE(DeleteDC(dc)); }).join();
     else
       EXPECT_TRUE(DeleteDC(dc));
-    EXPECT_EQ(draws(), std::vector<BOOL>(6, FALSE)) << elsewhere;
+    EXPECT_EQ(draws(), std::vector<BOOL>(8, FALSE)) << elsewhere;
     DeleteObject(bm);
   }
   HPEN pen = CreatePen(PS_SOLID, 1, 0);
