@@ -658,7 +658,7 @@ TEST_F(Blend, NotedMixesComeBeforeTheFillAndTheCopy) {
 // the next load of the same canvas; for a small buffer and one that notes
 // its mixes.
 TEST_F(Blend, StoringAndFreeingAtOnceMatchesStoreThenFree) {
-  for (RECT update : {RECT{3, 5, 14, 12}, RECT{37, 21, 639, 479}}) {
+  for (RECT update : {RECT{3, 5, 60, 50}, RECT{37, 21, 639, 479}}) {
     TestCanvas apart(640, 480, RGB(0, 255, 0)), together(640, 480, RGB(0, 255, 0));
     for (TestCanvas* t : {&apart, &together}) {
       CANVAS c(CANVAS_PAINT{t->dc, 0, update});
