@@ -2,6 +2,9 @@
 // a 2,000-node glyph outline stroked and filled into a 2560 x 1440 32-bit
 // bitmap (as a polygon and as cubic Beziers) with a solid pen, an XOR pen
 // and a hatch brush, and full-screen blits (a copy and a ternary operation).
+// Gdi_MarkBlits alone: the glyph's 2,000 node marks as the canvas draws
+// them, two 7 x 7 blits each from a sprite sheet (mask AND, then mark OR),
+// where the cost is the calls, not the pixels.
 //
 // Like for like: the XOR pen is white, so it inverts what it crosses, and
 // cairo draws the same pixels with the difference blend of white (cairo has
@@ -284,6 +287,28 @@ void Cairo_Blit(benchmark::State& state) {
   }
 }
 
+void Gdi_MarkBlits(benchmark::State& state) {
+  GdiScene dst;
+  HDC sheetDC = CreateCompatibleDC(nullptr);
+  std::vector<uint32_t> px(14 * 14);
+  for (int y = 0; y < 14; ++y)
+    for (int x = 0; x < 14; ++x) px[y * 14 + x] = y < 7 ? ((x + y) % 3 ? 0xFFFFFF : 0) : ((x * y) % 4 ? 0 : 0xC02020);
+  HBITMAP sheet = CreateBitmap(14, 14, 1, 32, px.data());
+  HGDIOBJ old = SelectObject(sheetDC, sheet);
+  std::vector<POINT> nodes;
+  for (const auto& c : GlyphPolygon()) nodes.insert(nodes.end(), c.begin(), c.end());
+  for (auto _ : state) {
+    for (const POINT& p : nodes) {
+      BitBlt(dst.dc, p.x - 3, p.y - 3, 7, 7, sheetDC, 0, 0, SRCAND);
+      BitBlt(dst.dc, p.x - 3, p.y - 3, 7, 7, sheetDC, 0, 7, SRCPAINT);
+    }
+    benchmark::DoNotOptimize(dst.bits[0]);
+  }
+  SelectObject(sheetDC, old);
+  DeleteObject(sheet);
+  DeleteDC(sheetDC);
+}
+
 }  // namespace
 
 BENCHMARK(Gdi_Polygon)->Arg(kSolid)->Arg(kXor)->Arg(kHatch)->Unit(benchmark::kMicrosecond);
@@ -291,4 +316,5 @@ BENCHMARK(Cairo_Polygon)->Arg(kSolid)->Arg(kXor)->Arg(kHatch)->Unit(benchmark::k
 BENCHMARK(Gdi_Bezier)->Arg(kSolid)->Arg(kXor)->Arg(kHatch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Cairo_Bezier)->Arg(kSolid)->Arg(kXor)->Arg(kHatch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Gdi_Blit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Gdi_MarkBlits)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Cairo_Blit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -77,11 +77,13 @@ void LinesThrough(HDC dc, const LPOINT* points, int32_t n, const LPOINT& end, in
 // canvas whose buffer has the same size and format: views paint through a
 // new canvas each time, and a fresh bitmap of a screen's size costs its
 // allocation, its clearing and a page fault per page on every paint. The
-// next canvas whitens it as it would a new one.
+// next canvas whitens it as it would a new one, unless it comes white (the
+// canvas before whitened it as it copied it out).
 struct PASSED_BITMAP {
   std::mutex lock;
   HBITMAP bitmap = nullptr;
   int32_t width = 0, height = 0, planes = 0, bits = 0;
+  bool white = false;
 };
 PASSED_BITMAP& PassedBitmap() {
   // Never destroyed: the handle may outlive the drawing layer's own tables
@@ -90,14 +92,17 @@ PASSED_BITMAP& PassedBitmap() {
   return *passed;
 }
 
-HBITMAP MakeBufferBitmap(int32_t width, int32_t height, int32_t planes, int32_t bits) {
+// The buffer bitmap; `white` tells whether every pixel of it is white.
+HBITMAP MakeBufferBitmap(int32_t width, int32_t height, int32_t planes, int32_t bits, bool& white) {
   PASSED_BITMAP& passed = PassedBitmap();
+  white = false;
   {
     std::lock_guard<std::mutex> hold(passed.lock);
     if (passed.bitmap != nullptr && passed.width == width && passed.height == height && passed.planes == planes &&
         passed.bits == bits) {
       HBITMAP taken = passed.bitmap;
       passed.bitmap = nullptr;
+      white = passed.white;
       return taken;
     }
   }
@@ -106,7 +111,7 @@ HBITMAP MakeBufferBitmap(int32_t width, int32_t height, int32_t planes, int32_t 
 
 // Keeps a buffer bitmap (selected into no DC) for the next canvas; the one
 // kept before goes.
-void PassOnBufferBitmap(HBITMAP bitmap, int32_t width, int32_t height, int32_t planes, int32_t bits) {
+void PassOnBufferBitmap(HBITMAP bitmap, int32_t width, int32_t height, int32_t planes, int32_t bits, bool white) {
   HBITMAP dropped = nullptr;
   {
     PASSED_BITMAP& passed = PassedBitmap();
@@ -117,6 +122,7 @@ void PassOnBufferBitmap(HBITMAP bitmap, int32_t width, int32_t height, int32_t p
     passed.height = height;
     passed.planes = planes;
     passed.bits = bits;
+    passed.white = white;
   }
   if (dropped != nullptr) DeleteObject(dropped);
 }
@@ -192,14 +198,16 @@ void CANVAS::BeginBuffer() {
   originY = EvenFloor(paint.rcPaint.top);
   bufferWidth = static_cast<int32_t>(int64_t(paint.rcPaint.right) - originX + 1);
   bufferHeight = static_cast<int32_t>(int64_t(paint.rcPaint.bottom) - originY + 1);
-  offscreenBitmap = MakeBufferBitmap(bufferWidth, bufferHeight, planes, bits);
+  bool white = false;
+  offscreenBitmap = MakeBufferBitmap(bufferWidth, bufferHeight, planes, bits, white);
+  bufferWhite = false;
   bufferPlanes = planes;
   bufferBits = bits;
   if (offscreenBitmap) {
     offscreenDC = CreateCompatibleDC(target);
     previousOffscreenBitmap = SelectObject(offscreenDC, offscreenBitmap);
     offscreenSavedLevel = ::SaveDC(offscreenDC);
-    PatBlt(offscreenDC, 0, 0, bufferWidth, bufferHeight, WHITENESS);
+    if (!white) PatBlt(offscreenDC, 0, 0, bufferWidth, bufferHeight, WHITENESS);
     HRGN clip = CreateRectRgn(0, 0, bufferWidth, bufferHeight);
     SelectClipRgn(offscreenDC, clip);
     DeleteObject(clip);
@@ -229,7 +237,21 @@ void CANVAS::EndBuffer(int32_t copyMode) {
       StorePixels();
       SetViewportOrgEx(offscreenDC, 0, 0, nullptr);
     }
-    BitBlt(target, originX, originY, bufferWidth - 1, bufferHeight - 1, offscreenDC, 0, 0, SRCCOPY);
+    // Copied out some rows at a time, each band whitened while its rows are
+    // still in the cache: the bitmap goes on white to the next canvas,
+    // which then need not whiten it. The DC's own state (clip, origin) is
+    // put back first, so that the whitening reaches every pixel.
+    ::RestoreDC(offscreenDC, offscreenSavedLevel);
+    offscreenSavedLevel = ::SaveDC(offscreenDC);
+    constexpr int32_t kBandRows = 8;
+    const int32_t shown = bufferHeight - 1;
+    for (int32_t top = 0; top < shown; top += kBandRows) {
+      const int32_t rows = std::min(kBandRows, shown - top);
+      BitBlt(target, originX, originY + top, bufferWidth - 1, rows, offscreenDC, 0, top, SRCCOPY);
+      PatBlt(offscreenDC, 0, top, bufferWidth, rows, WHITENESS);
+    }
+    PatBlt(offscreenDC, 0, shown, bufferWidth, 1, WHITENESS);
+    bufferWhite = true;
   } else {
     StretchBlt(target, originX, originY, bufferWidth - 1, bufferHeight - 1, offscreenDC, 0, 0, bufferWidth / 2,
                bufferHeight / 2, SRCCOPY);
@@ -241,7 +263,7 @@ void CANVAS::ReleaseBuffer() {
   if (offscreenBitmap) {
     ::RestoreDC(offscreenDC, offscreenSavedLevel);
     SelectObject(offscreenDC, previousOffscreenBitmap);
-    PassOnBufferBitmap(offscreenBitmap, bufferWidth, bufferHeight, bufferPlanes, bufferBits);
+    PassOnBufferBitmap(offscreenBitmap, bufferWidth, bufferHeight, bufferPlanes, bufferBits, bufferWhite);
     DeleteDC(offscreenDC);
     if (dc == offscreenDC) dc = nullptr;
     if (spriteDC) CloseBitmapDC();
@@ -249,6 +271,7 @@ void CANVAS::ReleaseBuffer() {
   offscreenBitmap = nullptr;
   offscreenDC = nullptr;
   previousOffscreenBitmap = nullptr;
+  bufferWhite = false;
   FreePixels();
   PassOnSparePixels();
 }

@@ -80,6 +80,7 @@ class CANVAS {
   int32_t bufferHeight = 0;
   int32_t bufferPlanes = 0;   // the buffer bitmap's format
   int32_t bufferBits = 0;
+  bool bufferWhite = false;   // the buffer was whitened as it was copied out
   BITMAPINFO pixelInfo;       // 32-bit top-down description of the pixel buffer
   std::unique_ptr<uint8_t[]> pixels;  // loaded pixels (blue, green, red, unused)
   // A freed pixel block kept for the next load of the same buffer, so that
@@ -228,6 +229,9 @@ class CANVAS {
   int32_t LoadPixels();
   int32_t StorePixels();
   void FreePixels();
+  // StorePixels then FreePixels: the loaded block becomes the buffer
+  // bitmap's memory instead of being copied into it.
+  void StoreAndFreePixels();
   // Applies the noted mixes; code that touches `pixels` itself calls it
   // first.
   void FlushPlots();

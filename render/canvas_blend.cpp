@@ -515,6 +515,26 @@ int32_t CANVAS::StorePixels() {
   return lines;
 }
 
+void CANVAS::StoreAndFreePixels() {
+  if (pixels && offscreenBitmap && uint64_t(loadedSize) == uint64_t(bufferWidth) * uint64_t(bufferHeight) * 4) {
+    FlushPlots();
+    std::unique_ptr<uint8_t[]> block = std::move(pixels);
+    size_t size = loadedSize;
+    if (ExchangeBitmapBits(offscreenBitmap, &pixelInfo, block, size)) {
+      // As StorePixels leaves it.
+      SetViewportOrgEx(offscreenDC, -originX, -originY, nullptr);
+      FreePixels();
+      // The bitmap's former block is the spare of the next load.
+      sparePixels = std::move(block);
+      spareSize = uint32_t(size);
+      return;
+    }
+    pixels = std::move(block);
+  }
+  StorePixels();
+  FreePixels();
+}
+
 void CANVAS::FreePixels() {
   if (plots) {
     FlushPlots();

@@ -569,8 +569,7 @@ struct Painter {
     if (showSelection && (!pen || o.EditShowMasterPoints)) SelectedVectors();
     if (!Has(VF_MARKS_ONLY) && o.EditLeaveEcho) Echo();
     if (!Has(VF_MARKS_ONLY)) Outline();
-    canvas.StorePixels();
-    canvas.FreePixels();
+    canvas.StoreAndFreePixels();
     if (!canvas.spriteDC) canvas.OpenBitmapDC();
     if (showSelection && (!pen || o.EditShowMasterPoints || o.EditConnectMasters)) SelectionMarks();
     if (!Has(VF_MARKS_ONLY) && !Has(VF_NODES) && !pen) SelectedDots();

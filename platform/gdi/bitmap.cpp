@@ -24,7 +24,8 @@ int64_t DeviceRowBytes(int64_t width, int32_t bpp) { return bpp == 1 ? ((width +
 constexpr size_t kKeptStorageMin = size_t(1) << 20;
 struct KEPT_STORAGE {
   std::mutex lock;
-  std::vector<uint8_t> storage;
+  std::unique_ptr<uint8_t[]> storage;
+  size_t size = 0;
 };
 KEPT_STORAGE& KeptStorage() {
   static KEPT_STORAGE kept;
@@ -32,15 +33,21 @@ KEPT_STORAGE& KeptStorage() {
 }
 
 // Storage for a new bitmap: n zero bytes, in kept memory when it fits.
-std::vector<uint8_t> NewStorage(size_t n) {
-  std::vector<uint8_t> storage;
+void NewStorage(Bitmap& b, size_t n) {
   if (n >= kKeptStorageMin) {
     KEPT_STORAGE& kept = KeptStorage();
     std::lock_guard<std::mutex> hold(kept.lock);
-    if (kept.storage.capacity() >= n && kept.storage.capacity() <= 2 * n) storage.swap(kept.storage);
+    if (kept.storage && kept.size >= n && kept.size <= 2 * n) {
+      b.storage = std::move(kept.storage);
+      b.storageSize = kept.size;
+      kept.size = 0;
+    }
   }
-  storage.assign(n, 0);
-  return storage;
+  if (!b.storage) {
+    b.storage.reset(new uint8_t[n]);
+    b.storageSize = n;
+  }
+  std::memset(b.storage.get(), 0, n);
 }
 
 std::shared_ptr<Bitmap> MakeBitmap(int32_t w, int32_t h, int32_t bpp, bool dib, bool topDown) {
@@ -51,8 +58,8 @@ std::shared_ptr<Bitmap> MakeBitmap(int32_t w, int32_t h, int32_t bpp, bool dib, 
   b->dib = dib;
   b->topDown = topDown;
   b->rowBytes = static_cast<ptrdiff_t>(DibRowBytes(w, bpp));
-  b->storage = NewStorage(static_cast<size_t>(b->rowBytes) * static_cast<size_t>(h));
-  b->bits = b->storage.data();
+  NewStorage(*b, static_cast<size_t>(b->rowBytes) * static_cast<size_t>(h));
+  b->bits = b->storage.get();
   return b;
 }
 
@@ -94,10 +101,11 @@ void WriteDib(uint8_t* row, int32_t bpp, int32_t x, uint32_t v) {
 }  // namespace
 
 Bitmap::~Bitmap() {
-  if (storage.capacity() < kKeptStorageMin) return;
+  if (storageSize < kKeptStorageMin) return;
   KEPT_STORAGE& kept = KeptStorage();
   std::lock_guard<std::mutex> hold(kept.lock);
   kept.storage.swap(storage);
+  std::swap(kept.size, storageSize);
 }
 
 }  // namespace gdi
@@ -245,6 +253,19 @@ int32_t SetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
     ++copied;
   }
   return copied;
+}
+
+BOOL ExchangeBitmapBits(HBITMAP bitmap, const BITMAPINFO* info, std::unique_ptr<uint8_t[]>& block, size_t& size) {
+  auto b = Find<Bitmap>(bitmap, Kind::Bitmap);
+  if (!b || b->stock || b->dib || !b->topDown || b->bpp != 32 || !block || !info) return FALSE;
+  const BITMAPINFOHEADER& h = info->bmiHeader;
+  if (!HeaderOk(h) || h.biBitCount != 32 || h.biWidth != b->width || h.biHeight != -int64_t{b->height}) return FALSE;
+  const size_t image = static_cast<size_t>(b->rowBytes) * static_cast<size_t>(b->height);
+  if (size < image) return FALSE;
+  std::swap(b->storage, block);
+  std::swap(b->storageSize, size);
+  b->bits = b->storage.get();
+  return TRUE;
 }
 
 int32_t SetDIBitsToDevice(HDC hdc, int32_t xDest, int32_t yDest, DWORD width, DWORD height, int32_t xSrc,

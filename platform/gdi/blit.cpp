@@ -32,6 +32,29 @@ struct Source {
   }
 };
 
+// Scratch values of one transfer: on the stack for the short rows of marks
+// and sprites (a node mark is two blits of 7 x 7 pixels), on the heap past
+// that, so that small blits allocate nothing.
+template <class T, size_t N>
+class Scratch {
+ public:
+  explicit Scratch(size_t n) : data_(local_) {
+    if (n > N) {
+      heap_.resize(n);
+      data_ = heap_.data();
+    }
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  T* data() { return data_; }
+  T& operator[](size_t i) { return data_[i]; }
+
+ private:
+  T local_[N];
+  std::vector<T> heap_;
+  T* data_;
+};
+
 // The generic transfer. Destination rectangle in device pixels (x, y, w, h,
 // negative sizes mirror), source rectangle in source device pixels.
 bool Transfer(Dc& dst, int64_t x, int64_t y, int64_t w, int64_t h, Dc* src, int64_t xs, int64_t ys, int64_t ws,
@@ -69,11 +92,21 @@ bool Transfer(Dc& dst, int64_t x, int64_t y, int64_t w, int64_t h, Dc* src, int6
   Target t = dst.GetTarget();
   const Clip& clip = *t.clip;
   int32_t bpp = t.surface.bpp;
-  RealBrush brush = dst.Realize(dst.s.brush.get(), true);
-  if (usesP && brush.null) return true;  // the null brush paints nothing
-  uint32_t pattern[8][8];
-  for (int r = 0; r < 8; ++r)
-    for (int c = 0; c < 8; ++c) pattern[r][c] = brush.solid ? brush.pixel : brush.tile[r][c];
+  // The pattern, realised only for the operations that read it: a solid
+  // brush is one row of its pixel for every row.
+  uint32_t solidRow[8] = {};
+  uint32_t tile[8][8];  // a patterned brush's rows
+  bool tiled = false;
+  int32_t originX = 0, originY = 0;
+  if (usesP) {
+    const RealBrush brush = dst.Realize(dst.s.brush.get(), true);
+    if (brush.null) return true;  // the null brush paints nothing
+    for (uint32_t& p : solidRow) p = brush.pixel;
+    originX = brush.originX;
+    originY = brush.originY;
+    tiled = !brush.solid;
+    if (tiled) std::memcpy(tile, brush.tile, sizeof tile);
+  }
 
   Source source;
   std::vector<uint8_t> snapshot;
@@ -99,38 +132,36 @@ bool Transfer(Dc& dst, int64_t x, int64_t y, int64_t w, int64_t h, Dc* src, int6
   int64_t y0 = std::max<int64_t>(y, clip.box.top), y1 = std::min<int64_t>(y + h, clip.box.bottom);
   int64_t x0 = std::max<int64_t>(x, clip.box.left), x1 = std::min<int64_t>(x + w, clip.box.right);
   if (x0 >= x1 || y0 >= y1) return true;
-  std::vector<uint32_t> srow(static_cast<size_t>(x1 - x0)), drow(static_cast<size_t>(x1 - x0));
-  std::vector<int32_t> srcX;
-  // Runs of destination columns whose source lies inside the source bitmap
-  // (the same on every row).
-  std::vector<std::pair<int32_t, int32_t>> runs;
-  if (!usesS) {
-    runs.push_back({static_cast<int32_t>(x0), static_cast<int32_t>(x1)});
-  } else if (!stretch) {
+  const size_t span = static_cast<size_t>(x1 - x0);
+  bool convert = usesS && (stretch || source.surface.bpp != 32 || bpp != 32);
+  Scratch<uint32_t, 64> srow(convert ? span : 0), drow(bpp == 32 ? 0 : span);
+  Scratch<int32_t, 64> srcX(usesS && stretch ? span : 0);
+  // The destination columns whose source lies inside the source bitmap,
+  // the same on every row: one run, as the column mapping is monotonic.
+  int32_t runA = static_cast<int32_t>(x0), runB = static_cast<int32_t>(x1);
+  if (usesS && !stretch) {
     int64_t a = std::max<int64_t>(x0, x - xs), b = std::min<int64_t>(x1, x - xs + source.surface.width);
-    if (a < b) runs.push_back({static_cast<int32_t>(a), static_cast<int32_t>(b)});
-  } else {
-    srcX.resize(static_cast<size_t>(x1 - x0));
+    if (a >= b) return true;
+    runA = static_cast<int32_t>(a);
+    runB = static_cast<int32_t>(b);
+  } else if (usesS) {
+    int64_t first = -1, last = -1;
     for (int64_t dx = x0; dx < x1; ++dx) {
       int64_t sx = xs + MapIndex(dx - x, w, ws, mirrorX);
-      srcX[static_cast<size_t>(dx - x0)] = sx < 0 || sx >= source.surface.width ? -1 : static_cast<int32_t>(sx);
+      bool inside = sx >= 0 && sx < source.surface.width;
+      srcX[static_cast<size_t>(dx - x0)] = inside ? static_cast<int32_t>(sx) : -1;
+      if (!inside) continue;
+      if (first < 0) first = dx;
+      last = dx;
     }
-    for (int64_t dx = x0; dx < x1;) {
-      if (srcX[static_cast<size_t>(dx - x0)] < 0) {
-        ++dx;
-        continue;
-      }
-      int64_t e = dx;
-      while (e < x1 && srcX[static_cast<size_t>(e - x0)] >= 0) ++e;
-      runs.push_back({static_cast<int32_t>(dx), static_cast<int32_t>(e)});
-      dx = e;
-    }
+    if (first < 0) return true;
+    runA = static_cast<int32_t>(first);
+    runB = static_cast<int32_t>(last + 1);
   }
-  if (runs.empty()) return true;
-  if (code == 0xCC && usesS && !stretch && clip.rectOnly && bpp == 32 && source.surface.bpp == 32 &&
-      runs.size() == 1 && runs[0].first == 0 && runs[0].second == t.surface.width &&
-      source.surface.width == t.surface.width && xs == x && t.surface.stride == int64_t{t.surface.width} * 4 &&
-      source.surface.stride == t.surface.stride && ys + (y0 - y) >= 0 && ys + (y1 - y) <= source.surface.height) {
+  if (code == 0xCC && usesS && !stretch && clip.rectOnly && bpp == 32 && source.surface.bpp == 32 && runA == 0 &&
+      runB == t.surface.width && source.surface.width == t.surface.width && xs == x &&
+      t.surface.stride == int64_t{t.surface.width} * 4 && source.surface.stride == t.surface.stride &&
+      ys + (y0 - y) >= 0 && ys + (y1 - y) <= source.surface.height) {
     // Whole rows of two packed top-down bitmaps: one copy.
     std::memmove(t.surface.Row32(static_cast<int32_t>(y0)), source.surface.Row32(static_cast<int32_t>(ys + (y0 - y))),
                  static_cast<size_t>(y1 - y0) * static_cast<size_t>(t.surface.stride));
@@ -144,38 +175,35 @@ bool Transfer(Dc& dst, int64_t x, int64_t y, int64_t w, int64_t h, Dc* src, int6
       sy = static_cast<int32_t>(v);
     }
     int32_t row = static_cast<int32_t>(dy);
-    const uint32_t* patRow = pattern[(row - brush.originY) & 7];
-    clip.ForSpan(row, runs.front().first, runs.back().second, [&](int32_t a, int32_t b) {
-      for (const auto& run : runs) {
-        int32_t i = std::max(a, run.first), j = std::min(b, run.second);
-        if (i >= j) continue;
-        int32_t n = j - i;
-        const uint32_t* s = nullptr;
-        if (usesS) {
-          if (!stretch && source.surface.bpp == 32 && bpp == 32) {
-            s = source.surface.Row32(sy) + (i - x + xs);
-          } else {
-            uint32_t* t = srow.data();
-            for (int32_t k = 0; k < n; ++k) {
-              int64_t sx = stretch ? srcX[static_cast<size_t>(i - x0 + k)] : i + k - x + xs;
-              t[k] = source.Get(static_cast<int32_t>(sx), sy);
-            }
-            s = t;
-          }
-        }
-        int32_t phase = (i - brush.originX) & 7;
-        if (bpp == 32) {
-          uint32_t* d = t.surface.Row32(row) + i;
-          if (code == 0xCC) {
-            std::memmove(d, s, static_cast<size_t>(n) * 4);
-          } else {
-            fn(d, s, patRow, phase, n);
-          }
+    const uint32_t* patRow = tiled ? tile[(row - originY) & 7] : solidRow;
+    clip.ForSpan(row, runA, runB, [&](int32_t i, int32_t j) {
+      int32_t n = j - i;
+      const uint32_t* s = nullptr;
+      if (usesS) {
+        if (!convert) {
+          s = source.surface.Row32(sy) + (i - x + xs);
         } else {
-          for (int32_t k = 0; k < n; ++k) drow[static_cast<size_t>(k)] = t.surface.Get(i + k, row);
-          fn(drow.data(), s, patRow, phase, n);
-          for (int32_t k = 0; k < n; ++k) t.surface.Set(i + k, row, drow[static_cast<size_t>(k)] & 1u);
+          uint32_t* t = srow.data();
+          for (int32_t k = 0; k < n; ++k) {
+            int64_t sx = stretch ? srcX[static_cast<size_t>(i - x0 + k)] : i + k - x + xs;
+            t[k] = source.Get(static_cast<int32_t>(sx), sy);
+          }
+          s = t;
         }
+      }
+      int32_t phase = (i - originX) & 7;
+      if (bpp == 32) {
+        uint32_t* d = t.surface.Row32(row) + i;
+        if (code == 0xCC) {
+          std::memmove(d, s, static_cast<size_t>(n) * 4);
+        } else {
+          fn(d, s, patRow, phase, n);
+        }
+      } else {
+        uint32_t* dr = drow.data();
+        for (int32_t k = 0; k < n; ++k) dr[k] = t.surface.Get(i + k, row);
+        fn(dr, s, patRow, phase, n);
+        for (int32_t k = 0; k < n; ++k) t.surface.Set(i + k, row, dr[k] & 1u);
       }
     });
   }
@@ -199,9 +227,9 @@ using namespace gdi;
 
 BOOL BitBlt(HDC hdc, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t xSrc, int32_t ySrc,
             DWORD rop) {
-  auto dc = FindDc(hdc);
+  Dc* dc = BorrowDc(hdc);
   if (!dc) return FALSE;
-  std::shared_ptr<Dc> sdc = src ? FindDc(src) : nullptr;
+  Dc* sdc = src ? BorrowDc(src) : nullptr;
   if (src && !sdc) return FALSE;
   POINT d = dc->ToDevice(POINT{x, y});
   POINT s = sdc ? sdc->ToDevice(POINT{xSrc, ySrc}) : POINT{};
@@ -218,7 +246,7 @@ BOOL BitBlt(HDC hdc, int32_t x, int32_t y, int32_t width, int32_t height, HDC sr
     sy += h;
     h = -h;
   }
-  return Transfer(*dc, dx, dy, w, h, sdc.get(), sx, sy, w, h, rop) ? TRUE : FALSE;
+  return Transfer(*dc, dx, dy, w, h, sdc, sx, sy, w, h, rop) ? TRUE : FALSE;
 }
 
 BOOL StretchBlt(HDC hdc, int32_t x, int32_t y, int32_t width, int32_t height, HDC src, int32_t xSrc,
@@ -233,7 +261,7 @@ BOOL StretchBlt(HDC hdc, int32_t x, int32_t y, int32_t width, int32_t height, HD
 }
 
 BOOL PatBlt(HDC hdc, int32_t x, int32_t y, int32_t width, int32_t height, DWORD rop) {
-  auto dc = FindDc(hdc);
+  Dc* dc = BorrowDc(hdc);
   if (!dc || Rop3UsesSource(static_cast<uint8_t>((rop >> 16) & 0xFF))) return FALSE;
   POINT d = dc->ToDevice(POINT{x, y});
   int64_t w = width, h = height, dx = d.x, dy = d.y;

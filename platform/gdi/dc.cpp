@@ -37,6 +37,11 @@ Dc::~Dc() {
 
 std::shared_ptr<Dc> FindDc(HDC hdc) { return Find<Dc>(hdc, Kind::Dc); }
 
+Dc* BorrowDc(HDC hdc) {
+  Object* o = BorrowObject(hdc);
+  return o != nullptr && o->kind == Kind::Dc ? static_cast<Dc*>(o) : nullptr;
+}
+
 const Clip& Dc::GetClip() {
   if (clipValid_) return clip_;
   clipValid_ = true;
@@ -129,7 +134,7 @@ BOOL DeleteDC(HDC hdc) {
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
-  auto dc = FindDc(hdc);
+  Dc* dc = BorrowDc(hdc);
   std::shared_ptr<Object> o = FindObject(object);
   if (!dc || !o) return nullptr;
   switch (o->kind) {
@@ -435,7 +440,7 @@ int32_t GetClipRgn(HDC hdc, HRGN region) {
 }
 
 BOOL RectVisible(HDC hdc, const RECT* rect) {
-  auto dc = FindDc(hdc);
+  Dc* dc = BorrowDc(hdc);
   if (!dc || !rect) return FALSE;
   RECT r = dc->ToDevice(*rect);
   if (r.left > r.right) std::swap(r.left, r.right);

@@ -111,6 +111,8 @@ struct Dc : Object {
 };
 
 std::shared_ptr<Dc> FindDc(HDC hdc);
+// The DC of a handle for the length of one call (see BorrowObject).
+Dc* BorrowDc(HDC hdc);
 
 // PatBlt of a device rectangle with the given brush instead of the selected
 // one (FillRect, FrameRect, FillRgn).

@@ -19,6 +19,10 @@
 #include "platform/gdi/gdi_text.h"
 #include "platform/gdi/gdi_types.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
 // Bitmaps ---------------------------------------------------------------
 // CreateBitmap: bpp 1 or 32 with 1 plane. `bits` (may be null: all zero)
 // holds rows top-down, each padded to a multiple of 16 bits (2 bytes), as
@@ -39,6 +43,15 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD bytes, const void* bits);
 int32_t GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
 int32_t SetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info,
                   UINT usage);
+// Puts a block of pixels in place of a bitmap's memory and hands the
+// bitmap's own block back in `block` (and its length in `size`): pixels
+// worked on in a copy taken by GetDIBits go back without a copy. `info`
+// describes the block as for SetDIBits: 32-bit rows, top-down, the
+// bitmap's width and height; `size` is the block's length, at least the
+// image's. Afterwards the bitmap shows the block's pixels, as after
+// SetDIBits. FALSE, with nothing changed, for any other block, a stock
+// bitmap or a DIB section (its bits were handed out).
+BOOL ExchangeBitmapBits(HBITMAP bitmap, const BITMAPINFO* info, std::unique_ptr<uint8_t[]>& block, size_t& size);
 int32_t SetDIBitsToDevice(HDC hdc, int32_t xDest, int32_t yDest, DWORD width, DWORD height, int32_t xSrc,
                           int32_t ySrc, UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info,
                           UINT usage);

@@ -36,7 +36,8 @@ struct Bitmap : Object {
   int32_t width = 0;
   int32_t height = 0;
   int32_t bpp = 32;
-  std::vector<uint8_t> storage;
+  std::unique_ptr<uint8_t[]> storage;  // owns the memory
+  size_t storageSize = 0;              // its length in bytes (at least the image's)
   uint8_t* bits = nullptr;  // first byte of the memory (the bottom row of a bottom-up DIB)
   ptrdiff_t rowBytes = 0;   // bytes per row in memory
   bool dib = false;         // a DIB section
@@ -91,6 +92,10 @@ struct Region : Object {
 void* RegisterObject(std::shared_ptr<Object> object);
 // The live object of a handle, or null (also when it is of another kind).
 std::shared_ptr<Object> FindObject(const void* handle);
+// The live object of a handle without taking a share of it, for the calls
+// a painter makes over and over on its own DC (no other thread deletes a
+// DC while it draws with it); null as FindObject answers null.
+Object* BorrowObject(const void* handle);
 template <class T>
 std::shared_ptr<T> Find(const void* handle, Kind kind) {
   std::shared_ptr<Object> o = FindObject(handle);

@@ -29,6 +29,7 @@ struct RecentLookups {
     const void* handle = nullptr;
     uint64_t removals = 0;
     std::weak_ptr<Object> object;
+    Object* raw = nullptr;  // the same object, live while `removals` holds
   };
   Entry entries[4];
   uint32_t next = 0;
@@ -86,7 +87,18 @@ std::shared_ptr<Object> FindObject(const void* handle) {
   e.handle = handle;
   e.removals = seen;
   e.object = found;
+  e.raw = found.get();
   return found;
+}
+
+Object* BorrowObject(const void* handle) {
+  if (!handle) return nullptr;
+  // No handle has left the table since the entry was made: the table still
+  // holds its object.
+  const uint64_t removals = GetTable().removals.load(std::memory_order_acquire);
+  for (const RecentLookups::Entry& e : t_recent.entries)
+    if (e.handle == handle && e.removals == removals) return e.raw;
+  return FindObject(handle).get();  // held by the table: found, it stays
 }
 
 bool UnregisterObject(const void* handle) {
@@ -134,8 +146,9 @@ std::shared_ptr<Bitmap> DefaultBitmap() {
     b->height = 1;
     b->bpp = 1;
     b->rowBytes = 4;
-    b->storage.assign(4, 0);
-    b->bits = b->storage.data();
+    b->storage = std::make_unique<uint8_t[]>(4);
+    b->storageSize = 4;
+    b->bits = b->storage.get();
     b->stock = true;
     RegisterObject(b);
     return b;

@@ -250,7 +250,7 @@ BOOL DoShape(HDC hdc, RECT logical, Part part, POINT s, POINT e, int32_t rw, int
 using namespace gdi;
 
 BOOL MoveToEx(HDC hdc, int32_t x, int32_t y, POINT* old) {
-  auto dc = FindDc(hdc);
+  Dc* dc = BorrowDc(hdc);
   if (!dc) return FALSE;
   if (old) *old = dc->s.position;
   dc->s.position = POINT{x, y};
@@ -267,7 +267,7 @@ BOOL GetCurrentPositionEx(HDC hdc, POINT* pos) {
 }
 
 BOOL LineTo(HDC hdc, int32_t x, int32_t y) {
-  auto dc = FindDc(hdc);
+  Dc* dc = BorrowDc(hdc);
   if (!dc) return FALSE;
   if (dc->inPath) {
     PathLineTo(*dc, {Fix(*dc, x, y)});
@@ -302,7 +302,7 @@ BOOL Polyline(HDC hdc, const POINT* points, int32_t count) {
 }
 
 BOOL PolylineTo(HDC hdc, const POINT* points, DWORD count) {
-  auto dc = FindDc(hdc);
+  Dc* dc = BorrowDc(hdc);
   if (!dc || !points || count == 0) return FALSE;
   if (dc->inPath) {
     PathLineTo(*dc, ToFixPoints(*dc, points, count));

@@ -653,4 +653,36 @@ TEST_F(Blend, NotedMixesComeBeforeTheFillAndTheCopy) {
   EXPECT_NE(at.At(200, 150), kWhite);
 }
 
+// Storing and freeing the pixels in one step leaves what StorePixels then
+// FreePixels leave: in the bitmap, in window coordinates afterwards, and in
+// the next load of the same canvas; for a small buffer and one that notes
+// its mixes.
+TEST_F(Blend, StoringAndFreeingAtOnceMatchesStoreThenFree) {
+  for (RECT update : {RECT{3, 5, 60, 50}, RECT{37, 21, 639, 479}}) {
+    TestCanvas apart(640, 480, RGB(0, 255, 0)), together(640, 480, RGB(0, 255, 0));
+    for (TestCanvas* t : {&apart, &together}) {
+      CANVAS c(CANVAS_PAINT{t->dc, 0, update});
+      c.BeginBuffer();
+      for (uint32_t round = 0; round < 2; round++) {
+        ASSERT_EQ(c.LoadPixels(), 1);
+        ASSERT_EQ(c.noting, update.right > 100);
+        RandomDrawing(c, 11 + round, 3000);
+        if (t == &apart) {
+          c.StorePixels();
+          c.FreePixels();
+        } else {
+          c.StoreAndFreePixels();
+        }
+        EXPECT_FALSE(c.pixels);
+        // Window coordinates, over what was stored.
+        PatBlt(c.dc, update.left + 2 + 5 * round, update.top + 1, 4, 3, DSTINVERT);
+      }
+      c.EndBuffer();
+    }
+    EXPECT_EQ(apart.Bytes(), together.Bytes()) << update.left;
+    EXPECT_NE(together.At(update.left + 2, update.top + 1), kWhite);
+    EXPECT_NE(together.At(update.left + 7, update.top + 1), kWhite);
+  }
+}
+
 }  // namespace

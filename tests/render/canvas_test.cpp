@@ -367,4 +367,32 @@ TEST_F(Canvas, SpriteDCReusesTheSelectedSheet) {
   EXPECT_NE(t.Dump().find('#'), std::string::npos);
 }
 
+// A canvas's buffer bitmap goes on to the next canvas of its size. Copied
+// out, it was whitened on the way, clip or not; let go without the copy, the
+// next canvas whitens it: the next paint starts white either way.
+TEST_F(Canvas, TheNextCanvasStartsWhite) {
+  TestCanvas target(30, 20, RGB(0, 255, 0));
+  const RECT update{2, 2, 25, 17};
+  for (bool copied : {true, false}) {
+    HBITMAP used = nullptr;
+    {
+      CANVAS c(Paint(target, update));
+      c.BeginBuffer();
+      used = c.offscreenBitmap;
+      PatBlt(c.dc, 0, 0, 30, 20, BLACKNESS);
+      IntersectClipRect(c.dc, 5, 5, 8, 8);
+      if (copied) c.EndBuffer();
+    }
+    CANVAS next(Paint(target, update));
+    next.BeginBuffer();
+    EXPECT_EQ(next.offscreenBitmap, used) << copied;
+    for (int32_t y = next.originY; y < next.originY + next.bufferHeight; y++)
+      for (int32_t x = next.originX; x < next.originX + next.bufferWidth; x++)
+        ASSERT_EQ(GetPixel(next.dc, x, y), kWhite) << x << "," << y << (copied ? " copied" : " let go");
+    next.EndBuffer();
+    EXPECT_EQ(target.At(24, 16), kWhite);
+    EXPECT_EQ(target.At(25, 17), RGB(0, 255, 0));
+  }
+}
+
 }  // namespace

@@ -257,10 +257,7 @@ void WGEDIT::DrawLayers(CANVAS& canvas, const RECT& rect) {
     m_view.masterIndex = -1;
     if (blendGrey) {
       if (!smoothOutline) {
-        if (canvas.pixels) {
-          canvas.StorePixels();
-          canvas.FreePixels();
-        }
+        if (canvas.pixels) canvas.StoreAndFreePixels();
         PaintGlyphFilled(ref, m_view, canvas, ResourcePen(1), HBRUSH(GetStockObject(LTGRAY_BRUSH)), glyphs, 0.0, 0);
       } else {
         PaintGlyphAntialiased(ref, m_view, canvas, 0xC0C0C0, glyphs, 0.0, 100);
@@ -282,10 +279,7 @@ void WGEDIT::DrawLayers(CANVAS& canvas, const RECT& rect) {
   }
 
   // 12. Blended drawing ends here.
-  if (canvas.pixels) {
-    canvas.StorePixels();
-    canvas.FreePixels();
-  }
+  if (canvas.pixels) canvas.StoreAndFreePixels();
 
   PaintGlyphMetrics(ref, m_view, canvas, rect);
   if (!MaskInFront(g)) PaintLinks(ref, m_view, canvas, rect);

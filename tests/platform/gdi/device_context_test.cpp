@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -241,6 +243,73 @@ TEST(Bitmaps, DibBitsRoundTripAndHeadersAreChecked) {
   EXPECT_EQ(c.At(1, 0), RGB(0x11, 0x11, 0x11));
 }
 
+// A block of pixels takes the place of a bitmap's memory, as SetDIBits
+// would copy it, and the bitmap's own block comes back; anything that is
+// not a 32-bit top-down block of the bitmap's size is refused untouched.
+TEST(Bitmaps, ExchangedBitsShowTheBlockAndGiveBackTheOldOne) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bm = CreateBitmap(3, 2, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(dc, bm);
+  SetPixel(dc, 2, 1, RGB(7, 8, 9));
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = 3;
+  bi.bmiHeader.biHeight = -2;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  auto block = [](uint32_t first) {
+    std::unique_ptr<uint8_t[]> b(new uint8_t[24]);
+    for (uint32_t i = 0; i < 6; ++i) std::memcpy(b.get() + 4 * i, &(first += 0x010101), 4);
+    return b;
+  };
+  struct Refusal {
+    const char* what;
+    LONG width, height;
+    WORD bits;
+    size_t size;
+  };
+  for (Refusal r : {Refusal{"narrower", 2, -2, 32, 24}, Refusal{"bottom-up", 3, 2, 32, 24},
+                    Refusal{"1-bit", 3, -2, 1, 24}, Refusal{"short", 3, -2, 32, 23}}) {
+    BITMAPINFO other = bi;
+    other.bmiHeader.biWidth = r.width;
+    other.bmiHeader.biHeight = r.height;
+    other.bmiHeader.biBitCount = r.bits;
+    std::unique_ptr<uint8_t[]> b = block(0x100000);
+    uint8_t* given = b.get();
+    size_t size = r.size;
+    EXPECT_FALSE(ExchangeBitmapBits(bm, &other, b, size)) << r.what;
+    EXPECT_EQ(b.get(), given) << r.what;
+    EXPECT_EQ(size, r.size) << r.what;
+    EXPECT_EQ(GetPixel(dc, 2, 1), RGB(7, 8, 9)) << r.what;
+  }
+  std::unique_ptr<uint8_t[]> b = block(0x100000);
+  size_t size = 24;
+  ASSERT_TRUE(ExchangeBitmapBits(bm, &bi, b, size));
+  ASSERT_NE(b, nullptr);
+  EXPECT_GE(size, 24u);
+  uint32_t back;
+  std::memcpy(&back, b.get() + 20, 4);
+  EXPECT_EQ(back & 0xFFFFFF, 0x070809u);  // the bitmap's former pixels
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0x11, 0x01, 0x01));
+  EXPECT_EQ(GetPixel(dc, 2, 1), RGB(0x16, 0x06, 0x06));
+  // Drawing goes to the new memory.
+  PatBlt(dc, 0, 0, 1, 1, BLACKNESS);
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0));
+  // Stock bitmaps and DIB sections keep their memory.
+  std::unique_ptr<uint8_t[]> one = block(0);
+  size_t oneSize = 24;
+  EXPECT_FALSE(ExchangeBitmapBits(static_cast<HBITMAP>(old), &bi, one, oneSize));
+  void* bits = nullptr;
+  HBITMAP section = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(section, nullptr);
+  EXPECT_FALSE(ExchangeBitmapBits(section, &bi, one, oneSize));
+  EXPECT_NE(one, nullptr);
+  DeleteObject(section);
+  SelectObject(dc, old);
+  DeleteObject(bm);
+  DeleteDC(dc);
+}
+
 TEST(Objects, HandlesAndStockObjects) {
   EXPECT_TRUE(DeleteObject(GetStockObject(BLACK_PEN)));  // stock objects stay
   EXPECT_EQ(GetObjectType(GetStockObject(BLACK_PEN)), OBJ_PEN);
@@ -295,6 +364,39 @@ TEST(Objects, LookupsFollowDeletionsOnEveryThread) {
     }
     DeleteObject(after);
   }
+}
+
+// The drawing calls that borrow their DC from the recent lookups refuse it
+// once deleted, on this thread or another, straight after drawing with it,
+// and refuse a handle of another kind.
+TEST(Objects, BorrowedDCsAreRefusedOnceDeleted) {
+  TestCanvas src(4, 4);
+  for (bool elsewhere : {false, true}) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bm = CreateBitmap(4, 4, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bm);
+    const RECT r{0, 0, 2, 2};
+    const POINT line[2] = {{0, 1}, {3, 1}};
+    auto draws = [&] {
+      return std::vector<BOOL>{MoveToEx(dc, 0, 0, nullptr), LineTo(dc, 3, 3), RectVisible(dc, &r),
+                               PatBlt(dc, 0, 0, 2, 2, BLACKNESS), BitBlt(dc, 0, 0, 2, 2, src.dc, 0, 0, SRCCOPY),
+                               BitBlt(src.dc, 0, 0, 2, 2, dc, 0, 0, SRCCOPY),
+                               PolylineTo(dc, line, 2),
+                               SelectObject(dc, GetStockObject(BLACK_PEN)) != nullptr ? TRUE : FALSE};
+    };
+    EXPECT_EQ(draws(), std::vector<BOOL>(8, TRUE)) << elsewhere;
+    SelectObject(dc, old);
+    if (elsewhere)
+      std::thread([&] { EXPECT_TRUE(DeleteDC(dc)); }).join();
+    else
+      EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_EQ(draws(), std::vector<BOOL>(8, FALSE)) << elsewhere;
+    DeleteObject(bm);
+  }
+  HPEN pen = CreatePen(PS_SOLID, 1, 0);
+  EXPECT_FALSE(LineTo(reinterpret_cast<HDC>(pen), 1, 1));
+  EXPECT_FALSE(BitBlt(src.dc, 0, 0, 1, 1, reinterpret_cast<HDC>(pen), 0, 0, SRCCOPY));
+  DeleteObject(pen);
 }
 
 }  // namespace

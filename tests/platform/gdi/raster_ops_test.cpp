@@ -240,3 +240,45 @@ TEST(Blits, InvertAndFocusRectUndoThemselves) {
 }
 
 }  // namespace
+
+// A blit gives the same pixels whatever its width: one call over the whole
+// row against the same call clipped to strips four pixels wide. Stretched
+// and mirrored from a 1-bit source half off its bitmap, with a hatched
+// pattern, on 32-bit and 1-bit destinations.
+TEST(Blits, WideBlitsMatchTheirNarrowStrips) {
+  struct Case {
+    int width;
+    bool mono;
+  };
+  for (Case c : {Case{5, false}, Case{64, false}, Case{65, false}, Case{301, false}, Case{7, true}, Case{130, true}}) {
+    const int sw = c.width / 2 + 3;
+    TestCanvas src(sw, 3, kBlack, true);
+    for (int x = 0; x < sw; ++x)
+      for (int y = 0; y < 3; ++y)
+        if ((x * 7 + y * 3) % 5 < 2) SetPixel(src.dc, x, y, kWhite);
+    HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(200, 30, 90));
+    // strip 0: the background only.
+    auto paint = [&](TestCanvas& dst, int strip) {
+      for (int x = 0; x < c.width; ++x)
+        for (int y = 0; y < 6; ++y) SetPixel(dst.dc, x, y, (x + y) % 3 ? RGB(10 * y, x, 77) : kWhite);
+      SelectObject(dst.dc, hatch);
+      SetTextColor(dst.dc, RGB(1, 2, 3));
+      SetBkColor(dst.dc, RGB(250, 240, 230));
+      for (int left = 0; strip > 0 && left < c.width; left += strip) {
+        SaveDC(dst.dc);
+        IntersectClipRect(dst.dc, left, 0, left + strip, 6);
+        // Source from x = -2, mirrored, doubled in width and height.
+        StretchBlt(dst.dc, c.width - 1, 0, -c.width, 6, src.dc, -2, 0, sw, 3, 0xB8074A);
+        RestoreDC(dst.dc, -1);
+      }
+      SelectObject(dst.dc, GetStockObject(WHITE_BRUSH));
+    };
+    TestCanvas whole(c.width, 6, kWhite, c.mono), strips(c.width, 6, kWhite, c.mono), none(c.width, 6, kWhite, c.mono);
+    paint(whole, c.width);
+    paint(strips, 4);
+    paint(none, 0);
+    EXPECT_EQ(whole.Bytes(), strips.Bytes()) << c.width << (c.mono ? " 1-bit" : " 32-bit");
+    EXPECT_NE(whole.Bytes(), none.Bytes()) << c.width;
+    DeleteObject(hatch);
+  }
+}
