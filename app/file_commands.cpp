@@ -111,12 +111,19 @@ std::string Text(uint32_t id) { return std::string(GetStringText(id)); }
 // ---- Open ----
 
 void FMAIN::OnFileOpen() {
-  std::string filter(GetStringText(kStringOpenFilter));
-  CFontFileDialog dialog(TRUE, "vfb", nullptr,
-                         OFN_HIDEREADONLY | OFN_ENABLETEMPLATE | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST |
-                             OFN_EXPLORER | OFN_ENABLESIZING,
-                         filter.c_str(), this);
+  // One dialog for every Open: its font-name line is made once.
+  if (openDialog_ == nullptr) {
+    std::string filter(GetStringText(kStringOpenFilter));
+    openDialog_ = std::make_unique<CFontFileDialog>(
+        TRUE, "vfb", nullptr,
+        OFN_HIDEREADONLY | OFN_ENABLETEMPLATE | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_EXPLORER |
+            OFN_ENABLESIZING,
+        filter.c_str(), this);
+    openDialog_->KeepChildArea();
+  }
+  CFontFileDialog& dialog = *openDialog_;
   dialog.m_ofn.lpstrInitialDir = GetLastFolder("FontOpen");
+  dialog.m_ofn.nFilterIndex = 1;
   dialog.m_ofn.lpTemplateName = 27270;
   if (dialog.DoModal() == IDOK) {
     const std::vector<std::string> paths = dialog.GetPathNames();

@@ -13,6 +13,7 @@
 #include "platform/host/status_bar.h"
 
 class AppProfile;
+class CFontFileDialog;
 class CToolBarCustomizeDialog;
 class CRecentFileList;
 class FONT;
@@ -204,6 +205,7 @@ class FMAIN : public CMDIFrameWnd {
   std::unique_ptr<INSTANCE_SERVER> server_;
   std::unique_ptr<CRecentFileList> recent_;
   std::unique_ptr<CToolBarCustomizeDialog> customize_;
+  std::unique_ptr<CFontFileDialog> openDialog_;  // File > Open's, made on the first Open
   // The pens, brushes, sprites and fonts every view shares: made with the
   // frame, before any view, and freed with it, after every view is gone.
   std::unique_ptr<VIEW_RESOURCES> viewResources_;
