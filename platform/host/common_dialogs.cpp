@@ -139,8 +139,8 @@ bool CFileDialog::MakeChildArea(ModalRequest* request) {
   } else {
     templateId_ = m_ofn.lpTemplateName;
     if (!CreateFromTemplate(true)) return false;
-    // Kept from here on: the values before the first initialisation are
-    // not known apart from what it set, which it sets again.
+    // What a kept area is set back to: its values as made and initialised
+    // (initialising it again sets anew whatever the initialisation sets).
     madeValues_.clear();
     for (HWND c = ::GetWindow(GetSafeHwnd(), GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
       if (CHostControl* control = ControlFromHandle(c)) madeValues_.push_back(control->GetAnswerValue());
@@ -151,6 +151,7 @@ bool CFileDialog::MakeChildArea(ModalRequest* request) {
       request->shown.emplace_back(control->GetDlgCtrlID(), control->GetAnswerValue());
   return true;
 }
+
 LRESULT CFileDialog::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   if (settingBack_ && (message == WM_COMMAND || message == WM_NOTIFY)) return 0;
   return CDialog::WindowProc(message, wparam, lparam);
