@@ -175,7 +175,7 @@ int32_t FMAIN::OpenFontFile(const char* path, int32_t flags, int32_t* codeOut, b
     if (font != nullptr) StrFree(&font->file_name);
     fonts_.entries[size_t(fonts_.current)]->path.clear();
   }
-  OnFontOpened((flags & kOpenRemember) != 0 ? name.c_str() : nullptr);
+  OnFontOpened((flags & kOpenRemember) != 0 ? name.c_str() : nullptr, true);
   return 1;
 }
 
@@ -204,22 +204,22 @@ void FMAIN::ShowOpenError(int32_t code, const char* path, const READ_ERROR* reas
   ShowFrameMessage(FormatString(kStringImportFailed, {detail}), "", this);
 }
 
-void FMAIN::OnFontOpened(const char* path) {
+void FMAIN::OnFontOpened(const char* path, bool justRead) {
   if (path != nullptr) AddToRecentFileList(path);
   if (fonts_.Count() > 0) fonts_.current = fonts_.Count() - 1;
   BroadcastToChildren(QVFRAME_NOTIFY, kNotifyFontAdded, 0);
-  if (fonts_.Count() > 0) OpenFontWindow(fonts_.current);
+  if (fonts_.Count() > 0) OpenFontWindow(fonts_.current, justRead);
   UpdateCaption();
 }
 
-void FMAIN::OpenFontWindow(int32_t index) {
+void FMAIN::OpenFontWindow(int32_t index, bool justRead) {
   auto* frame = new FCHART;
   if (!frame->Create(nullptr, this)) {
     // A window that was never made is the caller's to free.
     if (frame->GetSafeHwnd() == nullptr) delete frame;
     return;
   }
-  ::SendMessage(frame->GetSafeHwnd(), QVWINDOW_SETFONT, WPARAM(index), 0);
+  ::SendMessage(frame->GetSafeHwnd(), QVWINDOW_SETFONT, WPARAM(index), justRead ? kSetFontJustRead : 0);
   frame->FitWidth();
 }
 

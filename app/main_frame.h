@@ -83,9 +83,10 @@ class FMAIN : public CMDIFrameWnd {
   // receives the open path's code.
   int32_t OpenFontFile(const char* path, int32_t flags, int32_t* code = nullptr, bool quietUnknown = false);
   void ShowOpenError(int32_t code, const char* path, const READ_ERROR* reason, int32_t systemError);
-  void OnFontOpened(const char* path);
+  // justRead: the current font was read from its file this moment.
+  void OnFontOpened(const char* path, bool justRead = false);
   // A font window for the font of that index.
-  void OpenFontWindow(int32_t index);
+  void OpenFontWindow(int32_t index, bool justRead = false);
   void SaveFont(int32_t index);
   void SaveFontAs(int32_t index);
   void RevertFont();
