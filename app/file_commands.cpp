@@ -369,7 +369,8 @@ void FMAIN::RevertFont() {
   fresh->ClearGlyphsModified();
   fresh->InvalidateNameIndex();
   entry.font.reset(fresh);
-  if (CMDIChildWnd* child = MDIGetActive()) ::SendMessage(child->GetSafeHwnd(), QVWINDOW_SETFONT, WPARAM(index), 0);
+  if (CMDIChildWnd* child = MDIGetActive())
+    ::SendMessage(child->GetSafeHwnd(), QVWINDOW_SETFONT, WPARAM(index), kSetFontJustRead);
   SendMessage(QVFONT_CHANGED, WPARAM(index), 2);
   BroadcastToChildren(QVWINDOW_RESETDESIGNVECTOR, WPARAM(index), 0);
   SendMessage(QVWINDOW_SETMASTER, 0, 0);
