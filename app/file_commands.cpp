@@ -111,12 +111,19 @@ std::string Text(uint32_t id) { return std::string(GetStringText(id)); }
 // ---- Open ----
 
 void FMAIN::OnFileOpen() {
-  std::string filter(GetStringText(kStringOpenFilter));
-  CFontFileDialog dialog(TRUE, "vfb", nullptr,
-                         OFN_HIDEREADONLY | OFN_ENABLETEMPLATE | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST |
-                             OFN_EXPLORER | OFN_ENABLESIZING,
-                         filter.c_str(), this);
+  // One dialog for every Open: its font-name line is made once.
+  if (openDialog_ == nullptr) {
+    std::string filter(GetStringText(kStringOpenFilter));
+    openDialog_ = std::make_unique<CFontFileDialog>(
+        TRUE, "vfb", nullptr,
+        OFN_HIDEREADONLY | OFN_ENABLETEMPLATE | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_EXPLORER |
+            OFN_ENABLESIZING,
+        filter.c_str(), this);
+    openDialog_->KeepChildArea();
+  }
+  CFontFileDialog& dialog = *openDialog_;
   dialog.m_ofn.lpstrInitialDir = GetLastFolder("FontOpen");
+  dialog.m_ofn.nFilterIndex = 1;
   dialog.m_ofn.lpTemplateName = 27270;
   if (dialog.DoModal() == IDOK) {
     const std::vector<std::string> paths = dialog.GetPathNames();
@@ -168,7 +175,7 @@ int32_t FMAIN::OpenFontFile(const char* path, int32_t flags, int32_t* codeOut, b
     if (font != nullptr) StrFree(&font->file_name);
     fonts_.entries[size_t(fonts_.current)]->path.clear();
   }
-  OnFontOpened((flags & kOpenRemember) != 0 ? name.c_str() : nullptr);
+  OnFontOpened((flags & kOpenRemember) != 0 ? name.c_str() : nullptr, true);
   return 1;
 }
 
@@ -197,22 +204,22 @@ void FMAIN::ShowOpenError(int32_t code, const char* path, const READ_ERROR* reas
   ShowFrameMessage(FormatString(kStringImportFailed, {detail}), "", this);
 }
 
-void FMAIN::OnFontOpened(const char* path) {
+void FMAIN::OnFontOpened(const char* path, bool justRead) {
   if (path != nullptr) AddToRecentFileList(path);
   if (fonts_.Count() > 0) fonts_.current = fonts_.Count() - 1;
   BroadcastToChildren(QVFRAME_NOTIFY, kNotifyFontAdded, 0);
-  if (fonts_.Count() > 0) OpenFontWindow(fonts_.current);
+  if (fonts_.Count() > 0) OpenFontWindow(fonts_.current, justRead);
   UpdateCaption();
 }
 
-void FMAIN::OpenFontWindow(int32_t index) {
+void FMAIN::OpenFontWindow(int32_t index, bool justRead) {
   auto* frame = new FCHART;
   if (!frame->Create(nullptr, this)) {
     // A window that was never made is the caller's to free.
     if (frame->GetSafeHwnd() == nullptr) delete frame;
     return;
   }
-  ::SendMessage(frame->GetSafeHwnd(), QVWINDOW_SETFONT, WPARAM(index), 0);
+  ::SendMessage(frame->GetSafeHwnd(), QVWINDOW_SETFONT, WPARAM(index), justRead ? kSetFontJustRead : 0);
   frame->FitWidth();
 }
 
@@ -362,7 +369,8 @@ void FMAIN::RevertFont() {
   fresh->ClearGlyphsModified();
   fresh->InvalidateNameIndex();
   entry.font.reset(fresh);
-  if (CMDIChildWnd* child = MDIGetActive()) ::SendMessage(child->GetSafeHwnd(), QVWINDOW_SETFONT, WPARAM(index), 0);
+  if (CMDIChildWnd* child = MDIGetActive())
+    ::SendMessage(child->GetSafeHwnd(), QVWINDOW_SETFONT, WPARAM(index), kSetFontJustRead);
   SendMessage(QVFONT_CHANGED, WPARAM(index), 2);
   BroadcastToChildren(QVWINDOW_RESETDESIGNVECTOR, WPARAM(index), 0);
   SendMessage(QVWINDOW_SETMASTER, 0, 0);

@@ -13,6 +13,8 @@ class CFontFileDialog : public CFileDialog {
   using CFileDialog::CFileDialog;
 
  protected:
+  // Each run reads the name of the file selected, whatever the last run read.
+  void OnInitDone() override { current_.clear(); }
   void OnFileNameChange() override;
 
  private:

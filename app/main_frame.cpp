@@ -5,6 +5,7 @@
 
 #include "app/app_globals.h"
 #include "app/app_profile.h"
+#include "app/font_dialogs.h"
 #include "app/frame_messages.h"
 #include "app/instance_request.h"
 #include "app/recent_file_list.h"

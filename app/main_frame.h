@@ -13,6 +13,7 @@
 #include "platform/host/status_bar.h"
 
 class AppProfile;
+class CFontFileDialog;
 class CToolBarCustomizeDialog;
 class CRecentFileList;
 class FONT;
@@ -82,9 +83,10 @@ class FMAIN : public CMDIFrameWnd {
   // receives the open path's code.
   int32_t OpenFontFile(const char* path, int32_t flags, int32_t* code = nullptr, bool quietUnknown = false);
   void ShowOpenError(int32_t code, const char* path, const READ_ERROR* reason, int32_t systemError);
-  void OnFontOpened(const char* path);
+  // justRead: the current font was read from its file this moment.
+  void OnFontOpened(const char* path, bool justRead = false);
   // A font window for the font of that index.
-  void OpenFontWindow(int32_t index);
+  void OpenFontWindow(int32_t index, bool justRead = false);
   void SaveFont(int32_t index);
   void SaveFontAs(int32_t index);
   void RevertFont();
@@ -204,6 +206,7 @@ class FMAIN : public CMDIFrameWnd {
   std::unique_ptr<INSTANCE_SERVER> server_;
   std::unique_ptr<CRecentFileList> recent_;
   std::unique_ptr<CToolBarCustomizeDialog> customize_;
+  std::unique_ptr<CFontFileDialog> openDialog_;  // File > Open's, made on the first Open
   // The pens, brushes, sprites and fonts every view shares: made with the
   // frame, before any view, and freed with it, after every view is gone.
   std::unique_ptr<VIEW_RESOURCES> viewResources_;

@@ -125,14 +125,38 @@ void CFileDialog::Select(const std::string& name) {
 }
 
 bool CFileDialog::MakeChildArea(ModalRequest* request) {
-  templateId_ = m_ofn.lpTemplateName;
-  if (!CreateFromTemplate(true)) return false;
+  if (IsCreated() && templateId_ != m_ofn.lpTemplateName) DestroyWindow();
+  if (IsCreated()) {
+    // Set back silently: what a control tells while it is set back is no
+    // choice of the user's.
+    size_t at = 0;
+    settingBack_ = true;
+    for (HWND c = ::GetWindow(GetSafeHwnd(), GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+      if (CHostControl* control = ControlFromHandle(c); control && at < madeValues_.size())
+        control->SetAnswerValue(madeValues_[at++]);
+    settingBack_ = false;
+    ::SendMessage(GetSafeHwnd(), WM_INITDIALOG, 0, 0);
+  } else {
+    templateId_ = m_ofn.lpTemplateName;
+    if (!CreateFromTemplate(true)) return false;
+    // What a kept area is set back to: its values as made and initialised
+    // (initialising it again sets anew whatever the initialisation sets).
+    madeValues_.clear();
+    for (HWND c = ::GetWindow(GetSafeHwnd(), GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+      if (CHostControl* control = ControlFromHandle(c)) madeValues_.push_back(control->GetAnswerValue());
+  }
   OnInitDone();
   for (HWND c = ::GetWindow(GetSafeHwnd(), GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
     if (CHostControl* control = ControlFromHandle(c))
       request->shown.emplace_back(control->GetDlgCtrlID(), control->GetAnswerValue());
   return true;
 }
+
+LRESULT CFileDialog::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (settingBack_ && (message == WM_COMMAND || message == WM_NOTIFY)) return 0;
+  return CDialog::WindowProc(message, wparam, lparam);
+}
+
 std::string CFileDialog::GetFileName() const { return LastElement(GetPathName()); }
 std::string CFileDialog::GetFileExt() const {
   std::string name = GetFileName();
@@ -255,12 +279,16 @@ intptr_t CFileDialog::DoModal() {
         ok = Accept(names);
         running_ = !ok;
       }
-      // The child area goes with its window, not with Qt's dialog.
-      if (child && GetHostWindow() && GetHostWindow()->widget == child) child->setParent(nullptr);
+      // The child area goes with its window, not with Qt's dialog; a kept
+      // one goes back under its parent's widget, hidden.
+      if (child && GetHostWindow() && GetHostWindow()->widget == child) {
+        HostWindow* parent = keepArea_ ? GetHostState(::GetParent(GetSafeHwnd())) : nullptr;
+        child->setParent(parent != nullptr ? parent->widget.data() : nullptr);
+      }
     }
   }
   running_ = false;
-  if (IsCreated()) DestroyWindow();
+  if (IsCreated() && !keepArea_) DestroyWindow();
   request.answered = answered;
   request.result = ok ? IDOK : IDCANCEL;
   RecordModalRequest(request);

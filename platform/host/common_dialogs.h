@@ -79,6 +79,10 @@ class CFileDialog : public CDialog {
   std::string GetFileTitle() const; // its name without the extension
   const std::vector<std::string>& GetPathNames() const { return paths_; }
 
+  // Keeps the child area made between runs (hidden), each run showing it as
+  // a new one would: its controls' values as made, then OnInitDone.
+  void KeepChildArea() { keepArea_ = true; }
+
   struct Fields {
     std::string lpstrInitialDir;
     std::string lpstrTitle;  // the caption (empty: "Open" or "Save As")
@@ -92,9 +96,12 @@ class CFileDialog : public CDialog {
   virtual void OnInitDone() {}
   // The selected file changed (GetPathName answers it).
   virtual void OnFileNameChange() {}
+  // The controls' notifications, except while a kept area is set back.
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:
-  // Makes the child area; false when the template is missing.
+  // Makes the child area, or sets the kept one back; false when the template
+  // is missing.
   bool MakeChildArea(ModalRequest* request);
   // The user selects a file in the list.
   void Select(const std::string& name);
@@ -110,6 +117,9 @@ class CFileDialog : public CDialog {
   std::vector<std::string> paths_;
   bool running_ = false;
   std::string selected_;
+  bool keepArea_ = false;
+  bool settingBack_ = false;
+  std::vector<std::string> madeValues_;  // the child area's controls as made, in order
 };
 
 // What the folder browser shows in its status line (a request's shown

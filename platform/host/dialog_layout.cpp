@@ -31,6 +31,18 @@ QStyle* DialogStyle() {
   return style;
 }
 
+// The dialog style's own palette, built once for the style: every dialog and
+// control takes it.
+const QPalette& DialogPalette(QStyle* style) {
+  static QPointer<QStyle> builtFor;
+  static QPalette palette;
+  if (builtFor != style) {
+    palette = style->standardPalette();
+    builtFor = style;
+  }
+  return palette;
+}
+
 bool IsField(uint8_t kind) {
   return kind == DIK_EDIT || kind == DIK_COMBO || kind == DIK_DROPLIST || kind == DIK_LISTBOX || kind == DIK_LISTVIEW ||
          kind == DIK_TREE ||
@@ -136,17 +148,18 @@ void ApplyDialogLook(QWidget* widget) {
   widget->setFont(font);
   if (style) {
     widget->setStyle(style);
-    widget->setPalette(style->standardPalette());
+    const QPalette& palette = DialogPalette(style);
+    widget->setPalette(palette);
     for (QWidget* child : widget->findChildren<QWidget*>()) {
       child->setStyle(style);
-      child->setPalette(style->standardPalette());
+      child->setPalette(palette);
     }
   }
 }
 
 uint32_t DialogBackgroundColor() {
   QStyle* style = DialogStyle();
-  QColor c = style ? style->standardPalette().color(QPalette::Window) : QColor(239, 239, 239);
+  QColor c = style ? DialogPalette(style).color(QPalette::Window) : QColor(239, 239, 239);
   return uint32_t(c.red()) | (uint32_t(c.green()) << 8) | (uint32_t(c.blue()) << 16);
 }
 

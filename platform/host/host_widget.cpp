@@ -17,7 +17,7 @@ void HostWidget::paintEvent(QPaintEvent* event) {
   HostWindow* s = GetHostState(window_);
   if (!s) return;
   QPainter p(this);
-  p.drawImage(event->rect(), s->buffer, event->rect());
+  p.drawImage(event->rect(), BackBuffer(*s), event->rect());
 }
 
 void HostWidget::mousePressEvent(QMouseEvent* event) { HandleMouseEvent(this, event); }

@@ -37,11 +37,21 @@ struct HostWindow {
   // The back buffer (the client area's pixels): a 32-bit top-down DIB
   // section, seen by Qt as `buffer` and drawn into through `dc`, the
   // window's one device context (BeginPaint and GetDC hand it out, each
-  // with a fresh state that EndPaint and ReleaseDC take back).
+  // with a fresh state that EndPaint and ReleaseDC take back). It is made
+  // when first needed (BackBuffer), so a window laid out several times
+  // before it paints makes it once, at its size then.
   HBITMAP dib = nullptr;
   HDC dc = nullptr;
   std::vector<int32_t> dcLevels;  // SaveDC levels of the DCs handed out
   QImage buffer;
+  // Until the buffer is made, the pixels it would hold: `pendingWidth` by
+  // `pendingHeight` (0 before the first sizing) of `pendingColor`, except
+  // the top-left `keptWidth` by `keptHeight` that still has the earlier
+  // background `keptColor`.
+  int32_t pendingWidth = 0, pendingHeight = 0;
+  COLORREF pendingColor = QV_WHITE;
+  int32_t keptWidth = 0, keptHeight = 0;
+  COLORREF keptColor = QV_WHITE;
   QRegion update;
   bool erase = false;
   QRegion paintRegion;  // what the running BeginPaint took
@@ -85,6 +95,9 @@ HostWindow* GetHostState(HWND window);
 
 // Makes the back buffer the window's client size, keeping what it held.
 void ResizeBackBuffer(HostWindow& state);
+// The back buffer, made now if it was not yet (a null image when it cannot
+// be made).
+QImage& BackBuffer(HostWindow& state);
 // Asks Qt to show the back buffer again (the rectangle in client
 // coordinates, or all of it).
 void PresentWindow(HostWindow& state, const QRect* rect = nullptr);

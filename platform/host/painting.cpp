@@ -17,9 +17,18 @@ HostWindow::~HostWindow() {
   if (dib) DeleteObject(dib);
 }
 
-void ResizeBackBuffer(HostWindow& s) {
-  int32_t width = std::max(s.cx, 1), height = std::max(s.cy, 1);
-  if (s.dib && s.buffer.width() == width && s.buffer.height() == height) return;
+namespace {
+QColor ToQColor(COLORREF c) { return QColor(GetRValue32(c), GetGValue32(c), GetBValue32(c)); }
+
+// The sizes a DIB section may have (as platform/gdi takes them): a back
+// buffer of any other size is refused, and the old one stays.
+bool BufferSizeOk(int64_t width, int64_t height) {
+  return width <= (int64_t{1} << 16) && height <= (int64_t{1} << 16) && width * height <= (int64_t{1} << 28);
+}
+
+// A new top-down 32-bit DIB section and Qt's view of its pixels; null when
+// it cannot be made.
+HBITMAP NewBufferDib(int32_t width, int32_t height, QImage* image) {
   BITMAPINFO info;
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
@@ -29,13 +38,82 @@ void ResizeBackBuffer(HostWindow& s) {
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!dib || !bits) return;  // keeps the old buffer
+  if (!dib || !bits) {
+    if (dib) DeleteObject(dib);
+    return nullptr;
+  }
   // Blue, green, red and a fourth byte: Qt's 0xffRRGGBB on little-endian.
-  QImage next(static_cast<uchar*>(bits), width, height, width * 4, QImage::Format_RGB32);
+  *image = QImage(static_cast<uchar*>(bits), width, height, width * 4, QImage::Format_RGB32);
+  return dib;
+}
+
+void UseBufferDib(HostWindow& s, HBITMAP dib, const QImage& image) {
+  if (!s.dc) s.dc = CreateCompatibleDC(nullptr);
+  SelectObject(s.dc, dib);
+  s.buffer = image;
+  if (s.dib) DeleteObject(s.dib);
+  s.dib = dib;
+}
+
+// Makes the buffer that was put off, holding what it would hold by now.
+void MakeBackBuffer(HostWindow& s) {
+  if (s.dib || s.pendingWidth <= 0 || s.pendingHeight <= 0) return;
+  QImage image;
+  HBITMAP dib = NewBufferDib(s.pendingWidth, s.pendingHeight, &image);
+  if (!dib) return;
+  image.fill(ToQColor(s.pendingColor));
+  if (s.keptWidth > 0 && s.keptHeight > 0 && s.keptColor != s.pendingColor) {
+    const uint32_t kept = ToQColor(s.keptColor).rgb();
+    for (int32_t y = 0; y < s.keptHeight; y++) {
+      auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+      std::fill(row, row + s.keptWidth, kept);
+    }
+  }
+  UseBufferDib(s, dib, image);
+}
+
+// Sizes the buffer that is not made yet; false when only making it now
+// keeps its pixels.
+bool ResizePendingBuffer(HostWindow& s, int32_t width, int32_t height) {
+  if (s.pendingWidth > 0) {
+    const bool twoColours = s.keptWidth > 0 && s.keptHeight > 0 && s.keptColor != s.pendingColor;
+    if (twoColours && s.pendingColor != s.background) return false;
+    if (!twoColours) {
+      // What it held becomes the kept part, the rest takes the background.
+      s.keptColor = s.pendingColor;
+      s.keptWidth = s.pendingWidth;
+      s.keptHeight = s.pendingHeight;
+    }
+    s.keptWidth = std::min(s.keptWidth, width);
+    s.keptHeight = std::min(s.keptHeight, height);
+  }
+  s.pendingWidth = width;
+  s.pendingHeight = height;
+  s.pendingColor = s.background;
+  return true;
+}
+}  // namespace
+
+void ResizeBackBuffer(HostWindow& s) {
+  int32_t width = std::max(s.cx, 1), height = std::max(s.cy, 1);
+  if (!s.dib) {
+    if (s.pendingWidth == width && s.pendingHeight == height) return;
+    if (!BufferSizeOk(width, height)) return;
+    if (ResizePendingBuffer(s, width, height)) {
+      s.update &= ClientQRect(s);
+      return;
+    }
+    MakeBackBuffer(s);
+    if (!s.dib) return;
+  }
+  if (s.buffer.width() == width && s.buffer.height() == height) return;
+  QImage next;
+  HBITMAP dib = NewBufferDib(width, height, &next);
+  if (!dib) return;  // keeps the old buffer
   // The old pixels stay where they were, the rest takes the background.
   // Both buffers hold opaque 32-bit pixels: the shared rows are copied as
   // they are, with no painter to set up.
-  next.fill(QColor(GetRValue32(s.background), GetGValue32(s.background), GetBValue32(s.background)));
+  next.fill(ToQColor(s.background));
   if (!s.buffer.isNull() && s.buffer.format() == QImage::Format_RGB32) {
     const int32_t keptWidth = std::min(width, int32_t(s.buffer.width()));
     const int32_t keptHeight = std::min(height, int32_t(s.buffer.height()));
@@ -45,18 +123,20 @@ void ResizeBackBuffer(HostWindow& s) {
     QPainter p(&next);
     p.drawImage(0, 0, s.buffer);
   }
-  if (!s.dc) s.dc = CreateCompatibleDC(nullptr);
-  SelectObject(s.dc, dib);
-  s.buffer = next;
-  if (s.dib) DeleteObject(s.dib);
-  s.dib = dib;
+  UseBufferDib(s, dib, next);
   s.update &= ClientQRect(s);
+}
+
+QImage& BackBuffer(HostWindow& s) {
+  if (!s.dib) MakeBackBuffer(s);
+  return s.buffer;
 }
 
 namespace {
 // Hands out the window's DC with the default state and the clip given
 // (device coordinates; null: the whole buffer).
 HDC AcquireDc(HostWindow& s, const QRegion* clip) {
+  BackBuffer(s);
   if (!s.dc) return nullptr;
   s.dcLevels.push_back(SaveDC(s.dc));
   SelectObject(s.dc, GetStockObject(BLACK_PEN));
@@ -145,7 +225,7 @@ BOOL ScrollWindow(HWND window, int32_t dx, int32_t dy, const RECT* scroll, const
   QRect moved = area.translated(dx, dy);
   // Pixels move inside the scrolled area and only land inside the clip.
   QRect target = moved.intersected(area).intersected(within);
-  if (!target.isEmpty() && !s->buffer.isNull()) {
+  if (!target.isEmpty() && !BackBuffer(*s).isNull()) {
     QImage piece = s->buffer.copy(target.translated(-dx, -dy));
     QPainter p(&s->buffer);
     p.drawImage(target.topLeft(), piece);
@@ -179,9 +259,9 @@ void PresentWindow(HostWindow& s, const QRect* rect) {
 
 void EraseBackground(HWND window) {
   HostWindow* s = GetHostState(window);
-  if (!s || s->buffer.isNull()) return;
+  if (!s || BackBuffer(*s).isNull()) return;
   QPainter p(&s->buffer);
-  QColor c(GetRValue32(s->background), GetGValue32(s->background), GetBValue32(s->background));
+  const QColor c = ToQColor(s->background);
   for (const QRect& r : s->paintRegion) p.fillRect(r, c);
 }
 

@@ -16,6 +16,7 @@
 #include "app/instance_request.h"
 #include "files/font_list.h"
 #include "model/font/font.h"
+#include "model/glyph/glyph.h"
 #include "platform/core/messages.h"
 #include "platform/core/profile.h"
 #include "platform/host/common_dialogs.h"
@@ -137,6 +138,27 @@ TEST_F(FileCommands, SeveralFilesInOneDialogOpenInOrder) {
   // Remembered in the recent-file list, newest first.
   EXPECT_EQ(Frame().Profile().GetProfileString("Recent File List", "File1", ""), fonts + "b.vfb");
   EXPECT_EQ(Frame().Profile().GetProfileString("Recent File List", "File2", ""), fonts + "a.vfb");
+}
+
+// A font just read has no cell pictures, so its new window need not forget
+// any; once the window paints, its cells have their pictures.
+TEST_F(FileCommands, AFontJustOpenedHasNoCellPicturesUntilItsWindowPaints) {
+  AnswerFileDialog("file-open", IDOK, {fonts + "a.vfb"});
+  Command(ID_FILE_OPEN);
+  FONT* font = Fonts().GetCurrentFont();
+  ASSERT_NE(font, nullptr);
+  ASSERT_GT(font->GlyphCount(), 0);
+  for (int32_t i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* glyph = font->GetGlyph(i);
+    if (glyph == nullptr) continue;  // an empty slot
+    EXPECT_EQ(glyph->cellBitmap, nullptr) << i;
+    EXPECT_TRUE(glyph->cellBitmapRect.IsEmpty()) << i;
+  }
+  host_test::RunUntilIdle();
+  int32_t pictures = 0;
+  for (int32_t i = 0; i < font->GlyphCount(); ++i)
+    if (const GLYPH* glyph = font->GetGlyph(i)) pictures += glyph->cellBitmap != nullptr ? 1 : 0;
+  EXPECT_GT(pictures, 0);
 }
 
 TEST_F(FileCommands, AlreadyOpenComparesCanonicalPathsNotCase) {

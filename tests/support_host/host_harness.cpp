@@ -138,7 +138,7 @@ DWORD InputClock() { return inputClock; }
 
 QImage CaptureWindow(HWND window) {
   HostWindow* s = GetHostState(window);
-  if (!s || s->buffer.isNull()) return QImage();
+  if (!s || BackBuffer(*s).isNull()) return QImage();
   QImage image = s->buffer.copy(0, 0, s->cx, s->cy);
   return image.convertToFormat(QImage::Format_RGB888);
 }

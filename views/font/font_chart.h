@@ -77,9 +77,11 @@ class CFontChart : public CCellChart {
   // the whole chart or one cell drawn again, the selected cells that show
   // a glyph. AttachFont only takes the font: a caller that sets up more
   // before the chart is refreshed does RefreshAll once at the end.
+  // RefreshAll makes every glyph's cell picture be drawn anew; a font just
+  // read has none, and its glyphs need not be visited (picturesMade false).
   void AttachFont(FONT* shown);
   void SetFont(FONT* shown);
-  void RefreshAll();
+  void RefreshAll(bool picturesMade = true);
   void RefreshCell(int32_t cell);
   int32_t CountSelectedGlyphs() const;
   // Drops a glyph's cached picture and bounds.

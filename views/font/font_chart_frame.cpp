@@ -29,10 +29,10 @@ void CFontChart::SetFont(FONT* shown) {
   RefreshAll();
 }
 
-void CFontChart::RefreshAll() {
+void CFontChart::RefreshAll(bool picturesMade) {
   SetCellCount(font != nullptr ? font->last_cell + 1 : 0, false, true);
   if (font != nullptr && font->last_cell < current_cell) current_cell = -1;
-  if (font != nullptr)
+  if (font != nullptr && picturesMade)
     for (int32_t g = 0; g < font->GlyphCount(); ++g)
       if (GLYPH* glyph = font->GetGlyph(g)) glyph->cellBitmapRect.SetEmpty();
   if (IsCreated()) Invalidate(1);

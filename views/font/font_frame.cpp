@@ -407,7 +407,7 @@ std::string FCHART::StatusPaneText() const {
 
 // ---- Attaching a font ----
 
-LRESULT FCHART::OnSetFont(WPARAM wparam, LPARAM) {
+LRESULT FCHART::OnSetFont(WPARAM wparam, LPARAM lparam) {
   font_index = -1;
   auto* font = reinterpret_cast<FONT*>(ToMain(QVFONT_GET, wparam, 0));
   // The window shows the font it was given, whatever font is current.
@@ -451,7 +451,8 @@ LRESULT FCHART::OnSetFont(WPARAM wparam, LPARAM) {
   }
   if (font != nullptr && font->mode == kModeNames) ShowSelectorItem(NamesSelectorEntry(font));
   UpdateTitle();
-  chart->RefreshAll();
+  // lparam kSetFontJustRead: the font was read from its file this moment.
+  chart->RefreshAll(lparam != kSetFontJustRead);
   return 0;
 }
 

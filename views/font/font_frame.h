@@ -16,6 +16,10 @@
 #include <memory>
 #include <string>
 
+// QVWINDOW_SETFONT's lparam for a font the main frame has just read from its
+// file: none of its glyphs has a cell picture yet.
+constexpr intptr_t kSetFontJustRead = 1;
+
 #include "platform/host/controls.h"
 #include "ui/qv_buttons.h"
 #include "ui/qv_frames.h"

@@ -251,3 +251,41 @@ TEST_F(FilePreview, MissingAreaTemplateFailsTheDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// A kept child area shows itself at each run as a newly made one would: the
+// values it was made with (not what the last run left in it), initialised
+// again from the dialog's state, then told the new selection.
+TEST_F(FilePreview, AKeptAreaStartsEachRunAsANewOne) {
+  TempFolder folder;
+  WriteFile(folder.Path() + "serif.vfb", "x");
+  WriteFile(folder.Path() + "sans.vfb", "x");
+  PreviewFileDialog dialog(folder.Path().c_str());
+  dialog.KeepChildArea();
+  Answer("file-open", IDOK, {{2246, "0"}, {ANSWER_FILE_NAME, "serif.vfb"}});
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_TRUE(dialog.IsCreated());
+  dialog.events.clear();
+  Answer("file-open", IDOK, {{ANSWER_FILE_NAME, "sans.vfb"}});
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.events, (std::vector<std::string>{"init", "done", "selected sans.vfb"}));
+  EXPECT_EQ(dialog.GetPathName(), folder.Path() + "sans.vfb");
+  const ModalRequest& request = GetModalRequests().back();
+  auto shown = [&request](int32_t id) {
+    for (const auto& [k, v] : request.shown)
+      if (k == id) return v;
+    return std::string("<none>");
+  };
+  EXPECT_EQ(shown(2246), "0");  // as the dialog's state initialises it now
+  EXPECT_EQ(shown(1153), "");   // not the name the last run showed
+  char text[64] = {};
+  ::GetWindowText(dialog.GetDlgItem(1153)->GetSafeHwnd(), text, sizeof text);
+  EXPECT_STREQ(text, "sans.vfb");
+  // Another template makes its area anew.
+  dialog.m_ofn.lpTemplateName = 99999;
+  EXPECT_EQ(dialog.DoModal(), -1);
+  EXPECT_FALSE(dialog.IsCreated());
+}
+
+}  // namespace

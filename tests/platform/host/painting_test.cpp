@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/support_host/host_harness.h"
@@ -245,5 +246,55 @@ TEST_F(Painting, ResizingKeepsTheSharedPixelsAndFillsTheRestWithTheBackground) {
         const COLORREF want = !kept ? kGreen : ((x == 39 && y == 29) || (x == 19 && y == 9)) ? kBlue : kRed;
         ASSERT_TRUE(IsColour(image, x, y, want)) << c.cx << "x" << c.cy << " at " << x << "," << y;
       }
+  }
+}
+
+// A window sized and given other backgrounds before anything paints it
+// holds what a buffer made with the window would hold by then: each size
+// change keeps the pixels the sizes share and gives the rest the background
+// of that moment (an empty window's buffer is one pixel).
+TEST_F(Painting, AWindowResizedBeforeItsFirstPaintHoldsWhatItWouldHaveHeld) {
+  constexpr COLORREF kWhite = RGB(255, 255, 255), kGreen = RGB(20, 160, 60), kBlue = RGB(30, 40, 200);
+  struct Step {
+    COLORREF background;
+    int cx, cy;
+  };
+  struct Case {
+    const char* name;
+    RECT made;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"made empty", {0, 0, 0, 0}, {{kGreen, 50, 40}}},
+      {"grown", {0, 0, 40, 30}, {{kGreen, 60, 50}}},
+      {"grown in one colour, then another", {0, 0, 40, 30}, {{kGreen, 60, 50}, {kGreen, 20, 60}}},
+      {"three colours", {0, 0, 40, 30}, {{kGreen, 60, 50}, {kBlue, 70, 60}}},
+      {"shrunk, then grown in another colour", {0, 0, 40, 30}, {{kGreen, 30, 20}, {kBlue, 70, 60}}},
+      {"three colours, then shrunk and grown", {0, 0, 40, 30}, {{kGreen, 60, 50}, {kBlue, 70, 60}, {kBlue, 10, 45}, {kWhite, 80, 70}}},
+      {"back to the first colour", {0, 0, 40, 30}, {{kGreen, 60, 50}, {kWhite, 70, 60}}},
+  };
+  auto fill = [](QImage& image, COLORREF c) { image.fill(QColor(GetRValue(c), GetGValue(c), GetBValue(c))); };
+  for (const Case& c : cases) {
+    // The buffer as made at once: white at the made size, then each step.
+    QImage want(std::max<int>(c.made.right, 1), std::max<int>(c.made.bottom, 1), QImage::Format_RGB32);
+    fill(want, kWhite);
+    CWnd w;
+    ASSERT_TRUE(w.Create(nullptr, "test", WS_OVERLAPPEDWINDOW, c.made, nullptr, 0)) << c.name;
+    for (const Step& step : c.steps) {
+      QImage next(step.cx, step.cy, QImage::Format_RGB32);
+      fill(next, step.background);
+      for (int y = 0; y < std::min(step.cy, want.height()); y++)
+        for (int x = 0; x < std::min(step.cx, want.width()); x++) next.setPixel(x, y, want.pixel(x, y));
+      want = next;
+      w.SetBackgroundColor(step.background);
+      ::SetWindowPos(w.GetSafeHwnd(), nullptr, 0, 0, step.cx, step.cy, SWP_NOMOVE | SWP_NOZORDER);
+    }
+    const QImage image = CaptureWindow(w.GetSafeHwnd());
+    ASSERT_EQ(image.size(), want.size()) << c.name;
+    for (int y = 0; y < want.height(); y++)
+      for (int x = 0; x < want.width(); x++) {
+        const QRgb p = want.pixel(x, y);
+        ASSERT_TRUE(IsColour(image, x, y, RGB(qRed(p), qGreen(p), qBlue(p)))) << c.name << " at " << x << "," << y;
+      }
+    w.DestroyWindow();
   }
 }
