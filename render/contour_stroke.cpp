@@ -231,7 +231,7 @@ struct Walk {
     const int64_t right = int64_t(box.right) + kMargin + 1, bottom = int64_t(box.bottom) + kMargin + 1;
     if (left < INT32_MIN || top < INT32_MIN || right > INT32_MAX || bottom > INT32_MAX) return true;
     RECT r{int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)};
-    if (::RectVisible(canvas.dc, &r)) return true;
+    if (canvas.RectShows(r)) return true;
     // While the curves are listed ahead the pixels are set aside.
     if (!canvas.pixels && !canvas.walkList) return false;
     return left < int64_t(canvas.originX) + canvas.bufferWidth && right > canvas.originX &&
@@ -395,6 +395,7 @@ COLORREF PenColor(HPEN pen) {
 void StrokeContourPen(const VIEWPORT& view, CANVAS& canvas, const CONTOUR& outline, HPEN openPen,
                       HPEN selectedPen, HPEN closedPen) {
   Stroke s{false, openPen, selectedPen, closedPen, 0, 0, 0};
+  KNOWN_CLIP clip(canvas);
   Walk(view, canvas, outline, s).Run();
 }
 
@@ -402,6 +403,7 @@ int32_t StrokeContourBlended(const VIEWPORT& view, CANVAS& canvas, const CONTOUR
                              COLORREF selected, COLORREF open) {
   int32_t thick = canvas.thickPlotting;
   Stroke s{true, nullptr, nullptr, nullptr, normal & 0xFFFFFF, selected & 0xFFFFFF, open & 0xFFFFFF};
+  KNOWN_CLIP clip(canvas);
   // Outlines of many nodes over a large buffer have their curves walked
   // ahead on the band threads.
   if (canvas.noting && outline.nodeCount >= kWalkAheadNodes) {
