@@ -165,6 +165,10 @@ class WALK_MEMO {
   }
 
   const SPAN* Find(const KEY& key) const {
+    // A repaint asks for the curves in the order they were kept: the entry
+    // after the last one found is tried first, in turn through the list,
+    // without a trip to a random slot. (No key is listed twice.)
+    if (next_ < entries_.size() && entries_[next_].key == key) return &entries_[next_++].span;
     if (slots_.empty()) return nullptr;
     const uint64_t h = Hash(key);
     const uint32_t tag = uint32_t(h >> 32);
@@ -172,7 +176,10 @@ class WALK_MEMO {
     for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
       const SLOT& slot = slots_[i];
       if (slot.entry == 0) return nullptr;
-      if (slot.tag == tag && entries_[slot.entry - 1].key == key) return &entries_[slot.entry - 1].span;
+      if (slot.tag == tag && entries_[slot.entry - 1].key == key) {
+        next_ = slot.entry;
+        return &entries_[slot.entry - 1].span;
+      }
     }
   }
 
@@ -208,6 +215,7 @@ class WALK_MEMO {
   }
   void Clear() {
     entries_.clear();
+    next_ = 0;
     std::fill(slots_.begin(), slots_.end(), SLOT{0, 0});
     dots_.Clear();
     generation_++;
@@ -267,6 +275,7 @@ class WALK_MEMO {
   std::vector<ENTRY> entries_;   // in the order kept
   PACKED_DOTS dots_;
   uint64_t generation_ = 0;
+  mutable size_t next_ = 0;  // the entry Find tries first
 };
 
 // One memo a thread: paints run on the thread that owns the window.
