@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "model/geometry/rect.h"
 #include "model/geometry/rounding.h"
@@ -418,6 +419,48 @@ int32_t StrokeContourBlended(const VIEWPORT& view, CANVAS& canvas, const CONTOUR
   return thick;
 }
 
+namespace {
+
+// The one-master working copies of the last outline painted, a master
+// each: a repaint paints the same outline master after master, and an
+// outline the same to the byte (with the same slant) has the same copies.
+// Per thread, as the painters are.
+struct KEPT_COPIES {
+  static constexpr int32_t kMasters = 16;
+  std::vector<uint8_t> source;  // the outline's node block
+  int32_t nodeCount = -1;
+  int32_t masterCount = 0;
+  uint64_t slant = 0;  // the slant's bits
+  std::unique_ptr<CONTOUR> copies[kMasters];
+};
+
+// MakeWorkingCopy's copy of one master, kept; a blend is made anew into
+// `made`.
+const CONTOUR& WorkingCopy(const CONTOUR& outline, const VIEWPORT& view, double slant,
+                           std::unique_ptr<CONTOUR>& made) {
+  const int32_t master = view.masterIndex;
+  if (master < 0 || master >= KEPT_COPIES::kMasters || outline.data == nullptr) {
+    made = MakeWorkingCopy(outline, view, slant);
+    return *made;
+  }
+  thread_local KEPT_COPIES kept;
+  uint64_t bits;
+  std::memcpy(&bits, &slant, sizeof bits);
+  if (kept.nodeCount != outline.nodeCount || kept.masterCount != outline.masterCount || kept.slant != bits ||
+      kept.source.size() != outline.used || std::memcmp(kept.source.data(), outline.data, outline.used) != 0) {
+    kept.source.assign(outline.data, outline.data + outline.used);
+    kept.nodeCount = outline.nodeCount;
+    kept.masterCount = outline.masterCount;
+    kept.slant = bits;
+    for (std::unique_ptr<CONTOUR>& copy : kept.copies) copy.reset();
+  }
+  std::unique_ptr<CONTOUR>& copy = kept.copies[master];
+  if (!copy) copy = MakeWorkingCopy(outline, view, slant);
+  return *copy;
+}
+
+}  // namespace
+
 void PaintGlyphContours(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVAS& canvas, HPEN pen,
                         const EXARRAY<GLYPH*>* glyphs, double slant) {
   GLYPH* glyph = ref.glyph;
@@ -433,7 +476,8 @@ void PaintGlyphContours(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVA
       PaintGlyphContours(GLYPH_RASTERIZER(made.get()), componentView, canvas, componentPen, nullptr, slant);
     }
   }
-  std::unique_ptr<CONTOUR> copy = MakeWorkingCopy(*glyph, view, slant);
+  std::unique_ptr<CONTOUR> made;
+  const CONTOUR& copy = WorkingCopy(*glyph, view, slant, made);
   COLORREF normal = GlobalOptions().ColorOutline & 0xFFFFFF, open = normal;
   if (pen) {
     normal = open = PenColor(pen);
@@ -441,5 +485,5 @@ void PaintGlyphContours(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVA
     if (!view.weights || ViewMasterWeight(view) == 1.0) normal = 0x808080;
   }
   if (!canvas.pixels) canvas.LoadPixels();
-  StrokeContourBlended(view, canvas, *copy, normal, 0x0000FF, open);
+  StrokeContourBlended(view, canvas, copy, normal, 0x0000FF, open);
 }
