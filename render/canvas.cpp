@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -393,7 +394,61 @@ void CANVAS::DrawCross(const RECT& rect) {
 
 bool CANVAS::CurveVisible(const LPOINT* points, int32_t n) const {
   RECT box = ToRect(SegmentBox(points, n));
-  return ::RectVisible(dc, &box) != 0;
+  return RectShows(box);
+}
+
+namespace {
+// Device coordinates within this bound are kept as they are by every DC
+// (the DCs limit them only far beyond it).
+constexpr int64_t kPlainDevice = int64_t(1) << 22;
+}  // namespace
+
+bool CANVAS::RectShows(const RECT& rect) const {
+  if (clipKnown) {
+    if (clipEmpty) return false;
+    int64_t left = int64_t(rect.left) + clipOffset.x, right = int64_t(rect.right) + clipOffset.x;
+    int64_t top = int64_t(rect.top) + clipOffset.y, bottom = int64_t(rect.bottom) + clipOffset.y;
+    if (std::max({std::llabs(left), std::llabs(right), std::llabs(top), std::llabs(bottom)}) <= kPlainDevice) {
+      if (left > right) std::swap(left, right);
+      if (top > bottom) std::swap(top, bottom);
+      return left < knownClip.right && right > knownClip.left && top < knownClip.bottom && bottom > knownClip.top;
+    }
+  }
+  return ::RectVisible(dc, &rect) != 0;
+}
+
+KNOWN_CLIP::KNOWN_CLIP(CANVAS& canvas)
+    : canvas_(canvas),
+      known_(canvas.clipKnown),
+      empty_(canvas.clipEmpty),
+      clip_(canvas.knownClip),
+      offset_(canvas.clipOffset) {
+  canvas.clipKnown = false;
+  if (!canvas.dc) return;
+  RECT box;
+  const int32_t kind = GetClipBox(canvas.dc, &box);
+  POINT viewport, window;
+  if (kind == NULLREGION) {
+    canvas.clipKnown = true;
+    canvas.clipEmpty = true;
+  } else if (kind == SIMPLEREGION && GetViewportOrgEx(canvas.dc, &viewport) && GetWindowOrgEx(canvas.dc, &window)) {
+    // The box comes back in logical coordinates: device minus the offset.
+    const int64_t dx = int64_t(viewport.x) - window.x, dy = int64_t(viewport.y) - window.y;
+    const int64_t device[4] = {box.left + dx, box.top + dy, box.right + dx, box.bottom + dy};
+    for (int64_t v : device)
+      if (std::llabs(v) > kPlainDevice) return;
+    canvas.clipKnown = true;
+    canvas.clipEmpty = false;
+    canvas.knownClip = RECT{int32_t(device[0]), int32_t(device[1]), int32_t(device[2]), int32_t(device[3])};
+    canvas.clipOffset = POINT{int32_t(dx), int32_t(dy)};
+  }
+}
+
+KNOWN_CLIP::~KNOWN_CLIP() {
+  canvas_.clipKnown = known_;
+  canvas_.clipEmpty = empty_;
+  canvas_.knownClip = clip_;
+  canvas_.clipOffset = offset_;
 }
 
 void CANVAS::SplineTo(const LPOINT& control, const LPOINT& end, int32_t cosmeticPen) {

@@ -102,6 +102,15 @@ class CANVAS {
   // While set, the curve walks are listed here instead of walked and
   // plotted (see WalkCurvesAhead).
   WALK_LIST* walkList = nullptr;
+  // While `clipKnown` (see KNOWN_CLIP), the DC's clip is no area
+  // (`clipEmpty`) or the one device rectangle `knownClip`, and device
+  // coordinates are logical ones plus `clipOffset`.
+  bool clipKnown = false;
+  bool clipEmpty = false;
+  RECT knownClip{0, 0, 0, 0};
+  POINT clipOffset{0, 0};
+  // Whether any of the rectangle shows through the DC's clip (RectVisible).
+  bool RectShows(const RECT& rect) const;
   HWND attachedWindow = nullptr;
   HDC dc = nullptr;           // where every drawing call goes
   CANVAS_PAINT paint;
@@ -275,6 +284,24 @@ class CANVAS {
   // The direction mark's geometry shared by the GDI and the blended forms.
   bool SplineMark(const LPOINT& control, const LPOINT& end, int32_t maxHead, int32_t atEnd, DPOINT& unit,
                   LPOINT& tip, double& length) const;
+};
+
+// Keeps the DC's clip in the canvas, when it is at most one rectangle, for
+// as long as it lives, so that the visibility tests of a long run of
+// drawing that changes neither the clip nor the mapping do not ask the DC
+// each time. The canvas's earlier state comes back at its end.
+class KNOWN_CLIP {
+ public:
+  explicit KNOWN_CLIP(CANVAS& canvas);
+  ~KNOWN_CLIP();
+  KNOWN_CLIP(const KNOWN_CLIP&) = delete;
+  KNOWN_CLIP& operator=(const KNOWN_CLIP&) = delete;
+
+ private:
+  CANVAS& canvas_;
+  bool known_, empty_;
+  RECT clip_;
+  POINT offset_;
 };
 
 // The curve walk keeps the dots of the curves it walked (per thread,

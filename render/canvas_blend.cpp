@@ -18,6 +18,7 @@
 #include "render/canvas.h"
 #include "render/pixel_mix.h"
 #include "render/band_threads.h"
+#include "render/walk_dots.h"
 #include "render/plot_list.h"
 
 // The curves a stroke walks, in sub-pixel units, and the steps a pixel of
@@ -78,59 +79,6 @@ PASSED_PLOTS& PassedPlots() {
   return passed;
 }
 
-// The steps of a sub-pixel line worth walking: those whose pixels along
-// the major axis lie in lo..hi of that axis. Steps outside would be plotted
-// where no pixel of the buffer can take them.
-struct DOT_RANGE {
-  int64_t loX, hiX, loY, hiY;
-  bool steps;  // false: only the end point is plotted (no pixels to walk)
-};
-
-// Every step, for a walk whose dots are kept for buffers yet unknown.
-constexpr DOT_RANGE kEveryStep{INT64_MIN, INT64_MAX, INT64_MIN, INT64_MAX, true};
-
-// The dots of the sub-pixel line from a to b, in sub-pixel units: one on
-// each pixel boundary of the major axis, then the end point with coverage
-// by the rest of the last step. plot(x, y, coverage) takes each in order.
-template <class Plot>
-void LineDots(int64_t ax, int64_t ay, int64_t bx, int64_t by, int32_t s, const DOT_RANGE& range, Plot&& plot) {
-  int64_t dx = bx - ax, dy = by - ay;
-  if (dx == 0 && dy == 0) {
-    plot(bx, by, 255);
-    return;
-  }
-  bool xMajor = std::llabs(dx) >= std::llabs(dy);
-  int64_t aMaj = xMajor ? ax : ay, aMin = xMajor ? ay : ax;
-  int64_t bMaj = xMajor ? bx : by;
-  int64_t dMaj = xMajor ? dx : dy, dMin = xMajor ? dy : dx;
-  double k = double(dMin) / double(dMaj);
-  bool forward = dMaj > 0;
-  int64_t first = forward ? aMaj / s + 1 : aMaj / s;
-  int64_t last = forward ? bMaj / s : bMaj / s + 1;
-  if (forward ? first > last : first < last) {
-    plot(bx, by, 255);
-    return;
-  }
-  int64_t lo = xMajor ? range.loX : range.loY;
-  int64_t hi = xMajor ? range.hiX : range.hiY;
-  int64_t from = forward ? std::max(first, lo) : std::min(first, hi);
-  int64_t to = forward ? std::min(last, hi) : std::max(last, lo);
-  int64_t step = forward ? 1 : -1;
-  if (range.steps && (forward ? from <= to : from >= to)) {
-    for (int64_t i = from;; i += step) {
-      double minor = std::ceil(double(aMin) + k * double(s * i - aMaj) - 0.5);
-      int64_t m = static_cast<int64_t>(std::clamp(minor, -9.0e15, 9.0e15));
-      if (xMajor)
-        plot(s * i, m, 255);
-      else
-        plot(m, s * i, 255);
-      if (i == to) break;
-    }
-  }
-  int64_t rest = forward ? bMaj - s * last : s * last - bMaj;
-  plot(bx, by, static_cast<int32_t>(rest * 160 / s));
-}
-
 // The dots of the walk along one monotonic piece of a curve, in sub-pixel
 // units: a step of about one pixel along the major axis at a time, the step
 // of the parameter adjusted until the rounded point lands one pixel on.
@@ -188,108 +136,6 @@ void CubicDots(const CURVE& piece, int32_t s, Plot&& plot, Line&& line) {
   }
 }
 
-// The dots of curve walks, packed one curve after another: the first dot of
-// a curve, and any whose coverage is not full or whose step from the one
-// before leaves -127..127, as an escape byte and x, y, coverage (int32
-// each); the others as the two step bytes. The block only grows: it is
-// reused from paint to paint.
-class PACKED_DOTS {
- public:
-  static constexpr size_t kMaxCurveBytes = size_t(1) << 20;
-  static constexpr int8_t kEscape = -128;
-
-  // Starts the dots of a new curve.
-  void Begin() {
-    start_ = used_;
-    recording_ = true;
-    first_ = true;
-  }
-  bool Recording() const { return recording_; }
-  // Drops the dots of this curve kept so far and keeps no more of them.
-  void Abandon() {
-    if (!recording_) return;
-    used_ = start_;
-    recording_ = false;
-  }
-  void Add(int64_t x, int64_t y, int32_t k) {
-    if (!recording_) return;
-    if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX ||
-        used_ - start_ > kMaxCurveBytes - 16) {
-      Abandon();
-      return;
-    }
-    uint8_t* q = Room(16);
-    const int64_t dx = x - lastX_, dy = y - lastY_;
-    if (!first_ && k == 255 && dx >= -127 && dx <= 127 && dy >= -127 && dy <= 127) {
-      q[0] = uint8_t(int8_t(dx));
-      q[1] = uint8_t(int8_t(dy));
-      used_ += 2;
-    } else {
-      const int32_t v[3] = {int32_t(x), int32_t(y), k};
-      q[0] = uint8_t(kEscape);
-      std::memcpy(q + 1, v, sizeof v);
-      used_ += 1 + sizeof v;
-    }
-    lastX_ = x;
-    lastY_ = y;
-    first_ = false;
-  }
-  // Ends the curve: its bytes start at Start() and are Used() - Start() long.
-  void End() { recording_ = false; }
-  // Copies a curve packed elsewhere in as one more curve.
-  void Append(const uint8_t* bytes, size_t size) {
-    start_ = used_;
-    if (size != 0) std::memcpy(Room(size), bytes, size);
-    used_ += size;
-    recording_ = false;
-  }
-  size_t Start() const { return start_; }
-  size_t Used() const { return used_; }
-  const uint8_t* Data() const { return bytes_.data(); }
-  void Clear() {
-    used_ = 0;
-    recording_ = false;
-  }
-
-  // Plots the dots of bytes[0, size) through plot(x, y, coverage).
-  template <class Plot>
-  static void Replay(const uint8_t* p, size_t size, Plot&& plot) {
-    const uint8_t* end = p + size;
-    int64_t x = 0, y = 0;
-    while (p < end) {
-      const int8_t dx = int8_t(p[0]);
-      if (dx == kEscape) {
-        int32_t v[3];
-        std::memcpy(v, p + 1, sizeof v);
-        p += 1 + sizeof v;
-        x = v[0];
-        y = v[1];
-        plot(x, y, v[2]);
-      } else {
-        x += dx;
-        y += int8_t(p[1]);
-        p += 2;
-        plot(x, y, 255);
-      }
-    }
-  }
-
- private:
-  // At least n free bytes, grown in large blocks.
-  uint8_t* Room(size_t n) {
-    if (bytes_.size() - used_ < n)
-      bytes_.resize(std::max({2 * bytes_.size(), used_ + n, size_t(1) << 16}));
-    return bytes_.data() + used_;
-  }
-
-  std::vector<uint8_t> bytes_;  // its size is the room; used_ bytes are filled
-  size_t used_ = 0;
-  size_t start_ = 0;
-  bool recording_ = false;
-  bool first_ = true;
-  int64_t lastX_ = 0, lastY_ = 0;
-};
-
 // The dots of recently walked curves, by the curve's sub-pixel points and
 // the steps a pixel. The dots of a curve depend on nothing else, so a
 // repaint of an unchanged outline replays them in the same order instead of
@@ -305,8 +151,10 @@ class WALK_MEMO {
     int32_t v[9];
     bool operator==(const KEY& o) const { return std::memcmp(v, o.v, sizeof v) == 0; }
   };
+  // The dots' bytes and the least and greatest y among them.
   struct SPAN {
     uint32_t at, size;
+    int32_t top, bottom;
   };
 
   static constexpr size_t kMaxBytes = size_t(16) << 20;
@@ -317,6 +165,10 @@ class WALK_MEMO {
   }
 
   const SPAN* Find(const KEY& key) const {
+    // A repaint asks for the curves in the order they were kept: the entry
+    // after the last one found is tried first, in turn through the list,
+    // without a trip to a random slot. (No key is listed twice.)
+    if (next_ < entries_.size() && entries_[next_].key == key) return &entries_[next_++].span;
     if (slots_.empty()) return nullptr;
     const uint64_t h = Hash(key);
     const uint32_t tag = uint32_t(h >> 32);
@@ -324,10 +176,15 @@ class WALK_MEMO {
     for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
       const SLOT& slot = slots_[i];
       if (slot.entry == 0) return nullptr;
-      if (slot.tag == tag && entries_[slot.entry - 1].key == key) return &entries_[slot.entry - 1].span;
+      if (slot.tag == tag && entries_[slot.entry - 1].key == key) {
+        next_ = slot.entry;
+        return &entries_[slot.entry - 1].span;
+      }
     }
   }
 
+  // The packed dots of a kept curve.
+  const uint8_t* Bytes(const SPAN& span) const { return dots_.Data() + span.at; }
   // Plots a kept curve's dots through plot(x, y, coverage).
   template <class Plot>
   void Replay(const SPAN& span, Plot&& plot) const {
@@ -349,14 +206,16 @@ class WALK_MEMO {
     dots_.End();
     Index(key);
   }
-  // Keeps dots packed elsewhere (at most a curve's limit) under key.
-  void Keep(const KEY& key, const uint8_t* bytes, size_t size) {
+  // Keeps dots packed elsewhere (at most a curve's limit), whose y lie in
+  // top..bottom, under key.
+  void Keep(const KEY& key, const uint8_t* bytes, size_t size, int32_t top, int32_t bottom) {
     MakeRoom();
-    dots_.Append(bytes, size);
+    dots_.Append(bytes, size, top, bottom);
     Index(key);
   }
   void Clear() {
     entries_.clear();
+    next_ = 0;
     std::fill(slots_.begin(), slots_.end(), SLOT{0, 0});
     dots_.Clear();
     generation_++;
@@ -397,7 +256,7 @@ class WALK_MEMO {
     }
   }
   void Index(const KEY& key) {
-    const SPAN span{uint32_t(dots_.Start()), uint32_t(dots_.Used() - dots_.Start())};
+    const SPAN span{uint32_t(dots_.Start()), uint32_t(dots_.Used() - dots_.Start()), dots_.Top(), dots_.Bottom()};
     if (const SPAN* kept = Find(key)) {
       // Walked twice (listed twice ahead): the later dots stand.
       *const_cast<SPAN*>(kept) = span;
@@ -416,6 +275,7 @@ class WALK_MEMO {
   std::vector<ENTRY> entries_;   // in the order kept
   PACKED_DOTS dots_;
   uint64_t generation_ = 0;
+  mutable size_t next_ = 0;  // the entry Find tries first
 };
 
 // One memo a thread: paints run on the thread that owns the window.
@@ -689,6 +549,11 @@ void CANVAS::DotVLineOnDC(int32_t x, int32_t y0, int32_t y1, COLORREF even, COLO
 // ---- Lines ----
 
 void CANVAS::SubpixelLine(int64_t ax, int64_t ay, int64_t bx, int64_t by, COLORREF color, int32_t s) {
+  if (noting && !thickPlotting && s == 16 && pixels) {
+    // Noted whole: each band it reaches walks the steps of its own rows.
+    plots->AddLine(ax, ay, bx, by, color, originX, originY);
+    return;
+  }
   const DOT_RANGE range{int64_t(originX) - 2, int64_t(originX) + bufferWidth + 2, int64_t(originY) - 2,
                         int64_t(originY) + bufferHeight + 2, pixels != nullptr};
   LineDots(ax, ay, bx, by, s, range, [&](int64_t x, int64_t y, int32_t k) { PlotSubpixel(x, y, k, color, s); });
@@ -837,25 +702,9 @@ void CANVAS::WalkScaled(const CURVE& scaled, COLORREF color, int32_t s) {
   const WALK_MEMO::KEY key = WALK_MEMO::KeyOf(scaled, s);
   if (const WALK_MEMO::SPAN* kept = memo.Find(key)) {
     if (noting && !thickPlotting && s == 16) {
-      // PlotSubpixel's noted 2 x 2 block of a full dot, in line: a dot at
-      // x, y (sub-pixels) whose block lies wholly in the buffer; any other
-      // dot goes through PlotSubpixel.
-      const int64_t left = int64_t(originX) * 16, top = int64_t(originY) * 16;
-      const int64_t right = (int64_t(originX) + bufferWidth - 1) * 16;
-      const int64_t bottom = (int64_t(originY) + bufferHeight - 1) * 16;
-      PLOT_LIST& list = *plots;
-      memo.Replay(*kept, [&](int64_t x, int64_t y, int32_t k) {
-        if (k == 255 && x >= left && x < right && y >= top && y < bottom) {
-          const uint32_t fx = uint32_t(x & 15), fy = uint32_t(y & 15);
-          const uint32_t c00 = (255 * (16 - fx) * (16 - fy)) >> 8, c10 = (fx * 255 * (16 - fy)) >> 8;
-          const uint32_t c01 = (fy * 255 * (16 - fx)) >> 8, c11 = (fx * 255 * fy) >> 8;
-          const int64_t row = (y >> 4) - originY;
-          list.AddBlock(uint32_t(row), uint32_t(row * bufferWidth + ((x >> 4) - originX)),
-                        c00 | (c10 << 8) | (c01 << 16) | (c11 << 24), color);
-        } else {
-          PlotSubpixel(x, y, k, color, 16);
-        }
-      });
+      // Noted whole, once in each band its dots reach: the band threads
+      // plot the dots of their own rows.
+      plots->AddWalk(memo.Bytes(*kept), kept->size, kept->top, kept->bottom, color, originX, originY);
       return;
     }
     memo.Replay(*kept, plot);
@@ -919,6 +768,7 @@ struct AHEAD_RUN {
   struct KEPT {
     uint32_t curve;
     size_t at, size;
+    int32_t top, bottom;
   };
   PACKED_DOTS dots;
   std::vector<KEPT> kept;
@@ -965,7 +815,7 @@ void WalkRun(const void* context, size_t j) {
   for (size_t i = a.cuts[j]; i < a.cuts[j + 1]; i++) {
     const uint32_t c = a.todo[i];
     if (PackWalk(a.list.curves[c], a.list.scales[c], run.dots))
-      run.kept.push_back({c, run.dots.Start(), run.dots.Used() - run.dots.Start()});
+      run.kept.push_back({c, run.dots.Start(), run.dots.Used() - run.dots.Start(), run.dots.Top(), run.dots.Bottom()});
   }
 }
 
@@ -994,7 +844,8 @@ void WalkListed(AHEAD& a) {
   for (size_t j = 0; j + 1 < a.cuts.size(); j++) {
     const AHEAD_RUN& run = a.runs[j];
     for (const AHEAD_RUN::KEPT& k : run.kept)
-      memo.Keep(WALK_MEMO::KeyOf(a.list.curves[k.curve], a.list.scales[k.curve]), run.dots.Data() + k.at, k.size);
+      memo.Keep(WALK_MEMO::KeyOf(a.list.curves[k.curve], a.list.scales[k.curve]), run.dots.Data() + k.at, k.size,
+                k.top, k.bottom);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "model/geometry/rect.h"
 #include "model/geometry/rounding.h"
@@ -231,7 +232,7 @@ struct Walk {
     const int64_t right = int64_t(box.right) + kMargin + 1, bottom = int64_t(box.bottom) + kMargin + 1;
     if (left < INT32_MIN || top < INT32_MIN || right > INT32_MAX || bottom > INT32_MAX) return true;
     RECT r{int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)};
-    if (::RectVisible(canvas.dc, &r)) return true;
+    if (canvas.RectShows(r)) return true;
     // While the curves are listed ahead the pixels are set aside.
     if (!canvas.pixels && !canvas.walkList) return false;
     return left < int64_t(canvas.originX) + canvas.bufferWidth && right > canvas.originX &&
@@ -395,6 +396,7 @@ COLORREF PenColor(HPEN pen) {
 void StrokeContourPen(const VIEWPORT& view, CANVAS& canvas, const CONTOUR& outline, HPEN openPen,
                       HPEN selectedPen, HPEN closedPen) {
   Stroke s{false, openPen, selectedPen, closedPen, 0, 0, 0};
+  KNOWN_CLIP clip(canvas);
   Walk(view, canvas, outline, s).Run();
 }
 
@@ -402,6 +404,7 @@ int32_t StrokeContourBlended(const VIEWPORT& view, CANVAS& canvas, const CONTOUR
                              COLORREF selected, COLORREF open) {
   int32_t thick = canvas.thickPlotting;
   Stroke s{true, nullptr, nullptr, nullptr, normal & 0xFFFFFF, selected & 0xFFFFFF, open & 0xFFFFFF};
+  KNOWN_CLIP clip(canvas);
   // Outlines of many nodes over a large buffer have their curves walked
   // ahead on the band threads.
   if (canvas.noting && outline.nodeCount >= kWalkAheadNodes) {
@@ -415,6 +418,48 @@ int32_t StrokeContourBlended(const VIEWPORT& view, CANVAS& canvas, const CONTOUR
   canvas.thickPlotting = thick;
   return thick;
 }
+
+namespace {
+
+// The one-master working copies of the last outline painted, a master
+// each: a repaint paints the same outline master after master, and an
+// outline the same to the byte (with the same slant) has the same copies.
+// Per thread, as the painters are.
+struct KEPT_COPIES {
+  static constexpr int32_t kMasters = 16;
+  std::vector<uint8_t> source;  // the outline's node block
+  int32_t nodeCount = -1;
+  int32_t masterCount = 0;
+  uint64_t slant = 0;  // the slant's bits
+  std::unique_ptr<CONTOUR> copies[kMasters];
+};
+
+// MakeWorkingCopy's copy of one master, kept; a blend is made anew into
+// `made`.
+const CONTOUR& WorkingCopy(const CONTOUR& outline, const VIEWPORT& view, double slant,
+                           std::unique_ptr<CONTOUR>& made) {
+  const int32_t master = view.masterIndex;
+  if (master < 0 || master >= KEPT_COPIES::kMasters || outline.data == nullptr) {
+    made = MakeWorkingCopy(outline, view, slant);
+    return *made;
+  }
+  thread_local KEPT_COPIES kept;
+  uint64_t bits;
+  std::memcpy(&bits, &slant, sizeof bits);
+  if (kept.nodeCount != outline.nodeCount || kept.masterCount != outline.masterCount || kept.slant != bits ||
+      kept.source.size() != outline.used || std::memcmp(kept.source.data(), outline.data, outline.used) != 0) {
+    kept.source.assign(outline.data, outline.data + outline.used);
+    kept.nodeCount = outline.nodeCount;
+    kept.masterCount = outline.masterCount;
+    kept.slant = bits;
+    for (std::unique_ptr<CONTOUR>& copy : kept.copies) copy.reset();
+  }
+  std::unique_ptr<CONTOUR>& copy = kept.copies[master];
+  if (!copy) copy = MakeWorkingCopy(outline, view, slant);
+  return *copy;
+}
+
+}  // namespace
 
 void PaintGlyphContours(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVAS& canvas, HPEN pen,
                         const EXARRAY<GLYPH*>* glyphs, double slant) {
@@ -431,7 +476,8 @@ void PaintGlyphContours(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVA
       PaintGlyphContours(GLYPH_RASTERIZER(made.get()), componentView, canvas, componentPen, nullptr, slant);
     }
   }
-  std::unique_ptr<CONTOUR> copy = MakeWorkingCopy(*glyph, view, slant);
+  std::unique_ptr<CONTOUR> made;
+  const CONTOUR& copy = WorkingCopy(*glyph, view, slant, made);
   COLORREF normal = GlobalOptions().ColorOutline & 0xFFFFFF, open = normal;
   if (pen) {
     normal = open = PenColor(pen);
@@ -439,5 +485,5 @@ void PaintGlyphContours(const GLYPH_RASTERIZER& ref, const VIEWPORT& view, CANVA
     if (!view.weights || ViewMasterWeight(view) == 1.0) normal = 0x808080;
   }
   if (!canvas.pixels) canvas.LoadPixels();
-  StrokeContourBlended(view, canvas, *copy, normal, 0x0000FF, open);
+  StrokeContourBlended(view, canvas, copy, normal, 0x0000FF, open);
 }

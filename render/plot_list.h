@@ -9,6 +9,12 @@
 // once on the band threads. Each pixel lies in exactly one band, so it sees
 // the same mixes in the same order as when they are applied at once: the
 // result is the same to the byte.
+//
+// A kept curve walk (walk_dots.h) and a sub-pixel line are noted whole: a
+// walk's dots are copied once, a line keeps its ends, and each band their
+// dots can reach gets one entry that stands for them; the band's replay
+// plots those of the dots that fall in its rows, in their order, where the
+// entry stands. The painting thread does not touch the dots one by one.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +27,8 @@
 // One noted mix: up to four coverages of a 2 x 2 block whose top-left pixel
 // is `at` (pixels from the buffer's start), low byte first: top-left,
 // top-right, bottom-left, bottom-right. A zero coverage leaves its pixel.
+// An entry whose `at` is PLOT_LIST::kWalkEntry or kLineEntry stands for a
+// noted curve walk or line: `shares` is its number.
 struct PLOT {
   uint32_t at;
   uint32_t shares;
@@ -35,6 +43,10 @@ class PLOT_LIST {
   static constexpr size_t kChunkPlots = 2048;
   // Fewer noted mixes than this are applied on the calling thread.
   static constexpr size_t kThreadedPlots = 16384;
+  // The `at` of an entry standing for a curve walk or a line: no pixel of
+  // a buffer has these places.
+  static constexpr uint32_t kWalkEntry = UINT32_MAX;
+  static constexpr uint32_t kLineEntry = UINT32_MAX - 1;
 
   PLOT_LIST();
   ~PLOT_LIST();
@@ -64,6 +76,17 @@ class PLOT_LIST {
     Add(row >> kBandShift, PLOT{at, coverage, color});
   }
 
+  // Notes the dots of a kept curve walk (`size` bytes packed as
+  // PACKED_DOTS packs them, 16 steps a pixel, their y in top..bottom) as
+  // CANVAS::PlotSubpixel would plot them, one at a time and not thick, into
+  // the buffer whose top-left pixel is (originX, originY).
+  void AddWalk(const uint8_t* dots, size_t size, int32_t top, int32_t bottom, COLORREF color, int32_t originX,
+               int32_t originY);
+  // Notes the dots of the sub-pixel line from a to b (16 steps a pixel) as
+  // CANVAS::SubpixelLine would plot them, not thick, into the buffer whose
+  // top-left pixel is (originX, originY).
+  void AddLine(int64_t ax, int64_t ay, int64_t bx, int64_t by, COLORREF color, int32_t originX, int32_t originY);
+
   // Applies every noted mix to the buffer and empties the list. With
   // `threads` false the calling thread does it all.
   void Replay(bool threads = true);
@@ -80,7 +103,20 @@ class PLOT_LIST {
     *b.next++ = plot;
     count_++;
   }
+  // A noted curve walk: its bytes in walkDots_ and its buffer's origin.
+  struct WALK {
+    size_t at, size;
+    int32_t originX, originY;
+  };
+  // A noted line: its ends in sub-pixels and its buffer's origin.
+  struct LINE {
+    int64_t ax, ay, bx, by;
+    int32_t originX, originY;
+  };
   void NewChunk(BAND& band);
+  // Adds an entry standing for walk or line `number` to the bands of rows
+  // first..last (clipped to the buffer).
+  void AddEntry(uint32_t at, uint32_t number, COLORREF color, int64_t first, int64_t last);
   void ReplayBand(size_t band) const;
   void Clear();
 
@@ -91,4 +127,8 @@ class PLOT_LIST {
   std::vector<BAND> bands_;
   std::vector<std::unique_ptr<PLOT[]>> owned_;  // every chunk made
   std::vector<PLOT*> free_;                     // chunks not in a band
+  std::vector<WALK> walks_;
+  std::vector<LINE> lines_;
+  std::vector<uint8_t> walkDots_;  // kept from paint to paint; walkUsed_ bytes filled
+  size_t walkUsed_ = 0;
 };

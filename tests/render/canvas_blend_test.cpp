@@ -629,6 +629,75 @@ TEST_F(Blend, NotedMixesMatchMixingAtOnce) {
   }
 }
 
+// Kept curve walks replayed and sub-pixel lines drawn into a noted buffer
+// are noted whole and plotted by each band for its own rows; the pixels
+// come out as mixed at once, for curves and lines (mostly across, mostly
+// down, sub-pixel ends left and right of zero) across every edge of the
+// buffer and across band boundaries, curves whose walk ends in partial
+// dots, with single mixes and dots of other colours noted between them,
+// in a buffer at the window's corner and one elsewhere.
+TEST_F(Blend, WalksAndLinesNotedWholeMixAsAtOnce) {
+  const RECT updates[] = {RECT{0, 0, 639, 479}, RECT{37, 21, 700, 530}};
+  for (const RECT& update : updates) {
+    SCOPED_TRACE(update.left);
+    auto paint = [&](bool noted) {
+      TestCanvas target(720, 540);
+      CANVAS c(CANVAS_PAINT{target.dc, 0, update});
+      c.BeginBuffer();
+      EXPECT_EQ(c.LoadPixels(), 1);
+      EXPECT_TRUE(c.noting);
+      if (!noted) c.NoteMixes(false);
+      std::mt19937 random(7);
+      auto pick = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(random); };
+      const COLORREF colours[] = {RGB(0, 0, 0), RGB(250, 20, 90), RGB(10, 200, 240)};
+      const int32_t x0 = c.originX, y0 = c.originY, x1 = x0 + c.bufferWidth, y1 = y0 + c.bufferHeight;
+      for (int32_t i = 0; i < 500; i++) {
+        const COLORREF colour = colours[pick(0, 2)];
+        auto point = [&] { return LPOINT(pick(x0 - 30, x1 + 30), pick(y0 - 30, y1 + 30)); };
+        switch (i % 5) {
+          case 0: {
+            // Short, near an edge or a band boundary.
+            const LPOINT a(pick(x0 - 3, x1 + 2), PLOT_LIST::kBandRows * pick(0, 17) + pick(-3, 2));
+            c.DrawCurveBlended(a, a + LPOINT(pick(-9, 9), pick(-9, 9)), a + LPOINT(pick(-9, 9), pick(-9, 9)),
+                               a + LPOINT(pick(-9, 9), pick(-9, 9)), colour, 16);
+            break;
+          }
+          case 1:
+            c.DrawCurveBlended(point(), point(), point(), point(), colour, 16);
+            break;
+          case 2:
+            // The step control gives up: a straight finish with a partial dot.
+            c.DrawCurveBlended(LPOINT(x0 + 47 + i, y0 + 47), LPOINT(x0 + 49 + i, y0 + 50),
+                               LPOINT(x0 + 51 + i, y0 + 51), LPOINT(x0 + 51 + i, y0 + 51), colour, 16);
+            break;
+          case 3: {
+            const LPOINT a = point(), b = point();
+            if (i % 2)
+              c.DrawBlendedLine(a.x, a.y, b.x, b.y, colour, 100);
+            else
+              c.SubpixelLine(int64_t(a.x) * 16 + pick(-40, 40), int64_t(a.y) * 16 + pick(-40, 40),
+                             int64_t(b.x) * 16 + pick(-40, 40), int64_t(b.y) * 16 + pick(-40, 40), colour, 16);
+            break;
+          }
+          default:
+            c.BlendPixel(pick(x0 - 1, x1), pick(y0 - 1, y1), pick(1, 255), colour);
+            c.PlotSubpixel(int64_t(pick(x0 - 2, x1 + 1)) * 16 + pick(0, 15),
+                           int64_t(pick(y0 - 2, y1 + 1)) * 16 + pick(0, 15), pick(1, 255), colour, 16);
+        }
+      }
+      c.FlushPlots();
+      return std::vector<uint8_t>(c.pixels.get(), c.pixels.get() + c.loadedSize);
+    };
+    ForgetCurveWalks();
+    const std::vector<uint8_t> walked = paint(false);
+    EXPECT_GT(KeptCurveWalks(), 200u);
+    const std::vector<uint8_t> direct = paint(false);
+    EXPECT_TRUE(direct == walked);
+    EXPECT_TRUE(paint(true) == walked);
+    ForgetCurveWalks();
+  }
+}
+
 // Code that touches the pixels itself (the anti-aliased fill) and the copy
 // to the window come after the mixes noted before them, as they would after
 // mixes made at once.

@@ -2,6 +2,8 @@
 // off screen, numbers and rectangle styles.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "model/geometry/curve.h"
 #include "render/canvas.h"
 #include "tests/render/render_fixture.h"
@@ -206,6 +208,65 @@ TEST_F(Canvas, CurveOutsideTheClipBoxOnlyMovesAndCounts) {
   c.SplineTo(LPOINT(900, 900), LPOINT(1000, 1000));
   EXPECT_EQ(c.segmentCount, 6);
   EXPECT_EQ(target.Dump().find('#'), std::string::npos);
+}
+
+// With the clip kept in the canvas, every rectangle shows exactly when the
+// DC says it does: for a buffer's clip (moved viewport), a window origin, a
+// clip of two rectangles, an empty clip, and rectangles inside, across and
+// just off each edge, turned over, empty, and far out where the DC limits
+// device coordinates. The canvas's earlier state comes back at the end.
+TEST_F(Canvas, KeptClipAnswersAsTheDC) {
+  struct Case {
+    const char* name;
+    RECT clip;             // device
+    bool second;           // a second rectangle joins the clip
+    POINT viewport, window;
+  } cases[] = {
+      {"buffer", {10, 8, 50, 40}, false, {-36, -20}, {0, 0}},
+      {"window origin", {0, 0, 64, 64}, false, {3, -5}, {-7, 11}},
+      {"two rectangles", {0, 0, 20, 20}, true, {0, 0}, {0, 0}},
+      {"empty", {30, 30, 30, 30}, false, {0, 0}, {0, 0}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TestCanvas target(64, 64);
+    CANVAS c;
+    c.dc = target.dc;
+    HRGN region = CreateRectRgn(k.clip.left, k.clip.top, k.clip.right, k.clip.bottom);
+    if (k.second) {
+      HRGN more = CreateRectRgn(40, 40, 60, 60);
+      CombineRgn(region, region, more, RGN_OR);
+      DeleteObject(more);
+    }
+    SelectClipRgn(target.dc, region);
+    DeleteObject(region);
+    SetViewportOrgEx(target.dc, k.viewport.x, k.viewport.y, nullptr);
+    SetWindowOrgEx(target.dc, k.window.x, k.window.y, nullptr);
+    // Logical rectangles about each edge of the clip, and far out.
+    const int32_t dx = k.viewport.x - k.window.x, dy = k.viewport.y - k.window.y;
+    std::vector<RECT> rects;
+    for (int32_t ex : {k.clip.left, k.clip.right, 60})
+      for (int32_t ey : {k.clip.top, k.clip.bottom, 60})
+        for (int32_t d : {-1, 0, 1}) {
+          const int32_t x = ex - dx + d, y = ey - dy + d;
+          rects.push_back(RECT{x, y, x + 1, y + 1});
+          rects.push_back(RECT{x - 15, y - 15, x, y});
+          rects.push_back(RECT{x + 5, y + 5, x - 5, y - 5});
+          rects.push_back(RECT{x, y, x, y});
+          rects.push_back(RECT{x, -100, x + 1, 100});
+        }
+    rects.push_back(RECT{INT32_MIN + 1, INT32_MIN + 1, INT32_MAX - 1, INT32_MAX - 1});
+    rects.push_back(RECT{9000000, 9000000, 9000100, 9000100});
+    rects.push_back(RECT{-9000100, 0, -9000000, 30});
+    {
+      KNOWN_CLIP kept(c);
+      EXPECT_EQ(c.clipKnown, !k.second);
+      for (const RECT& r : rects)
+        ASSERT_EQ(c.RectShows(r), RectVisible(target.dc, &r) != 0)
+            << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    }
+    EXPECT_FALSE(c.clipKnown);
+  }
 }
 
 TEST_F(Canvas, VisibleCurveEndsExactlyOnItsEndPoint) {

@@ -6,8 +6,13 @@
 #include <initializer_list>
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
+#include "model/glyph/glyph.h"
+#include "model/options/options.h"
 #include "model/outline/contour.h"
+#include "render/glyph_rasterizer.h"
 #include "render/contour_stroke.h"
 #include "render/view_flags.h"
 #include "tests/render/render_fixture.h"
@@ -477,3 +482,80 @@ TEST(PenKinds, CosmeticAndGeometricPens) {
 }
 
 }  // namespace
+
+namespace {
+
+// The glyph's outline painted by PaintGlyphContours into a buffered canvas.
+std::vector<uint8_t> PaintedContours(GLYPH& glyph, int32_t master, double slant) {
+  TestCanvas target(120, 90);
+  CANVAS c(CANVAS_PAINT{target.dc, 0, RECT{0, 0, 119, 89}});
+  c.BeginBuffer();
+  VIEWPORT view(master, nullptr, 0, nullptr, 0, 0);
+  PaintGlyphContours(GLYPH_RASTERIZER(&glyph), view, c, nullptr, nullptr, slant);
+  c.FlushPlots();
+  return std::vector<uint8_t>(c.pixels.get(), c.pixels.get() + c.loadedSize);
+}
+
+// The same outline stroked from a copy made for this paint alone.
+std::vector<uint8_t> StrokedFromAFreshCopy(const GLYPH& glyph, int32_t master, double slant) {
+  TestCanvas target(120, 90);
+  CANVAS c(CANVAS_PAINT{target.dc, 0, RECT{0, 0, 119, 89}});
+  c.BeginBuffer();
+  c.LoadPixels();
+  VIEWPORT view(master, nullptr, 0, nullptr, 0, 0);
+  const COLORREF colour = GlobalOptions().ColorOutline & 0xFFFFFF;
+  StrokeContourBlended(view, c, *MakeWorkingCopy(glyph, view, slant), colour, 0x0000FF, colour);
+  c.FlushPlots();
+  return std::vector<uint8_t>(c.pixels.get(), c.pixels.get() + c.loadedSize);
+}
+
+}  // namespace
+
+// A repaint of an outline keeps its one-master copies, yet never paints a
+// stale one: after a point of the same glyph moved in place, another
+// master, another slant, or another glyph, the picture is the one a fresh
+// copy gives.
+TEST_F(Stroke, KeptWorkingCopiesFollowTheOutline) {
+  auto glyph = std::make_unique<GLYPH>(2);
+  auto other = std::make_unique<GLYPH>(2);
+  for (GLYPH* g : {glyph.get(), other.get()}) {
+    const int32_t d = g == other.get() ? 9 : 0;
+    // Each point's two masters in turn.
+    for (N n : {N{nMOVE, {{10, 10}, {14, 12}}}, N{nLINE, {{70, 10}, {80, 14}}},
+                N{nCURVE, {{70, 70}, {80, 70}, {90, 30}, {96, 34}, {60, 50}, {66, 54}}},
+                N{nLINE, {{10, 70}, {12, 66}}}}) {
+      NODE_BUFFER b;
+      b.node.header = n.header;
+      int j = 0;
+      for (auto [x, y] : n.points) b.points[j++] = SHORTPOINT(x + d, y);
+      g->AddNode(b.Node());
+    }
+  }
+  struct Step {
+    const char* name;
+    int32_t master;
+    double slant;
+    void (*change)(GLYPH&);
+    bool other;
+    bool differs;  // from the step before
+  } steps[] = {
+      {"first", 0, 0.0, nullptr, false, true},
+      {"again", 0, 0.0, nullptr, false, false},
+      {"second master", 1, 0.0, nullptr, false, true},
+      {"point moved in place", 0, 0.0, [](GLYPH& g) { g.GetNode(1)->Points()[0] = SHORTPOINT(75, 30); }, false, true},
+      {"second master after the move", 1, 0.0, nullptr, false, true},
+      {"slanted", 0, 0.25, nullptr, false, true},
+      {"another glyph", 0, 0.0, nullptr, true, true},
+      {"back", 0, 0.0, nullptr, false, true},
+  };
+  std::vector<uint8_t> previous;
+  for (const Step& k : steps) {
+    SCOPED_TRACE(k.name);
+    GLYPH& g = k.other ? *other : *glyph;
+    if (k.change) k.change(g);
+    const std::vector<uint8_t> painted = PaintedContours(g, k.master, k.slant);
+    EXPECT_TRUE(painted == StrokedFromAFreshCopy(g, k.master, k.slant));
+    EXPECT_EQ(painted != previous, k.differs);
+    previous = painted;
+  }
+}
