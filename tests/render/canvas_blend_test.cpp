@@ -583,7 +583,8 @@ void RandomDrawing(CANVAS& c, uint32_t seed, int32_t dots) {
                             int32_t(pick(1, 100)));
         break;
       case 3: {
-        // A block whose two rows lie in two bands.
+        // A block whose two rows lie in two bands (a buffer of one band has none).
+        if ((y1 - y0) / PLOT_LIST::kBandRows < 1) break;
         const int64_t row = y0 + PLOT_LIST::kBandRows * pick(1, (y1 - y0) / PLOT_LIST::kBandRows) - 1;
         c.PlotSubpixel(pick(x0 * s, (x1 - 1) * s), row * s + pick(0, s - 1), int32_t(pick(1, 255)), colour, s);
         break;
