@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "model/data/encoding.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
+#include "model/text/name_slots.h"
 
 namespace {
 
@@ -61,17 +60,20 @@ int32_t FONT::MapEncoding() {
   const int32_t n = GlyphCount();
   ResetCells(*cells, int32_t(std::min<int64_t>(int64_t(n) + fixed_cells, INT32_MAX)));
   // Slot by name, the first slot of a name winning, as ENCODING::FindName.
-  std::unordered_map<std::string_view, int32_t> slots;
-  slots.reserve(size_t(fixed_cells));
-  // Most glyph names name no slot: a name whose first byte and length no
-  // slot name shares is not looked up at all.
-  uint64_t shapes[256] = {};
+  NAME_SLOTS slots;
+  slots.Reset(size_t(fixed_cells));
+  // Most glyph names name no slot: a name whose first two bytes and length
+  // no slot name shares is not looked up at all.
+  std::vector<uint64_t> shapes(1024, 0);
+  auto shape = [](const char* name, size_t length) {
+    return (size_t(uint8_t(name[0])) * 31 + uint8_t(name[length > 0 ? 1 : 0])) & 1023;
+  };
   for (int32_t s = 0; s < fixed_cells; s++) {
     const char* slotName = encoding->names.data[s];
     if (slotName == nullptr) continue;
-    const std::string_view view(slotName);
-    slots.emplace(view, s);
-    shapes[uint8_t(slotName[0])] |= uint64_t(1) << (view.size() & 63);
+    slots.Add(slotName, s);
+    const size_t length = std::strlen(slotName);
+    shapes[shape(slotName, length)] |= uint64_t(1) << (length & 63);
   }
   int32_t k = 0;
   for (int32_t i = 0; i < n; i++) {
@@ -82,11 +84,11 @@ int32_t FONT::MapEncoding() {
       std::snprintf(name, sizeof name, "_%d", i);
       g->SetName(name, 0);
     }
-    const std::string_view name(g->name);
-    const bool maybe = (shapes[uint8_t(name[0])] >> (name.size() & 63)) & 1;
-    const auto slot = maybe ? slots.find(name) : slots.end();
-    if (slot != slots.end())
-      cells->data[slot->second] = i;
+    const size_t length = std::strlen(g->name);
+    const bool maybe = (shapes[shape(g->name, length)] >> (length & 63)) & 1;
+    const int32_t slot = maybe ? slots.Find(g->name) : -1;
+    if (slot >= 0)
+      cells->data[slot] = i;
     else
       cells->data[fixed_cells + k++] = i;
   }

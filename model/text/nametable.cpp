@@ -78,6 +78,7 @@ void NAMETABLE::Swap(NAMETABLE& other) {
   by_code.swap(other.by_code);
   big_codes.Swap(other.big_codes);
   by_name.Swap(other.by_name);
+  name_slots.Swap(other.name_slots);
 }
 
 int32_t NAMETABLE::ReadFile(const char* path, NAMETABLE_READ_REPORT* report) {
@@ -227,6 +228,7 @@ int32_t NAMETABLE::ReadText(const uint8_t* bytes, size_t size, NAMETABLE_READ_RE
   const NAMETABLE_ENTRY* all = fresh->entries.data;
   std::stable_sort(fresh->by_name.data, fresh->by_name.data + fresh->by_name.count,
                    [all](int32_t a, int32_t b) { return std::strcmp(all[a].name, all[b].name) < 0; });
+  fresh->BuildNameSlots();
 
   Swap(*fresh);
   return 1;
@@ -260,7 +262,21 @@ int32_t NAMETABLE::UnicodeToName(char* buffer, int32_t bufferSize, int32_t code)
   return 1;
 }
 
+void NAMETABLE::BuildNameSlots() {
+  name_slots.Reset(size_t(by_name.count));
+  for (int32_t i = 0; i < by_name.count; ++i) {
+    const char* name = entries.data[by_name.data[i]].name;
+    if (i > 0 && std::strcmp(entries.data[by_name.data[i - 1]].name, name) == 0) continue;
+    name_slots.Add(name, SearchNamePlace(name));
+  }
+}
+
 int32_t NAMETABLE::FindNamePlace(const char* name) const {
+  if (name == nullptr) return -1;
+  return name_slots.Empty() ? SearchNamePlace(name) : name_slots.Find(name);
+}
+
+int32_t NAMETABLE::SearchNamePlace(const char* name) const {
   if (name == nullptr) return -1;
   int32_t lo = 0, hi = by_name.count - 1;
   while (lo <= hi) {

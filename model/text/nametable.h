@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "model/containers/exarray.h"
+#include "model/text/name_slots.h"
 
 inline constexpr uint16_t NAMETABLE_ALTERNATIVE = 0x0001;
 inline constexpr int32_t NAMETABLE_MAX_LINE = 2047;            // characters, line end excluded
@@ -66,6 +67,9 @@ class NAMETABLE {
   EXARRAY<NAMETABLE_BIG_CODE> big_codes;
   // Every entry index, ordered by name (byte comparison).
   EXARRAY<int32_t> by_name;
+  // The by_name place the binary search lands on, for each distinct name: a
+  // glyph read asks for its name's codes, and one comparison beats a dozen.
+  NAME_SLOTS name_slots;
 
   NAMETABLE();
   ~NAMETABLE();
@@ -103,7 +107,11 @@ class NAMETABLE {
   void FreeEntries();
   void Swap(NAMETABLE& other);
   // The by_name place of an entry with that name (binary search), -1.
+  int32_t SearchNamePlace(const char* name) const;
+  // The same place, through name_slots when they are built.
   int32_t FindNamePlace(const char* name) const;
+  // Builds name_slots from by_name.
+  void BuildNameSlots();
 };
 
 // The value of a name "uni" + exactly four hexadecimal digits, or "u" + four

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -74,6 +76,50 @@ TEST(NameTable, LookupsBothWays) {
   EXPECT_EQ(table.FindName("missing"), -1);
   EXPECT_EQ(table.FindCode(0x1F600), 0);
   EXPECT_EQ(table.FindCode(0x1F601), -1);
+}
+
+// A large table, names repeated up to four times and many sharing a prefix:
+// every name finds exactly its own entries, in the order of the binary
+// search over the names (the place it lands on first), and names the table
+// lacks, or that differ by one byte or in length, find none.
+TEST(NameTable, EveryNameFindsItsEntriesInSearchOrder) {
+  std::string text = "%%QUORVIN NAMETABLE\n";
+  std::vector<std::pair<int32_t, std::string>> lines;
+  for (int32_t i = 0; i < 3000; ++i) {
+    const std::string name = "g" + std::to_string(i % 1200) + (i % 7 == 0 ? "_x" : "");
+    lines.emplace_back(0x100 + i, name);
+    text += std::to_string(0x100 + i) + " " + name + "\n";
+  }
+  NAMETABLE table;
+  ASSERT_EQ(Read(table, text), 1);
+  // The binary search's landing place, as the index over names must give it.
+  auto searched = [&](const std::string& name) {
+    int32_t lo = 0, hi = table.by_name.count - 1;
+    while (lo <= hi) {
+      const int32_t mid = lo + (hi - lo) / 2;
+      const int c = std::strcmp(table.entries.data[table.by_name.data[mid]].name, name.c_str());
+      if (c == 0) return table.by_name.data[mid];
+      if (c < 0) lo = mid + 1; else hi = mid - 1;
+    }
+    return -1;
+  };
+  for (const auto& [code, name] : lines) {
+    std::vector<int32_t> expected;
+    for (const auto& [c, n] : lines)
+      if (n == name) expected.push_back(c);
+    EXARRAY<int32_t> found;
+    ASSERT_EQ(table.FindAllNames(name.c_str(), &found), int32_t(expected.size())) << name;
+    EXPECT_EQ(found.data[0], searched(name)) << name;
+    std::vector<int32_t> codes;
+    for (int32_t i = 0; i < found.count; ++i) codes.push_back(table.entries.data[found.data[i]].code);
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, expected) << name;
+  }
+  for (const char* absent : {"g1200", "g1_", "g1_xx", "", "G1", "g0_x_", "g11999"}) {
+    EXARRAY<int32_t> found;
+    EXPECT_EQ(table.FindAllNames(absent, &found), 0) << absent;
+    EXPECT_EQ(table.FindName(absent), -1) << absent;
+  }
 }
 
 TEST(NameTable, CodesInEveryNotationAndFirstEntryChosen) {
