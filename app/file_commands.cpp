@@ -366,7 +366,6 @@ void FMAIN::RevertFont() {
   FONT_LIST_ENTRY& entry = *fonts_.entries[size_t(index)];
   StrAssign(&fresh->file_name, path.c_str());
   fresh->SetModified(0);
-  fresh->ClearGlyphsModified();
   fresh->InvalidateNameIndex();
   entry.font.reset(fresh);
   if (CMDIChildWnd* child = MDIGetActive())

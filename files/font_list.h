@@ -177,7 +177,7 @@ class FONT_LIST {
   // with *code < 0 on failure (0 success, -1 no format, -10 cannot open,
   // -11 damaged native file, -16 CID, -17 collection, -32 a format this
   // program does not read yet, -64 handed on). *reason says why a native
-  // read failed.
+  // read failed. No glyph of the font answered is modified.
   FONT* OpenFile(const char* path, int32_t* code, READ_ERROR* reason = nullptr);
   // Opens the file unless an entry already holds it (the entries' recorded
   // paths compared as canonical paths: -64 with *index that entry). A new

@@ -45,12 +45,16 @@ std::string CanonicalPath(const char* path) {
   return out + name;
 }
 
-// A component naming no glyph, an empty slot or a composite glyph goes.
-void DropUnusableComponents(FONT* font) {
+// A component naming no glyph, an empty slot or a composite glyph goes, and
+// every glyph starts unmodified: one visit per glyph, as a large font's
+// records have left the cache since the read.
+void SettleReadGlyphs(FONT* font) {
   const int32_t count = font->GlyphCount();
   for (int32_t i = 0; i < count; ++i) {
     GLYPH* glyph = font->GetGlyph(i);
-    if (glyph == nullptr || glyph->components == nullptr || glyph->components->count == 0) continue;
+    if (glyph == nullptr) continue;
+    glyph->SetModified(0);
+    if (glyph->components == nullptr || glyph->components->count == 0) continue;
     EXARRAY<SEACDATA>& components = *glyph->components;
     for (int32_t c = components.count - 1; c >= 0; --c) {
       const GLYPH* base = font->GetGlyph(components.data[c].glyphIndex);
@@ -105,7 +109,7 @@ FONT* FONT_LIST::OpenFile(const char* path, int32_t* code, READ_ERROR* reason) {
         return nullptr;
       }
       ApplyViewStamp(font, stamp);
-      DropUnusableComponents(font);
+      SettleReadGlyphs(font);
       break;
     }
     case 7:
@@ -128,7 +132,10 @@ FONT* FONT_LIST::OpenFile(const char* path, int32_t* code, READ_ERROR* reason) {
   // that needs it (FONT::FindGlyph), not here: Revert drops it at once. The
   // native reader has given every glyph its classes.
   font->InvalidateNameIndex();
-  if (format != 0) font->UpdateGlyphClasses();
+  if (format != 0) {
+    font->UpdateGlyphClasses();
+    font->ClearGlyphsModified();
+  }
   return font;
 }
 
@@ -157,7 +164,6 @@ int32_t FONT_LIST::OpenPath(const char* path, int32_t* index, READ_ERROR* reason
   FONT* font = OpenFile(absolute.c_str(), &code, reason);
   if (font == nullptr) return code;
   font->SetModified(0);
-  font->ClearGlyphsModified();
   StrFree(&font->file_name);
   font->file_name = StrDup(absolute.c_str());
   Add(font, absolute.c_str());

@@ -120,6 +120,8 @@ TEST_F(FontOpen, ComponentsOfCompositeGlyphsAreDropped) {
 
 TEST_F(FontOpen, OpenPathEntersAnUnmodifiedFontAndFindsItAgain) {
   auto font = rich_font::Make(1);
+  for (int32_t i = 0; i < font->GlyphCount(); ++i)
+    if (GLYPH* g = font->GetGlyph(i)) g->SetModified(1);
   Write("a.vfb", font.get());
   ASSERT_EQ(::symlink((dir + "a.vfb").c_str(), (dir + "link.vfb").c_str()), 0);
   int32_t index = 7;
@@ -128,6 +130,8 @@ TEST_F(FontOpen, OpenPathEntersAnUnmodifiedFontAndFindsItAgain) {
   ASSERT_EQ(list.Count(), 1);
   FONT* opened = list.GetFont(0);
   EXPECT_EQ(opened->modified, 0);
+  for (int32_t i = 0; i < opened->GlyphCount(); ++i)
+    if (const GLYPH* g = opened->GetGlyph(i)) EXPECT_EQ(g->modified, 0) << i;
   EXPECT_STREQ(opened->file_name, (dir + "a.vfb").c_str());
   EXPECT_EQ(list.entries[0]->path, dir + "a.vfb");
   // Found again through a link, a "..", but not in another case.
