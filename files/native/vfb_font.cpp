@@ -336,9 +336,25 @@ inline void NoteDroppedGlyphs(const GLYPH_LIST& glyphs, std::vector<uint8_t>& dr
   }
 }
 
+// The repairs a glyph needs that depend on nothing but the glyph itself.
+void RepairOwnParts(GLYPH* glyph) {
+  ConvertMasters(glyph->mask.get(), glyph->masterCount);
+  InsertLinesBeforeCurves(glyph);
+}
+
+// Gives the glyphs from `repaired` up to `end` (excluded), whose records are
+// all read, their own repairs while they are still in the cache.
+void RepairReadGlyphs(GLYPH_LIST& glyphs, const std::vector<uint8_t>& dropped, int32_t& repaired, int32_t end) {
+  for (; repaired < end; ++repaired) {
+    GLYPH* glyph = glyphs.data[repaired];
+    if (glyph != nullptr && !dropped[size_t(repaired)]) RepairOwnParts(glyph);
+  }
+}
+
 // What a freshly read font receives. `dropped` holds NoteDroppedGlyphs'
-// answer for every glyph in the list.
-void RepairFont(VFB_READER& r, FONT* font, const std::vector<uint8_t>& dropped) {
+// answer for every glyph in the list; the glyphs before `repaired` have had
+// RepairOwnParts.
+void RepairFont(VFB_READER& r, FONT* font, const std::vector<uint8_t>& dropped, int32_t repaired) {
   GLYPH_LIST& glyphs = *font->glyphs;
   while (glyphs.count > 0 && glyphs.data[glyphs.count - 1] == nullptr) --glyphs.count;
   glyphs.Compact(false);
@@ -367,7 +383,7 @@ void RepairFont(VFB_READER& r, FONT* font, const std::vector<uint8_t>& dropped) 
       glyphs.data[i] = nullptr;
       continue;
     }
-    ConvertMasters(glyph->mask.get(), glyph->masterCount);
+    if (i >= repaired) RepairOwnParts(glyph);
     EXARRAY<int32_t>& pairs = glyph->kernPairs;
     for (int32_t k = pairs.count - 1; k >= 0; --k) {
       if (!missing(pairs.data[k])) continue;
@@ -380,7 +396,6 @@ void RepairFont(VFB_READER& r, FONT* font, const std::vector<uint8_t>& dropped) 
         if (missing(components.data[c].glyphIndex)) components.Delete(c, 1);
       }
     }
-    InsertLinesBeforeCurves(glyph);
     // The class lists are rebuilt below; emptying them here spares a walk.
     glyph->classes.RemoveAll();
   }
@@ -417,6 +432,7 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
   font->glyphs->step = kGlyphGrowthStep;
   std::vector<uint8_t> dropped;
   dropped.reserve(size_t(font->glyphs->capacity));
+  int32_t repaired = 0;
 
   auto secondFont = [&]() -> FONT* {
     if (second == nullptr) return nullptr;
@@ -502,7 +518,11 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
         if (VFB_GLYPH_RECORDS_READER::IsGlyphRecord(tag)) {
           GrowGlyphStep(*font->glyphs);
           ok = glyphRecords.ReadRecord(r, tag, length, *font->glyphs);
-          if (tag == kVfbGlyphSnapshot || tag == kVfbGlyphEmpty) NoteDroppedGlyphs(*font->glyphs, dropped);
+          if (ok && (tag == kVfbGlyphSnapshot || tag == kVfbGlyphEmpty)) {
+            // A new slot: the records of every glyph before it are read.
+            NoteDroppedGlyphs(*font->glyphs, dropped);
+            RepairReadGlyphs(*font->glyphs, dropped, repaired, font->glyphs->count - 1);
+          }
           if (arena != nullptr && tag == kVfbGlyphSnapshot && (font->glyphs->count & 255) == 0)
             ExpectArenaUse(r, *arena, fileBytes);
         }
@@ -515,7 +535,7 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
   if (!r.IsGood()) return false;
   font->glyphs->step = kGlyphGrowthStep;
   NoteDroppedGlyphs(*font->glyphs, dropped);
-  RepairFont(r, font, dropped);
+  RepairFont(r, font, dropped, repaired);
   return r.IsGood();
 }
 
