@@ -334,7 +334,10 @@ TEST(VfbFont, ReferencesToMissingGlyphsAreDropped) {
   a->kernValues = std::make_unique<EXARRAY<int16_t>>(2);
   const int16_t values[8] = {-1, -2, -3, -4, -5, -6, -7, -8};
   a->kernValues->Append(values, 4);
-  auto font = FontOf({a, nullptr, rich_font::OutlineGlyph(2, "b", 0x62, 1), comp});
+  // A glyph after the last one with references: each is checked whether or
+  // not another glyph's records follow it.
+  auto font = FontOf({a, nullptr, rich_font::OutlineGlyph(2, "b", 0x62, 1), comp,
+                      rich_font::OutlineGlyph(2, "c", 0x63, 2)});
   auto back = ReadFromMemory(WriteToMemory(font.get()));
   ASSERT_TRUE(back);
   const GLYPH* readComp = back->glyphs->data[3];
