@@ -342,31 +342,19 @@ void RepairOwnParts(GLYPH* glyph) {
   InsertLinesBeforeCurves(glyph);
 }
 
-// Whether the repairs after the read have anything to do in a glyph: it
-// names other glyphs or holds a class list to empty.
-bool NeedsLaterRepairs(const GLYPH* glyph) {
-  return glyph->kernPairs.count > 0 || glyph->Present(0x20) || glyph->classes.data != nullptr ||
-         glyph->classes.capacity != 0;
-}
-
 // Gives the glyphs from `repaired` up to `end` (excluded), whose records are
-// all read, their own repairs while they are still in the cache, and notes
-// in `settled` those that the repairs after the read need not visit.
-void RepairReadGlyphs(GLYPH_LIST& glyphs, const std::vector<uint8_t>& dropped, std::vector<uint8_t>& settled,
-                      int32_t& repaired, int32_t end) {
+// all read, their own repairs while they are still in the cache.
+void RepairReadGlyphs(GLYPH_LIST& glyphs, const std::vector<uint8_t>& dropped, int32_t& repaired, int32_t end) {
   for (; repaired < end; ++repaired) {
     GLYPH* glyph = glyphs.data[repaired];
-    const bool repair = glyph != nullptr && !dropped[size_t(repaired)];
-    if (repair) RepairOwnParts(glyph);
-    settled.push_back(glyph == nullptr || (repair && !NeedsLaterRepairs(glyph)));
+    if (glyph != nullptr && !dropped[size_t(repaired)]) RepairOwnParts(glyph);
   }
 }
 
 // What a freshly read font receives. `dropped` holds NoteDroppedGlyphs'
 // answer for every glyph in the list; the glyphs before `repaired` have had
-// RepairOwnParts, and `settled` marks those of them with nothing left to do.
-void RepairFont(VFB_READER& r, FONT* font, const std::vector<uint8_t>& dropped,
-                const std::vector<uint8_t>& settled, int32_t repaired) {
+// RepairOwnParts.
+void RepairFont(VFB_READER& r, FONT* font, const std::vector<uint8_t>& dropped, int32_t repaired) {
   GLYPH_LIST& glyphs = *font->glyphs;
   while (glyphs.count > 0 && glyphs.data[glyphs.count - 1] == nullptr) --glyphs.count;
   glyphs.Compact(false);
@@ -388,7 +376,6 @@ void RepairFont(VFB_READER& r, FONT* font, const std::vector<uint8_t>& dropped,
   // sit in the cache by the time a second walk would reach them.
   auto missing = [&](int32_t index) { return index < 0 || index >= glyphs.count || dropped[size_t(index)]; };
   for (int32_t i = 0; i < glyphs.count; ++i) {
-    if (i < repaired && settled[size_t(i)]) continue;
     GLYPH* glyph = glyphs.data[i];
     if (glyph == nullptr) continue;
     if (dropped[size_t(i)]) {
@@ -445,8 +432,6 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
   font->glyphs->step = kGlyphGrowthStep;
   std::vector<uint8_t> dropped;
   dropped.reserve(size_t(font->glyphs->capacity));
-  std::vector<uint8_t> settled;
-  settled.reserve(size_t(font->glyphs->capacity));
   int32_t repaired = 0;
 
   auto secondFont = [&]() -> FONT* {
@@ -536,7 +521,7 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
           if (ok && (tag == kVfbGlyphSnapshot || tag == kVfbGlyphEmpty)) {
             // A new slot: the records of every glyph before it are read.
             NoteDroppedGlyphs(*font->glyphs, dropped);
-            RepairReadGlyphs(*font->glyphs, dropped, settled, repaired, font->glyphs->count - 1);
+            RepairReadGlyphs(*font->glyphs, dropped, repaired, font->glyphs->count - 1);
           }
           if (arena != nullptr && tag == kVfbGlyphSnapshot && (font->glyphs->count & 255) == 0)
             ExpectArenaUse(r, *arena, fileBytes);
@@ -550,7 +535,7 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
   if (!r.IsGood()) return false;
   font->glyphs->step = kGlyphGrowthStep;
   NoteDroppedGlyphs(*font->glyphs, dropped);
-  RepairFont(r, font, dropped, settled, repaired);
+  RepairFont(r, font, dropped, repaired);
   return r.IsGood();
 }
 
