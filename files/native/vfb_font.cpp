@@ -17,6 +17,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "files/codepage_list.h"
 #include "files/encoding_list.h"
@@ -323,8 +324,37 @@ void CompleteStems(EXARRAY<TT_STEM>& stems, const int32_t* snaps, int32_t snapCo
   }
 }
 
-// Steps 6 to 16 of reading: what a freshly read font receives.
-void RepairFont(VFB_READER& r, FONT* font) {
+// Notes, for each glyph appended since the last call, whether the repairs
+// drop it (an empty slot or a glyph without masters). A glyph's master count
+// is settled once it is in the list, and the record just read is still in
+// the cache: a walk over the whole list after the read would miss on every
+// glyph of a large font.
+inline void NoteDroppedGlyphs(const GLYPH_LIST& glyphs, std::vector<uint8_t>& dropped) {
+  for (size_t i = dropped.size(); i < size_t(glyphs.count); ++i) {
+    const GLYPH* glyph = glyphs.data[i];
+    dropped.push_back(glyph == nullptr || glyph->masterCount == 0);
+  }
+}
+
+// The repairs a glyph needs that depend on nothing but the glyph itself.
+void RepairOwnParts(GLYPH* glyph) {
+  ConvertMasters(glyph->mask.get(), glyph->masterCount);
+  InsertLinesBeforeCurves(glyph);
+}
+
+// Gives the glyphs from `repaired` up to `end` (excluded), whose records are
+// all read, their own repairs while they are still in the cache.
+void RepairReadGlyphs(GLYPH_LIST& glyphs, const std::vector<uint8_t>& dropped, int32_t& repaired, int32_t end) {
+  for (; repaired < end; ++repaired) {
+    GLYPH* glyph = glyphs.data[repaired];
+    if (glyph != nullptr && !dropped[size_t(repaired)]) RepairOwnParts(glyph);
+  }
+}
+
+// What a freshly read font receives. `dropped` holds NoteDroppedGlyphs'
+// answer for every glyph in the list; the glyphs before `repaired` have had
+// RepairOwnParts.
+void RepairFont(VFB_READER& r, FONT* font, const std::vector<uint8_t>& dropped, int32_t repaired) {
   GLYPH_LIST& glyphs = *font->glyphs;
   while (glyphs.count > 0 && glyphs.data[glyphs.count - 1] == nullptr) --glyphs.count;
   glyphs.Compact(false);
@@ -340,26 +370,20 @@ void RepairFont(VFB_READER& r, FONT* font) {
   }
   if (!tt.HasHintingData()) tt.SetUnitsPerEm(font->info.upm);
 
-  for (int32_t i = 0; i < glyphs.count; ++i) {
-    GLYPH* glyph = glyphs.data[i];
-    if (glyph == nullptr) continue;
-    if (glyph->masterCount == 0) {
-      delete glyph;
-      glyphs.data[i] = nullptr;
-      continue;
-    }
-    ConvertMasters(glyph->mask.get(), glyph->masterCount);
-  }
   // Kerning pairs and components may only name glyphs that exist; the file
   // may refer to later glyphs, so the check waits for the whole list. Each
   // glyph's repairs are done in one visit: a large font's records no longer
   // sit in the cache by the time a second walk would reach them.
-  auto missing = [&](int32_t index) {
-    return index < 0 || index >= glyphs.count || glyphs.data[index] == nullptr;
-  };
+  auto missing = [&](int32_t index) { return index < 0 || index >= glyphs.count || dropped[size_t(index)]; };
   for (int32_t i = 0; i < glyphs.count; ++i) {
     GLYPH* glyph = glyphs.data[i];
     if (glyph == nullptr) continue;
+    if (dropped[size_t(i)]) {
+      delete glyph;
+      glyphs.data[i] = nullptr;
+      continue;
+    }
+    if (i >= repaired) RepairOwnParts(glyph);
     EXARRAY<int32_t>& pairs = glyph->kernPairs;
     for (int32_t k = pairs.count - 1; k >= 0; --k) {
       if (!missing(pairs.data[k])) continue;
@@ -372,7 +396,8 @@ void RepairFont(VFB_READER& r, FONT* font) {
         if (missing(components.data[c].glyphIndex)) components.Delete(c, 1);
       }
     }
-    InsertLinesBeforeCurves(glyph);
+    // The class lists are rebuilt below; emptying them here spares a walk.
+    glyph->classes.RemoveAll();
   }
 
   double design[4] = {};
@@ -385,7 +410,7 @@ void RepairFont(VFB_READER& r, FONT* font) {
   CompleteStems(tt.vstem_data, first.stem_snap_v, font->info.stem_snap_v_num, font->info.upm, 'X');
 
   // Each glyph learns the kerning and metrics classes it is the key of.
-  font->UpdateGlyphClasses();
+  font->AssignGlyphClasses();
 }
 
 // Tells the read's arena how much it will take in all, projected from what
@@ -405,6 +430,9 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
   if (!r.FindTag(kTagMarkerB, length) || length != 0) return false;
   font->glyphs->Reserve(font->glyphs->count + kInitialGlyphRoom);
   font->glyphs->step = kGlyphGrowthStep;
+  std::vector<uint8_t> dropped;
+  dropped.reserve(size_t(font->glyphs->capacity));
+  int32_t repaired = 0;
 
   auto secondFont = [&]() -> FONT* {
     if (second == nullptr) return nullptr;
@@ -459,6 +487,7 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
             delete glyph;
             throw;
           }
+          NoteDroppedGlyphs(*font->glyphs, dropped);
         } else {
           delete glyph;  // a second font's glyph with nowhere to go
         }
@@ -489,6 +518,11 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
         if (VFB_GLYPH_RECORDS_READER::IsGlyphRecord(tag)) {
           GrowGlyphStep(*font->glyphs);
           ok = glyphRecords.ReadRecord(r, tag, length, *font->glyphs);
+          if (ok && (tag == kVfbGlyphSnapshot || tag == kVfbGlyphEmpty)) {
+            // A new slot: the records of every glyph before it are read.
+            NoteDroppedGlyphs(*font->glyphs, dropped);
+            RepairReadGlyphs(*font->glyphs, dropped, repaired, font->glyphs->count - 1);
+          }
           if (arena != nullptr && tag == kVfbGlyphSnapshot && (font->glyphs->count & 255) == 0)
             ExpectArenaUse(r, *arena, fileBytes);
         }
@@ -500,7 +534,8 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
   }
   if (!r.IsGood()) return false;
   font->glyphs->step = kGlyphGrowthStep;
-  RepairFont(r, font);
+  NoteDroppedGlyphs(*font->glyphs, dropped);
+  RepairFont(r, font, dropped, repaired);
   return r.IsGood();
 }
 

@@ -340,6 +340,9 @@ class FONT {
   void FindGlyphClasses(EXARRAY<int32_t>* keys, int32_t glyph, EXARRAY<int32_t>* members, char kind) const;
   // Every glyph's list of the kerning and metrics classes whose key it is.
   void UpdateGlyphClasses();
+  // The second half of UpdateGlyphClasses, for a caller that has already
+  // emptied every glyph's list on its own walk over the glyphs.
+  void AssignGlyphClasses();
   // The OpenType class definitions, one "@name=[members];" line each.
   int32_t WriteFeatureClasses(std::string& out) const;
   // Flag 0x1000: the source's classes and class flag blocks replace the

@@ -154,6 +154,10 @@ void FONT::FindGlyphClasses(EXARRAY<int32_t>* keys, int32_t glyph, EXARRAY<int32
 void FONT::UpdateGlyphClasses() {
   for (int32_t i = 0; i < GlyphCount(); i++)
     if (glyphs->data[i] != nullptr) glyphs->data[i]->classes.RemoveAll();
+  AssignGlyphClasses();
+}
+
+void FONT::AssignGlyphClasses() {
   char key[127];
   for (int32_t i = 0; i < classes.count; i++) {
     const char* text = classes.data[i];

@@ -334,7 +334,10 @@ TEST(VfbFont, ReferencesToMissingGlyphsAreDropped) {
   a->kernValues = std::make_unique<EXARRAY<int16_t>>(2);
   const int16_t values[8] = {-1, -2, -3, -4, -5, -6, -7, -8};
   a->kernValues->Append(values, 4);
-  auto font = FontOf({a, nullptr, rich_font::OutlineGlyph(2, "b", 0x62, 1), comp});
+  // A glyph after the last one with references: each is checked whether or
+  // not another glyph's records follow it.
+  auto font = FontOf({a, nullptr, rich_font::OutlineGlyph(2, "b", 0x62, 1), comp,
+                      rich_font::OutlineGlyph(2, "c", 0x63, 2)});
   auto back = ReadFromMemory(WriteToMemory(font.get()));
   ASSERT_TRUE(back);
   const GLYPH* readComp = back->glyphs->data[3];
@@ -460,22 +463,33 @@ TEST(VfbFont, OlderGroupNodeStreamGetsTheLineBeforeACurve) {
   le(nodes, 100), le(nodes, 0);
   le(nodes, nCURVE);
   for (int32_t v : {200, 100, 120, 40, 180, 80}) le(nodes, v);
-  Bytes bytes = HandMade([&](VFB_WRITER& w) {
-    w.WriteRecord(1236, nullptr, 0);
-    w.WriteShortRecord(1235, 1);
-    w.WriteRecord(1238, nodes.data(), uint32_t(nodes.size()));
-    w.WriteRecord(1231, nullptr, 0);
-  });
-  auto font = ReadFromMemory(bytes);
-  ASSERT_TRUE(font);
-  ASSERT_EQ(font->glyphs->count, 1);
-  const GLYPH* g = font->glyphs->data[0];
-  ASSERT_EQ(g->nodeCount, 4);
-  EXPECT_EQ(g->GetNode(1)->Type(), nOFF);
-  EXPECT_EQ(g->GetNode(2)->header, nLINE);
-  // The midpoint of the spline point and the curve's second point.
-  EXPECT_EQ(g->GetNode(2)->Point(1, 0, 0), SHORTPOINT(110, 20));
-  EXPECT_EQ(g->GetNode(3)->Type(), nCURVE);
+  // The group alone is repaired after the last record; followed by another
+  // glyph's record, it is repaired while the read goes on.
+  for (const bool glyphAfter : {false, true}) {
+    SCOPED_TRACE(glyphAfter ? "a glyph after it" : "the last glyph");
+    GLYPH after(1);
+    after.SetName("b", 0);
+    Bytes bytes = HandMade([&](VFB_WRITER& w) {
+      w.WriteRecord(1236, nullptr, 0);
+      w.WriteShortRecord(1235, 1);
+      w.WriteRecord(1238, nodes.data(), uint32_t(nodes.size()));
+      w.WriteRecord(1231, nullptr, 0);
+      if (!glyphAfter) return;
+      w.payload.Rewind();
+      after.WriteSnapshot(w.payload);
+      w.WritePayload(2001);
+    });
+    auto font = ReadFromMemory(bytes);
+    ASSERT_TRUE(font);
+    ASSERT_EQ(font->glyphs->count, glyphAfter ? 2 : 1);
+    const GLYPH* g = font->glyphs->data[0];
+    ASSERT_EQ(g->nodeCount, 4);
+    EXPECT_EQ(g->GetNode(1)->Type(), nOFF);
+    EXPECT_EQ(g->GetNode(2)->header, nLINE);
+    // The midpoint of the spline point and the curve's second point.
+    EXPECT_EQ(g->GetNode(2)->Point(1, 0, 0), SHORTPOINT(110, 20));
+    EXPECT_EQ(g->GetNode(3)->Type(), nCURVE);
+  }
 }
 
 TEST(VfbFont, OneMasterMaskOfATwoMasterGlyph) {
