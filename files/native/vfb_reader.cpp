@@ -238,13 +238,18 @@ bool VFB_READER::FindTag(uint16_t wanted, uint32_t& length) {
   }
 }
 
-bool VFB_READER::ReadPayload(uint32_t length) {
+bool VFB_READER::StartPayload(uint32_t length) {
   payload.OpenRead(nullptr, 0);
   if (!IsGood()) return false;
   if (!CountFits(length, 1, Remaining())) {
     Fail(kReadErrorCut);
     return false;
   }
+  return true;
+}
+
+bool VFB_READER::ReadPayload(uint32_t length) {
+  if (!StartPayload(length)) return false;
   if (payloadBytes.size() < length) payloadBytes.resize(length);
   if (!ReadBytes(payloadBytes.data(), length)) return false;
   payload.OpenRead(payloadBytes.data(), int32_t(length));
@@ -252,12 +257,7 @@ bool VFB_READER::ReadPayload(uint32_t length) {
 }
 
 bool VFB_READER::ReadPayloadInPlace(uint32_t length) {
-  payload.OpenRead(nullptr, 0);
-  if (!IsGood()) return false;
-  if (!CountFits(length, 1, Remaining())) {
-    Fail(kReadErrorCut);
-    return false;
-  }
+  if (!StartPayload(length)) return false;
   if (length > uint32_t(kWindowBytes)) return ReadPayload(length);
   if (!Fill(int32_t(length))) {
     windowAt = windowEnd;

@@ -114,6 +114,9 @@ private:
   // directly.
   static constexpr int32_t kWindowBytes = 1 << 17;
   void SetDefaults();
+  // Closes the last payload; false (the reader failed) when the reader has
+  // failed already or the file holds fewer than length bytes more.
+  bool StartPayload(uint32_t length);
   // The file position of the next byte to read.
   int64_t Position() const { return windowStart + windowAt; }
   // Makes at least need bytes (at most kWindowBytes) readable at windowAt;
