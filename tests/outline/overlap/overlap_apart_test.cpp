@@ -59,16 +59,7 @@ Outcome Run(const CONTOUR& input, int32_t mode) {
 Outcome Swept(const CONTOUR& input, int32_t mode) {
   OVERLAP engine;
   Feed(engine, input);
-  int32_t code = 0;
-  try {
-    engine.MakeEdges();
-    engine.contoursFresh = false;
-    engine.Resolve(mode);
-    engine.Output();
-  } catch (int thrown) {
-    code = thrown;
-  }
-  return Collect(engine, code);
+  return Collect(engine, RunBothSweeps(engine, mode));
 }
 
 bool Apart(const CONTOUR& input) {

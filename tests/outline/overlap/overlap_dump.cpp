@@ -32,7 +32,11 @@
 #include "model/outline/contour.h"
 #include "model/outline/node.h"
 #include "outline/overlap/overlap.h"
+#include "tests/outline/overlap/overlap_fixture.h"
 #include "tests/support/outline_text.h"
+
+using overlap_test::Feed;
+using overlap_test::RunBothSweeps;
 
 namespace {
 
@@ -51,12 +55,6 @@ void Print(const char* kind, int32_t code, const CONTOUR& c) {
     }
   }
   std::cout << "done\n";
-}
-
-void Feed(OVERLAP& engine, const CONTOUR& c) {
-  engine.Begin();
-  c.Iterate(&engine, 0, -1, 0);
-  engine.End();
 }
 
 int32_t RemoveInto(const CONTOUR& input, CONTOUR& out) {
@@ -96,16 +94,7 @@ void CompareWays(const std::string& name, const char* kind, const CONTOUR& input
     Feed(quick, input);
     const std::string a = Outcome(quick, quick.RemoveOverlap(mode));
     Feed(swept, input);
-    int32_t code = 0;
-    try {
-      swept.MakeEdges();
-      swept.contoursFresh = false;
-      swept.Resolve(mode);
-      swept.Output();
-    } catch (int thrown) {
-      code = thrown;
-    }
-    const std::string b = Outcome(swept, code);
+    const std::string b = Outcome(swept, RunBothSweeps(swept, mode));
     Feed(test, input);
     test.MakeEdges();
     waysRuns++;

@@ -236,4 +236,18 @@ inline void Feed(OVERLAP& engine, const CONTOUR& c, int32_t master = 0) {
   engine.End();
 }
 
+// Removes the fed outline's overlaps through both sweeps, even where its
+// contours lie apart and removal would skip them: the thrown code, else 0.
+inline int32_t RunBothSweeps(OVERLAP& engine, int32_t mode) {
+  try {
+    engine.MakeEdges();
+    engine.contoursFresh = false;
+    engine.Resolve(mode);
+    engine.Output();
+  } catch (int thrown) {
+    return thrown;
+  }
+  return 0;
+}
+
 }  // namespace overlap_test
