@@ -7,6 +7,7 @@
 #include "platform/host/cursors.h"
 #include "tests/tools/guides/guide_fixture.h"
 #include "tools/guides/guide_tool.h"
+#include "ui/qv_toolbar.h"
 #include "views/glyph/frame_complete.h"
 #include "views/glyph/meter_bar.h"
 
@@ -41,14 +42,22 @@ class GuideDrag : public GuideToolTest {
     host_test::RunUntilIdle();
   }
   CCompleteEditFrame& Frame() { return *frame; }
-  // The canvas 25 pixels wide where it is.
+  // The canvas 25 pixels wide where it is. A toolbar's pending relayout
+  // would lay the canvas out wide again when its timer fires, so that runs
+  // first.
   void Narrow() {
+    for (int32_t waited = 0; CQVToolBar::GetPendingBar() != nullptr && waited < 5000; waited += 20)
+      host_test::RunFor(20);
+    ASSERT_EQ(CQVToolBar::GetPendingBar(), nullptr);
     RECT r;
     ::GetWindowRect(Canvas(), &r);
     POINT p{r.left, r.top};
     ::ScreenToClient(frame->GetSafeHwnd(), &p);
     canvas->MoveWindow(p.x, p.y, 25, 300, 1);
     host_test::RunUntilIdle();
+    RECT c;
+    ::GetClientRect(Canvas(), &c);
+    ASSERT_EQ(25, c.right - c.left);
   }
 };
 
