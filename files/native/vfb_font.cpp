@@ -337,24 +337,30 @@ inline void NoteDroppedGlyphs(const GLYPH_LIST& glyphs, std::vector<uint8_t>& dr
 }
 
 // The repairs a glyph needs that depend on nothing but the glyph itself.
-void RepairOwnParts(GLYPH* glyph) {
+// The line before a curve is looked for only in the glyphs the font held
+// before the read (an older group's glyph has it as it is appended): a
+// glyph record's outline cannot hold the pair, since reading an outline
+// stream turns such a spline point into a line.
+void RepairOwnParts(GLYPH* glyph, bool heldBefore) {
   ConvertMasters(glyph->mask.get(), glyph->masterCount);
-  InsertLinesBeforeCurves(glyph);
+  if (heldBefore) InsertLinesBeforeCurves(glyph);
 }
 
 // Gives the glyphs from `repaired` up to `end` (excluded), whose records are
 // all read, their own repairs while they are still in the cache.
-void RepairReadGlyphs(GLYPH_LIST& glyphs, const std::vector<uint8_t>& dropped, int32_t& repaired, int32_t end) {
+// The glyphs before `held` were in the font before the read.
+void RepairReadGlyphs(GLYPH_LIST& glyphs, const std::vector<uint8_t>& dropped, int32_t& repaired, int32_t end,
+                      int32_t held) {
   for (; repaired < end; ++repaired) {
     GLYPH* glyph = glyphs.data[repaired];
-    if (glyph != nullptr && !dropped[size_t(repaired)]) RepairOwnParts(glyph);
+    if (glyph != nullptr && !dropped[size_t(repaired)]) RepairOwnParts(glyph, repaired < held);
   }
 }
 
 // What a freshly read font receives. `dropped` holds NoteDroppedGlyphs'
 // answer for every glyph in the list; the glyphs before `repaired` have had
-// RepairOwnParts.
-void RepairFont(VFB_READER& r, FONT* font, const std::vector<uint8_t>& dropped, int32_t repaired) {
+// RepairOwnParts; those before `held` were in the font before the read.
+void RepairFont(VFB_READER& r, FONT* font, const std::vector<uint8_t>& dropped, int32_t repaired, int32_t held) {
   GLYPH_LIST& glyphs = *font->glyphs;
   while (glyphs.count > 0 && glyphs.data[glyphs.count - 1] == nullptr) --glyphs.count;
   glyphs.Compact(false);
@@ -383,14 +389,14 @@ void RepairFont(VFB_READER& r, FONT* font, const std::vector<uint8_t>& dropped, 
       glyphs.data[i] = nullptr;
       continue;
     }
-    if (i >= repaired) RepairOwnParts(glyph);
+    if (i >= repaired) RepairOwnParts(glyph, i < held);
     EXARRAY<int32_t>& pairs = glyph->kernPairs;
     for (int32_t k = pairs.count - 1; k >= 0; --k) {
       if (!missing(pairs.data[k])) continue;
       pairs.Delete(k, 1);
       if (glyph->kernValues != nullptr) glyph->kernValues->Delete(k, 1);
     }
-    if (glyph->Present(0x20)) {
+    if (glyph->components != nullptr) {
       EXARRAY<SEACDATA>& components = *glyph->components;
       for (int32_t c = components.count - 1; c >= 0; --c) {
         if (missing(components.data[c].glyphIndex)) components.Delete(c, 1);
@@ -428,6 +434,7 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
   uint32_t length = 0;
   if (!r.FindTag(kTagMarkerA, length) || length != 0) return false;
   if (!r.FindTag(kTagMarkerB, length) || length != 0) return false;
+  const int32_t held = font->glyphs->count;
   font->glyphs->Reserve(font->glyphs->count + kInitialGlyphRoom);
   font->glyphs->step = kGlyphGrowthStep;
   std::vector<uint8_t> dropped;
@@ -482,6 +489,8 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
         ok = r.Skip(length) && VfbReadGlyphGroup(r, &glyph);
         if (ok && target != nullptr) {
           try {
+            // The group's node stream is taken as stored.
+            if (target == font && glyph != nullptr && glyph->masterCount != 0) InsertLinesBeforeCurves(glyph);
             AppendGlyph(target, glyph);
           } catch (...) {
             delete glyph;
@@ -521,7 +530,7 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
           if (ok && (tag == kVfbGlyphSnapshot || tag == kVfbGlyphEmpty)) {
             // A new slot: the records of every glyph before it are read.
             NoteDroppedGlyphs(*font->glyphs, dropped);
-            RepairReadGlyphs(*font->glyphs, dropped, repaired, font->glyphs->count - 1);
+            RepairReadGlyphs(*font->glyphs, dropped, repaired, font->glyphs->count - 1, held);
           }
           if (arena != nullptr && tag == kVfbGlyphSnapshot && (font->glyphs->count & 255) == 0)
             ExpectArenaUse(r, *arena, fileBytes);
@@ -535,7 +544,7 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
   if (!r.IsGood()) return false;
   font->glyphs->step = kGlyphGrowthStep;
   NoteDroppedGlyphs(*font->glyphs, dropped);
-  RepairFont(r, font, dropped, repaired);
+  RepairFont(r, font, dropped, repaired, held);
   return r.IsGood();
 }
 

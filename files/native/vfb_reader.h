@@ -114,8 +114,9 @@ private:
   // directly.
   static constexpr int32_t kWindowBytes = 1 << 17;
   void SetDefaults();
-  // Closes the last payload; false (the reader failed) when the reader has
-  // failed already or the file holds fewer than length bytes more.
+  // False, with the last payload closed (the reader failed), when the reader
+  // has failed already or the file holds fewer than length bytes more; the
+  // payload reads close it too when they fail later.
   bool StartPayload(uint32_t length);
   // The file position of the next byte to read.
   int64_t Position() const { return windowStart + windowAt; }

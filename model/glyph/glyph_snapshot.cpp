@@ -223,7 +223,11 @@ int32_t GLYPH::WriteSnapshot(BYTESTREAM& stream) const {
   return stream.IsOverrun() ? 0 : 1;
 }
 
-int32_t GLYPH::ReadSnapshot(BYTESTREAM& stream) {
+int32_t GLYPH::ReadSnapshot(BYTESTREAM& stream) { return ReadSnapshotInto(stream, false); }
+
+int32_t GLYPH::ReadNewSnapshot(BYTESTREAM& stream) { return ReadSnapshotInto(stream, true); }
+
+int32_t GLYPH::ReadSnapshotInto(BYTESTREAM& stream, bool fresh) {
   for (uint8_t b : kSignature)
     if (stream.ReadByte() != b || stream.IsOverrun()) return 0;
 
@@ -311,7 +315,8 @@ int32_t GLYPH::ReadSnapshot(BYTESTREAM& stream) {
   if (parts.outline) DropStaleReplaceTable(parts.hints.get(), parts.outline->nodeCount);
   else DropStaleReplaceTable(parts.hints.get(), 0);
 
-  FreeParts();
+  // A glyph just made is as FreeParts would leave it.
+  if (!fresh) FreeParts();
 
   if (parts.hasName) {
     if (longName) {
@@ -335,7 +340,7 @@ int32_t GLYPH::ReadSnapshot(BYTESTREAM& stream) {
   ttProgramLength = ttProgram != nullptr ? parts.ttProgramLength : 0;
 
   if (parts.hasName) UpdateUnicodeStatus();
-  UpdateHintStatus();
+  if (!fresh) UpdateHintStatus();
   return 1;
 }
 

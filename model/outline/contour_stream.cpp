@@ -7,6 +7,7 @@
 // for each point and master, dx and dy against the previous point of that
 // master, which starts at (0, 0) and runs on through the whole outline.
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "model/base/arena.h"
@@ -79,11 +80,28 @@ int32_t CONTOUR::Read(BYTESTREAM* stream) {
   uint32_t at = 0;
   NODE* last = nullptr;
   bool ok = true;
+  // The nodes are decoded straight from the stream's bytes, the position
+  // held in `next` (the stream is moved there by skip); a node whose numbers
+  // might run past the end, or that holds a number longer than two bytes, is
+  // read through the stream's own calls instead.
+  const uint8_t* const bytes = stream->GetStart();
+  const int64_t end = bytes != nullptr ? stream->GetSize() : 0;
+  int64_t next = stream->GetLength();
+  auto skip = [&](int64_t to) {
+    if (to > stream->GetLength()) stream->ReadBytes(nullptr, int32_t(to - stream->GetLength()));
+  };
   for (int32_t i = 0; i < count && ok; i++) {
-    const uint8_t kind = stream->ReadByte();
-    const int32_t code = kind & 0x0f;
-    if (stream->IsOverrun() || code >= kCodeCount) {
+    if (next >= end) {
       ok = false;
+      skip(next);
+      stream->ReadByte();  // at the end: the stream is overrun, as a read there leaves it
+      break;
+    }
+    const uint8_t kind = bytes[next];
+    const int32_t code = kind & 0x0f;
+    if (code >= kCodeCount) {
+      ok = false;
+      skip(next + 1);
       break;
     }
     const uint16_t header = uint16_t(((kind & 0xf0) << 8) | kTypeOfCode[code]);
@@ -91,23 +109,63 @@ int32_t CONTOUR::Read(BYTESTREAM* stream) {
     const uint32_t size = uint32_t(2 + 4 * points * masters);
     if (uint64_t(at) + size > uint32_t(blockSize)) {
       ok = false;
+      skip(next + 1);
       break;
     }
     auto* node = reinterpret_cast<NODE*>(block + at);
     node->header = header;
     SHORTPOINT* out = node->Points();
-    // dx, dy for each point and master, point-major as the node stores them.
-    // 16-bit wrap-around, computed without signed overflow.
-    stream->ReadEachInt(2 * points * masters, [&](int32_t k, int32_t delta) {
-      const int32_t m = (k >> 1) & (masters - 1);  // a valid master count is a power of 2
-      int16_t& coordinate = (k & 1) ? previous[m].y : previous[m].x;
-      coordinate = int16_t(uint16_t(uint32_t(uint16_t(coordinate)) + uint32_t(delta)));
-      if (k & 1) out[k >> 1] = previous[m];
-    });
-    if (stream->IsOverrun()) ok = false;
+    const int32_t values = points * masters;
+    // dx, dy for each point and master, point-major as the node stores them;
+    // 16-bit wrap-around, computed without signed overflow. A number of one
+    // or two bytes at most here, so 4 bytes a point value suffice.
+    bool fast = end - (next + 1) >= 4 * int64_t(values);
+    if (fast) {
+      SHORTPOINT started[16];
+      std::memcpy(started, previous, sizeof(SHORTPOINT) * size_t(masters));
+      const uint8_t* p = bytes + next + 1;
+      for (int32_t v = 0; v < values; v++) {
+        const int32_t m = v & (masters - 1);  // a valid master count is a power of 2
+        int32_t delta[2];
+        for (int32_t& d : delta) {
+          const int32_t b0 = *p;
+          if (b0 <= 246) {
+            d = b0 < 32 ? b0 : b0 - 139;
+            p += 1;
+          } else if (b0 <= 254) {
+            const int32_t b1 = p[1];
+            d = b0 <= 250 ? (b0 - 247) * 256 + b1 + 108 : -(b0 - 251) * 256 - b1 - 108;
+            p += 2;
+          } else {
+            fast = false;
+            break;
+          }
+        }
+        if (!fast) break;
+        previous[m].x = int16_t(uint16_t(uint32_t(uint16_t(previous[m].x)) + uint32_t(delta[0])));
+        previous[m].y = int16_t(uint16_t(uint32_t(uint16_t(previous[m].y)) + uint32_t(delta[1])));
+        out[v] = previous[m];
+      }
+      if (fast)
+        next = p - bytes;
+      else  // the stream's calls read the node again from its start
+        std::memcpy(previous, started, sizeof(SHORTPOINT) * size_t(masters));
+    }
+    if (!fast) {
+      skip(next + 1);
+      stream->ReadEachInt(2 * values, [&](int32_t k, int32_t delta) {
+        const int32_t m = (k >> 1) & (masters - 1);
+        int16_t& coordinate = (k & 1) ? previous[m].y : previous[m].x;
+        coordinate = int16_t(uint16_t(uint32_t(uint16_t(coordinate)) + uint32_t(delta)));
+        if (k & 1) out[k >> 1] = previous[m];
+      });
+      if (stream->IsOverrun()) ok = false;
+      next = stream->GetLength();
+    }
     last = node;
     at += size;
   }
+  skip(next);
   if (!ok || at != uint32_t(blockSize)) {
     arena::Free(block, size_t(blockSize));
     return 0;
