@@ -34,6 +34,23 @@ int32_t CodeOfType(int32_t type, int32_t pointCount) {
 
 bool ValidMasterCount(int32_t m) { return m == 1 || m == 2 || m == 4 || m == 8 || m == 16; }
 
+// The next number of an outline's deltas at p when it takes one or two
+// bytes (the stream's number encoding; the caller leaves room for two):
+// true and p past it; false, p unmoved, for a longer one.
+inline bool ShortNumber(const uint8_t*& p, int32_t& value) {
+  const int32_t b0 = p[0];
+  if (b0 <= 246) {
+    value = b0 < 32 ? b0 : b0 - 139;
+    p += 1;
+    return true;
+  }
+  if (b0 == 255) return false;
+  const int32_t b1 = p[1];
+  value = b0 <= 250 ? (b0 - 247) * 256 + b1 + 108 : -(b0 - 251) * 256 - b1 - 108;
+  p += 2;
+  return true;
+}
+
 }  // namespace
 
 void CONTOUR::Write(BYTESTREAM* stream) const {
@@ -81,14 +98,16 @@ int32_t CONTOUR::Read(BYTESTREAM* stream) {
   NODE* last = nullptr;
   bool ok = true;
   // The nodes are decoded straight from the stream's bytes, the position
-  // held in `next` (the stream is moved there by skip); a node whose numbers
-  // might run past the end, or that holds a number longer than two bytes, is
-  // read through the stream's own calls instead.
+  // held in `next` (the stream stands at `moved` until skip moves it); a
+  // node whose numbers might run past the end, or that holds a number longer
+  // than two bytes, is read through the stream's own calls instead.
   const uint8_t* const bytes = stream->GetStart();
   const int64_t end = bytes != nullptr ? stream->GetSize() : 0;
   int64_t next = stream->GetLength();
+  int64_t moved = next;
   auto skip = [&](int64_t to) {
-    if (to > stream->GetLength()) stream->ReadBytes(nullptr, int32_t(to - stream->GetLength()));
+    if (to > moved) stream->ReadBytes(nullptr, int32_t(to - moved));
+    moved = to;
   };
   for (int32_t i = 0; i < count && ok; i++) {
     if (next >= end) {
@@ -114,53 +133,45 @@ int32_t CONTOUR::Read(BYTESTREAM* stream) {
     }
     auto* node = reinterpret_cast<NODE*>(block + at);
     node->header = header;
-    SHORTPOINT* out = node->Points();
-    const int32_t values = points * masters;
+    SHORTPOINT* const out = node->Points();
     // dx, dy for each point and master, point-major as the node stores them;
-    // 16-bit wrap-around, computed without signed overflow. A number of one
-    // or two bytes at most here, so 4 bytes a point value suffice.
+    // 16-bit wrap-around. Here each number takes one or two bytes, so the
+    // node needs at most 4 bytes a point and master.
+    const int32_t values = points * masters;
     bool fast = end - (next + 1) >= 4 * int64_t(values);
     if (fast) {
       SHORTPOINT started[16];
-      std::memcpy(started, previous, sizeof(SHORTPOINT) * size_t(masters));
+      std::memcpy(started, previous, sizeof started);
       const uint8_t* p = bytes + next + 1;
-      for (int32_t v = 0; v < values; v++) {
-        const int32_t m = v & (masters - 1);  // a valid master count is a power of 2
-        int32_t delta[2];
-        for (int32_t& d : delta) {
-          const int32_t b0 = *p;
-          if (b0 <= 246) {
-            d = b0 < 32 ? b0 : b0 - 139;
-            p += 1;
-          } else if (b0 <= 254) {
-            const int32_t b1 = p[1];
-            d = b0 <= 250 ? (b0 - 247) * 256 + b1 + 108 : -(b0 - 251) * 256 - b1 - 108;
-            p += 2;
-          } else {
+      SHORTPOINT* o = out;
+      for (int32_t j = 0; j < points && fast; j++) {
+        for (int32_t m = 0; m < masters; m++) {
+          int32_t dx, dy;
+          if (!ShortNumber(p, dx) || !ShortNumber(p, dy)) {
             fast = false;
             break;
           }
+          SHORTPOINT& point = previous[m];
+          point.x = int16_t(uint16_t(uint32_t(uint16_t(point.x)) + uint32_t(dx)));
+          point.y = int16_t(uint16_t(uint32_t(uint16_t(point.y)) + uint32_t(dy)));
+          *o++ = point;
         }
-        if (!fast) break;
-        previous[m].x = int16_t(uint16_t(uint32_t(uint16_t(previous[m].x)) + uint32_t(delta[0])));
-        previous[m].y = int16_t(uint16_t(uint32_t(uint16_t(previous[m].y)) + uint32_t(delta[1])));
-        out[v] = previous[m];
       }
       if (fast)
         next = p - bytes;
       else  // the stream's calls read the node again from its start
-        std::memcpy(previous, started, sizeof(SHORTPOINT) * size_t(masters));
+        std::memcpy(previous, started, sizeof started);
     }
     if (!fast) {
       skip(next + 1);
       stream->ReadEachInt(2 * values, [&](int32_t k, int32_t delta) {
-        const int32_t m = (k >> 1) & (masters - 1);
+        const int32_t m = (k >> 1) & (masters - 1);  // a valid master count is a power of 2
         int16_t& coordinate = (k & 1) ? previous[m].y : previous[m].x;
         coordinate = int16_t(uint16_t(uint32_t(uint16_t(coordinate)) + uint32_t(delta)));
         if (k & 1) out[k >> 1] = previous[m];
       });
       if (stream->IsOverrun()) ok = false;
-      next = stream->GetLength();
+      next = moved = stream->GetLength();
     }
     last = node;
     at += size;
