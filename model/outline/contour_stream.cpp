@@ -195,14 +195,10 @@ int32_t CONTOUR::Read(BYTESTREAM* stream) {
 
 void CONTOUR::ValidateAlignment() {
   if (data == nullptr || nodeCount <= 0) return;
-  // Off-curve points before a curve become lines first, so that the
-  // alignment rules below see the final node types and a second pass over
-  // the result changes nothing.
-  NODE* before = nullptr;
-  ForEachNode(*this, [&](int32_t, NODE* node) {
-    if (node->IsType(nCURVE) && before != nullptr && before->IsType(nOFF)) before->header = nLINE;
-    before = node;
-  });
+  // One walk. Off-curve points before a curve become lines first, as the
+  // curve after them is met; the alignment rules follow one node behind, so
+  // that they see the final node types and a second pass over the result
+  // changes nothing.
   NODE* q = nullptr;                         // the previous node
   NODE* r = reinterpret_cast<NODE*>(data);   // the current contour's move node
   int32_t rIndex = 0;
@@ -213,7 +209,8 @@ void CONTOUR::ValidateAlignment() {
     if (rIndex != nodeCount - 1 && !r->Next(masterCount)->IsType(nCURVE))
       r->header &= uint16_t(~nALIGNMENT);
   };
-  ForEachNode(*this, [&](int32_t i, NODE* node) {
+  // The rules for node i, whose type is final.
+  auto align = [&](int32_t i, NODE* node) {
     if (node->IsType(nLINE)) {
       if (q != nullptr && !q->IsType(nCURVE)) q->header &= uint16_t(~nALIGNMENT);
     } else if (node->IsType(nMOVE) && i > 0) {
@@ -222,7 +219,16 @@ void CONTOUR::ValidateAlignment() {
       rIndex = i;
     }
     q = node;
+  };
+  NODE* before = nullptr;
+  ForEachNode(*this, [&](int32_t i, NODE* node) {
+    if (before != nullptr) {
+      if (node->IsType(nCURVE) && before->IsType(nOFF)) before->header = nLINE;
+      align(i - 1, before);
+    }
+    before = node;
   });
+  align(nodeCount - 1, before);
   endContour();
 }
 
