@@ -122,7 +122,7 @@ bool VFB_READER::CheckHeader() {
   return IsGood();
 }
 
-bool VFB_READER::ReadTag(uint16_t& tag, uint32_t& length) {
+bool VFB_READER::ReadTagAtWindowEnd(uint16_t& tag, uint32_t& length) {
   tag = 2;
   length = 0;
   if (!IsGood()) return false;

@@ -130,8 +130,10 @@ bool ReadKerning(SnapshotParts& parts, BYTESTREAM& stream) {
     // A second pair for the same right-hand glyph is dropped; so is one that
     // names no glyph at all.
     if (right < 0 || !isNew(right)) continue;
-    pairs.Append(&right, 1);
-    values->Append(row, 1);
+    // Room for all n was made above.
+    pairs.data[pairs.count++] = right;
+    std::copy(row, row + m, values->data + int64_t(values->count) * m);
+    values->count++;
   }
   parts.kernValues = std::move(values);
   return true;
