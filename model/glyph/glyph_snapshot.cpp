@@ -43,8 +43,10 @@ int64_t MinComponentBytes(int32_t masters) { return 1 + int64_t(masters) * 18; }
 // the master count it was read with, so that one read before an outline
 // section with another count can be dropped.
 struct SnapshotParts {
+  SnapshotParts() { name[0] = 0; }
+
   bool hasName = false;
-  char name[GLYPH::kSnapshotNameMax + 1] = {};
+  char name[GLYPH::kSnapshotNameMax + 1];  // a C string: ReadString clears the rest
   std::optional<CONTOUR> outline;
   int32_t masters = 1;
   SHORTPOINT advance[16] = {};  // `masters` entries

@@ -61,7 +61,7 @@ void AppendLinks(std::unique_ptr<LinkArray>& to, const LinkArray* from, int32_t 
 bool ReadHints(BYTESTREAM& stream, int32_t masters, HintArray& hints) {
   int32_t n = stream.ReadCount(2 * masters);
   if (stream.IsOverrun()) return false;
-  hints.RemoveAll();
+  if (hints.count != 0 || hints.data != nullptr) hints.RemoveAll();
   hints.ReserveExact(n);
   hints.count = n;
   for (int32_t i = 0; i < n; i++) {
