@@ -14,6 +14,15 @@
 // the floor (a fresh page, zeroed and mapped). A large file's records are
 // read into a mapping advised to use 2 MB pages; touch_huge_us_per_glyph is
 // the floor of that: the same bytes written once into such a mapping.
+//
+// A fresh process's first read swings with how the host backs its new
+// pages, so one sample can be far off. Every cold and floor figure is
+// therefore the median of kColdRuns fresh processes (each still one first
+// read of the same file), and cold_min_us_per_glyph and
+// cold_max_us_per_glyph show the spread. The rounds alternate the sizes'
+// children (20,000 then 80,000, then the other way round), so that a
+// disturbed minute weighs on both alike: the first read benchmark writes
+// both files and runs every size's children before its own loop.
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -28,8 +37,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "files/native/vfb_font.h"
 #include "model/font/font.h"
@@ -219,31 +231,101 @@ void BM_WriteFont(benchmark::State& state) {
   ::unlink(path.c_str());
 }
 
-void BM_ReadFont(benchmark::State& state) {
-  const int32_t glyphs = int32_t(state.range(0));
-  std::string path = TempPath("read.vfb");
-  {
+// The sizes the read benchmark runs.
+constexpr int32_t kReadSizes[] = {20000, 80000};
+// Fresh processes per cold figure (odd, so that the median is one of them).
+constexpr int32_t kColdRuns = 7;
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return -1;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The fresh-process figures of one size, sample by sample.
+struct COLD_SAMPLES {
+  std::string path;
+  std::vector<double> peak, wall, cpu, faults;
+  std::vector<double> touchWall, touchCpu, touchCpuPerFault, touchHugeWall;
+};
+
+// Writes the file of every size, then reads each kColdRuns times in fresh
+// processes, the sizes alternating; each round's floors follow its reads.
+// The files stay until the program ends. Empty when a file could not be
+// written.
+std::map<int32_t, COLD_SAMPLES>& ColdSamples() {
+  static std::map<int32_t, COLD_SAMPLES> samples;
+  static struct FILES {
+    std::map<int32_t, COLD_SAMPLES>* of = &samples;
+    ~FILES() {
+      for (auto& [glyphs, s] : *of) ::unlink(s.path.c_str());
+    }
+  } files;
+  if (!samples.empty()) return samples;
+  for (int32_t glyphs : kReadSizes) {
+    COLD_SAMPLES& s = samples[glyphs];
+    s.path = TempPath(("read-" + std::to_string(glyphs) + ".vfb").c_str());
     auto font = MakeFont(glyphs);
-    if (SaveFontFile(path.c_str(), font.get()) != kSaveFontOk) {
-      state.SkipWithError("save failed");
-      return;
+    if (SaveFontFile(s.path.c_str(), font.get()) != kSaveFontOk) {
+      samples.clear();
+      return samples;
     }
   }
-  TIMES cold;
-  const double peak = PeakAddedMb("read", path, glyphs, &cold);
-  state.counters["peak_MB"] = peak;
-  state.counters["KB_per_glyph"] = peak * 1024.0 / glyphs;
-  state.counters["cold_us_per_glyph"] = cold.wall * 1e6 / glyphs;
-  state.counters["cold_cpu_us_per_glyph"] = cold.cpu * 1e6 / glyphs;
-  state.counters["cold_faults_per_glyph"] = cold.faults / glyphs;
-  TIMES touch;
-  if (peak > 0 && PeakAddedMb("touch", std::to_string(peak), glyphs, &touch) > 0) {
-    state.counters["touch_us_per_glyph"] = touch.wall * 1e6 / glyphs;
-    state.counters["touch_cpu_us_per_glyph"] = touch.cpu * 1e6 / glyphs;
-    if (touch.faults > 0) state.counters["touch_cpu_us_per_fault"] = touch.cpu * 1e6 / touch.faults;
+  constexpr int32_t kSizes = int32_t(std::size(kReadSizes));
+  for (int32_t round = 0; round < kColdRuns; ++round) {
+    for (int32_t k = 0; k < kSizes; ++k) {
+      const int32_t glyphs = kReadSizes[round % 2 == 0 ? k : kSizes - 1 - k];
+      COLD_SAMPLES& s = samples[glyphs];
+      TIMES cold;
+      const double peak = PeakAddedMb("read", s.path, glyphs, &cold);
+      if (peak < 0) continue;  // the read failed
+      s.peak.push_back(peak);
+      s.wall.push_back(cold.wall);
+      s.cpu.push_back(cold.cpu);
+      s.faults.push_back(cold.faults);
+      if (peak == 0) continue;
+      TIMES touch;
+      if (PeakAddedMb("touch", std::to_string(peak), glyphs, &touch) > 0) {
+        s.touchWall.push_back(touch.wall);
+        s.touchCpu.push_back(touch.cpu);
+        if (touch.faults > 0) s.touchCpuPerFault.push_back(touch.cpu / touch.faults);
+      }
+      if (PeakAddedMb("touch-huge", std::to_string(peak), glyphs, &touch) > 0)
+        s.touchHugeWall.push_back(touch.wall);
+    }
   }
-  if (peak > 0 && PeakAddedMb("touch-huge", std::to_string(peak), glyphs, &touch) > 0)
-    state.counters["touch_huge_us_per_glyph"] = touch.wall * 1e6 / glyphs;
+  return samples;
+}
+
+void BM_ReadFont(benchmark::State& state) {
+  const int32_t glyphs = int32_t(state.range(0));
+  auto& all = ColdSamples();
+  auto found = all.find(glyphs);
+  if (found == all.end()) {
+    state.SkipWithError("save failed");
+    return;
+  }
+  const COLD_SAMPLES& s = found->second;
+  const std::string& path = s.path;
+  const double us = 1e6 / glyphs;
+  if (!s.wall.empty()) {
+    const double peak = Median(s.peak);
+    state.counters["peak_MB"] = peak;
+    state.counters["KB_per_glyph"] = peak * 1024.0 / glyphs;
+    state.counters["cold_us_per_glyph"] = Median(s.wall) * us;
+    state.counters["cold_min_us_per_glyph"] = *std::min_element(s.wall.begin(), s.wall.end()) * us;
+    state.counters["cold_max_us_per_glyph"] = *std::max_element(s.wall.begin(), s.wall.end()) * us;
+    state.counters["cold_cpu_us_per_glyph"] = Median(s.cpu) * us;
+    state.counters["cold_faults_per_glyph"] = Median(s.faults) / glyphs;
+  } else {
+    state.counters["peak_MB"] = -1;
+  }
+  if (!s.touchWall.empty()) {
+    state.counters["touch_us_per_glyph"] = Median(s.touchWall) * us;
+    state.counters["touch_cpu_us_per_glyph"] = Median(s.touchCpu) * us;
+  }
+  if (!s.touchCpuPerFault.empty()) state.counters["touch_cpu_us_per_fault"] = Median(s.touchCpuPerFault) * 1e6;
+  if (!s.touchHugeWall.empty()) state.counters["touch_huge_us_per_glyph"] = Median(s.touchHugeWall) * us;
   state.counters["file_B_per_glyph"] = double(FileSize(path)) / glyphs;
   for (auto _ : state) {
     FONT* font = nullptr;
@@ -253,12 +335,11 @@ void BM_ReadFont(benchmark::State& state) {
     state.ResumeTiming();
     if (!ok) state.SkipWithError("read failed");
   }
-  ::unlink(path.c_str());
 }
 
 ChildMode childMode;
 
 BENCHMARK(BM_WriteFont)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReadFont)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadFont)->Arg(kReadSizes[0])->Arg(kReadSizes[1])->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -324,37 +324,100 @@ void CompleteStems(EXARRAY<TT_STEM>& stems, const int32_t* snaps, int32_t snapCo
   }
 }
 
+// What a read notes about its glyphs for the repairs, each glyph as its
+// records are read: a large font's glyphs no longer sit in the cache by the
+// time a walk over the whole list after the read reaches them, and would
+// miss on every one.
+struct GLYPH_NOTES {
+  // The glyphs before `held` were in the font before the read; those before
+  // `repaired` have had their own repairs (RepairReadGlyphs).
+  int32_t held = 0;
+  int32_t repaired = 0;
+  // Per glyph noted: the repairs drop it (an empty slot or a glyph without
+  // masters).
+  std::vector<uint8_t> dropped;
+  // Per repaired glyph: the highest index among the glyphs its kerning pairs
+  // and components name that were not noted yet when it was repaired, or -1
+  // for none.
+  std::vector<int32_t> later;
+  // Set by a kerning group: its pairs join glyphs that may have been
+  // repaired already, so the repairs after the read visit every glyph.
+  bool revisit = false;
+};
+
 // Notes, for each glyph appended since the last call, whether the repairs
-// drop it (an empty slot or a glyph without masters). A glyph's master count
-// is settled once it is in the list, and the record just read is still in
-// the cache: a walk over the whole list after the read would miss on every
-// glyph of a large font.
-inline void NoteDroppedGlyphs(const GLYPH_LIST& glyphs, std::vector<uint8_t>& dropped) {
-  for (size_t i = dropped.size(); i < size_t(glyphs.count); ++i) {
+// drop it. A glyph's master count is settled once it is in the list.
+inline void NoteDroppedGlyphs(const GLYPH_LIST& glyphs, GLYPH_NOTES& notes) {
+  for (size_t i = notes.dropped.size(); i < size_t(glyphs.count); ++i) {
     const GLYPH* glyph = glyphs.data[i];
-    dropped.push_back(glyph == nullptr || glyph->masterCount == 0);
+    notes.dropped.push_back(glyph == nullptr || glyph->masterCount == 0);
   }
 }
 
 // The repairs a glyph needs that depend on nothing but the glyph itself.
-void RepairOwnParts(GLYPH* glyph) {
+// The line before a curve is looked for only in the glyphs the font held
+// before the read (an older group's glyph has it as it is appended): a
+// glyph record's outline cannot hold the pair, since reading an outline
+// stream turns such a spline point into a line.
+void RepairOwnParts(GLYPH* glyph, bool heldBefore) {
   ConvertMasters(glyph->mask.get(), glyph->masterCount);
-  InsertLinesBeforeCurves(glyph);
+  if (heldBefore) InsertLinesBeforeCurves(glyph);
 }
 
-// Gives the glyphs from `repaired` up to `end` (excluded), whose records are
-// all read, their own repairs while they are still in the cache.
-void RepairReadGlyphs(GLYPH_LIST& glyphs, const std::vector<uint8_t>& dropped, int32_t& repaired, int32_t end) {
-  for (; repaired < end; ++repaired) {
-    GLYPH* glyph = glyphs.data[repaired];
-    if (glyph != nullptr && !dropped[size_t(repaired)]) RepairOwnParts(glyph);
+// Kerning pairs and components may only name glyphs that exist. Drops those
+// of the glyph naming a glyph that `missing` finds missing, leaving out of
+// the decision those that `undecided` holds back; answers the highest index
+// held back, or -1.
+template <class MISSING, class UNDECIDED>
+int32_t DropMissingReferences(GLYPH* glyph, MISSING missing, UNDECIDED undecided) {
+  int32_t highest = -1;
+  EXARRAY<int32_t>& pairs = glyph->kernPairs;
+  for (int32_t k = pairs.count - 1; k >= 0; --k) {
+    const int32_t right = pairs.data[k];
+    if (undecided(right)) {
+      highest = std::max(highest, right);
+      continue;
+    }
+    if (!missing(right)) continue;
+    pairs.Delete(k, 1);
+    if (glyph->kernValues != nullptr) glyph->kernValues->Delete(k, 1);
+  }
+  if (glyph->components != nullptr) {
+    EXARRAY<SEACDATA>& components = *glyph->components;
+    for (int32_t c = components.count - 1; c >= 0; --c) {
+      const int32_t index = components.data[c].glyphIndex;
+      if (undecided(index))
+        highest = std::max(highest, index);
+      else if (missing(index))
+        components.Delete(c, 1);
+    }
+  }
+  return highest;
+}
+
+// Gives the glyphs from notes.repaired up to `end` (excluded), whose records
+// are all read, their repairs while they are still in the cache: their own,
+// the references to glyphs already noted, and the class list emptied (the
+// lists are rebuilt after the read).
+void RepairReadGlyphs(GLYPH_LIST& glyphs, GLYPH_NOTES& notes, int32_t end) {
+  const std::vector<uint8_t>& dropped = notes.dropped;
+  const int32_t noted = int32_t(dropped.size());
+  for (int32_t& i = notes.repaired; i < end; ++i) {
+    GLYPH* glyph = glyphs.data[i];
+    int32_t later = -1;
+    if (glyph != nullptr && !dropped[size_t(i)]) {
+      RepairOwnParts(glyph, i < notes.held);
+      later = DropMissingReferences(
+          glyph, [&](int32_t index) { return index < 0 || dropped[size_t(index)]; },
+          [&](int32_t index) { return index >= noted; });
+      glyph->classes.RemoveAll();
+    }
+    notes.later.push_back(later);
   }
 }
 
-// What a freshly read font receives. `dropped` holds NoteDroppedGlyphs'
-// answer for every glyph in the list; the glyphs before `repaired` have had
-// RepairOwnParts.
-void RepairFont(VFB_READER& r, FONT* font, const std::vector<uint8_t>& dropped, int32_t repaired) {
+// What a freshly read font receives; `notes` covers every glyph in the list.
+void RepairFont(VFB_READER& r, FONT* font, const GLYPH_NOTES& notes) {
   GLYPH_LIST& glyphs = *font->glyphs;
   while (glyphs.count > 0 && glyphs.data[glyphs.count - 1] == nullptr) --glyphs.count;
   glyphs.Compact(false);
@@ -370,12 +433,26 @@ void RepairFont(VFB_READER& r, FONT* font, const std::vector<uint8_t>& dropped, 
   }
   if (!tt.HasHintingData()) tt.SetUnitsPerEm(font->info.upm);
 
-  // Kerning pairs and components may only name glyphs that exist; the file
-  // may refer to later glyphs, so the check waits for the whole list. Each
-  // glyph's repairs are done in one visit: a large font's records no longer
-  // sit in the cache by the time a second walk would reach them.
+  // The file may refer to later glyphs: those references wait for the whole
+  // list. A glyph repaired during the read is visited again only when it is
+  // dropped or names a later glyph that is missing, which the notes tell
+  // without touching it: dropped glyphs counted up to each index.
+  const std::vector<uint8_t>& dropped = notes.dropped;
+  std::vector<int32_t> droppedBefore;
+  if (std::find(dropped.begin(), dropped.begin() + glyphs.count, uint8_t(1)) != dropped.begin() + glyphs.count) {
+    droppedBefore.resize(size_t(glyphs.count) + 1);
+    for (int32_t i = 0; i < glyphs.count; ++i) droppedBefore[size_t(i) + 1] = droppedBefore[size_t(i)] + dropped[size_t(i)];
+  }
+  auto settled = [&](int32_t i) {
+    if (notes.revisit) return false;
+    const int32_t later = notes.later[size_t(i)];
+    if (dropped[size_t(i)] || later >= glyphs.count) return false;
+    // The glyphs it names after itself lie in i + 1 .. later.
+    return later < 0 || droppedBefore.empty() || droppedBefore[size_t(later) + 1] == droppedBefore[size_t(i) + 1];
+  };
   auto missing = [&](int32_t index) { return index < 0 || index >= glyphs.count || dropped[size_t(index)]; };
   for (int32_t i = 0; i < glyphs.count; ++i) {
+    if (i < notes.repaired && settled(i)) continue;
     GLYPH* glyph = glyphs.data[i];
     if (glyph == nullptr) continue;
     if (dropped[size_t(i)]) {
@@ -383,20 +460,9 @@ void RepairFont(VFB_READER& r, FONT* font, const std::vector<uint8_t>& dropped, 
       glyphs.data[i] = nullptr;
       continue;
     }
-    if (i >= repaired) RepairOwnParts(glyph);
-    EXARRAY<int32_t>& pairs = glyph->kernPairs;
-    for (int32_t k = pairs.count - 1; k >= 0; --k) {
-      if (!missing(pairs.data[k])) continue;
-      pairs.Delete(k, 1);
-      if (glyph->kernValues != nullptr) glyph->kernValues->Delete(k, 1);
-    }
-    if (glyph->Present(0x20)) {
-      EXARRAY<SEACDATA>& components = *glyph->components;
-      for (int32_t c = components.count - 1; c >= 0; --c) {
-        if (missing(components.data[c].glyphIndex)) components.Delete(c, 1);
-      }
-    }
-    // The class lists are rebuilt below; emptying them here spares a walk.
+    if (i >= notes.repaired) RepairOwnParts(glyph, i < notes.held);
+    DropMissingReferences(glyph, missing, [](int32_t) { return false; });
+    // The class lists are rebuilt below.
     glyph->classes.RemoveAll();
   }
 
@@ -428,11 +494,12 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
   uint32_t length = 0;
   if (!r.FindTag(kTagMarkerA, length) || length != 0) return false;
   if (!r.FindTag(kTagMarkerB, length) || length != 0) return false;
+  GLYPH_NOTES notes;
+  notes.held = font->glyphs->count;
   font->glyphs->Reserve(font->glyphs->count + kInitialGlyphRoom);
   font->glyphs->step = kGlyphGrowthStep;
-  std::vector<uint8_t> dropped;
-  dropped.reserve(size_t(font->glyphs->capacity));
-  int32_t repaired = 0;
+  notes.dropped.reserve(size_t(font->glyphs->capacity));
+  notes.later.reserve(size_t(font->glyphs->capacity));
 
   auto secondFont = [&]() -> FONT* {
     if (second == nullptr) return nullptr;
@@ -470,6 +537,7 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
         ok = r.Skip(length) && ReadDesignSpace(r, *font);
         break;
       case kTagKerningBegin:
+        notes.revisit = true;
         ok = r.Skip(length) && ReadKerningGroup(r, *font);
         break;
       case kTagDefaultCharacter:
@@ -482,12 +550,14 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
         ok = r.Skip(length) && VfbReadGlyphGroup(r, &glyph);
         if (ok && target != nullptr) {
           try {
+            // The group's node stream is taken as stored.
+            if (target == font && glyph != nullptr && glyph->masterCount != 0) InsertLinesBeforeCurves(glyph);
             AppendGlyph(target, glyph);
           } catch (...) {
             delete glyph;
             throw;
           }
-          NoteDroppedGlyphs(*font->glyphs, dropped);
+          NoteDroppedGlyphs(*font->glyphs, notes);
         } else {
           delete glyph;  // a second font's glyph with nowhere to go
         }
@@ -520,8 +590,8 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
           ok = glyphRecords.ReadRecord(r, tag, length, *font->glyphs);
           if (ok && (tag == kVfbGlyphSnapshot || tag == kVfbGlyphEmpty)) {
             // A new slot: the records of every glyph before it are read.
-            NoteDroppedGlyphs(*font->glyphs, dropped);
-            RepairReadGlyphs(*font->glyphs, dropped, repaired, font->glyphs->count - 1);
+            NoteDroppedGlyphs(*font->glyphs, notes);
+            RepairReadGlyphs(*font->glyphs, notes, font->glyphs->count - 1);
           }
           if (arena != nullptr && tag == kVfbGlyphSnapshot && (font->glyphs->count & 255) == 0)
             ExpectArenaUse(r, *arena, fileBytes);
@@ -534,8 +604,8 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
   }
   if (!r.IsGood()) return false;
   font->glyphs->step = kGlyphGrowthStep;
-  NoteDroppedGlyphs(*font->glyphs, dropped);
-  RepairFont(r, font, dropped, repaired);
+  NoteDroppedGlyphs(*font->glyphs, notes);
+  RepairFont(r, font, notes);
   return r.IsGood();
 }
 

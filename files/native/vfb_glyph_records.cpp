@@ -321,7 +321,7 @@ bool VFB_GLYPH_RECORDS_READER::ReadRecord(VFB_READER& r, uint16_t tag, uint32_t 
     skipParts = false;
     auto glyph = std::make_unique<GLYPH>(1);
     // The end of the payload between two sections ends a snapshot well.
-    if (!glyph->ReadSnapshot(r.payload)) {
+    if (!glyph->ReadNewSnapshot(r.payload)) {
       // A glyph without masters is dropped: its slot stays empty and its
       // part records are passed over.
       if (GLYPH::SnapshotHasNoMasters(r.payload.GetStart(), r.payload.GetSize())) {

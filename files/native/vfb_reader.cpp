@@ -122,7 +122,7 @@ bool VFB_READER::CheckHeader() {
   return IsGood();
 }
 
-bool VFB_READER::ReadTag(uint16_t& tag, uint32_t& length) {
+bool VFB_READER::ReadTagAtWindowEnd(uint16_t& tag, uint32_t& length) {
   tag = 2;
   length = 0;
   if (!IsGood()) return false;
@@ -168,6 +168,12 @@ bool VFB_READER::Skip(uint32_t n) {
 bool VFB_READER::ReadBytes(void* buffer, uint32_t n) {
   if (n == 0) return IsGood();
   if (!IsGood() || !buffer) return false;
+  if (n <= uint32_t(windowEnd - windowAt)) {
+    // The window holds them (the usual small record): they lie in the file.
+    std::memcpy(buffer, window.get() + windowAt, n);
+    windowAt += int32_t(n);
+    return true;
+  }
   if (!CountFits(n, 1, Remaining())) {
     // A payload the file cuts short: nothing of it is used.
     Fail(kReadErrorCut);
@@ -239,19 +245,19 @@ bool VFB_READER::FindTag(uint16_t wanted, uint32_t& length) {
 }
 
 bool VFB_READER::StartPayload(uint32_t length) {
+  if (IsGood() && CountFits(length, 1, Remaining())) return true;
   payload.OpenRead(nullptr, 0);
-  if (!IsGood()) return false;
-  if (!CountFits(length, 1, Remaining())) {
-    Fail(kReadErrorCut);
-    return false;
-  }
-  return true;
+  if (IsGood()) Fail(kReadErrorCut);
+  return false;
 }
 
 bool VFB_READER::ReadPayload(uint32_t length) {
   if (!StartPayload(length)) return false;
   if (payloadBytes.size() < length) payloadBytes.resize(length);
-  if (!ReadBytes(payloadBytes.data(), length)) return false;
+  if (!ReadBytes(payloadBytes.data(), length)) {
+    payload.OpenRead(nullptr, 0);
+    return false;
+  }
   payload.OpenRead(payloadBytes.data(), int32_t(length));
   return true;
 }
@@ -260,6 +266,7 @@ bool VFB_READER::ReadPayloadInPlace(uint32_t length) {
   if (!StartPayload(length)) return false;
   if (length > uint32_t(kWindowBytes)) return ReadPayload(length);
   if (!Fill(int32_t(length))) {
+    payload.OpenRead(nullptr, 0);
     windowAt = windowEnd;
     Fail(kReadErrorCut);
     return false;

@@ -45,7 +45,25 @@ public:
   // when the reader or its stream has already failed, so that a failed read
   // never passes for a clean end; false too when the header could not be
   // read whole.
-  bool ReadTag(uint16_t& tag, uint32_t& length);
+  bool ReadTag(uint16_t& tag, uint32_t& length) {
+    // A whole header in the window (the usual case) is taken here.
+    if (windowEnd - windowAt >= 6 && IsGood()) {
+      const uint8_t* head = window.get() + windowAt;
+      recordStart = Position();
+      const uint16_t t = uint16_t(head[0] | head[1] << 8);
+      recordTag = t & 0x7fff;
+      tag = t & 0x7fff;
+      length = uint32_t(head[2] | head[3] << 8);
+      if (t & 0x8000) {
+        length |= uint32_t(head[4] | head[5] << 8) << 16;
+        windowAt += 6;
+      } else {
+        windowAt += 4;
+      }
+      return true;
+    }
+    return ReadTagAtWindowEnd(tag, length);
+  }
   // Moves n bytes forward; past the end of the file the position stays at
   // the end.
   bool Skip(uint32_t n);
@@ -114,8 +132,9 @@ private:
   // directly.
   static constexpr int32_t kWindowBytes = 1 << 17;
   void SetDefaults();
-  // Closes the last payload; false (the reader failed) when the reader has
-  // failed already or the file holds fewer than length bytes more.
+  // False, with the last payload closed (the reader failed), when the reader
+  // has failed already or the file holds fewer than length bytes more; the
+  // payload reads close it too when they fail later.
   bool StartPayload(uint32_t length);
   // The file position of the next byte to read.
   int64_t Position() const { return windowStart + windowAt; }
@@ -123,6 +142,8 @@ private:
   // false when the file ends (or its stream fails) first.
   bool Fill(int32_t need) { return windowEnd - windowAt >= need || Refill(need); }
   bool Refill(int32_t need);
+  // ReadTag where the window may not hold the whole header.
+  bool ReadTagAtWindowEnd(uint16_t& tag, uint32_t& length);
   // Moves to a file position; within the window nothing is read.
   void SeekTo(int64_t target);
 

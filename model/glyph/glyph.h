@@ -302,6 +302,10 @@ class GLYPH : public CONTOUR {
   // signature, a truncated or malformed section gives 0 and leaves the glyph
   // exactly as it was. Bytes after the end tag are not read.
   int32_t ReadSnapshot(BYTESTREAM& stream);
+  // The same for a glyph just made with GLYPH(1) that a file reader fills
+  // in: it holds nothing to release, and its status bits are the reader's
+  // to set (the hint status is not worked out).
+  int32_t ReadNewSnapshot(BYTESTREAM& stream);
   // True when the snapshot's outline, after its name, declares 0 masters:
   // what a glyph without masters writes. ReadSnapshot refuses it; a reader
   // that keeps empty slots reads it as one.
@@ -666,6 +670,8 @@ class GLYPH : public CONTOUR {
   // Master k of every guide follows the glyph's move by d.
   void ShiftGuidesForGlyph(int32_t master, SHORTPOINT d);
   const CONTOUR* RealOutline() const { return maskEditing ? mask.get() : this; }
+  // ReadSnapshot, or with fresh ReadNewSnapshot.
+  int32_t ReadSnapshotInto(BYTESTREAM& stream, bool fresh);
 };
 
 // The glyph a component stands for: the referenced glyph transformed by the

@@ -43,8 +43,10 @@ int64_t MinComponentBytes(int32_t masters) { return 1 + int64_t(masters) * 18; }
 // the master count it was read with, so that one read before an outline
 // section with another count can be dropped.
 struct SnapshotParts {
+  SnapshotParts() { name[0] = 0; }
+
   bool hasName = false;
-  char name[GLYPH::kSnapshotNameMax + 1] = {};
+  char name[GLYPH::kSnapshotNameMax + 1];  // a C string: ReadString clears the rest
   std::optional<CONTOUR> outline;
   int32_t masters = 1;
   SHORTPOINT advance[16] = {};  // `masters` entries
@@ -130,8 +132,10 @@ bool ReadKerning(SnapshotParts& parts, BYTESTREAM& stream) {
     // A second pair for the same right-hand glyph is dropped; so is one that
     // names no glyph at all.
     if (right < 0 || !isNew(right)) continue;
-    pairs.Append(&right, 1);
-    values->Append(row, 1);
+    // Room for all n was made above.
+    pairs.data[pairs.count++] = right;
+    std::copy(row, row + m, values->data + int64_t(values->count) * m);
+    values->count++;
   }
   parts.kernValues = std::move(values);
   return true;
@@ -223,7 +227,11 @@ int32_t GLYPH::WriteSnapshot(BYTESTREAM& stream) const {
   return stream.IsOverrun() ? 0 : 1;
 }
 
-int32_t GLYPH::ReadSnapshot(BYTESTREAM& stream) {
+int32_t GLYPH::ReadSnapshot(BYTESTREAM& stream) { return ReadSnapshotInto(stream, false); }
+
+int32_t GLYPH::ReadNewSnapshot(BYTESTREAM& stream) { return ReadSnapshotInto(stream, true); }
+
+int32_t GLYPH::ReadSnapshotInto(BYTESTREAM& stream, bool fresh) {
   for (uint8_t b : kSignature)
     if (stream.ReadByte() != b || stream.IsOverrun()) return 0;
 
@@ -311,7 +319,8 @@ int32_t GLYPH::ReadSnapshot(BYTESTREAM& stream) {
   if (parts.outline) DropStaleReplaceTable(parts.hints.get(), parts.outline->nodeCount);
   else DropStaleReplaceTable(parts.hints.get(), 0);
 
-  FreeParts();
+  // A glyph just made is as FreeParts would leave it.
+  if (!fresh) FreeParts();
 
   if (parts.hasName) {
     if (longName) {
@@ -335,7 +344,7 @@ int32_t GLYPH::ReadSnapshot(BYTESTREAM& stream) {
   ttProgramLength = ttProgram != nullptr ? parts.ttProgramLength : 0;
 
   if (parts.hasName) UpdateUnicodeStatus();
-  UpdateHintStatus();
+  if (!fresh) UpdateHintStatus();
   return 1;
 }
 

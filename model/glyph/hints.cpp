@@ -61,7 +61,7 @@ void AppendLinks(std::unique_ptr<LinkArray>& to, const LinkArray* from, int32_t 
 bool ReadHints(BYTESTREAM& stream, int32_t masters, HintArray& hints) {
   int32_t n = stream.ReadCount(2 * masters);
   if (stream.IsOverrun()) return false;
-  hints.RemoveAll();
+  if (hints.count != 0 || hints.data != nullptr) hints.RemoveAll();
   hints.ReserveExact(n);
   hints.count = n;
   for (int32_t i = 0; i < n; i++) {
@@ -72,6 +72,21 @@ bool ReadHints(BYTESTREAM& stream, int32_t masters, HintArray& hints) {
       hint[m] = SHINT(position, width);
     }
   }
+  return !stream.IsOverrun();
+}
+
+// The replacement table into `table` (empty); false when its count is
+// negative or more than the stream can still hold, or the stream ran out.
+bool ReadReplaceTable(BYTESTREAM& stream, EXARRAY<REPLACERECORD>& table) {
+  const int32_t n = stream.ReadCount(2);
+  if (stream.IsOverrun()) return false;
+  table.Grow(n);
+  for (int32_t i = 0; i < n; i++) {
+    REPLACERECORD& r = table.data[i];
+    r.kind = stream.ReadByte();
+    r.index = stream.ReadInt();
+  }
+  table.count = n;
   return !stream.IsOverrun();
 }
 
@@ -486,23 +501,26 @@ void GLYPH_HINTS::Write(BYTESTREAM& stream) const {
 
 bool GLYPH_HINTS::Read(BYTESTREAM& stream) {
   if (masters < 1 || masters > WEIGHTVECTOR::kMaxMasters) return false;
-  // Read aside, then swapped in: a failed read leaves the hints as they were,
-  // and the arrays' own records are kept rather than allocated anew.
+  // An object without hints or table yet (as a reader makes it) is read
+  // into directly and emptied again on a failure; any other is read aside,
+  // then swapped in, so that a failed read leaves the hints as they were.
+  auto unused = [&](const auto& array) { return array.count == 0 && array.data == nullptr; };
+  if (unused(*horizontalHints) && unused(*verticalHints) && unused(replaceTable) &&
+      horizontalHints->multiplicity == masters && verticalHints->multiplicity == masters) {
+    if (ReadHints(stream, masters, *horizontalHints) && ReadHints(stream, masters, *verticalHints) &&
+        ReadReplaceTable(stream, replaceTable))
+      return true;
+    horizontalHints->RemoveAll();
+    verticalHints->RemoveAll();
+    replaceTable.RemoveAll();
+    return false;
+  }
+  // The arrays' own records are kept rather than allocated anew.
   HintArray horizontal(masters), vertical(masters);
   if (!ReadHints(stream, masters, horizontal)) return false;
   if (!ReadHints(stream, masters, vertical)) return false;
-
-  int32_t n = stream.ReadCount(2);
-  if (stream.IsOverrun()) return false;
   EXARRAY<REPLACERECORD> table;
-  table.Grow(n);
-  for (int32_t i = 0; i < n; i++) {
-    REPLACERECORD& r = table.data[i];
-    r.kind = stream.ReadByte();
-    r.index = stream.ReadInt();
-  }
-  table.count = n;
-  if (stream.IsOverrun()) return false;
+  if (!ReadReplaceTable(stream, table)) return false;
 
   // Everything read: only now does the object change.
   replaceTable.Assign(&table);

@@ -7,6 +7,7 @@
 // for each point and master, dx and dy against the previous point of that
 // master, which starts at (0, 0) and runs on through the whole outline.
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "model/base/arena.h"
@@ -32,6 +33,23 @@ int32_t CodeOfType(int32_t type, int32_t pointCount) {
 }
 
 bool ValidMasterCount(int32_t m) { return m == 1 || m == 2 || m == 4 || m == 8 || m == 16; }
+
+// The next number of an outline's deltas at p when it takes one or two
+// bytes (the stream's number encoding; the caller leaves room for two):
+// true and p past it; false, p unmoved, for a longer one.
+inline bool ShortNumber(const uint8_t*& p, int32_t& value) {
+  const int32_t b0 = p[0];
+  if (b0 <= 246) {
+    value = b0 < 32 ? b0 : b0 - 139;
+    p += 1;
+    return true;
+  }
+  if (b0 == 255) return false;
+  const int32_t b1 = p[1];
+  value = b0 <= 250 ? (b0 - 247) * 256 + b1 + 108 : -(b0 - 251) * 256 - b1 - 108;
+  p += 2;
+  return true;
+}
 
 }  // namespace
 
@@ -79,11 +97,30 @@ int32_t CONTOUR::Read(BYTESTREAM* stream) {
   uint32_t at = 0;
   NODE* last = nullptr;
   bool ok = true;
+  // The nodes are decoded straight from the stream's bytes, the position
+  // held in `next` (the stream stands at `moved` until skip moves it); a
+  // node whose numbers might run past the end, or that holds a number longer
+  // than two bytes, is read through the stream's own calls instead.
+  const uint8_t* const bytes = stream->GetStart();
+  const int64_t end = bytes != nullptr ? stream->GetSize() : 0;
+  int64_t next = stream->GetLength();
+  int64_t moved = next;
+  auto skip = [&](int64_t to) {
+    if (to > moved) stream->ReadBytes(nullptr, int32_t(to - moved));
+    moved = to;
+  };
   for (int32_t i = 0; i < count && ok; i++) {
-    const uint8_t kind = stream->ReadByte();
-    const int32_t code = kind & 0x0f;
-    if (stream->IsOverrun() || code >= kCodeCount) {
+    if (next >= end) {
       ok = false;
+      skip(next);
+      stream->ReadByte();  // at the end: the stream is overrun, as a read there leaves it
+      break;
+    }
+    const uint8_t kind = bytes[next];
+    const int32_t code = kind & 0x0f;
+    if (code >= kCodeCount) {
+      ok = false;
+      skip(next + 1);
       break;
     }
     const uint16_t header = uint16_t(((kind & 0xf0) << 8) | kTypeOfCode[code]);
@@ -91,23 +128,55 @@ int32_t CONTOUR::Read(BYTESTREAM* stream) {
     const uint32_t size = uint32_t(2 + 4 * points * masters);
     if (uint64_t(at) + size > uint32_t(blockSize)) {
       ok = false;
+      skip(next + 1);
       break;
     }
     auto* node = reinterpret_cast<NODE*>(block + at);
     node->header = header;
-    SHORTPOINT* out = node->Points();
-    // dx, dy for each point and master, point-major as the node stores them.
-    // 16-bit wrap-around, computed without signed overflow.
-    stream->ReadEachInt(2 * points * masters, [&](int32_t k, int32_t delta) {
-      const int32_t m = (k >> 1) & (masters - 1);  // a valid master count is a power of 2
-      int16_t& coordinate = (k & 1) ? previous[m].y : previous[m].x;
-      coordinate = int16_t(uint16_t(uint32_t(uint16_t(coordinate)) + uint32_t(delta)));
-      if (k & 1) out[k >> 1] = previous[m];
-    });
-    if (stream->IsOverrun()) ok = false;
+    SHORTPOINT* const out = node->Points();
+    // dx, dy for each point and master, point-major as the node stores them;
+    // 16-bit wrap-around. Here each number takes one or two bytes, so the
+    // node needs at most 4 bytes a point and master.
+    const int32_t values = points * masters;
+    bool fast = end - (next + 1) >= 4 * int64_t(values);
+    if (fast) {
+      SHORTPOINT started[16];
+      std::memcpy(started, previous, sizeof started);
+      const uint8_t* p = bytes + next + 1;
+      SHORTPOINT* o = out;
+      for (int32_t j = 0; j < points && fast; j++) {
+        for (int32_t m = 0; m < masters; m++) {
+          int32_t dx, dy;
+          if (!ShortNumber(p, dx) || !ShortNumber(p, dy)) {
+            fast = false;
+            break;
+          }
+          SHORTPOINT& point = previous[m];
+          point.x = int16_t(uint16_t(uint32_t(uint16_t(point.x)) + uint32_t(dx)));
+          point.y = int16_t(uint16_t(uint32_t(uint16_t(point.y)) + uint32_t(dy)));
+          *o++ = point;
+        }
+      }
+      if (fast)
+        next = p - bytes;
+      else  // the stream's calls read the node again from its start
+        std::memcpy(previous, started, sizeof started);
+    }
+    if (!fast) {
+      skip(next + 1);
+      stream->ReadEachInt(2 * values, [&](int32_t k, int32_t delta) {
+        const int32_t m = (k >> 1) & (masters - 1);  // a valid master count is a power of 2
+        int16_t& coordinate = (k & 1) ? previous[m].y : previous[m].x;
+        coordinate = int16_t(uint16_t(uint32_t(uint16_t(coordinate)) + uint32_t(delta)));
+        if (k & 1) out[k >> 1] = previous[m];
+      });
+      if (stream->IsOverrun()) ok = false;
+      next = moved = stream->GetLength();
+    }
     last = node;
     at += size;
   }
+  skip(next);
   if (!ok || at != uint32_t(blockSize)) {
     arena::Free(block, size_t(blockSize));
     return 0;
@@ -126,14 +195,10 @@ int32_t CONTOUR::Read(BYTESTREAM* stream) {
 
 void CONTOUR::ValidateAlignment() {
   if (data == nullptr || nodeCount <= 0) return;
-  // Off-curve points before a curve become lines first, so that the
-  // alignment rules below see the final node types and a second pass over
-  // the result changes nothing.
-  NODE* before = nullptr;
-  ForEachNode(*this, [&](int32_t, NODE* node) {
-    if (node->IsType(nCURVE) && before != nullptr && before->IsType(nOFF)) before->header = nLINE;
-    before = node;
-  });
+  // One walk. Off-curve points before a curve become lines first, as the
+  // curve after them is met; the alignment rules follow one node behind, so
+  // that they see the final node types and a second pass over the result
+  // changes nothing.
   NODE* q = nullptr;                         // the previous node
   NODE* r = reinterpret_cast<NODE*>(data);   // the current contour's move node
   int32_t rIndex = 0;
@@ -144,7 +209,8 @@ void CONTOUR::ValidateAlignment() {
     if (rIndex != nodeCount - 1 && !r->Next(masterCount)->IsType(nCURVE))
       r->header &= uint16_t(~nALIGNMENT);
   };
-  ForEachNode(*this, [&](int32_t i, NODE* node) {
+  // The rules for node i, whose type is final.
+  auto align = [&](int32_t i, NODE* node) {
     if (node->IsType(nLINE)) {
       if (q != nullptr && !q->IsType(nCURVE)) q->header &= uint16_t(~nALIGNMENT);
     } else if (node->IsType(nMOVE) && i > 0) {
@@ -153,7 +219,16 @@ void CONTOUR::ValidateAlignment() {
       rIndex = i;
     }
     q = node;
+  };
+  NODE* before = nullptr;
+  ForEachNode(*this, [&](int32_t i, NODE* node) {
+    if (before != nullptr) {
+      if (node->IsType(nCURVE) && before->IsType(nOFF)) before->header = nLINE;
+      align(i - 1, before);
+    }
+    before = node;
   });
+  align(nodeCount - 1, before);
   endContour();
 }
 

@@ -355,6 +355,72 @@ TEST(VfbFont, ReferencesToMissingGlyphsAreDropped) {
             std::vector<int16_t>(kept, kept + 4));
 }
 
+// The read settles a glyph's references to glyphs already read while it
+// reads the glyph, and leaves those to later slots for when the list is
+// whole: either way only references to glyphs the font keeps stay.
+TEST(VfbFont, ReferencesBeforeAndAfterTheirGlyphAreCheckedAlike) {
+  struct Case {
+    const char* name;
+    const char* slots;                             // 'g' a glyph, '-' an empty slot
+    std::vector<std::vector<int32_t>> references;  // per slot: kerning rights, then as components
+    std::vector<std::vector<int32_t>> kept;
+  };
+  const Case cases[] = {
+      {"a later empty slot inside the list", "g-gg", {{2, 1, 3}, {}, {}, {}}, {{2, 3}, {}, {}, {}}},
+      {"an earlier empty slot", "gg-g", {{3}, {}, {}, {2, 0, 1}}, {{3}, {}, {}, {0, 1}}},
+      {"a later slot past the dropped empty end", "ggg--", {{4, 1, 3}, {}, {}, {}, {}}, {{1}, {}, {}, {}, {}}},
+      {"later and earlier empty slots around it", "-g-g-g", {{}, {}, {}, {5, 4, 0, 1, 2}, {}, {}},
+       {{}, {}, {}, {5, 1}, {}, {}}},
+      {"later glyphs before and after an empty slot", "ggg-g", {{2}, {4, 3}, {}, {}, {}}, {{2}, {4}, {}, {}, {}}},
+      {"every glyph of the list kept", "ggg", {{1, 2}, {0, 2}, {0, 1}}, {{1, 2}, {0, 2}, {0, 1}}},
+  };
+  for (const bool asComponents : {false, true}) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(k.name) + (asComponents ? ", components" : ", kerning"));
+      std::vector<GLYPH*> glyphs;
+      for (size_t i = 0; k.slots[i] != 0; ++i) {
+        GLYPH* g = nullptr;
+        if (k.slots[i] == 'g') {
+          g = rich_font::OutlineGlyph(2, ("g" + std::to_string(i)).c_str(), int32_t(0x61 + i), int32_t(i));
+          for (int32_t target : k.references[i]) {
+            if (asComponents) {
+              if (g->components == nullptr) g->components = std::make_unique<EXARRAY<SEACDATA>>();
+              SEACDATA c;
+              c.glyphIndex = target;
+              g->components->Append(&c, 1);
+            } else {
+              g->kernPairs.Append(&target, 1);
+              if (g->kernValues == nullptr) g->kernValues = std::make_unique<EXARRAY<int16_t>>(2);
+              const int16_t row[2] = {int16_t(-target), int16_t(target)};
+              g->kernValues->Append(row, 1);
+            }
+          }
+        }
+        glyphs.push_back(g);
+      }
+      auto font = std::make_unique<FONT>(1);
+      font->design_space->AddAxis("Weight");
+      for (GLYPH* g : glyphs) font->glyphs->Append(&g, 1);
+      auto back = ReadFromMemory(WriteToMemory(font.get()));
+      ASSERT_TRUE(back);
+      for (int32_t i = 0; i < back->glyphs->count; ++i) {
+        const GLYPH* g = back->glyphs->data[i];
+        std::vector<int32_t> got;
+        if (g != nullptr && asComponents && g->components != nullptr)
+          for (int32_t c = 0; c < g->components->count; ++c) got.push_back(g->components->data[c].glyphIndex);
+        if (g != nullptr && !asComponents) {
+          got.assign(g->kernPairs.data, g->kernPairs.data + g->kernPairs.count);
+          // Each value row stays with its pair.
+          ASSERT_TRUE(got.empty() || g->kernValues != nullptr);
+          for (int32_t p = 0; p < g->kernPairs.count; ++p)
+            EXPECT_EQ(g->kernValues->data[2 * p], -g->kernPairs.data[p]);
+        }
+        EXPECT_EQ(got, k.kept[size_t(i)]) << "slot " << i;
+      }
+    }
+  }
+}
+
 TEST(VfbFont, LineNodeBetweenASplinePointAndACurve) {
   // The midpoint is halved toward zero from the 17-bit sum: no overflow at
   // the 16-bit limits and no rounding down of negative halves.

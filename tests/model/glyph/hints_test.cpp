@@ -483,18 +483,27 @@ TEST(GlyphHintsStream, HostileHintStreamsChangeNothing) {
       {"truncated", std::vector<uint8_t>(good.begin(), good.end() - 1)},
       {"cut in half", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2)},
   };
-  for (const Case& c : cases) {
-    GLYPH_HINTS h(2);
-    Fill(h);
-    h.editedVerticalHint = 0;
-    std::vector<uint8_t> before = Snapshot(h);
-    EXARRAY<SHINT>* hintsBefore = h.horizontalHints.get();
-    BYTESTREAM s;
-    s.OpenRead(c.bytes.data(), int32_t(c.bytes.size()));
-    EXPECT_FALSE(h.Read(s)) << c.what;
-    EXPECT_EQ(Snapshot(h), before) << c.what;
-    EXPECT_EQ(h.horizontalHints.get(), hintsBefore) << c.what;
-    EXPECT_EQ(h.editedVerticalHint, 0) << c.what;
+  // An object with hints, and one just made (which is read into directly).
+  for (const bool made : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(made ? "just made" : "with hints");
+      GLYPH_HINTS h(2);
+      if (!made) Fill(h);
+      h.editedVerticalHint = 0;
+      std::vector<uint8_t> before = Snapshot(h);
+      EXARRAY<SHINT>* hintsBefore = h.horizontalHints.get();
+      BYTESTREAM s;
+      s.OpenRead(c.bytes.data(), int32_t(c.bytes.size()));
+      EXPECT_FALSE(h.Read(s)) << c.what;
+      EXPECT_EQ(Snapshot(h), before) << c.what;
+      EXPECT_EQ(h.horizontalHints.get(), hintsBefore) << c.what;
+      EXPECT_EQ(h.editedVerticalHint, 0) << c.what;
+      if (made) {
+        EXPECT_EQ(h.horizontalHints->data, nullptr) << c.what;
+        EXPECT_EQ(h.verticalHints->data, nullptr) << c.what;
+        EXPECT_EQ(h.replaceTable.data, nullptr) << c.what;
+      }
+    }
   }
 }
 
