@@ -370,7 +370,7 @@ void FMAIN::RevertFont() {
   entry.font.reset(fresh);
   if (CMDIChildWnd* child = MDIGetActive())
     ::SendMessage(child->GetSafeHwnd(), QVWINDOW_SETFONT, WPARAM(index), kSetFontJustRead);
-  SendMessage(QVFONT_CHANGED, WPARAM(index), 2);
+  SendMessage(QVFONT_CHANGED, WPARAM(index), 2 | kFontChangedJustRead);
   BroadcastToChildren(QVWINDOW_RESETDESIGNVECTOR, WPARAM(index), 0);
   SendMessage(QVWINDOW_SETMASTER, 0, 0);
 }

@@ -221,11 +221,13 @@ double Measure(std::vector<double>& times, std::vector<double>& faults, F&& oper
 // glyph-name table makes every glyph's name and Unicode values be checked
 // against it while reading). Each command is set beside the reader doing
 // the same work in the same memory state:
-// - Open, the command with the file dialog answered, reads a font while no
-//   other is held: ReadFontFile likewise (read_ms);
+// - Open, the command with the file dialog answered (the dialog shows the
+//   chosen file's font name), reads a font while no other is held, repairs
+//   its glyphs and maps its cells, and makes the font window showing it:
+//   ReadFontFile likewise, and nothing else (read_ms);
 // - Revert reads the file again while the edited font is still held, then
-//   frees that font: ReadFontFile while the font read before is held, then
-//   its deletion (reread_ms).
+//   frees that font and tells the window: ReadFontFile while the font read
+//   before is held, then its deletion (reread_ms).
 // The reader's side goes first in even rounds and last in odd ones; the
 // window's painting after each command and the closing of the font at the
 // end of the round (its window freed as the event loop would) are outside

@@ -46,36 +46,47 @@ std::string CanonicalPath(const char* path) {
 }
 
 // A component naming no glyph, an empty slot or a composite glyph goes, and
-// every glyph starts unmodified: one visit per glyph, as a large font's
-// records have left the cache since the read.
-void SettleReadGlyphs(FONT* font) {
-  const int32_t count = font->GlyphCount();
-  for (int32_t i = 0; i < count; ++i) {
-    GLYPH* glyph = font->GetGlyph(i);
-    if (glyph == nullptr) continue;
-    glyph->SetModified(0);
-    if (glyph->components == nullptr || glyph->components->count == 0) continue;
-    EXARRAY<SEACDATA>& components = *glyph->components;
-    for (int32_t c = components.count - 1; c >= 0; --c) {
-      const GLYPH* base = font->GetGlyph(components.data[c].glyphIndex);
-      if (base == nullptr || base->Present(0x20)) components.Delete(c, 1);
-    }
+// the glyph starts unmodified. The glyph records lie far apart: the fields
+// this reads of the one some glyphs ahead are asked for now.
+void SettleReadGlyph(GLYPH* glyph, const GLYPH* ahead, void* owner) {
+  if (ahead != nullptr) {
+    __builtin_prefetch(&ahead->modified);
+    __builtin_prefetch(&ahead->components);
+  }
+  const FONT* font = static_cast<const FONT*>(owner);
+  // An unmodified glyph has nothing to tell: its flag is not written.
+  if (glyph->modified != 0) glyph->SetModified(0);
+  if (glyph->components == nullptr || glyph->components->count == 0) return;
+  EXARRAY<SEACDATA>& components = *glyph->components;
+  for (int32_t c = components.count - 1; c >= 0; --c) {
+    const GLYPH* base = font->GetGlyph(components.data[c].glyphIndex);
+    if (base == nullptr || base->Present(0x20)) components.Delete(c, 1);
   }
 }
 
-// The cell mode and encoding the file's view stamp asks for.
-void ApplyViewStamp(FONT* font, int32_t stamp) {
+// Every glyph settled in one visit, as a large font's records have left the
+// cache since the read.
+void SettleReadGlyphs(FONT* font) {
+  constexpr int32_t kAhead = 8;
+  const int32_t count = font->GlyphCount();
+  for (int32_t i = 0; i < count; ++i)
+    if (GLYPH* glyph = font->GetGlyph(i)) SettleReadGlyph(glyph, font->GetGlyph(i + kAhead), font);
+}
+
+// The cell mode and encoding the file's view stamp asks for. The encoding
+// walk, when there is one, settles the glyphs as it passes them; true then.
+bool ApplyViewStamp(FONT* font, int32_t stamp) {
   if (font->IsUnicodeMode()) {
     font->pending_upm = stamp;
-    if (stamp < 0) {
-      font->MapEncoding();
-      font->mode = 1;
-    }
-    return;
+    if (stamp >= 0) return false;
+    font->MapEncoding(SettleReadGlyph, font);
+    font->mode = 1;
+    return true;
   }
   font->pending_upm = -1;
   if (stamp >= 0) font->SelectEncoding(stamp);
-  font->MapEncoding();
+  font->MapEncoding(SettleReadGlyph, font);
+  return true;
 }
 
 }  // namespace
@@ -108,8 +119,7 @@ FONT* FONT_LIST::OpenFile(const char* path, int32_t* code, READ_ERROR* reason) {
         *code = result == kReadFontCannotOpen ? -10 : -11;
         return nullptr;
       }
-      ApplyViewStamp(font, stamp);
-      SettleReadGlyphs(font);
+      if (!ApplyViewStamp(font, stamp)) SettleReadGlyphs(font);
       break;
     }
     case 7:

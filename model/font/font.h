@@ -259,6 +259,11 @@ class FONT {
   // ---- Cell maps (font_cells.cpp) ----
   void UpdateCells();
   int32_t MapEncoding();
+  // The same walk, calling visit(glyph, ahead, context) on each glyph once
+  // its name is settled, so that a caller's own pass over every glyph costs
+  // no second visit of the records; ahead is the glyph the walk reaches some
+  // glyphs later (or null), whose fields the visit may ask the cache for.
+  int32_t MapEncoding(void (*visit)(GLYPH*, const GLYPH*, void*), void* context);
   void MapUnicodeCells(uint32_t first, uint32_t last, const int32_t* table);
   void MapIndexCells();
   uint32_t CellToCode(int32_t cell) const;

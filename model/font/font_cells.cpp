@@ -13,6 +13,9 @@
 
 namespace {
 
+// How many glyphs ahead the encoding walk fetches a glyph record.
+constexpr int32_t kMapAhead = 8;
+
 bool EmptyCell(int32_t v) { return v == 0xffff || v == -1; }
 
 int32_t UnicodeCount(const GLYPH& g) {
@@ -23,7 +26,7 @@ int32_t UnicodeCount(const GLYPH& g) {
 // The cell array holds at least n cells, every one empty (-1).
 void ResetCells(EXARRAY<int32_t>& cells, int32_t n) {
   if (n > cells.count) cells.At(n - 1);
-  for (int32_t i = 0; i < cells.count; i++) cells.data[i] = -1;
+  std::fill_n(cells.data, cells.count, -1);
 }
 
 // Glyph names in the order of the glyph-name sort of the Unicode modes:
@@ -50,7 +53,9 @@ void FONT::UpdateCells() {
   }
 }
 
-int32_t FONT::MapEncoding() {
+int32_t FONT::MapEncoding() { return MapEncoding(nullptr, nullptr); }
+
+int32_t FONT::MapEncoding(void (*visit)(GLYPH*, const GLYPH*, void*), void* context) {
   cells_valid = 1;
   if (encoding == nullptr) {
     encoding = new ENCODING();
@@ -76,16 +81,25 @@ int32_t FONT::MapEncoding() {
     shapes[shape(slotName, length)] |= uint64_t(1) << (length & 63);
   }
   int32_t k = 0;
+  GLYPH* const* list = n > 0 ? glyphs->data : nullptr;
   for (int32_t i = 0; i < n; i++) {
-    GLYPH* g = glyphs->data[i];
+    // The glyph records lie far apart: the one some glyphs ahead is asked
+    // for now, so that its name is near when its turn comes.
+    const GLYPH* ahead = i + kMapAhead < n ? list[i + kMapAhead] : nullptr;
+    if (ahead != nullptr) __builtin_prefetch(&ahead->name);
+    GLYPH* g = list[i];
     if (g == nullptr) continue;
-    if (g->name == nullptr || g->name[0] == 0 || std::strcmp(g->name, "null") == 0) {
+    if (g->name == nullptr || g->name[0] == 0 || (g->name[0] == 'n' && std::strcmp(g->name, "null") == 0)) {
       char name[24];
       std::snprintf(name, sizeof name, "_%d", i);
       g->SetName(name, 0);
     }
-    const size_t length = std::strlen(g->name);
-    const bool maybe = (shapes[shape(g->name, length)] >> (length & 63)) & 1;
+    if (visit != nullptr) visit(g, ahead, context);
+    // A name is never empty here; its length is needed only when some slot
+    // name starts with its first two bytes.
+    const uint64_t lengths = shapes[shape(g->name, 1)];
+    const size_t length = lengths != 0 ? std::strlen(g->name) : 0;
+    const bool maybe = (lengths >> (length & 63)) & 1;
     const int32_t slot = maybe ? slots.Find(g->name) : -1;
     if (slot >= 0)
       cells->data[slot] = i;

@@ -22,6 +22,8 @@
 #include "platform/host/common_dialogs.h"
 #include "platform/host/single_instance.h"
 #include "tests/app/app_test_support.h"
+#include "views/font/font_chart.h"
+#include "views/font/font_frame.h"
 
 namespace {
 
@@ -399,6 +401,46 @@ TEST_F(FileCommands, RevertYesNoAndFileGone) {
   EXPECT_NE(messages[1].find("No such file or directory"), std::string::npos) << messages[1];
   EXPECT_EQ(Fonts().GetCurrentFont()->GlyphCount(), glyphs + 1);
   EXPECT_EQ(Fonts().GetCurrentFont()->modified, 1);
+}
+
+TEST_F(FileCommands, RevertShowsTheFileFontWholeInItsMode) {
+  // The names mode keeps the cells the read mapped; a Unicode mode maps
+  // them when the window is told.
+  struct CASE {
+    int32_t mode;
+    int32_t stamp;
+  };
+  for (const CASE& c : {CASE{1, -1}, CASE{2, 0}}) {
+    SCOPED_TRACE(c.mode);
+    Fonts().Clear();
+    auto file = rich_font::Make(1);
+    file->mode = c.mode;
+    ASSERT_EQ(SaveFontFile((fonts + "r.vfb").c_str(), file.get(), c.stamp), kSaveFontOk);
+    ASSERT_EQ(Frame().OpenFontFile((fonts + "r.vfb").c_str(), 0), 1);
+    host_test::RunUntilIdle();
+    CMDIChildWnd* child = Frame().MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    ASSERT_EQ(::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETKIND, 0, 0), QVKIND_FONTWINDOW);
+    auto* window = static_cast<FCHART*>(child);
+    FONT* edited = Fonts().GetCurrentFont();
+    edited->NewGlyph("extra");
+    edited->NewGlyph("more");
+    edited->SetModified(1);
+    app_test::AnswerYes();
+    Command(ID_FILE_REVERT);
+    FONT* reverted = Fonts().GetCurrentFont();
+    ASSERT_NE(reverted, edited);
+    EXPECT_EQ(window->GetFont(), reverted);
+    EXPECT_EQ(reverted->mode, c.mode);
+    EXPECT_EQ(reverted->GlyphCount(), file->GlyphCount());
+    EXPECT_EQ(window->GetChart()->cell_count, reverted->last_cell + 1);
+    // The cells are those the font's mode maps.
+    const std::vector<int32_t> shown(reverted->cells->data, reverted->cells->data + reverted->last_cell + 1);
+    reverted->UpdateCells();
+    EXPECT_EQ(shown, std::vector<int32_t>(reverted->cells->data, reverted->cells->data + reverted->last_cell + 1));
+    Frame().CloseFont(0, true, true);
+    host_test::RunUntilIdle();
+  }
 }
 
 // ---- Close All and exit ----

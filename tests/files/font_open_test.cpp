@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
 #include "files/font_list.h"
@@ -94,28 +95,42 @@ TEST_F(FontOpen, NativeReadFailuresSayWhy) {
 }
 
 TEST_F(FontOpen, ComponentsOfCompositeGlyphsAreDropped) {
-  auto font = rich_font::Make(1);
-  // Glyph 4 (Agrave) is composite; a new glyph refers to it and to A.
-  GLYPH* nested = rich_font::OutlineGlyph(1, "nested", 0xE000, 1);
-  nested->components = std::make_unique<EXARRAY<SEACDATA>>();
-  SEACDATA onComposite, onSimple;
-  onComposite.glyphIndex = 4;
-  onSimple.glyphIndex = 0;
-  nested->components->Append(&onComposite, 1);
-  nested->components->Append(&onSimple, 1);
-  font->glyphs->Append(&nested, 1);
-  Write("n.vfb", font.get());
-  int32_t code = 0;
-  FONT* read = list.OpenFile((dir + "n.vfb").c_str(), &code);
-  ASSERT_NE(read, nullptr);
-  EXPECT_EQ(code, 0);
-  const GLYPH* back = read->GetGlyph(read->GlyphCount() - 1);
-  ASSERT_NE(back->components, nullptr);
-  ASSERT_EQ(back->components->count, 1);
-  EXPECT_EQ(back->components->data[0].glyphIndex, 0);
-  // The composite itself keeps both of its components.
-  EXPECT_EQ(read->GetGlyph(4)->components->count, 2);
-  delete read;
+  // In the names mode the encoding walk settles the glyphs; a Unicode mode
+  // with a view stamp maps no cells at open, and the glyphs are settled on
+  // their own.
+  struct CASE {
+    int32_t mode;
+    int32_t stamp;
+  };
+  for (const CASE& c : {CASE{1, -1}, CASE{2, 0}}) {
+    SCOPED_TRACE(c.mode);
+    auto font = rich_font::Make(1);
+    // Glyph 4 (Agrave) is composite; a new glyph refers to it and to A.
+    GLYPH* nested = rich_font::OutlineGlyph(1, "nested", 0xE000, 1);
+    nested->components = std::make_unique<EXARRAY<SEACDATA>>();
+    SEACDATA onComposite, onSimple;
+    onComposite.glyphIndex = 4;
+    onSimple.glyphIndex = 0;
+    nested->components->Append(&onComposite, 1);
+    nested->components->Append(&onSimple, 1);
+    font->glyphs->Append(&nested, 1);
+    font->mode = c.mode;
+    ASSERT_EQ(SaveFontFile((dir + "n.vfb").c_str(), font.get(), c.stamp), kSaveFontOk);
+    int32_t code = 0;
+    std::unique_ptr<FONT> read(list.OpenFile((dir + "n.vfb").c_str(), &code));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(read->mode, c.mode);
+    EXPECT_EQ(read->cells_valid, c.mode == 1 ? 1 : 0);
+    const GLYPH* back = read->GetGlyph(read->GlyphCount() - 1);
+    ASSERT_NE(back->components, nullptr);
+    ASSERT_EQ(back->components->count, 1);
+    EXPECT_EQ(back->components->data[0].glyphIndex, 0);
+    // The composite itself keeps both of its components.
+    EXPECT_EQ(read->GetGlyph(4)->components->count, 2);
+    for (int32_t i = 0; i < read->GlyphCount(); ++i)
+      if (const GLYPH* g = read->GetGlyph(i)) EXPECT_EQ(g->modified, 0) << i;
+  }
 }
 
 TEST_F(FontOpen, OpenPathEntersAnUnmodifiedFontAndFindsItAgain) {

@@ -469,12 +469,15 @@ LRESULT FCHART::OnFontChanged(WPARAM wparam, LPARAM lparam) {
   if (lparam == 8) return 0;
   if (int32_t(wparam) == -1 || int32_t(wparam) == font_index) {
     FONT* font = GetFont();
+    const bool justRead = (lparam & kFontChangedJustRead) != 0;
     if ((lparam & 2) != 0 && font != nullptr) {
-      font->UpdateCells();
+      // A font just read in the names mode has its cells mapped by the read;
+      // mapping them again would give the same cells.
+      if (!justRead || font->mode != kModeNames || !font->cells_valid) font->UpdateCells();
       chart->SetCellCount(font->last_cell + 1, false, true);
       SyncMode();
     }
-    chart->RefreshAll();
+    chart->RefreshAll(!justRead);
   }
   UpdateTitle();
   return 0;

@@ -19,6 +19,11 @@
 // QVWINDOW_SETFONT's lparam for a font the main frame has just read from its
 // file: none of its glyphs has a cell picture yet.
 constexpr intptr_t kSetFontJustRead = 1;
+// A bit the main frame adds to QVFONT_CHANGED's lparam when the font it
+// tells of has just been read from its file (Revert): none of its glyphs has
+// a cell picture yet, and the cells its read mapped are still those of the
+// font as read.
+constexpr intptr_t kFontChangedJustRead = 0x10000;
 
 #include "platform/host/controls.h"
 #include "ui/qv_buttons.h"

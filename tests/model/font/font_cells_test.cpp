@@ -14,6 +14,7 @@ namespace {
 
 using font_test::Fill;
 using font_test::MakeGlyph;
+using font_test::NameAt;
 using font_test::Names;
 
 struct SortingScope {
@@ -46,6 +47,67 @@ TEST(FontCells, NamesModeFillsSlotsThenTheRest) {
   EXPECT_EQ(0, font.CellToGlyph(65));
   EXPECT_EQ(65, font.GlyphToCell(0));
   EXPECT_EQ(-1, font.CellToGlyph(66));
+}
+
+// Every glyph whose name some slot has lands in that slot, whatever else
+// the name shares with the slot names (first bytes, length); a visit sees
+// each glyph once, in order, with its name settled.
+TEST(FontCells, NamesModeFindsEverySlotNameAndVisitsEachGlyphOnce) {
+  FONT font;
+  font.encoding->SetStandard();
+  Fill(font, {"AE", "AEx", "A", "a", "n", "nul", "nullx", "null", nullptr, "ae", "aE", "zzzzzzzzzzzzzzzzzzzz",
+              "quotedblbase", "quotedbl", "Q", ""});
+  struct SEEN {
+    int32_t index;
+    std::string name;
+    const GLYPH* ahead;
+  };
+  std::vector<SEEN> seen;
+  auto visit = [](GLYPH* glyph, const GLYPH* ahead, void* context) {
+    auto& out = *static_cast<std::pair<const FONT*, std::vector<SEEN>*>*>(context);
+    int32_t index = -1;
+    for (int32_t i = 0; i < out.first->GlyphCount(); i++)
+      if (out.first->GetGlyph(i) == glyph) index = i;
+    out.second->push_back({index, glyph->name, ahead});
+  };
+  std::pair<const FONT*, std::vector<SEEN>*> context{&font, &seen};
+  const int32_t last = font.MapEncoding(visit, &context);
+
+  std::vector<int32_t> rest;
+  for (int32_t i = 0; i < font.GlyphCount(); i++) {
+    const GLYPH* g = font.GetGlyph(i);
+    if (g == nullptr) continue;
+    int32_t slot = -1;
+    if (font.encoding->FindName(g->name, &slot)) {
+      EXPECT_EQ(i, font.cells->data[slot]) << g->name;
+    } else {
+      rest.push_back(i);
+    }
+  }
+  EXPECT_EQ(rest, CellsAfterFixed(font));
+  EXPECT_EQ(last, font.last_cell);
+  EXPECT_EQ("_7", NameAt(font, 7));
+  EXPECT_EQ("_15", NameAt(font, 15));
+  EXPECT_EQ("nullx", NameAt(font, 6));
+
+  ASSERT_EQ(size_t(font.GlyphCount() - 1), seen.size());
+  int32_t previous = -1;
+  for (const SEEN& s : seen) {
+    EXPECT_GT(s.index, previous);
+    previous = s.index;
+    EXPECT_EQ(NameAt(font, s.index), s.name);
+    if (s.ahead != nullptr) {
+      int32_t at = -1;
+      for (int32_t i = 0; i < font.GlyphCount(); i++)
+        if (font.GetGlyph(i) == s.ahead) at = i;
+      EXPECT_GT(at, s.index);
+    }
+  }
+
+  // The walk without a visit maps the same cells.
+  const std::vector<int32_t> cells(font.cells->data, font.cells->data + font.last_cell + 1);
+  EXPECT_EQ(last, font.MapEncoding());
+  EXPECT_EQ(cells, std::vector<int32_t>(font.cells->data, font.cells->data + font.last_cell + 1));
 }
 
 TEST(FontCells, NamesModeHasOneFixedCellPerSlot) {
