@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "model/base/strings.h"
 #include "model/font/class_flags.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
+#include "model/text/name_slots.h"
 
 namespace {
 
@@ -61,15 +63,19 @@ int32_t FONT::GetClassKeyGlyph(char* out, int32_t capacity, const char* text) {
   if (out == nullptr || capacity <= 0 || text == nullptr) return 0;
   const char* colon = std::strchr(text, ':');
   if (colon == nullptr) return 0;
+  // The marked member is found from its apostrophe: one that ends a member
+  // longer than the mark. A read looks up every class's key, so this skips
+  // straight over the unmarked members.
+  const char* members = colon + 1;
+  for (const char* mark = std::strchr(members, '\''); mark != nullptr; mark = std::strchr(mark + 1, '\'')) {
+    if (mark == members || MemberSeparator(mark[-1]) || (mark[1] != 0 && !MemberSeparator(mark[1]))) continue;
+    const char* start = mark;
+    while (start > members && !MemberSeparator(start[-1])) start--;
+    CopyCut(out, capacity, start, size_t(mark - start));
+    return 1;
+  }
   int32_t written = 0;
-  ForEachMember(colon + 1, [&](const char* m, size_t length) {
-    if (!Marked(m, length)) return true;
-    CopyCut(out, capacity, m, length - 1);
-    written = 1;
-    return false;
-  });
-  if (written) return 1;
-  ForEachMember(colon + 1, [&](const char* m, size_t length) {
+  ForEachMember(members, [&](const char* m, size_t length) {
     CopyCut(out, capacity, m, std::min<size_t>(length, 127));
     written = 1;
     return false;
@@ -158,13 +164,57 @@ void FONT::UpdateGlyphClasses() {
 }
 
 void FONT::AssignGlyphClasses() {
+  // Each kerning and metrics class's key name, copied into one block.
+  struct KEY {
+    int32_t klass;
+    size_t at;  // in names
+  };
+  std::vector<KEY> keys;
+  std::string names;
   char key[127];
   for (int32_t i = 0; i < classes.count; i++) {
     const char* text = classes.data[i];
     if (text == nullptr || (text[0] != '_' && text[0] != '.')) continue;
-    int32_t index = -1;
-    if (GetClassKeyGlyph(key, sizeof key, text) && FindGlyph(key, &index, 1) && glyphs->data[index] != nullptr)
-      glyphs->data[index]->classes.Append(&i, 1);
+    if (!GetClassKeyGlyph(key, sizeof key, text)) continue;
+    keys.push_back({i, names.size()});
+    names.append(key, std::strlen(key) + 1);
+  }
+  if (keys.empty()) return;
+  auto give = [&](int32_t klass, int32_t glyph) {
+    if (glyph >= 0 && glyphs->data[glyph] != nullptr) glyphs->data[glyph]->classes.Append(&klass, 1);
+  };
+  if (!use_name_index || !name_index.empty()) {
+    for (const KEY& k : keys) {
+      int32_t index = -1;
+      if (FindGlyph(names.data() + k.at, &index, 1)) give(k.klass, index);
+    }
+    return;
+  }
+  // Without a name index, sorting every name for a few thousand lookups
+  // costs more than the lookups: the keys go into a small table instead and
+  // the glyphs are walked once. A key that several glyphs carry is left to
+  // FindGlyph, whose choice among them the sorted index decides.
+  NAME_SLOTS slots;
+  slots.Reset(keys.size());
+  std::vector<int32_t> keyOf(keys.size());  // each key's first place in keys
+  for (size_t k = 0; k < keys.size(); k++) {
+    const char* name = names.data() + keys[k].at;
+    const int32_t first = slots.Find(name);
+    keyOf[k] = first >= 0 ? first : int32_t(k);
+    if (first < 0) slots.Add(name, int32_t(k));
+  }
+  std::vector<int32_t> found(keys.size(), -1);  // the glyph, -2 when several
+  const int32_t n = GlyphCount();
+  for (int32_t i = 0; i < n; i++) {
+    const GLYPH* g = glyphs->data[i];
+    if (g == nullptr || g->name == nullptr || g->name[0] == 0) continue;
+    const int32_t k = slots.Find(g->name);
+    if (k >= 0) found[size_t(k)] = found[size_t(k)] == -1 ? i : -2;
+  }
+  for (size_t k = 0; k < keys.size(); k++) {
+    int32_t& glyph = found[size_t(keyOf[k])];
+    if (glyph == -2 && !FindGlyph(names.data() + keys[k].at, &glyph, 1)) glyph = -1;
+    give(keys[k].klass, glyph);
   }
 }
 

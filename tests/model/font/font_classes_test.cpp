@@ -35,6 +35,14 @@ TEST(FontClasses, NamesAndKeyGlyphs) {
       {"no colon here", "", 0, ""},
       {"_q: ' q", "_q", 1, "'"},  // an apostrophe alone is no mark
       {"_e:", "_e", 0, ""},
+      {"_a: b a'", "_a", 1, "a"},            // the mark, not the first member
+      {"_a: b' a'", "_a", 1, "b"},           // the first mark wins
+      {"_a: x 'y a,b'\tc", "_a", 1, "b"},     // commas part members; a leading apostrophe marks nothing
+      {"_a:d'e\tf';g", "_a", 1, "f"},         // an apostrophe inside a member marks nothing
+      {"_a: o'k p", "_a", 1, "o'k"},         // unmarked: the first member whole
+      {"_a: '' q", "_a", 1, "'"},            // two apostrophes: a mark on one
+      {"_a:' x", "_a", 1, "'"},              // an apostrophe just past the colon
+      {"_a: x:y' z", "_a", 1, "x:y"},        // colons past the first are member bytes
   };
   for (const Case& c : cases) {
     char name[255], key[127];
@@ -47,6 +55,9 @@ TEST(FontClasses, NamesAndKeyGlyphs) {
   char small[3];
   FONT::GetClassName(small, sizeof small, "_Long: x");
   EXPECT_STREQ("_L", small);
+  char cut[4];
+  EXPECT_EQ(1, FONT::GetClassKeyGlyph(cut, sizeof cut, "_a: b abcdef'"));
+  EXPECT_STREQ("abc", cut);
 }
 
 TEST(FontClasses, MembersAndTheKeyPosition) {
@@ -81,6 +92,33 @@ TEST(FontClasses, KeyClassesOfGlyphs) {
   font.FindGlyphClasses(&keys, 1, &members, '_');
   EXPECT_TRUE(List(keys).empty());
   EXPECT_EQ((std::vector<int32_t>{1}), List(members));
+}
+
+// A key name that several glyphs carry goes to the glyph a name lookup
+// finds, whether the sorted name index is built or not; with the index
+// turned off, a lookup scans and finds the first.
+TEST(FontClasses, KeyClassesWithSharedNames) {
+  struct Case {
+    const char* state;
+    std::vector<std::vector<int32_t>> classes;  // per glyph
+  } cases[] = {
+      {"no index", {{}, {1, 5}, {}, {}, {}, {0, 2}}},
+      {"index built", {{}, {1, 5}, {}, {}, {}, {0, 2}}},
+      {"index off", {{0, 2}, {1, 5}, {}, {}, {}, {}}},
+  };
+  for (const Case& c : cases) {
+    FONT font;
+    Fill(font, {"a", "b", "a", nullptr, "c", "a"});
+    for (const char* text : {"_x: a' b", ".y: b' c", "_z: c a'", "plain: a'", "_m: missing' a", ".k: b"})
+      AddClass(font, text);
+    if (std::strcmp(c.state, "index built") == 0) font.BuildNameIndex();
+    if (std::strcmp(c.state, "index off") == 0) font.use_name_index = 0;
+    font.UpdateGlyphClasses();
+    for (int32_t i = 0; i < font.GlyphCount(); i++) {
+      const GLYPH* g = font.GetGlyph(i);
+      EXPECT_EQ(c.classes[size_t(i)], g != nullptr ? List(g->classes) : std::vector<int32_t>{}) << c.state << " " << i;
+    }
+  }
 }
 
 TEST(FontClasses, FindClassMemberAndFeatureClasses) {
