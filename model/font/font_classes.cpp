@@ -4,14 +4,13 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "model/base/strings.h"
 #include "model/font/class_flags.h"
+#include "model/font/class_keys.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
-#include "model/text/name_slots.h"
 
 namespace {
 
@@ -164,57 +163,55 @@ void FONT::UpdateGlyphClasses() {
 }
 
 void FONT::AssignGlyphClasses() {
-  // Each kerning and metrics class's key name, copied into one block.
-  struct KEY {
-    int32_t klass;
-    size_t at;  // in names
-  };
-  std::vector<KEY> keys;
-  std::string names;
+  CLASS_KEYS keys(*this);
+  if (keys.WantsGlyphs())
+    for (int32_t i = 0; i < GlyphCount(); i++) keys.Note(i, glyphs->data[i]);
+  keys.Assign();
+}
+
+CLASS_KEYS::CLASS_KEYS(FONT& font) : font_(font) {
   char key[127];
-  for (int32_t i = 0; i < classes.count; i++) {
-    const char* text = classes.data[i];
+  for (int32_t i = 0; i < font.classes.count; i++) {
+    const char* text = font.classes.data[i];
     if (text == nullptr || (text[0] != '_' && text[0] != '.')) continue;
-    if (!GetClassKeyGlyph(key, sizeof key, text)) continue;
-    keys.push_back({i, names.size()});
-    names.append(key, std::strlen(key) + 1);
+    if (!FONT::GetClassKeyGlyph(key, sizeof key, text)) continue;
+    keys_.push_back({i, names_.size(), int32_t(keys_.size())});
+    names_.append(key, std::strlen(key) + 1);
   }
-  if (keys.empty()) return;
-  auto give = [&](int32_t klass, int32_t glyph) {
-    if (glyph >= 0 && glyphs->data[glyph] != nullptr) glyphs->data[glyph]->classes.Append(&klass, 1);
-  };
-  if (!use_name_index || !name_index.empty()) {
-    for (const KEY& k : keys) {
-      int32_t index = -1;
-      if (FindGlyph(names.data() + k.at, &index, 1)) give(k.klass, index);
-    }
-    return;
-  }
+  if (keys_.empty() || !font.use_name_index || !font.name_index.empty()) return;
   // Without a name index, sorting every name for a few thousand lookups
-  // costs more than the lookups: the keys go into a small table instead and
-  // the glyphs are walked once. A key that several glyphs carry is left to
-  // FindGlyph, whose choice among them the sorted index decides.
-  NAME_SLOTS slots;
-  slots.Reset(keys.size());
-  std::vector<int32_t> keyOf(keys.size());  // each key's first place in keys
-  for (size_t k = 0; k < keys.size(); k++) {
-    const char* name = names.data() + keys[k].at;
-    const int32_t first = slots.Find(name);
-    keyOf[k] = first >= 0 ? first : int32_t(k);
-    if (first < 0) slots.Add(name, int32_t(k));
+  // costs more than the lookups: the keys go into a small table that each
+  // glyph's name is looked up in. A key that several glyphs carry is left
+  // to FindGlyph, whose choice among them the sorted index decides.
+  slots_.Reset(keys_.size());
+  found_.assign(keys_.size(), -1);
+  for (KEY& k : keys_) {
+    const char* name = names_.data() + k.at;
+    const int32_t first = slots_.Find(name);
+    if (first >= 0) k.first = first;
+    else slots_.Add(name, k.first);
   }
-  std::vector<int32_t> found(keys.size(), -1);  // the glyph, -2 when several
-  const int32_t n = GlyphCount();
-  for (int32_t i = 0; i < n; i++) {
-    const GLYPH* g = glyphs->data[i];
-    if (g == nullptr || g->name == nullptr || g->name[0] == 0) continue;
-    const int32_t k = slots.Find(g->name);
-    if (k >= 0) found[size_t(k)] = found[size_t(k)] == -1 ? i : -2;
-  }
-  for (size_t k = 0; k < keys.size(); k++) {
-    int32_t& glyph = found[size_t(keyOf[k])];
-    if (glyph == -2 && !FindGlyph(names.data() + keys[k].at, &glyph, 1)) glyph = -1;
-    give(keys[k].klass, glyph);
+}
+
+void CLASS_KEYS::NoteName(int32_t index, const GLYPH* glyph) {
+  if (glyph == nullptr || glyph->name == nullptr || glyph->name[0] == 0) return;
+  const int32_t k = slots_.Find(glyph->name);
+  if (k >= 0) found_[size_t(k)] = found_[size_t(k)] == -1 ? index : -2;
+}
+
+void CLASS_KEYS::Assign() {
+  for (const KEY& k : keys_) {
+    const char* name = names_.data() + k.at;
+    int32_t glyph = -1;
+    if (slots_.Empty()) {
+      if (!font_.FindGlyph(name, &glyph, 1)) glyph = -1;
+    } else {
+      int32_t& found = found_[size_t(k.first)];
+      if (found == -2 && !font_.FindGlyph(name, &found, 1)) found = -1;
+      glyph = found;
+    }
+    GLYPH* g = glyph >= 0 ? font_.glyphs->data[glyph] : nullptr;
+    if (g != nullptr) g->classes.Append(&k.klass, 1);
   }
 }
 
