@@ -1,10 +1,12 @@
-// The glyph classes of a large font: a font of 20,000 or 80,000 named glyphs
-// with one kerning class per 16 glyphs and one metrics class per 32, each
-// with a marked key glyph. BM_AssignGlyphClasses gives every glyph the
-// classes it is the key of, as a read does once its glyphs are in, with no
-// name index built yet; BM_ReadFontWithClasses reads such a font from a
-// native file, classes and all. The time column is per operation;
-// per_glyph divides it by the glyph count, so that the two sizes compare.
+// Finding a large font's glyphs by name: a font of 20,000 or 80,000 named
+// glyphs, whose names are not in glyph order, with one kerning class per 16
+// glyphs and one metrics class per 32, each with a marked key glyph.
+// BM_AssignGlyphClasses gives every glyph the classes it is the key of, as
+// a read does once its glyphs are in, with no name index built yet;
+// BM_ReadFontWithClasses reads such a font from a native file, classes and
+// all; BM_BuildNameIndex sorts the names for lookups, as the first lookup
+// after an open does. The time column is per operation; per_glyph divides
+// the processor time by the glyph count, so that the two sizes compare.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -91,7 +93,23 @@ void BM_ReadFontWithClasses(benchmark::State& state) {
   ::unlink(path.c_str());
 }
 
+void BM_BuildNameIndex(benchmark::State& state) {
+  const int32_t glyphs = int32_t(state.range(0));
+  auto font = MakeFont(glyphs);
+  for (auto _ : state) {
+    state.PauseTiming();
+    font->InvalidateNameIndex();
+    state.ResumeTiming();
+    font->BuildNameIndex();
+  }
+  int32_t found = -1;
+  if (!font->FindGlyph("glyph00007", &found, 1) || NameNumber(found, glyphs) != 7) state.SkipWithError("lookup failed");
+  state.counters["per_glyph"] = benchmark::Counter(
+      double(glyphs), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(BM_AssignGlyphClasses)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFontWithClasses)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildNameIndex)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
