@@ -157,9 +157,15 @@ void FONT::FindGlyphClasses(EXARRAY<int32_t>* keys, int32_t glyph, EXARRAY<int32
 }
 
 void FONT::UpdateGlyphClasses() {
-  for (int32_t i = 0; i < GlyphCount(); i++)
-    if (glyphs->data[i] != nullptr) glyphs->data[i]->classes.RemoveAll();
-  AssignGlyphClasses();
+  // The lists are emptied and the keys' glyphs found on one walk.
+  CLASS_KEYS keys(*this);
+  for (int32_t i = 0; i < GlyphCount(); i++) {
+    GLYPH* glyph = glyphs->data[i];
+    if (glyph == nullptr) continue;
+    glyph->classes.RemoveAll();
+    keys.Note(i, glyph);
+  }
+  keys.Assign();
 }
 
 void FONT::AssignGlyphClasses() {

@@ -113,6 +113,8 @@ TEST(FontClasses, KeyClassesWithSharedNames) {
       AddClass(font, text);
     if (std::strcmp(c.state, "index built") == 0) font.BuildNameIndex();
     if (std::strcmp(c.state, "index off") == 0) font.use_name_index = 0;
+    const int32_t stale = 9;  // an earlier list goes
+    for (int32_t i : {0, 2}) font.GetGlyph(i)->classes.Append(&stale, 1);
     font.UpdateGlyphClasses();
     for (int32_t i = 0; i < font.GlyphCount(); i++) {
       const GLYPH* g = font.GetGlyph(i);
