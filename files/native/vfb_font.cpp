@@ -28,7 +28,6 @@
 #include "files/native/vfb_writer.h"
 #include "formats/truetype/ttf_file.h"
 #include "model/base/arena.h"
-#include "model/font/class_keys.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/guides.h"
@@ -376,9 +375,6 @@ void RepairFont(VFB_READER& r, FONT* font, const std::vector<uint8_t>& dropped, 
   // glyph's repairs are done in one visit: a large font's records no longer
   // sit in the cache by the time a second walk would reach them.
   auto missing = [&](int32_t index) { return index < 0 || index >= glyphs.count || dropped[size_t(index)]; };
-  // Each glyph learns the kerning and metrics classes it is the key of; the
-  // keys' glyphs are found on this walk.
-  CLASS_KEYS classKeys(*font);
   for (int32_t i = 0; i < glyphs.count; ++i) {
     GLYPH* glyph = glyphs.data[i];
     if (glyph == nullptr) continue;
@@ -400,8 +396,8 @@ void RepairFont(VFB_READER& r, FONT* font, const std::vector<uint8_t>& dropped, 
         if (missing(components.data[c].glyphIndex)) components.Delete(c, 1);
       }
     }
+    // The class lists are rebuilt below; emptying them here spares a walk.
     glyph->classes.RemoveAll();
-    classKeys.Note(i, glyph);
   }
 
   double design[4] = {};
@@ -413,7 +409,8 @@ void RepairFont(VFB_READER& r, FONT* font, const std::vector<uint8_t>& dropped, 
   CompleteStems(tt.hstem_data, first.stem_snap_h, font->info.stem_snap_h_num, font->info.upm, 'Y');
   CompleteStems(tt.vstem_data, first.stem_snap_v, font->info.stem_snap_v_num, font->info.upm, 'X');
 
-  classKeys.Assign();
+  // Each glyph learns the kerning and metrics classes it is the key of.
+  font->AssignGlyphClasses();
 }
 
 // Tells the read's arena how much it will take in all, projected from what

@@ -1,7 +1,8 @@
 // CLASS_KEYS: finding the key glyphs of a font's kerning and metrics
-// classes on a walk over the glyphs, for FONT::AssignGlyphClasses and for a
-// caller that walks every glyph anyway (a read's repairs), so that a large
-// font's glyphs are not visited once more for their names.
+// classes on a walk over the glyphs, for FONT::AssignGlyphClasses and
+// UpdateGlyphClasses and for a caller that visits every glyph anyway (a
+// read's repairs), so that a large font's glyphs are not visited once more
+// for their names.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,8 @@ class CLASS_KEYS {
   explicit CLASS_KEYS(FONT& font);
   // Whether Assign needs every glyph of the font passed to Note first.
   bool WantsGlyphs() const { return !slots_.Empty(); }
-  // Tells of glyph `index`, which the font will still hold at Assign.
+  // Tells of glyph `index`, which the font will still hold at Assign. A
+  // glyph may be told of more than once, in any order.
   void Note(int32_t index, const GLYPH* glyph) {
     if (!slots_.Empty()) NoteName(index, glyph);
   }

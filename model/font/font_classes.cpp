@@ -202,7 +202,9 @@ CLASS_KEYS::CLASS_KEYS(FONT& font) : font_(font) {
 void CLASS_KEYS::NoteName(int32_t index, const GLYPH* glyph) {
   if (glyph == nullptr || glyph->name == nullptr || glyph->name[0] == 0) return;
   const int32_t k = slots_.Find(glyph->name);
-  if (k >= 0) found_[size_t(k)] = found_[size_t(k)] == -1 ? index : -2;
+  if (k < 0) return;
+  int32_t& found = found_[size_t(k)];
+  found = found == -1 || found == index ? index : -2;
 }
 
 void CLASS_KEYS::Assign() {

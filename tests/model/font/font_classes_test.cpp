@@ -6,6 +6,7 @@
 
 #include "model/base/strings.h"
 #include "model/font/class_flags.h"
+#include "model/font/class_keys.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
@@ -121,6 +122,22 @@ TEST(FontClasses, KeyClassesWithSharedNames) {
       EXPECT_EQ(c.classes[size_t(i)], g != nullptr ? List(g->classes) : std::vector<int32_t>{}) << c.state << " " << i;
     }
   }
+}
+
+// A caller's walk may tell of a glyph twice and out of order: a glyph told
+// of again is still the one glyph with its name, and no name index is
+// sorted to find it.
+TEST(FontClasses, ClassKeysToldOfGlyphsAgainAndOutOfOrder) {
+  FONT font;
+  Fill(font, {"a", "b", "d", "c"});
+  for (const char* text : {"_b: a b'", ".c: c'", "_a: a'", ".x: x'"}) AddClass(font, text);
+  CLASS_KEYS keys(font);
+  ASSERT_TRUE(keys.WantsGlyphs());
+  for (int32_t i : {3, 1, 1, 0, 2, 3, 0}) keys.Note(i, font.GetGlyph(i));
+  keys.Assign();
+  const std::vector<std::vector<int32_t>> expected = {{2}, {0}, {}, {1}};
+  for (int32_t i = 0; i < font.GlyphCount(); i++) EXPECT_EQ(expected[size_t(i)], List(font.GetGlyph(i)->classes)) << i;
+  EXPECT_TRUE(font.name_index.empty());
 }
 
 TEST(FontClasses, FindClassMemberAndFeatureClasses) {
