@@ -346,7 +346,8 @@ class FONT {
   // Every glyph's list of the kerning and metrics classes whose key it is.
   void UpdateGlyphClasses();
   // The second half of UpdateGlyphClasses, for a caller that has already
-  // emptied every glyph's list on its own walk over the glyphs.
+  // emptied every glyph's list on its own walk over the glyphs (a caller
+  // that walks them anyway can find the key glyphs on it: class_keys.h).
   void AssignGlyphClasses();
   // The OpenType class definitions, one "@name=[members];" line each.
   int32_t WriteFeatureClasses(std::string& out) const;

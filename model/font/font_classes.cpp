@@ -7,6 +7,7 @@
 
 #include "model/base/strings.h"
 #include "model/font/class_flags.h"
+#include "model/font/class_keys.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
@@ -61,15 +62,19 @@ int32_t FONT::GetClassKeyGlyph(char* out, int32_t capacity, const char* text) {
   if (out == nullptr || capacity <= 0 || text == nullptr) return 0;
   const char* colon = std::strchr(text, ':');
   if (colon == nullptr) return 0;
+  // The marked member is found from its apostrophe: one that ends a member
+  // longer than the mark. A read looks up every class's key, so this skips
+  // straight over the unmarked members.
+  const char* members = colon + 1;
+  for (const char* mark = std::strchr(members, '\''); mark != nullptr; mark = std::strchr(mark + 1, '\'')) {
+    if (mark == members || MemberSeparator(mark[-1]) || (mark[1] != 0 && !MemberSeparator(mark[1]))) continue;
+    const char* start = mark;
+    while (start > members && !MemberSeparator(start[-1])) start--;
+    CopyCut(out, capacity, start, size_t(mark - start));
+    return 1;
+  }
   int32_t written = 0;
-  ForEachMember(colon + 1, [&](const char* m, size_t length) {
-    if (!Marked(m, length)) return true;
-    CopyCut(out, capacity, m, length - 1);
-    written = 1;
-    return false;
-  });
-  if (written) return 1;
-  ForEachMember(colon + 1, [&](const char* m, size_t length) {
+  ForEachMember(members, [&](const char* m, size_t length) {
     CopyCut(out, capacity, m, std::min<size_t>(length, 127));
     written = 1;
     return false;
@@ -152,19 +157,69 @@ void FONT::FindGlyphClasses(EXARRAY<int32_t>* keys, int32_t glyph, EXARRAY<int32
 }
 
 void FONT::UpdateGlyphClasses() {
-  for (int32_t i = 0; i < GlyphCount(); i++)
-    if (glyphs->data[i] != nullptr) glyphs->data[i]->classes.RemoveAll();
-  AssignGlyphClasses();
+  // The lists are emptied and the keys' glyphs found on one walk.
+  CLASS_KEYS keys(*this);
+  for (int32_t i = 0; i < GlyphCount(); i++) {
+    GLYPH* glyph = glyphs->data[i];
+    if (glyph == nullptr) continue;
+    glyph->classes.RemoveAll();
+    keys.Note(i, glyph);
+  }
+  keys.Assign();
 }
 
 void FONT::AssignGlyphClasses() {
+  CLASS_KEYS keys(*this);
+  if (keys.WantsGlyphs())
+    for (int32_t i = 0; i < GlyphCount(); i++) keys.Note(i, glyphs->data[i]);
+  keys.Assign();
+}
+
+CLASS_KEYS::CLASS_KEYS(FONT& font) : font_(font) {
   char key[127];
-  for (int32_t i = 0; i < classes.count; i++) {
-    const char* text = classes.data[i];
+  for (int32_t i = 0; i < font.classes.count; i++) {
+    const char* text = font.classes.data[i];
     if (text == nullptr || (text[0] != '_' && text[0] != '.')) continue;
-    int32_t index = -1;
-    if (GetClassKeyGlyph(key, sizeof key, text) && FindGlyph(key, &index, 1) && glyphs->data[index] != nullptr)
-      glyphs->data[index]->classes.Append(&i, 1);
+    if (!FONT::GetClassKeyGlyph(key, sizeof key, text)) continue;
+    keys_.push_back({i, names_.size(), int32_t(keys_.size())});
+    names_.append(key, std::strlen(key) + 1);
+  }
+  if (keys_.empty() || !font.use_name_index || !font.name_index.empty()) return;
+  // Without a name index, sorting every name for a few thousand lookups
+  // costs more than the lookups: the keys go into a small table that each
+  // glyph's name is looked up in. A key that several glyphs carry is left
+  // to FindGlyph, whose choice among them the sorted index decides.
+  slots_.Reset(keys_.size());
+  found_.assign(keys_.size(), -1);
+  for (KEY& k : keys_) {
+    const char* name = names_.data() + k.at;
+    const int32_t first = slots_.Find(name);
+    if (first >= 0) k.first = first;
+    else slots_.Add(name, k.first);
+  }
+}
+
+void CLASS_KEYS::NoteName(int32_t index, const GLYPH* glyph) {
+  if (glyph == nullptr || glyph->name == nullptr || glyph->name[0] == 0) return;
+  const int32_t k = slots_.Find(glyph->name);
+  if (k < 0) return;
+  int32_t& found = found_[size_t(k)];
+  found = found == -1 || found == index ? index : -2;
+}
+
+void CLASS_KEYS::Assign() {
+  for (const KEY& k : keys_) {
+    const char* name = names_.data() + k.at;
+    int32_t glyph = -1;
+    if (slots_.Empty()) {
+      if (!font_.FindGlyph(name, &glyph, 1)) glyph = -1;
+    } else {
+      int32_t& found = found_[size_t(k.first)];
+      if (found == -2 && !font_.FindGlyph(name, &found, 1)) found = -1;
+      glyph = found;
+    }
+    GLYPH* g = glyph >= 0 ? font_.glyphs->data[glyph] : nullptr;
+    if (g != nullptr) g->classes.Append(&k.klass, 1);
   }
 }
 

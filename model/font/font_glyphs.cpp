@@ -22,10 +22,12 @@ void FONT::BuildNameIndex() const {
   name_index.Allocate(n);
   // Named glyphs first, by unsigned bytes and, for equal names, in glyph
   // order; missing and unnamed glyphs after them in glyph order. The names
-  // are looked up once, not at every comparison, and their first eight
-  // bytes ride along as a number, so that most comparisons read no name.
+  // are looked up once, not at every comparison, and their first sixteen
+  // bytes ride along as two numbers, so that few comparisons read a name:
+  // names that share their first eight bytes are common ("glyph12345").
   struct NAMED {
     uint64_t head;  // the first eight bytes, big-endian, zeros after the end
+    uint64_t tail;  // the next eight, likewise
     const char* name;
     int32_t glyph;
   };
@@ -38,16 +40,17 @@ void FONT::BuildNameIndex() const {
       name_index[--unnamedAt] = i;
       continue;
     }
-    uint64_t head = 0;
-    int32_t k = 0;
-    for (; k < 8 && g->name[k] != '\0'; k++) head |= uint64_t(uint8_t(g->name[k])) << (56 - 8 * k);
-    named.push_back({head, g->name, i});
+    uint64_t bytes[2] = {0, 0};
+    for (int32_t k = 0; k < 16 && g->name[k] != '\0'; k++)
+      bytes[k >> 3] |= uint64_t(uint8_t(g->name[k])) << (56 - 8 * (k & 7));
+    named.push_back({bytes[0], bytes[1], g->name, i});
   }
   std::sort(named.begin(), named.end(), [](const NAMED& a, const NAMED& b) {
     if (a.head != b.head) return a.head < b.head;
-    // Equal heads hold the same first eight bytes: a name that ends there
-    // ends in both.
-    const int c = (a.head & 0xFF) != 0 ? std::strcmp(a.name + 8, b.name + 8) : 0;
+    if (a.tail != b.tail) return a.tail < b.tail;
+    // Equal numbers hold the same first sixteen bytes: a name that ends
+    // there ends in both.
+    const int c = (a.tail & 0xFF) != 0 ? std::strcmp(a.name + 16, b.name + 16) : 0;
     return c < 0 || (c == 0 && a.glyph < b.glyph);
   });
   for (size_t k = 0; k < named.size(); k++) name_index[int32_t(k)] = named[k].glyph;

@@ -101,6 +101,28 @@ TEST(VfbFont, ReadGlyphsKnowTheirKeyClasses) {
   EXPECT_EQ(back->glyphs->data[1]->classes.count, 0);
 }
 
+// A key name several glyphs carry goes to the glyph a name lookup finds
+// (the middle one of three here, by the sorted index's search).
+TEST(VfbFont, ReadKeyClassesOfSharedNames) {
+  auto font = SmallFont(1);
+  for (const char* name : {"a", "b", "a", "a"}) {
+    GLYPH* g = new GLYPH(1);
+    g->SetName(name, 0);
+    font->glyphs->Append(&g, 1);
+  }
+  for (const char* text : {"_a: b a'", ".b: b'", "_c: c' a", ".a: a"}) {
+    char* copy = StrDup(text);
+    font->classes.Append(&copy, 1);
+  }
+  auto back = ReadFromMemory(WriteToMemory(font.get()));
+  ASSERT_TRUE(back);
+  const std::vector<std::vector<int32_t>> expected = {{}, {1}, {0, 3}, {}};
+  for (int32_t i = 0; i < back->GlyphCount(); ++i) {
+    const EXARRAY<int32_t>& keys = back->glyphs->data[i]->classes;
+    EXPECT_EQ((std::vector<int32_t>(keys.data, keys.data + keys.count)), expected[size_t(i)]) << i;
+  }
+}
+
 TEST(VfbFont, MaskOfOneMasterFillsEveryMasterOfTheDesignSpace) {
   // A one-master mask record read into a font whose design space has two
   // masters.

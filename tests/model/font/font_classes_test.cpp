@@ -6,6 +6,7 @@
 
 #include "model/base/strings.h"
 #include "model/font/class_flags.h"
+#include "model/font/class_keys.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
@@ -35,6 +36,14 @@ TEST(FontClasses, NamesAndKeyGlyphs) {
       {"no colon here", "", 0, ""},
       {"_q: ' q", "_q", 1, "'"},  // an apostrophe alone is no mark
       {"_e:", "_e", 0, ""},
+      {"_a: b a'", "_a", 1, "a"},            // the mark, not the first member
+      {"_a: b' a'", "_a", 1, "b"},           // the first mark wins
+      {"_a: x 'y a,b'\tc", "_a", 1, "b"},     // commas part members; a leading apostrophe marks nothing
+      {"_a:d'e\tf';g", "_a", 1, "f"},         // an apostrophe inside a member marks nothing
+      {"_a: o'k p", "_a", 1, "o'k"},         // unmarked: the first member whole
+      {"_a: '' q", "_a", 1, "'"},            // two apostrophes: a mark on one
+      {"_a:' x", "_a", 1, "'"},              // an apostrophe just past the colon
+      {"_a: x:y' z", "_a", 1, "x:y"},        // colons past the first are member bytes
   };
   for (const Case& c : cases) {
     char name[255], key[127];
@@ -47,6 +56,9 @@ TEST(FontClasses, NamesAndKeyGlyphs) {
   char small[3];
   FONT::GetClassName(small, sizeof small, "_Long: x");
   EXPECT_STREQ("_L", small);
+  char cut[4];
+  EXPECT_EQ(1, FONT::GetClassKeyGlyph(cut, sizeof cut, "_a: b abcdef'"));
+  EXPECT_STREQ("abc", cut);
 }
 
 TEST(FontClasses, MembersAndTheKeyPosition) {
@@ -81,6 +93,51 @@ TEST(FontClasses, KeyClassesOfGlyphs) {
   font.FindGlyphClasses(&keys, 1, &members, '_');
   EXPECT_TRUE(List(keys).empty());
   EXPECT_EQ((std::vector<int32_t>{1}), List(members));
+}
+
+// A key name that several glyphs carry goes to the glyph a name lookup
+// finds, whether the sorted name index is built or not; with the index
+// turned off, a lookup scans and finds the first.
+TEST(FontClasses, KeyClassesWithSharedNames) {
+  struct Case {
+    const char* state;
+    std::vector<std::vector<int32_t>> classes;  // per glyph
+  } cases[] = {
+      {"no index", {{}, {1, 5}, {}, {}, {}, {0, 2}}},
+      {"index built", {{}, {1, 5}, {}, {}, {}, {0, 2}}},
+      {"index off", {{0, 2}, {1, 5}, {}, {}, {}, {}}},
+  };
+  for (const Case& c : cases) {
+    FONT font;
+    Fill(font, {"a", "b", "a", nullptr, "c", "a"});
+    for (const char* text : {"_x: a' b", ".y: b' c", "_z: c a'", "plain: a'", "_m: missing' a", ".k: b"})
+      AddClass(font, text);
+    if (std::strcmp(c.state, "index built") == 0) font.BuildNameIndex();
+    if (std::strcmp(c.state, "index off") == 0) font.use_name_index = 0;
+    const int32_t stale = 9;  // an earlier list goes
+    for (int32_t i : {0, 2}) font.GetGlyph(i)->classes.Append(&stale, 1);
+    font.UpdateGlyphClasses();
+    for (int32_t i = 0; i < font.GlyphCount(); i++) {
+      const GLYPH* g = font.GetGlyph(i);
+      EXPECT_EQ(c.classes[size_t(i)], g != nullptr ? List(g->classes) : std::vector<int32_t>{}) << c.state << " " << i;
+    }
+  }
+}
+
+// A caller's walk may tell of a glyph twice and out of order: a glyph told
+// of again is still the one glyph with its name, and no name index is
+// sorted to find it.
+TEST(FontClasses, ClassKeysToldOfGlyphsAgainAndOutOfOrder) {
+  FONT font;
+  Fill(font, {"a", "b", "d", "c"});
+  for (const char* text : {"_b: a b'", ".c: c'", "_a: a'", ".x: x'"}) AddClass(font, text);
+  CLASS_KEYS keys(font);
+  ASSERT_TRUE(keys.WantsGlyphs());
+  for (int32_t i : {3, 1, 1, 0, 2, 3, 0}) keys.Note(i, font.GetGlyph(i));
+  keys.Assign();
+  const std::vector<std::vector<int32_t>> expected = {{2}, {0}, {}, {1}};
+  for (int32_t i = 0; i < font.GlyphCount(); i++) EXPECT_EQ(expected[size_t(i)], List(font.GetGlyph(i)->classes)) << i;
+  EXPECT_TRUE(font.name_index.empty());
 }
 
 TEST(FontClasses, FindClassMemberAndFeatureClasses) {

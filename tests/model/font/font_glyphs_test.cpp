@@ -70,11 +70,14 @@ TEST(FontFindGlyph, ComparesBytesUnsigned) {
 }
 
 TEST(FontFindGlyph, LongNamesSortByEveryByte) {
-  // Names alike in their first eight bytes and apart after them, names of
-  // exactly eight bytes, high bytes early and late, and repeats.
+  // Names alike in their first eight or sixteen bytes and apart after
+  // them, names of exactly eight or sixteen bytes, high bytes early and
+  // late, and repeats.
   const std::vector<std::string> names = {
       "uni0041.sc", "uni0041",   "uni0041.alt", "uni00410",  "uni0041.sc", "abcdefgh", "abcdefg",
-      "abcdefgh\xe9", "abcdefghz", "\xe9quals",  "uni0041.alt", "abcdefgh", "a",         "uni0041.alt2"};
+      "abcdefgh\xe9", "abcdefghz", "\xe9quals",  "uni0041.alt", "abcdefgh", "a",         "uni0041.alt2",
+      "glyph00000012345", "glyph000000123456", "glyph0000001234\xe9", "glyph000000123456",
+      "glyph00000012345\xe9", "glyph00000012345!", "glyph0000001234", "glyph00000012345"};
   FONT font;
   for (const std::string& name : names) {
     GLYPH* g = MakeGlyph(name.c_str());
