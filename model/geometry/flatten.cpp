@@ -114,11 +114,11 @@ struct FixedAxis {
   }
 };
 
-// floor(a / n^3) for the accumulators by one wide multiply: with
+// floor(a / m), m = n^3, for the accumulators by one wide multiply: with
 // M = ceil(2^64 / m), floor(a M / 2^64) = floor(a / m) whenever a m < 2^64.
 // A curve in range keeps its accumulators positive and below m (2^23 + 1)
-// (every point of it lies within 2^22 of p0), so a m stays below 2^56. M for each step count
-// from 2 up; one step needs no division.
+// (every point of it lies within 2^22 of p0), so a m stays below 2^56. The
+// table holds M for each step count from 2 up; one step needs no division.
 struct Reciprocals {
   uint64_t of[kMaxFlattenSteps + 1] = {};
   constexpr Reciprocals() {

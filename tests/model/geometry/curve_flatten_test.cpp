@@ -102,7 +102,8 @@ TEST(Flatten, OneStep) {
     FLATTEN_SAMPLE raw[kMaxFlattenSteps];
     for (FLATTEN_SAMPLE& s : raw) s = FLATTEN_SAMPLE{-1, -1, -1};
     EXPECT_EQ(c.curve.FlattenSamples(raw, 1), c.result) << ::testing::PrintToString(c.curve);
-    const FLATTEN_SAMPLE first = c.result == 1 ? FLATTEN_SAMPLE{c.curve.p3.x, c.curve.p3.y, 1} : FLATTEN_SAMPLE{-1, -1, -1};
+    const FLATTEN_SAMPLE first =
+        c.result == 1 ? FLATTEN_SAMPLE{c.curve.p3.x, c.curve.p3.y, 1} : FLATTEN_SAMPLE{-1, -1, -1};
     EXPECT_EQ(IP(raw[0].x, raw[0].y), IP(first.x, first.y));
     EXPECT_EQ(raw[0].step, first.step);
     EXPECT_EQ(raw[1].step, -1);
