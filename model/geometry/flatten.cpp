@@ -35,58 +35,66 @@ int32_t StepCount(double legs, int32_t n) {
 
 int64_t Sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
-// A point of the walk with its step and its unrounded position (the
-// accumulators, or the double position).
-template <class Acc>
-struct WalkPoint {
-  IPoint p;
-  int32_t step;
-  Acc ax, ay;
+// The walk in two passes: the first writes every step's rounded point and
+// unrounded position into a track, entry k for step k and entry 0 for the
+// start; the second keeps the points where that polyline turns. The
+// unrounded position is the double one, or the accumulators as doubles:
+// they stay below 2^40 and so convert exactly, and their differences are
+// the same whether taken before the conversion or after.
+struct Track {
+  int32_t x[kMaxFlattenSteps + 1];
+  int32_t y[kMaxFlattenSteps + 1];
+  double ax[kMaxFlattenSteps + 1];
+  double ay[kMaxFlattenSteps + 1];
 };
 
-// The turning-point walk shared by the integer and the double variants.
-// `next(k)` advances to step k and returns the new WalkPoint; `emit(p, step)`
-// writes one entry. Returns the number written.
-template <class Acc, class Next, class Emit>
-int32_t Walk(const IPoint& p0, int32_t n, WalkPoint<Acc> start, Next&& next, Emit&& emit) {
-  int32_t k = 1;
-  WalkPoint<Acc> c{};
-  for (; k <= n; k++) {
-    c = next(k);
-    if (!(c.p == p0)) break;
-  }
-  if (k > n) return 0;
-  int32_t written = 0;
-  WalkPoint<Acc> q = start;
-  for (k++; k <= n; k++) {
-    WalkPoint<Acc> m = next(k);
-    if (m.p == c.p) continue;
-    int64_t ex = int64_t(c.p.x) - q.p.x, ey = int64_t(c.p.y) - q.p.y;
-    int64_t nx = int64_t(m.p.x) - c.p.x, ny = int64_t(m.p.y) - c.p.y;
-    int64_t turn = nx * ey - ny * ex;
+// The turning points of a track of n steps, as steps into kept. Steps that
+// round onto the point before them are passed over; of the rest, Q is the
+// last point kept and C the one before M. C is kept where the rounded turn
+// Q-C-M has a sign the unrounded one does not contradict, or where the
+// polyline doubles back; Q only when it is off the line from the start to
+// the point after it. The last point is always kept. Returns the count.
+int32_t TurningSteps(const Track& t, int32_t n, int32_t* kept) {
+  const int64_t x0 = t.x[0], y0 = t.y[0];
+  int32_t c = 1;
+  while (c <= n && t.x[c] == x0 && t.y[c] == y0) c++;
+  if (c > n) return 0;
+  int32_t count = 0;
+  int32_t q = 0;
+  // C - Q, carried from step to step.
+  int64_t ex = t.x[c] - x0, ey = t.y[c] - y0;
+  for (int32_t m = c + 1; m <= n; m++) {
+    const int64_t nx = int64_t(t.x[m]) - t.x[c], ny = int64_t(t.y[m]) - t.y[c];
+    if (nx == 0 && ny == 0) continue;
+    const int64_t turn = nx * ey - ny * ex;
     // The unrounded turn is needed only where the rounded one is not zero.
     auto exact = [&] {
-      return Sign(double(m.ax - c.ax) * double(c.ay - q.ay) - double(m.ay - c.ay) * double(c.ax - q.ax));
+      return Sign((t.ax[m] - t.ax[c]) * (t.ay[c] - t.ay[q]) - (t.ay[m] - t.ay[c]) * (t.ax[c] - t.ax[q]));
     };
     if ((turn < 0 && exact() <= 0) || (turn > 0 && exact() >= 0) || nx * ex + ny * ey < 0) {
-      // Q is kept unless it lies on the line from the curve's start to C.
-      int64_t qx = int64_t(q.p.x) - p0.x, qy = int64_t(q.p.y) - p0.y;
-      if (q.step != 0 && qx * ey - qy * ex != 0) {
-        emit(q.p, q.step);
-        written++;
-      }
+      if (q != 0 && (t.x[q] - x0) * ey - (t.y[q] - y0) * ex != 0) kept[count++] = q;
       q = c;
+      ex = nx;
+      ey = ny;
+    } else {
+      ex += nx;
+      ey += ny;
     }
     c = m;
   }
-  int64_t qx = int64_t(q.p.x) - p0.x, qy = int64_t(q.p.y) - p0.y;
-  int64_t ex = int64_t(c.p.x) - q.p.x, ey = int64_t(c.p.y) - q.p.y;
-  if (q.step != 0 && (qx * ey - qy * ex != 0 || qx * ex + qy * ey < 0)) {
-    emit(q.p, q.step);
-    written++;
-  }
-  emit(c.p, c.step);
-  return written + 1;
+  const int64_t qx = t.x[q] - x0, qy = t.y[q] - y0;
+  if (q != 0 && (qx * ey - qy * ex != 0 || qx * ex + qy * ey < 0)) kept[count++] = q;
+  kept[count++] = c;
+  return count;
+}
+
+// The turning points written by `emit(i, p, step)`; answers their count.
+template <class Emit>
+int32_t Walk(const Track& t, int32_t n, Emit&& emit) {
+  int32_t kept[kMaxFlattenSteps];
+  const int32_t count = TurningSteps(t, n, kept);
+  for (int32_t i = 0; i < count; i++) emit(i, IPoint(t.x[kept[i]], t.y[kept[i]]), kept[i]);
+  return count;
 }
 
 // The fixed-point differences of one axis.
@@ -106,60 +114,75 @@ struct FixedAxis {
   }
 };
 
-// floor(a / m) for the accumulators by one wide multiply: with
-// M = ceil(2^64 / m), floor(a M / 2^64) = floor(a / m) whenever a m < 2^64,
-// far beyond any accumulator of a curve in range (below 2^40). Larger values
-// and m = 1 (whose M does not fit) divide.
-class AccumulatorDivider {
- public:
-  explicit AccumulatorDivider(uint64_t m) : m_(m), magic_(m > 1 ? UINT64_MAX / m + 1 : 0) {}
-  uint64_t operator()(uint64_t a) const {
-    if (magic_ == 0 || (a >> 47) != 0) return a / m_;
-    __extension__ typedef unsigned __int128 Wide;
-    return static_cast<uint64_t>((Wide{a} * magic_) >> 64);
+// floor(a / m), m = n^3, for the accumulators by one wide multiply: with
+// M = ceil(2^64 / m), floor(a M / 2^64) = floor(a / m) whenever a m < 2^64.
+// A curve in range keeps its accumulators positive and below m (2^23 + 1)
+// (every point of it lies within 2^22 of p0), so a m stays below 2^56. The
+// table holds M for each step count from 2 up; one step needs no division.
+struct Reciprocals {
+  uint64_t of[kMaxFlattenSteps + 1] = {};
+  constexpr Reciprocals() {
+    for (uint64_t n = 2; n <= kMaxFlattenSteps; n++) of[n] = UINT64_MAX / (n * n * n) + 1;
   }
-
- private:
-  uint64_t m_;
-  uint64_t magic_;
 };
+constexpr Reciprocals kReciprocals;
+
+int64_t Quotient(int64_t a, uint64_t reciprocal) {
+  __extension__ typedef unsigned __int128 Wide;
+  return int64_t((Wide{uint64_t(a)} * reciprocal) >> 64);
+}
+
+// abs(v) > 0x1fffff, as IsOutOfRange.
+bool OutOfRange(int32_t v) { return uint32_t(v) + 0x1fffffu > 0x3ffffeu; }
+bool OutOfRange(const IPoint& p) { return OutOfRange(p.x) || OutOfRange(p.y); }
 
 template <class Emit>
 int32_t FlattenFixed(const CURVE& c, int32_t n, Emit&& emit) {
-  bool outOfRange = c.IsOutOfRange();
-  int64_t l = 0;
-  int64_t d1x = 0, d1y = 0, d2x = 0, d2y = 0, d3x = 0, d3y = 0;
-  if (!outOfRange) {
-    d1x = int64_t(c.p1.x) - c.p0.x, d1y = int64_t(c.p1.y) - c.p0.y;
-    d2x = int64_t(c.p2.x) - c.p1.x, d2y = int64_t(c.p2.y) - c.p1.y;
-    d3x = int64_t(c.p3.x) - c.p2.x, d3y = int64_t(c.p3.y) - c.p2.y;
-    l = d1x * d1x + d1y * d1y + d2x * d2x + d2y * d2y + d3x * d3x + d3y * d3y;
+  if (OutOfRange(c.p0) || OutOfRange(c.p1) || OutOfRange(c.p2) || OutOfRange(c.p3)) {
+    emit(0, c.p3, 1);
+    return !(c.p3 == c.p0);
   }
-  if (outOfRange || l < 2) {
-    emit(c.p3, 1);
+  const int64_t d1x = int64_t(c.p1.x) - c.p0.x, d1y = int64_t(c.p1.y) - c.p0.y;
+  const int64_t d2x = int64_t(c.p2.x) - c.p1.x, d2y = int64_t(c.p2.y) - c.p1.y;
+  const int64_t d3x = int64_t(c.p3.x) - c.p2.x, d3y = int64_t(c.p3.y) - c.p2.y;
+  const int64_t l = d1x * d1x + d1y * d1y + d2x * d2x + d2y * d2y + d3x * d3x + d3y * d3y;
+  if (l < 2) {
+    emit(0, c.p3, 1);
     return !(c.p3 == c.p0);
   }
   n = StepCount(double(l), n);
-  int64_t m = int64_t(n) * n * n;
+  if (n == 1) {
+    // The one step lands exactly on p3.
+    if (c.p3 == c.p0) return 0;
+    emit(0, c.p3, 1);
+    return 1;
+  }
+  const int64_t m = int64_t(n) * n * n;
   FixedAxis x(d1x, d2x, d3x, n, m);
   FixedAxis y(d1y, d2y, d3y, n, m);
-  const AccumulatorDivider divide{uint64_t(m)};
-  WalkPoint<int64_t> start{c.p0, 0, x.acc, y.acc};
-  auto next = [&](int32_t k) {
+  const uint64_t reciprocal = kReciprocals.of[n];
+  // The accumulators stay positive: every offset is above -kBias.
+  const int64_t baseX = int64_t(c.p0.x) - kBias, baseY = int64_t(c.p0.y) - kBias;
+  Track t;
+  t.x[0] = c.p0.x;
+  t.y[0] = c.p0.y;
+  t.ax[0] = double(x.acc);
+  t.ay[0] = double(y.acc);
+  for (int32_t k = 1; k <= n; k++) {
     x.Advance();
     y.Advance();
-    // The accumulators stay positive: every offset is above -kBias.
-    IPoint p(int32_t(int64_t(divide(uint64_t(x.acc))) - kBias + c.p0.x),
-             int32_t(int64_t(divide(uint64_t(y.acc))) - kBias + c.p0.y));
-    return WalkPoint<int64_t>{p, k, x.acc, y.acc};
-  };
-  return Walk(c.p0, n, start, next, emit);
+    t.x[k] = int32_t(Quotient(x.acc, reciprocal) + baseX);
+    t.y[k] = int32_t(Quotient(y.acc, reciprocal) + baseY);
+    t.ax[k] = double(x.acc);
+    t.ay[k] = double(y.acc);
+  }
+  return Walk(t, n, emit);
 }
 
 }  // namespace
 
 int32_t CURVE::Flatten(IPoint* points, int32_t n) const {
-  return FlattenFixed(*this, n, [&](const IPoint& p, int32_t) { *points++ = p; });
+  return FlattenFixed(*this, n, [points](int32_t i, const IPoint& p, int32_t) { points[i] = p; });
 }
 
 double CURVE::ControlPolygonLength() const { return p0.Distance(p1) + p1.Distance(p2) + p2.Distance(p3); }
@@ -172,14 +195,14 @@ int32_t FlattenQuadratic(IPoint* points, const IPoint& start, const IPoint& cont
 }
 
 int32_t CURVE::FlattenSamples(FLATTEN_SAMPLE* samples, int32_t n) const {
-  return FlattenFixed(*this, n, [&](const IPoint& p, int32_t step) {
-    *samples++ = FLATTEN_SAMPLE{p.x, p.y, step};
+  return FlattenFixed(*this, n, [samples](int32_t i, const IPoint& p, int32_t step) {
+    samples[i] = FLATTEN_SAMPLE{p.x, p.y, step};
   });
 }
 
 int32_t FlattenCubic(IPoint* points, const IPoint& s, const DPoint& h0, const DPoint& h1,
                      const IPoint& e, int32_t n) {
-  auto emit = [&](const IPoint& p, int32_t) { *points++ = p; };
+  auto emit = [points](int32_t i, const IPoint& p, int32_t) { points[i] = p; };
   // Handles too long to round into 32 bits are out of range anyway.
   auto handleOutOfRange = [](const IPoint& base, const DPoint& h) {
     if (!(std::fabs(h.x) <= 0x40000000) || !(std::fabs(h.y) <= 0x40000000)) return true;
@@ -187,7 +210,7 @@ int32_t FlattenCubic(IPoint* points, const IPoint& s, const DPoint& h0, const DP
   };
   if (s.IsOutOfRange() || e.IsOutOfRange() || handleOutOfRange(s, h0) ||
       handleOutOfRange(e, h1)) {
-    emit(e, 1);
+    emit(0, e, 1);
     return !(e == s);
   }
   DPoint d1 = h0;
@@ -195,7 +218,7 @@ int32_t FlattenCubic(IPoint* points, const IPoint& s, const DPoint& h0, const DP
   DPoint d3 = DPoint(0, 0) - h1;
   double l = d1.x * d1.x + d1.y * d1.y + d2.x * d2.x + d2.y * d2.y + d3.x * d3.x + d3.y * d3.y;
   if (l < 2) {
-    emit(e, 1);
+    emit(0, e, 1);
     return !(e == s);
   }
   n = StepCount(l, n);
@@ -205,12 +228,20 @@ int32_t FlattenCubic(IPoint* points, const IPoint& s, const DPoint& h0, const DP
   DPoint first = d1 * 3 / n1 + (d2 - d1) * 3 / n2 + a / n3;
   DPoint second = (d2 - d1) * 6 / n2 + a * 6 / n3;
   DPoint third = a * 6 / n3;
-  WalkPoint<double> start{s, 0, pos.x, pos.y};
-  auto next = [&](int32_t k) {
+  Track t;
+  t.x[0] = s.x;
+  t.y[0] = s.y;
+  t.ax[0] = pos.x;
+  t.ay[0] = pos.y;
+  for (int32_t k = 1; k <= n; k++) {
     pos = pos + first;
     first = first + second;
     second = second + third;
-    return WalkPoint<double>{RoundToPoint(pos), k, pos.x, pos.y};
-  };
-  return Walk(s, n, start, next, emit);
+    const IPoint p = RoundToPoint(pos);
+    t.x[k] = p.x;
+    t.y[k] = p.y;
+    t.ax[k] = pos.x;
+    t.ay[k] = pos.y;
+  }
+  return Walk(t, n, emit);
 }

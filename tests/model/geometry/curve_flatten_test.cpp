@@ -87,6 +87,29 @@ TEST(Flatten, StepCount) {
   for (const Case& c : cases) EXPECT_EQ(StepsOfStraight(c.leg, c.requested), c.steps) << c.leg << " " << c.requested;
 }
 
+// A single step lands exactly on p3: one entry, or none when p3 is p0.
+// Nothing else is written.
+TEST(Flatten, OneStep) {
+  struct Case {
+    CURVE curve;
+    int32_t result;
+  } cases[] = {
+      {kArch, 1},
+      {CURVE(IP(0, 0), IP(100, 0), IP(100, 100), IP(0, 0)), 0},
+      {CURVE(IP(-2097151, 5), IP(2097151, 9), IP(0, 0), IP(2097151, -2097151)), 1},
+  };
+  for (const Case& c : cases) {
+    FLATTEN_SAMPLE raw[kMaxFlattenSteps];
+    for (FLATTEN_SAMPLE& s : raw) s = FLATTEN_SAMPLE{-1, -1, -1};
+    EXPECT_EQ(c.curve.FlattenSamples(raw, 1), c.result) << ::testing::PrintToString(c.curve);
+    const FLATTEN_SAMPLE first =
+        c.result == 1 ? FLATTEN_SAMPLE{c.curve.p3.x, c.curve.p3.y, 1} : FLATTEN_SAMPLE{-1, -1, -1};
+    EXPECT_EQ(IP(raw[0].x, raw[0].y), IP(first.x, first.y));
+    EXPECT_EQ(raw[0].step, first.step);
+    EXPECT_EQ(raw[1].step, -1);
+  }
+}
+
 TEST(Flatten, StraightCurveKeepsOnlyItsEnd) {
   CURVE c(IP(0, 0), IP(10, 0), IP(20, 0), IP(30, 0));
   int32_t result = 0;
