@@ -512,6 +512,7 @@ void OVERLAP::AddEdge(LINK* link, const OLPOINT& start, const OLPOINT& end, doub
   e->link = link;
   e->next = nullptr;
   e->index = 0;
+  e->started = 0;
   e->flags = flags;
   e->moved = 0;
   e->shared = 0;
