@@ -185,6 +185,56 @@ void RadixSort(OLEVENT* events, OLEVENT* buffer, int32_t n) {
   }
 }
 
+// Sorts events by key, stably, where they stand in few runs each in order
+// or in strictly reverse order (the start events of a contour's edges run
+// one way along each stretch that runs one way in x): the reverse runs
+// turned, then neighbouring runs merged in rounds through a buffer of as
+// many. False, with nothing done, for more runs than merging them in few
+// rounds would pay for.
+bool MergeRuns(OLEVENT* events, OLEVENT* buffer, int32_t n) {
+  constexpr int32_t kMostRuns = 64;
+  int32_t ends[kMostRuns + 1];
+  int32_t runs = 0;
+  for (int32_t i = 0; i < n;) {
+    if (runs == kMostRuns || runs * 8 > n) return false;
+    int32_t j = i + 1;
+    if (j < n && events[j].key < events[i].key) {
+      while (j + 1 < n && events[j + 1].key < events[j].key) j++;
+      std::reverse(events + i, events + j + 1);
+      j++;
+    } else {
+      while (j < n && events[j].key >= events[j - 1].key) j++;
+    }
+    ends[runs++] = j;
+    i = j;
+  }
+  OLEVENT* from = events;
+  OLEVENT* to = buffer;
+  while (runs > 1) {
+    int32_t merged = 0;
+    int32_t low = 0;
+    for (int32_t r = 0; r < runs; r += 2) {
+      const int32_t middle = ends[r];
+      const int32_t high = r + 1 < runs ? ends[r + 1] : middle;
+      int32_t i = low, j = middle, k = low;
+      while (i < middle && j < high) {
+        const bool right = from[j].key < from[i].key;
+        to[k++] = right ? from[j] : from[i];
+        j += right;
+        i += !right;
+      }
+      while (i < middle) to[k++] = from[i++];
+      while (j < high) to[k++] = from[j++];
+      ends[merged++] = high;
+      low = high;
+    }
+    runs = merged;
+    std::swap(from, to);
+  }
+  if (from != events) std::copy(from, from + n, events);
+  return true;
+}
+
 }  // namespace
 
 void OLHEAP::Sort() {
@@ -216,7 +266,7 @@ void OLHEAP::Sort() {
     if (budget >= 0) return;
   }
   spare.Reserve(n);
-  RadixSort(e, &spare[1], n);
+  if (!MergeRuns(e, &spare[1], n)) RadixSort(e, &spare[1], n);
 }
 
 OLEDGE* OLHEAP::PopHeap() {
