@@ -60,6 +60,7 @@ static void EndRun(OVERLAP& engine) {
   engine.events.Empty();
   engine.secondEvents.Empty();
   engine.started.Empty();
+  engine.boxes.Empty();
   engine.finishedEnds.Empty();
   engine.contourEnds.Empty();
   engine.flat.Empty();

@@ -217,11 +217,14 @@ bool MergeRuns(OLEVENT* events, OLEVENT* buffer, int32_t n) {
       const int32_t middle = ends[r];
       const int32_t high = r + 1 < runs ? ends[r + 1] : middle;
       int32_t i = low, j = middle, k = low;
+      // Without a branch on the comparison, which no predictor foresees.
       while (i < middle && j < high) {
-        const bool right = from[j].key < from[i].key;
-        to[k++] = right ? from[j] : from[i];
-        j += right;
-        i += !right;
+        const int64_t left = from[i].key, right = from[j].key;
+        const int32_t takeRight = right < left;
+        const int32_t taken = i + ((j - i) & -takeRight);
+        to[k++] = from[taken];
+        j += takeRight;
+        i += 1 - takeRight;
       }
       while (i < middle) to[k++] = from[i++];
       while (j < high) to[k++] = from[j++];

@@ -510,14 +510,13 @@ bool GoesOut(const OLEDGE* e) {
 
 // Links the two edges of a vertex, the lower one first.
 void PairTwo(OLEDGE* lower, OLEDGE* upper) {
-  if (GoesOut(lower) == GoesOut(upper)) throw OVERLAP_UNBALANCED_VERTEX;
-  if (GoesOut(upper)) {
-    lower->next = upper;
-    upper->shared = 0;
-  } else {
-    upper->next = lower;
-    lower->shared = 0;
-  }
+  const bool out = GoesOut(upper);
+  if (GoesOut(lower) == out) throw OVERLAP_UNBALANCED_VERTEX;
+  // Which way they link is chosen without a branch: no predictor foresees it.
+  OLEDGE* in = out ? lower : upper;
+  OLEDGE* leaving = out ? upper : lower;
+  in->next = leaving;
+  leaving->shared = 0;
 }
 
 }  // namespace
