@@ -281,7 +281,10 @@ OLEDGE* OLHEAP::PopHeap() {
   for (;;) {
     int32_t child = i * 2;
     if (child > count) break;
-    if (child + 1 <= count && items[child + 1].key < items[child].key) child++;
+    // The lesser child, chosen without a branch (no predictor foresees it);
+    // an only child is compared with itself.
+    const int32_t second = child + int32_t(child < count);
+    child += int32_t(items[second].key < items[child].key) & (second - child);
     if (moved.key <= items[child].key) break;
     items[i] = items[child];
     i = child;
