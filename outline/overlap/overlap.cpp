@@ -59,7 +59,6 @@ static void EndRun(OVERLAP& engine) {
   engine.ringsByArea.Empty();
   engine.events.Empty();
   engine.secondEvents.Empty();
-  engine.started.Empty();
   engine.boxes.Empty();
   engine.finishedEnds.Empty();
   engine.contourEnds.Empty();

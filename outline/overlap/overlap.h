@@ -145,7 +145,7 @@ struct OLEDGE : OVERLAPOBJ {
   int32_t index;  // first sweep: its place in the active list, once it has ended the
                   // order of its ending; second: its position among the edges
                   // leaving its start vertex
-  int32_t started;  // first sweep: its place in OVERLAP::started
+  int32_t started;  // first sweep: its place in the second queue
   uint8_t flags;
   uint8_t moved;   // OLEDGE_MOVED_* bits: cut since last tested against a neighbour
   uint8_t shared;  // its start vertex has other edges leaving it in its ring's direction
@@ -364,12 +364,11 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   OLLIST<OLCONTOUR> rings;
   OLLIST<OLCONTOUR*> ringsByArea;
   OLHEAP events;
+  // During the first sweep its queue holds the edges in the order their
+  // starts were taken, which is the order of their start keys but for the
+  // few a cut moved behind the sweep; each edge's key is noted as it ends,
+  // and a piece cut off an edge takes the edge's place.
   OLHEAP secondEvents;
-  // The first sweep's edges in the order their starts were taken, which is
-  // the order of their start keys but for the few a cut moved behind the
-  // sweep; each edge's key is noted as it ends. A piece cut off an edge
-  // takes the edge's place.
-  OLLIST<OLEVENT> started;
   int32_t endedCount = 0;  // edges the first sweep has ended
   // The edges of secondEvents again, by their ends, in the order the first
   // sweep finished them: nearly sorted already.
@@ -458,8 +457,8 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   // whose boxes meet; when none would be cut the pass is not needed.
   void SplitAll();
   void FindIntersections();
-  // Puts the ended edges on the second queue sorted by their starts, ties in
-  // the order they ended: the started list nearly sorted, set in order.
+  // Sorts the second queue by the edges' starts, ties in the order they
+  // ended: nearly sorted as the first sweep leaves it, set in order.
   void QueueEndedByStart();
   bool NothingToCut();
   void LinkAtVertices();

@@ -157,7 +157,6 @@ void OVERLAP::FindIntersections() {
   active.Empty();
   secondEvents.Empty();
   finishedEnds.Empty();
-  started.Empty();
   endedCount = 0;
   eventCount = 0;
   int64_t limit = eventLimit;
@@ -181,8 +180,8 @@ void OVERLAP::FindIntersections() {
           e->flags |= OLEDGE_END_SCHEDULED;
           events.Push(OverlapKey(e->end), e);
         }
-        started.Add({0, e});
-        e->started = started.count;
+        secondEvents.queued.Add({0, e});
+        e->started = secondEvents.queued.count;
         restart.Add(e);
       } else {
         ending.Add(e);
@@ -195,7 +194,7 @@ void OVERLAP::FindIntersections() {
       auto finish = [&](int32_t i) {
         OLEDGE* f = active[i];
         f->flags |= OLEDGE_START_PENDING;
-        started[f->started].key = OverlapKey(f->start);
+        secondEvents.queued[f->started].key = OverlapKey(f->start);
         f->index = ++endedCount;
         finishedEnds.Queue(sweepKey, f);  // it ends here
         active[i] = nullptr;
@@ -235,11 +234,9 @@ void OVERLAP::FindIntersections() {
 void OVERLAP::QueueEndedByStart() {
   // Sorted by key, then by the order of ending (each ended edge's index),
   // as a stable sort of the edges in the order they ended would give them.
-  secondEvents.Empty();
-  const int32_t n = started.count;
+  const int32_t n = secondEvents.queued.count;
   if (n == 0) return;
-  OLEVENT* e = secondEvents.queued.Extend(n);
-  std::copy(&started[1], &started[1] + n, e);
+  OLEVENT* e = &secondEvents.queued[1];
   auto before = [](const OLEVENT& a, const OLEVENT& b) {
     return a.key < b.key || (a.key == b.key && a.edge->index < b.edge->index);
   };
@@ -476,7 +473,7 @@ OLEDGE* OVERLAP::SplitEdge(OLEDGE* e, const OLPOINT& p) {
   if (sweepKey < OverlapKey(n->end)) {
     // The piece up to the cut takes the edge's place among the started
     // edges; the edge starts again at the cut.
-    started[n->started].edge = n;
+    secondEvents.queued[n->started].edge = n;
     n->flags |= OLEDGE_END_SCHEDULED;
     events.Push(OverlapKey(n->end), n);
     if (!(e->flags & OLEDGE_START_PENDING)) {
@@ -488,11 +485,11 @@ OLEDGE* OVERLAP::SplitEdge(OLEDGE* e, const OLPOINT& p) {
   // The piece behind the sweep ends at once in the edge's place; the edge
   // goes on from the cut as if it had started there now.
   n->flags |= OLEDGE_START_PENDING;
-  started[n->started] = {OverlapKey(n->start), n};
+  secondEvents.queued[n->started] = {OverlapKey(n->start), n};
   n->index = ++endedCount;
   finishedEnds.Queue(OverlapKey(n->end), n);
-  started.Add({0, e});
-  e->started = started.count;
+  secondEvents.queued.Add({0, e});
+  e->started = secondEvents.queued.count;
   if (!(e->flags & OLEDGE_END_SCHEDULED)) {
     e->flags |= OLEDGE_END_SCHEDULED;
     events.Push(OverlapKey(e->end), e);
