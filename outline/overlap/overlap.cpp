@@ -59,6 +59,7 @@ static void EndRun(OVERLAP& engine) {
   engine.ringsByArea.Empty();
   engine.events.Empty();
   engine.secondEvents.Empty();
+  engine.boxes.Empty();
   engine.finishedEnds.Empty();
   engine.contourEnds.Empty();
   engine.flat.Empty();

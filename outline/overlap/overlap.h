@@ -142,8 +142,10 @@ struct OLEDGE : OVERLAPOBJ {
   double t1;  // parameter on the link at end
   LINK* link;
   OLEDGE* next;  // successor in its ring
-  int32_t index;  // first sweep: its place in the active list; second: its position
-                  // among the edges leaving its start vertex
+  int32_t index;  // first sweep: its place in the active list, once it has ended the
+                  // order of its ending; second: its position among the edges
+                  // leaving its start vertex
+  int32_t started;  // first sweep: its place in the second queue
   uint8_t flags;
   uint8_t moved;   // OLEDGE_MOVED_* bits: cut since last tested against a neighbour
   uint8_t shared;  // its start vertex has other edges leaving it in its ring's direction
@@ -301,10 +303,11 @@ class OLHEAP : public OLLIST<OLEVENT> {
   OLEDGE* PopHeap();
 };
 
-// An edge's box beside the edge, for the pair test between sweeps.
+// An edge's ends and y span, copied for the pair test between sweeps (its
+// x span runs from start to end).
 struct OLEDGEBOX {
-  int32_t left, right, bottom, top;
-  OLEDGE* edge;
+  OLPOINT start, end;
+  int32_t bottom, top;
 };
 
 // Bits of a ring.
@@ -361,7 +364,12 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   OLLIST<OLCONTOUR> rings;
   OLLIST<OLCONTOUR*> ringsByArea;
   OLHEAP events;
+  // During the first sweep its queue holds the edges in the order their
+  // starts were taken, which is the order of their start keys but for the
+  // few a cut moved behind the sweep; each edge's key is noted as it ends,
+  // and a piece cut off an edge takes the edge's place.
   OLHEAP secondEvents;
+  int32_t endedCount = 0;  // edges the first sweep has ended
   // The edges of secondEvents again, by their ends, in the order the first
   // sweep finished them: nearly sorted already.
   OLHEAP finishedEnds;
@@ -449,6 +457,9 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   // whose boxes meet; when none would be cut the pass is not needed.
   void SplitAll();
   void FindIntersections();
+  // Sorts the second queue by the edges' starts, ties in the order they
+  // ended: nearly sorted as the first sweep leaves it, set in order.
+  void QueueEndedByStart();
   bool NothingToCut();
   void LinkAtVertices();
   void InsertActive(OLEDGE* e);

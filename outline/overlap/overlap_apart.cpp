@@ -199,6 +199,7 @@ void OVERLAP::RingsFromLinks() {
     e->link = l.link;
     e->next = nullptr;
     e->index = 0;
+    e->started = 0;
     e->flags = uint8_t(l.link->EdgeKind() | OLEDGE_VISITED);
     if (l.ends & 1) e->flags |= OLEDGE_FIRST;
     if (l.ends & 2) e->flags |= OLEDGE_LAST;

@@ -185,6 +185,59 @@ void RadixSort(OLEVENT* events, OLEVENT* buffer, int32_t n) {
   }
 }
 
+// Sorts events by key, stably, where they stand in few runs each in order
+// or in strictly reverse order (the start events of a contour's edges run
+// one way along each stretch that runs one way in x): the reverse runs
+// turned, then neighbouring runs merged in rounds through a buffer of as
+// many. False, with nothing done, for more runs than merging them in few
+// rounds would pay for.
+bool MergeRuns(OLEVENT* events, OLEVENT* buffer, int32_t n) {
+  constexpr int32_t kMostRuns = 64;
+  int32_t ends[kMostRuns + 1];
+  int32_t runs = 0;
+  for (int32_t i = 0; i < n;) {
+    if (runs == kMostRuns || runs * 8 > n) return false;
+    int32_t j = i + 1;
+    if (j < n && events[j].key < events[i].key) {
+      while (j + 1 < n && events[j + 1].key < events[j].key) j++;
+      std::reverse(events + i, events + j + 1);
+      j++;
+    } else {
+      while (j < n && events[j].key >= events[j - 1].key) j++;
+    }
+    ends[runs++] = j;
+    i = j;
+  }
+  OLEVENT* from = events;
+  OLEVENT* to = buffer;
+  while (runs > 1) {
+    int32_t merged = 0;
+    int32_t low = 0;
+    for (int32_t r = 0; r < runs; r += 2) {
+      const int32_t middle = ends[r];
+      const int32_t high = r + 1 < runs ? ends[r + 1] : middle;
+      int32_t i = low, j = middle, k = low;
+      // Without a branch on the comparison, which no predictor foresees.
+      while (i < middle && j < high) {
+        const int64_t left = from[i].key, right = from[j].key;
+        const int32_t takeRight = right < left;
+        const int32_t taken = i + ((j - i) & -takeRight);
+        to[k++] = from[taken];
+        j += takeRight;
+        i += 1 - takeRight;
+      }
+      while (i < middle) to[k++] = from[i++];
+      while (j < high) to[k++] = from[j++];
+      ends[merged++] = high;
+      low = high;
+    }
+    runs = merged;
+    std::swap(from, to);
+  }
+  if (from != events) std::copy(from, from + n, events);
+  return true;
+}
+
 }  // namespace
 
 void OLHEAP::Sort() {
@@ -216,7 +269,7 @@ void OLHEAP::Sort() {
     if (budget >= 0) return;
   }
   spare.Reserve(n);
-  RadixSort(e, &spare[1], n);
+  if (!MergeRuns(e, &spare[1], n)) RadixSort(e, &spare[1], n);
 }
 
 OLEDGE* OLHEAP::PopHeap() {
@@ -228,7 +281,10 @@ OLEDGE* OLHEAP::PopHeap() {
   for (;;) {
     int32_t child = i * 2;
     if (child > count) break;
-    if (child + 1 <= count && items[child + 1].key < items[child].key) child++;
+    // The lesser child, chosen without a branch (no predictor foresees it);
+    // an only child is compared with itself.
+    const int32_t second = child + int32_t(child < count);
+    child += int32_t(items[second].key < items[child].key) & (second - child);
     if (moved.key <= items[child].key) break;
     items[i] = items[child];
     i = child;
@@ -512,6 +568,7 @@ void OVERLAP::AddEdge(LINK* link, const OLPOINT& start, const OLPOINT& end, doub
   e->link = link;
   e->next = nullptr;
   e->index = 0;
+  e->started = 0;
   e->flags = flags;
   e->moved = 0;
   e->shared = 0;

@@ -4,8 +4,6 @@
 // segment joined again.
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
-#include <vector>
 
 #include "outline/overlap/overlap.h"
 
@@ -283,17 +281,20 @@ void OVERLAP::BuildRings() {
   // one walk, which would count the area of both as one ring (a ring
   // enclosing a doubly covered part would then be kept). Only a vertex that
   // several edges leave can be passed twice, so only those are looked up.
-  std::vector<OLEDGE*> path;
-  std::unordered_map<int64_t, size_t> seen;  // vertex key -> index in path
-  auto closeRing = [&](size_t from) {
+  // The walk's edges, and the vertices it has passed that several edges
+  // leave, each with its edge's place in the walk (few: looked up in turn).
+  OLLIST<OLEDGE*>& path = active;
+  OLLIST<OLEVENT>& seen = events;
+  path.Empty();
+  seen.Empty();
+  auto closeRing = [&](int32_t from) {
     OLCONTOUR& ring = rings.Append();
     ring.Clear();
     ring.head = path[from];
-    path.back()->next = path[from];
-    if (!seen.empty())
-      for (size_t k = from; k < path.size(); k++)
-        if (path[k]->shared) seen.erase(OverlapKey(path[k]->start));
-    path.resize(from);
+    path[path.count]->next = path[from];
+    // The vertices passed at its edges are passed no more.
+    while (seen.count > 0 && seen[seen.count].key >= from) seen.count--;
+    path.count = from - 1;
   };
   for (int32_t i = 1; i <= allEdges.count; i++) {
     OLEDGE* first = allEdges[i];
@@ -302,29 +303,32 @@ void OVERLAP::BuildRings() {
       first->flags |= OLEDGE_VISITED;
       continue;
     }
-    path.clear();
-    seen.clear();
+    path.Empty();
+    seen.Empty();
     for (OLEDGE* e = first;;) {
       e->flags |= OLEDGE_VISITED;
       if (e->shared) {
-        const int64_t key = OverlapKey(e->start);
-        const auto at = seen.find(key);
-        if (at != seen.end()) {
-          closeRing(at->second);
-          if (!path.empty()) path.back()->next = e;  // the walk goes on from the same vertex
+        const int64_t vertex = OverlapKey(e->start);
+        int32_t at = seen.count;
+        while (at > 0 && OverlapKey(seen[at].edge->start) != vertex) at--;
+        if (at > 0) {
+          closeRing(int32_t(seen[at].key));
+          if (path.count > 0) path[path.count]->next = e;  // the walk goes on from the same vertex
         }
-        seen[key] = path.size();
+        seen.Add({path.count + 1, e});
       }
-      path.push_back(e);
+      path.Add(e);
       OLEDGE* successor = e->next;
       if (successor == nullptr || successor == first || (successor->flags & OLEDGE_VISITED)) {
         // Back at the start (or, with lost links, as far as the walk goes).
-        closeRing(0);
+        closeRing(1);
         break;
       }
       e = successor;
     }
   }
+  path.Empty();
+  seen.Empty();
 }
 
 void OVERLAP::SortByArea() {

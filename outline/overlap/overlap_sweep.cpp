@@ -8,6 +8,7 @@
 // and rounded to the internal grid.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "outline/overlap/overlap.h"
@@ -41,21 +42,51 @@ bool Between(int64_t v, int64_t a, int64_t b) {
   return a <= b ? (a <= v && v <= b) : (b <= v && v <= a);
 }
 
-}  // namespace
+// Whether the piece from bStart to bEnd lies wholly on one side of the line
+// through aStart along d, more than two units from it. The lines then cross
+// more than two units beyond the piece, so more than 1.4 units outside its
+// box along its longer axis: no point the crossing rule takes (the crossing
+// rounded, or an end point within a unit of it) lies in its box.
+bool BeyondLine(const OLPOINT& aStart, const Vec& d, const OLPOINT& bStart, const OLPOINT& bEnd) {
+  const int64_t margin = 2 * (std::abs(d.x) + std::abs(d.y));  // at least twice d's length
+  const int64_t s1 = Cross(d, Delta(aStart, bStart));
+  const int64_t s2 = Cross(d, Delta(aStart, bEnd));
+  return (s1 > margin && s2 > margin) || (s1 < -margin && s2 < -margin);
+}
 
-bool CrossingAtCommonEnd(const OLEDGE* a, const OLEDGE* b);
+// Whether the crossing rule finds no point of two edges, with d1 and d2
+// their vectors, for want of exact arithmetic: one lies far on one side
+// of the other's line.
+template <class E>
+bool FarApart(const E* a, const Vec& d1, const E* b, const Vec& d2) {
+  return BeyondLine(a->start, d1, b->start, b->end) || BeyondLine(b->start, d2, a->start, a->end);
+}
 
-namespace {
+template <class E>
+bool Crossing(const E* a, const E* b, OLPOINT* p);
+
+template <class E>
+bool AtCommonEnd(const E* a, const E* b) {
+  // A crossing equally near two end points goes to the first one tried, so
+  // the answer depends on which edge the sweep holds below: try both.
+  for (int32_t order = 0; order < 2; order++) {
+    OLPOINT p;
+    if (Crossing(order == 0 ? a : b, order == 0 ? b : a, &p) &&
+        !((p == a->start || p == a->end) && (p == b->start || p == b->end)))
+      return false;
+  }
+  return true;
+}
 
 // Whether a pass that found the edges beside each other would cut neither.
-bool PairSettled(const OLEDGE* a, const OLEDGE* b) {
+bool PairSettled(const OLEDGEBOX* a, const OLEDGEBOX* b) {
   const Vec d1 = Delta(a->start, a->end);
   const Vec d2 = Delta(b->start, b->end);
   const bool touch = a->start == b->start || a->start == b->end || a->end == b->start ||
                      a->end == b->end;
   if (Cross(d1, d2) != 0) {
     // Lines through a common end point cross exactly there.
-    return touch || CrossingAtCommonEnd(a, b);
+    return touch || FarApart(a, d1, b, d2) || AtCommonEnd(a, b);
   }
   if (Cross(Delta(b->start, a->start), d1) != 0) return true;  // parallel lines
   // One line: whole only where one ends at the other's start, or where both
@@ -100,20 +131,20 @@ bool OVERLAP::NothingToCut() {
   // x span would make this slower than a pass: past a budget, run the pass.
   secondEvents.Sort();
   boxes.Empty();
-  for (int32_t i = secondEvents.next; i <= secondEvents.queued.count; i++) {
-    OLEDGE* e = secondEvents.queued[i].edge;
-    boxes.Add({e->start.x, e->end.x, std::min(e->start.y, e->end.y), std::max(e->start.y, e->end.y), e});
+  const int32_t n = secondEvents.queued.count - secondEvents.next + 1;
+  OLEDGEBOX* box = boxes.Extend(n + 1);
+  for (int32_t i = 0; i < n; i++) {
+    const OLEDGE* e = secondEvents.queued[secondEvents.next + i].edge;
+    box[i] = {e->start, e->end, std::min(e->start.y, e->end.y), std::max(e->start.y, e->end.y)};
   }
-  const int32_t n = boxes.count;
-  boxes.Add({INT32_MAX, INT32_MAX, 0, 0, nullptr});  // ends every run of boxes
-  const OLEDGEBOX* box = &boxes[1];
+  box[n] = {OLPOINT{INT32_MAX, 0}, OLPOINT{INT32_MAX, 0}, 0, 0};  // ends every run of boxes
   int64_t budget = 64 * int64_t(n) + 4096;
   for (int32_t i = 0; i < n; i++) {
-    const int32_t right = box[i].right, bottom = box[i].bottom, top = box[i].top;
+    const int32_t right = box[i].end.x, bottom = box[i].bottom, top = box[i].top;
     int32_t j = i + 1;
-    for (; box[j].left <= right; j++) {
+    for (; box[j].start.x <= right; j++) {
       if (box[j].top < bottom || box[j].bottom > top) continue;
-      if (!PairSettled(box[i].edge, box[j].edge)) return false;
+      if (!PairSettled(&box[i], &box[j])) return false;
     }
     budget -= j - i;
     if (budget < 0) return false;
@@ -126,6 +157,7 @@ void OVERLAP::FindIntersections() {
   active.Empty();
   secondEvents.Empty();
   finishedEnds.Empty();
+  endedCount = 0;
   eventCount = 0;
   int64_t limit = eventLimit;
   if (limit <= 0) {
@@ -148,6 +180,8 @@ void OVERLAP::FindIntersections() {
           e->flags |= OLEDGE_END_SCHEDULED;
           events.Push(OverlapKey(e->end), e);
         }
+        secondEvents.queued.Add({0, e});
+        e->started = secondEvents.queued.count;
         restart.Add(e);
       } else {
         ending.Add(e);
@@ -160,7 +194,8 @@ void OVERLAP::FindIntersections() {
       auto finish = [&](int32_t i) {
         OLEDGE* f = active[i];
         f->flags |= OLEDGE_START_PENDING;
-        secondEvents.Queue(OverlapKey(f->start), f);
+        secondEvents.queued[f->started].key = OverlapKey(f->start);
+        f->index = ++endedCount;
         finishedEnds.Queue(sweepKey, f);  // it ends here
         active[i] = nullptr;
         if (firstGap == 0 || i < firstGap) firstGap = i;
@@ -193,6 +228,41 @@ void OVERLAP::FindIntersections() {
   restart.Empty();
   events.Empty();
   active.Empty();
+  QueueEndedByStart();
+}
+
+void OVERLAP::QueueEndedByStart() {
+  // Sorted by key, then by the order of ending (each ended edge's index),
+  // as a stable sort of the edges in the order they ended would give them.
+  const int32_t n = secondEvents.queued.count;
+  if (n == 0) return;
+  OLEVENT* e = &secondEvents.queued[1];
+  auto before = [](const OLEVENT& a, const OLEVENT& b) {
+    return a.key < b.key || (a.key == b.key && a.edge->index < b.edge->index);
+  };
+  // Out of place are the pieces a cut moved behind the sweep and, among
+  // edges that start together, those that ended in another order: each is
+  // moved back, within a budget of moves.
+  int64_t budget = 4 * int64_t(n);
+  for (int32_t i = 1; i < n && budget >= 0; i++) {
+    if (!before(e[i], e[i - 1])) continue;
+    const OLEVENT moving = e[i];
+    int32_t j = i;
+    for (; j > 0 && before(moving, e[j - 1]); j--) e[j] = e[j - 1];
+    e[j] = moving;
+    budget -= i - j;
+  }
+  if (budget < 0) {
+    // Past the budget: in the order of ending, then the stable sort.
+    OLEVENT* ended = secondEvents.spare.Extend(n);
+    for (int32_t i = 0; i < n; i++) ended[e[i].edge->index - 1] = e[i];
+    std::copy(ended, ended + n, e);
+    secondEvents.spare.Empty();
+    secondEvents.sortedCount = 0;
+    secondEvents.Sort();
+    return;
+  }
+  secondEvents.sortedCount = n;
 }
 
 namespace {
@@ -275,7 +345,10 @@ void OVERLAP::CompactActive(int32_t firstGap) {
   active.count = to;
 }
 
-bool OverlapCrossing(const OLEDGE* a, const OLEDGE* b, OLPOINT* p) {
+namespace {
+
+template <class E>
+bool Crossing(const E* a, const E* b, OLPOINT* p) {
   // The common part of the edges' boxes: a crossing lies in it.
   const int32_t lowX = std::max(std::min(a->start.x, a->end.x), std::min(b->start.x, b->end.x));
   const int32_t highX = std::min(std::max(a->start.x, a->end.x), std::max(b->start.x, b->end.x));
@@ -317,16 +390,12 @@ bool OverlapCrossing(const OLEDGE* a, const OLEDGE* b, OLPOINT* p) {
   return true;
 }
 
+}  // namespace
+
+bool OverlapCrossing(const OLEDGE* a, const OLEDGE* b, OLPOINT* p) { return Crossing(a, b, p); }
+
 bool CrossingAtCommonEnd(const OLEDGE* a, const OLEDGE* b) {
-  // A crossing equally near two end points goes to the first one tried, so
-  // the answer depends on which edge the sweep holds below: try both.
-  for (int32_t order = 0; order < 2; order++) {
-    OLPOINT p;
-    if (OverlapCrossing(order == 0 ? a : b, order == 0 ? b : a, &p) &&
-        !((p == a->start || p == a->end) && (p == b->start || p == b->end)))
-      return false;
-  }
-  return true;
+  return FarApart(a, Delta(a->start, a->end), b, Delta(b->start, b->end)) || AtCommonEnd(a, b);
 }
 
 int32_t OVERLAP::IntersectNeighbours(int32_t i) { return Neighbours(*this, i); }
@@ -339,7 +408,7 @@ int32_t OVERLAP::CutNeighbours(int32_t i, OLEDGE* a, OLEDGE* b) {
     if (a->start == b->start || a->start == b->end || a->end == b->start || a->end == b->end)
       return Tested(a, b);
     OLPOINT p;
-    if (!OverlapCrossing(a, b, &p)) return Tested(a, b);
+    if (FarApart(a, d1, b, d2) || !Crossing(a, b, &p)) return Tested(a, b);
     int32_t split = 0;
     if (!(p == a->start) && !(p == a->end)) {
       a = SplitEdge(a, p);
@@ -402,6 +471,9 @@ OLEDGE* OVERLAP::SplitEdge(OLEDGE* e, const OLPOINT& p) {
   e->flags &= uint8_t(~OLEDGE_FIRST);
   if (OverlapKey(e->end) < OverlapKey(e->start)) e->Flip();
   if (sweepKey < OverlapKey(n->end)) {
+    // The piece up to the cut takes the edge's place among the started
+    // edges; the edge starts again at the cut.
+    secondEvents.queued[n->started].edge = n;
     n->flags |= OLEDGE_END_SCHEDULED;
     events.Push(OverlapKey(n->end), n);
     if (!(e->flags & OLEDGE_START_PENDING)) {
@@ -410,9 +482,14 @@ OLEDGE* OVERLAP::SplitEdge(OLEDGE* e, const OLPOINT& p) {
     }
     return n;
   }
+  // The piece behind the sweep ends at once in the edge's place; the edge
+  // goes on from the cut as if it had started there now.
   n->flags |= OLEDGE_START_PENDING;
-  secondEvents.Queue(OverlapKey(n->start), n);
+  secondEvents.queued[n->started] = {OverlapKey(n->start), n};
+  n->index = ++endedCount;
   finishedEnds.Queue(OverlapKey(n->end), n);
+  secondEvents.queued.Add({0, e});
+  e->started = secondEvents.queued.count;
   if (!(e->flags & OLEDGE_END_SCHEDULED)) {
     e->flags |= OLEDGE_END_SCHEDULED;
     events.Push(OverlapKey(e->end), e);
@@ -430,14 +507,13 @@ bool GoesOut(const OLEDGE* e) {
 
 // Links the two edges of a vertex, the lower one first.
 void PairTwo(OLEDGE* lower, OLEDGE* upper) {
-  if (GoesOut(lower) == GoesOut(upper)) throw OVERLAP_UNBALANCED_VERTEX;
-  if (GoesOut(upper)) {
-    lower->next = upper;
-    upper->shared = 0;
-  } else {
-    upper->next = lower;
-    lower->shared = 0;
-  }
+  const bool out = GoesOut(upper);
+  if (GoesOut(lower) == out) throw OVERLAP_UNBALANCED_VERTEX;
+  // Which way they link is chosen without a branch: no predictor foresees it.
+  OLEDGE* in = out ? lower : upper;
+  OLEDGE* leaving = out ? upper : lower;
+  in->next = leaving;
+  leaving->shared = 0;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "outline/overlap/overlap.h"
 #include "tests/outline/overlap/overlap_fixture.h"
@@ -378,7 +380,7 @@ TEST(OverlapEngine, EventQueueSortsEveryRangeOfPointsAndOrder) {
   // The queue's sort packs each key into the bits its points' spans need,
   // and moves events back one by one where few are out of place; it must
   // agree with a plain stable sort whatever the spans, signs and order.
-  enum Order { shuffled, nearlySorted, tailFirst };
+  enum Order { shuffled, nearlySorted, tailFirst, runs };
   struct Row {
     const char* name;
     int32_t count;
@@ -396,6 +398,10 @@ TEST(OverlapEngine, EventQueueSortsEveryRangeOfPointsAndOrder) {
       {"a few swapped neighbours", 1000, -500, 500, -500, 500, nearlySorted},
       // One event out of place, but far: past the budget of single moves.
       {"the last quarter first", 1000, -500, 500, -500, 500, tailFirst},
+      // Runs in order and in reverse order, as the start events of a
+      // contour's edges come: merged run by run, ties in queue order.
+      {"runs each way, many ties", 600, 0, 12, 0, 12, runs},
+      {"runs each way of a glyph", 2000, -300, 4200, -900, 4000, runs},
   };
   std::mt19937 random(11);
   for (const Row& row : rows) {
@@ -410,6 +416,16 @@ TEST(OverlapEngine, EventQueueSortsEveryRangeOfPointsAndOrder) {
     if (row.order == nearlySorted)
       for (size_t i = 0; i + 1 < input.size(); i += 97) std::swap(input[i], input[i + 1]);
     if (row.order == tailFirst) std::rotate(input.begin(), input.end() - row.count / 4, input.end());
+    if (row.order == runs) {
+      // Runs of 25 events, every other one turned to fall (ties within it
+      // then stand in reverse order of their keys' runs, as a contour's do).
+      for (size_t i = 0; i < input.size(); i += 25) {
+        const auto first = input.begin() + ptrdiff_t(i);
+        const auto last = input.begin() + ptrdiff_t(std::min(input.size(), i + 25));
+        std::stable_sort(first, last, byKey);
+        if ((i / 25) % 2 == 1) std::reverse(first, last);
+      }
+    }
     OLHEAP heap;
     for (size_t i = 0; i < input.size(); i++) {
       // Some shuffled events wait in the heap, the rest in the queue.
@@ -428,7 +444,56 @@ TEST(OverlapEngine, EventQueueSortsEveryRangeOfPointsAndOrder) {
     }
     ASSERT_EQ(taken.size(), expected.size());
     for (size_t i = 0; i < taken.size(); i++) EXPECT_EQ(taken[i].key, expected[i].key) << i;
+    // Events that all waited in the queue keep their order among equal keys.
+    if (row.order != shuffled)
+      for (size_t i = 0; i < taken.size(); i++) EXPECT_EQ(taken[i].edge, expected[i].edge) << i;
   }
+}
+
+TEST(OverlapEngine, PassLeavesEveryEdgeSortedByStartTiesInOrderOfEnding) {
+  // The first sweep notes the order it takes the starts in, a piece cut
+  // off an edge taking the edge's place; at the end of a pass its edges
+  // must wait for the next step sorted by their starts, each once, ties in
+  // the order the edges ended (as a stable sort of the ending order gives).
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> coordinate(-300, 300);
+  int32_t cut = 0;
+  for (int round = 0; round < 200; round++) {
+    std::string text;
+    for (int c = 0; c < 3; c++) {
+      text += "M " + std::to_string(coordinate(random)) + " " + std::to_string(coordinate(random)) + ",";
+      for (int k = 0; k < 5; k++)
+        text += "L " + std::to_string(coordinate(random)) + " " + std::to_string(coordinate(random)) + ",";
+    }
+    // A square drawn twice ends edges that start together at once.
+    text += Rect(-20, -20, 20, 20) + Rect(-20, -20, 20, 20);
+    SCOPED_TRACE(text);
+    OVERLAP engine;
+    EdgesOf(engine, text);
+    const int64_t before = engine.splitCount;
+    engine.FindIntersections();
+    cut += engine.splitCount > before;
+    const OLLIST<OLEVENT>& queued = engine.secondEvents.queued;
+    const int32_t first = engine.secondEvents.next;
+    ASSERT_EQ(queued.count - first + 1, engine.allEdges.count);
+    std::vector<const OLEDGE*> seen;
+    for (int32_t i = first; i <= queued.count; i++) {
+      const OLEDGE* e = queued[i].edge;
+      EXPECT_EQ(queued[i].key, OverlapKey(e->start));
+      if (i > first) {
+        const OLEVENT& previous = queued[i - 1];
+        EXPECT_TRUE(previous.key < queued[i].key ||
+                    (previous.key == queued[i].key && previous.edge->index < e->index))
+            << i;
+      }
+      seen.push_back(e);
+    }
+    std::vector<const OLEDGE*> all(&engine.allEdges[1], &engine.allEdges[1] + engine.allEdges.count);
+    std::sort(seen.begin(), seen.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(seen, all);
+  }
+  EXPECT_GT(cut, 150);
 }
 
 TEST(OverlapEngine, TwoInTwoOutVertexTurnsToNeighbours) {
