@@ -20,6 +20,7 @@
 #include "model/base/strings.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "benchmarks/support/font_reads.h"
 
 namespace {
 
@@ -80,14 +81,7 @@ void BM_ReadFontWithClasses(benchmark::State& state) {
     state.SkipWithError("save failed");
     return;
   }
-  for (auto _ : state) {
-    FONT* font = nullptr;
-    const bool ok = ReadFontFile(path.c_str(), &font) == kReadFontOk;
-    state.PauseTiming();  // freeing the font is not part of reading
-    delete font;
-    state.ResumeTiming();
-    if (!ok) state.SkipWithError("read failed");
-  }
+  bench::TimeFontReads(state, path);
   state.counters["per_glyph"] = benchmark::Counter(
       double(glyphs), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   ::unlink(path.c_str());

@@ -48,6 +48,7 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/hints.h"
 #include "benchmarks/support/child_process.h"
+#include "benchmarks/support/font_reads.h"
 
 namespace {
 
@@ -327,14 +328,7 @@ void BM_ReadFont(benchmark::State& state) {
   if (!s.touchCpuPerFault.empty()) state.counters["touch_cpu_us_per_fault"] = Median(s.touchCpuPerFault) * 1e6;
   if (!s.touchHugeWall.empty()) state.counters["touch_huge_us_per_glyph"] = Median(s.touchHugeWall) * us;
   state.counters["file_B_per_glyph"] = double(FileSize(path)) / glyphs;
-  for (auto _ : state) {
-    FONT* font = nullptr;
-    const bool ok = ReadFontFile(path.c_str(), &font) == kReadFontOk;
-    state.PauseTiming();  // freeing the font is not part of reading
-    delete font;
-    state.ResumeTiming();
-    if (!ok) state.SkipWithError("read failed");
-  }
+  bench::TimeFontReads(state, path);
 }
 
 ChildMode childMode;
