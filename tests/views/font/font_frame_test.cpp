@@ -2,6 +2,7 @@
 // header panel, the status texts and the font's closing.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,25 @@ TEST_F(FontFrameTest, AWindowAsMadeLiesAsAFreshLayoutLaysItOut) {
     frame->DestroyWindow();
     host_test::RunUntilIdle();
   }
+}
+
+// The toolbar shows its resource's image strip as loaded, pixel for pixel.
+TEST_F(FontFrameTest, TheToolbarsImagesAreItsResourcesPicture) {
+  FCHART* frame = Open(AddFont(LatinFont()));
+  HBITMAP kept = frame->GetToolBar().GetImages();
+  HBITMAP loaded = LoadBitmap(kFontToolbarResource);
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(loaded, nullptr);
+  DIBSECTION a, b;
+  ASSERT_EQ(GetObject(kept, sizeof a, &a), int32_t(sizeof a));
+  ASSERT_EQ(GetObject(loaded, sizeof b, &b), int32_t(sizeof b));
+  EXPECT_EQ(a.dsBm.bmWidth, b.dsBm.bmWidth);
+  EXPECT_EQ(a.dsBm.bmHeight, b.dsBm.bmHeight);
+  EXPECT_EQ(a.dsBmih.biHeight, b.dsBmih.biHeight);
+  ASSERT_EQ(a.dsBm.bmWidthBytes * a.dsBm.bmHeight, b.dsBm.bmWidthBytes * b.dsBm.bmHeight);
+  EXPECT_EQ(std::memcmp(a.dsBm.bmBits, b.dsBm.bmBits, size_t(a.dsBm.bmWidthBytes) * size_t(a.dsBm.bmHeight)), 0);
+  EXPECT_EQ(frame->GetToolBar().GetImageWidth(), 16);
+  DeleteObject(loaded);
 }
 
 TEST_F(FontFrameTest, SwitchingTheHeaderPanelTwiceLeavesItAsItWas) {
