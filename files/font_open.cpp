@@ -1,8 +1,13 @@
 // Opening a font file by its format: the extension picks the reader, the
 // new font is repaired and completed, then entered into the list.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "files/font_list.h"
@@ -13,10 +18,15 @@
 #include "model/base/read_error.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "platform/core/file_helpers.h"
 #include "platform/core/messages.h"
 #include "platform/core/window.h"
 
 namespace {
+
+// The first bytes read for a file's font name: room for the header group
+// of a usual font.
+constexpr int32_t kNameBlockBytes = 16384;
 
 struct EXTENSION_FORMAT {
   const char* extension;
@@ -185,6 +195,36 @@ int32_t ReadFontFileInfo(const char* path, char* buffer, int32_t size) {
   buffer[0] = 0;
   const int32_t format = FONT_LIST::FormatFromExtension(path);
   if (format != 0 && format != 4) return 0;
+  // The name lies in the header group at the file's start, which a file
+  // dialog asks for at each selection: one small read of the first bytes
+  // answers it whenever the walk of the header group ends inside them (or
+  // they are the whole file). Otherwise the whole file is walked, so that
+  // the answer is always the whole walk's.
+  {
+    const int fd = path != nullptr && *path != 0 ? OpenRegularFile(path, O_RDONLY, 0) : -1;
+    if (fd < 0) return 0;
+    auto first = std::make_unique_for_overwrite<uint8_t[]>(kNameBlockBytes);
+    int32_t got = 0;
+    bool whole = false;
+    while (got < kNameBlockBytes) {
+      const ssize_t r = ::read(fd, first.get() + got, size_t(kNameBlockBytes - got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) {
+        whole = r == 0;
+        break;
+      }
+      got += int32_t(r);
+    }
+    ::close(fd);
+    if (got < kNameBlockBytes && !whole) return 0;
+    TTF_FILE_RAM bytes(static_cast<const void*>(first.get()), got);
+    VFB_READER reader(&bytes);
+    const bool named = reader.ReadFontName(buffer, size);
+    // Stopped by the header group's end before the block's end: a longer
+    // file holds the same bytes up to there.
+    if (whole || (reader.IsGood() && reader.Remaining() > 0)) return named ? 1 : 0;
+    buffer[0] = 0;
+  }
   VFB_READER reader(path, kTtfOpenRead);
   if (!reader.IsGood()) return 0;
   return reader.ReadFontName(buffer, size) ? 1 : 0;

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,11 +23,13 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <algorithm>
 #include <charconv>
 #include <functional>
+#include <vector>
 
 #include "platform/core/keyboard.h"
 #include "platform/core/text.h"
@@ -193,6 +196,48 @@ class HostListWidget : public QListWidget {
 class HostPlainTextEdit : public QPlainTextEdit {
  public:
   QSize sizeHint() const override { return QSize(200, 64); }
+};
+
+// A push button showing only an image asks its style for the same size as
+// every other such button of its style, font, image size and kind, yet Qt
+// works that size out anew for each button by laying out a stand-in text.
+// The size is kept once per process for each of those sets and handed to
+// later buttons; buttons with a text are sized by Qt as ever.
+class HostPushButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+  QSize sizeHint() const override {
+    if (!text().isEmpty() || menu() != nullptr || qobject_cast<QDialogButtonBox*>(parentWidget()) != nullptr)
+      return QPushButton::sizeHint();
+    ensurePolished();
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    QStyle* const shown = style();
+    // A style that is gone may leave its address to another.
+    std::erase_if(Known(), [](const ImageOnlySize& k) { return k.style.isNull(); });
+    for (const ImageOnlySize& known : Known())
+      if (known.style == shown && known.features == int32_t(option.features) &&
+          known.iconNull == option.icon.isNull() && known.iconSize == option.iconSize && known.font == font())
+        return known.size;
+    const QSize size = QPushButton::sizeHint();
+    Known().push_back({QPointer<QStyle>(shown), int32_t(option.features), option.icon.isNull(), option.iconSize,
+                       font(), size});
+    return size;
+  }
+
+ private:
+  struct ImageOnlySize {
+    QPointer<QStyle> style;
+    int32_t features;
+    bool iconNull;
+    QSize iconSize;
+    QFont font;
+    QSize size;
+  };
+  static std::vector<ImageOnlySize>& Known() {
+    static std::vector<ImageOnlySize> known;
+    return known;
+  }
 };
 
 }  // namespace
@@ -409,7 +454,7 @@ QWidget* CButton::MakeFace(const DialogItemData& item) {
       return nullptr;
     }
     default: {
-      auto* push = new QPushButton(ToQt(item.label));
+      auto* push = new HostPushButton(ToQt(item.label));
       push->setDefault(item.flags & DIF_DEFAULT);
       push->setAutoDefault(false);
       button = push;

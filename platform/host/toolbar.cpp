@@ -184,11 +184,9 @@ BOOL CToolBar::CreateIn(CWnd* parent, UINT id, uint32_t style, const RECT& borde
 BOOL CToolBar::LoadToolBar(UINT resourceId) {
   ToolBarResource resource;
   if (!FindToolBarResource(resourceId, &resource)) return 0;
+  // The strip just loaded is the bar's own: kept as it is, not copied.
   HBITMAP strip = LoadBitmap(resourceId);
-  if (strip) {
-    SetImages(strip, resource.buttonWidth > 0 ? resource.buttonWidth : 16);
-    DeleteObject(strip);
-  }
+  if (strip && !TakeImages(strip, resource.buttonWidth > 0 ? resource.buttonWidth : 16)) DeleteObject(strip);
   if (resource.buttonWidth > 0 && resource.buttonHeight > 0)
     SetButtonSize(resource.buttonWidth + 7, resource.buttonHeight + 7);
   return SetButtons(resource.commands.data(), int32_t(resource.commands.size()));
@@ -378,12 +376,21 @@ BOOL CToolBar::SetButtons(const UINT* ids, int32_t count) {
 
 BOOL CToolBar::SetImages(HBITMAP strip, int32_t imageWidth) {
   HBITMAP copy = CopyBitmap(strip);
-  if (!copy || imageWidth <= 0) {
-    if (copy) DeleteObject(copy);
+  if (!copy) return 0;
+  if (!TakeImages(copy, imageWidth)) {
+    DeleteObject(copy);
     return 0;
   }
+  return 1;
+}
+
+BOOL CToolBar::TakeImages(HBITMAP strip, int32_t imageWidth) {
+  DIBSECTION d;
+  if (!strip || imageWidth <= 0 || GetObject(strip, sizeof d, &d) != int32_t(sizeof d) || d.dsBm.bmBitsPixel != 32 ||
+      !d.dsBm.bmBits)
+    return 0;
   if (images_) DeleteObject(images_);
-  images_ = copy;
+  images_ = strip;
   imageWidth_ = imageWidth;
   Invalidate();
   return 1;

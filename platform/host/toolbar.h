@@ -256,6 +256,9 @@ class CToolBar : public CControlBar {
   DECLARE_MESSAGE_MAP()
 
  private:
+  // Keeps strip itself as the image strip (the bar then frees it): a 32-bit
+  // DIB section with its bits; false, strip untouched, for anything else.
+  BOOL TakeImages(HBITMAP strip, int32_t imageWidth);
   std::vector<Button> buttons_;
   // The mini frame's top-left for the pointer at a screen point, keeping
   // the place the drag took the bar by.

@@ -7,9 +7,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "files/font_list.h"
 #include "files/native/vfb_font.h"
+#include "files/native/vfb_writer.h"
+#include "formats/truetype/ttf_file.h"
 #include "model/base/read_error.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -161,6 +164,68 @@ TEST_F(FontOpen, OpenPathEntersAnUnmodifiedFontAndFindsItAgain) {
   EXPECT_STREQ(name, "Rich-Re");  // cut to the buffer
   EXPECT_EQ(ReadFontFileInfo((dir + "a.ttf").c_str(), name, int32_t(sizeof name)), 0);
   EXPECT_STREQ(name, "");
+}
+
+// A file's font name is the whole header group's last name record, however
+// far into the file the group runs: names before, after and across the
+// first 16 KB, a second name past them, a group without its end.
+TEST(FontFileInfo, NameIsTheHeaderGroupsLastWhereverItLies) {
+  struct Record {
+    uint16_t tag;
+    std::string text;  // written as is; a filler of fill bytes when empty
+    uint32_t fill;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Record> records;  // after the header group's start
+    bool end;                     // the group's end and the file's end marks follow
+    const char* name;
+  };
+  const uint16_t kName = 1026, kClass = 1277, kGroupEnd = 513;
+  // The file's start, its marks and the group's start take 56 bytes, a
+  // record's header 4. After a filler of 16,384 - 66 bytes a name's header
+  // ends 2 bytes before the 16 KB mark, so that its text crosses the mark;
+  // after an 8-byte name and a filler of 16,384 - 72 bytes the group's end
+  // ends at the mark.
+  const Case cases[] = {
+      {"a name, then a long group", {{kName, "Early", 0}, {kClass, "", 20000}}, true, "Early"},
+      {"the name after the first 16 KB", {{kClass, "", 20000}, {kName, "Late", 0}}, true, "Late"},
+      {"a second name after the first 16 KB", {{kName, "First", 0}, {kClass, "", 20000}, {kName, "Second", 0}}, true,
+       "Second"},
+      {"the name across the 16 KB mark", {{kClass, "", 16384 - 66}, {kName, "Across", 0}}, true, "Across"},
+      {"the group's end at the 16 KB mark", {{kName, "Edge", 0}, {kClass, "", 16384 - 72}}, true, "Edge"},
+      {"no end after a long group", {{kName, "Open", 0}, {kClass, "", 20000}}, false, "Open"},
+      {"a short file", {{kName, "Short", 0}}, true, "Short"},
+      {"a name after the group", {{kName, "Inside", 0}, {kGroupEnd, "", 0}, {kName, "After", 0}}, true, "Inside"},
+  };
+  TempFolder folder;
+  for (const Case& c : cases) {
+    TTF_FILE_RAM ram(256);
+    VFB_WRITER w(&ram);
+    ASSERT_TRUE(w.WriteHeader()) << c.what;
+    w.WriteRecord(1, nullptr, 0);
+    w.WriteRecord(4, nullptr, 0);
+    w.WriteRecord(257, nullptr, 0);
+    ASSERT_EQ(ram.Length(), 56) << c.what;
+    for (const Record& r : c.records) {
+      if (!r.text.empty()) {
+        w.WriteStringRecord(r.tag, r.text.c_str());
+      } else {
+        const std::string filler(r.fill, 'x');
+        w.WriteRecord(r.tag, filler.data(), r.fill);
+      }
+    }
+    if (c.end) {
+      w.WriteRecord(kGroupEnd, nullptr, 0);
+      w.WriteRecord(5, nullptr, 0);
+      w.WriteRecord(2, nullptr, 0);
+    }
+    const std::string path = folder.Path() + "font.vfb";
+    WriteFile(path, std::string(reinterpret_cast<const char*>(ram.GetData()), size_t(ram.Length())));
+    char name[64] = {};
+    EXPECT_EQ(ReadFontFileInfo(path.c_str(), name, int32_t(sizeof name)), 1) << c.what;
+    EXPECT_STREQ(name, c.name) << c.what;
+  }
 }
 
 }  // namespace

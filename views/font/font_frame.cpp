@@ -105,15 +105,20 @@ FCHART::~FCHART() { self = nullptr; }
 void FCHART::PostNcDestroy() { delete this; }
 
 BOOL FCHART::Create(const char* caption, CMDIFrameWnd* frame) {
-  if (!CQVMDIChildWnd::Create(caption != nullptr ? caption : std::string(GetStringText(kStringFont)).c_str(), frame))
-    return 0;
+  // Each bar added (and the window's first size) would lay the whole window
+  // out again: it is laid out once, when made.
+  layout_held_ = true;
+  const BOOL made =
+      CQVMDIChildWnd::Create(caption != nullptr ? caption : std::string(GetStringText(kStringFont)).c_str(), frame);
   // The caption strip comes first; the toolbar follows it again, so that it
   // lies inside the frame below the caption.
-  if (toolbar.IsCreated()) {
+  if (made && toolbar.IsCreated()) {
     RemoveControlBar(&toolbar);
     AddControlBar(&toolbar);
-    RecalcLayout();
   }
+  layout_held_ = false;
+  if (!made) return 0;
+  RecalcLayout();
   return 1;
 }
 
@@ -259,6 +264,7 @@ void FCHART::OnDestroy() {
 // ---- Layout ----
 
 RECT FCHART::RecalcLayout() {
+  if (layout_held_) return free_rect_;
   free_rect_ = CQVMDIChildWnd::RecalcLayout();
   LayoutChildren();
   return free_rect_;

@@ -219,6 +219,9 @@ class FCHART : public CQVMDIChildWnd {
   bool MakeBottomBarWindow();
   bool part_shown_ = false;
   RECT free_rect_{0, 0, 0, 0};
+  // While the window is being made, its bars and panes are laid out once,
+  // when all of them are there in their order.
+  bool layout_held_ = false;
   bool closing_ = false;
 };
 

@@ -5,11 +5,15 @@
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QToolButton>
 #include <QToolTip>
 #include <QHelpEvent>
+
+#include <memory>
+#include <vector>
 
 #include "tests/platform/host/dialog_fixtures.h"
 
@@ -243,6 +247,56 @@ TEST_F(Controls, ListBoxSelectionAndCheckList) {
   static_cast<QListWidget*>(checks.GetFace())->item(0)->setCheckState(Qt::Checked);
   EXPECT_EQ(d.Take(), std::vector<Note>{Command(130, CLBN_CHKCHANGE)});
   EXPECT_EQ(checks.GetCheck(0), 1);
+}
+
+// Push buttons showing only an image are as large as Qt makes such a
+// button, whichever was made before them: with and without an image, of
+// several sizes, a default button, a larger font.
+TEST_F(Controls, ImageOnlyPushButtonsTakeQtsOwnSize) {
+  LoggingDialog d;
+  ASSERT_TRUE(d.Create(kExchangeDialog));
+  struct Case {
+    const char* what;
+    QSize image;  // empty: no image
+    uint32_t flags;
+    int32_t pixels;  // the face's font size; 0 keeps the dialog font
+  } cases[] = {
+      {"no image", QSize(), 0, 0},
+      {"16 by 16", QSize(16, 16), 0, 0},
+      {"30 by 20", QSize(30, 20), 0, 0},
+      {"24 by 12", QSize(24, 12), 0, 0},
+      {"24 by 12, default", QSize(24, 12), DIF_DEFAULT, 0},
+      {"no image, larger font", QSize(), 0, 20},
+      {"16 by 16, larger font", QSize(16, 16), 0, 20},
+  };
+  std::vector<std::unique_ptr<CButton>> made;
+  for (int32_t round = 0; round < 2; ++round)
+    for (const Case& c : cases) {
+      made.push_back(std::make_unique<CButton>());
+      ASSERT_TRUE(made.back()->CreateControl(DIK_PUSH, 140 + int32_t(made.size()), "", c.flags, &d)) << c.what;
+      auto* face = qobject_cast<QPushButton*>(made.back()->GetFace());
+      ASSERT_NE(face, nullptr) << c.what;
+      if (!c.image.isEmpty()) {
+        QPixmap image(c.image);
+        image.fill(Qt::black);
+        face->setIcon(QIcon(image));
+        face->setIconSize(c.image);
+      }
+      if (c.pixels != 0) {
+        QFont font = face->font();
+        font.setPixelSize(c.pixels);
+        face->setFont(font);
+      }
+      QPushButton plain;
+      plain.setStyle(face->style());
+      plain.setFont(face->font());
+      plain.setAutoDefault(false);
+      plain.setDefault(face->isDefault());
+      plain.setIcon(face->icon());
+      plain.setIconSize(face->iconSize());
+      EXPECT_EQ(face->sizeHint(), plain.sizeHint()) << c.what << ", round " << round;
+      EXPECT_EQ(face->minimumSizeHint(), plain.minimumSizeHint()) << c.what << ", round " << round;
+    }
 }
 
 TEST_F(Controls, ButtonsClickAndRadioGroupsStayApart) {

@@ -2,7 +2,9 @@
 // header panel, the status texts and the font's closing.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/host/cmd_ui.h"
 #include "tests/views/font/frame_fixture.h"
@@ -130,6 +132,70 @@ TEST_F(FontFrameTest, SelectorQueryAnswersOnlyForItsFont) {
   frame->SetCodepagesMode();
   frame->SendMessage(WM_COMMAND, ID_FONT_SELECTOR_FIRST + 3, 0);
   EXPECT_EQ(frame->codepage_list[3], ::SendMessage(H(frame), QVFRAME_QUERY, 1003, 0));
+}
+
+// A window as made lies as a fresh layout of it lies: the toolbar below the
+// caption strip and above the chart, or the bottom bar under the chart, the
+// expand button above the scroll bar at the right.
+TEST_F(FontFrameTest, AWindowAsMadeLiesAsAFreshLayoutLaysItOut) {
+  for (const int32_t expanded : {0, 1}) {
+    GlobalOptions().FontExpanded = expanded;
+    auto* frame = new FCHART;
+    ASSERT_TRUE(frame->Create(nullptr, &main)) << expanded;
+    std::vector<CWnd*> parts = {frame->GetChart(), &frame->GetScrollBar(), &frame->expand_button,
+                                expanded ? static_cast<CWnd*>(frame->GetBottomBar()) : &frame->GetToolBar()};
+    auto places = [&] {
+      std::vector<RECT> out;
+      for (CWnd* part : parts) {
+        RECT r;
+        part->GetWindowRect(&r);
+        out.push_back(r);
+      }
+      return out;
+    };
+    const std::vector<RECT> made = places();
+    RECT outer;
+    frame->GetWindowRect(&outer);
+    ::MapWindowPoints(nullptr, ::GetParent(H(frame)), reinterpret_cast<POINT*>(&outer), 2);
+    frame->MoveWindow(outer.left, outer.top, outer.right - outer.left + 40, outer.bottom - outer.top + 30, 1);
+    frame->MoveWindow(outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top, 1);
+    const std::vector<RECT> fresh = places();
+    for (size_t k = 0; k < parts.size(); ++k) {
+      EXPECT_EQ(made[k].left, fresh[k].left) << expanded << " part " << k;
+      EXPECT_EQ(made[k].top, fresh[k].top) << expanded << " part " << k;
+      EXPECT_EQ(made[k].right, fresh[k].right) << expanded << " part " << k;
+      EXPECT_EQ(made[k].bottom, fresh[k].bottom) << expanded << " part " << k;
+    }
+    EXPECT_GT(made[0].right - made[0].left, 0) << expanded;
+    EXPECT_GT(made[0].bottom - made[0].top, 0) << expanded;
+    if (expanded) {
+      EXPECT_EQ(made[0].bottom, made[3].top);
+    } else {
+      EXPECT_EQ(made[3].bottom, made[0].top);
+    }
+    EXPECT_EQ(made[2].bottom, made[1].top) << expanded;
+    frame->DestroyWindow();
+    host_test::RunUntilIdle();
+  }
+}
+
+// The toolbar shows its resource's image strip as loaded, pixel for pixel.
+TEST_F(FontFrameTest, TheToolbarsImagesAreItsResourcesPicture) {
+  FCHART* frame = Open(AddFont(LatinFont()));
+  HBITMAP kept = frame->GetToolBar().GetImages();
+  HBITMAP loaded = LoadBitmap(kFontToolbarResource);
+  ASSERT_NE(kept, nullptr);
+  ASSERT_NE(loaded, nullptr);
+  DIBSECTION a, b;
+  ASSERT_EQ(GetObject(kept, sizeof a, &a), int32_t(sizeof a));
+  ASSERT_EQ(GetObject(loaded, sizeof b, &b), int32_t(sizeof b));
+  EXPECT_EQ(a.dsBm.bmWidth, b.dsBm.bmWidth);
+  EXPECT_EQ(a.dsBm.bmHeight, b.dsBm.bmHeight);
+  EXPECT_EQ(a.dsBmih.biHeight, b.dsBmih.biHeight);
+  ASSERT_EQ(a.dsBm.bmWidthBytes * a.dsBm.bmHeight, b.dsBm.bmWidthBytes * b.dsBm.bmHeight);
+  EXPECT_EQ(std::memcmp(a.dsBm.bmBits, b.dsBm.bmBits, size_t(a.dsBm.bmWidthBytes) * size_t(a.dsBm.bmHeight)), 0);
+  EXPECT_EQ(frame->GetToolBar().GetImageWidth(), 16);
+  DeleteObject(loaded);
 }
 
 TEST_F(FontFrameTest, SwitchingTheHeaderPanelTwiceLeavesItAsItWas) {
