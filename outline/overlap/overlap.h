@@ -486,6 +486,9 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   // the ring walk would then make: of the edges MakeEdges made, or whole
   // from the links, as the ring output would join the edges again.
   bool ContoursApart();
+  // Whether two contours surely cross or touch, found cheaply (false: not
+  // known), so that ContoursApart fails fast where copies overlap.
+  bool ContoursSurelyMeet();
   static bool EdgesApart(const OLPOINT& aStart, const OLPOINT& aEnd, const OLPOINT& bStart,
                          const OLPOINT& bEnd, bool neighbours);
   void LinkContours();

@@ -21,7 +21,74 @@ namespace {
 
 int32_t Way(const FLATTEN_SAMPLE& a, const FLATTEN_SAMPLE& b) { return b.x > a.x ? 1 : b.x < a.x ? -1 : 0; }
 
+// Whether each of two points lies inside the closed polygon
+// points[0..count - 1] (its last point its first again) by the even-odd
+// rule, in bits 1 and 2; a point on the polygon may go either way.
+int32_t InsidePolygon(const FLATTEN_SAMPLE* points, int32_t count, const FLATTEN_SAMPLE& p,
+                      const FLATTEN_SAMPLE& q) {
+  int32_t inside = 0;
+  for (int32_t i = 0; i + 1 < count; i++) {
+    const FLATTEN_SAMPLE& a = points[i];
+    const FLATTEN_SAMPLE& b = points[i + 1];
+    int32_t bit = 1;
+    for (const FLATTEN_SAMPLE* r : {&p, &q}) {
+      if ((a.y > r->y) != (b.y > r->y)) {
+        // Whether the piece crosses the row of r to the right of r.
+        const int64_t along = (int64_t(b.x) - a.x) * (int64_t(r->y) - a.y);
+        const int64_t to = (int64_t(r->x) - a.x) * (int64_t(b.y) - a.y);
+        if (b.y > a.y ? along > to : along < to) inside ^= bit;
+      }
+      bit = 2;
+    }
+  }
+  return inside;
+}
+
 }  // namespace
+
+bool OVERLAP::ContoursSurelyMeet() {
+  // A contour with a point inside another (or on it) and a point outside
+  // it (or on it) meets it. Only pairs whose boxes, taken roughly from
+  // every fourth point, cross without either holding the other are tried
+  // (nested contours, the most common kind that stay apart, are not), with
+  // two points each way; few contours at most.
+  constexpr int32_t kMost = 16;
+  const int32_t count = flatContours.count;
+  if (count < 2 || count > kMost) return false;
+  struct Box {
+    int32_t first, last, left, right, bottom, top;
+  } box[kMost];
+  for (int32_t c = 0; c < count; c++) {
+    Box& b = box[c];
+    b.first = c == 0 ? 1 : flatContours[c] + 1;
+    b.last = flatContours[c + 1];
+    b.left = b.right = flat[b.first].x;
+    b.bottom = b.top = flat[b.first].y;
+    for (int32_t i = b.first + 1; i <= b.last; i += 4) {
+      b.left = std::min(b.left, flat[i].x);
+      b.right = std::max(b.right, flat[i].x);
+      b.bottom = std::min(b.bottom, flat[i].y);
+      b.top = std::max(b.top, flat[i].y);
+    }
+  }
+  auto within = [](const Box& inner, const Box& outer) {
+    return inner.left >= outer.left && inner.right <= outer.right && inner.bottom >= outer.bottom &&
+           inner.top <= outer.top;
+  };
+  for (int32_t a = 0; a < count; a++) {
+    for (int32_t b = 0; b < count; b++) {
+      const Box& p = box[a];
+      const Box& q = box[b];
+      if (a == b || q.left > p.right || q.right < p.left || q.bottom > p.top || q.top < p.bottom ||
+          within(p, q) || within(q, p))
+        continue;
+      const int32_t inside = InsidePolygon(&flat[p.first], p.last - p.first + 1, flat[q.first],
+                                           flat[(q.first + q.last) / 2]);
+      if (inside == 1 || inside == 2) return true;
+    }
+  }
+  return false;
+}
 
 bool OVERLAP::EdgesApart(const OLPOINT& aStart, const OLPOINT& aEnd, const OLPOINT& bStart,
                          const OLPOINT& bEnd, bool neighbours) {
@@ -57,6 +124,7 @@ bool OVERLAP::ContoursApart() {
   // contour's edges run from its start point's index to the one before its
   // last. A chain ends with its link: the samples of a link lie in its
   // control box, so the chains of links far apart have boxes far apart.
+  if (ContoursSurelyMeet()) return false;
   chains.Empty();
   int32_t link = 1;
   for (int32_t c = 1; c <= flatContours.count; c++) {

@@ -79,7 +79,9 @@ bool AtCommonEnd(const E* a, const E* b) {
 }
 
 // Whether a pass that found the edges beside each other would cut neither.
-bool PairSettled(const OLEDGEBOX* a, const OLEDGEBOX* b) {
+// Kept out of line: the loop that finds the pairs to try runs several
+// times as often and needs its registers.
+[[gnu::noinline]] bool PairSettled(const OLEDGEBOX* a, const OLEDGEBOX* b) {
   const Vec d1 = Delta(a->start, a->end);
   const Vec d2 = Delta(b->start, b->end);
   const bool touch = a->start == b->start || a->start == b->end || a->end == b->start ||

@@ -126,6 +126,14 @@ TEST(OverlapApart, TakenOnlyWhereNothingMeets) {
        Rect(0, 0, 40, 40) +
            "M 10 20, Q 10 10, L 20 10, Q 30 10, L 30 20, Q 30 30, L 20 30, Q 10 30, L 10 20,",
        true},
+      {"a hook around a square's corner, their boxes crossing",
+       "M 0 0, L 30 0, L 30 10, L 10 10, L 10 30, L 0 30," + Rect(20, 20, 40, 40), true},
+      {"a hook around a square's corner, the square's start within its box",
+       "M 0 0, L 30 0, L 30 10, L 10 10, L 10 30, L 0 30," + Rect(20, 40, 40, 20), true},
+      {"a bar poking into a square through one side",
+       Rect(0, 0, 30, 30) + Rect(10, 10, 20, 40), false},
+      {"a bar reaching a square's side from outside", Rect(0, 0, 30, 30) + Rect(10, 30, 20, 40),
+       false},
       {"a cubic coming back to its contour's start",
        std::string("M 0 0, L 20 0, C 20 10 10 10 0 0, L -10 10, L -10 0,"), false},
   };
