@@ -290,6 +290,19 @@ TEST(OverlapEngine, SweepSplitsAtCrossingsAndCommonParts) {
 
 // The edges of an outline as MakeEdges cuts them, waiting for a sweep, and
 // the same edges as the end of a pass leaves them for the pair test.
+// `contours` closed polygons of `lines` + 1 random corners within
+// -range .. range, as the text the engine's fixtures take.
+std::string RandomPolygons(std::mt19937& random, int range, int contours, int lines) {
+  std::uniform_int_distribution<int> coordinate(-range, range);
+  std::string text;
+  for (int c = 0; c < contours; c++) {
+    text += "M " + std::to_string(coordinate(random)) + " " + std::to_string(coordinate(random)) + ",";
+    for (int k = 0; k < lines; k++)
+      text += "L " + std::to_string(coordinate(random)) + " " + std::to_string(coordinate(random)) + ",";
+  }
+  return text;
+}
+
 void EdgesOf(OVERLAP& engine, const std::string& text) {
   CONTOUR input(1);
   AddNodes(input, text);
@@ -340,15 +353,9 @@ TEST(OverlapEngine, PassesEndOnlyWhenAnotherWouldCutNothing) {
   // ends the passes, one more pass must cut nothing; where it does not, the
   // passes go on as before.
   std::mt19937 random(7);
-  std::uniform_int_distribution<int> coordinate(-400, 400);
   int32_t ended = 0;
   for (int round = 0; round < 300; round++) {
-    std::string text;
-    for (int c = 0; c < 4; c++) {
-      text += "M " + std::to_string(coordinate(random)) + " " + std::to_string(coordinate(random)) + ",";
-      for (int k = 0; k < 6; k++)
-        text += "L " + std::to_string(coordinate(random)) + " " + std::to_string(coordinate(random)) + ",";
-    }
+    std::string text = RandomPolygons(random, 400, 4, 6);
     SCOPED_TRACE(text);
     OVERLAP engine;
     EdgesOf(engine, text);
@@ -456,15 +463,9 @@ TEST(OverlapEngine, PassLeavesEveryEdgeSortedByStartTiesInOrderOfEnding) {
   // must wait for the next step sorted by their starts, each once, ties in
   // the order the edges ended (as a stable sort of the ending order gives).
   std::mt19937 random(5);
-  std::uniform_int_distribution<int> coordinate(-300, 300);
   int32_t cut = 0;
   for (int round = 0; round < 200; round++) {
-    std::string text;
-    for (int c = 0; c < 3; c++) {
-      text += "M " + std::to_string(coordinate(random)) + " " + std::to_string(coordinate(random)) + ",";
-      for (int k = 0; k < 5; k++)
-        text += "L " + std::to_string(coordinate(random)) + " " + std::to_string(coordinate(random)) + ",";
-    }
+    std::string text = RandomPolygons(random, 300, 3, 5);
     // A square drawn twice ends edges that start together at once.
     text += Rect(-20, -20, 20, 20) + Rect(-20, -20, 20, 20);
     SCOPED_TRACE(text);
@@ -651,14 +652,8 @@ TEST(OverlapEngine, UnionSubtractionIntersectionAndExclusiveOr) {
 
 TEST(OverlapEngine, RandomOverlappingPolygonsStayPlanar) {
   std::mt19937 random(21);
-  std::uniform_int_distribution<int> coordinate(-300, 300);
   for (int round = 0; round < 100; round++) {
-    std::string text;
-    for (int c = 0; c < 3; c++) {
-      text += "M " + std::to_string(coordinate(random)) + " " + std::to_string(coordinate(random)) + ",";
-      for (int k = 0; k < 4; k++)
-        text += "L " + std::to_string(coordinate(random)) + " " + std::to_string(coordinate(random)) + ",";
-    }
+    std::string text = RandomPolygons(random, 300, 3, 4);
     SCOPED_TRACE(text);
     for (int32_t mode : {0, 1}) {
       const auto r = RemoveOverlap(text, mode);
