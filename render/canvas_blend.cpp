@@ -304,14 +304,8 @@ void CANVAS::PassOnSparePixels() {
 int32_t CANVAS::LoadPixels() {
   if (!offscreenBitmap) return 0;
   FreePixels();
-  pixelInfo = BITMAPINFO{};
+  pixelInfo = TopDownDib32(bufferWidth, bufferHeight);
   BITMAPINFOHEADER& h = pixelInfo.bmiHeader;
-  h.biSize = sizeof(BITMAPINFOHEADER);
-  h.biWidth = bufferWidth;
-  h.biHeight = -bufferHeight;
-  h.biPlanes = 1;
-  h.biBitCount = 32;
-  h.biCompression = BI_RGB;
   if (GetDIBits(offscreenDC, offscreenBitmap, 0, static_cast<UINT>(bufferHeight), nullptr, &pixelInfo,
                 DIB_RGB_COLORS) == 0 ||
       h.biSizeImage == 0)

@@ -108,13 +108,7 @@ HBITMAP CPaintData::GetDIBSection(int32_t width, int32_t height) {
   if (!dib_ || width > dibWidth_ || height > dibHeight_) {
     int32_t w = dib_ && dibWidth_ > width ? dibWidth_ : width;
     int32_t h = dib_ && dibHeight_ > height ? dibHeight_ : height;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDownDib32(w, h);
     void* bits = nullptr;
     HBITMAP made = CreateDIBSection(GetDC(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!made) return nullptr;

@@ -23,13 +23,7 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
 
 // A new 32-bit top-down DIB section; `bits` receives its pixels.
 HBITMAP MakeDib(int32_t width, int32_t height, uint32_t** bits) {
-  BITMAPINFO info;
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TopDownDib32(width, height);
   void* pixels = nullptr;
   HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
   if (!dib || !pixels) {

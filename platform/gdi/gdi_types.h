@@ -95,13 +95,27 @@ struct BITMAPINFO {
   RGBQUAD bmiColors[1];
 };
 
+constexpr DWORD BI_RGB = 0;
+
+// The header of a 32-bit DIB whose rows run top-down, the form every
+// back buffer and pixel copy here uses.
+inline BITMAPINFO TopDownDib32(LONG width, LONG height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
 // A 1-bit DIB's header with its two colours.
 struct BITMAPINFO_MONO {
   BITMAPINFOHEADER bmiHeader;
   RGBQUAD bmiColors[2];
 };
 
-constexpr DWORD BI_RGB = 0;
 constexpr UINT DIB_RGB_COLORS = 0;
 
 struct BITMAP {

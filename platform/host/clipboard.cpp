@@ -215,13 +215,7 @@ HBITMAP GetClipboardBitmap() {
   if (!d || !d->hasImage()) return nullptr;
   QImage image = qvariant_cast<QImage>(d->imageData()).convertToFormat(QImage::Format_RGB32);
   if (image.isNull()) return nullptr;
-  BITMAPINFO info;
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = image.width();
-  info.bmiHeader.biHeight = -image.height();
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TopDownDib32(image.width(), image.height());
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bitmap || !bits) return nullptr;

@@ -29,13 +29,7 @@ bool BufferSizeOk(int64_t width, int64_t height) {
 // A new top-down 32-bit DIB section and Qt's view of its pixels; null when
 // it cannot be made.
 HBITMAP NewBufferDib(int32_t width, int32_t height, QImage* image) {
-  BITMAPINFO info;
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TopDownDib32(width, height);
   void* bits = nullptr;
   HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!dib || !bits) {

@@ -171,13 +171,7 @@ HDC PRINT_JOB::StartDoc(const char* documentName) {
   }
   StartHost();
   SIZE printable = GetPrintableSize(settings_), paper = GetPaperSize(settings_);
-  BITMAPINFO info;
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = printable.cx;
-  info.bmiHeader.biHeight = -printable.cy;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TopDownDib32(printable.cx, printable.cy);
   page_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
   if (!page_ || !bits_) {
     error_ = "There is not enough memory for the page.";

@@ -107,13 +107,7 @@ HBITMAP LoadBitmap(uint32_t id) {
           bits[row * size_t(y) + size_t(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
     return CreateBitmap(r->width, r->height, 1, 1, bits.data());
   }
-  BITMAPINFO info;
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = r->width;
-  info.bmiHeader.biHeight = -r->height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TopDownDib32(r->width, r->height);
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!bitmap || !bits) return nullptr;

@@ -50,12 +50,7 @@ HBITMAP CodedLoader(uint32_t id) {
       p[1] = uint8_t(20 * row + 5);
       p[0] = 77;
     }
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = 119;
-  info.bmiHeader.biHeight = -56;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  BITMAPINFO info = TopDownDib32(119, 56);
   void* out = nullptr;
   HBITMAP b = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &out, nullptr, 0);
   std::memcpy(out, bits.data(), bits.size());

@@ -309,12 +309,7 @@ void CFontChart::DrawThumbnail(HDC dc, int32_t glyphIndex, GLYPH* glyph, const R
   if (gray) {
     std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
     RenderGrayBitmap(glyph->cellBitmap.get(), w, h, pixels.data(), ink, back);  // level 0 is full ink
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    BITMAPINFO info = TopDownDib32(w, h);
     SetDIBitsToDevice(dc, inner.left, inner.top, DWORD(cw), DWORD(ch), 0, 0, 0, UINT(h), pixels.data(), &info,
                       DIB_RGB_COLORS);
     return;

@@ -251,12 +251,7 @@ TEST(Bitmaps, ExchangedBitsShowTheBlockAndGiveBackTheOldOne) {
   HBITMAP bm = CreateBitmap(3, 2, 1, 32, nullptr);
   HGDIOBJ old = SelectObject(dc, bm);
   SetPixel(dc, 2, 1, RGB(7, 8, 9));
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = 3;
-  bi.bmiHeader.biHeight = -2;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
+  BITMAPINFO bi = TopDownDib32(3, 2);
   auto block = [](uint32_t first) {
     std::unique_ptr<uint8_t[]> b(new uint8_t[24]);
     for (uint32_t i = 0; i < 6; ++i) std::memcpy(b.get() + 4 * i, &(first += 0x010101), 4);

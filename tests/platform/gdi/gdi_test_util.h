@@ -21,12 +21,7 @@ struct TestCanvas {
     if (mono) {
       bitmap = CreateBitmap(w, h, 1, 1, nullptr);
     } else {
-      BITMAPINFO bi{};
-      bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-      bi.bmiHeader.biWidth = w;
-      bi.bmiHeader.biHeight = -h;
-      bi.bmiHeader.biPlanes = 1;
-      bi.bmiHeader.biBitCount = 32;
+      BITMAPINFO bi = TopDownDib32(w, h);
       void* p = nullptr;
       bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
       bits = static_cast<uint32_t*>(p);

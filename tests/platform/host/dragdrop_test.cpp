@@ -159,12 +159,7 @@ TEST_F(DragDropTest, DroppedFilesArriveAsWmDropFiles) {
 }
 
 TEST_F(DragDropTest, DragImageFollowsThePointerWithItsHotSpotOnIt) {
-  BITMAPINFO info;
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = 20;
-  info.bmiHeader.biHeight = -12;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  BITMAPINFO info = TopDownDib32(20, 12);
   void* bits = nullptr;
   HBITMAP picture = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   ASSERT_NE(picture, nullptr);

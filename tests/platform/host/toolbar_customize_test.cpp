@@ -29,12 +29,7 @@ constexpr UINT ID_DELTA = 40004;  // on the second toolbar
 
 // A 32-bit strip of `count` 16-pixel images of one colour.
 HBITMAP MakeStrip(int32_t count, uint32_t colour) {
-  BITMAPINFO info;
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = 16 * count;
-  info.bmiHeader.biHeight = -16;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  BITMAPINFO info = TopDownDib32(16 * count, 16);
   void* bits = nullptr;
   HBITMAP strip = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   auto* pixels = static_cast<uint32_t*>(bits);

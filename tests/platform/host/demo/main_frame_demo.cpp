@@ -41,12 +41,7 @@ END_MESSAGE_MAP()
 
 // An image strip of plain coloured squares with a dark edge.
 HBITMAP MakeStrip(int count, int size) {
-  BITMAPINFO info;
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = count * size;
-  info.bmiHeader.biHeight = -size;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  BITMAPINFO info = TopDownDib32(count * size, size);
   void* bits = nullptr;
   HBITMAP strip = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   const uint32_t colours[] = {0x2a5cc8, 0xd03030, 0x30a040, 0xe0a020, 0x8040c0};
