@@ -3,21 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "platform/gdi/gdi.h"
 
 class Surface {
  public:
   Surface(int32_t width, int32_t height) : width_(width), height_(height) {
-    BITMAPINFO info;
-    std::memset(&info, 0, sizeof info);
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDownDib32(width, height);
     void* bits = nullptr;
     bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     pixels_ = static_cast<uint32_t*>(bits);
