@@ -57,6 +57,12 @@ std::unique_ptr<FONT> MakeFont(int32_t glyphs) {
   return font;
 }
 
+// Time per glyph: the iteration's time over the font's glyph count.
+benchmark::Counter PerGlyph(int32_t glyphs) {
+  return benchmark::Counter(double(glyphs),
+                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_AssignGlyphClasses(benchmark::State& state) {
   const int32_t glyphs = int32_t(state.range(0));
   auto font = MakeFont(glyphs);
@@ -68,8 +74,7 @@ void BM_AssignGlyphClasses(benchmark::State& state) {
     font->AssignGlyphClasses();
   }
   if (font->glyphs->data[kKerningEvery / 2]->classes.count != 1) state.SkipWithError("key glyph without its class");
-  state.counters["per_glyph"] = benchmark::Counter(
-      double(glyphs), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_glyph"] = PerGlyph(glyphs);
 }
 
 void BM_ReadFontWithClasses(benchmark::State& state) {
@@ -82,8 +87,7 @@ void BM_ReadFontWithClasses(benchmark::State& state) {
     return;
   }
   bench::TimeFontReads(state, path);
-  state.counters["per_glyph"] = benchmark::Counter(
-      double(glyphs), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_glyph"] = PerGlyph(glyphs);
   ::unlink(path.c_str());
 }
 
@@ -98,8 +102,7 @@ void BM_BuildNameIndex(benchmark::State& state) {
   }
   int32_t found = -1;
   if (!font->FindGlyph("glyph00007", &found, 1) || NameNumber(found, glyphs) != 7) state.SkipWithError("lookup failed");
-  state.counters["per_glyph"] = benchmark::Counter(
-      double(glyphs), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_glyph"] = PerGlyph(glyphs);
 }
 
 BENCHMARK(BM_AssignGlyphClasses)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
