@@ -67,15 +67,20 @@ struct READ_GLYPHS {
   std::vector<int32_t> composites;
 };
 
-// Kept out of the visit, which most glyphs leave at once.
-[[gnu::noinline]] void NoteComposite(READ_GLYPHS& read, int32_t index) { read.composites.push_back(index); }
+// The visit of a glyph that is modified, has components or may have a slot.
+[[gnu::noinline]] void NoteReadGlyphFully(READ_GLYPHS& read, const FONT* font, GLYPH* glyph, int32_t index) {
+  // An unmodified glyph has nothing to tell: its flag is not written.
+  if (glyph->modified != 0) glyph->SetModified(0);
+  if (glyph->components != nullptr && glyph->components->count > 0) read.composites.push_back(index);
+  read.slots.Learn(font->encoding, index, glyph->name);
+}
 
 void NoteReadGlyph(FONT* font, GLYPH* glyph, int32_t index, void* context) {
   READ_GLYPHS& read = *static_cast<READ_GLYPHS*>(context);
-  // An unmodified glyph has nothing to tell: its flag is not written.
-  if (glyph->modified != 0) glyph->SetModified(0);
-  if (glyph->components != nullptr && glyph->components->count > 0) NoteComposite(read, index);
-  read.slots.Learn(font->encoding, index, glyph->name);
+  // Most glyphs: unmodified, no components, no slot.
+  const bool plain = glyph->modified == 0 && (glyph->components == nullptr || glyph->components->count == 0);
+  if (plain && read.slots.LearnUsual(font->encoding, glyph->name)) return;
+  NoteReadGlyphFully(read, font, glyph, index);
 }
 
 // A component naming no glyph, an empty slot or a composite glyph goes. The

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -71,11 +70,15 @@ struct GLYPH_SLOTS {
   // in index order, in the encoding current now. A glyph whose name the map
   // replaces is left to the map.
   void Learn(const ENCODING* current, int32_t index, const char* name) {
+    if (!LearnUsual(current, name)) LearnSlot(current, index, name);
+  }
+  // Learns the usual glyph, whose name needs no replacing and shares its
+  // first two bytes with no slot name: it has no slot. False, with nothing
+  // learnt, for any other.
+  bool LearnUsual(const ENCODING* current, const char* name) {
+    if (current == nullptr || !encoding.IsSet() || NeedsCellName(name) || encoding.MayHold(name)) return false;
     learnt++;
-    // The usual glyph: a name that needs no replacing and that no slot name
-    // shares its first two bytes with.
-    if (current != nullptr && encoding.IsSet() && !NeedsCellName(name) && !encoding.MayHold(name)) return;
-    LearnSlot(current, index, name);
+    return true;
   }
 
   // Learn's other cases: the first glyph, a glyph left to the map, one
@@ -85,6 +88,8 @@ struct GLYPH_SLOTS {
   // The map gives a glyph of this name the name "_<index>" instead: none,
   // empty or "null".
   static bool NeedsCellName(const char* name) {
-    return name == nullptr || name[0] == 0 || (name[0] == 'n' && std::strcmp(name, "null") == 0);
+    // "null" compared byte by byte: no call on the way of most names.
+    return name == nullptr || name[0] == 0 ||
+           (name[0] == 'n' && name[1] == 'u' && name[2] == 'l' && name[3] == 'l' && name[4] == 0);
   }
 };

@@ -508,6 +508,7 @@ void GLYPH_SLOTS::LearnSlot(const ENCODING* current, int32_t index, const char* 
     return;
   }
   if (!encoding.IsSet()) encoding.Assign(*current);
+  learnt++;
   const int32_t slot = NeedsCellName(name) ? kAsk : encoding.Find(name);
   if (slot != -1) found.push_back(FOUND{index, slot});
 }
