@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "files/font_list.h"
 #include "files/native/vfb_font.h"
@@ -16,6 +17,7 @@
 #include "formats/truetype/ttf_file.h"
 #include "model/base/strings.h"
 #include "model/base/read_error.h"
+#include "model/font/encoding_slots.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/core/file_helpers.h"
@@ -55,48 +57,61 @@ std::string CanonicalPath(const char* path) {
   return out + name;
 }
 
-// A component naming no glyph, an empty slot or a composite glyph goes, and
-// the glyph starts unmodified. The glyph records lie far apart: the fields
-// this reads of the one some glyphs ahead are asked for now.
-void SettleReadGlyph(GLYPH* glyph, const GLYPH* ahead, void* owner) {
-  if (ahead != nullptr) {
-    __builtin_prefetch(&ahead->modified);
-    __builtin_prefetch(&ahead->components);
-  }
-  const FONT* font = static_cast<const FONT*>(owner);
+// What Open learns of each glyph as the reader completes it, while the
+// record is still in the cache (a large font's records have left it by the
+// end of the read): the glyph starts unmodified, the glyphs with components
+// are listed for their settling after the read, and the slot of its name in
+// the encoding read so far is kept for the cell map.
+struct READ_GLYPHS {
+  GLYPH_SLOTS slots;
+  std::vector<int32_t> composites;
+};
+
+// The visit of a glyph that is modified, has components or may have a slot.
+[[gnu::noinline]] void NoteReadGlyphFully(READ_GLYPHS& read, const FONT* font, GLYPH* glyph, int32_t index) {
   // An unmodified glyph has nothing to tell: its flag is not written.
   if (glyph->modified != 0) glyph->SetModified(0);
-  if (glyph->components == nullptr || glyph->components->count == 0) return;
-  EXARRAY<SEACDATA>& components = *glyph->components;
-  for (int32_t c = components.count - 1; c >= 0; --c) {
-    const GLYPH* base = font->GetGlyph(components.data[c].glyphIndex);
-    if (base == nullptr || base->Present(0x20)) components.Delete(c, 1);
+  if (glyph->components != nullptr && glyph->components->count > 0) read.composites.push_back(index);
+  read.slots.Learn(font->encoding, index, glyph->name);
+}
+
+void NoteReadGlyph(FONT* font, GLYPH* glyph, int32_t index, void* context) {
+  READ_GLYPHS& read = *static_cast<READ_GLYPHS*>(context);
+  // Most glyphs: unmodified, no components, no slot.
+  const bool plain = glyph->modified == 0 && (glyph->components == nullptr || glyph->components->count == 0);
+  if (plain && read.slots.LearnUsual(font->encoding, glyph->name)) return;
+  NoteReadGlyphFully(read, font, glyph, index);
+}
+
+// A component naming no glyph, an empty slot or a composite glyph goes. The
+// glyphs settle in order, so that a composite whose components all went
+// counts as a plain glyph for those after it; only glyphs that had
+// components when read can lose any.
+void SettleComposites(FONT* font, const std::vector<int32_t>& composites) {
+  for (const int32_t i : composites) {
+    GLYPH* glyph = font->GetGlyph(i);
+    if (glyph == nullptr || glyph->components == nullptr) continue;
+    EXARRAY<SEACDATA>& components = *glyph->components;
+    for (int32_t c = components.count - 1; c >= 0; --c) {
+      const GLYPH* base = font->GetGlyph(components.data[c].glyphIndex);
+      if (base == nullptr || base->Present(0x20)) components.Delete(c, 1);
+    }
   }
 }
 
-// Every glyph settled in one visit, as a large font's records have left the
-// cache since the read.
-void SettleReadGlyphs(FONT* font) {
-  constexpr int32_t kAhead = 8;
-  const int32_t count = font->GlyphCount();
-  for (int32_t i = 0; i < count; ++i)
-    if (GLYPH* glyph = font->GetGlyph(i)) SettleReadGlyph(glyph, font->GetGlyph(i + kAhead), font);
-}
-
-// The cell mode and encoding the file's view stamp asks for. The encoding
-// walk, when there is one, settles the glyphs as it passes them; true then.
-bool ApplyViewStamp(FONT* font, int32_t stamp) {
+// The cell mode and encoding the file's view stamp asks for, the cells
+// mapped from the slots learnt while reading.
+void ApplyViewStamp(FONT* font, int32_t stamp, const GLYPH_SLOTS& learnt) {
   if (font->IsUnicodeMode()) {
     font->pending_upm = stamp;
-    if (stamp >= 0) return false;
-    font->MapEncoding(SettleReadGlyph, font);
+    if (stamp >= 0) return;
+    font->MapEncoding(learnt);
     font->mode = 1;
-    return true;
+    return;
   }
   font->pending_upm = -1;
   if (stamp >= 0) font->SelectEncoding(stamp);
-  font->MapEncoding(SettleReadGlyph, font);
-  return true;
+  font->MapEncoding(learnt);
 }
 
 }  // namespace
@@ -124,12 +139,15 @@ FONT* FONT_LIST::OpenFile(const char* path, int32_t* code, READ_ERROR* reason) {
       return nullptr;
     case 0: {
       int32_t stamp = -1;
-      const int32_t result = ReadFontFile(path, &font, nullptr, &stamp, reason);
+      READ_GLYPHS read;
+      const VFB_GLYPH_VISIT visit{NoteReadGlyph, &read};
+      const int32_t result = ReadFontFile(path, &font, nullptr, &stamp, reason, &visit);
       if (result != kReadFontOk || font == nullptr) {
         *code = result == kReadFontCannotOpen ? -10 : -11;
         return nullptr;
       }
-      if (!ApplyViewStamp(font, stamp)) SettleReadGlyphs(font);
+      SettleComposites(font, read.composites);
+      ApplyViewStamp(font, stamp, read.slots);
       break;
     }
     case 7:

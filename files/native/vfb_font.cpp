@@ -395,11 +395,17 @@ int32_t DropMissingReferences(GLYPH* glyph, MISSING missing, UNDECIDED undecided
   return highest;
 }
 
+// The caller's visit of a glyph whose own repairs are done.
+inline void VisitGlyph(const VFB_GLYPH_VISIT* visit, FONT* font, GLYPH* glyph, int32_t index) {
+  if (visit != nullptr && visit->visit != nullptr) visit->visit(font, glyph, index, visit->context);
+}
+
 // Gives the glyphs from notes.repaired up to `end` (excluded), whose records
 // are all read, their repairs while they are still in the cache: their own,
 // the references to glyphs already noted, and the class list emptied (the
-// lists are rebuilt after the read).
-void RepairReadGlyphs(GLYPH_LIST& glyphs, GLYPH_NOTES& notes, int32_t end) {
+// lists are rebuilt after the read); then the caller's visit.
+void RepairReadGlyphs(FONT* font, GLYPH_NOTES& notes, int32_t end, const VFB_GLYPH_VISIT* visit) {
+  GLYPH_LIST& glyphs = *font->glyphs;
   const std::vector<uint8_t>& dropped = notes.dropped;
   const int32_t noted = int32_t(dropped.size());
   for (int32_t& i = notes.repaired; i < end; ++i) {
@@ -411,6 +417,7 @@ void RepairReadGlyphs(GLYPH_LIST& glyphs, GLYPH_NOTES& notes, int32_t end) {
           glyph, [&](int32_t index) { return index < 0 || dropped[size_t(index)]; },
           [&](int32_t index) { return index >= noted; });
       glyph->classes.RemoveAll();
+      VisitGlyph(visit, font, glyph, i);
     }
     notes.later.push_back(later);
   }
@@ -464,6 +471,7 @@ void RepairFont(VFB_READER& r, FONT* font, const GLYPH_NOTES& notes) {
     DropMissingReferences(glyph, missing, [](int32_t) { return false; });
     // The class lists are rebuilt below.
     glyph->classes.RemoveAll();
+    if (i >= notes.repaired) VisitGlyph(r.glyphVisit, font, glyph, i);
   }
 
   double design[4] = {};
@@ -591,7 +599,7 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
           if (ok && (tag == kVfbGlyphSnapshot || tag == kVfbGlyphEmpty)) {
             // A new slot: the records of every glyph before it are read.
             NoteDroppedGlyphs(*font->glyphs, notes);
-            RepairReadGlyphs(*font->glyphs, notes, font->glyphs->count - 1);
+            RepairReadGlyphs(font, notes, font->glyphs->count - 1, r.glyphVisit);
           }
           if (arena != nullptr && tag == kVfbGlyphSnapshot && (font->glyphs->count & 255) == 0)
             ExpectArenaUse(r, *arena, fileBytes);
@@ -721,7 +729,7 @@ int32_t SaveFontFile(const char* path, FONT* font, int32_t stamp) {
 }
 
 int32_t ReadFontFile(const char* path, FONT** font, FONT** secondFont, int32_t* stamp,
-                     READ_ERROR* reason) {
+                     READ_ERROR* reason, const VFB_GLYPH_VISIT* visit) {
   READ_ERROR unused;
   if (reason == nullptr) reason = &unused;
   *reason = READ_ERROR{};
@@ -738,6 +746,7 @@ int32_t ReadFontFile(const char* path, FONT** font, FONT** secondFont, int32_t* 
     reason->Set(kReadErrorCannotOpen, kReadPartFile, -1, 0);
     return kReadFontCannotOpen;
   }
+  reader.glyphVisit = visit;
   int32_t ok = reader.ReadFont(font, secondFont, 0);
   *reason = reader.GetReadError();
   reader.Close();

@@ -8,6 +8,17 @@
 #include "model/base/read_error.h"
 
 class FONT;
+class GLYPH;
+
+// A caller's visit of each glyph a read leaves in the font, made as soon as
+// the glyph's records are read and its own repairs done, while it is still
+// in the cache: once per glyph, in index order (empty slots and dropped
+// glyphs are not visited). References to later glyphs may still be dropped
+// after it, and a read that fails afterwards deletes the font.
+struct VFB_GLYPH_VISIT {
+  void (*visit)(FONT* font, GLYPH* glyph, int32_t index, void* context) = nullptr;
+  void* context = nullptr;
+};
 
 // Results of SaveFontFile.
 constexpr int32_t kSaveFontOk = 0;
@@ -30,6 +41,7 @@ constexpr int32_t kReadFontCorrupted = -11;   // not a font file, or a damaged o
 // found in the file into *secondFont when given). On failure nothing is
 // left in either slot, and *reason, when given, says why (ReadErrorText
 // makes the user's message of it). *stamp, when given, receives the kept
-// view stamp.
+// view stamp. visit, when given, sees each glyph of *font as it is read.
 int32_t ReadFontFile(const char* path, FONT** font, FONT** secondFont = nullptr,
-                     int32_t* stamp = nullptr, READ_ERROR* reason = nullptr);
+                     int32_t* stamp = nullptr, READ_ERROR* reason = nullptr,
+                     const VFB_GLYPH_VISIT* visit = nullptr);

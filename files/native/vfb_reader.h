@@ -23,6 +23,7 @@
 #include "model/base/read_error.h"
 
 class FONT;
+struct VFB_GLYPH_VISIT;
 
 class VFB_READER {
 public:
@@ -119,6 +120,8 @@ public:
   int32_t streamKey3 = 0;
   // The view stamp kept from record 1742 (-1 when none was kept).
   int32_t stamp = -1;
+  // The caller's visit of each glyph ReadFont reads (vfb_font.h), or null.
+  const VFB_GLYPH_VISIT* glyphVisit = nullptr;
   // Per-read flags of the header group.
   bool hintingMetricsPresent = false;
   bool stemNamesPresent = false;

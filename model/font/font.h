@@ -24,6 +24,7 @@
 
 class CONTOUR;
 class ENCODING;
+struct GLYPH_SLOTS;
 class GLYPH;
 class GLYPH_GUIDES;
 class HINTING_PARAMS;
@@ -264,6 +265,10 @@ class FONT {
   // no second visit of the records; ahead is the glyph the walk reaches some
   // glyphs later (or null), whose fields the visit may ask the cache for.
   int32_t MapEncoding(void (*visit)(GLYPH*, const GLYPH*, void*), void* context);
+  // The same map using the slots learnt of the glyphs before, while the
+  // encoding still holds the names they were found in; only the glyphs
+  // they leave open are visited.
+  int32_t MapEncoding(const GLYPH_SLOTS& learnt);
   void MapUnicodeCells(uint32_t first, uint32_t last, const int32_t* table);
   void MapIndexCells();
   uint32_t CellToCode(int32_t cell) const;

@@ -2,10 +2,12 @@
 // them, and their upkeep when a glyph leaves the font.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "model/data/encoding.h"
+#include "model/font/encoding_slots.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
@@ -41,6 +43,79 @@ bool NameBefore(const GLYPH* a, const GLYPH* b) {
   return std::strcmp(a->name, b->name) < 0;
 }
 
+// Names the glyph at index i "_<i>" when it needs a cell name.
+void GiveCellName(GLYPH* g, int32_t i) {
+  if (!GLYPH_SLOTS::NeedsCellName(g->name)) return;
+  char name[24];
+  std::snprintf(name, sizeof name, "_%d", i);
+  g->SetName(name, 0);
+}
+
+// Names mode's map. The slots learnt before hold while the encoding names
+// the same slots, and only the glyphs they leave to the map are visited;
+// without them every glyph is, named when it needs a name, then looked up.
+int32_t MapNames(FONT& font, void (*visit)(GLYPH*, const GLYPH*, void*), void* context, const GLYPH_SLOTS* learnt) {
+  font.cells_valid = 1;
+  if (font.encoding == nullptr) {
+    font.encoding = new ENCODING();
+    FillEncoding(1, font.encoding, nullptr);
+  }
+  const int32_t fixed = font.encoding->names.count;
+  font.fixed_cells = fixed;
+  const int32_t n = font.GlyphCount();
+  ResetCells(*font.cells, int32_t(std::min<int64_t>(int64_t(n) + fixed, INT32_MAX)));
+  if (learnt != nullptr && (learnt->lost || !learnt->encoding.Holds(*font.encoding))) learnt = nullptr;
+  int32_t* cells = font.cells->data;
+  int32_t k = 0;
+  GLYPH* const* list = n > 0 ? font.glyphs->data : nullptr;
+  if (learnt != nullptr) {
+    const GLYPH_SLOTS::FOUND* next = learnt->found.data();
+    const GLYPH_SLOTS::FOUND* const end = next + learnt->found.size();
+    int32_t present = 0;
+    for (int32_t i = 0; i < n; i++) {
+      GLYPH* g = list[i];
+      if (g == nullptr) continue;
+      present++;
+      int32_t slot = -1;
+      if (next != end && next->glyph == i) {
+        slot = (next++)->slot;
+        if (slot == GLYPH_SLOTS::kAsk) {
+          GiveCellName(g, i);
+          slot = learnt->encoding.Find(g->name);
+        }
+      }
+      if (slot >= 0)
+        cells[slot] = i;
+      else
+        cells[fixed + k++] = i;
+    }
+    // Slots learnt of other glyphs than these: the whole walk decides (the
+    // names given above stay, as it gives them too).
+    if (present != learnt->learnt || next != end) return MapNames(font, visit, context, nullptr);
+  } else {
+    ENCODING_SLOTS slots;
+    slots.Assign(*font.encoding);
+    for (int32_t i = 0; i < n; i++) {
+      // The glyph records lie far apart: the one some glyphs ahead is asked
+      // for now, so that its name is near when its turn comes.
+      const GLYPH* ahead = i + kMapAhead < n ? list[i + kMapAhead] : nullptr;
+      if (ahead != nullptr) __builtin_prefetch(&ahead->name);
+      GLYPH* g = list[i];
+      if (g == nullptr) continue;
+      GiveCellName(g, i);
+      if (visit != nullptr) visit(g, ahead, context);
+      const int32_t slot = slots.Find(g->name);
+      if (slot >= 0)
+        cells[slot] = i;
+      else
+        cells[fixed + k++] = i;
+    }
+  }
+  font.InvalidateNameIndex();
+  font.last_cell = fixed + k - 1;
+  return font.last_cell;
+}
+
 }  // namespace
 
 void FONT::UpdateCells() {
@@ -56,60 +131,10 @@ void FONT::UpdateCells() {
 int32_t FONT::MapEncoding() { return MapEncoding(nullptr, nullptr); }
 
 int32_t FONT::MapEncoding(void (*visit)(GLYPH*, const GLYPH*, void*), void* context) {
-  cells_valid = 1;
-  if (encoding == nullptr) {
-    encoding = new ENCODING();
-    FillEncoding(1, encoding, nullptr);
-  }
-  fixed_cells = encoding->names.count;
-  const int32_t n = GlyphCount();
-  ResetCells(*cells, int32_t(std::min<int64_t>(int64_t(n) + fixed_cells, INT32_MAX)));
-  // Slot by name, the first slot of a name winning, as ENCODING::FindName.
-  NAME_SLOTS slots;
-  slots.Reset(size_t(fixed_cells));
-  // Most glyph names name no slot: a name whose first two bytes and length
-  // no slot name shares is not looked up at all.
-  std::vector<uint64_t> shapes(1024, 0);
-  auto shape = [](const char* name, size_t length) {
-    return (size_t(uint8_t(name[0])) * 31 + uint8_t(name[length > 0 ? 1 : 0])) & 1023;
-  };
-  for (int32_t s = 0; s < fixed_cells; s++) {
-    const char* slotName = encoding->names.data[s];
-    if (slotName == nullptr) continue;
-    slots.Add(slotName, s);
-    const size_t length = std::strlen(slotName);
-    shapes[shape(slotName, length)] |= uint64_t(1) << (length & 63);
-  }
-  int32_t k = 0;
-  GLYPH* const* list = n > 0 ? glyphs->data : nullptr;
-  for (int32_t i = 0; i < n; i++) {
-    // The glyph records lie far apart: the one some glyphs ahead is asked
-    // for now, so that its name is near when its turn comes.
-    const GLYPH* ahead = i + kMapAhead < n ? list[i + kMapAhead] : nullptr;
-    if (ahead != nullptr) __builtin_prefetch(&ahead->name);
-    GLYPH* g = list[i];
-    if (g == nullptr) continue;
-    if (g->name == nullptr || g->name[0] == 0 || (g->name[0] == 'n' && std::strcmp(g->name, "null") == 0)) {
-      char name[24];
-      std::snprintf(name, sizeof name, "_%d", i);
-      g->SetName(name, 0);
-    }
-    if (visit != nullptr) visit(g, ahead, context);
-    // A name is never empty here; its length is needed only when some slot
-    // name starts with its first two bytes.
-    const uint64_t lengths = shapes[shape(g->name, 1)];
-    const size_t length = lengths != 0 ? std::strlen(g->name) : 0;
-    const bool maybe = (lengths >> (length & 63)) & 1;
-    const int32_t slot = maybe ? slots.Find(g->name) : -1;
-    if (slot >= 0)
-      cells->data[slot] = i;
-    else
-      cells->data[fixed_cells + k++] = i;
-  }
-  InvalidateNameIndex();
-  last_cell = fixed_cells + k - 1;
-  return last_cell;
+  return MapNames(*this, visit, context, nullptr);
 }
+
+int32_t FONT::MapEncoding(const GLYPH_SLOTS& learnt) { return MapNames(*this, nullptr, nullptr, &learnt); }
 
 void FONT::MapUnicodeCells(uint32_t first, uint32_t last, const int32_t* table) {
   if (table != nullptr) {
@@ -428,4 +453,62 @@ void FONT::RemoveGlyphFromUnicodeMap(int32_t g) {
     unicode_pairs.data[kept++] = p;
   }
   if (kept < unicode_pairs.count) unicode_pairs.Delete(kept, unicode_pairs.count - kept, false);
+}
+
+// ------------------------------------------------------------ slots by name
+
+void ENCODING_SLOTS::Assign(const ENCODING& encoding) {
+  const int32_t count = encoding.names.count;
+  text_.clear();
+  starts_.assign(size_t(count), -1);
+  for (int32_t s = 0; s < count; s++) {
+    const char* name = encoding.names.data[s];
+    if (name == nullptr) continue;
+    starts_[size_t(s)] = int32_t(text_.size());
+    text_.append(name, std::strlen(name) + 1);
+  }
+  // The index points into text_, complete by now.
+  slots_.Reset(size_t(count));
+  shapes_.assign(1024, 0);
+  for (int32_t s = 0; s < count; s++) {
+    if (starts_[size_t(s)] < 0) continue;
+    const char* name = text_.data() + starts_[size_t(s)];
+    slots_.Add(name, s);
+    const size_t length = std::strlen(name);
+    shapes_[Shape(name, length)] |= uint64_t(1) << (length & 63);
+  }
+  set_ = true;
+}
+
+int32_t ENCODING_SLOTS::FindOfShape(const char* name) const {
+  if (name == nullptr || !set_) return -1;
+  if (name[0] == 0) return slots_.Find(name);
+  // Its length is needed only when some slot name starts with its first
+  // two bytes.
+  const uint64_t lengths = shapes_[Shape(name, 1)];
+  if (lengths == 0) return -1;
+  const size_t length = std::strlen(name);
+  return (lengths >> (length & 63)) & 1 ? slots_.Find(name) : -1;
+}
+
+bool ENCODING_SLOTS::Holds(const ENCODING& encoding) const {
+  if (!set_ || size_t(encoding.names.count) != starts_.size()) return false;
+  for (int32_t s = 0; s < encoding.names.count; s++) {
+    const char* name = encoding.names.data[s];
+    const int32_t start = starts_[size_t(s)];
+    if ((name == nullptr) != (start < 0)) return false;
+    if (name != nullptr && std::strcmp(name, text_.data() + start) != 0) return false;
+  }
+  return true;
+}
+
+void GLYPH_SLOTS::LearnSlot(const ENCODING* current, int32_t index, const char* name) {
+  if (current == nullptr) {
+    lost = true;
+    return;
+  }
+  if (!encoding.IsSet()) encoding.Assign(*current);
+  learnt++;
+  const int32_t slot = NeedsCellName(name) ? kAsk : encoding.Find(name);
+  if (slot != -1) found.push_back(FOUND{index, slot});
 }

@@ -14,6 +14,7 @@
 #include "files/native/vfb_writer.h"
 #include "formats/truetype/ttf_file.h"
 #include "model/base/read_error.h"
+#include "model/data/encoding.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
@@ -98,9 +99,8 @@ TEST_F(FontOpen, NativeReadFailuresSayWhy) {
 }
 
 TEST_F(FontOpen, ComponentsOfCompositeGlyphsAreDropped) {
-  // In the names mode the encoding walk settles the glyphs; a Unicode mode
-  // with a view stamp maps no cells at open, and the glyphs are settled on
-  // their own.
+  // Alike whether the open maps the cells (names mode) or not (a Unicode
+  // mode with a view stamp).
   struct CASE {
     int32_t mode;
     int32_t stamp;
@@ -117,6 +117,18 @@ TEST_F(FontOpen, ComponentsOfCompositeGlyphsAreDropped) {
     nested->components->Append(&onComposite, 1);
     nested->components->Append(&onSimple, 1);
     font->glyphs->Append(&nested, 1);
+    // The glyphs settle in order: "lone" loses its one component, on a
+    // composite, and is no composite for "onLone" after it.
+    GLYPH* lone = rich_font::OutlineGlyph(1, "lone", 0xE001, 2);
+    lone->components = std::make_unique<EXARRAY<SEACDATA>>();
+    lone->components->Append(&onComposite, 1);
+    font->glyphs->Append(&lone, 1);
+    GLYPH* onLone = rich_font::OutlineGlyph(1, "onLone", 0xE002, 3);
+    onLone->components = std::make_unique<EXARRAY<SEACDATA>>();
+    SEACDATA onPrevious;
+    onPrevious.glyphIndex = font->GlyphCount() - 1;
+    onLone->components->Append(&onPrevious, 1);
+    font->glyphs->Append(&onLone, 1);
     font->mode = c.mode;
     ASSERT_EQ(SaveFontFile((dir + "n.vfb").c_str(), font.get(), c.stamp), kSaveFontOk);
     int32_t code = 0;
@@ -125,14 +137,57 @@ TEST_F(FontOpen, ComponentsOfCompositeGlyphsAreDropped) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(read->mode, c.mode);
     EXPECT_EQ(read->cells_valid, c.mode == 1 ? 1 : 0);
-    const GLYPH* back = read->GetGlyph(read->GlyphCount() - 1);
+    const int32_t last = read->GlyphCount() - 1;
+    const GLYPH* back = read->GetGlyph(last - 2);
     ASSERT_NE(back->components, nullptr);
     ASSERT_EQ(back->components->count, 1);
     EXPECT_EQ(back->components->data[0].glyphIndex, 0);
+    EXPECT_EQ(read->GetGlyph(last - 1)->components->count, 0);
+    ASSERT_EQ(read->GetGlyph(last)->components->count, 1);
+    EXPECT_EQ(read->GetGlyph(last)->components->data[0].glyphIndex, last - 1);
     // The composite itself keeps both of its components.
     EXPECT_EQ(read->GetGlyph(4)->components->count, 2);
     for (int32_t i = 0; i < read->GlyphCount(); ++i)
       if (const GLYPH* g = read->GetGlyph(i)) EXPECT_EQ(g->modified, 0) << i;
+  }
+}
+
+// Names mode's cells and the names it gives, whichever encoding the file's
+// view stamp leaves: the file's own, or another one in its place (the
+// slots a glyph has in the file's encoding no longer count).
+TEST_F(FontOpen, CellsFollowTheEncodingTheViewStampLeaves) {
+  struct CASE {
+    const char* name;
+    int32_t stamp;
+    bool standardInFile;  // else the filler names of encoding 1
+  };
+  const CASE cases[] = {
+      {"the file's encoding", -1, true},
+      {"the stamp's encoding in its place", 2, false},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto font = std::make_unique<FONT>(1);
+    if (c.standardInFile) font->encoding->SetStandard();
+    ASSERT_STREQ(font->encoding->GetName(65), c.standardInFile ? "A" : "_0065");
+    for (const char* name : {"A", "null", "", "quotedbl", "_0065", "zzz", "B"}) {
+      GLYPH* g = rich_font::OutlineGlyph(1, name, -1, 0);
+      font->glyphs->Append(&g, 1);
+    }
+    ASSERT_EQ(SaveFontFile((dir + "cells.vfb").c_str(), font.get(), c.stamp), kSaveFontOk);
+    int32_t code = 0;
+    std::unique_ptr<FONT> read(list.OpenFile((dir + "cells.vfb").c_str(), &code));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->mode, 1);
+    EXPECT_STREQ(read->encoding->GetName(65), "A");
+    EXPECT_EQ(read->fixed_cells, 256);
+    EXPECT_EQ(read->cells->data[65], 0);
+    EXPECT_EQ(read->cells->data[34], 3);
+    EXPECT_EQ(read->cells->data[66], 6);
+    EXPECT_EQ(std::vector<int32_t>(read->cells->data + 256, read->cells->data + read->last_cell + 1),
+              (std::vector<int32_t>{1, 2, 4, 5}));
+    EXPECT_STREQ(read->GetGlyph(1)->name, "_1");
+    EXPECT_STREQ(read->GetGlyph(2)->name, "_2");
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -535,6 +536,76 @@ TEST(VfbFont, GlyphWithoutMastersLeavesAnEmptySlot) {
   EXPECT_EQ(font->glyphs->data[0], nullptr);
   ASSERT_NE(font->glyphs->data[1], nullptr);
   EXPECT_STREQ(font->glyphs->data[1]->name, "b");
+}
+
+// A caller's visit sees each glyph the read leaves in the font once, in
+// index order, as the read completes it (the next slot has begun at most):
+// a glyph without masters and the empty slots are not visited.
+TEST(VfbFont, VisitSeesEachGlyphLeftInTheFontOnceAsItIsRead) {
+  GLYPH* comp = rich_font::OutlineGlyph(2, "comp", 0x63, 3);
+  comp->components = std::make_unique<EXARRAY<SEACDATA>>();
+  for (int32_t target : {0, 4, 9}) {  // before, after and past the glyphs
+    SEACDATA c;
+    c.glyphIndex = target;
+    comp->components->Append(&c, 1);
+  }
+  auto slots = FontOf({rich_font::OutlineGlyph(2, "a", 0x61, 0), nullptr, rich_font::OutlineGlyph(2, "b", 0x62, 1),
+                       comp, rich_font::OutlineGlyph(2, "c", 0x64, 2), nullptr, nullptr});
+  GLYPH after(1);
+  after.SetName("b", 0);
+  const Bytes withoutMasters = HandMade([&](VFB_WRITER& w) {
+    w.payload.Rewind();
+    const uint8_t head[] = {1, 9, 7, 1, 1};
+    w.payload.WriteBytes(head, 5);
+    w.payload.WriteString("a");
+    w.payload.WriteByte(8);  // an outline of 0 masters
+    w.payload.WriteInt(0);
+    w.payload.WriteInt(0);
+    w.payload.WriteInt(0);
+    w.payload.WriteByte(15);
+    w.WritePayload(2001);
+    w.payload.Rewind();
+    after.WriteSnapshot(w.payload);
+    w.WritePayload(2001);
+  });
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::vector<int32_t> visited;
+  };
+  const Case cases[] = {
+      {"empty slots between and at the end", WriteToMemory(slots.get()), {0, 2, 3, 4}},
+      {"a glyph without masters", withoutMasters, {1}},
+  };
+  struct SEEN {
+    int32_t index;
+    GLYPH* glyph;
+    int32_t listed;  // glyphs in the list at the visit
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<SEEN> seen;
+    const VFB_GLYPH_VISIT visit{[](FONT* font, GLYPH* glyph, int32_t index, void* context) {
+                                  static_cast<std::vector<SEEN>*>(context)->push_back({index, glyph, font->glyphs->count});
+                                },
+                                &seen};
+    TTF_FILE_RAM ram(static_cast<const void*>(k.bytes.data()), int32_t(k.bytes.size()));
+    VFB_READER reader(&ram);
+    reader.glyphVisit = &visit;
+    FONT* read = nullptr;
+    ASSERT_TRUE(reader.ReadFont(&read, nullptr, 0));
+    std::unique_ptr<FONT> font(read);
+    std::vector<int32_t> indexes;
+    for (const SEEN& s : seen) {
+      indexes.push_back(s.index);
+      ASSERT_LT(s.index, font->glyphs->count);
+      EXPECT_EQ(s.glyph, font->glyphs->data[s.index]) << s.index;
+      EXPECT_LE(s.listed, s.index + 2) << s.index;
+    }
+    EXPECT_EQ(indexes, k.visited);
+    for (int32_t i = 0; i < font->glyphs->count; ++i)
+      EXPECT_EQ(font->glyphs->data[i] != nullptr, std::count(indexes.begin(), indexes.end(), i) == 1) << i;
+  }
 }
 
 // The older group's raw node stream is taken as stored: a one-point spline

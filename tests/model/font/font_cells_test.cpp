@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/data/encoding.h"
+#include "model/font/encoding_slots.h"
 #include "model/font/font.h"
 #include "model/font/undo_buffer.h"
 #include "model/glyph/glyph.h"
@@ -108,6 +109,53 @@ TEST(FontCells, NamesModeFindsEverySlotNameAndVisitsEachGlyphOnce) {
   const std::vector<int32_t> cells(font.cells->data, font.cells->data + font.last_cell + 1);
   EXPECT_EQ(last, font.MapEncoding());
   EXPECT_EQ(cells, std::vector<int32_t>(font.cells->data, font.cells->data + font.last_cell + 1));
+}
+
+// Slots learnt of the glyphs before the map give the full walk's cells and
+// names; learnt against other names, of other glyphs than the font's, or
+// with a glyph that came without an encoding, they are set aside.
+TEST(FontCells, NamesModeFromLearntSlotsIsTheFullWalk) {
+  struct Case {
+    const char* name;
+    void (*after)(FONT&);    // done to the font after learning
+    bool withoutEncoding;    // glyph 1 came without an encoding
+  };
+  const Case cases[] = {
+      {"learnt as the font is", nullptr, false},
+      {"a slot renamed since", [](FONT& f) { f.encoding->SetName(66, "zzz"); }, false},
+      {"slots added since", [](FONT& f) { f.encoding->SetName(299, "q"); }, false},
+      {"a glyph learnt is gone", [](FONT& f) {
+         delete f.glyphs->data[3];
+         f.glyphs->data[3] = nullptr;
+       }, false},
+      {"a glyph added since", [](FONT& f) {
+         GLYPH* g = MakeGlyph("B");
+         f.glyphs->Append(&g, 1);
+       }, false},
+      {"a glyph without an encoding", nullptr, true},
+  };
+  const std::vector<const char*> names = {"A", "null", "zzz", "quotedbl", nullptr, "", "AE", "q", "A", "nul"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FONT learnt, walked;
+    for (FONT* f : {&learnt, &walked}) {
+      f->encoding->SetStandard();
+      Fill(*f, names);
+    }
+    GLYPH_SLOTS slots;
+    for (int32_t i = 0; i < learnt.GlyphCount(); i++)
+      if (const GLYPH* g = learnt.GetGlyph(i))
+        slots.Learn(c.withoutEncoding && i == 1 ? nullptr : learnt.encoding, i, g->name);
+    if (c.after != nullptr) {
+      c.after(learnt);
+      c.after(walked);
+    }
+    EXPECT_EQ(learnt.MapEncoding(slots), walked.MapEncoding());
+    EXPECT_EQ(learnt.fixed_cells, walked.fixed_cells);
+    EXPECT_EQ(std::vector<int32_t>(learnt.cells->data, learnt.cells->data + learnt.cells->count),
+              std::vector<int32_t>(walked.cells->data, walked.cells->data + walked.cells->count));
+    EXPECT_EQ(Names(learnt), Names(walked));
+  }
 }
 
 TEST(FontCells, NamesModeHasOneFixedCellPerSlot) {
