@@ -285,12 +285,22 @@ class CEdit : public CHostControl {
   void LimitText(int32_t count);
   // The caret's place (the end of the selection).
   int32_t GetCaret() const;
+  // Host internals: a single-line face that nobody sees keeps a text set
+  // meanwhile apart (its layout waits); it takes it now. The face's events
+  // and every other use of it call this first.
+  void ApplyPendingText() const;
 
  protected:
   QWidget* MakeFace(const DialogItemData& item) override;
   std::string GetFaceText() const override;
   void SetFaceText(const std::string& text) override;
   LRESULT DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+ private:
+  mutable std::string pendingText_;
+  mutable bool textPending_ = false;
+  // Set while the face takes a text whose EN_CHANGE was sent when it was set.
+  mutable bool applying_ = false;
 };
 
 // Combo boxes, drop-down list or editable. A sorted one keeps its items in
