@@ -229,6 +229,7 @@ class HostListWidget : public QListWidget {
 };
 class HostPlainTextEdit : public QPlainTextEdit {
  public:
+  using QPlainTextEdit::QPlainTextEdit;
   QSize sizeHint() const override { return QSize(200, 64); }
 };
 
@@ -292,6 +293,8 @@ CHostControl::~CHostControl() {
 }
 
 QWidget* CHostControl::GetFace() const { return face_->widget.data(); }
+
+QWidget* CHostControl::FaceParent() const { return GetHostWindow()->widget.data(); }
 
 BOOL CHostControl::CreateFromTemplate(const DialogItemData& item, CWnd* parent) {
   if (!parent || !parent->IsCreated()) return 0;
@@ -420,7 +423,7 @@ CHostControl* ControlFromHandle(HWND window) { return dynamic_cast<CHostControl*
 // Static ---------------------------------------------------------------------
 
 QWidget* CStatic::MakeFace(const DialogItemData& item) {
-  auto* label = new QLabel(WithoutMnemonics(item.label));
+  auto* label = new QLabel(WithoutMnemonics(item.label), FaceParent());
   label->setTextFormat(Qt::PlainText);
   label->setMouseTracking(true);  // the pointer's moves ask for the cursor
   return label;
@@ -476,9 +479,9 @@ void CStatic::SetFaceText(const std::string& text) { static_cast<QLabel*>(GetFac
 QWidget* CButton::MakeFace(const DialogItemData& item) {
   QAbstractButton* button = nullptr;
   switch (item.kind) {
-    case DIK_CHECK: button = new QCheckBox(ToQt(item.label)); break;
+    case DIK_CHECK: button = new QCheckBox(ToQt(item.label), FaceParent()); break;
     case DIK_RADIO: {
-      auto* radio = new QRadioButton(ToQt(item.label));
+      auto* radio = new QRadioButton(ToQt(item.label), FaceParent());
       radio->setAutoExclusive(false);  // the group is the dialog's, not Qt's
       button = radio;
       break;
@@ -489,7 +492,7 @@ QWidget* CButton::MakeFace(const DialogItemData& item) {
       return nullptr;
     }
     default: {
-      auto* push = new HostPushButton(ToQt(item.label));
+      auto* push = new HostPushButton(ToQt(item.label), FaceParent());
       push->setDefault(item.flags & DIF_DEFAULT);
       push->setAutoDefault(false);
       button = push;
@@ -636,14 +639,14 @@ bool GetRadioGroup(CWnd* parent, int32_t id, std::vector<CButton*>* group) {
 
 QWidget* CEdit::MakeFace(const DialogItemData& item) {
   if (item.flags & DIF_MULTILINE) {
-    auto* edit = new HostPlainTextEdit;
+    auto* edit = new HostPlainTextEdit(FaceParent());
     edit->setPlainText(ToQt(item.text));
     edit->setReadOnly(item.flags & DIF_READONLY);
     edit->setTabChangesFocus(true);
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] { Notify(EN_CHANGE); });
     return edit;
   }
-  auto* edit = new QLineEdit(ToQt(item.text));
+  auto* edit = new QLineEdit(ToQt(item.text), FaceParent());
   edit->setReadOnly(item.flags & DIF_READONLY);
   if (item.flags & DIF_PASSWORD) edit->setEchoMode(QLineEdit::Password);
   QObject::connect(edit, &QLineEdit::textChanged, edit, [this] {
@@ -1321,7 +1324,7 @@ void SendScroll(HWND control, QAbstractSlider* slider, UINT code, int32_t pos) {
 }  // namespace
 
 QWidget* CSliderCtrl::MakeFace(const DialogItemData&) {
-  auto* slider = new QSlider(Qt::Horizontal);
+  auto* slider = new QSlider(Qt::Horizontal, FaceParent());
   slider->setRange(0, 100);
   slider->setPageStep(10);
   QObject::connect(slider, &QAbstractSlider::actionTriggered, slider, [this, slider](int action) {
@@ -1371,7 +1374,7 @@ bool CSliderCtrl::SetAnswerValue(const std::string& value) {
 }
 
 QWidget* CScrollBar::MakeFace(const DialogItemData& item) {
-  auto* bar = new QScrollBar(item.kind == DIK_VSCROLL ? Qt::Vertical : Qt::Horizontal);
+  auto* bar = new QScrollBar(item.kind == DIK_VSCROLL ? Qt::Vertical : Qt::Horizontal, FaceParent());
   bar->setRange(0, 100);
   bar->setTracking(false);
   QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [this, bar](int action) {
@@ -1492,7 +1495,7 @@ bool CSpinButtonCtrl::SetAnswerValue(const std::string& value) {
 }
 
 QWidget* CProgressCtrl::MakeFace(const DialogItemData&) {
-  auto* bar = new QProgressBar;
+  auto* bar = new QProgressBar(FaceParent());
   bar->setRange(0, 100);
   bar->setValue(0);
   bar->setTextVisible(false);

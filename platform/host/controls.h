@@ -197,6 +197,10 @@ class CHostControl : public CWnd {
  protected:
   // Makes the face for the item (after the window exists).
   virtual QWidget* MakeFace(const DialogItemData& item) = 0;
+  // The widget a face is made in: the control's own window's. A face made
+  // there at once is spared Qt's set-up of a window of its own (its screen
+  // looked up) and the move into the window afterwards.
+  QWidget* FaceParent() const;
   // The face's text (Windows-1252) for WM_GETTEXT and WM_SETTEXT.
   virtual std::string GetFaceText() const;
   virtual void SetFaceText(const std::string& text);
