@@ -96,12 +96,16 @@ bool ParseInt(const std::string& text, int32_t* value) {
 // tooltips and colours asked of the parent.
 class FaceFilter : public QObject {
  public:
-  FaceFilter(HWND control, bool wantReturn, bool statics)
-      : control_(control), wantReturn_(wantReturn), statics_(statics) {}
+  FaceFilter(HWND control, bool wantReturn, bool statics, bool singleLine)
+      : control_(control), wantReturn_(wantReturn), statics_(statics), singleLine_(singleLine) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (!IsWindow(control_)) return false;
+    // A single-line edit takes a text kept apart before anything shows,
+    // reads or changes it.
+    if (singleLine_ && !LeavesTextApart(event->type()))
+      if (auto* edit = dynamic_cast<CEdit*>(CWnd::FromHandle(control_))) edit->ApplyPendingText();
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
       UINT vk = 0;
@@ -164,9 +168,39 @@ class FaceFilter : public QObject {
     return true;
   }
 
+  // Events a hidden face gets that neither show nor use its text.
+  static bool LeavesTextApart(QEvent::Type type) {
+    switch (type) {
+      case QEvent::Polish:
+      case QEvent::PolishRequest:
+      case QEvent::ChildAdded:
+      case QEvent::ChildPolished:
+      case QEvent::ChildRemoved:
+      case QEvent::ParentAboutToChange:
+      case QEvent::ParentChange:
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::LayoutRequest:
+      case QEvent::StyleChange:
+      case QEvent::FontChange:
+      case QEvent::PaletteChange:
+      case QEvent::EnabledChange:
+      case QEvent::ReadOnlyChange:
+      case QEvent::ToolTipChange:
+      case QEvent::Hide:
+      case QEvent::HideToParent:
+      case QEvent::ZOrderChange:
+      case QEvent::DeferredDelete:
+        return true;
+      default:
+        return false;
+    }
+  }
+
   HWND control_;
   bool wantReturn_;
-  bool statics_;  // a static's face: clicks and the cursor
+  bool statics_;     // a static's face: clicks and the cursor
+  bool singleLine_;  // a single-line edit's face
 };
 
 // Keeps a window's back buffer off the screen where a face shows instead.
@@ -195,6 +229,7 @@ class HostListWidget : public QListWidget {
 };
 class HostPlainTextEdit : public QPlainTextEdit {
  public:
+  using QPlainTextEdit::QPlainTextEdit;
   QSize sizeHint() const override { return QSize(200, 64); }
 };
 
@@ -259,6 +294,8 @@ CHostControl::~CHostControl() {
 
 QWidget* CHostControl::GetFace() const { return face_->widget.data(); }
 
+QWidget* CHostControl::FaceParent() const { return GetHostWindow()->widget.data(); }
+
 BOOL CHostControl::CreateFromTemplate(const DialogItemData& item, CWnd* parent) {
   if (!parent || !parent->IsCreated()) return 0;
   kind_ = item.kind;
@@ -289,7 +326,8 @@ BOOL CHostControl::CreateFromTemplate(const DialogItemData& item, CWnd* parent) 
     layout->addWidget(face);
     ApplyDialogLook(face);
     bool wantReturn = item.kind == DIK_EDIT && (item.flags & DIF_MULTILINE);
-    face_->filter = new FaceFilter(h, wantReturn, item.kind == DIK_STATIC);
+    face_->filter =
+        new FaceFilter(h, wantReturn, item.kind == DIK_STATIC, item.kind == DIK_EDIT && !(item.flags & DIF_MULTILINE));
     face_->filter->setParent(face);
     face->installEventFilter(face_->filter);
     for (QWidget* child : face->findChildren<QWidget*>()) child->installEventFilter(face_->filter);
@@ -385,7 +423,7 @@ CHostControl* ControlFromHandle(HWND window) { return dynamic_cast<CHostControl*
 // Static ---------------------------------------------------------------------
 
 QWidget* CStatic::MakeFace(const DialogItemData& item) {
-  auto* label = new QLabel(WithoutMnemonics(item.label));
+  auto* label = new QLabel(WithoutMnemonics(item.label), FaceParent());
   label->setTextFormat(Qt::PlainText);
   label->setMouseTracking(true);  // the pointer's moves ask for the cursor
   return label;
@@ -441,9 +479,9 @@ void CStatic::SetFaceText(const std::string& text) { static_cast<QLabel*>(GetFac
 QWidget* CButton::MakeFace(const DialogItemData& item) {
   QAbstractButton* button = nullptr;
   switch (item.kind) {
-    case DIK_CHECK: button = new QCheckBox(ToQt(item.label)); break;
+    case DIK_CHECK: button = new QCheckBox(ToQt(item.label), FaceParent()); break;
     case DIK_RADIO: {
-      auto* radio = new QRadioButton(ToQt(item.label));
+      auto* radio = new QRadioButton(ToQt(item.label), FaceParent());
       radio->setAutoExclusive(false);  // the group is the dialog's, not Qt's
       button = radio;
       break;
@@ -454,7 +492,7 @@ QWidget* CButton::MakeFace(const DialogItemData& item) {
       return nullptr;
     }
     default: {
-      auto* push = new HostPushButton(ToQt(item.label));
+      auto* push = new HostPushButton(ToQt(item.label), FaceParent());
       push->setDefault(item.flags & DIF_DEFAULT);
       push->setAutoDefault(false);
       button = push;
@@ -601,17 +639,19 @@ bool GetRadioGroup(CWnd* parent, int32_t id, std::vector<CButton*>* group) {
 
 QWidget* CEdit::MakeFace(const DialogItemData& item) {
   if (item.flags & DIF_MULTILINE) {
-    auto* edit = new HostPlainTextEdit;
+    auto* edit = new HostPlainTextEdit(FaceParent());
     edit->setPlainText(ToQt(item.text));
     edit->setReadOnly(item.flags & DIF_READONLY);
     edit->setTabChangesFocus(true);
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] { Notify(EN_CHANGE); });
     return edit;
   }
-  auto* edit = new QLineEdit(ToQt(item.text));
+  auto* edit = new QLineEdit(ToQt(item.text), FaceParent());
   edit->setReadOnly(item.flags & DIF_READONLY);
   if (item.flags & DIF_PASSWORD) edit->setEchoMode(QLineEdit::Password);
-  QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { Notify(EN_CHANGE); });
+  QObject::connect(edit, &QLineEdit::textChanged, edit, [this] {
+    if (!applying_) Notify(EN_CHANGE);
+  });
   return edit;
 }
 
@@ -638,7 +678,11 @@ void CEdit::ApplyParentColors() {
 }
 
 std::string CEdit::GetFaceText() const {
-  if (auto* line = qobject_cast<QLineEdit*>(GetFace())) return FromQt(line->text());
+  if (auto* line = qobject_cast<QLineEdit*>(GetFace())) {
+    // What the face will hold: a single line is cut at the length limit.
+    if (textPending_) return FromQt(ToQt(pendingText_).left(line->maxLength()));
+    return FromQt(line->text());
+  }
   std::string text = FromQt(static_cast<QPlainTextEdit*>(GetFace())->toPlainText());
   std::string out;
   for (char c : text) {
@@ -652,6 +696,16 @@ void CEdit::SetFaceText(const std::string& text) {
   // An equal text is left alone (no EN_CHANGE).
   if (text == GetFaceText()) return;
   if (auto* line = qobject_cast<QLineEdit*>(GetFace())) {
+    if (!line->isVisible()) {
+      // Laid out when it is shown or used; EN_CHANGE goes now, as the face
+      // would send it (only for a text that differs once cut to the limit).
+      const QString before = textPending_ ? ToQt(pendingText_).left(line->maxLength()) : line->text();
+      pendingText_ = text;
+      textPending_ = true;
+      if (ToQt(text).left(line->maxLength()) != before) Notify(EN_CHANGE);
+      return;
+    }
+    ApplyPendingText();
     line->setText(ToQt(text));
     return;
   }
@@ -661,7 +715,19 @@ void CEdit::SetFaceText(const std::string& text) {
   static_cast<QPlainTextEdit*>(GetFace())->setPlainText(ToQt(plain));
 }
 
+void CEdit::ApplyPendingText() const {
+  if (!textPending_) return;
+  textPending_ = false;
+  auto* line = qobject_cast<QLineEdit*>(GetFace());
+  if (line == nullptr) return;
+  applying_ = true;
+  line->setText(ToQt(pendingText_));
+  applying_ = false;
+  pendingText_.clear();
+}
+
 void CEdit::SetSel(int32_t start, int32_t end) {
+  ApplyPendingText();
   if (auto* line = qobject_cast<QLineEdit*>(GetFace())) {
     int32_t length = static_cast<int32_t>(line->text().size());
     if (start < 0) {
@@ -683,6 +749,7 @@ void CEdit::SetSel(int32_t start, int32_t end) {
 }
 
 void CEdit::GetSel(int32_t* start, int32_t* end) const {
+  ApplyPendingText();
   if (auto* line = qobject_cast<QLineEdit*>(GetFace())) {
     if (line->hasSelectedText()) {
       *start = line->selectionStart();
@@ -698,11 +765,13 @@ void CEdit::GetSel(int32_t* start, int32_t* end) const {
 }
 
 int32_t CEdit::GetCaret() const {
+  ApplyPendingText();
   if (auto* line = qobject_cast<QLineEdit*>(GetFace())) return line->cursorPosition();
   return static_cast<QPlainTextEdit*>(GetFace())->textCursor().position();
 }
 
 void CEdit::ReplaceSel(const char* text) {
+  ApplyPendingText();
   if (auto* line = qobject_cast<QLineEdit*>(GetFace())) {
     line->insert(ToQt(text ? text : ""));
     return;
@@ -711,6 +780,7 @@ void CEdit::ReplaceSel(const char* text) {
 }
 
 void CEdit::SetReadOnly(BOOL readOnly) {
+  ApplyPendingText();
   if (auto* line = qobject_cast<QLineEdit*>(GetFace())) line->setReadOnly(readOnly);
   else static_cast<QPlainTextEdit*>(GetFace())->setReadOnly(readOnly);
 }
@@ -721,11 +791,13 @@ BOOL CEdit::IsReadOnly() const {
 }
 
 void CEdit::SetPasswordChar(char ch) {
+  ApplyPendingText();
   if (auto* line = qobject_cast<QLineEdit*>(GetFace()))
     line->setEchoMode(ch ? QLineEdit::Password : QLineEdit::Normal);
 }
 
 void CEdit::LimitText(int32_t count) {
+  ApplyPendingText();
   if (auto* line = qobject_cast<QLineEdit*>(GetFace())) line->setMaxLength(count > 0 ? count : 32767);
 }
 
@@ -1252,7 +1324,7 @@ void SendScroll(HWND control, QAbstractSlider* slider, UINT code, int32_t pos) {
 }  // namespace
 
 QWidget* CSliderCtrl::MakeFace(const DialogItemData&) {
-  auto* slider = new QSlider(Qt::Horizontal);
+  auto* slider = new QSlider(Qt::Horizontal, FaceParent());
   slider->setRange(0, 100);
   slider->setPageStep(10);
   QObject::connect(slider, &QAbstractSlider::actionTriggered, slider, [this, slider](int action) {
@@ -1302,7 +1374,7 @@ bool CSliderCtrl::SetAnswerValue(const std::string& value) {
 }
 
 QWidget* CScrollBar::MakeFace(const DialogItemData& item) {
-  auto* bar = new QScrollBar(item.kind == DIK_VSCROLL ? Qt::Vertical : Qt::Horizontal);
+  auto* bar = new QScrollBar(item.kind == DIK_VSCROLL ? Qt::Vertical : Qt::Horizontal, FaceParent());
   bar->setRange(0, 100);
   bar->setTracking(false);
   QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [this, bar](int action) {
@@ -1423,7 +1495,7 @@ bool CSpinButtonCtrl::SetAnswerValue(const std::string& value) {
 }
 
 QWidget* CProgressCtrl::MakeFace(const DialogItemData&) {
-  auto* bar = new QProgressBar;
+  auto* bar = new QProgressBar(FaceParent());
   bar->setRange(0, 100);
   bar->setValue(0);
   bar->setTextVisible(false);

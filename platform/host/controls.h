@@ -197,6 +197,10 @@ class CHostControl : public CWnd {
  protected:
   // Makes the face for the item (after the window exists).
   virtual QWidget* MakeFace(const DialogItemData& item) = 0;
+  // The widget a face is made in: the control's own window's. A face made
+  // there at once is spared Qt's set-up of a window of its own (its screen
+  // looked up) and the move into the window afterwards.
+  QWidget* FaceParent() const;
   // The face's text (Windows-1252) for WM_GETTEXT and WM_SETTEXT.
   virtual std::string GetFaceText() const;
   virtual void SetFaceText(const std::string& text);
@@ -285,12 +289,22 @@ class CEdit : public CHostControl {
   void LimitText(int32_t count);
   // The caret's place (the end of the selection).
   int32_t GetCaret() const;
+  // Host internals: a single-line face that nobody sees keeps a text set
+  // meanwhile apart (its layout waits); it takes it now. The face's events
+  // and every other use of it call this first.
+  void ApplyPendingText() const;
 
  protected:
   QWidget* MakeFace(const DialogItemData& item) override;
   std::string GetFaceText() const override;
   void SetFaceText(const std::string& text) override;
   LRESULT DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+ private:
+  mutable std::string pendingText_;
+  mutable bool textPending_ = false;
+  // Set while the face takes a text whose EN_CHANGE was sent when it was set.
+  mutable bool applying_ = false;
 };
 
 // Combo boxes, drop-down list or editable. A sorted one keeps its items in

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
+#include <unordered_map>
 
 #include "platform/core/text.h"
 #include "platform/host/common_dialogs.h"
@@ -20,6 +21,16 @@
 
 namespace {
 QPushButton* PushFace(CHostControl* control) { return qobject_cast<QPushButton*>(control->GetFace()); }
+
+// The icon of a 32-bit picture among the resources, made once per process:
+// the pictures never change, and the buttons showing one share its icon.
+QIcon ResourceIcon(const ImageResource& r) {
+  static std::unordered_map<const ImageResource*, QIcon> icons;
+  auto known = icons.find(&r);
+  if (known != icons.end()) return known->second;
+  QImage image(reinterpret_cast<const uchar*>(r.pixels), r.width, r.height, r.width * 4, QImage::Format_ARGB32);
+  return icons.emplace(&r, QIcon(QPixmap::fromImage(image.copy()))).first->second;
+}
 
 // Hands the pointer's moves over the face, and its leaving, to the button
 // window, so that the button tracks hover as its class says.
@@ -132,9 +143,7 @@ BOOL CMFCButton::SetImage(UINT bitmapId) {
   const ImageResource* r = FindImageResource(RT_BITMAP, bitmapId);
   QPushButton* face = PushFace(this);
   if (!r || !face || r->bitsPerPixel != 32) return 0;
-  QImage image(reinterpret_cast<const uchar*>(r->pixels), r->width, r->height, r->width * 4,
-               QImage::Format_ARGB32);
-  face->setIcon(QIcon(QPixmap::fromImage(image.copy())));
+  face->setIcon(ResourceIcon(*r));
   face->setIconSize(QSize(r->width, r->height));
   hasImage_ = true;
   return 1;

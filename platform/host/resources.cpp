@@ -1,6 +1,8 @@
 #include "platform/host/resources.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -113,12 +115,18 @@ HBITMAP LoadBitmap(uint32_t id) {
   if (!bitmap || !bits) return nullptr;
   auto* out = static_cast<uint8_t*>(bits);
   size_t count = static_cast<size_t>(r->width) * static_cast<size_t>(r->height);
-  for (size_t i = 0; i < count; ++i) {
-    uint32_t p = r->pixels[i];
-    out[4 * i + 0] = static_cast<uint8_t>(p);          // blue
-    out[4 * i + 1] = static_cast<uint8_t>(p >> 8);     // green
-    out[4 * i + 2] = static_cast<uint8_t>(p >> 16);    // red
-    out[4 * i + 3] = static_cast<uint8_t>(p >> 24);    // alpha
+  // Blue, green, red, alpha: a 0xAARRGGBB value's bytes from the lowest,
+  // which a little-endian processor keeps in that order already.
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, r->pixels, count * 4);
+  } else {
+    for (size_t i = 0; i < count; ++i) {
+      uint32_t p = r->pixels[i];
+      out[4 * i + 0] = static_cast<uint8_t>(p);          // blue
+      out[4 * i + 1] = static_cast<uint8_t>(p >> 8);     // green
+      out[4 * i + 2] = static_cast<uint8_t>(p >> 16);    // red
+      out[4 * i + 3] = static_cast<uint8_t>(p >> 24);    // alpha
+    }
   }
   return bitmap;
 }

@@ -5,6 +5,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/text.h"
@@ -19,7 +20,17 @@
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 END_MESSAGE_MAP()
 
-CWnd::CWnd() : host_(std::make_unique<HostWindow>()) {}
+namespace {
+// The window objects that are CWnds. Handles are looked up for nearly every
+// call of the host, and telling a CWnd from another window object by its
+// class hierarchy took longer than the lookup itself.
+std::unordered_set<const WindowBase*>& HostWindowObjects() {
+  static std::unordered_set<const WindowBase*> objects;
+  return objects;
+}
+}  // namespace
+
+CWnd::CWnd() : host_(std::make_unique<HostWindow>()) { HostWindowObjects().insert(this); }
 
 CWnd::~CWnd() {
   if (deletedFlag_) *deletedFlag_ = true;
@@ -31,11 +42,15 @@ CWnd::~CWnd() {
     host_->widget->hide();
     host_->widget->deleteLater();
   }
+  HostWindowObjects().erase(this);
 }
 
 HWND CWnd::GetSafeHwnd() const { return IsWindow(GetHandle()) ? GetHandle() : nullptr; }
 
-CWnd* CWnd::FromHandle(HWND window) { return dynamic_cast<CWnd*>(WindowFromHandle(window)); }
+CWnd* CWnd::FromHandle(HWND window) {
+  WindowBase* object = WindowFromHandle(window);
+  return object != nullptr && HostWindowObjects().count(object) != 0 ? static_cast<CWnd*>(object) : nullptr;
+}
 
 bool CWnd::IsCreated() const { return host_->created && IsWindow(GetHandle()); }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "files/codepage_list.h"
 #include "model/font/font.h"
@@ -84,6 +86,36 @@ std::string UnicodeText(const GLYPH* glyph) {
   return text;
 }
 
+// A path made absolute, split as the file system library splits it: its
+// folder part, that folder's own name and the file's name. A plain absolute
+// path (no doubled or trailing slash) is split by hand, as it splits alike.
+struct TitlePath {
+  std::string folder;
+  std::string lastFolder;
+  std::string file;
+};
+
+TitlePath SplitTitlePath(const char* fileName) {
+  const std::string_view name(fileName);
+  if (name.size() > 1 && name.front() == '/' && name.back() != '/' && name.find("//") == std::string_view::npos) {
+    const size_t slash = name.rfind('/');
+    TitlePath parts;
+    parts.file = name.substr(slash + 1);
+    if (slash == 0) {
+      parts.folder = "/";
+    } else {
+      parts.folder = name.substr(0, slash);
+      const size_t before = name.rfind('/', slash - 1);
+      parts.lastFolder = name.substr(before + 1, slash - before - 1);
+    }
+    return parts;
+  }
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(fileName), error);
+  if (error) path = std::filesystem::path(fileName);
+  return {path.parent_path().string(), path.parent_path().filename().string(), path.filename().string()};
+}
+
 }  // namespace
 
 int32_t NextUntitledNumber() { return gUntitled++; }
@@ -92,7 +124,6 @@ void ResetUntitledNumbers() { gUntitled = 0; }
 BEGIN_MESSAGE_MAP(FCHART, CQVMDIChildWnd)
   ON_WM_CREATE()
   ON_WM_DESTROY()
-  ON_WM_SIZE()
   ON_WM_PAINT()
   ON_WM_CLOSE()
   ON_WM_SETFOCUS()
@@ -263,16 +294,12 @@ void FCHART::OnDestroy() {
 
 // ---- Layout ----
 
+// The frame's own size handling lays the window out (once for each size).
 RECT FCHART::RecalcLayout() {
   if (layout_held_) return free_rect_;
   free_rect_ = CQVMDIChildWnd::RecalcLayout();
   LayoutChildren();
   return free_rect_;
-}
-
-void FCHART::OnSize(UINT type, int32_t cx, int32_t cy) {
-  CQVMDIChildWnd::OnSize(type, cx, cy);
-  RecalcLayout();
 }
 
 void FCHART::LayoutChildren() {
@@ -373,16 +400,12 @@ void FCHART::UpdateTitle() {
     if (font->file_name != nullptr && font->file_name[0] != 0) {
       // The whole path, made absolute; a long folder part is shortened to
       // its last folder.
-      std::error_code error;
-      std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(font->file_name), error);
-      if (error) path = std::filesystem::path(font->file_name);
-      const std::string folder = path.parent_path().string();
+      const TitlePath path = SplitTitlePath(font->file_name);
       std::string part;
-      if (folder.size() + 1 <= 20) {
+      if (path.folder.size() + 1 <= 20) {
         part = std::string(" [") + font->file_name + "]";
       } else {
-        part = " [/..." + std::string("/") + path.parent_path().filename().string() + "/" +
-               path.filename().string() + "]";
+        part = " [/..." + std::string("/") + path.lastFolder + "/" + path.file + "]";
       }
       window += part;
       doc += part;

@@ -186,7 +186,6 @@ class FCHART : public CQVMDIChildWnd {
  protected:
   int32_t OnCreate(CREATESTRUCT* create);
   void OnDestroy();
-  void OnSize(UINT type, int32_t cx, int32_t cy);
   void OnPaint();
   void OnClose();
   void OnSetFocus(CWnd* old);

@@ -11,7 +11,10 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QHelpEvent>
+#include <QLineEdit>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -108,6 +111,57 @@ TEST_F(Controls, EditChangesNotifyWhetherTypedOrSet) {
   char buffer[32];
   ::GetWindowText(d.GetDlgItem(115)->GetSafeHwnd(), buffer, sizeof buffer);
   EXPECT_STREQ(buffer, "one\r\ntwo");
+}
+
+// An edit nobody sees takes a text at once for the program (its value,
+// EN_CHANGE, the length limit) and shows it, as if it had been set on the
+// face, however the face comes to be used: shown, painted, typed into or
+// asked for its selection.
+TEST_F(Controls, AHiddenEditShowsTheTextSetMeanwhileWhenItIsUsed) {
+  auto face = [](CDialog& d) { return qobject_cast<QLineEdit*>(d.Control<CEdit>(104)->GetFace()); };
+  // The picture of a hidden dialog whose edit got the text while shown.
+  LoggingDialog reference;
+  ASSERT_TRUE(reference.Create(kExchangeDialog));
+  reference.Control<CEdit>(104)->LimitText(6);
+  ::SetWindowText(reference.GetDlgItem(104)->GetSafeHwnd(), "abcdefgh");
+  reference.ShowWindow(SW_HIDE);
+  const QImage picture = GrabWindow(reference.GetSafeHwnd());
+  struct Case {
+    const char* what;
+    std::function<void(LoggingDialog&)> use;
+    const char* text;  // the face's text after the use
+  } cases[] = {
+      {"shown", [](LoggingDialog& d) { d.ShowWindow(SW_SHOW); }, "abcdef"},
+      {"painted", [&](LoggingDialog& d) { EXPECT_EQ(GrabWindow(d.GetSafeHwnd()), picture); }, "abcdef"},
+      {"typed into", [](LoggingDialog& d) { KeyOnFace(d.GetDlgItem(104)->GetSafeHwnd(), Qt::Key_Backspace); }, "abcde"},
+      {"asked for the selection",
+       [](LoggingDialog& d) {
+         int32_t start = -1, end = -1;
+         d.Control<CEdit>(104)->GetSel(&start, &end);
+         EXPECT_EQ(std::make_pair(start, end), std::make_pair(6, 6));
+       },
+       "abcdef"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoggingDialog d;
+    ASSERT_TRUE(d.Create(kExchangeDialog));
+    d.Control<CEdit>(104)->LimitText(6);
+    d.ShowWindow(SW_HIDE);
+    d.Take();
+    ::SetWindowText(d.GetDlgItem(104)->GetSafeHwnd(), "abcdefgh");
+    EXPECT_EQ(d.Take(), std::vector<Note>{Command(104, EN_CHANGE)});
+    EXPECT_EQ(Shown(d, 104), "abcdef");
+    // A text equal once cut to the limit changes nothing.
+    ::SetWindowText(d.GetDlgItem(104)->GetSafeHwnd(), "abcdefXY");
+    EXPECT_TRUE(d.Take().empty());
+    c.use(d);
+    EXPECT_EQ(face(d)->text().toStdString(), c.text);
+    EXPECT_EQ(Shown(d, 104), c.text);
+    // Taking the text it was given tells nothing more; a typed change does.
+    const std::vector<Note> notes = d.Take();
+    EXPECT_EQ(std::count(notes.begin(), notes.end(), Command(104, EN_CHANGE)), std::string(c.text) == "abcdef" ? 0 : 1);
+  }
 }
 
 TEST_F(Controls, EditsTellWhenTheyGainAndLoseTheFocus) {

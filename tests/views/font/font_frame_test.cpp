@@ -78,6 +78,11 @@ TEST_F(FontFrameTest, TitlesOfNamedUntitledAndFiledFonts) {
       {"/tmp/a.vfb", 0, "Font - Test Sans [/tmp/a.vfb]"},
       // A folder part of 21 characters or more is shortened to its last folder.
       {"/home/somebody/fonts/a.vfb", 1, "Font - Test Sans [/.../fonts/a.vfb]*"},
+      {"/a.vfb", 0, "Font - Test Sans [/a.vfb]"},
+      // The folder is split as the file system library splits it.
+      {"/home/somebody/fonts/./a.vfb", 0, "Font - Test Sans [/..././a.vfb]"},
+      {"/home//somebody/fonts/a.vfb", 0, "Font - Test Sans [/.../fonts/a.vfb]"},
+      {"/home/somebody/fonts/", 0, "Font - Test Sans [/.../fonts/]"},
   };
   FCHART* frame = Open(AddFont(LatinFont("Test Sans")));
   FONT* font = frame->GetFont();
