@@ -303,6 +303,37 @@ class OLHEAP : public OLLIST<OLEVENT> {
   OLEDGE* PopHeap();
 };
 
+inline void OLHEAP::Push(int64_t key, OLEDGE* edge) {
+  Append();
+  int32_t i = count;
+  while (i > 1 && key < items[i / 2].key) {
+    items[i] = items[i / 2];
+    i /= 2;
+  }
+  items[i] = {key, edge};
+}
+
+inline OLEDGE* OLHEAP::PopHeap() {
+  if (count == 0) throw OVERLAP_EMPTY_HEAP;
+  OLEDGE* result = items[1].edge;
+  const OLEVENT moved = items[count];
+  count--;
+  int32_t i = 1;
+  for (;;) {
+    int32_t child = i * 2;
+    if (child > count) break;
+    // The lesser child, chosen without a branch (no predictor foresees it);
+    // an only child is compared with itself.
+    const int32_t second = child + int32_t(child < count);
+    child += int32_t(items[second].key < items[child].key) & (second - child);
+    if (moved.key <= items[child].key) break;
+    items[i] = items[child];
+    i = child;
+  }
+  if (count > 0) items[i] = moved;
+  return result;
+}
+
 // An edge's ends and y span, copied for the pair test between sweeps (its
 // x span runs from start to end).
 struct OLEDGEBOX {
