@@ -201,9 +201,17 @@ bool OVERLAP::NothingToCut() {
   for (int32_t i = 0; i < n; i++) {
     const int32_t right = box[i].end.x, bottom = box[i].bottom, top = box[i].top;
     int32_t j = i + 1;
-    for (; box[j].start.x <= right; j++) {
-      if (box[j].top < bottom || box[j].bottom > top) continue;
-      if (!PairSettled(&box[i], &box[j])) return false;
+    while (box[j].start.x <= right) {
+      // The boxes that also meet in y, noted without a branch on each:
+      // about one in eight does, which no predictor foresees.
+      int32_t met[16];
+      int32_t m = 0;
+      for (const int32_t stop = j + 16; j < stop && box[j].start.x <= right; j++) {
+        met[m] = j;
+        m += int32_t(box[j].top >= bottom) & int32_t(box[j].bottom <= top);
+      }
+      for (int32_t k = 0; k < m; k++)
+        if (!PairSettled(&box[i], &box[met[k]])) return false;
     }
     budget -= j - i;
     if (budget < 0) return false;
