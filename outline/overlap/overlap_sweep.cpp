@@ -576,9 +576,12 @@ bool GoesOut(const OLEDGE* e) {
 void PairTwo(OLEDGE* lower, OLEDGE* upper) {
   const bool out = GoesOut(upper);
   if (GoesOut(lower) == out) throw OVERLAP_UNBALANCED_VERTEX;
-  // Which way they link is chosen without a branch: no predictor foresees it.
-  OLEDGE* in = out ? lower : upper;
-  OLEDGE* leaving = out ? upper : lower;
+  // Which way they link is chosen without a branch: no predictor foresees it
+  // (a choice of two pointers the compiler may still branch on; an index
+  // it does not).
+  OLEDGE* const pair[2] = {upper, lower};
+  OLEDGE* in = pair[int32_t(out)];
+  OLEDGE* leaving = pair[1 - int32_t(out)];
   in->next = leaving;
   leaving->shared = 0;
 }
