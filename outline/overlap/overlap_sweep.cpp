@@ -342,16 +342,24 @@ int32_t Tested(OLEDGE* lower, OLEDGE* upper) {
   return 0;
 }
 
+// Whether either edge lies wholly below the other: each end of one below
+// each end of the other. Without a branch (the compiler branches on
+// std::min and std::max here), as no predictor foresees the answer.
+bool ApartInY(const OLEDGE* a, const OLEDGE* b) {
+  const int32_t aBelow = int32_t(a->start.y < b->start.y) & int32_t(a->start.y < b->end.y) &
+                         int32_t(a->end.y < b->start.y) & int32_t(a->end.y < b->end.y);
+  const int32_t bBelow = int32_t(b->start.y < a->start.y) & int32_t(b->start.y < a->end.y) &
+                         int32_t(b->end.y < a->start.y) & int32_t(b->end.y < a->end.y);
+  return (aBelow | bBelow) != 0;
+}
+
 // IntersectNeighbours, its common case (boxes apart) where it is called.
 inline int32_t Neighbours(OVERLAP& engine, int32_t i) {
   OLEDGE* a = engine.active[i];
   OLEDGE* b = engine.active[i + 1];
   // Edges whose boxes do not meet share nothing (an edge starts at its
   // lower x).
-  if (a->end.x < b->start.x || b->end.x < a->start.x ||
-      std::max(a->start.y, a->end.y) < std::min(b->start.y, b->end.y) ||
-      std::max(b->start.y, b->end.y) < std::min(a->start.y, a->end.y))
-    return Tested(a, b);
+  if (a->end.x < b->start.x || b->end.x < a->start.x || ApartInY(a, b)) return Tested(a, b);
   return engine.CutNeighbours(i, a, b);
 }
 
