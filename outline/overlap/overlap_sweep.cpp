@@ -194,7 +194,9 @@ bool OVERLAP::NothingToCut() {
   OLEDGEBOX* box = boxes.Extend(n + 1);
   for (int32_t i = 0; i < n; i++) {
     const OLEDGE* e = secondEvents.queued[secondEvents.next + i].edge;
-    box[i] = {e->start, e->end, std::min(e->start.y, e->end.y), std::max(e->start.y, e->end.y)};
+    // Its y span, without a branch on whether it falls.
+    const int32_t dy = e->end.y - e->start.y, falling = dy & -int32_t(dy < 0);
+    box[i] = {e->start, e->end, e->start.y + falling, e->end.y - falling};
   }
   box[n] = {OLPOINT{INT32_MAX, 0}, OLPOINT{INT32_MAX, 0}, 0, 0};  // ends every run of boxes
   int64_t budget = 64 * int64_t(n) + 4096;
