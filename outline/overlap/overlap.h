@@ -21,6 +21,7 @@
 // run.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "model/containers/block_pool.h"
@@ -325,8 +326,10 @@ inline OLEDGE* OLHEAP::PopHeap() {
     // The lesser child, chosen without a branch (no predictor foresees it);
     // an only child is compared with itself.
     const int32_t second = child + int32_t(child < count);
-    child += int32_t(items[second].key < items[child].key) & (second - child);
-    if (moved.key <= items[child].key) break;
+    const int64_t firstKey = items[child].key, secondKey = items[second].key;
+    child += int32_t(secondKey < firstKey) & (second - child);
+    // Its key, taken from the two already read rather than read again.
+    if (moved.key <= std::min(firstKey, secondKey)) break;
     items[i] = items[child];
     i = child;
   }
