@@ -274,6 +274,10 @@ class OLHEAP : public OLLIST<OLEVENT> {
   // Moves the heap's events to the queued ones and sorts those not taken
   // (stably; events nearly in order cost little more than a look).
   void Sort();
+  // Sort, faster for the start events a first sweep begins with: a
+  // contour's starts run along each stretch that runs one way in x, so they
+  // lie in many short runs.
+  void SortStarts();
   bool IsEmpty() const { return count == 0 && next > queued.count; }
   OLEDGE* PopMin() {
     if (next <= queued.count && (count == 0 || queued[next].key <= items[1].key))

@@ -96,22 +96,21 @@ bool AtCommonEnd(const E* a, const E* b) {
   return a->end == b->start || b->end == a->start || (a->start == b->start && a->end == b->end);
 }
 
-// Sorts the queued events of q stably by key, as OLHEAP::Sort does, for the
-// start events a first sweep begins with: a contour's starts run along
-// each stretch that runs one way in x, so the events lie in many short
-// runs. Counted out by columns of x into the spare room, they are then
-// nearly in order and moved back one by one; past a budget of moves (many
-// events in one column out of order), and for few or very many events,
-// OLHEAP::Sort finishes the work (what it is given is still in queue order
-// among equal keys, so the result is the same).
-void SortStarts(OLHEAP& q) {
+}  // namespace
+
+void OLHEAP::SortStarts() {
+  // Counted out by columns of x into the spare room, the events are nearly
+  // in order and moved back one by one; past a budget of moves (many events
+  // in one column out of order), and for few or very many events, Sort
+  // finishes the work (what it is given is still in queue order among equal
+  // keys, so the result is the same).
   constexpr int32_t kMostColumns = 4096;
-  const int32_t n = q.queued.count - q.next + 1;
-  if (q.count != 0 || q.sortedCount == q.queued.count || n < 64 || n > kMostColumns / 4) {
-    q.Sort();
+  const int32_t n = queued.count - next + 1;
+  if (count != 0 || sortedCount == queued.count || n < 64 || n > kMostColumns / 4) {
+    Sort();
     return;
   }
-  OLEVENT* e = &q.queued[q.next];
+  OLEVENT* e = &queued[next];
   int32_t descents = 0;
   int64_t lowX = e[0].key >> 32, highX = lowX;
   for (int32_t i = 1; i < n; i++) {
@@ -120,8 +119,8 @@ void SortStarts(OLHEAP& q) {
     lowX = std::min(lowX, x);
     highX = std::max(highX, x);
   }
-  if (descents <= n / 16) {  // few out of place: OLHEAP::Sort moves them back
-    q.Sort();
+  if (descents <= n / 16) {  // few out of place: Sort moves them back
+    Sort();
     return;
   }
   int32_t shift = 0;
@@ -131,8 +130,8 @@ void SortStarts(OLHEAP& q) {
   std::fill(first, first + columns + 1, 0);
   for (int32_t i = 0; i < n; i++) first[(((e[i].key >> 32) - lowX) >> shift) + 1]++;
   for (int32_t c = 1; c <= columns; c++) first[c] += first[c - 1];
-  q.spare.Reserve(n);
-  OLEVENT* s = &q.spare[1];
+  spare.Reserve(n);
+  OLEVENT* s = &spare[1];
   for (int32_t i = 0; i < n; i++) s[first[((e[i].key >> 32) - lowX) >> shift]++] = e[i];
   // Back in place, each moved back past the events before it that are
   // greater.
@@ -147,13 +146,11 @@ void SortStarts(OLHEAP& q) {
   }
   if (i < n) {
     std::copy(s + i, s + n, e + i);
-    q.Sort();
+    Sort();
     return;
   }
-  q.sortedCount = q.queued.count;
+  sortedCount = queued.count;
 }
-
-}  // namespace
 
 int32_t CompareEdges(const OLEDGE* a, const OLEDGE* b) {
   const Vec d = Delta(b->start, b->end);
@@ -235,7 +232,7 @@ void OVERLAP::FindIntersections() {
     limit = edges < (int64_t(1) << 28) ? 65536 + 8 * edges * edges
                                        : std::numeric_limits<int64_t>::max();
   }
-  SortStarts(events);
+  events.SortStarts();
   while (!events.IsEmpty()) {
     restart.Empty();
     sweepKey = events.MinKey();
