@@ -21,6 +21,7 @@
 // run.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "model/containers/block_pool.h"
@@ -273,6 +274,10 @@ class OLHEAP : public OLLIST<OLEVENT> {
   // Moves the heap's events to the queued ones and sorts those not taken
   // (stably; events nearly in order cost little more than a look).
   void Sort();
+  // Sort, faster for the start events a first sweep begins with: a
+  // contour's starts run along each stretch that runs one way in x, so they
+  // lie in many short runs.
+  void SortStarts();
   bool IsEmpty() const { return count == 0 && next > queued.count; }
   OLEDGE* PopMin() {
     if (next <= queued.count && (count == 0 || queued[next].key <= items[1].key))
@@ -302,6 +307,39 @@ class OLHEAP : public OLLIST<OLEVENT> {
  private:
   OLEDGE* PopHeap();
 };
+
+inline void OLHEAP::Push(int64_t key, OLEDGE* edge) {
+  Append();
+  int32_t i = count;
+  while (i > 1 && key < items[i / 2].key) {
+    items[i] = items[i / 2];
+    i /= 2;
+  }
+  items[i] = {key, edge};
+}
+
+inline OLEDGE* OLHEAP::PopHeap() {
+  if (count == 0) throw OVERLAP_EMPTY_HEAP;
+  OLEDGE* result = items[1].edge;
+  const OLEVENT moved = items[count];
+  count--;
+  int32_t i = 1;
+  for (;;) {
+    int32_t child = i * 2;
+    if (child > count) break;
+    // The lesser child, chosen without a branch (no predictor foresees it);
+    // an only child is compared with itself.
+    const int32_t second = child + int32_t(child < count);
+    const int64_t firstKey = items[child].key, secondKey = items[second].key;
+    child += int32_t(secondKey < firstKey) & (second - child);
+    // Its key, taken from the two already read rather than read again.
+    if (moved.key <= std::min(firstKey, secondKey)) break;
+    items[i] = items[child];
+    i = child;
+  }
+  if (count > 0) items[i] = moved;
+  return result;
+}
 
 // An edge's ends and y span, copied for the pair test between sweeps (its
 // x span runs from start to end).

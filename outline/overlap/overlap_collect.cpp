@@ -118,16 +118,6 @@ template class OLLIST<FLATTEN_SAMPLE>;
 template class OLLIST<OVERLAP::OLFLATLINK>;
 template class OLLIST<OVERLAP::OLCHAIN>;
 
-void OLHEAP::Push(int64_t key, OLEDGE* edge) {
-  Append();
-  int32_t i = count;
-  while (i > 1 && key < items[i / 2].key) {
-    items[i] = items[i / 2];
-    i /= 2;
-  }
-  items[i] = {key, edge};
-}
-
 namespace {
 
 // Sorts events by key, stably, through a buffer of as many: least
@@ -270,27 +260,6 @@ void OLHEAP::Sort() {
   }
   spare.Reserve(n);
   if (!MergeRuns(e, &spare[1], n)) RadixSort(e, &spare[1], n);
-}
-
-OLEDGE* OLHEAP::PopHeap() {
-  if (count == 0) throw OVERLAP_EMPTY_HEAP;
-  OLEDGE* result = items[1].edge;
-  const OLEVENT moved = items[count];
-  count--;
-  int32_t i = 1;
-  for (;;) {
-    int32_t child = i * 2;
-    if (child > count) break;
-    // The lesser child, chosen without a branch (no predictor foresees it);
-    // an only child is compared with itself.
-    const int32_t second = child + int32_t(child < count);
-    child += int32_t(items[second].key < items[child].key) & (second - child);
-    if (moved.key <= items[child].key) break;
-    items[i] = items[child];
-    i = child;
-  }
-  if (count > 0) items[i] = moved;
-  return result;
 }
 
 // OLGLYPH

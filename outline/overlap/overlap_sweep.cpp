@@ -98,6 +98,60 @@ bool AtCommonEnd(const E* a, const E* b) {
 
 }  // namespace
 
+void OLHEAP::SortStarts() {
+  // Counted out by columns of x into the spare room, the events are nearly
+  // in order and moved back one by one; past a budget of moves (many events
+  // in one column out of order), and for few or very many events, Sort
+  // finishes the work (what it is given is still in queue order among equal
+  // keys, so the result is the same).
+  constexpr int32_t kMostColumns = 4096;
+  const int32_t n = queued.count - next + 1;
+  if (count != 0 || sortedCount == queued.count || n < 64 || n > kMostColumns / 4) {
+    Sort();
+    return;
+  }
+  OLEVENT* e = &queued[next];
+  int32_t descents = 0;
+  int64_t lowX = e[0].key >> 32, highX = lowX;
+  for (int32_t i = 1; i < n; i++) {
+    descents += e[i].key < e[i - 1].key;
+    const int64_t x = e[i].key >> 32;
+    lowX = std::min(lowX, x);
+    highX = std::max(highX, x);
+  }
+  if (descents <= n / 16) {  // few out of place: Sort moves them back
+    Sort();
+    return;
+  }
+  int32_t shift = 0;
+  while (((highX - lowX) >> shift) >= 4 * n) shift++;
+  const int32_t columns = int32_t((highX - lowX) >> shift) + 1;
+  int32_t first[kMostColumns + 1];  // where each column's events go
+  std::fill(first, first + columns + 1, 0);
+  for (int32_t i = 0; i < n; i++) first[(((e[i].key >> 32) - lowX) >> shift) + 1]++;
+  for (int32_t c = 1; c <= columns; c++) first[c] += first[c - 1];
+  spare.Reserve(n);
+  OLEVENT* s = &spare[1];
+  for (int32_t i = 0; i < n; i++) s[first[((e[i].key >> 32) - lowX) >> shift]++] = e[i];
+  // Back in place, each moved back past the events before it that are
+  // greater.
+  int64_t budget = 4 * int64_t(n);
+  int32_t i = 0;
+  for (; i < n && budget >= 0; i++) {
+    const OLEVENT moving = s[i];
+    int32_t j = i;
+    for (; j > 0 && moving.key < e[j - 1].key; j--) e[j] = e[j - 1];
+    e[j] = moving;
+    budget -= i - j;
+  }
+  if (i < n) {
+    std::copy(s + i, s + n, e + i);
+    Sort();
+    return;
+  }
+  sortedCount = queued.count;
+}
+
 int32_t CompareEdges(const OLEDGE* a, const OLEDGE* b) {
   const Vec d = Delta(b->start, b->end);
   const int32_t s = Sign(Cross(d, Delta(b->start, a->start)));
@@ -137,16 +191,26 @@ bool OVERLAP::NothingToCut() {
   OLEDGEBOX* box = boxes.Extend(n + 1);
   for (int32_t i = 0; i < n; i++) {
     const OLEDGE* e = secondEvents.queued[secondEvents.next + i].edge;
-    box[i] = {e->start, e->end, std::min(e->start.y, e->end.y), std::max(e->start.y, e->end.y)};
+    // Its y span, without a branch on whether it falls.
+    const int32_t dy = e->end.y - e->start.y, falling = dy & -int32_t(dy < 0);
+    box[i] = {e->start, e->end, e->start.y + falling, e->end.y - falling};
   }
   box[n] = {OLPOINT{INT32_MAX, 0}, OLPOINT{INT32_MAX, 0}, 0, 0};  // ends every run of boxes
   int64_t budget = 64 * int64_t(n) + 4096;
   for (int32_t i = 0; i < n; i++) {
     const int32_t right = box[i].end.x, bottom = box[i].bottom, top = box[i].top;
     int32_t j = i + 1;
-    for (; box[j].start.x <= right; j++) {
-      if (box[j].top < bottom || box[j].bottom > top) continue;
-      if (!PairSettled(&box[i], &box[j])) return false;
+    while (box[j].start.x <= right) {
+      // The boxes that also meet in y, noted without a branch on each:
+      // about one in eight does, which no predictor foresees.
+      int32_t met[16];
+      int32_t m = 0;
+      for (const int32_t stop = j + 16; j < stop && box[j].start.x <= right; j++) {
+        met[m] = j;
+        m += int32_t(box[j].top >= bottom) & int32_t(box[j].bottom <= top);
+      }
+      for (int32_t k = 0; k < m; k++)
+        if (!PairSettled(&box[i], &box[met[k]])) return false;
     }
     budget -= j - i;
     if (budget < 0) return false;
@@ -168,7 +232,7 @@ void OVERLAP::FindIntersections() {
     limit = edges < (int64_t(1) << 28) ? 65536 + 8 * edges * edges
                                        : std::numeric_limits<int64_t>::max();
   }
-  events.Sort();
+  events.SortStarts();
   while (!events.IsEmpty()) {
     restart.Empty();
     sweepKey = events.MinKey();
@@ -277,16 +341,24 @@ int32_t Tested(OLEDGE* lower, OLEDGE* upper) {
   return 0;
 }
 
+// Whether either edge lies wholly below the other: each end of one below
+// each end of the other. Without a branch (the compiler branches on
+// std::min and std::max here), as no predictor foresees the answer.
+bool ApartInY(const OLEDGE* a, const OLEDGE* b) {
+  const int32_t aBelow = int32_t(a->start.y < b->start.y) & int32_t(a->start.y < b->end.y) &
+                         int32_t(a->end.y < b->start.y) & int32_t(a->end.y < b->end.y);
+  const int32_t bBelow = int32_t(b->start.y < a->start.y) & int32_t(b->start.y < a->end.y) &
+                         int32_t(b->end.y < a->start.y) & int32_t(b->end.y < a->end.y);
+  return (aBelow | bBelow) != 0;
+}
+
 // IntersectNeighbours, its common case (boxes apart) where it is called.
 inline int32_t Neighbours(OVERLAP& engine, int32_t i) {
   OLEDGE* a = engine.active[i];
   OLEDGE* b = engine.active[i + 1];
   // Edges whose boxes do not meet share nothing (an edge starts at its
   // lower x).
-  if (a->end.x < b->start.x || b->end.x < a->start.x ||
-      std::max(a->start.y, a->end.y) < std::min(b->start.y, b->end.y) ||
-      std::max(b->start.y, b->end.y) < std::min(a->start.y, a->end.y))
-    return Tested(a, b);
+  if (a->end.x < b->start.x || b->end.x < a->start.x || ApartInY(a, b)) return Tested(a, b);
   return engine.CutNeighbours(i, a, b);
 }
 
@@ -511,9 +583,12 @@ bool GoesOut(const OLEDGE* e) {
 void PairTwo(OLEDGE* lower, OLEDGE* upper) {
   const bool out = GoesOut(upper);
   if (GoesOut(lower) == out) throw OVERLAP_UNBALANCED_VERTEX;
-  // Which way they link is chosen without a branch: no predictor foresees it.
-  OLEDGE* in = out ? lower : upper;
-  OLEDGE* leaving = out ? upper : lower;
+  // Which way they link is chosen without a branch: no predictor foresees it
+  // (a choice of two pointers the compiler may still branch on; an index
+  // it does not).
+  OLEDGE* const pair[2] = {upper, lower};
+  OLEDGE* in = pair[int32_t(out)];
+  OLEDGE* leaving = pair[1 - int32_t(out)];
   in->next = leaving;
   leaving->shared = 0;
 }

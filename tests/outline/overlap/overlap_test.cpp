@@ -409,6 +409,9 @@ TEST(OverlapEngine, EventQueueSortsEveryRangeOfPointsAndOrder) {
       // contour's edges come: merged run by run, ties in queue order.
       {"runs each way, many ties", 600, 0, 12, 0, 12, runs},
       {"runs each way of a glyph", 2000, -300, 4200, -900, 4000, runs},
+      // As many start events as a glyph and its moved copy have.
+      {"runs each way of a small glyph", 400, -300, 2400, -900, 3000, runs},
+      {"runs each way in few columns", 400, 0, 40, -900, 3000, runs},
   };
   std::mt19937 random(11);
   for (const Row& row : rows) {
@@ -433,27 +436,33 @@ TEST(OverlapEngine, EventQueueSortsEveryRangeOfPointsAndOrder) {
         if ((i / 25) % 2 == 1) std::reverse(first, last);
       }
     }
-    OLHEAP heap;
-    for (size_t i = 0; i < input.size(); i++) {
-      // Some shuffled events wait in the heap, the rest in the queue.
-      if (row.order == shuffled && i % 5 == 0) heap.Push(input[i].key, input[i].edge);
-      else heap.Queue(input[i].key, input[i].edge);
-    }
-    heap.Sort();
     std::vector<OLEVENT> expected = input;
     std::stable_sort(expected.begin(), expected.end(), byKey);
-    std::vector<OLEVENT> taken;
-    while (!heap.IsEmpty()) {
-      const int64_t key = heap.MinKey();
-      OLEDGE* e = heap.PopMin();
-      EXPECT_EQ(key, OverlapKey(e->start));
-      taken.push_back({key, e});
+    // The first sweep's sort of its start events, which all wait in the
+    // queue, must give the same order.
+    for (bool starts : {false, true}) {
+      SCOPED_TRACE(starts ? "SortStarts" : "Sort");
+      OLHEAP heap;
+      for (size_t i = 0; i < input.size(); i++) {
+        // Some shuffled events wait in the heap, the rest in the queue.
+        if (!starts && row.order == shuffled && i % 5 == 0) heap.Push(input[i].key, input[i].edge);
+        else heap.Queue(input[i].key, input[i].edge);
+      }
+      if (starts) heap.SortStarts();
+      else heap.Sort();
+      std::vector<OLEVENT> taken;
+      while (!heap.IsEmpty()) {
+        const int64_t key = heap.MinKey();
+        OLEDGE* e = heap.PopMin();
+        EXPECT_EQ(key, OverlapKey(e->start));
+        taken.push_back({key, e});
+      }
+      ASSERT_EQ(taken.size(), expected.size());
+      for (size_t i = 0; i < taken.size(); i++) EXPECT_EQ(taken[i].key, expected[i].key) << i;
+      // Events that all waited in the queue keep their order among equal keys.
+      if (row.order != shuffled || starts)
+        for (size_t i = 0; i < taken.size(); i++) EXPECT_EQ(taken[i].edge, expected[i].edge) << i;
     }
-    ASSERT_EQ(taken.size(), expected.size());
-    for (size_t i = 0; i < taken.size(); i++) EXPECT_EQ(taken[i].key, expected[i].key) << i;
-    // Events that all waited in the queue keep their order among equal keys.
-    if (row.order != shuffled)
-      for (size_t i = 0; i < taken.size(); i++) EXPECT_EQ(taken[i].edge, expected[i].edge) << i;
   }
 }
 
