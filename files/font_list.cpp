@@ -120,7 +120,9 @@ void FONT_LIST_ENTRY::MakeAutosaveName(const char* source) {
   autosave_name.clear();
   autosave_file.clear();
   const std::string folder = FONT_LIST::AutosaveFolder();
-  if (!MakePrivateFolder(folder)) return;
+  // The folder is usually there: the exclusive create below tells when it
+  // is not, and only then is it made.
+  bool folderMade = false;
   // The first three characters of the source's name (of "qvsv" without
   // one) and four hexadecimal digits.
   std::string prefix = "qvsv";
@@ -147,6 +149,11 @@ void FONT_LIST_ENTRY::MakeAutosaveName(const char* source) {
     if (taken) continue;
     const std::string file = folder + name + kAutosaveSuffix;
     int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == ENOENT && !folderMade) {
+      folderMade = true;
+      if (!MakePrivateFolder(folder)) return;
+      fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    }
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return;  // the folder cannot be written

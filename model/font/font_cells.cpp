@@ -25,10 +25,14 @@ int32_t UnicodeCount(const GLYPH& g) {
   return g.unicode != 0 ? 1 : 0;
 }
 
-// The cell array holds at least n cells, every one empty (-1).
+// The cell array holds at least n cells, every one empty (-1). Storage the
+// array adds as it grows comes filled with its default item, -1 for a font's
+// cells, so only the storage it had before is emptied here.
 void ResetCells(EXARRAY<int32_t>& cells, int32_t n) {
+  const int32_t had = cells.capacity;
   if (n > cells.count) cells.At(n - 1);
-  std::fill_n(cells.data, cells.count, -1);
+  const int32_t stale = cells.defaultItem == -1 ? std::min(had, cells.count) : cells.count;
+  std::fill_n(cells.data, stale, -1);
 }
 
 // Glyph names in the order of the glyph-name sort of the Unicode modes:

@@ -216,6 +216,16 @@ TEST_F(FontListTest, AutosaveNamesComeFromTheFileNameAndAreReserved) {
   EXPECT_EQ(Mode(AutosaveFolder()), 0700);
 }
 
+TEST_F(FontListTest, AnAutosaveFolderRemovedMeanwhileIsMadeAgain) {
+  list->Add(new FONT(1), "/fonts/One.vfb");
+  fs::remove_all(AutosaveFolder());
+  list->Add(new FONT(1), "/fonts/Two.vfb");
+  const FONT_LIST_ENTRY& e = *list->entries[1];
+  ASSERT_FALSE(e.autosave_file.empty());
+  EXPECT_EQ(Mode(e.autosave_file), 0600);
+  EXPECT_EQ(Mode(AutosaveFolder()), 0700);
+}
+
 TEST_F(FontListTest, EvictionAtTheLimitAndReloadRestoresTheFont) {
   const std::string rich = WriteRich();
   FONT* first = Read(rich);

@@ -50,6 +50,36 @@ TEST(FontCells, NamesModeFillsSlotsThenTheRest) {
   EXPECT_EQ(-1, font.CellToGlyph(66));
 }
 
+// A map made again leaves nothing of the one before: every cell it does not
+// fill is empty, in the storage the array had and in what it grew by.
+TEST(FontCells, AMapMadeAgainEmptiesEveryCellItDoesNotFill) {
+  struct Case {
+    const char* what;
+    int32_t before;    // glyphs when the first map is made
+    bool indexFirst;   // the first map is the glyph-index one
+    int32_t after;     // glyphs when names mode maps them again
+  };
+  for (const Case& c : {Case{"index map, then names over the same glyphs", 600, true, 600},
+                        Case{"names map, then names over many more glyphs", 2, false, 600}}) {
+    FONT font;
+    font.encoding->SetStandard();
+    for (int32_t i = 0; i < c.before; i++) Add(font, MakeGlyph(("q" + std::to_string(i)).c_str()));
+    if (c.indexFirst)
+      font.MapIndexCells();
+    else
+      font.MapEncoding();
+    for (int32_t i = c.before; i < c.after; i++) Add(font, MakeGlyph(("q" + std::to_string(i)).c_str()));
+    ASSERT_EQ(256 + c.after - 1, font.MapEncoding()) << c.what;
+    // No standard name is any glyph's: the slots stay empty, the rest follow in order.
+    for (int32_t cell = 0; cell < 256; cell++) EXPECT_EQ(-1, font.cells->data[cell]) << c.what << " cell " << cell;
+    std::vector<int32_t> order(size_t(c.after));
+    for (int32_t i = 0; i < c.after; i++) order[size_t(i)] = i;
+    EXPECT_EQ(order, CellsAfterFixed(font)) << c.what;
+    for (int32_t cell = font.last_cell + 1; cell < font.cells->count; cell++)
+      EXPECT_EQ(-1, font.cells->data[cell]) << c.what << " cell " << cell;
+  }
+}
+
 // Every glyph whose name some slot has lands in that slot, whatever else
 // the name shares with the slot names (first bytes, length); a visit sees
 // each glyph once, in order, with its name settled.
