@@ -336,8 +336,20 @@ void OVERLAP::SortByArea() {
   for (int32_t i = 1; i <= rings.count; i++)
     if (!(rings[i].flags & OLCONTOUR_ZERO_AREA)) ringsByArea.Add(&rings[i]);
   if (ringsByArea.count < 2) return;
-  std::stable_sort(&ringsByArea[1], &ringsByArea[1] + ringsByArea.count,
-                   [](const OLCONTOUR* a, const OLCONTOUR* b) { return a->area > b->area; });
+  OLCONTOUR** const first = &ringsByArea[1];
+  const int32_t n = ringsByArea.count;
+  // The few rings of a glyph are moved into place one by one (stably, and
+  // without the buffer a merge sort takes from the heap on every run).
+  if (n <= 32) {
+    for (int32_t i = 1; i < n; i++) {
+      OLCONTOUR* const moving = first[i];
+      int32_t j = i;
+      for (; j > 0 && first[j - 1]->area < moving->area; j--) first[j] = first[j - 1];
+      first[j] = moving;
+    }
+    return;
+  }
+  std::stable_sort(first, first + n, [](const OLCONTOUR* a, const OLCONTOUR* b) { return a->area > b->area; });
 }
 
 void OVERLAP::FindParents() {
