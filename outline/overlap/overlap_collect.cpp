@@ -604,37 +604,41 @@ void OVERLAP::EdgesFromFlat() {
     const FLATTEN_SAMPLE* samples = &flat[from];
     const double last = n > 0 && samples[n].step > 0 ? double(samples[n].step) : 1.0;
     const uint8_t kind = l.link->EdgeKind();
+    LINK* const link = l.link;
+    OLEDGE** const linkFirst = made;
     double t0 = 0.0;
     for (int32_t k = 1; k <= n; k++) {
-      const OLPOINT start(samples[k - 1].x, samples[k - 1].y), end(samples[k].x, samples[k].y);
-      const double t1 = k == n ? 1.0 : samples[k].step / last;
-      if (!(start == end)) {
+      const FLATTEN_SAMPLE& a = samples[k - 1];
+      const FLATTEN_SAMPLE& b = samples[k];
+      const double t1 = k == n ? 1.0 : b.step / last;
+      if (a.x != b.x || a.y != b.y) {
         OLEDGE* e = static_cast<OLEDGE*>(edgePool.AllocUnzeroed(int32_t(sizeof(OLEDGE))));
-        const bool first = k == 1 && (l.ends & 1), final = k == n && (l.ends & 2);
-        if (OverlapKey(end) < OverlapKey(start)) {
-          e->start = end;
-          e->end = start;
-          e->t0 = t1;
-          e->t1 = t0;
-          e->flags = uint8_t(kind | OLEDGE_START_PENDING | OLEDGE_REVERSED | (first ? OLEDGE_LAST : 0) |
-                             (final ? OLEDGE_FIRST : 0));
-        } else {
-          e->start = start;
-          e->end = end;
-          e->t0 = t0;
-          e->t1 = t1;
-          e->flags = uint8_t(kind | OLEDGE_START_PENDING | (first ? OLEDGE_FIRST : 0) | (final ? OLEDGE_LAST : 0));
-        }
-        e->link = l.link;
+        const OLPOINT start(a.x, a.y), end(b.x, b.y);
+        const bool back = OverlapKey(end) < OverlapKey(start);
+        e->start = back ? end : start;
+        e->end = back ? start : end;
+        e->t0 = back ? t1 : t0;
+        e->t1 = back ? t0 : t1;
+        e->link = link;
         e->next = nullptr;
         e->index = 0;
         e->started = 0;
+        e->flags = uint8_t(kind | OLEDGE_START_PENDING | (back ? OLEDGE_REVERSED : 0));
         e->moved = 0;
         e->shared = 0;
         *made++ = e;
       }
       t0 = t1;
     }
+    // The first piece of a contour and its last, where the first and the
+    // last sample made an edge, as they run along the link (a reversed edge
+    // has its ends the other way round).
+    auto mark = [](OLEDGE* e, uint8_t flag, uint8_t reversedFlag) {
+      e->flags |= (e->flags & OLEDGE_REVERSED) ? reversedFlag : flag;
+    };
+    auto madeAt = [&](int32_t k) { return samples[k - 1].x != samples[k].x || samples[k - 1].y != samples[k].y; };
+    if ((l.ends & 1) && n > 0 && madeAt(1)) mark(*linkFirst, OLEDGE_FIRST, OLEDGE_LAST);
+    if ((l.ends & 2) && n > 0 && madeAt(n)) mark(made[-1], OLEDGE_LAST, OLEDGE_FIRST);
     allEdges.count = int32_t(made - &allEdges[1]);
     if (l.ends & 2) contourEnds.Add(allEdges.count);
   }
