@@ -274,8 +274,8 @@ void OLCONTOUR::Emit(OLGLYPH* collector) const {
 // OVERLAP: rings
 
 void OVERLAP::BuildRings() {
-  for (int32_t i = 1; i <= allEdges.count; i++)
-    if (allEdges[i]->flags & OLEDGE_REVERSED) allEdges[i]->Flip();
+  // Every edge is turned back to its link's way as the walk comes to it
+  // (or, visited before, as the loop passes it).
   // A walk is cut into a ring wherever it comes back to a vertex it has
   // passed: two rings that only touch at a vertex may be linked there into
   // one walk, which would count the area of both as one ring (a ring
@@ -298,6 +298,7 @@ void OVERLAP::BuildRings() {
   };
   for (int32_t i = 1; i <= allEdges.count; i++) {
     OLEDGE* first = allEdges[i];
+    if (first->flags & OLEDGE_REVERSED) first->Flip();
     if (first->flags & OLEDGE_VISITED) continue;
     if (first->next == nullptr) {  // a head without a successor gives no ring
       first->flags |= OLEDGE_VISITED;
@@ -306,6 +307,7 @@ void OVERLAP::BuildRings() {
     path.Empty();
     seen.Empty();
     for (OLEDGE* e = first;;) {
+      if (e->flags & OLEDGE_REVERSED) e->Flip();
       e->flags |= OLEDGE_VISITED;
       if (e->shared) {
         const int64_t vertex = OverlapKey(e->start);
