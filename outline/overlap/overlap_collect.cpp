@@ -593,7 +593,7 @@ void OVERLAP::EdgesFromFlat() {
   // are sized once.
   allEdges.Reserve(allEdges.count + flat.count - flatContours.count);
   contourEnds.Reserve(flatContours.count);
-  OLEDGE** made = &allEdges[allEdges.count + 1];
+  int32_t made = allEdges.count;
   for (int32_t i = 1; i <= flatLinks.count; i++) {
     const OLFLATLINK& l = flatLinks[i];
     // A contour's first link starts at the point noted before it. Each edge
@@ -605,7 +605,7 @@ void OVERLAP::EdgesFromFlat() {
     const double last = n > 0 && samples[n].step > 0 ? double(samples[n].step) : 1.0;
     const uint8_t kind = l.link->EdgeKind();
     LINK* const link = l.link;
-    OLEDGE** const linkFirst = made;
+    const int32_t linkFirst = made + 1;
     double t0 = 0.0;
     for (int32_t k = 1; k <= n; k++) {
       const FLATTEN_SAMPLE& a = samples[k - 1];
@@ -626,7 +626,7 @@ void OVERLAP::EdgesFromFlat() {
         e->flags = uint8_t(kind | OLEDGE_START_PENDING | (back ? OLEDGE_REVERSED : 0));
         e->moved = 0;
         e->shared = 0;
-        *made++ = e;
+        allEdges[++made] = e;
       }
       t0 = t1;
     }
@@ -637,9 +637,9 @@ void OVERLAP::EdgesFromFlat() {
       e->flags |= (e->flags & OLEDGE_REVERSED) ? reversedFlag : flag;
     };
     auto madeAt = [&](int32_t k) { return samples[k - 1].x != samples[k].x || samples[k - 1].y != samples[k].y; };
-    if ((l.ends & 1) && n > 0 && madeAt(1)) mark(*linkFirst, OLEDGE_FIRST, OLEDGE_LAST);
-    if ((l.ends & 2) && n > 0 && madeAt(n)) mark(made[-1], OLEDGE_LAST, OLEDGE_FIRST);
-    allEdges.count = int32_t(made - &allEdges[1]);
+    if ((l.ends & 1) && n > 0 && madeAt(1)) mark(allEdges[linkFirst], OLEDGE_FIRST, OLEDGE_LAST);
+    if ((l.ends & 2) && n > 0 && madeAt(n)) mark(allEdges[made], OLEDGE_LAST, OLEDGE_FIRST);
+    allEdges.count = made;
     if (l.ends & 2) contourEnds.Add(allEdges.count);
   }
   madeLast = allEdges.count;
