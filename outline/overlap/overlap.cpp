@@ -68,7 +68,6 @@ static void EndRun(OVERLAP& engine) {
   engine.contoursFresh = false;
   engine.madeFirst = 1;
   engine.madeLast = 0;
-  engine.making = false;
   engine.input.head = nullptr;
   engine.edgePool.FreeAll();
 }

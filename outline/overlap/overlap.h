@@ -200,9 +200,9 @@ class OLGLYPH final : public CONTOUR_ITERATOR {
 };
 
 // A growable array numbered from 1 (slot 0 holds no item), used as a list
-// and as a binary min-heap. Grows by 1024 items; throws 10005 past the
-// largest count whose byte size fits in 32 bits and 10001 when memory runs
-// out.
+// and as a binary min-heap. Grows in steps of 1024 items, as many at once as
+// a request needs; throws 10005 past the largest count whose byte size fits
+// in 32 bits and 10001 when memory runs out.
 template <class T>
 class OLLIST {
  public:
@@ -219,18 +219,18 @@ class OLLIST {
   const T& operator[](int32_t i) const { return items[i]; }
   // One more item at the end (zeroed); its slot.
   T& Append() {
-    if (count >= capacity) Grow();
+    if (count >= capacity) Grow(count + 1);
     count++;
     items[count] = T{};
     return items[count];
   }
   void Add(const T& item) {
-    if (count >= capacity) Grow();
+    if (count >= capacity) Grow(count + 1);
     items[++count] = item;
   }
   // Room for n more items at the end (not zeroed): the first of them.
   T* Extend(int32_t n) {
-    while (n > capacity - count) Grow();
+    if (n > capacity - count) Grow(int64_t(count) + n);
     T* first = &items[count + 1];
     count += n;
     return first;
@@ -240,14 +240,14 @@ class OLLIST {
   void Empty() { count = 0; }
   // Room for at least n items.
   void Reserve(int32_t n) {
-    while (capacity < n) Grow();
+    if (capacity < n) Grow(n);
   }
   // The largest item count.
   static int32_t Limit();
 
  private:
-  // 1024 more slots.
-  void Grow();
+  // Room for at least n items, in whole steps of 1024.
+  void Grow(int64_t n);
 };
 
 // An item of the event queues.
@@ -447,7 +447,6 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   // sweeps need them (the quick way does not).
   int32_t madeFirst = 1;
   int32_t madeLast = 0;
-  bool making = false;  // MakeEdges is running: AddEdge leaves the start events to it
 
   OVERLAP() = default;
   ~OVERLAP() override;

@@ -23,22 +23,29 @@ int32_t Way(const FLATTEN_SAMPLE& a, const FLATTEN_SAMPLE& b) { return b.x > a.x
 
 // Whether each of two points lies inside the closed polygon
 // points[0..count - 1] (its last point its first again) by the even-odd
-// rule, in bits 1 and 2; a point on the polygon may go either way.
+// rule, in bits 1 and 2; a point on the polygon may go either way. The
+// points' sides of the row through each corner are kept as bits for the
+// next piece, so that a piece that crosses neither row costs one test.
 int32_t InsidePolygon(const FLATTEN_SAMPLE* points, int32_t count, const FLATTEN_SAMPLE& p,
                       const FLATTEN_SAMPLE& q) {
+  const int32_t px = p.x, py = p.y, qx = q.x, qy = q.y;
+  auto sides = [&](int32_t y) { return int32_t(y > py) | (int32_t(y > qy) << 1); };
   int32_t inside = 0;
-  for (int32_t i = 0; i + 1 < count; i++) {
-    const FLATTEN_SAMPLE& a = points[i];
-    const FLATTEN_SAMPLE& b = points[i + 1];
-    int32_t bit = 1;
-    for (const FLATTEN_SAMPLE* r : {&p, &q}) {
-      if ((a.y > r->y) != (b.y > r->y)) {
-        // Whether the piece crosses the row of r to the right of r.
-        const int64_t along = (int64_t(b.x) - a.x) * (int64_t(r->y) - a.y);
-        const int64_t to = (int64_t(r->x) - a.x) * (int64_t(b.y) - a.y);
-        if (b.y > a.y ? along > to : along < to) inside ^= bit;
-      }
-      bit = 2;
+  int32_t before = sides(points[0].y);
+  for (int32_t i = 1; i < count; i++) {
+    const FLATTEN_SAMPLE& b = points[i];
+    const int32_t now = sides(b.y);
+    if (now != before) {
+      const FLATTEN_SAMPLE& a = points[i - 1];
+      // Whether the piece crosses the row of r to the right of r.
+      auto crosses = [&](int32_t rx, int32_t ry) {
+        const int64_t along = (int64_t(b.x) - a.x) * (int64_t(ry) - a.y);
+        const int64_t to = (int64_t(rx) - a.x) * (int64_t(b.y) - a.y);
+        return b.y > a.y ? along > to : along < to;
+      };
+      if (((now ^ before) & 1) && crosses(px, py)) inside ^= 1;
+      if (((now ^ before) & 2) && crosses(qx, qy)) inside ^= 2;
+      before = now;
     }
   }
   return inside;
@@ -51,24 +58,31 @@ bool OVERLAP::ContoursSurelyMeet() {
   // it (or on it) meets it. Only pairs whose boxes, taken roughly from
   // every fourth point, cross without either holding the other are tried
   // (nested contours, the most common kind that stay apart, are not), with
-  // two points each way; few contours at most.
+  // the two points of one that stand farthest out along x in that rough
+  // look, then the two along y (where a contour and a copy of it moved a
+  // little meet, one of them mostly lies inside the other and the other
+  // outside); few contours at most.
   constexpr int32_t kMost = 16;
   const int32_t count = flatContours.count;
   if (count < 2 || count > kMost) return false;
   struct Box {
     int32_t first, last, left, right, bottom, top;
+    const FLATTEN_SAMPLE* extreme[4];  // at left, right, bottom, top
   } box[kMost];
   for (int32_t c = 0; c < count; c++) {
     Box& b = box[c];
     b.first = c == 0 ? 1 : flatContours[c] + 1;
     b.last = flatContours[c + 1];
-    b.left = b.right = flat[b.first].x;
-    b.bottom = b.top = flat[b.first].y;
+    const FLATTEN_SAMPLE* p = &flat[b.first];
+    b.left = b.right = p->x;
+    b.bottom = b.top = p->y;
+    for (const FLATTEN_SAMPLE*& e : b.extreme) e = p;
     for (int32_t i = b.first + 1; i <= b.last; i += 4) {
-      b.left = std::min(b.left, flat[i].x);
-      b.right = std::max(b.right, flat[i].x);
-      b.bottom = std::min(b.bottom, flat[i].y);
-      b.top = std::max(b.top, flat[i].y);
+      p = &flat[i];
+      if (p->x < b.left) b.left = p->x, b.extreme[0] = p;
+      if (p->x > b.right) b.right = p->x, b.extreme[1] = p;
+      if (p->y < b.bottom) b.bottom = p->y, b.extreme[2] = p;
+      if (p->y > b.top) b.top = p->y, b.extreme[3] = p;
     }
   }
   auto within = [](const Box& inner, const Box& outer) {
@@ -82,9 +96,12 @@ bool OVERLAP::ContoursSurelyMeet() {
       if (a == b || q.left > p.right || q.right < p.left || q.bottom > p.top || q.top < p.bottom ||
           within(p, q) || within(q, p))
         continue;
-      const int32_t inside = InsidePolygon(&flat[p.first], p.last - p.first + 1, flat[q.first],
-                                           flat[(q.first + q.last) / 2]);
-      if (inside == 1 || inside == 2) return true;
+      // Along x first, then along y.
+      for (int32_t k = 0; k < 4; k += 2) {
+        const int32_t inside =
+            InsidePolygon(&flat[p.first], p.last - p.first + 1, *q.extreme[k], *q.extreme[k + 1]);
+        if (inside == 1 || inside == 2) return true;
+      }
     }
   }
   return false;

@@ -87,10 +87,10 @@ int32_t OLLIST<T>::Limit() {
 }
 
 template <class T>
-void OLLIST<T>::Grow() {
+void OLLIST<T>::Grow(int64_t n) {
   const int32_t limit = Limit();
-  if (capacity >= limit) throw OVERLAP_LIST_FULL;
-  const int32_t grown = int32_t(std::min<int64_t>(int64_t(capacity) + 1024, limit));
+  if (capacity >= limit || n > limit) throw OVERLAP_LIST_FULL;
+  const int32_t grown = int32_t(std::min<int64_t>((n + 1023) / 1024 * 1024, limit));
   void* memory = items == nullptr ? TakeSpare((size_t(grown) + 1) * sizeof(T)) : nullptr;
   if (memory == nullptr) memory = std::realloc(items, (size_t(grown) + 1) * sizeof(T));
   if (memory == nullptr) throw OVERLAP_NO_MEMORY;
@@ -447,30 +447,6 @@ int32_t SPLINELINK::Flatten(FLATTEN_SAMPLE* samples) const {
   return FlattenSamples(samples, kMaxFlattenSteps);
 }
 
-namespace {
-
-// Queues the edges of a flattened link: the start point, then the samples,
-// each edge's parameters from the samples' step indexes.
-void MakeFlattenedEdges(LINK* link, const OLPOINT& start, const FLATTEN_SAMPLE* samples,
-                        int32_t n, int32_t ends, uint8_t kind, OVERLAP* engine) {
-  if (n <= 0) return;
-  const double last = samples[n - 1].step > 0 ? double(samples[n - 1].step) : 1.0;
-  OLPOINT from = start;
-  double t0 = 0.0;
-  for (int32_t k = 0; k < n; k++) {
-    const OLPOINT to(samples[k].x, samples[k].y);
-    const double t1 = k == n - 1 ? 1.0 : samples[k].step / last;
-    uint8_t flags = kind;
-    if (k == 0 && (ends & 1)) flags |= OLEDGE_FIRST;
-    if (k == n - 1 && (ends & 2)) flags |= OLEDGE_LAST;
-    if (!(to == from)) engine->AddEdge(link, from, to, t0, t1, flags);
-    from = to;
-    t0 = t1;
-  }
-}
-
-}  // namespace
-
 // OVERLAP: collection
 
 OVERLAP::~OVERLAP() = default;
@@ -543,12 +519,18 @@ void OVERLAP::AddEdge(LINK* link, const OLPOINT& start, const OLPOINT& end, doub
   e->shared = 0;
   if (OverlapKey(e->end) < OverlapKey(e->start)) e->Flip();
   e->flags = uint8_t((e->flags | OLEDGE_START_PENDING) & ~OLEDGE_END_SCHEDULED);
-  if (!making) events.Queue(OverlapKey(e->start), e);
+  events.Queue(OverlapKey(e->start), e);
   allEdges.Add(e);
 }
 
 void OVERLAP::QueueMadeEdges() {
-  for (int32_t i = madeFirst; i <= madeLast; i++) events.Queue(OverlapKey(allEdges[i]->start), allEdges[i]);
+  if (madeFirst <= madeLast) {
+    OLEVENT* queue = events.queued.Extend(madeLast - madeFirst + 1);
+    for (int32_t i = madeFirst; i <= madeLast; i++) {
+      OLEDGE* e = allEdges[i];
+      *queue++ = OLEVENT{OverlapKey(e->start), e};
+    }
+  }
   madeFirst = 1;
   madeLast = 0;
 }
@@ -576,17 +558,60 @@ void OVERLAP::EdgesFromFlat() {
   contourEnds.Empty();
   contoursFresh = allEdges.count == 0;
   madeFirst = allEdges.count + 1;
-  making = true;
+  // At most one edge per point after each contour's start point: the lists
+  // are sized once.
+  allEdges.Reserve(allEdges.count + flat.count - flatContours.count);
+  contourEnds.Reserve(flatContours.count);
+  int32_t made = allEdges.count;
   for (int32_t i = 1; i <= flatLinks.count; i++) {
     const OLFLATLINK& l = flatLinks[i];
-    // A contour's first link starts at the point noted before it.
+    // A contour's first link starts at the point noted before it. Each edge
+    // takes its parameters from the samples' step indexes and starts at its
+    // lesser key.
     const int32_t from = (i == 1 ? 0 : flatLinks[i - 1].last) + (l.ends & 1);
-    MakeFlattenedEdges(l.link, OLPOINT(flat[from].x, flat[from].y), &flat[from + 1], l.last - from,
-                       l.ends, l.link->EdgeKind(), this);
+    const int32_t n = l.last - from;
+    const FLATTEN_SAMPLE* samples = &flat[from];
+    const double last = n > 0 && samples[n].step > 0 ? double(samples[n].step) : 1.0;
+    const uint8_t kind = l.link->EdgeKind();
+    LINK* const link = l.link;
+    const int32_t linkFirst = made + 1;
+    double t0 = 0.0;
+    for (int32_t k = 1; k <= n; k++) {
+      const FLATTEN_SAMPLE& a = samples[k - 1];
+      const FLATTEN_SAMPLE& b = samples[k];
+      const double t1 = k == n ? 1.0 : b.step / last;
+      if (a.x != b.x || a.y != b.y) {
+        OLEDGE* e = static_cast<OLEDGE*>(edgePool.AllocUnzeroed(int32_t(sizeof(OLEDGE))));
+        const OLPOINT start(a.x, a.y), end(b.x, b.y);
+        const bool back = OverlapKey(end) < OverlapKey(start);
+        e->start = back ? end : start;
+        e->end = back ? start : end;
+        e->t0 = back ? t1 : t0;
+        e->t1 = back ? t0 : t1;
+        e->link = link;
+        e->next = nullptr;
+        e->index = 0;
+        e->started = 0;
+        e->flags = uint8_t(kind | OLEDGE_START_PENDING | (back ? OLEDGE_REVERSED : 0));
+        e->moved = 0;
+        e->shared = 0;
+        allEdges[++made] = e;
+      }
+      t0 = t1;
+    }
+    // The first piece of a contour and its last, where the first and the
+    // last sample made an edge, as they run along the link (a reversed edge
+    // has its ends the other way round).
+    auto mark = [](OLEDGE* e, uint8_t flag, uint8_t reversedFlag) {
+      e->flags |= (e->flags & OLEDGE_REVERSED) ? reversedFlag : flag;
+    };
+    auto madeAt = [&](int32_t k) { return samples[k - 1].x != samples[k].x || samples[k - 1].y != samples[k].y; };
+    if ((l.ends & 1) && n > 0 && madeAt(1)) mark(allEdges[linkFirst], OLEDGE_FIRST, OLEDGE_LAST);
+    if ((l.ends & 2) && n > 0 && madeAt(n)) mark(allEdges[made], OLEDGE_LAST, OLEDGE_FIRST);
+    allEdges.count = made;
     if (l.ends & 2) contourEnds.Add(allEdges.count);
   }
   madeLast = allEdges.count;
-  making = false;
 }
 
 void OVERLAP::MakeEdges() {

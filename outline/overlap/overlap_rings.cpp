@@ -274,8 +274,8 @@ void OLCONTOUR::Emit(OLGLYPH* collector) const {
 // OVERLAP: rings
 
 void OVERLAP::BuildRings() {
-  for (int32_t i = 1; i <= allEdges.count; i++)
-    if (allEdges[i]->flags & OLEDGE_REVERSED) allEdges[i]->Flip();
+  // Every edge is turned back to its link's way as the walk comes to it
+  // (or, visited before, as the loop passes it).
   // A walk is cut into a ring wherever it comes back to a vertex it has
   // passed: two rings that only touch at a vertex may be linked there into
   // one walk, which would count the area of both as one ring (a ring
@@ -298,6 +298,7 @@ void OVERLAP::BuildRings() {
   };
   for (int32_t i = 1; i <= allEdges.count; i++) {
     OLEDGE* first = allEdges[i];
+    if (first->flags & OLEDGE_REVERSED) first->Flip();
     if (first->flags & OLEDGE_VISITED) continue;
     if (first->next == nullptr) {  // a head without a successor gives no ring
       first->flags |= OLEDGE_VISITED;
@@ -306,6 +307,7 @@ void OVERLAP::BuildRings() {
     path.Empty();
     seen.Empty();
     for (OLEDGE* e = first;;) {
+      if (e->flags & OLEDGE_REVERSED) e->Flip();
       e->flags |= OLEDGE_VISITED;
       if (e->shared) {
         const int64_t vertex = OverlapKey(e->start);
@@ -336,8 +338,20 @@ void OVERLAP::SortByArea() {
   for (int32_t i = 1; i <= rings.count; i++)
     if (!(rings[i].flags & OLCONTOUR_ZERO_AREA)) ringsByArea.Add(&rings[i]);
   if (ringsByArea.count < 2) return;
-  std::stable_sort(&ringsByArea[1], &ringsByArea[1] + ringsByArea.count,
-                   [](const OLCONTOUR* a, const OLCONTOUR* b) { return a->area > b->area; });
+  OLCONTOUR** const first = &ringsByArea[1];
+  const int32_t n = ringsByArea.count;
+  // The few rings of a glyph are moved into place one by one (stably, and
+  // without the buffer a merge sort takes from the heap on every run).
+  if (n <= 32) {
+    for (int32_t i = 1; i < n; i++) {
+      OLCONTOUR* const moving = first[i];
+      int32_t j = i;
+      for (; j > 0 && first[j - 1]->area < moving->area; j--) first[j] = first[j - 1];
+      first[j] = moving;
+    }
+    return;
+  }
+  std::stable_sort(first, first + n, [](const OLCONTOUR* a, const OLCONTOUR* b) { return a->area > b->area; });
 }
 
 void OVERLAP::FindParents() {

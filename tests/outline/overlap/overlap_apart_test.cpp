@@ -145,6 +145,35 @@ TEST(OverlapApart, TakenOnlyWhereNothingMeets) {
   }
 }
 
+// The early answer for contours that surely meet: a contour laid over a copy
+// of itself moved a little is caught before any piece is compared (along x,
+// or along y where both points along x lie outside), and contours that stay
+// apart are never taken for meeting.
+TEST(OverlapApart, CopiesMovedALittleSurelyMeet) {
+  const std::string kHook = "M 0 0, L 30 0, L 30 10, L 10 10, L 10 30, L 0 30,";
+  const struct {
+    const char* name;
+    std::string text;
+    bool meet;
+  } rows[] = {
+      {"a circle and the circle moved right and up", Circle(50, 50, 40) + Circle(56, 53, 40), true},
+      {"a circle and the circle moved left and down", Circle(50, 50, 40) + Circle(44, 47, 40), true},
+      {"a circle and the circle moved straight up", Circle(50, 50, 40) + Circle(50, 58, 40), true},
+      {"a circle in a circle", Circle(50, 50, 40) + Circle(50, 50, 20), false},
+      {"two squares side by side", Rect(0, 0, 10, 10) + Rect(20, 0, 30, 10), false},
+      {"a hook around a square's corner", kHook + Rect(20, 20, 40, 40), false},
+      {"circles apart, their boxes crossing", Circle(0, 0, 40) + Circle(60, 60, 40), false},
+  };
+  for (const auto& row : rows) {
+    CONTOUR input(1);
+    AddNodes(input, row.text);
+    OVERLAP engine;
+    Feed(engine, input);
+    engine.FlattenInput();
+    EXPECT_EQ(engine.ContoursSurelyMeet(), row.meet) << row.name;
+  }
+}
+
 // Random outlines of small polygons and curves, many of them close together
 // (near misses, touching points, nesting): wherever the quick way is taken
 // the result is exactly the sweeps'.
