@@ -63,16 +63,25 @@ benchmark::Counter PerGlyph(int32_t glyphs) {
                             benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Times the operation in each iteration, the font's name index dropped and
+// reset() done before it outside the clock.
+template <class RESET, class OPERATION>
+void TimeAfterReset(benchmark::State& state, FONT& font, RESET reset, OPERATION operation) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    font.InvalidateNameIndex();
+    reset();
+    state.ResumeTiming();
+    operation();
+  }
+}
+
 void BM_AssignGlyphClasses(benchmark::State& state) {
   const int32_t glyphs = int32_t(state.range(0));
   auto font = MakeFont(glyphs);
-  for (auto _ : state) {
-    state.PauseTiming();
-    font->InvalidateNameIndex();
+  TimeAfterReset(state, *font, [&] {
     for (int32_t i = 0; i < glyphs; ++i) font->glyphs->data[i]->classes.RemoveAll();
-    state.ResumeTiming();
-    font->AssignGlyphClasses();
-  }
+  }, [&] { font->AssignGlyphClasses(); });
   if (font->glyphs->data[kKerningEvery / 2]->classes.count != 1) state.SkipWithError("key glyph without its class");
   state.counters["per_glyph"] = PerGlyph(glyphs);
 }
@@ -94,12 +103,7 @@ void BM_ReadFontWithClasses(benchmark::State& state) {
 void BM_BuildNameIndex(benchmark::State& state) {
   const int32_t glyphs = int32_t(state.range(0));
   auto font = MakeFont(glyphs);
-  for (auto _ : state) {
-    state.PauseTiming();
-    font->InvalidateNameIndex();
-    state.ResumeTiming();
-    font->BuildNameIndex();
-  }
+  TimeAfterReset(state, *font, [] {}, [&] { font->BuildNameIndex(); });
   int32_t found = -1;
   if (!font->FindGlyph("glyph00007", &found, 1) || NameNumber(found, glyphs) != 7) state.SkipWithError("lookup failed");
   state.counters["per_glyph"] = PerGlyph(glyphs);

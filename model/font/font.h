@@ -260,11 +260,6 @@ class FONT {
   // ---- Cell maps (font_cells.cpp) ----
   void UpdateCells();
   int32_t MapEncoding();
-  // The same walk, calling visit(glyph, ahead, context) on each glyph once
-  // its name is settled, so that a caller's own pass over every glyph costs
-  // no second visit of the records; ahead is the glyph the walk reaches some
-  // glyphs later (or null), whose fields the visit may ask the cache for.
-  int32_t MapEncoding(void (*visit)(GLYPH*, const GLYPH*, void*), void* context);
   // The same map using the slots learnt of the glyphs before, while the
   // encoding still holds the names they were found in; only the glyphs
   // they leave open are visited.

@@ -58,7 +58,7 @@ void GiveCellName(GLYPH* g, int32_t i) {
 // Names mode's map. The slots learnt before hold while the encoding names
 // the same slots, and only the glyphs they leave to the map are visited;
 // without them every glyph is, named when it needs a name, then looked up.
-int32_t MapNames(FONT& font, void (*visit)(GLYPH*, const GLYPH*, void*), void* context, const GLYPH_SLOTS* learnt) {
+int32_t MapNames(FONT& font, const GLYPH_SLOTS* learnt) {
   font.cells_valid = 1;
   if (font.encoding == nullptr) {
     font.encoding = new ENCODING();
@@ -95,7 +95,7 @@ int32_t MapNames(FONT& font, void (*visit)(GLYPH*, const GLYPH*, void*), void* c
     }
     // Slots learnt of other glyphs than these: the whole walk decides (the
     // names given above stay, as it gives them too).
-    if (present != learnt->learnt || next != end) return MapNames(font, visit, context, nullptr);
+    if (present != learnt->learnt || next != end) return MapNames(font, nullptr);
   } else {
     ENCODING_SLOTS slots;
     slots.Assign(*font.encoding);
@@ -107,7 +107,6 @@ int32_t MapNames(FONT& font, void (*visit)(GLYPH*, const GLYPH*, void*), void* c
       GLYPH* g = list[i];
       if (g == nullptr) continue;
       GiveCellName(g, i);
-      if (visit != nullptr) visit(g, ahead, context);
       const int32_t slot = slots.Find(g->name);
       if (slot >= 0)
         cells[slot] = i;
@@ -132,13 +131,9 @@ void FONT::UpdateCells() {
   }
 }
 
-int32_t FONT::MapEncoding() { return MapEncoding(nullptr, nullptr); }
+int32_t FONT::MapEncoding() { return MapNames(*this, nullptr); }
 
-int32_t FONT::MapEncoding(void (*visit)(GLYPH*, const GLYPH*, void*), void* context) {
-  return MapNames(*this, visit, context, nullptr);
-}
-
-int32_t FONT::MapEncoding(const GLYPH_SLOTS& learnt) { return MapNames(*this, nullptr, nullptr, &learnt); }
+int32_t FONT::MapEncoding(const GLYPH_SLOTS& learnt) { return MapNames(*this, &learnt); }
 
 void FONT::MapUnicodeCells(uint32_t first, uint32_t last, const int32_t* table) {
   if (table != nullptr) {

@@ -677,12 +677,16 @@ void CEdit::ApplyParentColors() {
   if (palette != face->palette()) face->setPalette(palette);
 }
 
+namespace {
+
+// The text a single line holds once given text: cut at its length limit.
+QString AsLineHolds(const QLineEdit& line, const std::string& text) { return ToQt(text).left(line.maxLength()); }
+
+}  // namespace
+
 std::string CEdit::GetFaceText() const {
-  if (auto* line = qobject_cast<QLineEdit*>(GetFace())) {
-    // What the face will hold: a single line is cut at the length limit.
-    if (textPending_) return FromQt(ToQt(pendingText_).left(line->maxLength()));
-    return FromQt(line->text());
-  }
+  if (auto* line = qobject_cast<QLineEdit*>(GetFace()))
+    return FromQt(textPending_ ? AsLineHolds(*line, pendingText_) : line->text());
   std::string text = FromQt(static_cast<QPlainTextEdit*>(GetFace())->toPlainText());
   std::string out;
   for (char c : text) {
@@ -699,10 +703,10 @@ void CEdit::SetFaceText(const std::string& text) {
     if (!line->isVisible()) {
       // Laid out when it is shown or used; EN_CHANGE goes now, as the face
       // would send it (only for a text that differs once cut to the limit).
-      const QString before = textPending_ ? ToQt(pendingText_).left(line->maxLength()) : line->text();
+      const QString before = textPending_ ? AsLineHolds(*line, pendingText_) : line->text();
       pendingText_ = text;
       textPending_ = true;
-      if (ToQt(text).left(line->maxLength()) != before) Notify(EN_CHANGE);
+      if (AsLineHolds(*line, text) != before) Notify(EN_CHANGE);
       return;
     }
     ApplyPendingText();

@@ -81,28 +81,14 @@ TEST(FontCells, AMapMadeAgainEmptiesEveryCellItDoesNotFill) {
 }
 
 // Every glyph whose name some slot has lands in that slot, whatever else
-// the name shares with the slot names (first bytes, length); a visit sees
-// each glyph once, in order, with its name settled.
-TEST(FontCells, NamesModeFindsEverySlotNameAndVisitsEachGlyphOnce) {
+// the name shares with the slot names (first bytes, length), and the map
+// made again maps the same cells.
+TEST(FontCells, NamesModeFindsEverySlotName) {
   FONT font;
   font.encoding->SetStandard();
   Fill(font, {"AE", "AEx", "A", "a", "n", "nul", "nullx", "null", nullptr, "ae", "aE", "zzzzzzzzzzzzzzzzzzzz",
               "quotedblbase", "quotedbl", "Q", ""});
-  struct SEEN {
-    int32_t index;
-    std::string name;
-    const GLYPH* ahead;
-  };
-  std::vector<SEEN> seen;
-  auto visit = [](GLYPH* glyph, const GLYPH* ahead, void* context) {
-    auto& out = *static_cast<std::pair<const FONT*, std::vector<SEEN>*>*>(context);
-    int32_t index = -1;
-    for (int32_t i = 0; i < out.first->GlyphCount(); i++)
-      if (out.first->GetGlyph(i) == glyph) index = i;
-    out.second->push_back({index, glyph->name, ahead});
-  };
-  std::pair<const FONT*, std::vector<SEEN>*> context{&font, &seen};
-  const int32_t last = font.MapEncoding(visit, &context);
+  const int32_t last = font.MapEncoding();
 
   std::vector<int32_t> rest;
   for (int32_t i = 0; i < font.GlyphCount(); i++) {
@@ -121,21 +107,6 @@ TEST(FontCells, NamesModeFindsEverySlotNameAndVisitsEachGlyphOnce) {
   EXPECT_EQ("_15", NameAt(font, 15));
   EXPECT_EQ("nullx", NameAt(font, 6));
 
-  ASSERT_EQ(size_t(font.GlyphCount() - 1), seen.size());
-  int32_t previous = -1;
-  for (const SEEN& s : seen) {
-    EXPECT_GT(s.index, previous);
-    previous = s.index;
-    EXPECT_EQ(NameAt(font, s.index), s.name);
-    if (s.ahead != nullptr) {
-      int32_t at = -1;
-      for (int32_t i = 0; i < font.GlyphCount(); i++)
-        if (font.GetGlyph(i) == s.ahead) at = i;
-      EXPECT_GT(at, s.index);
-    }
-  }
-
-  // The walk without a visit maps the same cells.
   const std::vector<int32_t> cells(font.cells->data, font.cells->data + font.last_cell + 1);
   EXPECT_EQ(last, font.MapEncoding());
   EXPECT_EQ(cells, std::vector<int32_t>(font.cells->data, font.cells->data + font.last_cell + 1));
