@@ -483,6 +483,9 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   void Output();
   // Queues the start events of the edges MakeEdges made.
   void QueueMadeEdges();
+  // A new edge of a link (start and end internal), running from its lesser
+  // key to its greater, its start pending; not queued.
+  OLEDGE* NewEdge(LINK* link, const OLPOINT& start, const OLPOINT& end, double t0, double t1, uint8_t flags);
   // Queues one new edge of a link (start and end internal).
   void AddEdge(LINK* link, const OLPOINT& start, const OLPOINT& end, double t0, double t1,
                uint8_t flags);

@@ -503,22 +503,32 @@ void OVERLAP::End() {
   finished = 1;
 }
 
-void OVERLAP::AddEdge(LINK* link, const OLPOINT& start, const OLPOINT& end, double t0, double t1,
-                      uint8_t flags) {
+OLEDGE* OVERLAP::NewEdge(LINK* link, const OLPOINT& start, const OLPOINT& end, double t0, double t1,
+                         uint8_t flags) {
   OLEDGE* e = static_cast<OLEDGE*>(edgePool.AllocUnzeroed(int32_t(sizeof(OLEDGE))));
-  e->start = start;
-  e->end = end;
-  e->t0 = t0;
-  e->t1 = t1;
+  const bool back = OverlapKey(end) < OverlapKey(start);
+  e->start = back ? end : start;
+  e->end = back ? start : end;
+  e->t0 = back ? t1 : t0;
+  e->t1 = back ? t0 : t1;
   e->link = link;
   e->next = nullptr;
   e->index = 0;
   e->started = 0;
-  e->flags = flags;
+  flags &= uint8_t(~(OLEDGE_START_PENDING | OLEDGE_END_SCHEDULED));
+  // Turned round, its contour's first piece is its last.
+  if (back)
+    flags = uint8_t(((flags & ~(OLEDGE_FIRST | OLEDGE_LAST)) | ((flags & OLEDGE_FIRST) << 1) |
+                     ((flags & OLEDGE_LAST) >> 1)) ^ OLEDGE_REVERSED);
+  e->flags = uint8_t(flags | OLEDGE_START_PENDING);
   e->moved = 0;
   e->shared = 0;
-  if (OverlapKey(e->end) < OverlapKey(e->start)) e->Flip();
-  e->flags = uint8_t((e->flags | OLEDGE_START_PENDING) & ~OLEDGE_END_SCHEDULED);
+  return e;
+}
+
+void OVERLAP::AddEdge(LINK* link, const OLPOINT& start, const OLPOINT& end, double t0, double t1,
+                      uint8_t flags) {
+  OLEDGE* e = NewEdge(link, start, end, t0, t1, flags);
   events.Queue(OverlapKey(e->start), e);
   allEdges.Add(e);
 }
@@ -580,23 +590,7 @@ void OVERLAP::EdgesFromFlat() {
       const FLATTEN_SAMPLE& a = samples[k - 1];
       const FLATTEN_SAMPLE& b = samples[k];
       const double t1 = k == n ? 1.0 : b.step / last;
-      if (a.x != b.x || a.y != b.y) {
-        OLEDGE* e = static_cast<OLEDGE*>(edgePool.AllocUnzeroed(int32_t(sizeof(OLEDGE))));
-        const OLPOINT start(a.x, a.y), end(b.x, b.y);
-        const bool back = OverlapKey(end) < OverlapKey(start);
-        e->start = back ? end : start;
-        e->end = back ? start : end;
-        e->t0 = back ? t1 : t0;
-        e->t1 = back ? t0 : t1;
-        e->link = link;
-        e->next = nullptr;
-        e->index = 0;
-        e->started = 0;
-        e->flags = uint8_t(kind | OLEDGE_START_PENDING | (back ? OLEDGE_REVERSED : 0));
-        e->moved = 0;
-        e->shared = 0;
-        allEdges[++made] = e;
-      }
+      if (a.x != b.x || a.y != b.y) allEdges[++made] = NewEdge(link, OLPOINT(a.x, a.y), OLPOINT(b.x, b.y), t0, t1, kind);
       t0 = t1;
     }
     // The first piece of a contour and its last, where the first and the
