@@ -60,6 +60,7 @@ static void EndRun(OVERLAP& engine) {
   engine.events.Empty();
   engine.secondEvents.Empty();
   engine.boxes.Empty();
+  engine.boxSpans.Empty();
   engine.finishedEnds.Empty();
   engine.contourEnds.Empty();
   engine.flat.Empty();

@@ -341,11 +341,10 @@ inline OLEDGE* OLHEAP::PopHeap() {
   return result;
 }
 
-// An edge's ends and y span, copied for the pair test between sweeps (its
-// x span runs from start to end).
+// An edge's ends, copied for the pair test between sweeps (its x span runs
+// from start to end).
 struct OLEDGEBOX {
   OLPOINT start, end;
-  int32_t bottom, top;
 };
 
 // Bits of a ring.
@@ -412,6 +411,7 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   // sweep finished them: nearly sorted already.
   OLHEAP finishedEnds;
   OLLIST<OLEDGEBOX> boxes;
+  OLLIST<int32_t> boxSpans;  // the boxes' start x, bottom and top, in three columns
   // The chains of the test for apart contours (overlap_apart.cpp).
   struct OLCHAIN {
     int32_t first, last;  // edge indexes: the edge from flat[i] to flat[i + 1]

@@ -10,6 +10,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "outline/overlap/overlap.h"
 
@@ -94,6 +97,33 @@ bool AtCommonEnd(const E* a, const E* b) {
   // One line: whole only where one ends at the other's start, or where both
   // are the same piece.
   return a->end == b->start || b->end == a->start || (a->start == b->start && a->end == b->end);
+}
+
+// Bit k set where x[k] > right, for k = 0 to 3.
+inline uint32_t BeyondMask(const int32_t* x, int32_t right) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x));
+  return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(v, _mm_set1_epi32(right)))));
+#else
+  return uint32_t(x[0] > right) | uint32_t(x[1] > right) << 1 | uint32_t(x[2] > right) << 2 |
+         uint32_t(x[3] > right) << 3;
+#endif
+}
+
+// Bit k set where the span from bottoms[k] to tops[k] meets the one from
+// bottom to top, for k = 0 to 3.
+inline uint32_t MeetMask(const int32_t* bottoms, const int32_t* tops, int32_t bottom, int32_t top) {
+#if defined(__SSE2__)
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottoms));
+  const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tops));
+  const __m128i apart = _mm_or_si128(_mm_cmpgt_epi32(_mm_set1_epi32(bottom), t),
+                                     _mm_cmpgt_epi32(b, _mm_set1_epi32(top)));
+  return ~uint32_t(_mm_movemask_ps(_mm_castsi128_ps(apart))) & 0xFu;
+#else
+  uint32_t bits = 0;
+  for (int32_t k = 0; k < 4; k++) bits |= uint32_t(tops[k] >= bottom && bottoms[k] <= top) << k;
+  return bits;
+#endif
 }
 
 }  // namespace
@@ -186,31 +216,45 @@ bool OVERLAP::NothingToCut() {
   // those that start within their x span. Long runs of edges that share an
   // x span would make this slower than a pass: past a budget, run the pass.
   secondEvents.Sort();
-  boxes.Empty();
   const int32_t n = secondEvents.queued.count - secondEvents.next + 1;
-  OLEDGEBOX* box = boxes.Extend(n + 1);
+  boxes.Empty();
+  OLEDGEBOX* box = boxes.Extend(n);
+  // Each box's start x and y span in columns, for tests of four boxes at
+  // once; four boxes starting beyond every x end each column.
+  boxSpans.Empty();
+  int32_t* startX = boxSpans.Extend(3 * (n + 4));
+  int32_t* bottoms = startX + n + 4;
+  int32_t* tops = bottoms + n + 4;
   for (int32_t i = 0; i < n; i++) {
     const OLEDGE* e = secondEvents.queued[secondEvents.next + i].edge;
+    box[i] = {e->start, e->end};
+    startX[i] = e->start.x;
     // Its y span, without a branch on whether it falls.
     const int32_t dy = e->end.y - e->start.y, falling = dy & -int32_t(dy < 0);
-    box[i] = {e->start, e->end, e->start.y + falling, e->end.y - falling};
+    bottoms[i] = e->start.y + falling;
+    tops[i] = e->end.y - falling;
   }
-  box[n] = {OLPOINT{INT32_MAX, 0}, OLPOINT{INT32_MAX, 0}, 0, 0};  // ends every run of boxes
+  for (int32_t i = n; i < n + 4; i++) startX[i] = bottoms[i] = tops[i] = INT32_MAX;
   int64_t budget = 64 * int64_t(n) + 4096;
   for (int32_t i = 0; i < n; i++) {
-    const int32_t right = box[i].end.x, bottom = box[i].bottom, top = box[i].top;
+    const OLPOINT end = box[i].end;
     int32_t j = i + 1;
-    while (box[j].start.x <= right) {
-      // The boxes that also meet in y, noted without a branch on each:
-      // about one in eight does, which no predictor foresees.
-      int32_t met[16];
-      int32_t m = 0;
-      for (const int32_t stop = j + 16; j < stop && box[j].start.x <= right; j++) {
-        met[m] = j;
-        m += int32_t(box[j].top >= bottom) & int32_t(box[j].bottom <= top);
+    for (;;) {
+      // Of boxes j to j + 3: those that start beyond this one's x span (a
+      // run at the end, as starts are sorted) and those that meet it.
+      const uint32_t beyond = BeyondMask(startX + j, end.x);
+      uint32_t met = MeetMask(bottoms + j, tops + j, bottoms[i], tops[i]) & ~beyond & 0xFu;
+      for (; met != 0; met &= met - 1) {
+        // An edge that starts where this one ends (mostly the next along
+        // its contour) is settled with it whatever their directions.
+        const OLEDGEBOX& other = box[j + __builtin_ctz(met)];
+        if (!(other.start == end) && !PairSettled(&box[i], &other)) return false;
       }
-      for (int32_t k = 0; k < m; k++)
-        if (!PairSettled(&box[i], &box[met[k]])) return false;
+      if (beyond != 0) {
+        j += __builtin_ctz(beyond);
+        break;
+      }
+      j += 4;
     }
     budget -= j - i;
     if (budget < 0) return false;
