@@ -222,9 +222,9 @@ bool OVERLAP::NothingToCut() {
   // Each box's start x and y span in columns, for tests of four boxes at
   // once; four boxes starting beyond every x end each column.
   boxSpans.Empty();
-  int32_t* startX = boxSpans.Extend(3 * (n + 4));
-  int32_t* bottoms = startX + n + 4;
-  int32_t* tops = bottoms + n + 4;
+  int32_t* startX = boxSpans.Extend(3 * (n + 8));
+  int32_t* bottoms = startX + n + 8;
+  int32_t* tops = bottoms + n + 8;
   for (int32_t i = 0; i < n; i++) {
     const OLEDGE* e = secondEvents.queued[secondEvents.next + i].edge;
     box[i] = {e->start, e->end};
@@ -234,7 +234,7 @@ bool OVERLAP::NothingToCut() {
     bottoms[i] = e->start.y + falling;
     tops[i] = e->end.y - falling;
   }
-  for (int32_t i = n; i < n + 4; i++) startX[i] = bottoms[i] = tops[i] = INT32_MAX;
+  for (int32_t i = n; i < n + 8; i++) startX[i] = bottoms[i] = tops[i] = INT32_MAX;
   int64_t budget = 64 * int64_t(n) + 4096;
   for (int32_t i = 0; i < n; i++) {
     const OLPOINT end = box[i].end;
@@ -242,8 +242,9 @@ bool OVERLAP::NothingToCut() {
     for (;;) {
       // Of boxes j to j + 3: those that start beyond this one's x span (a
       // run at the end, as starts are sorted) and those that meet it.
-      const uint32_t beyond = BeyondMask(startX + j, end.x);
-      uint32_t met = MeetMask(bottoms + j, tops + j, bottoms[i], tops[i]) & ~beyond & 0xFu;
+      const uint32_t beyond = BeyondMask(startX + j, end.x) | BeyondMask(startX + j + 4, end.x) << 4;
+      uint32_t met = (MeetMask(bottoms + j, tops + j, bottoms[i], tops[i]) |
+                      MeetMask(bottoms + j + 4, tops + j + 4, bottoms[i], tops[i]) << 4) & ~beyond & 0xFFu;
       for (; met != 0; met &= met - 1) {
         // An edge that starts where this one ends (mostly the next along
         // its contour) is settled with it whatever their directions.
@@ -254,7 +255,7 @@ bool OVERLAP::NothingToCut() {
         j += __builtin_ctz(beyond);
         break;
       }
-      j += 4;
+      j += 8;
     }
     budget -= j - i;
     if (budget < 0) return false;
