@@ -219,8 +219,8 @@ bool OVERLAP::NothingToCut() {
   const int32_t n = secondEvents.queued.count - secondEvents.next + 1;
   boxes.Empty();
   OLEDGEBOX* box = boxes.Extend(n);
-  // Each box's start x and y span in columns, for tests of four boxes at
-  // once; four boxes starting beyond every x end each column.
+  // Each box's start x and y span in columns, for tests of eight boxes at
+  // once; eight boxes starting beyond every x end each column.
   boxSpans.Empty();
   int32_t* startX = boxSpans.Extend(3 * (n + 8));
   int32_t* bottoms = startX + n + 8;
