@@ -240,7 +240,7 @@ bool OVERLAP::NothingToCut() {
     const OLPOINT end = box[i].end;
     int32_t j = i + 1;
     for (;;) {
-      // Of boxes j to j + 3: those that start beyond this one's x span (a
+      // Of boxes j to j + 7: those that start beyond this one's x span (a
       // run at the end, as starts are sorted) and those that meet it.
       const uint32_t beyond = BeyondMask(startX + j, end.x) | BeyondMask(startX + j + 4, end.x) << 4;
       uint32_t met = (MeetMask(bottoms + j, tops + j, bottoms[i], tops[i]) |
