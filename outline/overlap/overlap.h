@@ -303,8 +303,8 @@ class OLHEAP : public OLLIST<OLEVENT> {
     next = 1;
     sortedCount = 0;
   }
-
- private:
+  // The heap's least event, taken (the first sweep compares the fronts
+  // itself).
   OLEDGE* PopHeap();
 };
 

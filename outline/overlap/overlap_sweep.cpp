@@ -233,19 +233,47 @@ void OVERLAP::FindIntersections() {
                                        : std::numeric_limits<int64_t>::max();
   }
   events.SortStarts();
-  while (!events.IsEmpty()) {
+  // The sorted start events are read in place (the sweep only pushes onto
+  // the heap), and the counters kept in registers: the edges' flags are
+  // bytes, and a store to them would make the compiler read every member
+  // again.
+  const OLEVENT* const queue = events.queued.items;
+  const int32_t queueLast = events.queued.count;
+  int32_t next = events.next;
+  int64_t counted = 0;
+  for (;;) {
+    int64_t key;
+    if (next <= queueLast) {
+      key = queue[next].key;
+      if (events.count != 0 && events.items[1].key < key) key = events.items[1].key;
+    } else if (events.count != 0) {
+      key = events.items[1].key;
+    } else {
+      break;
+    }
+    sweepKey = key;
     restart.Empty();
-    sweepKey = events.MinKey();
     ending.Empty();
-    int32_t inserted = 0;  // restart edges already in the active list
-    for (OLEDGE* e; (e = events.PopAt(sweepKey)) != nullptr;) {
-      if (++eventCount > limit) throw OVERLAP_TOO_MANY_EVENTS;
-      if (e->flags & OLEDGE_START_PENDING) {
-        e->flags &= uint8_t(~OLEDGE_START_PENDING);
-        if (!(e->flags & OLEDGE_END_SCHEDULED)) {
-          e->flags |= OLEDGE_END_SCHEDULED;
-          events.Push(OverlapKey(e->end), e);
-        }
+    // Taken as PopAt takes them: the queue's front on a tie with the heap's.
+    for (;;) {
+      OLEDGE* e;
+      if (next <= queueLast && (events.count == 0 || queue[next].key <= events.items[1].key)) {
+        if (queue[next].key != key) break;
+        e = queue[next++].edge;
+      } else if (events.count != 0 && events.items[1].key == key) {
+        e = events.PopHeap();
+      } else {
+        break;
+      }
+      if (++counted > limit) {
+        events.next = next;
+        eventCount = counted;
+        throw OVERLAP_TOO_MANY_EVENTS;
+      }
+      const uint8_t flags = e->flags;
+      if (flags & OLEDGE_START_PENDING) {
+        e->flags = uint8_t((flags & ~OLEDGE_START_PENDING) | OLEDGE_END_SCHEDULED);
+        if (!(flags & OLEDGE_END_SCHEDULED)) events.Push(OverlapKey(e->end), e);
         secondEvents.queued.Add({0, e});
         e->started = secondEvents.queued.count;
         restart.Add(e);
@@ -253,6 +281,7 @@ void OVERLAP::FindIntersections() {
         ending.Add(e);
       }
     }
+    int32_t inserted = 0;  // restart edges already in the active list
     if (ending.count > 0) {
       // An active edge knows its place in the active list; only where one
       // does not stand there are all active edges searched.
@@ -262,7 +291,7 @@ void OVERLAP::FindIntersections() {
         f->flags |= OLEDGE_START_PENDING;
         secondEvents.queued[f->started].key = OverlapKey(f->start);
         f->index = ++endedCount;
-        finishedEnds.Queue(sweepKey, f);  // it ends here
+        finishedEnds.Queue(key, f);  // it ends here
         active[i] = nullptr;
         if (firstGap == 0 || i < firstGap) firstGap = i;
       };
@@ -270,12 +299,12 @@ void OVERLAP::FindIntersections() {
       for (int32_t k = 1; k <= ending.count; k++) {
         const OLEDGE* f = ending[k];
         const int32_t i = f->index;
-        if (i >= 1 && i <= active.count && active[i] == f && OverlapKey(f->end) == sweepKey) {
+        if (i >= 1 && i <= active.count && active[i] == f && OverlapKey(f->end) == key) {
           finish(i);
         } else if (!searched) {
           searched = true;
           for (int32_t j = 1; j <= active.count; j++)
-            if (active[j] != nullptr && OverlapKey(active[j]->end) == sweepKey) finish(j);
+            if (active[j] != nullptr && OverlapKey(active[j]->end) == key) finish(j);
         }
       }
       // Along a contour one edge ends where the next starts: where that one
@@ -291,6 +320,8 @@ void OVERLAP::FindIntersections() {
     }
     for (int32_t i = inserted + 1; i <= restart.count; i++) InsertActive(restart[i]);
   }
+  events.next = next;
+  eventCount = counted;
   restart.Empty();
   events.Empty();
   active.Empty();
