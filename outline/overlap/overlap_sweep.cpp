@@ -106,7 +106,7 @@ void OLHEAP::SortStarts() {
   // keys, so the result is the same).
   constexpr int32_t kMostColumns = 4096;
   const int32_t n = queued.count - next + 1;
-  if (count != 0 || sortedCount == queued.count || n < 64 || n > kMostColumns / 4) {
+  if (count != 0 || sortedCount == queued.count || n < 64 || n > kMostColumns * 4) {
     Sort();
     return;
   }
@@ -124,7 +124,7 @@ void OLHEAP::SortStarts() {
     return;
   }
   int32_t shift = 0;
-  while (((highX - lowX) >> shift) >= 4 * n) shift++;
+  while (((highX - lowX) >> shift) >= std::min(4 * n, kMostColumns)) shift++;
   const int32_t columns = int32_t((highX - lowX) >> shift) + 1;
   int32_t first[kMostColumns + 1];  // where each column's events go
   std::fill(first, first + columns + 1, 0);
