@@ -309,7 +309,7 @@ class OLHEAP : public OLLIST<OLEVENT> {
 };
 
 inline void OLHEAP::Push(int64_t key, OLEDGE* edge) {
-  Append();
+  Extend(1);
   int32_t i = count;
   while (i > 1 && key < items[i / 2].key) {
     items[i] = items[i / 2];

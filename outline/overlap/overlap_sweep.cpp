@@ -254,17 +254,7 @@ void OVERLAP::FindIntersections() {
     sweepKey = key;
     restart.Empty();
     ending.Empty();
-    // Taken as PopAt takes them: the queue's front on a tie with the heap's.
-    for (;;) {
-      OLEDGE* e;
-      if (next <= queueLast && (events.count == 0 || queue[next].key <= events.items[1].key)) {
-        if (queue[next].key != key) break;
-        e = queue[next++].edge;
-      } else if (events.count != 0 && events.items[1].key == key) {
-        e = events.PopHeap();
-      } else {
-        break;
-      }
+    auto take = [&](OLEDGE* e) {
       if (++counted > limit) {
         events.next = next;
         eventCount = counted;
@@ -280,43 +270,59 @@ void OVERLAP::FindIntersections() {
       } else {
         ending.Add(e);
       }
-    }
+    };
+    // Taken as PopAt takes them: the queue's events at the key first (on a
+    // tie with the heap's front), then the heap's. Once the queue's front is
+    // past the key, or the heap's front below it, PopAt takes no more from
+    // the queue in this step.
+    while (next <= queueLast && queue[next].key == key &&
+           (events.count == 0 || key <= events.items[1].key))
+      take(queue[next++].edge);
+    while (events.count != 0 && events.items[1].key == key) take(events.PopHeap());
     int32_t inserted = 0;  // restart edges already in the active list
-    if (ending.count > 0) {
-      // An active edge knows its place in the active list; only where one
-      // does not stand there are all active edges searched.
-      int32_t firstGap = 0;
-      auto finish = [&](int32_t i) {
-        OLEDGE* f = active[i];
-        f->flags |= OLEDGE_START_PENDING;
-        secondEvents.queued[f->started].key = OverlapKey(f->start);
-        f->index = ++endedCount;
-        finishedEnds.Queue(key, f);  // it ends here
-        active[i] = nullptr;
-        if (firstGap == 0 || i < firstGap) firstGap = i;
-      };
-      bool searched = false;
-      for (int32_t k = 1; k <= ending.count; k++) {
-        const OLEDGE* f = ending[k];
-        const int32_t i = f->index;
-        if (i >= 1 && i <= active.count && active[i] == f && OverlapKey(f->end) == key) {
-          finish(i);
-        } else if (!searched) {
-          searched = true;
-          for (int32_t j = 1; j <= active.count; j++)
-            if (active[j] != nullptr && OverlapKey(active[j]->end) == key) finish(j);
-        }
-      }
+    // An active edge knows its place in the active list; only where one
+    // does not stand there are all active edges searched.
+    auto stands = [&](const OLEDGE* f) {
+      const int32_t i = f->index;
+      return i >= 1 && i <= active.count && active[i] == f && OverlapKey(f->end) == key;
+    };
+    auto finish = [&](int32_t i) {
+      OLEDGE* f = active[i];
+      f->flags |= OLEDGE_START_PENDING;
+      secondEvents.queued[f->started].key = OverlapKey(f->start);
+      f->index = ++endedCount;
+      finishedEnds.Queue(key, f);  // it ends here
+      active[i] = nullptr;
+    };
+    if (ending.count == 1 && restart.count == 1 && stands(ending[1])) {
       // Along a contour one edge ends where the next starts: where that one
       // belongs in the ended one's place, it takes the place without
       // moving the others.
       // (Edges its tests take out to start again follow it in restart.)
-      if (firstGap > 0 && !searched && ending.count == 1 && restart.count == 1 &&
-          ReplaceActive(firstGap, restart[1])) {
-        inserted = 1;
-      } else if (firstGap > 0) {
-        CompactActive(firstGap);
+      const int32_t i = ending[1]->index;
+      finish(i);
+      if (ReplaceActive(i, restart[1])) inserted = 1;
+      else CompactActive(i);
+    } else if (ending.count > 0) {
+      int32_t firstGap = 0;
+      bool searched = false;
+      for (int32_t k = 1; k <= ending.count; k++) {
+        const OLEDGE* f = ending[k];
+        if (stands(f)) {
+          const int32_t i = f->index;
+          finish(i);
+          if (firstGap == 0 || i < firstGap) firstGap = i;
+        } else if (!searched) {
+          searched = true;
+          for (int32_t j = 1; j <= active.count; j++) {
+            if (active[j] != nullptr && OverlapKey(active[j]->end) == key) {
+              finish(j);
+              if (firstGap == 0 || j < firstGap) firstGap = j;
+            }
+          }
+        }
       }
+      if (firstGap > 0) CompactActive(firstGap);
     }
     for (int32_t i = inserted + 1; i <= restart.count; i++) InsertActive(restart[i]);
   }
