@@ -218,6 +218,24 @@ bool OVERLAP::NothingToCut() {
   return true;
 }
 
+namespace {
+
+// ReplaceActive, kept inline where the sweep takes its common step (almost
+// every vertex).
+inline bool Replace(OVERLAP& engine, int32_t place, OLEDGE* e) {
+  // Where InsertActive would stop: not above the edge below, above the
+  // edge above.
+  OLLIST<OLEDGE*>& active = engine.active;
+  if (place > 1 && CompareEdges(e, active[place - 1]) > 0) return false;
+  if (place < active.count && CompareEdges(e, active[place + 1]) <= 0) return false;
+  active[place] = e;
+  e->index = place;
+  engine.TestNewNeighbours(place);
+  return true;
+}
+
+}  // namespace
+
 void OVERLAP::FindIntersections() {
   sweepKey = std::numeric_limits<int64_t>::min();
   active.Empty();
@@ -301,7 +319,7 @@ void OVERLAP::FindIntersections() {
       // (Edges its tests take out to start again follow it in restart.)
       const int32_t i = ending[1]->index;
       finish(i);
-      if (ReplaceActive(i, restart[1])) inserted = 1;
+      if (Replace(*this, i, restart[1])) inserted = 1;
       else CompactActive(i);
     } else if (ending.count > 0) {
       int32_t firstGap = 0;
@@ -421,16 +439,7 @@ void OVERLAP::TestNewNeighbours(int32_t place) {
   if (removed) CompactActive(place > 1 ? place - 1 : 1);
 }
 
-bool OVERLAP::ReplaceActive(int32_t place, OLEDGE* e) {
-  // Where InsertActive would stop: not above the edge below, above the
-  // edge above.
-  if (place > 1 && CompareEdges(e, active[place - 1]) > 0) return false;
-  if (place < active.count && CompareEdges(e, active[place + 1]) <= 0) return false;
-  active[place] = e;
-  e->index = place;
-  TestNewNeighbours(place);
-  return true;
-}
+bool OVERLAP::ReplaceActive(int32_t place, OLEDGE* e) { return Replace(*this, place, e); }
 
 void OVERLAP::CompactActive(int32_t firstGap) {
   // A pair that was neighbours before and has been tested since either
