@@ -111,14 +111,16 @@ void OLHEAP::SortStarts() {
     return;
   }
   OLEVENT* e = &queued[next];
+  // Keys order by x first: the least and greatest keys hold the least and
+  // greatest x.
   int32_t descents = 0;
-  int64_t lowX = e[0].key >> 32, highX = lowX;
+  int64_t lowKey = e[0].key, highKey = lowKey;
   for (int32_t i = 1; i < n; i++) {
     descents += e[i].key < e[i - 1].key;
-    const int64_t x = e[i].key >> 32;
-    lowX = std::min(lowX, x);
-    highX = std::max(highX, x);
+    lowKey = std::min(lowKey, e[i].key);
+    highKey = std::max(highKey, e[i].key);
   }
+  const int64_t lowX = lowKey >> 32, highX = highKey >> 32;
   if (descents <= n / 16) {  // few out of place: Sort moves them back
     Sort();
     return;
@@ -128,11 +130,14 @@ void OLHEAP::SortStarts() {
   const int32_t columns = int32_t((highX - lowX) >> shift) + 1;
   int32_t first[kMostColumns + 1];  // where each column's events go
   std::fill(first, first + columns + 1, 0);
-  for (int32_t i = 0; i < n; i++) first[(((e[i].key >> 32) - lowX) >> shift) + 1]++;
+  // A key less the least x's lowest key, shifted past its y half: the column.
+  const int64_t base = lowX * 4294967296LL;
+  const int32_t columnShift = 32 + shift;
+  for (int32_t i = 0; i < n; i++) first[((e[i].key - base) >> columnShift) + 1]++;
   for (int32_t c = 1; c <= columns; c++) first[c] += first[c - 1];
   spare.Reserve(n);
   OLEVENT* s = &spare[1];
-  for (int32_t i = 0; i < n; i++) s[first[((e[i].key >> 32) - lowX) >> shift]++] = e[i];
+  for (int32_t i = 0; i < n; i++) s[first[(e[i].key - base) >> columnShift]++] = e[i];
   // Back in place, each moved back past the events before it that are
   // greater.
   int64_t budget = 4 * int64_t(n);
