@@ -303,13 +303,13 @@ class OLHEAP : public OLLIST<OLEVENT> {
     next = 1;
     sortedCount = 0;
   }
-
- private:
+  // The heap's least event, taken (the first sweep compares the fronts
+  // itself).
   OLEDGE* PopHeap();
 };
 
 inline void OLHEAP::Push(int64_t key, OLEDGE* edge) {
-  Append();
+  Extend(1);
   int32_t i = count;
   while (i > 1 && key < items[i / 2].key) {
     items[i] = items[i / 2];

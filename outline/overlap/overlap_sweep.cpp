@@ -136,33 +136,38 @@ void OLHEAP::SortStarts() {
   // keys, so the result is the same).
   constexpr int32_t kMostColumns = 4096;
   const int32_t n = queued.count - next + 1;
-  if (count != 0 || sortedCount == queued.count || n < 64 || n > kMostColumns / 4) {
+  if (count != 0 || sortedCount == queued.count || n < 64 || n > kMostColumns * 4) {
     Sort();
     return;
   }
   OLEVENT* e = &queued[next];
+  // Keys order by x first: the least and greatest keys hold the least and
+  // greatest x.
   int32_t descents = 0;
-  int64_t lowX = e[0].key >> 32, highX = lowX;
+  int64_t lowKey = e[0].key, highKey = lowKey;
   for (int32_t i = 1; i < n; i++) {
     descents += e[i].key < e[i - 1].key;
-    const int64_t x = e[i].key >> 32;
-    lowX = std::min(lowX, x);
-    highX = std::max(highX, x);
+    lowKey = std::min(lowKey, e[i].key);
+    highKey = std::max(highKey, e[i].key);
   }
+  const int64_t lowX = lowKey >> 32, highX = highKey >> 32;
   if (descents <= n / 16) {  // few out of place: Sort moves them back
     Sort();
     return;
   }
   int32_t shift = 0;
-  while (((highX - lowX) >> shift) >= 4 * n) shift++;
+  while (((highX - lowX) >> shift) >= std::min(1 * n, kMostColumns)) shift++;
   const int32_t columns = int32_t((highX - lowX) >> shift) + 1;
   int32_t first[kMostColumns + 1];  // where each column's events go
   std::fill(first, first + columns + 1, 0);
-  for (int32_t i = 0; i < n; i++) first[(((e[i].key >> 32) - lowX) >> shift) + 1]++;
+  // A key less the least x's lowest key, shifted past its y half: the column.
+  const int64_t base = lowX * 4294967296LL;
+  const int32_t columnShift = 32 + shift;
+  for (int32_t i = 0; i < n; i++) first[((e[i].key - base) >> columnShift) + 1]++;
   for (int32_t c = 1; c <= columns; c++) first[c] += first[c - 1];
   spare.Reserve(n);
   OLEVENT* s = &spare[1];
-  for (int32_t i = 0; i < n; i++) s[first[((e[i].key >> 32) - lowX) >> shift]++] = e[i];
+  for (int32_t i = 0; i < n; i++) s[first[(e[i].key - base) >> columnShift]++] = e[i];
   // Back in place, each moved back past the events before it that are
   // greater.
   int64_t budget = 4 * int64_t(n);
@@ -263,6 +268,24 @@ bool OVERLAP::NothingToCut() {
   return true;
 }
 
+namespace {
+
+// ReplaceActive, kept inline where the sweep takes its common step (almost
+// every vertex).
+inline bool Replace(OVERLAP& engine, int32_t place, OLEDGE* e) {
+  // Where InsertActive would stop: not above the edge below, above the
+  // edge above.
+  OLLIST<OLEDGE*>& active = engine.active;
+  if (place > 1 && CompareEdges(e, active[place - 1]) > 0) return false;
+  if (place < active.count && CompareEdges(e, active[place + 1]) <= 0) return false;
+  active[place] = e;
+  e->index = place;
+  engine.TestNewNeighbours(place);
+  return true;
+}
+
+}  // namespace
+
 void OVERLAP::FindIntersections() {
   sweepKey = std::numeric_limits<int64_t>::min();
   active.Empty();
@@ -278,64 +301,101 @@ void OVERLAP::FindIntersections() {
                                        : std::numeric_limits<int64_t>::max();
   }
   events.SortStarts();
-  while (!events.IsEmpty()) {
+  // The sorted start events are read in place (the sweep only pushes onto
+  // the heap), and the counters kept in registers: the edges' flags are
+  // bytes, and a store to them would make the compiler read every member
+  // again.
+  const OLEVENT* const queue = events.queued.items;
+  const int32_t queueLast = events.queued.count;
+  int32_t next = events.next;
+  int64_t counted = 0;
+  for (;;) {
+    int64_t key;
+    if (next <= queueLast) {
+      key = queue[next].key;
+      if (events.count != 0 && events.items[1].key < key) key = events.items[1].key;
+    } else if (events.count != 0) {
+      key = events.items[1].key;
+    } else {
+      break;
+    }
+    sweepKey = key;
     restart.Empty();
-    sweepKey = events.MinKey();
     ending.Empty();
-    int32_t inserted = 0;  // restart edges already in the active list
-    for (OLEDGE* e; (e = events.PopAt(sweepKey)) != nullptr;) {
-      if (++eventCount > limit) throw OVERLAP_TOO_MANY_EVENTS;
-      if (e->flags & OLEDGE_START_PENDING) {
-        e->flags &= uint8_t(~OLEDGE_START_PENDING);
-        if (!(e->flags & OLEDGE_END_SCHEDULED)) {
-          e->flags |= OLEDGE_END_SCHEDULED;
-          events.Push(OverlapKey(e->end), e);
-        }
+    auto take = [&](OLEDGE* e) {
+      if (++counted > limit) {
+        events.next = next;
+        eventCount = counted;
+        throw OVERLAP_TOO_MANY_EVENTS;
+      }
+      const uint8_t flags = e->flags;
+      if (flags & OLEDGE_START_PENDING) {
+        e->flags = uint8_t((flags & ~OLEDGE_START_PENDING) | OLEDGE_END_SCHEDULED);
+        if (!(flags & OLEDGE_END_SCHEDULED)) events.Push(OverlapKey(e->end), e);
         secondEvents.queued.Add({0, e});
         e->started = secondEvents.queued.count;
         restart.Add(e);
       } else {
         ending.Add(e);
       }
-    }
-    if (ending.count > 0) {
-      // An active edge knows its place in the active list; only where one
-      // does not stand there are all active edges searched.
-      int32_t firstGap = 0;
-      auto finish = [&](int32_t i) {
-        OLEDGE* f = active[i];
-        f->flags |= OLEDGE_START_PENDING;
-        secondEvents.queued[f->started].key = OverlapKey(f->start);
-        f->index = ++endedCount;
-        finishedEnds.Queue(sweepKey, f);  // it ends here
-        active[i] = nullptr;
-        if (firstGap == 0 || i < firstGap) firstGap = i;
-      };
-      bool searched = false;
-      for (int32_t k = 1; k <= ending.count; k++) {
-        const OLEDGE* f = ending[k];
-        const int32_t i = f->index;
-        if (i >= 1 && i <= active.count && active[i] == f && OverlapKey(f->end) == sweepKey) {
-          finish(i);
-        } else if (!searched) {
-          searched = true;
-          for (int32_t j = 1; j <= active.count; j++)
-            if (active[j] != nullptr && OverlapKey(active[j]->end) == sweepKey) finish(j);
-        }
-      }
+    };
+    // Taken as PopAt takes them: the queue's events at the key first (on a
+    // tie with the heap's front), then the heap's. Once the queue's front is
+    // past the key, or the heap's front below it, PopAt takes no more from
+    // the queue in this step.
+    while (next <= queueLast && queue[next].key == key &&
+           (events.count == 0 || key <= events.items[1].key))
+      take(queue[next++].edge);
+    while (events.count != 0 && events.items[1].key == key) take(events.PopHeap());
+    int32_t inserted = 0;  // restart edges already in the active list
+    // An active edge knows its place in the active list; only where one
+    // does not stand there are all active edges searched.
+    auto stands = [&](const OLEDGE* f) {
+      const int32_t i = f->index;
+      return i >= 1 && i <= active.count && active[i] == f && OverlapKey(f->end) == key;
+    };
+    auto finish = [&](int32_t i) {
+      OLEDGE* f = active[i];
+      f->flags |= OLEDGE_START_PENDING;
+      secondEvents.queued[f->started].key = OverlapKey(f->start);
+      f->index = ++endedCount;
+      finishedEnds.Queue(key, f);  // it ends here
+      active[i] = nullptr;
+    };
+    if (ending.count == 1 && restart.count == 1 && stands(ending[1])) {
       // Along a contour one edge ends where the next starts: where that one
       // belongs in the ended one's place, it takes the place without
       // moving the others.
       // (Edges its tests take out to start again follow it in restart.)
-      if (firstGap > 0 && !searched && ending.count == 1 && restart.count == 1 &&
-          ReplaceActive(firstGap, restart[1])) {
-        inserted = 1;
-      } else if (firstGap > 0) {
-        CompactActive(firstGap);
+      const int32_t i = ending[1]->index;
+      finish(i);
+      if (Replace(*this, i, restart[1])) inserted = 1;
+      else CompactActive(i);
+    } else if (ending.count > 0) {
+      int32_t firstGap = 0;
+      bool searched = false;
+      for (int32_t k = 1; k <= ending.count; k++) {
+        const OLEDGE* f = ending[k];
+        if (stands(f)) {
+          const int32_t i = f->index;
+          finish(i);
+          if (firstGap == 0 || i < firstGap) firstGap = i;
+        } else if (!searched) {
+          searched = true;
+          for (int32_t j = 1; j <= active.count; j++) {
+            if (active[j] != nullptr && OverlapKey(active[j]->end) == key) {
+              finish(j);
+              if (firstGap == 0 || j < firstGap) firstGap = j;
+            }
+          }
+        }
       }
+      if (firstGap > 0) CompactActive(firstGap);
     }
     for (int32_t i = inserted + 1; i <= restart.count; i++) InsertActive(restart[i]);
   }
+  events.next = next;
+  eventCount = counted;
   restart.Empty();
   events.Empty();
   active.Empty();
@@ -429,16 +489,7 @@ void OVERLAP::TestNewNeighbours(int32_t place) {
   if (removed) CompactActive(place > 1 ? place - 1 : 1);
 }
 
-bool OVERLAP::ReplaceActive(int32_t place, OLEDGE* e) {
-  // Where InsertActive would stop: not above the edge below, above the
-  // edge above.
-  if (place > 1 && CompareEdges(e, active[place - 1]) > 0) return false;
-  if (place < active.count && CompareEdges(e, active[place + 1]) <= 0) return false;
-  active[place] = e;
-  e->index = place;
-  TestNewNeighbours(place);
-  return true;
-}
+bool OVERLAP::ReplaceActive(int32_t place, OLEDGE* e) { return Replace(*this, place, e); }
 
 void OVERLAP::CompactActive(int32_t firstGap) {
   // A pair that was neighbours before and has been tested since either

@@ -466,6 +466,58 @@ TEST(OverlapEngine, EventQueueSortsEveryRangeOfPointsAndOrder) {
   }
 }
 
+TEST(OverlapEngine, HeapTakesEqualKeysInTheOrderOfABinaryHeapThatSinksItsLast) {
+  // Which of the events at one key the sweep takes first decides the order
+  // of ties in its lists and so the output: the heap must give them in the
+  // order of the plain binary heap that moves its last event to the top and
+  // sinks it, lesser child first, the left one on a tie.
+  struct PlainHeap {
+    std::vector<OLEVENT> items{OLEVENT{}};
+    void Push(const OLEVENT& v) {
+      size_t i = items.size();
+      items.push_back(v);
+      for (; i > 1 && v.key < items[i / 2].key; i /= 2) items[i] = items[i / 2];
+      items[i] = v;
+    }
+    OLEDGE* Pop() {
+      OLEDGE* top = items[1].edge;
+      const OLEVENT last = items.back();
+      items.pop_back();
+      const size_t n = items.size() - 1;
+      size_t i = 1;
+      for (size_t child = 2; child <= n; child = i * 2) {
+        if (child < n && items[child + 1].key < items[child].key) child++;
+        if (last.key <= items[child].key) break;
+        items[i] = items[child];
+        i = child;
+      }
+      if (n > 0) items[i] = last;
+      return top;
+    }
+  };
+  std::mt19937 random(3);
+  std::vector<OLEDGE> edges(4000);
+  for (const int32_t keys : {3, 40}) {
+    for (const int32_t pushesPerPop : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << keys << " keys, " << pushesPerPop << " pushes a pop");
+      OLHEAP heap;
+      PlainHeap plain;
+      std::uniform_int_distribution<int32_t> key(0, keys - 1), pushes(0, 2 * pushesPerPop);
+      size_t used = 0;
+      for (int step = 0; step < 1500; step++) {
+        for (int32_t k = pushes(random); k > 0 && used < edges.size(); k--) {
+          const OLEVENT v{key(random), &edges[used++]};
+          heap.Push(v.key, v.edge);
+          plain.Push(v);
+        }
+        if (plain.items.size() > 1) ASSERT_EQ(heap.PopMin(), plain.Pop()) << step;
+      }
+      while (plain.items.size() > 1) ASSERT_EQ(heap.PopMin(), plain.Pop());
+      EXPECT_TRUE(heap.IsEmpty());
+    }
+  }
+}
+
 TEST(OverlapEngine, PassLeavesEveryEdgeSortedByStartTiesInOrderOfEnding) {
   // The first sweep notes the order it takes the starts in, a piece cut
   // off an edge taking the edge's place; at the end of a pass its edges
