@@ -56,6 +56,7 @@ static void EndRun(OVERLAP& engine) {
   engine.ending.Empty();
   engine.allEdges.Empty();
   engine.rings.Empty();
+  engine.ringPoints.Empty();
   engine.ringsByArea.Empty();
   engine.events.Empty();
   engine.secondEvents.Empty();

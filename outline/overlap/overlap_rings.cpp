@@ -33,6 +33,7 @@ void Absorb(OLEDGE* cur, OLEDGE* next) {
 
 void OLCONTOUR::Clear() {
   head = nullptr;
+  tail = nullptr;
   parent = nullptr;
   points = nullptr;
   pointCount = 0;
@@ -82,6 +83,7 @@ void OLCONTOUR::Measure() {
 }
 
 void OLCONTOUR::Reverse() {
+  OLEDGE* const first = head->next;  // the edge before head once turned
   OLEDGE* previous = nullptr;
   OLEDGE* e = head;
   do {
@@ -91,6 +93,7 @@ void OLCONTOUR::Reverse() {
     e = next;
   } while (e != head);
   head->next = previous;
+  if (tail != nullptr) tail = first;
   e = head;
   do {
     e->Flip();
@@ -211,17 +214,19 @@ void OLCONTOUR::OrientEvenOdd() {
 }
 
 void OLCONTOUR::MergePieces() {
-  // Start where a piece does not continue the one before it.
-  OLEDGE* previous = head;
-  int32_t length = 1;
-  while (previous->next != head) {
-    previous = previous->next;
-    length++;
+  // Start where a piece does not continue the one before it (or, where
+  // every piece continues the one before it, where the ring started).
+  OLEDGE* previous = tail;
+  if (previous == nullptr) {
+    previous = head;
+    while (previous->next != head) previous = previous->next;
   }
-  for (int32_t k = 0; k < length && Continues(previous, head); k++) {
+  for (OLEDGE* const first = head; Continues(previous, head);) {
     previous = head;
     head = head->next;
+    if (head == first) break;
   }
+  tail = nullptr;  // pieces are joined from here on
   OLEDGE* cur = head;
   do {
     for (OLEDGE* next = cur->next; next != cur && next != head && Continues(cur, next);
@@ -287,11 +292,26 @@ void OVERLAP::BuildRings() {
   OLLIST<OLEVENT>& seen = events;
   path.Empty();
   seen.Empty();
+  const int32_t firstRing = rings.count + 1;
+  ringPoints.Empty();
   auto closeRing = [&](int32_t from) {
     OLCONTOUR& ring = rings.Append();
     ring.Clear();
     ring.head = path[from];
+    ring.tail = path[path.count];
     path[path.count]->next = path[from];
+    // The vertices of a closed ring, read from the edges while they are at
+    // hand, so that measuring and testing it need not follow its links.
+    if (path[path.count]->end == path[from]->start) {
+      const int32_t n = path.count - from + 1;
+      FLATTEN_SAMPLE* p = ringPoints.Extend(n + 1);
+      p[0] = {path[from]->start.x, path[from]->start.y, 0};
+      for (int32_t k = 1; k <= n; k++) {
+        const OLEDGE* e = path[from + k - 1];
+        p[k] = {e->end.x, e->end.y, 0};
+      }
+      ring.pointCount = n + 1;
+    }
     // The vertices passed at its edges are passed no more.
     while (seen.count > 0 && seen[seen.count].key >= from) seen.count--;
     path.count = from - 1;
@@ -331,6 +351,13 @@ void OVERLAP::BuildRings() {
   }
   path.Empty();
   seen.Empty();
+  // The points stand in the rings' order (the list has stopped growing).
+  int32_t at = 1;
+  for (int32_t i = firstRing; i <= rings.count; i++) {
+    if (rings[i].pointCount == 0) continue;
+    rings[i].points = &ringPoints[at];
+    at += rings[i].pointCount;
+  }
 }
 
 void OVERLAP::SortByArea() {
@@ -414,5 +441,6 @@ void OVERLAP::Output() {
 
 void OVERLAP::ClearRings() {
   rings.Empty();
+  ringPoints.Empty();
   ringsByArea.Empty();
 }
