@@ -137,16 +137,16 @@ __POINT<double, double> OLCONTOUR::InsidePoint() const {
   // The vertex of the lowest key, as the walk from the head's end meets it.
   if (points != nullptr) {
     const int32_t n = pointCount - 1;  // the vertices; the last point is the first again
-    int32_t best = 1 % n;
+    int32_t best = n > 1 ? 1 : 0;
     int64_t bestKey = OverlapKey(At(points[best]));
-    for (int32_t k = 2; k <= n; k++) {
-      const int32_t i = k % n;
+    for (int32_t i = 2; i < n; i++) {
       const int64_t key = OverlapKey(At(points[i]));
       if (key < bestKey) {
         bestKey = key;
         best = i;
       }
     }
+    if (n > 1 && OverlapKey(At(points[0])) < bestKey) best = 0;  // the head's start comes last
     const OLPOINT v = At(points[best]);
     return InsideAt(At(points[best == 0 ? n - 1 : best - 1]), v, v, At(points[best + 1]));
   }
@@ -288,35 +288,36 @@ void OVERLAP::BuildRings() {
   // several edges leave can be passed twice, so only those are looked up.
   // The walk's edges, and the vertices it has passed that several edges
   // leave, each with its edge's place in the walk (few: looked up in turn).
-  OLLIST<OLEDGE*>& path = active;
-  OLLIST<OLEVENT>& seen = events;
-  path.Empty();
-  seen.Empty();
+  // The walk's vertices are noted beside its edges (its start, then each
+  // edge's end) so that measuring and testing a ring need not follow its
+  // links: the ring that ends a walk keeps them when it is closed (a ring
+  // cut out of a walk keeps none, and is rare).
+  const int32_t edgeCount = allEdges.count;
   const int32_t firstRing = rings.count + 1;
+  active.Empty();
+  active.Reserve(edgeCount + 1);
+  OLEDGE** const path = &active[0];  // path[1..length]
+  int32_t length = 0;
+  OLLIST<OLEVENT>& seen = events;
+  seen.Empty();
   ringPoints.Empty();
-  auto closeRing = [&](int32_t from) {
+  FLATTEN_SAMPLE* points = nullptr;  // points[k]: where path[k] ends
+  int32_t walked = 0;
+  auto closeRing = [&](int32_t from, bool walkEnds) {
     OLCONTOUR& ring = rings.Append();
     ring.Clear();
     ring.head = path[from];
-    ring.tail = path[path.count];
-    path[path.count]->next = path[from];
-    // The vertices of a closed ring, read from the edges while they are at
-    // hand, so that measuring and testing it need not follow its links.
-    if (path[path.count]->end == path[from]->start) {
-      const int32_t n = path.count - from + 1;
-      FLATTEN_SAMPLE* p = ringPoints.Extend(n + 1);
-      p[0] = {path[from]->start.x, path[from]->start.y, 0};
-      for (int32_t k = 1; k <= n; k++) {
-        const OLEDGE* e = path[from + k - 1];
-        p[k] = {e->end.x, e->end.y, 0};
-      }
-      ring.pointCount = n + 1;
+    ring.tail = path[length];
+    path[length]->next = path[from];
+    if (walkEnds && path[length]->end == path[1]->start) {
+      ring.pointCount = length + 1;
+      ringPoints.count += length + 1;
     }
     // The vertices passed at its edges are passed no more.
     while (seen.count > 0 && seen[seen.count].key >= from) seen.count--;
-    path.count = from - 1;
+    length = from - 1;
   };
-  for (int32_t i = 1; i <= allEdges.count; i++) {
+  for (int32_t i = 1; i <= edgeCount; i++) {
     OLEDGE* first = allEdges[i];
     if (first->flags & OLEDGE_REVERSED) first->Flip();
     if (first->flags & OLEDGE_VISITED) continue;
@@ -324,32 +325,37 @@ void OVERLAP::BuildRings() {
       first->flags |= OLEDGE_VISITED;
       continue;
     }
-    path.Empty();
+    length = 0;
     seen.Empty();
+    // Room for the start and every edge not walked yet.
+    ringPoints.Reserve(ringPoints.count + (edgeCount - walked) + 1);
+    points = &ringPoints[ringPoints.count + 1];
+    points[0] = {first->start.x, first->start.y, 0};
     for (OLEDGE* e = first;;) {
       if (e->flags & OLEDGE_REVERSED) e->Flip();
       e->flags |= OLEDGE_VISITED;
+      walked++;
       if (e->shared) {
         const int64_t vertex = OverlapKey(e->start);
         int32_t at = seen.count;
         while (at > 0 && OverlapKey(seen[at].edge->start) != vertex) at--;
         if (at > 0) {
-          closeRing(int32_t(seen[at].key));
-          if (path.count > 0) path[path.count]->next = e;  // the walk goes on from the same vertex
+          closeRing(int32_t(seen[at].key), false);
+          if (length > 0) path[length]->next = e;  // the walk goes on from the same vertex
         }
-        seen.Add({path.count + 1, e});
+        seen.Add({length + 1, e});
       }
-      path.Add(e);
+      path[++length] = e;
+      points[length] = {e->end.x, e->end.y, 0};
       OLEDGE* successor = e->next;
       if (successor == nullptr || successor == first || (successor->flags & OLEDGE_VISITED)) {
         // Back at the start (or, with lost links, as far as the walk goes).
-        closeRing(1);
+        closeRing(1, true);
         break;
       }
       e = successor;
     }
   }
-  path.Empty();
   seen.Empty();
   // The points stand in the rings' order (the list has stopped growing).
   int32_t at = 1;
