@@ -25,7 +25,8 @@ void OVERLAP::Sweep() {
 }
 
 void OVERLAP::Nest(int32_t mode) {
-  for (int32_t i = 1; i <= rings.count; i++) rings[i].Measure();
+  for (int32_t i = 1; i <= rings.count; i++)
+    if (!(rings[i].flags & OLCONTOUR_MEASURED)) rings[i].Measure();
   SortByArea();
   FindParents();
   Classify(mode);

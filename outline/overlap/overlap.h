@@ -353,6 +353,7 @@ inline constexpr uint8_t OLCONTOUR_ZERO_AREA = 0x01;
 inline constexpr uint8_t OLCONTOUR_NEGATIVE = 0x02;
 inline constexpr uint8_t OLCONTOUR_REVERSED = 0x04;
 inline constexpr uint8_t OLCONTOUR_DROPPED = 0x08;
+inline constexpr uint8_t OLCONTOUR_MEASURED = 0x10;  // area and bounds set as the ring walk closed it
 
 // One rebuilt ring.
 struct OLCONTOUR {

@@ -22,6 +22,17 @@ bool Continues(const OLEDGE* pred, const OLEDGE* e) {
   return e->link == pred->link && pred->t1 == e->t0;
 }
 
+// A ring's area from twice its signed area.
+void SetArea(OLCONTOUR* ring, int64_t sum) {
+  if (sum < 0) {
+    ring->area = -sum;
+    ring->flags |= OLCONTOUR_NEGATIVE;
+  } else {
+    ring->area = sum;
+    if (sum == 0) ring->flags |= OLCONTOUR_ZERO_AREA;
+  }
+}
+
 void Absorb(OLEDGE* cur, OLEDGE* next) {
   cur->next = next->next;
   cur->end = next->end;
@@ -73,13 +84,7 @@ void OLCONTOUR::Measure() {
       e = e->next;
     } while (e != head);
   }
-  if (sum < 0) {
-    area = -sum;
-    flags |= OLCONTOUR_NEGATIVE;
-  } else {
-    area = sum;
-    if (sum == 0) flags |= OLCONTOUR_ZERO_AREA;
-  }
+  SetArea(this, sum);
 }
 
 void OLCONTOUR::Reverse() {
@@ -291,7 +296,8 @@ void OVERLAP::BuildRings() {
   // The walk's vertices are noted beside its edges (its start, then each
   // edge's end) so that measuring and testing a ring need not follow its
   // links: the ring that ends a walk keeps them when it is closed (a ring
-  // cut out of a walk keeps none, and is rare).
+  // cut out of a walk keeps none, and is rare). A walk that is not cut is
+  // measured as it goes, as Measure would measure its ring.
   const int32_t edgeCount = allEdges.count;
   const int32_t firstRing = rings.count + 1;
   active.Empty();
@@ -303,6 +309,9 @@ void OVERLAP::BuildRings() {
   ringPoints.Empty();
   FLATTEN_SAMPLE* points = nullptr;  // points[k]: where path[k] ends
   int32_t walked = 0;
+  bool cut = false;
+  int64_t sum = 0;
+  int32_t left = 0, bottom = 0, right = 0, top = 0;
   auto closeRing = [&](int32_t from, bool walkEnds) {
     OLCONTOUR& ring = rings.Append();
     ring.Clear();
@@ -312,7 +321,16 @@ void OVERLAP::BuildRings() {
     if (walkEnds && path[length]->end == path[1]->start) {
       ring.pointCount = length + 1;
       ringPoints.count += length + 1;
+      if (!cut) {
+        ring.left = left;
+        ring.bottom = bottom;
+        ring.right = right;
+        ring.top = top;
+        SetArea(&ring, sum);
+        ring.flags |= OLCONTOUR_MEASURED;
+      }
     }
+    cut = true;
     // The vertices passed at its edges are passed no more.
     while (seen.count > 0 && seen[seen.count].key >= from) seen.count--;
     length = from - 1;
@@ -331,6 +349,11 @@ void OVERLAP::BuildRings() {
     ringPoints.Reserve(ringPoints.count + (edgeCount - walked) + 1);
     points = &ringPoints[ringPoints.count + 1];
     points[0] = {first->start.x, first->start.y, 0};
+    cut = false;
+    sum = 0;
+    left = right = first->start.x;
+    bottom = top = first->start.y;
+    OLPOINT previous = first->start;
     for (OLEDGE* e = first;;) {
       if (e->flags & OLEDGE_REVERSED) e->Flip();
       e->flags |= OLEDGE_VISITED;
@@ -346,7 +369,14 @@ void OVERLAP::BuildRings() {
         seen.Add({length + 1, e});
       }
       path[++length] = e;
-      points[length] = {e->end.x, e->end.y, 0};
+      const OLPOINT q = e->end;
+      points[length] = {q.x, q.y, 0};
+      left = std::min(left, q.x);
+      right = std::max(right, q.x);
+      bottom = std::min(bottom, q.y);
+      top = std::max(top, q.y);
+      sum += int64_t(previous.x) * q.y - int64_t(previous.y) * q.x;
+      previous = q;
       OLEDGE* successor = e->next;
       if (successor == nullptr || successor == first || (successor->flags & OLEDGE_VISITED)) {
         // Back at the start (or, with lost links, as far as the walk goes).
