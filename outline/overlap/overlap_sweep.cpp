@@ -628,8 +628,12 @@ void OVERLAP::LinkAtVertices() {
   ends[ends.count + 1] = kPastLast;
   OLLIST<OLEDGE*>& v = active;
   OLLIST<OLEDGE*>& ending = restart;
+  // The edges are taken by their starts in an order far from the one they
+  // lie in memory in: each is asked for a few vertices ahead.
+  constexpr int32_t kAhead = 6;
   // Every edge ends after it starts: the last vertex is an end.
   while (nextEnd <= ends.count) {
+    if (nextStart + kAhead <= starts.count) __builtin_prefetch(&starts[nextStart + kAhead].edge->flags, 1);
     const int64_t startKey = starts[nextStart].key, endKey = ends[nextEnd].key;
     // Most vertices join one edge that ends there to one that starts there:
     // no ordering to do.
