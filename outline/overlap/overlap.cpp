@@ -25,7 +25,8 @@ void OVERLAP::Sweep() {
 }
 
 void OVERLAP::Nest(int32_t mode) {
-  for (int32_t i = 1; i <= rings.count; i++) rings[i].Measure();
+  for (int32_t i = 1; i <= rings.count; i++)
+    if (!(rings[i].flags & OLCONTOUR_MEASURED)) rings[i].Measure();
   SortByArea();
   FindParents();
   Classify(mode);
@@ -56,6 +57,7 @@ static void EndRun(OVERLAP& engine) {
   engine.ending.Empty();
   engine.allEdges.Empty();
   engine.rings.Empty();
+  engine.ringPoints.Empty();
   engine.ringsByArea.Empty();
   engine.events.Empty();
   engine.secondEvents.Empty();

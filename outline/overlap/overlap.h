@@ -352,14 +352,17 @@ inline constexpr uint8_t OLCONTOUR_ZERO_AREA = 0x01;
 inline constexpr uint8_t OLCONTOUR_NEGATIVE = 0x02;
 inline constexpr uint8_t OLCONTOUR_REVERSED = 0x04;
 inline constexpr uint8_t OLCONTOUR_DROPPED = 0x08;
+inline constexpr uint8_t OLCONTOUR_MEASURED = 0x10;  // area and bounds set as the ring walk closed it
 
 // One rebuilt ring.
 struct OLCONTOUR {
   OLEDGE* head;
+  OLEDGE* tail;  // the edge before head, where known (else null)
   OLCONTOUR* parent;
   // A contour that became its ring whole keeps one edge per link; its
   // flattened points (the first again at the end) stand for its pieces when
-  // it is measured and tested for what lies inside.
+  // it is measured and tested for what lies inside. A ring the ring walk
+  // closed keeps its vertices so, in walk order.
   const FLATTEN_SAMPLE* points;
   int32_t pointCount;
   int64_t area;  // absolute twice the signed area, internal units
@@ -399,6 +402,7 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   OLLIST<OLEDGE*> ending;  // edges whose end events the first sweep has just taken
   OLLIST<OLEDGE*> allEdges;
   OLLIST<OLCONTOUR> rings;
+  OLLIST<FLATTEN_SAMPLE> ringPoints;  // the points of the rings BuildRings closed
   OLLIST<OLCONTOUR*> ringsByArea;
   OLHEAP events;
   // During the first sweep its queue holds the edges in the order their

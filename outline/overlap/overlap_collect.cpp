@@ -463,6 +463,7 @@ void OVERLAP::Begin() {
   allEdges.Empty();
   rings.Empty();
   ringsByArea.Empty();
+  ringPoints.Empty();
   events.Empty();
   secondEvents.Empty();
   input.Begin();

@@ -22,6 +22,17 @@ bool Continues(const OLEDGE* pred, const OLEDGE* e) {
   return e->link == pred->link && pred->t1 == e->t0;
 }
 
+// A ring's area from twice its signed area.
+void SetArea(OLCONTOUR* ring, int64_t sum) {
+  if (sum < 0) {
+    ring->area = -sum;
+    ring->flags |= OLCONTOUR_NEGATIVE;
+  } else {
+    ring->area = sum;
+    if (sum == 0) ring->flags |= OLCONTOUR_ZERO_AREA;
+  }
+}
+
 void Absorb(OLEDGE* cur, OLEDGE* next) {
   cur->next = next->next;
   cur->end = next->end;
@@ -33,6 +44,7 @@ void Absorb(OLEDGE* cur, OLEDGE* next) {
 
 void OLCONTOUR::Clear() {
   head = nullptr;
+  tail = nullptr;
   parent = nullptr;
   points = nullptr;
   pointCount = 0;
@@ -72,16 +84,11 @@ void OLCONTOUR::Measure() {
       e = e->next;
     } while (e != head);
   }
-  if (sum < 0) {
-    area = -sum;
-    flags |= OLCONTOUR_NEGATIVE;
-  } else {
-    area = sum;
-    if (sum == 0) flags |= OLCONTOUR_ZERO_AREA;
-  }
+  SetArea(this, sum);
 }
 
 void OLCONTOUR::Reverse() {
+  OLEDGE* const first = head->next;  // the edge before head once turned
   OLEDGE* previous = nullptr;
   OLEDGE* e = head;
   do {
@@ -91,6 +98,7 @@ void OLCONTOUR::Reverse() {
     e = next;
   } while (e != head);
   head->next = previous;
+  if (tail != nullptr) tail = first;
   e = head;
   do {
     e->Flip();
@@ -134,16 +142,16 @@ __POINT<double, double> OLCONTOUR::InsidePoint() const {
   // The vertex of the lowest key, as the walk from the head's end meets it.
   if (points != nullptr) {
     const int32_t n = pointCount - 1;  // the vertices; the last point is the first again
-    int32_t best = 1 % n;
+    int32_t best = n > 1 ? 1 : 0;
     int64_t bestKey = OverlapKey(At(points[best]));
-    for (int32_t k = 2; k <= n; k++) {
-      const int32_t i = k % n;
+    for (int32_t i = 2; i < n; i++) {
       const int64_t key = OverlapKey(At(points[i]));
       if (key < bestKey) {
         bestKey = key;
         best = i;
       }
     }
+    if (n > 1 && OverlapKey(At(points[0])) < bestKey) best = 0;  // the head's start comes last
     const OLPOINT v = At(points[best]);
     return InsideAt(At(points[best == 0 ? n - 1 : best - 1]), v, v, At(points[best + 1]));
   }
@@ -211,17 +219,19 @@ void OLCONTOUR::OrientEvenOdd() {
 }
 
 void OLCONTOUR::MergePieces() {
-  // Start where a piece does not continue the one before it.
-  OLEDGE* previous = head;
-  int32_t length = 1;
-  while (previous->next != head) {
-    previous = previous->next;
-    length++;
+  // Start where a piece does not continue the one before it (or, where
+  // every piece continues the one before it, where the ring started).
+  OLEDGE* previous = tail;
+  if (previous == nullptr) {
+    previous = head;
+    while (previous->next != head) previous = previous->next;
   }
-  for (int32_t k = 0; k < length && Continues(previous, head); k++) {
+  for (OLEDGE* const first = head; Continues(previous, head);) {
     previous = head;
     head = head->next;
+    if (head == first) break;
   }
+  tail = nullptr;  // pieces are joined from here on
   OLEDGE* cur = head;
   do {
     for (OLEDGE* next = cur->next; next != cur && next != head && Continues(cur, next);
@@ -283,20 +293,49 @@ void OVERLAP::BuildRings() {
   // several edges leave can be passed twice, so only those are looked up.
   // The walk's edges, and the vertices it has passed that several edges
   // leave, each with its edge's place in the walk (few: looked up in turn).
-  OLLIST<OLEDGE*>& path = active;
+  // The walk's vertices are noted beside its edges (its start, then each
+  // edge's end) so that measuring and testing a ring need not follow its
+  // links: the ring that ends a walk keeps them when it is closed (a ring
+  // cut out of a walk keeps none, and is rare). A walk that is not cut is
+  // measured as it goes, as Measure would measure its ring.
+  const int32_t edgeCount = allEdges.count;
+  const int32_t firstRing = rings.count + 1;
+  active.Empty();
+  active.Reserve(edgeCount + 1);
+  OLEDGE** const path = &active[0];  // path[1..length]
+  int32_t length = 0;
   OLLIST<OLEVENT>& seen = events;
-  path.Empty();
   seen.Empty();
-  auto closeRing = [&](int32_t from) {
+  ringPoints.Empty();
+  FLATTEN_SAMPLE* points = nullptr;  // points[k]: where path[k] ends
+  int32_t walked = 0;
+  bool cut = false;
+  int64_t sum = 0;
+  int32_t left = 0, bottom = 0, right = 0, top = 0;
+  auto closeRing = [&](int32_t from, bool walkEnds) {
     OLCONTOUR& ring = rings.Append();
     ring.Clear();
     ring.head = path[from];
-    path[path.count]->next = path[from];
+    ring.tail = path[length];
+    path[length]->next = path[from];
+    if (walkEnds && path[length]->end == path[1]->start) {
+      ring.pointCount = length + 1;
+      ringPoints.count += length + 1;
+      if (!cut) {
+        ring.left = left;
+        ring.bottom = bottom;
+        ring.right = right;
+        ring.top = top;
+        SetArea(&ring, sum);
+        ring.flags |= OLCONTOUR_MEASURED;
+      }
+    }
+    cut = true;
     // The vertices passed at its edges are passed no more.
     while (seen.count > 0 && seen[seen.count].key >= from) seen.count--;
-    path.count = from - 1;
+    length = from - 1;
   };
-  for (int32_t i = 1; i <= allEdges.count; i++) {
+  for (int32_t i = 1; i <= edgeCount; i++) {
     OLEDGE* first = allEdges[i];
     if (first->flags & OLEDGE_REVERSED) first->Flip();
     if (first->flags & OLEDGE_VISITED) continue;
@@ -304,33 +343,57 @@ void OVERLAP::BuildRings() {
       first->flags |= OLEDGE_VISITED;
       continue;
     }
-    path.Empty();
+    length = 0;
     seen.Empty();
+    // Room for the start and every edge not walked yet.
+    ringPoints.Reserve(ringPoints.count + (edgeCount - walked) + 1);
+    points = &ringPoints[ringPoints.count + 1];
+    points[0] = {first->start.x, first->start.y, 0};
+    cut = false;
+    sum = 0;
+    left = right = first->start.x;
+    bottom = top = first->start.y;
+    OLPOINT previous = first->start;
     for (OLEDGE* e = first;;) {
       if (e->flags & OLEDGE_REVERSED) e->Flip();
       e->flags |= OLEDGE_VISITED;
+      walked++;
       if (e->shared) {
         const int64_t vertex = OverlapKey(e->start);
         int32_t at = seen.count;
         while (at > 0 && OverlapKey(seen[at].edge->start) != vertex) at--;
         if (at > 0) {
-          closeRing(int32_t(seen[at].key));
-          if (path.count > 0) path[path.count]->next = e;  // the walk goes on from the same vertex
+          closeRing(int32_t(seen[at].key), false);
+          if (length > 0) path[length]->next = e;  // the walk goes on from the same vertex
         }
-        seen.Add({path.count + 1, e});
+        seen.Add({length + 1, e});
       }
-      path.Add(e);
+      path[++length] = e;
+      const OLPOINT q = e->end;
+      points[length] = {q.x, q.y, 0};
+      left = std::min(left, q.x);
+      right = std::max(right, q.x);
+      bottom = std::min(bottom, q.y);
+      top = std::max(top, q.y);
+      sum += int64_t(previous.x) * q.y - int64_t(previous.y) * q.x;
+      previous = q;
       OLEDGE* successor = e->next;
       if (successor == nullptr || successor == first || (successor->flags & OLEDGE_VISITED)) {
         // Back at the start (or, with lost links, as far as the walk goes).
-        closeRing(1);
+        closeRing(1, true);
         break;
       }
       e = successor;
     }
   }
-  path.Empty();
   seen.Empty();
+  // The points stand in the rings' order (the list has stopped growing).
+  int32_t at = 1;
+  for (int32_t i = firstRing; i <= rings.count; i++) {
+    if (rings[i].pointCount == 0) continue;
+    rings[i].points = &ringPoints[at];
+    at += rings[i].pointCount;
+  }
 }
 
 void OVERLAP::SortByArea() {
@@ -414,5 +477,6 @@ void OVERLAP::Output() {
 
 void OVERLAP::ClearRings() {
   rings.Empty();
+  ringPoints.Empty();
   ringsByArea.Empty();
 }

@@ -696,7 +696,7 @@ void OVERLAP::LinkAtVertices() {
   // sorted once beside them, and each vertex takes the edges that start
   // there, then those that end there.
   secondEvents.Sort();
-  const OLLIST<OLEVENT>& starts = secondEvents.queued;
+  OLLIST<OLEVENT>& starts = secondEvents.queued;
   int32_t nextStart = secondEvents.next;
   if (starts.count - nextStart < 1) {
     secondEvents.Empty();
@@ -713,19 +713,27 @@ void OVERLAP::LinkAtVertices() {
       events.Queue(OverlapKey(starts[i].edge->end), starts[i].edge);
   }
   byEnd->Sort();
-  const OLLIST<OLEVENT>& ends = byEnd->queued;
+  OLLIST<OLEVENT>& ends = byEnd->queued;
   int32_t nextEnd = byEnd->next;
+  // Past the end of each list a key above every vertex's, so that the walk
+  // along them need not test where they end.
+  constexpr OLEVENT kPastLast{INT64_MAX, nullptr};
+  starts.Reserve(starts.count + 1);
+  starts[starts.count + 1] = kPastLast;
+  ends.Reserve(ends.count + 1);
+  ends[ends.count + 1] = kPastLast;
   OLLIST<OLEDGE*>& v = active;
   OLLIST<OLEDGE*>& ending = restart;
+  // The edges are taken by their starts in an order far from the one they
+  // lie in memory in: each is asked for a few vertices ahead.
+  constexpr int32_t kAhead = 6;
   // Every edge ends after it starts: the last vertex is an end.
   while (nextEnd <= ends.count) {
-    const int64_t key = nextStart <= starts.count ? std::min(starts[nextStart].key, ends[nextEnd].key)
-                                                  : ends[nextEnd].key;
+    if (nextStart + kAhead <= starts.count) __builtin_prefetch(&starts[nextStart + kAhead].edge->flags, 1);
+    const int64_t startKey = starts[nextStart].key, endKey = ends[nextEnd].key;
     // Most vertices join one edge that ends there to one that starts there:
     // no ordering to do.
-    if (nextStart <= starts.count && starts[nextStart].key == key && ends[nextEnd].key == key &&
-        (nextStart == starts.count || starts[nextStart + 1].key != key) &&
-        (nextEnd == ends.count || ends[nextEnd + 1].key != key)) {
+    if (startKey == endKey && starts[nextStart + 1].key != startKey && ends[nextEnd + 1].key != startKey) {
       OLEDGE* lower = starts[nextStart++].edge;
       OLEDGE* upper = ends[nextEnd++].edge;
       lower->flags = uint8_t((lower->flags & ~OLEDGE_START_PENDING) | OLEDGE_END_SCHEDULED);
@@ -734,9 +742,10 @@ void OVERLAP::LinkAtVertices() {
       PairTwo(lower, upper);
       continue;
     }
+    const int64_t key = std::min(startKey, endKey);
     v.Empty();
     ending.Empty();
-    for (; nextStart <= starts.count && starts[nextStart].key == key; nextStart++) {
+    for (; starts[nextStart].key == key; nextStart++) {
       OLEDGE* e = starts[nextStart].edge;
       e->flags = uint8_t((e->flags & ~OLEDGE_START_PENDING) | OLEDGE_END_SCHEDULED);
       const Vec d = Delta(e->start, e->end);
@@ -748,7 +757,7 @@ void OVERLAP::LinkAtVertices() {
       }
       v[place] = e;
     }
-    for (; nextEnd <= ends.count && ends[nextEnd].key == key; nextEnd++) {
+    for (; ends[nextEnd].key == key; nextEnd++) {
       OLEDGE* e = ends[nextEnd].edge;
       e->flags &= uint8_t(~OLEDGE_END_SCHEDULED);
       const Vec d = Delta(e->start, e->end);

@@ -711,6 +711,61 @@ TEST(OverlapEngine, UnionSubtractionIntersectionAndExclusiveOr) {
   }
 }
 
+TEST(OverlapEngine, WalkedRingsMeasureAndTestAsTheirEdgesDo) {
+  // The ring walk keeps the vertices of the ring that ends each walk and
+  // measures a walk that is not cut as it goes; a ring cut out of a walk
+  // keeps none. Either way each ring must measure, find its inside point
+  // and count crossings as a walk along its edges does, and know the edge
+  // before its head.
+  std::vector<std::string> texts;
+  for (const FixtureRow& row : Fixtures()) texts.push_back(row.text);
+  std::mt19937 random(8);
+  for (int round = 0; round < 60; round++) texts.push_back(RandomPolygons(random, 200, 3, 5));
+  int32_t withPoints = 0, withoutPoints = 0;
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    OVERLAP engine;
+    EdgesOf(engine, text);
+    engine.SplitAll();
+    engine.LinkAtVertices();
+    engine.BuildRings();
+    std::vector<OLCONTOUR> walked, byEdges;
+    for (int32_t i = 1; i <= engine.rings.count; i++) {
+      OLCONTOUR ring = engine.rings[i];
+      EXPECT_EQ(ring.tail->next, ring.head) << i;
+      (ring.points != nullptr ? withPoints : withoutPoints)++;
+      if (!(ring.flags & OLCONTOUR_MEASURED)) ring.Measure();
+      OLCONTOUR plain = engine.rings[i];
+      plain.points = nullptr;
+      plain.pointCount = 0;
+      plain.flags = 0;
+      plain.Measure();
+      EXPECT_EQ(ring.area, plain.area) << i;
+      EXPECT_EQ(ring.flags & (OLCONTOUR_NEGATIVE | OLCONTOUR_ZERO_AREA),
+                plain.flags & (OLCONTOUR_NEGATIVE | OLCONTOUR_ZERO_AREA))
+          << i;
+      EXPECT_EQ(ring.left, plain.left) << i;
+      EXPECT_EQ(ring.bottom, plain.bottom) << i;
+      EXPECT_EQ(ring.right, plain.right) << i;
+      EXPECT_EQ(ring.top, plain.top) << i;
+      if (ring.area == 0) continue;
+      walked.push_back(ring);
+      byEdges.push_back(plain);
+    }
+    // Every ring's inside point, and each one's crossings with every ring.
+    for (size_t i = 0; i < walked.size(); i++) {
+      const __POINT<double, double> inside = walked[i].InsidePoint();
+      const __POINT<double, double> expected = byEdges[i].InsidePoint();
+      EXPECT_EQ(inside.x, expected.x) << i;
+      EXPECT_EQ(inside.y, expected.y) << i;
+      for (size_t j = 0; j < walked.size(); j++)
+        EXPECT_EQ(walked[j].CountCrossings(inside), byEdges[j].CountCrossings(inside)) << i << " " << j;
+    }
+  }
+  EXPECT_GT(withPoints, 100);
+  EXPECT_GT(withoutPoints, 0);
+}
+
 TEST(OverlapEngine, RandomOverlappingPolygonsStayPlanar) {
   std::mt19937 random(21);
   for (int round = 0; round < 100; round++) {
