@@ -258,8 +258,8 @@ struct OLEVENT {
 
 // An event queue: the events known before a sweep starts are queued, sorted
 // once and taken in order; the events a sweep adds as it goes (far fewer)
-// wait in a binary min-heap (the list itself). PopMin takes the smaller of
-// the two fronts.
+// wait in a binary min-heap (the list itself). A sweep takes the smaller of
+// the two fronts, the queue's on a tie.
 class OLHEAP : public OLLIST<OLEVENT> {
  public:
   OLLIST<OLEVENT> queued;  // sorted by key from `next` on, once Sort has run
@@ -269,7 +269,7 @@ class OLHEAP : public OLLIST<OLEVENT> {
 
   // Into the heap.
   void Push(int64_t key, OLEDGE* edge);
-  // Into the queued events; Sort must run before the next PopMin.
+  // Into the queued events; Sort must run before they are taken.
   void Queue(int64_t key, OLEDGE* edge) { queued.Add({key, edge}); }
   // Moves the heap's events to the queued ones and sorts those not taken
   // (stably; events nearly in order cost little more than a look).
@@ -278,25 +278,6 @@ class OLHEAP : public OLLIST<OLEVENT> {
   // contour's starts run along each stretch that runs one way in x, so they
   // lie in many short runs.
   void SortStarts();
-  bool IsEmpty() const { return count == 0 && next > queued.count; }
-  OLEDGE* PopMin() {
-    if (next <= queued.count && (count == 0 || queued[next].key <= items[1].key))
-      return queued[next++].edge;
-    return PopHeap();
-  }
-  // The edge of the least event when that event's key is key (taken from
-  // the queue), else null: the same event PopMin would take.
-  OLEDGE* PopAt(int64_t key) {
-    if (next <= queued.count && (count == 0 || queued[next].key <= items[1].key))
-      return queued[next].key == key ? queued[next++].edge : nullptr;
-    return count != 0 && items[1].key == key ? PopHeap() : nullptr;
-  }
-  int64_t MinKey() const {
-    if (next <= queued.count)
-      return count == 0 || queued[next].key <= items[1].key ? queued[next].key : items[1].key;
-    if (count == 0) throw OVERLAP_EMPTY_HEAP;
-    return items[1].key;
-  }
   void Empty() {
     count = 0;
     queued.count = 0;
@@ -507,9 +488,6 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   bool NothingToCut();
   void LinkAtVertices();
   void InsertActive(OLEDGE* e);
-  // Puts e in the gap at place when it belongs there, testing its new
-  // neighbours; false (nothing done) when it does not.
-  bool ReplaceActive(int32_t place, OLEDGE* e);
   // Closes the gaps of the active list, none below firstGap, testing the
   // pairs that meet.
   void CompactActive(int32_t firstGap = 1);

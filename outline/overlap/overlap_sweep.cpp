@@ -270,8 +270,9 @@ bool OVERLAP::NothingToCut() {
 
 namespace {
 
-// ReplaceActive, kept inline where the sweep takes its common step (almost
-// every vertex).
+// Puts e in the gap at place when it belongs there, testing its new
+// neighbours; false (nothing done) when it does not. Inline: the sweep's
+// common step (almost every vertex) takes it.
 inline bool Replace(OVERLAP& engine, int32_t place, OLEDGE* e) {
   // Where InsertActive would stop: not above the edge below, above the
   // edge above.
@@ -488,8 +489,6 @@ void OVERLAP::TestNewNeighbours(int32_t place) {
   if (active[place] != nullptr && place < active.count) removed |= Neighbours(*this, place);
   if (removed) CompactActive(place > 1 ? place - 1 : 1);
 }
-
-bool OVERLAP::ReplaceActive(int32_t place, OLEDGE* e) { return Replace(*this, place, e); }
 
 void OVERLAP::CompactActive(int32_t firstGap) {
   // A pair that was neighbours before and has been tested since either

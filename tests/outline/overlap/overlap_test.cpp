@@ -450,12 +450,12 @@ TEST(OverlapEngine, EventQueueSortsEveryRangeOfPointsAndOrder) {
       }
       if (starts) heap.SortStarts();
       else heap.Sort();
+      // Sorting leaves every event in the queue, in order from `next`.
+      EXPECT_EQ(heap.count, 0);
       std::vector<OLEVENT> taken;
-      while (!heap.IsEmpty()) {
-        const int64_t key = heap.MinKey();
-        OLEDGE* e = heap.PopMin();
-        EXPECT_EQ(key, OverlapKey(e->start));
-        taken.push_back({key, e});
+      for (int32_t i = heap.next; i <= heap.queued.count; i++) {
+        EXPECT_EQ(heap.queued[i].key, OverlapKey(heap.queued[i].edge->start));
+        taken.push_back(heap.queued[i]);
       }
       ASSERT_EQ(taken.size(), expected.size());
       for (size_t i = 0; i < taken.size(); i++) EXPECT_EQ(taken[i].key, expected[i].key) << i;
@@ -510,10 +510,10 @@ TEST(OverlapEngine, HeapTakesEqualKeysInTheOrderOfABinaryHeapThatSinksItsLast) {
           heap.Push(v.key, v.edge);
           plain.Push(v);
         }
-        if (plain.items.size() > 1) ASSERT_EQ(heap.PopMin(), plain.Pop()) << step;
+        if (plain.items.size() > 1) ASSERT_EQ(heap.PopHeap(), plain.Pop()) << step;
       }
-      while (plain.items.size() > 1) ASSERT_EQ(heap.PopMin(), plain.Pop());
-      EXPECT_TRUE(heap.IsEmpty());
+      while (plain.items.size() > 1) ASSERT_EQ(heap.PopHeap(), plain.Pop());
+      EXPECT_EQ(heap.count, 0);
     }
   }
 }
