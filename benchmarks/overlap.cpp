@@ -197,6 +197,7 @@ void Ellipses(benchmark::State& state) {
            int64_t(engine.contourEnds.capacity) * 4 + int64_t(engine.active.capacity) * 8 +
            int64_t(engine.boxes.capacity) * int64_t(sizeof(OLEDGEBOX)) + int64_t(engine.boxSpans.capacity) * 4 +
            int64_t(engine.rings.capacity) * int64_t(sizeof(OLCONTOUR)) +
+           int64_t(engine.ringPoints.capacity) * int64_t(sizeof(FLATTEN_SAMPLE)) +
            int64_t(engine.ringsByArea.capacity) * 8 +
            int64_t(engine.flat.capacity) * int64_t(sizeof(FLATTEN_SAMPLE)) +
            int64_t(engine.flatLinks.capacity) * int64_t(sizeof(OVERLAP::OLFLATLINK)) +
