@@ -156,7 +156,7 @@ void OLHEAP::SortStarts() {
     return;
   }
   int32_t shift = 0;
-  while (((highX - lowX) >> shift) >= std::min(1 * n, kMostColumns)) shift++;
+  while (((highX - lowX) >> shift) >= std::min(n, kMostColumns)) shift++;
   const int32_t columns = int32_t((highX - lowX) >> shift) + 1;
   int32_t first[kMostColumns + 1];  // where each column's events go
   std::fill(first, first + columns + 1, 0);
