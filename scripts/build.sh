@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # build.sh <build-dir> [cmake options...]: configures (once) and builds.
+# QUORVIN_TARGETS names the targets to build (all when unset).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; shift
@@ -11,4 +12,6 @@ export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S "$root" -B "$dir" -G Ninja "$@"
 fi
-cmake --build "$dir" -j "$jobs"
+targets=()
+for t in ${QUORVIN_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$dir" -j "$jobs" "${targets[@]}"

@@ -4,5 +4,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release
+# The editor alone: the tests and benchmarks are the test command's to build.
+QUORVIN_TARGETS=quorvin bash "$root/scripts/build.sh" "$root/build/release" -DCMAKE_BUILD_TYPE=Release
 exec "$root/build/release/quorvin" "$@"

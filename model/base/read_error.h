@@ -16,20 +16,26 @@ constexpr int32_t kReadErrorBadData = 4;  // a record holds data the reader cann
 constexpr int32_t kReadPartFile = 0;  // the file as a whole, or its header
 constexpr int32_t kReadPartRecord = 1;
 constexpr int32_t kReadPartGlyphRecord = 2;  // a record of a glyph
+constexpr int32_t kReadPartTable = 3;  // an sfnt table: record holds its four-byte tag
 
 struct READ_ERROR {
   int32_t code = kReadErrorNone;
   int32_t part = kReadPartFile;
   int32_t record = -1;  // the record's number (tag), -1 for none
   int64_t offset = 0;   // for a cut file where it ends, else where the record begins
+  int32_t item = -1;    // the item inside the record (a glyph of a table), -1 for none
+  uint32_t reason = 0;  // string-table text of the particular fault, 0 for the code's own
 
   bool IsSet() const { return code != kReadErrorNone; }
   // Keeps only the first failure: later ones follow from it.
-  void Set(int32_t newCode, int32_t newPart, int32_t newRecord, int64_t newOffset) {
+  void Set(int32_t newCode, int32_t newPart, int32_t newRecord, int64_t newOffset,
+           int32_t newItem = -1, uint32_t newReason = 0) {
     if (IsSet()) return;
     code = newCode;
     part = newPart;
     record = newRecord;
     offset = newOffset;
+    item = newItem;
+    reason = newReason;
   }
 };
