@@ -492,7 +492,7 @@ TEST_F(Blend, StoredPixelsReachTheBitmap) {
   EXPECT_EQ(GetPixel(c.dc, 4, 4), kWhite);
 }
 
-// A failed copy used to keep its buffer, and EndBuffer then showed its
+// A failed copy keeps no buffer: EndBuffer would otherwise show its
 // undefined bytes instead of the bitmap.
 TEST_F(Blend, FailedLoadKeepsNoBuffer) {
   TestCanvas target(12, 12, RGB(0, 255, 0));

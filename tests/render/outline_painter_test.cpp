@@ -272,9 +272,9 @@ TEST_F(Outline, EchoShowsOnlyChangedPieces) {
   }
 }
 
-// A blend view (master -1) used to index per-master points with -1 for the
-// connection ticks; the ticks now use the blended points, the same as a
-// one-master glyph holding the blend.
+// A blend view (master -1) has no per-master points to index: its
+// connection ticks use the blended points, the same as a one-master glyph
+// holding the blend.
 TEST_F(Outline, BlendViewTicksUseTheBlendedPoints) {
   std::vector<N> nodes = {{nMOVE, {{10, 30}}}, {nCURVE, {{50, 30}, {10, 10}, {50, 10}}}, {nLINE, {{30, 60}}}};
   auto two = MakeGlyph(nodes, 2);

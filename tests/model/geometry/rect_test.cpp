@@ -75,7 +75,7 @@ TEST(ShortRect, SetNormalisesSixteenBitValues) {
 }
 
 // Bounds at a high zoom reach past 16 bits: they are clamped, never wrapped
-// (70000 used to become 4464, and a visible glyph was skipped).
+// (wrapped, 70000 would become 4464 and a visible glyph would be skipped).
 TEST(ShortRect, SetFromLongRectClampsToSixteenBits) {
   struct Case {
     LONGRECT in;
