@@ -23,6 +23,7 @@
 #include "tests/files/native/rich_font.h"
 #include "tests/support/temp_files.h"
 #include "tests/support_host/host_harness.h"
+#include "tests/support/options_guard.h"
 
 namespace app_test {
 
@@ -80,13 +81,11 @@ class AppTest : public host_test::HostTest {
     SetEnv("XDG_DATA_HOME", root + "data");
     SetEnv("XDG_RUNTIME_DIR", root + "run");
     SetEnv("TMPDIR", root + "tmp");
-    savedOptions = GlobalOptions();
     fonts = root + "fonts/";
   }
   void TearDown() override {
     if (app) app->ExitInstance();
     app.reset();
-    GlobalOptions() = savedOptions;
     for (auto& [name, value] : savedEnv) {
       if (value) setenv(name.c_str(), value->c_str(), 1);
       else unsetenv(name.c_str());
@@ -119,7 +118,7 @@ class AppTest : public host_test::HostTest {
   std::string root;
   std::string fonts;  // a folder for the test's font files, ending in '/'
   std::unique_ptr<CQuorvinApp> app;
-  OPTIONS savedOptions;
+  OptionsGuard options;
   std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv;
 };
 

@@ -10,6 +10,7 @@
 
 #include "files/data_files.h"
 #include "model/options/options.h"
+#include "tests/support/options_guard.h"
 
 class TempDataFolders {
  public:
@@ -23,10 +24,6 @@ class TempDataFolders {
     sharedPC = root + "/shared_pc/";
     appPC = root + "/app_pc/";
     OPTIONS& o = GlobalOptions();
-    std::memcpy(saved_[0], o.SharedPathUser, sizeof saved_[0]);
-    std::memcpy(saved_[1], o.ApplicationPathUser, sizeof saved_[1]);
-    std::memcpy(saved_[2], o.SharedPathPC, sizeof saved_[2]);
-    std::memcpy(saved_[3], o.ApplicationPathPC, sizeof saved_[3]);
     Set(o.SharedPathUser, sharedUser);
     Set(o.ApplicationPathUser, appUser);
     Set(o.SharedPathPC, sharedPC);
@@ -35,11 +32,6 @@ class TempDataFolders {
     DataFileWarnings().clear();
   }
   ~TempDataFolders() {
-    OPTIONS& o = GlobalOptions();
-    std::memcpy(o.SharedPathUser, saved_[0], sizeof saved_[0]);
-    std::memcpy(o.ApplicationPathUser, saved_[1], sizeof saved_[1]);
-    std::memcpy(o.SharedPathPC, saved_[2], sizeof saved_[2]);
-    std::memcpy(o.ApplicationPathPC, saved_[3], sizeof saved_[3]);
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
   }
@@ -60,5 +52,5 @@ class TempDataFolders {
   }
 
  private:
-  char saved_[4][2048];
+  OptionsGuard options_;  // the folders' options, and any a test sets, go back
 };

@@ -28,6 +28,7 @@
 #include "tests/files/native/rich_font.h"
 #include "tests/support/recording_window.h"
 #include "tests/support/temp_files.h"
+#include "tests/support/options_guard.h"
 
 namespace fs = std::filesystem;
 
@@ -54,7 +55,6 @@ class FontListTest : public ::testing::Test {
     SaveEnv("XDG_CONFIG_HOME", root + "config");
     SaveEnv("XDG_DATA_HOME", root + "data");
     OPTIONS& o = GlobalOptions();
-    savedOptions = o;
     SetAppUser(root + "app/");
     o.AutoSave = 1;
     o.AutoSaveTick = 10;
@@ -65,7 +65,6 @@ class FontListTest : public ::testing::Test {
   void TearDown() override {
     list.reset();
     SetMainWindow(nullptr);
-    GlobalOptions() = savedOptions;
     for (auto& [name, value] : savedEnv) {
       if (value.has_value())
         setenv(name.c_str(), value->c_str(), 1);
@@ -124,7 +123,7 @@ class FontListTest : public ::testing::Test {
   }
 
   std::string root;
-  OPTIONS savedOptions;
+  OptionsGuard options;
   std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv;
   std::unique_ptr<Profile> profile;
   std::unique_ptr<FONT_LIST> list;

@@ -4,6 +4,7 @@
 
 #include "model/data/encoding.h"
 #include "tests/files/data_test_support.h"
+#include "tests/support/options_guard.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ TEST(NameTableFile, LoadFromMappingFoldersAndSave) {
 TEST(NameTableFile, NamesFileNameSettlesOnTheStandardName) {
   TempDataFolders f;
   TempDataFolders::Write(f.appPC, "mapping/MINE.NAM", "%%QUORVIN NAMETABLE\n");
-  char* option = GlobalOptions().NamesFileName;
-  std::string saved = option;
+  OptionsGuard options;
+  char* option = options->NamesFileName;
   struct Case {
     const char* value;
     bool changed;
@@ -42,7 +43,6 @@ TEST(NameTableFile, NamesFileNameSettlesOnTheStandardName) {
     EXPECT_EQ(SettleNamesFileName(), c.changed) << c.value;
     EXPECT_STREQ(option, c.changed ? "STANDARD.NAM" : c.value);
   }
-  std::strcpy(option, saved.c_str());
 }
 
 TEST(NameTableFile, EncodingsTakeUnicodeValuesFromTheCurrentTable) {

@@ -12,6 +12,7 @@
 #include "render/canvas.h"
 #include "render/view_resources.h"
 #include "tests/platform/gdi/gdi_test_util.h"
+#include "tests/support/options_guard.h"
 
 class RenderTest : public ::testing::Test {
  protected:
@@ -23,7 +24,6 @@ class RenderTest : public ::testing::Test {
   void TearDown() override {
     SetViewResources(nullptr);
     resources.reset();
-    GlobalOptions().Init();
   }
   // A paint record over the surface with that update rectangle.
   static CANVAS_PAINT Paint(const TestCanvas& surface, RECT update) {
@@ -32,6 +32,7 @@ class RenderTest : public ::testing::Test {
     p.rcPaint = update;
     return p;
   }
+  OptionsGuard options;
   std::unique_ptr<VIEW_RESOURCES> resources;
 };
 

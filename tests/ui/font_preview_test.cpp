@@ -21,6 +21,7 @@
 #include "tests/support_host/host_harness.h"
 #include "ui/font_preview.h"
 #include "ui/sample_window.h"
+#include "tests/support/options_guard.h"
 
 namespace {
 
@@ -85,7 +86,6 @@ class PreviewTest : public HostTest {
     if (parent.IsCreated()) parent.DestroyWindow();
     SetViewResources(nullptr);
     resources.reset();
-    GlobalOptions().Init();
     HostTest::TearDown();
   }
   void Create(CWnd& w, int32_t width, int32_t height) {
@@ -96,6 +96,7 @@ class PreviewTest : public HostTest {
     for (int32_t i = 0; i < p.itemCount; i++) out.push_back(p.items[i].glyphIndex);
     return out;
   }
+  OptionsGuard options;
   std::unique_ptr<VIEW_RESOURCES> resources;
   std::unique_ptr<FONT> font;
   host_test::LoggedWindow parent;

@@ -25,6 +25,7 @@
 #include "model/outline/node.h"
 #include "model/base/strings.h"
 #include "tests/support/temp_files.h"
+#include "tests/support/options_guard.h"
 
 using test_files::ReadFile;
 using test_files::TempFolder;
@@ -624,10 +625,10 @@ TEST(TtImport, NameRecordsByTheFontNamesOption) {
     int32_t option;
     int32_t records, german;
   } cases[] = {{0, 2, 2}, {1, 0, 0}, {2, 4, 2}};
-  const int32_t saved = GlobalOptions().TTIFontNames;
+  OptionsGuard options;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);
-    GlobalOptions().TTIFontNames = c.option;
+    options->TTIFontNames = c.option;
     auto font = Import("extras.ttf", 0);
     ASSERT_TRUE(font);
     EXPECT_EQ(font->ttinfo.fontnames.count, c.records);
@@ -636,7 +637,6 @@ TEST(TtImport, NameRecordsByTheFontNamesOption) {
     EXPECT_EQ(german, c.german);
     EXPECT_STREQ(font->info.family_name, "Extras") << "the fields come from language 1033 anyway";
   }
-  GlobalOptions().TTIFontNames = saved;
 }
 
 TEST(TtImport, NamesWithoutUsEnglishWindowsRecords) {
@@ -673,8 +673,8 @@ TEST(TtImport, LayoutTablesKeptAsBytes) {
       {TTI_STORE_TABLES, 1, true, false, true},
       {0, 0, false, false, false},
   };
-  OPTIONS& options = GlobalOptions();
-  const int32_t saved = options.OTReadMort;
+  OptionsGuard guard;
+  OPTIONS& options = *guard;
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.options << " " << c.readMort);
     options.OTReadMort = c.readMort;
@@ -686,7 +686,6 @@ TEST(TtImport, LayoutTablesKeptAsBytes) {
     const int32_t at = font->FindTrueTypeTable("GSUB");
     if (at >= 0) EXPECT_EQ(std::string(reinterpret_cast<char*>(font->truetypetables.data[at]->data), 16), "GSUBGSUBGSUBGSUB");
   }
-  options.OTReadMort = saved;
 }
 
 TEST(TtImport, EmbeddedBitmapsByTheOption) {

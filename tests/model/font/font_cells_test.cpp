@@ -10,6 +10,7 @@
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
 #include "tests/model/font/font_fixture.h"
+#include "tests/support/options_guard.h"
 
 namespace {
 
@@ -18,13 +19,6 @@ using font_test::MakeGlyph;
 using font_test::NameAt;
 using font_test::Names;
 
-struct SortingScope {
-  explicit SortingScope(int32_t value) : previous(GlobalOptions().ChartSorting) {
-    GlobalOptions().ChartSorting = value;
-  }
-  ~SortingScope() { GlobalOptions().ChartSorting = previous; }
-  int32_t previous;
-};
 
 void Add(FONT& font, GLYPH* g) { font.glyphs->Append(&g, 1); }
 
@@ -181,7 +175,8 @@ TEST(FontCells, UnicodeRangeAndChartSorting) {
       {3, {kOnly + 3, 0x41, 0x30, kOnly + 0}},
   };
   for (const Case& c : cases) {
-    SortingScope sorting(c.sorting);
+    OptionsGuard options;
+    options->ChartSorting = c.sorting;
     FONT font;
     Add(font, MakeGlyph("zz"));
     Add(font, MakeGlyph("afii10017", {0x0410}));

@@ -11,6 +11,7 @@
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
 #include "tests/model/font/font_fixture.h"
+#include "tests/support/options_guard.h"
 
 namespace {
 
@@ -151,15 +152,14 @@ TEST(FontClasses, FindClassMemberAndFeatureClasses) {
   AddClass(font, ".o: o' ograve");
   AddClass(font, "Figures: zero one");
   AddClass(font, "empty:   ");
-  const int32_t previous = GlobalOptions().OTAddMetricsClasses;
+  OptionsGuard options;
   std::string out;
-  GlobalOptions().OTAddMetricsClasses = 0;
+  options->OTAddMetricsClasses = 0;
   EXPECT_EQ(2, font.WriteFeatureClasses(out));
   EXPECT_EQ("@_A=[A  Agrave];\n@Figures=[zero one];\n", out);
   out.clear();
-  GlobalOptions().OTAddMetricsClasses = 1;
+  options->OTAddMetricsClasses = 1;
   EXPECT_EQ(3, font.WriteFeatureClasses(out));
-  GlobalOptions().OTAddMetricsClasses = previous;
 }
 
 TEST(FontClasses, CopyReplacesClassesAndFlags) {

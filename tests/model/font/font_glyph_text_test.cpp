@@ -6,6 +6,7 @@
 #include "model/font/font.h"
 #include "model/options/options.h"
 #include "tests/model/font/font_fixture.h"
+#include "tests/support/options_guard.h"
 
 using namespace font_test;
 
@@ -150,8 +151,8 @@ TEST(GlyphText, GlyphCodeAndStepping) {
 }
 
 TEST(GlyphText, CompareGlyphsBySortMode) {
-  OPTIONS& options = GlobalOptions();
-  const int32_t savedMode = options.GlyphNameSortMode, savedSorting = options.ChartSorting;
+  OptionsGuard guard;
+  OPTIONS& options = *guard;
   FONT font;
   Add(font, MakeGlyph("b", {0x62}));
   Add(font, MakeGlyph("a", {0x61}));
@@ -180,8 +181,6 @@ TEST(GlyphText, CompareGlyphsBySortMode) {
     options.ChartSorting = c.sorting;
     EXPECT_EQ(cmp(c.a, c.b), c.order) << c.mode << " " << c.a << " " << c.b;
   }
-  options.GlyphNameSortMode = savedMode;
-  options.ChartSorting = savedSorting;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "model/options/options.h"
 #include "model/base/strings.h"
+#include "tests/support/options_guard.h"
 
 namespace {
 
@@ -40,17 +41,16 @@ TEST(FontInfo, VendorFromTheOption) {
     const char* code;
     char vendor[4];
   } cases[] = {{"ABCD", {'A', 'B', 'C', 'D'}}, {"AB", {'A', 'B', 0, 0}}, {"", {0, 0, 0, 0}}};
-  OPTIONS saved(GlobalOptions());
+  OptionsGuard options;
   for (const Case& c : cases) {
-    std::strcpy(GlobalOptions().VendorCode, c.code);
+    std::strcpy(options->VendorCode, c.code);
     FONT_INFO f;
     EXPECT_EQ(std::memcmp(f.vendor, c.vendor, 4), 0) << c.code;
   }
   // A code that fills its buffer without a terminator gives four bytes.
-  std::memset(GlobalOptions().VendorCode, 'Z', sizeof GlobalOptions().VendorCode);
+  std::memset(options->VendorCode, 'Z', sizeof options->VendorCode);
   FONT_INFO z;
   EXPECT_EQ(std::memcmp(z.vendor, "ZZZZ", 4), 0);
-  GlobalOptions() = saved;
 }
 
 TEST(FontInfo, SetUnitsPerEmScalesTheUnderline) {

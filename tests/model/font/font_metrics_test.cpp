@@ -7,6 +7,7 @@
 #include "model/options/hinting_params.h"
 #include "model/options/options.h"
 #include "tests/model/font/font_measure_fixture.h"
+#include "tests/support/options_guard.h"
 
 namespace {
 
@@ -67,11 +68,10 @@ TEST(FontMetrics, VerticalBoundsFromOs2) {
   // The font's own block is not for Type 1 here: the options decide.
   font->ttinfo.head_units_per_em = 2048;
   font->export_flags = 0;
-  const int32_t saved = GlobalOptions().T1UseOS2;
-  GlobalOptions().T1UseOS2 = 0;
+  OptionsGuard options;
+  options->T1UseOS2 = 0;
   font->UpdateMasterBounds(-1, 1, 0);
   EXPECT_EQ(font->hinting_sets.masters[0].bbox, SHORTRECT(0, -10, 100, 500));
-  GlobalOptions().T1UseOS2 = saved;
 }
 
 TEST(FontMetrics, WidthsWeightedOrPlain) {

@@ -17,6 +17,7 @@
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
 #include "tests/model/font/font_fixture.h"
+#include "tests/support/options_guard.h"
 
 namespace {
 
@@ -308,22 +309,20 @@ class RandomRun {
 };
 
 TEST(FontProperty, RandomSequencesKeepEveryReference) {
-  const int32_t previous = GlobalOptions().ChartSorting;
+  OptionsGuard options;
   for (int32_t sorting = 0; sorting < 4; sorting++) {
-    GlobalOptions().ChartSorting = sorting;
+    options->ChartSorting = sorting;
     for (int32_t mode = 1; mode <= 4; mode++) {
       for (uint32_t seed = 1; seed <= 6; seed++) {
         RandomRun run(mode, seed * 7919u + uint32_t(mode) * 31u + uint32_t(sorting));
         for (int32_t step = 0; step < 120 && !HasFailure(); step++) run.Step(step);
         if (HasFailure()) {
           ADD_FAILURE() << "sorting " << sorting << " mode " << mode << " seed " << seed;
-          GlobalOptions().ChartSorting = previous;
           return;
         }
       }
     }
   }
-  GlobalOptions().ChartSorting = previous;
 }
 
 }  // namespace

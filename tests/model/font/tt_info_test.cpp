@@ -7,6 +7,7 @@
 
 #include "model/font/mac_date.h"
 #include "model/options/options.h"
+#include "tests/support/options_guard.h"
 
 namespace {
 
@@ -90,11 +91,12 @@ TEST(TtInfo, SetDefaultsAtBothUnitsPerEm) {
 }
 
 TEST(TtInfo, DefaultsFollowTheOptions) {
-  OPTIONS saved(GlobalOptions());
-  GlobalOptions().TTEAddCharacters = 0;
-  GlobalOptions().EmbeddingType = 8;
-  TT_INFO t;
-  GlobalOptions() = saved;
+  TT_INFO t = [] {
+    OptionsGuard options;
+    options->TTEAddCharacters = 0;
+    options->EmbeddingType = 8;
+    return TT_INFO();
+  }();
   EXPECT_EQ(t.head_flags, 0x20000u);
   EXPECT_EQ(t.os2_fs_type, 8);
 }

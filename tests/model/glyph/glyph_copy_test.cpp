@@ -10,6 +10,7 @@
 #include "model/options/options.h"
 #include "model/base/strings.h"
 #include "tests/model/glyph/glyph_fixture.h"
+#include "tests/support/options_guard.h"
 
 using glyph_test::AddSquare;
 using glyph_test::Node;
@@ -666,8 +667,8 @@ TEST(GlyphSwapWithMask, EnteringAndLeavingMaskEditingLeavesLinksAlone) {
 }
 
 TEST(GlyphSwapWithMask, MaskMetricsOptionExchangesAdvances) {
-  OPTIONS& options = GlobalOptions();
-  const int32_t saved = options.MaskMetrics;
+  OptionsGuard guard;
+  OPTIONS& options = *guard;
   options.MaskMetrics = 1;
   GLYPH g(2);
   g.advance[0] = SHORTPOINT(500, 1000);
@@ -680,7 +681,6 @@ TEST(GlyphSwapWithMask, MaskMetricsOptionExchangesAdvances) {
   g.SwapWithMask(0);
   EXPECT_EQ(g.advance[0], SHORTPOINT(500, 1000));
   EXPECT_EQ(g.maskMetrics[0], SHORTPOINT(300, 1000));
-  options.MaskMetrics = saved;
 }
 
 }  // namespace

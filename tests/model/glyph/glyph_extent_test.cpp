@@ -4,20 +4,9 @@
 
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
+#include "tests/support/options_guard.h"
 
 namespace {
-
-// Sets the option for the test's duration.
-class NotFillOpen {
- public:
-  explicit NotFillOpen(int32_t on) : saved(GlobalOptions().EditNotFillOpen) {
-    GlobalOptions().EditNotFillOpen = on;
-  }
-  ~NotFillOpen() { GlobalOptions().EditNotFillOpen = saved; }
-
- private:
-  int32_t saved;
-};
 
 void Add(CONTOUR& c, uint16_t header, int32_t x, int32_t y) {
   NODE_BUFFER b;
@@ -74,7 +63,8 @@ TEST(GlyphExtent, OutlinesAndOpenContours) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::to_string(k.notFillOpen) + " " + std::to_string(k.y));
-    NotFillOpen option(k.notFillOpen);
+    OptionsGuard options;
+    options->EditNotFillOpen = k.notFillOpen;
     Extent e = Measure(*k.glyph, k.master, k.y, nullptr);
     EXPECT_EQ(e.result, k.expected.result);
     EXPECT_EQ(e.left, k.expected.left);
@@ -83,7 +73,8 @@ TEST(GlyphExtent, OutlinesAndOpenContours) {
 }
 
 TEST(GlyphExtent, ComponentsCountWithTheGlyphList) {
-  NotFillOpen option(1);
+  OptionsGuard options;
+  options->EditNotFillOpen = 1;
   auto base = std::make_unique<GLYPH>(2);
   Rectangle(*base);
   GLYPH_LIST glyphs;

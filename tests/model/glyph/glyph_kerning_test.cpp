@@ -4,9 +4,11 @@
 
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
+#include "tests/support/options_guard.h"
 
 TEST(GlyphKerning, SetKerningPairRules) {
-  GlobalOptions().RemoveZeroKerning = 1;
+  OptionsGuard options;
+  options->RemoveZeroKerning = 1;
   GLYPH g(2);
   g.SetKerningPair(5, 0, 0, 0, nullptr);
   EXPECT_EQ(g.kernPairs.count, 0) << "a zero makes no new pair";
@@ -25,7 +27,7 @@ TEST(GlyphKerning, SetKerningPairRules) {
   g.SetKerningPair(6, 30, 1, 1, nullptr);
   EXPECT_EQ(g.GetKerningValue(0, 0, nullptr), 30);
   EXPECT_EQ(g.GetKerningValue(0, 1, nullptr), 30);
-  GlobalOptions().RemoveZeroKerning = 0;
+  options->RemoveZeroKerning = 0;
   g.SetKerningPair(6, 0, 0, 1, nullptr);
   EXPECT_EQ(g.kernPairs.count, 1) << "zero values stay while the option is off";
 }
@@ -35,11 +37,12 @@ TEST(GlyphKerning, SetKerningPairRules) {
 TEST(GlyphKerning, AppendedPairsMatchPairsSetOneByOne) {
   const int32_t rights[] = {9, 3, 70000, 4};
   const int16_t values[] = {-50, 12, 0, 32767};
+  OptionsGuard options;
   for (int32_t masters : {1, 4}) {
     SCOPED_TRACE(masters);
     GLYPH appended(masters), set(masters);
     appended.AppendKerningPairs(rights, values, 4);
-    GlobalOptions().RemoveZeroKerning = 0;
+    options->RemoveZeroKerning = 0;
     for (int32_t k = 0; k < 4; k++) set.SetKerningPair(rights[k], values[k], 0, 1, nullptr);
     ASSERT_EQ(appended.kernPairs.count, 4);
     ASSERT_EQ(set.kernPairs.count, 4);

@@ -9,6 +9,7 @@
 #include "model/glyph/viewport.h"
 #include "model/options/options.h"
 #include "tests/model/glyph/glyph_fixture.h"
+#include "tests/support/options_guard.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using glyph_test::AddSquare;
 class Placement : public ::testing::Test {
  protected:
   void SetUp() override { GlobalOptions().Init(); }
-  void TearDown() override { GlobalOptions().Init(); }
+  OptionsGuard options;
 };
 
 TEST_F(Placement, AdvanceOfMasterAndBlend) {

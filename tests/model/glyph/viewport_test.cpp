@@ -8,6 +8,7 @@
 #include "model/glyph/hints.h"
 #include "model/options/options.h"
 #include "model/outline/node.h"
+#include "tests/support/options_guard.h"
 
 namespace {
 
@@ -27,18 +28,6 @@ SHORTRECT Rect(int32_t l, int32_t t, int32_t r, int32_t b) {
   rect.left = int16_t(l), rect.top = int16_t(t), rect.right = int16_t(r), rect.bottom = int16_t(b);
   return rect;
 }
-
-// Sets the option for the test's duration.
-class ConnectMasters {
- public:
-  explicit ConnectMasters(int32_t on) : saved(GlobalOptions().EditConnectMasters) {
-    GlobalOptions().EditConnectMasters = on;
-  }
-  ~ConnectMasters() { GlobalOptions().EditConnectMasters = saved; }
-
- private:
-  int32_t saved;
-};
 
 // x = 2 * design x + 100, y = -design y + 500.
 SCALEMAP ScreenMap() {
@@ -235,7 +224,8 @@ TEST(ViewportBounds, NodeInFurtherMastersOnlyWhenConnectedAndSelected) {
       {1, &selected, 1, Rect(10, 0, 10, 0)},
   };
   for (const Case& c : cases) {
-    ConnectMasters option(c.connect);
+    OptionsGuard options;
+    options->EditConnectMasters = c.connect;
     VIEWPORT v(0, nullptr, 0, nullptr, 0x5, 0);  // bits 0 and 2
     v.ExtendBoundsByNode(c.node->Node(), c.masterCount, 0.0);
     EXPECT_EQ(v.bounds, c.expected) << c.connect << " " << c.masterCount;
@@ -244,7 +234,8 @@ TEST(ViewportBounds, NodeInFurtherMastersOnlyWhenConnectedAndSelected) {
 }
 
 TEST(ViewportBounds, NodeInTheBlendWhenShownAndNotPure) {
-  ConnectMasters option(0);
+  OptionsGuard options;
+  options->EditConnectMasters = 0;
   NODE_BUFFER node = MakeNode(2, nLINE, {{10, 0}, {30, 0}});
   WEIGHTVECTOR half(2), pure(2);
   half.SetEqual();
@@ -273,7 +264,8 @@ TEST(ViewportBounds, NodeInTheBlendWhenShownAndNotPure) {
 }
 
 TEST(ViewportBounds, NodeBoundsAreInScreenCoordinatesWithSlant) {
-  ConnectMasters option(0);
+  OptionsGuard options;
+  options->EditConnectMasters = 0;
   SCALEMAP m = ScreenMap();
   NODE_BUFFER node = MakeNode(1, nMOVE, {{10, 10}});
   VIEWPORT v(0, nullptr, 0, &m, 0, 0);

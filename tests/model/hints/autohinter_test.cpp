@@ -11,6 +11,7 @@
 #include "model/options/hinting_params.h"
 #include "model/options/options.h"
 #include "tests/model/hints/hints_fixture.h"
+#include "tests/support/options_guard.h"
 
 namespace {
 
@@ -25,12 +26,6 @@ void Autohint(GLYPH& g, int32_t master = 0, const std::vector<ZONE>& zones = {})
   g.Autohint(master, zones.data(), int32_t(zones.size()), nullptr, 1000, params);
 }
 
-// Keeps an option for one test.
-struct RemoveHintsOption {
-  int32_t saved = GlobalOptions().AutohintingRemoveHints;
-  explicit RemoveHintsOption(int32_t value) { GlobalOptions().AutohintingRemoveHints = value; }
-  ~RemoveHintsOption() { GlobalOptions().AutohintingRemoveHints = saved; }
-};
 
 TEST(Autohinter, StemOfAnIByItsWidth) {
   const struct {
@@ -109,7 +104,8 @@ TEST(Autohinter, ClockwiseAndQuadraticOutlinesStayAsTheyWere) {
 }
 
 TEST(Autohinter, KeepingHintsAddsNoneTwice) {
-  RemoveHintsOption keep(0);
+  OptionsGuard options;
+  options->AutohintingRemoveHints = 0;
   GLYPH g(1);
   AddPolygon(g, {{0, 0}, {80, 0}, {80, 700}, {0, 700}});
   AddHint(g, 2, {SHINT(500, 30)});
@@ -120,7 +116,8 @@ TEST(Autohinter, KeepingHintsAddsNoneTwice) {
 }
 
 TEST(Autohinter, RemovesOldHintsFirstByDefault) {
-  RemoveHintsOption remove(1);
+  OptionsGuard options;
+  options->AutohintingRemoveHints = 1;
   GLYPH g(1);
   AddPolygon(g, {{0, 0}, {80, 0}, {80, 700}, {0, 700}});
   AddHint(g, 2, {SHINT(500, 30)});

@@ -14,6 +14,7 @@
 #include "model/options/options.h"
 #include "outline/audit/audit_problems.h"
 #include "tests/outline/edit/outline_fixture.h"
+#include "tests/support/options_guard.h"
 
 namespace {
 
@@ -78,14 +79,12 @@ const FA_BASE* FindKind(const FA_LIST& list, int32_t title) {
 class Audit : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = GlobalOptions();
     GlobalOptions().VudoVudez = -1;
     GlobalOptions().VudoVudezTolerance = 3;
   }
-  void TearDown() override { GlobalOptions() = saved_; }
 
  private:
-  OPTIONS saved_;
+  OptionsGuard options;
 };
 
 // Titles of the problem kinds.

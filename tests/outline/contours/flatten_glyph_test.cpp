@@ -13,6 +13,7 @@
 #include "model/glyph/viewport.h"
 #include "model/options/options.h"
 #include "tests/outline/edit/outline_fixture.h"
+#include "tests/support/options_guard.h"
 
 namespace {
 
@@ -103,8 +104,8 @@ TEST(FlattenGlyph, SkippingOpenContoursFollowsTheOption) {
   GLYPH g(1);
   Square(g, 0, nOPEN);
   Square(g, 500);
-  OPTIONS& options = GlobalOptions();
-  const auto saved = options.EditNotFillOpen;
+  OptionsGuard guard;
+  OPTIONS& options = *guard;
   options.EditNotFillOpen = 1;
   Flat f = Flatten(g, FLATTEN_SKIP_OPEN);
   EXPECT_EQ(f.result, 5);
@@ -112,7 +113,6 @@ TEST(FlattenGlyph, SkippingOpenContoursFollowsTheOption) {
   options.EditNotFillOpen = 0;
   f = Flatten(g, FLATTEN_SKIP_OPEN);
   EXPECT_EQ(f.result, 2);
-  options.EditNotFillOpen = saved;
 }
 
 TEST(FlattenGlyph, CurvesOutsideTheAreaOrStraightGiveTheirEndOnly) {

@@ -13,6 +13,7 @@
 #include "model/options/options.h"
 #include "outline/overlap/overlap.h"
 #include "tests/outline/contours/boolean_fixture.h"
+#include "tests/support/options_guard.h"
 
 using namespace boolean_test;
 using overlap_test::Circle;
@@ -164,8 +165,8 @@ TEST(GlyphBoolean, OnlyContoursWithASelectedNodeTakePartAndComeLast) {
 }
 
 TEST(GlyphBoolean, OpenContoursFollowTheFillOption) {
-  OPTIONS& options = GlobalOptions();
-  const int32_t old = options.EditNotFillOpen;
+  OptionsGuard guard;
+  OPTIONS& options = *guard;
   const std::string figureEight = "M 0 0, L 100 100, L 100 0, L 0 100,";
   for (int32_t notFill : {1, 0}) {
     SCOPED_TRACE("EditNotFillOpen " + std::to_string(notFill));
@@ -182,7 +183,6 @@ TEST(GlyphBoolean, OpenContoursFollowTheFillOption) {
       EXPECT_EQ(Contours(*g), 2);
     }
   }
-  options.EditNotFillOpen = old;
 }
 
 TEST(GlyphBoolean, HintsKeepEachMastersValues) {

@@ -12,6 +12,7 @@
 #include "model/glyph/viewport.h"
 #include "model/options/options.h"
 #include "tests/outline/edit/outline_fixture.h"
+#include "tests/support/options_guard.h"
 
 using edit_test::Add;
 
@@ -24,15 +25,9 @@ void AddSquare(CONTOUR& c, int32_t x, int32_t y, int32_t s) {
   Add(c, nLINE, {{x, y + s}});
 }
 
-class AllPointsOption {
+class AllPointsOption : OptionsGuard {
  public:
-  explicit AllPointsOption(int32_t on) : old_(GlobalOptions().ContourSnapAllPoints) {
-    GlobalOptions().ContourSnapAllPoints = on;
-  }
-  ~AllPointsOption() { GlobalOptions().ContourSnapAllPoints = old_; }
-
- private:
-  int32_t old_;
+  explicit AllPointsOption(int32_t on) { GlobalOptions().ContourSnapAllPoints = on; }
 };
 
 TEST(SnapPoint, StagesAndTheirOrder) {

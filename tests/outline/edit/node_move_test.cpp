@@ -14,6 +14,7 @@
 #include "model/glyph/viewport.h"
 #include "model/options/options.h"
 #include "tests/outline/edit/outline_fixture.h"
+#include "tests/support/options_guard.h"
 
 namespace {
 
@@ -21,16 +22,12 @@ using edit_test::Add;
 using edit_test::Pt;
 
 // Sets the two drag options for a scope.
-class DragOptions {
+class DragOptions : OptionsGuard {
  public:
-  DragOptions(int32_t smoothIsSmooth, int32_t bcpsFixed) : saved_(GlobalOptions()) {
+  DragOptions(int32_t smoothIsSmooth, int32_t bcpsFixed) {
     GlobalOptions().EditSmoothIsSmooth = smoothIsSmooth;
     GlobalOptions().EditBCPsFixed = bcpsFixed;
   }
-  ~DragOptions() { GlobalOptions() = saved_; }
-
- private:
-  OPTIONS saved_;
 };
 
 // An outline from a compact description: one token per node, its type

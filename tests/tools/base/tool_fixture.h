@@ -29,6 +29,7 @@
 #include "views/glyph/edit_wnd.h"
 #include "views/glyph/frame_tool_hooks.h"
 #include "views/glyph/tool.h"
+#include "tests/support/options_guard.h"
 
 namespace tool_test {
 
@@ -156,7 +157,6 @@ class ToolTest : public host_test::HostTest {
 
   void SetUp() override {
     host_test::HostTest::SetUp();
-    savedOptions = GlobalOptions();
     GlobalOptions().EditZoomMode = 1;
     // The shared view objects, as the main window makes them at start-up.
     resources = std::make_unique<VIEW_RESOURCES>(&LoadBitmap);
@@ -205,7 +205,6 @@ class ToolTest : public host_test::HostTest {
     InstallCanvasWindowDCs(CANVAS_WINDOW_DCS{});
     SetViewResources(nullptr);
     resources.reset();
-    GlobalOptions() = savedOptions;
     host_test::HostTest::TearDown();
   }
 
@@ -235,7 +234,7 @@ class ToolTest : public host_test::HostTest {
     return POINT{canvas->ScaleMap().ToScreenX(x), canvas->ScaleMap().ToScreenY(y)};
   }
 
-  OPTIONS savedOptions;
+  OptionsGuard options;
   std::unique_ptr<VIEW_RESOURCES> resources;
   std::unique_ptr<FONT> font;
   MainFrame main;

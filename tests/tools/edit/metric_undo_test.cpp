@@ -26,6 +26,7 @@
 #include "views/glyph/edit_frame.h"
 #include "views/glyph/edit_wnd.h"
 #include "views/glyph/frame_profile.h"
+#include "tests/support/options_guard.h"
 
 namespace {
 
@@ -54,7 +55,6 @@ class MetricUndo : public host_test::HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    saved = GlobalOptions();
     profile = std::make_unique<Profile>(folder.Path());
     SetGlyphWindowProfile(profile.get(), "Werkal 5");
     font = std::make_unique<FONT>(1);
@@ -76,7 +76,6 @@ class MetricUndo : public host_test::HostTest {
     main.Close();
     InstallCanvasWindowDCs(CANVAS_WINDOW_DCS{});
     SetGlyphWindowProfile(nullptr, std::string());
-    GlobalOptions() = saved;
     HostTest::TearDown();
   }
 
@@ -90,7 +89,7 @@ class MetricUndo : public host_test::HostTest {
     return frame;
   }
 
-  OPTIONS saved;
+  OptionsGuard options;
   test_files::TempFolder folder;
   std::unique_ptr<Profile> profile;
   std::unique_ptr<FONT> font;

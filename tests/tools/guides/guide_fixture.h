@@ -32,6 +32,7 @@
 #include "views/glyph/frame_profile.h"
 #include "views/glyph/guide_tool_hooks.h"
 #include "views/glyph/tool.h"
+#include "tests/support/options_guard.h"
 
 namespace guide_test {
 
@@ -85,7 +86,6 @@ class GuideToolTest : public host_test::HostTest {
 
   void SetUp() override {
     host_test::HostTest::SetUp();
-    savedOptions = GlobalOptions();
     resources = std::make_unique<VIEW_RESOURCES>(&LoadBitmap);
     SetViewResources(resources.get());
     // Feedback drawn outside painting goes to the window's back buffer.
@@ -104,7 +104,6 @@ class GuideToolTest : public host_test::HostTest {
     InstallCanvasWindowDCs(CANVAS_WINDOW_DCS{});
     SetViewResources(nullptr);
     resources.reset();
-    GlobalOptions() = savedOptions;
     host_test::HostTest::TearDown();
   }
 
@@ -226,7 +225,7 @@ class GuideToolTest : public host_test::HostTest {
     return a->data[int64_t(index) * a->multiplicity + master];
   }
 
-  OPTIONS savedOptions;
+  OptionsGuard options;
   std::unique_ptr<VIEW_RESOURCES> resources;
   test_files::TempFolder folder;
   std::unique_ptr<Profile> profile;

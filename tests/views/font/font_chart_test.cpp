@@ -15,6 +15,7 @@
 #include "tests/model/font/font_fixture.h"
 #include "tests/render/glyph_test_util.h"
 #include "tests/support_host/host_harness.h"
+#include "tests/support/options_guard.h"
 
 namespace {
 
@@ -55,7 +56,6 @@ class FontChartTest : public host_test::HostTest {
     main.DestroyWindow();
     SetViewResources(nullptr);
     resources.reset();
-    GlobalOptions().Init();
     HostTest::TearDown();
   }
   void Show(int32_t sample, int32_t captionMode, int32_t width = 220, int32_t height = 160) {
@@ -77,6 +77,7 @@ class FontChartTest : public host_test::HostTest {
   }
   std::string Golden(const char* name) { return std::string(QUORVIN_TEST_DATA) + "/" + name + ".png"; }
 
+  OptionsGuard options;
   std::unique_ptr<VIEW_RESOURCES> resources;
   host_test::LoggedWindow main;
   FONT font;

@@ -27,6 +27,7 @@
 #include "views/font/bottom_bar.h"
 #include "views/font/font_chart.h"
 #include "views/font/font_frame.h"
+#include "tests/support/options_guard.h"
 
 namespace font_frame_test {
 
@@ -85,7 +86,6 @@ class FontFrameTest : public host_test::HostTest {
  protected:
   void SetUp() override {
     host_test::HostTest::SetUp();
-    savedOptions = GlobalOptions();
     GlobalOptions().FontExpanded = 0;
     GlobalOptions().ChartSampleSize = 2;
     resources = std::make_unique<VIEW_RESOURCES>(&LoadBitmap);
@@ -107,7 +107,6 @@ class FontFrameTest : public host_test::HostTest {
     fonts.clear();
     EncodingList().Clear();
     ClearCodePages();
-    GlobalOptions() = savedOptions;
     host_test::HostTest::TearDown();
   }
 
@@ -133,7 +132,7 @@ class FontFrameTest : public host_test::HostTest {
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2 + 4};
   }
 
-  OPTIONS savedOptions;
+  OptionsGuard options;
   std::unique_ptr<VIEW_RESOURCES> resources;
   std::vector<std::unique_ptr<FONT>> fonts;
   MainFrame main;

@@ -21,6 +21,7 @@
 #include "tests/support_host/host_harness.h"
 #include "views/glyph/edit_wnd.h"
 #include "views/glyph/tool.h"
+#include "tests/support/options_guard.h"
 
 namespace canvas_test {
 
@@ -149,7 +150,6 @@ class CanvasTest : public host_test::HostTest {
     SetTemporaryToolHooks(TEMPORARY_TOOL_HOOKS{});
     SetViewResources(nullptr);
     resources.reset();
-    GlobalOptions().Init();
     HostTest::TearDown();
   }
 
@@ -175,6 +175,7 @@ class CanvasTest : public host_test::HostTest {
     return ids;
   }
 
+  OptionsGuard options;
   std::unique_ptr<VIEW_RESOURCES> resources;
   RecordingWindow mainWindow;
   Frame frame;

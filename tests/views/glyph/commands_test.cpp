@@ -22,6 +22,7 @@
 #include "views/glyph/frame_complete.h"
 #include "views/glyph/layer_toggles.h"
 #include "views/glyph/tool.h"
+#include "tests/support/options_guard.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ class GlyphCommands : public ::testing::Test {
     return n;
   }
 
+  OptionsGuard options;
   RecordingWindow main;
   std::unique_ptr<CEditWnd> canvas;
   std::unique_ptr<TestFrame> frame;

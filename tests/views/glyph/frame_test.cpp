@@ -34,6 +34,7 @@
 #include "views/glyph/frame_profile.h"
 #include "views/glyph/meter_bar.h"
 #include "views/glyph/tool.h"
+#include "tests/support/options_guard.h"
 
 namespace {
 
@@ -99,7 +100,6 @@ class GlyphFrame : public host_test::HostTest {
  protected:
   void SetUp() override {
     host_test::HostTest::SetUp();
-    savedOptions = GlobalOptions();
     GlobalOptions().EditZoomMode = 1;
     // The shared view objects, as the main window makes them at start-up.
     resources = std::make_unique<VIEW_RESOURCES>(&LoadBitmap);
@@ -115,7 +115,6 @@ class GlyphFrame : public host_test::HostTest {
     SetGlyphWindowProfile(nullptr, std::string());
     SetViewResources(nullptr);
     resources.reset();
-    GlobalOptions() = savedOptions;
     host_test::HostTest::TearDown();
   }
 
@@ -132,7 +131,7 @@ class GlyphFrame : public host_test::HostTest {
   }
   static bool Alive(HWND h) { return IsWindow(h); }
 
-  OPTIONS savedOptions;
+  OptionsGuard options;
   std::unique_ptr<VIEW_RESOURCES> resources;
   test_files::TempFolder folder;
   std::unique_ptr<Profile> profile;

@@ -12,6 +12,7 @@
 #include "render/view_resources.h"
 #include "tests/support_host/host_harness.h"
 #include "tests/views/glyph/surface.h"
+#include "tests/support/options_guard.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ class RulerPaint : public ::testing::Test {
   }
   void TearDown() override { SetViewResources(nullptr); }
 
+  OptionsGuard options;
   std::unique_ptr<VIEW_RESOURCES> resources;
   std::unique_ptr<GLYPH> glyph;
 };

@@ -116,6 +116,7 @@ TEST(StatusMarks, NoGlyphShowsNeutralIcons) {
 #include "render/view_resources.h"
 #include "tests/support_host/host_harness.h"
 #include "tests/views/glyph/surface.h"
+#include "tests/support/options_guard.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ struct MarksSource : CMarksWnd::SOURCE {
 
 TEST(StatusMarks, WhiteOnlyOnTheCanvasWithTheRulersHidden) {
   host_test::StartHeadlessHost();
+  OptionsGuard options;
   GlobalOptions().Init();
   auto resources = std::make_unique<VIEW_RESOURCES>(&LoadBitmap);
   SetViewResources(resources.get());
