@@ -196,9 +196,10 @@ class FMAIN : public CMDIFrameWnd {
   // Opens a glyph window for the glyph of the font, a new one or (unless
   // asked for a new one) the one that shows that font already.
   void EditGlyph(int32_t glyph, int32_t font, bool alwaysNew);
-  // Writes the font to the target in the native format; 0 on success, else
-  // an errno-like code, with the message shown.
-  int32_t WriteNativeFile(int32_t index, const std::string& target);
+  // Writes the font to the target in the native format (saveFlags as
+  // SaveFileSafely takes them); 0 on success, else an errno-like code, with
+  // the message shown.
+  int32_t WriteNativeFile(int32_t index, const std::string& target, uint32_t saveFlags = 0);
 
   AppProfile& profile_;
   FONT_LIST& fonts_;

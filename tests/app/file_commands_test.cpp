@@ -283,17 +283,48 @@ TEST_F(FileCommands, SaveOverAForeignNativeFileAsks) {
   }
 }
 
-TEST_F(FileCommands, ReadOnlyTargetIsNotWritten) {
+TEST_F(FileCommands, ReadOnlyTargetIsReplacedOnlyWhenTheUserAgrees) {
+  // With a backup on: No writes nothing at all, not even the backup.
+  GlobalOptions().Backup = 1;
+  for (bool agree : {false, true}) {
+    SCOPED_TRACE(agree);
+    Fonts().Clear();
+    ::unlink((fonts + "a.bak").c_str());
+    FONT* font = OpenEdited();
+    ASSERT_EQ(::chmod((fonts + "a.vfb").c_str(), 0444), 0);
+    if (agree) app_test::AnswerYes();
+    else app_test::AnswerNo();
+    Command(ID_FILE_SAVE);
+    const std::vector<std::string> messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("read-only"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(fonts + "a.vfb"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("Do you want to replace it?"), std::string::npos) << messages[0];
+    EXPECT_EQ(FileHolds(fonts + "a.vfb", original), !agree);
+    EXPECT_EQ(font->modified, agree ? 0 : 1);
+    EXPECT_EQ(std::filesystem::exists(fonts + "a.bak"), agree);
+    struct stat info;
+    ASSERT_EQ(::stat((fonts + "a.vfb").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);  // still read-only
+    ASSERT_EQ(::chmod((fonts + "a.vfb").c_str(), 0644), 0);
+    WriteFile(fonts + "a.vfb", original);
+  }
+}
+
+TEST_F(FileCommands, AFontFileWithOtherHardLinksIsNotReplaced) {
+  GlobalOptions().Backup = 0;
   FONT* font = OpenEdited();
-  ASSERT_EQ(::chmod((fonts + "a.vfb").c_str(), 0444), 0);
+  ASSERT_EQ(::link((fonts + "a.vfb").c_str(), (fonts + "other name.vfb").c_str()), 0);
   Command(ID_FILE_SAVE);
   const std::vector<std::string> messages = TakeMessages();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find("read-only"), std::string::npos);
-  EXPECT_NE(messages[0].find(fonts + "a.vfb"), std::string::npos);
+  EXPECT_NE(messages[0].find(fonts + "a.vfb"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("other hard links"), std::string::npos) << messages[0];
   EXPECT_TRUE(FileHolds(fonts + "a.vfb", original));
+  struct stat info;
+  ASSERT_EQ(::stat((fonts + "a.vfb").c_str(), &info), 0);
+  EXPECT_EQ(info.st_nlink, 2u);
   EXPECT_EQ(font->modified, 1);
-  EXPECT_NE(::access((fonts + "a.bak").c_str(), F_OK), 0);
 }
 
 TEST_F(FileCommands, WriteFailureKeepsFileFlagsAndAutosave) {
