@@ -6,6 +6,7 @@
 // current font.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -105,7 +106,8 @@ class FMAIN : public CMDIFrameWnd {
   void OnMenuReset() override { UpdateRecentFileMenu(); }
 
   // The holder's side of the handover socket, served on a short timer once
-  // set (the frame owns it).
+  // set (the frame owns it). Requests are answered on every tick, also
+  // while a dialog runs; their files open when none does.
   void ServeInstanceRequests(std::unique_ptr<INSTANCE_SERVER> server);
   // Shows the frame as it was before it was minimised (a handed-over file
   // brings it back, as the desktop's open request does).
@@ -218,7 +220,8 @@ class FMAIN : public CMDIFrameWnd {
   int32_t fontsClosable_ = 1;
   bool stateSaveDue_ = false;
   int32_t restoreShowCommand_ = 1;
-  bool serving_ = false;
+  bool serving_ = false;  // handed-over files are being opened
+  std::deque<std::string> handedOver_;  // answered, waiting to be opened
   bool closed_ = false;
   bool quitOnDestroy_ = false;
   UINT statusId_ = 0;
