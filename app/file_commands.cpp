@@ -38,7 +38,6 @@ namespace {
 
 constexpr uint32_t kStringImportFailed = 59287;
 constexpr uint32_t kStringReadOnly = 1511;
-constexpr uint32_t kStringSaveAborted = 1512;
 constexpr uint32_t kStringReplaceForeign = 61331;
 constexpr uint32_t kStringReplaceQuestion = 61332;
 constexpr uint32_t kStringRevertWarning = 56035;
@@ -53,6 +52,8 @@ constexpr uint32_t kStringBackupFailed = 63504;
 constexpr uint32_t kStringSaveNoTemporary = 63505;
 constexpr uint32_t kStringSaveWriteFailed = 63506;
 constexpr uint32_t kStringSaveRenameFailed = 63507;
+constexpr uint32_t kStringSaveLinked = 63520;
+constexpr uint32_t kStringSaveReadOnly = 63521;
 
 // The reason texts of the open path's codes.
 uint32_t OpenReasonId(int32_t code) {
@@ -96,10 +97,11 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
-// No write bit for anybody: read-only, whoever runs the program.
-bool IsReadOnly(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && (info.st_mode & 0222) == 0;
+// A read-only file is replaced only when the user agrees (it stays
+// read-only); the save routine refuses it otherwise.
+bool AgreesToReplaceReadOnly(const std::string& path, CWnd* parent) {
+  return AskFrameQuestion(path + "\n" + std::string(GetStringText(kStringReadOnly)),
+                          std::string(GetStringText(kStringReplaceQuestion)), parent);
 }
 
 std::string SystemReason(int error) { return error != 0 ? std::string(std::strerror(error)) : std::string(); }
@@ -239,19 +241,21 @@ void FMAIN::OnFileSaveAs() {
   if (fonts_.Count() > 0) SaveFontAs(fonts_.current);
 }
 
-int32_t FMAIN::WriteNativeFile(int32_t index, const std::string& target) {
+int32_t FMAIN::WriteNativeFile(int32_t index, const std::string& target, uint32_t saveFlags) {
   FONT* font = fonts_.GetFont(index);
   if (font == nullptr) return EINVAL;
   const int32_t stamp = int32_t(SendMessage(QVFRAME_QUERY, kQueryWindowView, index));
   errno = 0;
-  const int32_t result = SaveFontFile(target.c_str(), font, stamp);
+  const int32_t result = SaveFontFile(target.c_str(), font, stamp, saveFlags);
   const int error = errno;
   if (result != kSaveFontOk) {
     const uint32_t what = result == kSaveFontCannotCreate   ? kStringSaveNoTemporary
                           : result == kSaveFontWriteFailed ? kStringSaveWriteFailed
+                          : result == kSaveFontLinked      ? kStringSaveLinked
+                          : result == kSaveFontReadOnly    ? kStringSaveReadOnly
                                                            : kStringSaveRenameFailed;
     std::string why(GetStringText(what));
-    if (error != 0) why += " (" + SystemReason(error) + ")";
+    if (error != 0 && result != kSaveFontLinked && result != kSaveFontReadOnly) why += " (" + SystemReason(error) + ")";
     ShowFrameMessage(FormatString(kStringSaveFailed, {target, why}), "", this);
     return error != 0 ? error : EIO;
   }
@@ -274,6 +278,7 @@ void FMAIN::SaveFont(int32_t index) {
   }
   const std::string own = font->file_name;
   const std::string target = ChangeExtension(own, ".vfb");
+  uint32_t saveFlags = 0;
   if (!Exists(target)) {
     // A file that cannot be made there goes to Save As.
     int fd = ::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -284,9 +289,9 @@ void FMAIN::SaveFont(int32_t index) {
     ::close(fd);
     ::unlink(target.c_str());
   } else {
-    if (IsReadOnly(target)) {
-      ShowFrameMessage(target + "\n" + Text(kStringReadOnly), Text(kStringSaveAborted), this);
-      return;
+    if (IsReadOnlySaveTarget(target.c_str())) {
+      if (!AgreesToReplaceReadOnly(target, this)) return;
+      saveFlags = kSaveReplaceReadOnly;
     }
     if (Canonical(target) != Canonical(own)) {
       if (!AskFrameQuestion(FormatString(kStringReplaceForeign, {BaseName(target)}), Text(kStringReplaceQuestion), this))
@@ -305,7 +310,7 @@ void FMAIN::SaveFont(int32_t index) {
       }
     }
   }
-  WriteNativeFile(index, target);
+  WriteNativeFile(index, target, saveFlags);
 }
 
 void FMAIN::SaveFontAs(int32_t index) {
@@ -328,10 +333,11 @@ void FMAIN::SaveFontAs(int32_t index) {
     if (FONT_LIST::FormatFromExtension(path.c_str()) != 0) {
       // Only the native format is written yet.
       ShowFrameMessage(FormatString(kStringSaveFailed, {path, Text(1504)}), "", this);
-    } else if (IsReadOnly(path)) {
-      ShowFrameMessage(path + "\n" + Text(kStringReadOnly), Text(kStringSaveAborted), this);
-    } else if (WriteNativeFile(index, path) == 0) {
-      AddToRecentFileList(path.c_str());
+    } else {
+      const bool readOnly = IsReadOnlySaveTarget(path.c_str());
+      if ((!readOnly || AgreesToReplaceReadOnly(path, this)) &&
+          WriteNativeFile(index, path, readOnly ? kSaveReplaceReadOnly : 0) == 0)
+        AddToRecentFileList(path.c_str());
     }
     SendMessage(QVFONT_CHANGED, WPARAM(index), 0);
   }

@@ -1,9 +1,7 @@
 #include "app/instance_request.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -11,6 +9,8 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+
+#include "platform/host/single_instance.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ INSTANCE_SERVER::~INSTANCE_SERVER() {
   for (CONNECTION& c : connections_) ::close(c.fd);
 }
 
-int32_t INSTANCE_SERVER::Poll(const std::function<int32_t(const std::string& path)>& open) {
+int32_t INSTANCE_SERVER::Poll(const std::function<int32_t(const std::string& path)>& take) {
   // New connections, from this user only.
   for (;;) {
     int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
@@ -149,7 +149,7 @@ int32_t INSTANCE_SERVER::Poll(const std::function<int32_t(const std::string& pat
     std::vector<std::string> paths;
     if (!refused && ParseInstanceRequest(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), &paths)) {
       std::vector<int32_t> codes;
-      for (const std::string& path : paths) codes.push_back(open(path));
+      for (const std::string& path : paths) codes.push_back(take(path));
       WriteAll(fd, FormatInstanceAnswer(codes), std::max(deadline, NowMs() + kInstanceRequestTimeoutMs));
       ++answered;
     }
@@ -162,18 +162,10 @@ bool SendInstanceRequest(const std::string& socketPath, const std::vector<std::s
                          std::vector<int32_t>* codes, int timeoutMs) {
   const std::string request = FormatInstanceRequest(paths);
   if (request.empty()) return false;
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (socketPath.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return false;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  // One deadline for the whole handover: connecting, writing, the answer.
   const uint64_t deadline = NowMs() + uint64_t(timeoutMs);
+  const int fd = SingleInstance::Connect(socketPath, timeoutMs);
+  if (fd < 0) return false;
   bool ok = WriteAll(fd, request, deadline);
   ::shutdown(fd, SHUT_WR);
   std::string answer;

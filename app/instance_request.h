@@ -3,8 +3,11 @@
 // The first process claims the per-user socket of SingleInstance (platform
 // host) and serves it once the files of its own command line are open. A
 // later launch connects, writes one request and closes its writing side;
-// the holder answers one 32-bit open code per path (0 opened, -64 open
-// already, other negatives the open path's failures) and closes.
+// the holder answers one 32-bit code per path (0 taken, -64 open already,
+// -10 no readable file there) and closes. The answer comes first, also
+// while a dialog runs: the files open afterwards, so that no message about
+// them keeps a sender waiting. The sender bounds the whole handover,
+// connecting included.
 //
 // Request, all numbers 32-bit little-endian: "QVO1", the path count
 // (1-256), then per path its length (1-4096) and its bytes (an absolute
@@ -38,7 +41,9 @@ bool ParseInstanceAnswer(const std::string& bytes, size_t count, std::vector<int
 
 // The holder's side over the listening socket (non-blocking accepts; every
 // connection read without blocking against its own deadline). Poll takes
-// what has arrived; each whole request runs open once per path, in order.
+// what has arrived; each whole request runs take once per path, in order,
+// and is answered with take's codes. take answers at once, never waiting
+// on the user (it notes the path for opening later).
 class INSTANCE_SERVER {
  public:
   INSTANCE_SERVER(int listener, uid_t owner);
@@ -48,7 +53,7 @@ class INSTANCE_SERVER {
 
   // Answers the requests that are whole, refuses those that are late, too
   // long or malformed. Returns the number of requests answered.
-  int32_t Poll(const std::function<int32_t(const std::string& path)>& open);
+  int32_t Poll(const std::function<int32_t(const std::string& path)>& take);
   // Connections still being read.
   size_t Pending() const { return connections_.size(); }
 
@@ -65,6 +70,7 @@ class INSTANCE_SERVER {
 
 // A later launch: sends the paths to the holder of the socket at
 // socketPath and waits for the answer. False when nobody holds it or no
-// whole answer came within timeoutMs.
+// whole answer came within timeoutMs, which bounds everything from the
+// connecting on.
 bool SendInstanceRequest(const std::string& socketPath, const std::vector<std::string>& paths,
                          std::vector<int32_t>* codes, int timeoutMs = 4 * kInstanceRequestTimeoutMs);

@@ -1,5 +1,8 @@
 #include "app/main_frame.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstring>
 
@@ -14,6 +17,7 @@
 #include "model/font/font_info.h"
 #include "model/font/undo_buffer.h"
 #include "model/options/options.h"
+#include "platform/core/file_helpers.h"
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
 #include "platform/core/window_queue.h"
@@ -212,15 +216,28 @@ void FMAIN::OnTimer(UINT_PTR id) {
     PostMessage(WM_CLOSE);
     return;
   }
-  // Requests wait while a dialog runs or another request is being opened.
-  if (server_ == nullptr || serving_ || ModalLoopDepth() > 0) return;
-  serving_ = true;
+  if (server_ == nullptr) return;
+  // Requests are answered at once, even while a dialog runs: the answer
+  // says only what can be told without reading or asking (open already,
+  // or no readable file there), and the opening, with any message about
+  // it, comes afterwards.
   server_->Poll([this](const std::string& path) {
-    ShowRestored();
-    int32_t code = 0;
-    OpenFontFile(path.c_str(), kOpenRunMacro, &code);
-    return code;
+    handedOver_.push_back(path);
+    if (fonts_.FindOpenPath(path.c_str()) >= 0) return int32_t(-64);
+    const int fd = OpenRegularFile(path.c_str(), O_RDONLY, 0);
+    if (fd < 0) return int32_t(-10);
+    ::close(fd);
+    return int32_t(0);
   });
+  // The files open one at a time, never inside a dialog.
+  if (serving_ || ModalLoopDepth() > 0) return;
+  serving_ = true;
+  while (!handedOver_.empty() && server_ != nullptr) {
+    const std::string path = std::move(handedOver_.front());
+    handedOver_.pop_front();
+    ShowRestored();
+    OpenFontFile(path.c_str(), kOpenRunMacro);
+  }
   serving_ = false;
 }
 

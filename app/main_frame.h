@@ -6,6 +6,7 @@
 // current font.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -105,7 +106,8 @@ class FMAIN : public CMDIFrameWnd {
   void OnMenuReset() override { UpdateRecentFileMenu(); }
 
   // The holder's side of the handover socket, served on a short timer once
-  // set (the frame owns it).
+  // set (the frame owns it). Requests are answered on every tick, also
+  // while a dialog runs; their files open when none does.
   void ServeInstanceRequests(std::unique_ptr<INSTANCE_SERVER> server);
   // Shows the frame as it was before it was minimised (a handed-over file
   // brings it back, as the desktop's open request does).
@@ -196,9 +198,10 @@ class FMAIN : public CMDIFrameWnd {
   // Opens a glyph window for the glyph of the font, a new one or (unless
   // asked for a new one) the one that shows that font already.
   void EditGlyph(int32_t glyph, int32_t font, bool alwaysNew);
-  // Writes the font to the target in the native format; 0 on success, else
-  // an errno-like code, with the message shown.
-  int32_t WriteNativeFile(int32_t index, const std::string& target);
+  // Writes the font to the target in the native format (saveFlags as
+  // SaveFileSafely takes them); 0 on success, else an errno-like code, with
+  // the message shown.
+  int32_t WriteNativeFile(int32_t index, const std::string& target, uint32_t saveFlags = 0);
 
   AppProfile& profile_;
   FONT_LIST& fonts_;
@@ -217,7 +220,8 @@ class FMAIN : public CMDIFrameWnd {
   int32_t fontsClosable_ = 1;
   bool stateSaveDue_ = false;
   int32_t restoreShowCommand_ = 1;
-  bool serving_ = false;
+  bool serving_ = false;  // handed-over files are being opened
+  std::deque<std::string> handedOver_;  // answered, waiting to be opened
   bool closed_ = false;
   bool quitOnDestroy_ = false;
   UINT statusId_ = 0;

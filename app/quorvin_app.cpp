@@ -108,8 +108,8 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
     for (size_t i = 0; i < codes.size(); ++i) {
       const bool open = codes[i] == 0 || codes[i] == -64;
       all = all && open;
-      std::printf("%s: %s (%d)\n", CommandLineFiles[i].c_str(), codes[i] == 0 ? "opened" : open ? "open already" : "not opened",
-                  int(codes[i]));
+      std::printf("%s: %s (%d)\n", CommandLineFiles[i].c_str(),
+                  codes[i] == 0 ? "handed over" : open ? "open already" : "not opened", int(codes[i]));
     }
     std::fflush(stdout);
     *exitCode = all ? 0 : 1;

@@ -712,16 +712,18 @@ bool VFB_READER::ReadFontName(char* buffer, int32_t size) {
 
 // ------------------------------------------------------------ files
 
-int32_t SaveFontFile(const char* path, FONT* font, int32_t stamp) {
+int32_t SaveFontFile(const char* path, FONT* font, int32_t stamp, uint32_t saveFlags) {
   if (path == nullptr || *path == 0 || font == nullptr) return kSaveFontCannotCreate;
   const int32_t result = SaveFileSafely(path, [&](int fd) {
     TTF_FILE_BUFFERED stream(fd, kTtfOpenBinary | kTtfOpenReadWrite);
     VFB_WRITER writer(&stream);
     writer.stamp = stamp;
     return writer.WriteFont(font, nullptr) && stream.Flush() && stream.IsOk();
-  });
+  }, saveFlags);
   switch (result) {
     case kSaveFileOk: return kSaveFontOk;
+    case kSaveFileReadOnly: return kSaveFontReadOnly;
+    case kSaveFileLinked: return kSaveFontLinked;
     case kSaveFileWriteFailed: return kSaveFontWriteFailed;
     case kSaveFileRenameFailed: return kSaveFontRenameFailed;
     default: return kSaveFontCannotCreate;

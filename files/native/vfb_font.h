@@ -25,12 +25,15 @@ constexpr int32_t kSaveFontOk = 0;
 constexpr int32_t kSaveFontCannotCreate = -1;  // no temporary file beside the target
 constexpr int32_t kSaveFontWriteFailed = -2;   // writing or syncing the temporary file failed
 constexpr int32_t kSaveFontRenameFailed = -3;  // it could not replace the target
+constexpr int32_t kSaveFontReadOnly = -4;      // the target is read-only and saveFlags did not allow it
+constexpr int32_t kSaveFontLinked = -5;        // the target has other hard links
 
 // Writes the font to a temporary file in the target's folder, syncs it and
-// renames it over the target in one step. On any failure the temporary file
-// is removed and the target is left exactly as it was. stamp is the view
-// stamp of the file (-1 for none).
-int32_t SaveFontFile(const char* path, FONT* font, int32_t stamp = -1);
+// renames it over the target in one step (SaveFileSafely, with its
+// saveFlags). On any failure the temporary file is removed and the target
+// is left exactly as it was. stamp is the view stamp of the file (-1 for
+// none).
+int32_t SaveFontFile(const char* path, FONT* font, int32_t stamp = -1, uint32_t saveFlags = 0);
 
 // Results of ReadFontFile, as the open path reports them.
 constexpr int32_t kReadFontOk = 0;

@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -180,6 +181,59 @@ int CreateLockedTemp(const std::string& prefix, int mode, std::string* name) {
   return -1;
 }
 
+// No write bit at all, or none this user may use (the effective ids, as
+// the kernel checks them; a privileged user passes that check, so the mode
+// alone speaks for it).
+bool ReadOnlyFile(const std::string& path, const struct stat& info) {
+  if ((info.st_mode & 0222) == 0) return true;
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+// The extended attributes of the file at path (not followed), copied onto
+// fd. Those this user may not set (other users' security labels, trusted
+// ones) are left out, as an owner that cannot be given is.
+void CopyExtendedAttributes(const std::string& path, int fd) {
+  std::string names;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const ssize_t size = ::llistxattr(path.c_str(), nullptr, 0);
+    if (size <= 0) return;
+    names.assign(size_t(size), '\0');
+    const ssize_t got = ::llistxattr(path.c_str(), names.data(), names.size());
+    if (got >= 0) {
+      names.resize(size_t(got));
+      break;
+    }
+    if (errno != ERANGE) return;
+    names.clear();
+  }
+  std::string value;
+  for (size_t at = 0; at < names.size();) {
+    const char* name = names.c_str() + at;
+    at += std::strlen(name) + 1;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const ssize_t size = ::lgetxattr(path.c_str(), name, nullptr, 0);
+      if (size < 0) break;
+      value.assign(size_t(size), '\0');
+      const ssize_t got = ::lgetxattr(path.c_str(), name, value.data(), value.size());
+      if (got >= 0) {
+        (void)::fsetxattr(fd, name, value.data(), size_t(got), 0);
+        break;
+      }
+      if (errno != ERANGE) break;
+    }
+  }
+}
+
+// Gives the new file the replaced one's owner, group, extended attributes
+// and mode. After the writing, which clears the set-id bits of a file
+// written by an unprivileged user; the mode last, since a change of owner
+// clears them too and an access list sets the group bits.
+void KeepAttributes(int fd, const std::string& target, const struct stat& existing) {
+  if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) (void)!::fchown(fd, uid_t(-1), existing.st_gid);
+  CopyExtendedAttributes(target, fd);
+  ::fchmod(fd, existing.st_mode & 07777);
+}
+
 }  // namespace
 
 int OpenRegularFile(const char* path, int hostFlags, int mode, FILE_KIND* kind) {
@@ -291,7 +345,7 @@ int32_t RemoveStaleSaveFiles(const char* path) {
   return removed;
 }
 
-int32_t SaveFileSafely(const char* path, const std::function<bool(int fd)>& write) {
+int32_t SaveFileSafely(const char* path, const std::function<bool(int fd)>& write, uint32_t flags) {
   if (!path || !*path || !write) return kSaveFileCannotCreate;
   const std::string target = ResolveSaveTarget(path);
   if (target.empty()) {
@@ -305,18 +359,22 @@ int32_t SaveFileSafely(const char* path, const std::function<bool(int fd)>& writ
     errno = RefusalError(KindOf(existing.st_mode));
     return kSaveFileCannotCreate;
   }
+  if (replacing && existing.st_nlink > 1) {
+    errno = EMLINK;
+    return kSaveFileLinked;
+  }
+  if (replacing && (flags & kSaveReplaceReadOnly) == 0 && ReadOnlyFile(target, existing)) {
+    errno = EACCES;
+    return kSaveFileReadOnly;
+  }
   std::string temp;
   // A new file takes 0666 through the umask; a replaced one is private until
-  // it is given the old file's mode below.
+  // it is given the old file's attributes.
   int fd = CreateLockedTemp(SaveTempPrefix(target), replacing ? 0600 : 0666, &temp);
   if (fd < 0) return kSaveFileCannotCreate;
-  if (replacing) {
-    // Owner and group first: changing them may clear the set-id bits.
-    if (::fchown(fd, existing.st_uid, existing.st_gid) != 0)
-      (void)!::fchown(fd, uid_t(-1), existing.st_gid);
-    ::fchmod(fd, existing.st_mode & 07777);
-  }
-  bool written = write(fd) && SyncFile(fd) == 0;
+  bool written = write(fd);
+  if (written && replacing) KeepAttributes(fd, target, existing);
+  written = written && SyncFile(fd) == 0;
   int32_t result = kSaveFileOk;
   if (!written) {
     result = kSaveFileWriteFailed;
@@ -336,6 +394,13 @@ int32_t SaveFileSafely(const char* path, const std::function<bool(int fd)>& writ
   return result;
 }
 
-int32_t SaveFileSafely(const char* path, std::string_view bytes) {
-  return SaveFileSafely(path, [bytes](int fd) { return WriteWhole(fd, bytes.data(), bytes.size()); });
+int32_t SaveFileSafely(const char* path, std::string_view bytes, uint32_t flags) {
+  return SaveFileSafely(path, [bytes](int fd) { return WriteWhole(fd, bytes.data(), bytes.size()); }, flags);
+}
+
+bool IsReadOnlySaveTarget(const char* path) {
+  const std::string target = ResolveSaveTarget(path);
+  struct stat info;
+  return !target.empty() && ::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         ReadOnlyFile(target, info);
 }

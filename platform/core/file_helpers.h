@@ -65,19 +65,37 @@ const char* FileKindRefusal(FILE_KIND kind);
 // locked was left by a writer that died, and the next save or open of that
 // target removes it. A target that is a symbolic link is followed: the file
 // it leads to is replaced, in its own folder, and the link stays. A replaced
-// file keeps its mode, its group and, where permitted, its owner; a new one
-// gets 0666 less the umask.
+// file keeps its mode (set-user-id and set-group-id included, where the
+// saving user may set them), its extended attributes, its group and, where
+// permitted, its owner; a new one gets 0666 less the umask.
+//
+// Two kinds of existing file are not replaced as they stand. A file with
+// more than one hard link is refused (kSaveFileLinked, errno EMLINK): a new
+// file would cut it off from its other names, and writing it in place could
+// leave it half written; nothing is touched and the caller says why (Save
+// As writes elsewhere). A read-only file (no write bit, or none this user
+// may use) is replaced only when the caller passes kSaveReplaceReadOnly,
+// after asking whoever saves; else kSaveFileReadOnly (errno EACCES). It
+// stays read-only after the save.
 constexpr int32_t kSaveFileOk = 0;
 constexpr int32_t kSaveFileCannotCreate = -1;  // no temporary file beside the target
 constexpr int32_t kSaveFileWriteFailed = -2;   // writing or syncing it failed
 constexpr int32_t kSaveFileRenameFailed = -3;  // it could not replace the target
+constexpr int32_t kSaveFileReadOnly = -4;      // the target is read-only; not replaced
+constexpr int32_t kSaveFileLinked = -5;        // the target has other hard links; not replaced
+
+// Flags of SaveFileSafely.
+constexpr uint32_t kSaveReplaceReadOnly = 1;  // the user agreed to replace a read-only file
 
 // Saves path with write, which is given the temporary file's descriptor
 // (positioned at 0) and answers whether everything was written. On any
 // failure the temporary file is removed and the target is left as it was.
-int32_t SaveFileSafely(const char* path, const std::function<bool(int fd)>& write);
+int32_t SaveFileSafely(const char* path, const std::function<bool(int fd)>& write, uint32_t flags = 0);
 // The same for bytes held in memory.
-int32_t SaveFileSafely(const char* path, std::string_view bytes);
+int32_t SaveFileSafely(const char* path, std::string_view bytes, uint32_t flags = 0);
+// Whether a save of path (after following links) would meet a read-only
+// file, so that the caller asks before passing kSaveReplaceReadOnly.
+bool IsReadOnlySaveTarget(const char* path);
 // Removes the temporary files of earlier saves of path (after following
 // links, as a save would) whose writers are gone; the number removed.
 int32_t RemoveStaleSaveFiles(const char* path);

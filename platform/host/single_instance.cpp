@@ -3,14 +3,17 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -84,8 +87,11 @@ SingleInstance::SingleInstance(std::string name) : SingleInstance(std::string(),
 SingleInstance::~SingleInstance() {
   if (listener_ >= 0) {
     close(listener_);
+    // Removed while the lock is still held, so that no later holder's
+    // socket is taken away.
     unlink(path_.c_str());
   }
+  if (lock_ >= 0) close(lock_);
 }
 
 std::string SingleInstance::DefaultFolder() {
@@ -120,42 +126,96 @@ SingleInstance::ClaimResult SingleInstance::Claim() {
   if (folder != ClaimResult::Claimed) return folder;
   sockaddr_un address;
   if (!FillAddress(path_, address)) return ClaimResult::Failed;
+  bool exists = false;
+  if (!SocketOwnedByOwner(&exists)) return ClaimResult::Refused;
 
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    bool exists = false;
-    if (!SocketOwnedByOwner(&exists)) return ClaimResult::Refused;
-    if (exists) {
-      // Someone listening holds it; a socket file nobody listens on is a
-      // leftover of a crash and is replaced.
-      int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      if (probe < 0) return ClaimResult::Failed;
-      int r = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-      int error = errno;
-      close(probe);
-      if (r == 0 || error == EAGAIN) return ClaimResult::HeldByOther;
-      if (error != ECONNREFUSED && error != ENOENT) return ClaimResult::Failed;
-      if (error == ECONNREFUSED && unlink(path_.c_str()) != 0 && errno != ENOENT) return ClaimResult::Failed;
-    }
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) return ClaimResult::Failed;
-    // The folder (0700, the owner's) keeps others out until the socket's
-    // own mode is set.
-    int bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    int bindError = errno;
-    if (bound != 0) {
-      close(fd);
-      if (bindError == EADDRINUSE) continue;  // another launch won the race: look again
-      return ClaimResult::Failed;
-    }
-    if (chmod(path_.c_str(), 0600) != 0 || listen(fd, 8) != 0) {
-      close(fd);
-      unlink(path_.c_str());
-      return ClaimResult::Failed;
-    }
-    listener_ = fd;
-    return ClaimResult::Claimed;
+  // Whoever holds the lock is the holder; the lock is taken without waiting.
+  const std::string lockPath = path_ + ".lock";
+  int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (lock < 0) return errno == ELOOP ? ClaimResult::Refused : ClaimResult::Failed;
+  struct stat st;
+  if (fstat(lock, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != owner_) {
+    close(lock);
+    return ClaimResult::Refused;
   }
-  return ClaimResult::HeldByOther;
+  int locked;
+  do {
+    locked = flock(lock, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    const int error = errno;
+    close(lock);
+    return error == EWOULDBLOCK ? ClaimResult::HeldByOther : ClaimResult::Failed;
+  }
+
+  // No live holder: a socket file still there was left by one that died.
+  if (unlink(path_.c_str()) != 0 && errno != ENOENT) {
+    close(lock);
+    return ClaimResult::Failed;
+  }
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) {
+    close(lock);
+    return ClaimResult::Failed;
+  }
+  // The folder (0700, the owner's) keeps others out until the socket's
+  // own mode is set.
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    close(lock);
+    return ClaimResult::Failed;
+  }
+  if (chmod(path_.c_str(), 0600) != 0 || listen(fd, kBacklog) != 0) {
+    close(fd);
+    unlink(path_.c_str());
+    close(lock);
+    return ClaimResult::Failed;
+  }
+  listener_ = fd;
+  lock_ = lock;
+  return ClaimResult::Claimed;
+}
+
+int SingleInstance::Connect(const std::string& path, int timeoutMs) {
+  sockaddr_un address;
+  if (!FillAddress(path, address)) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return -1;
+    int r;
+    do {
+      r = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    } while (r != 0 && errno == EINTR);
+    if (r == 0) return fd;
+    const int error = errno;
+    if (error == EINPROGRESS) {
+      int pending = 0;
+      socklen_t size = sizeof pending;
+      if (WaitFor(fd, POLLOUT, deadline) && getsockopt(fd, SOL_SOCKET, SO_ERROR, &pending, &size) == 0 &&
+          pending == 0)
+        return fd;
+      close(fd);
+      errno = ETIMEDOUT;
+      return -1;
+    }
+    close(fd);
+    // Not bound yet (the holder is starting), or its queue of waiting
+    // connections is full (it is busy): try again until the deadline.
+    if (error != ENOENT && error != ECONNREFUSED && error != EAGAIN) {
+      errno = error;
+      return -1;
+    }
+    const int left = RemainingMs(deadline);
+    if (left <= 0) {
+      errno = ETIMEDOUT;
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(left, 20)));
+  }
 }
 
 SingleInstance::ReceiveResult SingleInstance::ReadMessage(int fd, std::string& message, int timeoutMs) {
@@ -198,19 +258,13 @@ bool SingleInstance::Send(const std::string& message, int timeoutMs) const {
   if (message.size() > kMaxMessage) return false;
   bool exists = false;
   if (!SocketOwnedByOwner(&exists) || !exists) return false;
-  sockaddr_un address;
-  if (!FillAddress(path_, address)) return false;
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return false;
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ||
-            ((errno == EINPROGRESS || errno == EAGAIN) && WaitFor(fd, POLLOUT, deadline));
-  if (ok) {
-    uint32_t size = static_cast<uint32_t>(message.size());
-    char header[4] = {char(size & 0xFF), char((size >> 8) & 0xFF), char((size >> 16) & 0xFF),
-                      char((size >> 24) & 0xFF)};
-    ok = WriteAll(fd, header, 4, deadline) && WriteAll(fd, message.data(), message.size(), deadline);
-  }
+  int fd = Connect(path_, timeoutMs);
+  if (fd < 0) return false;
+  uint32_t size = static_cast<uint32_t>(message.size());
+  char header[4] = {char(size & 0xFF), char((size >> 8) & 0xFF), char((size >> 16) & 0xFF),
+                    char((size >> 24) & 0xFF)};
+  bool ok = WriteAll(fd, header, 4, deadline) && WriteAll(fd, message.data(), message.size(), deadline);
   if (ok) {
     // The holder answers one byte once it took the message whole.
     char byte = 0;

@@ -9,6 +9,18 @@
 // others may enter, is refused rather than used. The holder accepts only
 // peers of its own user (the kernel's peer credentials).
 //
+// Claiming is one atomic step: the holder is whoever holds the exclusive
+// lock (flock) of "<name>.lock" beside the socket, taken before the socket
+// is bound and kept for the holder's life. The kernel drops the lock when a
+// holder dies, so a socket file found by whoever takes the lock is a
+// crash's leftover and is replaced; of any number of simultaneous launches
+// exactly one becomes the holder, and none has to connect to find out. The
+// lock file stays (removing it would let two holders lock two files).
+//
+// Nothing here waits without a bound: a sender connects, writes and waits
+// for its answer within one deadline, retrying a holder that is still
+// binding its socket or whose queue of waiting connections is full.
+//
 // A message is a 4-byte little-endian length followed by that many bytes,
 // at most kMaxMessage. The holder reads each connection against a deadline:
 // a message that claims too much or does not arrive in time is cut off, and
@@ -36,6 +48,8 @@ class SingleInstance {
 
   static constexpr uint32_t kMaxMessage = 64 * 1024;
   static constexpr int kDefaultTimeoutMs = 2000;
+  // Connections that may wait for the holder to accept them.
+  static constexpr int kBacklog = 128;
 
   // The socket `name` in `folder` (empty: the default folder). Tests give
   // their own folder; `owner` is the user the folder and socket must
@@ -49,8 +63,9 @@ class SingleInstance {
   static std::string DefaultFolder();
   const std::string& SocketPath() const { return path_; }
 
-  // Claims the socket. A socket file nobody listens on (left by a crash)
-  // is replaced.
+  // Claims the socket without waiting: Claimed when this process took the
+  // lock (a socket file left by a crash is then replaced), HeldByOther when
+  // another process holds it.
   ClaimResult Claim();
   bool IsHolder() const { return listener_ >= 0; }
   // The listening descriptor (for a loop that waits on it), or -1.
@@ -70,6 +85,11 @@ class SingleInstance {
   // message is too long or the holder does not take it in time.
   bool Send(const std::string& message, int timeoutMs = kDefaultTimeoutMs) const;
 
+  // A non-blocking stream connected to the socket at path within timeoutMs,
+  // or -1 (errno ETIMEDOUT when the time ran out). A socket not there yet,
+  // refusing or with a full queue is tried again until then.
+  static int Connect(const std::string& path, int timeoutMs);
+
  private:
   // Whether the folder exists (made when missing) as this user's, mode 0700.
   ClaimResult PrepareFolder() const;
@@ -80,4 +100,5 @@ class SingleInstance {
   std::string path_;
   uid_t owner_;
   int listener_ = -1;
+  int lock_ = -1;  // the held lock file while this process is the holder
 };

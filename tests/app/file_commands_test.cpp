@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -20,6 +21,8 @@
 #include "platform/core/messages.h"
 #include "platform/core/profile.h"
 #include "platform/host/common_dialogs.h"
+#include "platform/host/host_app.h"
+#include "platform/host/modal_script.h"
 #include "platform/host/single_instance.h"
 #include "tests/app/app_test_support.h"
 #include "views/font/font_chart.h"
@@ -216,6 +219,66 @@ TEST_F(FileCommands, HandedOverPathsOpenAndAreAnswered) {
   Frame().ServeInstanceRequests(nullptr);
 }
 
+// A dialog stays open while a later launch hands over a missing and a good
+// file: the answer comes at once, and nothing opens and no message about
+// the files is shown until the dialog is gone.
+TEST_F(FileCommands, AHandoverIsAnsweredWhileADialogRunsAndItsFilesOpenAfter) {
+  const std::string folder = root + "run/handover";
+  SingleInstance holder(folder, "quorvin", ::geteuid());
+  ASSERT_EQ(holder.Claim(), SingleInstance::ClaimResult::Claimed);
+  Frame().ServeInstanceRequests(std::make_unique<INSTANCE_SERVER>(holder.ListenerFd(), ::geteuid()));
+  TakeMessages();
+  std::atomic<bool> answered{false};
+  // The dialog: its loop runs until the answer came, or gives up after
+  // about three seconds; what it saw then is kept.
+  struct Dialog : CWnd {
+    std::atomic<bool>* answered = nullptr;
+    FONT_LIST* fonts = nullptr;
+    int32_t ticks = 0;
+    int32_t fontsSeen = -1;
+    size_t messagesSeen = 0;
+    LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+      if (message == WM_TIMER && wparam == 7) {
+        if (answered->load() || ++ticks > 150) {
+          fontsSeen = fonts->Count();
+          messagesSeen = GetModalRequests().size();
+          KillTimer(7);
+          EndModalLoop(GetSafeHwnd(), answered->load() ? 1 : 0);
+        }
+        return 0;
+      }
+      return CWnd::WindowProc(message, wparam, lparam);
+    }
+  } dialog;
+  dialog.answered = &answered;
+  dialog.fonts = &Fonts();
+  host_test::CreateShown(dialog, RECT{0, 0, 50, 50});
+  dialog.SetTimer(7, 20);
+  std::vector<int32_t> codes;
+  bool sent = false;
+  std::thread client([&] {
+    sent = SendInstanceRequest(holder.SocketPath(), {fonts + "none.vfb", fonts + "a.vfb"}, &codes, 5000);
+    answered = true;
+  });
+  EXPECT_EQ(RunModalLoop(dialog.GetSafeHwnd()), 1);
+  client.join();
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(codes, (std::vector<int32_t>{-10, 0}));
+  EXPECT_EQ(dialog.fontsSeen, 0);
+  EXPECT_EQ(dialog.messagesSeen, 0u);
+  dialog.DestroyWindow();
+  // The dialog gone, the files open: the good one, and a message about the
+  // missing one.
+  for (int i = 0; i < 100 && Fonts().Count() < 1; ++i) host_test::RunFor(20);
+  host_test::RunFor(100);
+  EXPECT_EQ(Fonts().Count(), 1);
+  EXPECT_STREQ(FontName(Fonts().GetCurrentFont()), "Alpha");
+  const std::vector<std::string> messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(fonts + "none.vfb"), std::string::npos) << messages[0];
+  Frame().ServeInstanceRequests(nullptr);
+}
+
 // ---- Save ----
 
 TEST_F(FileCommands, SaveWithBackupOnAndOff) {
@@ -283,17 +346,48 @@ TEST_F(FileCommands, SaveOverAForeignNativeFileAsks) {
   }
 }
 
-TEST_F(FileCommands, ReadOnlyTargetIsNotWritten) {
+TEST_F(FileCommands, ReadOnlyTargetIsReplacedOnlyWhenTheUserAgrees) {
+  // With a backup on: No writes nothing at all, not even the backup.
+  GlobalOptions().Backup = 1;
+  for (bool agree : {false, true}) {
+    SCOPED_TRACE(agree);
+    Fonts().Clear();
+    ::unlink((fonts + "a.bak").c_str());
+    FONT* font = OpenEdited();
+    ASSERT_EQ(::chmod((fonts + "a.vfb").c_str(), 0444), 0);
+    if (agree) app_test::AnswerYes();
+    else app_test::AnswerNo();
+    Command(ID_FILE_SAVE);
+    const std::vector<std::string> messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("read-only"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(fonts + "a.vfb"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("Do you want to replace it?"), std::string::npos) << messages[0];
+    EXPECT_EQ(FileHolds(fonts + "a.vfb", original), !agree);
+    EXPECT_EQ(font->modified, agree ? 0 : 1);
+    EXPECT_EQ(std::filesystem::exists(fonts + "a.bak"), agree);
+    struct stat info;
+    ASSERT_EQ(::stat((fonts + "a.vfb").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);  // still read-only
+    ASSERT_EQ(::chmod((fonts + "a.vfb").c_str(), 0644), 0);
+    WriteFile(fonts + "a.vfb", original);
+  }
+}
+
+TEST_F(FileCommands, AFontFileWithOtherHardLinksIsNotReplaced) {
+  GlobalOptions().Backup = 0;
   FONT* font = OpenEdited();
-  ASSERT_EQ(::chmod((fonts + "a.vfb").c_str(), 0444), 0);
+  ASSERT_EQ(::link((fonts + "a.vfb").c_str(), (fonts + "other name.vfb").c_str()), 0);
   Command(ID_FILE_SAVE);
   const std::vector<std::string> messages = TakeMessages();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find("read-only"), std::string::npos);
-  EXPECT_NE(messages[0].find(fonts + "a.vfb"), std::string::npos);
+  EXPECT_NE(messages[0].find(fonts + "a.vfb"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("other hard links"), std::string::npos) << messages[0];
   EXPECT_TRUE(FileHolds(fonts + "a.vfb", original));
+  struct stat info;
+  ASSERT_EQ(::stat((fonts + "a.vfb").c_str(), &info), 0);
+  EXPECT_EQ(info.st_nlink, 2u);
   EXPECT_EQ(font->modified, 1);
-  EXPECT_NE(::access((fonts + "a.bak").c_str(), F_OK), 0);
 }
 
 TEST_F(FileCommands, WriteFailureKeepsFileFlagsAndAutosave) {

@@ -6,6 +6,7 @@
 
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -181,6 +182,40 @@ TEST_F(Holder, StalledAndOversizedSendersAreCutOff) {
   flood.join();
   ::close(fd);
   EXPECT_EQ(server->Pending(), 0u);
+  EXPECT_TRUE(opened.empty());
+}
+
+// A holder that takes no connection (a dialog open, or still starting) with
+// its queue full: a later launch gives up within its bound, connecting
+// included. In a child that an alarm ends, so that a hang fails the test.
+TEST_F(Holder, ASenderGivesUpWithinItsBoundWhenNobodyAccepts) {
+  std::vector<int> waiting;
+  for (int i = 0; i < 4 * SingleInstance::kBacklog; ++i) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, instance->SocketPath().c_str(), sizeof a.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      ::close(fd);
+      break;
+    }
+    waiting.push_back(fd);
+  }
+  ASSERT_LT(waiting.size(), size_t(4 * SingleInstance::kBacklog));  // the queue is full
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(20);
+    std::vector<int32_t> codes;
+    _exit(SendInstanceRequest(instance->SocketPath(), {"/a.vfb"}, &codes, 500) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  for (int fd : waiting) ::close(fd);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "the sender hung until its alarm";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
   EXPECT_TRUE(opened.empty());
 }
 

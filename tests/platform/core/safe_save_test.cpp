@@ -9,8 +9,10 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/core/file_helpers.h"
@@ -219,6 +221,130 @@ TEST(SafeSave, AFailedWriteOrRenameKeepsTheOriginalAndLeavesNothing) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(SaveFileSafely(fifo.c_str(), "x"), kSaveFileCannotCreate);
   EXPECT_EQ(errno, ENXIO);
+  EXPECT_TRUE(Leftovers(dir.Path()).empty());
+}
+
+// Modes as an ordinary user saves them: the kernel clears the set-id bits
+// of a file such a user writes, so they must be given back after the
+// writing. Run as root, the saves happen in a child that became nobody.
+TEST(SafeSave, AReplacedFileKeepsItsSetIdBitsAsItsOwnerSavesIt) {
+  TempFolder dir;
+  const mode_t modes[] = {0640, 0755, 04755, 02755, 06750, 04700};
+  const size_t count = sizeof modes / sizeof modes[0];
+  if (::geteuid() == 0) ASSERT_EQ(::chown(dir.Path().c_str(), 65534, 65534), 0);
+  int results[2];
+  ASSERT_EQ(::pipe(results), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) _exit(2);
+    ::umask(077);
+    for (size_t i = 0; i < count; ++i) {
+      const std::string path = dir.Path() + "f" + std::to_string(i);
+      mode_t found = 0;
+      int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+      if (fd >= 0 && ::write(fd, "old", 3) == 3 && ::fchmod(fd, modes[i]) == 0 && ::close(fd) == 0 &&
+          SaveFileSafely(path.c_str(), "new") == kSaveFileOk) {
+        struct stat info;
+        if (::stat(path.c_str(), &info) == 0) found = info.st_mode & 07777;
+      }
+      if (::write(results[1], &found, sizeof found) != ssize_t(sizeof found)) _exit(3);
+    }
+    _exit(0);
+  }
+  ::close(results[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  for (size_t i = 0; i < count; ++i) {
+    SCOPED_TRACE(testing::Message() << "mode " << std::oct << modes[i]);
+    mode_t found = 0;
+    ASSERT_EQ(::read(results[0], &found, sizeof found), ssize_t(sizeof found));
+    EXPECT_EQ(found, modes[i]);
+    EXPECT_EQ(ReadFile(dir.Path() + "f" + std::to_string(i)), "new");
+  }
+  ::close(results[0]);
+}
+
+TEST(SafeSave, AReplacedFileKeepsItsExtendedAttributes) {
+  TempFolder dir;
+  const std::string path = dir.Path() + "tagged.vfb";
+  WriteFile(path, "old");
+  const std::string binary("\0\x01\xff tag", 7);
+  struct Case {
+    const char* name;
+    std::string value;
+  } cases[] = {{"user.quorvin.text", "kept"}, {"user.quorvin.binary", binary}, {"user.empty", ""}};
+  for (const Case& c : cases) {
+    if (::setxattr(path.c_str(), c.name, c.value.data(), c.value.size(), 0) != 0 && errno == ENOTSUP)
+      GTEST_SKIP() << "no user attributes on this file system";
+  }
+  ASSERT_EQ(SaveFileSafely(path.c_str(), "new"), kSaveFileOk);
+  EXPECT_EQ(ReadFile(path), "new");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char value[64] = {};
+    const ssize_t size = ::getxattr(path.c_str(), c.name, value, sizeof value);
+    ASSERT_EQ(size, ssize_t(c.value.size()));
+    EXPECT_EQ(std::string(value, size_t(size)), c.value);
+  }
+}
+
+TEST(SafeSave, AFileWithOtherHardLinksIsRefusedAndLeftAlone) {
+  TempFolder dir;
+  const std::string path = dir.Path() + "shared.vfb";
+  const std::string other = dir.Path() + "other-name.vfb";
+  WriteFile(path, "old");
+  ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+  struct stat before;
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  for (uint32_t flags : {0u, kSaveReplaceReadOnly}) {
+    SCOPED_TRACE(flags);
+    errno = 0;
+    EXPECT_EQ(SaveFileSafely(path.c_str(), "new", flags), kSaveFileLinked);
+    EXPECT_EQ(errno, EMLINK);
+  }
+  // Through a symbolic link too: the file it names is what counts.
+  const std::string link = dir.Path() + "link.vfb";
+  ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
+  EXPECT_EQ(SaveFileSafely(link.c_str(), "new"), kSaveFileLinked);
+  struct stat after;
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_nlink, 2u);
+  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_EQ(ReadFile(other), "old");
+  EXPECT_TRUE(Leftovers(dir.Path()).empty());
+}
+
+TEST(SafeSave, AReadOnlyFileIsReplacedOnlyWithLeaveAndStaysReadOnly) {
+  TempFolder dir;
+  struct Case {
+    mode_t mode;
+    bool readOnly;
+  } cases[] = {{0444, true}, {0400, true}, {0555, true}, {0644, false}, {0200, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << std::oct << c.mode);
+    const std::string path = dir.Path() + "file" + std::to_string(c.mode);
+    WriteFile(path, "old");
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    EXPECT_EQ(IsReadOnlySaveTarget(path.c_str()), c.readOnly);
+    errno = 0;
+    const int32_t first = SaveFileSafely(path.c_str(), "first");
+    if (c.readOnly) {
+      EXPECT_EQ(first, kSaveFileReadOnly);
+      EXPECT_EQ(errno, EACCES);
+      EXPECT_EQ(ReadFile(path), "old");
+      EXPECT_EQ(SaveFileSafely(path.c_str(), "second", kSaveReplaceReadOnly), kSaveFileOk);
+      EXPECT_EQ(ReadFile(path), "second");
+    } else {
+      EXPECT_EQ(first, kSaveFileOk);
+    }
+    EXPECT_EQ(ModeOf(path), c.mode);
+  }
+  // A new file is not read-only; a missing one asks nothing.
+  EXPECT_FALSE(IsReadOnlySaveTarget((dir.Path() + "none").c_str()));
   EXPECT_TRUE(Leftovers(dir.Path()).empty());
 }
 

@@ -7,11 +7,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <thread>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -167,6 +173,120 @@ TEST_F(SingleInstanceTest, SocketLeftByACrashIsReplaced) {
   SingleInstance late(folder_, "instance", geteuid());
   EXPECT_EQ(late.Claim(), Result::HeldByOther);
   EXPECT_FALSE(late.Send("", 100));  // nobody receives: the wait ends unanswered
+}
+
+// Launches at the same moment, each with its own claim (threads here; the
+// lock is per open file, so they contend as processes do): exactly one
+// becomes the holder, in a fresh folder and where a crash left its socket
+// behind. Many rounds, since a race shows only sometimes.
+TEST_F(SingleInstanceTest, SimultaneousLaunchesMakeExactlyOneHolderAlsoAfterACrash) {
+  struct Case {
+    const char* what;
+    bool staleSocket;
+  } cases[] = {{"fresh folder", false}, {"socket left by a crash", true}};
+  constexpr int kLaunches = 8;
+  constexpr int kRounds = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int round = 0; round < kRounds; ++round) {
+      fs::remove_all(folder_);
+      ASSERT_EQ(mkdir(folder_.c_str(), 0700), 0);
+      if (c.staleSocket) {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::strcpy(a.sun_path, (folder_ + "/instance").c_str());
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        close(fd);  // the file stays, nobody listens
+      }
+      std::vector<std::unique_ptr<SingleInstance>> launches;
+      for (int i = 0; i < kLaunches; ++i)
+        launches.push_back(std::make_unique<SingleInstance>(folder_, "instance", geteuid()));
+      // All start when go closes.
+      int go[2];
+      ASSERT_EQ(pipe(go), 0);
+      std::vector<Result> claims(kLaunches, Result::Failed);
+      std::vector<std::thread> threads;
+      for (int i = 0; i < kLaunches; ++i) {
+        threads.emplace_back([&, i] {
+          char byte;
+          while (read(go[0], &byte, 1) > 0) {
+          }
+          claims[size_t(i)] = launches[size_t(i)]->Claim();
+        });
+      }
+      close(go[1]);
+      for (std::thread& t : threads) t.join();
+      close(go[0]);
+      const auto holders = std::count(claims.begin(), claims.end(), Result::Claimed);
+      const auto others = std::count(claims.begin(), claims.end(), Result::HeldByOther);
+      ASSERT_EQ(holders, 1) << "round " << round;
+      ASSERT_EQ(others, kLaunches - 1) << "round " << round;
+    }
+  }
+}
+
+// A holder that does not accept (a dialog open, or still starting) and
+// whose queue of waiting connections is full: a later launch neither
+// hangs in its claim nor past its send's bound. Run in a child that an
+// alarm ends, so that a hang fails instead of stopping the tests.
+TEST_F(SingleInstanceTest, AHolderThatDoesNotAcceptHangsNoLaunch) {
+  SingleInstance holder(folder_, "instance", geteuid());
+  ASSERT_EQ(holder.Claim(), Result::Claimed);
+  std::vector<int> waiting;
+  for (int i = 0; i < 4 * SingleInstance::kBacklog; ++i) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strcpy(a.sun_path, holder.SocketPath().c_str());
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      close(fd);
+      ASSERT_EQ(errno, EAGAIN);
+      break;
+    }
+    waiting.push_back(fd);
+  }
+  ASSERT_LT(waiting.size(), size_t(4 * SingleInstance::kBacklog));  // the queue is full
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(20);
+    SingleInstance late(folder_, "instance", geteuid());
+    if (late.Claim() != Result::HeldByOther) _exit(2);
+    if (late.Send("x", 500)) _exit(3);
+    if (SingleInstance::Connect(holder.SocketPath(), 300) >= 0 || errno != ETIMEDOUT) _exit(4);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  for (int fd : waiting) close(fd);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "the launch hung until its alarm";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+}
+
+// A launch that comes while the holder is still binding its socket (the
+// lock taken, no socket yet) waits for it within its bound.
+TEST_F(SingleInstanceTest, ASenderWaitsForAHolderStillBindingItsSocket) {
+  SingleInstance holder(folder_, "instance", geteuid());
+  ASSERT_EQ(holder.Claim(), Result::Claimed);
+  const std::string moved = base_ + "/moved";
+  ASSERT_EQ(rename(holder.SocketPath().c_str(), moved.c_str()), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(20);
+    int fd = SingleInstance::Connect(folder_ + "/instance", 5000);
+    _exit(fd >= 0 ? 0 : 1);
+  }
+  usleep(200 * 1000);
+  ASSERT_EQ(rename(moved.c_str(), holder.SocketPath().c_str()), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
