@@ -584,6 +584,96 @@ class RING_GRID {
   std::vector<int32_t> filed_;
 };
 
+bool BoxHolds(const OLCONTOUR* outer, const OLCONTOUR* ring) {
+  return ring->left >= outer->left && ring->right <= outer->right && ring->bottom >= outer->bottom &&
+         ring->top <= outer->top;
+}
+
+// The pieces of large rings by bands of y, made as a ring is first tried
+// as a parent: the crossings of a point's ray are counted on the pieces of
+// the point's band alone, as a piece that crosses the ray spans the
+// point's y. The count is CountCrossings' own, piece by piece.
+class RING_BANDS {
+ public:
+  static constexpr int32_t kFewPieces = 64;  // smaller rings are counted whole
+
+  explicit RING_BANDS(int32_t rings) : made_(size_t(rings) + 1, -1) {}
+
+  int32_t CountCrossings(int32_t ring, const OLCONTOUR* r, const __POINT<double, double>& p) {
+    if (made_[size_t(ring)] < 0) {
+      if (!Make(r)) return r->CountCrossings(p);
+      made_[size_t(ring)] = int32_t(banded_.size()) - 1;
+    }
+    const BANDED& b = banded_[size_t(made_[size_t(ring)])];
+    const int32_t band = b.Band(p.y);
+    int32_t count = 0;
+    for (int32_t k = starts_[size_t(b.firstStart + band)]; k < starts_[size_t(b.firstStart + band + 1)]; k++)
+      if (CrossesRay(pieces_[size_t(k)].start, pieces_[size_t(k)].end, p)) count++;
+    return count;
+  }
+
+ private:
+  struct BANDED {
+    int32_t firstStart;
+    int32_t bands;
+    double bottom, height;
+    // Monotone in y (so a piece's band range holds every y it spans),
+    // clamped to the ring's bands.
+    int32_t Band(double y) const {
+      const double at = std::floor((y - bottom) * bands / height);
+      return at < 0 ? 0 : (at >= bands ? bands - 1 : int32_t(at));
+    }
+  };
+
+  // Files the ring's pieces by band; false for a small ring.
+  bool Make(const OLCONTOUR* r) {
+    raw_.clear();
+    if (r->points != nullptr) {
+      if (r->pointCount <= kFewPieces) return false;
+      for (int32_t i = 1; i < r->pointCount; i++) raw_.push_back({At(r->points[i - 1]), At(r->points[i])});
+    } else {
+      const OLEDGE* e = r->head;
+      do {
+        raw_.push_back({e->start, e->end});
+        e = e->next;
+      } while (e != r->head);
+      if (raw_.size() <= size_t(kFewPieces)) return false;
+    }
+    const BANDED b{int32_t(starts_.size()), std::max(1, int32_t(raw_.size() / 4)), double(r->bottom),
+                   double(r->top) - double(r->bottom) + 1.0};
+    auto span = [&](const OLEDGEBOX& piece, int32_t& low, int32_t& high) {
+      low = b.Band(std::min(piece.start.y, piece.end.y));
+      high = b.Band(std::max(piece.start.y, piece.end.y));
+    };
+    // Counted, then filed: each piece in every band from its lower y to its
+    // upper.
+    starts_.resize(starts_.size() + size_t(b.bands) + 1, 0);
+    int32_t* const start = &starts_[size_t(b.firstStart)];
+    for (const OLEDGEBOX& piece : raw_) {
+      int32_t low, high;
+      span(piece, low, high);
+      for (int32_t band = low; band <= high; band++) start[band + 1]++;
+    }
+    start[0] = int32_t(pieces_.size());
+    for (int32_t band = 1; band <= b.bands; band++) start[band] += start[band - 1];
+    pieces_.resize(size_t(start[b.bands]));
+    std::vector<int32_t> fill(start, start + b.bands);
+    for (const OLEDGEBOX& piece : raw_) {
+      int32_t low, high;
+      span(piece, low, high);
+      for (int32_t band = low; band <= high; band++) pieces_[size_t(fill[size_t(band)]++)] = piece;
+    }
+    banded_.push_back(b);
+    return true;
+  }
+
+  std::vector<int32_t> made_;  // each ring's place in banded_, -1: not made
+  std::vector<BANDED> banded_;
+  std::vector<int32_t> starts_;  // each band's first piece in pieces_, and one past the last
+  std::vector<OLEDGEBOX> pieces_;
+  std::vector<OLEDGEBOX> raw_;  // the ring being filed
+};
+
 }  // namespace
 
 void OVERLAP::FindParents() {
@@ -593,9 +683,7 @@ void OVERLAP::FindParents() {
   // crossing itself often) try only those a grid of their boxes offers, in
   // the same order.
   auto tryOuter = [](OLCONTOUR* ring, OLCONTOUR* outer, bool& computed, __POINT<double, double>& inside) {
-    if (ring->left < outer->left || ring->right > outer->right || ring->bottom < outer->bottom ||
-        ring->top > outer->top)
-      return false;
+    if (!BoxHolds(outer, ring)) return false;
     if (!computed) {
       inside = ring->InsidePoint();
       computed = true;
@@ -616,6 +704,7 @@ void OVERLAP::FindParents() {
     return;
   }
   const RING_GRID grid(ringsByArea);
+  RING_BANDS bands(ringsByArea.count);
   std::vector<int32_t> candidates;
   for (int32_t i = 2; i <= ringsByArea.count; i++) {
     OLCONTOUR* ring = ringsByArea[i];
@@ -627,8 +716,18 @@ void OVERLAP::FindParents() {
     std::sort(candidates.begin(), candidates.end(), std::greater<int32_t>());
     bool computed = false;
     __POINT<double, double> inside;
-    for (const int32_t j : candidates)
-      if (tryOuter(ring, ringsByArea[j], computed, inside)) break;
+    for (const int32_t j : candidates) {
+      OLCONTOUR* outer = ringsByArea[j];
+      if (!BoxHolds(outer, ring)) continue;
+      if (!computed) {
+        inside = ring->InsidePoint();
+        computed = true;
+      }
+      if (bands.CountCrossings(j, outer, inside) & 1) {
+        ring->parent = outer;
+        break;
+      }
+    }
   }
 }
 
