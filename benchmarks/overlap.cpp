@@ -23,12 +23,14 @@
 //   non-zero rule and written into a new outline, beside pyclipper's union
 //   of the same polygon under the same rule (benchmarks/overlap.py clipper,
 //   a running Python that times its own call), runs alternating one by
-//   one. Counters: ours_ms and pyclipper_ms, the medians; splits, the edges
+//   one, each timed in processor time of its thread. Counters: ours_ms and
+//   pyclipper_ms, the medians; splits, the edges
 //   the first sweep split (about twice the crossings); ns_per_item, ours
 //   over n log2 n plus splits, which stays flat while the cost grows as
 //   n log n plus the crossings; pyclipper_over_ours.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -279,6 +281,14 @@ class ClipperPeer {
 
 double Median(std::vector<double> v) { return Percentile(std::move(v), 0.5); }
 
+// This thread's processor time in milliseconds: on a busy machine it stays
+// what the work costs, where the time on the clock grows with the load.
+double ThreadCpuMs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 void RandomPolygon(benchmark::State& state) {
   const int n = int(state.range(0));
   std::mt19937 random{uint32_t(n)};
@@ -296,7 +306,7 @@ void RandomPolygon(benchmark::State& state) {
   int64_t splits = 0;
   for (auto _ : state) {
     for (int round = 0; round < rounds; round++) {
-      const auto t0 = std::chrono::steady_clock::now();
+      const double t0 = ThreadCpuMs();
       OVERLAP engine;
       engine.Begin();
       input.Iterate(&engine, 0, -1, 0);
@@ -305,13 +315,13 @@ void RandomPolygon(benchmark::State& state) {
       CONTOUR out(1);
       SIMPLE_ITERATOR it(&out);
       engine.Emit(&it, OVERLAP_SET::kept);
-      const auto t1 = std::chrono::steady_clock::now();
+      const double t1 = ThreadCpuMs();
       if (code != OVERLAP_OK) {
         state.SkipWithError("the engine failed");
         return;
       }
       splits = engine.splitCount;
-      ours.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      ours.push_back(t1 - t0);
       const double peerUs = peer.Time(numbers);
       if (peerUs >= 0.0) theirs.push_back(peerUs / 1000.0);
     }

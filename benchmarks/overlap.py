@@ -9,7 +9,8 @@
                               (the best of three runs each)
   overlap.py clipper       -> for each line read, "x y x y ..." (one
                               polygon), the µs of pyclipper's union of it
-                              under the non-zero rule, one line each
+                              under the non-zero rule in processor time of
+                              the thread, one line each
 
 Cases: "asis" (the glyph as it is) and "moved" (with a copy of itself moved
 by (31, 17)), the same outlines the benchmark gives our engine. Peers:
@@ -127,11 +128,11 @@ def serve_clipper():
     for line in sys.stdin:
         v = [int(t) for t in line.split()]
         path = list(zip(v[0::2], v[1::2]))
-        t0 = time.perf_counter()
+        t0 = time.thread_time()
         pc = pyclipper.Pyclipper()
         pc.AddPath(path, pyclipper.PT_SUBJECT, True)
         pc.Execute(pyclipper.CT_UNION, pyclipper.PFT_NONZERO, pyclipper.PFT_NONZERO)
-        t = time.perf_counter() - t0
+        t = time.thread_time() - t0
         sys.stdout.write("%.1f\n" % (t * 1e6))
         sys.stdout.flush()
 
