@@ -19,15 +19,15 @@
 //   lists after resolving, before output, the flattened input included).
 //   RandomPolygon/<n>: one polygon of n vertices spread at random over
 //   10000 x 10000 units (seeded by n) and joined in random order, so that
-//   it crosses itself about n^2 / 10 times; its overlaps removed under the
+//   it crosses itself about n^2 / 9 times; its overlaps removed under the
 //   non-zero rule and written into a new outline, beside pyclipper's union
 //   of the same polygon under the same rule (benchmarks/overlap.py clipper,
 //   a running Python that times its own call), runs alternating one by
 //   one, each timed in processor time of its thread. Counters: ours_ms and
-//   pyclipper_ms, the medians; splits, the edges
-//   the first sweep split (about twice the crossings); ns_per_item, ours
-//   over n log2 n plus splits, which stays flat while the cost grows as
-//   n log n plus the crossings; pyclipper_over_ours.
+//   pyclipper_ms, the medians; splits, the edges the first sweep split
+//   (about twice the crossings); ns_per_item, ours over n log2 n plus
+//   splits, flat where the cost grows as n log n plus the crossings;
+//   pyclipper_over_ours.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <time.h>
