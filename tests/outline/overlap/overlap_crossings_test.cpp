@@ -57,7 +57,8 @@ class LineCrossings {
     for (const Edge& e : live_) {
       if ((e.a.y < y) == (e.b.y < y)) continue;
       const double dx = e.b.x - e.a.x, dy = e.b.y - e.a.y;
-      out.push_back({e.a.x + dx * (y - e.a.y) / dy, dy > 0 ? 1 : -1, 2.0 * std::hypot(dx, dy) / std::abs(dy) + 1.0});
+      const double reach = 2.0 * std::hypot(dx, dy) / std::abs(dy) + 1.0;
+      out.push_back({e.a.x + dx * (y - e.a.y) / dy, dy > 0 ? 1 : -1, reach});
     }
     std::sort(out.begin(), out.end(), [](const Crossing& p, const Crossing& q) { return p.x < q.x; });
     return out;
