@@ -639,12 +639,24 @@ class RING_BANDS {
       } while (e != r->head);
       if (raw_.size() <= size_t(kFewPieces)) return false;
     }
-    const BANDED b{int32_t(starts_.size()), std::max(1, int32_t(raw_.size() / 4)), double(r->bottom),
-                   double(r->top) - double(r->bottom) + 1.0};
+    BANDED b{int32_t(starts_.size()), std::max(1, int32_t(raw_.size() / 4)), double(r->bottom),
+             double(r->top) - double(r->bottom) + 1.0};
     auto span = [&](const OLEDGEBOX& piece, int32_t& low, int32_t& high) {
       low = b.Band(std::min(piece.start.y, piece.end.y));
       high = b.Band(std::max(piece.start.y, piece.end.y));
     };
+    // Pieces that each span many bands (a ring of tall teeth) take fewer,
+    // wider bands: the filed pieces stay within a few times the ring's.
+    for (;;) {
+      int64_t filed = 0;
+      for (const OLEDGEBOX& piece : raw_) {
+        int32_t low, high;
+        span(piece, low, high);
+        filed += high - low + 1;
+      }
+      if (b.bands == 1 || filed <= 8 * int64_t(raw_.size())) break;
+      b.bands /= 2;
+    }
     // Counted, then filed: each piece in every band from its lower y to its
     // upper.
     starts_.resize(starts_.size() + size_t(b.bands) + 1, 0);

@@ -155,21 +155,47 @@ TEST(OverlapCrossings, RandomSelfCrossingPolygonsFillAsTheirWindingNumbers) {
   }
 }
 
+// A comb of 100 teeth 4000 units tall, with a small square in each tooth:
+// one ring of many tall pieces around 100 small ones.
+std::string CombWithSquares() {
+  std::string text = "M 0 0, L 4000 0,";
+  for (int tooth = 99; tooth >= 0; tooth--) {
+    const int x = tooth * 40;
+    text += "L " + std::to_string(x + 20) + " 4000, L " + std::to_string(x) + " 4000, L " + std::to_string(x) +
+            " 100,";
+    if (tooth > 0) text += "L " + std::to_string(x - 20) + " 100,";
+  }
+  for (int tooth = 0; tooth < 100; tooth++) text += Rect(tooth * 40 + 5, 2000, tooth * 40 + 15, 2010);
+  return text;
+}
+
 TEST(OverlapCrossings, ManyRingsFindTheParentsEveryLargerRingGives) {
-  // Thousands of rings, some of thousands of pieces: each ring's parent is
-  // the last larger ring whose box holds its box and whose inside holds its
-  // inside point.
-  for (const uint32_t seed : {3u, 5u}) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
+  // Each ring's parent is the last larger ring whose box holds its box and
+  // whose inside holds its inside point: with thousands of rings, some of
+  // thousands of pieces, and with a ring of pieces that each span its
+  // height.
+  struct Case {
+    const char* name;
+    std::string text;
+    int32_t leastRings;
+    int32_t leastLarge;  // rings of more than 64 pieces
+  };
+  const Case cases[] = {
+      {"random, seed 3", RandomCrossingPolygon(3, 300), 1000, 3},
+      {"random, seed 5", RandomCrossingPolygon(5, 300), 1000, 3},
+      {"comb with squares", CombWithSquares(), 101, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     CONTOUR input(1);
-    AddNodes(input, RandomCrossingPolygon(seed, 300));
+    AddNodes(input, c.text);
     OVERLAP engine;
     Feed(engine, input);
     engine.MakeEdges();
     engine.contoursFresh = false;
     engine.Resolve(0);
     const int32_t n = engine.ringsByArea.count;
-    ASSERT_GT(n, 1000);
+    ASSERT_GE(n, c.leastRings);
     int32_t nested = 0, large = 0;
     for (int32_t i = 1; i <= n; i++) {
       const OLCONTOUR* ring = engine.ringsByArea[i];
@@ -185,8 +211,8 @@ TEST(OverlapCrossings, ManyRingsFindTheParentsEveryLargerRingGives) {
       ASSERT_EQ(ring->parent, expected) << "ring " << i << " of " << n;
       if (expected != nullptr) nested++;
     }
-    EXPECT_GT(nested, n / 2);
-    EXPECT_GT(large, 2);
+    EXPECT_GE(nested, n / 2);
+    EXPECT_GE(large, c.leastLarge);
     engine.Output();
   }
 }
