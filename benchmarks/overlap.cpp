@@ -17,7 +17,21 @@
 //   Ellipses: 200 random overlapping ellipses of four cubics in one outline;
 //   counters events (first-sweep events) and peak_kb (the engine's pools and
 //   lists after resolving, before output, the flattened input included).
+//   RandomPolygon/<n>: one polygon of n vertices spread at random over
+//   10000 x 10000 units (seeded by n) and joined in random order, so that
+//   it crosses itself about n^2 / 9 times; its overlaps removed under the
+//   non-zero rule and written into a new outline, beside pyclipper's union
+//   of the same polygon under the same rule (benchmarks/overlap.py clipper,
+//   a running Python that times its own call), runs alternating one by
+//   one, each timed in processor time of its thread. Counters: ours_ms and
+//   pyclipper_ms, the medians; splits, the edges the first sweep split
+//   (about twice the crossings); ns_per_item, ours over n log2 n plus
+//   splits, flat where the cost grows as n log n plus the crossings;
+//   pyclipper_over_ours.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -213,5 +227,122 @@ void Ellipses(benchmark::State& state) {
   state.counters["peak_kb"] = double(peak) / 1024.0;
 }
 BENCHMARK(Ellipses)->Unit(benchmark::kMillisecond);
+
+// A Python that answers each polygon sent to it with pyclipper's time.
+class ClipperPeer {
+ public:
+  ClipperPeer() {
+    int in[2], out[2];
+    if (::pipe(in) != 0) return;
+    if (::pipe(out) != 0) {
+      ::close(in[0]);
+      ::close(in[1]);
+      return;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(in[0], 0);
+      ::dup2(out[1], 1);
+      ::close(in[1]);
+      ::close(out[0]);
+      const std::string script = std::string(QUORVIN_SOURCE_DIR) + "/benchmarks/overlap.py";
+      ::execl(QUORVIN_PYTHON, QUORVIN_PYTHON, script.c_str(), "clipper", static_cast<char*>(nullptr));
+      ::_exit(1);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    to_ = ::fdopen(in[1], "w");
+    from_ = ::fdopen(out[0], "r");
+  }
+  ~ClipperPeer() {
+    if (to_ != nullptr) std::fclose(to_);
+    if (from_ != nullptr) std::fclose(from_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  ClipperPeer(const ClipperPeer&) = delete;
+  ClipperPeer& operator=(const ClipperPeer&) = delete;
+
+  // Microseconds of one union of the polygon; negative when the peer fails.
+  double Time(const std::string& polygon) {
+    if (to_ == nullptr || from_ == nullptr) return -1.0;
+    std::fputs(polygon.c_str(), to_);
+    std::fputc('\n', to_);
+    std::fflush(to_);
+    char line[64];
+    if (std::fgets(line, sizeof line, from_) == nullptr) return -1.0;
+    return std::atof(line);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::FILE* to_ = nullptr;
+  std::FILE* from_ = nullptr;
+};
+
+double Median(std::vector<double> v) { return Percentile(std::move(v), 0.5); }
+
+// This thread's processor time in milliseconds: on a busy machine it stays
+// what the work costs, where the time on the clock grows with the load.
+double ThreadCpuMs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+void RandomPolygon(benchmark::State& state) {
+  const int n = int(state.range(0));
+  std::mt19937 random{uint32_t(n)};
+  std::uniform_int_distribution<int> coordinate(0, 9999);
+  CONTOUR input(1);
+  std::string numbers;
+  for (int i = 0; i < n; i++) {
+    const int x = coordinate(random), y = coordinate(random);
+    AddOutlineTextNode(input, (i == 0 ? "M " : "L ") + std::to_string(x) + " " + std::to_string(y));
+    numbers += (i == 0 ? "" : " ") + std::to_string(x) + " " + std::to_string(y);
+  }
+  ClipperPeer peer;
+  const int rounds = n <= 500 ? 9 : 5;
+  std::vector<double> ours, theirs;
+  int64_t splits = 0;
+  for (auto _ : state) {
+    for (int round = 0; round < rounds; round++) {
+      const double t0 = ThreadCpuMs();
+      OVERLAP engine;
+      engine.Begin();
+      input.Iterate(&engine, 0, -1, 0);
+      engine.End();
+      const int32_t code = engine.RemoveOverlap(0);
+      CONTOUR out(1);
+      SIMPLE_ITERATOR it(&out);
+      engine.Emit(&it, OVERLAP_SET::kept);
+      const double t1 = ThreadCpuMs();
+      if (code != OVERLAP_OK) {
+        state.SkipWithError("the engine failed");
+        return;
+      }
+      splits = engine.splitCount;
+      ours.push_back(t1 - t0);
+      const double peerUs = peer.Time(numbers);
+      if (peerUs >= 0.0) theirs.push_back(peerUs / 1000.0);
+    }
+  }
+  const double oursMs = Median(ours);
+  state.counters["ours_ms"] = oursMs;
+  state.counters["splits"] = double(splits);
+  state.counters["ns_per_item"] = oursMs * 1e6 / (double(n) * std::log2(double(n)) + double(splits));
+  if (!theirs.empty()) {
+    state.counters["pyclipper_ms"] = Median(theirs);
+    state.counters["pyclipper_over_ours"] = Median(theirs) / oursMs;
+  }
+}
+// One iteration holds every run, ours and the peer's alternating.
+BENCHMARK(RandomPolygon)
+    ->Arg(125)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,6 +7,10 @@
                               "PEER CASE us us us ..." with the time of
                               removing the overlaps of every glyph, in µs
                               (the best of three runs each)
+  overlap.py clipper       -> for each line read, "x y x y ..." (one
+                              polygon), the µs of pyclipper's union of it
+                              under the non-zero rule in processor time of
+                              the thread, one line each
 
 Cases: "asis" (the glyph as it is) and "moved" (with a copy of itself moved
 by (31, 17)), the same outlines the benchmark gives our engine. Peers:
@@ -117,7 +121,26 @@ def time_fontforge(contours, font):
     return best
 
 
+def serve_clipper():
+    """Times pyclipper on each polygon the benchmark sends, so that its runs
+    alternate with ours in the same run."""
+    import pyclipper
+    for line in sys.stdin:
+        v = [int(t) for t in line.split()]
+        path = list(zip(v[0::2], v[1::2]))
+        t0 = time.thread_time()
+        pc = pyclipper.Pyclipper()
+        pc.AddPath(path, pyclipper.PT_SUBJECT, True)
+        pc.Execute(pyclipper.CT_UNION, pyclipper.PFT_NONZERO, pyclipper.PFT_NONZERO)
+        t = time.thread_time() - t0
+        sys.stdout.write("%.1f\n" % (t * 1e6))
+        sys.stdout.flush()
+
+
 def main():
+    if sys.argv[1] == "clipper":
+        serve_clipper()
+        return
     what, path = sys.argv[1], sys.argv[2]
     font = TTFont(path)
     names = font.getGlyphOrder()

@@ -4,6 +4,9 @@
 // segment joined again.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
 
 #include "outline/overlap/overlap.h"
 
@@ -281,6 +284,93 @@ void OLCONTOUR::Emit(OLGLYPH* collector) const {
   collector->ClosePath();
 }
 
+namespace {
+
+// The vertices a walk has passed that several edges leave, each with its
+// edge's place in the walk, in the order passed: a list on which the
+// vertices found again are looked up, and from whose end the vertices of a
+// ring cut off are taken. Each vertex stands in it once at most (found
+// again, it closes a ring that takes it off, and is noted anew). A walk
+// through few such vertices looks them up in turn; past that, a table by
+// vertex key indexes the list, so that a walk through many crossings costs
+// no more per vertex than one through few.
+class PASSED_VERTICES {
+ public:
+  explicit PASSED_VERTICES(OLLIST<OLEVENT>& list) : list_(list) {}
+
+  // The vertex's place in the list, 0 when it is not there.
+  int32_t Find(int64_t vertex) {
+    if (slots_.empty()) {
+      int32_t at = list_.count;
+      while (at > 0 && KeyAt(at) != vertex) at--;
+      if (list_.count >= kFewVertices) Index(kFewVertices * 4);
+      return at;
+    }
+    for (size_t h = Home(vertex);; h = (h + 1) & mask_) {
+      const int32_t at = slots_[h];
+      if (at == 0 || KeyAt(at) == vertex) return at;
+    }
+  }
+  // Notes the vertex edge e leaves, at its place in the walk.
+  void Add(int32_t place, OLEDGE* e) {
+    list_.Add({place, e});
+    if (slots_.empty()) return;
+    if (size_t(list_.count) * 2 > slots_.size()) Index(slots_.size() * 2);
+    else Insert(list_.count);
+  }
+  // Takes off the vertices passed at places from `from` on.
+  void TakeFrom(int64_t from) {
+    while (list_.count > 0 && list_[list_.count].key >= from) {
+      if (!slots_.empty()) Erase(list_.count);
+      list_.count--;
+    }
+  }
+  void Clear() { TakeFrom(std::numeric_limits<int64_t>::min()); }
+
+ private:
+  static constexpr int32_t kFewVertices = 32;
+
+  int64_t KeyAt(int32_t at) const { return OverlapKey(list_[at].edge->start); }
+  size_t Home(int64_t key) const { return size_t((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> shift_); }
+  // A table of `size` slots (a power of two) over the list as it stands.
+  void Index(size_t size) {
+    slots_.assign(size, 0);
+    mask_ = size - 1;
+    shift_ = 64;
+    for (size_t s = size; s > 1; s >>= 1) shift_--;
+    for (int32_t at = 1; at <= list_.count; at++) Insert(at);
+  }
+  void Insert(int32_t at) {
+    size_t h = Home(KeyAt(at));
+    while (slots_[h] != 0) h = (h + 1) & mask_;
+    slots_[h] = at;
+  }
+  // Empties the item's slot, moving back the items after it that would no
+  // longer be found past the gap.
+  void Erase(int32_t at) {
+    size_t gap = Home(KeyAt(at));
+    while (slots_[gap] != at) gap = (gap + 1) & mask_;
+    for (size_t j = gap;;) {
+      j = (j + 1) & mask_;
+      if (slots_[j] == 0) break;
+      const size_t home = Home(KeyAt(slots_[j]));
+      // The item at j stays where its home lies cyclically in (gap, j].
+      const bool stays = gap <= j ? (gap < home && home <= j) : (gap < home || home <= j);
+      if (stays) continue;
+      slots_[gap] = slots_[j];
+      gap = j;
+    }
+    slots_[gap] = 0;
+  }
+
+  OLLIST<OLEVENT>& list_;
+  std::vector<int32_t> slots_;
+  size_t mask_ = 0;
+  int32_t shift_ = 64;
+};
+
+}  // namespace
+
 // OVERLAP: rings
 
 void OVERLAP::BuildRings() {
@@ -292,7 +382,7 @@ void OVERLAP::BuildRings() {
   // enclosing a doubly covered part would then be kept). Only a vertex that
   // several edges leave can be passed twice, so only those are looked up.
   // The walk's edges, and the vertices it has passed that several edges
-  // leave, each with its edge's place in the walk (few: looked up in turn).
+  // leave, each with its edge's place in the walk.
   // The walk's vertices are noted beside its edges (its start, then each
   // edge's end) so that measuring and testing a ring need not follow its
   // links: the ring that ends a walk keeps them when it is closed (a ring
@@ -304,8 +394,8 @@ void OVERLAP::BuildRings() {
   active.Reserve(edgeCount + 1);
   OLEDGE** const path = &active[0];  // path[1..length]
   int32_t length = 0;
-  OLLIST<OLEVENT>& seen = events;
-  seen.Empty();
+  events.Empty();
+  PASSED_VERTICES seen(events);
   ringPoints.Empty();
   FLATTEN_SAMPLE* points = nullptr;  // points[k]: where path[k] ends
   int32_t walked = 0;
@@ -332,7 +422,7 @@ void OVERLAP::BuildRings() {
     }
     cut = true;
     // The vertices passed at its edges are passed no more.
-    while (seen.count > 0 && seen[seen.count].key >= from) seen.count--;
+    seen.TakeFrom(from);
     length = from - 1;
   };
   for (int32_t i = 1; i <= edgeCount; i++) {
@@ -344,7 +434,7 @@ void OVERLAP::BuildRings() {
       continue;
     }
     length = 0;
-    seen.Empty();
+    seen.Clear();
     // Room for the start and every edge not walked yet.
     ringPoints.Reserve(ringPoints.count + (edgeCount - walked) + 1);
     points = &ringPoints[ringPoints.count + 1];
@@ -360,13 +450,12 @@ void OVERLAP::BuildRings() {
       walked++;
       if (e->shared) {
         const int64_t vertex = OverlapKey(e->start);
-        int32_t at = seen.count;
-        while (at > 0 && OverlapKey(seen[at].edge->start) != vertex) at--;
+        const int32_t at = seen.Find(vertex);
         if (at > 0) {
-          closeRing(int32_t(seen[at].key), false);
+          closeRing(int32_t(events[at].key), false);
           if (length > 0) path[length]->next = e;  // the walk goes on from the same vertex
         }
-        seen.Add({length + 1, e});
+        seen.Add(length + 1, e);
       }
       path[++length] = e;
       const OLPOINT q = e->end;
@@ -386,7 +475,7 @@ void OVERLAP::BuildRings() {
       e = successor;
     }
   }
-  seen.Empty();
+  seen.Clear();
   // The points stand in the rings' order (the list has stopped growing).
   int32_t at = 1;
   for (int32_t i = firstRing; i <= rings.count; i++) {
@@ -417,21 +506,236 @@ void OVERLAP::SortByArea() {
   std::stable_sort(first, first + n, [](const OLCONTOUR* a, const OLCONTOUR* b) { return a->area > b->area; });
 }
 
+namespace {
+
+// The rings' boxes filed by size and place, so that the rings whose box
+// holds a given point are found without looking at every ring: level l
+// cuts the common bounds into 2^l by 2^l cells, and a ring is filed at the
+// finest level where its box is no wider and no taller than a cell, in
+// each cell its box meets (at most two by two). A point's candidates are
+// the rings filed in the one cell that holds it at each level.
+class RING_GRID {
+ public:
+  explicit RING_GRID(OLLIST<OLCONTOUR*>& rings) : rings_(rings) {
+    const int32_t n = rings.count;
+    left_ = rings[1]->left;
+    bottom_ = rings[1]->bottom;
+    int64_t right = rings[1]->right, top = rings[1]->top;
+    for (int32_t i = 2; i <= n; i++) {
+      left_ = std::min<int64_t>(left_, rings[i]->left);
+      bottom_ = std::min<int64_t>(bottom_, rings[i]->bottom);
+      right = std::max<int64_t>(right, rings[i]->right);
+      top = std::max<int64_t>(top, rings[i]->top);
+    }
+    width_ = right - left_ + 1;
+    height_ = top - bottom_ + 1;
+    // About one cell per ring at the finest level.
+    while (levels_ < kMostLevels && (int64_t(1) << (2 * levels_)) < n) levels_++;
+    levels_++;
+    for (int32_t l = 0; l < levels_; l++) {
+      firstCell_[l] = cellCount_;
+      cellCount_ += int64_t(1) << (2 * l);
+    }
+    // Counted, then filed (each cell's rings in increasing order).
+    starts_.assign(size_t(cellCount_ + 1), 0);
+    ForEachFiling([&](int64_t cell, int32_t) { starts_[size_t(cell + 1)]++; });
+    for (int64_t c = 0; c < cellCount_; c++) starts_[size_t(c + 1)] += starts_[size_t(c)];
+    filed_.resize(size_t(starts_[size_t(cellCount_)]));
+    std::vector<int32_t> fill(starts_.begin(), starts_.end() - 1);
+    ForEachFiling([&](int64_t cell, int32_t ring) { filed_[size_t(fill[size_t(cell)]++)] = ring; });
+  }
+
+  // Calls found(j) for each ring j whose box may hold the point (at least
+  // every ring whose box does).
+  template <class F>
+  void Candidates(int32_t x, int32_t y, F&& found) const {
+    if (x < left_ || y < bottom_ || x - left_ >= width_ || y - bottom_ >= height_) return;
+    for (int32_t l = 0; l < levels_; l++) {
+      const int64_t cell = firstCell_[l] + (Row(y, l) << l) + Column(x, l);
+      for (int32_t k = starts_[size_t(cell)]; k < starts_[size_t(cell + 1)]; k++) found(filed_[size_t(k)]);
+    }
+  }
+
+ private:
+  static constexpr int32_t kMostLevels = 11;
+
+  int64_t Column(int64_t x, int32_t l) const { return ((x - left_) << l) / width_; }
+  int64_t Row(int64_t y, int32_t l) const { return ((y - bottom_) << l) / height_; }
+
+  template <class F>
+  void ForEachFiling(F&& file) const {
+    for (int32_t i = 1; i <= rings_.count; i++) {
+      const OLCONTOUR* r = rings_[i];
+      const int64_t w = int64_t(r->right) - r->left, h = int64_t(r->top) - r->bottom;
+      int32_t l = levels_ - 1;
+      while (l > 0 && ((w << l) > width_ || (h << l) > height_)) l--;
+      for (int64_t row = Row(r->bottom, l); row <= Row(r->top, l); row++)
+        for (int64_t column = Column(r->left, l); column <= Column(r->right, l); column++)
+          file(firstCell_[l] + (row << l) + column, i);
+    }
+  }
+
+  OLLIST<OLCONTOUR*>& rings_;
+  int64_t left_ = 0, bottom_ = 0, width_ = 1, height_ = 1;
+  int32_t levels_ = 0;
+  int64_t firstCell_[kMostLevels + 1] = {};
+  int64_t cellCount_ = 0;
+  std::vector<int32_t> starts_;  // each cell's first place in filed_
+  std::vector<int32_t> filed_;
+};
+
+bool BoxHolds(const OLCONTOUR* outer, const OLCONTOUR* ring) {
+  return ring->left >= outer->left && ring->right <= outer->right && ring->bottom >= outer->bottom &&
+         ring->top <= outer->top;
+}
+
+// The pieces of large rings by bands of y, made as a ring is first tried
+// as a parent: the crossings of a point's ray are counted on the pieces of
+// the point's band alone, as a piece that crosses the ray spans the
+// point's y. The count is CountCrossings' own, piece by piece.
+class RING_BANDS {
+ public:
+  static constexpr int32_t kFewPieces = 64;  // smaller rings are counted whole
+
+  explicit RING_BANDS(int32_t rings) : made_(size_t(rings) + 1, -1) {}
+
+  int32_t CountCrossings(int32_t ring, const OLCONTOUR* r, const __POINT<double, double>& p) {
+    if (made_[size_t(ring)] < 0) {
+      if (!Make(r)) return r->CountCrossings(p);
+      made_[size_t(ring)] = int32_t(banded_.size()) - 1;
+    }
+    const BANDED& b = banded_[size_t(made_[size_t(ring)])];
+    const int32_t band = b.Band(p.y);
+    int32_t count = 0;
+    for (int32_t k = starts_[size_t(b.firstStart + band)]; k < starts_[size_t(b.firstStart + band + 1)]; k++)
+      if (CrossesRay(pieces_[size_t(k)].start, pieces_[size_t(k)].end, p)) count++;
+    return count;
+  }
+
+ private:
+  struct BANDED {
+    int32_t firstStart;
+    int32_t bands;
+    double bottom, height;
+    // Monotone in y (so a piece's band range holds every y it spans),
+    // clamped to the ring's bands.
+    int32_t Band(double y) const {
+      const double at = std::floor((y - bottom) * bands / height);
+      return at < 0 ? 0 : (at >= bands ? bands - 1 : int32_t(at));
+    }
+  };
+
+  // Files the ring's pieces by band; false for a small ring.
+  bool Make(const OLCONTOUR* r) {
+    raw_.clear();
+    if (r->points != nullptr) {
+      if (r->pointCount <= kFewPieces) return false;
+      for (int32_t i = 1; i < r->pointCount; i++) raw_.push_back({At(r->points[i - 1]), At(r->points[i])});
+    } else {
+      const OLEDGE* e = r->head;
+      do {
+        raw_.push_back({e->start, e->end});
+        e = e->next;
+      } while (e != r->head);
+      if (raw_.size() <= size_t(kFewPieces)) return false;
+    }
+    BANDED b{int32_t(starts_.size()), std::max(1, int32_t(raw_.size() / 4)), double(r->bottom),
+             double(r->top) - double(r->bottom) + 1.0};
+    auto span = [&](const OLEDGEBOX& piece, int32_t& low, int32_t& high) {
+      low = b.Band(std::min(piece.start.y, piece.end.y));
+      high = b.Band(std::max(piece.start.y, piece.end.y));
+    };
+    // Pieces that each span many bands (a ring of tall teeth) take fewer,
+    // wider bands: the filed pieces stay within a few times the ring's.
+    for (;;) {
+      int64_t filed = 0;
+      for (const OLEDGEBOX& piece : raw_) {
+        int32_t low, high;
+        span(piece, low, high);
+        filed += high - low + 1;
+      }
+      if (b.bands == 1 || filed <= 8 * int64_t(raw_.size())) break;
+      b.bands /= 2;
+    }
+    // Counted, then filed: each piece in every band from its lower y to its
+    // upper.
+    starts_.resize(starts_.size() + size_t(b.bands) + 1, 0);
+    int32_t* const start = &starts_[size_t(b.firstStart)];
+    for (const OLEDGEBOX& piece : raw_) {
+      int32_t low, high;
+      span(piece, low, high);
+      for (int32_t band = low; band <= high; band++) start[band + 1]++;
+    }
+    start[0] = int32_t(pieces_.size());
+    for (int32_t band = 1; band <= b.bands; band++) start[band] += start[band - 1];
+    pieces_.resize(size_t(start[b.bands]));
+    std::vector<int32_t> fill(start, start + b.bands);
+    for (const OLEDGEBOX& piece : raw_) {
+      int32_t low, high;
+      span(piece, low, high);
+      for (int32_t band = low; band <= high; band++) pieces_[size_t(fill[size_t(band)]++)] = piece;
+    }
+    banded_.push_back(b);
+    return true;
+  }
+
+  std::vector<int32_t> made_;  // each ring's place in banded_, -1: not made
+  std::vector<BANDED> banded_;
+  std::vector<int32_t> starts_;  // each band's first piece in pieces_, and one past the last
+  std::vector<OLEDGEBOX> pieces_;
+  std::vector<OLEDGEBOX> raw_;  // the ring being filed
+};
+
+}  // namespace
+
 void OVERLAP::FindParents() {
+  // A ring's parent is the smallest of the larger rings (the last before it
+  // by area) whose box holds its box and whose inside holds its inside
+  // point. A glyph's few rings try those in turn; many rings (an outline
+  // crossing itself often) try only those a grid of their boxes offers, in
+  // the same order.
+  auto tryOuter = [](OLCONTOUR* ring, OLCONTOUR* outer, bool& computed, __POINT<double, double>& inside) {
+    if (!BoxHolds(outer, ring)) return false;
+    if (!computed) {
+      inside = ring->InsidePoint();
+      computed = true;
+    }
+    if (!(outer->CountCrossings(inside) & 1)) return false;
+    ring->parent = outer;
+    return true;
+  };
+  constexpr int32_t kFewRings = 64;
+  if (ringsByArea.count <= kFewRings) {
+    for (int32_t i = 2; i <= ringsByArea.count; i++) {
+      OLCONTOUR* ring = ringsByArea[i];
+      bool computed = false;
+      __POINT<double, double> inside;
+      for (int32_t j = i - 1; j >= 1; j--)
+        if (tryOuter(ring, ringsByArea[j], computed, inside)) break;
+    }
+    return;
+  }
+  const RING_GRID grid(ringsByArea);
+  RING_BANDS bands(ringsByArea.count);
+  std::vector<int32_t> candidates;
   for (int32_t i = 2; i <= ringsByArea.count; i++) {
     OLCONTOUR* ring = ringsByArea[i];
+    candidates.clear();
+    // A box that holds the ring's box holds its corner.
+    grid.Candidates(ring->left, ring->bottom, [&](int32_t j) {
+      if (j < i) candidates.push_back(j);
+    });
+    std::sort(candidates.begin(), candidates.end(), std::greater<int32_t>());
     bool computed = false;
     __POINT<double, double> inside;
-    for (int32_t j = i - 1; j >= 1; j--) {
+    for (const int32_t j : candidates) {
       OLCONTOUR* outer = ringsByArea[j];
-      if (ring->left < outer->left || ring->right > outer->right || ring->bottom < outer->bottom ||
-          ring->top > outer->top)
-        continue;
+      if (!BoxHolds(outer, ring)) continue;
       if (!computed) {
         inside = ring->InsidePoint();
         computed = true;
       }
-      if (outer->CountCrossings(inside) & 1) {
+      if (bands.CountCrossings(j, outer, inside) & 1) {
         ring->parent = outer;
         break;
       }
