@@ -218,7 +218,7 @@ void FMAIN::OnTimer(UINT_PTR id) {
   server_->Poll([this](const std::string& path) {
     ShowRestored();
     int32_t code = 0;
-    OpenFontFile(path.c_str(), kOpenRunMacro, &code);
+    OpenFontFile(path.c_str(), kOpenRemember | kOpenRunMacro, &code);
     return code;
   });
   serving_ = false;
