@@ -263,8 +263,18 @@ int32_t FMAIN::WriteNativeFile(int32_t index, const std::string& target) {
   fonts_.OnSaved(index);
   font->SetModified(0);
   font->ClearGlyphsModified();
+  UpdateFontWindowTitles(index);
   UpdateCaption();
   return 0;
+}
+
+void FMAIN::UpdateFontWindowTitles(int32_t index) {
+  for (CMDIChildWnd* child : GetChildren()) {
+    const HWND h = child != nullptr ? child->GetSafeHwnd() : nullptr;
+    if (h != nullptr && ::SendMessage(h, QVWINDOW_GETKIND, 0, 0) == QVKIND_FONTWINDOW &&
+        ::SendMessage(h, QVWINDOW_GETFONT, 0, 0) == index)
+      static_cast<FCHART*>(child)->UpdateTitle();
+  }
 }
 
 void FMAIN::SaveFont(int32_t index) {
