@@ -16,6 +16,7 @@
 #include "model/options/options.h"
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
+#include "platform/core/text.h"
 #include "platform/core/window_queue.h"
 #include "platform/host/dragdrop.h"
 #include "platform/host/customize_pages.h"
@@ -369,7 +370,7 @@ LRESULT FMAIN::OnMacroRunFile(WPARAM, LPARAM lparam) {
   // Project files run scripts. Scripting is not part of the program yet;
   // when it is, it asks before running a file it was handed.
   const char* path = reinterpret_cast<const char*>(lparam);
-  ShowFrameMessage(FormatString(kStringProjectNeedsScripting, {path != nullptr ? path : ""}), "", this);
+  ShowFrameMessage(FormatString(kStringProjectNeedsScripting, {PathToScreenText(path != nullptr ? path : "")}), "", this);
   return 0;
 }
 

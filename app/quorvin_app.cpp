@@ -205,7 +205,8 @@ void CQuorvinApp::LoadDataFiles() {
   std::vector<std::string>& warnings = DataFileWarnings();
   if (warnings.empty()) return;
   std::string text(GetStringText(kStringDataWarnings));
-  for (size_t i = 0; i < warnings.size() && i < 20; ++i) text += "\n" + warnings[i];
+  // A warning is a file's path (UTF-8) and a plain-ASCII reason.
+  for (size_t i = 0; i < warnings.size() && i < 20; ++i) text += "\n" + PathToScreenText(warnings[i]);
   warnings.clear();
   ShowFrameMessage(text, "", frame_.get());
 }
