@@ -269,10 +269,13 @@ int32_t FMAIN::WriteNativeFile(int32_t index, const std::string& target) {
 }
 
 void FMAIN::UpdateFontWindowTitles(int32_t index) {
+  FONT* font = fonts_.GetFont(index);
+  if (font == nullptr) return;
+  // The windows that show this font (not merely its index).
   for (CMDIChildWnd* child : GetChildren()) {
     const HWND h = child != nullptr ? child->GetSafeHwnd() : nullptr;
     if (h != nullptr && ::SendMessage(h, QVWINDOW_GETKIND, 0, 0) == QVKIND_FONTWINDOW &&
-        ::SendMessage(h, QVWINDOW_GETFONT, 0, 0) == index)
+        static_cast<FCHART*>(child)->GetFont() == font)
       static_cast<FCHART*>(child)->UpdateTitle();
   }
 }
