@@ -92,9 +92,10 @@ Profile::LoadStatus AppProfile::Load() {
   Profile::LoadStatus status = profile_.Load();
   startupMessage_.clear();
   if (status == Profile::LoadStatus::Damaged)
-    startupMessage_ = FormatString(kDamagedProfileMessage, {profile_.SetAsidePath()});
+    startupMessage_ = FormatString(kDamagedProfileMessage, {PathToScreenText(profile_.SetAsidePath())});
   else if (status == Profile::LoadStatus::Unreadable)
-    startupMessage_ = FormatString(kUnreadableProfileMessage, {profile_.FilePath(), profile_.LoadError()});
+    startupMessage_ =
+        FormatString(kUnreadableProfileMessage, {PathToScreenText(profile_.FilePath()), PathToScreenText(profile_.LoadError())});
   return status;
 }
 

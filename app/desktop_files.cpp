@@ -6,8 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -26,11 +26,47 @@ std::string DataHome() {
   return std::string(home != nullptr ? home : "") + "/.local/share";
 }
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+// Caps on what is read: the program's own files are small; a MIME glob
+// list of a whole system stays far below its cap.
+constexpr size_t kOwnFileLimit = 64 * 1024;
+constexpr size_t kGlobsLimit = 16 * 1024 * 1024;
+
+// The marker lines that make a file the program's own: it rewrites such a
+// file when it differs, and leaves any other alone.
+constexpr const char* kDesktopMarker =
+    "# Written by Quorvin, which keeps it up to date while this line is here. Delete the line to keep your own "
+    "changes.\n";
+constexpr const char* kMimeMarker =
+    "<!-- Written by Quorvin, which keeps it up to date while this line is here. Delete the line to keep your own "
+    "changes. -->\n";
+
+// The whole of a regular file of at most limit bytes; false for anything
+// else (a FIFO or device is refused without waiting, a longer file is not
+// read). followLinks false refuses a symbolic link as well.
+bool ReadRegularFile(const std::string& path, size_t limit, bool followLinks, std::string* text) {
+  int fd = OpenRegularFile(path.c_str(), O_RDONLY | (followLinks ? 0 : O_NOFOLLOW), 0);
+  if (fd < 0) return false;
+  struct stat info{};
+  bool ok = ::fstat(fd, &info) == 0 && info.st_size >= 0 && size_t(info.st_size) <= limit;
+  text->clear();
+  if (ok) {
+    // One byte past the limit tells a file that grew meanwhile.
+    text->resize(limit + 1);
+    size_t got = 0;
+    while (got < text->size()) {
+      const ssize_t n = ::read(fd, text->data() + got, text->size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ok = n == 0;
+        break;
+      }
+      got += size_t(n);
+    }
+    ok = ok && got <= limit;
+    text->resize(ok ? got : 0);
+  }
+  ::close(fd);
+  return ok;
 }
 
 // Makes the folder and its parents (mode 0700 for the ones made here).
@@ -39,9 +75,27 @@ void MakeFolders(const std::string& folder) {
     if (at == folder.size() || folder[at] == '/') ::mkdir(folder.substr(0, at).c_str(), 0700);
 }
 
-// Writes text to path when it holds something else; true when written.
-bool WriteWhenDifferent(const std::string& path, const std::string& text) {
-  if (ReadWhole(path) == text) return false;
+// Whether the file's text is the program's own: it carries the marker line,
+// or it is exactly what an earlier version wrote (the text without it).
+bool IsOurs(const std::string& text, const std::string& marker, const std::string& unmarked) {
+  return text.find(marker) != std::string::npos || text == unmarked;
+}
+
+// Writes text to path when nothing is there, or when the program's own file
+// is there and holds something else; true when written. A link (which would
+// lead out of the folder), a FIFO, a device, a folder, a file without the
+// marker line or one too long to be ours is left alone.
+bool WriteOwnFile(const std::string& path, const std::string& text, const std::string& marker,
+                  const std::string& unmarked) {
+  struct stat info{};
+  if (::lstat(path.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) return false;
+    std::string current;
+    if (!ReadRegularFile(path, kOwnFileLimit, false, &current)) return false;
+    if (current == text || !IsOurs(current, marker, unmarked)) return false;
+  } else if (errno != ENOENT) {
+    return false;
+  }
   MakeFolders(path.substr(0, path.rfind('/')));
   return SaveFileSafely(path.c_str(), text) == kSaveFileOk;
 }
@@ -63,7 +117,9 @@ void RunTool(const char* program, const std::string& argument) {
 
 // The type a globs2 file gives "*.vfb", empty when none.
 std::string VfbTypeIn(const std::string& globs2) {
-  std::istringstream in(ReadWhole(globs2));
+  std::string text;
+  if (!ReadRegularFile(globs2, kGlobsLimit, true, &text)) return std::string();
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     // weight:type:pattern[:flags]
@@ -81,7 +137,9 @@ std::string VfbTypeIn(const std::string& globs2) {
 
 }  // namespace
 
-std::string DesktopFileText(const std::string& executable) {
+namespace {
+
+std::string UnmarkedDesktopFileText(const std::string& executable) {
   // The Exec value quotes the path as the desktop entry rules ask: inside
   // double quotes '"', '`', '$' and '\' take a backslash, the string rule
   // then doubles every backslash, and '%' is written "%%".
@@ -104,8 +162,8 @@ std::string DesktopFileText(const std::string& executable) {
          "MimeType=" + std::string(kMimeType) + ";\n";
 }
 
-std::string MimePackageText() {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+std::string MimePackageTextAfter(const std::string& declaration) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + declaration +
          "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
          "  <mime-type type=\"" + std::string(kMimeType) + "\">\n"
          "    <comment>Quorvin Font File</comment>\n"
@@ -113,6 +171,14 @@ std::string MimePackageText() {
          "  </mime-type>\n"
          "</mime-info>\n";
 }
+
+}  // namespace
+
+std::string DesktopFileText(const std::string& executable) {
+  return kDesktopMarker + UnmarkedDesktopFileText(executable);
+}
+
+std::string MimePackageText() { return MimePackageTextAfter(kMimeMarker); }
 
 std::string ForeignVfbType(const std::string& userDataHome) {
   std::vector<std::string> folders{userDataHome};
@@ -135,10 +201,12 @@ DESKTOP_REGISTRATION RegisterFontFileTypes(const std::string& executable) {
   if (home.empty() || home[0] != '/') return result;
   // A path the desktop file cannot hold (a line break) gets no entry.
   if (executable.find_first_of("\n\r") == std::string::npos)
-    result.desktopWritten = WriteWhenDifferent(home + "/applications/quorvin.desktop", DesktopFileText(executable));
+    result.desktopWritten = WriteOwnFile(home + "/applications/quorvin.desktop", DesktopFileText(executable),
+                                         kDesktopMarker, UnmarkedDesktopFileText(executable));
   result.mimeLeftAlone = !ForeignVfbType(home).empty();
   if (!result.mimeLeftAlone)
-    result.mimeWritten = WriteWhenDifferent(home + "/mime/packages/quorvin.xml", MimePackageText());
+    result.mimeWritten =
+        WriteOwnFile(home + "/mime/packages/quorvin.xml", MimePackageText(), kMimeMarker, MimePackageTextAfter(""));
   if (result.mimeWritten) RunTool("update-mime-database", home + "/mime");
   if (result.desktopWritten) RunTool("update-desktop-database", home + "/applications");
   return result;

@@ -31,6 +31,7 @@
 #include "platform/core/file_helpers.h"
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
+#include "platform/core/text.h"
 #include "platform/host/message_box.h"
 #include "views/font/font_frame.h"
 
@@ -100,7 +101,7 @@ bool Exists(const std::string& path) {
 // A read-only file is replaced only when the user agrees (it stays
 // read-only); the save routine refuses it otherwise.
 bool AgreesToReplaceReadOnly(const std::string& path, CWnd* parent) {
-  return AskFrameQuestion(path + "\n" + std::string(GetStringText(kStringReadOnly)),
+  return AskFrameQuestion(PathToScreenText(path) + "\n" + std::string(GetStringText(kStringReadOnly)),
                           std::string(GetStringText(kStringReplaceQuestion)), parent);
 }
 
@@ -149,7 +150,7 @@ int32_t FMAIN::OpenFontFile(const char* path, int32_t flags, int32_t* codeOut, b
   if (dot != std::string::npos && (slash == std::string::npos || slash < dot) && StrIEqual(name.c_str() + dot, ".py", true)) {
     // Scripts open in the macro editor, which is not part of the program yet.
     code = -1;
-    if (!quietUnknown) ShowFrameMessage(FormatString(kStringUnknownExtension, {name}), "", this);
+    if (!quietUnknown) ShowFrameMessage(FormatString(kStringUnknownExtension, {PathToScreenText(name)}), "", this);
     return 0;
   }
   int32_t index = -1;
@@ -184,9 +185,10 @@ int32_t FMAIN::OpenFontFile(const char* path, int32_t flags, int32_t* codeOut, b
 void FMAIN::ShowOpenError(int32_t code, const char* path, const READ_ERROR* reason, int32_t systemError) {
   if (code >= 0 || code == -64) return;
   const std::string file = path != nullptr ? path : "";
+  const std::string shown = PathToScreenText(file);
   std::string detail;
   if (code == -1) {
-    ShowFrameMessage(FormatString(kStringUnknownExtension, {file}), "", this);
+    ShowFrameMessage(FormatString(kStringUnknownExtension, {shown}), "", this);
     return;
   }
   if (code == -10) {
@@ -197,11 +199,11 @@ void FMAIN::ShowOpenError(int32_t code, const char* path, const READ_ERROR* reas
     int error = errno != 0 ? errno : systemError;
     if (fd >= 0) ::close(fd);
     std::string why = kind != FILE_KIND::Regular && kind != FILE_KIND::Missing ? FileKindRefusal(kind) : SystemReason(error);
-    detail = file + "\n" + (why.empty() ? std::string(GetStringText(OpenReasonId(code))) : why);
+    detail = shown + "\n" + (why.empty() ? std::string(GetStringText(OpenReasonId(code))) : why);
   } else if (code == -11 && reason != nullptr && reason->IsSet()) {
     detail = ReadErrorText(file.c_str(), *reason) + "\n" + std::string(GetStringText(OpenReasonId(code)));
   } else {
-    detail = file + "\n" + std::string(GetStringText(OpenReasonId(code)));
+    detail = shown + "\n" + std::string(GetStringText(OpenReasonId(code)));
   }
   ShowFrameMessage(FormatString(kStringImportFailed, {detail}), "", this);
 }
@@ -256,7 +258,7 @@ int32_t FMAIN::WriteNativeFile(int32_t index, const std::string& target, uint32_
                                                            : kStringSaveRenameFailed;
     std::string why(GetStringText(what));
     if (error != 0 && result != kSaveFontLinked && result != kSaveFontReadOnly) why += " (" + SystemReason(error) + ")";
-    ShowFrameMessage(FormatString(kStringSaveFailed, {target, why}), "", this);
+    ShowFrameMessage(FormatString(kStringSaveFailed, {PathToScreenText(target), why}), "", this);
     return error != 0 ? error : EIO;
   }
   StrFree(&font->file_name);
@@ -265,8 +267,21 @@ int32_t FMAIN::WriteNativeFile(int32_t index, const std::string& target, uint32_
   fonts_.OnSaved(index);
   font->SetModified(0);
   font->ClearGlyphsModified();
+  UpdateFontWindowTitles(index);
   UpdateCaption();
   return 0;
+}
+
+void FMAIN::UpdateFontWindowTitles(int32_t index) {
+  FONT* font = fonts_.GetFont(index);
+  if (font == nullptr) return;
+  // The windows that show this font (not merely its index).
+  for (CMDIChildWnd* child : GetChildren()) {
+    const HWND h = child != nullptr ? child->GetSafeHwnd() : nullptr;
+    if (h != nullptr && ::SendMessage(h, QVWINDOW_GETKIND, 0, 0) == QVKIND_FONTWINDOW &&
+        static_cast<FCHART*>(child)->GetFont() == font)
+      static_cast<FCHART*>(child)->UpdateTitle();
+  }
 }
 
 void FMAIN::SaveFont(int32_t index) {
@@ -294,7 +309,7 @@ void FMAIN::SaveFont(int32_t index) {
       saveFlags = kSaveReplaceReadOnly;
     }
     if (Canonical(target) != Canonical(own)) {
-      if (!AskFrameQuestion(FormatString(kStringReplaceForeign, {BaseName(target)}), Text(kStringReplaceQuestion), this))
+      if (!AskFrameQuestion(FormatString(kStringReplaceForeign, {PathToScreenText(BaseName(target))}), Text(kStringReplaceQuestion), this))
         return;
     } else if (GlobalOptions().Backup != 0) {
       // The backup is a copy: the target stays in place until the new
@@ -305,7 +320,8 @@ void FMAIN::SaveFont(int32_t index) {
       bytes << in.rdbuf();
       errno = 0;
       if (!in || SaveFileSafely(backup.c_str(), bytes.str()) != kSaveFileOk) {
-        ShowFrameMessage(FormatString(kStringBackupFailed, {backup, SystemReason(errno)}), "", this);
+        const std::string why = SystemReason(errno);
+        ShowFrameMessage(FormatString(kStringBackupFailed, {PathToScreenText(backup), why}), "", this);
         return;
       }
     }
@@ -325,14 +341,20 @@ void FMAIN::SaveFontAs(int32_t index) {
   CVFBFileDialog dialog(FALSE, "vfb", proposed.c_str(),
                         OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLETEMPLATE | OFN_EXPLORER | OFN_ENABLESIZING,
                         filter.c_str(), this);
-  dialog.m_ofn.lpstrInitialDir = GetLastFolder("FontSave");
+  // The folder Save As used last; before any, the font's own folder.
+  std::string folder = GetLastFolder("FontSave");
+  if (folder.empty() && font->file_name != nullptr && std::strchr(font->file_name, '/') != nullptr) {
+    folder = font->file_name;
+    folder.resize(folder.rfind('/') + 1);
+  }
+  dialog.m_ofn.lpstrInitialDir = folder;
   dialog.m_ofn.lpTemplateName = 27357;
   if (dialog.DoModal() == IDOK) {
     const std::string path = dialog.GetPathName();
     SetLastFolder(path, "FontSave");
     if (FONT_LIST::FormatFromExtension(path.c_str()) != 0) {
       // Only the native format is written yet.
-      ShowFrameMessage(FormatString(kStringSaveFailed, {path, Text(1504)}), "", this);
+      ShowFrameMessage(FormatString(kStringSaveFailed, {PathToScreenText(path), Text(1504)}), "", this);
     } else {
       const bool readOnly = IsReadOnlySaveTarget(path.c_str());
       if ((!readOnly || AgreesToReplaceReadOnly(path, this)) &&

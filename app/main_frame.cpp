@@ -20,6 +20,7 @@
 #include "platform/core/file_helpers.h"
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
+#include "platform/core/text.h"
 #include "platform/core/window_queue.h"
 #include "platform/host/dragdrop.h"
 #include "platform/host/customize_pages.h"
@@ -236,7 +237,7 @@ void FMAIN::OnTimer(UINT_PTR id) {
     const std::string path = std::move(handedOver_.front());
     handedOver_.pop_front();
     ShowRestored();
-    OpenFontFile(path.c_str(), kOpenRunMacro);
+    OpenFontFile(path.c_str(), kOpenRemember | kOpenRunMacro);
   }
   serving_ = false;
 }
@@ -386,7 +387,7 @@ LRESULT FMAIN::OnMacroRunFile(WPARAM, LPARAM lparam) {
   // Project files run scripts. Scripting is not part of the program yet;
   // when it is, it asks before running a file it was handed.
   const char* path = reinterpret_cast<const char*>(lparam);
-  ShowFrameMessage(FormatString(kStringProjectNeedsScripting, {path != nullptr ? path : ""}), "", this);
+  ShowFrameMessage(FormatString(kStringProjectNeedsScripting, {PathToScreenText(path != nullptr ? path : "")}), "", this);
   return 0;
 }
 

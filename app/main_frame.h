@@ -198,6 +198,9 @@ class FMAIN : public CMDIFrameWnd {
   // Opens a glyph window for the glyph of the font, a new one or (unless
   // asked for a new one) the one that shows that font already.
   void EditGlyph(int32_t glyph, int32_t font, bool alwaysNew);
+  // The titles of the font's windows, after its path or its modified flag
+  // changed outside their notices (a save).
+  void UpdateFontWindowTitles(int32_t index);
   // Writes the font to the target in the native format (saveFlags as
   // SaveFileSafely takes them); 0 on success, else an errno-like code, with
   // the message shown.

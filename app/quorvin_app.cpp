@@ -1,12 +1,17 @@
 #include "app/quorvin_app.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "app/app_globals.h"
 #include "app/desktop_files.h"
@@ -18,12 +23,14 @@
 #include "files/data_files.h"
 #include "files/encoding_list.h"
 #include "files/name_table_file.h"
+#include "model/base/read_error.h"
 #include "model/base/strings.h"
 #include "model/font/font.h"
 #include "model/options/options.h"
 #include "model/options/options_profile.h"
 #include "platform/core/profile.h"
 #include "platform/core/string_table.h"
+#include "platform/core/text.h"
 #include "platform/host/host_app.h"
 #include "platform/host/message_box.h"
 #include "platform/host/single_instance.h"
@@ -43,7 +50,9 @@
 namespace {
 
 constexpr uint32_t kStringRecoverOffer = 63508;
-constexpr uint32_t kStringRecoverFailed = 63509;
+constexpr uint32_t kStringDamagedCopies = 63509;
+constexpr uint32_t kStringDamagedCopySetAside = 63512;
+constexpr uint32_t kStringDamagedCopyStays = 63513;
 constexpr uint32_t kStringDataWarnings = 63510;
 constexpr uint32_t kStringUnnamedFont = 59567;
 
@@ -63,6 +72,32 @@ std::string ThisExecutable() {
 void MakePrivateFolders(const std::string& folder) {
   for (size_t at = 1; at <= folder.size(); ++at)
     if (at == folder.size() || folder[at] == '/') ::mkdir(folder.substr(0, at).c_str(), 0700);
+}
+
+// Moves an autosave copy that cannot be read out of the way, beside it:
+// "x.save.vfb" becomes "x.damaged.vfb" (or "x.damaged-2.vfb" and so on,
+// never over another file). The new path, or empty when it could not be
+// renamed (errno tells why).
+std::string SetAsideDamagedCopy(const std::string& file) {
+  const std::string suffix = ".save.vfb";
+  std::string stem = file;
+  if (stem.size() > suffix.size() && stem.compare(stem.size() - suffix.size(), suffix.size(), suffix) == 0)
+    stem.resize(stem.size() - suffix.size());
+  for (int32_t n = 1; n <= 100; ++n) {
+    const std::string target = stem + ".damaged" + (n > 1 ? "-" + std::to_string(n) : std::string()) + ".vfb";
+    if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return target;
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) return std::string();
+    // A file system without the no-replace rename: a new link, then the old
+    // name goes.
+    if (::link(file.c_str(), target.c_str()) == 0) {
+      ::unlink(file.c_str());
+      return target;
+    }
+    if (errno != EEXIST) return std::string();
+  }
+  errno = EEXIST;
+  return std::string();
 }
 
 }  // namespace
@@ -153,7 +188,8 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
   guide_tools::InstallGuideToolHooks();
   if (start_.registerTypes) RegisterFontFileTypes(start_.executable.empty() ? ThisExecutable() : start_.executable);
   RecoverAutosavedFonts();
-  for (const std::string& file : CommandLineFiles) frame_->OpenFontFile(file.c_str(), kOpenRunMacro);
+  // As File Open does, each file opened goes into the recent-file list.
+  for (const std::string& file : CommandLineFiles) frame_->OpenFontFile(file.c_str(), kOpenRemember | kOpenRunMacro);
   if (claim == SingleInstance::ClaimResult::Claimed)
     frame_->ServeInstanceRequests(std::make_unique<INSTANCE_SERVER>(instance_->ListenerFd(), ::geteuid()));
   return true;
@@ -169,7 +205,8 @@ void CQuorvinApp::LoadDataFiles() {
   std::vector<std::string>& warnings = DataFileWarnings();
   if (warnings.empty()) return;
   std::string text(GetStringText(kStringDataWarnings));
-  for (size_t i = 0; i < warnings.size() && i < 20; ++i) text += "\n" + warnings[i];
+  // A warning is a file's path (UTF-8) and a plain-ASCII reason.
+  for (size_t i = 0; i < warnings.size() && i < 20; ++i) text += "\n" + PathToScreenText(warnings[i]);
   warnings.clear();
   ShowFrameMessage(text, "", frame_.get());
 }
@@ -196,35 +233,62 @@ void CQuorvinApp::LoadGlyphTables() {
 }
 
 void CQuorvinApp::RecoverAutosavedFonts() {
+  struct COPY {
+    std::string name;  // the profile value
+    std::string file;
+    std::unique_ptr<FONT> font;
+  };
+  std::vector<COPY> readable;
+  std::string damaged;  // the message's lines for the copies set aside
+  const std::string section = std::string(AppProfile::kApplicationKey) + "\\" + FONT_LIST::kAutosaveSection;
+  bool profileChanged = false;
   for (const auto& [name, file] : fonts_.AutosaveCopies()) {
+    int32_t code = 0;
+    READ_ERROR reason;
+    std::unique_ptr<FONT> font(fonts_.OpenFile(file.c_str(), &code, &reason));
+    if (font != nullptr && (code == 0 || code == -64)) {
+      readable.push_back({name, file, std::move(font)});
+      continue;
+    }
+    // Never offered again: renamed when it can be, and its value dropped
+    // either way; the message says where the file is.
     char fontName[512] = {};
     if (!ReadFontFileInfo(file.c_str(), fontName, int32_t(sizeof fontName)))
       std::snprintf(fontName, sizeof fontName, "%s", std::string(GetStringText(kStringUnnamedFont)).c_str());
+    errno = 0;
+    const std::string aside = SetAsideDamagedCopy(file);
+    const std::string why = std::strerror(errno != 0 ? errno : EIO);
+    damaged += "\n" + (aside.empty() ? FormatString(kStringDamagedCopyStays, {fontName, PathToScreenText(file), why})
+                                      : FormatString(kStringDamagedCopySetAside, {fontName, PathToScreenText(aside)}));
+    profileChanged |= profile_.Store().DeleteValue(section, name);
+  }
+  if (profileChanged) profile_.Store().Save();
+  if (!damaged.empty()) ShowFrameMessage(std::string(GetStringText(kStringDamagedCopies)) + damaged, "", frame_.get());
+
+  for (COPY& copy : readable) {
+    const char* fontName = copy.font->GetFontName();
+    const std::string shownName =
+        fontName != nullptr && fontName[0] != 0 ? std::string(fontName) : std::string(GetStringText(kStringUnnamedFont));
     struct stat info{};
     char when[64] = "?";
-    if (::stat(file.c_str(), &info) == 0) {
+    if (::stat(copy.file.c_str(), &info) == 0) {
       std::tm local{};
       localtime_r(&info.st_mtime, &local);
       std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
     }
     CRecoverFontDialog offer(frame_.get());
-    offer.text = FormatString(kStringRecoverOffer, {fontName, when});
+    offer.text = FormatString(kStringRecoverOffer, {shownName, when});
     if (offer.DoModal() != IDOK) continue;  // kept for the next start
-    int32_t code = 0;
-    FONT* font = fonts_.OpenFile(file.c_str(), &code);
-    if (font == nullptr) {
-      ShowFrameMessage(FormatString(kStringRecoverFailed, {fontName, file}), "", frame_.get());
-      continue;
-    }
     // Modified and without a path: Save asks where, and the copy stays
     // until the work is safe.
+    FONT* font = copy.font.release();
     StrFree(&font->file_name);
     font->SetModified(1);
     const int32_t index = fonts_.Add(font, nullptr);
     FONT_LIST_ENTRY& entry = *fonts_.entries[size_t(index)];
     if (!entry.autosave_file.empty()) ::unlink(entry.autosave_file.c_str());
-    entry.autosave_file = file;
-    entry.autosave_name = name;
+    entry.autosave_file = copy.file;
+    entry.autosave_name = copy.name;
     frame_->OnFontOpened(nullptr);
   }
 }

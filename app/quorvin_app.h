@@ -45,10 +45,13 @@ class CQuorvinApp {
   // Loads the glyph groups and the neighbours table from the data folders
   // and hands them to the glyph windows.
   void LoadGlyphTables();
-  // Offers each autosaved copy, with its font name and time: Open makes it
-  // a modified font without a path whose copy stays until it is saved,
+  // Reads every autosaved copy first. Those that cannot be read are set
+  // aside (renamed "<name>.damaged.vfb" beside it, their profile values
+  // dropped, so they are not offered again) and named in one message. Then
+  // each readable copy is offered with its font name and time: Open makes
+  // it a modified font without a path whose copy stays until it is saved,
   // autosaved anew or closed without saving; Keep leaves it for the next
-  // start; a copy that cannot be read stays and is reported.
+  // start.
   void RecoverAutosavedFonts();
   int32_t OpenDocumentFile(const char* path);
 

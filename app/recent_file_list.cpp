@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/app_profile.h"
+#include "platform/core/text.h"
 
 namespace {
 
@@ -85,12 +86,14 @@ std::string CRecentFileList::GetDisplayName(int32_t index, const std::string& cu
   const size_t slash = path.rfind('/');
   std::string folder = currentFolder;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  // The path's UTF-8 becomes screen text before it is shortened, so that
+  // the display length counts characters.
   std::string shown;
   if (slash != std::string::npos && !folder.empty() && path.compare(0, slash, folder) == 0 &&
       (slash == folder.size() || (folder == "/" && slash == 0)))
-    shown = path.substr(slash + 1);
+    shown = PathToScreenText(path.substr(slash + 1));
   else
-    shown = Abbreviate(path, size_t(displayLength_));
+    shown = Abbreviate(PathToScreenText(path), size_t(displayLength_));
   return DoubleAmpersands(shown);
 }
 

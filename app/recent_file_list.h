@@ -29,10 +29,11 @@ class CRecentFileList {
   // profile.
   void Remove(int32_t index);
 
-  // The menu text of an entry without its number: the file name alone for a
-  // file of the current folder; else the path, shortened to the display
-  // length by leaving out leading folders ("/.../folder/name.vfb"), or the
-  // file name alone when even that is too long. An ampersand is doubled.
+  // The menu text of an entry without its number (screen text: the path's
+  // UTF-8 converted): the file name alone for a file of the current folder;
+  // else the path, shortened to the display length in characters by
+  // leaving out leading folders ("/.../folder/name.vfb"), or the file name
+  // alone when even that is too long. An ampersand is doubled.
   std::string GetDisplayName(int32_t index, const std::string& currentFolder) const;
 
   // Replaces the menu's numbered items (or its "Recent File" item) with one

@@ -1,6 +1,7 @@
 #include "files/read_error_text.h"
 
 #include "platform/core/string_table.h"
+#include "platform/core/text.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ std::string GroupThousands(int64_t value) {
 }
 
 std::string ReadErrorText(const char* path, const READ_ERROR& error) {
-  const std::string file = path ? path : "";
+  // The path is the file system's UTF-8; the message is screen text.
+  const std::string file = PathToScreenText(path ? path : "");
   switch (error.code) {
     case kReadErrorNone:
       return std::string();

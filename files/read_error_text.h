@@ -6,7 +6,8 @@
 #include "model/base/read_error.h"
 
 // The message for reading path that failed as error says (Windows-1252, as
-// every model text). Offsets are written with thousands separators.
+// every model text; path is the file system's UTF-8 and is converted).
+// Offsets are written with thousands separators.
 std::string ReadErrorText(const char* path, const READ_ERROR& error);
 
 // 18432 as "18,432": the separator is fixed, not the locale's.

@@ -182,6 +182,8 @@ std::string Utf8ToCp1252(std::string_view utf8, char defaultChar, bool* usedDefa
   return FromUtf8(utf8, UnicodeToCp1252, defaultChar, usedDefault);
 }
 
+std::string PathToScreenText(std::string_view path) { return Utf8ToCp1252(path, '?'); }
+
 std::u16string MacRomanToUtf16(std::string_view bytes) {
   return ByteCodesToUtf16(bytes, MacRomanToUnicode);
 }

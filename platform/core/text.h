@@ -25,6 +25,11 @@ std::u16string Cp1252ToUtf16(std::string_view bytes);
 std::string Utf16ToCp1252(std::u16string_view text, char defaultChar = '?', bool* usedDefault = nullptr);
 std::string Cp1252ToUtf8(std::string_view bytes);
 std::string Utf8ToCp1252(std::string_view utf8, char defaultChar = '?', bool* usedDefault = nullptr);
+// A path (the file system's UTF-8 bytes) as screen text (Windows-1252, as
+// every text the windows show): a character the code page lacks, or a byte
+// that is not UTF-8, shows as '?'. Only for showing: a path is never kept
+// in this form.
+std::string PathToScreenText(std::string_view path);
 
 std::u16string MacRomanToUtf16(std::string_view bytes);
 std::string Utf16ToMacRoman(std::u16string_view text, char defaultChar = '?', bool* usedDefault = nullptr);

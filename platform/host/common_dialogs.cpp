@@ -95,6 +95,37 @@ std::vector<std::pair<std::string, std::string>> ParseFileFilter(const char* fil
   return out;
 }
 
+void SetFileDialogTypes(QFileDialog& dialog, const char* filter, int32_t filterIndex) {
+  // Qt matches by the patterns in a name filter's last parentheses; with its
+  // details hidden it lists what comes before them, the description.
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+  QStringList filters;
+  for (const auto& [description, patterns] : ParseFileFilter(filter)) {
+    QString p = ToQt(patterns);
+    p.replace(';', ' ');
+    filters << ToQt(description) + " (" + p + ")";
+  }
+  if (filters.isEmpty()) return;
+  dialog.setNameFilters(filters);
+  const int index = std::clamp(filterIndex, 1, int32_t(filters.size())) - 1;
+  dialog.selectNameFilter(filters[index]);
+}
+
+namespace {
+
+// The number (from 1) of the file type chosen in the dialog, 0 for none.
+// Qt answers the name filter, or with its details hidden its description.
+int32_t ChosenFileType(const QFileDialog& dialog, const QStringList& filters) {
+  const QString chosen = dialog.selectedNameFilter();
+  for (int32_t i = 0; i < int32_t(filters.size()); ++i) {
+    const QString& f = filters[i];
+    if (f == chosen || f.left(f.lastIndexOf('(')).simplified() == chosen) return i + 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 // File dialogs ------------------------------------------------------------------
 
 CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char* fileName, uint32_t flags,
@@ -258,23 +289,14 @@ intptr_t CFileDialog::DoModal() {
                                                                 : QFileDialog::AnyFile);
       // The overwrite question is ours, as for answered dialogs.
       dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-      QStringList filters;
-      for (const auto& [description, patterns] : ParseFileFilter(filter_.c_str())) {
-        QString p = ToQt(patterns);
-        p.replace(';', ' ');
-        filters << ToQt(description) + " (" + p + ")";
-      }
-      if (!filters.isEmpty()) {
-        dialog.setNameFilters(filters);
-        int index = std::clamp(m_ofn.nFilterIndex, 1, int32_t(filters.size())) - 1;
-        dialog.selectNameFilter(filters[index]);
-      }
+      SetFileDialogTypes(dialog, filter_.c_str(), m_ofn.nFilterIndex);
+      const QStringList filters = ParseFileFilter(filter_.c_str()).empty() ? QStringList() : dialog.nameFilters();
       if (!m_ofn.lpstrInitialDir.empty()) dialog.setDirectory(QString::fromStdString(m_ofn.lpstrInitialDir));
       if (!fileName_.empty()) dialog.selectFile(QString::fromStdString(fileName_));
       while (!ok && dialog.exec() == QDialog::Accepted) {
         std::vector<std::string> names;
         for (const QString& f : dialog.selectedFiles()) names.push_back(f.toStdString());
-        m_ofn.nFilterIndex = int32_t(filters.indexOf(dialog.selectedNameFilter())) + 1;
+        m_ofn.nFilterIndex = ChosenFileType(dialog, filters);
         running_ = false;
         ok = Accept(names);
         running_ = !ok;

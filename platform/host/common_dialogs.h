@@ -53,6 +53,13 @@ constexpr uint32_t OFN_ENABLESIZING = 0x00800000;
 // description and patterns (patterns separated by ';').
 std::vector<std::pair<std::string, std::string>> ParseFileFilter(const char* filter);
 
+class QFileDialog;
+// Gives the display's file dialog the filter's file types, the one of that
+// index (from 1) chosen. Each type is listed by its description exactly as
+// the filter has it ("Quorvin (*.vfb)" shows as such, nothing added); the
+// dialog matches by the type's patterns, which it keeps unseen.
+void SetFileDialogTypes(QFileDialog& dialog, const char* filter, int32_t filterIndex);
+
 // A file dialog may carry a child area of its own below the file list:
 // with OFN_ENABLETEMPLATE and a template id in m_ofn.lpTemplateName, the
 // template's controls are made when the dialog opens (the class's

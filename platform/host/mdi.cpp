@@ -394,6 +394,7 @@ BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
   ON_MESSAGE(WM_NCLBUTTONDBLCLK, OnNcLButtonDblClk)
   ON_MESSAGE(WM_SYSCOMMAND, OnSysCommand)
   ON_MESSAGE(WM_SETCURSOR, OnSetCursorMessage)
+  ON_MESSAGE(WM_SETTEXT, OnSetTextMessage)
 END_MESSAGE_MAP()
 
 BOOL CMDIChildWnd::Create(const char* caption, CMDIFrameWnd* frame, HACCEL accelerators, const RECT* rect) {
@@ -520,6 +521,14 @@ void CMDIChildWnd::OnPaint() {
     DeleteObject(edge);
   }
   EndPaint(GetSafeHwnd(), &ps);
+}
+
+LRESULT CMDIChildWnd::OnSetTextMessage(WPARAM, LPARAM) {
+  const LRESULT result = Default();
+  RepaintCaption(this);
+  if (frame_ != nullptr)
+    if (CControlBar* tabs = frame_->GetTabBar(); tabs != nullptr && tabs->IsCreated()) tabs->Invalidate();
+  return result;
 }
 
 LRESULT CMDIChildWnd::OnNcHitTest(WPARAM, LPARAM lparam) {

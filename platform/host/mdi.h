@@ -124,6 +124,8 @@ class CMDIChildWnd : public CFrameWnd {
   LRESULT OnNcLButtonDblClk(WPARAM wparam, LPARAM lparam);
   LRESULT OnSysCommand(WPARAM wparam, LPARAM lparam);
   LRESULT OnSetCursorMessage(WPARAM wparam, LPARAM lparam);
+  // A new text is drawn at once in the caption strip and the frame's tab.
+  LRESULT OnSetTextMessage(WPARAM wparam, LPARAM lparam);
   void OnMouseMove(UINT flags, POINT point);
   void OnLButtonUp(UINT flags, POINT point);
   void OnCaptureChanged(CWnd* window);

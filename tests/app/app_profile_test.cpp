@@ -306,6 +306,21 @@ TEST(AppProfile, DamagedProfileStartsWithDefaultsAndSaysSo) {
   EXPECT_TRUE(again.StartupMessage().empty());
 }
 
+// The message names the set-aside file by its characters: the path's UTF-8
+// becomes screen text (Windows-1252).
+TEST(AppProfile, DamagedProfileMessageShowsTheFolderAsItsCharacters) {
+  TempFolder dir;
+  const std::string folder = dir.Path() + "Pr\xC3\xBC" "fung/";  // "Prüfung"
+  fs::create_directories(folder);
+  WriteFile(folder + Profile::kFileName, "QUORVIN PROFILE 1\nkey \"Werkal 5\" \"Options\"\ndword \"AutoSave\" x\n");
+  AppProfile app(folder);
+  EXPECT_EQ(app.Load(), Profile::LoadStatus::Damaged);
+  const std::string aside = app.Store().SetAsidePath();
+  ASSERT_EQ(aside.compare(0, folder.size(), folder), 0);
+  const std::string shown = dir.Path() + "Pr\xFC" "fung/" + aside.substr(folder.size());
+  EXPECT_NE(app.StartupMessage().find(shown), std::string::npos) << app.StartupMessage();
+}
+
 TEST(AppProfile, SectionsAndDeletion) {
   TempFolder dir;
   AppProfile app(dir.Path());

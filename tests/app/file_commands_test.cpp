@@ -9,22 +9,26 @@
 
 #include <atomic>
 #include <csignal>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/instance_request.h"
+#include "app/recent_file_list.h"
 #include "files/font_list.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/core/messages.h"
 #include "platform/core/profile.h"
+#include "platform/host/menu.h"
 #include "platform/host/common_dialogs.h"
 #include "platform/host/host_app.h"
 #include "platform/host/modal_script.h"
 #include "platform/host/single_instance.h"
 #include "tests/app/app_test_support.h"
+#include "ui/last_folders.h"
 #include "views/font/font_chart.h"
 #include "views/font/font_frame.h"
 
@@ -216,6 +220,9 @@ TEST_F(FileCommands, HandedOverPathsOpenAndAreAnswered) {
   const std::vector<std::string> messages = TakeMessages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find(fonts + "none.vfb"), std::string::npos);
+  // The file it opened is remembered, as File Open remembers it.
+  EXPECT_EQ(Frame().RecentFiles().GetSize(), 1);
+  EXPECT_EQ(Frame().Profile().GetProfileString("Recent File List", "File1", ""), fonts + "a.vfb");
   Frame().ServeInstanceRequests(nullptr);
 }
 
@@ -452,6 +459,97 @@ TEST_F(FileCommands, SaveAsCancelAndNewPath) {
   EXPECT_STREQ(name, "Alpha");
   EXPECT_EQ(Frame().Profile().GetProfileString("Recent File List", "File1", ""), fonts + "new.vfb");
   EXPECT_EQ(Frame().Profile().GetProfileString("Directories", "FontSave", ""), fonts);
+}
+
+TEST_F(FileCommands, SaveAsStartsInTheFontsFolderAndRenamesItsWindow) {
+  ASSERT_EQ(::chdir("/"), 0);  // the working folder is not the font's
+  FONT* font = OpenEdited();
+  host_test::RunUntilIdle();
+  CMDIChildWnd* window = Frame().MDIGetActive();
+  ASSERT_NE(window, nullptr);
+  EXPECT_NE(window->GetWindowText().find("/a.vfb]"), std::string::npos) << window->GetWindowText();
+  AnswerFileDialog("file-save", IDOK, {fonts + "renamed.vfb"});
+  Command(ID_FILE_SAVE_AS);
+  EXPECT_STREQ(font->file_name, (fonts + "renamed.vfb").c_str());
+  const std::string caption = window->GetWindowText();
+  EXPECT_NE(caption.find("/renamed.vfb]"), std::string::npos) << caption;
+  EXPECT_EQ(caption.find("a.vfb"), std::string::npos) << caption;
+  EXPECT_EQ(caption.back(), ']') << "saved: no modified mark";
+  // The dialog started in the font's folder, with the native filter alone.
+  std::vector<std::pair<int32_t, std::string>> shown;
+  for (const ModalRequest& r : GetModalRequests())
+    if (r.kind == "file-save") shown = r.shown;
+  ClearModalRequests();
+  const auto value = [&](int32_t id) {
+    for (const auto& [key, text] : shown)
+      if (key == id) return text;
+    return std::string("(none)");
+  };
+  EXPECT_EQ(value(SHOWN_FILE_FOLDER), fonts);
+  EXPECT_EQ(value(SHOWN_FILE_FILTER), "Quorvin (*.vfb)|*.vfb||");
+  EXPECT_EQ(value(SHOWN_FILE_NAME), "a");
+  // Once Save As has been used, it starts where it saved last.
+  std::filesystem::create_directories(fonts + "other");
+  SetLastFolder(fonts + "other/x.vfb", "FontSave");
+  AnswerFileDialog("file-save", IDCANCEL, {});
+  Command(ID_FILE_SAVE_AS);
+  for (const ModalRequest& r : GetModalRequests())
+    if (r.kind == "file-save") shown = r.shown;
+  ClearModalRequests();
+  EXPECT_EQ(value(SHOWN_FILE_FOLDER), fonts + "other/");
+  // A plain Save clears the window's modified mark.
+  font->SetModified(1);
+  Frame().SendMessage(QVFONT_CHANGED, 0, 0);
+  EXPECT_EQ(window->GetWindowText().back(), '*');
+  Command(ID_FILE_SAVE);
+  EXPECT_EQ(font->modified, 0);
+  EXPECT_EQ(window->GetWindowText().back(), ']') << window->GetWindowText();
+}
+
+// A path is the file system's UTF-8: the window caption, the recent-file
+// item and the messages show its characters (screen text is Windows-1252).
+TEST_F(FileCommands, PathsShowTheirCharacters) {
+  const std::string folder = fonts + "\xC3\xBCn\xC3\xAF c\xC3\xB6" "d\xC3\xA9/";  // "ünï cödé/"
+  const std::string shownFolder = "\xFCn\xEF c\xF6" "d\xE9/";
+  const std::string file = "My Font \xC3\xBC";  // "My Font ü"
+  const std::string shownFile = "My Font \xFC";
+  std::filesystem::create_directories(folder);
+  WriteFont(folder + file + ".vfb", "Uml");
+  ASSERT_EQ(::chdir("/"), 0);
+  ASSERT_EQ(Frame().OpenFontFile((folder + file + ".vfb").c_str(), kOpenRemember), 1);
+  host_test::RunUntilIdle();
+  CMDIChildWnd* window = Frame().MDIGetActive();
+  ASSERT_NE(window, nullptr);
+  EXPECT_NE(window->GetWindowText().find("/" + shownFolder + shownFile + ".vfb]"), std::string::npos)
+      << window->GetWindowText();
+  // The File menu's item.
+  CMenu& menu = *Frame().GetMenu()->GetSubMenu(0);
+  const std::string item = menu.GetMenuString(ID_FILE_MRU_FILE1, MF_BYCOMMAND);
+  EXPECT_NE(item.find(shownFile + ".vfb"), std::string::npos) << item;
+  EXPECT_EQ(item.find(file), std::string::npos) << item;
+  // The profile keeps the path's own bytes.
+  EXPECT_EQ(Frame().Profile().GetProfileString("Recent File List", "File1", ""), folder + file + ".vfb");
+
+  // Messages: a file that is not there, a damaged one, an unknown extension.
+  WriteFile(folder + "bad.vfb", "not a font at all, but long enough to be read as one");
+  struct CASE {
+    const char* name;
+    std::string path;
+    std::string shown;
+  };
+  const CASE cases[] = {
+      {"missing", folder + file + "-gone.vfb", shownFolder + shownFile + "-gone.vfb"},
+      {"damaged", folder + "bad.vfb", shownFolder + "bad.vfb"},
+      {"unknown extension", folder + file + ".xyz", shownFolder + shownFile + ".xyz"},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    TakeMessages();
+    EXPECT_EQ(Frame().OpenFontFile(c.path.c_str(), kOpenRemember), 0);
+    const std::vector<std::string> messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(c.shown), std::string::npos) << messages[0];
+  }
 }
 
 TEST_F(FileCommands, SaveOfAPathlessFontAsksWhere) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/app_globals.h"
+#include "app/app_profile.h"
+#include "app/recent_file_list.h"
 #include "files/font_list.h"
 #include "model/font/font.h"
 #include "platform/core/messages.h"
@@ -163,8 +165,11 @@ TEST_F(MainFrame, CommandLineFilesOpenInOrder) {
   EXPECT_STREQ(Fonts().GetFont(0)->GetFontName(), "Beta");
   EXPECT_STREQ(Fonts().GetFont(1)->GetFontName(), "Alpha");
   EXPECT_EQ(CommandLineFiles.size(), 3u);
-  // Not remembered in the recent-file list (the desktop's launch is not a choice in File > Open).
-  EXPECT_EQ(Frame().Profile().GetProfileString("Recent File List", "File1", ""), "");
+  // Remembered in the recent-file list as File Open remembers, newest first;
+  // the file already open is not opened again.
+  EXPECT_EQ(Frame().RecentFiles().GetSize(), 2);
+  EXPECT_EQ(Frame().Profile().GetProfileString("Recent File List", "File1", ""), fonts + "a.vfb");
+  EXPECT_EQ(Frame().Profile().GetProfileString("Recent File List", "File2", ""), fonts + "b.vfb");
 }
 
 TEST_F(MainFrame, CaptionNamesTheCurrentFont) {

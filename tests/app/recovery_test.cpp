@@ -141,19 +141,52 @@ TEST_F(Recovery, KeepLeavesFileAndValue) {
   EXPECT_STREQ(name, "Edited-Before-Crash");
 }
 
-TEST_F(Recovery, ADamagedCopyStaysAndIsReported) {
+// Copies that cannot be read are set aside (renamed beside them, never
+// deleted) and named once, all in one message; readable ones are still
+// offered; the next start offers and says nothing of the damaged ones.
+TEST_F(Recovery, DamagedCopiesAreSetAsideAndReportedOnce) {
   WriteFont(fonts + "a.vfb", "Alpha");
-  const std::string copy = CrashAfterAutosave(fonts + "a.vfb");
-  WriteFile(copy, "damaged autosave");
-  AnswerDialog(kRecoverTemplate, IDOK);
-  AllowUnansweredModal();
+  WriteFont(fonts + "b.vfb", "Beta");
+  WriteFont(fonts + "c.vfb", "Gamma");
+  const std::string damaged1 = CrashAfterAutosave(fonts + "a.vfb");
+  const std::string good = CrashAfterAutosave(fonts + "b.vfb");
+  const std::string damaged2 = CrashAfterAutosave(fonts + "c.vfb");
+  ASSERT_EQ(Values().size(), 3u);
+  // The first is cut in the middle; the other holds no font at all.
+  const std::string whole = ReadFile(damaged1);
+  WriteFile(damaged1, whole.substr(0, whole.size() / 2));
+  WriteFile(damaged2, "damaged autosave");
+  // A file already at the first set-aside name is not replaced.
+  const std::string stem2 = damaged2.substr(0, damaged2.size() - std::string(".save.vfb").size());
+  WriteFile(stem2 + ".damaged.vfb", "somebody else's");
+
+  AnswerDialog(kRecoverTemplate, IDCANCEL);  // the readable copy is kept
   ASSERT_TRUE(Start());
-  EXPECT_EQ(Fonts().Count(), 0);
-  const std::vector<std::string> messages = TakeMessages();
+  std::vector<std::string> messages = TakeMessages();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_NE(messages[0].find(copy), std::string::npos) << messages[0];
-  EXPECT_EQ(ReadFile(copy), "damaged autosave");
+  const std::string stem1 = damaged1.substr(0, damaged1.size() - std::string(".save.vfb").size());
+  EXPECT_NE(messages[0].find("\", kept as " + stem1 + ".damaged.vfb"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find(stem2 + ".damaged-2.vfb"), std::string::npos) << messages[0];
+  EXPECT_EQ(ReadFile(stem1 + ".damaged.vfb"), whole.substr(0, whole.size() / 2));
+  EXPECT_EQ(ReadFile(stem2 + ".damaged-2.vfb"), "damaged autosave");
+  EXPECT_EQ(ReadFile(stem2 + ".damaged.vfb"), "somebody else's");
+  EXPECT_NE(::access(damaged1.c_str(), F_OK), 0);
+  EXPECT_NE(::access(damaged2.c_str(), F_OK), 0);
   EXPECT_EQ(Values().size(), 1u);
+  EXPECT_EQ(Fonts().Count(), 0);
+  EXPECT_TRUE(::access(good.c_str(), F_OK) == 0);
+
+  // The next start: only the readable copy is offered, and no message.
+  app->ExitInstance();
+  app.reset();
+  AnswerDialog(kRecoverTemplate, IDOK);
+  ASSERT_TRUE(Start());
+  int32_t offers = 0;
+  for (const ModalRequest& r : GetModalRequests()) offers += r.templateId == kRecoverTemplate ? 1 : 0;
+  EXPECT_EQ(offers, 1);
+  EXPECT_TRUE(TakeMessages().empty());
+  ASSERT_EQ(Fonts().Count(), 1);
+  EXPECT_EQ(Fonts().entries[0]->autosave_file, good);
 }
 
 }  // namespace

@@ -23,6 +23,15 @@ TEST(ReadErrorText, NamesTheFileTheRecordAndTheOffset) {
   for (const Case& c : cases) EXPECT_EQ(ReadErrorText("/fonts/a.vfb", c.error), c.want);
 }
 
+// The path is the file system's UTF-8; the message is screen text
+// (Windows-1252), where a character the code page lacks shows as '?'.
+TEST(ReadErrorText, ShowsAUtf8PathAsItsCharacters) {
+  READ_ERROR error{kReadErrorCannotOpen, kReadPartFile, -1, 0};
+  EXPECT_EQ(ReadErrorText("/\xC3\xBCn\xC3\xAF c\xC3\xB6" "d\xC3\xA9/My Font \xC3\xBC.vfb", error),
+            "/\xFCn\xEF c\xF6" "d\xE9/My Font \xFC.vfb\ncould not be opened.");
+  EXPECT_EQ(ReadErrorText("/\xE6\x96\x87/\xFF.vfb", error), "/?/?.vfb\ncould not be opened.");
+}
+
 TEST(ReadErrorText, GroupsThousandsWithAFixedSeparator) {
   struct Case {
     int64_t value;

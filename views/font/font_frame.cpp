@@ -15,6 +15,7 @@
 #include "model/options/options.h"
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
+#include "platform/core/text.h"
 #include "platform/core/window.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/cmd_ui.h"
@@ -399,13 +400,14 @@ void FCHART::UpdateTitle() {
     doc += shown;
     if (font->file_name != nullptr && font->file_name[0] != 0) {
       // The whole path, made absolute; a long folder part is shortened to
-      // its last folder.
+      // its last folder. The path's UTF-8 becomes screen text here, so that
+      // lengths count characters.
       const TitlePath path = SplitTitlePath(font->file_name);
       std::string part;
-      if (path.folder.size() + 1 <= 20) {
-        part = std::string(" [") + font->file_name + "]";
+      if (PathToScreenText(path.folder).size() + 1 <= 20) {
+        part = " [" + PathToScreenText(font->file_name) + "]";
       } else {
-        part = " [/..." + std::string("/") + path.lastFolder + "/" + path.file + "]";
+        part = " [/.../" + PathToScreenText(path.lastFolder) + "/" + PathToScreenText(path.file) + "]";
       }
       window += part;
       doc += part;

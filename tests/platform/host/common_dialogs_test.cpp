@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QFileDialog>
+
 #include <cstring>
 
 #include "platform/host/common_dialogs.h"
@@ -33,6 +36,34 @@ TEST(FileFilter, PairsUpToTheDoubleBar) {
   EXPECT_TRUE(ParseFileFilter("").empty());
   EXPECT_TRUE(ParseFileFilter(nullptr).empty());
   EXPECT_EQ(ParseFileFilter("Text|*.txt").size(), 1u) << "a filter without its end still counts";
+}
+
+// The display's dialog lists each type by its description as the filter
+// has it.
+TEST_F(CommonDialogs, FileTypesShowTheirDescriptionsAsTheyStand) {
+  struct Case {
+    const char* filter;
+    int32_t index;
+    std::vector<std::string> listed;
+    std::string chosen;
+  } cases[] = {
+      {"Quorvin (*.vfb)|*.vfb||", 1, {"Quorvin (*.vfb)"}, "Quorvin (*.vfb)"},
+      {"All Font Files|*.vfb;*.ttf|Type 1 (*.pfb, *.pfa)|*.pfb;*.pfa||", 2,
+       {"All Font Files", "Type 1 (*.pfb, *.pfa)"}, "Type 1 (*.pfb, *.pfa)"},
+      {"Caf\xE9 fonts|*.vfb||", 9, {"Caf\xC3\xA9 fonts"}, "Caf\xC3\xA9 fonts"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    SetFileDialogTypes(dialog, c.filter, c.index);
+    auto* combo = dialog.findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(combo, nullptr);
+    std::vector<std::string> listed;
+    for (int i = 0; i < combo->count(); ++i) listed.push_back(combo->itemText(i).toStdString());
+    EXPECT_EQ(listed, c.listed);
+    EXPECT_EQ(combo->currentText().toStdString(), c.chosen);
+  }
 }
 
 TEST_F(CommonDialogs, OpenRecordsWhatItShowsAndCompletesTheName) {

@@ -143,6 +143,25 @@ TEST_F(MdiNonClientTest, HitTestNamesTheBorderTheCaptionItsButtonsAndTheClientAr
   EXPECT_EQ(m.child.HitTest(m.Screen(POINT{1, 100})), HTCLIENT);
 }
 
+// The caption strip draws the child's text: a new text is drawn at once,
+// not when something else repaints the strip.
+TEST_F(MdiNonClientTest, ANewTextRepaintsTheCaption) {
+  Mdi m;
+  const auto pending = [&] {
+    bool any = false;
+    RECT update;
+    for (CControlBar* bar : m.child.GetControlBars())
+      any |= GetUpdateRect(bar->GetSafeHwnd(), &update, 0) != 0;
+    return any;
+  };
+  ASSERT_FALSE(pending());
+  m.child.SetWindowText("Font A [/fonts/b.vfb]");
+  EXPECT_TRUE(pending());
+  RunUntilIdle();
+  EXPECT_FALSE(pending());
+  EXPECT_EQ(m.child.GetWindowText(), "Font A [/fonts/b.vfb]");
+}
+
 TEST_F(MdiNonClientTest, DraggingTheBorderResizesAndTheCaptionMoves) {
   struct Case {
     const char* what;
