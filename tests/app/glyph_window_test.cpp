@@ -4,14 +4,18 @@
 #include <QImage>
 
 #include <string>
+#include <vector>
 
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/core/messages.h"
 #include "platform/host/common_dialogs.h"
 #include "tests/app/app_test_support.h"
+#include "views/font/font_chart.h"
+#include "views/font/font_frame.h"
 #include "views/glyph/edit_frame.h"
 #include "views/glyph/edit_wnd.h"
+#include "views/glyph/glyphs_bar.h"
 
 namespace {
 
@@ -46,11 +50,32 @@ class GlyphWindow : public AppTest {
     return static_cast<FGEDIT*>(child);
   }
   // The open windows of a kind (1971 glyph windows, 1973 font windows).
-  size_t WindowsOfKind(LRESULT kind) {
-    size_t n = 0;
+  std::vector<CMDIChildWnd*> WindowsOf(LRESULT kind) {
+    std::vector<CMDIChildWnd*> found;
     for (CMDIChildWnd* child : Frame().GetChildren())
-      if (child != nullptr && ::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETKIND, 0, 0) == kind) ++n;
-    return n;
+      if (child != nullptr && ::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETKIND, 0, 0) == kind)
+        found.push_back(child);
+    return found;
+  }
+  size_t WindowsOfKind(LRESULT kind) { return WindowsOf(kind).size(); }
+  // Drags the glyph's first node by (dx, dy) pixels on the window's canvas
+  // with the pointer, as a person does.
+  void DragFirstNode(FGEDIT* window, int32_t dx, int32_t dy) {
+    CEditWnd* canvas = window->GetCanvas();
+    const GLYPH* g = canvas->m_glyph;
+    const SHORTPOINT p = g->GetNode(0)->Point(g->masterCount, 0, 0);
+    const SCALEMAP& map = canvas->ScaleMap();
+    const POINT from{map.ToScreenX(p.x), map.ToScreenY(p.y)};
+    const HWND h = canvas->GetSafeHwnd();
+    host_test::MouseMove(h, from);
+    host_test::MouseDown(h, from);
+    host_test::RunUntilIdle();
+    for (int32_t step = 1; step <= 4; ++step) {
+      host_test::MouseMove(h, POINT{from.x + dx * step / 4, from.y + dy * step / 4});
+      host_test::RunUntilIdle();
+    }
+    host_test::MouseUp(h, POINT{from.x + dx, from.y + dy});
+    host_test::RunUntilIdle();
   }
 };
 
@@ -117,6 +142,51 @@ TEST_F(GlyphWindow, TheMainFrameUndoesInTheActiveGlyphWindow) {
   EXPECT_EQ(name, font->GetGlyph(glyph)->name);
   Frame().SendMessage(QVGLYPH_REDO, 0, 0);
   EXPECT_STREQ("renamed", font->GetGlyph(glyph)->name);
+}
+
+// File > Revert replaces the edited font by the file's: every window that
+// showed the edited font, with a tool that has just dragged a node, is
+// bound to the file's font before the edited one goes.
+TEST_F(GlyphWindow, RevertAfterANodeDragRebindsEveryWindowOfTheFont) {
+  const int32_t glyph = OutlineGlyph();
+  ASSERT_GE(glyph, 0);
+  const SHORTPOINT before = Fonts().GetFont(0)->GetGlyph(glyph)->GetNode(0)->Point(1, 0, 0);
+  Frame().SendMessage(QVGLYPH_EDITNEW, WPARAM(glyph), 0);
+  host_test::RunUntilIdle();
+  Frame().SendMessage(QVGLYPH_EDITNEW, WPARAM(glyph), 0);
+  host_test::RunUntilIdle();
+  FGEDIT* active = ActiveGlyphWindow();
+  ASSERT_NE(nullptr, active);
+  active->MoveWindow(0, 0, 700, 600, 1);
+  host_test::RunUntilIdle();
+  DragFirstNode(active, 40, 30);
+  FONT* edited = Fonts().GetFont(0);
+  ASSERT_EQ(1, edited->modified);
+  ASSERT_NE(before.x, edited->GetGlyph(glyph)->GetNode(0)->Point(1, 0, 0).x);
+
+  app_test::AnswerYes();
+  Frame().SendMessage(WM_COMMAND, ID_FILE_REVERT, 0);
+  host_test::RunUntilIdle();
+  EXPECT_EQ(1u, app_test::TakeMessages().size());
+  FONT* reverted = Fonts().GetFont(0);
+  ASSERT_NE(nullptr, reverted);
+  EXPECT_EQ(0, reverted->modified);
+  EXPECT_EQ(before.x, reverted->GetGlyph(glyph)->GetNode(0)->Point(1, 0, 0).x);
+  const std::vector<CMDIChildWnd*> glyphWindows = WindowsOf(1971);
+  ASSERT_EQ(2u, glyphWindows.size());
+  for (CMDIChildWnd* child : glyphWindows) {
+    auto* window = static_cast<FGEDIT*>(child);
+    EXPECT_EQ(reverted, window->GetCanvas()->m_font);
+    EXPECT_EQ(reverted->GetGlyph(glyph), window->GetCanvas()->m_glyph);
+    EXPECT_EQ(reverted, window->GetStrip()->GetFont());
+  }
+  const std::vector<CMDIChildWnd*> fontWindows = WindowsOf(1973);
+  ASSERT_EQ(1u, fontWindows.size());
+  EXPECT_EQ(reverted, static_cast<FCHART*>(fontWindows[0])->GetFont());
+  // The windows work on the file's font: another drag edits it.
+  DragFirstNode(active, -20, 10);
+  EXPECT_EQ(1, reverted->modified);
+  EXPECT_NE(before.x, reverted->GetGlyph(glyph)->GetNode(0)->Point(1, 0, 0).x);
 }
 
 }  // namespace

@@ -197,6 +197,8 @@ class FCHART : public CQVMDIChildWnd {
 
   LRESULT OnSetFont(WPARAM wparam, LPARAM lparam);
   LRESULT OnFontChanged(WPARAM wparam, LPARAM lparam);
+  // Another font takes the place of the one shown (wparam old, lparam new).
+  LRESULT OnFontReplaced(WPARAM wparam, LPARAM lparam);
   LRESULT OnFontClose(WPARAM wparam, LPARAM lparam);
   LRESULT OnSelectionChanged(WPARAM wparam, LPARAM lparam);
   LRESULT OnGlyphEdit(WPARAM wparam, LPARAM lparam);
