@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <Qt>
 
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@
 #include "model/glyph/glyph.h"
 #include "platform/core/messages.h"
 #include "platform/host/common_dialogs.h"
+#include "platform/host/frame.h"
+#include "platform/host/menu.h"
+#include "platform/host/modal_script.h"
 #include "tests/app/app_test_support.h"
 #include "views/font/font_chart.h"
 #include "views/font/font_frame.h"
@@ -187,6 +191,120 @@ TEST_F(GlyphWindow, RevertAfterANodeDragRebindsEveryWindowOfTheFont) {
   DragFirstNode(active, -20, 10);
   EXPECT_EQ(1, reverted->modified);
   EXPECT_NE(before.x, reverted->GetGlyph(glyph)->GetNode(0)->Point(1, 0, 0).x);
+}
+
+// Undo and Redo reach the active window through the Edit menu and through
+// each of their keys: the glyph window undoes its glyph, the font window
+// the glyphs of its selected cells; the menu shows each enabled only while
+// there is a step to take.
+struct UNDO_WAY {
+  const char* name;
+  int qtUndoKey;   // 0: the Edit menu
+  WPARAM undoKeys;
+  int qtRedoKey;
+  WPARAM redoKeys;
+};
+
+class UndoRouting : public GlyphWindow {
+ protected:
+  static constexpr UINT kUndo = 32853;
+  static constexpr UINT kRedo = 32854;
+  // The Edit menu as the menu bar shows it (its items updated on opening),
+  // choosing `pick` (0: none).
+  void OpenEditMenu(UINT pick) {
+    CMenuBar* bar = Frame().GetMenuBar();
+    ASSERT_NE(nullptr, bar);
+    const RECT title = bar->GetItemRect(1);
+    ASSERT_EQ("&Edit", Frame().GetMenu()->FindItem(1, MF_BYPOSITION)->text);
+    ModalAnswer answer;
+    answer.kind = "popupmenu";
+    answer.result = int32_t(pick);
+    PushModalAnswer(answer);
+    host_test::Click(bar->GetSafeHwnd(), POINT{(title.left + title.right) / 2, (title.top + title.bottom) / 2});
+    host_test::RunUntilIdle();
+  }
+  bool Enabled(UINT id) {
+    OpenEditMenu(0);
+    return (Frame().GetMenu()->GetSubMenu(1)->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) == 0;
+  }
+  void Run(HWND focus, UINT id, int qtKey, WPARAM keys) {
+    if (qtKey == 0) {
+      OpenEditMenu(id);
+      return;
+    }
+    host_test::KeyDown(focus, qtKey, keys);
+    host_test::KeyUp(focus, qtKey, keys);
+    host_test::RunUntilIdle();
+  }
+};
+
+TEST_F(UndoRouting, UndoAndRedoThroughTheEditMenuAndEachKeyInBothWindows) {
+  const UNDO_WAY ways[] = {
+      {"Edit menu", 0, 0, 0, 0},
+      {"Ctrl+Z, Ctrl+Y", Qt::Key_Z, MK_CONTROL, Qt::Key_Y, MK_CONTROL},
+      {"Alt+Backspace, Alt+Shift+Backspace", Qt::Key_Backspace, host_test::MK_ALT, Qt::Key_Backspace,
+       host_test::MK_ALT | MK_SHIFT},
+  };
+  const int32_t glyph = OutlineGlyph();
+  ASSERT_GE(glyph, 0);
+  Frame().SendMessage(QVGLYPH_EDIT, WPARAM(glyph), 0);
+  host_test::RunUntilIdle();
+  FGEDIT* glyphWindow = ActiveGlyphWindow();
+  ASSERT_NE(nullptr, glyphWindow);
+  glyphWindow->MoveWindow(0, 0, 700, 600, 1);
+  host_test::RunUntilIdle();
+  auto* fontWindow = static_cast<FCHART*>(WindowsOf(1973).at(0));
+  FONT* font = Fonts().GetFont(0);
+  auto firstX = [&] { return font->GetGlyph(glyph)->GetNode(0)->Point(1, 0, 0).x; };
+  const int16_t before = firstX();
+  // No step yet: both disabled.
+  EXPECT_FALSE(Enabled(kUndo));
+  EXPECT_FALSE(Enabled(kRedo));
+
+  for (bool inFontWindow : {false, true}) {
+    for (const UNDO_WAY& way : ways) {
+      SCOPED_TRACE(std::string(way.name) + (inFontWindow ? " in the font window" : " in the glyph window"));
+      Frame().MDIActivate(glyphWindow);
+      host_test::RunUntilIdle();
+      DragFirstNode(glyphWindow, 30, 0);
+      const int16_t dragged = firstX();
+      ASSERT_NE(before, dragged);
+      HWND focus = glyphWindow->GetCanvas()->GetSafeHwnd();
+      if (inFontWindow) {
+        Frame().MDIActivate(fontWindow);
+        fontWindow->SendMessage(QVWINDOW_SETGLYPH, WPARAM(glyph), 0);
+        host_test::RunUntilIdle();
+        focus = fontWindow->GetChart()->GetSafeHwnd();
+      }
+      EXPECT_TRUE(Enabled(kUndo));
+      EXPECT_FALSE(Enabled(kRedo));
+      // A disabled command chosen from the menu does nothing.
+      if (way.qtUndoKey == 0) OpenEditMenu(kRedo);
+      EXPECT_EQ(dragged, firstX());
+
+      Run(focus, kUndo, way.qtUndoKey, way.undoKeys);
+      EXPECT_EQ(before, firstX());
+      EXPECT_FALSE(Enabled(kUndo));
+      EXPECT_TRUE(Enabled(kRedo));
+      // The glyph window shows the glyph as it is now.
+      EXPECT_EQ(font->GetGlyph(glyph), glyphWindow->GetCanvas()->m_glyph);
+
+      Run(focus, kRedo, way.qtRedoKey, way.redoKeys);
+      EXPECT_EQ(dragged, firstX());
+      EXPECT_TRUE(Enabled(kUndo));
+      EXPECT_FALSE(Enabled(kRedo));
+
+      // Back to the start for the next way.
+      Run(focus, kUndo, way.qtUndoKey, way.undoKeys);
+      EXPECT_EQ(before, firstX());
+    }
+  }
+  // With a step left but no window to undo in: disabled.
+  DragFirstNode(glyphWindow, 30, 0);
+  Frame().CloseFont(0, true, true);
+  host_test::RunUntilIdle();
+  ASSERT_EQ(0u, Frame().GetChildren().size());
+  EXPECT_FALSE(Enabled(kUndo));
 }
 
 }  // namespace
