@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/font/font.h"
+#include "model/font/undo_buffer.h"
 #include "model/glyph/glyph.h"
 #include "platform/core/messages.h"
 #include "platform/host/common_dialogs.h"
@@ -299,12 +300,61 @@ TEST_F(UndoRouting, UndoAndRedoThroughTheEditMenuAndEachKeyInBothWindows) {
       EXPECT_EQ(before, firstX());
     }
   }
+  // The second ids of Undo and Redo do the same.
+  for (bool inFontWindow : {false, true}) {
+    SCOPED_TRACE(inFontWindow ? "57643, 57644 in the font window" : "57643, 57644 in the glyph window");
+    Frame().MDIActivate(glyphWindow);
+    DragFirstNode(glyphWindow, 30, 0);
+    const int16_t dragged = firstX();
+    if (inFontWindow) Frame().MDIActivate(fontWindow);
+    Frame().SendMessage(WM_COMMAND, 57643, 0);
+    EXPECT_EQ(before, firstX());
+    Frame().SendMessage(WM_COMMAND, 57644, 0);
+    EXPECT_EQ(dragged, firstX());
+    Frame().SendMessage(WM_COMMAND, 57643, 0);
+  }
   // With a step left but no window to undo in: disabled.
   DragFirstNode(glyphWindow, 30, 0);
   Frame().CloseFont(0, true, true);
   host_test::RunUntilIdle();
   ASSERT_EQ(0u, Frame().GetChildren().size());
   EXPECT_FALSE(Enabled(kUndo));
+}
+
+// The font window undoes and redoes every glyph of its selection, each once,
+// and is enabled while any of them has a step.
+TEST_F(UndoRouting, TheFontWindowStepsEachSelectedGlyphOnce) {
+  FONT* font = Fonts().GetFont(0);
+  std::vector<int32_t> glyphs;
+  for (int32_t i = 0; i < font->GlyphCount() && glyphs.size() < 3; ++i)
+    if (font->GetGlyph(i) != nullptr && font->GlyphToCell(i) >= 0) glyphs.push_back(i);
+  ASSERT_EQ(3u, glyphs.size());
+  std::vector<std::string> names;
+  for (int32_t g : glyphs) names.emplace_back(font->GetGlyph(g)->name);
+  // The first two are renamed through the editing protocol; the third keeps
+  // its name and has no step.
+  for (int32_t k = 0; k < 2; ++k) {
+    Frame().SendMessage(QVGLYPH_SAVEUNDO, WPARAM(glyphs[size_t(k)]), 0);
+    font->GetGlyph(glyphs[size_t(k)])->SetName(("renamed" + std::to_string(k)).c_str(), 0);
+  }
+  auto* fontWindow = static_cast<FCHART*>(WindowsOf(1973).at(0));
+  Frame().MDIActivate(fontWindow);
+  host_test::RunUntilIdle();
+  CFontChart* chart = fontWindow->GetChart();
+  chart->SelectOnly(font->GlyphToCell(glyphs[2]));
+  EXPECT_FALSE(Enabled(kUndo));
+  for (int32_t g : glyphs) chart->SetSelected(font->GlyphToCell(g), true);
+  EXPECT_TRUE(Enabled(kUndo));
+  EXPECT_FALSE(Enabled(kRedo));
+
+  Run(chart->GetSafeHwnd(), kUndo, Qt::Key_Z, MK_CONTROL);
+  for (size_t k = 0; k < 3; ++k) EXPECT_EQ(names[k], font->GetGlyph(glyphs[k])->name) << k;
+  EXPECT_FALSE(Enabled(kUndo));
+  EXPECT_TRUE(Enabled(kRedo));
+  Run(chart->GetSafeHwnd(), kRedo, Qt::Key_Y, MK_CONTROL);
+  EXPECT_STREQ("renamed0", font->GetGlyph(glyphs[0])->name);
+  EXPECT_STREQ("renamed1", font->GetGlyph(glyphs[1])->name);
+  EXPECT_EQ(names[2], font->GetGlyph(glyphs[2])->name);
 }
 
 }  // namespace

@@ -105,6 +105,9 @@ void FCHART::UndoSelected(bool redo) {
   FONT* font = GetFont();
   if (font == nullptr || font->undo == nullptr || chart == nullptr) return;
   for (int32_t index : SelectedGlyphs(*chart, *font)) {
+    // A glyph without a step is left alone (asking the buffer would store
+    // its present state).
+    if (!(redo ? font->undo->CanRedo(index) : font->undo->CanUndo(index))) continue;
     GLYPH_UNDO_STEP step;
     TakeGlyphUndoStep(font, index, redo, &step);
     std::unique_ptr<GLYPH> snapshot(step.snapshot);
