@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -390,14 +391,20 @@ void FMAIN::RevertFont() {
     return;
   }
   // The list's entry takes the file's font in place of the edited one.
+  // The edited font stays alive until every window that showed it is bound
+  // to the file's font: a glyph window's tools end their gestures on the
+  // edited glyphs while those still exist.
   const int32_t index = fonts_.current;
   FONT_LIST_ENTRY& entry = *fonts_.entries[size_t(index)];
   StrAssign(&fresh->file_name, path.c_str());
   fresh->SetModified(0);
   fresh->InvalidateNameIndex();
+  std::unique_ptr<FONT> edited = std::move(entry.font);
   entry.font.reset(fresh);
+  BroadcastToChildren(QVFONT_REPLACED, reinterpret_cast<WPARAM>(edited.get()), reinterpret_cast<LPARAM>(fresh));
   if (CMDIChildWnd* child = MDIGetActive())
     ::SendMessage(child->GetSafeHwnd(), QVWINDOW_SETFONT, WPARAM(index), kSetFontJustRead);
+  edited.reset();
   SendMessage(QVFONT_CHANGED, WPARAM(index), 2 | kFontChangedJustRead);
   BroadcastToChildren(QVWINDOW_RESETDESIGNVECTOR, WPARAM(index), 0);
   SendMessage(QVWINDOW_SETMASTER, 0, 0);

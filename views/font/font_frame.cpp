@@ -514,6 +514,16 @@ LRESULT FCHART::OnFontChanged(WPARAM wparam, LPARAM lparam) {
   return 0;
 }
 
+LRESULT FCHART::OnFontReplaced(WPARAM wparam, LPARAM lparam) {
+  // The sender frees the old font after this: the chart lets go of it.
+  if (chart == nullptr || chart->font == nullptr || chart->font != reinterpret_cast<FONT*>(wparam)) return 0;
+  auto* font = reinterpret_cast<FONT*>(lparam);
+  chart->notify_param = reinterpret_cast<LPARAM>(font);
+  chart->AttachFont(font);
+  chart->RefreshAll(false);
+  return 0;
+}
+
 LRESULT FCHART::OnFontClose(WPARAM wparam, LPARAM) {
   const int32_t index = int32_t(wparam);
   if (index != -1 && index != font_index) {
@@ -585,6 +595,7 @@ LRESULT FCHART::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case QVFONT_CLOSE: return OnFontClose(wparam, lparam);
     case QVFONT_CHANGED: return OnFontChanged(wparam, lparam);
+    case QVFONT_REPLACED: return OnFontReplaced(wparam, lparam);
     case QVKEYBOARD_CHANGED:
       // No keyboard layouts exist yet: the chart is repainted.
       if (wparam == 1 && chart != nullptr) chart->Invalidate(1);

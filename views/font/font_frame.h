@@ -138,6 +138,10 @@ class FCHART : public CQVMDIChildWnd {
 
   // Notifications and width (font_frame_notify.cpp).
   void RefreshGlyph(int32_t glyph);
+  // Undo (redo false) or redo of each glyph of the selected cells, a glyph
+  // once, in cell order; and whether any of them has such a step.
+  void UndoSelected(bool redo);
+  bool CanUndoSelected(bool redo) const;
   void SetWidthInCells(int32_t cells);
   bool CanSetWidthInCells(int32_t cells);
   void FitWidth();
@@ -197,6 +201,8 @@ class FCHART : public CQVMDIChildWnd {
 
   LRESULT OnSetFont(WPARAM wparam, LPARAM lparam);
   LRESULT OnFontChanged(WPARAM wparam, LPARAM lparam);
+  // Another font takes the place of the one shown (wparam old, lparam new).
+  LRESULT OnFontReplaced(WPARAM wparam, LPARAM lparam);
   LRESULT OnFontClose(WPARAM wparam, LPARAM lparam);
   LRESULT OnSelectionChanged(WPARAM wparam, LPARAM lparam);
   LRESULT OnGlyphEdit(WPARAM wparam, LPARAM lparam);

@@ -1,8 +1,11 @@
 // The font window's answers to glyph changes made elsewhere, its closing,
 // the commands that size it to a number of cells, and its command table.
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "model/font/font.h"
+#include "model/font/undo_buffer.h"
 #include "model/glyph/glyph.h"
 #include "platform/core/messages.h"
 #include "platform/core/window.h"
@@ -11,6 +14,7 @@
 #include "views/font/bottom_bar.h"
 #include "views/font/font_chart.h"
 #include "views/font/font_frame.h"
+#include "views/glyph/glyph_undo.h"
 
 namespace {
 
@@ -68,6 +72,58 @@ LRESULT FCHART::OnGlyphNotification(UINT message, WPARAM wparam, LPARAM lparam) 
       return 0;
     case QVSTATUS_IDLEHINT: return ToMain(QVSTATUS_SETTEXT, kStringChartPrompt, 0);
     default: return 0;
+  }
+}
+
+// ---- Undo and Redo of the selected glyphs ----
+
+namespace {
+
+// The glyphs of the selected cells, each once, in cell order.
+std::vector<int32_t> SelectedGlyphs(const CFontChart& chart, const FONT& font) {
+  std::vector<int32_t> glyphs;
+  for (int32_t c = 0; c < chart.cell_count; ++c) {
+    if (!chart.IsSelected(c)) continue;
+    const int32_t g = font.CellToGlyph(c);
+    if (g >= 0 && font.GetGlyph(g) != nullptr && std::find(glyphs.begin(), glyphs.end(), g) == glyphs.end())
+      glyphs.push_back(g);
+  }
+  return glyphs;
+}
+
+}  // namespace
+
+bool FCHART::CanUndoSelected(bool redo) const {
+  FONT* font = GetFont();
+  if (font == nullptr || font->undo == nullptr || chart == nullptr) return false;
+  for (int32_t g : SelectedGlyphs(*chart, *font))
+    if (redo ? font->undo->CanRedo(g) : font->undo->CanUndo(g)) return true;
+  return false;
+}
+
+void FCHART::UndoSelected(bool redo) {
+  FONT* font = GetFont();
+  if (font == nullptr || font->undo == nullptr || chart == nullptr) return;
+  for (int32_t index : SelectedGlyphs(*chart, *font)) {
+    // A glyph without a step is left alone (asking the buffer would store
+    // its present state).
+    if (!(redo ? font->undo->CanRedo(index) : font->undo->CanUndo(index))) continue;
+    GLYPH_UNDO_STEP step;
+    TakeGlyphUndoStep(font, index, redo, &step);
+    std::unique_ptr<GLYPH> snapshot(step.snapshot);
+    GLYPH* glyph = font->GetGlyph(index);
+    if (snapshot == nullptr || glyph == nullptr) continue;
+    EXARRAY<int32_t> compensated;
+    RestoreGlyphFromStep(font, glyph, snapshot.get(), step.kind, &compensated);
+    snapshot.reset();
+    // The windows showing the glyph (this one too) take it again.
+    ToMain(QVGLYPH_UPDATE, WPARAM(index), reinterpret_cast<LPARAM>(font));
+    for (int32_t i = 0; i < compensated.count; ++i)
+      ToMain(QVGLYPH_UPDATE, WPARAM(compensated.data[i]), reinterpret_cast<LPARAM>(font));
+    for (int32_t i = 0; i < step.others.count; ++i)
+      ToMain(QVGLYPH_UPDATE, WPARAM(step.others.data[i]), reinterpret_cast<LPARAM>(font));
+    if (step.changes != 0)
+      ToMain(QVFONT_CHANGED, WPARAM(font_index), (step.changes & 0x8000) != 0 ? 0 : LPARAM(step.changes));
   }
 }
 
@@ -181,6 +237,10 @@ bool FCHART::RunCommand(UINT id, int32_t code) {
     case ID_FONT_WIDTH32: SetWidthInCells(32); return true;
     default: break;
   }
+  if (IsUndoCommand(id) || IsRedoCommand(id)) {
+    UndoSelected(IsRedoCommand(id));
+    return true;
+  }
   if (id >= ID_FONT_SELECTOR_FIRST && id <= ID_FONT_SELECTOR_LAST) {
     const int32_t n = int32_t(id - ID_FONT_SELECTOR_FIRST);
     SelectMapping(n);
@@ -237,6 +297,11 @@ bool FCHART::UpdateCommand(CCmdUI* ui) {
     case ID_FONT_WIDTH24: ui->Enable(CanSetWidthInCells(24)); return true;
     case ID_FONT_WIDTH32: ui->Enable(CanSetWidthInCells(32)); return true;
     default: break;
+  }
+  if (IsUndoCommand(id) || IsRedoCommand(id)) {
+    ui->Enable(CanUndoSelected(IsRedoCommand(id)));
+    ui->SetCheck(0);
+    return true;
   }
   if ((id >= ID_FONT_SELECTOR_FIRST && id <= ID_FONT_SELECTOR_LAST) ||
       (id >= ID_FONT_KEY_CLASS_FIRST && id <= ID_FONT_KEY_CLASS_LAST) ||

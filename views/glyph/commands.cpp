@@ -11,6 +11,7 @@
 #include "ui/res_string.h"
 #include "views/glyph/edit_wnd.h"
 #include "views/glyph/frame_complete.h"
+#include "views/glyph/glyph_undo.h"
 #include "views/glyph/guide_tool_hooks.h"
 #include "views/glyph/layer_toggles.h"
 #include "views/glyph/nudge_commands.h"
@@ -197,6 +198,11 @@ bool DoGlyphCommand(CCompleteEditFrame& frame, UINT id) {
     SendMessage(frame.GetSafeHwnd(), QVFRAME_NOTIFY, kNotifyZoomChanged, mode);
     return true;
   }
+  if (IsUndoCommand(id) || IsRedoCommand(id)) {
+    if (IsUndoCommand(id)) frame.Undo();
+    else frame.Redo();
+    return true;
+  }
   switch (id) {
     case ID_REVERSE_TOOL:
       frame.ToggleReverseTool();
@@ -259,6 +265,11 @@ bool UpdateGlyphCommand(CCompleteEditFrame& frame, UINT id, CCmdUI* ui) {
     ui->SetCheck(check ? 1 : 0);
     return true;
   }
+  if (IsUndoCommand(id) || IsRedoCommand(id)) {
+    ui->Enable((IsUndoCommand(id) ? frame.CanUndo() : frame.CanRedo()) ? 1 : 0);
+    ui->SetCheck(0);
+    return true;
+  }
   switch (id) {
     case ID_REVERSE_TOOL:
     case ID_STARTPOINT_TOOL: {
@@ -287,7 +298,8 @@ namespace {
 
 // Whether the id is one of this file's commands or panes.
 bool IsGlyphCommand(UINT id) {
-  if (FindLayerToggle(id) || FindNudgeCommand(id) || FindBaseTool(id) || FindMainRequest(id) || ZoomModeOfCommand(id) >= 0)
+  if (FindLayerToggle(id) || FindNudgeCommand(id) || FindBaseTool(id) || FindMainRequest(id) || ZoomModeOfCommand(id) >= 0 ||
+      IsUndoCommand(id) || IsRedoCommand(id))
     return true;
   switch (id) {
     case ID_REVERSE_TOOL:

@@ -1,6 +1,7 @@
-// The glyph window's own commands of the View and Tools menus and its
-// status panes: layer toggles (layer_toggles.h), nudges
-// (nudge_commands.h), base tools, the zoom tool, zoom modes and steps,
+// The glyph window's own commands of the Edit, View and Tools menus and
+// its status panes: Undo and Redo of the shown glyph (glyph_undo.h), layer
+// toggles (layer_toggles.h), nudges (nudge_commands.h), base tools, the
+// zoom tool, zoom modes and steps,
 // the requests to the main frame and the panes' texts. The glyph editing
 // frame offers every command and update to these after its current tool
 // declined them.

@@ -366,9 +366,13 @@ bool CEditFrame::UpdateToolCommandUI(CCmdUI* ui) {
 // ---- Notifications ----
 
 LRESULT CEditFrame::OnFontReplaced(WPARAM wparam, LPARAM lparam) {
+  // The sender frees the old font after this: nothing here keeps it.
   FONT* old = reinterpret_cast<FONT*>(wparam);
-  if (m_canvas != nullptr && (m_canvas->m_font == nullptr || old == nullptr || old == m_canvas->m_font))
-    SetFont(reinterpret_cast<FONT*>(lparam));
+  FONT* font = reinterpret_cast<FONT*>(lparam);
+  if (m_canvas != nullptr && (m_canvas->m_font == nullptr || old == nullptr || old == m_canvas->m_font)) {
+    if (m_strip != nullptr) m_strip->SetFont(font);
+    SetFont(font);
+  }
   return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/host/message_box.h"
 #include "views/glyph/edit_wnd.h"
 #include "views/glyph/frame.h"
+#include "views/glyph/glyph_undo.h"
 #include "views/glyph/tool.h"
 
 namespace {
@@ -49,6 +50,26 @@ void KeepCompositesInPlace(FONT* font, GLYPH* g, const GLYPH* s, EXARRAY<int32_t
 
 }  // namespace
 
+void TakeGlyphUndoStep(FONT* font, int32_t index, bool redo, GLYPH_UNDO_STEP* step) {
+  if (font == nullptr || font->undo == nullptr) return;
+  if (redo) {
+    // The step redone is the one recorded before the state shown now.
+    const UNDO_BUFFER& buffer = *font->undo;
+    const int32_t newest = buffer.FindLast(index);
+    const int32_t shown = newest >= 0 ? buffer.FindNth(index, buffer.records[newest].undone, false) : -1;
+    step->kind = shown >= 0 ? buffer.records[shown].kind : 0;
+    step->snapshot = font->undo->Redo(font, index, &step->changes, &step->others);
+  } else {
+    step->snapshot = font->undo->Undo(font, font->GetGlyph(index), index, &step->changes, &step->others);
+    step->kind = step->snapshot != nullptr ? step->snapshot->undoSlot : 0;
+  }
+}
+
+void RestoreGlyphFromStep(FONT* font, GLYPH* g, const GLYPH* s, int32_t kind, EXARRAY<int32_t>* compensated) {
+  if (kind == UNDO_KIND_MARGIN) KeepCompositesInPlace(font, g, s, compensated);
+  g->Assign(s);
+}
+
 void CEditFrame::Undo() { StepUndo(false); }
 
 void CEditFrame::Redo() { StepUndo(true); }
@@ -65,35 +86,32 @@ void CEditFrame::StepUndo(bool redo) {
   // restores, taken only now.
   const int32_t index = m_canvas->m_glyphIndex;
   GLYPH* g = font->GetGlyph(index);
-  uint16_t changes = 0;
-  // Glyphs changed by the same gesture come back with it.
-  EXARRAY<int32_t> others;
-  GLYPH* s = nullptr;
-  int32_t kind = 0;
-  if (redo) {
-    // The step redone is the one recorded before the state shown now.
-    const UNDO_BUFFER& buffer = *font->undo;
-    const int32_t newest = buffer.FindLast(index);
-    const int32_t shown = newest >= 0 ? buffer.FindNth(index, buffer.records[newest].undone, false) : -1;
-    kind = shown >= 0 ? buffer.records[shown].kind : 0;
-    s = font->undo->Redo(font, index, &changes, &others);
-  } else {
-    s = font->undo->Undo(font, g, index, &changes, &others);
-    kind = s != nullptr ? s->undoSlot : 0;
+  // Glyphs changed by the same gesture come back with it (step.others).
+  GLYPH_UNDO_STEP step;
+  TakeGlyphUndoStep(font, index, redo, &step);
+  GLYPH* s = step.snapshot;
+  if (s == nullptr && g != nullptr) {
+    // The step could not be read: the glyph stays as it is.
+    MessageBeep(MB_OK);
+    return;
   }
+  const int32_t kind = step.kind;
+  const uint16_t changes = step.changes;
+  const EXARRAY<int32_t>& others = step.others;
   if (m_canvas->m_tool != nullptr) m_canvas->m_tool->OnGlyphChanging(index);
   EXARRAY<int32_t> compensated;
   if (g != nullptr && s != nullptr) {
-    if (kind == UNDO_KIND_MARGIN) KeepCompositesInPlace(font, g, s, &compensated);
-    g->Assign(s);
+    RestoreGlyphFromStep(font, g, s, kind, &compensated);
     g->handleNode = redo && s->handleNode >= g->nodeCount ? -1 : s->handleNode;
     g->handlePart = s->handlePart;
     SyncCurrentElement(g, !redo);
     delete s;
-  } else {
-    delete g;
-    if (index >= 0 && index < font->GlyphCount()) font->glyphs->data[index] = s;
+  } else if (index >= 0 && index < font->GlyphCount()) {
+    // The slot was empty: the restored glyph fills it.
+    font->glyphs->data[index] = s;
     ShowGlyph(index, false);
+  } else {
+    delete s;
   }
   if (TOOL* tool = m_canvas->m_tool) {
     if (!redo && kind == UNDO_KIND_TRUETYPE_FIX) tool->Finish();
