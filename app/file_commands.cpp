@@ -387,7 +387,7 @@ void FMAIN::RevertFont() {
     std::string why = code == -11 && reason.IsSet() ? ReadErrorText(path.c_str(), reason)
                       : error != 0                  ? SystemReason(error)
                                                     : std::string(GetStringText(OpenReasonId(code)));
-    ShowFrameMessage(FormatString(kStringRevertFailed, {path, why}), "", this);
+    ShowFrameMessage(FormatString(kStringRevertFailed, {PathToScreenText(path), why}), "", this);
     return;
   }
   // The list's entry takes the file's font in place of the edited one.
