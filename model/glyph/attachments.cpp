@@ -195,7 +195,7 @@ bool GLYPH_TTDATA::Read(READ_CURSOR& c) {
     } else if (group == kTTPoints) {
       const int32_t contoursAt = c.Mark();
       int32_t contours = stream.ReadInt();
-      if (!c.Check(kReasonTTContourCount, contoursAt)) return false;
+      if (!c.Check(kReasonRecordEnd, contoursAt)) return false;
       // A negative count (TrueType's mark of a composite glyph) has no end
       // points; it is kept as it is.
       if (contours < 0 ? contours < INT16_MIN : !stream.CheckCount(contours, 1, INT16_MAX))

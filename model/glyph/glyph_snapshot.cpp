@@ -97,10 +97,11 @@ bool ReadComponents(SnapshotParts& parts, READ_CURSOR& c) {
   auto list = std::make_unique<EXARRAY<SEACDATA>>();
   list->Reserve(n);
   SEACDATA record;
+  const int32_t outer = c.item;
   for (int32_t i = 0; i < n; i++) {
     c.item = i;
     const bool ok = record.Read(parts.masters, c);
-    c.item = -1;
+    c.item = outer;
     if (!ok) return false;
     list->Append(&record, 1);
   }
