@@ -13,11 +13,17 @@ constexpr uint32_t kTextBadData = 63203;
 constexpr uint32_t kTextRecord = 63210;
 constexpr uint32_t kTextGlyphRecord = 63211;
 constexpr uint32_t kTextFileHeader = 63212;
+constexpr uint32_t kTextFaultAt = 63240;
 
 std::string PartName(const READ_ERROR& error) {
   if (error.part == kReadPartFile || error.record < 0) return std::string(GetStringText(kTextFileHeader));
   std::string number = std::to_string(error.record);
   return FormatString(error.part == kReadPartGlyphRecord ? kTextGlyphRecord : kTextRecord, {number});
+}
+
+// A reader's particular fault, naming its item by number.
+std::string ReasonText(const READ_ERROR& error) {
+  return FormatString(error.reason, {error.item >= 0 ? std::to_string(error.item) : std::string()});
 }
 
 }  // namespace
@@ -45,6 +51,9 @@ std::string ReadErrorText(const char* path, const READ_ERROR& error) {
     case kReadErrorCut:
       return FormatString(kTextCut, {file, PartName(error), GroupThousands(error.offset)});
     default:
+      // A fault with a reason names the byte where it lies.
+      if (error.reason != 0)
+        return FormatString(kTextFaultAt, {file, PartName(error), GroupThousands(error.offset), ReasonText(error)});
       return FormatString(kTextBadData, {file, PartName(error), GroupThousands(error.offset)});
   }
 }

@@ -8,6 +8,7 @@
 
 #include "model/glyph/anchors.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 
 namespace {
 
@@ -41,9 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int record = 0; record < 3; record++) {
     std::vector<uint8_t> before = Forms(g);
     int32_t anchors = g.anchors.count;
-    bool ok = record == 0 ? g.Read(stream) : record == 1 ? g.ReadPositions(stream) : g.ReadColours(stream);
+    // A refusal names its reason and changes nothing.
+    READ_CURSOR cursor(stream);
+    bool ok = record == 0 ? g.Read(cursor) : record == 1 ? g.ReadPositions(cursor) : g.ReadColours(cursor);
     if (!ok) {
-      if (Forms(g) != before) std::abort();
+      if (!cursor.Failed() || Forms(g) != before) std::abort();
       return 0;
     }
     // Positions may add anchors past the last; colours never add any.

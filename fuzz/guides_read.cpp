@@ -8,6 +8,7 @@
 
 #include "model/glyph/guides.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 
 namespace {
 
@@ -37,16 +38,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g.horizontalExtras.Append(&named, 1);
 
   std::vector<uint8_t> before = Forms(g);
-  if (!g.Read(stream)) {
-    if (Forms(g) != before) std::abort();
+  // A refusal names its reason and changes nothing.
+  READ_CURSOR cursor(stream);
+  if (!g.Read(cursor)) {
+    if (!cursor.Failed() || Forms(g) != before) std::abort();
     return 0;
   }
   if (g.horizontalExtras.count != g.horizontalGuides->count ||
       g.verticalExtras.count != g.verticalGuides->count)
     std::abort();
   before = Forms(g);
-  if (!g.ReadExtras(stream)) {
-    if (Forms(g) != before) std::abort();
+  if (!g.ReadExtras(cursor)) {
+    if (!cursor.Failed() || Forms(g) != before) std::abort();
     return 0;
   }
   if (g.horizontalExtras.count != g.horizontalGuides->count ||

@@ -8,6 +8,7 @@
 
 #include "model/glyph/hints.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 
 namespace {
 
@@ -44,13 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GLYPH_HINTS h(masters);
   Prefill(h);
   std::vector<uint8_t> before = Snapshot(h);
-  if (!h.Read(stream)) {
-    if (Snapshot(h) != before) std::abort();
+  // A refusal names its reason; one that changed the hints or gave none is
+  // a fault.
+  READ_CURSOR cursor(stream);
+  if (!h.Read(cursor)) {
+    if (!cursor.Failed() || Snapshot(h) != before) std::abort();
     return 0;
   }
   before = Snapshot(h);
-  if (!h.ReadLinks(stream)) {
-    if (Snapshot(h) != before) std::abort();
+  if (!h.ReadLinks(cursor)) {
+    if (!cursor.Failed() || Snapshot(h) != before) std::abort();
     return 0;
   }
 

@@ -4,11 +4,13 @@
 // instances. Nothing may be read outside the records or the stream, no
 // integer may overflow and no division by zero may occur.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "model/font/mm_design_space.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 
 namespace {
 
@@ -75,7 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BYTESTREAM stream;
   stream.OpenRead(rest.data(), int32_t(rest.size()));
   PRIMARY_INSTANCE instance;
-  while (instance.Read(stream)) {
+  READ_CURSOR cursor(stream);
+  while (instance.Read(cursor)) {
   }
+  // Instances are read until one is refused, which names its reason.
+  if (!cursor.Failed()) std::abort();
   return 0;
 }

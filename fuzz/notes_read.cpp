@@ -8,6 +8,7 @@
 
 #include "model/glyph/notes.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 #include "model/base/strings.h"
 
 namespace {
@@ -32,8 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (stream.GetRemaining() > 0) {
     std::vector<uint8_t> before = Form(note, 16);
     char* text = note.text;
-    if (!note.Read(stream, masters)) {
-      if (note.text != text || Form(note, 16) != before) std::abort();
+    // A refusal names its reason and changes nothing.
+    READ_CURSOR cursor(stream);
+    if (!note.Read(cursor, masters)) {
+      if (!cursor.Failed() || note.text != text || Form(note, 16) != before) std::abort();
       break;
     }
     if (note.text && (std::strlen(note.text) > 1023 || std::strlen(note.text) == 0)) std::abort();

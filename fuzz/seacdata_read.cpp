@@ -8,6 +8,7 @@
 
 #include "model/glyph/attachments.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > (1u << 16)) return 0;
@@ -19,8 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SEACDATA record;
     record.shift[0] = SHORTPOINT(3, 4);
     SEACDATA before = record;
-    if (!record.Read(masters, stream)) {
-      if (record.glyphIndex != before.glyphIndex ||
+    // A refusal names its reason and changes nothing.
+    READ_CURSOR cursor(stream);
+    if (!record.Read(masters, cursor)) {
+      if (!cursor.Failed() || record.glyphIndex != before.glyphIndex ||
           std::memcmp(record.shift, before.shift, sizeof record.shift) != 0 ||
           std::memcmp(record.scale, before.scale, sizeof record.scale) != 0)
         std::abort();

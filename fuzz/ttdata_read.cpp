@@ -8,6 +8,7 @@
 
 #include "model/glyph/attachments.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 
 namespace {
 
@@ -37,8 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GLYPH_TTDATA t;
   Preset(t);
   std::vector<uint8_t> before = Form(t);
-  if (!t.Read(stream)) {
-    if (Form(t) != before) std::abort();
+  // A refusal names its reason and changes nothing.
+  READ_CURSOR cursor(stream);
+  if (!t.Read(cursor)) {
+    if (!cursor.Failed() || Form(t) != before) std::abort();
     return 0;
   }
   std::vector<uint8_t> once = Form(t);

@@ -9,6 +9,7 @@
 #include "files/native/vfb_writer.h"
 #include "formats/truetype/ttf_file.h"
 #include "model/font/font.h"
+#include "platform/core/string_table.h"
 
 namespace {
 
@@ -26,6 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   FONT* second = nullptr;
   if (!reader.ReadFont(&font, &second, 0)) {
     Check(font == nullptr && second == nullptr);
+    // The refusal says why and where: a byte of the file, a worded reason.
+    const READ_ERROR& e = reader.GetReadError();
+    Check(e.IsSet() && e.offset >= 0 && e.offset <= int64_t(size));
+    Check(e.reason == 0 || HasString(e.reason));
     return 0;
   }
   TTF_FILE_RAM out(1024);

@@ -6,6 +6,7 @@
 
 #include "model/geometry/weights.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
@@ -14,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WEIGHTVECTOR before = v;
   BYTESTREAM stream;
   stream.OpenRead(data, int32_t(size));
-  if (v.Read(stream)) {
+  READ_CURSOR cursor(stream);
+  if (v.Read(cursor)) {
     if (v.count < 1 || v.count > 16) std::abort();
     // What was read writes back to the same values.
     BYTESTREAM out;
@@ -29,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SHORTPOINT points[16];
     for (int i = 0; i < 16; i++) points[i] = SHORTPOINT(32767 - i, -32768 + i);
     (void)v.BlendPoint(points);
-  } else if (std::memcmp(&v, &before, sizeof v) != 0) {
+  } else if (!cursor.Failed() || std::memcmp(&v, &before, sizeof v) != 0) {
+    // A refusal names its reason and changes nothing.
     std::abort();
   }
   return 0;

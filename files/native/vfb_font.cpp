@@ -195,14 +195,22 @@ void ConvertMasters(CONTOUR* outline, int32_t masters) {
   outline->TakeOver(&converted);
 }
 
+// Decodes the payload read last with read over a cursor of the record; a
+// refusal fails the reader with the cursor's fault.
+template <class F>
+bool DecodePayload(VFB_READER& r, F read) {
+  READ_CURSOR cursor = r.PayloadCursor();
+  if (!read(cursor) || !cursor.Check(kReasonRecordEnd, cursor.Mark())) {
+    r.FailWith(cursor.Error());
+    return false;
+  }
+  return r.IsGood();
+}
+
 bool ReadGuides(VFB_READER& r, uint32_t length, FONT* font) {
   if (!r.ReadPayload(length)) return false;
   if (font->guides == nullptr) font->guides = new GLYPH_GUIDES(MasterCountOf(font));
-  if (!font->guides->Read(r.payload)) {
-    r.Fail();
-    return false;
-  }
-  return r.EndPayload();
+  return DecodePayload(r, [&](READ_CURSOR& c) { return font->guides->Read(c); });
 }
 
 bool ReadGuideNames(VFB_READER& r, uint32_t length, FONT* font) {
@@ -211,11 +219,7 @@ bool ReadGuideNames(VFB_READER& r, uint32_t length, FONT* font) {
     return false;
   }
   if (!r.ReadPayload(length)) return false;
-  if (!font->guides->ReadExtras(r.payload)) {
-    r.Fail();
-    return false;
-  }
-  return r.EndPayload();
+  return DecodePayload(r, [&](READ_CURSOR& c) { return font->guides->ReadExtras(c); });
 }
 
 bool ReadGlobalMask(VFB_READER& r, uint32_t length, FONT* font) {

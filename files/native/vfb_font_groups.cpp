@@ -13,6 +13,7 @@
 #include "model/data/encoding.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "model/base/read_cursor.h"
 #include "model/base/strings.h"
 
 using vfb::GetDouble;
@@ -129,7 +130,7 @@ bool ReadAxisMaps(PAYLOAD_READER& r, MM_DESIGN_SPACE& ds) {
 }
 
 int32_t DesignRecord(FONT& font, VFB_DESIGN_STATE& state, int32_t tag, const uint8_t* p,
-                     int32_t length) {
+                     int32_t length, VFB_RECORD_SOURCE* source) {
   MM_DESIGN_SPACE& ds = *font.design_space;
   if (state.axes_expected > 0) {
     // Between 1513 and its axes nothing else may come.
@@ -196,15 +197,22 @@ int32_t DesignRecord(FONT& font, VFB_DESIGN_STATE& state, int32_t tag, const uin
     }
     case 1254: {
       PAYLOAD_READER r(p, length);
-      // A name's length and four coordinates: at least five bytes each.
-      int32_t n = r.Count(5);
-      if (n < 0) return 0;
+      READ_CURSOR cursor(r.s, kReadPartRecord, tag, source != nullptr ? source->PayloadOffset() : 0);
+      auto refuse = [&] {
+        if (source != nullptr) source->fault = cursor.Error();
+        return 0;
+      };
+      // A name's length and four coordinates: at least five bytes each. A
+      // negative count is an empty list.
+      int32_t n = cursor.ReadCount(kReasonInstanceCount, 5, INT32_MAX, true);
+      if (r.s.IsOverrun()) return refuse();
       font.instances.RemoveAll();
       font.instances.Reserve(n);
       for (int32_t i = 0; i < n; ++i) {
         PRIMARY_INSTANCE instance;
         std::memset(&instance, 0, sizeof instance);
-        if (!instance.Read(r.s)) return 0;
+        cursor.item = i;
+        if (!instance.Read(cursor)) return refuse();
         font.instances.Append(&instance, 1);
       }
       return 1;
@@ -444,9 +452,9 @@ int32_t WriteDesignSpaceGroup(VFB_RECORD_SINK& sink, const FONT& font) {
 void BeginDesignSpaceGroup(FONT&, VFB_DESIGN_STATE& state) { state = VFB_DESIGN_STATE(); }
 
 int32_t ReadDesignSpaceRecord(FONT& font, VFB_DESIGN_STATE& state, int32_t tag,
-                              const uint8_t* payload, int32_t length) {
+                              const uint8_t* payload, int32_t length, VFB_RECORD_SOURCE* source) {
   return Guarded(payload, length,
-                 [&] { return DesignRecord(font, state, tag, payload, length); });
+                 [&] { return DesignRecord(font, state, tag, payload, length, source); });
 }
 
 int32_t EndDesignSpaceGroup(FONT& font, const VFB_DESIGN_STATE& state) {
@@ -474,7 +482,7 @@ int32_t ReadDesignSpaceGroup(VFB_RECORD_SOURCE& source, FONT& font, int32_t* end
         return 1;
       },
       [&](int32_t tag, const uint8_t* p, int32_t n) {
-        return ReadDesignSpaceRecord(font, state, tag, p, n);
+        return ReadDesignSpaceRecord(font, state, tag, p, n, &source);
       },
       [&] { return EndDesignSpaceGroup(font, state); });
 }
@@ -503,8 +511,8 @@ int32_t Written(VFB_WRITER& writer, int32_t ok) {
   return writer.IsGood() ? 1 : 0;
 }
 
-int32_t Read(VFB_READER& reader, int32_t ok) {
-  if (!ok) reader.Fail();
+int32_t Read(VFB_READER& reader, const VFB_RECORD_SOURCE& source, int32_t ok) {
+  if (!ok && reader.IsGood()) reader.FailWith(source.fault);
   return reader.IsGood() ? 1 : 0;
 }
 
@@ -517,7 +525,7 @@ int32_t WriteEncoding(VFB_WRITER& writer, const FONT& font, int32_t secondFont) 
 
 int32_t ReadEncoding(VFB_READER& reader, FONT& font, EXARRAY<char*>* oldNames) {
   VFB_READER_RECORDS source(reader);
-  return Read(reader, ReadEncodingGroup(source, font, oldNames));
+  return Read(reader, source, ReadEncodingGroup(source, font, oldNames));
 }
 
 int32_t WriteDesignSpace(VFB_WRITER& writer, const FONT& font) {
@@ -527,10 +535,10 @@ int32_t WriteDesignSpace(VFB_WRITER& writer, const FONT& font) {
 
 int32_t ReadDesignSpace(VFB_READER& reader, FONT& font) {
   VFB_READER_RECORDS source(reader);
-  return Read(reader, ReadDesignSpaceGroup(source, font));
+  return Read(reader, source, ReadDesignSpaceGroup(source, font));
 }
 
 int32_t ReadKerningGroup(VFB_READER& reader, FONT& font) {
   VFB_READER_RECORDS source(reader);
-  return Read(reader, ReadKerningGroup(source, font));
+  return Read(reader, source, ReadKerningGroup(source, font));
 }

@@ -63,8 +63,10 @@ struct VFB_DESIGN_STATE {
 
 int32_t WriteDesignSpaceGroup(VFB_RECORD_SINK& sink, const FONT& font);
 void BeginDesignSpaceGroup(FONT& font, VFB_DESIGN_STATE& state);
+// A record refused by a model reader (the instances of 1254) leaves that
+// reader's fault in source's `fault`, when a source is given.
 int32_t ReadDesignSpaceRecord(FONT& font, VFB_DESIGN_STATE& state, int32_t tag,
-                              const uint8_t* payload, int32_t length);
+                              const uint8_t* payload, int32_t length, VFB_RECORD_SOURCE* source = nullptr);
 // After 527: 0 when 1514 records are still owed or a design map is out of
 // its bounds or order (its sizes 2 to 10 for an axis that exists, at most 10
 // for the others; its values finite, its design values ascending).

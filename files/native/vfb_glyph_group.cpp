@@ -127,16 +127,18 @@ void PutComponent(std::vector<uint8_t>& out, const SEACDATA& c) {
   PutLe(out, uint32_t(c.glyphIndex), 4);
 }
 
-// Reads a packed payload and decodes it with read; the reader fails when
-// read refuses or ran past the payload.
+// Reads a packed payload and decodes it with read over a cursor of the
+// record; the reader fails with the cursor's fault when read refuses or ran
+// past the payload.
 template <class F>
 bool ReadPacked(VFB_READER& r, uint32_t length, F read) {
   if (!r.ReadPayload(length)) return false;
-  if (!read(r.payload)) {
-    r.Fail();
+  READ_CURSOR cursor = r.PayloadCursor();
+  if (!read(cursor) || !cursor.Check(kReasonRecordEnd, cursor.Mark())) {
+    r.FailWith(cursor.Error());
     return false;
   }
-  return r.EndPayload();
+  return r.IsGood();
 }
 
 bool Refuse(VFB_READER& r) {
@@ -169,18 +171,20 @@ bool ReadGroupRecord(VFB_READER& r, uint16_t tag, uint32_t length, GLYPH& g) {
       return r.ReadShort(length, ignored) || Refuse(r);
     }
     case kOutline:
-      return ReadPacked(r, length, [&](BYTESTREAM& s) {
+      return ReadPacked(r, length, [&](READ_CURSOR& cursor) {
         CONTOUR c(1);
-        if (!c.Read(&s) || c.masterCount != m) return false;
+        if (!c.Read(&cursor.stream)) return cursor.Fail(kReasonOutline, 0);
+        if (c.masterCount != m) return false;
         g.TakeOver(&c);
         return true;
       });
     case kHints:
-      return ReadPacked(r, length, [&](BYTESTREAM& s) { return needHints()->Read(s); });
+      return ReadPacked(r, length, [&](READ_CURSOR& c) { return needHints()->Read(c); });
     case kGuides:
-      return ReadPacked(r, length, [&](BYTESTREAM& s) { return needGuides()->Read(s); });
+      return ReadPacked(r, length, [&](READ_CURSOR& c) { return needGuides()->Read(c); });
     case kMetrics:
-      return ReadPacked(r, length, [&](BYTESTREAM& s) { return g.ReadMetrics(s) != 0; });
+      return ReadPacked(r, length,
+                        [&](READ_CURSOR& c) { return g.ReadMetrics(c.stream) != 0 || c.Fail(kReasonAdvances, 0); });
     case kName: {
       if (length > kMaxNameBytes) return Refuse(r);
       char* text = nullptr;
@@ -292,7 +296,8 @@ bool VfbReadGlyphGroup(VFB_READER& r, GLYPH** slot) {
     g = std::make_unique<GLYPH>(1);
   } else if (tag == kOutline) {
     CONTOUR c(1);
-    if (!ReadPacked(r, length, [&](BYTESTREAM& s) { return c.Read(&s) != 0; })) return false;
+    if (!ReadPacked(r, length, [&](READ_CURSOR& cursor) { return c.Read(&cursor.stream) != 0 || cursor.Fail(kReasonOutline, 0); }))
+      return false;
     g = std::make_unique<GLYPH>(c.masterCount);
     g->TakeOver(&c);
   } else {

@@ -220,17 +220,19 @@ bool VFB_GLYPH_RECORDS_READER::IsGlyphRecord(uint16_t tag) {
 
 namespace {
 
-// Reads a packed payload and decodes it with read; the reader fails when
-// read refuses the contents or ran past the payload. read decodes the
-// payload where the reader holds it and reads nothing else of the file.
+// Reads a packed payload and decodes it with read over a cursor of the
+// record; the reader fails with the cursor's fault when read refuses the
+// contents or ran past the payload. read decodes the payload where the
+// reader holds it and reads nothing else of the file.
 template <class F>
 bool ReadPacked(VFB_READER& r, uint32_t length, F read) {
   if (!r.ReadPayloadInPlace(length)) return false;
-  if (!read(r.payload)) {
-    r.Fail();
+  READ_CURSOR cursor = r.PayloadCursor();
+  if (!read(cursor) || !cursor.Check(kReasonRecordEnd, cursor.Mark())) {
+    r.FailWith(cursor.Error());
     return false;
   }
-  return r.EndPayload();
+  return r.IsGood();
 }
 
 bool ReadFixed32(VFB_READER& r, uint32_t length, int32_t& value) {
@@ -242,15 +244,17 @@ bool ReadFixed32(VFB_READER& r, uint32_t length, int32_t& value) {
 }
 
 bool ReadImageRecord(VFB_READER& r, uint32_t length, GLYPH& g) {
-  return ReadPacked(r, length, [&](BYTESTREAM& s) {
+  return ReadPacked(r, length, [&](READ_CURSOR& c) {
+    BYTESTREAM& s = c.stream;
     SHORTRECT rect;
     rect.left = int16_t(s.ReadInt());
     rect.top = int16_t(s.ReadInt());
     rect.right = int16_t(s.ReadInt());
     rect.bottom = int16_t(s.ReadInt());
-    if (s.IsOverrun()) return false;
+    if (!c.Check(kReasonRecordEnd, 0)) return false;
+    const int32_t imageAt = c.Mark();
     IMAGE image;
-    if (!ReadPackedImage(image, s)) return false;
+    if (!ReadPackedImage(image, s)) return c.Fail(kReasonImage, imageAt);
     g.imageRect = rect;
     if (image.IsPresent()) {
       if (r.imagesInverted) image.Invert();
@@ -261,11 +265,12 @@ bool ReadImageRecord(VFB_READER& r, uint32_t length, GLYPH& g) {
 }
 
 bool ReadMaskRecord(VFB_READER& r, uint32_t length, GLYPH& g) {
-  return ReadPacked(r, length, [&](BYTESTREAM& s) {
+  return ReadPacked(r, length, [&](READ_CURSOR& c) {
     WEIGHTVECTOR weights = g.maskWeights.Get();
-    if (!weights.Read(s)) return false;
+    if (!weights.Read(c)) return false;
+    const int32_t outlineAt = c.Mark();
     auto outline = std::make_unique<CONTOUR>(1);
-    if (!outline->Read(&s)) return false;
+    if (!outline->Read(&c.stream)) return c.Fail(kReasonOutline, outlineAt);
     g.maskWeights.Edit() = weights;
     if (g.mask == nullptr)
       g.mask = std::move(outline);
@@ -277,10 +282,10 @@ bool ReadMaskRecord(VFB_READER& r, uint32_t length, GLYPH& g) {
 }
 
 bool ReadVsbRecord(VFB_READER& r, uint32_t length, GLYPH& g) {
-  return ReadPacked(r, length, [&](BYTESTREAM& s) {
+  return ReadPacked(r, length, [&](READ_CURSOR& c) {
     int16_t values[16];
-    for (int32_t m = 0; m < g.masterCount; m++) values[m] = int16_t(s.ReadInt());
-    if (s.IsOverrun()) return false;
+    for (int32_t m = 0; m < g.masterCount; m++) values[m] = int16_t(c.stream.ReadInt());
+    if (!c.Check(kReasonRecordEnd, 0)) return false;
     std::memcpy(g.vsb, values, sizeof(int16_t) * size_t(g.masterCount));
     return true;
   });
@@ -320,8 +325,9 @@ bool VFB_GLYPH_RECORDS_READER::ReadRecord(VFB_READER& r, uint16_t tag, uint32_t 
     if (!r.ReadPayloadInPlace(length)) return false;
     skipParts = false;
     auto glyph = std::make_unique<GLYPH>(1);
+    READ_CURSOR cursor = r.PayloadCursor();
     // The end of the payload between two sections ends a snapshot well.
-    if (!glyph->ReadNewSnapshot(r.payload)) {
+    if (!glyph->ReadNewSnapshot(cursor)) {
       // A glyph without masters is dropped: its slot stays empty and its
       // part records are passed over.
       if (GLYPH::SnapshotHasNoMasters(r.payload.GetStart(), r.payload.GetSize())) {
@@ -330,7 +336,7 @@ bool VFB_GLYPH_RECORDS_READER::ReadRecord(VFB_READER& r, uint16_t tag, uint32_t 
         skipParts = true;
         return r.IsGood();
       }
-      r.Fail();
+      r.FailWith(cursor.Error());
       return false;
     }
     // The writer leaves the flags record out when the flags are 0, so a
@@ -363,14 +369,14 @@ bool VFB_GLYPH_RECORDS_READER::ReadRecord(VFB_READER& r, uint16_t tag, uint32_t 
     case kImage:
       return ReadImageRecord(r, length, g);
     case kLinks:
-      return ReadPacked(r, length, [&](BYTESTREAM& s) {
+      return ReadPacked(r, length, [&](READ_CURSOR& c) {
         std::unique_ptr<GLYPH_HINTS> made;
         GLYPH_HINTS* hints = g.hints.get();
         if (hints == nullptr) {
           made = std::make_unique<GLYPH_HINTS>(g.masterCount);
           hints = made.get();
         }
-        if (!hints->ReadLinks(s)) return false;
+        if (!hints->ReadLinks(c)) return false;
         DropLinksPastOutline(*hints, g.nodeCount);
         if (made) g.hints = std::move(made);
         return true;
@@ -391,14 +397,14 @@ bool VFB_GLYPH_RECORDS_READER::ReadRecord(VFB_READER& r, uint16_t tag, uint32_t 
       return true;
     }
     case kMaskMasterMetrics:
-      return ReadPacked(r, length, [&](BYTESTREAM& s) {
+      return ReadPacked(r, length, [&](READ_CURSOR& c) {
         SHORTPOINT values[16];
         for (int32_t m = 1; m < g.masterCount && m < 16; m++) {
-          const int32_t x = s.ReadInt();
-          const int32_t y = s.ReadInt();
+          const int32_t x = c.stream.ReadInt();
+          const int32_t y = c.stream.ReadInt();
           values[m] = SHORTPOINT(int16_t(x), int16_t(y));
         }
-        if (s.IsOverrun()) return false;
+        if (!c.Check(kReasonRecordEnd, 0)) return false;
         for (int32_t m = 1; m < g.masterCount && m < 16; m++) g.maskMetrics[m] = values[m];
         return true;
       });
@@ -418,7 +424,7 @@ bool VFB_GLYPH_RECORDS_READER::ReadRecord(VFB_READER& r, uint16_t tag, uint32_t 
       return true;
     }
     case kBitmaps:
-      return ReadPacked(r, length, [&](BYTESTREAM& s) { return g.bitmaps.Read(s); });
+      return ReadPacked(r, length, [&](READ_CURSOR& c) { return g.bitmaps.Read(c); });
     case kVsb:
       return ReadVsbRecord(r, length, g);
     case kCustomData:
@@ -431,14 +437,14 @@ bool VFB_GLYPH_RECORDS_READER::ReadRecord(VFB_READER& r, uint16_t tag, uint32_t 
       // The scripts' dictionary stays text: it is never evaluated here.
       return r.ReadString(&g.customDict, length);
     case kAnchors:
-      return ReadPacked(r, length, [&](BYTESTREAM& s) {
+      return ReadPacked(r, length, [&](READ_CURSOR& c) {
         std::unique_ptr<GLYPH_ANCHORS> made;
         GLYPH_ANCHORS* anchors = g.anchors.get();
         if (anchors == nullptr) {
           made = std::make_unique<GLYPH_ANCHORS>();
           anchors = made.get();
         }
-        if (!anchors->Read(s)) return false;
+        if (!anchors->Read(c)) return false;
         if (made) g.anchors = std::move(made);
         return true;
       });
@@ -448,15 +454,15 @@ bool VFB_GLYPH_RECORDS_READER::ReadRecord(VFB_READER& r, uint16_t tag, uint32_t 
         r.Fail();
         return false;
       }
-      return ReadPacked(r, length, [&](BYTESTREAM& s) {
-        return tag == kAnchorColours ? g.anchors->ReadColours(s) : g.anchors->ReadPositions(s);
+      return ReadPacked(r, length, [&](READ_CURSOR& c) {
+        return tag == kAnchorColours ? g.anchors->ReadColours(c) : g.anchors->ReadPositions(c);
       });
     case kGuideNames:
       if (g.guides == nullptr) {
         r.Fail();
         return false;
       }
-      return ReadPacked(r, length, [&](BYTESTREAM& s) { return g.guides->ReadExtras(s); });
+      return ReadPacked(r, length, [&](READ_CURSOR& c) { return g.guides->ReadExtras(c); });
     case kUnicodes16:
       return ReadUnicodeRecord(r, length, g, 2);
     case kUnicodes32:

@@ -38,10 +38,22 @@ void VFB_READER::Fail(int32_t code) {
     readError.Set(code, kReadPartFile, -1, code == kReadErrorCut && stream ? fileLength : 0);
     return;
   }
-  int32_t part = VFB_GLYPH_RECORDS_READER::IsGlyphRecord(uint16_t(recordTag)) ? kReadPartGlyphRecord
-                                                                               : kReadPartRecord;
   int64_t offset = code == kReadErrorCut && stream ? fileLength : recordStart;
-  readError.Set(code, part, recordTag, offset);
+  readError.Set(code, RecordPart(), recordTag, offset);
+}
+
+void VFB_READER::FailWith(const READ_ERROR& fault) {
+  if (!fault.IsSet()) {
+    Fail();
+    return;
+  }
+  error = 1;
+  readError.Set(fault.code, fault.part, fault.record, fault.offset, fault.item, fault.reason);
+}
+
+int32_t VFB_READER::RecordPart() const {
+  return recordTag >= 0 && VFB_GLYPH_RECORDS_READER::IsGlyphRecord(uint16_t(recordTag)) ? kReadPartGlyphRecord
+                                                                                        : kReadPartRecord;
 }
 
 VFB_READER::~VFB_READER() {
@@ -245,6 +257,7 @@ bool VFB_READER::FindTag(uint16_t wanted, uint32_t& length) {
 }
 
 bool VFB_READER::StartPayload(uint32_t length) {
+  payloadStart = Position();
   if (IsGood() && CountFits(length, 1, Remaining())) return true;
   payload.OpenRead(nullptr, 0);
   if (IsGood()) Fail(kReadErrorCut);

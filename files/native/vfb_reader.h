@@ -20,6 +20,7 @@
 
 #include "formats/truetype/ttf_file.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 #include "model/base/read_error.h"
 
 class FONT;
@@ -100,6 +101,17 @@ public:
   // Marks the read as failed: a payload reader found data it cannot accept
   // in the current record (or, with kReadErrorCut, the record is cut short).
   void Fail(int32_t code = kReadErrorBadData);
+  // Marks the read as failed with the fault a payload's reader recorded in
+  // its cursor (the record, the byte, the item and the reason), unless the
+  // read failed before.
+  void FailWith(const READ_ERROR& fault);
+  // A cursor over the last payload read, naming the current record and
+  // placing its offsets in the file.
+  READ_CURSOR PayloadCursor() {
+    return READ_CURSOR(payload, RecordPart(), recordTag, payloadStart);
+  }
+  // Where the last payload read begins in the file.
+  int64_t PayloadStart() const { return payloadStart; }
   // The first failure; code kReadErrorNone while the read is good.
   const READ_ERROR& GetReadError() const { return readError; }
 
@@ -139,6 +151,9 @@ private:
   // has failed already or the file holds fewer than length bytes more; the
   // payload reads close it too when they fail later.
   bool StartPayload(uint32_t length);
+  // Whether the current record is a glyph's (kReadPartGlyphRecord) or
+  // another (kReadPartRecord).
+  int32_t RecordPart() const;
   // The file position of the next byte to read.
   int64_t Position() const { return windowStart + windowAt; }
   // Makes at least need bytes (at most kWindowBytes) readable at windowAt;
@@ -156,6 +171,8 @@ private:
   // before the first.
   int32_t recordTag = -1;
   int64_t recordStart = 0;
+  // Where the last payload read begins in the file.
+  int64_t payloadStart = 0;
   TTF_FILE* stream = nullptr;
   bool ownsStream = false;
   std::string path;

@@ -66,6 +66,7 @@ bool VFB_MEMORY_RECORDS::Next(int32_t& tag, const uint8_t*& payload, int32_t& le
   tag = int32_t(t);
   length = int32_t(n);
   payload = p + head;
+  payloadOffset = position + head;
   position += head + n;
   return true;
 }
@@ -87,6 +88,8 @@ bool VFB_READER_RECORDS::Next(int32_t& tag, const uint8_t*& payload, int32_t& le
   payload = reader.payload.GetStart();
   return true;
 }
+
+int64_t VFB_READER_RECORDS::PayloadOffset() const { return reader.PayloadStart(); }
 
 bool VFB_WRITER_RECORDS::Record(int32_t tag, const void* data, int32_t length) {
   if (tag < 0 || tag > 0x7fff || length < 0) {

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/base/read_error.h"
+
 class VFB_RECORD_SINK {
  public:
   virtual ~VFB_RECORD_SINK() = default;
@@ -25,6 +27,13 @@ class VFB_RECORD_SOURCE {
   // The next record: its tag, its whole payload (valid until the next call)
   // and its length. False when no complete record could be read.
   virtual bool Next(int32_t& tag, const uint8_t*& payload, int32_t& length) = 0;
+  // Where the last payload Next gave begins: in the file, or in the bytes.
+  virtual int64_t PayloadOffset() const = 0;
+
+  // The fault a record's reader named in its cursor (its record, byte,
+  // item and reason) when it refused the record; the group reader's caller
+  // hands it on.
+  READ_ERROR fault;
 };
 
 // Records framed as in the file: a 16-bit tag and a 16-bit length, or for a
@@ -41,6 +50,10 @@ class VFB_MEMORY_RECORDS : public VFB_RECORD_SINK, public VFB_RECORD_SOURCE {
   bool Record(int32_t tag, const void* data, int32_t length) override;
   // False at the end or when a header or payload is cut short.
   bool Next(int32_t& tag, const uint8_t*& payload, int32_t& length) override;
+  int64_t PayloadOffset() const override { return int64_t(payloadOffset); }
+
+ private:
+  size_t payloadOffset = 0;
 };
 
 class VFB_READER;
@@ -52,6 +65,7 @@ class VFB_READER_RECORDS : public VFB_RECORD_SOURCE {
  public:
   explicit VFB_READER_RECORDS(VFB_READER& reader) : reader(reader) {}
   bool Next(int32_t& tag, const uint8_t*& payload, int32_t& length) override;
+  int64_t PayloadOffset() const override;
 
   VFB_READER& reader;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "model/base/read_cursor.h"
 #include "model/geometry/rounding.h"
 #include "model/base/bytestream.h"
 #include "model/base/strings.h"
@@ -327,12 +328,19 @@ int32_t PRIMARY_INSTANCE::Write(BYTESTREAM& stream) const {
 }
 
 int32_t PRIMARY_INSTANCE::Read(BYTESTREAM& stream) {
+  READ_CURSOR cursor(stream);
+  return Read(cursor);
+}
+
+int32_t PRIMARY_INSTANCE::Read(READ_CURSOR& c) {
+  BYTESTREAM& stream = c.stream;
+  const int32_t at = c.Mark();
   char text[sizeof name];
   stream.ReadString(text, int32_t(sizeof name) - 1);
-  double c[4];
-  for (double& v : c) v = stream.ReadInt() / 10000.0;
-  if (stream.IsOverrun()) return 0;
+  double read[4];
+  for (double& v : read) v = stream.ReadInt() / 10000.0;
+  if (!c.Check(kReasonInstance, at)) return 0;
   std::memcpy(name, text, sizeof name);
-  std::memcpy(coordinates, c, sizeof c);
+  std::memcpy(coordinates, read, sizeof read);
   return 1;
 }

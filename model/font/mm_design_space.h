@@ -11,6 +11,7 @@
 #include "model/geometry/weights.h"
 
 class BYTESTREAM;
+class READ_CURSOR;
 
 // An axis, created from its full name.
 struct MM_AXIS {
@@ -111,6 +112,8 @@ struct PRIMARY_INSTANCE {
   // stayed within its data.
   int32_t Write(BYTESTREAM& stream) const;
   // The reverse (a name of at most 31 characters). On a stream that runs
-  // out, the record is unchanged and the answer is 0.
+  // out, the record is unchanged, the answer is 0 and the cursor names the
+  // container's item.
+  int32_t Read(READ_CURSOR& cursor);
   int32_t Read(BYTESTREAM& stream);
 };

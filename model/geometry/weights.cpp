@@ -5,6 +5,7 @@
 
 #include "model/geometry/rounding.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 
 namespace {
 
@@ -126,12 +127,20 @@ void WEIGHTVECTOR::Write(BYTESTREAM& stream) const {
 }
 
 bool WEIGHTVECTOR::Read(BYTESTREAM& stream) {
+  READ_CURSOR cursor(stream);
+  return Read(cursor);
+}
+
+bool WEIGHTVECTOR::Read(READ_CURSOR& c) {
+  BYTESTREAM& stream = c.stream;
+  const int32_t at = c.Mark();
   // Every weight takes at least one byte.
-  int32_t n = stream.ReadCount(1, kMaxMasters);
-  if (stream.IsOverrun() || n < 1) return false;
+  int32_t n = c.ReadCount(kReasonWeightCount, 1, kMaxMasters);
+  if (stream.IsOverrun()) return false;
+  if (n < 1) return c.Fail(kReasonWeightCount, at);
   int32_t raw[kMaxMasters];
   for (int32_t i = 0; i < n; i++) raw[i] = stream.ReadInt();
-  if (stream.IsOverrun()) return false;
+  if (!c.Check(kReasonWeights, at)) return false;
   count = n;
   for (int32_t i = 0; i < n; i++) x[i] = y[i] = raw[i] / kWeightUnit;
   return true;

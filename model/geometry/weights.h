@@ -15,6 +15,7 @@
 #include "model/geometry/rect.h"
 
 class BYTESTREAM;
+class READ_CURSOR;
 
 class WEIGHTVECTOR {
  public:
@@ -60,6 +61,7 @@ class WEIGHTVECTOR {
   // Reads what Write stores into both axes; the weights from count on keep
   // their values. A count outside 1..16, one the stream cannot hold, or a
   // truncated stream answers false and leaves the vector as it was.
+  bool Read(READ_CURSOR& cursor);
   bool Read(BYTESTREAM& stream);
 };
 

@@ -8,6 +8,7 @@
 #include "model/geometry/weights.h"
 #include "model/glyph/master_positions.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 
 namespace {
 
@@ -55,11 +56,16 @@ void ANCHOR_COORD::Write(BYTESTREAM& stream) const {
   stream.WriteInt(contourPoint);
 }
 
-void ANCHOR_COORD::Read(BYTESTREAM& stream) {
+bool ANCHOR_COORD::Read(READ_CURSOR& c, uint32_t reason, int32_t item) {
+  const int32_t at = c.Mark();
+  const int32_t v = c.stream.ReadInt();
+  const int32_t point = c.stream.ReadInt();
+  if (!c.Check(reason, at, item)) return false;
   Free();
   Init();
-  value = int16_t(stream.ReadInt());
-  contourPoint = int16_t(stream.ReadInt());
+  value = int16_t(v);
+  contourPoint = int16_t(point);
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -223,36 +229,43 @@ void GLYPH_ANCHORS::Write(BYTESTREAM& stream) const {
 }
 
 bool GLYPH_ANCHORS::Read(BYTESTREAM& stream) {
+  READ_CURSOR cursor(stream);
+  return Read(cursor);
+}
+
+bool GLYPH_ANCHORS::Read(READ_CURSOR& c) {
+  BYTESTREAM& stream = c.stream;
   GLYPH_ANCHORS r;
   r.glyphClass = int16_t(stream.ReadInt());
-  int32_t n = stream.ReadCount(kMinAnchorBytes);
+  int32_t n = c.ReadCount(kReasonAnchorCount, kMinAnchorBytes);
   if (stream.IsOverrun()) return false;
   r.anchors.Reserve(n);
   for (int32_t i = 0; i < n; i++) {
+    const int32_t at = c.Mark();
     OTANCHOR a;
     stream.ReadString(a.name, OTANCHOR::kNameChars);
-    a.x.Read(stream);
-    a.y.Read(stream);
+    if (!c.Check(kReasonAnchor, at, i) || !a.x.Read(c, kReasonAnchor, i) || !a.y.Read(c, kReasonAnchor, i))
+      return false;
     a.positions[0] = {a.x.value, a.y.value};
-    if (stream.IsOverrun()) return false;
     r.anchors.Append(&a, 1);
   }
-  n = stream.ReadCount(kMinCaretBytes);
+  n = c.ReadCount(kReasonCaretCount, kMinCaretBytes);
   if (stream.IsOverrun()) return false;
   r.carets.Reserve(n);
   for (int32_t i = 0; i < n; i++) {
-    ANCHOR_COORD c;
-    c.Read(stream);
-    r.carets.Append(&c, 1);
+    ANCHOR_COORD caret;
+    if (!caret.Read(c, kReasonCaret, i)) return false;
+    r.carets.Append(&caret, 1);
   }
-  n = stream.ReadCount(kMinPointBytes);
+  n = c.ReadCount(kReasonAnchorPointCount, kMinPointBytes);
   if (stream.IsOverrun()) return false;
   r.points.Reserve(n);
   for (int32_t i = 0; i < n; i++) {
+    const int32_t at = c.Mark();
     uint16_t p = uint16_t(stream.ReadInt());
+    if (!c.Check(kReasonAnchorPoint, at, i)) return false;
     r.points.Append(&p, 1);
   }
-  if (stream.IsOverrun()) return false;
   Swap(r);
   return true;
 }
@@ -270,17 +283,29 @@ void GLYPH_ANCHORS::WritePositions(BYTESTREAM& stream, int32_t masters) const {
 }
 
 bool GLYPH_ANCHORS::ReadPositions(BYTESTREAM& stream) {
+  READ_CURSOR cursor(stream);
+  return ReadPositions(cursor);
+}
+
+bool GLYPH_ANCHORS::ReadPositions(READ_CURSOR& c) {
+  BYTESTREAM& stream = c.stream;
+  const int32_t countAt = c.Mark();
   int32_t n = stream.ReadInt();
+  const int32_t mastersAt = c.Mark();
   int32_t masters = stream.ReadInt();
-  if (stream.IsOverrun() || masters < 1 || masters > OTANCHOR::kMasters ||
-      !stream.CheckCount(n, int64_t(masters) * kMinPositionBytes))
-    return false;
+  if (!c.Check(kReasonRecordEnd, countAt)) return false;
+  if (masters < 1 || masters > OTANCHOR::kMasters) return c.Fail(kReasonMasterCount, mastersAt);
+  if (!c.CheckCount(kReasonPositionCount, countAt, n, int64_t(masters) * kMinPositionBytes)) return false;
   std::vector<__POINT<int32_t, int32_t>> read(size_t(n) * size_t(masters));
-  for (auto& p : read) {
-    p.x = stream.ReadInt();
-    p.y = stream.ReadInt();
+  for (int32_t i = 0; i < n; i++) {
+    const int32_t at = c.Mark();
+    for (int32_t m = 0; m < masters; m++) {
+      auto& p = read[size_t(i) * size_t(masters) + size_t(m)];
+      p.x = stream.ReadInt();
+      p.y = stream.ReadInt();
+    }
+    if (!c.Check(kReasonPositions, at, i)) return false;
   }
-  if (stream.IsOverrun()) return false;
   // Positions of anchors past the end add anchors that are all zeros (no
   // name, colour 0, contour points 0), as growing the list gives them.
   if (n > anchors.count) {
@@ -306,14 +331,21 @@ void GLYPH_ANCHORS::WriteColours(BYTESTREAM& stream) const {
 }
 
 bool GLYPH_ANCHORS::ReadColours(BYTESTREAM& stream) {
-  int32_t n = stream.ReadCount(kMinColourBytes);
+  READ_CURSOR cursor(stream);
+  return ReadColours(cursor);
+}
+
+bool GLYPH_ANCHORS::ReadColours(READ_CURSOR& c) {
+  BYTESTREAM& stream = c.stream;
+  int32_t n = c.ReadCount(kReasonColourCount, kMinColourBytes);
   if (stream.IsOverrun()) return false;
   std::vector<std::pair<int16_t, int32_t>> colours(static_cast<size_t>(n));
-  for (auto& entry : colours) {
-    entry.first = int16_t(stream.ReadInt());
-    entry.second = stream.ReadInt();
+  for (int32_t i = 0; i < n; i++) {
+    const int32_t at = c.Mark();
+    colours[size_t(i)].first = int16_t(stream.ReadInt());
+    colours[size_t(i)].second = stream.ReadInt();
+    if (!c.Check(kReasonColour, at, i)) return false;
   }
-  if (stream.IsOverrun()) return false;
   for (int32_t i = 0; i < n && i < anchors.count; i++) {
     anchors.data[i].colour = colours[size_t(i)].first;
     anchors.data[i].extra = colours[size_t(i)].second;

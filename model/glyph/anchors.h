@@ -17,6 +17,7 @@
 #include "model/geometry/point.h"
 
 class BYTESTREAM;
+class READ_CURSOR;
 class WEIGHTVECTOR;
 
 // One coordinate of an anchor, or one ligature caret. Owns its device
@@ -36,8 +37,10 @@ struct ANCHOR_COORD {
   void Copy(const ANCHOR_COORD& other);
   // int value; int contour point.
   void Write(BYTESTREAM& stream) const;
-  // Free, Init, then value and contour point (stored in 16 bits).
-  void Read(BYTESTREAM& stream);
+  // Free, Init, then value and contour point (stored in 16 bits). False,
+  // changing nothing, when they run past the end of the stream: the cursor
+  // names reason and item then.
+  bool Read(READ_CURSOR& cursor, uint32_t reason, int32_t item);
 };
 
 // A named anchor with a position per master.
@@ -111,17 +114,21 @@ class GLYPH_ANCHORS {
   void Write(BYTESTREAM& stream) const;
   // Replaces everything by the record; each anchor's master 0 takes its
   // single position. False for a truncated record or a count beyond the
-  // bytes left.
+  // bytes left. Every reader names its refusal's reason in the cursor; the
+  // stream forms read over a cursor of their own.
+  bool Read(READ_CURSOR& cursor);
   bool Read(BYTESTREAM& stream);
   // Anchor count A, master count M, then A x M positions.
   void WritePositions(BYTESTREAM& stream, int32_t masters) const;
   // False, changing nothing, for more anchors than exist, M outside 1 to 16
   // or a truncated record; A below the anchor count fills the first A.
+  bool ReadPositions(READ_CURSOR& cursor);
   bool ReadPositions(BYTESTREAM& stream);
   // Count, then per anchor its colour (unsigned 16 bits) and extra value.
   void WriteColours(BYTESTREAM& stream) const;
   // Entries past the last anchor are dropped. False for a truncated record
   // or a bad count.
+  bool ReadColours(READ_CURSOR& cursor);
   bool ReadColours(BYTESTREAM& stream);
 
  private:

@@ -7,6 +7,7 @@
 #include "model/image/image.h"
 #include "model/image/packed_image_stream.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 
 namespace {
 
@@ -166,14 +167,22 @@ void GLYPH_TTDATA::Write(BYTESTREAM& stream) const {
 }
 
 bool GLYPH_TTDATA::Read(BYTESTREAM& stream) {
+  READ_CURSOR cursor(stream);
+  return Read(cursor);
+}
+
+bool GLYPH_TTDATA::Read(READ_CURSOR& c) {
+  BYTESTREAM& stream = c.stream;
   GLYPH_TTDATA r;
   r.boundingBox = boundingBox;  // the reader leaves the box unless group 41 comes
   for (;;) {
+    const int32_t groupAt = c.Mark();
     uint8_t group = stream.ReadByte();
-    if (stream.IsOverrun()) return false;
+    if (!c.Check(kReasonTTGroup, groupAt)) return false;
     if (group == kTTMetrics) {
       int32_t v[9];
       for (int32_t& x : v) x = stream.ReadInt();
+      if (!c.Check(kReasonTTMetrics, groupAt)) return false;
       r.advanceWidth = uint16_t(v[0]);
       r.advanceHeight = int16_t(v[1]);
       r.leftSideBearing = uint16_t(v[2]);
@@ -184,10 +193,13 @@ bool GLYPH_TTDATA::Read(BYTESTREAM& stream) {
       r.boundingBox.right = int16_t(v[7]);
       r.boundingBox.bottom = int16_t(v[8]);
     } else if (group == kTTPoints) {
+      const int32_t contoursAt = c.Mark();
       int32_t contours = stream.ReadInt();
+      if (!c.Check(kReasonRecordEnd, contoursAt)) return false;
       // A negative count (TrueType's mark of a composite glyph) has no end
       // points; it is kept as it is.
-      if (contours < 0 ? contours < INT16_MIN : !stream.CheckCount(contours, 1, INT16_MAX)) return false;
+      if (contours < 0 ? contours < INT16_MIN : !stream.CheckCount(contours, 1, INT16_MAX))
+        return c.Fail(kReasonTTContourCount, contoursAt);
       delete[] r.endPoints;
       r.endPoints = nullptr;
       r.contourCount = int16_t(contours);
@@ -195,11 +207,13 @@ bool GLYPH_TTDATA::Read(BYTESTREAM& stream) {
         r.endPoints = new uint16_t[size_t(contours)];
         for (int32_t i = 0; i < contours; i++) r.endPoints[i] = uint16_t(stream.ReadInt());
       }
-      int32_t n = stream.ReadCount(kMinPointBytes, INT16_MAX);
+      if (!c.Check(kReasonRecordEnd, contoursAt)) return false;
+      int32_t n = c.ReadCount(kReasonTTPointCount, kMinPointBytes, INT16_MAX);
       if (stream.IsOverrun()) return false;
       // Every contour ends at a point of the glyph, each after the last.
       for (int32_t i = 0; i < contours; i++)
-        if (r.endPoints[i] >= n || (i > 0 && r.endPoints[i] <= r.endPoints[i - 1])) return false;
+        if (r.endPoints[i] >= n || (i > 0 && r.endPoints[i] <= r.endPoints[i - 1]))
+          return c.Fail(kReasonTTContourEnd, contoursAt, i);
       delete[] r.points;
       r.points = nullptr;
       r.pointCount = 0;
@@ -208,15 +222,17 @@ bool GLYPH_TTDATA::Read(BYTESTREAM& stream) {
       r.pointCount = int16_t(n);
       int16_t x = 0, y = 0;
       for (int32_t i = 0; i < n; i++) {
+        const int32_t at = c.Mark();
         int32_t dx = stream.ReadInt();
         int32_t dy = stream.ReadInt();
         // The writer takes differences of 16-bit values: the sum wraps back.
         x = int16_t(uint16_t(uint32_t(x) + uint32_t(dx)));
         y = int16_t(uint16_t(uint32_t(y) + uint32_t(dy)));
         r.points[i] = TTpoint{stream.ReadByte(), x, y};
+        if (!c.Check(kReasonTTPoint, at, i)) return false;
       }
     } else if (group == kTTInstructions) {
-      int32_t n = stream.ReadCount(1, kMaxInstructions);
+      int32_t n = c.ReadCount(kReasonTTInstructionCount, 1, kMaxInstructions);
       if (stream.IsOverrun()) return false;
       delete[] r.instructions;
       r.instructions = nullptr;
@@ -226,7 +242,7 @@ bool GLYPH_TTDATA::Read(BYTESTREAM& stream) {
       r.instructionCount = n;
       stream.ReadBytes(r.instructions, n);
     } else if (group == kTTHdmx) {
-      int32_t n = stream.ReadCount(1, UINT8_MAX);
+      int32_t n = c.ReadCount(kReasonTTHdmxCount, 1, UINT8_MAX);
       if (stream.IsOverrun()) return false;
       delete[] r.hdmx;
       r.hdmx = nullptr;
@@ -237,7 +253,7 @@ bool GLYPH_TTDATA::Read(BYTESTREAM& stream) {
     } else {
       break;  // 40, or any byte that is not a group, ends the record
     }
-    if (stream.IsOverrun()) return false;
+    if (!c.Check(kReasonRecordEnd, groupAt)) return false;
   }
   Swap(r);
   return true;
@@ -326,17 +342,25 @@ void GLYPH_BITMAPS::Write(BYTESTREAM& stream) const {
 }
 
 bool GLYPH_BITMAPS::Read(BYTESTREAM& stream) {
-  int32_t n = stream.ReadCount(kMinBitmapBytes);
+  READ_CURSOR cursor(stream);
+  return Read(cursor);
+}
+
+bool GLYPH_BITMAPS::Read(READ_CURSOR& c) {
+  BYTESTREAM& stream = c.stream;
+  int32_t n = c.ReadCount(kReasonBitmapCount, kMinBitmapBytes);
   if (stream.IsOverrun()) return false;
   GLYPH_BITMAPS list;
   for (int32_t i = 0; i < n; i++) {
+    const int32_t at = c.Mark();
     GLYPH_BITMAP b;
     b.ppem = int16_t(stream.ReadInt());
     b.left = int16_t(stream.ReadInt());
     b.top = int16_t(stream.ReadInt());
     b.advance = int16_t(stream.ReadInt());
     b.extra = int16_t(stream.ReadInt());
-    if (stream.IsOverrun()) return false;
+    if (!c.Check(kReasonBitmap, at, i)) return false;
+    const int32_t imageAt = c.Mark();
     IMAGE* image = new IMAGE;
     bool ok;
     try {
@@ -347,7 +371,7 @@ bool GLYPH_BITMAPS::Read(BYTESTREAM& stream) {
     }
     if (!ok) {
       delete image;
-      return false;
+      return c.Fail(kReasonBitmapImage, imageAt, i);
     }
     b.image = image;
     try {
@@ -430,7 +454,14 @@ void SEACDATA::Write(int32_t masters, BYTESTREAM& stream) const {
 }
 
 bool SEACDATA::Read(int32_t masters, BYTESTREAM& stream) {
-  if (masters < 1 || masters > kMasters) return false;
+  READ_CURSOR cursor(stream);
+  return Read(masters, cursor);
+}
+
+bool SEACDATA::Read(int32_t masters, READ_CURSOR& c) {
+  BYTESTREAM& stream = c.stream;
+  const int32_t at = c.Mark();
+  if (masters < 1 || masters > kMasters) return c.Fail(kReasonMasterCount, at);
   SEACDATA r = *this;
   r.glyphIndex = stream.ReadInt();
   for (int32_t m = 0; m < masters; m++) {
@@ -440,7 +471,7 @@ bool SEACDATA::Read(int32_t masters, BYTESTREAM& stream) {
     r.scale[m].x = ReadDouble(stream);
     r.scale[m].y = ReadDouble(stream);
   }
-  if (stream.IsOverrun()) return false;
+  if (!c.Check(kReasonComponent, at)) return false;
   *this = r;
   return true;
 }

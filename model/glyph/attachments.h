@@ -16,6 +16,7 @@
 #include "model/glyph/tt_point.h"
 
 class BYTESTREAM;
+class READ_CURSOR;
 class IMAGE;
 
 
@@ -59,7 +60,10 @@ class GLYPH_TTDATA {
   // Reads the groups up to an end byte (40 or any unknown byte). False for a
   // stream that ends first, a count that is negative, beyond its field or
   // beyond the bytes left, or contour end points that are not rising point
-  // indexes below the point count; the record is then unchanged.
+  // indexes below the point count; the record is then unchanged and the
+  // cursor holds the reason. The stream forms read over a cursor of their
+  // own.
+  bool Read(READ_CURSOR& cursor);
   bool Read(BYTESTREAM& stream);
 
   // A new point array: flags 255 and (0x7FFF, 0x7FFF) in every entry.
@@ -110,6 +114,7 @@ class GLYPH_BITMAPS : public EXARRAY<GLYPH_BITMAP> {
   void Write(BYTESTREAM& stream) const;
   // The whole list or nothing: false for a truncated stream, a bad count or
   // a bad image, and then the list is unchanged.
+  bool Read(READ_CURSOR& cursor);
   bool Read(BYTESTREAM& stream);
 
  private:
@@ -143,7 +148,8 @@ struct SEACDATA {
   void Write(int32_t masters, BYTESTREAM& stream) const;
   // Fills glyphIndex and the first `masters` entries. False for a master
   // count outside 1 to 16 or a truncated stream; the record is then
-  // unchanged.
+  // unchanged, and the cursor names the container's item.
+  bool Read(int32_t masters, READ_CURSOR& cursor);
   bool Read(int32_t masters, BYTESTREAM& stream);
   class GLYPH* MakeGlyph(const EXARRAY<class GLYPH*>* glyphs) const;  // glyph_components.cpp
 };

@@ -35,6 +35,7 @@
 #include "model/outline/contour.h"
 
 class BYTESTREAM;
+class READ_CURSOR;
 class GLYPH;
 class GLYPH_HINTS;
 class GLYPH_GUIDES;
@@ -306,6 +307,9 @@ class GLYPH : public CONTOUR {
   // in: it holds nothing to release, and its status bits are the reader's
   // to set (the hint status is not worked out).
   int32_t ReadNewSnapshot(BYTESTREAM& stream);
+  // The same over a file's record: a refusal's reason and place go to the
+  // cursor.
+  int32_t ReadNewSnapshot(READ_CURSOR& cursor);
   // True when the snapshot's outline, after its name, declares 0 masters:
   // what a glyph without masters writes. ReadSnapshot refuses it; a reader
   // that keeps empty slots reads it as one.
@@ -671,7 +675,7 @@ class GLYPH : public CONTOUR {
   void ShiftGuidesForGlyph(int32_t master, SHORTPOINT d);
   const CONTOUR* RealOutline() const { return maskEditing ? mask.get() : this; }
   // ReadSnapshot, or with fresh ReadNewSnapshot.
-  int32_t ReadSnapshotInto(BYTESTREAM& stream, bool fresh);
+  int32_t ReadSnapshotInto(READ_CURSOR& cursor, bool fresh);
 };
 
 // The glyph a component stands for: the referenced glyph transformed by the

@@ -18,6 +18,7 @@
 #include "model/glyph/hints.h"
 #include "model/image/packed_image_stream.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 
 namespace {
 
@@ -90,14 +91,18 @@ bool ReadMetricsInto(SHORTPOINT* advance, int32_t masters, BYTESTREAM& stream) {
   return true;
 }
 
-bool ReadComponents(SnapshotParts& parts, BYTESTREAM& stream) {
-  const int32_t n = stream.ReadCount(MinComponentBytes(parts.masters));
-  if (stream.IsOverrun()) return false;
+bool ReadComponents(SnapshotParts& parts, READ_CURSOR& c) {
+  const int32_t n = c.ReadCount(kReasonComponentCount, int32_t(MinComponentBytes(parts.masters)));
+  if (c.stream.IsOverrun()) return false;
   auto list = std::make_unique<EXARRAY<SEACDATA>>();
   list->Reserve(n);
   SEACDATA record;
+  const int32_t outer = c.item;
   for (int32_t i = 0; i < n; i++) {
-    if (!record.Read(parts.masters, stream)) return false;
+    c.item = i;
+    const bool ok = record.Read(parts.masters, c);
+    c.item = outer;
+    if (!ok) return false;
     list->Append(&record, 1);
   }
   parts.components = std::move(list);
@@ -105,9 +110,10 @@ bool ReadComponents(SnapshotParts& parts, BYTESTREAM& stream) {
   return true;
 }
 
-bool ReadKerning(SnapshotParts& parts, BYTESTREAM& stream) {
+bool ReadKerning(SnapshotParts& parts, READ_CURSOR& c) {
+  BYTESTREAM& stream = c.stream;
   const int32_t m = parts.masters;
-  const int32_t n = stream.ReadCount(1 + m);
+  const int32_t n = c.ReadCount(kReasonKerningCount, 1 + m);
   if (stream.IsOverrun()) return false;
   // A new value array replaces what an earlier section held.
   EXARRAY<int32_t>& pairs = parts.kernPairs;
@@ -126,9 +132,10 @@ bool ReadKerning(SnapshotParts& parts, BYTESTREAM& stream) {
   };
   int16_t row[16];
   for (int32_t i = 0; i < n; i++) {
+    const int32_t at = c.Mark();
     const int32_t right = stream.ReadInt();
     for (int32_t k = 0; k < m; k++) row[k] = int16_t(stream.ReadInt());
-    if (stream.IsOverrun()) return false;
+    if (!c.Check(kReasonKerningPair, at, i)) return false;
     // A second pair for the same right-hand glyph is dropped; so is one that
     // names no glyph at all.
     if (right < 0 || !isNew(right)) continue;
@@ -227,16 +234,26 @@ int32_t GLYPH::WriteSnapshot(BYTESTREAM& stream) const {
   return stream.IsOverrun() ? 0 : 1;
 }
 
-int32_t GLYPH::ReadSnapshot(BYTESTREAM& stream) { return ReadSnapshotInto(stream, false); }
+int32_t GLYPH::ReadSnapshot(BYTESTREAM& stream) {
+  READ_CURSOR cursor(stream);
+  return ReadSnapshotInto(cursor, false);
+}
 
-int32_t GLYPH::ReadNewSnapshot(BYTESTREAM& stream) { return ReadSnapshotInto(stream, true); }
+int32_t GLYPH::ReadNewSnapshot(BYTESTREAM& stream) {
+  READ_CURSOR cursor(stream);
+  return ReadSnapshotInto(cursor, true);
+}
 
-int32_t GLYPH::ReadSnapshotInto(BYTESTREAM& stream, bool fresh) {
+int32_t GLYPH::ReadNewSnapshot(READ_CURSOR& cursor) { return ReadSnapshotInto(cursor, true); }
+
+int32_t GLYPH::ReadSnapshotInto(READ_CURSOR& c, bool fresh) {
+  BYTESTREAM& stream = c.stream;
   for (uint8_t b : kSignature)
-    if (stream.ReadByte() != b || stream.IsOverrun()) return 0;
+    if (stream.ReadByte() != b || stream.IsOverrun()) return c.Fail(kReasonSignature, 0);
 
   SnapshotParts parts;
   for (bool more = true; more;) {
+    const int32_t at = c.Mark();
     const uint8_t tag = stream.ReadByte();
     // The end of the stream between two sections ends the snapshot.
     if (stream.IsOverrun()) break;
@@ -245,54 +262,55 @@ int32_t GLYPH::ReadSnapshotInto(BYTESTREAM& stream, bool fresh) {
         // Names are cut to the longest the format holds; the rest of a
         // longer one is skipped.
         stream.ReadString(parts.name, kSnapshotNameMax);
+        if (!c.Check(kReasonName, at)) return 0;
         parts.hasName = true;
         break;
       }
       case kTagOutline: {
         CONTOUR& outline = parts.outline.emplace(1);
-        if (!outline.Read(&stream)) return 0;
+        if (!outline.Read(&stream)) return c.Fail(kReasonOutline, at);
         parts.SetMasters(outline.masterCount);
         break;
       }
       case kTagMetrics:
-        if (!ReadMetricsInto(parts.advance, parts.masters, stream)) return 0;
+        if (!ReadMetricsInto(parts.advance, parts.masters, stream)) return c.Fail(kReasonAdvances, at);
         break;
       case kTagHints: {
         auto h = std::make_unique<GLYPH_HINTS>(parts.masters);
-        if (!h->Read(stream)) return 0;
+        if (!h->Read(c)) return 0;
         parts.hints = std::move(h);
         break;
       }
       case kTagGuides: {
         auto g = std::make_unique<GLYPH_GUIDES>(parts.masters);
-        if (!g->Read(stream)) return 0;
+        if (!g->Read(c)) return 0;
         parts.guides = std::move(g);
         break;
       }
       case kTagComponents:
-        if (!ReadComponents(parts, stream)) return 0;
+        if (!ReadComponents(parts, c)) return 0;
         break;
       case kTagKerning:
-        if (!ReadKerning(parts, stream)) return 0;
+        if (!ReadKerning(parts, c)) return 0;
         break;
       case kTagTTData: {
         auto t = std::make_unique<GLYPH_TTDATA>();
-        if (!t->Read(stream)) return 0;
+        if (!t->Read(c)) return 0;
         parts.ttData = std::move(t);
         break;
       }
       case kTagTTProgram: {
         // One program per glyph: a second section is not a snapshot any
         // writer makes.
-        if (parts.hasProgram) return 0;
+        if (parts.hasProgram) return c.Fail(kReasonSecondProgram, at);
         parts.hasProgram = true;
         const int32_t n = stream.ReadInt();
-        if (stream.IsOverrun()) return 0;
+        if (!c.Check(kReasonProgramLength, at)) return 0;
         if (n < 0) {
           more = false;  // a negative length ends the snapshot, without a program
           break;
         }
-        if (!stream.CheckCount(n, 1)) return 0;
+        if (!c.CheckCount(kReasonProgramLength, at, n, 1)) return 0;
         std::unique_ptr<uint8_t[]> program(new uint8_t[size_t(n > 0 ? n : 1)]);
         stream.ReadBytes(program.get(), n);
         parts.ttProgram = std::move(program);
@@ -304,7 +322,7 @@ int32_t GLYPH::ReadSnapshotInto(BYTESTREAM& stream, bool fresh) {
         more = false;
         break;
     }
-    if (stream.IsOverrun()) return 0;
+    if (!c.Check(kReasonRecordEnd, at)) return 0;
   }
 
   // Everything is read: a long name is copied before anything is released.

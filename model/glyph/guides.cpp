@@ -10,6 +10,7 @@
 #include "model/geometry/weights.h"
 #include "model/glyph/viewport.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 
 namespace {
 
@@ -260,22 +261,29 @@ void GLYPH_GUIDES::Write(BYTESTREAM& stream) const {
 }
 
 bool GLYPH_GUIDES::Read(BYTESTREAM& stream) {
+  READ_CURSOR cursor(stream);
+  return Read(cursor);
+}
+
+bool GLYPH_GUIDES::Read(READ_CURSOR& c) {
+  BYTESTREAM& stream = c.stream;
   EXARRAY<SHINT> read[2] = {EXARRAY<SHINT>(masters), EXARRAY<SHINT>(masters)};
   SHINT buffer[kMaxMasters];
   for (int32_t d = 0; d < 2; d++) {
-    int32_t n = stream.ReadCount(masters * 2);
+    int32_t n = c.ReadCount(kReasonGuideCount, masters * 2);
     if (stream.IsOverrun()) return false;
     read[d].Reserve(n);
     for (int32_t i = 0; i < n; i++) {
+      const int32_t at = c.Mark();
       std::fill(buffer, buffer + kMaxMasters, SHINT(0, 21));
       for (int32_t m = 0; m < masters; m++) {
         int32_t p = stream.ReadInt();
         int32_t w = stream.ReadInt();
         buffer[m] = SHINT(p, w);
       }
+      if (!c.Check(kReasonGuide, at, i)) return false;
       read[d].Append(buffer, 1);
     }
-    if (stream.IsOverrun()) return false;
   }
   // Sound: take the guides over, every guide without extra record.
   horizontalGuides->Assign(&read[0]);
@@ -309,6 +317,12 @@ void GLYPH_GUIDES::WriteExtras(BYTESTREAM& stream) const {
 }
 
 bool GLYPH_GUIDES::ReadExtras(BYTESTREAM& stream) {
+  READ_CURSOR cursor(stream);
+  return ReadExtras(cursor);
+}
+
+bool GLYPH_GUIDES::ReadExtras(READ_CURSOR& c) {
+  BYTESTREAM& stream = c.stream;
   struct Entry {
     int32_t direction;
     int32_t index;
@@ -318,16 +332,17 @@ bool GLYPH_GUIDES::ReadExtras(BYTESTREAM& stream) {
   for (int32_t direction : {1, 2}) {
     int32_t guides = Guides(direction)->count;
     for (;;) {
+      const int32_t at = c.Mark();
       int32_t k = stream.ReadInt();
-      if (stream.IsOverrun()) return false;
+      if (!c.Check(kReasonRecordEnd, at)) return false;
       if (k <= 0) break;
       // Only guides that exist can be named: an index from the stream never
       // grows the extras past the guides.
-      if (k > guides) return false;
+      if (k > guides) return c.Fail(kReasonGuideNameIndex, at, k - 1);
       Entry e{direction, k - 1, GUIDE_EXTRA()};
       e.extra.colour = stream.ReadInt();
       stream.ReadString(e.extra.name, GUIDE_EXTRA::kNameChars);
-      if (stream.IsOverrun()) return false;
+      if (!c.Check(kReasonGuideName, at, k - 1)) return false;
       entries.push_back(e);
     }
   }

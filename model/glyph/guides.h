@@ -24,6 +24,7 @@
 #include "model/glyph/hints.h"
 
 class BYTESTREAM;
+class READ_CURSOR;
 class VIEWPORT;
 class WEIGHTVECTOR;
 
@@ -121,7 +122,8 @@ class GLYPH_GUIDES {
   void Write(BYTESTREAM& stream) const;
   // Replaces the guides (for this object's master count) and leaves every
   // guide without extra record. False, changing nothing, for a truncated
-  // record or a count beyond the bytes left.
+  // record or a count beyond the bytes left (the reason in the cursor).
+  bool Read(READ_CURSOR& cursor);
   bool Read(BYTESTREAM& stream);
   // Per direction: for each guide with a record, int index + 1, int colour,
   // string name; then int 0.
@@ -129,6 +131,7 @@ class GLYPH_GUIDES {
   // Names and colours the guides listed. False, changing nothing, for an
   // index past the guides of its direction or a truncated record. Names are
   // cut to 31 characters.
+  bool ReadExtras(READ_CURSOR& cursor);
   bool ReadExtras(BYTESTREAM& stream);
 
   // The guides and extras of a direction (1 horizontal, else vertical).

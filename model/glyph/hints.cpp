@@ -8,6 +8,7 @@
 #include "model/glyph/guides.h"
 #include "model/glyph/viewport.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 
 namespace {
 
@@ -58,36 +59,42 @@ void AppendLinks(std::unique_ptr<LinkArray>& to, const LinkArray* from, int32_t 
 // One hint array of masters values read from the stream into `hints`
 // (emptied first); false when its count is negative or more than the stream
 // can still hold (every value takes at least one byte).
-bool ReadHints(BYTESTREAM& stream, int32_t masters, HintArray& hints) {
-  int32_t n = stream.ReadCount(2 * masters);
+bool ReadHints(READ_CURSOR& c, int32_t masters, HintArray& hints) {
+  BYTESTREAM& stream = c.stream;
+  int32_t n = c.ReadCount(kReasonHintCount, 2 * masters);
   if (stream.IsOverrun()) return false;
   if (hints.count != 0 || hints.data != nullptr) hints.RemoveAll();
   hints.ReserveExact(n);
   hints.count = n;
   for (int32_t i = 0; i < n; i++) {
+    const int32_t at = c.Mark();
     SHINT* hint = hints.data + int64_t(i) * masters;
     for (int32_t m = 0; m < masters; m++) {
       int32_t position = stream.ReadInt();
       int32_t width = stream.ReadInt();
       hint[m] = SHINT(position, width);
     }
+    if (!c.Check(kReasonHint, at, i)) return false;
   }
-  return !stream.IsOverrun();
+  return true;
 }
 
 // The replacement table into `table` (empty); false when its count is
 // negative or more than the stream can still hold, or the stream ran out.
-bool ReadReplaceTable(BYTESTREAM& stream, EXARRAY<REPLACERECORD>& table) {
-  const int32_t n = stream.ReadCount(2);
+bool ReadReplaceTable(READ_CURSOR& c, EXARRAY<REPLACERECORD>& table) {
+  BYTESTREAM& stream = c.stream;
+  const int32_t n = c.ReadCount(kReasonReplaceCount, 2);
   if (stream.IsOverrun()) return false;
   table.Grow(n);
   for (int32_t i = 0; i < n; i++) {
+    const int32_t at = c.Mark();
     REPLACERECORD& r = table.data[i];
     r.kind = stream.ReadByte();
     r.index = stream.ReadInt();
+    if (!c.Check(kReasonReplaceEntry, at, i)) return false;
   }
   table.count = n;
-  return !stream.IsOverrun();
+  return true;
 }
 
 void WriteHints(BYTESTREAM& stream, const HintArray& hints) {
@@ -105,22 +112,25 @@ struct ReadLinkResult {
   std::unique_ptr<LinkArray> links;
 };
 
-ReadLinkResult ReadLinkArray(BYTESTREAM& stream) {
+ReadLinkResult ReadLinkArray(READ_CURSOR& c) {
+  BYTESTREAM& stream = c.stream;
   ReadLinkResult result;
-  int32_t n = stream.ReadCount(2);
+  int32_t n = c.ReadCount(kReasonLinkCount, 2);
   if (stream.IsOverrun()) return result;
   if (n > 0) {
     result.links = std::make_unique<LinkArray>();
     result.links->Grow(n);
     for (int32_t i = 0; i < n; i++) {
+      const int32_t at = c.Mark();
       HLINK& link = result.links->data[i];
       link.first = stream.ReadInt();
       link.second = stream.ReadInt();
+      if (!c.Check(kReasonLink, at, i)) return result;
     }
     result.links->count = n;
     result.links->Compact(true);
   }
-  result.ok = !stream.IsOverrun();
+  result.ok = true;
   return result;
 }
 
@@ -500,15 +510,20 @@ void GLYPH_HINTS::Write(BYTESTREAM& stream) const {
 }
 
 bool GLYPH_HINTS::Read(BYTESTREAM& stream) {
-  if (masters < 1 || masters > WEIGHTVECTOR::kMaxMasters) return false;
+  READ_CURSOR cursor(stream);
+  return Read(cursor);
+}
+
+bool GLYPH_HINTS::Read(READ_CURSOR& c) {
+  if (masters < 1 || masters > WEIGHTVECTOR::kMaxMasters) return c.Fail(kReasonMasterCount, c.Mark());
   // An object without hints or table yet (as a reader makes it) is read
   // into directly and emptied again on a failure; any other is read aside,
   // then swapped in, so that a failed read leaves the hints as they were.
   auto unused = [&](const auto& array) { return array.count == 0 && array.data == nullptr; };
   if (unused(*horizontalHints) && unused(*verticalHints) && unused(replaceTable) &&
       horizontalHints->multiplicity == masters && verticalHints->multiplicity == masters) {
-    if (ReadHints(stream, masters, *horizontalHints) && ReadHints(stream, masters, *verticalHints) &&
-        ReadReplaceTable(stream, replaceTable))
+    if (ReadHints(c, masters, *horizontalHints) && ReadHints(c, masters, *verticalHints) &&
+        ReadReplaceTable(c, replaceTable))
       return true;
     horizontalHints->RemoveAll();
     verticalHints->RemoveAll();
@@ -517,10 +532,10 @@ bool GLYPH_HINTS::Read(BYTESTREAM& stream) {
   }
   // The arrays' own records are kept rather than allocated anew.
   HintArray horizontal(masters), vertical(masters);
-  if (!ReadHints(stream, masters, horizontal)) return false;
-  if (!ReadHints(stream, masters, vertical)) return false;
+  if (!ReadHints(c, masters, horizontal)) return false;
+  if (!ReadHints(c, masters, vertical)) return false;
   EXARRAY<REPLACERECORD> table;
-  if (!ReadReplaceTable(stream, table)) return false;
+  if (!ReadReplaceTable(c, table)) return false;
 
   // Everything read: only now does the object change.
   replaceTable.Assign(&table);
@@ -535,9 +550,14 @@ void GLYPH_HINTS::WriteLinks(BYTESTREAM& stream) const {
 }
 
 bool GLYPH_HINTS::ReadLinks(BYTESTREAM& stream) {
-  ReadLinkResult horizontal = ReadLinkArray(stream);
+  READ_CURSOR cursor(stream);
+  return ReadLinks(cursor);
+}
+
+bool GLYPH_HINTS::ReadLinks(READ_CURSOR& c) {
+  ReadLinkResult horizontal = ReadLinkArray(c);
   if (!horizontal.ok) return false;
-  ReadLinkResult vertical = ReadLinkArray(stream);
+  ReadLinkResult vertical = ReadLinkArray(c);
   if (!vertical.ok) return false;
   horizontalLinks = std::move(horizontal.links);
   verticalLinks = std::move(vertical.links);

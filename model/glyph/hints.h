@@ -21,6 +21,7 @@
 #include "model/containers/exarray.h"
 
 class BYTESTREAM;
+class READ_CURSOR;
 class WEIGHTVECTOR;
 class CONTOUR;
 class GLYPH;
@@ -188,12 +189,15 @@ class GLYPH_HINTS {
   // Hints of both directions and the replacement table (no links).
   void Write(BYTESTREAM& stream) const;
   // Reads what Write stores, for this object's master count, replacing the
-  // hints and the table. Bad or truncated input answers false and changes
-  // nothing.
+  // hints and the table. Bad or truncated input answers false, with its
+  // reason in the cursor, and changes nothing. The stream forms read over a
+  // cursor of their own.
+  bool Read(READ_CURSOR& cursor);
   bool Read(BYTESTREAM& stream);
   // Links of both directions.
   void WriteLinks(BYTESTREAM& stream) const;
   // Reads what WriteLinks stores, replacing the links; as Read on bad input.
+  bool ReadLinks(READ_CURSOR& cursor);
   bool ReadLinks(BYTESTREAM& stream);
 
   // The hints or links of a direction; null for a direction other than 1

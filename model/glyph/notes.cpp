@@ -7,6 +7,7 @@
 #include "model/geometry/weights.h"
 #include "model/glyph/master_positions.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 #include "model/base/strings.h"
 
 NOTE::NOTE() : text(nullptr) {
@@ -58,7 +59,14 @@ void NOTE::Write(BYTESTREAM& stream, int32_t masters) const {
 }
 
 bool NOTE::Read(BYTESTREAM& stream, int32_t masters) {
-  if (masters < 1 || masters > kMasters) return false;
+  READ_CURSOR cursor(stream);
+  return Read(cursor, masters);
+}
+
+bool NOTE::Read(READ_CURSOR& c, int32_t masters) {
+  BYTESTREAM& stream = c.stream;
+  const int32_t at = c.Mark();
+  if (masters < 1 || masters > kMasters) return c.Fail(kReasonMasterCount, at);
   char buffer[kMaxText + 1];
   stream.ReadString(buffer, kMaxText);
   __POINT<int32_t, int32_t> read[kMasters];
@@ -66,7 +74,7 @@ bool NOTE::Read(BYTESTREAM& stream, int32_t masters) {
     read[m].x = stream.ReadInt();
     read[m].y = stream.ReadInt();
   }
-  if (stream.IsOverrun()) return false;
+  if (!c.Check(kReasonNote, at)) return false;
   StrAssign(&text, buffer);
   for (int32_t m = 0; m < masters; m++) positions[m] = read[m];
   return true;

@@ -8,6 +8,7 @@
 #include "model/geometry/point.h"
 
 class BYTESTREAM;
+class READ_CURSOR;
 class WEIGHTVECTOR;
 
 struct NOTE {
@@ -40,6 +41,8 @@ struct NOTE {
   void Write(BYTESTREAM& stream, int32_t masters) const;
   // The text (at most 1023 bytes kept, trailing control characters dropped,
   // none when nothing is left), then masters positions. False for a master
-  // count outside 1 to 16 or a truncated record; the note is then unchanged.
+  // count outside 1 to 16 or a truncated record; the note is then unchanged
+  // and the cursor holds the reason.
+  bool Read(READ_CURSOR& cursor, int32_t masters);
   bool Read(BYTESTREAM& stream, int32_t masters);
 };

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "model/base/read_reasons.h"
+
 namespace {
 
 TEST(ReadErrorText, NamesTheFileTheRecordAndTheOffset) {
@@ -30,6 +32,19 @@ TEST(ReadErrorText, ShowsAUtf8PathAsItsCharacters) {
   EXPECT_EQ(ReadErrorText("/\xC3\xBCn\xC3\xAF c\xC3\xB6" "d\xC3\xA9/My Font \xC3\xBC.vfb", error),
             "/\xFCn\xEF c\xF6" "d\xE9/My Font \xFC.vfb\ncould not be opened.");
   EXPECT_EQ(ReadErrorText("/\xE6\x96\x87/\xFF.vfb", error), "/?/?.vfb\ncould not be opened.");
+}
+
+TEST(ReadErrorText, NamesAReadersReasonAndTheByteOfTheFault) {
+  READ_ERROR e;
+  e.Set(kReadErrorBadData, kReadPartGlyphRecord, 2018, 18432, 3, kReasonAnchor);
+  EXPECT_EQ(ReadErrorText("/fonts/a.vfb", e),
+            "/fonts/a.vfb\nholds damaged data in glyph record 2018 at byte 18,432: "
+            "anchor 3 runs past the end of the record.");
+  e = READ_ERROR{};
+  e.Set(kReadErrorBadData, kReadPartRecord, 1294, 900, -1, kReasonGuideCount);
+  EXPECT_EQ(ReadErrorText("/fonts/a.vfb", e),
+            "/fonts/a.vfb\nholds damaged data in record 1294 at byte 900: "
+            "the guide count is more than the record holds.");
 }
 
 TEST(ReadErrorText, GroupsThousandsWithAFixedSeparator) {

@@ -1,0 +1,65 @@
+// The reasons the model's stream readers give for a record they refuse:
+// string-table texts (resources/strings.txt) that READ_ERROR::reason holds.
+// A text with "%s" names the failing item by its number.
+#pragma once
+#include <cstdint>
+
+constexpr uint32_t kReasonMasterCount = 63241;
+constexpr uint32_t kReasonRecordEnd = 63242;
+
+constexpr uint32_t kReasonHintCount = 63243;
+constexpr uint32_t kReasonHint = 63244;
+constexpr uint32_t kReasonReplaceCount = 63245;
+constexpr uint32_t kReasonReplaceEntry = 63246;
+constexpr uint32_t kReasonLinkCount = 63247;
+constexpr uint32_t kReasonLink = 63248;
+
+constexpr uint32_t kReasonGuideCount = 63249;
+constexpr uint32_t kReasonGuide = 63250;
+constexpr uint32_t kReasonGuideName = 63251;
+constexpr uint32_t kReasonGuideNameIndex = 63252;
+
+constexpr uint32_t kReasonNote = 63253;
+
+constexpr uint32_t kReasonAnchorCount = 63254;
+constexpr uint32_t kReasonAnchor = 63255;
+constexpr uint32_t kReasonCaretCount = 63256;
+constexpr uint32_t kReasonCaret = 63257;
+constexpr uint32_t kReasonAnchorPointCount = 63258;
+constexpr uint32_t kReasonAnchorPoint = 63259;
+constexpr uint32_t kReasonPositionCount = 63260;
+constexpr uint32_t kReasonPositions = 63261;
+constexpr uint32_t kReasonColourCount = 63262;
+constexpr uint32_t kReasonColour = 63263;
+
+constexpr uint32_t kReasonTTGroup = 63264;
+constexpr uint32_t kReasonTTMetrics = 63265;
+constexpr uint32_t kReasonTTContourCount = 63266;
+constexpr uint32_t kReasonTTContourEnd = 63267;
+constexpr uint32_t kReasonTTPointCount = 63268;
+constexpr uint32_t kReasonTTPoint = 63269;
+constexpr uint32_t kReasonTTInstructionCount = 63270;
+constexpr uint32_t kReasonTTHdmxCount = 63271;
+
+constexpr uint32_t kReasonBitmapCount = 63272;
+constexpr uint32_t kReasonBitmap = 63273;
+constexpr uint32_t kReasonBitmapImage = 63274;
+
+constexpr uint32_t kReasonComponentCount = 63275;
+constexpr uint32_t kReasonComponent = 63276;
+
+constexpr uint32_t kReasonWeightCount = 63277;
+constexpr uint32_t kReasonWeights = 63278;
+
+constexpr uint32_t kReasonInstance = 63279;
+
+constexpr uint32_t kReasonSignature = 63280;
+constexpr uint32_t kReasonOutline = 63281;
+constexpr uint32_t kReasonAdvances = 63282;
+constexpr uint32_t kReasonSecondProgram = 63283;
+constexpr uint32_t kReasonProgramLength = 63284;
+constexpr uint32_t kReasonKerningCount = 63285;
+constexpr uint32_t kReasonKerningPair = 63286;
+constexpr uint32_t kReasonName = 63287;
+constexpr uint32_t kReasonImage = 63288;
+constexpr uint32_t kReasonInstanceCount = 63289;
