@@ -4,7 +4,11 @@
 // table and a raw byte buffer for tables kept unparsed.
 //
 // Nothing here throws or reports a message: an operation records its error
-// code in the object and returns 0 or false.
+// code in the object and returns 0 or false. A read that fails also keeps
+// why and where: the table it was in keeps its first failure as a
+// READ_ERROR (the table's tag, the byte in the file, the item such as a
+// glyph number, and a reason text), and so does the font for the whole
+// read (ReadFailed).
 //
 // Reads are fenced: a table reads only inside its directory entry. Each
 // TTStreamed may hold a read end (an absolute stream position); a read of
@@ -16,6 +20,7 @@
 #include <vector>
 
 #include "formats/truetype/ttf_file.h"
+#include "model/base/read_error.h"
 
 // Life-cycle states.
 constexpr int32_t TT_STATE_UNREAD = 0;
@@ -30,6 +35,26 @@ constexpr int32_t TT_ERR_STREAM = 2;
 constexpr int32_t TT_ERR_ARGUMENT = 3;
 constexpr int32_t TT_ERR_FORMAT = 4;
 constexpr int32_t TT_ERR_CANCELLED = 5;
+
+// Reasons of a failed table read: string-table texts, worded by
+// files/read_error_text.h after the table's tag ("glyf: ... at byte n");
+// a "%s" takes the item.
+constexpr uint32_t kTtReasonPastTable = 63240;      // a read passes the table's end
+constexpr uint32_t kTtReasonOffsetOutside = 63241;  // an offset or range points outside the table
+constexpr uint32_t kTtReasonCount = 63242;          // a count the table cannot hold
+constexpr uint32_t kTtReasonValue = 63243;          // a value out of its range
+constexpr uint32_t kTtReasonFormat = 63244;         // a version or format not read here
+constexpr uint32_t kTtReasonMissing = 63245;        // a table the font needs is missing
+constexpr uint32_t kTtReasonEm = 63246;             // units per em outside 16 .. 16,384
+constexpr uint32_t kTtReasonGlyphOutside = 63250;   // glyph %s lies outside the table
+constexpr uint32_t kTtReasonGlyphHeader = 63251;    // glyph %s is shorter than its header
+constexpr uint32_t kTtReasonGlyphBox = 63252;       // glyph %s's box is inverted
+constexpr uint32_t kTtReasonGlyphContours = 63253;  // glyph %s's contour count is out of range
+constexpr uint32_t kTtReasonGlyphEnds = 63254;      // glyph %s's contour ends do not rise
+constexpr uint32_t kTtReasonGlyphPoints = 63255;    // glyph %s's point count runs past the table
+constexpr uint32_t kTtReasonGlyphTooLarge = 63256;  // glyph %s has more than 32,767 points
+constexpr uint32_t kTtReasonGlyphInstructions = 63257;  // glyph %s's instructions run past the table
+constexpr uint32_t kTtReasonGlyphComponents = 63258;    // glyph %s's components run past the table
 
 class TTObject {
 public:
@@ -126,6 +151,17 @@ public:
   // outside 0 .. fence or the stream does not reach it.
   bool SeekRead(int64_t position);
 
+  // A failed read: the error becomes code, and the first failure is kept
+  // by the table this object belongs to and by the font, with the reason
+  // (kTtReason*), the byte in the file (-1: the read position) and the
+  // item (-1: the object's own, ReadItem). Answers code.
+  int32_t ReadFailed(int32_t code, uint32_t reason, int64_t offset = -1, int32_t item = -1);
+  // The item this object is inside its table (a glyph's number), -1 none.
+  virtual int32_t ReadItem() const { return -1; }
+  // Keeps a failure in this object's record, if it has one, and passes it
+  // on to its owner; the table and the font keep one each.
+  virtual void NoteReadFailure(const READ_ERROR& failure);
+
   TTF_FILE* readStream = nullptr;
   TTF_FILE* writeStream = nullptr;
 
@@ -158,6 +194,9 @@ public:
 
   // The tag as one 32-bit value, first character in the high byte.
   uint32_t GetTag() const;
+  void NoteReadFailure(const READ_ERROR& failure) override;
+  // The first failure of the table's read (none after a clean read).
+  READ_ERROR readError;
   TTF* GetFont() const;
   // A copy of bytes held as the table's raw content, marked changed.
   void SetRawData(const uint8_t* bytes, int32_t size);

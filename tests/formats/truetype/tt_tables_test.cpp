@@ -377,17 +377,54 @@ TEST(TtContainer, BadDirectoriesFailWithFormatAndKeepTheDefaults) {
   Bytes many = MakeFont({{"maxp", MaxpBytes(0)}});
   many[4] = 0x04;
   many[5] = 0x01;  // 1025
-  // An entry reaching past the stream fails before anything is built.
-  Bytes past = MakeFont({{"maxp", MaxpBytes(0)}, {"zzzz", Bytes(8, 1)}});
-  Put32(past, 0);
-  past[12 + 16 + 12] = 0x7F;
-  const std::vector<Bytes> cases = {noMaxp, zero, many, past};
-  for (size_t i = 0; i < cases.size(); ++i) {
-    ReadFont f(cases[i]);
-    EXPECT_EQ(f.font.error, TT_ERR_FORMAT) << i;
-    EXPECT_NE(f.font.GetTable(TT_KIND_hmtx), nullptr) << i;
-    EXPECT_EQ(f.font.GetChildCount(), 10) << i;
+  Bytes cut = MakeFont({{"maxp", MaxpBytes(0)}, {"head", HeadBytes(1)}});
+  cut.resize(12 + 16 + 8);  // inside the first entry
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    int32_t code;
+    int64_t offset;
+  } cases[] = {
+      {"no maxp", noMaxp, kReadErrorNotThisFormat, 0},
+      {"no tables", zero, kReadErrorNotThisFormat, 0},
+      {"1025 tables", many, kReadErrorNotThisFormat, 0},
+      {"12-byte header", Bytes(cut.begin(), cut.begin() + 12), kReadErrorCut, 12},
+      {"cut directory", cut, kReadErrorCut, 36},
+      {"empty", Bytes(), kReadErrorNotThisFormat, 0},
+      {"text", Bytes(20, 'r'), kReadErrorNotThisFormat, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadFont f(c.bytes);
+    EXPECT_EQ(f.font.error, TT_ERR_FORMAT);
+    EXPECT_FALSE(f.font.DirectoryRead());
+    EXPECT_EQ(f.font.readError.code, c.code);
+    EXPECT_EQ(f.font.readError.part, kReadPartFile);
+    EXPECT_EQ(f.font.readError.offset, c.offset);
+    EXPECT_NE(f.font.GetTable(TT_KIND_hmtx), nullptr);
+    EXPECT_EQ(f.font.GetChildCount(), 10);
   }
+}
+
+TEST(TtContainer, AnEntryPastTheFileFailsOnlyItsTable) {
+  // zzzz's length reaches past the end: the directory reads, maxp reads,
+  // and zzzz fails alone, as cut where the file ends.
+  Bytes past = MakeFont({{"maxp", MaxpBytes(0)}, {"zzzz", Bytes(8, 1)}});
+  past[12 + 16 + 12] = 0x7F;  // zzzz's length, high byte
+  ReadFont f(past);
+  EXPECT_TRUE(f.font.DirectoryRead());
+  EXPECT_EQ(f.font.error, TT_ERR_FORMAT);
+  ASSERT_NE(f.font.GetTable(TT_KIND_maxp), nullptr);
+  EXPECT_EQ(f.font.GetTable(TT_KIND_maxp)->error, TT_ERR_NONE);
+  EXPECT_EQ(f.font.GetTable(TT_KIND_maxp)->state, TT_STATE_READ);
+  ASSERT_EQ(f.font.GetRawTables().size(), 1u);
+  const auto* zzzz = static_cast<const TTF_TABLE*>(f.font.GetChild(f.font.GetRawTables()[0]));
+  EXPECT_EQ(zzzz->error, TT_ERR_FORMAT);
+  EXPECT_EQ(zzzz->readError.code, kReadErrorCut);
+  EXPECT_EQ(zzzz->readError.part, kReadPartTable);
+  EXPECT_EQ(uint32_t(zzzz->readError.record), TagValue("zzzz"));
+  EXPECT_EQ(zzzz->readError.offset, int64_t(past.size()));
+  EXPECT_EQ(f.font.readError.record, zzzz->readError.record);
 }
 
 TEST(TtContainer, KindsOfOldAndDroppedTags) {
