@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "formats/truetype/tt_cursor.h"
 #include "formats/truetype/ttf_file.h"
 #include "model/base/read_error.h"
 
@@ -46,6 +47,8 @@ constexpr uint32_t kTtReasonValue = 63243;          // a value out of its range
 constexpr uint32_t kTtReasonFormat = 63244;         // a version or format not read here
 constexpr uint32_t kTtReasonMissing = 63245;        // a table the font needs is missing
 constexpr uint32_t kTtReasonEm = 63246;             // units per em outside 16 .. 16,384
+constexpr uint32_t kTtReasonSubtable = 63247;       // subtable %s cannot be read
+constexpr uint32_t kTtReasonStrike = 63248;         // the images of strike %s lie outside the table
 constexpr uint32_t kTtReasonGlyphOutside = 63250;   // glyph %s lies outside the table
 constexpr uint32_t kTtReasonGlyphHeader = 63251;    // glyph %s is shorter than its header
 constexpr uint32_t kTtReasonGlyphBox = 63252;       // glyph %s's box is inverted
@@ -156,6 +159,10 @@ public:
   // (kTtReason*), the byte in the file (-1: the read position) and the
   // item (-1: the object's own, ReadItem). Answers code.
   int32_t ReadFailed(int32_t code, uint32_t reason, int64_t offset = -1, int32_t item = -1);
+  // The same at the cursor's failed step (or its position).
+  int32_t ReadFailed(int32_t code, uint32_t reason, const TT_CURSOR& at, int32_t item = -1) {
+    return ReadFailed(code, reason, at.FileOffset(), item);
+  }
   // The item this object is inside its table (a glyph's number), -1 none.
   virtual int32_t ReadItem() const { return -1; }
   // Keeps a failure in this object's record, if it has one, and passes it
