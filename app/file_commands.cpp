@@ -201,7 +201,7 @@ void FMAIN::ShowOpenError(int32_t code, const char* path, const READ_ERROR* reas
     if (fd >= 0) ::close(fd);
     std::string why = kind != FILE_KIND::Regular && kind != FILE_KIND::Missing ? FileKindRefusal(kind) : SystemReason(error);
     detail = shown + "\n" + (why.empty() ? std::string(GetStringText(OpenReasonId(code))) : why);
-  } else if (code == -11 && reason != nullptr && reason->IsSet()) {
+  } else if ((code == -11 || code == -14) && reason != nullptr && reason->IsSet()) {
     detail = ReadErrorText(file.c_str(), *reason) + "\n" + std::string(GetStringText(OpenReasonId(code)));
   } else {
     detail = shown + "\n" + std::string(GetStringText(OpenReasonId(code)));
@@ -384,7 +384,7 @@ void FMAIN::RevertFont() {
   const int error = errno;
   if (fresh == nullptr || (code != 0 && code != -64)) {
     delete fresh;
-    std::string why = code == -11 && reason.IsSet() ? ReadErrorText(path.c_str(), reason)
+    std::string why = (code == -11 || code == -14) && reason.IsSet() ? ReadErrorText(path.c_str(), reason)
                       : error != 0                  ? SystemReason(error)
                                                     : std::string(GetStringText(OpenReasonId(code)));
     ShowFrameMessage(FormatString(kStringRevertFailed, {PathToScreenText(path), why}), "", this);

@@ -14,12 +14,14 @@
 #include "files/font_list.h"
 #include "files/native/vfb_font.h"
 #include "files/native/vfb_reader.h"
+#include "formats/truetype/tt_import.h"
 #include "formats/truetype/ttf_file.h"
 #include "model/base/strings.h"
 #include "model/base/read_error.h"
 #include "model/font/encoding_slots.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "model/options/options.h"
 #include "platform/core/file_helpers.h"
 #include "platform/core/messages.h"
 #include "platform/core/window.h"
@@ -155,6 +157,20 @@ FONT* FONT_LIST::OpenFile(const char* path, int32_t* code, READ_ERROR* reason) {
       SendMessage(GetMainWindow(), QVMACRO_RUNFILE, 0, reinterpret_cast<LPARAM>(path));
       *code = -64;
       return nullptr;
+    case 3:
+    case 10: {
+      // TrueType, and end-user-defined characters in a TrueType file. A
+      // refused file answers why (-10 when it cannot be opened, else -14).
+      TT_IMPORTER importer(path);
+      READ_ERROR why;
+      const int32_t result = importer.ImportFont(&font, nullptr, TrueTypeImportOptions(GlobalOptions(), format == 10), &why);
+      if (result != 0 || font == nullptr) {
+        if (reason != nullptr) *reason = why;
+        *code = why.code == kReadErrorCannotOpen ? -10 : -14;
+        return nullptr;
+      }
+      break;
+    }
     case 5:
       *code = -16;
       return nullptr;

@@ -14,8 +14,23 @@ constexpr uint32_t kTextRecord = 63210;
 constexpr uint32_t kTextGlyphRecord = 63211;
 constexpr uint32_t kTextFileHeader = 63212;
 constexpr uint32_t kTextFaultAt = 63240;
+constexpr uint32_t kTextTable = 63213;
+constexpr uint32_t kTextPlacedReason = 63214;
+constexpr uint32_t kTextReason = 63215;
+
+// An sfnt tag as its four characters, trailing spaces dropped ("cvt ").
+std::string TagText(int32_t record) {
+  std::string tag;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const auto c = static_cast<char>((static_cast<uint32_t>(record) >> shift) & 0xFF);
+    tag += c >= 32 && c < 127 ? c : '?';
+  }
+  while (!tag.empty() && tag.back() == ' ') tag.pop_back();
+  return tag;
+}
 
 std::string PartName(const READ_ERROR& error) {
+  if (error.part == kReadPartTable) return FormatString(kTextTable, {TagText(error.record)});
   if (error.part == kReadPartFile || error.record < 0) return std::string(GetStringText(kTextFileHeader));
   std::string number = std::to_string(error.record);
   return FormatString(error.part == kReadPartGlyphRecord ? kTextGlyphRecord : kTextRecord, {number});
@@ -41,6 +56,13 @@ std::string GroupThousands(int64_t value) {
 std::string ReadErrorText(const char* path, const READ_ERROR& error) {
   // The path is the file system's UTF-8; the message is screen text.
   const std::string file = PathToScreenText(path ? path : "");
+  if (error.IsSet() && error.reason != 0 && error.part == kReadPartTable) {
+    // A table's particular fault after its tag: "glyf: glyph 12's point
+    // count runs past the table at byte 81,920." (the item fills the %s).
+    const std::string why = ReasonText(error);
+    if (error.offset < 0) return FormatString(kTextReason, {file, TagText(error.record), why});
+    return FormatString(kTextPlacedReason, {file, TagText(error.record), why, GroupThousands(error.offset)});
+  }
   switch (error.code) {
     case kReadErrorNone:
       return std::string();

@@ -1,6 +1,8 @@
 // Shared by the sfnt table fuzz targets: a small valid font whose table of
 // one tag is replaced (or added) by the fuzzer's bytes, read fully, every
-// glyph flattened, and written back.
+// glyph flattened, and written back. Every table of the base font reads
+// cleanly, so a read reaches the fuzzed table (the formats tests check this
+// on each target's seed).
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -59,7 +61,8 @@ inline std::vector<uint8_t> FontWith(const char* tag, const uint8_t* bytes, size
   Put32(head, 0x5F0F3CF5);
   Put16(head, 0);
   Put16(head, 1000);
-  for (int i = 0; i < 12; ++i) Put16(head, 0);
+  for (int i = 0; i < 12; ++i) Put16(head, 0);  // created, modified, bounding box
+  Put16(head, 0);                                  // macStyle
   Put16(head, 9);
   Put16(head, 2);
   Put16(head, 1);

@@ -300,10 +300,11 @@ int32_t eblcTABLE::Parse() {
   if (!BeginParse()) return error;
   std::vector<uint8_t> image(static_cast<size_t>(lengthRead));
   if (!image.empty() && ReadValues(image.data(), 1, lengthRead) != lengthRead) return error;
-  TT_CURSOR in(image.data(), static_cast<int64_t>(image.size()));
+  TT_CURSOR in(image.data(), static_cast<int64_t>(image.size()), offsetRead);
   const uint32_t readVersion = in.U32();
   const uint32_t count = in.U32();
-  if (!in.Ok() || !in.Fits(count, 48)) return error = TT_ERR_FORMAT;
+  if (!in.Ok()) return ReadFailed(TT_ERR_FORMAT, kTtReasonPastTable, in);
+  if (!in.Fits(count, 48)) return ReadFailed(TT_ERR_FORMAT, kTtReasonCount, in.FileOffset() - 4);
   // Arrays and subtables may take each byte after the size records once:
   // many entries naming one large subtable would otherwise multiply it.
   int64_t budget = in.Left() - 48 * static_cast<int64_t>(count);
@@ -322,23 +323,29 @@ int32_t eblcTABLE::Parse() {
     size->ppemY = in.U8();
     size->bitDepth = in.U8();
     size->flags = in.S8();
-    if (!in.Ok()) return error = TT_ERR_FORMAT;
+    if (!in.Ok()) return ReadFailed(TT_ERR_FORMAT, kTtReasonPastTable, in);
     const int64_t next = in.Tell();
     // The array of (first, last, offset) entries lies inside the table.
     const int64_t array = size->indexSubTableArrayOffset;
-    if (!in.Seek(array) || !in.Fits(size->numberOfIndexSubTables, 8)) return error = TT_ERR_FORMAT;
+    if (!in.Seek(array) || !in.Fits(size->numberOfIndexSubTables, 8))
+      return ReadFailed(TT_ERR_FORMAT, kTtReasonSubtable, static_cast<int64_t>(offsetRead) + next - 48,
+                        static_cast<int32_t>(i));
     budget -= 8 * static_cast<int64_t>(size->numberOfIndexSubTables);
     for (uint32_t k = 0; k < size->numberOfIndexSubTables; ++k) {
-      if (!in.Seek(array + 8 * static_cast<int64_t>(k))) return error = TT_ERR_FORMAT;
+      if (!in.Seek(array + 8 * static_cast<int64_t>(k))) return ReadFailed(TT_ERR_FORMAT, kTtReasonOffsetOutside, in);
       auto sub = std::make_unique<IndexSubTableArray>();
       sub->firstGlyphIndex = in.U16();
       sub->lastGlyphIndex = in.U16();
       sub->additionalOffsetToIndexSubtable = in.U32();
-      if (!in.Ok() || sub->lastGlyphIndex < sub->firstGlyphIndex) return error = TT_ERR_FORMAT;
+      if (!in.Ok()) return ReadFailed(TT_ERR_FORMAT, kTtReasonPastTable, in);
+      if (sub->lastGlyphIndex < sub->firstGlyphIndex)
+        return ReadFailed(TT_ERR_FORMAT, kTtReasonValue, in.FileOffset() - 8);
       const int64_t start = array + sub->additionalOffsetToIndexSubtable;
-      if (!ReadIndexSubtable(in, start, *sub)) return error = TT_ERR_FORMAT;
+      if (!ReadIndexSubtable(in, start, *sub))
+        return ReadFailed(TT_ERR_FORMAT, kTtReasonSubtable, static_cast<int64_t>(offsetRead) + start,
+                          static_cast<int32_t>(k));
       budget -= in.Tell() - start;
-      if (budget < 0) return error = TT_ERR_FORMAT;
+      if (budget < 0) return ReadFailed(TT_ERR_FORMAT, kTtReasonOffsetOutside, static_cast<int64_t>(offsetRead) + start);
       size->Append(std::move(sub));
     }
     in.Seek(next);
@@ -609,9 +616,9 @@ int32_t ebdtTABLE::Parse() {
   TTF_FILE* stream = FindReadStream();
   std::vector<uint8_t> bytes(static_cast<size_t>(lengthRead));
   if (!bytes.empty() && ReadValues(bytes.data(), 1, lengthRead) != lengthRead) return error;
-  TT_CURSOR in(bytes.data(), static_cast<int64_t>(bytes.size()));
+  TT_CURSOR in(bytes.data(), static_cast<int64_t>(bytes.size()), offsetRead);
   const uint32_t readVersion = in.U32();
-  if (!in.Ok()) return error = TT_ERR_FORMAT;
+  if (!in.Ok()) return ReadFailed(TT_ERR_FORMAT, kTtReasonPastTable, in);
   // The locations come first; without them (or when they failed) no glyph
   // can be placed and the table holds no strikes.
   eblcTABLE* locations = FindLocations();
@@ -631,7 +638,8 @@ int32_t ebdtTABLE::Parse() {
       const uint8_t shift = DepthShift(size->bitDepth);
       std::vector<std::unique_ptr<TTBitglyphTable>> records;
       for (int32_t k = 0; k < size->GetChildCount(); ++k)
-        if (!ReadSubtableGlyphs(reader, *size->GetSubtable(k), shift, records)) return error = TT_ERR_FORMAT;
+        if (!ReadSubtableGlyphs(reader, *size->GetSubtable(k), shift, records))
+          return ReadFailed(TT_ERR_FORMAT, kTtReasonStrike, offsetRead, s);
       std::stable_sort(records.begin(), records.end(),
                        [](const auto& a, const auto& b) { return a->glyphIndex < b->glyphIndex; });
       for (auto& record : records) strike->Append(std::move(record));
@@ -862,7 +870,7 @@ int32_t ebscTABLE::Parse() {
   if (!BeginParse()) return error;
   uint32_t readVersion = 0, count = 0;
   if (!Read32(readVersion) || !Read32(count)) return error;
-  if (!CountFits(count, 28, BytesLeft())) return error = TT_ERR_FORMAT;
+  if (!CountFits(count, 28, BytesLeft())) return ReadFailed(TT_ERR_FORMAT, kTtReasonCount);
   std::vector<std::unique_ptr<TTbitmapScaleTable>> scales;
   for (uint32_t i = 0; i < count; ++i) {
     auto scale = std::make_unique<TTbitmapScaleTable>();

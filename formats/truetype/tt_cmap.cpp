@@ -512,19 +512,20 @@ int32_t cmapTABLE::Parse() {
   if (!BeginParse()) return error;
   std::vector<uint8_t> image(static_cast<size_t>(lengthRead));
   if (!image.empty() && ReadValues(image.data(), 1, lengthRead) != lengthRead) return error;
-  TT_CURSOR in(image.data(), static_cast<int64_t>(image.size()));
+  TT_CURSOR in(image.data(), static_cast<int64_t>(image.size()), offsetRead);
   version = in.U16();
   const uint16_t count = in.U16();
-  if (!in.Ok()) return error = TT_ERR_FORMAT;
+  if (!in.Ok()) return ReadFailed(TT_ERR_FORMAT, kTtReasonPastTable, in);
   if (count > 256) return error;
-  if (!in.Fits(count, 8)) return error = TT_ERR_FORMAT;
+  if (!in.Fits(count, 8)) return ReadFailed(TT_ERR_FORMAT, kTtReasonCount, in.FileOffset() - 2);
   for (uint16_t i = 0; i < count; ++i) {
     const uint16_t platform = in.U16();
     const uint16_t encoding = in.U16();
     const uint32_t at = in.U32();
     TTcmapSubtable* s = FindOrAddEncoding(platform, encoding);
     s->offset = static_cast<int32_t>(at);
-    if (!ReadSubtable(*s, image, at)) return error = TT_ERR_FORMAT;
+    if (!ReadSubtable(*s, image, at))
+      return ReadFailed(TT_ERR_FORMAT, kTtReasonSubtable, static_cast<int64_t>(offsetRead) + at, i);
   }
   state = TT_STATE_READ;
   for (int32_t i = 0; i < GetChildCount(); ++i) GetSubtable(i)->state = TT_STATE_READ;

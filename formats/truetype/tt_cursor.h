@@ -1,7 +1,8 @@
 // A big-endian reader over bytes already in memory (a glyph body, a table
 // image). A read past the end gives 0 and marks the cursor failed; no byte
 // outside the block is touched. Counts taken from the bytes go through
-// CountFits against Left().
+// CountFits against Left(). The cursor knows where its block lies in the
+// file (base), so a failure is reported at its byte in the file.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -10,22 +11,26 @@
 
 class TT_CURSOR {
 public:
-  TT_CURSOR(const uint8_t* bytes, int64_t size) : data(bytes), size(size < 0 ? 0 : size) {}
+  TT_CURSOR(const uint8_t* bytes, int64_t size, int64_t base = 0)
+      : data(bytes), size(size < 0 ? 0 : size), base(base) {}
 
   bool Ok() const { return ok; }
   int64_t Tell() const { return position; }
+  // The byte in the file of the first failed step, else of the position.
+  int64_t FileOffset() const { return base + (ok ? position : failedAt); }
+  int64_t Base() const { return base; }
   int64_t Left() const { return position <= size ? size - position : 0; }
   // Moves to an absolute position inside the block; false (and failed)
   // outside it.
   bool Seek(int64_t to) {
-    if (to < 0 || to > size) return ok = false;
+    if (to < 0 || to > size) return Fail();
     position = to;
     return true;
   }
   bool Skip(int64_t n) { return Seek(position + n); }
   // True when count items of least bytes each fit in what is left.
   bool Fits(int64_t count, int64_t least) {
-    if (!CountFits(count, least, Left())) ok = false;
+    if (ok && !CountFits(count, least, Left())) Fail();
     return ok;
   }
   uint8_t U8() {
@@ -55,14 +60,18 @@ public:
 
 private:
   bool Need(int64_t n) {
-    if (!ok || n < 0 || n > Left()) {
-      ok = false;
-      return false;
-    }
+    if (!ok || n < 0 || n > Left()) return Fail();
     return true;
+  }
+  bool Fail() {
+    if (ok) failedAt = position;
+    ok = false;
+    return false;
   }
   const uint8_t* data;
   int64_t size;
+  int64_t base;
   int64_t position = 0;
+  int64_t failedAt = 0;
   bool ok = true;
 };

@@ -109,7 +109,7 @@ void gaspTABLE::Reset() {
 int32_t gaspTABLE::Parse() {
   if (!BeginParse()) return error;
   if (!Read16(version) || !Read16(rangeCount)) return error;
-  if (!CountFits(rangeCount, 4, BytesLeft())) return error = TT_ERR_FORMAT;
+  if (!CountFits(rangeCount, 4, BytesLeft())) return ReadFailed(TT_ERR_FORMAT, kTtReasonCount);
   ranges.assign(rangeCount, GASP_RANGE{});
   for (auto& range : ranges)
     if (!Read16(range.rangeMaxPPEM) || !Read16(range.rangeGaspBehavior)) return error;
@@ -326,7 +326,7 @@ int32_t vdmxTABLE::Parse() {
   const int64_t start = file->Tell();
   if (!Read16(version) || !Read16(groupCount) || !Read16(ratioCount)) return error;
   // Every ratio takes 6 bytes (4 + its offset), every group at least 4.
-  if (!CountFits(ratioCount, 6, BytesLeft())) return error = TT_ERR_FORMAT;
+  if (!CountFits(ratioCount, 6, BytesLeft())) return ReadFailed(TT_ERR_FORMAT, kTtReasonCount);
   ratios.assign(ratioCount, VDMX_RATIO{});
   for (auto& ratio : ratios) {
     uint8_t b[4];
@@ -339,7 +339,7 @@ int32_t vdmxTABLE::Parse() {
   }
   for (auto& ratio : ratios)
     if (!Read16(ratio.offset)) return error;
-  if (!CountFits(groupCount, 4, BytesLeft())) return error = TT_ERR_FORMAT;
+  if (!CountFits(groupCount, 4, BytesLeft())) return ReadFailed(TT_ERR_FORMAT, kTtReasonCount);
   groups.assign(groupCount, VDMX_GROUP{});
   for (int32_t i = 0; i < groupCount; ++i) {
     const int64_t at = file->Tell();
@@ -347,7 +347,7 @@ int32_t vdmxTABLE::Parse() {
       if (start + ratio.offset == at) ratio.group = static_cast<int16_t>(i);
     VDMX_GROUP& group = groups[static_cast<size_t>(i)];
     if (!Read16(group.count) || !Read8(group.startSize) || !Read8(group.endSize)) return error;
-    if (!CountFits(group.count, 6, BytesLeft())) return error = TT_ERR_FORMAT;
+    if (!CountFits(group.count, 6, BytesLeft())) return ReadFailed(TT_ERR_FORMAT, kTtReasonCount);
     group.entries.assign(group.count, VDMX_ENTRY{});
     for (auto& entry : group.entries)
       if (!Read16(entry.yPelHeight) || !Read16(entry.yMax) || !Read16(entry.yMin)) return error;

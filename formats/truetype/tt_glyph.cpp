@@ -163,10 +163,8 @@ int32_t TTGLYPH::Load(bool skipEmpty) {
   const int64_t start = static_cast<int64_t>(glyf ? glyf->offsetRead : 0) + sourceOffset;
   const int64_t tableEnd = glyf ? static_cast<int64_t>(glyf->offsetRead) + glyf->lengthRead : file->Length();
   if (sourceOffset < 0 || sourceLength < 0 || start + sourceLength > tableEnd || start > INT32_MAX ||
-      file->Seek(static_cast<int32_t>(start), kTtfSeekSet) != start) {
-    error = TT_ERR_FORMAT;
-    return error;
-  }
+      file->Seek(static_cast<int32_t>(start), kTtfSeekSet) != start)
+    return ReadFailed(TT_ERR_FORMAT, kTtReasonGlyphOutside, std::max<int64_t>(start, 0));
   readEnd = start + sourceLength;
   Parse();
   if (TTF* font = glyf ? glyf->GetFont() : nullptr) {
@@ -192,10 +190,8 @@ int32_t TTGLYPH::Parse() {
   state = TT_STATE_READ;
   const int64_t available = BytesLeft();
   const int64_t n = sourceLength > 0 ? std::min<int64_t>(sourceLength, available) : available;
-  if (n < 10) {
-    error = TT_ERR_FORMAT;
-    return error;
-  }
+  const int64_t bodyAt = readStream->Tell();
+  if (n < 10) return ReadFailed(TT_ERR_FORMAT, kTtReasonGlyphHeader, bodyAt);
   // A stream in memory hands the body over in place; another one copies it.
   std::vector<uint8_t> copy;
   const uint8_t* body = readStream->ReadInPlace(static_cast<int32_t>(n));
@@ -204,14 +200,14 @@ int32_t TTGLYPH::Parse() {
     if (ReadValues(copy.data(), 1, static_cast<int32_t>(n)) != n) return error;
     body = copy.data();
   }
-  TT_CURSOR in(body, n);
+  TT_CURSOR in(body, n, bodyAt);
   contourCount = in.S16();
   kind = contourCount < 0 ? TT_GLYPH_COMPOSITE : TT_GLYPH_SIMPLE;
   xMin = in.S16();
   yMin = in.S16();
   xMax = in.S16();
   yMax = in.S16();
-  if (xMax < xMin || yMax < yMin) return error = TT_ERR_ARGUMENT;
+  if (xMax < xMin || yMax < yMin) return ReadFailed(TT_ERR_ARGUMENT, kTtReasonGlyphBox, bodyAt + 2);
   unitsPerEm = 0;
   pointCount = 0;
   componentCount = 0;
@@ -230,21 +226,25 @@ int32_t TTGLYPH::Parse() {
 }
 
 int32_t TTGLYPH::ReadSimple(TT_CURSOR& in) {
-  if (contourCount < 0 || contourCount > 16000) return error = TT_ERR_ARGUMENT;
-  if (!in.Fits(contourCount, 2)) return error = TT_ERR_FORMAT;
+  const int64_t countAt = in.FileOffset() - 10;
+  if (contourCount < 0 || contourCount > 16000) return ReadFailed(TT_ERR_ARGUMENT, kTtReasonGlyphContours, countAt);
+  if (!in.Fits(contourCount, 2)) return ReadFailed(TT_ERR_FORMAT, kTtReasonGlyphContours, countAt);
+  const int64_t endsAt = in.FileOffset();
   contourEnds.resize(static_cast<size_t>(contourCount));
   for (auto& end : contourEnds) end = in.U16();
   // Contour ends must rise strictly; the point count is the last end + 1.
   for (size_t i = 1; i < contourEnds.size(); ++i)
-    if (contourEnds[i] <= contourEnds[i - 1]) return error = TT_ERR_ARGUMENT;
+    if (contourEnds[i] <= contourEnds[i - 1])
+      return ReadFailed(TT_ERR_ARGUMENT, kTtReasonGlyphEnds, endsAt + 2 * static_cast<int64_t>(i));
   const int32_t count = contourEnds.empty() ? 0 : contourEnds.back() + 1;
-  if (count > kTtMaxPoints) return error = TT_ERR_ARGUMENT;
+  if (count > kTtMaxPoints) return ReadFailed(TT_ERR_ARGUMENT, kTtReasonGlyphTooLarge, in.FileOffset() - 2);
   instructionLength = in.U16();
-  if (!in.Fits(instructionLength, 1)) return error = TT_ERR_FORMAT;
+  if (!in.Fits(instructionLength, 1)) return ReadFailed(TT_ERR_FORMAT, kTtReasonGlyphInstructions, in.FileOffset() - 2);
   instructions.resize(instructionLength);
   in.Bytes(instructions.data(), instructionLength);
   // Each flag byte and its repeat count cover at most 256 points.
-  if (!in.Ok() || !in.Fits((count + 255) / 256, 1)) return error = TT_ERR_FORMAT;
+  if (!in.Ok() || !in.Fits((count + 255) / 256, 1))
+    return ReadFailed(TT_ERR_FORMAT, kTtReasonGlyphPoints, in.FileOffset());
   points.assign(static_cast<size_t>(count), TTpoint{});
   int32_t repeat = 0;
   for (int32_t i = 0; i < count; ++i) {
@@ -278,7 +278,7 @@ int32_t TTGLYPH::ReadSimple(TT_CURSOR& in) {
   }
   if (!in.Ok()) {
     points.clear();
-    return error = TT_ERR_FORMAT;
+    return ReadFailed(TT_ERR_FORMAT, kTtReasonGlyphPoints, in.FileOffset());
   }
   pointCount = static_cast<int16_t>(count);
   return error;
@@ -300,10 +300,10 @@ int32_t TTGLYPH::ReadComposite(TT_CURSOR& in) {
     } else if (flags & WE_HAVE_A_TWO_BY_TWO) {
       in.Skip(8);
     }
-    if (!in.Ok()) return error = TT_ERR_FORMAT;
+    if (!in.Ok()) return ReadFailed(TT_ERR_FORMAT, kTtReasonGlyphComponents, in.FileOffset());
     ++count;
   } while (flags & MORE_COMPONENTS);
-  if (count > 0xFFFF) return error = TT_ERR_FORMAT;
+  if (count > 0xFFFF) return ReadFailed(TT_ERR_FORMAT, kTtReasonGlyphComponents, in.FileOffset());
   in.Seek(start);
   components.assign(static_cast<size_t>(count), TTComponent{});
   for (auto& c : components) {
@@ -337,11 +337,12 @@ int32_t TTGLYPH::ReadComposite(TT_CURSOR& in) {
   componentCount = static_cast<uint16_t>(count);
   if (!components.empty() && (components.back().flags & WE_HAVE_INSTRUCTIONS)) {
     instructionLength = in.U16();
-    if (!in.Fits(instructionLength, 1)) return error = TT_ERR_FORMAT;
+    if (!in.Fits(instructionLength, 1))
+      return ReadFailed(TT_ERR_FORMAT, kTtReasonGlyphInstructions, in.FileOffset() - 2);
     instructions.resize(instructionLength);
     in.Bytes(instructions.data(), instructionLength);
   }
-  if (!in.Ok()) return error = TT_ERR_FORMAT;
+  if (!in.Ok()) return ReadFailed(TT_ERR_FORMAT, kTtReasonGlyphInstructions, in.FileOffset());
   return error;
 }
 
@@ -765,10 +766,13 @@ int32_t glyfTABLE::Parse() {
     if (lazy) {
       glyph->resident = 0;
       const int64_t at = static_cast<int64_t>(offsetRead) + glyph->sourceOffset;
-      if (glyph->sourceLength < 10 || !SeekRead(at)) {
-        error = TT_ERR_FORMAT;
+      if (glyph->sourceLength < 10 || glyph->sourceOffset < 0 ||
+          at > static_cast<int64_t>(offsetRead) + lengthRead - 10) {
+        ReadFailed(TT_ERR_FORMAT, glyph->sourceLength < 10 ? kTtReasonGlyphHeader : kTtReasonGlyphOutside,
+                   std::max<int64_t>(at, 0), i);
         break;
       }
+      if (!SeekRead(at)) break;
       int16_t header[5];
       if (ReadValues(header, 2, 5) != 5) break;
       glyph->contourCount = header[0];

@@ -94,6 +94,7 @@ public:
   bool HasOwnPostName() const { return postName && postName->HasText(); }
   TTPostName* GetPostName() const { return postName.get(); }
   int32_t GetIndex() const { return index; }
+  int32_t ReadItem() const override { return index; }
 
   int32_t resident = 1;
   int32_t loaded = 0;

@@ -92,6 +92,7 @@ std::unique_ptr<TT_AUTOHINTER> MakeTrueTypeAutohinter(FONT* font, int32_t flags)
 TT_IMPORTER::TT_IMPORTER(TTF_FILE* s) : stream(s) {
   if (stream == nullptr || stream->GetError() < 0) {
     error = 1;
+    readError.Set(kReadErrorCannotOpen, kReadPartFile, -1, 0);
     return;
   }
   stream->Seek(0, kTtfSeekSet);
@@ -101,6 +102,7 @@ TT_IMPORTER::TT_IMPORTER(const char* p) : path(p != nullptr ? p : "") {
   auto file = std::make_unique<TTF_FILE_BUFFERED>(path.c_str(), kTtfOpenRead);
   if (!file->IsOk()) {
     error = 1;
+    readError.Set(kReadErrorCannotOpen, kReadPartFile, -1, 0);
     return;
   }
   const int32_t length = file->Length();
@@ -108,11 +110,13 @@ TT_IMPORTER::TT_IMPORTER(const char* p) : path(p != nullptr ? p : "") {
     auto ram = std::make_unique<TTF_FILE_RAM>(std::max(length, 1));
     if (ram->GetError() < 0) {
       error = 1;
+      readError.Set(kReadErrorCannotOpen, kReadPartFile, -1, 0);
       return;
     }
     file->Seek(0, kTtfSeekSet);
     if (length > 0 && file->Read(ram->GetData(), length) != length) {
       error = 1;
+      readError.Set(kReadErrorCannotOpen, kReadPartFile, -1, 0);
       return;
     }
     ram->SetLength(length);
@@ -135,16 +139,39 @@ TTF_TABLE* TT_IMPORTER::Table(int32_t kind) const {
 }
 
 bool TT_IMPORTER::ReadFont() {
-  if (ttf) return true;
+  if (ttf) return ttf->DirectoryRead();
   ttf = std::make_unique<TTF>(TTF_LAZY_GLYPHS);
   ttf->SetFontOffset(fontOffset);
   if (ttf->Read(stream) == TT_ERR_NONE) return true;
+  // Not an sfnt: nothing to import.
+  if (!ttf->DirectoryRead()) return false;
   // A table that failed leaves the others to be read: each is read on its
   // own and the failed ones count as missing.
-  if (ttf->GetChildCount() == 0) return false;
   for (int32_t kind : kReadOrder) ttf->ParseTable(kind);
   for (int32_t i = 0; i < ttf->GetChildCount(); ++i) ttf->ParseChild(i);
   return true;
+}
+
+bool TT_IMPORTER::RequireTable(int32_t kind, const char* tag) {
+  if (Table(kind) != nullptr) return true;
+  const TTF_TABLE* table = ttf->GetTable(kind);
+  readError = READ_ERROR();
+  if (table == nullptr) {
+    readError.Set(kReadErrorBadData, kReadPartTable, int32_t(TagValue(tag)), -1, -1, kTtReasonMissing);
+  } else if (table->readError.IsSet()) {
+    readError = table->readError;
+  } else {
+    readError.Set(kReadErrorBadData, kReadPartTable, int32_t(table->GetTag()), table->offsetRead);
+  }
+  return false;
+}
+
+bool TT_IMPORTER::RequiredTablesRead() {
+  if (!RequireTable(TT_KIND_head, "head") || !RequireTable(TT_KIND_maxp, "maxp")) return false;
+  // A font with glyf outlines needs both outline tables; a font without
+  // (outlines from elsewhere) needs neither.
+  const bool outlines = ttf->GetTable(TT_KIND_glyf) != nullptr || ttf->GetTable(TT_KIND_loca) != nullptr;
+  return !outlines || (RequireTable(TT_KIND_loca, "loca") && RequireTable(TT_KIND_glyf, "glyf"));
 }
 
 void TT_IMPORTER::NameGlyph(FONT* font, GLYPH* glyph, int32_t index) {
@@ -174,16 +201,32 @@ void TT_IMPORTER::NameGlyph(FONT* font, GLYPH* glyph, int32_t index) {
   glyph->SetName(name.c_str(), 0);
 }
 
-int32_t TT_IMPORTER::ImportFont(FONT** fontPointer, const TT_IMPORT_PROGRESS& progress, uint32_t options) {
+int32_t TT_IMPORTER::ImportFont(FONT** fontPointer, const TT_IMPORT_PROGRESS& progress, uint32_t options,
+                                READ_ERROR* reason) {
+  const int32_t result = Import(fontPointer, progress, options);
+  if (result == 0 && ttf) readError = ttf->readError;
+  if (reason != nullptr) *reason = readError;
+  return result;
+}
+
+int32_t TT_IMPORTER::Import(FONT** fontPointer, const TT_IMPORT_PROGRESS& progress, uint32_t options) {
   if (error != 0 || fontPointer == nullptr) return 1;
+  readError = READ_ERROR();
+  if (!ReadFont()) {
+    readError = ttf->readError;
+    return 1;
+  }
+  if (!RequiredTablesRead()) return 1;
+  auto* head = dynamic_cast<headTABLE*>(Table(TT_KIND_head));
+  // An em the scaling cannot work with counts as no head at all.
+  if (head->unitsPerEm < kMinEm || head->unitsPerEm > kMaxEm) {
+    readError.Set(kReadErrorBadData, kReadPartTable, int32_t(head->GetTag()), int64_t(head->offsetRead) + 18, -1,
+                  kTtReasonEm);
+    return 1;
+  }
   std::unique_ptr<FONT> made;
   if (*fontPointer == nullptr) made = std::make_unique<FONT>();
   FONT* font = made ? made.get() : *fontPointer;
-
-  if (!ReadFont()) return 1;
-  auto* head = dynamic_cast<headTABLE*>(Table(TT_KIND_head));
-  // An em the scaling cannot work with counts as no head at all.
-  if (head == nullptr || head->unitsPerEm < kMinEm || head->unitsPerEm > kMaxEm) return 1;
 
   const int32_t em = (options & TTI_SCALE_1000) ? 1000 : head->unitsPerEm;
   font->info.upm = uint16_t(em);

@@ -10,7 +10,10 @@
 // tt_import_info.cpp (names, font-wide values, kept tables, kerning, the
 // name readers), tt_import_cmap.cpp (the character map).
 //
-// A table that failed to read counts as missing for every step.
+// A table that failed to read counts as missing for every step, unless the
+// import needs it (head and maxp, and loca and glyf in a font with glyf
+// outlines): then the import fails with that table's reason. A file that is
+// not an sfnt fails with its reason too.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +24,7 @@
 
 #include "formats/truetype/ttf.h"
 #include "formats/truetype/ttf_file.h"
+#include "model/base/read_error.h"
 #include "model/geometry/point.h"
 #include "model/glyph/tt_point.h"
 
@@ -87,8 +91,11 @@ class TT_IMPORTER {
   TT_IMPORTER& operator=(const TT_IMPORTER&) = delete;
 
   // 0 on success, 1 on failure. *font null: a new one-master font is made
-  // and handed back (deleted again on failure).
-  int32_t ImportFont(FONT** font, const TT_IMPORT_PROGRESS& progress, uint32_t options);
+  // and handed back (deleted again on failure). reason, when given,
+  // receives why a failed import failed, or after a success the first
+  // table that failed and was left out (none when every table read).
+  int32_t ImportFont(FONT** font, const TT_IMPORT_PROGRESS& progress, uint32_t options,
+                     READ_ERROR* reason = nullptr);
   // The display name for the open dialog's list; 1 when found.
   int32_t ReadNames(char* destination, int32_t capacity);
   int32_t ReadCopyright(char* destination, int32_t capacity);
@@ -102,6 +109,8 @@ class TT_IMPORTER {
   // The offset of the font's offset table inside a collection.
   void SetFontOffset(int32_t offset) { fontOffset = offset; }
   int32_t GetError() const { return error; }
+  // Why the last import failed (or its first left-out table, see ImportFont).
+  const READ_ERROR& GetReadError() const { return readError; }
   double GetScale() const { return scale; }
   const std::string& GetPath() const { return path; }
   // True when the file was read into memory whole.
@@ -110,6 +119,11 @@ class TT_IMPORTER {
 
  private:
   bool ReadFont();
+  int32_t Import(FONT** font, const TT_IMPORT_PROGRESS& progress, uint32_t options);
+  // False, with the reason kept, when a table the import needs is missing
+  // or failed to read.
+  bool RequiredTablesRead();
+  bool RequireTable(int32_t kind, const char* tag);
   void NameGlyph(FONT* font, GLYPH* glyph, int32_t index);
   // path: the glyphs being converted; needPoints: a component of a
   // composite whose parent matches points against the placed points this
@@ -141,6 +155,7 @@ class TT_IMPORTER {
   TTF_FILE* stream = nullptr;
   std::unique_ptr<TTF_FILE> ownedStream;
   int32_t error = 0;
+  READ_ERROR readError;
   std::unique_ptr<TTF> ttf;
   std::string path;
   double scale = 1.0;

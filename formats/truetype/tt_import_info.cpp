@@ -47,7 +47,14 @@ bool FindName(const nameTABLE* name, int32_t platform, int32_t language, int32_t
   return false;
 }
 
-void SetField(char*& field, const std::string* text) { StrAssign(&field, text && !text->empty() ? text->c_str() : nullptr); }
+// A name record's text as it stands: StrAssign would drop its trailing
+// line ends, which copyright and licence texts may end with.
+void SetField(char*& field, const std::string* text) {
+  StrFree(&field);
+  if (text == nullptr || text->empty()) return;
+  field = new char[text->size() + 1];
+  std::memcpy(field, text->c_str(), text->size() + 1);
+}
 
 void CopyCut(char* destination, int32_t capacity, const std::string& text) {
   if (destination == nullptr || capacity <= 0) return;

@@ -80,13 +80,13 @@ int32_t kernTABLE::Parse() {
   if (!BeginParse()) return error;
   std::vector<uint8_t> image(static_cast<size_t>(lengthRead));
   if (!image.empty() && ReadValues(image.data(), 1, lengthRead) != lengthRead) return error;
-  TT_CURSOR in(image.data(), static_cast<int64_t>(image.size()));
+  TT_CURSOR in(image.data(), static_cast<int64_t>(image.size()), offsetRead);
   version = in.U16();
   // The layout follows the first word: 0 the version-0 layout (an empty
   // table has count 0), 1 the version-1 layout (a 32-bit version 1.0).
   const uint16_t layout = version == 1 ? 1 : 0;
   uint32_t count = layout == 0 ? in.U16() : (in.U16(), in.U32());
-  if (!in.Ok()) return error = TT_ERR_FORMAT;
+  if (!in.Ok()) return ReadFailed(TT_ERR_FORMAT, kTtReasonPastTable, in);
   const uint32_t headerSize = layout == 0 ? 6 : 8;
   // Every subtable holds at least its header.
   if (!CountFits(count, headerSize, in.Left())) count = static_cast<uint32_t>(in.Left() / headerSize);
@@ -104,7 +104,7 @@ int32_t kernTABLE::Parse() {
       coverage = in.U16();
       in.U16();
     }
-    if (!in.Ok()) return error = TT_ERR_FORMAT;
+    if (!in.Ok()) return ReadFailed(TT_ERR_FORMAT, kTtReasonSubtable, in, static_cast<int32_t>(i));
     auto subtable = std::make_unique<TTkernSubtable>(subVersion, static_cast<uint16_t>(fullLength), coverage, layout);
     if (subtable->horizontal && subtable->format == 0) {
       TTkernSubtable* s = subtable.get();
@@ -113,7 +113,7 @@ int32_t kernTABLE::Parse() {
       s->searchRange = in.U16();
       s->entrySelector = in.U16();
       s->rangeShift = in.U16();
-      if (!in.Ok()) return error = TT_ERR_FORMAT;
+      if (!in.Ok()) return ReadFailed(TT_ERR_FORMAT, kTtReasonSubtable, in, static_cast<int32_t>(i));
       // The pairs the subtable's length holds; a length too short for its
       // own header holds none.
       const uint32_t held = fullLength >= headerSize + 8 ? (fullLength - headerSize - 8) / 6 : 0;

@@ -346,9 +346,8 @@ int32_t maxpTABLE::Parse() {
     // The glyph objects stand for loca entries: no more glyphs than the
     // loca table can place (two bytes an entry at least).
     TTF_TABLE* loca = font->GetTable(TT_KIND_loca);
-    if (loca && loca->state == TT_STATE_UNREAD && !CountFits(numGlyphs, 2, loca->lengthRead)) {
-      return error = TT_ERR_FORMAT;
-    }
+    if (loca && loca->state == TT_STATE_UNREAD && !CountFits(numGlyphs, 2, loca->lengthRead))
+      return ReadFailed(TT_ERR_FORMAT, kTtReasonCount, static_cast<int64_t>(offsetRead) + 4);
     glyf->DeleteChildren();
     for (int32_t i = 0; i < numGlyphs; ++i) glyf->Append(std::make_unique<TTGLYPH>());
   }

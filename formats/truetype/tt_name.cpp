@@ -94,11 +94,12 @@ int32_t nameTABLE::Parse() {
   if (!BeginParse()) return error;
   std::vector<uint8_t> image(static_cast<size_t>(lengthRead));
   if (!image.empty() && ReadValues(image.data(), 1, lengthRead) != lengthRead) return error;
-  TT_CURSOR in(image.data(), static_cast<int64_t>(image.size()));
+  TT_CURSOR in(image.data(), static_cast<int64_t>(image.size()), offsetRead);
   format = in.U16();
   const uint16_t count = in.U16();
   storageOffset = in.U16();
-  if (!in.Ok() || !in.Fits(count, 12)) return error = TT_ERR_FORMAT;
+  if (!in.Ok()) return ReadFailed(TT_ERR_FORMAT, kTtReasonPastTable, in);
+  if (!in.Fits(count, 12)) return ReadFailed(TT_ERR_FORMAT, kTtReasonCount, in.FileOffset() - 4);
   DeleteChildren();
   // A storage offset past the table gives no storage; a string outside the
   // storage drops its record.

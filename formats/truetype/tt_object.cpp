@@ -130,15 +130,25 @@ bool TTStreamed::SeekRead(int64_t position) {
   if (!file) return false;
   int64_t end = GetReadEnd();
   if (end < 0) end = file->Length();
-  if (position < 0 || position > end || position > INT32_MAX) {
-    error = TT_ERR_FORMAT;
-    return false;
-  }
-  if (file->Seek(static_cast<int32_t>(position), kTtfSeekSet) != position) {
-    error = TT_ERR_FORMAT;
+  if (position < 0 || position > end || position > INT32_MAX ||
+      file->Seek(static_cast<int32_t>(position), kTtfSeekSet) != position) {
+    ReadFailed(TT_ERR_FORMAT, kTtReasonOffsetOutside, std::max<int64_t>(position, 0));
     return false;
   }
   return true;
+}
+
+int32_t TTStreamed::ReadFailed(int32_t code, uint32_t reason, int64_t offset, int32_t item) {
+  error = code;
+  if (offset < 0) offset = readStream ? readStream->Tell() : 0;
+  READ_ERROR failure;
+  failure.Set(kReadErrorBadData, kReadPartTable, -1, offset, item >= 0 ? item : ReadItem(), reason);
+  NoteReadFailure(failure);
+  return code;
+}
+
+void TTStreamed::NoteReadFailure(const READ_ERROR& failure) {
+  if (auto* up = dynamic_cast<TTStreamed*>(owner)) up->NoteReadFailure(failure);
 }
 
 int32_t TTStreamed::ReadValues(void* destination, int32_t size, int32_t count) {
@@ -146,7 +156,7 @@ int32_t TTStreamed::ReadValues(void* destination, int32_t size, int32_t count) {
   if (!file) return 0;
   if (size <= 0 || count <= 0) return 0;
   if (!CountFits(count, size, BytesLeft())) {
-    error = TT_ERR_FORMAT;
+    ReadFailed(TT_ERR_FORMAT, kTtReasonPastTable);
     return 0;
   }
   auto* bytes = static_cast<uint8_t*>(destination);
@@ -157,7 +167,7 @@ int32_t TTStreamed::ReadValues(void* destination, int32_t size, int32_t count) {
     while (done < total) {
       const int32_t n = static_cast<int32_t>(std::min<int64_t>(kChunk, total - done));
       if (file->Read(bytes + done, n) != n) {
-        error = TT_ERR_FORMAT;
+        ReadFailed(TT_ERR_FORMAT, kTtReasonPastTable);
         return 0;
       }
       done += n;
@@ -177,7 +187,7 @@ int32_t TTStreamed::ReadValues(void* destination, int32_t size, int32_t count) {
     uint8_t* at = bytes + static_cast<int64_t>(item) * size;
     for (int32_t k = size - 1; k >= 0; --k) {
       if (file->Read(at + k, 1) != 1) {
-        error = TT_ERR_FORMAT;
+        ReadFailed(TT_ERR_FORMAT, kTtReasonPastTable);
         return 0;
       }
     }
@@ -251,6 +261,7 @@ void TTF_TABLE::CopyTable(const TTF_TABLE& source) {
   checksumRead = source.checksumRead;
   std::memcpy(tag, source.tag, 4);
   loaded = source.loaded;
+  readError = source.readError;
 }
 
 void TTF_TABLE::CopyFrom(const TTObject& source) {
@@ -281,19 +292,28 @@ bool TTF_TABLE::BeginParse() {
   TTF_FILE* file = FindReadStream();
   if (!file) return false;
   error = TT_ERR_NONE;
-  // The entry must lie inside the stream before anything seeks or sizes.
+  readError = READ_ERROR();
+  // The entry must lie inside the stream before anything seeks or sizes:
+  // the file ends inside the table.
   if (offsetRead < 0 || lengthRead < 0 ||
-      static_cast<int64_t>(offsetRead) + lengthRead > static_cast<int64_t>(file->Length())) {
+      static_cast<int64_t>(offsetRead) + lengthRead > static_cast<int64_t>(file->Length()) ||
+      (lengthRead > 0 && file->Seek(offsetRead, kTtfSeekSet) != offsetRead)) {
     error = TT_ERR_FORMAT;
+    READ_ERROR cut;
+    cut.Set(kReadErrorCut, kReadPartTable, static_cast<int32_t>(GetTag()), file->Length());
+    NoteReadFailure(cut);
     return false;
   }
   readEnd = static_cast<int64_t>(offsetRead) + lengthRead;
   state = TT_STATE_READ;
-  if (lengthRead > 0 && file->Seek(offsetRead, kTtfSeekSet) != offsetRead) {
-    error = TT_ERR_FORMAT;
-    return false;
-  }
   return true;
+}
+
+void TTF_TABLE::NoteReadFailure(const READ_ERROR& failure) {
+  READ_ERROR own = failure;
+  if (own.part == kReadPartTable && own.record == -1) own.record = static_cast<int32_t>(GetTag());
+  if (!readError.IsSet()) readError = own;
+  TTStreamed::NoteReadFailure(own);
 }
 
 bool TTF_TABLE::BeginSerialize() {

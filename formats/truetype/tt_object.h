@@ -4,7 +4,11 @@
 // table and a raw byte buffer for tables kept unparsed.
 //
 // Nothing here throws or reports a message: an operation records its error
-// code in the object and returns 0 or false.
+// code in the object and returns 0 or false. A read that fails also keeps
+// why and where: the table it was in keeps its first failure as a
+// READ_ERROR (the table's tag, the byte in the file, the item such as a
+// glyph number, and a reason text), and so does the font for the whole
+// read (ReadFailed).
 //
 // Reads are fenced: a table reads only inside its directory entry. Each
 // TTStreamed may hold a read end (an absolute stream position); a read of
@@ -15,7 +19,9 @@
 #include <memory>
 #include <vector>
 
+#include "formats/truetype/tt_cursor.h"
 #include "formats/truetype/ttf_file.h"
+#include "model/base/read_error.h"
 
 // Life-cycle states.
 constexpr int32_t TT_STATE_UNREAD = 0;
@@ -30,6 +36,28 @@ constexpr int32_t TT_ERR_STREAM = 2;
 constexpr int32_t TT_ERR_ARGUMENT = 3;
 constexpr int32_t TT_ERR_FORMAT = 4;
 constexpr int32_t TT_ERR_CANCELLED = 5;
+
+// Reasons of a failed table read: string-table texts, worded by
+// files/read_error_text.h after the table's tag ("glyf: ... at byte n");
+// a "%s" takes the item.
+constexpr uint32_t kTtReasonPastTable = 63600;      // a read passes the table's end
+constexpr uint32_t kTtReasonOffsetOutside = 63601;  // an offset or range points outside the table
+constexpr uint32_t kTtReasonCount = 63602;          // a count the table cannot hold
+constexpr uint32_t kTtReasonValue = 63603;          // a value out of its range
+constexpr uint32_t kTtReasonFormat = 63604;         // a version or format not read here
+constexpr uint32_t kTtReasonMissing = 63605;        // a table the font needs is missing
+constexpr uint32_t kTtReasonEm = 63606;             // units per em outside 16 .. 16,384
+constexpr uint32_t kTtReasonSubtable = 63607;       // subtable %s cannot be read
+constexpr uint32_t kTtReasonStrike = 63608;         // the images of strike %s lie outside the table
+constexpr uint32_t kTtReasonGlyphOutside = 63610;   // glyph %s lies outside the table
+constexpr uint32_t kTtReasonGlyphHeader = 63611;    // glyph %s is shorter than its header
+constexpr uint32_t kTtReasonGlyphBox = 63612;       // glyph %s's box is inverted
+constexpr uint32_t kTtReasonGlyphContours = 63613;  // glyph %s's contour count is out of range
+constexpr uint32_t kTtReasonGlyphEnds = 63614;      // glyph %s's contour ends do not rise
+constexpr uint32_t kTtReasonGlyphPoints = 63615;    // glyph %s's point count runs past the table
+constexpr uint32_t kTtReasonGlyphTooLarge = 63616;  // glyph %s has more than 32,767 points
+constexpr uint32_t kTtReasonGlyphInstructions = 63617;  // glyph %s's instructions run past the table
+constexpr uint32_t kTtReasonGlyphComponents = 63618;    // glyph %s's components run past the table
 
 class TTObject {
 public:
@@ -126,6 +154,21 @@ public:
   // outside 0 .. fence or the stream does not reach it.
   bool SeekRead(int64_t position);
 
+  // A failed read: the error becomes code, and the first failure is kept
+  // by the table this object belongs to and by the font, with the reason
+  // (kTtReason*), the byte in the file (-1: the read position) and the
+  // item (-1: the object's own, ReadItem). Answers code.
+  int32_t ReadFailed(int32_t code, uint32_t reason, int64_t offset = -1, int32_t item = -1);
+  // The same at the cursor's failed step (or its position).
+  int32_t ReadFailed(int32_t code, uint32_t reason, const TT_CURSOR& at, int32_t item = -1) {
+    return ReadFailed(code, reason, at.FileOffset(), item);
+  }
+  // The item this object is inside its table (a glyph's number), -1 none.
+  virtual int32_t ReadItem() const { return -1; }
+  // Keeps a failure in this object's record, if it has one, and passes it
+  // on to its owner; the table and the font keep one each.
+  virtual void NoteReadFailure(const READ_ERROR& failure);
+
   TTF_FILE* readStream = nullptr;
   TTF_FILE* writeStream = nullptr;
 
@@ -158,6 +201,9 @@ public:
 
   // The tag as one 32-bit value, first character in the high byte.
   uint32_t GetTag() const;
+  void NoteReadFailure(const READ_ERROR& failure) override;
+  // The first failure of the table's read (none after a clean read).
+  READ_ERROR readError;
   TTF* GetFont() const;
   // A copy of bytes held as the table's raw content, marked changed.
   void SetRawData(const uint8_t* bytes, int32_t size);

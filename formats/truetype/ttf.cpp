@@ -52,6 +52,7 @@ void TTF::Reset() {
   version = 0x00010000;
   std::fill(std::begin(kindMap), std::end(kindMap), 0);
   directoryChecked = false;
+  readError = READ_ERROR();
   DeleteChildren();
   for (int32_t kind : {TT_KIND_head, TT_KIND_maxp, TT_KIND_OS2, TT_KIND_name, TT_KIND_glyf, TT_KIND_post,
                        TT_KIND_loca, TT_KIND_cmap, TT_KIND_hhea, TT_KIND_hmtx}) {
@@ -112,27 +113,33 @@ int32_t TTF::CheckDirectory(int32_t cidMode) {
   TTF_FILE* file = FindReadStream();
   if (!file) return error;
   readEnd = -1;
-  if (!SeekRead(fontOffset)) return error;
+  // Anything that is not an sfnt directory is not this format; a directory
+  // the file ends inside is cut. Table entries are not checked here: a
+  // table reaching outside the file fails alone, when it is read.
+  auto refuse = [&](int32_t code, int64_t offset) {
+    readError = READ_ERROR();
+    readError.Set(code, kReadPartFile, -1, offset);
+    return error = TT_ERR_FORMAT;
+  };
+  if (fontOffset < 0 || static_cast<int64_t>(fontOffset) + 12 > file->Length() || !SeekRead(fontOffset))
+    return refuse(kReadErrorNotThisFormat, 0);
   uint32_t fileVersion = 0;
   uint16_t count = 0, ignored[3];
-  if (!Read32(fileVersion) || !Read16(count)) return error;
-  if (count < 1 || count > 1024) return error = TT_ERR_FORMAT;
-  if (ReadValues(ignored, 2, 3) != 3) return error;
+  if (!Read32(fileVersion) || !Read16(count) || ReadValues(ignored, 2, 3) != 3)
+    return refuse(kReadErrorNotThisFormat, 0);
+  if (count < 1 || count > 1024) return refuse(kReadErrorNotThisFormat, 0);
   // Every entry must be in the stream before any is looked at.
-  if (!CountFits(count, 16, BytesLeft())) return error = TT_ERR_FORMAT;
+  if (!CountFits(count, 16, BytesLeft())) return refuse(kReadErrorCut, file->Length());
   bool passed = false;
   for (int32_t i = 0; i < count; ++i) {
     char tag[4];
     uint32_t values[3];
-    if (ReadValues(tag, 1, 4) != 4 || ReadValues(values, 4, 3) != 3) return error;
-    // An entry reaching past the stream fails the directory before the
-    // font gives up the tables it has.
-    if (static_cast<uint64_t>(values[1]) + values[2] > static_cast<uint64_t>(file->Length()))
-      return error = TT_ERR_FORMAT;
+    if (ReadValues(tag, 1, 4) != 4 || ReadValues(values, 4, 3) != 3) return refuse(kReadErrorCut, file->Length());
     if (cidMode == 0 && std::memcmp(tag, "maxp", 4) == 0) passed = true;
     if (cidMode == 1 && std::memcmp(tag, "CID ", 4) == 0) passed = true;
   }
-  if (!passed) error = TT_ERR_FORMAT;
+  if (!passed) return refuse(kReadErrorNotThisFormat, 0);
+  readError = READ_ERROR();
   return error;
 }
 
@@ -148,16 +155,14 @@ int32_t TTF::ReadDirectory(TTF_FILE* file, int32_t cidMode) {
   uint16_t count = 0;
   if (!Read32(version) || !Read16(count) || !Read16(searchRange) || !Read16(entrySelector) || !Read16(rangeShift))
     return error;
-  const int64_t streamLength = file->Length();
   for (int32_t i = 0; i < count; ++i) {
     char tag[4];
     uint32_t values[3];  // checksum, offset, length
     if (ReadValues(tag, 1, 4) != 4 || ReadValues(values, 4, 3) != 3) return error;
     const uint32_t sum = values[0];
-    // An entry outside the stream is refused before any table is built.
-    if (static_cast<uint64_t>(values[1]) + values[2] > static_cast<uint64_t>(streamLength)) {
-      return error = TT_ERR_FORMAT;
-    }
+    // An entry reaching outside the stream still makes its table: that
+    // table fails alone when it is read (TTF_TABLE::BeginParse); values
+    // past 31 bits stay negative, which that read refuses too.
     const auto tableOffset = static_cast<int32_t>(values[1]);
     const auto tableLength = static_cast<int32_t>(values[2]);
     int32_t kind = FindTableEntry(TagValue(tag), GetTableTag);
@@ -180,6 +185,10 @@ int32_t TTF::ReadDirectory(TTF_FILE* file, int32_t cidMode) {
     Append(std::move(table));
   }
   return error;
+}
+
+void TTF::NoteReadFailure(const READ_ERROR& failure) {
+  if (!readError.IsSet()) readError = failure;
 }
 
 void TTF::ParseChild(int32_t position) {

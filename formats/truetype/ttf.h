@@ -66,6 +66,10 @@ public:
   void AppendNameSuffix(const char* suffix);
 
   const std::vector<int32_t>& GetRawTables() const { return rawTables; }
+  // Keeps the font's first failure (each table keeps its own too).
+  void NoteReadFailure(const READ_ERROR& failure) override;
+  // True when the directory was read: the stream is an sfnt.
+  bool DirectoryRead() const { return state == TT_STATE_READ; }
   uint32_t GetOptions() const { return options; }
 
   ProgressCallback progress;
@@ -74,6 +78,9 @@ public:
   uint32_t version = 0x00010000;
   uint16_t searchRange = 0, entrySelector = 0, rangeShift = 0;
   bool directoryChecked = false;
+  // The first failure of the read: the directory's (part file: not an
+  // sfnt, or cut inside the directory) or the first table's.
+  READ_ERROR readError;
 
 private:
   void Map(int32_t kind, std::unique_ptr<TTF_TABLE> table);

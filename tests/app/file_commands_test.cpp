@@ -88,12 +88,17 @@ TEST_F(FileCommands, OpenCases) {
   WriteFile(fonts + "notes.txt", "text");
   WriteFile(fonts + "project.qvw", "print(1)");
   WriteFile(fonts + "tool.PY", "print(1)");
+  const std::string sans = ReadFile("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
+  WriteFile(fonts + "Sans.ttf", sans);
+  WriteFile(fonts + "cut.ttf", sans.substr(0, 12));
   const OPEN_CASE cases[] = {
       {"several", {"a.vfb", "b.vfb"}, 2, nullptr},
       {"open already", {"a.vfb", "a.vfb"}, 1, nullptr},
       {"capital extension", {"CAPS.VFB"}, 1, nullptr},
       {"backup copy", {"copy.bak"}, 1, nullptr},
       {"damaged", {"damaged.vfb"}, 0, "corrupted"},
+      {"TrueType", {"Sans.ttf"}, 1, nullptr},
+      {"damaged TrueType", {"cut.ttf"}, 0, "ends inside the file header at byte 12: the file is incomplete."},
       {"missing", {"gone.vfb"}, 0, "No such file or directory"},
       {"unknown extension", {"notes.txt"}, 0, "extension"},
       {"project file", {"project.qvw"}, 0, "scripting"},

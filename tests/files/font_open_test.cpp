@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/font_list.h"
+#include "files/read_error_text.h"
 #include "files/native/vfb_font.h"
 #include "files/native/vfb_writer.h"
 #include "formats/truetype/ttf_file.h"
@@ -62,7 +63,7 @@ TEST_F(FontOpen, FormatsNotReadHereAnswerTheirCodesWithoutTouchingTheFile) {
     const char* name;
     int32_t code;
   };
-  const CASE cases[] = {{"a.cid", -16}, {"a.ttc", -17}, {"a.ttf", -32}, {"a.pfb", -32}, {"a.vlm", -32}, {"a.txt", -1}};
+  const CASE cases[] = {{"a.cid", -16}, {"a.ttc", -17}, {"a.pfb", -32}, {"a.vlm", -32}, {"a.txt", -1}};
   for (const CASE& c : cases) {
     // Not even there: the code comes from the extension alone.
     int32_t index = 5;
@@ -96,6 +97,39 @@ TEST_F(FontOpen, NativeReadFailuresSayWhy) {
   EXPECT_EQ(list.OpenFile((dir + "bad.vfb").c_str(), &code, &reason), nullptr);
   EXPECT_EQ(code, -11);
   EXPECT_TRUE(reason.IsSet());
+}
+
+TEST_F(FontOpen, TrueTypeFilesImportAndRefusalsSayWhy) {
+  const std::string liberation = test_files::ReadFile("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
+  WriteFile(dir + "Sans.ttf", liberation);
+  int32_t code = 1;
+  READ_ERROR reason;
+  std::unique_ptr<FONT> font(list.OpenFile((dir + "Sans.ttf").c_str(), &code, &reason));
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(font->GlyphCount(), 681);
+  EXPECT_STREQ(font->info.family_name, "Liberation Sans");
+
+  struct CASE {
+    const char* name;
+    std::string bytes;
+    int32_t code;
+    const char* text;
+  } cases[] = {
+      {"missing.ttf", "", -10, "could not be opened."},
+      {"empty.ttf", "", -14, "is not a font file this program reads."},
+      {"text.tte", "root:x:0:0:root:/root:/bin/bash\n", -14, "is not a font file this program reads."},
+      {"cut.ttf", liberation.substr(0, 12), -14, "ends inside the file header at byte 12: the file is incomplete."},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir + c.name;
+    if (c.code != -10) WriteFile(path, c.bytes);
+    reason = READ_ERROR();
+    EXPECT_EQ(list.OpenFile(path.c_str(), &code, &reason), nullptr);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(ReadErrorText(path.c_str(), reason), path + "\n" + c.text);
+  }
 }
 
 TEST_F(FontOpen, ComponentsOfCompositeGlyphsAreDropped) {

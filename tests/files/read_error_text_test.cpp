@@ -47,6 +47,24 @@ TEST(ReadErrorText, NamesAReadersReasonAndTheByteOfTheFault) {
             "the guide count is more than the record holds.");
 }
 
+TEST(ReadErrorText, NamesTheTableItsItemAndTheReason) {
+  constexpr int32_t kGlyf = 0x676C7966, kCvt = 0x63767420, kHead = 0x68656164;
+  struct Case {
+    READ_ERROR error;
+    const char* want;
+  } cases[] = {
+      {{kReadErrorBadData, kReadPartTable, kGlyf, 81920, 1204, 63615},
+       "/fonts/a.ttf\nglyf: glyph 1204's point count runs past the table at byte 81,920."},
+      {{kReadErrorBadData, kReadPartTable, kCvt, 700, -1, 63600},
+       "/fonts/a.ttf\ncvt: a read runs past the end of the table at byte 700."},
+      {{kReadErrorBadData, kReadPartTable, kHead, -1, -1, 63605},
+       "/fonts/a.ttf\nhead: the font has no such table, which it needs."},
+      // Without a particular reason the table is named as a part.
+      {{kReadErrorCut, kReadPartTable, kCvt, 139511}, "/fonts/a.ttf\nends inside the cvt table at byte 139,511: the file is incomplete."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadErrorText("/fonts/a.ttf", c.error), c.want);
+}
+
 TEST(ReadErrorText, GroupsThousandsWithAFixedSeparator) {
   struct Case {
     int64_t value;

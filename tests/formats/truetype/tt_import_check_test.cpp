@@ -167,8 +167,11 @@ TEST_P(TtImportCheck, MatchesFreeTypeAndFontTools) {
   const std::string path = GetParam();
   TT_IMPORTER importer(path.c_str());
   FONT* raw = nullptr;
-  ASSERT_EQ(importer.ImportFont(&raw, nullptr, TTI_DECOMPOSE), 0);
+  READ_ERROR reason;
+  ASSERT_EQ(importer.ImportFont(&raw, nullptr, TTI_DECOMPOSE, &reason), 0);
   std::unique_ptr<FONT> font(raw);
+  // A sound font: no table and no glyph was left out.
+  EXPECT_FALSE(reason.IsSet()) << reason.record << " " << reason.item << " " << reason.reason;
 
   FT_Library library;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);

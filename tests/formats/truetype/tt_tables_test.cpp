@@ -377,17 +377,54 @@ TEST(TtContainer, BadDirectoriesFailWithFormatAndKeepTheDefaults) {
   Bytes many = MakeFont({{"maxp", MaxpBytes(0)}});
   many[4] = 0x04;
   many[5] = 0x01;  // 1025
-  // An entry reaching past the stream fails before anything is built.
-  Bytes past = MakeFont({{"maxp", MaxpBytes(0)}, {"zzzz", Bytes(8, 1)}});
-  Put32(past, 0);
-  past[12 + 16 + 12] = 0x7F;
-  const std::vector<Bytes> cases = {noMaxp, zero, many, past};
-  for (size_t i = 0; i < cases.size(); ++i) {
-    ReadFont f(cases[i]);
-    EXPECT_EQ(f.font.error, TT_ERR_FORMAT) << i;
-    EXPECT_NE(f.font.GetTable(TT_KIND_hmtx), nullptr) << i;
-    EXPECT_EQ(f.font.GetChildCount(), 10) << i;
+  Bytes cut = MakeFont({{"maxp", MaxpBytes(0)}, {"head", HeadBytes(1)}});
+  cut.resize(12 + 16 + 8);  // inside the first entry
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    int32_t code;
+    int64_t offset;
+  } cases[] = {
+      {"no maxp", noMaxp, kReadErrorNotThisFormat, 0},
+      {"no tables", zero, kReadErrorNotThisFormat, 0},
+      {"1025 tables", many, kReadErrorNotThisFormat, 0},
+      {"12-byte header", Bytes(cut.begin(), cut.begin() + 12), kReadErrorCut, 12},
+      {"cut directory", cut, kReadErrorCut, 36},
+      {"empty", Bytes(), kReadErrorNotThisFormat, 0},
+      {"text", Bytes(20, 'r'), kReadErrorNotThisFormat, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadFont f(c.bytes);
+    EXPECT_EQ(f.font.error, TT_ERR_FORMAT);
+    EXPECT_FALSE(f.font.DirectoryRead());
+    EXPECT_EQ(f.font.readError.code, c.code);
+    EXPECT_EQ(f.font.readError.part, kReadPartFile);
+    EXPECT_EQ(f.font.readError.offset, c.offset);
+    EXPECT_NE(f.font.GetTable(TT_KIND_hmtx), nullptr);
+    EXPECT_EQ(f.font.GetChildCount(), 10);
   }
+}
+
+TEST(TtContainer, AnEntryPastTheFileFailsOnlyItsTable) {
+  // zzzz's length reaches past the end: the directory reads, maxp reads,
+  // and zzzz fails alone, as cut where the file ends.
+  Bytes past = MakeFont({{"maxp", MaxpBytes(0)}, {"zzzz", Bytes(8, 1)}});
+  past[12 + 16 + 12] = 0x7F;  // zzzz's length, high byte
+  ReadFont f(past);
+  EXPECT_TRUE(f.font.DirectoryRead());
+  EXPECT_EQ(f.font.error, TT_ERR_FORMAT);
+  ASSERT_NE(f.font.GetTable(TT_KIND_maxp), nullptr);
+  EXPECT_EQ(f.font.GetTable(TT_KIND_maxp)->error, TT_ERR_NONE);
+  EXPECT_EQ(f.font.GetTable(TT_KIND_maxp)->state, TT_STATE_READ);
+  ASSERT_EQ(f.font.GetRawTables().size(), 1u);
+  const auto* zzzz = static_cast<const TTF_TABLE*>(f.font.GetChild(f.font.GetRawTables()[0]));
+  EXPECT_EQ(zzzz->error, TT_ERR_FORMAT);
+  EXPECT_EQ(zzzz->readError.code, kReadErrorCut);
+  EXPECT_EQ(zzzz->readError.part, kReadPartTable);
+  EXPECT_EQ(uint32_t(zzzz->readError.record), TagValue("zzzz"));
+  EXPECT_EQ(zzzz->readError.offset, int64_t(past.size()));
+  EXPECT_EQ(f.font.readError.record, zzzz->readError.record);
 }
 
 TEST(TtContainer, KindsOfOldAndDroppedTags) {
@@ -805,31 +842,110 @@ TEST(TtGlyph, ComponentPlacementsOfSimpleParts) {
   EXPECT_EQ(glyf->GetComponentPlacements(3, records), 0);  // cross terms
 }
 
-TEST(TtGlyph, HostileBodiesFailWithTheirCode) {
+TEST(TtGlyph, HostileBodiesFailWithTheirCodeReasonAndByte) {
   struct Case {
     const char* what;
     Bytes body;
     int32_t error;
+    uint32_t reason;
+    int64_t at;  // from the start of the glyph
   };
   const Bytes good = SimpleGlyph({{0, 0}, {5, 5}, {9, 0}});
   Bytes falling = SimpleGlyph({{0, 0}, {5, 5}, {9, 0}, {1, 1}}, {2, 1});
   Bytes inverted = good;
-  inverted[7] = 0x10;  // xMax 0x1000? no: make xMin large
-  inverted[2] = 0x7F;
+  inverted[2] = 0x7F;  // xMin above xMax
   Bytes huge = good;
   huge[10] = 0xFF;  // last end 0xFF02
   Bytes truncated(good.begin(), good.end() - 4);
   Bytes cutComposite = Composite({{ARGS_ARE_XY_VALUES | MORE_COMPONENTS, 0, 0}});
+  Bytes longInstructions = good;
+  longInstructions[13] = 0x40;  // 64 bytes of instructions
+  Bytes tooManyContours = good;
+  tooManyContours[0] = 0x3E, tooManyContours[1] = 0x81;  // 16,001
   const std::vector<Case> cases = {
-      {"ends fall", falling, TT_ERR_ARGUMENT},
-      {"box inverted", inverted, TT_ERR_ARGUMENT},
-      {"too many points", huge, TT_ERR_ARGUMENT},
-      {"cut short", truncated, TT_ERR_FORMAT},
-      {"component run cut", cutComposite, TT_ERR_FORMAT},
+      {"ends fall", falling, TT_ERR_ARGUMENT, kTtReasonGlyphEnds, 12},
+      {"box inverted", inverted, TT_ERR_ARGUMENT, kTtReasonGlyphBox, 2},
+      {"too many points", huge, TT_ERR_ARGUMENT, kTtReasonGlyphTooLarge, 10},
+      {"cut short", truncated, TT_ERR_FORMAT, kTtReasonGlyphPoints, 25},
+      {"component run cut", cutComposite, TT_ERR_FORMAT, kTtReasonGlyphComponents, int64_t(cutComposite.size())},
+      {"instructions past the glyph", longInstructions, TT_ERR_FORMAT, kTtReasonGlyphInstructions, 12},
+      {"contour count", tooManyContours, TT_ERR_ARGUMENT, kTtReasonGlyphContours, 0},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     ReadFont f(GlyphFont({good, c.body}));
-    EXPECT_EQ(f.font.error, c.error) << c.what;
+    EXPECT_EQ(f.font.error, c.error);
+    // The glyf table keeps where and why: glyph 1, at its byte in the file.
+    const Bytes& b = f.bytes;
+    int64_t glyf = -1;
+    for (size_t e = 12; e + 16 <= b.size() && glyf < 0; e += 16)
+      if (std::memcmp(&b[e], "glyf", 4) == 0) glyf = Get32(&b[e + 8]);
+    const READ_ERROR& why = f.font.GetTable(TT_KIND_glyf)->readError;
+    EXPECT_EQ(why.code, kReadErrorBadData);
+    EXPECT_EQ(why.part, kReadPartTable);
+    EXPECT_EQ(uint32_t(why.record), TagValue("glyf"));
+    EXPECT_EQ(why.item, 1);
+    EXPECT_EQ(why.reason, c.reason);
+    EXPECT_EQ(why.offset, glyf + int64_t(good.size()) + c.at);
+    EXPECT_EQ(f.font.readError.reason, c.reason);
+  }
+}
+
+TEST(TtTables, BadTablesKeepTheirReasonAndByte) {
+  // A name table whose record count passes its end; a cmap whose subtable
+  // lies outside it; a kern table that ends inside its first subtable's
+  // pair header; a maxp with more glyphs than loca can place.
+  Bytes name;
+  Put16(name, 0);
+  Put16(name, 40);  // 40 records of 12 bytes
+  Put16(name, 6 + 12 * 40);
+  Bytes cmap;
+  Put16(cmap, 0);
+  Put16(cmap, 1);
+  Put16(cmap, 3);
+  Put16(cmap, 1);
+  Put32(cmap, 400);
+  Bytes kern;
+  for (uint32_t v : {0u, 1u, 0u, 20u, 1u, 3u}) Put16(kern, v);  // one horizontal format 0 subtable, 3 pairs
+  struct Case {
+    const char* tag;
+    Bytes bytes;
+    uint32_t reason;
+    int64_t at;  // from the start of the table
+    int32_t item;
+  } cases[] = {
+      {"name", name, kTtReasonCount, 2, -1},
+      {"cmap", cmap, kTtReasonSubtable, 400, 0},
+      {"kern", kern, kTtReasonSubtable, 12, 0},
+      {"maxp", MaxpBytes(900), kTtReasonCount, 4, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    std::vector<std::pair<std::string, Bytes>> tables = {{"head", HeadBytes(1)}, {"maxp", MaxpBytes(1)}};
+    if (std::string(c.tag) == "maxp") {
+      Bytes loca;
+      Put32(loca, 0);
+      Put32(loca, 0);
+      tables = {{"head", HeadBytes(1)}, {"maxp", c.bytes}, {"loca", loca}, {"glyf", Bytes()}};
+    } else {
+      tables.emplace_back(c.tag, c.bytes);
+    }
+    ReadFont f(MakeFont(tables));
+    const Bytes& b = f.bytes;
+    int64_t start = -1;
+    for (size_t e = 12; e + 16 <= b.size() && start < 0; e += 16)
+      if (std::memcmp(&b[e], c.tag, 4) == 0) start = Get32(&b[e + 8]);
+    const TTF_TABLE* table = nullptr;
+    for (int32_t i = 0; i < f.font.GetChildCount() && table == nullptr; ++i) {
+      const auto* t = dynamic_cast<const TTF_TABLE*>(f.font.GetChild(i));
+      if (t != nullptr && std::memcmp(t->tag, c.tag, 4) == 0) table = t;
+    }
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->error, TT_ERR_FORMAT);
+    EXPECT_EQ(uint32_t(table->readError.record), TagValue(c.tag));
+    EXPECT_EQ(table->readError.reason, c.reason);
+    EXPECT_EQ(table->readError.offset, start + c.at);
+    EXPECT_EQ(table->readError.item, c.item);
   }
 }
 
