@@ -124,9 +124,18 @@ FMAIN::FMAIN(AppProfile& profile, FONT_LIST& fonts)
       recent_(std::make_unique<CRecentFileList>(profile)),
       viewResources_(std::make_unique<VIEW_RESOURCES>(&LoadBitmap)) {
   SetViewResources(viewResources_.get());
+  // The windows hold the fonts they show: the list may not park those.
+  fonts_.SetShownTest([this](const FONT* font) {
+    for (CMDIChildWnd* child : GetChildren()) {
+      const HWND h = child != nullptr ? child->GetSafeHwnd() : nullptr;
+      if (h != nullptr && ::SendMessage(h, QVWINDOW_GETFONT, 1, 0) == reinterpret_cast<LRESULT>(font)) return true;
+    }
+    return false;
+  });
 }
 
 FMAIN::~FMAIN() {
+  fonts_.SetShownTest(nullptr);
   if (mainFrame == this) mainFrame = nullptr;
   if (ViewResources() == viewResources_.get()) SetViewResources(nullptr);
 }

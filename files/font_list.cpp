@@ -211,7 +211,7 @@ int32_t FONT_LIST_ENTRY::AutosaveParked() {
 }
 
 int32_t FONT_LIST_ENTRY::Unload() {
-  if (!IsLoaded() || font == nullptr) return 0;
+  if (!IsLoaded() || font == nullptr || list_->IsShown(font.get())) return 0;
   const std::string& folder = list_->ParkingFolder();
   if (folder.empty()) return 0;
   if (parking_file.empty()) {
@@ -302,8 +302,11 @@ void FONT_LIST::Clear() {
 
 void FONT_LIST::MakeRoom() {
   while (int32_t(mru.size()) >= kMaxLoaded) {
-    if (entries[size_t(mru.back())]->Unload() == 0) return;  // stays loaded, over the limit
-    mru.pop_back();
+    // Fonts shown in a window stay; the oldest of the others goes.
+    size_t k = mru.size();
+    while (k > 0 && IsShown(entries[size_t(mru[k - 1])]->font.get())) --k;
+    if (k == 0 || entries[size_t(mru[k - 1])]->Unload() == 0) return;  // stays loaded, over the limit
+    mru.erase(mru.begin() + std::ptrdiff_t(k - 1));
   }
 }
 

@@ -123,6 +123,11 @@ class FONT_LIST {
   // The list's private parking folder, made on first use (empty when it
   // cannot be made).
   const std::string& ParkingFolder();
+  // Whether a window shows the font. A shown font is never parked: its
+  // windows hold it. The application installs the test; without one any
+  // font may be parked.
+  void SetShownTest(std::function<bool(const FONT*)> shown) { shown_ = std::move(shown); }
+  bool IsShown(const FONT* font) const { return shown_ && shown_(font); }
 
   // Destroys every entry (with fonts, autosave files, profile values and
   // parking files).
@@ -188,6 +193,7 @@ class FONT_LIST {
   int32_t FindOpenPath(const char* path) const;
 
  private:
+  std::function<bool(const FONT*)> shown_;
   friend class FONT_LIST_ENTRY;
   // Unloads loaded entries from the oldest end until fewer than kMaxLoaded
   // stay (or none can be unloaded).

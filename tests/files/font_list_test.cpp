@@ -309,6 +309,27 @@ TEST_F(FontListTest, AFontThatCannotBeParkedStaysLoaded) {
   EXPECT_EQ(list->mru, std::vector<int32_t>{0});
 }
 
+// A font a window shows is held by that window: it is never parked, at
+// the limit or when asked, and the list goes over its limit instead.
+TEST_F(FontListTest, AShownFontIsNotParked) {
+  FONT* shown = OneGlyphFont(0);
+  list->Add(shown, nullptr);
+  list->SetShownTest([shown](const FONT* f) { return f == shown; });
+  list->UnloadEntry(0);
+  EXPECT_TRUE(list->entries[0]->IsLoaded());
+  for (int32_t i = 1; i <= FONT_LIST::kMaxLoaded; ++i) list->Add(OneGlyphFont(i), nullptr);
+  EXPECT_TRUE(list->entries[0]->IsLoaded());
+  // The oldest of the others went in its place.
+  EXPECT_FALSE(list->entries[1]->IsLoaded());
+  EXPECT_EQ(int32_t(list->mru.size()), FONT_LIST::kMaxLoaded);
+  EXPECT_EQ(list->GetFont(0), shown);
+  EXPECT_EQ(list->FindFont(shown), 0);
+  // Once no window shows it, it goes as any other.
+  list->SetShownTest(nullptr);
+  list->UnloadEntry(0);
+  EXPECT_FALSE(list->entries[0]->IsLoaded());
+}
+
 TEST_F(FontListTest, AutosaveTicks) {
   RecordingWindow frame;
   SetMainWindow(frame.GetHandle());
