@@ -227,27 +227,43 @@ struct Ink {
 template <class Wanted, class Made>
 Ink InkOf(const std::vector<std::vector<Polygon>>& outlines, Wanted wanted, Made made,
           double step = 0.25) {
-  double y0 = 1e300, y1 = -1e300;
-  for (const std::vector<Polygon>& outline : outlines)
-    for (const Polygon& poly : outline)
-      for (Pt p : poly) y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  struct Edge {
+    Pt a, b;
+    size_t outline;
+  };
+  std::vector<Edge> edges;  // by their lower y
+  for (size_t which = 0; which < outlines.size(); which++)
+    for (const Polygon& poly : outlines[which])
+      for (size_t i = 0; i < poly.size(); i++) {
+        const Pt a = poly[i], b = poly[(i + 1) % poly.size()];
+        if (a.y != b.y) edges.push_back({a, b, which});
+      }
   Ink ink;
+  if (edges.empty()) return ink;
+  std::sort(edges.begin(), edges.end(),
+            [](const Edge& e, const Edge& f) { return std::min(e.a.y, e.b.y) < std::min(f.a.y, f.b.y); });
+  double y1 = -1e300;
+  for (const Edge& e : edges) y1 = std::max(y1, std::max(e.a.y, e.b.y));
   struct Crossing {
     double x;
     size_t outline;
     int dir;
   };
   std::vector<Crossing> crossings;
+  std::vector<const Edge*> active;  // the edges that may reach the scanline
   std::vector<int> windings(outlines.size());
-  for (double y = std::floor(y0) + step / 2; y < y1; y += step) {
+  size_t next = 0;
+  for (double y = std::floor(std::min(edges[0].a.y, edges[0].b.y)) + step / 2; y < y1; y += step) {
+    while (next < edges.size() && std::min(edges[next].a.y, edges[next].b.y) <= y) active.push_back(&edges[next++]);
+    active.erase(std::remove_if(active.begin(), active.end(),
+                                [&](const Edge* e) { return std::max(e->a.y, e->b.y) < y; }),
+                 active.end());
     crossings.clear();
-    for (size_t which = 0; which < outlines.size(); which++)
-      for (const Polygon& poly : outlines[which])
-        for (size_t i = 0; i < poly.size(); i++) {
-          const Pt a = poly[i], b = poly[(i + 1) % poly.size()];
-          if ((a.y <= y) == (b.y <= y)) continue;
-          crossings.push_back({a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y), which, b.y > a.y ? 1 : -1});
-        }
+    for (const Edge* e : active) {
+      const Pt a = e->a, b = e->b;
+      if ((a.y <= y) == (b.y <= y)) continue;
+      crossings.push_back({a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y), e->outline, b.y > a.y ? 1 : -1});
+    }
     std::sort(crossings.begin(), crossings.end(),
               [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
     std::fill(windings.begin(), windings.end(), 0);

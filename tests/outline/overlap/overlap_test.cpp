@@ -823,13 +823,21 @@ TEST(OverlapEngine, ResultHasTheInkOfWhatItStandsFor) {
     const bool evenOdd = row.mode & OVERLAP_EVEN_ODD;
     const bool resultEvenOdd = row.operation == removal && evenOdd && !(row.mode & OVERLAP_NORMALISE);
     const Operation operation = row.operation;
+    // Curves finely cut, so that the check's own flattening counts for
+    // nothing; some 2,000 scanlines over the height (at most 4 a unit).
+    const std::vector<std::vector<Polygon>> outlines = {Polygons(a, 0, 1024), Polygons(b, 0, 1024),
+                                                        Polygons(result, 0, 1024)};
+    double low = 1e300, high = -1e300;
+    for (const std::vector<Polygon>& outline : outlines)
+      for (const Polygon& poly : outline)
+        for (Pt p : poly) low = std::min(low, p.y), high = std::max(high, p.y);
     const Ink ink = InkOf(
-        {Polygons(a, 0, 1024), Polygons(b, 0, 1024), Polygons(result, 0, 1024)},
+        outlines,
         [&](const int* w) {
           const bool inA = Fills(w[0], evenOdd), inB = Fills(w[1], evenOdd);
           return operation == removal ? inA : operation == unite ? inA || inB : inA && !inB;
         },
-        [&](const int* w) { return Fills(w[2], resultEvenOdd); }, row.operation == removal ? 0.25 : 1.0);
+        [&](const int* w) { return Fills(w[2], resultEvenOdd); }, std::max(0.25, (high - low) / 2000));
     EXPECT_LE(ink.differing, row.share * ink.filled) << "of " << ink.filled;
   }
 }
