@@ -121,13 +121,28 @@ void OVERLAP::MergeKept(OVERLAP& other) {
   other.allEdges.Empty();
 }
 
+// Turns every kept ring so that the area on its left is filled: each
+// filled region of the outline then has winding +1 and each hole 0. (Turning
+// the whole nesting tree together leaves a filled region inside a hole of
+// the opposite winding at -1, which a combination would count as a hole.)
+static void FaceFilledLeft(OVERLAP& engine) {
+  for (int32_t i = 1; i <= engine.ringsByArea.count; i++) {
+    OLCONTOUR* ring = engine.ringsByArea[i];
+    const bool filledInside = ring->winding != 0;
+    if (!(ring->flags & OLCONTOUR_DROPPED) && filledInside == ((ring->flags & OLCONTOUR_NEGATIVE) != 0))
+      ring->Reverse();
+  }
+}
+
 int32_t OVERLAP::Combine(OVERLAP& other, int32_t mode, bool subtract) {
-  const int32_t own = (mode & (OVERLAP_EVEN_ODD | OVERLAP_NORMALISE)) | OVERLAP_NORMALISE;
+  const int32_t own = mode & OVERLAP_EVEN_ODD;
   const int32_t code = Guarded([&] {
     MakeEdges();
     other.MakeEdges();
     Resolve(own);
     other.Resolve(own);
+    FaceFilledLeft(*this);
+    FaceFilledLeft(other);
     if (subtract)
       for (int32_t i = 1; i <= other.ringsByArea.count; i++) other.ringsByArea[i]->Reverse();
     MergeKept(other);

@@ -194,6 +194,9 @@ class OLGLYPH final : public CONTOUR_ITERATOR {
   // A line from the current point to an internal point; nothing when the
   // point is the current point.
   void AddLine(const OLPOINT& point);
+  // A cubic from the current point (internal points); a line to its end
+  // when both handles lie on the line through its ends.
+  void AddCurve(const CURVE& curve);
 
  private:
   void Push(LINK* link);

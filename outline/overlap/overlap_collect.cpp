@@ -294,17 +294,45 @@ void OLGLYPH::Segment(const VECTOR* vector) {
   LineTo(&vector->p1);
 }
 
+namespace {
+
+// a / d rounded to the nearest integer, halves up (d > 0).
+int32_t RoundedQuotient(int64_t a, int64_t d) {
+  const int64_t n = 2 * a + d, m = 2 * d;
+  return int32_t(n / m - (n % m < 0 ? 1 : 0));
+}
+
+}  // namespace
+
 void OLGLYPH::Curve(const CURVE* c) {
   LineTo(&c->p0);
   if (head == nullptr) return;
-  const geom::Diff chord(c->p0, c->p3);
-  if (geom::Cross(chord, geom::Diff(c->p0, c->p1)) == 0 &&
-      geom::Cross(chord, geom::Diff(c->p0, c->p2)) == 0) {
-    LineTo(&c->p3);
+  const CURVE d(Doubled(c->p0), Doubled(c->p1), Doubled(c->p2), Doubled(c->p3));
+  if (!(d.p0 == d.p3)) {
+    AddCurve(d);
     return;
   }
-  Push(NewInPool<CURVELINK>(pool, CURVE(Doubled(c->p0), Doubled(c->p1), Doubled(c->p2),
-                                        Doubled(c->p3))));
+  // A curve that comes back to its start has no chord for its handles to
+  // lie on: it is collected as its two halves, whose ends differ unless the
+  // curve runs out along a line and back (which encloses nothing). The
+  // halves' points are sums of the curve's over 2, 4 or 8, rounded.
+  auto point = [&](int64_t k0, int64_t k1, int64_t k2, int64_t k3, int64_t divisor) {
+    return OLPOINT(RoundedQuotient(k0 * d.p0.x + k1 * d.p1.x + k2 * d.p2.x + k3 * d.p3.x, divisor),
+                   RoundedQuotient(k0 * d.p0.y + k1 * d.p1.y + k2 * d.p2.y + k3 * d.p3.y, divisor));
+  };
+  const OLPOINT middle = point(1, 3, 3, 1, 8);
+  AddCurve(CURVE(d.p0, point(1, 1, 0, 0, 2), point(1, 2, 1, 0, 4), middle));
+  AddCurve(CURVE(middle, point(0, 1, 2, 1, 4), point(0, 0, 1, 1, 2), d.p3));
+}
+
+void OLGLYPH::AddCurve(const CURVE& c) {
+  const geom::Diff chord(c.p0, c.p3);
+  if (geom::Cross(chord, geom::Diff(c.p0, c.p1)) == 0 &&
+      geom::Cross(chord, geom::Diff(c.p0, c.p2)) == 0) {
+    AddLine(c.p3);
+    return;
+  }
+  Push(NewInPool<CURVELINK>(pool, c));
 }
 
 void OLGLYPH::Spline(const SHORTSPLINE* s, int32_t endsAtNode) {

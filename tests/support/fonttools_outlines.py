@@ -6,6 +6,8 @@ an integer, written as "glyph NAME", "M x y", "L x y", "C x1 y1 x2 y2 x y",
 
 import subprocess
 
+from glyph_sample import chosen
+
 from fontTools.pens.recordingPen import RecordingPen
 from fontTools.ttLib import TTFont
 
@@ -13,11 +15,12 @@ NODE_KINDS = {"moveTo": "M", "lineTo": "L", "curveTo": "C"}
 
 
 def rounded_glyphs(font_path):
-    """(name, commands) for every glyph in glyph order; each command is
-    (operator, points) with the points rounded to integers."""
+    """(name, commands) for every glyph in glyph order (a fixed sample of them
+    under the sanitizers, glyph_sample.py); each command is (operator,
+    points) with the points rounded to integers."""
     font = TTFont(font_path)
     glyphs = font.getGlyphSet()
-    for name in font.getGlyphOrder():
+    for name in chosen(font.getGlyphOrder()):
         rec = RecordingPen()
         glyphs[name].draw(rec)
         yield name, [(op, tuple((int(round(x)), int(round(y))) for x, y in pts)) for op, pts in rec.value]

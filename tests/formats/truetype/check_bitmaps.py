@@ -1,11 +1,15 @@
 """Embedded bitmaps read by our tables against fontTools, bit for bit.
 
-check_bitmaps.py <tool> <out-dir> <font>[#<index>]...: for each font (one
-font of a collection after '#', or "fixture" for a font built here whose
-EBLC and EBDT use every index format 1 to 5, image formats 1, 2, 5, 6 and 7
-and bit depths 1, 2, 4 and 8), the tool's dump of the strikes, of the glyph
-bitmaps an import makes of the one-bit strikes, and fontTools' reading of
-the font our writer wrote again must equal fontTools' reading of the source.
+check_bitmaps.py <tool> <out-dir> [--only tables|import|rewrite]
+<font>[#<index>]...: for each font (one font of a collection after '#', or
+"fixture" for a font built here whose EBLC and EBDT use every index format 1
+to 5, image formats 1, 2, 5, 6 and 7 and bit depths 1, 2, 4 and 8), the
+tool's dump of the strikes (tables), of the glyph bitmaps an import makes
+of the one-bit strikes (import), and fontTools' reading of the font our
+writer wrote again (rewrite) must equal fontTools' reading of the source;
+with --only, that one of the three. Under the sanitizers (the environment's
+QUORVIN_GLYPH_SAMPLE, tests/support/glyph_sample.py) each strike is compared
+on a fixed sample of its glyphs.
 """
 import io
 import os
@@ -19,6 +23,9 @@ from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont
 from fontTools.ttLib.tables.DefaultTable import DefaultTable
 from fontTools.ttLib.tables.E_B_D_T_ import BitAlignedBitmapMixin
+
+# Every glyph id, or under the sanitizers every STEP-th (set in main).
+STEP = 1
 
 
 def font_offset(path, index):
@@ -64,6 +71,7 @@ def fonttools_dump(font, only_depth1=False, drop_empty=False, empty_bearings_zer
                 for name in sub.names:
                     fixed[name] = sub.metrics
         glyphs = sorted(((font.getGlyphID(n), n, g) for n, g in data.items()))
+        glyphs = [entry for entry in glyphs if entry[0] % STEP == 0]
         for gid, name, glyph in glyphs:
             m = getattr(glyph, "metrics", None) or fixed[name]
             h, w = m.height, m.width
@@ -81,8 +89,9 @@ def fonttools_dump(font, only_depth1=False, drop_empty=False, empty_bearings_zer
 
 
 def run(tool, *args):
-    out = subprocess.run([tool] + list(args), check=True, capture_output=True, text=True).stdout
-    return out.splitlines()
+    env = dict(os.environ, QUORVIN_GLYPH_STEP=str(STEP))
+    out = subprocess.run([tool] + list(args), check=True, capture_output=True, text=True, env=env).stdout
+    return [l for l in out.splitlines() if not l.startswith("G ") or int(l.split()[1]) % STEP == 0]
 
 
 def compare(label, ours, theirs):
@@ -241,10 +250,13 @@ def build_fixture(path):
 
 
 def main():
-    tool, out_dir = sys.argv[1], sys.argv[2]
+    tool, out_dir, specs = sys.argv[1], sys.argv[2], sys.argv[3:]
+    only = None
+    if specs[:1] == ["--only"]:
+        only, specs = specs[1], specs[2:]
     os.makedirs(out_dir, exist_ok=True)
     failures = 0
-    for spec in sys.argv[3:]:
+    for spec in specs:
         if spec == "fixture":
             path, index = os.path.join(out_dir, "bitmap_fixture.ttf"), 0
             build_fixture(path)
@@ -253,14 +265,22 @@ def main():
             index = int(index or 0)
         offset = font_offset(path, index)
         source = TTFont(path, fontNumber=index if offset else -1, lazy=True)
+        global STEP
+        sample = int(os.environ.get("QUORVIN_GLYPH_SAMPLE") or 0)
+        glyph_count = source["maxp"].numGlyphs
+        STEP = -(-glyph_count // sample) if 0 < sample < glyph_count else 1
         label = "%s#%d" % (os.path.basename(path), index)
-        failures += compare(label + " tables", run(tool, "tables", path, str(offset)), fonttools_dump(source))
-        failures += compare(label + " import", run(tool, "import", path, str(offset)),
-                            fonttools_dump(source, only_depth1=True, drop_empty=True))
-        copy = os.path.join(out_dir, "rewritten_%d_%s.ttf" % (index, os.path.basename(path)))
-        run(tool, "rewrite", path, str(offset), copy)
-        failures += compare(label + " rewrite", fonttools_dump(TTFont(copy, lazy=True), empty_bearings_zero=True),
-                            fonttools_dump(source, empty_bearings_zero=True))
+        if only in (None, "tables"):
+            failures += compare(label + " tables", run(tool, "tables", path, str(offset)), fonttools_dump(source))
+        if only in (None, "import"):
+            failures += compare(label + " import", run(tool, "import", path, str(offset)),
+                                fonttools_dump(source, only_depth1=True, drop_empty=True))
+        if only in (None, "rewrite"):
+            copy = os.path.join(out_dir, "rewritten_%d_%s.ttf" % (index, os.path.basename(path)))
+            run(tool, "rewrite", path, str(offset), copy)
+            failures += compare(label + " rewrite",
+                                fonttools_dump(TTFont(copy, lazy=True), empty_bearings_zero=True),
+                                fonttools_dump(source, empty_bearings_zero=True))
         print("%s: %d strikes checked" % (label, len(source["EBLC"].strikes)))
     sys.exit(1 if failures else 0)
 

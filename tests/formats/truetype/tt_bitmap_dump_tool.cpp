@@ -31,7 +31,15 @@ std::string Hex(const uint8_t* bytes, int32_t n) {
   return out;
 }
 
+// Only every step-th glyph id is printed: the check sets QUORVIN_GLYPH_STEP
+// where it compares a sample of the glyphs.
+int32_t GlyphStep() {
+  const char* step = std::getenv("QUORVIN_GLYPH_STEP");
+  return step != nullptr && std::atoi(step) > 1 ? std::atoi(step) : 1;
+}
+
 void PrintTables(const TTF& font) {
+  const int32_t step = GlyphStep();
   auto* ebdt = dynamic_cast<const ebdtTABLE*>(font.GetTable(TT_KIND_EBDT));
   if (!ebdt) return;
   for (int32_t s = 0; s < ebdt->GetChildCount(); ++s) {
@@ -39,6 +47,7 @@ void PrintTables(const TTF& font) {
     std::printf("S %d %d\n", strike->ppem, strike->bitDepth);
     for (int32_t i = 0; i < strike->GetChildCount(); ++i) {
       const TTBitglyphTable* g = strike->GetGlyph(i);
+      if (g->glyphIndex % step != 0) continue;
       std::string rows;
       for (int32_t r = 0; r < g->height && !g->bitmap.empty(); ++r) {
         if (r) rows += '/';
@@ -61,6 +70,7 @@ void PrintImport(const TTF& ttf) {
   ImportStrikesByIndex(ttf, font);
   auto* ebdt = dynamic_cast<const ebdtTABLE*>(ttf.GetTable(TT_KIND_EBDT));
   if (!ebdt) return;
+  const int32_t step = GlyphStep();
   // Strike k of depth 1 is the k-th bitmap of each glyph that has it.
   std::vector<int32_t> next(static_cast<size_t>(font.GlyphCount()), 0);
   for (int32_t s = 0; s < ebdt->GetChildCount(); ++s) {
@@ -72,6 +82,7 @@ void PrintImport(const TTF& ttf) {
       int32_t& k = next[static_cast<size_t>(g)];
       if (k >= glyph->bitmaps.count || glyph->bitmaps.data[k].ppem != strike->ppem) continue;
       const GLYPH_BITMAP& b = glyph->bitmaps.data[k++];
+      if (g % step != 0) continue;
       std::string rows;
       for (int32_t r = 0; r < b.image->height; ++r) {
         if (r) rows += '/';

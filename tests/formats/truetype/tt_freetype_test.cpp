@@ -1,5 +1,6 @@
 // Our glyph reader against FreeType's, over every DejaVu and Liberation
-// font Debian installs: simple glyphs give the same points, on-curve tags
+// font Debian installs (a fixed sample of each font's glyphs under the
+// sanitizers): simple glyphs give the same points, on-curve tags
 // and contour ends; composites flatten to FreeType's outline within one
 // unit (a mirrored component's contours come out reversed).
 #include <ft2build.h>
@@ -15,6 +16,7 @@
 
 #include "formats/truetype/tt_glyph.h"
 #include "formats/truetype/ttf.h"
+#include "tests/support/glyph_sample.h"
 
 namespace {
 
@@ -50,7 +52,8 @@ TEST(TtFreeType, GlyphOutlinesMatchFreeType) {
     ASSERT_EQ(font.Read(&file), TT_ERR_NONE) << path;
     ASSERT_EQ(font.GetGlyphCount(), face->num_glyphs) << path;
     int mismatches = 0;
-    for (int32_t i = 0; i < font.GetGlyphCount() && mismatches < 5; ++i) {
+    const int32_t step = glyph_sample::GlyphStep(font.GetGlyphCount());
+    for (int32_t i = 0; i < font.GetGlyphCount() && mismatches < 5; i += step) {
       ASSERT_EQ(FT_Load_Glyph(face, static_cast<FT_UInt>(i), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
       const FT_Outline& outline = face->glyph->outline;
       TTGLYPH* glyph = font.GetGlyph(i);

@@ -1,7 +1,8 @@
 // The import against two independent readers over every DejaVu and
 // Liberation font Debian installs, one test per font: outlines against
 // FreeType's (decomposed, unscaled: the same points, rotated to an on-curve
-// start, midpoints where a contour has none), Unicode values, advances,
+// start, midpoints where a contour has none; a fixed sample of the glyphs
+// under the sanitizers), Unicode values, advances,
 // kerning and names against fontTools (import_reference.py).
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -22,6 +23,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/node.h"
+#include "tests/support/glyph_sample.h"
 
 namespace {
 
@@ -179,7 +181,8 @@ TEST_P(TtImportCheck, MatchesFreeTypeAndFontTools) {
   ASSERT_EQ(FT_New_Face(library, path.c_str(), 0, &face), 0);
   ASSERT_EQ(font->GlyphCount(), face->num_glyphs);
   int32_t wrong = 0;
-  for (int32_t i = 0; i < font->GlyphCount(); ++i) {
+  const int32_t step = glyph_sample::GlyphStep(font->GlyphCount());
+  for (int32_t i = 0; i < font->GlyphCount(); i += step) {
     ASSERT_EQ(FT_Load_Glyph(face, FT_UInt(i), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_RECURSE), 0);
     const bool composite = face->glyph->format == FT_GLYPH_FORMAT_COMPOSITE;
     ASSERT_EQ(FT_Load_Glyph(face, FT_UInt(i), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
@@ -200,7 +203,7 @@ TEST_P(TtImportCheck, MatchesFreeTypeAndFontTools) {
   ASSERT_EQ(converter.ImportFont(&convertedRaw, nullptr, TTI_DECOMPOSE | TTI_CONVERT | TTI_REVERSE), 0);
   std::unique_ptr<FONT> converted(convertedRaw);
   int32_t far = 0, curves = 0;
-  for (int32_t i = 0; i < converted->GlyphCount(); i += 16) {
+  for (int32_t i = 0; i < converted->GlyphCount(); i += 16 * step) {
     ASSERT_EQ(FT_Load_Glyph(face, FT_UInt(i), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
     std::vector<int32_t> starts;
     const auto line = Flatten(face->glyph->outline, starts);

@@ -1,17 +1,23 @@
 """Checks GLYPH::ConvertToCurves (curves_dump) on every glyph of a TrueType
-font read by fontTools: each quadratic piece of a glyph, sampled, lies
-within sqrt(3) units plus rounding of the cubic curves that replaced its
-run. (Debian 12's fontTools has no quadratic-to-cubic converter of its
-own; the distances are measured here.)
+font read by fontTools (a fixed sample of its glyphs under the sanitizers):
+each quadratic piece of a glyph, sampled, lies within sqrt(3) units plus
+rounding of the cubic curves that replaced its run. (Debian 12's fontTools
+has no quadratic-to-cubic converter of its own; the distances are measured
+here.)
 
-Usage: check_curves_fonttools.py CURVES_DUMP FONT
+Usage: check_curves_fonttools.py CURVES_DUMP FONT [--part K/N]
+(with a part, every Nth glyph from the Kth)
 """
 
 import math
+import os
 import subprocess
 import sys
 
 from fontTools.ttLib import TTFont
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from glyph_sample import chosen, part_argument  # noqa: E402
 
 # sqrt(3): the fitting's squared tolerance 3.0; 1: the rounding of the
 # cubic's control points and of the samples' nearest polyline.
@@ -91,11 +97,13 @@ def distance_to_polyline(p, line):
 
 
 def main():
-    dump, font_path = sys.argv[1], sys.argv[2]
+    args = sys.argv[1:]
+    part = part_argument(args)
+    dump, font_path = args[0], args[1]
     font = TTFont(font_path)
     glyf = font["glyf"]
     feed, expected = [], {}
-    for name in font.getGlyphOrder():
+    for name in chosen(font.getGlyphOrder(), part):
         contours = contours_of(glyf[name], glyf)
         if contours is None:
             continue

@@ -2,8 +2,10 @@
 # (fonts-dejavu-core), measured by sampling (python3-fonttools reads it).
 add_executable(${target}_curves_dump ${dir}/curves_dump.cpp)
 target_link_libraries(${target}_curves_dump PRIVATE quorvin_model)
-add_test(NAME ConvertToCurves.WithinToleranceOnDejaVuSans
-  COMMAND ${Python3_EXECUTABLE} ${dir}/check_curves_fonttools.py
-          $<TARGET_FILE:${target}_curves_dump>
-          /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
-set_tests_properties(ConvertToCurves.WithinToleranceOnDejaVuSans PROPERTIES TIMEOUT 300)
+# Three tests take every third glyph each, so that none runs long.
+foreach(part 1 2 3)
+  add_test(NAME ConvertToCurves.WithinToleranceOnDejaVuSans/${part}
+    COMMAND ${Python3_EXECUTABLE} ${dir}/check_curves_fonttools.py
+            $<TARGET_FILE:${target}_curves_dump>
+            /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf --part ${part}/3)
+endforeach()

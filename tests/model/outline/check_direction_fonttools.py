@@ -1,6 +1,7 @@
 """Checks isContourClockwise (direction_dump) against the sign of fontTools'
 AreaPen on every contour of every glyph of a font, TrueType quadratic or
-CFF cubic, composite glyphs drawn decomposed.
+CFF cubic, composite glyphs drawn decomposed (a fixed sample of the glyphs
+under the sanitizers).
 
 A contour counts as clockwise when its AreaPen area is negative (y up).
 Contours without area (AreaPen 0) are left out: their direction is not
@@ -18,6 +19,7 @@ from fontTools.ttLib import TTFont
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 from fonttools_outlines import run_dump  # noqa: E402
+from glyph_sample import chosen  # noqa: E402
 
 
 def node_lines(cmds):
@@ -58,7 +60,7 @@ def main():
     font = TTFont(font_path)
     glyphs = font.getGlyphSet()
     feed, expected = [], {}
-    for name in font.getGlyphOrder():
+    for name in chosen(font.getGlyphOrder()):
         rec = DecomposingRecordingPen(glyphs)
         glyphs[name].draw(rec)
         lines, signs = [], []

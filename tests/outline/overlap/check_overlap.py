@@ -23,7 +23,9 @@ rounded, components decomposed):
       flattened (no run of four lines off the input's lines).
 Every run must answer code 0.
 
-Usage: check_overlap.py OVERLAP_DUMP FONT
+Usage: check_overlap.py OVERLAP_DUMP FONT [--part K/N]
+(with a part, every Nth glyph from the Kth; under the sanitizers a fixed
+sample of glyphs, tests/support/glyph_sample.py)
 """
 
 import ctypes
@@ -36,6 +38,9 @@ import numpy
 import pyclipper
 from fontTools.pens.areaPen import AreaPen
 from fontTools.ttLib import TTFont
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from glyph_sample import chosen, part_argument  # noqa: E402
 
 SHIFT = (31, 17)
 
@@ -448,10 +453,13 @@ def same_contours(inputs, result):
 
 
 def main():
-    dump, font_path = sys.argv[1], sys.argv[2]
+    args = sys.argv[1:]
+    part = part_argument(args)
+    dump, font_path = args[0], args[1]
     em = TTFont(font_path)["head"].unitsPerEm
     scale = 2.0 if em >= 2048 else 1.0
     names, glyphs = read_glyphs(font_path)
+    names = chosen(names, part)
     text = []
     for n in names:
         text.append("glyph " + n)

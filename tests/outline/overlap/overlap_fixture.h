@@ -1,8 +1,10 @@
 // Small outlines for the engine's tests, and the independent checks of a
 // result: winding numbers sampled on a grid against the input under the fill
-// rule, and a search for result segments that cross.
+// rule, the ink of both by scanlines, and a search for result segments that
+// cross.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -76,9 +78,9 @@ inline std::string Circle(int cx, int cy, int r) {
   return s;
 }
 
-// The contours of an outline as polygons, curves cut into 64 straight steps
-// (quadratic runs into 32 per piece), in font units.
-inline std::vector<Polygon> Polygons(const CONTOUR& c, int32_t master = 0) {
+// The contours of an outline as polygons, curves cut into `steps` straight
+// steps (quadratic runs into half as many per piece), in font units.
+inline std::vector<Polygon> Polygons(const CONTOUR& c, int32_t master = 0, int steps = 64) {
   std::vector<Polygon> out;
   std::vector<Pt> offs;
   Pt last{0, 0};
@@ -88,8 +90,8 @@ inline std::vector<Polygon> Polygons(const CONTOUR& c, int32_t master = 0) {
       const Pt ctl = offs[i];
       const Pt to = i + 1 < offs.size() ? Pt{(ctl.x + offs[i + 1].x) / 2, (ctl.y + offs[i + 1].y) / 2}
                                         : end;
-      for (int k = 1; k <= 32; k++) {
-        const double t = k / 32.0, u = 1 - t;
+      for (int k = 1; k <= steps / 2; k++) {
+        const double t = k / (steps / 2.0), u = 1 - t;
         out.back().push_back({u * u * last.x + 2 * u * t * ctl.x + t * t * to.x,
                               u * u * last.y + 2 * u * t * ctl.y + t * t * to.y});
       }
@@ -110,8 +112,8 @@ inline std::vector<Polygon> Polygons(const CONTOUR& c, int32_t master = 0) {
     } else if (n->IsType(nCURVE)) {
       flushOffs(q);
       const SHORTPOINT a = n->Point(c.masterCount, 1, master), b = n->Point(c.masterCount, 2, master);
-      for (int k = 1; k <= 64; k++) {
-        const double t = k / 64.0, u = 1 - t;
+      for (int k = 1; k <= steps; k++) {
+        const double t = double(k) / steps, u = 1 - t;
         out.back().push_back({u * u * u * last.x + 3 * u * u * t * a.x + 3 * u * t * t * b.x + t * t * t * q.x,
                               u * u * u * last.y + 3 * u * u * t * a.y + 3 * u * t * t * b.y + t * t * t * q.y});
       }
@@ -211,6 +213,79 @@ inline int CrossingSegments(const std::vector<Polygon>& polys, double slack = 0.
       if (nearest > slack) bad++;
     }
   return bad;
+}
+
+// Ink, by scanlines `step` apart through the middle of each step: along a
+// scanline each outline's winding number is counted from the left over the
+// edges it crosses, and each stretch is wanted or made by the windings
+// there. `filled` is the wanted ink, `differing` where the two differ.
+struct Ink {
+  double filled = 0;
+  double differing = 0;
+};
+
+template <class Wanted, class Made>
+Ink InkOf(const std::vector<std::vector<Polygon>>& outlines, Wanted wanted, Made made,
+          double step = 0.25) {
+  struct Edge {
+    Pt a, b;
+    size_t outline;
+  };
+  std::vector<Edge> edges;  // by their lower y
+  for (size_t which = 0; which < outlines.size(); which++)
+    for (const Polygon& poly : outlines[which])
+      for (size_t i = 0; i < poly.size(); i++) {
+        const Pt a = poly[i], b = poly[(i + 1) % poly.size()];
+        if (a.y != b.y) edges.push_back({a, b, which});
+      }
+  Ink ink;
+  if (edges.empty()) return ink;
+  std::sort(edges.begin(), edges.end(),
+            [](const Edge& e, const Edge& f) { return std::min(e.a.y, e.b.y) < std::min(f.a.y, f.b.y); });
+  double y1 = -1e300;
+  for (const Edge& e : edges) y1 = std::max(y1, std::max(e.a.y, e.b.y));
+  struct Crossing {
+    double x;
+    size_t outline;
+    int dir;
+  };
+  std::vector<Crossing> crossings;
+  std::vector<const Edge*> active;  // the edges that may reach the scanline
+  std::vector<int> windings(outlines.size());
+  size_t next = 0;
+  for (double y = std::floor(std::min(edges[0].a.y, edges[0].b.y)) + step / 2; y < y1; y += step) {
+    while (next < edges.size() && std::min(edges[next].a.y, edges[next].b.y) <= y) active.push_back(&edges[next++]);
+    active.erase(std::remove_if(active.begin(), active.end(),
+                                [&](const Edge* e) { return std::max(e->a.y, e->b.y) < y; }),
+                 active.end());
+    crossings.clear();
+    for (const Edge* e : active) {
+      const Pt a = e->a, b = e->b;
+      if ((a.y <= y) == (b.y <= y)) continue;
+      crossings.push_back({a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y), e->outline, b.y > a.y ? 1 : -1});
+    }
+    std::sort(crossings.begin(), crossings.end(),
+              [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+    std::fill(windings.begin(), windings.end(), 0);
+    for (size_t i = 0; i + 1 < crossings.size(); i++) {
+      windings[crossings[i].outline] += crossings[i].dir;
+      const double length = (crossings[i + 1].x - crossings[i].x) * step;
+      const bool in = wanted(windings.data()), out = made(windings.data());
+      if (in) ink.filled += length;
+      if (in != out) ink.differing += length;
+    }
+  }
+  return ink;
+}
+
+inline bool Fills(int winding, bool evenOdd) { return evenOdd ? (winding & 1) != 0 : winding != 0; }
+
+// The ink of an input's fill against a result's, each by its rule.
+inline Ink InkAgainst(const std::vector<Polygon>& input, bool inputEvenOdd,
+                      const std::vector<Polygon>& result, bool resultEvenOdd, double step = 0.25) {
+  return InkOf(
+      {input, result}, [&](const int* w) { return Fills(w[0], inputEvenOdd); },
+      [&](const int* w) { return Fills(w[1], resultEvenOdd); }, step);
 }
 
 inline double SignedArea(const std::vector<Polygon>& polys) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,8 @@ TEST(OverlapEngine, CollectorDropsWhatEnclosesNothing) {
       {"three collinear nodes", "M 0 0, L 5 0, L 10 0, L 10 10, L 0 10,", "M0,0 L10,0 L10,10 L0,10"},
       {"open contour closed by a line", "M 0 0, L 10 0, L 10 10, L 0 10", "M0,0 L10,0 L10,10 L0,10"},
       {"zero-area contour", "M 0 0, L 10 0, L 0 0,", ""},
+      {"cubic out along a line and back to its start", "M 0 0, L 10 0, C 20 0 0 0 10 0, L 10 10, L 0 10,",
+       "M0,0 L10,0 L10,10 L0,10"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -175,6 +178,33 @@ TEST(OverlapEngine, SmallQuadraticsBecomeLines) {
     EXPECT_EQ(dynamic_cast<VECTORLINK*>(g.head->first) != nullptr, row.line)
         << row.s.p1.x << "," << row.s.p1.y;
   }
+}
+
+TEST(OverlapEngine, CubicBackAtItsStartIsCollectedAsItsHalves) {
+  // Its chord is a point, so it cannot stand for a line: it is split at
+  // t = 1/2, both halves as cubics meeting at its middle (internal units).
+  BLOCK_POOL pool;
+  OLGLYPH g(&pool);
+  g.Begin();
+  const OLPOINT start(100, 200);
+  g.MoveTo(&start, 0);
+  const CURVE loop(OLPOINT(100, 200), OLPOINT(0, 450), OLPOINT(300, 400), OLPOINT(100, 200));
+  g.Curve(&loop);
+  g.ClosePath();
+  g.End();
+  ASSERT_NE(g.head, nullptr);
+  const auto* first = dynamic_cast<const CURVELINK*>(g.head->first);
+  ASSERT_NE(first, nullptr);
+  const auto* second = dynamic_cast<const CURVELINK*>(first->next);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->next, nullptr);
+  // The middle, (p0 + 3 p1 + 3 p2 + p3) / 8 doubled: (275, 737.5) rounded.
+  EXPECT_EQ(first->p3, OLPOINT(275, 738));
+  EXPECT_EQ(second->p0, first->p3);
+  EXPECT_EQ(first->p0, OLPOINT(200, 400));
+  EXPECT_EQ(second->p3, OLPOINT(200, 400));
+  EXPECT_EQ(first->p1, OLPOINT(100, 650));
+  EXPECT_EQ(second->p2, OLPOINT(400, 600));
 }
 
 TEST(OverlapEngine, OutputPointsAreHalvedTowardZero) {
@@ -708,6 +738,107 @@ TEST(OverlapEngine, UnionSubtractionIntersectionAndExclusiveOr) {
     ASSERT_EQ(s->code, 0);
     EXPECT_EQ(mismatches(Polygons(s->kept), false, [](bool x, bool y) { return x && !y; }), 0)
         << "subtraction";
+  }
+}
+
+// The outline text with every coordinate multiplied by k.
+std::string Scaled(const std::string& text, int k) {
+  std::string out;
+  const std::regex number("-?[0-9]+");
+  auto at = text.cbegin();
+  for (std::sregex_iterator m(text.begin(), text.end(), number), end; m != end; ++m) {
+    out.append(at, text.cbegin() + m->position());
+    out += std::to_string(std::stoi(m->str()) * k);
+    at = text.cbegin() + m->position() + m->length();
+  }
+  return out.append(at, text.cend());
+}
+
+// A closed polygon of `corners` random corners on a lattice of `step` units
+// within 0 .. 30 steps: many of its edges lie on one line.
+std::string LatticePolygon(int corners, int step) {
+  std::mt19937 random(1);
+  std::uniform_int_distribution<int> cell(0, 30);
+  std::string text;
+  for (int i = 0; i < corners; i++)
+    text += std::string(i == 0 ? "M " : "L ") + std::to_string(step * cell(random)) + " " +
+            std::to_string(step * cell(random)) + ",";
+  return text;
+}
+
+TEST(OverlapEngine, ResultHasTheInkOfWhatItStandsFor) {
+  // Three contours whose fill holds, in a hole of the outline around it, an
+  // island wound the other way round from that outline.
+  const std::string island =
+      "M 1161 370, L 369 1397, L 1959 731,"
+      "M 199 1253, C 511 275 768 634 1683 863, C 1984 685 240 2018 970 811,"
+      "M 1118 710, C 1900 1752 880 493 457 1760, C 1482 893 1794 1581 1338 727, L 176 1480, L 1695 975,";
+  // A cubic that crosses itself, and one whose ends meet.
+  const std::string loop = "M 317 187, C 171 77 334 87 441 559,";
+  const std::string closed = "M 50 400, L 100 200, C 0 450 300 400 100 200,";
+  enum Operation { removal, unite, subtract };
+  struct Row {
+    const char* name;
+    std::string a;  // the outline, or the left operand
+    std::string b;  // the right operand
+    Operation operation;
+    int32_t mode;
+    double share;  // differing ink allowed, as a share of the wanted ink
+  } rows[] = {
+      {"the island's outline subtracted from nothing", "", island, subtract, 0, 0},
+      {"the island's outline subtracted from nothing, normalised", "", island, subtract, 2, 0},
+      {"the island's outline subtracted from a square apart from it", Rect(0, 0, 100, 100), island,
+       subtract, 0, 0},
+      {"the island's outline united with a square over the island", Scaled(Rect(1150, 1050, 1420, 1190), 4),
+       Scaled(island, 4), unite, 0, 0.002},
+      {"the island's outline less a square apart from it", Scaled(island, 4), Scaled(Rect(0, 0, 100, 100), 4),
+       subtract, 0, 0.002},
+      // Whole-unit output moves the crossing of the long thin lobe: a few
+      // per cent of this small shape, a fraction of that when it is larger.
+      {"a cubic that crosses itself", loop, "", removal, 0, 0.06},
+      {"a cubic that crosses itself, 8 times the size", Scaled(loop, 8), "", removal, 0, 0.02},
+      {"a cubic that crosses itself, even-odd, 8 times the size", Scaled(loop, 8), "", removal, 1, 0.02},
+      {"a cubic whose ends meet", closed, "", removal, 0, 0.01},
+      {"a cubic whose ends meet, even-odd", closed, "", removal, 1, 0.01},
+      {"a cubic whose ends meet, normalised", closed, "", removal, 2, 0.01},
+      // Every one of the thousands of crossings of a dense polygon is a
+      // result corner on whole units: on a 10-unit lattice they move its
+      // slivers by as much as they measure, so it is checked larger.
+      {"a polygon on a lattice, non-zero", LatticePolygon(400, 160), "", removal, 0, 0.01},
+      {"a polygon on a lattice, even-odd", LatticePolygon(400, 160), "", removal, 1, 0.05},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CONTOUR a(1), b(1), result(1);
+    AddNodes(a, row.a);
+    AddNodes(b, row.b);
+    OVERLAP engine, other;
+    Feed(engine, a);
+    Feed(other, b);
+    const int32_t code = row.operation == removal ? engine.RemoveOverlap(row.mode)
+                         : row.operation == unite ? engine.Union(other, row.mode)
+                                                  : engine.Subtract(other, row.mode);
+    ASSERT_EQ(code, 0);
+    EmitInto(engine, OVERLAP_SET::kept, result);
+    const bool evenOdd = row.mode & OVERLAP_EVEN_ODD;
+    const bool resultEvenOdd = row.operation == removal && evenOdd && !(row.mode & OVERLAP_NORMALISE);
+    const Operation operation = row.operation;
+    // Curves finely cut, so that the check's own flattening counts for
+    // nothing; some 2,000 scanlines over the height (at most 4 a unit).
+    const std::vector<std::vector<Polygon>> outlines = {Polygons(a, 0, 1024), Polygons(b, 0, 1024),
+                                                        Polygons(result, 0, 1024)};
+    double low = 1e300, high = -1e300;
+    for (const std::vector<Polygon>& outline : outlines)
+      for (const Polygon& poly : outline)
+        for (Pt p : poly) low = std::min(low, p.y), high = std::max(high, p.y);
+    const Ink ink = InkOf(
+        outlines,
+        [&](const int* w) {
+          const bool inA = Fills(w[0], evenOdd), inB = Fills(w[1], evenOdd);
+          return operation == removal ? inA : operation == unite ? inA || inB : inA && !inB;
+        },
+        [&](const int* w) { return Fills(w[2], resultEvenOdd); }, std::max(0.25, (high - low) / 2000));
+    EXPECT_LE(ink.differing, row.share * ink.filled) << "of " << ink.filled;
   }
 }
 
