@@ -185,7 +185,10 @@ void TT_IMPORTER::BuildOutline(TTGLYPH* source, GLYPH* glyph, uint32_t options) 
   pointBuffer.resize(size_t(total));
   const int32_t n = source->GetScaledPoints(pointBuffer.data(), total);
   if (n <= 0) return;
-  glyph->Reserve(n + int32_t(source->contourEnds.size()));
+  // Curves are fitted node by node into room reserved for them; point
+  // nodes are added at once below, in a block of their exact size (a
+  // larger one would leave its unused end in the reader's arena).
+  if (options & TTI_CONVERT) glyph->Reserve(n + int32_t(source->contourEnds.size()));
   nodeHeaders.clear();
   nodePoints.clear();
 

@@ -216,8 +216,9 @@ TEST(TtImport, CompositesKeptOrDecomposed) {
   EXPECT_EQ(nested->components->data[1].shift[0], SHORTPOINT(140 - 300, 0));
 }
 
-// The glyphs and their parts are read into an arena: the components in a
-// block of their exact count, the TrueType data with its arrays. They stay
+// The glyphs and their parts are read into an arena: the outline and the
+// components in blocks of their exact size, the TrueType data with its
+// arrays. They stay
 // editable, copies of them come from the heap, and deleting the font gives
 // the mapping back.
 TEST(TtImport, GlyphsAreReadIntoAnArenaFreedWithTheFont) {
@@ -233,6 +234,7 @@ TEST(TtImport, GlyphsAreReadIntoAnArenaFreedWithTheFont) {
   GLYPH* a = Named(*font, "A");
   ASSERT_TRUE(a->ttData);
   EXPECT_TRUE(arena::Owns(a->data));
+  EXPECT_EQ(a->capacity, a->used);
   EXPECT_TRUE(arena::Owns(a->ttData.get()));
   EXPECT_TRUE(arena::Owns(a->ttData->points));
   EXPECT_TRUE(arena::Owns(a->ttData->endPoints));
