@@ -36,6 +36,10 @@ const int32_t kReadOrder[] = {TT_KIND_head, TT_KIND_bhed, TT_KIND_maxp, TT_KIND_
 // only what is used becomes resident.
 constexpr size_t kArenaBytesPerGlyph = 8192;
 
+// The most glyphs a font holds: the arena of the file's glyph records is
+// reserved for this many.
+constexpr size_t kMaxGlyphRecords = 65536;
+
 TT_AUTOHINTER_FACTORY autohinterFactory = nullptr;
 
 // The built-in engine: the glyph's own autohinter over the font's zones.
@@ -144,6 +148,9 @@ bool TT_IMPORTER::ReadFont() {
   if (ttf) return true;
   ttf = std::make_unique<TTF>(TTF_LAZY_GLYPHS);
   ttf->SetFontOffset(fontOffset);
+  // The file's glyph records, one per glyph, come from an arena of their
+  // own, given back when the importer and its tables are gone.
+  ARENA_SCOPE records(kMaxGlyphRecords * sizeof(TTGLYPH));
   if (ttf->Read(stream) == TT_ERR_NONE) return true;
   // A table that failed leaves the others to be read: each is read on its
   // own and the failed ones count as missing.
