@@ -251,7 +251,8 @@ TEST(TtImport, GlyphsAreReadIntoAnArenaFreedWithTheFont) {
   EXPECT_FALSE(arena::Owns(a->ttData->points));
   copy->ttData->Assign(*a->ttData);
   EXPECT_EQ(copy->ttData->pointCount, 8);
-  nested->components->Append(&nested->components->data[0], 1);
+  const SEACDATA part = nested->components->data[0];
+  nested->components->Append(&part, 1);
   EXPECT_EQ(nested->components->count, 3);
   EXPECT_EQ(nested->components->data[2].glyphIndex, nested->components->data[0].glyphIndex);
 
