@@ -1,34 +1,36 @@
-// The TrueType import beside fontTools doing the same work in the same run:
-// every DejaVu font, each font of wqy-zenhei.ttc and a generated
-// 65,535-glyph font (quadratic squares, a full-BMP cmap, no glyph names), each
-// imported from its bytes in memory with the default import options (the
-// TrueType data kept, the layout tables kept binary, the glyph-name table
-// loaded); fontTools reads the same bytes, decompiles every table and draws
-// every glyph through a recording pen.
+// The TrueType import beside fontTools and FontForge doing the same work in
+// the same run: every DejaVu font, each font of wqy-zenhei.ttc and a
+// generated 65,535-glyph font (quadratic squares, a full-BMP cmap, no glyph
+// names). Ours imports the font from its bytes in memory with the default
+// import options (the TrueType data kept, the layout tables kept binary);
+// fontTools reads the same bytes, decompiles every table and draws every
+// glyph through a recording pen; FontForge opens the font's file.
 //
-// Both sides are timed the same way: three imports in one process, the best
-// of the three (the first one also pays for its start: our heap and tables,
-// fontTools' first use of its classes), by the clock and in processor time
-// (on a busy machine the clock also counts waiting for a processor). Each
-// benchmark reports our best (best_s, cpu_s), fontTools' (fonttools_s,
-// fonttools_cpu_s), the ratios (fonttools_x, fonttools_cpu_x: how many times
-// faster ours is) and the peak resident memory one import adds (peak_MB,
-// fonttools_peak_MB), each measured over its first import with the libraries,
-// modules and the glyph-name table already loaded (ours in a fresh process).
-// fontTools runs with its garbage collector on, as it does in use.
+// Every import runs once in a fresh process, as a user's first open does:
+// no heap or cache is left from an earlier one. Each side loads what it
+// needs before it is measured (our glyph-name table, the peers' modules) and
+// reports the processor time, the time by the clock and the growth of the
+// peak resident memory of the one import. The three sides take turns, round
+// after round (QUORVIN_TTI_ROUNDS, 5 by default), the order turning each
+// round, so that a busy machine weighs on each alike; each figure is the
+// median of its rounds.
+//
+// Counters: cpu_s, wall_s and peak_MB for ours, the same with fonttools_ and
+// fontforge_ before them for the peers; fonttools_x, how many times faster
+// ours is than fontTools in processor time, fontforge_share, our processor
+// time as a share of FontForge's; glyphs and KB_per_glyph, our peak over the
+// glyph count (everything the import adds, fixed costs included).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,10 +48,18 @@ struct FONT_FILE {
   int32_t offset = 0;  // of its offset table
 };
 
-// The processor time of this process so far, in seconds.
-double CpuSeconds() {
+// One import's figures: processor time and time by the clock in seconds,
+// peak growth in megabytes, and the glyphs it made (ours only).
+struct FIGURES {
+  double cpu = 0;
+  double wall = 0;
+  double peak = 0;
+  double glyphs = 0;
+};
+
+double Seconds(clockid_t clock) {
   timespec t{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  ::clock_gettime(clock, &t);
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
@@ -69,14 +79,13 @@ void LoadNames() {
   if (loaded) SetCurrentNameTable(&names);
 }
 
-bool Import(const std::vector<uint8_t>& bytes, int32_t offset) {
+std::unique_ptr<FONT> Import(const std::vector<uint8_t>& bytes, int32_t offset) {
   TTF_FILE_RAM in(static_cast<const void*>(bytes.data()), static_cast<int32_t>(bytes.size()));
   TT_IMPORTER importer(&in);
   importer.SetFontOffset(offset);
   FONT* font = nullptr;
-  const bool ok = importer.ImportFont(&font, nullptr, TrueTypeImportOptions(GlobalOptions(), false)) == 0;
-  delete font;
-  return ok;
+  if (importer.ImportFont(&font, nullptr, TrueTypeImportOptions(GlobalOptions(), false)) != 0) return nullptr;
+  return std::unique_ptr<FONT>(font);
 }
 
 std::string LargeFont() {
@@ -92,12 +101,12 @@ std::string LargeFont() {
   return path;
 }
 
-// The peak resident memory one import adds, in megabytes, measured in this
-// program started again with QUORVIN_TTI_CHILD set to "offset path".
-double PeakAddedMb(const FONT_FILE& font) {
+// Ours, in this program started again with QUORVIN_TTI_CHILD set to
+// "offset path".
+bool Ours(const FONT_FILE& font, FIGURES& out) {
   const std::string line = bench::RunChild(
       "bench_tt_import", {{"QUORVIN_TTI_CHILD", std::to_string(font.offset) + " " + font.path}});
-  return line.empty() ? -1 : std::atof(line.c_str());
+  return std::sscanf(line.c_str(), "%lf %lf %lf %lf", &out.cpu, &out.wall, &out.peak, &out.glyphs) == 4;
 }
 
 struct ChildMode {
@@ -109,52 +118,86 @@ struct ChildMode {
     const std::vector<uint8_t> bytes = Slurp(text.substr(space + 1));
     LoadNames();
     const long before = bench::CurrentRssKb();
-    const bool ok = Import(bytes, std::atoi(text.substr(0, space).c_str()));
-    std::printf("%f\n", ok ? bench::PeakGrowthMb(before) : -1.0);
+    const double wall = Seconds(CLOCK_MONOTONIC);
+    const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+    const std::unique_ptr<FONT> font = Import(bytes, std::atoi(text.substr(0, space).c_str()));
+    const double tookCpu = Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
+    const double tookWall = Seconds(CLOCK_MONOTONIC) - wall;
+    if (font != nullptr)
+      std::printf("%f %f %f %d\n", tookCpu, tookWall, bench::PeakGrowthMb(before), int(font->GlyphCount()));
     std::fflush(stdout);
-    ::_exit(0);
+    ::_exit(0);  // the font is not freed: neither peer frees its own
   }
 };
 
 ChildMode childMode;
 
-bool FontTools(const FONT_FILE& font, double& seconds, double& peak, double& cpu) {
+// A peer ("fonttools" or "fontforge") in a fresh Python.
+bool Peer(const char* peer, const FONT_FILE& font, FIGURES& out) {
   const std::string command = std::string("'") + QUORVIN_PYTHON + "' '" + QUORVIN_SOURCE_DIR +
-                              "/benchmarks/tt_import.py' import '" + font.path + "' " + std::to_string(font.index);
+                              "/benchmarks/tt_import.py' " + peer + " '" + font.path + "' " +
+                              std::to_string(font.index) + " 2>/dev/null";
   std::FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return false;
-  const int got = std::fscanf(pipe, "%lf %lf %lf", &seconds, &peak, &cpu);
+  const int got = std::fscanf(pipe, "%lf %lf %lf", &out.cpu, &out.wall, &out.peak);
   return pclose(pipe) == 0 && got == 3;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t h = v.size() / 2;
+  return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
+}
+
+int32_t Rounds() {
+  const char* text = std::getenv("QUORVIN_TTI_ROUNDS");
+  const int32_t n = text != nullptr ? std::atoi(text) : 5;
+  return std::max(n, 1);
 }
 
 void BM_Import(benchmark::State& state, FONT_FILE font) {
   if (font.path.empty()) font.path = LargeFont();
-  const std::vector<uint8_t> bytes = Slurp(font.path);
-  if (bytes.empty()) {
+  if (!std::filesystem::exists(font.path)) {
     state.SkipWithError("missing font");
     return;
   }
-  LoadNames();
-  double ours = 0, oursCpu = 0;
+  enum { kOurs, kFontTools, kFontForge, kSides };
+  std::vector<double> cpu[kSides], wall[kSides], peak[kSides];
+  double glyphs = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const double startCpu = CpuSeconds();
-    if (!Import(bytes, font.offset)) state.SkipWithError("import failed");
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double tookCpu = CpuSeconds() - startCpu;
-    ours = ours > 0 ? std::min(ours, took) : took;
-    oursCpu = oursCpu > 0 ? std::min(oursCpu, tookCpu) : tookCpu;
+    const int32_t rounds = Rounds();
+    for (int32_t round = 0; round < rounds; ++round) {
+      for (int32_t turn = 0; turn < kSides; ++turn) {
+        const int32_t side = (round + turn) % kSides;
+        FIGURES f;
+        const bool ok = side == kOurs        ? Ours(font, f)
+                        : side == kFontTools ? Peer("fonttools", font, f)
+                                             : Peer("fontforge", font, f);
+        if (!ok) {
+          state.SkipWithError(side == kOurs ? "import failed" : side == kFontTools ? "fontTools failed"
+                                                                                   : "FontForge failed");
+          return;
+        }
+        cpu[side].push_back(f.cpu);
+        wall[side].push_back(f.wall);
+        peak[side].push_back(f.peak);
+        if (side == kOurs) glyphs = f.glyphs;
+      }
+    }
+    state.SetIterationTime(Median(cpu[kOurs]));
   }
-  double seconds = 0, peak = 0, cpu = 0;
-  if (!FontTools(font, seconds, peak, cpu)) state.SkipWithError("fontTools failed");
-  state.counters["best_s"] = ours;
-  state.counters["cpu_s"] = oursCpu;
-  state.counters["fonttools_cpu_s"] = cpu;
-  state.counters["fonttools_cpu_x"] = oursCpu > 0 ? cpu / oursCpu : 0;
-  state.counters["fonttools_s"] = seconds;
-  state.counters["fonttools_x"] = ours > 0 ? seconds / ours : 0;
-  state.counters["fonttools_peak_MB"] = peak;
-  state.counters["peak_MB"] = PeakAddedMb(font);
+  const double ours = Median(cpu[kOurs]);
+  const char* names[kSides] = {"", "fonttools_", "fontforge_"};
+  for (int32_t side = 0; side < kSides; ++side) {
+    state.counters[std::string(names[side]) + "cpu_s"] = Median(cpu[side]);
+    state.counters[std::string(names[side]) + "wall_s"] = Median(wall[side]);
+    state.counters[std::string(names[side]) + "peak_MB"] = Median(peak[side]);
+  }
+  state.counters["fonttools_x"] = ours > 0 ? Median(cpu[kFontTools]) / ours : 0;
+  state.counters["fontforge_share"] = Median(cpu[kFontForge]) > 0 ? ours / Median(cpu[kFontForge]) : 0;
+  state.counters["glyphs"] = glyphs;
+  state.counters["KB_per_glyph"] = glyphs > 0 ? Median(peak[kOurs]) * 1024 / glyphs : 0;
 }
 
 // One benchmark per font file, and per font of a collection.
@@ -170,7 +213,8 @@ struct Registration {
       benchmark::RegisterBenchmark(("BM_Import/" + std::filesystem::path(path).stem().string()).c_str(), BM_Import,
                                    FONT_FILE{path, 0, 0})
           ->Unit(benchmark::kMillisecond)
-          ->Iterations(3);
+          ->UseManualTime()
+          ->Iterations(1);
     const std::string ttc = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
     const std::vector<uint8_t> head = Slurp(ttc);
     const uint32_t count = head.size() >= 12 && U32(head, 0) == 0x74746366 ? U32(head, 8) : 0;
@@ -178,10 +222,12 @@ struct Registration {
       benchmark::RegisterBenchmark(("BM_Import/wqy-zenhei-" + std::to_string(k)).c_str(), BM_Import,
                                    FONT_FILE{ttc, int32_t(k), int32_t(U32(head, 12 + 4 * k))})
           ->Unit(benchmark::kMillisecond)
-          ->Iterations(3);
+          ->UseManualTime()
+          ->Iterations(1);
     benchmark::RegisterBenchmark("BM_Import/Generated65535", BM_Import, FONT_FILE{})
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
+        ->UseManualTime()
+        ->Iterations(1);
   }
 };
 

@@ -1,15 +1,21 @@
-"""The fontTools side of bench_tt_import, doing the same work as our import.
+"""The peers' side of bench_tt_import, each doing the work of our import once
+in this fresh process.
 
-  tt_import.py import FONT INDEX -> "seconds peak_MB cpu_seconds": the font of INDEX in
-                                   FONT (a collection, or 0) read from its
-                                   bytes in memory, every table decompiled
-                                   and every glyph drawn through a pen
-  tt_import.py make PATH         -> writes a 65,535-glyph font (a quadratic
-                                   square per glyph, a full-BMP cmap, no glyph names)
+  tt_import.py fonttools FONT INDEX -> "cpu_seconds seconds peak_MB": the font of
+                                      INDEX in FONT (a collection, or 0) read
+                                      from its bytes in memory, every table
+                                      decompiled and every glyph drawn through
+                                      a pen
+  tt_import.py fontforge FONT INDEX -> the same figures for FontForge opening
+                                      that font from its file
+  tt_import.py make PATH            -> writes a 65,535-glyph font (a quadratic
+                                      square per glyph, a full-BMP cmap, no
+                                      glyph names)
 
-Seconds (by the clock, and processor time) are the best of three runs; peak_MB is the growth of the peak
-resident memory over the first run, measured from after fontTools' modules
-are loaded.
+The modules a read uses are loaded before anything is measured, as our side
+loads its glyph-name table first. Seconds are processor time and time by the
+clock of the one read; peak_MB is the growth of the peak resident memory over
+it. fontTools runs with its garbage collector on, as it does in use.
 """
 import io
 import sys
@@ -20,27 +26,38 @@ from resident_memory import peak_mb, rss_mb, start_peak
 GLYPHS = 65535
 
 
-def load_modules(data, index):
-    """The modules a read of this font uses, loaded before anything is
-    measured (the table directory is read, no table)."""
-    from fontTools.pens.recordingPen import RecordingPen  # noqa: F401
+def fonttools_reader(path, index):
+    """Loads fontTools' modules for this font (the table directory is read,
+    no table) and answers the read to be measured."""
+    from fontTools.pens.recordingPen import RecordingPen
     from fontTools.ttLib import TTFont, getTableClass
 
+    with open(path, "rb") as f:
+        data = f.read()
     for tag in TTFont(io.BytesIO(data), fontNumber=index, lazy=True).reader.keys():
         getTableClass(tag)
 
+    def read():
+        font = TTFont(io.BytesIO(data), fontNumber=index)
+        for tag in font.keys():
+            if tag != "GlyphOrder":
+                font[tag]
+        glyphs = font.getGlyphSet()
+        for name in font.getGlyphOrder():
+            glyphs[name].draw(RecordingPen())
+        return font
 
-def read(data, index):
-    from fontTools.pens.recordingPen import RecordingPen
-    from fontTools.ttLib import TTFont
+    return read
 
-    font = TTFont(io.BytesIO(data), fontNumber=index)
-    for tag in font.keys():
-        if tag != "GlyphOrder":
-            font[tag]
-    glyphs = font.getGlyphSet()
-    for name in font.getGlyphOrder():
-        glyphs[name].draw(RecordingPen())
+
+def fontforge_reader(path, index):
+    """Loads FontForge's module and answers the opening to be measured (a
+    collection's font is named by its PostScript name)."""
+    import fontforge
+
+    names = fontforge.fontsInFile(path) if path.lower().endswith((".ttc", ".otc")) else []
+    target = "%s(%s)" % (path, names[index]) if names else path
+    return lambda: fontforge.open(target)
 
 
 def make(path):
@@ -75,26 +92,19 @@ def main():
     if sys.argv[1] == "make":
         make(sys.argv[2])
         return
-    with open(sys.argv[2], "rb") as f:
-        data = f.read()
-    index = int(sys.argv[3])
-    load_modules(data, index)
+    readers = {"fonttools": fonttools_reader, "fontforge": fontforge_reader}
+    read = readers[sys.argv[1]](sys.argv[2], int(sys.argv[3]))
     start_peak()
     before = rss_mb()
-    best = None
-    best_cpu = None
-    peak = None
-    for run in range(3):
-        start = time.perf_counter()
-        start_cpu = time.process_time()
-        read(data, index)
-        elapsed = time.perf_counter() - start
-        elapsed_cpu = time.process_time() - start_cpu
-        best = elapsed if best is None else min(best, elapsed)
-        best_cpu = elapsed_cpu if best_cpu is None else min(best_cpu, elapsed_cpu)
-        if peak is None:
-            peak = peak_mb() - before
-    print("%.6f %.1f %.6f" % (best, peak, best_cpu))
+    start = time.perf_counter()
+    start_cpu = time.process_time()
+    font = read()
+    elapsed = time.perf_counter() - start
+    elapsed_cpu = time.process_time() - start_cpu
+    peak = peak_mb() - before
+    print("%.6f %.6f %.1f" % (elapsed_cpu, elapsed, peak))
+    sys.stdout.flush()
+    del font
 
 
 if __name__ == "__main__":

@@ -4,10 +4,12 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "formats/truetype/tt_object.h"
 #include "formats/truetype/tt_post.h"
+#include "model/base/arena.h"
 #include "model/glyph/tt_point.h"
 
 // Component flags of the file.
@@ -53,6 +55,13 @@ public:
   TTGLYPH();
   TTGLYPH(int32_t kind, int16_t xMin, int16_t yMin, int16_t xMax, int16_t yMax);
   ~TTGLYPH() override;
+  // While a font is read, the glyph records come from the reader's arena
+  // (model/base/arena.h), one per glyph of the font.
+  static void* operator new(size_t bytes) {
+    if (void* block = arena::Allocate(bytes)) return block;
+    throw std::bad_alloc();
+  }
+  static void operator delete(void* block, size_t bytes) { arena::Free(block, bytes); }
   const char* GetTypeName() const override { return "type_TTGLYPH"; }
   std::unique_ptr<TTObject> Clone() const override;
   void CopyFrom(const TTObject& source) override;

@@ -6,12 +6,14 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "formats/truetype/tt_bitmap_import.h"
 #include "formats/truetype/tt_codepage_services.h"
 #include "formats/truetype/tt_glyph.h"
 #include "formats/truetype/tt_metrics.h"
 #include "formats/truetype/tt_os2.h"
+#include "model/base/arena.h"
 #include "model/font/font.h"
 #include "model/font/mm_design_space.h"
 #include "model/glyph/glyph.h"
@@ -29,6 +31,14 @@ const int32_t kReadOrder[] = {TT_KIND_head, TT_KIND_bhed, TT_KIND_maxp, TT_KIND_
                               TT_KIND_fpgm, TT_KIND_gasp, TT_KIND_hdmx, TT_KIND_kern, TT_KIND_LTSH,
                               TT_KIND_prep, TT_KIND_PCLT, TT_KIND_VDMX, TT_KIND_vhea, TT_KIND_vmtx,
                               TT_KIND_bloc, TT_KIND_bdat};
+
+// The arena the glyphs are read into is reserved at this much per glyph;
+// only what is used becomes resident.
+constexpr size_t kArenaBytesPerGlyph = 8192;
+
+// The most glyphs a font holds: the arena of the file's glyph records is
+// reserved for this many.
+constexpr size_t kMaxGlyphRecords = 65536;
 
 TT_AUTOHINTER_FACTORY autohinterFactory = nullptr;
 
@@ -142,6 +152,9 @@ bool TT_IMPORTER::ReadFont() {
   if (ttf) return ttf->DirectoryRead();
   ttf = std::make_unique<TTF>(TTF_LAZY_GLYPHS);
   ttf->SetFontOffset(fontOffset);
+  // The file's glyph records, one per glyph, come from an arena of their
+  // own, given back when the importer and its tables are gone.
+  ARENA_SCOPE records(kMaxGlyphRecords * sizeof(TTGLYPH));
   if (ttf->Read(stream) == TT_ERR_NONE) return true;
   // Not an sfnt: nothing to import.
   if (!ttf->DirectoryRead()) return false;
@@ -260,18 +273,29 @@ int32_t TT_IMPORTER::Import(FONT** fontPointer, const TT_IMPORT_PROGRESS& progre
     progress(2, reinterpret_cast<intptr_t>(range));
   }
   font->glyphs->Reserve(font->GlyphCount() + n);
+  // The glyphs and their parts are placed in an arena, as the native reader
+  // places its records: a few 2 MB pages instead of a first touch of a 4 KB
+  // heap page every few glyphs. Every 256 glyphs it is told its use
+  // projected from the glyphs made, so that its helper fills no page past
+  // the end. What the steps after the loop make (measures, kerning lists
+  // that grow pair by pair) comes from the heap.
+  std::optional<ARENA_SCOPE> glyphArena;
+  glyphArena.emplace(size_t(n) * kArenaBytesPerGlyph, true);
   for (int32_t i = 0; error == 0 && i < n; ++i) {
     GLYPH* glyph = ImportGlyph(font, i, options);
     if (glyph == nullptr) break;
     NameGlyph(font, glyph, i);
     if (glyph->nodeCount > 0) {
+      HEAP_SCOPE temporary;  // the node index is dropped at once
       if (glyph->nodeCount > 10) glyph->BuildIndex();
       glyph->CheckConnection(nullptr);  // the default view: master 0
       glyph->DropIndex();
     }
     font->glyphs->Append(&glyph, 1);
     if (progress && i % step == 0 && progress(1, i) != 0) error = 2;
+    if (i % 256 == 255) glyphArena->ExpectUse(size_t(double(glyphArena->Used()) * n / (i + 1)));
   }
+  glyphArena.reset();
   font->InvalidateNameIndex();
 
   PS_HINTING& master0 = font->hinting_sets.masters[0];

@@ -7,6 +7,7 @@
 #include "formats/truetype/tt_device.h"
 #include "formats/truetype/tt_glyph.h"
 #include "formats/truetype/tt_import.h"
+#include "model/base/arena.h"
 #include "model/fitting/bspline_to_curve.h"
 #include "model/font/font.h"
 #include "model/geometry/rounding.h"
@@ -88,7 +89,10 @@ bool TT_IMPORTER::ImportComponents(FONT* font, TTGLYPH* source, GLYPH* glyph, ui
   for (const TTComponent& c : source->components)
     if (!(c.flags & ARGS_ARE_XY_VALUES)) matching = true;
   glyph->components = std::make_unique<EXARRAY<SEACDATA>>();
-  glyph->components->Reserve(int32_t(source->components.size()));
+  // Gathered first, then stored in a block of their exact size: an array
+  // grown in steps leaves its outgrown blocks unused in the reader's arena.
+  std::vector<SEACDATA> placed;
+  placed.reserve(source->components.size());
 
   for (const TTComponent& c : source->components) {
     // A component naming a glyph already being converted, or past the
@@ -123,8 +127,10 @@ bool TT_IMPORTER::ImportComponents(FONT* font, TTGLYPH* source, GLYPH* glyph, ui
 
     if (part->kind == TT_GLYPH_COMPOSITE) {
       // Each level keeps its own point list; the nested glyph's placed
-      // points join this one's.
+      // points join this one's. The nested glyph lives only here: it comes
+      // from the heap, whose room is used again, not from the arena.
       std::vector<TTpoint> nestedList;
+      HEAP_SCOPE temporary;
       std::unique_ptr<GLYPH> inner(
           ConvertGlyph(font, c.glyphIndex, options & ~TTI_KEEP_HINTS, &nestedList, path, matching));
       if (partLoaded && !part->resident) part->Unload();
@@ -136,7 +142,7 @@ bool TT_IMPORTER::ImportComponents(FONT* font, TTGLYPH* source, GLYPH* glyph, ui
           d.scale[0].y *= sy;
           d.shift[0].x = Clamp16(int32_t(d.shift[0].x) + RoundToInt(dx * scale));
           d.shift[0].y = Clamp16(int32_t(d.shift[0].y) + RoundToInt(dy * scale));
-          glyph->components->Append(&d, 1);
+          placed.push_back(d);
         }
       }
       for (const TTpoint& p : nestedList) {
@@ -153,7 +159,7 @@ bool TT_IMPORTER::ImportComponents(FONT* font, TTGLYPH* source, GLYPH* glyph, ui
     d.glyphIndex = c.glyphIndex;
     d.scale[0] = {sx, sy};
     d.shift[0] = {Scaled(dx + dx0, scale), Scaled(dy, scale)};
-    glyph->components->Append(&d, 1);
+    placed.push_back(d);
     if (matching && part->kind == TT_GLYPH_SIMPLE) {
       for (const TTpoint& p : part->points) {
         TTpoint q;
@@ -165,6 +171,8 @@ bool TT_IMPORTER::ImportComponents(FONT* font, TTGLYPH* source, GLYPH* glyph, ui
     }
     if (partLoaded && !part->resident) part->Unload();
   }
+  glyph->components->ReserveExact(int32_t(placed.size()));
+  glyph->components->Append(placed.data(), int32_t(placed.size()));
   return true;
 }
 
@@ -177,7 +185,10 @@ void TT_IMPORTER::BuildOutline(TTGLYPH* source, GLYPH* glyph, uint32_t options) 
   pointBuffer.resize(size_t(total));
   const int32_t n = source->GetScaledPoints(pointBuffer.data(), total);
   if (n <= 0) return;
-  glyph->Reserve(n + int32_t(source->contourEnds.size()));
+  // Curves are fitted node by node into room reserved for them; point
+  // nodes are added at once below, in a block of their exact size (a
+  // larger one would leave its unused end in the reader's arena).
+  if (options & TTI_CONVERT) glyph->Reserve(n + int32_t(source->contourEnds.size()));
   nodeHeaders.clear();
   nodePoints.clear();
 
@@ -256,19 +267,19 @@ int32_t TT_IMPORTER::ImportTTData(GLYPH* glyph, TTGLYPH* source) {
   const int32_t contours = int32_t(source->contourEnds.size());
   if (source->contourCount > 0 && contours > 0) {
     data->contourCount = int16_t(contours);
-    data->endPoints = new uint16_t[size_t(contours)];
+    data->endPoints = GLYPH_TTDATA::NewArray<uint16_t>(contours);
     std::copy(source->contourEnds.begin(), source->contourEnds.end(), data->endPoints);
   }
   const int32_t points = int32_t(source->points.size());
   if (points > 0 && points <= kTtMaxPoints) {
     data->pointCount = int16_t(points);
-    data->points = GLYPH_TTDATA::NewPoints(points);
+    data->points = GLYPH_TTDATA::NewArray<TTpoint>(points);
     std::copy(source->points.begin(), source->points.end(), data->points);
   }
   const int32_t instructions = int32_t(source->instructions.size());
   if (instructions > 0 && instructions < 30000) {
     data->instructionCount = instructions;
-    data->instructions = new uint8_t[size_t(instructions)];
+    data->instructions = GLYPH_TTDATA::NewArray<uint8_t>(instructions);
     std::memcpy(data->instructions, source->instructions.data(), size_t(instructions));
   }
   glyph->ttData = std::move(data);

@@ -334,6 +334,10 @@ void* Allocate(size_t bytes) {
   return std::malloc(bytes);
 }
 
+void* AllocateInScope(size_t bytes) {
+  return current != nullptr && bytes <= kMaxBlockBytes ? current->Take(bytes) : nullptr;
+}
+
 void* AllocateZeroed(size_t bytes) {
   // A mapping's room is never handed out twice, so it is still zero.
   if (current != nullptr && bytes <= kMaxBlockBytes)
@@ -387,3 +391,7 @@ size_t ARENA_SCOPE::Used() const { return mapping != nullptr ? mapping->Used() :
 void ARENA_SCOPE::ExpectUse(size_t bytes) {
   if (mapping != nullptr) mapping->ExpectUse(bytes);
 }
+
+HEAP_SCOPE::HEAP_SCOPE() : paused(current) { current = nullptr; }
+
+HEAP_SCOPE::~HEAP_SCOPE() { current = paused; }

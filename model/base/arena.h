@@ -31,6 +31,10 @@ constexpr size_t kMaxBlockBytes = 4096;
 // A new block of bytes, or null. Zeroed: a mapping's room is never reused.
 void* Allocate(size_t bytes);
 void* AllocateZeroed(size_t bytes);
+// A block from this thread's mapping, or null where the heap would serve
+// (no scope, a large block, a full mapping): for an owner that frees its
+// heap blocks otherwise than with Free.
+void* AllocateInScope(size_t bytes);
 // Resizes block (oldBytes long, as allocated or last resized) to newBytes,
 // keeping its contents up to the smaller size; null when no room could be
 // found, the old block then kept. A null block is a new one.
@@ -72,4 +76,18 @@ class ARENA_SCOPE {
  private:
   class ARENA_MAPPING* mapping;
   class ARENA_MAPPING* outer;
+};
+
+// While alive, this thread's blocks come from the heap again, inside an
+// ARENA_SCOPE too: for a reader's temporaries, whose room an arena would
+// never give back. The scope's mapping serves again when it ends.
+class HEAP_SCOPE {
+ public:
+  HEAP_SCOPE();
+  ~HEAP_SCOPE();
+  HEAP_SCOPE(const HEAP_SCOPE&) = delete;
+  HEAP_SCOPE& operator=(const HEAP_SCOPE&) = delete;
+
+ private:
+  class ARENA_MAPPING* paused;
 };

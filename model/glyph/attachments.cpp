@@ -27,6 +27,16 @@ constexpr int32_t kMinPointBytes = 3;
 // The fewest stream bytes one bitmap takes (eight ints).
 constexpr int32_t kMinBitmapBytes = 8;
 
+// An array from NewArray (an arena's, told by its address) or new[].
+template <class T>
+void FreeArray(T*& array) {
+  if (arena::Owns(array))
+    arena::Free(array, 0);
+  else
+    delete[] array;
+  array = nullptr;
+}
+
 template <class T>
 T* CopyArray(const T* source, int32_t n) {
   T* copy = new T[size_t(n)];
@@ -77,14 +87,10 @@ void GLYPH_TTDATA::Init() {
 }
 
 void GLYPH_TTDATA::FreeArrays() {
-  delete[] endPoints;
-  endPoints = nullptr;
-  delete[] points;
-  points = nullptr;
-  delete[] instructions;
-  instructions = nullptr;
-  delete[] hdmx;
-  hdmx = nullptr;
+  FreeArray(endPoints);
+  FreeArray(points);
+  FreeArray(instructions);
+  FreeArray(hdmx);
 }
 
 TTpoint* GLYPH_TTDATA::NewPoints(int32_t n) {

@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
+#include "model/base/arena.h"
 #include "model/containers/exarray.h"
 #include "model/geometry/point.h"
 #include "model/geometry/rect.h"
@@ -20,7 +22,8 @@ class READ_CURSOR;
 class IMAGE;
 
 
-// A glyph's TrueType data. Owns its four arrays (allocated with new[]).
+// A glyph's TrueType data. Owns its four arrays (allocated with new[], or
+// by a reader with NewArray).
 class GLYPH_TTDATA {
  public:
   uint16_t advanceWidth;
@@ -68,6 +71,19 @@ class GLYPH_TTDATA {
 
   // A new point array: flags 255 and (0x7FFF, 0x7FFF) in every entry.
   static TTpoint* NewPoints(int32_t n);
+  // n elements, not initialised, from the reader's arena while one serves
+  // (model/base/arena.h), else from new[]; FreeArrays frees either.
+  template <class T>
+  static T* NewArray(int32_t n) {
+    if (void* block = arena::AllocateInScope(size_t(n) * sizeof(T))) return static_cast<T*>(block);
+    return new T[size_t(n)];
+  }
+  // While a font is read, the record comes from the reader's arena.
+  static void* operator new(size_t bytes) {
+    if (void* block = arena::Allocate(bytes)) return block;
+    throw std::bad_alloc();
+  }
+  static void operator delete(void* block, size_t bytes) { arena::Free(block, bytes); }
 
  private:
   void Swap(GLYPH_TTDATA& other);

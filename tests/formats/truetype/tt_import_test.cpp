@@ -23,6 +23,7 @@
 #include "model/glyph/hints.h"
 #include "model/options/options.h"
 #include "model/outline/node.h"
+#include "model/base/arena.h"
 #include "model/base/strings.h"
 #include "tests/support/temp_files.h"
 #include "tests/support/options_guard.h"
@@ -214,6 +215,50 @@ TEST(TtImport, CompositesKeptOrDecomposed) {
   EXPECT_EQ(nested->components->data[0].shift[0], SHORTPOINT(110, 0));
   EXPECT_EQ(nested->components->data[1].glyphIndex, a);
   EXPECT_EQ(nested->components->data[1].shift[0], SHORTPOINT(140 - 300, 0));
+}
+
+// The glyphs and their parts are read into an arena: the outline and the
+// components in blocks of their exact size, the TrueType data with its
+// arrays. They stay
+// editable, copies of them come from the heap, and deleting the font gives
+// the mapping back.
+TEST(TtImport, GlyphsAreReadIntoAnArenaFreedWithTheFont) {
+  const int32_t live = arena::LiveMappings();
+  auto font = Import("basic.ttf", TTI_KEEP_HINTS);
+  ASSERT_TRUE(font);
+  EXPECT_EQ(arena::LiveMappings(), live + 1);
+  GLYPH* nested = Named(*font, "nested");
+  ASSERT_TRUE(nested->components);
+  EXPECT_TRUE(arena::Owns(nested));
+  EXPECT_TRUE(arena::Owns(nested->components->data));
+  EXPECT_EQ(nested->components->capacity, nested->components->count);
+  GLYPH* a = Named(*font, "A");
+  ASSERT_TRUE(a->ttData);
+  EXPECT_TRUE(arena::Owns(a->data));
+  EXPECT_EQ(a->capacity, a->used);
+  EXPECT_TRUE(arena::Owns(a->ttData.get()));
+  EXPECT_TRUE(arena::Owns(a->ttData->points));
+  EXPECT_TRUE(arena::Owns(a->ttData->endPoints));
+
+  const std::vector<std::string> outline = Nodes(a);
+  std::unique_ptr<GLYPH> copy(new GLYPH(a));
+  EXPECT_FALSE(arena::Owns(copy.get()));
+  ASSERT_TRUE(copy->ttData);
+  EXPECT_FALSE(arena::Owns(copy->ttData->points));
+  EXPECT_EQ(Nodes(copy.get()), outline);
+  EXPECT_EQ(copy->ttData->points[1].x, a->ttData->points[1].x);
+  // The imported arrays are replaced by heap ones, and heap ones by others.
+  a->ttData->Assign(*copy->ttData);
+  EXPECT_FALSE(arena::Owns(a->ttData->points));
+  copy->ttData->Assign(*a->ttData);
+  EXPECT_EQ(copy->ttData->pointCount, 8);
+  const SEACDATA part = nested->components->data[0];
+  nested->components->Append(&part, 1);
+  EXPECT_EQ(nested->components->count, 3);
+  EXPECT_EQ(nested->components->data[2].glyphIndex, nested->components->data[0].glyphIndex);
+
+  font.reset();
+  EXPECT_EQ(arena::LiveMappings(), live);
 }
 
 TEST(TtImport, TrueTypeDataStaysInFileUnits) {

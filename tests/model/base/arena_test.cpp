@@ -65,6 +65,32 @@ TEST(Arena, SmallBlocksInAScopeComeFromTheMappingAndOthersFromTheHeap) {
   arena::Free(before, 24);
 }
 
+// A heap scope inside an arena scope: its blocks come from the heap and
+// AllocateInScope answers none; when it ends the mapping serves again.
+TEST(Arena, AHeapScopeLendsTheHeapUntilItEnds) {
+  EXPECT_EQ(arena::AllocateInScope(24), nullptr);
+  ARENA_SCOPE scope(4 * kMb);
+  ASSERT_TRUE(scope.IsMapped());
+  void* first = arena::AllocateInScope(24);
+  EXPECT_TRUE(arena::Owns(first));
+  EXPECT_EQ(arena::AllocateInScope(arena::kMaxBlockBytes + 1), nullptr);
+  void* borrowed;
+  {
+    HEAP_SCOPE heap;
+    borrowed = arena::Allocate(24);
+    EXPECT_FALSE(arena::Owns(borrowed));
+    EXPECT_EQ(arena::AllocateInScope(24), nullptr);
+    // An arena block resized on the heap's turn moves there with its bytes.
+    std::memset(first, 0x5A, 24);
+    first = arena::Resize(first, 24, 48);
+    EXPECT_FALSE(arena::Owns(first));
+    EXPECT_EQ(*static_cast<uint8_t*>(first), 0x5A);
+  }
+  void* again = arena::Allocate(24);
+  EXPECT_TRUE(arena::Owns(again));
+  for (void* block : {first, borrowed, again}) arena::Free(block, 0);
+}
+
 TEST(Arena, TheMappingLivesUntilTheScopeAndTheLastBlockAreGone) {
   const int32_t live = arena::LiveMappings();
   void* kept;
