@@ -223,15 +223,16 @@ double Measure(std::vector<double>& times, std::vector<double>& faults, F&& oper
 // the same work in the same memory state:
 // - Open, the command with the file dialog answered (the dialog shows the
 //   chosen file's font name), reads a font while no other is held, repairs
-//   its glyphs and maps its cells, and makes the font window showing it:
-//   ReadFontFile likewise, and nothing else (read_ms);
+//   its glyphs and maps its cells, makes the font window showing it, and
+//   the event loop runs until that window has painted (what the user waits
+//   for): ReadFontFile likewise, and nothing else (read_ms);
 // - Revert reads the file again while the edited font is still held, then
 //   frees that font and tells the window: ReadFontFile while the font read
 //   before is held, then its deletion (reread_ms).
 // The reader's side goes first in even rounds and last in odd ones; the
-// window's painting after each command and the closing of the font at the
-// end of the round (its window freed as the event loop would) are outside
-// the clock. *_faults are the median page faults of each.
+// window's painting after Revert and the closing of the font at the end of
+// the round (its window freed as the event loop would) are outside the
+// clock. *_faults are the median page faults of each.
 void BM_OpenRevertBesideRead(benchmark::State& state) {
   TheHome();
   Running running;
@@ -257,13 +258,15 @@ void BM_OpenRevertBesideRead(benchmark::State& state) {
     answer.result = IDOK;
     answer.values = {{ANSWER_FILE_NAME, TheHome().font}};
     PushModalAnswer(answer);
-    round += Measure(open, openFaults, [&] { frame.SendMessage(WM_COMMAND, ID_FILE_OPEN, 0); });
+    round += Measure(open, openFaults, [&] {
+      frame.SendMessage(WM_COMMAND, ID_FILE_OPEN, 0);
+      PumpWaitingMessages();  // the window the font opened in paints
+    });
     FONT* before = running.app.Fonts().GetCurrentFont();
     if (running.app.Fonts().Count() != 1 || before == nullptr) {
       state.SkipWithError("not opened");
       return;
     }
-    PumpWaitingMessages();  // the window the font opened in paints
     round += Measure(revert, revertFaults, [&] { frame.SendMessage(WM_COMMAND, ID_FILE_REVERT, 0); });
     if (running.app.Fonts().Count() != 1 || running.app.Fonts().GetCurrentFont() == before) {
       state.SkipWithError("not read again");

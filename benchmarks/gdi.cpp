@@ -6,6 +6,9 @@
 // them, two 7 x 7 blits each from a sprite sheet (mask AND, then mark OR),
 // where the cost is the calls, not the pixels.
 //
+// faults_per_call: the page faults of the timed calls, over their number;
+// a fill's result does not depend on which benchmark ran before it.
+//
 // Like for like: the XOR pen is white, so it inverts what it crosses, and
 // cairo draws the same pixels with the difference blend of white (cairo has
 // no bitwise raster operations; exclusion gives the same pixels and is no
@@ -18,6 +21,9 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -138,6 +144,20 @@ struct CairoScene {
 
 enum Style { kSolid, kXor, kHatch };
 
+long PageFaults() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
+// Counts the page faults from its making to Report.
+struct FaultCount {
+  long start = PageFaults();
+  void Report(benchmark::State& state) const {
+    state.counters["faults_per_call"] = double(PageFaults() - start) / double(std::max<int64_t>(state.iterations(), 1));
+  }
+};
+
 void Gdi_Polygon(benchmark::State& state) {
   GdiScene s;
   auto contours = GlyphPolygon();
@@ -164,10 +184,12 @@ void Gdi_Polygon(benchmark::State& state) {
     SelectObject(s.dc, GetStockObject(NULL_PEN));
     SelectObject(s.dc, hatch);
   }
+  FaultCount faults;
   for (auto _ : state) {
     PolyPolygon(s.dc, pts.data(), counts.data(), static_cast<int32_t>(counts.size()));
     benchmark::DoNotOptimize(s.bits[0]);
   }
+  faults.Report(state);
   SelectObject(s.dc, GetStockObject(BLACK_PEN));
   SelectObject(s.dc, GetStockObject(WHITE_BRUSH));
   DeleteObject(solid);
@@ -188,6 +210,7 @@ void Gdi_Bezier(benchmark::State& state) {
                                       : style == kXor ? GetStockObject(WHITE_PEN) : solid);
   SelectObject(s.dc, style == kSolid ? fill : style == kHatch ? hatch : GetStockObject(NULL_BRUSH));
   if (style == kXor) SetROP2(s.dc, R2_XORPEN);
+  FaultCount faults;
   for (auto _ : state) {
     BeginPath(s.dc);
     for (const auto& c : contours) PolyBezier(s.dc, c.data(), static_cast<DWORD>(c.size()));
@@ -201,6 +224,7 @@ void Gdi_Bezier(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(s.bits[0]);
   }
+  faults.Report(state);
   SelectObject(s.dc, GetStockObject(BLACK_PEN));
   SelectObject(s.dc, GetStockObject(WHITE_BRUSH));
   DeleteObject(solid);
@@ -213,6 +237,7 @@ void Cairo_Draw(benchmark::State& state, bool bezier) {
   auto contours = bezier ? GlyphBeziers() : GlyphPolygon();
   Style style = static_cast<Style>(state.range(0));
   cairo_set_fill_rule(s.cr, CAIRO_FILL_RULE_WINDING);
+  FaultCount faults;
   for (auto _ : state) {
     if (bezier) {
       s.BezierPath(contours);
@@ -238,6 +263,7 @@ void Cairo_Draw(benchmark::State& state, bool bezier) {
     cairo_surface_flush(s.surface);
     benchmark::DoNotOptimize(cairo_image_surface_get_data(s.surface)[0]);
   }
+  faults.Report(state);
 }
 
 void Cairo_Polygon(benchmark::State& state) { Cairo_Draw(state, false); }

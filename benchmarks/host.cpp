@@ -2,10 +2,21 @@
 // delivering many messages through the event loop, and painting and
 // presenting a full-HD window. Runs on Qt's offscreen platform unless
 // QT_QPA_PLATFORM names another.
+//
+// PresentBesidePlainQt*: a full-HD window painted through BeginPaint and
+// EndPaint into its back buffer and presented by Qt, beside a plain QWidget
+// of the same size whose paint event fills the same rectangle and draws the
+// same frame with a QPainter, timed in turn (support/alternate.h); whole,
+// and for a 200 x 200 rectangle that changed.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
 #include <cstdlib>
+
+#include "benchmarks/support/alternate.h"
 
 #include "platform/host/host_app.h"
 #include "platform/host/wnd.h"
@@ -107,5 +118,47 @@ void BM_PaintAndPresentFullHd(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PaintAndPresentFullHd)->Unit(benchmark::kMillisecond);
+
+// The peer: what the frame painter draws, straight with a QPainter.
+class PlainQtPainter : public QWidget {
+ public:
+  PlainQtPainter() { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter p(this);
+    p.fillRect(event->rect(), QColor(240, 240, 230));
+    p.setPen(Qt::black);
+    p.setBrush(Qt::white);
+    p.drawRect(100, 100, 1699, 899);
+  }
+};
+
+void PresentBesidePlainQt(benchmark::State& state, RECT changed) {
+  Start();
+  FullPainter ours;
+  RECT r{0, 0, 1920, 1080};
+  ours.Create(nullptr, "bench", WS_OVERLAPPEDWINDOW | WS_VISIBLE, r, nullptr, 0);
+  PlainQtPainter peer;
+  peer.resize(1920, 1080);
+  peer.show();
+  PumpWaitingMessages();
+  const QRect peerChanged(changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top);
+  bench::Alternate(
+      state,
+      [&] {
+        ours.InvalidateRect(&changed, 0);
+        ours.UpdateWindow();
+        QCoreApplication::processEvents();
+      },
+      [&] {
+        peer.update(peerChanged);
+        QCoreApplication::processEvents();
+      });
+}
+void BM_PresentBesidePlainQtFullHd(benchmark::State& state) { PresentBesidePlainQt(state, RECT{0, 0, 1920, 1080}); }
+void BM_PresentBesidePlainQt200(benchmark::State& state) { PresentBesidePlainQt(state, RECT{800, 400, 1000, 600}); }
+BENCHMARK(BM_PresentBesidePlainQtFullHd)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_PresentBesidePlainQt200)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
 }  // namespace

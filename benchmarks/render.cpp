@@ -3,7 +3,10 @@
 // their pens and the active master with nodes, vectors and ticks, through
 // the buffer and EndBuffer; in smooth (anti-aliased) and plain mode, whole
 // and for a 200 x 200 update rectangle. Beside it cairo strokes the same
-// four outlines anti-aliased onto a surface of the same size.
+// four outlines onto a surface of the same size, anti-aliased and aliased.
+// OutlinesBesideCairo*: the four outlines alone (no marks) through the
+// buffer, timed in turn with cairo stroking them in the same mode (plain
+// beside aliased, smooth beside anti-aliased); see support/alternate.h.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -17,6 +20,7 @@
 #include "render/outline_painter.h"
 #include "render/view_flags.h"
 #include "render/view_resources.h"
+#include "benchmarks/support/alternate.h"
 #include "benchmarks/support/cairo_path.h"
 #include "benchmarks/support/ring_glyph.h"
 
@@ -63,6 +67,15 @@ struct Scene {
                       canvas, nullptr, nullptr, 1, 0);
     canvas.EndBuffer();
   }
+  // The four outlines with their pens, no marks.
+  void RepaintOutlines(HDC target, RECT update) {
+    CANVAS canvas(CANVAS_PAINT{target, 0, update});
+    canvas.BeginBuffer();
+    GLYPH_RASTERIZER ref(glyph.get());
+    for (int m = 0; m < kMasters; m++)
+      PaintGlyphOutline(ref, VIEWPORT(m, nullptr, 0, &map, 0, 0), canvas, masterPens[m], nullptr, m == 0, 0);
+    canvas.EndBuffer();
+  }
 };
 
 void Repaint(benchmark::State& state, int smooth, bool partial) {
@@ -80,20 +93,28 @@ void BM_FullRepaintPlain(benchmark::State& state) { Repaint(state, 0, false); }
 void BM_PartialRepaintSmooth(benchmark::State& state) { Repaint(state, 1, true); }
 void BM_PartialRepaintPlain(benchmark::State& state) { Repaint(state, 0, true); }
 
-// The same four outlines stroked by cairo, anti-aliased, one pixel wide,
-// after clearing the surface white; quadratic runs raised to cubics.
-void BM_CairoStrokeAntialiased(benchmark::State& state) {
-  auto glyph = MakeGlyph();
+// cairo's side: the same four outlines stroked one pixel wide after
+// clearing the surface white; quadratic runs raised to cubics.
+struct CairoScene {
+  std::unique_ptr<GLYPH> glyph = MakeGlyph();
   SCALEMAP map;
-  map.originX = 30;
-  map.originY = 1400;
-  map.scaleX = 1.25;
-  map.scaleY = -1.25;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
   cairo_t* cr = cairo_create(surface);
-  cairo_set_line_width(cr, 1);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-  for (auto _ : state) {
+  explicit CairoScene(cairo_antialias_t antialias) {
+    map.originX = 30;
+    map.originY = 1400;
+    map.scaleX = 1.25;
+    map.scaleY = -1.25;
+    cairo_set_line_width(cr, 1);
+    cairo_set_antialias(cr, antialias);
+  }
+  CairoScene(const CairoScene&) = delete;
+  CairoScene& operator=(const CairoScene&) = delete;
+  ~CairoScene() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  void Stroke() {
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     for (int m = 0; m < kMasters; m++) {
@@ -103,8 +124,28 @@ void BM_CairoStrokeAntialiased(benchmark::State& state) {
     }
     cairo_surface_flush(surface);
   }
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
+};
+
+void CairoStroke(benchmark::State& state, cairo_antialias_t antialias) {
+  CairoScene cairo(antialias);
+  for (auto _ : state) cairo.Stroke();
+}
+void BM_CairoStrokeAntialiased(benchmark::State& state) { CairoStroke(state, CAIRO_ANTIALIAS_DEFAULT); }
+void BM_CairoStrokeAliased(benchmark::State& state) { CairoStroke(state, CAIRO_ANTIALIAS_NONE); }
+
+void OutlinesBesideCairo(benchmark::State& state, int smooth, cairo_antialias_t antialias) {
+  GlobalOptions().Init();
+  GlobalOptions().EditSmoothOutline = smooth;
+  Scene scene;
+  bench::DrawingSurface surface(kWidth, kHeight);
+  CairoScene cairo(antialias);
+  const RECT whole{0, 0, kWidth - 1, kHeight - 1};
+  bench::Alternate(state, [&] { scene.RepaintOutlines(surface.dc, whole); }, [&] { cairo.Stroke(); });
+  GlobalOptions().Init();
+}
+void BM_OutlinesBesideCairoAliased(benchmark::State& state) { OutlinesBesideCairo(state, 0, CAIRO_ANTIALIAS_NONE); }
+void BM_OutlinesBesideCairoAntialiased(benchmark::State& state) {
+  OutlinesBesideCairo(state, 1, CAIRO_ANTIALIAS_DEFAULT);
 }
 
 }  // namespace
@@ -114,3 +155,6 @@ BENCHMARK(BM_FullRepaintPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartialRepaintSmooth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartialRepaintPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoStrokeAntialiased)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CairoStrokeAliased)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutlinesBesideCairoAliased)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_OutlinesBesideCairoAntialiased)->Unit(benchmark::kMillisecond)->Iterations(30);

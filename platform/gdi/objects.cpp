@@ -33,8 +33,14 @@ struct RecentLookups {
   };
   Entry entries[4];
   uint32_t next = 0;
+  ~RecentLookups();
 };
 thread_local RecentLookups t_recent;
+// Set once this thread's entries are gone: objects deleted later in the
+// thread's (or the process's) end, by destructors that run after them, are
+// looked up in the table alone. A flag without a destructor stays readable.
+thread_local bool t_recentGone = false;
+RecentLookups::~RecentLookups() { t_recentGone = true; }
 
 Table& GetTable() {
   static Table* table = new Table;  // lives to the end of the process
@@ -70,9 +76,12 @@ std::shared_ptr<Object> FindObject(const void* handle) {
   if (!handle) return nullptr;
   Table& t = GetTable();
   const uint64_t removals = t.removals.load(std::memory_order_acquire);
-  for (RecentLookups::Entry& e : t_recent.entries) {
-    if (e.handle != handle || e.removals != removals) continue;
-    if (std::shared_ptr<Object> o = e.object.lock()) return o;
+  const bool cached = !t_recentGone;
+  if (cached) {
+    for (RecentLookups::Entry& e : t_recent.entries) {
+      if (e.handle != handle || e.removals != removals) continue;
+      if (std::shared_ptr<Object> o = e.object.lock()) return o;
+    }
   }
   std::shared_ptr<Object> found;
   uint64_t seen = 0;
@@ -83,6 +92,7 @@ std::shared_ptr<Object> FindObject(const void* handle) {
     found = it->second;
     seen = t.removals.load(std::memory_order_relaxed);
   }
+  if (!cached) return found;
   RecentLookups::Entry& e = t_recent.entries[t_recent.next++ % 4];
   e.handle = handle;
   e.removals = seen;
@@ -96,8 +106,9 @@ Object* BorrowObject(const void* handle) {
   // No handle has left the table since the entry was made: the table still
   // holds its object.
   const uint64_t removals = GetTable().removals.load(std::memory_order_acquire);
-  for (const RecentLookups::Entry& e : t_recent.entries)
-    if (e.handle == handle && e.removals == removals) return e.raw;
+  if (!t_recentGone)
+    for (const RecentLookups::Entry& e : t_recent.entries)
+      if (e.handle == handle && e.removals == removals) return e.raw;
   return FindObject(handle).get();  // held by the table: found, it stays
 }
 

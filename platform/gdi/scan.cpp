@@ -40,10 +40,50 @@ struct Edge {
   }
 };
 
+// The edge lists are kept from one fill to the next: a glyph's 2,000 edges
+// take some 180 KB, which the allocator would otherwise map and unmap, or
+// grow and trim the heap for, on every fill, paying page faults each time
+// (and more or fewer depending on what ran before). A fill started from
+// inside another's span (not done today) gets lists of its own.
+struct ScanScratch {
+  std::vector<Edge> edges;
+  std::vector<Edge*> active;
+  bool busy = false;
+};
+
+// Lists grown beyond this many edges by an outsized fill are let go after it.
+constexpr size_t kKeptEdges = size_t{1} << 16;
+
+class ScratchLease {
+ public:
+  ScratchLease() {
+    static thread_local ScanScratch shared;
+    scratch_ = shared.busy ? &own_ : &shared;
+    scratch_->busy = true;
+    scratch_->edges.clear();
+    scratch_->active.clear();
+  }
+  ScratchLease(const ScratchLease&) = delete;
+  ScratchLease& operator=(const ScratchLease&) = delete;
+  ~ScratchLease() {
+    scratch_->busy = false;
+    if (scratch_->edges.capacity() > kKeptEdges) {
+      std::vector<Edge>().swap(scratch_->edges);
+      std::vector<Edge*>().swap(scratch_->active);
+    }
+  }
+  ScanScratch& operator*() const { return *scratch_; }
+
+ private:
+  ScanScratch own_;
+  ScanScratch* scratch_;
+};
+
 }  // namespace
 
 void ScanPolygons(const Polygons& polygons, bool winding, int32_t rowTop, int32_t rowBottom, const SpanFn& span) {
-  std::vector<Edge> edges;
+  ScratchLease lease;
+  std::vector<Edge>& edges = (*lease).edges;
   for (const auto& poly : polygons) {
     size_t n = poly.size();
     if (n < 2) continue;
@@ -70,7 +110,7 @@ void ScanPolygons(const Polygons& polygons, bool winding, int32_t rowTop, int32_
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.rowStart < b.rowStart; });
   int32_t lastRow = rowTop;
   for (const Edge& e : edges) lastRow = std::max(lastRow, e.rowEnd);
-  std::vector<Edge*> active;
+  std::vector<Edge*>& active = (*lease).active;
   size_t next = 0;
   for (int32_t row = edges.front().rowStart; row < lastRow; ++row) {
     while (next < edges.size() && edges[next].rowStart == row) {

@@ -16,8 +16,12 @@ HostWidget::HostWidget(HWND window, QWidget* parent) : QWidget(parent), window_(
 void HostWidget::paintEvent(QPaintEvent* event) {
   HostWindow* s = GetHostState(window_);
   if (!s) return;
+  // Only the changed rectangles, each copied once straight from the back
+  // buffer (opaque pixels: a copy, no blending).
+  const QImage& buffer = BackBuffer(*s);
   QPainter p(this);
-  p.drawImage(event->rect(), BackBuffer(*s), event->rect());
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  for (const QRect& r : event->region()) p.drawImage(r.topLeft(), buffer, r);
 }
 
 void HostWidget::mousePressEvent(QMouseEvent* event) { HandleMouseEvent(this, event); }

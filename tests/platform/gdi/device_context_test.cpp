@@ -361,6 +361,40 @@ TEST(Objects, LookupsFollowDeletionsOnEveryThread) {
   }
 }
 
+// Objects deleted at a thread's end by a destructor that runs after the
+// thread's recent lookups are gone (as a window held in a static is at the
+// process's end) are found and deleted through the table, with no use of
+// the lookups left behind (the sanitizer build sees any).
+struct DeletesAtThreadEnd {
+  std::vector<HGDIOBJ> objects;
+  std::vector<BOOL>* deleted = nullptr;
+  ~DeletesAtThreadEnd() {
+    for (HGDIOBJ o : objects) deleted->push_back(DeleteObject(o));
+  }
+};
+
+TEST(Objects, DeletionsAfterTheThreadsLookupsEnd) {
+  std::vector<BOOL> deleted;
+  std::vector<HGDIOBJ> kept;
+  std::thread([&] {
+    // Made before this thread's first lookup, so destroyed after its lookups.
+    static thread_local DeletesAtThreadEnd late;
+    late.deleted = &deleted;
+    for (int32_t i = 0; i < 6; ++i) {
+      late.objects.push_back(CreatePen(PS_SOLID, 1, RGB(i, 0, 0)));
+      kept.push_back(late.objects.back());
+    }
+    // Lookups of objects that then go: the lookups hold the last word of them.
+    for (int32_t i = 0; i < 8; ++i) {
+      HBRUSH passing = CreateSolidBrush(RGB(0, i, 0));
+      EXPECT_EQ(GetObjectType(passing), OBJ_BRUSH);
+      EXPECT_TRUE(DeleteObject(passing));
+    }
+  }).join();
+  EXPECT_EQ(deleted, std::vector<BOOL>(6, TRUE));
+  for (HGDIOBJ o : kept) EXPECT_EQ(GetObjectType(o), 0u);
+}
+
 // The drawing calls that borrow their DC from the recent lookups refuse it
 // once deleted, on this thread or another, straight after drawing with it,
 // and refuse a handle of another kind.
