@@ -169,6 +169,8 @@ FONT* FONT_LIST::OpenFile(const char* path, int32_t* code, READ_ERROR* reason) {
         *code = why.code == kReadErrorCannotOpen ? -10 : -14;
         return nullptr;
       }
+      // The cells of the encoding the character map gave.
+      font->MapEncoding();
       break;
     }
     case 5:

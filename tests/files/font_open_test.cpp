@@ -109,6 +109,12 @@ TEST_F(FontOpen, TrueTypeFilesImportAndRefusalsSayWhy) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(font->GlyphCount(), 681);
   EXPECT_STREQ(font->info.family_name, "Liberation Sans");
+  // The font window shows it: its glyphs stand in the cells of its encoding.
+  int32_t a = -1;
+  ASSERT_EQ(font->FindGlyph("A", &a), 1);
+  bool shown = false;
+  for (int32_t cell = 0; cell < font->cells->count && !shown; ++cell) shown = font->cells->data[cell] == a;
+  EXPECT_TRUE(shown);
 
   struct CASE {
     const char* name;
