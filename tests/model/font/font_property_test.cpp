@@ -308,12 +308,19 @@ class RandomRun {
   Mirror mirror_;
 };
 
+// The sanitizer build, many times slower, runs fewer random sequences.
+#ifdef QUORVIN_SANITIZE
+constexpr uint32_t kSeeds = 2;
+#else
+constexpr uint32_t kSeeds = 6;
+#endif
+
 TEST(FontProperty, RandomSequencesKeepEveryReference) {
   OptionsGuard options;
   for (int32_t sorting = 0; sorting < 4; sorting++) {
     options->ChartSorting = sorting;
     for (int32_t mode = 1; mode <= 4; mode++) {
-      for (uint32_t seed = 1; seed <= 6; seed++) {
+      for (uint32_t seed = 1; seed <= kSeeds; seed++) {
         RandomRun run(mode, seed * 7919u + uint32_t(mode) * 31u + uint32_t(sorting));
         for (int32_t step = 0; step < 120 && !HasFailure(); step++) run.Step(step);
         if (HasFailure()) {

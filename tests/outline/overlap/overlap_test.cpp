@@ -616,7 +616,14 @@ TEST(OverlapEngine, EveryEventIsProcessedPastTheOldLimit) {
   EXPECT_GT(engine.eventCount, 100000);
   CONTOUR kept(1);
   EmitInto(engine, OVERLAP_SET::kept, kept);
-  EXPECT_EQ(FillMismatches(Polygons(input), false, Polygons(kept), false, 1.0, 150), 0);
+  // Every result ring is tested at each sample: the sanitizer build, many
+  // times slower, samples a coarser grid.
+#ifdef QUORVIN_SANITIZE
+  constexpr int kSamples = 40;
+#else
+  constexpr int kSamples = 150;
+#endif
+  EXPECT_EQ(FillMismatches(Polygons(input), false, Polygons(kept), false, 1.0, kSamples), 0);
 }
 
 TEST(OverlapEngine, EventGuardEndsARunWithItsCode) {
