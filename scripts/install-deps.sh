@@ -20,6 +20,10 @@ packages=(
   python3-pyclipper python3-booleanoperations python3-fontforge
   # regenerating data/ (scripts/gen_data_files.py)
   unicode-data
+  # OpenType, CFF and Type 1 peers and fixtures (tests/formats, fuzz seeds)
+  afdko-bin t1utils python3-psautohint fonts-noto-cjk fonts-texgyre fonts-lmodern lmodern cm-super-minimal
+  # generated fonts checked by shaping and by FreeType from Python
+  libharfbuzz-bin python3-freetype
 )
 
 missing=()
