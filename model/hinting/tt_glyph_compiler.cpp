@@ -225,10 +225,11 @@ void TT_HINTING_BUILDER::EmitFinalDelta(TT_PROGRAM& p, const TTH_COMMAND& c) {
 void TT_HINTING_BUILDER::EmitDeltaRange(TT_PROGRAM& p, int32_t type, int32_t point, int32_t shift, int32_t lo,
                                         int32_t hi) {
   const int32_t l = delta_base;
-  p.SetVectors(AxisOf(type));
   // A shift past one entry's reach becomes several entries; 0 none.
   int32_t pieces[kTTDeltaMaxPieces];
   const int32_t n = TTDeltaPieces(shift, pieces);
+  if (n == 0) return;
+  p.SetVectors(AxisOf(type));
   const uint8_t op = lo <= l + 15 ? TTOP_DELTAP1 : lo > l + 31 ? TTOP_DELTAP3 : TTOP_DELTAP2;
   for (int32_t k = 0; k < n; k++) {
     p.EmitByte(TTOP_NPUSHW);

@@ -1,5 +1,6 @@
 # Disassembles TrueType instruction streams with fontTools, one file each:
-# prints "OK <instructions, space-separated>" or "ERROR <reason>" per file.
+# prints "OK <instructions and values, space-separated, without fontTools'
+# comments>" or "ERROR <reason>" per file.
 import sys
 
 from fontTools.ttLib.tables.ttProgram import Program
@@ -11,6 +12,6 @@ for path in sys.argv[1:]:
         program = Program()
         program.fromBytecode(data)
         assembly = program.getAssembly()
-        print("OK " + " ".join(line.strip() for line in assembly))
+        print("OK " + " ".join(line.split("\t")[0].strip() for line in assembly))
     except Exception as e:  # any failure is the answer
         print("ERROR " + repr(e).replace("\n", " "))

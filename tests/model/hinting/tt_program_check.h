@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/font/tt_info.h"
 #include "tests/support/temp_files.h"
 
 namespace tt_check {
@@ -61,6 +62,31 @@ inline std::vector<std::string> Disassemble(const std::vector<Bytes>& programs) 
   if (!line.empty()) answers.push_back(line);
   ::pclose(pipe);
   return answers;
+}
+
+// Hinting data of a font, added as the tests describe it.
+inline void AddStem(EXARRAY<TT_STEM>& list, int32_t width, std::initializer_list<int32_t> ppm2To6, int32_t ppm1 = 0) {
+  TT_STEM s;
+  s.Clear();
+  s.width = uint16_t(width);
+  int16_t* sizes[] = {&s.ppm2, &s.ppm3, &s.ppm4, &s.ppm5, &s.ppm6};
+  size_t k = 0;
+  for (int32_t v : ppm2To6) *sizes[k++] = int16_t(v);
+  s.ppm1 = int16_t(ppm1);
+  list.Append(&s, 1);
+}
+inline void AddZone(EXARRAY<TT_ZONE>& list, int32_t position, int32_t width, const char* name = "") {
+  TT_ZONE z;
+  z.Clear();
+  z.position = int16_t(position);
+  z.width = int16_t(width);
+  std::snprintf(z.name, sizeof z.name, "%s", name);
+  list.Append(&z, 1);
+}
+inline void AddZoneDelta(TT_INFO& info, int32_t zone, int32_t ppm, int32_t delta) {
+  ZONE_DELTA d;
+  d.Set(zone, ppm, delta);
+  info.zone_deltas.Append(&d, 1);
 }
 
 }  // namespace tt_check
