@@ -8,6 +8,7 @@
 // entries is the clamped shift, which is what the interpreter applies.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Eighths one DELTA entry can move a point.
