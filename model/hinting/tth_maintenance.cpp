@@ -152,9 +152,10 @@ int32_t TTH_INTERPRETER::FindDelta(int32_t code, int32_t point, int32_t first, i
   return -1;
 }
 
-// Sizes a delta may name: a split delta makes one command per size, so the
-// range is bounded (larger sizes than this are never rendered hinted).
-static constexpr int32_t kTTHDeltaMaxPpm = 1023;
+// The largest size a delta acts at. Merging splits a delta into one command
+// per size, so the range must be bounded; a TrueType delta reaches at most
+// 47 sizes above the font's delta base in any case.
+static constexpr int32_t kTTHDeltaMaxPpm = 255;
 
 void TTH_INTERPRETER::MergeDeltas() {
   // 1. One delta per size; none with shift 0.

@@ -120,7 +120,7 @@ TEST(HintingDeltas, MergeSplitsMergesAndJoins) {
   TTH_INTERPRETER wide;
   Add(wide, std::make_unique<TTH_COMMAND_MIDDLEDELTAH>(1, 8, 9, 2000000000));
   wide.MergeDeltas();
-  EXPECT_EQ(Rows(wide), (ROWS{{20, 1, 8, 9, 1023}}));
+  EXPECT_EQ(Rows(wide), (ROWS{{20, 1, 8, 9, 255}}));
 }
 
 TEST(HintingDeltas, ShiftZeroDisappearsOnSave) {
