@@ -142,7 +142,11 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   void AdaptProgram(FONT* source, GLYPH* glyph, const EXARRAY<GLYPH*>* glyphs);
 
   // ---- Building from hints and links (tth_build.cpp) ----
-  // (not built yet)
+  // Replaces the program by one built from the glyph's hints and links
+  // (options: the precision in thousandths of the em in bits 0-7, and the
+  // switches 0x200 deltas, 0x2000 the link to the advance point). Nothing
+  // for a glyph without hints or nodes, or with a marked contour.
+  void BuildFromLinks(int32_t options);
 
   // ---- Text files (tth_text_file.cpp) ----
   // 0 written; else the error of the safe write (the previous file stays).

@@ -1,0 +1,396 @@
+// Building a glyph's visual hinting program from its hints and links: y
+// commands from the horizontal links (aligns to zones, double links, chains
+// of single links), x commands from the vertical links.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <tuple>
+
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "model/glyph/hints.h"
+#include "model/hinting/tth_commands.h"
+#include "model/hinting/tth_interpreter.h"
+#include "model/outline/node.h"
+
+namespace {
+
+class BUILDER {
+ public:
+  BUILDER(TTH_INTERPRETER& in, const GLYPH& g, int32_t options) : in_(in), options_(options) {
+    n_ = g.nodeCount;
+    int32_t start = 0;
+    for (int32_t i = 0; i < n_; i++) {
+      const NODE* node = g.GetNode(i);
+      const SHORTPOINT& p = node->Points()[0];
+      x_.push_back(int32_t(p.x) - in.zero_point.x);
+      y_.push_back(int32_t(p.y) - in.zero_point.y);
+      off_.push_back(node->IsType(nOFF) ? 1 : 0);
+      if (node->IsType(nMOVE)) start = i;
+      start_.push_back(start);
+    }
+    end_.assign(size_t(n_), 0);
+    for (int32_t i = n_ - 1, end = n_ - 1; i >= 0; i--) {
+      end_[size_t(i)] = end;
+      if (start_[size_t(i)] == i) end = i - 1;
+    }
+    doneX_.assign(size_t(n_), 0);
+    doneY_.assign(size_t(n_), 0);
+    const int32_t upm = in.upm;
+    t_ = (options & 0xFF) * upm / 1000;
+    SHORTRECT box;
+    box.SetEmpty();
+    for (int32_t i = 0; i < n_; i++) {
+      box.left = int16_t(std::min<int32_t>(i ? box.left : x_[0], x_[size_t(i)]));
+      box.right = int16_t(std::max<int32_t>(i ? box.right : x_[0], x_[size_t(i)]));
+      box.bottom = int16_t(std::min<int32_t>(i ? box.bottom : y_[0], y_[size_t(i)]));
+      box.top = int16_t(std::max<int32_t>(i ? box.top : y_[0], y_[size_t(i)]));
+    }
+    cx_ = (int32_t(box.left) + box.right) / 2;
+    cy_ = (int32_t(box.bottom) + box.top) / 2;
+    advance_ = g.advance[0].x;
+  }
+
+  void Horizontal(const EXARRAY<HLINK>* links);
+  void Vertical(const EXARRAY<HLINK>* links);
+
+ private:
+  bool Valid(int32_t i) const { return i >= 0 && i < n_; }
+  int32_t X(int32_t i) const { return x_[size_t(i)]; }
+  int32_t Y(int32_t i) const { return y_[size_t(i)]; }
+  int32_t C(int32_t i, bool x) const { return x ? X(i) : Y(i); }
+  std::vector<uint8_t>& Done(bool x) { return x ? doneX_ : doneY_; }
+
+  int32_t NodeDistance(int32_t a, int32_t b) const {
+    if (a == b) return 0;
+    if (!Valid(a) || !Valid(b)) return std::max(2, std::abs(b - a));
+    if (start_[size_t(a)] != start_[size_t(b)]) return std::max(2, std::abs(b - a));
+    const int32_t lo = std::min(a, b), hi = std::max(a, b);
+    if (lo == start_[size_t(lo)] && hi == end_[size_t(lo)] && hi - lo > 1) return 1;
+    return hi - lo;
+  }
+  bool Adjacent(int32_t a, int32_t b) const { return NodeDistance(a, b) == 1; }
+
+  // The neighbours of a node within its contour, passing over a neighbour
+  // across the closing segment that lies on the node.
+  int32_t Prev(int32_t i) const {
+    const int32_t s = start_[size_t(i)], e = end_[size_t(i)];
+    if (i > s) return i - 1;
+    if (e > s && X(e) == X(i) && Y(e) == Y(i) && e - 1 > s) return e - 1;
+    return e;
+  }
+  int32_t Next(int32_t i) const {
+    const int32_t s = start_[size_t(i)], e = end_[size_t(i)];
+    if (i < e) return i + 1;
+    if (e > s && X(s) == X(i) && Y(s) == Y(i) && s + 1 < e) return s + 1;
+    return s;
+  }
+  static int64_t D2(int32_t dx, int32_t dy) { return int64_t(dx) * dx + int64_t(dy) * dy; }
+
+  bool TouchesFlatSegment(int32_t i, bool x) const {
+    if (off_[size_t(i)] || end_[size_t(i)] == start_[size_t(i)]) return false;
+    const int32_t p = Prev(i), q = Next(i);
+    int32_t r = 4;
+    if (D2(X(i) - X(p), Y(i) - Y(p)) > 36 && D2(X(q) - X(i), Y(q) - Y(i)) > 36) {
+      const double ax = X(q) - X(p), ay = Y(q) - Y(p), bx = X(i) - X(p), by = Y(i) - Y(p);
+      const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+      if (la > 0 && lb > 0 && (ax * bx + ay * by) / (la * lb) > 0.9) r = 6;
+    }
+    for (int32_t o : {p, q}) {
+      const int32_t dx = std::abs(X(o) - X(i)), dy = std::abs(Y(o) - Y(i));
+      if (x ? dx < dy / r : dy < dx / r) return true;
+    }
+    return false;
+  }
+  bool IsCurvePoint(int32_t i) const {
+    if (off_[size_t(i)]) return false;
+    for (int32_t o : {Prev(i), Next(i)})
+      if (!off_[size_t(o)] && D2(X(o) - X(i), Y(o) - Y(i)) >= 26) return false;
+    return true;
+  }
+
+  TTH_COMMAND* Make(int32_t code, std::initializer_list<int32_t> params) {
+    std::unique_ptr<TTH_COMMAND> c = in_.NewCommand(code);
+    int32_t k = 0;
+    for (int32_t p : params) c->params[k++] = p;
+    in_.commands.push_back(std::move(c));
+    return in_.commands.back().get();
+  }
+  // A stem index, or -2 without a matching stem.
+  int32_t Stem(bool x, int32_t a, int32_t b) const {
+    const int32_t s = in_.FindStem(x ? 1 : 0, a, b);
+    return s < 0 ? -2 : s;
+  }
+  // The size below the one at which the stem is 2 pixels wide; 23 without.
+  int32_t TwoPixelSize(bool x, int32_t s) const {
+    const TT_STEM* record = in_.StemRecord(x ? 0 : 1, s);
+    return record != nullptr ? record->ppm2 - 1 : 23;
+  }
+  void RoundDeltas(bool x, int32_t point, int32_t s, int32_t small, int32_t large) {
+    const int32_t t = TwoPixelSize(x, s);
+    const int32_t code = x ? 20 : 21;
+    if (t - 9 > 4) {
+      Make(code, {point, small, 9, t - 2});
+      Make(code, {point, large, t - 1, t});
+    } else if (t >= 9) {
+      Make(code, {point, small, 9, t});
+    }
+  }
+
+  // Whether a double link of the direction has a point at or next to node
+  // within the tolerance of height h.
+  bool DoubleLinkNear(const TTH_COMMAND& c, bool x, int32_t node, int32_t h) const {
+    if (c.code != (x ? 5 : 6)) return false;
+    for (int32_t k : {0, 1}) {
+      const int32_t p = c.params[k];
+      if (Valid(p) && (p == node || Adjacent(p, node)) && std::abs(C(p, x) - h) <= t_) return true;
+    }
+    return false;
+  }
+  // Whether W is covered by a command: a double link near it, a single link
+  // moving it, a single link from one of the bases whose moved point is
+  // next to W within T, or the link from W to the first base.
+  bool Covered(bool x, int32_t w, std::initializer_list<int32_t> bases, int32_t back) const {
+    const int32_t link = x ? 3 : 4;
+    for (const auto& up : in_.commands) {
+      const TTH_COMMAND& c = *up;
+      if (DoubleLinkNear(c, x, w, C(w, x))) return true;
+      if (c.code != link) continue;
+      if (c.params[1] == w) return true;
+      if (back >= 0 && c.params[0] == w && c.params[1] == back) return true;
+      for (int32_t b : bases)
+        if (b >= 0 && c.params[0] == b && Valid(c.params[1]) && Adjacent(c.params[1], w) &&
+            std::abs(C(c.params[1], x) - C(w, x)) <= t_)
+          return true;
+    }
+    return false;
+  }
+  bool IsAlignOf(const TTH_COMMAND& c, int32_t node) const {
+    return (c.code == 1 || c.code == 2 || c.code == 8) && c.params[0] == node;
+  }
+  void OneNodeLink(int32_t f);
+  void TwoNodeLink(int32_t a, int32_t b);
+  void ZoneCase(int32_t d, int32_t e, int32_t s, bool top, int32_t zone);
+  void Neighbours(bool x, int32_t base, int32_t other, int32_t h);
+
+  TTH_INTERPRETER& in_;
+  int32_t options_;
+  int32_t n_ = 0;
+  std::vector<int32_t> x_, y_, start_, end_;
+  std::vector<uint8_t> off_, doneX_, doneY_;
+  int32_t t_ = 0, cx_ = 0, cy_ = 0, advance_ = 0;
+};
+
+void BUILDER::OneNodeLink(int32_t f) {
+  const int32_t c = Y(f);
+  const int32_t z = in_.FindZone(c);
+  const int32_t nb = int32_t(in_.base_bottom_zones.size());
+  const int32_t local = z < 0 ? -1 : (z < nb ? z : z - nb);
+  for (int32_t xn = 0; xn < n_; xn++) {
+    if (doneY_[size_t(xn)] || off_[size_t(xn)] || Adjacent(xn, f) || std::abs(Y(xn) - c) > t_) continue;
+    bool stands = false;
+    for (const auto& up : in_.commands) {
+      const TTH_COMMAND& k = *up;
+      const bool sameAlign = k.code == 8 || ((k.code == 1 || k.code == 2) && k.params[1] == local);
+      if (!sameAlign || !Valid(k.params[0])) continue;
+      const int32_t p = k.params[0];
+      if (p == xn || (Adjacent(p, xn) && std::abs(Y(p) - Y(xn)) <= t_)) stands = true;
+    }
+    if (stands) continue;
+    if (z < 0) Make(8, {xn, 0});
+    else if (z < nb) Make(2, {xn, z});
+    else Make(1, {xn, z - nb});
+    doneY_[size_t(xn)] = 1;
+  }
+}
+
+void BUILDER::Neighbours(bool x, int32_t base, int32_t other, int32_t h) {
+  std::vector<uint8_t>& done = Done(x);
+  for (int32_t w = 0; w < n_; w++) {
+    if (done[size_t(w)] || off_[size_t(w)] || Adjacent(w, base) || Adjacent(w, other)) continue;
+    if (!TouchesFlatSegment(w, x) || std::abs(C(w, x) - h) > t_) continue;
+    if (Covered(x, w, {base}, base)) continue;
+    Make(x ? 3 : 4, {base, w, -1, C(w, x) == h ? -1 : 0});
+    done[size_t(w)] = 1;
+  }
+}
+
+void BUILDER::ZoneCase(int32_t d, int32_t e, int32_t s, bool top, int32_t zone) {
+  // The edge in the zone gets the aligns; the other edge is linked from the
+  // nearest of them and chained.
+  const int32_t code = top ? 1 : 2;
+  int32_t anchor = top ? e : d;
+  const int32_t near = Y(anchor), far = Y(top ? d : e);
+  for (int32_t w = 0; w < n_; w++) {
+    if (doneY_[size_t(w)] || off_[size_t(w)] || std::abs(Y(w) - near) > t_) continue;
+    int32_t found = -1;
+    for (const auto& up : in_.commands)
+      if (up->code == code && up->params[1] == zone && Valid(up->params[0]) &&
+          (up->params[0] == w || (Adjacent(up->params[0], w) && std::abs(Y(up->params[0]) - Y(w)) <= t_)))
+        found = up->params[0];
+    if (found >= 0) {
+      anchor = found;
+      continue;
+    }
+    Make(code, {w, zone});
+    doneY_[size_t(w)] = 1;
+  }
+  int32_t previous = -1, first = -1;
+  for (int32_t w = 0; w < n_; w++) {
+    if (doneY_[size_t(w)] || off_[size_t(w)] || std::abs(Y(w) - far) > t_ || !TouchesFlatSegment(w, false))
+      continue;
+    int32_t best = -1, bestDx = 0;
+    for (const auto& up : in_.commands)
+      if (up->code == code && up->params[1] == zone && Valid(up->params[0])) {
+        const int32_t dx = std::abs(X(up->params[0]) - X(w));
+        if (best < 0 || dx < bestDx) best = up->params[0], bestDx = dx;
+      }
+    if (best >= 0) anchor = best;
+    if (Covered(false, w, {anchor, previous}, -1)) continue;
+    if (previous < 0) {
+      Make(4, {anchor, w, s, -1});
+      first = w;
+    } else {
+      Make(4, {previous, w, -1, Y(w) == far ? -1 : 0});
+    }
+    doneY_[size_t(w)] = 1;
+    previous = w;
+  }
+  if ((options_ & 0x200) && first >= 0 && IsCurvePoint(first))
+    RoundDeltas(false, first, s, top ? 1 : -1, top ? 2 : -2);
+}
+
+void BUILDER::TwoNodeLink(int32_t a, int32_t b) {
+  const int32_t d = Y(a) <= Y(b) ? a : b, e = d == a ? b : a;
+  const int32_t c = Y(d), f = Y(e);
+  const int32_t s = Stem(false, d, e);
+  const int32_t nb = int32_t(in_.base_bottom_zones.size());
+  const int32_t zc = in_.FindZone(c), zf = in_.FindZone(f);
+  if (zc >= 0 && zc < nb) {
+    ZoneCase(d, e, s, false, zc);
+    return;
+  }
+  if (zf >= nb) {
+    ZoneCase(d, e, s, true, zf - nb);
+    return;
+  }
+  // Free case: supported from a command that already places one edge.
+  bool supported = false;
+  for (size_t i = 0; i < in_.commands.size() && !supported; i++) {
+    const TTH_COMMAND& k = *in_.commands[i];
+    int32_t from = -1, to = -1;
+    for (int32_t test = 0; test < 4 && from < 0; test++) {
+      const int32_t edge = test < 2 ? d : e, other = test < 2 ? e : d;
+      if (test % 2 == 0) {
+        if (k.code != 6) continue;
+        for (int32_t p : {k.params[0], k.params[1]})
+          if (from < 0 && Valid(p) && (p == edge || Adjacent(p, edge)) && Y(p) == Y(edge)) from = p, to = other;
+      } else if ((k.code == 4 && k.params[1] == edge) || IsAlignOf(k, edge)) {
+        from = edge, to = other;
+      }
+    }
+    if (from < 0) continue;
+    supported = true;
+    if (doneY_[size_t(to)]) break;
+    Make(4, {from, to, s, -1});
+    doneY_[size_t(to)] = 1;
+  }
+  if (!supported && d != e && !doneY_[size_t(d)] && !doneY_[size_t(e)]) {
+    Make(6, {d, e, s});
+    doneY_[size_t(d)] = doneY_[size_t(e)] = 1;
+  }
+  Neighbours(false, d, e, c);
+  Neighbours(false, e, d, f);
+}
+
+void BUILDER::Horizontal(const EXARRAY<HLINK>* links) {
+  if (links == nullptr) return;
+  const int32_t nb = int32_t(in_.base_bottom_zones.size());
+  std::vector<std::pair<std::tuple<int32_t, int32_t, int32_t, int32_t>, HLINK>> order;
+  for (int32_t i = 0; i < links->count; i++) {
+    const HLINK& l = links->data[i];
+    if (!Valid(l.first)) continue;
+    const bool two = Valid(l.second);
+    int32_t low = Y(l.first), high = low;
+    if (two) low = std::min(Y(l.first), Y(l.second)), high = std::max(Y(l.first), Y(l.second));
+    const int32_t zl = in_.FindZone(low), zh = in_.FindZone(high);
+    const bool inBottom = zl >= 0 && zl < nb, inTop = zh >= nb;
+    order.push_back({{two ? 1 : 0, two && !inBottom ? 1 : 0, two && !inTop ? 1 : 0, -std::abs(low - cy_)}, l});
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& item : order) {
+    const HLINK& l = item.second;
+    if (!Valid(l.second)) OneNodeLink(l.first);
+    else if (Y(l.first) != Y(l.second)) TwoNodeLink(l.first, l.second);
+  }
+}
+
+void BUILDER::Vertical(const EXARRAY<HLINK>* links) {
+  if (links == nullptr) return;
+  const int64_t a = std::abs(advance_);
+  int32_t rightmost = -1;
+  for (int32_t i = 0; i < links->count; i++) {
+    const int32_t d = links->data[i].first, e = links->data[i].second;
+    if (!Valid(d) || !Valid(e) || X(d) == X(e)) continue;
+    const int32_t xd = X(d), xe = X(e), c = std::min(xd, xe), f = std::max(xd, xe);
+    // Links about as wide as the glyph are no stems.
+    if (!(std::abs((f - c) - a) >= a / 5 || in_.upm / 3 >= a)) continue;
+    const int32_t s = Stem(true, d, e);
+    bool shared = false, made = false;
+    for (size_t k = 0; k < in_.commands.size() && !shared; k++) {
+      const TTH_COMMAND& old = *in_.commands[k];
+      if ((old.code != 3 && old.code != 5) || !Valid(old.params[0]) || !Valid(old.params[1])) continue;
+      const int32_t p = old.params[0], q = old.params[1];
+      auto match = [&](int32_t node, int32_t point) { return std::abs(X(node) - X(point)) <= t_; };
+      int32_t from = -1, to = -1;
+      if (match(e, p)) {
+        shared = true;
+        if (!match(d, q)) from = p, to = d;
+      } else if (match(d, p)) {
+        shared = true;
+        if (!match(e, q)) from = p, to = e;
+      } else if (match(d, q)) {
+        shared = true, from = q, to = e;
+      } else if (match(e, q)) {
+        shared = true, from = q, to = d;
+      }
+      if (from >= 0 && !doneX_[size_t(to)]) {
+        Make(3, {from, to, s, -1});
+        doneX_[size_t(to)] = 1;
+        made = true;
+      }
+    }
+    if (!shared && !doneX_[size_t(d)] && !doneX_[size_t(e)]) {
+      Make(5, {d, e, s});
+      doneX_[size_t(d)] = doneX_[size_t(e)] = 1;
+      made = true;
+      if ((options_ & 0x200) && IsCurvePoint(d) && IsCurvePoint(e)) {
+        const int32_t left = xd < xe ? d : e, right = left == d ? e : d;
+        if (int64_t(xd) + xe > 2 * int64_t(cx_)) RoundDeltas(true, left, s, 2, 3);
+        else RoundDeltas(true, right, s, -2, -3);
+      }
+      if (rightmost < 0 || f > X(rightmost)) rightmost = xd > xe ? d : e;
+    }
+    if (made) {
+      Neighbours(true, d, e, xd);
+      Neighbours(true, e, d, xe);
+    }
+  }
+  if ((options_ & 0x2000) && rightmost >= 0 && int64_t(X(rightmost)) * 4 > int64_t(advance_) * 3)
+    Make(3, {rightmost, n_ + 1, -2, -1});
+}
+
+}  // namespace
+
+void TTH_INTERPRETER::BuildFromLinks(int32_t options) {
+  if (glyph == nullptr || glyph->hints == nullptr || glyph->nodeCount <= 0 || glyph->HasMarkedContour())
+    return;
+  GLYPH_HINTS work(glyph->masterCount);
+  work.Assign(glyph->hints.get());
+  work.ConvertHintsToLinks(glyph, 0, 0, 0);
+  DeleteCommands();
+  BUILDER builder(*this, *glyph, options);
+  builder.Horizontal(work.horizontalLinks.get());
+  builder.Vertical(work.verticalLinks.get());
+}

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "model/glyph/hints.h"
+#include "tests/model/hinting/hinting_fixture.h"
+
+namespace {
+
+using namespace hinting_test;
+using ROWS = std::vector<std::vector<int32_t>>;
+
+void AddLink(GLYPH& g, int32_t direction, int32_t first, int32_t second) {
+  if (g.hints == nullptr) g.hints = std::make_unique<GLYPH_HINTS>(g.masterCount);
+  std::unique_ptr<EXARRAY<HLINK>>& links = direction == 1 ? g.hints->horizontalLinks : g.hints->verticalLinks;
+  if (links == nullptr) links = std::make_unique<EXARRAY<HLINK>>();
+  HLINK l;
+  l.first = first;
+  l.second = second;
+  links->Append(&l, 1);
+}
+
+ROWS Sorted(const TTH_INTERPRETER& in) {
+  ROWS rows = Rows(in);
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+class HintingBuild : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    font = MakeFont(1000);
+    AddZone(font->ttinfo.bottom_zones, 0, 15);
+    AddZone(font->ttinfo.top_zones, 700, 15);
+    AddStem(font->ttinfo.hstem_data, 100, {20, 31, 43, 56});
+    AddStem(font->ttinfo.vstem_data, 80, {20, 31, 43, 56});
+    glyph = std::make_unique<GLYPH>(1);
+    glyph->advance[0].x = 600;
+  }
+  TTH_INTERPRETER& Build(int32_t options) {
+    in = std::make_unique<TTH_INTERPRETER>(glyph.get(), font.get());
+    in->SetPPM(20);
+    in->BuildFromLinks(options);
+    return *in;
+  }
+  std::unique_ptr<FONT> font;
+  std::unique_ptr<GLYPH> glyph;
+  std::unique_ptr<TTH_INTERPRETER> in;
+};
+
+TEST_F(HintingBuild, NoHintsOrAMarkedContourGiveNoProgram) {
+  AddContour(*glyph, {{0, 0}, {100, 0}, {100, 100}});
+  TTH_INTERPRETER& none = Build(7);
+  EXPECT_TRUE(none.commands.empty());
+  // A program already there stays when the glyph has a marked contour.
+  AddLink(*glyph, 1, 0, -1);
+  glyph->GetNode(0)->header |= nOPEN;
+  in = std::make_unique<TTH_INTERPRETER>(glyph.get(), font.get());
+  in->SetPPM(20);
+  Add(*in, std::make_unique<TTH_COMMAND_ALIGNH>(1, 0));
+  in->BuildFromLinks(7);
+  EXPECT_EQ(Rows(*in), (ROWS{{7, 1, 0}}));
+}
+
+TEST_F(HintingBuild, OneNodeLinkOnTheBaselineAlignsTheNodesWithinTheTolerance) {
+  // Along the baseline: 0 (0,0) the link's node, 1 (50,0) next to it,
+  // 2 (100,7), 3 (120,5) next to 2 at a height within 7 of it, 4 (200,30),
+  // 5 (300,3); then up, and an off-curve node on the baseline, which is
+  // never taken.
+  AddContour(*glyph, {{0, 0}, {50, 0}, {100, 7}, {120, 5}, {200, 30}, {300, 3}, {300, 400}, {0, 400}});
+  AddNode(*glyph, nOFF, 150, 0);
+  AddLink(*glyph, 1, 0, -1);
+  TTH_INTERPRETER& b = Build(0x307);  // T = 7 units
+  EXPECT_EQ(Sorted(b), (ROWS{{2, 0, 0}, {2, 2, 0}, {2, 5, 0}}));
+  // With a precision of 5 units node 2 (at 7) is left out.
+  EXPECT_EQ(Sorted(Build(5)), (ROWS{{2, 0, 0}, {2, 3, 0}, {2, 5, 0}}));
+}
+
+TEST_F(HintingBuild, BarWithItsUpperEdgeInATopZone) {
+  // A bar from 600 to 705 whose top has a node at 710 in the middle: the
+  // upper nodes 5 and 7 get aligns to the top zone (6 is next to 5's), the
+  // lower node 0 a link from the nearest top align with the stem, and the
+  // lower nodes 3 and 4 a chain with no stem (1 lies next to 0).
+  AddContour(*glyph, {{100, 600}, {140, 600}, {160, 640}, {180, 600}, {300, 600}, {300, 705},
+                      {200, 710}, {100, 705}});
+  AddLink(*glyph, 1, 0, 7);
+  TTH_INTERPRETER& b = Build(7);
+  EXPECT_EQ(Rows(b), (ROWS{{1, 5, 0}, {1, 7, 0}, {4, 7, 0, 0, -1}, {4, 0, 3, -1, -1}, {4, 3, 4, -1, -1}}));
+}
+
+TEST_F(HintingBuild, FreeLinkBecomesADoubleLinkAndVerticalStemsToo) {
+  // A square 200..300 in y (no zone) and 100..180 in x.
+  AddContour(*glyph, {{100, 200}, {180, 200}, {180, 300}, {100, 300}});
+  AddLink(*glyph, 1, 0, 3);
+  AddLink(*glyph, 2, 0, 1);
+  TTH_INTERPRETER& b = Build(7);
+  const ROWS rows = Rows(b);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (std::vector<int32_t>{6, 0, 3, 0}));  // the 100-unit stem
+  EXPECT_EQ(rows[1], (std::vector<int32_t>{5, 0, 1, 0}));
+}
+
+TEST_F(HintingBuild, LinksAsWideAsTheGlyphAreSkippedAndTheAdvanceLinked) {
+  AddContour(*glyph, {{10, 0}, {590, 0}, {590, 100}, {10, 100}});
+  AddContour(*glyph, {{400, 200}, {480, 200}, {480, 300}, {400, 300}});
+  AddLink(*glyph, 2, 0, 1);  // 580 wide in a 600 advance
+  AddLink(*glyph, 2, 4, 5);
+  TTH_INTERPRETER& b = Build(0x2007);
+  EXPECT_EQ(Rows(b), (ROWS{{5, 4, 5, 0}, {3, 5, 9, -2, -1}}));
+}
+
+TEST_F(HintingBuild, BuiltProgramsRunAndSave) {
+  AddContour(*glyph, {{100, 0}, {180, 0}, {180, 700}, {100, 700}});
+  AddLink(*glyph, 1, 0, -1);
+  AddLink(*glyph, 1, 3, -1);
+  AddLink(*glyph, 2, 0, 1);
+  TTH_INTERPRETER& b = Build(0x207);
+  EXPECT_FALSE(b.commands.empty());
+  b.RunProgram(12, 1);
+  EXPECT_EQ(b.TestProgram(), 0);
+  EXPECT_EQ(b.SaveProgram(glyph.get()), 1);
+  // The stem is 2 pixels wide from 20 ppem on.
+  EXPECT_EQ(b.outline[1].x - b.outline[0].x, 64);
+  b.RunProgram(20, 0);
+  EXPECT_EQ(b.outline[1].x - b.outline[0].x, 128);
+}
+
+}  // namespace
