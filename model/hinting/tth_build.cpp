@@ -172,6 +172,8 @@ class BUILDER {
   void TwoNodeLink(int32_t a, int32_t b);
   void ZoneCase(int32_t d, int32_t e, int32_t s, bool top, int32_t zone);
   void Neighbours(bool x, int32_t base, int32_t other, int32_t h);
+  bool TwoStems(const EXARRAY<HLINK>* links);
+  void StemNeighbours(int32_t left, int32_t right);
 
   TTH_INTERPRETER& in_;
   int32_t options_;
@@ -326,8 +328,71 @@ void BUILDER::Horizontal(const EXARRAY<HLINK>* links) {
   }
 }
 
+// The nodes at a stem's edges (within T, not next to the stem's nodes) are
+// linked from the edge unless a command already places them.
+void BUILDER::StemNeighbours(int32_t left, int32_t right) {
+  for (int32_t edge : {left, right}) {
+    for (int32_t w = 0; w < n_; w++) {
+      if (doneX_[size_t(w)] || off_[size_t(w)] || w == left || w == right || Adjacent(w, left) ||
+          Adjacent(w, right) || std::abs(X(w) - X(edge)) > t_)
+        continue;
+      bool covered = false;
+      for (const auto& up : in_.commands) {
+        const TTH_COMMAND& c = *up;
+        if (DoubleLinkNear(c, true, w, X(w)) || (c.code == 3 && c.params[1] == w) ||
+            (c.code == 3 && Valid(c.params[1]) && Adjacent(c.params[1], w) &&
+             std::abs(X(c.params[1]) - X(w)) <= t_))
+          covered = true;
+      }
+      if (covered) continue;
+      Make(3, {edge, w, -1, X(w) == X(edge) ? -1 : 0});
+      doneX_[size_t(w)] = 1;
+    }
+  }
+}
+
+// Two vertical stems of about the same width: placed from the origin (and
+// with option 0x400 the second from the advance point) so that their
+// distance stays even at small sizes.
+bool BUILDER::TwoStems(const EXARRAY<HLINK>* links) {
+  if (links->count != 2) return false;
+  int32_t left[2], right[2];
+  for (int32_t i = 0; i < 2; i++) {
+    const HLINK& l = links->data[i];
+    if (!Valid(l.first) || !Valid(l.second)) return false;
+    left[i] = X(l.first) <= X(l.second) ? l.first : l.second;
+    right[i] = left[i] == l.first ? l.second : l.first;
+  }
+  if (X(left[1]) < X(left[0])) std::swap(left[0], left[1]), std::swap(right[0], right[1]);
+  const int32_t w1 = X(right[0]) - X(left[0]), w2 = X(right[1]) - X(left[1]);
+  if (std::abs(w1 - w2) > std::min(w1, w2) / 2 || X(right[0]) >= X(left[1])) return false;
+  const int32_t p0 = n_, p1 = n_ + 1;
+  const int32_t s1 = Stem(true, left[0], right[0]), s2 = Stem(true, left[1], right[1]);
+  Make(7, {p0, 0});
+  Make(3, {p0, left[0], -1, 0});
+  Make(3, {left[0], right[0], s1, -1});
+  if ((options_ & 0x200) && IsCurvePoint(left[0]) && IsCurvePoint(right[0]))
+    RoundDeltas(true, right[0], s1, -2, -3);
+  if (options_ & 0x400) {
+    Make(7, {p1, 0});
+    Make(3, {p1, right[1], -2, -1});
+    Make(3, {right[1], left[1], s2, -1});
+  } else {
+    Make(7, {left[1], 0});
+    Make(3, {left[1], right[1], s2, -1});
+    if ((options_ & 0x2000) && int64_t(X(right[1])) * 4 > int64_t(advance_) * 3)
+      Make(3, {right[1], p1, -2, -1});
+  }
+  if ((options_ & 0x200) && IsCurvePoint(left[1]) && IsCurvePoint(right[1]))
+    RoundDeltas(true, left[1], s2, 2, 3);
+  for (int32_t i = 0; i < 2; i++) doneX_[size_t(left[i])] = doneX_[size_t(right[i])] = 1;
+  for (int32_t i = 0; i < 2; i++) StemNeighbours(left[i], right[i]);
+  return true;
+}
+
 void BUILDER::Vertical(const EXARRAY<HLINK>* links) {
   if (links == nullptr) return;
+  if (TwoStems(links)) return;
   const int64_t a = std::abs(advance_);
   int32_t rightmost = -1;
   for (int32_t i = 0; i < links->count; i++) {

@@ -126,3 +126,44 @@ TEST_F(HintingBuild, BuiltProgramsRunAndSave) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace hinting_test;
+
+TEST(HintingBuildTwoStems, SecondStemFromTheAdvancePoint) {
+  auto font = MakeFont(1000);
+  AddStem(font->ttinfo.vstem_data, 80, {20, 31, 43, 56});
+  GLYPH g(1);
+  g.advance[0].x = 600;
+  AddContour(g, {{100, 0}, {180, 0}, {180, 500}, {100, 500}});
+  AddContour(g, {{400, 0}, {485, 0}, {485, 500}, {400, 500}});
+  g.hints = std::make_unique<GLYPH_HINTS>(1);
+  g.hints->verticalLinks = std::make_unique<EXARRAY<HLINK>>();
+  HLINK a, b;
+  a.first = 5, a.second = 4;  // given right to left
+  b.first = 0, b.second = 1;
+  g.hints->verticalLinks->Append(&a, 1);
+  g.hints->verticalLinks->Append(&b, 1);
+  TTH_INTERPRETER in(&g, font.get());
+  in.SetPPM(20);
+  in.BuildFromLinks(0x407);
+  // Points 8 and 9 are the phantom points. The nodes on the stems' edges
+  // (3 above 0, 2 above 1, ...) are linked from them.
+  const std::vector<std::vector<int32_t>> rows = Rows(in);
+  ASSERT_GE(rows.size(), 6u);
+  const std::vector<std::vector<int32_t>> head(rows.begin(), rows.begin() + 6);
+  EXPECT_EQ(head, (std::vector<std::vector<int32_t>>{{7, 8, 0},
+                                                      {3, 8, 0, -1, 0},
+                                                      {3, 0, 1, 0, -1},
+                                                      {7, 9, 0},
+                                                      {3, 9, 5, -2, -1},
+                                                      {3, 5, 4, 0, -1}}));
+  in.RunProgram(12, 1);
+  EXPECT_EQ(in.TestProgram(), 0);
+  // Without option 0x400 the second stem is aligned at its left node.
+  in.BuildFromLinks(0x7);
+  EXPECT_EQ(Rows(in)[3], (std::vector<int32_t>{7, 4, 0}));
+}
+
+}  // namespace
