@@ -173,6 +173,11 @@ class BUILDER {
   void ZoneCase(int32_t d, int32_t e, int32_t s, bool top, int32_t zone);
   void Neighbours(bool x, int32_t base, int32_t other, int32_t h);
   bool TwoStems(const EXARRAY<HLINK>* links);
+
+ public:
+  void Cusps();
+
+ private:
   void StemNeighbours(int32_t left, int32_t right);
 
   TTH_INTERPRETER& in_;
@@ -446,6 +451,72 @@ void BUILDER::Vertical(const EXARRAY<HLINK>* links) {
     Make(3, {rightmost, n_ + 1, -2, -1});
 }
 
+// Cusp points (sharp turns between long segments) are interpolated between
+// the links around them, or between the outermost links and aligns.
+void BUILDER::Cusps() {
+  struct CANDIDATE {
+    int32_t node;
+    uint8_t done[2];  // x, y
+  };
+  std::vector<CANDIDATE> candidates;
+  for (int32_t s = 0; s < n_; s = end_[size_t(s)] + 1) {
+    const int32_t e = end_[size_t(s)];
+    int32_t prev = e;
+    for (int32_t i = s; i <= e; i++) {
+      const int32_t next = i < e ? i + 1 : s;
+      if (D2(X(next) - X(i), Y(next) - Y(i)) <= 36) continue;
+      const double ax = X(i) - X(prev), ay = Y(i) - Y(prev), bx = X(next) - X(i), by = Y(next) - Y(i);
+      const double la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+      if (!off_[size_t(i)] && la > 0 && lb > 0 && (ax * bx + ay * by) / (la * lb) < -0.25)
+        candidates.push_back({i, {doneX_[size_t(i)], doneY_[size_t(i)]}});
+      prev = i;
+    }
+  }
+  if (candidates.empty()) return;
+  int32_t left = -1, right = -1, low = -1, high = -1;
+  for (const auto& up : in_.commands) {
+    const TTH_COMMAND& c = *up;
+    if ((c.code == 3 || c.code == 5) && Valid(c.params[0]) && Valid(c.params[1])) {
+      for (int32_t p : {c.params[0], c.params[1]}) {
+        if (left < 0 || X(p) < X(left)) left = p;
+        if (right < 0 || X(p) > X(right)) right = p;
+      }
+    }
+    if ((c.code == 1 || c.code == 2 || c.code == 8) && Valid(c.params[0])) {
+      const int32_t p = c.params[0];
+      if (low < 0 || Y(p) < Y(low)) low = p;
+      if (high < 0 || Y(p) > Y(high)) high = p;
+    }
+  }
+  const size_t made = in_.commands.size();
+  for (size_t k = 0; k < made; k++) {
+    // Commands are appended meanwhile: take the link's values first.
+    const int32_t code = in_.commands[k]->code;
+    const int32_t a = in_.commands[k]->params[0], b = in_.commands[k]->params[1];
+    if (code < 3 || code > 6 || !Valid(a) || !Valid(b)) continue;
+    const bool x = code == 3 || code == 5;
+    if (std::abs(C(b, x) - C(a, x)) < 3) continue;
+    const int32_t lo = std::min(C(a, x), C(b, x)), hi = std::max(C(a, x), C(b, x));
+    for (CANDIDATE& cand : candidates) {
+      uint8_t& done = cand.done[x ? 0 : 1];
+      if (done) continue;
+      if (Adjacent(cand.node, a) || Adjacent(cand.node, b)) {
+        done = 1;
+        continue;
+      }
+      const int32_t v = C(cand.node, x);
+      if (v <= lo || v >= hi) continue;
+      Make(x ? 13 : 14, {cand.node, a, b, -1});
+      done = 1;
+    }
+  }
+  for (CANDIDATE& cand : candidates) {
+    const int32_t i = cand.node;
+    if (!cand.done[0] && left >= 0 && X(left) < X(i) && X(i) < X(right)) Make(13, {i, left, right, -1});
+    if (!cand.done[1] && low >= 0 && Y(low) < Y(i) && Y(i) < Y(high)) Make(14, {i, low, high, -1});
+  }
+}
+
 }  // namespace
 
 void TTH_INTERPRETER::BuildFromLinks(int32_t options) {
@@ -458,4 +529,5 @@ void TTH_INTERPRETER::BuildFromLinks(int32_t options) {
   BUILDER builder(*this, *glyph, options);
   builder.Horizontal(work.horizontalLinks.get());
   builder.Vertical(work.verticalLinks.get());
+  if (options & 0x800) builder.Cusps();
 }

@@ -167,3 +167,38 @@ TEST(HintingBuildTwoStems, SecondStemFromTheAdvancePoint) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace hinting_test;
+
+TEST(HintingBuildCusps, CuspPointsAreInterpolatedBetweenTheLinks) {
+  auto font = MakeFont(1000);
+  AddZone(font->ttinfo.bottom_zones, 0, 15);
+  GLYPH g(1);
+  g.advance[0].x = 600;
+  // A deep notch from the top: the cusp 4 (300,50) between 3 and 5.
+  AddContour(g, {{100, 0}, {500, 0}, {500, 400}, {400, 400}, {300, 50}, {200, 400}, {100, 400}});
+  g.hints = std::make_unique<GLYPH_HINTS>(1);
+  g.hints->horizontalLinks = std::make_unique<EXARRAY<HLINK>>();
+  g.hints->verticalLinks = std::make_unique<EXARRAY<HLINK>>();
+  HLINK top, wide;
+  top.first = 1, top.second = 2;
+  wide.first = 6, wide.second = 2;
+  g.hints->horizontalLinks->Append(&top, 1);
+  g.hints->verticalLinks->Append(&wide, 1);
+  TTH_INTERPRETER in(&g, font.get());
+  in.SetPPM(20);
+  in.BuildFromLinks(0x807);
+  bool x = false, y = false;
+  for (const auto& row : Rows(in)) {
+    if (row[0] == 13 && row[1] == 4) x = true;
+    if (row[0] == 14 && row[1] == 4) y = true;
+  }
+  EXPECT_TRUE(x);  // between the nodes of the vertical link
+  EXPECT_TRUE(y);  // between the nodes of a link y (50 lies inside 0..400)
+  in.BuildFromLinks(0x7);
+  for (const auto& row : Rows(in)) EXPECT_TRUE(row[0] != 13 && row[0] != 14);
+}
+
+}  // namespace
