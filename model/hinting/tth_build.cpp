@@ -52,7 +52,7 @@ class BUILDER {
   }
 
   void Horizontal(const EXARRAY<HLINK>* links);
-  void Vertical(const EXARRAY<HLINK>* links);
+  void Vertical(const EXARRAY<HLINK>* links, uint32_t glyphFlags);
 
  private:
   bool Valid(int32_t i) const { return i >= 0 && i < n_; }
@@ -173,6 +173,7 @@ class BUILDER {
   void ZoneCase(int32_t d, int32_t e, int32_t s, bool top, int32_t zone);
   void Neighbours(bool x, int32_t base, int32_t other, int32_t h);
   bool TwoStems(const EXARRAY<HLINK>* links);
+  bool ThreeStems(const EXARRAY<HLINK>* links, uint32_t glyphFlags);
 
  public:
   void Cusps();
@@ -395,9 +396,53 @@ bool BUILDER::TwoStems(const EXARRAY<HLINK>* links) {
   return true;
 }
 
-void BUILDER::Vertical(const EXARRAY<HLINK>* links) {
+// Three equal, equally spaced vertical stems (as in "m"): the outer two
+// take the same width and the spaces between the stems stay equal; sizes
+// where the third stem still drifts more than 51/64 pixel get one-pixel
+// deltas.
+bool BUILDER::ThreeStems(const EXARRAY<HLINK>* links, uint32_t glyphFlags) {
+  if (!(options_ & 0x100) || !(glyphFlags & 0x40000000u) || links->count != 3) return false;
+  int32_t left[3], right[3];
+  for (int32_t i = 0; i < 3; i++) {
+    const HLINK& l = links->data[i];
+    if (!Valid(l.first) || !Valid(l.second)) return false;
+    left[i] = X(l.first) <= X(l.second) ? l.first : l.second;
+    right[i] = left[i] == l.first ? l.second : l.first;
+  }
+  for (int32_t i = 0; i < 3; i++)
+    for (int32_t j = i + 1; j < 3; j++)
+      if (X(left[j]) < X(left[i])) std::swap(left[i], left[j]), std::swap(right[i], right[j]);
+  if (X(right[0]) - X(left[0]) != X(right[2]) - X(left[2]) ||
+      X(right[0]) + X(left[2]) != X(left[1]) + X(right[1]))
+    return false;
+  const int32_t p0 = n_, p1 = n_ + 1;
+  const int32_t s1 = Stem(true, right[0], left[0]), s2 = Stem(true, left[1], right[1]);
+  Make(7, {p0, 0});
+  Make(3, {p0, left[0], -1, 0});
+  Make(3, {left[0], right[0], s1, -1});
+  Make(3, {left[2], right[2], s1, -1});
+  Make(3, {left[1], right[1], s2, -1});
+  Make(3, {left[0], left[1], -2, -1});
+  Make(3, {left[1], left[2], -2, -1});
+  if (options_ & 0x2000) Make(3, {right[2], p1, -2, -1});
+  for (int32_t i = 0; i < 3; i++) doneX_[size_t(left[i])] = doneX_[size_t(right[i])] = 1;
+  const int32_t size = in_.ppm;
+  for (int32_t ppm = 9; ppm <= 24; ppm++) {
+    in_.RunProgram(ppm, 1);
+    const int32_t drift = in_.outline[size_t(left[2])].x - in_.base_outline[size_t(left[2])].x;
+    if (std::abs(drift) <= 51) continue;
+    const int32_t shift = drift > 0 ? -8 : 8;
+    Make(20, {left[1], shift, ppm, ppm});
+    Make(20, {left[2], shift, ppm, ppm});
+  }
+  in_.SetPPM(size);
+  for (int32_t i = 0; i < 3; i++) StemNeighbours(left[i], right[i]);
+  return true;
+}
+
+void BUILDER::Vertical(const EXARRAY<HLINK>* links, uint32_t glyphFlags) {
   if (links == nullptr) return;
-  if (TwoStems(links)) return;
+  if (ThreeStems(links, glyphFlags) || TwoStems(links)) return;
   const int64_t a = std::abs(advance_);
   int32_t rightmost = -1;
   for (int32_t i = 0; i < links->count; i++) {
@@ -528,6 +573,6 @@ void TTH_INTERPRETER::BuildFromLinks(int32_t options) {
   DeleteCommands();
   BUILDER builder(*this, *glyph, options);
   builder.Horizontal(work.horizontalLinks.get());
-  builder.Vertical(work.verticalLinks.get());
+  builder.Vertical(work.verticalLinks.get(), glyph->status);
   if (options & 0x800) builder.Cusps();
 }

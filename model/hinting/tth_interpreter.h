@@ -144,7 +144,8 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   // ---- Building from hints and links (tth_build.cpp) ----
   // Replaces the program by one built from the glyph's hints and links
   // (options: the precision in thousandths of the em in bits 0-7, and the
-  // switches 0x200 deltas, 0x400 two stems from the advance point, 0x800
+  // switches 0x100 three stems, 0x200 deltas, 0x400 two stems from the
+  // advance point, 0x800
   // cusp interpolation, 0x2000 the link to the advance point). Nothing
   // for a glyph without hints or nodes, or with a marked contour.
   void BuildFromLinks(int32_t options);

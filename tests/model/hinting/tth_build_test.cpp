@@ -202,3 +202,52 @@ TEST(HintingBuildCusps, CuspPointsAreInterpolatedBetweenTheLinks) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace hinting_test;
+
+TEST(HintingBuildThreeStems, EqualStemsKeepEqualSpacesWithDeltasWhereNeeded) {
+  auto font = MakeFont(1000);
+  AddStem(font->ttinfo.vstem_data, 80, {20, 31, 43, 56});
+  GLYPH g(1);
+  g.advance[0].x = 900;
+  // Stems at 60..140, 380..460 and 700..780.
+  for (int32_t x : {60, 380, 700}) AddContour(g, {{x, 0}, {x + 80, 0}, {x + 80, 500}, {x, 500}});
+  g.hints = std::make_unique<GLYPH_HINTS>(1);
+  g.hints->verticalLinks = std::make_unique<EXARRAY<HLINK>>();
+  for (int32_t c : {8, 0, 4}) {
+    HLINK l;
+    l.first = c, l.second = c + 1;
+    g.hints->verticalLinks->Append(&l, 1);
+  }
+  ASSERT_NE(g.status & 0x40000000u, 0u);  // permitted by default
+  TTH_INTERPRETER in(&g, font.get());
+  in.SetPPM(20);
+  in.BuildFromLinks(0x107);
+  // (The program was sorted while its sizes were tried.)
+  const auto rows = Rows(in);
+  auto has = [&rows](std::vector<int32_t> row) { return std::find(rows.begin(), rows.end(), row) != rows.end(); };
+  EXPECT_TRUE(has({7, 12, 0}));            // the origin
+  EXPECT_TRUE(has({3, 12, 0, -1, 0}));     // to the first stem
+  EXPECT_TRUE(has({3, 0, 1, 0, -1}));      // the outer stems take one width
+  EXPECT_TRUE(has({3, 8, 9, 0, -1}));
+  EXPECT_TRUE(has({3, 4, 5, 0, -1}));
+  EXPECT_TRUE(has({3, 0, 4, -2, -1}));     // the spaces
+  EXPECT_TRUE(has({3, 4, 8, -2, -1}));
+  for (const auto& row : rows)
+    if (row[0] == 20) EXPECT_TRUE(row[1] == 4 || row[1] == 8) << row[1];
+  // Every size from 9 to 24 keeps the third stem within 51/64 pixel of its
+  // place once the deltas are in.
+  for (int32_t ppm = 9; ppm <= 24; ppm++) {
+    in.RunProgram(ppm, 1);
+    EXPECT_LE(std::abs(in.outline[8].x - in.base_outline[8].x), 51 + 64) << ppm;
+  }
+  EXPECT_EQ(in.ppm, 24);
+  // Without the glyph's permission the general program is used.
+  g.status &= ~0x40000000u;
+  in.BuildFromLinks(0x107);
+  EXPECT_EQ(Rows(in)[0][0], 5);
+}
+
+}  // namespace
