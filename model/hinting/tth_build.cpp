@@ -453,6 +453,7 @@ void BUILDER::Vertical(const EXARRAY<HLINK>* links, uint32_t glyphFlags) {
     if (!(std::abs((f - c) - a) >= a / 5 || in_.upm / 3 >= a)) continue;
     const int32_t s = Stem(true, d, e);
     bool shared = false, made = false;
+    int32_t enclosed = -1;  // the last overlapping double link x met
     for (size_t k = 0; k < in_.commands.size() && !shared; k++) {
       const TTH_COMMAND& old = *in_.commands[k];
       if ((old.code != 3 && old.code != 5) || !Valid(old.params[0]) || !Valid(old.params[1])) continue;
@@ -469,6 +470,8 @@ void BUILDER::Vertical(const EXARRAY<HLINK>* links, uint32_t glyphFlags) {
         shared = true, from = q, to = e;
       } else if (match(e, q)) {
         shared = true, from = q, to = d;
+      } else if (old.code == 5 && std::max(X(p), X(q)) >= c && std::min(X(p), X(q)) <= f) {
+        enclosed = int32_t(k);
       }
       if (from >= 0 && !doneX_[size_t(to)]) {
         Make(3, {from, to, s, -1});
@@ -476,14 +479,39 @@ void BUILDER::Vertical(const EXARRAY<HLINK>* links, uint32_t glyphFlags) {
         made = true;
       }
     }
+    auto roundStem = [&](int32_t a, int32_t b, bool rightOnly) {
+      if (!(options_ & 0x200) || !IsCurvePoint(a) || !IsCurvePoint(b)) return;
+      const int32_t left = X(a) < X(b) ? a : b, right = left == a ? b : a;
+      if (int64_t(X(a)) + X(b) > 2 * int64_t(cx_)) RoundDeltas(true, left, s, 2, 3);
+      else if (!rightOnly) RoundDeltas(true, right, s, -2, -3);
+    };
     if (!shared && !doneX_[size_t(d)] && !doneX_[size_t(e)]) {
-      Make(5, {d, e, s});
-      doneX_[size_t(d)] = doneX_[size_t(e)] = 1;
       made = true;
-      if ((options_ & 0x200) && IsCurvePoint(d) && IsCurvePoint(e)) {
-        const int32_t left = xd < xe ? d : e, right = left == d ? e : d;
-        if (int64_t(xd) + xe > 2 * int64_t(cx_)) RoundDeltas(true, left, s, 2, 3);
-        else RoundDeltas(true, right, s, -2, -3);
+      if ((options_ & 0x1000) && enclosed >= 0) {
+        const int32_t g = in_.commands[size_t(enclosed)]->params[0];
+        const int32_t h = in_.commands[size_t(enclosed)]->params[1];
+        const int32_t oldStem = in_.commands[size_t(enclosed)]->params[2];
+        const int32_t gl = std::min(X(g), X(h)), gr = std::max(X(g), X(h));
+        if (c < gl && gr < f) {
+          // The old double link lies inside: it hangs from the new one.
+          in_.commands.erase(in_.commands.begin() + enclosed);
+          Make(5, {d, e, s});
+          roundStem(d, e, false);
+          Make(13, {g, d, e, 0});
+          Make(3, {g, h, oldStem, -1});
+          doneX_[size_t(d)] = doneX_[size_t(e)] = doneX_[size_t(g)] = doneX_[size_t(h)] = 1;
+        } else {
+          int32_t inside = d, outside = e;
+          if (X(d) < gl || X(d) > gr) std::swap(inside, outside);
+          Make(13, {inside, g, h, 0});
+          roundStem(d, e, true);
+          Make(3, {inside, outside, s, -1});
+          doneX_[size_t(inside)] = doneX_[size_t(outside)] = 1;
+        }
+      } else {
+        Make(5, {d, e, s});
+        doneX_[size_t(d)] = doneX_[size_t(e)] = 1;
+        roundStem(d, e, false);
       }
       if (rightmost < 0 || f > X(rightmost)) rightmost = xd > xe ? d : e;
     }

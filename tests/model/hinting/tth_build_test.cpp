@@ -251,3 +251,32 @@ TEST(HintingBuildThreeStems, EqualStemsKeepEqualSpacesWithDeltasWhereNeeded) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace hinting_test;
+
+TEST(HintingBuildDoubleLinks, AnEnclosedDoubleLinkHangsFromTheNewOne) {
+  auto font = MakeFont(1000);
+  GLYPH g(1);
+  g.advance[0].x = 1000;
+  // An outer stem 100..400 holding an inner one 200..260 (nodes 4, 5).
+  AddContour(g, {{100, 0}, {400, 0}, {400, 300}, {100, 300}});
+  AddContour(g, {{200, 100}, {260, 100}, {260, 200}, {200, 200}});
+  g.hints = std::make_unique<GLYPH_HINTS>(1);
+  g.hints->verticalLinks = std::make_unique<EXARRAY<HLINK>>();
+  for (auto [a, b] : {std::pair{4, 5}, std::pair{0, 1}}) {
+    HLINK l;
+    l.first = a, l.second = b;
+    g.hints->verticalLinks->Append(&l, 1);
+  }
+  TTH_INTERPRETER in(&g, font.get());
+  in.SetPPM(20);
+  in.BuildFromLinks(0x1007);
+  EXPECT_EQ(Rows(in), (std::vector<std::vector<int32_t>>{{5, 0, 1, -2}, {13, 4, 0, 1, 0}, {3, 4, 5, -2, -1}}));
+  // Without the option both stay double links.
+  in.BuildFromLinks(0x7);
+  EXPECT_EQ(Rows(in), (std::vector<std::vector<int32_t>>{{5, 4, 5, -2}, {5, 0, 1, -2}}));
+}
+
+}  // namespace
