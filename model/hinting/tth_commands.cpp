@@ -154,7 +154,10 @@ void TTH_DELTA_COMMAND::Apply(TTH_INTERPRETER& in) {
   const bool x = IsHorizontal() != 0;
   TTH_POINT& p = in.outline[size_t(params[0])];
   // The compiled program splits a shift into entries of at most a pixel;
-  // their sum is what moves the point.
-  Coord(p, x) = Add(Coord(p, x), TTDeltaMovement(params[1]));
+  // their sum is what moves the point. A shift of 0 compiles to nothing,
+  // so it neither moves nor touches the point.
+  const int32_t movement = TTDeltaMovement(params[1]);
+  if (movement == 0) return;
+  Coord(p, x) = Add(Coord(p, x), movement);
   if (code == 20 || code == 21) p.state |= Touch(x);
 }

@@ -388,6 +388,12 @@ TEST(HintingRun, DeltasActAtTheirSizesOnly) {
   EXPECT_EQ(run(12, 16), 640 + 128);
   EXPECT_EQ(run(12, 11), 640 + 88);
   EXPECT_EQ(run(12, 1000), 640 + 512);  // clamped to 8 pixels
+  // A shift of 0 compiles to no entry: the point is not even touched, so
+  // the interpolation of untouched points moves it as it moves the font's.
+  EXPECT_EQ(run(12, 0), 640);
+  EXPECT_EQ(in.outline[0].state, 0);
+  run(12, 3);
+  EXPECT_EQ(in.outline[0].state, TTH_TOUCHED_Y);
 }
 
 // A square of side 100 at 1000 ppem and 1000 upm: one unit a pixel.
