@@ -9,7 +9,6 @@
 namespace {
 
 int32_t& Coord(TTH_POINT& p, bool x) { return x ? p.x : p.y; }
-int32_t Coord(const TTH_POINT& p, bool x) { return x ? p.x : p.y; }
 uint16_t Touch(bool x) { return x ? TTH_TOUCHED_X : TTH_TOUCHED_Y; }
 
 int32_t Clamp32(int64_t v) { return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : int32_t(v)); }
