@@ -20,6 +20,7 @@
 #include "model/geometry/weights.h"
 #include "model/glyph/hints.h"
 #include "model/glyph/viewport.h"
+#include "model/hinting/tth_interpreter.h"
 #include "model/options/options.h"
 #include "render/band_threads.h"
 #include "render/canvas.h"
@@ -102,9 +103,12 @@ void FreeBandLibraries();
 }  // namespace
 
 void InitRasterPool() {
+  InstallHintingScan();
   if (gLibrary) return;
   if (FT_Init_FreeType(&gLibrary) != 0) gLibrary = nullptr;
 }
+
+
 
 void FreeRasterPool() {
   FreeBandLibraries();
@@ -636,3 +640,38 @@ void GLYPH_RASTERIZER::Rasterize(const VIEWPORT& view, int32_t pixelsPerEm, cons
   glyph->GetBounds(&v, design, glyphs, 0.0, 0x0001);
   glyph->imageRect = design;
 }
+
+namespace {
+
+// The hinting interpreter's preview scan: y grows upwards and the image's
+// top row comes first, so the pitch is positive.
+bool ScanHintedOutline(const TTH_SCAN_OUTLINE& shape, IMAGE& image) {
+  const size_t n = shape.points.size();
+  if (n == 0 || image.data == nullptr || image.width <= 0 || image.height <= 0) return false;
+  if (n > 32767 || shape.contourEnds.size() > 32767 || shape.onCurve.size() != n) return false;
+  FT_Library library = Library();
+  if (!library) return false;
+  FtOutline ft;
+  if (!ft.Make(int32_t(n), int32_t(shape.contourEnds.size()))) return false;
+  for (size_t i = 0; i < n; i++) {
+    ft.points[i].x = shape.points[i].x;
+    ft.points[i].y = shape.points[i].y;
+    ft.tags[i] = char(shape.onCurve[i] ? FT_CURVE_TAG_ON : FT_CURVE_TAG_CONIC);
+  }
+  for (size_t c = 0; c < shape.contourEnds.size(); c++) ft.contours[c] = short(shape.contourEnds[c]);
+  if (!WithinFreeTypeRange(ft.outline)) return false;
+  ft.outline.flags = FT_OUTLINE_HIGH_PRECISION | FT_OUTLINE_SMART_DROPOUTS;
+  FT_Bitmap bitmap;
+  FT_Bitmap_Init(&bitmap);
+  bitmap.rows = unsigned(image.height);
+  bitmap.width = unsigned(image.width);
+  bitmap.pitch = image.rowBytes;
+  bitmap.buffer = image.data;
+  bitmap.num_grays = 2;
+  bitmap.pixel_mode = FT_PIXEL_MODE_MONO;
+  return FT_Outline_Get_Bitmap(library, &ft.outline, &bitmap) == 0;
+}
+
+}  // namespace
+
+void InstallHintingScan() { SetHintingScanFunction(&ScanHintedOutline); }

@@ -103,6 +103,10 @@ struct GLYPH_RASTERIZER {
 
 // The process's FreeType library for the scan converters.
 void InitRasterPool();
+// Gives the hinting interpreter's preview (TTH_INTERPRETER::RenderBitmap)
+// FreeType's monochrome scan, high precision with smart drop-outs; also done
+// by InitRasterPool.
+void InstallHintingScan();
 void FreeRasterPool();
 
 // Renders the outline with the grey converter into width x height bytes

@@ -89,6 +89,48 @@ int32_t TTH_EMPTY_COMMAND::RemapPoints(const int32_t* map, int32_t entries) {
   return 0;
 }
 
+int32_t TTH_EMPTY_COMMAND::UsesPoint(int32_t point) const {
+  for (int32_t i = 0; i < pointCount; i++)
+    if (params[i] == point) return 1;
+  return 0;
+}
+
+void TTH_EMPTY_COMMAND::RemapStem(const int32_t* hmap, int32_t hcount, const int32_t* vmap,
+                                  int32_t vcount) {
+  if (stemParam < 0 || stemParam >= 6) return;
+  int32_t& stem = params[stemParam];
+  const int32_t* map = nullptr;
+  int32_t entries = 0;
+  if (code == 4 || code == 6) {
+    map = hmap;
+    entries = hcount;
+  } else if (code == 3 || code == 5) {
+    map = vmap;
+    entries = vcount;
+  }
+  if (map == nullptr) {
+    stem = -2;
+    return;
+  }
+  if (stem < 0) return;
+  stem = stem < entries && map[stem] != -1 ? map[stem] : -2;
+}
+
+void TTH_EMPTY_COMMAND::RemapZone(const int32_t* topmap, int32_t topcount,
+                                  const int32_t* bottommap, int32_t bottomcount) {
+  if (code != 1 && code != 2) return;
+  const int32_t* map = code == 1 ? topmap : bottommap;
+  const int32_t entries = code == 1 ? topcount : bottomcount;
+  const int32_t zone = params[1];
+  const int32_t to = map != nullptr && zone >= 0 && zone < entries ? map[zone] : -1;
+  if (to >= 0) {
+    params[1] = to;
+    return;
+  }
+  code = 8;
+  params[1] = 0;
+}
+
 std::unique_ptr<TTH_COMMAND> TTH_BASIC_INTERPRETER::NewCommand(int32_t code) {
   const CommandShape shape = ShapeOf(code);
   if (shape.params == 0) return nullptr;

@@ -18,6 +18,8 @@
 
 #include "model/geometry/point.h"
 
+class TTH_INTERPRETER;
+
 // The command record shared by every command.
 class TTH_COMMAND {
  public:
@@ -30,6 +32,11 @@ class TTH_COMMAND {
   virtual ~TTH_COMMAND() = default;
   // Stores the code and the parameter count; 0.
   virtual int32_t Init(int32_t newCode, int32_t count);
+  // The command's effect at the interpreter's current size; nothing for a
+  // placeholder (model/hinting/tth_commands.cpp).
+  virtual void Apply(TTH_INTERPRETER& /*interpreter*/) {}
+  // Drops stem claims that the link's length no longer supports.
+  virtual void CheckParameters(TTH_INTERPRETER& /*interpreter*/) {}
   virtual int32_t IsReferencePoint(int32_t point) const;
   virtual int32_t IsMovedPoint(int32_t point) const;
   virtual int32_t IsHorizontal() const = 0;
@@ -59,6 +66,18 @@ class TTH_EMPTY_COMMAND : public TTH_COMMAND {
   int32_t RemapPoints(const int32_t* map, int32_t entries);
   // Point parameters equal to from become to.
   void ReplacePoint(int32_t from, int32_t to);
+  // 1 when a point parameter equals the point.
+  int32_t UsesPoint(int32_t point) const;
+  // The stem parameter through the map of its direction (hmap for the y
+  // links, codes 4 and 6; vmap for the x links, 3 and 5): a stem becomes
+  // map[stem], or -2 (no stem, rounded) where the entry is -1, the map is
+  // missing or the stem lies outside it. Negative stems stay.
+  void RemapStem(const int32_t* hmap, int32_t hcount, const int32_t* vmap, int32_t vcount);
+  // The zone of an align to a top (1) or bottom (2) zone through its map;
+  // a negative entry, a missing map or a zone outside it turns the command
+  // into an align y (code 8) with rounding 0.
+  void RemapZone(const int32_t* topmap, int32_t topcount, const int32_t* bottommap,
+                 int32_t bottomcount);
 };
 
 class TTH_BASIC_INTERPRETER {

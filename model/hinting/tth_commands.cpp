@@ -1,0 +1,162 @@
+#include "model/hinting/tth_commands.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "model/hinting/tt_delta.h"
+#include "model/hinting/tth_interpreter.h"
+
+namespace {
+
+int32_t& Coord(TTH_POINT& p, bool x) { return x ? p.x : p.y; }
+uint16_t Touch(bool x) { return x ? TTH_TOUCHED_X : TTH_TOUCHED_Y; }
+
+int32_t Clamp32(int64_t v) { return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : int32_t(v)); }
+int32_t Add(int32_t a, int32_t b) { return Clamp32(int64_t(a) + b); }
+
+void ShiftFirst(int32_t* params, int32_t n, int32_t delta) {
+  for (int32_t i = 0; i < n; i++) params[i] = int32_t(uint32_t(params[i]) + uint32_t(delta));
+}
+
+// The stem check of both directions.
+void CheckStem(TTH_COMMAND& c, TTH_INTERPRETER& in, bool x) {
+  int32_t& stem = c.params[2];
+  if (stem < 0) return;
+  const std::vector<int32_t>& stems = x ? in.base_vstems : in.base_hstems;
+  if (stem >= int32_t(stems.size()) || !in.ValidPoint(c.params[0]) || !in.ValidPoint(c.params[1]) ||
+      in.ppm <= 0) {
+    stem = -1;
+    return;
+  }
+  const int64_t raw = int64_t(Coord(in.base_outline[size_t(c.params[1])], x)) -
+                      Coord(in.base_outline[size_t(c.params[0])], x);
+  const double d = std::ceil(double(raw) * in.upm / in.ppm - 0.5);
+  const double a = std::fabs(d);
+  const double s = double(stems[size_t(stem)]) * 64;
+  if (std::fabs(a - s) > std::fmin(a, s) || a == 0) stem = -1;
+}
+
+}  // namespace
+
+void TTH_BASIC_COMMAND::CheckStemX(TTH_INTERPRETER& in) { CheckStem(*this, in, true); }
+void TTH_BASIC_COMMAND::CheckStemY(TTH_INTERPRETER& in) { CheckStem(*this, in, false); }
+
+void TTH_ALIGN_ZONE_COMMAND::ShiftPoints(int32_t delta) { ShiftFirst(params, 1, delta); }
+void TTH_SINGLE_LINK_COMMAND::ShiftPoints(int32_t delta) { ShiftFirst(params, 2, delta); }
+void TTH_DOUBLE_LINK_COMMAND::ShiftPoints(int32_t delta) { ShiftFirst(params, 2, delta); }
+void TTH_ALIGN_COMMAND::ShiftPoints(int32_t delta) { ShiftFirst(params, 1, delta); }
+void TTH_INTERPOLATE_COMMAND::ShiftPoints(int32_t delta) { ShiftFirst(params, 3, delta); }
+void TTH_DELTA_COMMAND::ShiftPoints(int32_t delta) { ShiftFirst(params, 1, delta); }
+
+void TTH_ALIGN_ZONE_COMMAND::Apply(TTH_INTERPRETER& in) {
+  if (!in.ValidPoint(params[0])) return;
+  TTH_POINT& p = in.outline[size_t(params[0])];
+  const std::vector<TTH_ZONE>& zones = code == 1 ? in.top_zones : in.bottom_zones;
+  const int32_t z = params[1];
+  // A zone the font lacks: the point is rounded to the grid, as the
+  // compiled program does for it.
+  if (z < 0 || z >= int32_t(zones.size()) || zones[size_t(z)].width != 0)
+    p.y = RoundToGrid(p.y);
+  else
+    p.y = zones[size_t(z)].position;
+  p.state |= TTH_TOUCHED_Y;
+}
+
+void TTH_ALIGN_COMMAND::Apply(TTH_INTERPRETER& in) {
+  if (!in.ValidPoint(params[0])) return;
+  const bool x = code == 7;
+  TTH_POINT& p = in.outline[size_t(params[0])];
+  Coord(p, x) = RoundByCode(Coord(p, x), params[1]);
+  p.state |= Touch(x);
+}
+
+void TTH_SINGLE_LINK_COMMAND::CheckParameters(TTH_INTERPRETER& in) {
+  const bool x = code == 3;
+  if (x) CheckStemX(in); else CheckStemY(in);
+  if (params[2] != -2 || !in.ValidPoint(params[0]) || !in.ValidPoint(params[1])) return;
+  const int64_t d = int64_t(Coord(in.base_outline[size_t(params[1])], x)) -
+                    Coord(in.base_outline[size_t(params[0])], x);
+  if (std::llabs(d) <= 2) params[2] = -1;
+}
+
+void TTH_SINGLE_LINK_COMMAND::Apply(TTH_INTERPRETER& in) {
+  const int32_t base = params[0], moved = params[1];
+  if (!in.ValidPoint(base) || !in.ValidPoint(moved)) return;
+  const bool x = code == 3;
+  const int32_t d = Clamp32(int64_t(Coord(in.base_outline[size_t(moved)], x)) -
+                            Coord(in.base_outline[size_t(base)], x));
+  int32_t length = in.LinkDistance(d, params[2], x);
+  if (d < 0) length = -length;
+  TTH_POINT& p = in.outline[size_t(moved)];
+  Coord(p, x) = RoundByCode(Add(Coord(in.outline[size_t(base)], x), length), params[3]);
+  p.state |= Touch(x);
+}
+
+void TTH_DOUBLE_LINK_COMMAND::CheckParameters(TTH_INTERPRETER& in) {
+  if (code == 5) CheckStemX(in); else CheckStemY(in);
+}
+
+void TTH_DOUBLE_LINK_COMMAND::Apply(TTH_INTERPRETER& in) {
+  const int32_t pi = params[0], qi = params[1];
+  if (!in.ValidPoint(pi) || !in.ValidPoint(qi)) return;
+  const bool x = code == 5;
+  TTH_POINT& p = in.outline[size_t(pi)];
+  TTH_POINT& q = in.outline[size_t(qi)];
+  const int32_t p0 = Coord(p, x), q0 = Coord(q, x);
+  Coord(p, x) = RoundToGrid(p0);
+  Coord(q, x) = RoundToGrid(q0);
+  const int64_t dp = std::llabs(int64_t(Coord(p, x)) - p0);
+  const int64_t dq = std::llabs(int64_t(Coord(q, x)) - q0);
+  const int64_t raw = int64_t(Coord(in.base_outline[size_t(qi)], x)) -
+                      Coord(in.base_outline[size_t(pi)], x);
+  const int32_t d = Clamp32(raw);
+  int32_t length = in.LinkDistance(d, params[2], x);
+  if (params[2] < 0) {
+    // A double link always spans at least one whole pixel.
+    const int32_t pixels = int32_t((int64_t(length) + 32) / 64);
+    length = (pixels > 1 ? pixels : 1) * 64;
+  }
+  if (d < 0) length = -length;
+  if (dp < dq || (dp == dq && p0 < q0))
+    Coord(q, x) = Add(Coord(p, x), length);
+  else
+    Coord(p, x) = Clamp32(int64_t(Coord(q, x)) - length);
+  p.state |= Touch(x);
+  q.state |= Touch(x);
+}
+
+// Interpolation of o between references whose current places are A, B and
+// unhinted places a, b; shared with the untouched-point interpolation's
+// linear mode.
+int32_t TTHInterpolate(int32_t A, int32_t B, int32_t a, int32_t b, int32_t o) {
+  if (a != b) return RoundHalfUp(double(A) + (double(B) - A) * (double(o) - a) / (double(b) - a));
+  return o < a ? Clamp32(int64_t(o) + A - a) : Clamp32(int64_t(o) + B - b);
+}
+
+void TTH_INTERPOLATE_COMMAND::Apply(TTH_INTERPRETER& in) {
+  const int32_t t = params[0], r1 = params[1], r2 = params[2];
+  if (!in.ValidPoint(t) || !in.ValidPoint(r1) || !in.ValidPoint(r2)) return;
+  const bool x = code == 13;
+  const int32_t A = Coord(in.outline[size_t(r1)], x), B = Coord(in.outline[size_t(r2)], x);
+  const int32_t a = Coord(in.base_outline[size_t(r1)], x), b = Coord(in.base_outline[size_t(r2)], x);
+  TTH_POINT& p = in.outline[size_t(t)];
+  const int32_t o = Coord(p, x);
+  int32_t v = o;
+  if (!(A == a && B == b)) v = TTHInterpolate(A, B, a, b, o);
+  Coord(p, x) = RoundByCode(v, params[3]);
+  p.state |= Touch(x);
+}
+
+void TTH_DELTA_COMMAND::Apply(TTH_INTERPRETER& in) {
+  if (!in.ValidPoint(params[0])) return;
+  if (in.ppm < params[2] || in.ppm > params[3]) return;
+  const bool x = IsHorizontal() != 0;
+  TTH_POINT& p = in.outline[size_t(params[0])];
+  // The compiled program splits a shift into entries of at most a pixel;
+  // their sum is what moves the point. A shift of 0 compiles to nothing,
+  // so it neither moves nor touches the point.
+  const int32_t movement = TTDeltaMovement(params[1]);
+  if (movement == 0) return;
+  Coord(p, x) = Add(Coord(p, x), movement);
+  if (code == 20 || code == 21) p.state |= Touch(x);
+}
