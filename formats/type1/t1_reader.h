@@ -167,6 +167,12 @@ class T1_READER {
   }
 
   // ---- The byte layer (t1_input.cpp), public for the tests ----
+  // Reads the program into memory (ReadFont and ReadNames do it first);
+  // false when it cannot be read.
+  bool Open() {
+    Load(source);
+    return Good();
+  }
   // One byte of the program (decrypted while eexec decryption is on); 0 at
   // the end of the input or on an error.
   uint8_t ReadByte();
