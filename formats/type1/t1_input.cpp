@@ -222,19 +222,29 @@ int64_t T1_READER::Place() const {
 }
 
 void T1_READER::Fail(int32_t code, uint32_t reason, int32_t readCode) {
+  if (error == kT1Cancelled) return;  // a cancel is no fault of the file
   if (error == 0 || error == kT1End) error = code;
   if (readError.IsSet()) return;
   const int32_t part = record.empty() ? kReadPartFile : recordIsGlyph ? kReadPartGlyphName : kReadPartKey;
-  readError.Set(readCode, part, -1, Place(), -1, reason);
+  // A file cut short is named where it ends.
+  int64_t at = Place();
+  if (readCode == kReadErrorCut) {
+    const int64_t left = stream.GetRemaining();
+    if (decrypting)
+      at = decryptedAt + (hex ? left / 2 : left);
+    else if (!segments.empty())
+      at = segments.back().raw + int64_t(program.size()) - segments.back().logical;
+  }
+  readError.Set(readCode, part, -1, at, -1, reason);
   readError.SetName(record.c_str());
   readError.decrypted = decrypting;
 }
 
-bool T1_READER::CountFits(int64_t count, int32_t least, uint32_t reason, int64_t limit) {
-  if (cursor.CheckCount(reason, stream.GetLength(), count, least, limit)) return true;
-  // A count past what is left is a file cut short only when the count
-  // itself is sane.
-  Fail(kT1BadData, reason, kReadErrorBadData);
+bool T1_READER::CountFits(int64_t count, int32_t least, uint32_t reason, bool length) {
+  if (cursor.CheckCount(reason, stream.GetLength(), count, least)) return true;
+  // A record's bytes past the end: the file ends inside the record. A count
+  // of records past the end is bad data.
+  Fail(kT1BadData, reason, length && count >= 0 ? kReadErrorCut : kReadErrorBadData);
   return false;
 }
 

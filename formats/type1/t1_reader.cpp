@@ -246,6 +246,7 @@ void T1_READER::Dispatch(FONT* font, int32_t keyword, const char* token) {
       if (ReadIntArray(ints, counts) && ints.size() >= 4) {
         font->ttinfo.os2_us_win_ascent = uint16_t(std::clamp(ints[3], 0, 65535));
         font->ttinfo.os2_us_win_descent = uint16_t(ints[1] <= 0 ? std::min(-int64_t(ints[1]), int64_t(65535)) : 0);
+        sawFontBBox = true;
       }
       SkipDefinition();
       return;
@@ -333,6 +334,7 @@ void T1_READER::Dispatch(FONT* font, int32_t keyword, const char* token) {
       if (!lateFontInfo) {
         const int32_t v = ReadInt();
         font->ttinfo.os2_fs_type = (v & 8) ? 8 : (v & 4) ? 4 : (v & 2) ? 2 : v;
+        sawFSType = true;
       }
       SkipTo("def");
       return;
@@ -565,7 +567,7 @@ bool T1_READER::ReadSubrs() {
       return false;
     }
     if (!ReadToken(token)) return false;
-    if (!CountFits(length, least, kT1ReasonSubrLength)) return false;
+    if (!CountFits(length, least, kT1ReasonSubrLength, true)) return false;
     SUBR subr;
     subr.number = number;
     subr.bytes.resize(size_t(length));
@@ -607,10 +609,11 @@ void T1_READER::ReadCharStrings(FONT* font) {
       Fail(kT1BadData, kT1ReasonToken, ended ? kReadErrorCut : kReadErrorBadData);
       return;
     }
-    if (length < 0 || !CountFits(length, least, kT1ReasonGlyphLength)) {
+    if (length < 0) {
       Fail(kT1BadData, kT1ReasonGlyphLength);
       return;
     }
+    if (!CountFits(length, least, kT1ReasonGlyphLength, true)) return;
     bytes.resize(size_t(length));
     if (!ReadBlock(bytes.data(), length)) {
       Fail(kT1BadData, kT1ReasonGlyphLength, ended ? kReadErrorCut : kReadErrorBadData);
@@ -645,7 +648,16 @@ void T1_READER::ReadCharStrings(FONT* font) {
 
 void T1_READER::FinishFont(FONT* font, bool stdVW, bool stdHW) {
   FONT_INFO& info = font->info;
+  // The defaults for the font's em, keeping what the program said of the
+  // ascent, descent and embedding.
+  const uint16_t ascent = font->ttinfo.os2_us_win_ascent, descent = font->ttinfo.os2_us_win_descent;
+  const int32_t fsType = font->ttinfo.os2_fs_type;
   font->ttinfo.SetDefaults(info.upm);
+  if (sawFontBBox) {
+    font->ttinfo.os2_us_win_ascent = ascent;
+    font->ttinfo.os2_us_win_descent = descent;
+  }
+  if (sawFSType) font->ttinfo.os2_fs_type = fsType;
   StrAssign(&info.apple_name, info.font_name);
   info.UpdateStyle();
   const std::time_t now = std::time(nullptr);

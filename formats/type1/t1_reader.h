@@ -223,8 +223,9 @@ class T1_READER {
   // Records the fault at the current place and sets the error code.
   void Fail(int32_t code, uint32_t reason, int32_t readCode = kReadErrorBadData);
   // count items of at least least bytes (in the file) each fit in what is
-  // left; else the fault (reason) is recorded.
-  bool CountFits(int64_t count, int32_t least, uint32_t reason, int64_t limit = INT32_MAX);
+  // left; else the fault (reason) is recorded: for the length of a record
+  // (length true) as a file cut short inside it, else as bad data.
+  bool CountFits(int64_t count, int32_t least, uint32_t reason, bool length = false);
   // Where the next byte lies: in the file, or in the decrypted part.
   int64_t Place() const;
 
@@ -295,6 +296,8 @@ class T1_READER {
   int32_t fontInfoCount = 0;
   bool sawStdHW = false;
   bool sawStdVW = false;
+  bool sawFontBBox = false;
+  bool sawFSType = false;
   std::vector<std::string> warnings;
 
   // Interpreter.
