@@ -344,3 +344,20 @@ TEST(Type1Reader, ReadNames) {
     }
   }
 }
+
+// The fuzz target's seeds are fonts the reader takes whole: two masters,
+// blends, flex, hint replacement and an accented composite.
+TEST(Type1Reader, FuzzSeedsRead) {
+  for (const char* seed : {"mm-seed.pfb", "mm-seed.pfa", "one-master.pfb"}) {
+    SCOPED_TRACE(seed);
+    const READ r = ReadBytes(test_files::ReadFile(std::string(QUORVIN_SOURCE_DIR) + "/fuzz/corpus/t1_read/" + seed));
+    ASSERT_EQ(r.result, 1);
+    EXPECT_TRUE(r.dropped.empty());
+    EXPECT_EQ(r.font->GlyphCount(), 3);
+    EXPECT_TRUE(r.flex);
+    const GLYPH* aacute = Glyph(r, "Aacute");
+    ASSERT_NE(aacute, nullptr);
+    ASSERT_TRUE(aacute->components);
+    EXPECT_EQ(aacute->components->count, 2);
+  }
+}
