@@ -167,7 +167,8 @@ void T1_READER::Load(TTF_FILE* file) {
   if (loaded) return;
   loaded = true;
   std::vector<uint8_t> raw;
-  int32_t length = file != nullptr ? file->Seek(0, kTtfSeekEnd) : -1;
+  int32_t length = file != nullptr && file->GetError() >= 0 ? file->Seek(0, kTtfSeekEnd) : -1;
+  if (ownedStream && !static_cast<TTF_FILE_BUFFERED*>(file)->IsOk()) length = -1;
   if (file == nullptr || length < 0) {
     error = kT1BadData;
     readError.Set(kReadErrorCannotOpen, kReadPartFile, -1, 0);

@@ -736,6 +736,10 @@ void T1_READER::CompositePass(FONT* font) {
       if (base < 0 || accent < 0) continue;
       const COMPOSITE* b = GetComposite(base);
       const COMPOSITE* a = GetComposite(accent);
+      // The parts of an accented glyph are plain glyphs: a seac naming
+      // itself or another seac glyph would make components that refer to
+      // each other without end.
+      if ((b != nullptr && b->seac) || (a != nullptr && a->seac)) continue;
       if (!glyph->components) glyph->components = std::make_unique<EXARRAY<SEACDATA>>();
       SEACDATA first;
       first.glyphIndex = base;

@@ -140,6 +140,10 @@ TEST(Type1CharString, SeacBecomesTwoComponents) {
   f.glyphs.push_back({"acute", "40 300 hsbw 0 0 rmoveto 100 100 rlineto endchar"});
   f.glyphs.push_back({"Aacute", "10 600 hsbw 0 300 100 65 194 seac"});
   f.glyphs.push_back({"Adieresis", "10 600 hsbw 0 300 100 65 200 seac"});  // no dieresis in the font
+  // Seac glyphs that name seac glyphs (themselves or each other) get no
+  // components, so that no component refers back to its own glyph.
+  f.glyphs.push_back({"B", "0 600 hsbw 0 300 100 67 66 seac"});
+  f.glyphs.push_back({"C", "0 600 hsbw 0 300 100 66 65 seac"});
   const READ r = ReadBytes(Assemble(Text(f), true));
   ASSERT_EQ(r.result, 1);
   const GLYPH* g = Glyph(r, "Aacute");
@@ -155,6 +159,11 @@ TEST(Type1CharString, SeacBecomesTwoComponents) {
   const GLYPH* missing = Glyph(r, "Adieresis");
   ASSERT_NE(missing, nullptr);
   EXPECT_TRUE(!missing->components || missing->components->count == 0);
+  for (const char* name : {"B", "C"}) {
+    const GLYPH* loop = Glyph(r, name);
+    ASSERT_NE(loop, nullptr);
+    EXPECT_TRUE(!loop->components || loop->components->count == 0) << name;
+  }
 }
 
 struct REFUSED_CASE {

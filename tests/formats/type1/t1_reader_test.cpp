@@ -361,3 +361,12 @@ TEST(Type1Reader, FuzzSeedsRead) {
     EXPECT_EQ(aacute->components->count, 2);
   }
 }
+
+TEST(Type1Reader, MissingFileCannotBeOpened) {
+  T1_READER reader("/nonexistent/font.pfb");
+  FONT* font = nullptr;
+  READ_ERROR error;
+  EXPECT_EQ(reader.ReadFont(&font, nullptr, &error), 0);
+  EXPECT_EQ(font, nullptr);
+  EXPECT_EQ(error.code, kReadErrorCannotOpen);
+}
