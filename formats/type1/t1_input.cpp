@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "formats/truetype/ttf_file.h"
@@ -16,8 +17,8 @@
 
 namespace {
 
-constexpr uint16_t kC1 = 52845;
-constexpr uint16_t kC2 = 22719;
+constexpr uint32_t kC1 = 52845;
+constexpr uint32_t kC2 = 22719;
 constexpr int32_t kTokenSize = 4096;
 constexpr int32_t kStringMax = 65534;
 
@@ -291,7 +292,7 @@ uint8_t T1_READER::ReadByte() {
     cipher = stream.ReadByte();
   }
   const uint8_t plain = uint8_t(cipher ^ (eexecKey >> 8));
-  eexecKey = uint16_t((cipher + eexecKey) * kC1 + kC2);
+  eexecKey = uint16_t((uint32_t(cipher) + eexecKey) * kC1 + kC2);
   decryptedAt++;
   return plain;
 }
@@ -323,7 +324,7 @@ void T1_READER::Decrypt(uint8_t* bytes, int32_t n, uint16_t& r) {
   for (int32_t i = 0; i < n; i++) {
     const uint8_t cipher = bytes[i];
     bytes[i] = uint8_t(cipher ^ (key >> 8));
-    key = uint16_t((cipher + key) * kC1 + kC2);
+    key = uint16_t((uint32_t(cipher) + key) * kC1 + kC2);
   }
   r = key;
 }
@@ -539,7 +540,8 @@ double ParseReal(const char* token) {
   if (*p == '+') p++;
   double value = 0;
   auto result = std::from_chars(p, token + std::strlen(token), value, std::chars_format::general);
-  if (result.ec != std::errc()) return 0;
+  // Infinities and NaNs from the file would reach integer conversions.
+  if (result.ec != std::errc() || !std::isfinite(value)) return 0;
   return value;
 }
 }  // namespace

@@ -235,7 +235,9 @@ void T1_READER::Dispatch(FONT* font, int32_t keyword, const char* token) {
         if (reals[3] != 0) {
           const double em = std::ceil(1.0 / reals[3] - 0.5);
           if (em >= 16 && em <= 16384) info.upm = uint16_t(em);
-          if (reals[0] != reals[3]) matrixRatio = reals[0] / reals[3];
+          // A ratio past 1/64 .. 64 is no font's: the glyphs stay unscaled.
+          const double ratio = reals[0] / reals[3];
+          if (reals[0] != reals[3] && ratio >= 1.0 / 64 && ratio <= 64) matrixRatio = ratio;
         }
         info.slant_angle =
             reals[2] == 0 ? 0.0 : std::ceil(std::atan(reals[2] * 1000) * 18000 / M_PI - 0.5) / 100;
