@@ -298,7 +298,6 @@ class T1_READER {
   bool sawStdVW = false;
   bool sawFontBBox = false;
   bool sawFSType = false;
-  std::vector<std::string> warnings;
 
   // Interpreter.
   std::unique_ptr<GLYPH_HINTS> workHints;

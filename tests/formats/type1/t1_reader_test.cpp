@@ -370,3 +370,32 @@ TEST(Type1Reader, MissingFileCannotBeOpened) {
   EXPECT_EQ(font, nullptr);
   EXPECT_EQ(error.code, kReadErrorCannotOpen);
 }
+
+TEST(Type1Reader, BlendPrivateGivesEachMasterItsValues) {
+  FONT_TEXT f;
+  f.info = "/BlendAxisTypes [/Weight] def\n/BlendDesignPositions [[0] [1]] def\n";
+  f.priv = "/Blend 3 dict dup begin\n/BlueValues [[-20 -25] [0 0] [500 510] [520 530]] def\n"
+           "/StdHW [[50 60]] def\n/BlueScale [0.04 0.05] def\n/BlueShift [7 8] def\n"
+           "/ForceBold [false true] def\nend def\n";
+  const READ r = ReadText(f);
+  ASSERT_EQ(r.result, 1);
+  const PS_HINTING* m = r.font->hinting_sets.masters;
+  EXPECT_EQ(r.font->info.blue_values_num, 4);
+  EXPECT_EQ(m[0].blue_values[0], -20);
+  EXPECT_EQ(m[1].blue_values[0], -25);
+  EXPECT_EQ(m[1].blue_values[2], 510);
+  EXPECT_EQ(m[0].std_hstem, 50);
+  EXPECT_EQ(m[1].std_hstem, 60);
+  EXPECT_EQ(m[1].blue_scale, 0.05);
+  EXPECT_EQ(m[1].blue_shift, 8);
+  EXPECT_EQ(m[0].force_bold, 0);
+  EXPECT_EQ(m[1].force_bold, 1);
+  EXPECT_STREQ(r.font->design_space->masters[1].name, "Wt1 ");
+
+  // An inner array of neither one value nor one per master is refused.
+  f.priv = "/Blend 3 dict dup begin\n/BlueValues [[-20 -25 -30] [0 0 0]] def\nend def\n";
+  const READ bad = ReadText(f);
+  EXPECT_EQ(bad.result, 0);
+  EXPECT_EQ(bad.code, kT1MasterArray);
+  EXPECT_STREQ(bad.error.name, "/BlueValues");
+}
