@@ -138,7 +138,7 @@ TEST(Type1Encoder, RealGlyphsRoundTrip) {
       std::unique_ptr<GLYPH> again(back.ReadGlyph(plain.data(), int32_t(plain.size()), i));
       ASSERT_NE(again, nullptr) << g->name;
       again->CheckConnection(nullptr);  // as the CharStrings reader does
-      const bool same = again->used == g->used && std::memcmp(again->data, g->data, g->used) == 0 &&
+      const bool same = again->used == g->used && (g->used == 0 || std::memcmp(again->data, g->data, g->used) == 0) &&
                         again->advance[0] == g->advance[0];
       if (!same) {
         mismatches++;
