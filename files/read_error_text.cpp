@@ -17,6 +17,11 @@ constexpr uint32_t kTextFaultAt = 63240;
 constexpr uint32_t kTextTable = 63213;
 constexpr uint32_t kTextPlacedReason = 63214;
 constexpr uint32_t kTextReason = 63215;
+constexpr uint32_t kTextKey = 63940;
+constexpr uint32_t kTextGlyphName = 63941;
+constexpr uint32_t kTextDecryptedFaultAt = 63942;
+constexpr uint32_t kTextDecryptedCut = 63943;
+constexpr uint32_t kTextDroppedGlyphs = 63944;
 
 // An sfnt tag as its four characters, trailing spaces dropped ("cvt ").
 std::string TagText(int32_t record) {
@@ -31,6 +36,8 @@ std::string TagText(int32_t record) {
 
 std::string PartName(const READ_ERROR& error) {
   if (error.part == kReadPartTable) return FormatString(kTextTable, {TagText(error.record)});
+  if (error.part == kReadPartKey) return FormatString(kTextKey, {error.name});
+  if (error.part == kReadPartGlyphName) return FormatString(kTextGlyphName, {error.name});
   if (error.part == kReadPartFile || error.record < 0) return std::string(GetStringText(kTextFileHeader));
   std::string number = std::to_string(error.record);
   return FormatString(error.part == kReadPartGlyphRecord ? kTextGlyphRecord : kTextRecord, {number});
@@ -71,11 +78,25 @@ std::string ReadErrorText(const char* path, const READ_ERROR& error) {
     case kReadErrorNotThisFormat:
       return FormatString(kTextNotThisFormat, {file});
     case kReadErrorCut:
+      if (error.decrypted)
+        return FormatString(kTextDecryptedCut, {file, PartName(error), GroupThousands(error.offset)});
       return FormatString(kTextCut, {file, PartName(error), GroupThousands(error.offset)});
     default:
       // A fault with a reason names the byte where it lies.
+      if (error.reason != 0 && error.decrypted)
+        return FormatString(kTextDecryptedFaultAt,
+                            {file, PartName(error), GroupThousands(error.offset), ReasonText(error)});
       if (error.reason != 0)
         return FormatString(kTextFaultAt, {file, PartName(error), GroupThousands(error.offset), ReasonText(error)});
       return FormatString(kTextBadData, {file, PartName(error), GroupThousands(error.offset)});
   }
+}
+
+std::string DroppedGlyphsText(const char* path, const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : names) {
+    if (!list.empty()) list += ", ";
+    list += name;
+  }
+  return FormatString(kTextDroppedGlyphs, {PathToScreenText(path ? path : ""), list});
 }

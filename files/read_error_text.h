@@ -2,6 +2,7 @@
 // in which record and at which byte, from the texts of the string table.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "model/base/read_error.h"
 
@@ -12,3 +13,7 @@ std::string ReadErrorText(const char* path, const READ_ERROR& error);
 
 // 18432 as "18,432": the separator is fixed, not the locale's.
 std::string GroupThousands(int64_t value);
+
+// The warning for a font that opened without some of its glyphs (a Type 1
+// font whose charstrings for them were damaged), naming them.
+std::string DroppedGlyphsText(const char* path, const std::vector<std::string>& names);

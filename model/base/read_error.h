@@ -17,6 +17,10 @@ constexpr int32_t kReadPartFile = 0;  // the file as a whole, or its header
 constexpr int32_t kReadPartRecord = 1;
 constexpr int32_t kReadPartGlyphRecord = 2;  // a record of a glyph
 constexpr int32_t kReadPartTable = 3;  // an sfnt table: record holds its four-byte tag
+// A record known by its name (`name`): a dictionary key, or a glyph, of a
+// Type 1 font program.
+constexpr int32_t kReadPartKey = 4;
+constexpr int32_t kReadPartGlyphName = 5;
 
 struct READ_ERROR {
   int32_t code = kReadErrorNone;
@@ -25,6 +29,11 @@ struct READ_ERROR {
   int64_t offset = 0;   // for a cut file where it ends, else where the record begins
   int32_t item = -1;    // the item inside the record (a glyph of a table), -1 for none
   uint32_t reason = 0;  // string-table text of the particular fault, 0 for the code's own
+  // The record's name for the parts named by name; empty otherwise.
+  char name[64] = {};
+  // The offset counts the decrypted bytes of an encrypted part (a Type 1
+  // program's eexec part), not the file's.
+  bool decrypted = false;
 
   bool IsSet() const { return code != kReadErrorNone; }
   // Keeps only the first failure: later ones follow from it.
@@ -37,5 +46,11 @@ struct READ_ERROR {
     offset = newOffset;
     item = newItem;
     reason = newReason;
+  }
+  // The record's name, cut to fit.
+  void SetName(const char* text) {
+    int32_t n = 0;
+    for (; text != nullptr && text[n] != 0 && n < int32_t(sizeof(name)) - 1; n++) name[n] = text[n];
+    name[n] = 0;
   }
 };

@@ -84,3 +84,29 @@ TEST(ReadErrorText, KeepsOnlyTheFirstFailure) {
 }
 
 }  // namespace
+
+// A Type 1 program names its records by key or glyph name, and a fault in
+// its eexec part by the byte of the decrypted part.
+TEST(ReadErrorText, NamesTheType1KeyOrGlyphAndTheDecryptedByte) {
+  READ_ERROR e;
+  e.Set(kReadErrorBadData, kReadPartKey, -1, 2345, -1, 63962);
+  e.SetName("/Subrs");
+  e.decrypted = true;
+  EXPECT_EQ(ReadErrorText("/fonts/a.pfb", e),
+            "/fonts/a.pfb\nholds damaged data in the key /Subrs at byte 2,345 of the decrypted part: "
+            "the subroutine count is more than the file holds.");
+  e = READ_ERROR{};
+  e.Set(kReadErrorCut, kReadPartGlyphName, -1, 40960, -1, 63966);
+  e.SetName("Aacute");
+  e.decrypted = true;
+  EXPECT_EQ(ReadErrorText("/fonts/a.pfb", e),
+            "/fonts/a.pfb\nends inside the glyph Aacute at byte 40,960 of the decrypted part: the file is incomplete.");
+  e = READ_ERROR{};
+  e.Set(kReadErrorBadData, kReadPartKey, -1, 812, -1, 63953);
+  e.SetName("/Encoding");
+  EXPECT_EQ(ReadErrorText("/fonts/a.pfa", e),
+            "/fonts/a.pfa\nholds damaged data in the key /Encoding at byte 812: "
+            "an encoding code lies past the encoding's slots.");
+  EXPECT_EQ(DroppedGlyphsText("/fonts/a.pfb", {"A", "Aacute"}),
+            "/fonts/a.pfb\nwas opened without these glyphs, whose outlines are damaged: A, Aacute.");
+}
