@@ -377,6 +377,12 @@ int32_t CFF_READER::RunCharstring(GLYPH* glyph) {
         }
         const SOURCE saved = source_;
         const int32_t n = int32_t(number);
+        subrBudget_ -= subrs->GetLength(n) + 1;
+        if (subrBudget_ < 0) {
+          stop_ = 1;
+          budgetSpent_ = true;
+          return kCffErrSubr;
+        }
         source_.data = subrs->Object(n);
         source_.pos = 0;
         source_.end = subrs->GetLength(n);

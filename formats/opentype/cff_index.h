@@ -52,6 +52,7 @@ constexpr uint32_t kCffReasonGlyphSubr = 63898;
 constexpr uint32_t kCffReasonGlyphEnd = 63899;
 constexpr uint32_t kCffReasonMasters = 63900;
 constexpr uint32_t kCffReasonPast = 63901;
+constexpr uint32_t kCffReasonGlyphBudget = 63902;
 
 struct CFF_INDEX {
   int32_t count = 0;  // objects, 0 to 65535

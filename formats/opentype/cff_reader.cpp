@@ -548,6 +548,7 @@ int32_t CFF_READER::Read(std::span<const uint8_t> table, FONT* font, CFF_PROGRES
   font_ = font;
   table_ = table.data();
   tableLength_ = int32_t(std::min<size_t>(table.size(), INT32_MAX));
+  subrBudget_ = kSubrBudgetBase + kSubrBudgetPerByte * tableLength_;
 
   BYTESTREAM s;
   s.OpenRead(table_, tableLength_);
@@ -673,7 +674,7 @@ int32_t CFF_READER::Read(std::span<const uint8_t> table, FONT* font, CFF_PROGRES
       currentFd = fdIndex_[size_t(g)];
       glyphIndex_ = g;
       r = RunGlyph(made.get(), charStrings_.Object(g), length);
-      if (r < 0) return Fail(r, GlyphReason(r), SourcePosition(), g);
+      if (r < 0) return Fail(r, budgetSpent_ ? kCffReasonGlyphBudget : GlyphReason(r), SourcePosition(), g);
       if (!made->Present(0x0006)) made->hints.reset();
       if (made->nodeCount > 0) {
         HEAP_SCOPE temporary;

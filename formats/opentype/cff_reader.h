@@ -194,4 +194,10 @@ class CFF_READER {
   int32_t stop_ = 0;
   int32_t nesting_ = 0;
   int32_t glyphIndex_ = -1;
+  // Bytes the subroutine calls may still run for the whole table: calls
+  // nest only 10 deep, but each level may call the next many times.
+  int64_t subrBudget_ = kSubrBudgetBase;
+  bool budgetSpent_ = false;
+  static constexpr int64_t kSubrBudgetBase = 16 << 20;
+  static constexpr int64_t kSubrBudgetPerByte = 64;
 };

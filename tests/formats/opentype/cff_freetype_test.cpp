@@ -20,6 +20,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "tests/support/glyph_sample.h"
+#include "tests/support/temp_files.h"
 
 namespace {
 
@@ -96,6 +97,72 @@ std::vector<std::vector<PT>> OurContours(const GLYPH& glyph) {
   return kept;
 }
 
+// Reads the font's CFF table and compares every glyph (a sample under the
+// sanitizers) with FreeType's. False for a font without a 'CFF ' table.
+bool CheckFont(FT_Library library, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  uint32_t offset = 0, length = 0;
+  if (!FindCff(file, offset, length)) return false;  // a TrueType-outline .otf
+  FONT font(0);
+  CFF_READER reader;
+  const int32_t result = reader.Read(std::span<const uint8_t>(file.data() + offset, length), &font, nullptr, offset);
+  EXPECT_EQ(result, 0) << path << " at byte " << reader.Error().offset;
+  if (result != 0) return true;
+  FT_Face face;
+  EXPECT_EQ(FT_New_Face(library, path.c_str(), 0, &face), 0) << path;
+  EXPECT_EQ(font.glyphs->count, face->num_glyphs) << path;
+  int mismatches = 0;
+  const int32_t step = glyph_sample::GlyphStep(font.glyphs->count);
+  for (int32_t i = 0; i < font.glyphs->count && i < face->num_glyphs && mismatches < 5; i += step) {
+    EXPECT_EQ(FT_Load_Glyph(face, FT_UInt(i), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
+    const FT_Outline& outline = face->glyph->outline;
+    const GLYPH* glyph = font.glyphs->data[i];
+    if (glyph == nullptr) {
+      ++mismatches;
+      ADD_FAILURE() << path << " glyph " << i << " is missing";
+      continue;
+    }
+    const auto ours = OurContours(*glyph);
+    bool same = int(ours.size()) == outline.n_contours;
+    for (int c = 0, start = 0; same && c < outline.n_contours; start = outline.contours[c] + 1, ++c) {
+      const auto& points = ours[size_t(c)];
+      same = int(points.size()) == outline.contours[c] - start + 1;
+      for (size_t k = 0; same && k < points.size(); ++k) {
+        const FT_Vector& v = outline.points[start + int(k)];
+        const bool on = (outline.tags[start + int(k)] & 3) == FT_CURVE_TAG_ON;
+        same = std::labs(points[k].x - v.x) <= 1 && std::labs(points[k].y - v.y) <= 1 && points[k].on == on;
+      }
+    }
+    // A fractional width (Latin Modern's 545.5) is rounded half down in
+    // the model and half up in hmtx. URW's .notdef is drawn 1000 wide in
+    // its charstring (fontTools agrees) but 278 wide in hmtx: glyph 0's
+    // width is not compared.
+    const bool width = i == 0 || std::labs(glyph->advance[0].x - face->glyph->metrics.horiAdvance) <= 1;
+    if (!same || !width) {
+      ++mismatches;
+      std::string dump;
+      for (const auto& c : ours) {
+        dump += "|";
+        for (const PT& q : c) dump += " " + std::to_string(q.x) + "," + std::to_string(q.y) + (q.on ? "" : "*");
+      }
+      dump += "\nFreeType:";
+      for (int c = 0, start = 0; c < outline.n_contours; start = outline.contours[c] + 1, ++c) {
+        dump += "|";
+        for (int k = start; k <= outline.contours[c]; ++k)
+          dump += " " + std::to_string(outline.points[k].x) + "," + std::to_string(outline.points[k].y) +
+                  ((outline.tags[k] & 3) == FT_CURVE_TAG_ON ? "" : "*");
+      }
+      ADD_FAILURE() << path << " glyph " << i << " (" << (glyph->name ? glyph->name : "") << ")"
+                    << (same ? "" : " outline differs") << (width ? "" : " width differs: ")
+                    << (width ? 0 : glyph->advance[0].x) << " " << (width ? 0 : face->glyph->metrics.horiAdvance)
+                    << (same ? "" : "\n" + dump);
+    }
+  }
+  FT_Done_Face(face);
+  return true;
+}
+
 }  // namespace
 
 TEST(CffFreeType, OutlinesAndWidthsMatchFreeType) {
@@ -104,64 +171,26 @@ TEST(CffFreeType, OutlinesAndWidthsMatchFreeType) {
   FT_Library library;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
   int32_t checkedFonts = 0;
-  for (const std::string& path : fonts) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    uint32_t offset = 0, length = 0;
-    if (!FindCff(file, offset, length)) continue;  // a TrueType-outline .otf
-    ++checkedFonts;
-    FONT font(0);
-    CFF_READER reader;
-    ASSERT_EQ(reader.Read(std::span<const uint8_t>(file.data() + offset, length), &font, nullptr, offset), 0)
-        << path << " at byte " << reader.Error().offset;
-    FT_Face face;
-    ASSERT_EQ(FT_New_Face(library, path.c_str(), 0, &face), 0) << path;
-    ASSERT_EQ(font.glyphs->count, face->num_glyphs) << path;
-    int mismatches = 0;
-    const int32_t step = glyph_sample::GlyphStep(font.glyphs->count);
-    for (int32_t i = 0; i < font.glyphs->count && mismatches < 5; i += step) {
-      ASSERT_EQ(FT_Load_Glyph(face, FT_UInt(i), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
-      const FT_Outline& outline = face->glyph->outline;
-      const GLYPH* glyph = font.glyphs->data[i];
-      ASSERT_NE(glyph, nullptr) << path << " glyph " << i;
-      const auto ours = OurContours(*glyph);
-      bool same = int(ours.size()) == outline.n_contours;
-      for (int c = 0, start = 0; same && c < outline.n_contours; start = outline.contours[c] + 1, ++c) {
-        const auto& points = ours[size_t(c)];
-        same = int(points.size()) == outline.contours[c] - start + 1;
-        for (size_t k = 0; same && k < points.size(); ++k) {
-          const FT_Vector& v = outline.points[start + int(k)];
-          const bool on = (outline.tags[start + int(k)] & 3) == FT_CURVE_TAG_ON;
-          same = std::labs(points[k].x - v.x) <= 1 && std::labs(points[k].y - v.y) <= 1 && points[k].on == on;
-        }
-      }
-      // A fractional width (Latin Modern's 545.5) is rounded half down in
-      // the model and half up in hmtx. URW's .notdef is drawn 1000 wide in
-      // its charstring (fontTools agrees) but 278 wide in hmtx: glyph 0's
-      // width is not compared.
-      const bool width = i == 0 || std::labs(glyph->advance[0].x - face->glyph->metrics.horiAdvance) <= 1;
-      if (!same || !width) {
-        ++mismatches;
-        std::string dump;
-        for (const auto& c : ours) {
-          dump += "|";
-          for (const PT& q : c) dump += " " + std::to_string(q.x) + "," + std::to_string(q.y) + (q.on ? "" : "*");
-        }
-        dump += "\nFreeType:";
-        for (int c = 0, start = 0; c < outline.n_contours; start = outline.contours[c] + 1, ++c) {
-          dump += "|";
-          for (int k = start; k <= outline.contours[c]; ++k)
-            dump += " " + std::to_string(outline.points[k].x) + "," + std::to_string(outline.points[k].y) +
-                    ((outline.tags[k] & 3) == FT_CURVE_TAG_ON ? "" : "*");
-        }
-        if (!same) ADD_FAILURE() << dump;
-        ADD_FAILURE() << path << " glyph " << i << " (" << (glyph->name ? glyph->name : "") << ")"
-                      << (same ? "" : " outline differs") << (width ? "" : " width differs: ")
-                      << (width ? 0 : glyph->advance[0].x) << " " << (width ? 0 : face->glyph->metrics.horiAdvance);
-      }
-    }
-    FT_Done_Face(face);
-  }
+  for (const std::string& path : fonts)
+    if (CheckFont(library, path)) ++checkedFonts;
   FT_Done_FreeType(library);
   EXPECT_GT(checkedFonts, 30);
+}
+
+// Font 0 of Noto Sans CJK, CID-keyed with 65,535 glyphs and a Font DICT per
+// script, saved alone as an .otf by fontTools.
+TEST(CffFreeType, CidKeyedNotoSansCjkMatchesFreeType) {
+  const char* collection = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+  ASSERT_TRUE(std::filesystem::exists(collection)) << "fonts-noto-cjk is not installed";
+  test_files::TempFolder folder;
+  const std::string fixture = folder.Path() + "NotoSansCJK-Regular-0.otf";
+  const std::string command = std::string(QUORVIN_PYTHON) +
+                              " -c \"import sys; from fontTools.ttLib import TTFont; "
+                              "TTFont(sys.argv[1], fontNumber=0, lazy=False).save(sys.argv[2])\" '" +
+                              collection + "' '" + fixture + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  FT_Library library;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  EXPECT_TRUE(CheckFont(library, fixture));
+  FT_Done_FreeType(library);
 }

@@ -306,6 +306,22 @@ TEST(CffCharstring, Results) {
     RunBytes(run, c.bytes, c.subrs);
     EXPECT_EQ(run.result, c.result) << c.what;
   }
+  // Nine levels each calling the next 16 times would run 16^9 subroutines:
+  // the table's budget of subroutine bytes ends the glyph first.
+  std::vector<Bytes> fan;
+  for (int k = 0; k < 9; ++k) {
+    Bytes subr;
+    for (int j = 0; j < 16; ++j) {
+      const Bytes call = Ops({-107 + k + 1, kCallsubr});
+      subr.insert(subr.end(), call.begin(), call.end());
+    }
+    subr.push_back(11);
+    fan.push_back(subr);
+  }
+  fan.push_back(Ops({kReturn}));
+  GLYPH_RUN run;
+  RunBytes(run, Ops({-107, kCallsubr, kEndchar}), fan);
+  EXPECT_EQ(run.result, kCffErrSubr);
 }
 
 TEST(CffCharstring, WidthMoveAndEndchar) {
