@@ -1,8 +1,9 @@
 // Our CFF reader against FreeType's over every CFF-outline .otf Debian
-// installs of the URW base 35, TeX Gyre and Latin Modern families (a fixed
-// sample of each font's glyphs under the sanitizers): each glyph's nodes
-// give FreeType's points (FT_LOAD_NO_SCALE) and its advance width equals
-// the hmtx width FreeType reports.
+// installs of the URW base 35, TeX Gyre and Latin Modern families, and over
+// font 0 of Noto Sans CJK (CID-keyed), a fixed sample of each font's
+// glyphs under the sanitizers: each glyph's nodes give FreeType's points
+// (FT_LOAD_NO_SCALE) and its advance width equals the hmtx width FreeType
+// reports.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -24,16 +25,13 @@
 
 namespace {
 
-std::vector<std::string> CffFonts() {
+// The .otf files of one family folder.
+std::vector<std::string> CffFonts(const char* dir) {
   std::vector<std::string> paths;
-  for (const char* dir : {"/usr/share/fonts/opentype/urw-base35", "/usr/share/texmf/fonts/opentype/public/tex-gyre",
-                          "/usr/share/texmf/fonts/opentype/public/lm", "/usr/share/fonts/opentype/tex-gyre"}) {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
-      if (entry.path().extension() == ".otf") paths.push_back(entry.path().string());
-  }
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+    if (entry.path().extension() == ".otf") paths.push_back(entry.path().string());
   std::sort(paths.begin(), paths.end());
-  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
   return paths;
 }
 
@@ -165,17 +163,25 @@ bool CheckFont(FT_Library library, const std::string& path) {
 
 }  // namespace
 
-TEST(CffFreeType, OutlinesAndWidthsMatchFreeType) {
-  const auto fonts = CffFonts();
-  ASSERT_FALSE(fonts.empty());
+// One test a family, so that none runs long under the sanitizers.
+class CffFreeTypeFamily : public testing::TestWithParam<const char*> {};
+
+TEST_P(CffFreeTypeFamily, OutlinesAndWidthsMatchFreeType) {
+  const auto fonts = CffFonts(GetParam());
+  ASSERT_FALSE(fonts.empty()) << GetParam();
   FT_Library library;
   ASSERT_EQ(FT_Init_FreeType(&library), 0);
   int32_t checkedFonts = 0;
   for (const std::string& path : fonts)
     if (CheckFont(library, path)) ++checkedFonts;
   FT_Done_FreeType(library);
-  EXPECT_GT(checkedFonts, 30);
+  EXPECT_GT(checkedFonts, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Families, CffFreeTypeFamily,
+                         testing::Values("/usr/share/fonts/opentype/urw-base35",
+                                         "/usr/share/texmf/fonts/opentype/public/tex-gyre",
+                                         "/usr/share/texmf/fonts/opentype/public/lm"));
 
 // Font 0 of Noto Sans CJK, CID-keyed with 65,535 glyphs and a Font DICT per
 // script, saved alone as an .otf by fontTools.

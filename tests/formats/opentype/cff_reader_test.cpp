@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -597,4 +600,41 @@ TEST(CffImport, CidKeyedFdSelectGivesEachGlyphItsPrivateDict) {
   CFF_READER second;
   EXPECT_EQ(ReadTable(bad, other, second), kCffErrStructure);
   EXPECT_EQ(second.Error().offset, int64_t(1000 + fdSelectAt + 8));
+}
+
+// The fuzz targets' seeds are tables and charstrings the reader accepts.
+TEST(CffFuzzSeeds, SeedsAreRead) {
+  int32_t seeds = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(QUORVIN_SOURCE_DIR "/fuzz/corpus/cff_read")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const Bytes table((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    FONT font(0);
+    CFF_READER reader;
+    EXPECT_EQ(ReadTable(table, font, reader), 0) << entry.path();
+    EXPECT_GT(font.glyphs->count, 1) << entry.path();
+    ++seeds;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(QUORVIN_SOURCE_DIR "/fuzz/corpus/cff_charstring")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 3u);
+    CFF_READER reader;
+    reader.masterCount = 1 << (bytes[0] & 3);
+    BYTESTREAM s;
+    s.OpenRead(bytes.data() + 1, int32_t(bytes.size() - 1));
+    READ_CURSOR cursor(s);
+    reader.privates.resize(1);
+    // As the fuzz target: the INDEX serves as global and local subroutines.
+    ASSERT_GE(reader.globalSubrs.Read(cursor), 0) << entry.path();
+    reader.globalBias = CFF_READER::GetSubrBias(reader.globalSubrs.count);
+    reader.privates[0].subrs = reader.globalSubrs;
+    reader.privates[0].hasSubrs = reader.globalSubrs.count > 0;
+    reader.privates[0].subrBias = reader.globalBias;
+    auto glyph = std::make_unique<GLYPH>(reader.masterCount);
+    const int32_t at = s.GetLength() + 1;
+    EXPECT_GE(reader.RunGlyph(glyph.get(), bytes.data() + at, int32_t(bytes.size()) - at), 0) << entry.path();
+    EXPECT_GT(glyph->nodeCount, 0) << entry.path();
+    ++seeds;
+  }
+  EXPECT_GE(seeds, 5);
 }
