@@ -42,7 +42,21 @@ int32_t CFF_READER::RunGlyph(GLYPH* glyph, const uint8_t* bytes, int32_t length)
     for (int32_t m = 0; m < masterCount; ++m) glyph->advance[m].x = Clamp16(p ? p->defaultWidthX[m] : 0);
   }
   SetSource(bytes, 0, length);
-  return RunCharstring(glyph);
+  nodeBytes_.clear();
+  nodeTotal_ = 0;
+  const int32_t r = RunCharstring(glyph);
+  // The nodes are gathered first and stored in a block of their exact
+  // size: a block grown node by node would leave its outgrown copies in
+  // the reader's arena.
+  if (r >= 0 && glyph != nullptr && nodeTotal_ > 0) {
+    glyph->ReserveBytes(int32_t(glyph->used + nodeBytes_.size()));
+    for (size_t at = 0; at < nodeBytes_.size();) {
+      const NODE* node = reinterpret_cast<const NODE*>(nodeBytes_.data() + at);
+      glyph->AddNode(node);
+      at += size_t(node->Size(masterCount));
+    }
+  }
+  return r;
 }
 
 void CFF_READER::MoveBy(int32_t m, int64_t dx, int64_t dy) {
@@ -51,13 +65,19 @@ void CFF_READER::MoveBy(int32_t m, int64_t dx, int64_t dy) {
 }
 
 // A one-point node at every master's current point.
-void CFF_READER::AddNode(GLYPH* glyph, uint16_t type, int32_t /*points*/) {
+void CFF_READER::AddNode(GLYPH* /*glyph*/, uint16_t type, int32_t /*points*/) {
   alignas(4) uint8_t buffer[NODE_MAX_BYTES];
   NODE* node = reinterpret_cast<NODE*>(buffer);
   node->header = type;
   for (int32_t m = 0; m < masterCount; ++m)
     node->Point(masterCount, 0, m) = SHORTPOINT(Clamp16(pointX_[m]), Clamp16(pointY_[m]));
-  glyph->AddNode(node);
+  PutNode(node);
+}
+
+void CFF_READER::PutNode(const NODE* node) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(node);
+  nodeBytes_.insert(nodeBytes_.end(), bytes, bytes + node->Size(masterCount));
+  ++nodeTotal_;
 }
 
 namespace {
@@ -70,11 +90,9 @@ struct CURVE_DELTAS {
 
 }  // namespace
 
-// One curve node from every master's current point by the deltas; the
-// current points move to its end.
-static void EmitCurve(GLYPH* glyph, int32_t masters, int32_t* px, int32_t* py, const CURVE_DELTAS& c) {
-  alignas(4) uint8_t buffer[NODE_MAX_BYTES];
-  NODE* node = reinterpret_cast<NODE*>(buffer);
+// One curve node from every master's current point by the deltas into
+// node; the current points move to its end.
+static void EmitCurve(NODE* node, int32_t masters, int32_t* px, int32_t* py, const CURVE_DELTAS& c) {
   node->header = nCURVE;
   for (int32_t m = 0; m < masters; ++m) {
     const int32_t x1 = Saturate(px[m] + c.d[m][0]), y1 = Saturate(py[m] + c.d[m][1]);
@@ -86,7 +104,6 @@ static void EmitCurve(GLYPH* glyph, int32_t masters, int32_t* px, int32_t* py, c
     px[m] = x3;
     py[m] = y3;
   }
-  if (glyph != nullptr) glyph->AddNode(node);
 }
 
 // A curve whose six deltas are stack entries named by pattern.
@@ -100,7 +117,9 @@ void CFF_READER::Curve(GLYPH* glyph, int32_t at, int32_t pattern) {
       const int32_t slot = (pattern >> (4 * k)) & 15;
       c.d[m][k] = slot == 0 ? 0 : slot == 15 ? stack[0].master[m] : stack[at + slot - 1].master[m];
     }
-  EmitCurve(glyph, masterCount, pointX_, pointY_, c);
+  alignas(4) uint8_t buffer[NODE_MAX_BYTES];
+  EmitCurve(reinterpret_cast<NODE*>(buffer), masterCount, pointX_, pointY_, c);
+  if (glyph != nullptr) PutNode(reinterpret_cast<NODE*>(buffer));
 }
 
 int32_t CFF_READER::Stems(GLYPH* glyph, bool horizontal) {
@@ -173,8 +192,11 @@ int32_t CFF_READER::Flex(GLYPH* glyph, int32_t op) {
       }
     }
   }
-  EmitCurve(glyph, masterCount, pointX_, pointY_, one);
-  EmitCurve(glyph, masterCount, pointX_, pointY_, two);
+  alignas(4) uint8_t buffer[NODE_MAX_BYTES];
+  EmitCurve(reinterpret_cast<NODE*>(buffer), masterCount, pointX_, pointY_, one);
+  PutNode(reinterpret_cast<NODE*>(buffer));
+  EmitCurve(reinterpret_cast<NODE*>(buffer), masterCount, pointX_, pointY_, two);
+  PutNode(reinterpret_cast<NODE*>(buffer));
   if (op == 1037) generatedFlex = 1;
   depth = 0;
   return 0;
@@ -233,7 +255,7 @@ int32_t CFF_READER::RunCharstring(GLYPH* glyph) {
         if (op == 19 && glyph != nullptr) {
           if (glyph->hints == nullptr) glyph->hints = std::make_unique<GLYPH_HINTS>(masterCount);
           EXARRAY<REPLACERECORD>& table = glyph->hints->replaceTable;
-          const REPLACERECORD end(REPLACERECORD::kGroupEnd, glyph->nodeCount);
+          const REPLACERECORD end(REPLACERECORD::kGroupEnd, nodeTotal_);
           table.Append(&end, 1);
           for (int32_t k = 0; k < bytes * 8; ++k) {
             if (!(d[source_.pos + k / 8] & (0x80 >> (k % 8)))) continue;

@@ -18,8 +18,9 @@
 
 namespace {
 
-// Arena room reserved per glyph while the glyphs are read.
-constexpr size_t kCffArenaBytesPerGlyph = 1024;
+// Arena room reserved per glyph while the glyphs are read; only what is
+// used becomes resident.
+constexpr size_t kCffArenaBytesPerGlyph = 8192;
 
 // Operator positions in the DICT operator table.
 enum : int32_t {
@@ -654,7 +655,6 @@ int32_t CFF_READER::Read(std::span<const uint8_t> table, FONT* font, CFF_PROGRES
     if (length > 0) {
       depth = 0;
       auto made = std::make_unique<GLYPH>(masterCount);
-      made->Reserve(64);
       char name[64];
       if (cid_) {
         if (g == 0)

@@ -146,6 +146,7 @@ class CFF_READER {
   // Interpreter helpers.
   int32_t Stems(GLYPH* glyph, bool horizontal);
   void AddNode(GLYPH* glyph, uint16_t type, int32_t points);
+  void PutNode(const struct NODE* node);
   void MoveBy(int32_t m, int64_t dx, int64_t dy);
   void Curve(GLYPH* glyph, int32_t at, int32_t pattern);
   int32_t Flex(GLYPH* glyph, int32_t op);
@@ -194,6 +195,10 @@ class CFF_READER {
   int32_t stop_ = 0;
   int32_t nesting_ = 0;
   int32_t glyphIndex_ = -1;
+  // The glyph's nodes as they are made (heap, kept from glyph to glyph),
+  // stored into the glyph when its charstring has ended.
+  std::vector<uint8_t> nodeBytes_;
+  int32_t nodeTotal_ = 0;
   // Bytes the subroutine calls may still run for the whole table: calls
   // nest only 10 deep, but each level may call the next many times.
   int64_t subrBudget_ = kSubrBudgetBase;
