@@ -119,10 +119,93 @@ int32_t CFF_READER::SetMultipleMaster() {
   masterCount = masters;
   space->master_count = masters;
   font_->info.weight_vector = WEIGHTVECTOR(masters);
+  // Master i sits at bit k of i on axis k.
+  for (int32_t i = 0; i < masters; ++i)
+    for (int32_t k = 0; k < 4; ++k) space->masters[i].coordinates[k] = k < axes ? double((i >> k) & 1) : 0;
+  for (int32_t a = 0; a < axes; ++a)
+    if (space->map_size[a] < 2) {
+      space->map_size[a] = 2;
+      space->design_map[a][0] = {0.0, 0.0};
+      space->design_map[a][1] = {1000.0, 1.0};
+    }
   double design[4] = {0, 0, 0, 0};
   for (int32_t a = 0; a < axes; ++a) design[a] = stack[1 + a].real;
   space->DesignToWeights(design, font_->info.weight_vector);
   return 0;
+}
+
+void CFF_READER::NameMasters() {
+  MM_DESIGN_SPACE* space = font_->design_space;
+  if (masterCount == 1) {
+    std::snprintf(space->masters[0].name, sizeof space->masters[0].name, "Untitled");
+    return;
+  }
+  for (int32_t i = 0; i < masterCount; ++i) {
+    space->MakeMasterName(i);
+    space->masters[i].number = i + 1;
+  }
+}
+
+int32_t CFF_READER::ReadFvar(std::span<const uint8_t> fvar, FONT* font, int64_t tableOffset) {
+  if (font == nullptr) return kCffErrNoFont;
+  constexpr uint32_t kFvar = 0x66766172u;
+  BYTESTREAM s;
+  s.OpenRead(fvar.data(), int32_t(std::min<size_t>(fvar.size(), INT32_MAX)));
+  READ_CURSOR cursor(s, kReadPartTable, int32_t(kFvar), tableOffset);
+  auto fault = [&]() {
+    error_ = cursor.Error();
+    return kCffErrStructure;
+  };
+  s.ReadBytes(nullptr, 4);
+  const int32_t axesAt = ReadU16(s);
+  s.ReadBytes(nullptr, 2);
+  const int32_t axisCount = ReadU16(s);
+  s.ReadBytes(nullptr, 2);
+  const int32_t instanceCountAt = cursor.Mark();
+  const int32_t instanceCount = ReadU16(s);
+  const int32_t instanceSize = ReadU16(s);
+  if (!cursor.Check(kCffReasonPast, 0)) return fault();
+  const int32_t axes = std::min(axisCount, 4);
+  SeekTo(s, axesAt);
+  if (!cursor.CheckCount(kCffReasonPast, axesAt, axes, 20)) return fault();
+  // Instances hold at least their name id, flags and coordinates.
+  const int64_t instancesAt = int64_t(axesAt) + int64_t(axisCount) * 20;
+  if (instanceCount > 0 &&
+      (instanceSize < 4 + 4 * axes || instancesAt + int64_t(instanceCount) * instanceSize > s.GetSize()))
+  {
+    error_.Set(kReadErrorBadData, kReadPartTable, int32_t(kFvar), tableOffset + instanceCountAt, -1, kCffReasonPast);
+    return kCffErrStructure;
+  }
+  MM_DESIGN_SPACE* space = font->design_space;
+  space->DeleteAxes();
+  space->axis_count = axes;
+  for (int32_t a = 0; a < axes; ++a) {
+    space->axes[a] = new MM_AXIS("");
+    s.ReadBytes(nullptr, 4);
+    const int32_t minimum = int32_t(uint32_t(ReadU16(s)) << 16 | uint32_t(ReadU16(s))) >> 16;
+    s.ReadBytes(nullptr, 4);
+    const int32_t maximum = int32_t(uint32_t(ReadU16(s)) << 16 | uint32_t(ReadU16(s))) >> 16;
+    s.ReadBytes(nullptr, 4);
+    space->map_size[a] = 2;
+    space->design_map[a][0] = {double(minimum), 0.0};
+    space->design_map[a][1] = {double(maximum), 1.0};
+  }
+  font->instances.RemoveAll();
+  for (int32_t i = 0; i < instanceCount; ++i) {
+    SeekTo(s, instancesAt + int64_t(instanceSize) * i + 4);
+    PRIMARY_INSTANCE instance{};
+    for (int32_t a = 0; a < axes; ++a)
+      instance.coordinates[a] = double(int32_t(uint32_t(ReadU16(s)) << 16 | uint32_t(ReadU16(s))) >> 16);
+    WEIGHTVECTOR weights(space->master_count);
+    space->DesignToWeights(instance.coordinates, weights);
+    space->MakeInstanceName(instance.name, sizeof instance.name, nullptr, weights, " ");
+    font->instances.Append(&instance, 1);
+  }
+  return 0;
+}
+
+int32_t CFF_READER::ReadMMFX(std::span<const uint8_t> /*mmfx*/, FONT* font) {
+  return font == nullptr ? kCffErrNoFont : 0;
 }
 
 int32_t CFF_READER::ReadTopDict(const uint8_t* bytes, int32_t length) {
@@ -588,6 +671,7 @@ int32_t CFF_READER::Read(std::span<const uint8_t> table, FONT* font, CFF_PROGRES
                    : r == kCffErrMultipleMaster ? kCffReasonMultipleMaster
                    : r == kCffErrAxes ? kCffReasonAxes : GlyphReason(r),
                 SourcePosition());
+  NameMasters();
 
   if (fdArrayOffset_ >= 0) {
     CFF_INDEX fonts;

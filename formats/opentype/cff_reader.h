@@ -51,6 +51,13 @@ class CFF_READER {
   int32_t Read(std::span<const uint8_t> table, FONT* font, CFF_PROGRESS progress = nullptr,
                int64_t tableOffset = 0);
   const READ_ERROR& Error() const { return error_; }
+  // The axes (at most 4, each mapped from its minimum to its maximum) and
+  // the named instances of the font's 'fvar' table, read before Read for a
+  // multiple-master table. 0, -110 without a font, or -111 with the fault
+  // (table 'fvar') in Error() when the table is cut short.
+  int32_t ReadFvar(std::span<const uint8_t> fvar, FONT* font, int64_t tableOffset = 0);
+  // Reads nothing of the 'MMFX' table: 0, or -110 without a font.
+  int32_t ReadMMFX(std::span<const uint8_t> mmfx, FONT* font);
   // Set to 0 at construction and never changed.
   int32_t status = 0;
 
@@ -139,6 +146,7 @@ class CFF_READER {
   int32_t ReadEncoding(int32_t glyphCount);
   int32_t ReadFdSelect(int32_t glyphCount);
   int32_t SetMultipleMaster();
+  void NameMasters();
   void AppendBlues(int32_t* (*field)(struct PS_HINTING&), int32_t* num, int32_t limit);
   void ResolveAccents();
   void FinishHinting();

@@ -638,3 +638,60 @@ TEST(CffFuzzSeeds, SeedsAreRead) {
   }
   EXPECT_GE(seeds, 5);
 }
+
+namespace {
+
+// An 'fvar' table of one axis from minimum to maximum and one instance at
+// coordinate.
+Bytes Fvar(int16_t minimum, int16_t maximum, int16_t coordinate) {
+  Bytes b = {0, 1, 0, 0, 0, 16, 0, 2, 0, 1, 0, 20, 0, 1, 0, 8};
+  const Bytes axis = {'w', 'g', 'h', 't', uint8_t(uint16_t(minimum) >> 8), uint8_t(minimum), 0, 0,
+                      0, 0, 0, 0, uint8_t(uint16_t(maximum) >> 8), uint8_t(maximum), 0, 0, 0, 0, 1, 0};
+  b.insert(b.end(), axis.begin(), axis.end());
+  const Bytes instance = {1, 1, 0, 0, uint8_t(uint16_t(coordinate) >> 8), uint8_t(coordinate), 0, 0};
+  b.insert(b.end(), instance.begin(), instance.end());
+  return b;
+}
+
+}  // namespace
+
+TEST(CffImport, FvarAxesAndMultipleMasterBlend) {
+  // An axis from -90 to 90 maps -90 to 0 and 90 to 1.
+  {
+    FONT font(0);
+    CFF_READER reader;
+    const Bytes fvar = Fvar(-90, 90, 45);
+    ASSERT_EQ(reader.ReadFvar(std::span<const uint8_t>(fvar.data(), fvar.size()), &font), 0);
+    ASSERT_EQ(font.design_space->axis_count, 1);
+    EXPECT_EQ(font.design_space->design_map[0][0].x, -90);
+    EXPECT_EQ(font.design_space->design_map[0][0].y, 0);
+    EXPECT_EQ(font.design_space->design_map[0][1].x, 90);
+    EXPECT_EQ(font.design_space->design_map[0][1].y, 1);
+    ASSERT_EQ(font.instances.count, 1);
+    EXPECT_EQ(font.instances.data[0].coordinates[0], 45);
+    // Cut inside the instance: refused, naming the table.
+    const Bytes cut(fvar.begin(), fvar.end() - 3);
+    FONT other(0);
+    CFF_READER second;
+    EXPECT_EQ(second.ReadFvar(std::span<const uint8_t>(cut.data(), cut.size()), &other, 100), kCffErrStructure);
+    EXPECT_EQ(second.Error().record, 0x66766172);
+  }
+  // Two masters on the 'fvar' axis; blend gives each master its point.
+  TableBuilder t;
+  t.topExtra = Ops({2, 500, 0, 0, 0, 2024});
+  t.charStrings = {Ops({10, 20, 5, 6, 2, 1016, kRmoveto, kEndchar})};
+  FONT font(0);
+  CFF_READER reader;
+  const Bytes fvar = Fvar(0, 1000, 500);
+  ASSERT_EQ(reader.ReadFvar(std::span<const uint8_t>(fvar.data(), fvar.size()), &font), 0);
+  ASSERT_EQ(ReadTable(t.Build(), font, reader), 0) << reader.Error().reason;
+  EXPECT_EQ(font.design_space->master_count, 2);
+  const GLYPH& g = *font.glyphs->data[0];
+  ASSERT_EQ(g.masterCount, 2);
+  ASSERT_EQ(g.nodeCount, 1);
+  EXPECT_EQ(g.GetNode(0)->Point(2, 0, 0).x, 10);
+  EXPECT_EQ(g.GetNode(0)->Point(2, 0, 0).y, 20);
+  EXPECT_EQ(g.GetNode(0)->Point(2, 0, 1).x, 15);
+  EXPECT_EQ(g.GetNode(0)->Point(2, 0, 1).y, 26);
+  EXPECT_NE(font.design_space->masters[1].name[0], 0);
+}
