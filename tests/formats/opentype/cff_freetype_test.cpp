@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "formats/opentype/cff_reader.h"
+#include "model/base/read_cursor.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "tests/support/glyph_sample.h"
@@ -95,6 +96,44 @@ std::vector<std::vector<PT>> OurContours(const GLYPH& glyph) {
   return kept;
 }
 
+// Under the sanitizers a large font is read for its glyph sample alone:
+// every glyph outside the sample gets an empty charstring (its bytes join
+// the sampled glyph before it, after that glyph's endchar, so that no
+// offset of the table moves).
+void KeepSampleOnly(std::vector<uint8_t>& file, uint32_t offset, uint32_t length, int32_t step) {
+  if (step <= 1) return;
+  BYTESTREAM s;
+  s.OpenRead(file.data() + offset, int32_t(length));
+  READ_CURSOR cursor(s);
+  s.ReadBytes(nullptr, file[offset + 2]);
+  CFF_INDEX names, tops;
+  if (names.Read(cursor) <= 0 || tops.Read(cursor) <= 0) return;
+  CFF_READER dict;
+  dict.SetSource(tops.Object(0), 0, tops.GetLength(0));
+  int32_t charStrings = -1;
+  for (int32_t code; (code = dict.NextDictOperator()) >= 0;)
+    if (code == 17 && dict.depth == 1) charStrings = dict.stack[0].value;
+  if (charStrings <= 0) return;
+  uint8_t* index = file.data() + offset + charStrings;
+  const int32_t count = index[0] << 8 | index[1];
+  const int32_t size = index[2];
+  auto get = [&](int32_t i) {
+    uint32_t v = 0;
+    for (int32_t k = 0; k < size; ++k) v = v << 8 | index[3 + i * size + k];
+    return v;
+  };
+  auto put = [&](int32_t i, uint32_t v) {
+    for (int32_t k = size - 1; k >= 0; --k, v >>= 8) index[3 + i * size + k] = uint8_t(v);
+  };
+  // Glyph i starts where the first sampled glyph at or after it starts.
+  std::vector<uint32_t> starts(size_t(count) + 1);
+  for (int32_t i = 0; i <= count; ++i) starts[size_t(i)] = get(i);
+  for (int32_t i = count - 1, next = count; i >= 0; --i) {
+    if (i % step == 0) next = i;
+    put(i, starts[size_t(next)]);
+  }
+}
+
 // Reads the font's CFF table and compares every glyph (a sample under the
 // sanitizers) with FreeType's. False for a font without a 'CFF ' table.
 bool CheckFont(FT_Library library, const std::string& path) {
@@ -102,6 +141,16 @@ bool CheckFont(FT_Library library, const std::string& path) {
   std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   uint32_t offset = 0, length = 0;
   if (!FindCff(file, offset, length)) return false;  // a TrueType-outline .otf
+  int32_t glyphCount = 0;
+  {
+    FT_Face face;
+    if (FT_New_Face(library, path.c_str(), 0, &face) == 0) {
+      glyphCount = int32_t(face->num_glyphs);
+      FT_Done_Face(face);
+    }
+  }
+  const int32_t step = glyph_sample::GlyphStep(glyphCount);
+  KeepSampleOnly(file, offset, length, step);
   FONT font(0);
   CFF_READER reader;
   const int32_t result = reader.Read(std::span<const uint8_t>(file.data() + offset, length), &font, nullptr, offset);
@@ -111,7 +160,6 @@ bool CheckFont(FT_Library library, const std::string& path) {
   EXPECT_EQ(FT_New_Face(library, path.c_str(), 0, &face), 0) << path;
   EXPECT_EQ(font.glyphs->count, face->num_glyphs) << path;
   int mismatches = 0;
-  const int32_t step = glyph_sample::GlyphStep(font.glyphs->count);
   for (int32_t i = 0; i < font.glyphs->count && i < face->num_glyphs && mismatches < 5; i += step) {
     EXPECT_EQ(FT_Load_Glyph(face, FT_UInt(i), FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
     const FT_Outline& outline = face->glyph->outline;
