@@ -124,7 +124,6 @@ class CFF_READER {
   int32_t globalBias = 107;
 
  private:
-  friend struct CffReaderAccess;
 
   struct SOURCE {
     const uint8_t* data = nullptr;
@@ -147,7 +146,6 @@ class CFF_READER {
   int32_t ReadFdSelect(int32_t glyphCount);
   int32_t SetMultipleMaster();
   void NameMasters();
-  void AppendBlues(int32_t* (*field)(struct PS_HINTING&), int32_t* num, int32_t limit);
   void ResolveAccents();
   void FinishHinting();
 
