@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "formats/opentype/cff_reader.h"
+#include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/hints.h"
 
@@ -197,7 +198,10 @@ int32_t CFF_READER::Flex(GLYPH* glyph, int32_t op) {
   PutNode(reinterpret_cast<NODE*>(buffer));
   EmitCurve(reinterpret_cast<NODE*>(buffer), masterCount, pointX_, pointY_, two);
   PutNode(reinterpret_cast<NODE*>(buffer));
-  if (op == 1037) generatedFlex = 1;
+  if (op == 1037) {
+    generatedFlex = 1;
+    if (font_ != nullptr) font_->info.auto_flex = 1;
+  }
   depth = 0;
   return 0;
 }

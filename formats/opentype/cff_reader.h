@@ -106,7 +106,7 @@ class CFF_READER {
   int32_t masterCount = 1;
   OPERAND stack[kStackSize];
   int32_t currentFd = 0;
-  int32_t generatedFlex = 0;  // set when a flex1 was met
+  int32_t generatedFlex = 0;  // set when a flex1 was met (and the font's auto_flex)
 
   // One Private DICT: where it lies and what it gave.
   struct PRIVATE {

@@ -395,6 +395,7 @@ TEST(CffCharstring, RollGetAndFlex1) {
   ASSERT_EQ(run.glyph->nodeCount, 3);
   EXPECT_EQ(P(*run.glyph, 2).x, 107);
   EXPECT_EQ(P(*run.glyph, 2).y, 0);
+  EXPECT_EQ(run.reader.generatedFlex, 1);
 }
 
 // ---- The table ----
