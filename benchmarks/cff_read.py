@@ -1,0 +1,49 @@
+"""The peer's side of bench_cff_read, and its fixture.
+
+  cff_read.py fonttools FONT -> "cpu_seconds seconds peak_MB": the 'CFF '
+                                table of FONT decompiled from the font's
+                                bytes in memory and every charstring drawn
+                                through a recording pen, once in this fresh
+                                process
+  cff_read.py make PATH      -> writes font 0 of Noto Sans CJK alone as PATH
+
+fontTools' modules are loaded before anything is measured.
+"""
+import io
+import sys
+import time
+
+from resident_memory import peak_mb, rss_mb, start_peak
+
+NOTO = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
+
+
+def fonttools(path):
+    from fontTools.pens.recordingPen import RecordingPen
+    from fontTools.ttLib import TTFont, getTableClass
+
+    with open(path, "rb") as f:
+        data = f.read()
+    getTableClass("CFF ")
+    before = rss_mb()
+    start_peak()
+    cpu, wall = time.process_time(), time.perf_counter()
+    font = TTFont(io.BytesIO(data), lazy=True)
+    cff = font["CFF "].cff
+    char_strings = cff[cff.fontNames[0]].CharStrings
+    for name in char_strings.keys():
+        char_strings[name].draw(RecordingPen())
+    took_cpu, took_wall = time.process_time() - cpu, time.perf_counter() - wall
+    print("%f %f %f" % (took_cpu, took_wall, peak_mb() - before))
+
+
+def main():
+    if sys.argv[1] == "make":
+        from fontTools.ttLib import TTFont
+        TTFont(NOTO, fontNumber=0).save(sys.argv[2])
+    else:
+        fonttools(sys.argv[2])
+
+
+if __name__ == "__main__":
+    main()
