@@ -139,6 +139,11 @@ class SPLINELINK final : public LINK, public SHORTSPLINE {
 struct OLEDGE : OVERLAPOBJ {
   OLPOINT start;
   OLPOINT end;
+  // The ends of the piece this one was cut from as the sweeps began: its
+  // crossings are taken on that line, so that rounded cuts do not add up
+  // along it.
+  OLPOINT lineStart;
+  OLPOINT lineEnd;
   double t0;  // parameter on the link at start
   double t1;  // parameter on the link at end
   LINK* link;
@@ -329,6 +334,7 @@ inline OLEDGE* OLHEAP::PopHeap() {
 // from start to end).
 struct OLEDGEBOX {
   OLPOINT start, end;
+  const OLEDGE* edge;  // the edge, for the line its crossings are taken on
 };
 
 // Bits of a ring.

@@ -540,6 +540,8 @@ OLEDGE* OVERLAP::NewEdge(LINK* link, const OLPOINT& start, const OLPOINT& end, d
   e->end = back ? start : end;
   e->t0 = back ? t1 : t0;
   e->t1 = back ? t0 : t1;
+  e->lineStart = e->start;
+  e->lineEnd = e->end;
   e->link = link;
   e->next = nullptr;
   e->index = 0;

@@ -232,7 +232,7 @@ bool OVERLAP::NothingToCut() {
   int32_t* tops = bottoms + n + 8;
   for (int32_t i = 0; i < n; i++) {
     const OLEDGE* e = secondEvents.queued[secondEvents.next + i].edge;
-    box[i] = {e->start, e->end};
+    box[i] = {e->start, e->end, e};
     startX[i] = e->start.x;
     // Its y span, without a branch on whether it falls.
     const int32_t dy = e->end.y - e->start.y, falling = dy & -int32_t(dy < 0);
@@ -516,19 +516,20 @@ void OVERLAP::CompactActive(int32_t firstGap) {
 
 namespace {
 
+// The crossing rule on the lines through s1 along d1 and s2 along d2
+// (not parallel), for edges a and b near them.
 template <class E>
-bool Crossing(const E* a, const E* b, OLPOINT* p) {
+bool CrossingOfLines(const E* a, const E* b, const OLPOINT& s1, const Vec& d1, const OLPOINT& s2,
+                     const Vec& d2, OLPOINT* p) {
   // The common part of the edges' boxes: a crossing lies in it.
   const int32_t lowX = std::max(std::min(a->start.x, a->end.x), std::min(b->start.x, b->end.x));
   const int32_t highX = std::min(std::max(a->start.x, a->end.x), std::max(b->start.x, b->end.x));
   const int32_t lowY = std::max(std::min(a->start.y, a->end.y), std::min(b->start.y, b->end.y));
   const int32_t highY = std::min(std::max(a->start.y, a->end.y), std::max(b->start.y, b->end.y));
   if (lowX > highX || lowY > highY) return false;
-  const Vec d1 = Delta(a->start, a->end);
-  const Vec d2 = Delta(b->start, b->end);
   const int64_t den = Cross(d1, d2);
-  const int64_t c1 = int64_t(a->start.x) * d1.y - int64_t(a->start.y) * d1.x;
-  const int64_t c2 = int64_t(b->start.x) * d2.y - int64_t(b->start.y) * d2.x;
+  const int64_t c1 = int64_t(s1.x) * d1.y - int64_t(s1.y) * d1.x;
+  const int64_t c2 = int64_t(s2.x) * d2.y - int64_t(s2.y) * d2.x;
   const geom::Wide nx = geom::Wide(d1.x) * c2 - geom::Wide(d2.x) * c1;
   const geom::Wide ny = geom::Wide(d1.y) * c2 - geom::Wide(d2.y) * c1;
   const double ex = double(nx) / double(den), ey = double(ny) / double(den);
@@ -557,6 +558,28 @@ bool Crossing(const E* a, const E* b, OLPOINT* p) {
     return false;
   *p = OLPOINT{int32_t(px), int32_t(py)};
   return true;
+}
+
+const OLEDGE* LineOf(const OLEDGE* e) { return e; }
+const OLEDGE* LineOf(const OLEDGEBOX* b) { return b->edge; }
+
+template <class E>
+bool Crossing(const E* a, const E* b, OLPOINT* p) {
+  // Taken on the lines the edges were cut from as the sweeps began, so
+  // that the cuts rounded to the grid, each bending its edge a little, do
+  // not add up along a line cut many times; where those lines find no
+  // point in both edges' boxes (or are parallel), on the edges themselves,
+  // so that edges that cross are always cut.
+  const OLEDGE* const la = LineOf(a);
+  const OLEDGE* const lb = LineOf(b);
+  const bool cut = !(la->lineStart == a->start && la->lineEnd == a->end && lb->lineStart == b->start &&
+                     lb->lineEnd == b->end);
+  if (cut) {
+    const Vec d1 = Delta(la->lineStart, la->lineEnd);
+    const Vec d2 = Delta(lb->lineStart, lb->lineEnd);
+    if (Cross(d1, d2) != 0 && CrossingOfLines(a, b, la->lineStart, d1, lb->lineStart, d2, p)) return true;
+  }
+  return CrossingOfLines(a, b, a->start, Delta(a->start, a->end), b->start, Delta(b->start, b->end), p);
 }
 
 }  // namespace

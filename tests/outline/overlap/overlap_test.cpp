@@ -813,6 +813,13 @@ TEST(OverlapEngine, ResultHasTheInkOfWhatItStandsFor) {
       // slivers by as much as they measure, so it is checked larger.
       {"a polygon on a lattice, non-zero", LatticePolygon(400, 160), "", removal, 0, 0.01},
       {"a polygon on a lattice, even-odd", LatticePolygon(400, 160), "", removal, 1, 0.05},
+      // On the 10-unit lattice itself the slivers are as thin as the
+      // rounding: the crossings halved to whole units toward zero leave
+      // some 30 % of the ink differing (pyclipper's own result on the
+      // half-unit grid, halved the same way, as much), but a crossing
+      // taken on a piece that earlier cuts had bent adds to it until half
+      // the ink differs.
+      {"a polygon on a 10-unit lattice, even-odd", LatticePolygon(400, 10), "", removal, 1, 0.34},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
