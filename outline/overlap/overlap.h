@@ -139,6 +139,11 @@ class SPLINELINK final : public LINK, public SHORTSPLINE {
 struct OLEDGE : OVERLAPOBJ {
   OLPOINT start;
   OLPOINT end;
+  // The ends of the piece this one was cut from as the sweeps began: its
+  // crossings are taken on that line, so that rounded cuts do not add up
+  // along it.
+  OLPOINT lineStart;
+  OLPOINT lineEnd;
   double t0;  // parameter on the link at start
   double t1;  // parameter on the link at end
   LINK* link;
@@ -203,8 +208,8 @@ class OLGLYPH final : public CONTOUR_ITERATOR {
 };
 
 // A growable array numbered from 1 (slot 0 holds no item), used as a list
-// and as a binary min-heap. Grows in steps of 1024 items, as many at once as
-// a request needs; throws 10005 past the largest count whose byte size fits
+// and as a binary min-heap. Grows in whole steps of 1024 items, by half its
+// size at least and as many at once as a request needs; throws 10005 past the largest count whose byte size fits
 // in 32 bits and 10001 when memory runs out.
 template <class T>
 class OLLIST {
@@ -329,6 +334,27 @@ inline OLEDGE* OLHEAP::PopHeap() {
 // from start to end).
 struct OLEDGEBOX {
   OLPOINT start, end;
+  const OLEDGE* edge;  // the edge, for the line its crossings are taken on
+};
+
+// A node of the first sweep's ordered active edges, once they are many: a
+// treap in the order of the active list (an edge comes before those it
+// lies above, as InsertActive places it; heap ordered by random
+// priorities), each node also linked to the nodes before and after it.
+// Numbered from 1; 0 stands for none.
+struct OLNODE {
+  OLEDGE* edge;  // null while the node is free
+  int32_t left, right, parent;
+  int32_t before, after;
+  uint32_t priority;
+};
+
+// Two neighbouring active nodes to test, with the edges they held when the
+// pair was noted (a pair whose nodes have changed since is passed over).
+struct OLPAIR {
+  int32_t lower, upper;
+  const OLEDGE* lowerEdge;
+  const OLEDGE* upperEdge;
 };
 
 // Bits of a ring.
@@ -382,6 +408,18 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   OLGLYPH kept{&resultPool};
   OLGLYPH dropped{&resultPool};
   OLLIST<OLEDGE*> active;
+  // The first sweep's active edges once more than treeFrom are active at
+  // once: the list's insertions and closing of gaps cost as many moves as
+  // edges are active, the tree's as its depth. While the tree holds them,
+  // an active edge's index is its node.
+  int32_t treeFrom = 96;
+  bool activeTree = false;
+  int64_t treeSteps = 0;  // first-sweep steps taken on the tree so far
+  OLLIST<OLNODE> nodes;
+  int32_t root = 0;
+  int32_t freeNode = 0;  // the first free node, chained by their `after`
+  uint32_t nodeSeed = 1;
+  OLLIST<OLPAIR> pairs;  // pairs of neighbours waiting to be tested
   OLLIST<OLEDGE*> restart;
   OLLIST<OLEDGE*> ending;  // edges whose end events the first sweep has just taken
   OLLIST<OLEDGE*> allEdges;
@@ -502,6 +540,22 @@ class OVERLAP final : public CONTOUR_ITERATOR {
   // and active[i + 1], and their boxes meet.
   int32_t CutNeighbours(int32_t i, OLEDGE* a, OLEDGE* b);
   OLEDGE* SplitEdge(OLEDGE* e, const OLPOINT& p);
+  // The tree of active edges: made from the active list, an edge put in
+  // its place (tested against its new neighbours) or taken out, the pairs
+  // noted tested until none is left.
+  void MakeActiveTree();
+  void InsertNode(OLEDGE* e);
+  int32_t NewNode(OLEDGE* e);
+  void RemoveNode(int32_t x);
+  void RotateUp(int32_t x);
+  void Rotate(int32_t x);
+  void FinishNode(int32_t x, int64_t key);
+  void TreeStep(int64_t key);
+  void NotePair(int32_t lower, int32_t upper);
+  void TestPairs();
+  // Whether a pair of neighbouring nodes needs both edges to start again
+  // (order turned by a cut): they are then taken out and put on restart.
+  void TestNodes(int32_t lower, int32_t upper);
   void PairAtVertex();
 
   // The quick way for an outline whose contours neither cross nor touch

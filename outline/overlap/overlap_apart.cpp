@@ -279,6 +279,8 @@ void OVERLAP::RingsFromLinks() {
     OLEDGE* e = static_cast<OLEDGE*>(edgePool.AllocUnzeroed(int32_t(sizeof(OLEDGE))));
     e->start = OLPOINT(flat[from].x, flat[from].y);
     e->end = OLPOINT(flat[l.last].x, flat[l.last].y);
+    e->lineStart = e->start;
+    e->lineEnd = e->end;
     e->t0 = 0.0;
     e->t1 = 1.0;
     e->link = l.link;

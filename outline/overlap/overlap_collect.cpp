@@ -90,7 +90,10 @@ template <class T>
 void OLLIST<T>::Grow(int64_t n) {
   const int32_t limit = Limit();
   if (capacity >= limit || n > limit) throw OVERLAP_LIST_FULL;
-  const int32_t grown = int32_t(std::min<int64_t>((n + 1023) / 1024 * 1024, limit));
+  // By half its size at least, so that a list that grows item by item to
+  // many thousands is not copied at every step.
+  const int64_t wanted = std::max<int64_t>(n, int64_t(capacity) + capacity / 2);
+  const int32_t grown = int32_t(std::min<int64_t>((wanted + 1023) / 1024 * 1024, limit));
   void* memory = items == nullptr ? TakeSpare((size_t(grown) + 1) * sizeof(T)) : nullptr;
   if (memory == nullptr) memory = std::realloc(items, (size_t(grown) + 1) * sizeof(T));
   if (memory == nullptr) throw OVERLAP_NO_MEMORY;
@@ -114,6 +117,8 @@ template class OLLIST<OLCONTOUR*>;
 template class OLLIST<OLEVENT>;
 template class OLLIST<int32_t>;
 template class OLLIST<OLEDGEBOX>;
+template class OLLIST<OLNODE>;
+template class OLLIST<OLPAIR>;
 template class OLLIST<FLATTEN_SAMPLE>;
 template class OLLIST<OVERLAP::OLFLATLINK>;
 template class OLLIST<OVERLAP::OLCHAIN>;
@@ -540,6 +545,8 @@ OLEDGE* OVERLAP::NewEdge(LINK* link, const OLPOINT& start, const OLPOINT& end, d
   e->end = back ? start : end;
   e->t0 = back ? t1 : t0;
   e->t1 = back ? t0 : t1;
+  e->lineStart = e->start;
+  e->lineEnd = e->end;
   e->link = link;
   e->next = nullptr;
   e->index = 0;

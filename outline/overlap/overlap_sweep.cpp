@@ -232,7 +232,7 @@ bool OVERLAP::NothingToCut() {
   int32_t* tops = bottoms + n + 8;
   for (int32_t i = 0; i < n; i++) {
     const OLEDGE* e = secondEvents.queued[secondEvents.next + i].edge;
-    box[i] = {e->start, e->end};
+    box[i] = {e->start, e->end, e};
     startX[i] = e->start.x;
     // Its y span, without a branch on whether it falls.
     const int32_t dy = e->end.y - e->start.y, falling = dy & -int32_t(dy < 0);
@@ -285,11 +285,20 @@ inline bool Replace(OVERLAP& engine, int32_t place, OLEDGE* e) {
   return true;
 }
 
+void ClearActiveTree(OVERLAP& engine) {
+  engine.activeTree = false;
+  engine.nodes.Empty();
+  engine.pairs.Empty();
+  engine.root = 0;
+  engine.freeNode = 0;
+}
+
 }  // namespace
 
 void OVERLAP::FindIntersections() {
   sweepKey = std::numeric_limits<int64_t>::min();
   active.Empty();
+  ClearActiveTree(*this);
   secondEvents.Empty();
   finishedEnds.Empty();
   endedCount = 0;
@@ -348,6 +357,12 @@ void OVERLAP::FindIntersections() {
            (events.count == 0 || key <= events.items[1].key))
       take(queue[next++].edge);
     while (events.count != 0 && events.items[1].key == key) take(events.PopHeap());
+    if (!activeTree && active.count > treeFrom) MakeActiveTree();
+    if (activeTree) {
+      treeSteps++;
+      TreeStep(key);
+      continue;
+    }
     int32_t inserted = 0;  // restart edges already in the active list
     // An active edge knows its place in the active list; only where one
     // does not stand there are all active edges searched.
@@ -400,6 +415,7 @@ void OVERLAP::FindIntersections() {
   restart.Empty();
   events.Empty();
   active.Empty();
+  ClearActiveTree(*this);
   QueueEndedByStart();
 }
 
@@ -514,21 +530,231 @@ void OVERLAP::CompactActive(int32_t firstGap) {
   active.count = to;
 }
 
+void OVERLAP::FinishNode(int32_t x, int64_t key) {
+  // As the list's step finishes an edge.
+  OLEDGE* f = nodes[x].edge;
+  f->flags |= OLEDGE_START_PENDING;
+  secondEvents.queued[f->started].key = OverlapKey(f->start);
+  f->index = ++endedCount;
+  finishedEnds.Queue(key, f);
+}
+
+void OVERLAP::TreeStep(int64_t key) {
+  // The list's step on the tree: the edges that end here are taken out,
+  // those that start here put in, each pair of new neighbours tested.
+  auto stands = [&](const OLEDGE* f) {
+    const int32_t i = f->index;
+    return i >= 1 && i <= nodes.count && nodes[i].edge == f && OverlapKey(f->end) == key;
+  };
+  int32_t inserted = 0;
+  if (ending.count == 1 && restart.count == 1 && stands(ending[1])) {
+    // One edge ends where the next starts: where that one belongs in the
+    // ended one's place, it takes the node.
+    const int32_t x = ending[1]->index;
+    OLEDGE* e = restart[1];
+    const int32_t before = nodes[x].before, after = nodes[x].after;
+    FinishNode(x, key);
+    if ((before == 0 || CompareEdges(e, nodes[before].edge) <= 0) &&
+        (after == 0 || CompareEdges(e, nodes[after].edge) > 0)) {
+      nodes[x].edge = e;
+      e->index = x;
+      if (after != 0) NotePair(x, after);
+      if (before != 0) NotePair(before, x);
+      inserted = 1;
+    } else {
+      RemoveNode(x);
+    }
+    TestPairs();
+  } else if (ending.count > 0) {
+    bool searched = false;
+    for (int32_t k = 1; k <= ending.count; k++) {
+      const OLEDGE* f = ending[k];
+      if (stands(f)) {
+        const int32_t x = f->index;
+        FinishNode(x, key);
+        RemoveNode(x);
+      } else if (!searched) {
+        searched = true;
+        int32_t x = root;
+        while (x != 0 && nodes[x].left != 0) x = nodes[x].left;
+        while (x != 0) {
+          const int32_t after = nodes[x].after;
+          if (OverlapKey(nodes[x].edge->end) == key) {
+            FinishNode(x, key);
+            RemoveNode(x);
+          }
+          x = after;
+        }
+      }
+    }
+    TestPairs();
+  }
+  // (Edges the tests take out to start again follow in restart.)
+  for (int32_t i = inserted + 1; i <= restart.count; i++) {
+    InsertNode(restart[i]);
+    TestPairs();
+  }
+}
+
+void OVERLAP::MakeActiveTree() {
+  // The list is in order: each node joins after the last, which has
+  // nothing after it, and rises by its priority.
+  nodes.Empty();
+  pairs.Empty();
+  root = 0;
+  freeNode = 0;
+  int32_t last = 0;
+  for (int32_t k = 1; k <= active.count; k++) {
+    OLEDGE* e = active[k];
+    const int32_t x = NewNode(e);
+    e->index = x;
+    if (last == 0) {
+      root = x;
+    } else {
+      nodes[last].right = x;
+      nodes[x].parent = last;
+      nodes[x].before = last;
+      nodes[last].after = x;
+      RotateUp(x);
+    }
+    last = x;
+  }
+  // Neighbours one of which has been cut since they were last tested wait
+  // for the list's next closing of gaps: the tree tests them now.
+  for (int32_t k = active.count - 1; k >= 1; k--)
+    if ((active[k]->moved & OLEDGE_MOVED_UPPER) || (active[k + 1]->moved & OLEDGE_MOVED_LOWER))
+      NotePair(active[k]->index, active[k + 1]->index);
+  active.Empty();
+  activeTree = true;
+  TestPairs();
+}
+
+int32_t OVERLAP::NewNode(OLEDGE* e) {
+  int32_t x = freeNode;
+  if (x != 0) freeNode = nodes[x].after;
+  else x = nodes.count + 1, nodes.Extend(1);
+  // xorshift: priorities need only look random.
+  nodeSeed ^= nodeSeed << 13;
+  nodeSeed ^= nodeSeed >> 17;
+  nodeSeed ^= nodeSeed << 5;
+  nodes[x] = {e, 0, 0, 0, 0, 0, nodeSeed};
+  return x;
+}
+
+void OVERLAP::RotateUp(int32_t x) {
+  // While above its parent by priority, x takes the parent's place.
+  while (nodes[x].parent != 0 && nodes[x].priority < nodes[nodes[x].parent].priority) Rotate(x);
+}
+
+void OVERLAP::Rotate(int32_t x) {
+  // x takes its parent's place, the parent becoming its child; the order
+  // stays.
+  OLNODE* const n = nodes.items;
+  {
+    const int32_t p = n[x].parent, g = n[p].parent;
+    if (n[p].left == x) {
+      n[p].left = n[x].right;
+      if (n[x].right != 0) n[n[x].right].parent = p;
+      n[x].right = p;
+    } else {
+      n[p].right = n[x].left;
+      if (n[x].left != 0) n[n[x].left].parent = p;
+      n[x].left = p;
+    }
+    n[p].parent = x;
+    n[x].parent = g;
+    if (g == 0) root = x;
+    else if (n[g].left == p) n[g].left = x;
+    else n[g].right = x;
+  }
+}
+
+void OVERLAP::InsertNode(OLEDGE* e) {
+  const int32_t x = NewNode(e);
+  e->index = x;
+  if (root == 0) {
+    root = x;
+    return;
+  }
+  // Down to where InsertActive would stop: before the edges e lies above.
+  OLNODE* n = nodes.items;
+  int32_t at = root;
+  bool left;
+  for (;;) {
+    left = CompareEdges(e, n[at].edge) > 0;
+    const int32_t child = left ? n[at].left : n[at].right;
+    if (child == 0) break;
+    at = child;
+  }
+  n[x].parent = at;
+  if (left) {
+    n[at].left = x;
+    n[x].after = at;
+    n[x].before = n[at].before;
+  } else {
+    n[at].right = x;
+    n[x].before = at;
+    n[x].after = n[at].after;
+  }
+  if (n[x].before != 0) n[n[x].before].after = x;
+  if (n[x].after != 0) n[n[x].after].before = x;
+  RotateUp(x);
+  if (n[x].after != 0) NotePair(x, n[x].after);
+  if (n[x].before != 0) NotePair(n[x].before, x);
+}
+
+void OVERLAP::RemoveNode(int32_t x) {
+  OLNODE* const n = nodes.items;
+  // Down below both children by rotations, then out.
+  while (n[x].left != 0 && n[x].right != 0) {
+    const int32_t l = n[x].left, r = n[x].right;
+    Rotate(n[l].priority < n[r].priority ? l : r);
+  }
+  const int32_t child = n[x].left != 0 ? n[x].left : n[x].right;
+  const int32_t p = n[x].parent;
+  if (child != 0) n[child].parent = p;
+  if (p == 0) root = child;
+  else if (n[p].left == x) n[p].left = child;
+  else n[p].right = child;
+  const int32_t before = n[x].before, after = n[x].after;
+  if (before != 0) n[before].after = after;
+  if (after != 0) n[after].before = before;
+  n[x].edge = nullptr;
+  n[x].after = freeNode;
+  freeNode = x;
+  if (before != 0 && after != 0) NotePair(before, after);
+}
+
+void OVERLAP::NotePair(int32_t lower, int32_t upper) {
+  pairs.Add({lower, upper, nodes[lower].edge, nodes[upper].edge});
+}
+
+void OVERLAP::TestPairs() {
+  while (pairs.count > 0) {
+    const OLPAIR q = pairs[pairs.count--];
+    if (nodes[q.lower].edge != q.lowerEdge || nodes[q.upper].edge != q.upperEdge ||
+        nodes[q.lower].after != q.upper)
+      continue;
+    TestNodes(q.lower, q.upper);
+  }
+}
+
 namespace {
 
+// The crossing rule on the lines through s1 along d1 and s2 along d2
+// (not parallel), for edges a and b near them.
 template <class E>
-bool Crossing(const E* a, const E* b, OLPOINT* p) {
+bool CrossingOfLines(const E* a, const E* b, const OLPOINT& s1, const Vec& d1, const OLPOINT& s2,
+                     const Vec& d2, OLPOINT* p) {
   // The common part of the edges' boxes: a crossing lies in it.
   const int32_t lowX = std::max(std::min(a->start.x, a->end.x), std::min(b->start.x, b->end.x));
   const int32_t highX = std::min(std::max(a->start.x, a->end.x), std::max(b->start.x, b->end.x));
   const int32_t lowY = std::max(std::min(a->start.y, a->end.y), std::min(b->start.y, b->end.y));
   const int32_t highY = std::min(std::max(a->start.y, a->end.y), std::max(b->start.y, b->end.y));
   if (lowX > highX || lowY > highY) return false;
-  const Vec d1 = Delta(a->start, a->end);
-  const Vec d2 = Delta(b->start, b->end);
   const int64_t den = Cross(d1, d2);
-  const int64_t c1 = int64_t(a->start.x) * d1.y - int64_t(a->start.y) * d1.x;
-  const int64_t c2 = int64_t(b->start.x) * d2.y - int64_t(b->start.y) * d2.x;
+  const int64_t c1 = int64_t(s1.x) * d1.y - int64_t(s1.y) * d1.x;
+  const int64_t c2 = int64_t(s2.x) * d2.y - int64_t(s2.y) * d2.x;
   const geom::Wide nx = geom::Wide(d1.x) * c2 - geom::Wide(d2.x) * c1;
   const geom::Wide ny = geom::Wide(d1.y) * c2 - geom::Wide(d2.y) * c1;
   const double ex = double(nx) / double(den), ey = double(ny) / double(den);
@@ -557,6 +783,28 @@ bool Crossing(const E* a, const E* b, OLPOINT* p) {
     return false;
   *p = OLPOINT{int32_t(px), int32_t(py)};
   return true;
+}
+
+const OLEDGE* LineOf(const OLEDGE* e) { return e; }
+const OLEDGE* LineOf(const OLEDGEBOX* b) { return b->edge; }
+
+template <class E>
+bool Crossing(const E* a, const E* b, OLPOINT* p) {
+  // Taken on the lines the edges were cut from as the sweeps began, so
+  // that the cuts rounded to the grid, each bending its edge a little, do
+  // not add up along a line cut many times; where those lines find no
+  // point in both edges' boxes (or are parallel), on the edges themselves,
+  // so that edges that cross are always cut.
+  const OLEDGE* const la = LineOf(a);
+  const OLEDGE* const lb = LineOf(b);
+  const bool cut = !(la->lineStart == a->start && la->lineEnd == a->end && lb->lineStart == b->start &&
+                     lb->lineEnd == b->end);
+  if (cut) {
+    const Vec d1 = Delta(la->lineStart, la->lineEnd);
+    const Vec d2 = Delta(lb->lineStart, lb->lineEnd);
+    if (Cross(d1, d2) != 0 && CrossingOfLines(a, b, la->lineStart, d1, lb->lineStart, d2, p)) return true;
+  }
+  return CrossingOfLines(a, b, a->start, Delta(a->start, a->end), b->start, Delta(b->start, b->end), p);
 }
 
 }  // namespace
@@ -612,6 +860,75 @@ int32_t OVERLAP::CutNeighbours(int32_t i, OLEDGE* a, OLEDGE* b) {
   a->index = i;
   b->index = i + 1;
   return Tested(a, b);
+}
+
+void OVERLAP::TestNodes(int32_t lower, int32_t upper) {
+  // CutNeighbours on two nodes: a cut piece is tested again against its
+  // other neighbour at once.
+  OLEDGE* a = nodes[lower].edge;
+  OLEDGE* b = nodes[upper].edge;
+  if (a->end.x < b->start.x || b->end.x < a->start.x || ApartInY(a, b)) {
+    Tested(a, b);
+    return;
+  }
+  const OLEDGE* const oldA = a;
+  const OLEDGE* const oldB = b;
+  const OLPOINT aStart = a->start, aEnd = a->end, bStart = b->start, bEnd = b->end;
+  const Vec d1 = Delta(a->start, a->end);
+  const Vec d2 = Delta(b->start, b->end);
+  if (Cross(d1, d2) != 0) {
+    if (a->start == b->start || a->start == b->end || a->end == b->start || a->end == b->end) {
+      Tested(a, b);
+      return;
+    }
+    OLPOINT p;
+    if (FarApart(a, d1, b, d2) || !Crossing(a, b, &p)) {
+      Tested(a, b);
+      return;
+    }
+    bool split = false;
+    if (!(p == a->start) && !(p == a->end)) {
+      a = SplitEdge(a, p);
+      split = true;
+    }
+    if (!(p == b->start) && !(p == b->end)) {
+      b = SplitEdge(b, p);
+      split = true;
+    }
+    if (!split) {
+      Tested(a, b);
+      return;
+    }
+    if (CompareEdges(a, b) < 0) {
+      restart.Add(a);
+      restart.Add(b);
+      nodes[lower].edge = a;
+      nodes[upper].edge = b;
+      RemoveNode(lower);
+      RemoveNode(upper);
+      return;
+    }
+  } else {
+    if (Cross(Delta(b->start, a->start), d1) != 0) {
+      Tested(a, b);
+      return;
+    }
+    // One line: the common part becomes a piece of each.
+    if (OverlapKey(a->start) < OverlapKey(b->start)) a = SplitEdge(a, b->start);
+    else if (OverlapKey(a->start) > OverlapKey(b->start)) b = SplitEdge(b, a->start);
+    if (OverlapKey(a->end) > OverlapKey(b->end)) a = SplitEdge(a, b->end);
+    else if (OverlapKey(a->end) < OverlapKey(b->end)) b = SplitEdge(b, a->end);
+  }
+  nodes[lower].edge = a;
+  nodes[upper].edge = b;
+  a->index = lower;
+  b->index = upper;
+  Tested(a, b);
+  // A piece whose ends moved meets its other neighbour anew.
+  const bool aMoved = a != oldA || !(a->start == aStart) || !(a->end == aEnd);
+  const bool bMoved = b != oldB || !(b->start == bStart) || !(b->end == bEnd);
+  if (aMoved && nodes[lower].before != 0) NotePair(nodes[lower].before, lower);
+  if (bMoved && nodes[upper].after != 0) NotePair(upper, nodes[upper].after);
 }
 
 OLEDGE* OVERLAP::SplitEdge(OLEDGE* e, const OLPOINT& p) {

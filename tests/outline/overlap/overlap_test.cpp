@@ -813,6 +813,13 @@ TEST(OverlapEngine, ResultHasTheInkOfWhatItStandsFor) {
       // slivers by as much as they measure, so it is checked larger.
       {"a polygon on a lattice, non-zero", LatticePolygon(400, 160), "", removal, 0, 0.01},
       {"a polygon on a lattice, even-odd", LatticePolygon(400, 160), "", removal, 1, 0.05},
+      // On the 10-unit lattice itself the slivers are as thin as the
+      // rounding: the crossings halved to whole units toward zero leave
+      // some 30 % of the ink differing (pyclipper's own result on the
+      // half-unit grid, halved the same way, as much), but a crossing
+      // taken on a piece that earlier cuts had bent adds to it until half
+      // the ink differs.
+      {"a polygon on a 10-unit lattice, even-odd", LatticePolygon(400, 10), "", removal, 1, 0.34},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -902,6 +909,47 @@ TEST(OverlapEngine, WalkedRingsMeasureAndTestAsTheirEdgesDo) {
   }
   EXPECT_GT(withPoints, 100);
   EXPECT_GT(withoutPoints, 0);
+}
+
+TEST(OverlapEngine, TreeOfActiveEdgesResolvesAsTheListDoes) {
+  // Past treeFrom active edges the first sweep keeps them in a tree; from
+  // 0 it takes the tree at its first steps. Every result must stay planar
+  // and fill what its input fills, under both rules.
+  std::vector<std::pair<std::string, bool>> texts;  // outline, straight
+  for (const FixtureRow& row : Fixtures()) texts.push_back({row.text, row.straight});
+  std::mt19937 random(34);
+  for (int round = 0; round < 30; round++) texts.push_back({RandomPolygons(random, 300, 3, 4), true});
+  // One polygon crossing itself some 2,000 times.
+  std::uniform_int_distribution<int> coordinate(0, 2000);
+  std::string many;
+  for (int i = 0; i < 150; i++)
+    many += std::string(i == 0 ? "M " : "L ") + std::to_string(coordinate(random)) + " " +
+            std::to_string(coordinate(random)) + ",";
+  texts.push_back({many, true});
+  for (const auto& [text, straight] : texts) {
+    SCOPED_TRACE(text);
+    CONTOUR input(1);
+    AddNodes(input, text);
+    for (int32_t mode : {0, 1}) {
+      OVERLAP engine;
+      engine.treeFrom = 0;
+      Feed(engine, input);
+      ASSERT_EQ(engine.RemoveOverlap(mode), 0);
+      CONTOUR kept(1);
+      EmitInto(engine, OVERLAP_SET::kept, kept);
+      if (text == many) EXPECT_GT(engine.treeSteps, 1000);
+      const std::vector<Polygon> result = Polygons(kept);
+      if (straight) EXPECT_EQ(CrossingSegments(result, 1.0), 0) << mode;
+      EXPECT_EQ(FillMismatches(Polygons(input), mode & 1, result, mode & 1, 2.0, 40), 0) << mode;
+    }
+  }
+  // The lattice polygons of the ink test take the tree by themselves.
+  CONTOUR lattice(1);
+  AddNodes(lattice, LatticePolygon(400, 10));
+  OVERLAP engine;
+  Feed(engine, lattice);
+  ASSERT_EQ(engine.RemoveOverlap(1), 0);
+  EXPECT_GT(engine.treeSteps, 0);
 }
 
 TEST(OverlapEngine, RandomOverlappingPolygonsStayPlanar) {
