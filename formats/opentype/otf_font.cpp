@@ -315,8 +315,11 @@ int32_t OTF_FONT::Write(int32_t forceCff) {
                    [](const OTF_TABLE* a, const OTF_TABLE* b) { return DataPosition(*a) < DataPosition(*b); });
   const uint32_t headTag = OtfTagValue("head");
   for (OTF_TABLE* table : physical) {
-    table->offset = uint32_t(output->Tell());
+    // A table copied from the source reads from its source offset: the
+    // output offset is set once it is written.
+    const uint32_t at = uint32_t(output->Tell());
     table->Write(output);
+    table->offset = at;
     PadToFour(output);
     if (table->TagValue() == headTag && table->owner != nullptr && table->owner != this)
       adjustment_position = table->owner->adjustment_position;

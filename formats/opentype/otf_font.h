@@ -128,6 +128,8 @@ protected:
 private:
   int32_t ReadFont(FONT* font, const TT_IMPORT_PROGRESS& progress, int32_t reserved, uint32_t flags);
   void ReadVerticalMetrics(FONT* font);
+  void ReadVerticalMetricsFrom(FONT* font, OT_BUFFER& b, std::vector<uint8_t>& header, const OTF_TABLE& vhea,
+                               const OTF_TABLE& vmtx);
   // The whole bytes of a table, within the file, or throws -100 naming it.
   std::vector<uint8_t> LoadTable(const OTF_TABLE& table);
 };

@@ -66,6 +66,18 @@ void OTF_FONT::ReadVerticalMetrics(FONT* font) {
   if (vhea == nullptr || vmtx == nullptr) return;
   std::vector<uint8_t> header = LoadTable(*vhea);
   OT_BUFFER b;
+  try {
+    ReadVerticalMetricsFrom(font, b, header, *vhea, *vmtx);
+  } catch (const OT_EXCEPTION&) {
+    if (b.Fault().IsSet()) fault_ = b.Fault();
+    throw;
+  }
+}
+
+void OTF_FONT::ReadVerticalMetricsFrom(FONT* font, OT_BUFFER& b, std::vector<uint8_t>& header, const OTF_TABLE& vhea_,
+                                       const OTF_TABLE& vmtx_) {
+  const OTF_TABLE* vhea = &vhea_;
+  const OTF_TABLE* vmtx = &vmtx_;
   b.SetData(header.data(), uint32_t(header.size()), vhea->TagValue(), vhea->offset);
   const uint16_t longMetrics = b.ReadUShort(34);
   std::vector<uint8_t> metrics = LoadTable(*vmtx);
@@ -92,8 +104,9 @@ void OTF_FONT::ReadVerticalMetrics(FONT* font) {
     }
     SHORTRECT box{};
     glyph->GetBoundingBox(0, box, font->glyphs, 0.0, 0);
-    glyph->advance[0].y = int16_t(std::clamp(topSideBearing + box.top, -32768, 32767));
-    glyph->vsb[0] = int16_t(std::clamp(topSideBearing + box.top - advanceHeight, -32768, 32767));
+    const int32_t yMax = box.bottom;  // the box's larger y
+    glyph->advance[0].y = int16_t(std::clamp(topSideBearing + yMax, -32768, 32767));
+    glyph->vsb[0] = int16_t(std::clamp(topSideBearing + yMax - advanceHeight, -32768, 32767));
   }
 }
 

@@ -229,6 +229,7 @@ int32_t GVAR_TABLE::Read(TTF_FILE* stream) {
 
   struct TUPLE {
     uint16_t size, index;
+    bool known;  // its peak is in the table
     double peak[4], lower[4], upper[4];
   };
   std::vector<uint16_t> sharedPoints, ownPoints;
@@ -236,8 +237,19 @@ int32_t GVAR_TABLE::Read(TTF_FILE* stream) {
   for (int32_t j = 0; j < glyphs; ++j) {
     if (offsets[size_t(j)] >= offsets[size_t(j) + 1]) continue;
     GLYPH* glyph = font->GetGlyph(j);
-    const TTGLYPH* source = outlines != nullptr ? outlines->GetGlyph(j) : nullptr;
-    if (glyph == nullptr || source == nullptr || source->kind != 1 || source->points.empty() || masters < 2) continue;
+    TTGLYPH* source = outlines != nullptr ? outlines->GetGlyph(j) : nullptr;
+    if (glyph == nullptr || source == nullptr || source->kind != 1 || masters < 2) continue;
+    // The import left the body unloaded: it is read again for the glyph.
+    const bool load = !source->resident && !source->loaded;
+    if (load && source->Load(false) != 0) continue;
+    struct UNLOAD {
+      TTGLYPH* glyph;
+      bool load;
+      ~UNLOAD() {
+        if (load) glyph->Unload();
+      }
+    } unload{source, load};
+    if (source->points.empty()) continue;
     if (offsets[size_t(j)] > b.size) throw OT_EXCEPTION{kOtErrPastEnd};
     const uint32_t base = uint32_t(offsets[size_t(j)]);
     const int32_t points = int32_t(source->points.size());
@@ -251,6 +263,7 @@ int32_t GVAR_TABLE::Read(TTF_FILE* stream) {
     for (TUPLE& t : tuples) {
       t.size = b.ReadUShort();
       t.index = b.ReadUShort();
+      t.known = true;
       const uint16_t shared_ = t.index & 0x0FFF;
       for (int32_t k = 0; k < 4; ++k) t.peak[k] = t.lower[k] = t.upper[k] = 0;
       if (t.index & 0x8000) {
@@ -258,7 +271,7 @@ int32_t GVAR_TABLE::Read(TTF_FILE* stream) {
       } else if (shared_ < tuple_count) {
         for (int32_t k = 0; k < axes; ++k) t.peak[k] = shared[size_t(shared_) * axes + k];
       } else {
-        t.size = 0xFFFF;  // a shared tuple the table does not have: applies nowhere
+        t.known = false;  // a shared tuple the table does not have: applies nowhere
       }
       if (t.index & 0x4000) {
         for (int32_t k = 0; k < axes; ++k) t.lower[k] = F2Dot14(b.ReadUShort());
@@ -280,12 +293,11 @@ int32_t GVAR_TABLE::Read(TTF_FILE* stream) {
     for (int32_t m = 1; m < masters; ++m) sumX[size_t(m)].assign(size_t(n), 0.0), sumY[size_t(m)].assign(size_t(n), 0.0);
     bool changed = false;
     for (const TUPLE& t : tuples) {
-      const bool unknown = t.size == 0xFFFF;
-      const uint32_t size = unknown ? 0 : t.size;
+      // Its data is passed over whether or not it applies.
       b.Seek(at);
-      const uint32_t end = at + size;
+      const uint32_t end = at + t.size;
       at = end;
-      if (unknown || size == 0) continue;
+      if (!t.known || t.size == 0) continue;
       const std::vector<uint16_t>* list = &sharedPoints;
       if (t.index & 0x2000) {
         ReadPackedPoints(ownPoints, n, b);
@@ -333,11 +345,21 @@ int32_t GVAR_TABLE::Read(TTF_FILE* stream) {
     const std::vector<NODE_SOURCE> nodes = NodeSources(*source);
     if (int32_t(nodes.size()) != glyph->nodeCount) continue;
     const int32_t mc = glyph->masterCount;
+    // The import places the outline by the glyph's side bearing: every
+    // master moves with the default outline as it was placed.
+    int32_t shiftX = 0, shiftY = 0;
+    if (const NODE* first = glyph->GetNode(0); first != nullptr && first->PointCount() >= 1 && nodes[0].b < 0) {
+      shiftX = first->Point(mc, 0, 0).x - source->points[size_t(nodes[0].a)].x;
+      shiftY = first->Point(mc, 0, 0).y - source->points[size_t(nodes[0].a)].y;
+    }
     for (int32_t m = 1; m < masters && m < mc; ++m) {
       const auto& sx = sumX[size_t(m)];
       const auto& sy = sumY[size_t(m)];
-      auto px = [&](int32_t i) { return RoundToShort(source->points[size_t(i)].x + sx[size_t(i)]); };
-      auto py = [&](int32_t i) { return RoundToShort(source->points[size_t(i)].y + sy[size_t(i)]); };
+      // The glyph's origin is the first phantom point: where a tuple moves
+      // it, the outline moves the other way in the model.
+      const double origin = sx[size_t(points)];
+      auto px = [&](int32_t i) { return RoundToShort(source->points[size_t(i)].x + sx[size_t(i)] - origin + shiftX); };
+      auto py = [&](int32_t i) { return RoundToShort(source->points[size_t(i)].y + sy[size_t(i)] + shiftY); };
       for (int32_t k = 0; k < int32_t(nodes.size()); ++k) {
         NODE* node = glyph->GetNode(k);
         if (node == nullptr || node->PointCount() < 1) continue;

@@ -112,9 +112,9 @@ def build_cff(path, vhea=True, vmtx=True):
     fb.setupNameTable({"familyName": "Otf Fixture Cff", "styleName": "Regular"})
     fb.setupOS2()
     fb.setupPost()
-    # Glyph i: advance height 1000 for 0 and 2, 0 for 1; top side bearings
+    # Glyph i: advance height 0 for glyph 0, 900 for glyph 1; top side bearings
     # 100 + 10 i. Only two long metrics: glyphs 2 to 4 take glyph 1's.
-    heights = [1000, 0]
+    heights = [0, 900]
     bearings = [100 + 10 * i for i in range(5)]
     fb.setupVerticalHeader(ascent=500, descent=-500)
     fb.setupVerticalMetrics({name: (1000, 100) for name in order})
