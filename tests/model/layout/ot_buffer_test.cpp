@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/layout/ot_buffer.h"
+#include "model/layout/ot_object.h"
 #include "model/layout/ot_tag.h"
 
 namespace {
@@ -107,6 +108,21 @@ TEST(OtBuffer, ReadTagAndSharedTagText) {
   at = 6;
   EXPECT_EQ(kOtErrPastEnd, CodeOf([&] { ReadTag(tag, buffer, at); }));
   EXPECT_EQ(6u, at);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OtTagObject, SetTextReplacesTheSecondText) {
+  OT_FEATURE_INFO feature("kern", "feature kern {} kern;");
+  feature.OT_TAGOBJECT::SetText("a comment");
+  EXPECT_STREQ(feature.comment, "a comment");
+  EXPECT_STREQ(feature.text, "feature kern {} kern;");
+  feature.OT_TAGOBJECT::SetText(nullptr);
+  EXPECT_EQ(feature.comment, nullptr);
+  feature.SetText(nullptr);
+  EXPECT_EQ(feature.text, nullptr);
 }
 
 }  // namespace
