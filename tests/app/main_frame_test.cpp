@@ -2,6 +2,12 @@
 // record what reaches them.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+
 #include <string>
 #include <vector>
 
@@ -13,6 +19,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
 #include "platform/core/window_queue.h"
+#include "platform/host/host_window.h"
 #include "platform/host/keyboard_customize.h"
 #include "render/view_resources.h"
 #include "tests/app/app_test_support.h"
@@ -246,6 +253,44 @@ TEST_F(MainFrame, PersonsKeysComeBackAfterARestart) {
   app.reset();
   ASSERT_TRUE(Start());
   EXPECT_EQ(GetFrameAccelerators(Frame()).size(), first);
+}
+
+}  // namespace
+
+namespace {
+
+using app_test::AppTest;
+
+class OpenRoads : public AppTest {};
+
+// The command line and a drop on the main frame go the same way as File >
+// Open: an OpenType file opens, an unknown type is reported from the
+// command line and passed over silently when dropped.
+TEST_F(OpenRoads, CommandLineAndDropOpenTheSameFont) {
+  const std::string sans = test_files::ReadFile("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
+  test_files::WriteFile(fonts + "Sans.otf", sans);
+  test_files::WriteFile(fonts + "notes.txt", "text");
+  ASSERT_TRUE(Start({fonts + "Sans.otf", fonts + "notes.txt"}));
+  ASSERT_EQ(Fonts().Count(), 1);
+  EXPECT_EQ(Fonts().GetFont(0)->GlyphCount(), 681);
+  const std::vector<std::string> messages = app_test::TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("cannot open files of this type"), std::string::npos) << messages[0];
+
+  Fonts().Clear();
+  auto data = std::make_unique<QMimeData>();
+  data->setUrls({QUrl::fromLocalFile(QString::fromStdString(fonts + "Sans.otf")),
+                 QUrl::fromLocalFile(QString::fromStdString(fonts + "notes.txt"))});
+  QWidget* widget = Frame().GetHostWindow()->widget.data();
+  QDragEnterEvent enter(QPoint(20, 60), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(20, 60), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &drop);
+  host_test::RunUntilIdle();
+  ASSERT_EQ(Fonts().Count(), 1);
+  EXPECT_EQ(Fonts().GetFont(0)->GlyphCount(), 681);
+  EXPECT_TRUE(app_test::TakeMessages().empty());
 }
 
 }  // namespace
