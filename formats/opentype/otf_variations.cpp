@@ -298,6 +298,14 @@ int32_t GVAR_TABLE::Read(TTF_FILE* stream) {
       const uint32_t end = at + t.size;
       at = end;
       if (!t.known || t.size == 0) continue;
+      // Only a tuple that reaches some corner is read further.
+      double scalars[16] = {};
+      bool reaches = false;
+      for (int32_t m = 1; m < masters; ++m) {
+        scalars[m] = TupleScalar(t.peak, t.lower, t.upper, corner[m], axes);
+        reaches = reaches || scalars[m] != 0.0;
+      }
+      if (!reaches) continue;
       const std::vector<uint16_t>* list = &sharedPoints;
       if (t.index & 0x2000) {
         ReadPackedPoints(ownPoints, n, b);
@@ -332,7 +340,7 @@ int32_t GVAR_TABLE::Read(TTF_FILE* stream) {
       if (!std::all_of(touched.begin(), touched.begin() + points, [](bool v) { return v; }))
         InferUntouched(*source, dx, dy, touched);
       for (int32_t m = 1; m < masters; ++m) {
-        const double scalar = TupleScalar(t.peak, t.lower, t.upper, corner[m], axes);
+        const double scalar = scalars[m];
         if (scalar == 0.0) continue;
         changed = true;
         for (int32_t i = 0; i < n; ++i) {
