@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,9 @@
 #include "app/app_profile.h"
 #include "app/recent_file_list.h"
 #include "files/font_list.h"
+#include "files/native/vfb_font.h"
+#include "formats/opentype/otf_font.h"
+#include "formats/truetype/ttf_file.h"
 #include "model/font/font.h"
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
@@ -291,6 +296,33 @@ TEST_F(OpenRoads, CommandLineAndDropOpenTheSameFont) {
   ASSERT_EQ(Fonts().Count(), 1);
   EXPECT_EQ(Fonts().GetFont(0)->GlyphCount(), 681);
   EXPECT_TRUE(app_test::TakeMessages().empty());
+}
+
+// A font file carrying the program's own native data opens from it, and
+// the user is told that the visible tables were not read.
+TEST_F(OpenRoads, StoredNativeDataIsOpenedAndSaid) {
+  ASSERT_TRUE(Start());
+  app_test::WriteFont(fonts + "stored.vfb", "Stored");
+  const std::string payload = test_files::ReadFile(fonts + "stored.vfb");
+  const std::string sans = test_files::ReadFile("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
+  TTF_FILE_RAM in(static_cast<const void*>(sans.data()), int32_t(sans.size()));
+  OTF_READER set;
+  set.source = &in;
+  set.ReadDirectory();
+  auto bytes = std::make_unique<uint8_t[]>(payload.size());
+  std::memcpy(bytes.get(), payload.data(), payload.size());
+  set.AddTable(std::make_unique<OTF_BINARY_TABLE>("QVVF", bytes.release(), uint32_t(payload.size()), 1));
+  TTF_FILE_RAM out(4096);
+  set.output = &out;
+  set.Write(0);
+  test_files::WriteFile(fonts + "Stored.ttf", std::string(reinterpret_cast<const char*>(out.GetData()), size_t(out.Length())));
+  app_test::TakeMessages();
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "Stored.ttf").c_str(), 0), 1);
+  EXPECT_STREQ(Fonts().GetCurrentFont()->GetFontName(), "Stored");
+  const std::vector<std::string> messages = app_test::TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("was opened from the font data this program stored in it"), std::string::npos)
+      << messages[0];
 }
 
 }  // namespace
