@@ -498,3 +498,23 @@ TEST_F(OtfRead, DamagedTuplesChangeNothingAndFailNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Inputs the fuzzing found, each read to its end (the sanitizer build
+// checks that nothing overflows on the way): the first byte is the flags.
+TEST(OtfFuzzFindings, ReadToTheirEnd) {
+  for (const char* name : {"head_date_extreme.bin"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = ReadFile(std::string(QUORVIN_TEST_DATA) + "/" + name);
+    ASSERT_FALSE(bytes.empty());
+    TTF_FILE_RAM in(static_cast<const void*>(bytes.data() + 1), int32_t(bytes.size() - 1));
+    OTF_READER reader;
+    FONT font;
+    READ_ERROR why;
+    const int32_t result = reader.Read(&in, &font, nullptr, 0, uint8_t(bytes[0]) & ~TTI_AUTOHINT, &why);
+    EXPECT_TRUE(result == 0 || why.IsSet());
+  }
+}
+
+}  // namespace
