@@ -56,6 +56,7 @@ constexpr uint32_t kStringSaveWriteFailed = 63506;
 constexpr uint32_t kStringSaveRenameFailed = 63507;
 constexpr uint32_t kStringSaveLinked = 63520;
 constexpr uint32_t kStringSaveReadOnly = 63521;
+constexpr uint32_t kStringOpenedFromStoredData = 63813;
 
 // The reason texts of the open path's codes.
 uint32_t OpenReasonId(int32_t code) {
@@ -180,6 +181,8 @@ int32_t FMAIN::OpenFontFile(const char* path, int32_t flags, int32_t* codeOut, b
     fonts_.entries[size_t(fonts_.current)]->path.clear();
   }
   OnFontOpened((flags & kOpenRemember) != 0 ? name.c_str() : nullptr, true);
+  if (fonts_.openedFromStoredData)
+    ShowFrameMessage(FormatString(kStringOpenedFromStoredData, {PathToScreenText(name)}), "", this);
   return 1;
 }
 
@@ -189,7 +192,15 @@ void FMAIN::ShowOpenError(int32_t code, const char* path, const READ_ERROR* reas
   const std::string shown = PathToScreenText(file);
   std::string detail;
   if (code == -1) {
-    ShowFrameMessage(FormatString(kStringUnknownExtension, {shown}), "", this);
+    // An extension the open table lacks: the import message with 1504.
+    ShowFrameMessage(FormatString(kStringImportFailed, {shown + "\n" + Text(OpenReasonId(-32))}), "", this);
+    return;
+  }
+  if (code == -32) {
+    // A format without a reader yet says which.
+    const uint32_t named = FONT_LIST::NoReaderTextId(FONT_LIST::FormatFromExtension(file.c_str()));
+    ShowFrameMessage(FormatString(kStringImportFailed, {shown + "\n" + Text(named != 0 ? named : OpenReasonId(code))}),
+                     "", this);
     return;
   }
   if (code == -10) {

@@ -332,8 +332,9 @@ LRESULT FMAIN::OnDropFiles(WPARAM wparam, LPARAM) {
     std::string path(length + 1, '\0');
     DragQueryFile(drop, i, path.data(), length + 1);
     path.resize(length);
-    // Mac font files are not read yet: an unknown extension is reported.
-    OpenFontFile(path.c_str(), kOpenRemember | kOpenRunMacro);
+    // A dropped file of a type the open table lacks is passed over
+    // silently; the Open command and the command line report it.
+    OpenFontFile(path.c_str(), kOpenRemember | kOpenRunMacro, nullptr, true);
   }
   DragFinish(drop);
   return 0;

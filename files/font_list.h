@@ -180,9 +180,9 @@ class FONT_LIST {
   static int32_t FormatFromExtension(const char* path);
   // Reads the file into a new font without entering it into the list; null
   // with *code < 0 on failure (0 success, -1 no format, -10 cannot open,
-  // -11 damaged native file, -16 CID, -17 collection, -32 a format this
-  // program does not read yet, -64 handed on). *reason says why a native
-  // read failed. No glyph of the font answered is modified.
+  // -11 damaged native file, -14 damaged TrueType or OpenType file, -16
+  // CID, -17 collection (the file is not read), -32 a format this program
+  // does not read yet, -64 handed on). *reason says why a read failed. No glyph of the font answered is modified.
   FONT* OpenFile(const char* path, int32_t* code, READ_ERROR* reason = nullptr);
   // Opens the file unless an entry already holds it (the entries' recorded
   // paths compared as canonical paths: -64 with *index that entry). A new
@@ -191,6 +191,18 @@ class FONT_LIST {
   int32_t OpenPath(const char* path, int32_t* index, READ_ERROR* reason = nullptr);
   // The entry holding the file at path (canonical comparison), -1 for none.
   int32_t FindOpenPath(const char* path) const;
+  // A TrueType or OpenType font (codes 3 and 6) held in memory, read as a
+  // file would be but without the private table; null with *code -10 (no
+  // bytes) or -14 (*reason says why). Other codes answer null and leave
+  // *code as it was (Type 1 bytes cannot be read yet).
+  FONT* OpenFromMemory(int32_t format, const uint8_t* data, int32_t length, int32_t* code,
+                       READ_ERROR* reason = nullptr);
+  // The text naming a format that has no reader yet (code -32), 0 for a
+  // format that has one.
+  static uint32_t NoReaderTextId(int32_t format);
+  // Set by OpenFile: the font came from the native data a font file
+  // carried in its private table, not from the file's visible tables.
+  bool openedFromStoredData = false;
 
  private:
   std::function<bool(const FONT*)> shown_;

@@ -14,7 +14,9 @@
 #include "files/font_list.h"
 #include "files/native/vfb_font.h"
 #include "files/native/vfb_reader.h"
+#include "formats/opentype/otf_font.h"
 #include "formats/truetype/tt_import.h"
+#include "formats/truetype/ttf.h"
 #include "formats/truetype/ttf_file.h"
 #include "model/base/strings.h"
 #include "model/base/read_error.h"
@@ -116,7 +118,101 @@ void ApplyViewStamp(FONT* font, int32_t stamp, const GLYPH_SLOTS& learnt) {
   font->MapEncoding(learnt);
 }
 
+// Texts of the formats without a reader yet.
+constexpr uint32_t kTextType1NotYet = 63808;
+constexpr uint32_t kTextVfaNotYet = 63809;
+constexpr uint32_t kTextIkarusNotYet = 63810;
+constexpr uint32_t kTextPointFileNotYet = 63811;
+constexpr uint32_t kTextDatabaseNotYet = 63812;
+
+// A TrueType or OpenType font in the stream. With privateTable, the native
+// font the program stored in its private table is read first, from memory
+// (nothing is written beside the font); when it cannot be read the
+// OpenType reader reads the file as usual.
+FONT* ReadOpenType(TTF_FILE* stream, int32_t format, bool privateTable, int32_t* code, READ_ERROR* reason,
+                   bool* fromStoredData) {
+  *fromStoredData = false;
+  if (privateTable) {
+    std::vector<uint8_t> payload;
+    TTF container;
+    if (container.ReadSourceTable(stream, payload) == 1) {
+      TTF_FILE_RAM bytes(static_cast<const void*>(payload.data()), int32_t(payload.size()));
+      FONT* font = nullptr;
+      int32_t stamp = -1;
+      READ_GLYPHS read;
+      const VFB_GLYPH_VISIT visit{NoteReadGlyph, &read};
+      if (ReadFontStream(&bytes, &font, nullptr, &stamp, nullptr, &visit) == kReadFontOk && font != nullptr) {
+        SettleComposites(font, read.composites);
+        ApplyViewStamp(font, stamp, read.slots);
+        *fromStoredData = true;
+        return font;
+      }
+    }
+    stream->Seek(0, kTtfSeekSet);
+  }
+  // Layout reading is not part of the reader: no layout data is made, and
+  // the layout tables stay binary tables where the options keep them.
+  const OPTIONS& options = GlobalOptions();
+  OTF_READER reader;
+  auto font = std::make_unique<FONT>();
+  READ_ERROR why;
+  const int32_t result = reader.Read(stream, font.get(), nullptr, 0, TrueTypeImportOptions(options, format == 10), &why);
+  if (result != 0) {
+    if (reason != nullptr) *reason = why;
+    *code = why.code == kReadErrorCannotOpen ? -10 : -14;
+    return nullptr;
+  }
+  // The cells of the encoding the character map gave.
+  font->MapEncoding();
+  if (!(options.TTIReadBinaryOT && options.TTIStoreBinaryOT)) font->DropLayoutTables(0);
+  return font.release();
+}
+
 }  // namespace
+
+uint32_t FONT_LIST::NoReaderTextId(int32_t format) {
+  switch (format) {
+    case 1:
+    case 2:
+      return kTextType1NotYet;
+    case 4:
+      return kTextVfaNotYet;
+    case 8:
+      return kTextIkarusNotYet;
+    case 9:
+      return kTextPointFileNotYet;
+    case 12:
+      return kTextDatabaseNotYet;
+    default:
+      return 0;
+  }
+}
+
+FONT* FONT_LIST::OpenFromMemory(int32_t format, const uint8_t* data, int32_t length, int32_t* code,
+                                READ_ERROR* reason) {
+  int32_t unused = 0;
+  if (code == nullptr) code = &unused;
+  if (format != 3 && format != 6) return nullptr;
+  if (data == nullptr || length <= 0) {
+    *code = -10;
+    if (reason != nullptr) reason->Set(kReadErrorCannotOpen, kReadPartFile, -1, 0);
+    return nullptr;
+  }
+  *code = 0;
+  TTF_FILE_RAM stream(static_cast<const void*>(data), length);
+  if (stream.GetError() != 0) {
+    *code = -10;
+    return nullptr;
+  }
+  bool fromStoredData = false;
+  FONT* font = ReadOpenType(&stream, format, false, code, reason, &fromStoredData);
+  if (font != nullptr) {
+    font->InvalidateNameIndex();
+    font->UpdateGlyphClasses();
+    font->ClearGlyphsModified();
+  }
+  return font;
+}
 
 int32_t FONT_LIST::FormatFromExtension(const char* path) {
   if (path == nullptr) return -1;
@@ -133,6 +229,7 @@ FONT* FONT_LIST::OpenFile(const char* path, int32_t* code, READ_ERROR* reason) {
   int32_t unused = 0;
   if (code == nullptr) code = &unused;
   *code = 0;
+  openedFromStoredData = false;
   const int32_t format = FormatFromExtension(path);
   FONT* font = nullptr;
   switch (format) {
@@ -158,29 +255,38 @@ FONT* FONT_LIST::OpenFile(const char* path, int32_t* code, READ_ERROR* reason) {
       *code = -64;
       return nullptr;
     case 3:
+    case 6:
     case 10: {
-      // TrueType, and end-user-defined characters in a TrueType file. A
-      // refused file answers why (-10 when it cannot be opened, else -14).
-      TT_IMPORTER importer(path);
-      READ_ERROR why;
-      const int32_t result = importer.ImportFont(&font, nullptr, TrueTypeImportOptions(GlobalOptions(), format == 10), &why);
-      if (result != 0 || font == nullptr) {
-        if (reason != nullptr) *reason = why;
-        *code = why.code == kReadErrorCannotOpen ? -10 : -14;
+      // TrueType and OpenType, and end-user-defined characters in a
+      // TrueType file. A refused file answers why (-10 when it cannot be
+      // opened, else -14).
+      TTF_FILE_BUFFERED stream(path, kTtfOpenRead);
+      if (!stream.IsOk()) {
+        if (reason != nullptr) reason->Set(kReadErrorCannotOpen, kReadPartFile, -1, 0);
+        *code = -10;
         return nullptr;
       }
-      // The cells of the encoding the character map gave.
-      font->MapEncoding();
+      font = ReadOpenType(&stream, format, true, code, reason, &openedFromStoredData);
+      if (font == nullptr) return nullptr;
+      if (openedFromStoredData) {
+        // The native font's own repairs ran; the common steps below add the
+        // name index and classes only.
+        font->InvalidateNameIndex();
+        return font;
+      }
       break;
     }
     case 5:
       *code = -16;
       return nullptr;
     case 11:
+      // Collections are refused by their name: the file is not read.
       *code = -17;
       return nullptr;
     default:
-      // The readers of the other formats are not part of this program yet.
+      // Type 1 (1, 2), the earlier native version (4), Ikarus (8), point
+      // files (9) and the other editor's databases (12) have no reader yet;
+      // NoReaderTextId names the format for the message.
       *code = -32;
       return nullptr;
   }

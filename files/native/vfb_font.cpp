@@ -760,3 +760,28 @@ int32_t ReadFontFile(const char* path, FONT** font, FONT** secondFont, int32_t* 
   if (stamp != nullptr) *stamp = reader.stamp;
   return kReadFontOk;
 }
+
+int32_t ReadFontStream(TTF_FILE* stream, FONT** font, FONT** secondFont, int32_t* stamp, READ_ERROR* reason,
+                       const VFB_GLYPH_VISIT* visit) {
+  READ_ERROR unused;
+  if (reason == nullptr) reason = &unused;
+  *reason = READ_ERROR{};
+  if (font == nullptr || stream == nullptr) {
+    reason->Set(kReadErrorCannotOpen, kReadPartFile, -1, 0);
+    return kReadFontCannotOpen;
+  }
+  *font = nullptr;
+  if (secondFont != nullptr) *secondFont = nullptr;
+  VFB_READER reader(stream);
+  if (!reader.IsGood()) {
+    *reason = reader.GetReadError();
+    reason->Set(kReadErrorCannotOpen, kReadPartFile, -1, 0);
+    return kReadFontCannotOpen;
+  }
+  reader.glyphVisit = visit;
+  const int32_t ok = reader.ReadFont(font, secondFont, 0);
+  *reason = reader.GetReadError();
+  if (!ok) return kReadFontCorrupted;
+  if (stamp != nullptr) *stamp = reader.stamp;
+  return kReadFontOk;
+}

@@ -9,6 +9,7 @@
 
 class FONT;
 class GLYPH;
+class TTF_FILE;
 
 // A caller's visit of each glyph a read leaves in the font, made as soon as
 // the glyph's records are read and its own repairs done, while it is still
@@ -48,3 +49,8 @@ constexpr int32_t kReadFontCorrupted = -11;   // not a font file, or a damaged o
 int32_t ReadFontFile(const char* path, FONT** font, FONT** secondFont = nullptr,
                      int32_t* stamp = nullptr, READ_ERROR* reason = nullptr,
                      const VFB_GLYPH_VISIT* visit = nullptr);
+// The same over a native file held in a stream (the payload a font file
+// carries in its private table); offsets count from the stream's start.
+int32_t ReadFontStream(TTF_FILE* stream, FONT** font, FONT** secondFont = nullptr,
+                       int32_t* stamp = nullptr, READ_ERROR* reason = nullptr,
+                       const VFB_GLYPH_VISIT* visit = nullptr);

@@ -266,7 +266,8 @@ int32_t TT_IMPORTER::Import(FONT** fontPointer, const TT_IMPORT_PROGRESS& progre
   ImportMetrics(font);
 
   // The glyph loop.
-  const int32_t n = Table(TT_KIND_glyf) ? ttf->GetGlyphCount() : 0;
+  // On the CFF road the font holds its glyphs already: no glyph is made.
+  const int32_t n = Table(TT_KIND_glyf) && (options & TTI_CFF) == 0 ? ttf->GetGlyphCount() : 0;
   const int32_t step = std::max(n / 110, 1);
   if (progress) {
     int32_t range[2] = {0, (options & TTI_AUTOHINT) ? 2 * n : n};

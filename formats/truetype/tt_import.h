@@ -48,7 +48,7 @@ constexpr uint32_t TTI_READ_BITMAPS = 0x40;    // embedded bitmaps into the glyp
 constexpr uint32_t TTI_STORE_TABLES = 0x80;    // every table but DSIG and CFF kept binary
 constexpr uint32_t TTI_EUDC = 0x100;           // end-user-defined characters: empty glyphs dropped
 constexpr uint32_t TTI_READ_BINARY_OT = 0x200; // GDEF, GPOS and GSUB kept binary
-constexpr uint32_t TTI_CFF = 0x400;            // the outlines came from CFF (not tested here)
+constexpr uint32_t TTI_CFF = 0x400;            // the font holds its glyphs (CFF outlines): the rest is added
 constexpr uint32_t TTI_STORE_BINARY_OT = 0x800;// passed through (not tested here)
 
 // The option bits the open path takes from the options record ("TTI" keys);

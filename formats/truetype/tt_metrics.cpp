@@ -39,11 +39,13 @@ int64_t headTABLE::Now() { return clockSource ? clockSource() : static_cast<int6
 
 int64_t headTABLE::DateToTime(uint64_t date) {
   if (date == 0) return 0;
-  return static_cast<int64_t>(date) - GetMacEpochOffset();
+  // In unsigned arithmetic: a date near the ends of the field wraps, as
+  // the field does, instead of overflowing.
+  return static_cast<int64_t>(date - static_cast<uint64_t>(GetMacEpochOffset()));
 }
 
 void headTABLE::TimeToDate(uint64_t& date, int64_t time) {
-  date = static_cast<uint64_t>(time + GetMacEpochOffset());
+  date = static_cast<uint64_t>(time) + static_cast<uint64_t>(GetMacEpochOffset());
 }
 
 headTABLE::headTABLE(TTObject* font, int32_t length, uint32_t sum, int32_t offset)

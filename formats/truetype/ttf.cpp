@@ -312,6 +312,26 @@ int32_t TTF::Serialize() {
   return error;
 }
 
+int32_t TTF::ReadSourceTable(TTF_FILE* file, std::vector<uint8_t>& payload) {
+  payload.clear();
+  if (ReadDirectory(file, 0) != TT_ERR_NONE) return 0;
+  const TTF_TABLE* source = nullptr;
+  for (int32_t i = 0; i < GetChildCount() && !source; ++i) {
+    auto* table = dynamic_cast<TTF_TABLE*>(GetChild(i));
+    if (table && std::memcmp(table->tag, "QVVF", 4) == 0) source = table;
+  }
+  if (!source || source->offsetRead < 0 || source->lengthRead <= 0 ||
+      static_cast<int64_t>(source->offsetRead) + source->lengthRead > file->Length())
+    return 0;
+  payload.resize(size_t(source->lengthRead));
+  if (file->Seek(source->offsetRead, kTtfSeekSet) != source->offsetRead ||
+      file->Read(payload.data(), source->lengthRead) != source->lengthRead) {
+    payload.clear();
+    return 0;
+  }
+  return 1;
+}
+
 int32_t TTF::ExtractSourceTable(TTF_FILE* file, const char* path) {
   if (ReadDirectory(file, 0) != TT_ERR_NONE || !path) return 0;
   TTF_TABLE* source = nullptr;

@@ -61,6 +61,9 @@ public:
   // Writes the payload of the private native-file table to path; 1 when
   // written, else 0 (and no file is left behind).
   int32_t ExtractSourceTable(TTF_FILE* file, const char* path);
+  // The payload of the private native-file table into memory; 1 when the
+  // font has one and all of it lies in the file, else 0 (payload empty).
+  int32_t ReadSourceTable(TTF_FILE* file, std::vector<uint8_t>& payload);
   TTGLYPH* AddGlyph(const char* name, const TT_GLYPH_VALUES& values);
   void RemoveGlyphs(int32_t first, int32_t end);
   void AppendNameSuffix(const char* suffix);

@@ -25,6 +25,11 @@ OT_FEATURE_INFO::OT_FEATURE_INFO(const OT_FEATURE_INFO& other) {
 
 void OT_FEATURE_INFO::SetText(const char* featureText) { StrAssign(&text, featureText); }
 
+void OT_TAGOBJECT::SetText(const char* commentText) {
+  StrFree(&comment);
+  if (commentText != nullptr) comment = StrDup(commentText);
+}
+
 OT_SCRIPT::~OT_SCRIPT() {
   for (int32_t i = 0; i < languages.count; i++) delete languages.data[i];
   languages.RemoveAll();

@@ -30,6 +30,8 @@ class OT_TAGOBJECT : public OT_OBJECT {
   char* comment = nullptr;     // owned, may be absent
 
   ~OT_TAGOBJECT() override;
+  // Replaces the second text by a copy of text (none for null).
+  void SetText(const char* commentText);
 };
 
 // One feature's feature-file text: the whole block from its opening line to

@@ -91,6 +91,9 @@ TEST_F(FileCommands, OpenCases) {
   const std::string sans = ReadFile("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
   WriteFile(fonts + "Sans.ttf", sans);
   WriteFile(fonts + "cut.ttf", sans.substr(0, 12));
+  WriteFile(fonts + "Sans.otf", sans);
+  WriteFile(fonts + "font.pfb", "not read");
+  WriteFile(fonts + "font.IK", "not read");
   const OPEN_CASE cases[] = {
       {"several", {"a.vfb", "b.vfb"}, 2, nullptr},
       {"open already", {"a.vfb", "a.vfb"}, 1, nullptr},
@@ -100,7 +103,10 @@ TEST_F(FileCommands, OpenCases) {
       {"TrueType", {"Sans.ttf"}, 1, nullptr},
       {"damaged TrueType", {"cut.ttf"}, 0, "ends inside the file header at byte 12: the file is incomplete."},
       {"missing", {"gone.vfb"}, 0, "No such file or directory"},
-      {"unknown extension", {"notes.txt"}, 0, "extension"},
+      {"unknown extension", {"notes.txt"}, 0, "cannot open files of this type"},
+      {"OpenType", {"Sans.otf"}, 1, nullptr},
+      {"Type 1", {"font.pfb"}, 0, "Type 1 fonts cannot be opened yet"},
+      {"Ikarus", {"font.IK"}, 0, "Ikarus fonts cannot be opened yet"},
       {"project file", {"project.qvw"}, 0, "scripting"},
       {"script file", {"tool.PY"}, 0, "extension"},
   };

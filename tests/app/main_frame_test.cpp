@@ -2,6 +2,14 @@
 // record what reaches them.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,10 +17,14 @@
 #include "app/app_profile.h"
 #include "app/recent_file_list.h"
 #include "files/font_list.h"
+#include "files/native/vfb_font.h"
+#include "formats/opentype/otf_font.h"
+#include "formats/truetype/ttf_file.h"
 #include "model/font/font.h"
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
 #include "platform/core/window_queue.h"
+#include "platform/host/host_window.h"
 #include "platform/host/keyboard_customize.h"
 #include "render/view_resources.h"
 #include "tests/app/app_test_support.h"
@@ -246,6 +258,71 @@ TEST_F(MainFrame, PersonsKeysComeBackAfterARestart) {
   app.reset();
   ASSERT_TRUE(Start());
   EXPECT_EQ(GetFrameAccelerators(Frame()).size(), first);
+}
+
+}  // namespace
+
+namespace {
+
+using app_test::AppTest;
+
+class OpenRoads : public AppTest {};
+
+// The command line and a drop on the main frame go the same way as File >
+// Open: an OpenType file opens, an unknown type is reported from the
+// command line and passed over silently when dropped.
+TEST_F(OpenRoads, CommandLineAndDropOpenTheSameFont) {
+  const std::string sans = test_files::ReadFile("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
+  test_files::WriteFile(fonts + "Sans.otf", sans);
+  test_files::WriteFile(fonts + "notes.txt", "text");
+  ASSERT_TRUE(Start({fonts + "Sans.otf", fonts + "notes.txt"}));
+  ASSERT_EQ(Fonts().Count(), 1);
+  EXPECT_EQ(Fonts().GetFont(0)->GlyphCount(), 681);
+  const std::vector<std::string> messages = app_test::TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("cannot open files of this type"), std::string::npos) << messages[0];
+
+  Fonts().Clear();
+  auto data = std::make_unique<QMimeData>();
+  data->setUrls({QUrl::fromLocalFile(QString::fromStdString(fonts + "Sans.otf")),
+                 QUrl::fromLocalFile(QString::fromStdString(fonts + "notes.txt"))});
+  QWidget* widget = Frame().GetHostWindow()->widget.data();
+  QDragEnterEvent enter(QPoint(20, 60), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(20, 60), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &drop);
+  host_test::RunUntilIdle();
+  ASSERT_EQ(Fonts().Count(), 1);
+  EXPECT_EQ(Fonts().GetFont(0)->GlyphCount(), 681);
+  EXPECT_TRUE(app_test::TakeMessages().empty());
+}
+
+// A font file carrying the program's own native data opens from it, and
+// the user is told that the visible tables were not read.
+TEST_F(OpenRoads, StoredNativeDataIsOpenedAndSaid) {
+  ASSERT_TRUE(Start());
+  app_test::WriteFont(fonts + "stored.vfb", "Stored");
+  const std::string payload = test_files::ReadFile(fonts + "stored.vfb");
+  const std::string sans = test_files::ReadFile("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
+  TTF_FILE_RAM in(static_cast<const void*>(sans.data()), int32_t(sans.size()));
+  OTF_READER set;
+  set.source = &in;
+  set.ReadDirectory();
+  auto bytes = std::make_unique<uint8_t[]>(payload.size());
+  std::memcpy(bytes.get(), payload.data(), payload.size());
+  set.AddTable(std::make_unique<OTF_BINARY_TABLE>("QVVF", bytes.release(), uint32_t(payload.size()), 1));
+  TTF_FILE_RAM out(4096);
+  set.output = &out;
+  set.Write(0);
+  test_files::WriteFile(fonts + "Stored.ttf", std::string(reinterpret_cast<const char*>(out.GetData()), size_t(out.Length())));
+  app_test::TakeMessages();
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "Stored.ttf").c_str(), 0), 1);
+  EXPECT_STREQ(Fonts().GetCurrentFont()->GetFontName(), "Stored");
+  const std::vector<std::string> messages = app_test::TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("was opened from the font data this program stored in it"), std::string::npos)
+      << messages[0];
 }
 
 }  // namespace

@@ -1,0 +1,215 @@
+// Opening TrueType and OpenType files: the reader's road from a path and
+// from memory, the native font stored in a font file's private table (read
+// from memory, nothing written beside the font), the formats without a
+// reader, and refusals that leave the list as it was.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/font_list.h"
+#include "files/native/vfb_font.h"
+#include "files/read_error_text.h"
+#include "formats/opentype/otf_font.h"
+#include "formats/truetype/ttf_file.h"
+#include "model/base/strings.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "tests/files/native/rich_font.h"
+#include "tests/support/temp_files.h"
+
+namespace {
+
+using test_files::ReadFile;
+using test_files::TempFolder;
+using test_files::WriteFile;
+
+std::string Fixtures() {
+  static const TempFolder own;
+  static const std::string folder = [] {
+    const std::string dir = own.Path();
+    const std::string command = std::string(QUORVIN_PYTHON) + " " + QUORVIN_SOURCE_DIR +
+                                "/tests/formats/opentype/make_otf_fixtures.py " + dir;
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return dir;
+  }();
+  return folder;
+}
+
+// The font file with a private table 'QVVF' holding payload, written
+// through the table set.
+std::string WithPrivateTable(const std::string& font, const std::string& payload) {
+  TTF_FILE_RAM in(static_cast<const void*>(font.data()), int32_t(font.size()));
+  OTF_READER set;
+  set.source = &in;
+  set.ReadDirectory();
+  auto bytes = std::make_unique<uint8_t[]>(payload.size());
+  std::memcpy(bytes.get(), payload.data(), payload.size());
+  set.AddTable(std::make_unique<OTF_BINARY_TABLE>("QVVF", bytes.release(), uint32_t(payload.size()), 1));
+  TTF_FILE_RAM out(4096);
+  set.output = &out;
+  set.Write(0);
+  return std::string(reinterpret_cast<const char*>(out.GetData()), size_t(out.Length()));
+}
+
+std::vector<std::string> FolderNames(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class OpenTypeOpen : public ::testing::Test {
+protected:
+  void SetUp() override { dir = folder.Path(); }
+  void TearDown() override { list.Clear(); }
+  TempFolder folder;
+  std::string dir;
+  FONT_LIST list;
+};
+
+TEST_F(OpenTypeOpen, TrueTypeOutlinesOpenUnderEitherExtension) {
+  const std::string simple = ReadFile(Fixtures() + "simple.ttf");
+  for (const char* name : {"a.ttf", "b.OTF", "c.tte"}) {
+    SCOPED_TRACE(name);
+    WriteFile(dir + name, simple);
+    int32_t index = -1;
+    ASSERT_EQ(list.OpenPath((dir + name).c_str(), &index), 0);
+    FONT* font = list.GetCurrentFont();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->GlyphCount(), 4);
+    EXPECT_FALSE(list.openedFromStoredData);
+    // The pair naming glyph 999 is gone.
+    EXPECT_EQ(font->GetGlyph(2)->kernPairs.count, 0);
+    // The same path again: nothing read, the entry named.
+    EXPECT_EQ(list.OpenPath((dir + name).c_str(), &index), -64);
+    EXPECT_EQ(index, list.Count() - 1);
+  }
+  EXPECT_EQ(list.Count(), 3);
+}
+
+TEST_F(OpenTypeOpen, RefusalsSayWhyAndAddNothing) {
+  const std::string simple = ReadFile(Fixtures() + "simple.ttf");
+  struct CASE {
+    const char* name;
+    std::string bytes;
+    const char* text;  // the end of the reason's words
+  };
+  const CASE cases[] = {
+      {"cut.ttf", simple.substr(0, simple.size() / 2), nullptr},
+      {"cff2.otf", ReadFile(Fixtures() + "cff2.otf"), "CFF2: CFF2 outlines are not supported."},
+      {"zero.otf", std::string(64, '\0'), "is not a font file this program reads."},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(dir + c.name, c.bytes);
+    READ_ERROR why;
+    int32_t index = 0;
+    EXPECT_EQ(list.OpenPath((dir + c.name).c_str(), &index, &why), -14);
+    EXPECT_TRUE(why.IsSet());
+    const std::string text = ReadErrorText((dir + c.name).c_str(), why);
+    if (c.text != nullptr) EXPECT_NE(text.find(c.text), std::string::npos) << text;
+  }
+  EXPECT_EQ(list.Count(), 0);
+}
+
+TEST_F(OpenTypeOpen, StoredNativeFontOpensFromMemoryAndLeavesNoFile) {
+  auto native = rich_font::Make(1);
+  StrAssign(&native->info.family_name, "Stored Family");
+  const std::string vfb = dir + "stored.vfb";
+  ASSERT_EQ(SaveFontFile(vfb.c_str(), native.get()), kSaveFontOk);
+  const std::string payload = ReadFile(vfb);
+  std::filesystem::remove(vfb);
+  const std::string simple = ReadFile(Fixtures() + "simple.ttf");
+
+  // A folder the program may not write to changes nothing: nothing is
+  // written beside the font.
+  const std::string shelf = dir + "shelf/";
+  std::filesystem::create_directory(shelf);
+  WriteFile(shelf + "Font.ttf", WithPrivateTable(simple, payload));
+  WriteFile(shelf + "Broken.ttf", WithPrivateTable(simple, "not a native font"));
+  WriteFile(shelf + "Font.~fv", "the user's own file");
+  ::chmod(shelf.c_str(), 0555);
+  const std::vector<std::string> before = FolderNames(shelf);
+
+  int32_t code = 1;
+  std::unique_ptr<FONT> font(list.OpenFile((shelf + "Font.ttf").c_str(), &code));
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(list.openedFromStoredData);
+  EXPECT_STREQ(font->info.family_name, "Stored Family");
+  EXPECT_EQ(font->GlyphCount(), native->GlyphCount());
+
+  // Stored data that does not read: the visible tables are read instead.
+  std::unique_ptr<FONT> fallback(list.OpenFile((shelf + "Broken.ttf").c_str(), &code));
+  ASSERT_NE(fallback, nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(list.openedFromStoredData);
+  EXPECT_EQ(fallback->GlyphCount(), 4);
+
+  EXPECT_EQ(FolderNames(shelf), before);
+  EXPECT_EQ(ReadFile(shelf + "Font.~fv"), "the user's own file");
+  ::chmod(shelf.c_str(), 0755);
+}
+
+TEST_F(OpenTypeOpen, FromMemory) {
+  const std::string simple = ReadFile(Fixtures() + "simple.ttf");
+  const auto* bytes = reinterpret_cast<const uint8_t*>(simple.data());
+  int32_t code = 7;
+  std::unique_ptr<FONT> font(list.OpenFromMemory(6, bytes, int32_t(simple.size()), &code));
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(font->GlyphCount(), 4);
+  // Kerning to a glyph the font lacks is dropped by the reader itself.
+  EXPECT_EQ(font->GetGlyph(2)->kernPairs.count, 0);
+  EXPECT_EQ(font->GetGlyph(1)->kernPairs.count, 2);
+  // A native file's bytes in a TrueType file's place: -14 with the reason.
+  READ_ERROR why;
+  code = 7;
+  EXPECT_EQ(list.OpenFromMemory(3, bytes, 12, &code, &why), nullptr);
+  EXPECT_EQ(code, -14);
+  EXPECT_TRUE(why.IsSet());
+  code = 7;
+  EXPECT_EQ(list.OpenFromMemory(3, nullptr, 0, &code), nullptr);
+  EXPECT_EQ(code, -10);
+  // Type 1 bytes are not read yet; other codes leave the code as it was.
+  for (int32_t format : {1, 2, 0, 11}) {
+    code = 7;
+    EXPECT_EQ(list.OpenFromMemory(format, bytes, int32_t(simple.size()), &code), nullptr);
+    EXPECT_EQ(code, 7);
+  }
+  EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(OpenTypeOpenFormats, FormatsWithoutAReaderAreNamed) {
+  struct CASE {
+    const char* name;
+    int32_t code;
+    uint32_t text;
+  };
+  const CASE cases[] = {
+      {"a.pfb", -32, 63808}, {"a.PFA", -32, 63808}, {"a.ps", -32, 63808},  {"a.vfa", -32, 63809},
+      {"a.ik", -32, 63810},  {"a.pnt", -32, 63811}, {"a.vlm", -32, 63812}, {"a.CID", -16, 0},
+      {"a.ttc", -17, 0},     {"a.TTC", -17, 0},     {"a.txt", -1, 0},
+  };
+  TempFolder folder;
+  FONT_LIST list;
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A collection is refused by its name: this one cannot even be opened.
+    const std::string path = folder.Path() + c.name;
+    WriteFile(path, "x");
+    ::chmod(path.c_str(), 0);
+    int32_t code = 0;
+    EXPECT_EQ(list.OpenFile(path.c_str(), &code), nullptr);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(FONT_LIST::NoReaderTextId(FONT_LIST::FormatFromExtension(path.c_str())), c.text);
+  }
+}
+
+}  // namespace
