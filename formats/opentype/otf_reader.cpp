@@ -21,7 +21,9 @@ CFF_OUTLINES_FACTORY g_cffFactory = nullptr;
 
 void SetCffOutlinesFactory(CFF_OUTLINES_FACTORY factory) { g_cffFactory = factory; }
 
-std::unique_ptr<CFF_OUTLINES> MakeCffOutlines() { return g_cffFactory != nullptr ? g_cffFactory() : nullptr; }
+std::unique_ptr<CFF_OUTLINES> MakeCffOutlines() {
+  return g_cffFactory != nullptr ? g_cffFactory() : MakeCffReaderOutlines();
+}
 
 void DropKerningToMissingGlyphs(FONT* font) {
   if (font == nullptr) return;
@@ -141,14 +143,22 @@ int32_t OTF_FONT::ReadFont(FONT* font, const TT_IMPORT_PROGRESS& progress, int32
   // file's points from it.
   std::unique_ptr<TT_IMPORTER> importer;
   const OTF_TABLE* fvar = FindTable("fvar");
-  if (fvar != nullptr && cff && cff->ReadFvar(source, fvar->offset, font) != 0) {
-    fault_.Set(kReadErrorBadData, kReadPartTable, int32_t(fvar->TagValue()), fvar->offset, -1, kReasonCffFailed);
+  // A reader's own fault (table, byte, reason) stands before the general one.
+  auto cffFault = [&](const OTF_TABLE* table) {
+    if (const READ_ERROR* found = cff ? cff->Fault() : nullptr; found != nullptr && found->IsSet())
+      fault_ = *found;
+    else
+      fault_.Set(kReadErrorBadData, kReadPartTable, int32_t(table->TagValue()), table->offset, -1, kReasonCffFailed);
+  };
+  if (fvar != nullptr && cff && cff->ReadFvar(source, fvar->offset, fvar->length, font) != 0) {
+    cffFault(fvar);
     return -1;
   }
   if (const OTF_TABLE* outlines = FindTable("CFF ")) {
-    if (!cff || cff->Read(source, outlines->offset, font, progress, reserved) != 0) {
-      fault_.Set(kReadErrorBadData, kReadPartTable, int32_t(outlines->TagValue()), outlines->offset, -1,
-                 kReasonCffFailed);
+    const int32_t read = cff ? cff->Read(source, outlines->offset, outlines->length, font, progress, reserved) : -1;
+    if (read == 2) return 2;  // stopped by the progress callback: no font
+    if (read != 0) {
+      cffFault(outlines);
       return -1;
     }
     if (const OTF_TABLE* mmfx = FindTable("MMFX"); mmfx != nullptr && cff->ReadMMFX(source, mmfx->offset, mmfx->length, font) != 0) {

@@ -240,8 +240,8 @@ TEST(OtfTableSet, CopiedFontChecksumsAsFontToolsReads) {
 // (50, -100 + 10 i) to (500, 600 + 20 i), advance y 777 and vsb 77.
 class BOX_CFF : public CFF_OUTLINES {
 public:
-  int32_t ReadFvar(TTF_FILE*, uint32_t, FONT*) override { return 0; }
-  int32_t Read(TTF_FILE*, uint32_t, FONT* font, const TT_IMPORT_PROGRESS&, int32_t) override {
+  int32_t ReadFvar(TTF_FILE*, uint32_t, uint32_t, FONT*) override { return 0; }
+  int32_t Read(TTF_FILE*, uint32_t, uint32_t, FONT* font, const TT_IMPORT_PROGRESS&, int32_t) override {
     for (int32_t i = 0; i < 5; ++i) {
       auto* glyph = new GLYPH(1);
       const int16_t y0 = int16_t(-100 + 10 * i), y1 = int16_t(600 + 20 * i);
@@ -303,6 +303,7 @@ TEST(OtfReader, KerningPairsToMissingGlyphsGo) {
 }
 
 TEST_F(OtfRead, CffWithoutItsReaderAndCff2AreRefusedByName) {
+  SetCffOutlinesFactory([]() -> std::unique_ptr<CFF_OUTLINES> { return nullptr; });
   EXPECT_EQ(Read(ReadFile(Fixtures() + "cff_vertical.otf")), -1);
   EXPECT_EQ(uint32_t(why.record), OtfTagValue("CFF "));
   EXPECT_EQ(why.reason, kReasonCffFailed);
