@@ -250,8 +250,11 @@ int32_t GLYPH::ReadSnapshot(READ_CURSOR& cursor) { return ReadSnapshotInto(curso
 
 int32_t GLYPH::ReadSnapshotInto(READ_CURSOR& c, bool fresh) {
   BYTESTREAM& stream = c.stream;
+  // A snapshot inside a larger form (undo, the clipboard) begins where the
+  // stream stands.
+  const int32_t start = c.Mark();
   for (uint8_t b : kSignature)
-    if (stream.ReadByte() != b || stream.IsOverrun()) return c.Fail(kReasonSignature, 0);
+    if (stream.ReadByte() != b || stream.IsOverrun()) return c.Fail(kReasonSignature, start);
 
   SnapshotParts parts;
   for (bool more = true; more;) {
