@@ -287,6 +287,21 @@ TEST(VfbFont, FailureRules) {
          w.WritePayload(10);
        }),
        0, {bad, rec, 10, kFirstRecord + 5, -1, kReasonRecordEnd}},  // the payload's end
+      // A font-level group's record refused by its reader: named where its
+      // payload begins (after the group's begin record and its own header).
+      {"axis count of three bytes",
+       HandMade([](VFB_WRITER& w) {
+         w.WriteRecord(271, nullptr, 0);
+         const uint8_t three[3] = {1, 0, 0};
+         w.WriteRecord(1513, three, 3);
+       }),
+       0, {bad, rec, 1513, kFirstRecord + 4 + 4, -1, kReasonHeaderRecord}},
+      {"master count 3 in the header group",
+       HandMade([](VFB_WRITER& w) {
+         w.WriteRecord(257, nullptr, 0);
+         w.WriteShortRecord(1503, 3);
+       }),
+       0, {bad, rec, 1503, kFirstRecord + 4 + 4, -1, kReasonHeaderRecord}},
       {"no end records", HandMade([](VFB_WRITER& w) { w.WriteShortRecord(1744, 1); }, true, false), 0,
        {cutRecord, rec, 1744, -1}},
       {"cut in the last record", cut, 0, {cutRecord, rec, 5, -1}},
