@@ -9,6 +9,7 @@
 
 #include "model/geometry/rect.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 #include "model/outline/contour.h"
 
 namespace {
@@ -37,7 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
 
   BYTESTREAM stream;
   stream.OpenRead(bytes, int32_t(size));
-  if (!c.Read(&stream)) {
+  // As a record at byte 1000 of a file: a refusal names its reason and a
+  // byte of the record.
+  READ_CURSOR cursor(stream, kReadPartGlyphRecord, 2001, 1000);
+  if (!c.Read(cursor)) {
+    const READ_ERROR& e = cursor.Error();
+    Check(e.reason != 0 && e.record == 2001 && e.offset >= 1000 && e.offset <= 1000 + int64_t(size));
     Check(c.data == block && c.masterCount == 2 && c.nodeCount == 2 && c.indexValid);
     Check(std::vector<uint8_t>(c.data, c.data + c.used) == before);
     return 0;
@@ -52,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     c.IsClosedContour(-1, i, c.GetNode(i));
     c.GetContourEnd(i);
   }
-  c.ReadSelection(&stream);
-  c.ReadFlagBits(&stream);
+  Check(!cursor.Failed());
+  if (!c.ReadSelection(cursor) || !c.ReadFlagBits(cursor)) Check(cursor.Error().reason == kReasonNodeBits);
   auto marked = c.ExtractMarkedContours();
   c.RemoveSmallContours(0, 3);
 

@@ -66,6 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (c.glyphs.count != 1 || c.sourceCells.data[0] != 7 ||
         std::strcmp(c.glyphs.data[0]->name, "kept") != 0)
       std::abort();
+    // A block that was there says why it failed, at a byte within it.
+    if (rc != GLYPH_COLLECTION_NO_BLOCK &&
+        (c.readError.reason == 0 || c.readError.offset < 0 || c.readError.offset > int64_t(length)))
+      std::abort();
     return 0;
   }
   if (c.glyphs.count != c.sourceCells.count) std::abort();

@@ -7,6 +7,7 @@
 
 #include "model/options/hinting_params.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 16)) return 0;
@@ -15,7 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   in.OpenRead(input.data(), int32_t(input.size()));
   HINTING_PARAMS block;
   HINTING_PARAMS_READ_ERROR error = HINTING_PARAMS_READ_OK;
-  if (block.Read(in, &error) != (error != HINTING_PARAMS_READ_TRUNCATED)) std::abort();
+  READ_CURSOR cursor(in);
+  if (block.Read(cursor, &error) != (error != HINTING_PARAMS_READ_TRUNCATED)) std::abort();
+  // Only a cut value is a fault, and it lies within the input.
+  if (cursor.Failed() != (error == HINTING_PARAMS_READ_TRUNCATED)) std::abort();
+  if (cursor.Failed() && (cursor.Error().reason != kReasonHintingParam || cursor.Error().offset > int64_t(size)))
+    std::abort();
   BYTESTREAM out;
   out.growable = 1;
   if (!block.Write(out)) std::abort();

@@ -12,6 +12,7 @@
 #include "model/image/packed_image.h"
 #include "model/image/packed_image_stream.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 
 namespace {
 
@@ -44,10 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   target.Create(9, 3);
   target.Fill(0);
   uint8_t* before = target.data;
-  if (ReadPackedImage(target, stream)) {
+  READ_CURSOR cursor(stream, kReadPartRecord, 2007, 1000);
+  if (ReadPackedImage(target, cursor)) {
+    if (cursor.Failed()) std::abort();
     if (target.data != before) CheckRoundTrip(target);
   } else if (target.data != before || target.width != 9 || target.height != 3 || target.data[0] != 0) {
     std::abort();
+  } else {
+    // A refusal names its reason and a byte of the input.
+    const READ_ERROR& e = cursor.Error();
+    if (e.reason == 0 || e.offset < 1000 || e.offset > 1000 + int64_t(size)) std::abort();
   }
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/guides.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_error.h"
 
 namespace {
 
@@ -48,14 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> before = Context(font);
   std::vector<uint8_t> input(data, data + size);
   uint16_t changes = 0;
-  GLYPH* glyph = ReadUndoSnapshot(&font, input.data(), int32_t(input.size()), &changes);
+  READ_ERROR error;
+  GLYPH* glyph = ReadUndoSnapshot(&font, input.data(), int32_t(input.size()), &changes, &error);
   if (glyph == nullptr) {
     // A block that says it holds no glyph may still carry a context; any
-    // other block that gives no glyph was refused and changed nothing.
-    if (!input.empty() && input[0] == 0) return 0;
+    // other block that gives no glyph was refused and changed nothing, and
+    // says why and where.
+    if (!input.empty() && input[0] == 0 && !error.IsSet()) return 0;
     if (changes != 0 || Context(font) != before) std::abort();
+    if (!error.IsSet() || error.reason == 0 || error.offset > int64_t(size)) std::abort();
     return 0;
   }
+  if (error.IsSet()) std::abort();
   // Reading normalises (duplicate Unicode values, text ends); from then on
   // a snapshot reads back to itself.
   const std::vector<uint8_t> once = Snapshot(font, *glyph);

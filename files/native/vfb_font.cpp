@@ -215,7 +215,7 @@ bool ReadGuides(VFB_READER& r, uint32_t length, FONT* font) {
 
 bool ReadGuideNames(VFB_READER& r, uint32_t length, FONT* font) {
   if (font->guides == nullptr) {
-    r.Fail();
+    r.Fail(kReadErrorBadData, kReasonPartBeforeOwner);
     return false;
   }
   if (!r.ReadPayload(length)) return false;
@@ -226,8 +226,9 @@ bool ReadGlobalMask(VFB_READER& r, uint32_t length, FONT* font) {
   if (!r.ReadPayload(length)) return false;
   const int32_t masters = MasterCountOf(font);
   if (font->global_mask == nullptr) font->global_mask = new CONTOUR(masters);
-  if (!font->global_mask->Read(&r.payload)) {
-    r.Fail();
+  READ_CURSOR cursor = r.PayloadCursor();
+  if (!font->global_mask->Read(cursor)) {
+    r.FailWith(cursor.Error());
     return false;
   }
   if (!r.EndPayload()) return false;
@@ -504,8 +505,10 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
                      ARENA_SCOPE* arena, int64_t fileBytes) {
   if (!r.IsGood() || !r.CheckHeader()) return false;
   uint32_t length = 0;
-  if (!r.FindTag(kTagMarkerA, length) || length != 0) return false;
-  if (!r.FindTag(kTagMarkerB, length) || length != 0) return false;
+  if (!r.FindTag(kTagMarkerA, length)) return false;
+  if (length != 0) return r.Fail(kReadErrorBadData, kReasonFixedLength), false;
+  if (!r.FindTag(kTagMarkerB, length)) return false;
+  if (length != 0) return r.Fail(kReadErrorBadData, kReasonFixedLength), false;
   GLYPH_NOTES notes;
   notes.held = font->glyphs->count;
   font->glyphs->Reserve(font->glyphs->count + kInitialGlyphRoom);
@@ -592,7 +595,8 @@ bool ReadFontRecords(VFB_READER& r, FONT* font, FONT** second, bool& createdSeco
         break;
       case kTagExportFlags: {
         int16_t value = 0;
-        if (length != 2 || !r.ReadShort(length, value)) return false;
+        if (length != 2) return r.Fail(kReadErrorBadData, kReasonFixedLength), false;
+        if (!r.ReadShort(length, value)) return false;
         font->export_flags = uint16_t(value);
         break;
       }

@@ -288,7 +288,12 @@ int32_t ReadGroup(VFB_RECORD_SOURCE& source, int32_t endGroup, int32_t* endTag, 
       if (endTag) *endTag = tag;
       return end();
     }
-    if (!record(tag, payload, length)) return 0;
+    if (!record(tag, payload, length)) {
+      // A record whose reader names no byte of its own is named where its
+      // payload begins.
+      source.fault.Set(kReadErrorBadData, kReadPartRecord, tag, source.PayloadOffset(), -1, kReasonHeaderRecord);
+      return 0;
+    }
   }
 }
 

@@ -64,23 +64,33 @@ int32_t CodeOfType(uint8_t type) {
 // Header bits 8 to 11 (selection and marks) come back 0, as from the
 // outline stream. False for a type the outline cannot hold or a node cut
 // short.
-bool ReadNodeStream(const uint8_t* bytes, uint32_t length, int32_t m, CONTOUR& out) {
+// *reason, *faultAt (the node's first byte) and *faultNode name a refusal.
+bool ReadNodeStream(const uint8_t* bytes, uint32_t length, int32_t m, CONTOUR& out, uint32_t* reason,
+                    uint32_t* faultAt, int32_t* faultNode) {
   CONTOUR c(m);
   NODE_BUFFER node;
   SHORTPOINT points[NODE_MAX_POINTS];
   uint32_t at = 0;
+  *faultAt = 0;
+  *faultNode = 0;
+  auto refuse = [&](uint32_t why) {
+    *reason = why;
+    *faultAt = at;
+    *faultNode = c.nodeCount;
+    return false;
+  };
   while (at < length) {
-    if (length - at < 2) return false;
+    if (length - at < 2) return refuse(kReasonOutlineNode);
     const uint16_t header = uint16_t(GetLe(bytes + at, 2));
-    if (CodeOfType(uint8_t(header & 0xFF)) < 0) return false;
+    if (CodeOfType(uint8_t(header & 0xFF)) < 0) return refuse(kReasonOutlineNodeKind);
     const int32_t count = (header & 0x0F) * m;
     const uint32_t size = 2 + 4 * uint32_t(count);
-    if (length - at < size) return false;
+    if (length - at < size) return refuse(kReasonOutlineNode);
     const uint8_t* p = bytes + at + 2;
     for (int32_t i = 0; i < count; i++, p += 4)
       points[i] = SHORTPOINT(int16_t(uint16_t(GetLe(p, 2))), int16_t(uint16_t(GetLe(p + 2, 2))));
     node.node.Set(m, uint16_t(header & 0xF0FF), points);
-    if (c.AddNode(node.Node()) == nullptr) return false;
+    if (c.AddNode(node.Node()) == nullptr) return refuse(kReasonOutlineNode);
     at += size;
   }
   out.TakeOver(&c);
@@ -141,8 +151,10 @@ bool ReadPacked(VFB_READER& r, uint32_t length, F read) {
   return r.IsGood();
 }
 
-bool Refuse(VFB_READER& r) {
-  r.Fail();
+// Fails the read in the current record (a failure met before stays the
+// one named).
+bool Refuse(VFB_READER& r, uint32_t reason = 0, int64_t at = -1) {
+  r.Fail(kReadErrorBadData, reason, at);
   return false;
 }
 
@@ -159,8 +171,14 @@ bool ReadGroupRecord(VFB_READER& r, uint16_t tag, uint32_t length, GLYPH& g) {
   };
   // A byte record of the given item size, read whole.
   std::vector<uint8_t> bytes;
+  int64_t bytesAt = 0;  // where they begin in the file
   auto readItems = [&](uint32_t itemBytes) {
-    if (itemBytes == 0 || length % itemBytes != 0 || !CountFits(length, 1, r.Remaining())) return Refuse(r);
+    if (itemBytes == 0 || length % itemBytes != 0) return Refuse(r, kReasonItemRecord);
+    if (!CountFits(length, 1, r.Remaining())) {
+      r.Fail(kReadErrorCut);
+      return false;
+    }
+    bytesAt = r.Position();
     bytes.resize(length);
     return r.ReadBytes(bytes.data(), length);
   };
@@ -168,13 +186,14 @@ bool ReadGroupRecord(VFB_READER& r, uint16_t tag, uint32_t length, GLYPH& g) {
   switch (tag) {
     case kNodeCount: {
       int16_t ignored = 0;  // the node stream carries its own node count
-      return r.ReadShort(length, ignored) || Refuse(r);
+      return r.ReadShort(length, ignored) || Refuse(r, kReasonFixedLength);
     }
     case kOutline:
       return ReadPacked(r, length, [&](READ_CURSOR& cursor) {
         CONTOUR c(1);
-        if (!c.Read(&cursor.stream)) return cursor.Fail(kReasonOutline, 0);
-        if (c.masterCount != m) return false;
+        const int32_t at = cursor.Mark();
+        if (!c.Read(cursor)) return false;
+        if (c.masterCount != m) return cursor.Fail(kReasonOutlineOtherMasters, at);
         g.TakeOver(&c);
         return true;
       });
@@ -186,7 +205,7 @@ bool ReadGroupRecord(VFB_READER& r, uint16_t tag, uint32_t length, GLYPH& g) {
       return ReadPacked(r, length,
                         [&](READ_CURSOR& c) { return g.ReadMetrics(c.stream) != 0 || c.Fail(kReasonAdvances, 0); });
     case kName: {
-      if (length > kMaxNameBytes) return Refuse(r);
+      if (length > kMaxNameBytes) return Refuse(r, kReasonRecordTooLong);
       char* text = nullptr;
       if (!r.ReadString(&text, length)) return false;
       g.SetName(text != nullptr ? text : "", 1);
@@ -194,12 +213,12 @@ bool ReadGroupRecord(VFB_READER& r, uint16_t tag, uint32_t length, GLYPH& g) {
       return true;
     }
     case kWidths:
-      if (length != 2 * uint32_t(m)) return Refuse(r);
+      if (length != 2 * uint32_t(m)) return Refuse(r, kReasonFixedLength);
       if (!readItems(2)) return false;
       for (int32_t k = 0; k < m; k++) g.advance[k].x = int16_t(uint16_t(GetLe(&bytes[2 * size_t(k)], 2)));
       return true;
     case kMasterMetrics:
-      if (length != 4 * uint32_t(m)) return Refuse(r);
+      if (length != 4 * uint32_t(m)) return Refuse(r, kReasonFixedLength);
       if (!readItems(4)) return false;
       for (int32_t k = 0; k < m; k++)
         g.advance[k] = SHORTPOINT(int16_t(uint16_t(GetLe(&bytes[4 * size_t(k)], 2))),
@@ -208,7 +227,13 @@ bool ReadGroupRecord(VFB_READER& r, uint16_t tag, uint32_t length, GLYPH& g) {
     case kNodeStream: {
       if (!readItems(1)) return false;
       CONTOUR c(m);
-      if (!ReadNodeStream(bytes.data(), length, m, c)) return Refuse(r);
+      uint32_t reason = 0;
+      uint32_t faultAt = 0;
+      int32_t faultNode = 0;
+      if (!ReadNodeStream(bytes.data(), length, m, c, &reason, &faultAt, &faultNode)) {
+        r.Fail(kReadErrorBadData, reason, bytesAt + faultAt, faultNode);
+        return false;
+      }
       g.TakeOver(&c);
       return true;
     }
@@ -288,20 +313,21 @@ bool VfbReadGlyphGroup(VFB_READER& r, GLYPH** slot) {
   std::unique_ptr<GLYPH> g;
   if (tag == kMasterCount) {
     int16_t v = 0;
-    if (!r.ReadShort(length, v) || !ValidMasterCount(v)) return Refuse(r);
+    if (!r.ReadShort(length, v)) return Refuse(r, kReasonFixedLength);
+    if (!ValidMasterCount(v)) return Refuse(r, kReasonOutlineMasters, r.Position() - 2);
     g = std::make_unique<GLYPH>(int32_t(v));
   } else if (tag == kNodeCount) {
     int16_t ignored = 0;
-    if (!r.ReadShort(length, ignored)) return Refuse(r);
+    if (!r.ReadShort(length, ignored)) return Refuse(r, kReasonFixedLength);
     g = std::make_unique<GLYPH>(1);
   } else if (tag == kOutline) {
     CONTOUR c(1);
-    if (!ReadPacked(r, length, [&](READ_CURSOR& cursor) { return c.Read(&cursor.stream) != 0 || cursor.Fail(kReasonOutline, 0); }))
+    if (!ReadPacked(r, length, [&](READ_CURSOR& cursor) { return c.Read(cursor) != 0; }))
       return false;
     g = std::make_unique<GLYPH>(c.masterCount);
     g->TakeOver(&c);
   } else {
-    return Refuse(r);
+    return Refuse(r, kReasonGroupStart);
   }
 
   for (;;) {

@@ -237,7 +237,7 @@ bool ReadPacked(VFB_READER& r, uint32_t length, F read) {
 
 bool ReadFixed32(VFB_READER& r, uint32_t length, int32_t& value) {
   if (!r.ReadLong(length, value)) {
-    r.Fail();  // a record of another length fails the read
+    r.Fail(kReadErrorBadData, kReasonFixedLength);  // a record of another length fails the read
     return false;
   }
   return true;
@@ -252,9 +252,8 @@ bool ReadImageRecord(VFB_READER& r, uint32_t length, GLYPH& g) {
     rect.right = int16_t(s.ReadInt());
     rect.bottom = int16_t(s.ReadInt());
     if (!c.Check(kReasonRecordEnd, 0)) return false;
-    const int32_t imageAt = c.Mark();
     IMAGE image;
-    if (!ReadPackedImage(image, s)) return c.Fail(kReasonImage, imageAt);
+    if (!ReadPackedImage(image, c)) return false;
     g.imageRect = rect;
     if (image.IsPresent()) {
       if (r.imagesInverted) image.Invert();
@@ -268,9 +267,8 @@ bool ReadMaskRecord(VFB_READER& r, uint32_t length, GLYPH& g) {
   return ReadPacked(r, length, [&](READ_CURSOR& c) {
     WEIGHTVECTOR weights = g.maskWeights.Get();
     if (!weights.Read(c)) return false;
-    const int32_t outlineAt = c.Mark();
     auto outline = std::make_unique<CONTOUR>(1);
-    if (!outline->Read(&c.stream)) return c.Fail(kReasonOutline, outlineAt);
+    if (!outline->Read(c)) return false;
     g.maskWeights.Edit() = weights;
     if (g.mask == nullptr)
       g.mask = std::move(outline);
@@ -294,7 +292,7 @@ bool ReadVsbRecord(VFB_READER& r, uint32_t length, GLYPH& g) {
 bool ReadUnicodeRecord(VFB_READER& r, uint32_t length, GLYPH& g, int32_t width) {
   const uint32_t n = length / uint32_t(width);
   if (n > kMaxUnicodes) {
-    r.Fail();
+    r.Fail(kReadErrorBadData, kReasonUnicodeRecord);
     return false;
   }
   uint8_t bytes[kMaxUnicodes * 4 + 4];
@@ -352,7 +350,7 @@ bool VFB_GLYPH_RECORDS_READER::ReadRecord(VFB_READER& r, uint16_t tag, uint32_t 
     current = nullptr;
     skipParts = false;
     if (length != 0) {
-      r.Fail();
+      r.Fail(kReadErrorBadData, kReasonFixedLength);
       return false;
     }
     GLYPH* none = nullptr;
@@ -361,7 +359,7 @@ bool VFB_GLYPH_RECORDS_READER::ReadRecord(VFB_READER& r, uint16_t tag, uint32_t 
   }
   if (current == nullptr && skipParts) return r.Skip(length);
   if (current == nullptr) {
-    r.Fail();  // a part record belongs to a glyph
+    r.Fail(kReadErrorBadData, kReasonOrphanPart);  // a part record belongs to a glyph
     return false;
   }
   GLYPH& g = *current;
@@ -417,7 +415,7 @@ bool VFB_GLYPH_RECORDS_READER::ReadRecord(VFB_READER& r, uint16_t tag, uint32_t 
     case kMark: {
       int16_t v = 0;
       if (!r.ReadShort(length, v)) {
-        r.Fail();
+        r.Fail(kReadErrorBadData, kReasonFixedLength);
         return false;
       }
       g.mark = uint16_t(v);
@@ -451,7 +449,7 @@ bool VFB_GLYPH_RECORDS_READER::ReadRecord(VFB_READER& r, uint16_t tag, uint32_t 
     case kAnchorColours:
     case kAnchorPositions:
       if (g.anchors == nullptr) {
-        r.Fail();
+        r.Fail(kReadErrorBadData, kReasonPartBeforeOwner);
         return false;
       }
       return ReadPacked(r, length, [&](READ_CURSOR& c) {
@@ -459,7 +457,7 @@ bool VFB_GLYPH_RECORDS_READER::ReadRecord(VFB_READER& r, uint16_t tag, uint32_t 
       });
     case kGuideNames:
       if (g.guides == nullptr) {
-        r.Fail();
+        r.Fail(kReadErrorBadData, kReasonPartBeforeOwner);
         return false;
       }
       return ReadPacked(r, length, [&](READ_CURSOR& c) { return g.guides->ReadExtras(c); });

@@ -1124,7 +1124,12 @@ int32_t ReadHeaderGroup(VFB_RECORD_SOURCE& source, FONT& font, VFB_HEADER_STATE&
       EndHeaderGroup(font, state);
       return 1;
     }
-    if (!ReadHeaderRecord(font, state, tag, payload, length)) return 0;
+    if (!ReadHeaderRecord(font, state, tag, payload, length)) {
+      // The record's readers name no byte of their own: the fault is the
+      // record's, where its payload begins.
+      source.fault.Set(kReadErrorBadData, kReadPartRecord, tag, source.PayloadOffset(), -1, kReasonHeaderRecord);
+      return 0;
+    }
   }
 }
 
@@ -1137,7 +1142,10 @@ int32_t WriteFontHeader(VFB_WRITER& writer, const FONT& font) {
 int32_t ReadFontHeader(VFB_READER& reader, FONT& font) {
   VFB_READER_RECORDS source(reader);
   VFB_HEADER_STATE state;
-  if (!ReadHeaderGroup(source, font, state)) reader.Fail();
+  if (!ReadHeaderGroup(source, font, state)) {
+    if (source.fault.IsSet()) reader.FailWith(source.fault);
+    reader.Fail();
+  }
   reader.hintingMetricsPresent = state.hinting_metrics != 0;
   reader.stemNamesPresent = state.stem_names != 0;
   reader.ttZonesPresent = state.zones != 0;

@@ -32,14 +32,15 @@ VFB_READER::VFB_READER(TTF_FILE* callerStream) : stream(callerStream) {
   SetDefaults();
 }
 
-void VFB_READER::Fail(int32_t code) {
+void VFB_READER::Fail(int32_t code, uint32_t reason, int64_t at, int32_t item) {
   error = 1;
   if (recordTag < 0) {
-    readError.Set(code, kReadPartFile, -1, code == kReadErrorCut && stream ? fileLength : 0);
+    readError.Set(code, kReadPartFile, -1, at >= 0 ? at : code == kReadErrorCut && stream ? fileLength : 0, item,
+                  reason);
     return;
   }
-  int64_t offset = code == kReadErrorCut && stream ? fileLength : recordStart;
-  readError.Set(code, RecordPart(), recordTag, offset);
+  int64_t offset = at >= 0 ? at : code == kReadErrorCut && stream ? fileLength : recordStart;
+  readError.Set(code, RecordPart(), recordTag, offset, item, reason);
 }
 
 void VFB_READER::FailWith(const READ_ERROR& fault) {
@@ -127,7 +128,7 @@ bool VFB_READER::CheckHeader() {
   uint32_t first = uint32_t(header[8]) | uint32_t(header[9]) << 8 | uint32_t(header[10]) << 16 |
                    uint32_t(header[11]) << 24;
   if (first > uint64_t(fileLength)) {
-    Fail(kReadErrorCut);
+    Fail(kReadErrorCut, kReasonFirstRecord);
     return false;
   }
   SeekTo(first);
@@ -290,7 +291,7 @@ bool VFB_READER::ReadPayloadInPlace(uint32_t length) {
 }
 
 bool VFB_READER::EndPayload() {
-  if (payload.IsOverrun()) Fail();
+  if (payload.IsOverrun()) Fail(kReadErrorBadData, kReasonRecordEnd, payloadStart + payload.GetSize());
   return IsGood();
 }
 

@@ -99,8 +99,11 @@ public:
   bool ReadDouble(uint32_t length, double& value);
 
   // Marks the read as failed: a payload reader found data it cannot accept
-  // in the current record (or, with kReadErrorCut, the record is cut short).
-  void Fail(int32_t code = kReadErrorBadData);
+  // in the current record (or, with kReadErrorCut, the record is cut short),
+  // for a reason (read_reasons.h; 0 for none) at the file byte at (-1: where
+  // the record begins, or for a cut file where it ends), naming item (-1:
+  // none).
+  void Fail(int32_t code = kReadErrorBadData, uint32_t reason = 0, int64_t at = -1, int32_t item = -1);
   // Marks the read as failed with the fault a payload's reader recorded in
   // its cursor (the record, the byte, the item and the reason), unless the
   // read failed before.
@@ -112,6 +115,8 @@ public:
   }
   // Where the last payload read begins in the file.
   int64_t PayloadStart() const { return payloadStart; }
+  // The file position of the next byte to read.
+  int64_t Position() const { return windowStart + windowAt; }
   // The first failure; code kReadErrorNone while the read is good.
   const READ_ERROR& GetReadError() const { return readError; }
 
@@ -154,8 +159,6 @@ private:
   // Whether the current record is a glyph's (kReadPartGlyphRecord) or
   // another (kReadPartRecord).
   int32_t RecordPart() const;
-  // The file position of the next byte to read.
-  int64_t Position() const { return windowStart + windowAt; }
   // Makes at least need bytes (at most kWindowBytes) readable at windowAt;
   // false when the file ends (or its stream fails) first.
   bool Fill(int32_t need) { return windowEnd - windowAt >= need || Refill(need); }

@@ -79,7 +79,7 @@ bool VFB_READER_RECORDS::Next(int32_t& tag, const uint8_t*& payload, int32_t& le
   uint32_t n;
   if (!reader.ReadTag(t, n)) return false;
   if (n > 0x7fffffffu) {
-    reader.Fail();
+    reader.Fail(kReadErrorBadData, kReasonRecordTooLong);
     return false;
   }
   if (!reader.ReadPayload(n)) return false;

@@ -63,3 +63,48 @@ constexpr uint32_t kReasonKerningPair = 63286;
 constexpr uint32_t kReasonName = 63287;
 constexpr uint32_t kReasonImage = 63288;
 constexpr uint32_t kReasonInstanceCount = 63289;
+
+// The outline stream (CONTOUR::Read) and the node bits after it.
+constexpr uint32_t kReasonOutlineHeader = 63290;
+constexpr uint32_t kReasonOutlineMasters = 63291;
+constexpr uint32_t kReasonOutlineSize = 63292;
+constexpr uint32_t kReasonOutlineNode = 63293;
+constexpr uint32_t kReasonOutlineNodeKind = 63294;
+constexpr uint32_t kReasonOutlineNodeSize = 63295;
+constexpr uint32_t kReasonOutlineShort = 63296;
+constexpr uint32_t kReasonNodeBits = 63297;
+
+// The packed image form (ReadPackedImage).
+constexpr uint32_t kReasonImageHeader = 63298;
+constexpr uint32_t kReasonImageLength = 63299;
+constexpr uint32_t kReasonImageSides = 63620;
+constexpr uint32_t kReasonImagePackets = 63621;
+
+// The stored hinting parameters (HINTING_PARAMS::Read).
+constexpr uint32_t kReasonHintingParam = 63622;
+
+// The memory forms: the undo snapshot and the glyph collection.
+constexpr uint32_t kReasonUndoField = 63623;
+constexpr uint32_t kReasonUndoContext = 63624;
+constexpr uint32_t kReasonUnicodeCount = 63625;
+constexpr uint32_t kReasonTextLength = 63626;
+constexpr uint32_t kReasonClassCount = 63627;
+constexpr uint32_t kReasonNoteCount = 63628;
+constexpr uint32_t kReasonCollectionHeader = 63629;
+constexpr uint32_t kReasonCollectionName = 63630;
+constexpr uint32_t kReasonCollectionRecord = 63631;
+constexpr uint32_t kReasonPresence = 63632;
+
+// The native file's framing (files/native/vfb_reader.h).
+constexpr uint32_t kReasonFirstRecord = 63633;
+constexpr uint32_t kReasonFixedLength = 63634;
+constexpr uint32_t kReasonOrphanPart = 63635;
+constexpr uint32_t kReasonPartBeforeOwner = 63636;
+constexpr uint32_t kReasonRecordTooLong = 63637;
+constexpr uint32_t kReasonUnicodeRecord = 63638;
+constexpr uint32_t kReasonItemRecord = 63639;
+constexpr uint32_t kReasonOutlineOtherMasters = 63640;
+constexpr uint32_t kReasonGroupStart = 63641;
+constexpr uint32_t kReasonNameCount = 63642;
+constexpr uint32_t kReasonCollectionReference = 63643;
+constexpr uint32_t kReasonHeaderRecord = 63644;

@@ -20,6 +20,7 @@
 #include "model/glyph/hints.h"
 #include "model/base/bounded_count.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 #include "model/outline/contour.h"
 #include "model/base/strings.h"
 
@@ -100,8 +101,9 @@ void RewriteReferences(GLYPH& g, MAP map) {
 // A string of the block: a length that must be 0 or more and lie within the
 // bytes left, then its bytes, of which the first maxChars are kept (the rest
 // skipped). False for a bad length.
-bool ReadText(BYTESTREAM& s, int32_t maxChars, std::vector<char>& out) {
-  const int32_t n = s.ReadCount(1);
+bool ReadText(READ_CURSOR& c, int32_t maxChars, std::vector<char>& out, uint32_t reason = kReasonTextLength) {
+  BYTESTREAM& s = c.stream;
+  const int32_t n = c.ReadCount(reason, 1);
   if (s.IsOverrun()) return false;
   const int32_t kept = std::min(n, maxChars);
   out.assign(size_t(kept) + 1, '\0');
@@ -112,8 +114,9 @@ bool ReadText(BYTESTREAM& s, int32_t maxChars, std::vector<char>& out) {
 
 // A byte block of the record: int n, then n bytes; none for n = 0. False
 // for a bad length.
-bool ReadBlock(BYTESTREAM& s, std::unique_ptr<uint8_t[]>& bytes, int32_t& length) {
-  const int32_t n = s.ReadCount(1);
+bool ReadBlock(READ_CURSOR& c, std::unique_ptr<uint8_t[]>& bytes, int32_t& length) {
+  BYTESTREAM& s = c.stream;
+  const int32_t n = c.ReadCount(kReasonTextLength, 1);
   if (s.IsOverrun()) return false;
   bytes.reset();
   length = 0;
@@ -134,9 +137,14 @@ void WriteBlock(BYTESTREAM& s, const uint8_t* bytes, int32_t length) {
 }
 
 // A presence byte: 0 or 1; anything else is a bad record (-1).
-int32_t ReadPresence(BYTESTREAM& s) {
-  const int32_t b = s.ReadByte();
-  if (s.IsOverrun() || b > 1) return -1;
+int32_t ReadPresence(READ_CURSOR& c) {
+  const int32_t at = c.Mark();
+  const int32_t b = c.stream.ReadByte();
+  if (!c.Check(kReasonCollectionRecord, at)) return -1;
+  if (b > 1) {
+    c.Fail(kReasonPresence, at);
+    return -1;
+  }
   return b;
 }
 
@@ -145,7 +153,7 @@ bool ValidMasterCount(int32_t m) { return m == 1 || m == 2 || m == 4 || m == 8 |
 // The glyph snapshot: name, outline, advances, hints, guides, components,
 // kerning pairs and TrueType data, the start of every glyph record.
 bool WriteSnapshotTo(const GLYPH& glyph, BYTESTREAM& s) { return glyph.WriteSnapshot(s) != 0; }
-bool ReadSnapshotFrom(GLYPH& glyph, BYTESTREAM& s) { return glyph.ReadSnapshot(s) != 0; }
+bool ReadSnapshotFrom(GLYPH& glyph, READ_CURSOR& c) { return glyph.ReadSnapshot(c) != 0; }
 
 // What follows each "QV4 Glyph Collection" record: leading values newer
 // writers may add, the mask advances and the reference point.
@@ -168,13 +176,15 @@ void WriteTrailer(BYTESTREAM& s, const GLYPH& g) {
 
 int16_t Short(int32_t v) { return int16_t(uint16_t(uint32_t(v))); }
 
-int32_t ReadTrailer(BYTESTREAM& s, int32_t masters, TRAILER& out) {
+int32_t ReadTrailer(READ_CURSOR& c, int32_t masters, TRAILER& out) {
+  BYTESTREAM& s = c.stream;
+  const int32_t at = c.Mark();
   const int32_t count = s.ReadInt();
-  if (s.IsOverrun()) return GLYPH_COLLECTION_TRUNCATED;
+  if (!c.Check(kReasonCollectionRecord, at)) return GLYPH_COLLECTION_TRUNCATED;
   const int64_t skip = int64_t(count) - 2 * int64_t(masters) - 2;
-  if (skip < 0) return GLYPH_COLLECTION_BAD_TRAILER;
+  if (skip < 0) return c.Fail(kReasonCollectionRecord, at), GLYPH_COLLECTION_BAD_TRAILER;
   // Every int takes at least one byte.
-  if (!s.CheckCount(skip, 1)) return GLYPH_COLLECTION_BAD_COUNT;
+  if (!c.CheckCount(kReasonCollectionRecord, at, skip, 1)) return GLYPH_COLLECTION_BAD_COUNT;
   for (int64_t i = 0; i < skip; i++) s.ReadInt();
   for (int32_t i = 0; i < 16; i++) out.maskMetrics[i] = SHORTPOINT(0, 0);
   for (int32_t i = 0; i < masters; i++) {
@@ -185,7 +195,7 @@ int32_t ReadTrailer(BYTESTREAM& s, int32_t masters, TRAILER& out) {
   const int32_t x = s.ReadInt();
   const int32_t y = s.ReadInt();
   out.rpoint = SHORTPOINT(Short(x), Short(y));
-  return s.IsOverrun() ? GLYPH_COLLECTION_TRUNCATED : GLYPH_COLLECTION_OK;
+  return c.Check(kReasonCollectionRecord, at) ? GLYPH_COLLECTION_OK : GLYPH_COLLECTION_TRUNCATED;
 }
 
 void ApplyTrailer(GLYPH& g, const TRAILER& t) {
@@ -215,13 +225,19 @@ int32_t CheckHeader(const GLYPH_COLLECTION_HEADER& h, int32_t remaining) {
 
 // One record (and for the new block its trailer) into a glyph whose master
 // count must be the block's.
-int32_t ReadRecord(BYTESTREAM& s, int32_t masters, bool withTrailer, GLYPH*& glyph,
+// The cursor's item is the record's number, which its faults name.
+int32_t ReadRecord(READ_CURSOR& c, int32_t masters, bool withTrailer, GLYPH*& glyph,
                    int32_t& cell, TRAILER* trailer) {
-  glyph = GLYPH_COLLECTION::ReadGlyphRecord(s, &cell);
+  const int32_t at = c.Mark();
+  glyph = GLYPH_COLLECTION::ReadGlyphRecord(c, &cell);
   if (glyph == nullptr)
-    return s.IsOverrun() ? GLYPH_COLLECTION_TRUNCATED : GLYPH_COLLECTION_BAD_RECORD;
-  int32_t rc = glyph->masterCount == masters ? GLYPH_COLLECTION_OK : GLYPH_COLLECTION_BAD_MASTERS;
-  if (rc == GLYPH_COLLECTION_OK && withTrailer) rc = ReadTrailer(s, masters, *trailer);
+    return c.stream.IsOverrun() ? GLYPH_COLLECTION_TRUNCATED : GLYPH_COLLECTION_BAD_RECORD;
+  int32_t rc = GLYPH_COLLECTION_OK;
+  if (glyph->masterCount != masters) {
+    c.Fail(kReasonOutlineOtherMasters, at);
+    rc = GLYPH_COLLECTION_BAD_MASTERS;
+  }
+  if (rc == GLYPH_COLLECTION_OK && withTrailer) rc = ReadTrailer(c, masters, *trailer);
   if (rc != GLYPH_COLLECTION_OK) {
     delete glyph;
     glyph = nullptr;
@@ -520,75 +536,87 @@ std::unique_ptr<uint8_t[]> GLYPH_COLLECTION::Write(int32_t* length, int32_t modu
 
 // ---- Reading ----
 
-GLYPH* GLYPH_COLLECTION::ReadGlyphRecord(BYTESTREAM& s, int32_t* sourceCell) {
+GLYPH* GLYPH_COLLECTION::ReadGlyphRecord(BYTESTREAM& stream, int32_t* sourceCell) {
+  READ_CURSOR cursor(stream);
+  return ReadGlyphRecord(cursor, sourceCell);
+}
+
+GLYPH* GLYPH_COLLECTION::ReadGlyphRecord(READ_CURSOR& c, int32_t* sourceCell) {
+  BYTESTREAM& s = c.stream;
+  int32_t at = c.Mark();
+  // A run of plain fields from at on: a fault names where it begins.
+  auto fields = [&]() { return c.Check(kReasonCollectionRecord, at); };
   const int32_t cell = s.ReadInt();
   std::unique_ptr<GLYPH> g(new GLYPH(1));
-  if (s.IsOverrun() || !ReadSnapshotFrom(*g, s) || s.IsOverrun()) return nullptr;
+  if (!fields() || !ReadSnapshotFrom(*g, c)) return nullptr;
   const int32_t m = g->masterCount;
-  if (!ValidMasterCount(m)) return nullptr;
+  if (!ValidMasterCount(m)) return c.Fail(kReasonOutlineMasters, at), nullptr;
 
-  int32_t present = ReadPresence(s);  // links
+  int32_t present = ReadPresence(c);  // links
   if (present < 0) return nullptr;
   if (present == 1) {
     if (g->hints == nullptr) g->hints = std::make_unique<GLYPH_HINTS>(m);
-    if (!g->hints->ReadLinks(s)) return nullptr;
+    if (!g->hints->ReadLinks(c)) return nullptr;
   }
 
-  present = ReadPresence(s);  // mask
+  present = ReadPresence(c);  // mask
   if (present < 0) return nullptr;
   if (present == 1) {
     WEIGHTVECTOR weights;
-    if (!weights.Read(s)) return nullptr;
+    if (!weights.Read(c)) return nullptr;
     std::unique_ptr<CONTOUR> mask(new CONTOUR(1));
-    if (!mask->Read(&s)) return nullptr;
+    if (!mask->Read(c)) return nullptr;
+    at = c.Mark();
     const int32_t width = s.ReadInt();
-    if (s.IsOverrun()) return nullptr;
+    if (!fields()) return nullptr;
     g->mask = std::move(mask);
     g->maskWeights.Edit().Copy(&weights);
     g->maskMetrics[0].x = Short(width);
   }
 
+  at = c.Mark();
   const int32_t unicodes = s.ReadByte();
   for (int32_t i = 0; i < unicodes && !s.IsOverrun(); i++) {
     const int32_t value = s.ReadInt();
     if (!s.IsOverrun()) g->AddUnicode(value);
   }
   g->mark = uint16_t(uint32_t(s.ReadInt()));
-  if (s.IsOverrun()) return nullptr;
-  if (!ReadBlock(s, g->customData, g->customDataLength)) return nullptr;
+  if (!fields()) return nullptr;
+  if (!ReadBlock(c, g->customData, g->customDataLength)) return nullptr;
 
   std::vector<char> text;
-  if (!ReadText(s, kTextChars, text)) return nullptr;
+  if (!ReadText(c, kTextChars, text)) return nullptr;
   g->SetNote(text[0] != '\0' ? text.data() : nullptr);
   // The scripts' dictionary is opaque text: kept whole (a cut one would no
   // longer be a dictionary), never interpreted here.
-  if (!ReadText(s, std::numeric_limits<int32_t>::max(), text)) return nullptr;
+  if (!ReadText(c, std::numeric_limits<int32_t>::max(), text)) return nullptr;
   if (text[0] != '\0') StrAssign(&g->customDict, text.data());
 
-  present = ReadPresence(s);  // anchors
+  present = ReadPresence(c);  // anchors
   if (present < 0) return nullptr;
   if (present == 1) {
     std::unique_ptr<GLYPH_ANCHORS> anchors(new GLYPH_ANCHORS());
-    if (!anchors->Read(s) || !anchors->ReadPositions(s) || !anchors->ReadColours(s))
+    if (!anchors->Read(c) || !anchors->ReadPositions(c) || !anchors->ReadColours(c))
       return nullptr;
     g->anchors = std::move(anchors);
   }
 
-  present = ReadPresence(s);  // background image
+  present = ReadPresence(c);  // background image
   if (present < 0) return nullptr;
-  if (present == 1 && (!g->ReadImage(s) || s.IsOverrun())) return nullptr;
+  if (present == 1 && !g->ReadImage(c)) return nullptr;
 
+  at = c.Mark();
   g->status = uint32_t(s.ReadInt());
-  if (s.IsOverrun() || !g->bitmaps.Read(s)) return nullptr;
-  if (!ReadBlock(s, g->sketch, g->sketchLength)) return nullptr;
+  if (!fields() || !g->bitmaps.Read(c)) return nullptr;
+  if (!ReadBlock(c, g->sketch, g->sketchLength)) return nullptr;
 
-  present = ReadPresence(s);  // guide names
+  present = ReadPresence(c);  // guide names
   if (present < 0) return nullptr;
   if (present == 1) {
     if (g->guides == nullptr) g->guides = std::make_unique<GLYPH_GUIDES>(m);
-    if (!g->guides->ReadExtras(s)) return nullptr;
+    if (!g->guides->ReadExtras(c)) return nullptr;
   }
-  if (s.IsOverrun()) return nullptr;
+  if (!c.Check(kReasonCollectionRecord, c.Mark())) return nullptr;
   if (sourceCell != nullptr) *sourceCell = cell;
   return g.release();
 }
@@ -608,23 +636,33 @@ int32_t GLYPH_COLLECTION::ReadHeader(const uint8_t* block, int32_t length,
 
 int32_t GLYPH_COLLECTION::Read(const uint8_t* block, int32_t length, int32_t ownModuleToken,
                                const FONT* destination) {
+  readError = READ_ERROR{};
   if (block == nullptr || length <= 0) return GLYPH_COLLECTION_NO_BLOCK;
   BYTESTREAM s;
   s.OpenRead(block, length);
+  READ_CURSOR c(s);
+  // Every failure keeps the cursor's fault; records name themselves by
+  // number through the cursor's item.
+  auto refuse = [&](int32_t code) {
+    readError = c.Error();
+    return code;
+  };
   GLYPH_COLLECTION_HEADER h;
-  if (!ReadHeaderFields(s, h)) return GLYPH_COLLECTION_TRUNCATED;
+  if (!ReadHeaderFields(s, h)) return c.Fail(kReasonCollectionHeader, 0), refuse(GLYPH_COLLECTION_TRUNCATED);
   int32_t rc = CheckHeader(h, s.GetRemaining());
-  if (rc != GLYPH_COLLECTION_OK) return rc;
+  if (rc != GLYPH_COLLECTION_OK) return c.Fail(kReasonCollectionHeader, 0), refuse(rc);
+  const int32_t countAt = c.Mark();
   const int32_t nameCount = s.ReadInt();
-  if (s.IsOverrun()) return GLYPH_COLLECTION_TRUNCATED;
-  if (!s.CheckCount(nameCount, 1)) return GLYPH_COLLECTION_BAD_COUNT;
+  if (!c.Check(kReasonNameCount, countAt)) return refuse(GLYPH_COLLECTION_TRUNCATED);
+  if (!c.CheckCount(kReasonNameCount, countAt, nameCount, 1)) return refuse(GLYPH_COLLECTION_BAD_COUNT);
 
   // Everything is built aside and taken over only when the whole block was
   // sound.
   GLYPH_COLLECTION read;
   std::vector<char> text;
   for (int32_t i = 0; i < nameCount; i++) {
-    if (!ReadText(s, kTextChars, text)) return GLYPH_COLLECTION_TRUNCATED;
+    c.item = i;
+    if (!ReadText(c, kTextChars, text, kReasonCollectionName)) return refuse(GLYPH_COLLECTION_TRUNCATED);
     char* name = StrDup(text.data());
     read.names.Append(&name, 1);
   }
@@ -635,28 +673,35 @@ int32_t GLYPH_COLLECTION::Read(const uint8_t* block, int32_t length, int32_t own
   const int32_t none = -1;
   for (int32_t i = 0; i < h.records; i++) read.recordMap.Append(&none, 1);
 
+  std::vector<int32_t> glyphAt;  // where each glyph's record begins
   for (int32_t record = 0; record < h.records;) {
     GLYPH* glyph = nullptr;
     int32_t cell = 0;
     TRAILER trailer;
-    rc = ReadRecord(s, h.masters, true, glyph, cell, &trailer);
-    if (rc != GLYPH_COLLECTION_OK) return rc;
+    const int32_t recordAt = c.Mark();
+    c.item = record;
+    rc = ReadRecord(c, h.masters, true, glyph, cell, &trailer);
+    if (rc != GLYPH_COLLECTION_OK) return refuse(rc);
     std::unique_ptr<GLYPH> kept(glyph);
     ApplyTrailer(*kept, trailer);
     record++;
 
     if (kept->Present(0x0020)) {
       // A composite is followed by its decomposed copy.
-      if (record >= h.records) return GLYPH_COLLECTION_BAD_COMPOSITE;
+      if (record >= h.records)
+        return c.Fail(kReasonCollectionRecord, recordAt), refuse(GLYPH_COLLECTION_BAD_COMPOSITE);
       GLYPH* copyGlyph = nullptr;
       int32_t copyCell = 0;
       TRAILER copyTrailer;
-      rc = ReadRecord(s, h.masters, true, copyGlyph, copyCell, &copyTrailer);
-      if (rc != GLYPH_COLLECTION_OK) return rc;
+      const int32_t copyAt = c.Mark();
+      c.item = record;
+      rc = ReadRecord(c, h.masters, true, copyGlyph, copyCell, &copyTrailer);
+      if (rc != GLYPH_COLLECTION_OK) return refuse(rc);
       std::unique_ptr<GLYPH> copy(copyGlyph);
       ApplyTrailer(*copy, copyTrailer);
       record++;
-      if (copy->Present(0x0020)) return GLYPH_COLLECTION_BAD_COMPOSITE;
+      if (copy->Present(0x0020))
+        return c.Fail(kReasonCollectionRecord, copyAt), refuse(GLYPH_COLLECTION_BAD_COMPOSITE);
 
       bool useCopy = !sameSource;
       bool intoCollection = false;
@@ -665,19 +710,20 @@ int32_t GLYPH_COLLECTION::Read(const uint8_t* block, int32_t length, int32_t own
         // The base glyphs are looked up on a copy, which the decomposition
         // test below uses.
         std::unique_ptr<GLYPH> probe(new GLYPH(kept.get()));
-        for (int32_t c = 0; c < ComponentCount(*probe); c++) {
-          const int32_t r = probe->components->data[c].glyphIndex;
+        for (int32_t k = 0; k < ComponentCount(*probe); k++) {
+          const int32_t r = probe->components->data[k].glyphIndex;
           if (r >= GLYPH_COLLECTION_SELF) {
             intoCollection = true;
             continue;
           }
-          if (r < 0 || r >= read.names.count) return GLYPH_COLLECTION_BAD_REFERENCE;
+          if (r < 0 || r >= read.names.count)
+            return c.Fail(kReasonCollectionReference, recordAt, record - 2), refuse(GLYPH_COLLECTION_BAD_REFERENCE);
           const int32_t index = read.LookUpName(r, destination);
           if (index < 0) {
             useCopy = true;
             break;
           }
-          probe->components->data[c].glyphIndex = index;
+          probe->components->data[k].glyphIndex = index;
         }
         if (!useCopy && !intoCollection && kept->Present(0x1000)) {
           probe->Decompose(destinationGlyphs, 7);
@@ -695,6 +741,7 @@ int32_t GLYPH_COLLECTION::Read(const uint8_t* block, int32_t length, int32_t own
 
     kept->undoSlot = -1;
     read.recordMap.data[record - 1] = read.glyphs.count;
+    glyphAt.push_back(recordAt);
     GLYPH* p = kept.release();
     read.glyphs.Append(&p, 1);
     read.sourceCells.Append(&cell, 1);
@@ -707,10 +754,15 @@ int32_t GLYPH_COLLECTION::Read(const uint8_t* block, int32_t length, int32_t own
   };
   for (int32_t i = 0; i < read.glyphs.count; i++) {
     const GLYPH& g = *read.glyphs.data[i];
-    for (int32_t c = 0; c < ComponentCount(g); c++)
-      if (!valid(g.components->data[c].glyphIndex)) return GLYPH_COLLECTION_BAD_REFERENCE;
-    for (int32_t k = 0; k < g.kernPairs.count; k++)
-      if (!valid(g.kernPairs.data[k])) return GLYPH_COLLECTION_BAD_REFERENCE;
+    bool sound = true;
+    for (int32_t k = 0; k < ComponentCount(g); k++) sound = sound && valid(g.components->data[k].glyphIndex);
+    for (int32_t k = 0; k < g.kernPairs.count; k++) sound = sound && valid(g.kernPairs.data[k]);
+    if (!sound) {
+      int32_t record = 0;  // the block record the glyph came from
+      while (record < read.recordMap.count && read.recordMap.data[record] != i) record++;
+      c.Fail(kReasonCollectionReference, glyphAt[size_t(i)], record);
+      return refuse(GLYPH_COLLECTION_BAD_REFERENCE);
+    }
   }
 
   Clear();
@@ -721,20 +773,27 @@ int32_t GLYPH_COLLECTION::Read(const uint8_t* block, int32_t length, int32_t own
 
 int32_t GLYPH_COLLECTION::ReadPlain(const uint8_t* block, int32_t length,
                                     GLYPH_COLLECTION_HEADER* header) {
+  readError = READ_ERROR{};
   if (block == nullptr || length <= 0) return GLYPH_COLLECTION_NO_BLOCK;
   BYTESTREAM s;
   s.OpenRead(block, length);
+  READ_CURSOR c(s);
+  auto refuse = [&](int32_t code) {
+    readError = c.Error();
+    return code;
+  };
   GLYPH_COLLECTION_HEADER h;
-  if (!ReadHeaderFields(s, h)) return GLYPH_COLLECTION_TRUNCATED;
+  if (!ReadHeaderFields(s, h)) return c.Fail(kReasonCollectionHeader, 0), refuse(GLYPH_COLLECTION_TRUNCATED);
   int32_t rc = CheckHeader(h, s.GetRemaining());
-  if (rc != GLYPH_COLLECTION_OK) return rc;
+  if (rc != GLYPH_COLLECTION_OK) return c.Fail(kReasonCollectionHeader, 0), refuse(rc);
 
   GLYPH_COLLECTION read;
   for (int32_t record = 0; record < h.records; record++) {
     GLYPH* glyph = nullptr;
     int32_t cell = 0;
-    rc = ReadRecord(s, h.masters, false, glyph, cell, nullptr);
-    if (rc != GLYPH_COLLECTION_OK) return rc;
+    c.item = record;
+    rc = ReadRecord(c, h.masters, false, glyph, cell, nullptr);
+    if (rc != GLYPH_COLLECTION_OK) return refuse(rc);
     read.glyphs.Append(&glyph, 1);
     read.sourceCells.Append(&cell, 1);
   }

@@ -23,11 +23,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "model/base/read_error.h"
 #include "model/containers/exarray.h"
 
 class BYTESTREAM;
 class FONT;
 class GLYPH;
+class READ_CURSOR;
 
 // Collection references from this value on name collected glyphs.
 inline constexpr int32_t GLYPH_COLLECTION_SELF = 100000;
@@ -69,6 +71,9 @@ class GLYPH_COLLECTION {
   EXARRAY<int32_t> destinationMap; // filled by the paste command
   EXARRAY<GLYPH*> pending;         // glyphs still holding collection references
   int32_t owns;
+  // After Read or ReadPlain answered an error code: why and where (offsets
+  // count from the block's first byte; item the block record's number).
+  READ_ERROR readError;
 
   GLYPH_COLLECTION();
   ~GLYPH_COLLECTION();
@@ -112,8 +117,9 @@ class GLYPH_COLLECTION {
   GLYPH* Resolve(int32_t position, const FONT* destination);
 
   // One glyph record. ReadGlyphRecord answers a new glyph, or null for a
-  // record that cannot be read.
+  // record that cannot be read (the cursor form records why and where).
   static GLYPH* ReadGlyphRecord(BYTESTREAM& stream, int32_t* sourceCell);
+  static GLYPH* ReadGlyphRecord(READ_CURSOR& cursor, int32_t* sourceCell);
   void WriteGlyphRecord(BYTESTREAM& stream, int32_t position) const;
 
   // Position of the exactly equal name in the names list, or -1.

@@ -11,6 +11,7 @@
 #include "model/glyph/guides.h"
 #include "model/glyph/hints.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 #include "model/base/strings.h"
 
 namespace {
@@ -115,24 +116,18 @@ void WriteGlyphPart(const GLYPH& glyph, BYTESTREAM& stream) {
 }
 
 // A length read as a count of bytes that must still be in the stream.
-bool ReadLength(BYTESTREAM& stream, int32_t* length) {
-  *length = stream.ReadCount(1);
-  return !stream.IsOverrun();
-}
-
-// A count of items each at least minBytes long.
-bool ReadCount(BYTESTREAM& stream, int32_t minBytes, int32_t* count) {
-  *count = stream.ReadCount(minBytes);
-  return !stream.IsOverrun();
+bool ReadLength(READ_CURSOR& c, int32_t* length) {
+  *length = c.ReadCount(kReasonTextLength, 1);
+  return !c.stream.IsOverrun();
 }
 
 // A text of the length read, as an owned copy; none for length 0.
-bool ReadText(BYTESTREAM& stream, char** text) {
+bool ReadText(READ_CURSOR& c, char** text) {
   int32_t n = 0;
-  if (!ReadLength(stream, &n)) return false;
+  if (!ReadLength(c, &n)) return false;
   if (n == 0) return true;
   std::unique_ptr<char[]> buffer(new char[size_t(n) + 1]);
-  stream.ReadBytes(buffer.get(), n);
+  c.stream.ReadBytes(buffer.get(), n);
   buffer[size_t(n)] = 0;
   StrFree(text);
   *text = StrDup(buffer.get());
@@ -140,25 +135,27 @@ bool ReadText(BYTESTREAM& stream, char** text) {
 }
 
 // A block of the length read, as an owned copy; none for length 0.
-bool ReadBlock(BYTESTREAM& stream, std::unique_ptr<uint8_t[]>* block, int32_t* length) {
+bool ReadBlock(READ_CURSOR& c, std::unique_ptr<uint8_t[]>* block, int32_t* length) {
   int32_t n = 0;
-  if (!ReadLength(stream, &n)) return false;
+  if (!ReadLength(c, &n)) return false;
   block->reset();
   *length = 0;
   if (n == 0) return true;
   *block = std::make_unique_for_overwrite<uint8_t[]>(size_t(n));
-  stream.ReadBytes(block->get(), n);
+  c.stream.ReadBytes(block->get(), n);
   *length = n;
   return true;
 }
 
-// Reads the glyph part into a new glyph. *failed is set when the glyph
-// snapshot or any later field is damaged or runs past the end; a part that
-// holds no glyph gives null without failing.
-std::unique_ptr<GLYPH> ReadGlyphPart(BYTESTREAM& stream, bool* failed) {
+// Reads the glyph part into a new glyph. *failed is set, with the fault in
+// the cursor, when the glyph snapshot or any later field is damaged or runs
+// past the end; a part that holds no glyph gives null without failing.
+std::unique_ptr<GLYPH> ReadGlyphPart(READ_CURSOR& c, bool* failed) {
+  BYTESTREAM& stream = c.stream;
   *failed = false;
+  int32_t at = c.Mark();
   const uint8_t presence = stream.ReadByte();
-  if (stream.IsOverrun()) {
+  if (!c.Check(kReasonUndoField, at)) {
     *failed = true;
     return nullptr;
   }
@@ -168,73 +165,98 @@ std::unique_ptr<GLYPH> ReadGlyphPart(BYTESTREAM& stream, bool* failed) {
     *failed = true;
     return std::unique_ptr<GLYPH>();
   };
-  if (!glyph->ReadSnapshot(stream)) return fail();
+  // A run of plain fields from at on: the fault names where it begins.
+  auto fields = [&]() { return c.Check(kReasonUndoField, at); };
+  if (!glyph->ReadSnapshot(c)) return fail();
   const int32_t masters = glyph->masterCount;
-  if (!glyph->ReadSelection(&stream) || !glyph->ReadFlagBits(&stream)) return fail();
+  if (!glyph->ReadSelection(c) || !glyph->ReadFlagBits(c)) return fail();
+  at = c.Mark();
   const int32_t modified = stream.ReadInt();
   // Links.
-  if (stream.ReadByte() != 0) {
+  const bool links = stream.ReadByte() != 0;
+  if (!fields()) return fail();
+  if (links) {
     if (glyph->hints == nullptr) glyph->hints = std::make_unique<GLYPH_HINTS>(masters);
-    if (!glyph->hints->ReadLinks(stream)) return fail();
+    if (!glyph->hints->ReadLinks(c)) return fail();
   }
   // Mask.
-  if (stream.ReadByte() != 0) {
+  at = c.Mark();
+  const bool hasMask = stream.ReadByte() != 0;
+  if (!fields()) return fail();
+  if (hasMask) {
     WEIGHTVECTOR weights;
-    if (!weights.Read(stream)) return fail();
+    if (!weights.Read(c)) return fail();
     auto mask = std::make_unique<CONTOUR>(1);
-    if (!mask->Read(&stream)) return fail();
+    if (!mask->Read(c)) return fail();
     SHORTPOINT metrics[16];
     std::copy(glyph->maskMetrics, glyph->maskMetrics + 16, metrics);
+    at = c.Mark();
     for (int32_t m = 0; m < masters; m++) {
       metrics[m].x = int16_t(stream.ReadInt());
       metrics[m].y = int16_t(stream.ReadInt());
     }
-    if (!mask->ReadSelection(&stream)) return fail();
+    if (!fields() || !mask->ReadSelection(c)) return fail();
     glyph->maskWeights.Edit().Copy(&weights);
     std::copy(metrics, metrics + 16, glyph->maskMetrics);
     glyph->mask = std::move(mask);
   }
   // Background image.
-  if (stream.ReadByte() != 0 && !glyph->ReadImage(stream)) return fail();
+  at = c.Mark();
+  const bool hasImage = stream.ReadByte() != 0;
+  if (!fields()) return fail();
+  if (hasImage && !glyph->ReadImage(c)) return fail();
+  at = c.Mark();
   glyph->status = uint32_t(stream.ReadInt());
+  if (!fields()) return fail();
+  at = c.Mark();
   const int32_t unicodes = stream.ReadByte();
-  if (!stream.CheckCount(unicodes, 1, kMaxUnicodes)) return fail();
+  if (!c.CheckCount(kReasonUnicodeCount, at, unicodes, 1, kMaxUnicodes)) return fail();
   for (int32_t i = 0; i < unicodes; i++) glyph->AddUnicode(stream.ReadInt());
-  if (!glyph->bitmaps.Read(stream)) return fail();
-  if (!ReadText(stream, &glyph->note) || !ReadText(stream, &glyph->customDict)) return fail();
-  if (!ReadBlock(stream, &glyph->sketch, &glyph->sketchLength)) return fail();
-  int32_t classes = 0;
-  if (!ReadCount(stream, 1, &classes)) return fail();
+  if (!glyph->bitmaps.Read(c)) return fail();
+  if (!ReadText(c, &glyph->note) || !ReadText(c, &glyph->customDict)) return fail();
+  if (!ReadBlock(c, &glyph->sketch, &glyph->sketchLength)) return fail();
+  const int32_t classes = c.ReadCount(kReasonClassCount, 1);
+  if (stream.IsOverrun()) return fail();
   glyph->classes.RemoveAll();
   for (int32_t i = 0; i < classes; i++) {
     const int32_t index = stream.ReadInt();
     glyph->classes.Append(&index, 1);
   }
-  if (stream.ReadByte() != 0) {
+  at = c.Mark();
+  const bool hasAnchors = stream.ReadByte() != 0;
+  if (!fields()) return fail();
+  if (hasAnchors) {
     if (glyph->anchors == nullptr) glyph->anchors = std::make_unique<GLYPH_ANCHORS>();
-    if (!glyph->anchors->Read(stream) || !glyph->anchors->ReadPositions(stream) ||
-        !glyph->anchors->ReadColours(stream))
+    if (!glyph->anchors->Read(c) || !glyph->anchors->ReadPositions(c) || !glyph->anchors->ReadColours(c))
       return fail();
   }
+  at = c.Mark();
   glyph->mark = uint16_t(stream.ReadInt());
-  if (!ReadBlock(stream, &glyph->customData, &glyph->customDataLength)) return fail();
+  if (!fields() || !ReadBlock(c, &glyph->customData, &glyph->customDataLength)) return fail();
+  at = c.Mark();
   glyph->rpoint.x = int16_t(stream.ReadInt());
   glyph->rpoint.y = int16_t(stream.ReadInt());
   glyph->maskEditing = stream.ReadInt() != 0 ? 1 : 0;
   for (int32_t m = 0; m < masters; m++) glyph->vsb[m] = int16_t(stream.ReadInt());
   glyph->handleNode = stream.ReadInt();
   glyph->handlePart = stream.ReadInt();
-  if (stream.ReadByte() != 0) {
+  const bool hasGuides = stream.ReadByte() != 0;
+  if (!fields()) return fail();
+  if (hasGuides) {
     if (glyph->guides == nullptr) glyph->guides = std::make_unique<GLYPH_GUIDES>(masters);
-    if (!glyph->guides->ReadExtras(stream)) return fail();
+    if (!glyph->guides->ReadExtras(c)) return fail();
   }
   // Each note is at least its text length and one byte per coordinate.
-  int32_t notes = 0;
-  if (!ReadCount(stream, 1 + 2 * masters, &notes)) return fail();
+  const int32_t notes = c.ReadCount(kReasonNoteCount, 1 + 2 * masters);
+  if (stream.IsOverrun()) return fail();
   if (notes > 0) glyph->notes.Edit().Reserve(notes);
   for (int32_t i = 0; i < notes; i++) {
     NOTE note;
-    if (!note.Read(stream, masters)) return fail();
+    const int32_t container = c.item;
+    c.item = i;
+    const bool ok = note.Read(c, masters);
+    c.item = container;
+    if (!ok) return fail();
     glyph->notes.Edit().Append(&note, 1);
   }
   if (stream.IsOverrun()) return fail();
@@ -257,32 +279,43 @@ struct FONT_CONTEXT {
 
 int32_t ClampedCount(int32_t count, int32_t most) { return std::clamp(count, 0, most); }
 
-// False for a damaged or short context. *present is false for presence 0.
-bool ParseFontContext(BYTESTREAM& stream, FONT_CONTEXT* context, bool* present) {
+// False for a damaged or short context, with the fault in the cursor.
+// *present is false for presence 0.
+bool ParseFontContext(READ_CURSOR& c, FONT_CONTEXT* context, bool* present) {
+  BYTESTREAM& stream = c.stream;
+  int32_t at = c.Mark();
   const uint8_t presence = stream.ReadByte();
-  if (stream.IsOverrun()) return false;
+  if (!c.Check(kReasonUndoContext, at)) return false;
   *present = presence != 0;
   if (!*present) return true;
+  at = c.Mark();
   const int32_t masters = stream.ReadInt();
-  if (stream.IsOverrun() || masters < 1 || masters > 16) return false;
+  if (!c.Check(kReasonUndoContext, at)) return false;
+  if (masters < 1 || masters > 16) return c.Fail(kReasonMasterCount, at);
   context->masters = masters;
-  if (stream.ReadByte() != 0) {
+  at = c.Mark();
+  const bool hasGuides = stream.ReadByte() != 0;
+  if (!c.Check(kReasonUndoContext, at)) return false;
+  if (hasGuides) {
     context->guides = std::make_unique<GLYPH_GUIDES>(masters);
-    if (!context->guides->Read(stream) || !context->guides->ReadExtras(stream)) return false;
+    if (!context->guides->Read(c) || !context->guides->ReadExtras(c)) return false;
   }
   // Each zone takes at least one byte in every master.
-  context->blueCount = stream.ReadCount(masters, 14);
+  context->blueCount = c.ReadCount(kReasonUndoContext, masters, 14);
   if (stream.IsOverrun()) return false;
+  at = c.Mark();
   for (int32_t m = 0; m < masters; m++)
     for (int32_t i = 0; i < context->blueCount; i++) context->blues[m][i] = stream.ReadInt();
-  context->otherCount = stream.ReadCount(masters, 10);
+  if (!c.Check(kReasonUndoContext, at)) return false;
+  context->otherCount = c.ReadCount(kReasonUndoContext, masters, 10);
   if (stream.IsOverrun()) return false;
+  at = c.Mark();
   for (int32_t m = 0; m < masters; m++)
     for (int32_t i = 0; i < context->otherCount; i++) context->others[m][i] = stream.ReadInt();
   for (int32_t m = 0; m < masters; m++)
     for (int32_t k = 0; k < 4; k++) context->metrics[m][k] = stream.ReadInt();
   context->measurement = stream.ReadInt();
-  return !stream.IsOverrun();
+  return c.Check(kReasonUndoContext, at);
 }
 
 // Guides with the same masters, the same values and the same names and
@@ -394,10 +427,15 @@ void WriteFontContext(const FONT* font, BYTESTREAM& stream) {
 }
 
 bool ReadFontContext(FONT* font, BYTESTREAM& stream, uint16_t* changes) {
+  READ_CURSOR cursor(stream);
+  return ReadFontContext(font, cursor, changes);
+}
+
+bool ReadFontContext(FONT* font, READ_CURSOR& cursor, uint16_t* changes) {
   if (changes != nullptr) *changes = 0;
   FONT_CONTEXT context;
   bool present = false;
-  if (!ParseFontContext(stream, &context, &present)) return false;
+  if (!ParseFontContext(cursor, &context, &present)) return false;
   if (font == nullptr || !present || context.masters != FontMasters(font)) return true;
   const uint16_t bits = ApplyFontContext(font, &context);
   if (changes != nullptr) *changes = bits;
@@ -422,18 +460,26 @@ uint8_t* WriteUndoSnapshot(const FONT* font, const GLYPH* glyph, int32_t* length
   return block;
 }
 
-GLYPH* ReadUndoSnapshot(FONT* font, const uint8_t* block, int32_t length, uint16_t* changes) {
+GLYPH* ReadUndoSnapshot(FONT* font, const uint8_t* block, int32_t length, uint16_t* changes, READ_ERROR* error) {
   if (changes != nullptr) *changes = 0;
-  if (block == nullptr || length <= 0) return nullptr;
+  if (block == nullptr || length <= 0) {
+    if (error != nullptr) error->Set(kReadErrorCut, kReadPartRecord, -1, 0, -1, kReasonUndoField);
+    return nullptr;
+  }
   BYTESTREAM stream;
   stream.OpenRead(block, length);
+  READ_CURSOR cursor(stream);
+  auto refuse = [&]() -> GLYPH* {
+    if (error != nullptr) *error = cursor.Error();
+    return nullptr;
+  };
   bool failed = false;
-  std::unique_ptr<GLYPH> glyph = ReadGlyphPart(stream, &failed);
-  if (failed) return nullptr;
+  std::unique_ptr<GLYPH> glyph = ReadGlyphPart(cursor, &failed);
+  if (failed) return refuse();
   // The whole context is checked before anything of the font changes.
   FONT_CONTEXT context;
   bool present = false;
-  if (!ParseFontContext(stream, &context, &present)) return nullptr;
+  if (!ParseFontContext(cursor, &context, &present)) return refuse();
   if (font != nullptr && present && context.masters == FontMasters(font)) {
     const uint16_t bits = ApplyFontContext(font, &context);
     if (changes != nullptr) *changes = bits;

@@ -15,6 +15,8 @@
 class BYTESTREAM;
 class FONT;
 class GLYPH;
+class READ_CURSOR;
+struct READ_ERROR;
 
 // Change bits reported by restoring a font context.
 inline constexpr uint16_t UNDO_CHANGED_GUIDES = 0x08;       // font guides created, removed or different
@@ -29,9 +31,11 @@ uint8_t* WriteUndoSnapshot(const FONT* font, const GLYPH* glyph, int32_t* length
 // A new glyph read from the block, with the font context written back into
 // the font (when the font is given and has the master count the snapshot
 // was taken with). *changes (may be null) receives the change bits. A null
-// or damaged block gives null, changes 0, and leaves the font untouched.
-// The caller owns the result.
-GLYPH* ReadUndoSnapshot(FONT* font, const uint8_t* block, int32_t length, uint16_t* changes);
+// or damaged block gives null, changes 0, and leaves the font untouched;
+// *error (may be null) then receives why and where (offsets count from the
+// block's first byte). The caller owns the result.
+GLYPH* ReadUndoSnapshot(FONT* font, const uint8_t* block, int32_t length, uint16_t* changes,
+                        READ_ERROR* error = nullptr);
 
 // The font context alone: presence byte 0 for a null font.
 void WriteFontContext(const FONT* font, BYTESTREAM& stream);
@@ -41,3 +45,5 @@ void WriteFontContext(const FONT* font, BYTESTREAM& stream);
 // count than the font's is read but not stored. *changes (may be null) is
 // set to the bits of the values that changed.
 bool ReadFontContext(FONT* font, BYTESTREAM& stream, uint16_t* changes);
+// The same over a cursor, which records why and where a context fails.
+bool ReadFontContext(FONT* font, READ_CURSOR& cursor, uint16_t* changes);

@@ -366,18 +366,21 @@ bool GLYPH_BITMAPS::Read(READ_CURSOR& c) {
     b.advance = int16_t(stream.ReadInt());
     b.extra = int16_t(stream.ReadInt());
     if (!c.Check(kReasonBitmap, at, i)) return false;
-    const int32_t imageAt = c.Mark();
     IMAGE* image = new IMAGE;
     bool ok;
+    const int32_t container = c.item;
+    c.item = i;  // the image's fault names its bitmap
     try {
-      ok = ReadPackedImage(*image, stream) != 0;
+      ok = ReadPackedImage(*image, c) != 0;
     } catch (...) {
+      c.item = container;
       delete image;
       throw;
     }
+    c.item = container;
     if (!ok) {
       delete image;
-      return c.Fail(kReasonBitmapImage, imageAt, i);
+      return false;
     }
     b.image = image;
     try {

@@ -303,6 +303,7 @@ class GLYPH : public CONTOUR {
   // signature, a truncated or malformed section gives 0 and leaves the glyph
   // exactly as it was. Bytes after the end tag are not read.
   int32_t ReadSnapshot(BYTESTREAM& stream);
+  int32_t ReadSnapshot(READ_CURSOR& cursor);
   // The same for a glyph just made with GLYPH(1) that a file reader fills
   // in: it holds nothing to release, and its status bits are the reader's
   // to set (the hint status is not worked out).
@@ -323,6 +324,7 @@ class GLYPH : public CONTOUR {
   // nothing on bad input.
   int32_t WriteImage(BYTESTREAM& stream) const;
   int32_t ReadImage(BYTESTREAM& stream);
+  int32_t ReadImage(READ_CURSOR& cursor);
   // ---- end of snapshot ----
 
   // Moves the outline and attached parts of master m (-1: all) by d. Flag

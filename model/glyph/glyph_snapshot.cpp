@@ -246,10 +246,15 @@ int32_t GLYPH::ReadNewSnapshot(BYTESTREAM& stream) {
 
 int32_t GLYPH::ReadNewSnapshot(READ_CURSOR& cursor) { return ReadSnapshotInto(cursor, true); }
 
+int32_t GLYPH::ReadSnapshot(READ_CURSOR& cursor) { return ReadSnapshotInto(cursor, false); }
+
 int32_t GLYPH::ReadSnapshotInto(READ_CURSOR& c, bool fresh) {
   BYTESTREAM& stream = c.stream;
+  // A snapshot inside a larger form (undo, the clipboard) begins where the
+  // stream stands.
+  const int32_t start = c.Mark();
   for (uint8_t b : kSignature)
-    if (stream.ReadByte() != b || stream.IsOverrun()) return c.Fail(kReasonSignature, 0);
+    if (stream.ReadByte() != b || stream.IsOverrun()) return c.Fail(kReasonSignature, start);
 
   SnapshotParts parts;
   for (bool more = true; more;) {
@@ -268,7 +273,7 @@ int32_t GLYPH::ReadSnapshotInto(READ_CURSOR& c, bool fresh) {
       }
       case kTagOutline: {
         CONTOUR& outline = parts.outline.emplace(1);
-        if (!outline.Read(&stream)) return c.Fail(kReasonOutline, at);
+        if (!outline.Read(c)) return 0;
         parts.SetMasters(outline.masterCount);
         break;
       }
@@ -389,15 +394,22 @@ int32_t GLYPH::WriteImage(BYTESTREAM& stream) const {
 }
 
 int32_t GLYPH::ReadImage(BYTESTREAM& stream) {
+  READ_CURSOR cursor(stream);
+  return ReadImage(cursor);
+}
+
+int32_t GLYPH::ReadImage(READ_CURSOR& c) {
+  BYTESTREAM& stream = c.stream;
+  const int32_t at = c.Mark();
   SHORTRECT r;
   r.left = int16_t(stream.ReadInt());
   r.top = int16_t(stream.ReadInt());
   r.right = int16_t(stream.ReadInt());
   r.bottom = int16_t(stream.ReadInt());
-  if (stream.IsOverrun()) return 0;
+  if (!c.Check(kReasonImageHeader, at)) return 0;
   // The packed image reader replaces the image only when the whole form was
   // sound (a form without pixels leaves it as it is).
-  if (!ReadPackedImage(image, stream)) return 0;
+  if (!ReadPackedImage(image, c)) return 0;
   imageRect = r;
   return 1;
 }

@@ -5,6 +5,7 @@
 #include "model/geometry/rounding.h"
 #include "model/options/options.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 
 namespace {
 
@@ -251,14 +252,22 @@ bool HINTING_PARAMS::Write(BYTESTREAM& stream) const {
 }
 
 bool HINTING_PARAMS::Read(BYTESTREAM& stream, HINTING_PARAMS_READ_ERROR* error) {
+  READ_CURSOR cursor(stream);
+  return Read(cursor, error);
+}
+
+bool HINTING_PARAMS::Read(READ_CURSOR& c, HINTING_PARAMS_READ_ERROR* error) {
+  BYTESTREAM& stream = c.stream;
   HINTING_PARAMS_READ_ERROR result = HINTING_PARAMS_READ_OK;
-  if (stream.IsOverrun()) result = HINTING_PARAMS_READ_TRUNCATED;
+  if (!c.Check(kReasonHintingParam, c.Mark())) result = HINTING_PARAMS_READ_TRUNCATED;
   while (result == HINTING_PARAMS_READ_OK && stream.GetRemaining() > 0) {
+    const int32_t at = c.Mark();
     int32_t key = stream.ReadByte();
     if (key == kEndKey) break;
     const Field* field = FindField(key);
     int32_t value = stream.ReadInt();
-    if (stream.IsOverrun()) result = HINTING_PARAMS_READ_TRUNCATED;
+    // The fault names the key whose value the stream cuts short.
+    if (!c.Check(kReasonHintingParam, at, key)) result = HINTING_PARAMS_READ_TRUNCATED;
     else if (field == nullptr) result = HINTING_PARAMS_READ_UNKNOWN_KEY;
     else Store(*this, *field, value);
   }

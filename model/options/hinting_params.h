@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class BYTESTREAM;
+class READ_CURSOR;
 class OPTIONS;
 
 // Why HINTING_PARAMS::Read stopped before the end of its payload.
@@ -103,8 +104,10 @@ class HINTING_PARAMS {
   // 16-bit fields take the low 16 bits of their value. A key that names no
   // field (a newer writer's) is read with its value and ends the reading,
   // keeping what was read: true. Only an integer cut short gives false; the
-  // fields read before it keep their new values. *error says which.
+  // fields read before it keep their new values. *error says which; the
+  // cursor form records the cut key (by its number) and its first byte.
   bool Read(BYTESTREAM& stream, HINTING_PARAMS_READ_ERROR* error = nullptr);
+  bool Read(READ_CURSOR& cursor, HINTING_PARAMS_READ_ERROR* error = nullptr);
 };
 
 // The report function handed to the Type 1 autohinting library: the

@@ -29,6 +29,7 @@
 #include "model/outline/node.h"
 
 class BYTESTREAM;
+class READ_CURSOR;
 class VIEWPORT;
 class CONTOUR_ITERATOR;
 class WEIGHTVECTOR;
@@ -307,13 +308,20 @@ class CONTOUR {
   // The outline stream (contour_stream.cpp).
   void Write(BYTESTREAM* stream) const;
   // Replaces the outline by the one read: 1. A stream that breaks the format
-  // gives 0 and leaves the contour exactly as it was.
+  // gives 0 and leaves the contour exactly as it was; the cursor form
+  // records why and where (the header field, or the node by its number and
+  // kind byte).
   int32_t Read(BYTESTREAM* stream);
+  int32_t Read(READ_CURSOR& cursor);
   void ValidateAlignment();
+  // One bit per node (selection), two per node (flags), in ints; a bitmap
+  // the stream cuts short gives 0 and changes no node.
   int32_t WriteSelection(BYTESTREAM* stream) const;
   int32_t ReadSelection(BYTESTREAM* stream);
+  int32_t ReadSelection(READ_CURSOR& cursor);
   int32_t WriteFlagBits(BYTESTREAM* stream) const;
   int32_t ReadFlagBits(BYTESTREAM* stream);
+  int32_t ReadFlagBits(READ_CURSOR& cursor);
 
   // Walks one master segment by segment into an iterator (model/iterators/).
   int32_t Iterate(CONTOUR_ITERATOR* iterator, int32_t master, int32_t start, uint32_t flags) const;

@@ -13,6 +13,7 @@
 #include "model/base/arena.h"
 #include "model/base/bounded_count.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 #include "model/outline/contour.h"
 #include "model/outline/contour_walk.h"
 
@@ -73,30 +74,45 @@ void CONTOUR::Write(BYTESTREAM* stream) const {
 }
 
 int32_t CONTOUR::Read(BYTESTREAM* stream) {
-  if (stream == nullptr || stream->IsOverrun()) return 0;
+  if (stream == nullptr) return 0;
+  READ_CURSOR cursor(*stream);
+  return Read(cursor);
+}
+
+int32_t CONTOUR::Read(READ_CURSOR& c) {
+  BYTESTREAM* const stream = &c.stream;
+  const int32_t start = c.Mark();
+  if (stream->IsOverrun()) return c.Fail(kReasonOutlineHeader, start);
   const int32_t masters = stream->ReadInt();
+  const int32_t sizeAt = c.Mark();
   const int32_t blockSize = stream->ReadInt();
   const int32_t count = stream->ReadInt();
-  if (stream->IsOverrun() || !ValidMasterCount(masters) || blockSize < 0 || count < 0) return 0;
+  if (stream->IsOverrun()) return c.Fail(kReasonOutlineHeader, start);
+  if (!ValidMasterCount(masters)) return c.Fail(kReasonOutlineMasters, start);
+  if (blockSize < 0 || count < 0) return c.Fail(kReasonOutlineSize, sizeAt);
 
   // Bound the block by what the stream can still hold before allocating:
   // every node takes its kind byte and at least one byte per coordinate,
   // that is 1 byte of stream for its 2-byte header and 1 byte for every 2
   // bytes of points; and a node takes 2 to 2 + 12 x masters bytes.
-  const int64_t remaining = stream->GetRemaining();
   if (int64_t(blockSize) < 2 * int64_t(count) || int64_t(blockSize) > int64_t(count) * (2 + 12 * masters))
+    return c.Fail(kReasonOutlineSize, sizeAt);
+  if (!c.CheckCount(kReasonOutlineSize, sizeAt, int64_t(count) + (int64_t(blockSize) - 2 * int64_t(count)) / 2, 1))
     return 0;
-  if (!CountFits(int64_t(count) + (int64_t(blockSize) - 2 * int64_t(count)) / 2, 1, remaining)) return 0;
 
   uint8_t* block = nullptr;
   if (blockSize > 0) {
     block = static_cast<uint8_t*>(arena::Allocate(size_t(blockSize)));
-    if (block == nullptr) return 0;
+    if (block == nullptr) return c.Fail(kReasonOutlineSize, sizeAt);
   }
   SHORTPOINT previous[16];
   uint32_t at = 0;
   NODE* last = nullptr;
   bool ok = true;
+  // The first fault, recorded once the stream stands where it leaves it.
+  uint32_t reason = 0;
+  int32_t faultAt = 0;
+  int32_t faultNode = -1;
   // The nodes are decoded straight from the stream's bytes, the position
   // held in `next` (the stream stands at `moved` until skip moves it); a
   // node whose numbers might run past the end, or that holds a number longer
@@ -110,8 +126,15 @@ int32_t CONTOUR::Read(BYTESTREAM* stream) {
     moved = to;
   };
   for (int32_t i = 0; i < count && ok; i++) {
-    if (next >= end) {
+    const int32_t nodeAt = int32_t(next);
+    auto fault = [&](uint32_t why) {
       ok = false;
+      reason = why;
+      faultAt = nodeAt;
+      faultNode = i;
+    };
+    if (next >= end) {
+      fault(kReasonOutlineNode);
       skip(next);
       stream->ReadByte();  // at the end: the stream is overrun, as a read there leaves it
       break;
@@ -119,7 +142,7 @@ int32_t CONTOUR::Read(BYTESTREAM* stream) {
     const uint8_t kind = bytes[next];
     const int32_t code = kind & 0x0f;
     if (code >= kCodeCount) {
-      ok = false;
+      fault(kReasonOutlineNodeKind);
       skip(next + 1);
       break;
     }
@@ -127,7 +150,7 @@ int32_t CONTOUR::Read(BYTESTREAM* stream) {
     const int32_t points = header & nPOINTCOUNT;
     const uint32_t size = uint32_t(2 + 4 * points * masters);
     if (uint64_t(at) + size > uint32_t(blockSize)) {
-      ok = false;
+      fault(kReasonOutlineNodeSize);
       skip(next + 1);
       break;
     }
@@ -170,16 +193,20 @@ int32_t CONTOUR::Read(BYTESTREAM* stream) {
         coordinate = int16_t(uint16_t(uint32_t(uint16_t(coordinate)) + uint32_t(delta)));
         if (k & 1) out[k >> 1] = previous[m];
       });
-      if (stream->IsOverrun()) ok = false;
+      if (stream->IsOverrun()) fault(kReasonOutlineNode);
       next = moved = stream->GetLength();
     }
     last = node;
     at += size;
   }
   skip(next);
-  if (!ok || at != uint32_t(blockSize)) {
+  if (ok && at != uint32_t(blockSize)) {
+    reason = kReasonOutlineShort;
+    faultAt = sizeAt;
+  }
+  if (reason != 0) {
     arena::Free(block, size_t(blockSize));
-    return 0;
+    return c.Fail(reason, faultAt, faultNode);
   }
 
   Clear();
@@ -273,13 +300,14 @@ int32_t CONTOUR::WriteFlagBits(BYTESTREAM* stream) const {
 namespace {
 
 // Reads the bitmap's integers, one per group of nodes; false (and nothing
-// kept) when the stream runs out first.
-bool ReadBitmap(BYTESTREAM* stream, int32_t groups, std::vector<uint32_t>* words) {
-  if (stream->IsOverrun()) return false;
+// kept, the fault in the cursor) when the stream runs out first.
+bool ReadBitmap(READ_CURSOR& c, int32_t groups, std::vector<uint32_t>* words) {
+  const int32_t at = c.Mark();
+  if (!c.Check(kReasonNodeBits, at)) return false;
   words->resize(size_t(groups));
   for (int32_t k = 0; k < groups; k++) {
-    (*words)[size_t(k)] = uint32_t(stream->ReadInt());
-    if (stream->IsOverrun()) return false;
+    (*words)[size_t(k)] = uint32_t(c.stream.ReadInt());
+    if (!c.Check(kReasonNodeBits, at)) return false;
   }
   return true;
 }
@@ -287,8 +315,13 @@ bool ReadBitmap(BYTESTREAM* stream, int32_t groups, std::vector<uint32_t>* words
 }  // namespace
 
 int32_t CONTOUR::ReadSelection(BYTESTREAM* stream) {
+  READ_CURSOR cursor(*stream);
+  return ReadSelection(cursor);
+}
+
+int32_t CONTOUR::ReadSelection(READ_CURSOR& c) {
   std::vector<uint32_t> words;
-  if (!ReadBitmap(stream, (nodeCount + 31) / 32, &words)) return 0;
+  if (!ReadBitmap(c, (nodeCount + 31) / 32, &words)) return 0;
   ForEachNode(*this, [&](int32_t i, NODE* node) {
     node->header &= uint16_t(~nSELECTED);
     if (words[size_t(i / 32)] & (1u << (i % 32))) node->header |= nSELECTED;
@@ -297,8 +330,13 @@ int32_t CONTOUR::ReadSelection(BYTESTREAM* stream) {
 }
 
 int32_t CONTOUR::ReadFlagBits(BYTESTREAM* stream) {
+  READ_CURSOR cursor(*stream);
+  return ReadFlagBits(cursor);
+}
+
+int32_t CONTOUR::ReadFlagBits(READ_CURSOR& c) {
   std::vector<uint32_t> words;
-  if (!ReadBitmap(stream, (nodeCount + 15) / 16, &words)) return 0;
+  if (!ReadBitmap(c, (nodeCount + 15) / 16, &words)) return 0;
   ForEachNode(*this, [&](int32_t i, NODE* node) {
     const uint32_t word = words[size_t(i / 16)];
     const int32_t shift = 2 * (i % 16);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/base/read_reasons.h"
+#include "platform/core/string_table.h"
 
 namespace {
 
@@ -45,6 +46,43 @@ TEST(ReadErrorText, NamesAReadersReasonAndTheByteOfTheFault) {
   EXPECT_EQ(ReadErrorText("/fonts/a.vfb", e),
             "/fonts/a.vfb\nholds damaged data in record 1294 at byte 900: "
             "the guide count is more than the record holds.");
+}
+
+// The outline's, the packed image's and the framing's reasons, worded with
+// the node or item they name.
+TEST(ReadErrorText, WordsTheOutlineImageAndFramingReasons) {
+  struct Case {
+    READ_ERROR error;
+    const char* want;
+  } cases[] = {
+      {{kReadErrorBadData, kReadPartGlyphRecord, 2001, 18437, 4, kReasonOutlineNodeKind},
+       "/fonts/a.vfb\nholds damaged data in glyph record 2001 at byte 18,437: node 4 of the outline is of an "
+       "unknown kind."},
+      {{kReadErrorBadData, kReadPartGlyphRecord, 2013, 900, 0, kReasonImagePackets},
+       "/fonts/a.vfb\nholds damaged data in glyph record 2013 at byte 900: the image's packed bytes do not "
+       "fill the image exactly."},
+      {{kReadErrorBadData, kReadPartGlyphRecord, 2012, 52, -1, kReasonOrphanPart},
+       "/fonts/a.vfb\nholds damaged data in glyph record 2012 at byte 52: the record belongs to a glyph, but "
+       "no glyph comes before it."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadErrorText("/fonts/a.vfb", c.error), c.want);
+}
+
+// Every reason a model reader or the native framing records has its text:
+// a missing one would leave the user's message without its cause.
+TEST(ReadErrorText, EveryNewReasonHasItsText) {
+  const uint32_t reasons[] = {
+      kReasonOutlineHeader, kReasonOutlineMasters, kReasonOutlineSize, kReasonOutlineNode,
+      kReasonOutlineNodeKind, kReasonOutlineNodeSize, kReasonOutlineShort, kReasonNodeBits,
+      kReasonImageHeader, kReasonImageLength, kReasonImageSides, kReasonImagePackets,
+      kReasonHintingParam, kReasonUndoField, kReasonUndoContext, kReasonUnicodeCount,
+      kReasonTextLength, kReasonClassCount, kReasonNoteCount, kReasonCollectionHeader,
+      kReasonCollectionName, kReasonCollectionRecord, kReasonPresence, kReasonFirstRecord,
+      kReasonFixedLength, kReasonOrphanPart, kReasonPartBeforeOwner, kReasonRecordTooLong,
+      kReasonUnicodeRecord, kReasonItemRecord, kReasonOutlineOtherMasters, kReasonGroupStart,
+      kReasonNameCount, kReasonCollectionReference, kReasonHeaderRecord,
+  };
+  for (uint32_t reason : reasons) EXPECT_FALSE(GetStringText(reason).empty()) << reason;
 }
 
 TEST(ReadErrorText, NamesTheTableItsItemAndTheReason) {

@@ -253,17 +253,17 @@ TEST(VfbFont, FailureRules) {
       // Without the markers their search runs to the end of the file.
       {"no markers", HandMade([](VFB_WRITER&) {}, false), 0, {cutRecord, rec, 2, -1}},
       {"marker with a payload", HandMade([](VFB_WRITER& w) { w.WriteShortRecord(1, 0); }, false), 0,
-       {bad, rec, 1, 44}},
+       {bad, rec, 1, 44, -1, kReasonFixedLength}},
       {"empty slot with a payload", HandMade([](VFB_WRITER& w) { w.WriteShortRecord(2006, 1); }), 0,
-       {bad, glyphRec, 2006, kFirstRecord}},
+       {bad, glyphRec, 2006, kFirstRecord, -1, kReasonFixedLength}},
       {"glyph part before any glyph", HandMade([](VFB_WRITER& w) { w.WriteShortRecord(2012, 1); }), 0,
-       {bad, glyphRec, 2012, kFirstRecord}},
+       {bad, glyphRec, 2012, kFirstRecord, -1, kReasonOrphanPart}},
       {"glyph part after an empty slot",
        HandMade([](VFB_WRITER& w) {
          w.WriteRecord(2006, nullptr, 0);
          w.WriteShortRecord(2012, 1);
        }),
-       0, {bad, glyphRec, 2012, kFirstRecord + 4}},
+       0, {bad, glyphRec, 2012, kFirstRecord + 4, -1, kReasonOrphanPart}},
       {"guide names without guides",
        HandMade([](VFB_WRITER& w) {
          w.payload.Rewind();
@@ -271,9 +271,9 @@ TEST(VfbFont, FailureRules) {
          w.payload.WriteInt(0);
          w.WritePayload(1296);
        }),
-       0, {bad, rec, 1296, kFirstRecord}},
+       0, {bad, rec, 1296, kFirstRecord, -1, kReasonPartBeforeOwner}},
       {"export flags of another length", HandMade([](VFB_WRITER& w) { w.WriteLongRecord(1744, 1); }), 0,
-       {bad, rec, 1744, kFirstRecord}},
+       {bad, rec, 1744, kFirstRecord, -1, kReasonFixedLength}},
       {"design space refused by the flag",
        HandMade([](VFB_WRITER& w) {
          w.WriteRecord(271, nullptr, 0);
@@ -286,7 +286,22 @@ TEST(VfbFont, FailureRules) {
          w.payload.WriteByte(1);
          w.WritePayload(10);
        }),
-       0, {bad, rec, 10, kFirstRecord}},
+       0, {bad, rec, 10, kFirstRecord + 5, -1, kReasonRecordEnd}},  // the payload's end
+      // A font-level group's record refused by its reader: named where its
+      // payload begins (after the group's begin record and its own header).
+      {"axis count of three bytes",
+       HandMade([](VFB_WRITER& w) {
+         w.WriteRecord(271, nullptr, 0);
+         const uint8_t three[3] = {1, 0, 0};
+         w.WriteRecord(1513, three, 3);
+       }),
+       0, {bad, rec, 1513, kFirstRecord + 4 + 4, -1, kReasonHeaderRecord}},
+      {"master count 3 in the header group",
+       HandMade([](VFB_WRITER& w) {
+         w.WriteRecord(257, nullptr, 0);
+         w.WriteShortRecord(1503, 3);
+       }),
+       0, {bad, rec, 1503, kFirstRecord + 4 + 4, -1, kReasonHeaderRecord}},
       {"no end records", HandMade([](VFB_WRITER& w) { w.WriteShortRecord(1744, 1); }, true, false), 0,
        {cutRecord, rec, 1744, -1}},
       {"cut in the last record", cut, 0, {cutRecord, rec, 5, -1}},
@@ -306,6 +321,7 @@ TEST(VfbFont, FailureRules) {
     EXPECT_EQ(got.part, c.want.part) << c.what;
     EXPECT_EQ(got.record, c.want.record) << c.what;
     EXPECT_EQ(got.offset, offset) << c.what;
+    EXPECT_EQ(got.reason, c.want.reason) << c.what;
   }
 }
 

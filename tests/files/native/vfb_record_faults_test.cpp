@@ -98,6 +98,18 @@ TEST(VfbRecordFaults, TheFileNamesTheRefusedRecordsReasonAndByte) {
       {"the font's guides", {}, 1294, Packed().Int(0).Get(), Packed().Int(40).Get(), rec, kReasonGuideCount, -1},
       {"the design space's instances", {{271, {}}}, 1254, Packed().Int(1).Get(),
        Packed().Str("Bold").Ints({1, 2}).Get(), rec, kReasonInstance, 0},
+      // The outline inside a glyph snapshot, after its signature and tag.
+      {"a glyph's outline", {}, 2001, Packed().Byte(1).Byte(9).Byte(7).Byte(1).Byte(8).Get(),
+       Packed().Ints({3, 0, 0}).Get(), glyphRec, kReasonOutlineMasters, -1},
+      {"a node of a glyph's outline", {}, 2001, Packed().Byte(1).Byte(9).Byte(7).Byte(1).Byte(8).Ints({1, 6, 1}).Get(),
+       Packed().Byte(7).Ints({0, 0}).Get(), glyphRec, kReasonOutlineNodeKind, 0},
+      {"the font's mask", {}, 1295, {}, Packed().Ints({5, 0, 0}).Get(), rec, kReasonOutlineMasters, -1},
+      {"the glyph's image", {glyph}, 2007, Packed().Ints({0, 0, 10, 10, 16, 2}).Get(), Packed().Ints({50, 1}).Get(),
+       glyphRec, kReasonImageLength, -1},
+      {"a bitmap's image", {glyph}, 2013, Packed().Ints({1, 12, 0, 0, 0, 0, 16, 2}).Get(),
+       Packed().Ints({50, 1}).Get(), glyphRec, kReasonImageLength, 0},
+      {"a bitmap's packets", {glyph}, 2013, Packed().Ints({1, 12, 0, 0, 0, 0, 16, 2, 2}).Get(),
+       Packed().Byte(0x80).Byte(1).Get(), glyphRec, kReasonImagePackets, 0},
   };
 
   for (const Case& k : cases) {
@@ -120,6 +132,59 @@ TEST(VfbRecordFaults, TheFileNamesTheRefusedRecordsReasonAndByte) {
     EXPECT_EQ(e.item, k.item);
     // The record's header, then the payload up to the fault.
     EXPECT_EQ(e.offset, recordAt + 4 + int64_t(k.before.size()));
+  }
+}
+
+// The records of a glyph group (begin 1236, its records, end 1231) that the
+// group reader refuses: the reason, the byte of the fault and the node it
+// names.
+TEST(VfbRecordFaults, GlyphGroupRecordsNameTheirFault) {
+  using vfbtest::U16;
+  struct GroupRecord {
+    uint16_t tag;
+    Bytes payload;
+  };
+  const Bytes oneMaster = U16(1);
+  const Bytes moveNode = {0x11, 0, 10, 0, 20, 0};  // a move node of one point
+  const struct {
+    const char* what;
+    std::vector<GroupRecord> records;
+    size_t bad;       // the refused record
+    int64_t within;   // the fault's byte within it, from its first byte
+    uint32_t reason;
+    int32_t item;
+  } cases[] = {
+      {"master count 3", {{1235, U16(3)}}, 0, 4, kReasonOutlineMasters, -1},
+      {"master count of four bytes", {{1235, Bytes{1, 0, 0, 0}}}, 0, 0, kReasonFixedLength, -1},
+      {"a group that begins with its widths", {{1237, U16(500)}}, 0, 0, kReasonGroupStart, -1},
+      {"widths of another length", {{1235, oneMaster}, {1237, Bytes{1, 0, 0, 0}}}, 1, 0, kReasonFixedLength, -1},
+      {"a long name", {{1235, oneMaster}, {1232, Bytes(41, 'a')}}, 1, 0, kReasonRecordTooLong, -1},
+      {"hints of a partial item", {{1235, oneMaster}, {1242, Bytes{1, 0, 2}}}, 1, 0, kReasonItemRecord, -1},
+      {"a node of no kind",
+       {{1235, oneMaster}, {1238, [&] { Bytes b = moveNode; b.insert(b.end(), {0xff, 0}); return b; }()}}, 1,
+       4 + 6, kReasonOutlineNodeKind, 1},
+      {"a node cut short", {{1235, oneMaster}, {1238, Bytes{0x11, 0, 10, 0}}}, 1, 4, kReasonOutlineNode, 0},
+      {"an outline of another master count",
+       {{1235, U16(2)}, {2002, Packed().Ints({1, 0, 0}).Get()}}, 1, 4, kReasonOutlineOtherMasters, -1},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    int64_t badAt = kFirstRecord + 4;  // after the group's begin record
+    const Bytes file = FileOf([&](VFB_WRITER& w) {
+      w.WriteRecord(1236, nullptr, 0);
+      for (size_t i = 0; i < k.records.size(); i++) {
+        const GroupRecord& r = k.records[i];
+        w.WriteRecord(r.tag, r.payload.data(), uint32_t(r.payload.size()));
+        if (i < k.bad) badAt += 4 + int64_t(r.payload.size());
+      }
+      w.WriteRecord(1231, nullptr, 0);
+    });
+    const READ_ERROR e = ReadReason(file);
+    EXPECT_EQ(e.code, kReadErrorBadData);
+    EXPECT_EQ(e.record, k.records[k.bad].tag);
+    EXPECT_EQ(e.reason, k.reason);
+    EXPECT_EQ(e.offset, badAt + k.within);
+    EXPECT_EQ(e.item, k.item);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "model/base/read_reasons.h"
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -629,50 +631,65 @@ TEST(GlyphCollection, HostileBlocksFailAndChangeNothing) {
       break;
     }
 
+  // Where the header, the name list and the first record begin.
+  const int64_t names = int64_t(Ints({0, 1, kToken, 0, 1000}).size());
+  const int64_t first = int64_t(Ints({1, 1, kToken, 0, 1000, 0}).size());
+  const int64_t recordEnd = first + int64_t(record.size());
+  int64_t presenceAt = 0;
+  for (size_t i = 0; i < badPresence.size(); i++)
+    if (badPresence[i] == 2 && record[i] != 2) presenceAt = first + int64_t(i);
   struct Case {
     const char* what;
     Bytes block;
     int32_t expected;
+    uint32_t reason = 0;  // the fault the collection keeps, at byte at
+    int64_t at = 0;
+    int32_t item = -1;
   };
   const std::vector<Case> cases = {
       {"empty", {}, GLYPH_COLLECTION_NO_BLOCK},
-      {"header cut", Ints({1, 1, kToken}), GLYPH_COLLECTION_TRUNCATED},
-      {"masters 0", Ints({0, 0, kToken, 0, 1000, 0}), GLYPH_COLLECTION_BAD_MASTERS},
-      {"masters 3", Ints({0, 3, kToken, 0, 1000, 0}), GLYPH_COLLECTION_BAD_MASTERS},
-      {"masters 32", Ints({0, 32, kToken, 0, 1000, 0}), GLYPH_COLLECTION_BAD_MASTERS},
-      {"negative records", Ints({-1, 1, kToken, 0, 1000, 0}), GLYPH_COLLECTION_BAD_COUNT},
-      {"records past the block", Ints({1000000, 1, kToken, 0, 1000, 0}), GLYPH_COLLECTION_BAD_COUNT},
-      {"units past 16 bits", Ints({0, 1, kToken, 0, 70000, 0}), GLYPH_COLLECTION_BAD_COUNT},
-      {"names past the block", Ints({0, 1, kToken, 0, 1000, 2000000000}), GLYPH_COLLECTION_BAD_COUNT},
-      {"negative names", Ints({0, 1, kToken, 0, 1000, -3}), GLYPH_COLLECTION_BAD_COUNT},
+      {"header cut", Ints({1, 1, kToken}), GLYPH_COLLECTION_TRUNCATED, kReasonCollectionHeader, 0},
+      {"masters 0", Ints({0, 0, kToken, 0, 1000, 0}), GLYPH_COLLECTION_BAD_MASTERS, kReasonCollectionHeader, 0},
+      {"masters 3", Ints({0, 3, kToken, 0, 1000, 0}), GLYPH_COLLECTION_BAD_MASTERS, kReasonCollectionHeader, 0},
+      {"masters 32", Ints({0, 32, kToken, 0, 1000, 0}), GLYPH_COLLECTION_BAD_MASTERS, kReasonCollectionHeader, 0},
+      {"negative records", Ints({-1, 1, kToken, 0, 1000, 0}), GLYPH_COLLECTION_BAD_COUNT, kReasonCollectionHeader, 0},
+      {"records past the block", Ints({1000000, 1, kToken, 0, 1000, 0}), GLYPH_COLLECTION_BAD_COUNT,
+       kReasonCollectionHeader, 0},
+      {"units past 16 bits", Ints({0, 1, kToken, 0, 70000, 0}), GLYPH_COLLECTION_BAD_COUNT, kReasonCollectionHeader, 0},
+      {"names past the block", Ints({0, 1, kToken, 0, 1000, 2000000000}), GLYPH_COLLECTION_BAD_COUNT,
+       kReasonNameCount, names},
+      {"negative names", Ints({0, 1, kToken, 0, 1000, -3}), GLYPH_COLLECTION_BAD_COUNT, kReasonNameCount, names},
       {"name past the block", Ints({0, 1, kToken, 0, 1000, 1, 5000}) + Bytes{'a', 'b'},
-       GLYPH_COLLECTION_TRUNCATED},
-      {"negative name length", Ints({0, 1, kToken, 0, 1000, 1, -5}), GLYPH_COLLECTION_TRUNCATED},
+       GLYPH_COLLECTION_TRUNCATED, kReasonCollectionName, names + 1, 0},
+      {"negative name length", Ints({0, 1, kToken, 0, 1000, 1, -5}), GLYPH_COLLECTION_TRUNCATED,
+       kReasonCollectionName, names + 1, 0},
       {"record cut after its cell", Ints({1, 1, kToken, 0, 1000, 0}) + Bytes{139},
-       GLYPH_COLLECTION_TRUNCATED},
+       GLYPH_COLLECTION_TRUNCATED, kReasonSignature, first + 1, 0},
       {"bad signature", Ints({1, 1, kToken, 0, 1000, 0}) + badSignature + Trailer1(),
-       GLYPH_COLLECTION_BAD_RECORD},
+       GLYPH_COLLECTION_BAD_RECORD, kReasonSignature, first + 1, 0},
       {"presence byte 2", Ints({1, 1, kToken, 0, 1000, 0}) + badPresence + Trailer1(),
-       GLYPH_COLLECTION_BAD_RECORD},
-      {"trailer missing", Ints({1, 1, kToken, 0, 1000, 0}) + record, GLYPH_COLLECTION_TRUNCATED},
+       GLYPH_COLLECTION_BAD_RECORD, kReasonPresence, presenceAt, 0},
+      {"trailer missing", Ints({1, 1, kToken, 0, 1000, 0}) + record, GLYPH_COLLECTION_TRUNCATED,
+       kReasonCollectionRecord, recordEnd, 0},
       {"trailer too short", Ints({1, 1, kToken, 0, 1000, 0}) + record + Ints({3, 0, 0, 0}),
-       GLYPH_COLLECTION_BAD_TRAILER},
+       GLYPH_COLLECTION_BAD_TRAILER, kReasonCollectionRecord, recordEnd, 0},
       {"trailer count past the block",
        Ints({1, 1, kToken, 0, 1000, 0}) + record + Ints({2000000000, 0, 0, 0, 0, 0}),
-       GLYPH_COLLECTION_BAD_COUNT},
+       GLYPH_COLLECTION_BAD_COUNT, kReasonCollectionRecord, recordEnd, 0},
       {"record of other masters", Ints({1, 1, kToken, 0, 1000, 0}) + twoMasterRecord + Trailer1(),
-       GLYPH_COLLECTION_BAD_MASTERS},
+       GLYPH_COLLECTION_BAD_MASTERS, kReasonOutlineOtherMasters, first, 0},
       {"composite without its copy",
        Ints({1, 1, kToken, 0, 1000, 0}) + compositeRecord + Trailer1(),
-       GLYPH_COLLECTION_BAD_COMPOSITE},
+       GLYPH_COLLECTION_BAD_COMPOSITE, kReasonCollectionRecord, first, 0},
       {"composite followed by a composite",
        Ints({2, 1, kToken, 0, 1000, 0}) + compositeRecord + Trailer1() + compositeRecord + Trailer1(),
-       GLYPH_COLLECTION_BAD_COMPOSITE},
+       GLYPH_COLLECTION_BAD_COMPOSITE, kReasonCollectionRecord,
+       first + int64_t(compositeRecord.size() + Trailer1().size()), 1},
       {"kerning name past the names", Ints({1, 1, kToken, 0, 1000, 0}) + kernedRecord + Trailer1(),
-       GLYPH_COLLECTION_BAD_REFERENCE},
+       GLYPH_COLLECTION_BAD_REFERENCE, kReasonCollectionReference, first, 0},
       {"kerning glyph past the collection",
        Ints({1, 1, kToken, 0, 1000, 0}) + selfKernedRecord + Trailer1(),
-       GLYPH_COLLECTION_BAD_REFERENCE},
+       GLYPH_COLLECTION_BAD_REFERENCE, kReasonCollectionReference, first, 0},
   };
   Font destination;
   for (const Case& k : cases) {
@@ -681,6 +698,12 @@ TEST(GlyphCollection, HostileBlocksFailAndChangeNothing) {
     Prefill(c);
     const uint8_t* data = k.block.empty() ? nullptr : k.block.data();
     EXPECT_EQ(c.Read(data, int32_t(k.block.size()), kToken, &destination.font), k.expected);
+    if (k.reason != 0) {
+      EXPECT_EQ(c.readError.code, kReadErrorBadData);
+      EXPECT_EQ(c.readError.reason, k.reason);
+      EXPECT_EQ(c.readError.offset, k.at);
+      EXPECT_EQ(c.readError.item, k.item);
+    }
     ASSERT_EQ(c.glyphs.count, 1);
     EXPECT_STREQ(c.glyphs.data[0]->name, "kept");
     EXPECT_EQ(c.sourceCells.data[0], 9);
@@ -704,6 +727,11 @@ TEST(GlyphCollection, EveryTruncationOfABlockFails) {
     Bytes cut(block.begin(), block.begin() + n);
     ASSERT_NE(read.Read(cut.data(), int32_t(n), kToken, &source.font), GLYPH_COLLECTION_OK) << n;
     ASSERT_EQ(read.glyphs.count, 1);
+    // Every refusal says why, at a byte within the block.
+    if (n > 0) {
+      EXPECT_NE(read.readError.reason, 0u) << n;
+      EXPECT_LE(read.readError.offset, int64_t(n)) << n;
+    }
     GLYPH_COLLECTION plain;  // the older reader must not crash on it either
     plain.ReadPlain(cut.data(), int32_t(n), nullptr);
   }

@@ -11,6 +11,7 @@
 #include "model/glyph/guides.h"
 #include "model/glyph/hints.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 #include "model/base/strings.h"
 #include "tests/model/glyph/glyph_fixture.h"
 
@@ -440,11 +441,73 @@ TEST_F(FontContextTest, AShortBlockRestoresNothingAndLeavesTheFontAlone) {
   for (size_t n = 0; n < bytes.size(); n++) {
     const Bytes cut(bytes.begin(), bytes.begin() + ptrdiff_t(n));
     uint16_t changes = 0xffff;
-    EXPECT_EQ(ReadUndoSnapshot(&font, n > 0 ? cut.data() : nullptr, int32_t(n), &changes), nullptr)
+    READ_ERROR error;
+    EXPECT_EQ(ReadUndoSnapshot(&font, n > 0 ? cut.data() : nullptr, int32_t(n), &changes, &error), nullptr)
         << n;
     EXPECT_EQ(changes, 0) << n;
+    // Every refusal says why, and places the fault within the bytes given:
+    // where the item the block ends in begins.
+    EXPECT_TRUE(error.IsSet()) << n;
+    EXPECT_NE(error.reason, 0u) << n;
+    EXPECT_LE(error.offset, int64_t(n)) << n;
   }
   EXPECT_EQ(Take(), before);
+}
+
+TEST(UndoSnapshot, DamagedFieldsAreNamedWhereTheyLie) {
+  // A glyph without masks, images, texts or anchors: after its glyph
+  // snapshot come the selection and flags (one word each), modified, the
+  // link, mask and image presence bytes, status, and the Unicode count.
+  GLYPH plain(1);
+  AddSquare(plain, 0, 0, 100);
+  const Bytes bytes = Snapshot(nullptr, &plain);
+  BYTESTREAM probe;
+  probe.OpenRead(bytes.data(), int32_t(bytes.size()));
+  probe.ReadByte();
+  GLYPH scratch(1);
+  ASSERT_EQ(scratch.ReadSnapshot(probe), 1);
+  probe.ReadInt();
+  probe.ReadInt();
+  const int32_t modifiedAt = probe.GetLength();
+  probe.ReadInt();
+  const int32_t presenceAt = probe.GetLength();
+  probe.ReadByte();
+  probe.ReadByte();
+  probe.ReadByte();
+  probe.ReadInt();
+  const int32_t unicodeAt = probe.GetLength();
+  ASSERT_EQ(bytes[size_t(unicodeAt)], 0);  // no Unicode values
+
+  Bytes manyUnicodes = bytes;
+  manyUnicodes[size_t(unicodeAt)] = 65;  // more than a glyph holds
+  Bytes bigUnicodes = bytes;
+  bigUnicodes[size_t(unicodeAt)] = 60;  // more than the bytes left
+  const struct {
+    const char* what;
+    Bytes block;
+    uint32_t reason;
+    int64_t at;
+  } cases[] = {
+      {"65 Unicode values", manyUnicodes, kReasonUnicodeCount, unicodeAt},
+      {"Unicode values past the end", bigUnicodes, kReasonUnicodeCount, unicodeAt},
+      // modified and the link presence are read as one run of fields
+      {"cut at the link presence", Bytes(bytes.begin(), bytes.begin() + presenceAt), kReasonUndoField, modifiedAt},
+      {"cut in the selection", Bytes(bytes.begin(), bytes.begin() + modifiedAt - 2), kReasonNodeBits, modifiedAt - 2},
+  };
+  for (const auto& c : cases) {
+    READ_ERROR error;
+    EXPECT_EQ(ReadUndoSnapshot(nullptr, c.block.data(), int32_t(c.block.size()), nullptr, &error), nullptr)
+        << c.what;
+    EXPECT_EQ(error.code, kReadErrorBadData) << c.what;
+    EXPECT_EQ(error.reason, c.reason) << c.what;
+    EXPECT_EQ(error.offset, c.at) << c.what;
+  }
+  // The sound block reads, and says nothing.
+  READ_ERROR none;
+  std::unique_ptr<GLYPH> back(ReadUndoSnapshot(nullptr, bytes.data(), int32_t(bytes.size()), nullptr, &none));
+  ASSERT_NE(back, nullptr);
+  EXPECT_FALSE(none.IsSet());
+  EXPECT_EQ(back->nodeCount, plain.nodeCount);
 }
 
 // The presence and guide flags are bytes, the other values integers.
@@ -463,16 +526,19 @@ TEST_F(FontContextTest, DamagedContextsAreRefused) {
   struct Case {
     const char* what;
     std::vector<int32_t> ints;
+    uint32_t reason;
+    int64_t at;
   };
+  // Every value here takes one byte: the fault's offset is its index.
   const Case cases[] = {
-      {"no masters", {1, 0, 0, 0, 0, 1, 2, 3, 4, 5}},
-      {"17 masters", {1, 17, 0, 0, 0, 1, 2, 3, 4, 5}},
-      {"blue count 16", {1, 1, 0, 16, 0, 1, 2, 3, 4, 5}},
-      {"negative blue count", {1, 1, 0, -2, 0, 1, 2, 3, 4, 5}},
-      {"other blues count 12", {1, 1, 0, 0, 12, 1, 2, 3, 4, 5}},
-      {"no measurement", {1, 1, 0, 0, 0, 1, 2, 3, 4}},
-      {"short blue values", {1, 1, 0, 4, 10, 20}},
-      {"guides cut short", {1, 1, 1, 3}},
+      {"no masters", {1, 0, 0, 0, 0, 1, 2, 3, 4, 5}, kReasonMasterCount, 1},
+      {"17 masters", {1, 17, 0, 0, 0, 1, 2, 3, 4, 5}, kReasonMasterCount, 1},
+      {"blue count 16", {1, 1, 0, 16, 0, 1, 2, 3, 4, 5}, kReasonUndoContext, 3},
+      {"negative blue count", {1, 1, 0, -2, 0, 1, 2, 3, 4, 5}, kReasonUndoContext, 3},
+      {"other blues count 12", {1, 1, 0, 0, 12, 1, 2, 3, 4, 5}, kReasonUndoContext, 4},
+      {"no measurement", {1, 1, 0, 0, 0, 1, 2, 3, 4}, kReasonUndoContext, 5},
+      {"short blue values", {1, 1, 0, 4, 10, 20}, kReasonUndoContext, 3},
+      {"guides cut short", {1, 1, 1, 3}, kReasonGuideCount, 3},
   };
   FONT one(0);
   one.measurement = 77;
@@ -483,7 +549,10 @@ TEST_F(FontContextTest, DamagedContextsAreRefused) {
     BYTESTREAM in;
     in.OpenRead(out.GetStart(), out.GetLength());
     uint16_t changes = 0xffff;
-    EXPECT_FALSE(ReadFontContext(&one, in, &changes)) << c.what;
+    READ_CURSOR cursor(in);
+    EXPECT_FALSE(ReadFontContext(&one, cursor, &changes)) << c.what;
+    EXPECT_EQ(cursor.Error().reason, c.reason) << c.what;
+    EXPECT_EQ(cursor.Error().offset, c.at) << c.what;
     EXPECT_EQ(changes, 0) << c.what;
     EXPECT_EQ(one.measurement, 77) << c.what;
     EXPECT_EQ(one.info.blue_values_num, 0) << c.what;

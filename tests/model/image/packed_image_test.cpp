@@ -8,6 +8,7 @@
 
 #include "model/image/packed_image_stream.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 #include "tests/model/stream_bytes.h"
 
 namespace {
@@ -194,39 +195,68 @@ Bytes Form(int32_t w, int32_t h, int32_t n, const Bytes& packed) {
   return Written(s);
 }
 
-TEST(PackedImageStreamTest, HostileFormsChangeNothing) {
+// Where a hostile form's fault lies: its first byte, its count, or its
+// first packed byte.
+enum PLACE { kAtStart, kAtCount, kAtPackets };
+
+int32_t PlaceOf(PLACE place, int32_t w, int32_t h, int32_t n) {
+  BYTESTREAM s;
+  s.growable = 1;
+  if (place == kAtStart) return 0;
+  s.WriteInt(w);
+  s.WriteInt(h);
+  if (place == kAtPackets) s.WriteInt(n);
+  return s.GetLength();
+}
+
+TEST(PackedImageStreamTest, HostileFormsChangeNothingAndSayWhereTheyFail) {
   struct Case {
     const char* what;
     Bytes stream;
+    uint32_t reason;
+    PLACE place;
+    int32_t w, h, n;  // the form's header, for the place
   } cases[] = {
-      {"empty stream", {}},
-      {"header cut short", Bytes{0x9b, 0x8d}},
-      {"count beyond the stream", Form(16, 2, 50, {3, 1, 2, 3, 4})},
-      {"negative count", Form(16, 2, -4, {3, 1, 2, 3, 4})},
-      {"width beyond the limit", Form(IMAGE::kMaxSide + 1, 1, 2, {0x80, 0})},
-      {"height beyond the limit", Form(16, IMAGE::kMaxSide + 1, 2, {0x80, 0})},
-      {"huge sides", Form(INT32_MAX, INT32_MAX, 2, {0x80, 0})},
-      {"negative width", Form(-16, 2, 2, {0xFD, 0})},
-      {"bytes but no pixels", Form(0, 0, 2, {0xFD, 0})},
-      {"too few bytes to fill the image", Form(IMAGE::kMaxSide, IMAGE::kMaxSide, 4, {0x80, 0, 0x80, 0})},
-      {"packets short of the image", Form(16, 2, 3, {1, 1, 2})},
-      {"packet past the image", Form(16, 2, 2, {0x80, 1})},
-      {"literal cut short", Form(16, 2, 3, {3, 1, 2})},
-      {"bytes left over", Form(16, 2, 7, {3, 1, 2, 3, 4, 0, 5})},
+      {"empty stream", {}, kReasonImageHeader, kAtStart, 0, 0, 0},
+      {"count cut off", Bytes{0x9b, 0x8d}, kReasonImageLength, kAtCount, 16, 2, 0},
+      {"count beyond the stream", Form(16, 2, 50, {3, 1, 2, 3, 4}), kReasonImageLength, kAtCount, 16, 2, 50},
+      {"negative count", Form(16, 2, -4, {3, 1, 2, 3, 4}), kReasonImageLength, kAtCount, 16, 2, -4},
+      {"width beyond the limit", Form(IMAGE::kMaxSide + 1, 1, 2, {0x80, 0}), kReasonImageSides, kAtStart, 0, 0, 0},
+      {"height beyond the limit", Form(16, IMAGE::kMaxSide + 1, 2, {0x80, 0}), kReasonImageSides, kAtStart, 0, 0,
+       0},
+      {"huge sides", Form(INT32_MAX, INT32_MAX, 2, {0x80, 0}), kReasonImageSides, kAtStart, 0, 0, 0},
+      {"negative width", Form(-16, 2, 2, {0xFD, 0}), kReasonImageSides, kAtStart, 0, 0, 0},
+      {"bytes but no pixels", Form(0, 0, 2, {0xFD, 0}), kReasonImageSides, kAtStart, 0, 0, 0},
+      {"too few bytes to fill the image", Form(IMAGE::kMaxSide, IMAGE::kMaxSide, 4, {0x80, 0, 0x80, 0}),
+       kReasonImagePackets, kAtPackets, IMAGE::kMaxSide, IMAGE::kMaxSide, 4},
+      {"packets short of the image", Form(16, 2, 3, {1, 1, 2}), kReasonImagePackets, kAtPackets, 16, 2, 3},
+      {"packet past the image", Form(16, 2, 2, {0x80, 1}), kReasonImagePackets, kAtPackets, 16, 2, 2},
+      {"literal cut short", Form(16, 2, 3, {3, 1, 2}), kReasonImagePackets, kAtPackets, 16, 2, 3},
+      {"bytes left over", Form(16, 2, 7, {3, 1, 2, 3, 4, 0, 5}), kReasonImagePackets, kAtPackets, 16, 2, 7},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes(c.stream);
+    // Behind 3 bytes of something else, in a record at byte 1000 of a file.
+    bytes.insert(bytes.begin(), {7, 7, 7});
     BYTESTREAM in;
     in.OpenRead(bytes.data(), int32_t(bytes.size()));
+    in.ReadBytes(nullptr, 3);
+    READ_CURSOR cursor(in, kReadPartGlyphRecord, 2001, 1000);
     IMAGE target;
     target.Create(8, 2);
     target.Fill(0);
     uint8_t* before = target.data;
-    EXPECT_EQ(ReadPackedImage(target, in), 0) << c.what;
+    EXPECT_EQ(ReadPackedImage(target, cursor), 0) << c.what;
     EXPECT_EQ(target.data, before) << c.what;
     EXPECT_EQ(target.width, 8) << c.what;
     EXPECT_EQ(target.height, 2) << c.what;
     EXPECT_EQ(Bytes(target.data, target.data + target.size), Bytes(4, 0)) << c.what;
+    const READ_ERROR& e = cursor.Error();
+    EXPECT_EQ(e.code, kReadErrorBadData) << c.what;
+    EXPECT_EQ(e.part, kReadPartGlyphRecord) << c.what;
+    EXPECT_EQ(e.record, 2001) << c.what;
+    EXPECT_EQ(e.reason, c.reason) << c.what;
+    EXPECT_EQ(e.offset, 1000 + 3 + PlaceOf(c.place, c.w, c.h, c.n)) << c.what;
   }
 }
 

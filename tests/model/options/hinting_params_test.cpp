@@ -7,6 +7,7 @@
 
 #include "model/options/options.h"
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 
 namespace {
 
@@ -153,16 +154,23 @@ TEST(HintingParams, CutPayloadFailsKeepingTheKeysReadBeforeTheCut) {
   struct Case {
     std::vector<uint8_t> bytes;
     int32_t minHLen;  // what AutohintingMinHLen holds afterwards
+    int32_t key, at;  // the key cut short and where it begins
   } cases[] = {
-      {{6}, INT32_MAX},                        // key without value: nothing read
-      {{6, 0xBD, 7, 248}, 50},                 // two-byte value cut after key 6 = 50
-      {{6, 0xBD, 7, 255, 0, 0, 1}, 50},        // five-byte value cut
+      {{6}, INT32_MAX, 6, 0},                  // key without value: nothing read
+      {{6, 0xBD, 7, 248}, 50, 7, 2},           // two-byte value cut after key 6 = 50
+      {{6, 0xBD, 7, 255, 0, 0, 1}, 50, 7, 2},  // five-byte value cut
   };
   for (const Case& c : cases) {
     HINTING_PARAMS p = Unusual();
     HINTING_PARAMS_READ_ERROR error = HINTING_PARAMS_READ_OK;
-    EXPECT_FALSE(ReadBytes(p, c.bytes, &error)) << c.bytes.size();
+    BYTESTREAM s;
+    s.OpenRead(c.bytes.data(), int32_t(c.bytes.size()));
+    READ_CURSOR cursor(s, kReadPartRecord, 1747, 300);  // a record at byte 300
+    EXPECT_FALSE(p.Read(cursor, &error)) << c.bytes.size();
     EXPECT_EQ(HINTING_PARAMS_READ_TRUNCATED, error);
+    EXPECT_EQ(cursor.Error().reason, kReasonHintingParam);
+    EXPECT_EQ(cursor.Error().item, c.key);
+    EXPECT_EQ(cursor.Error().offset, 300 + c.at);
     HINTING_PARAMS expected = Unusual();
     expected.AutohintingMinHLen = c.minHLen;
     EXPECT_EQ(1, p.Equals(expected)) << c.bytes.size();
@@ -182,8 +190,12 @@ TEST(HintingParams, UnknownKeyEndsTheReadingKeepingWhatWasRead) {
   for (const Case& c : cases) {
     HINTING_PARAMS p;
     HINTING_PARAMS_READ_ERROR error = HINTING_PARAMS_READ_OK;
-    EXPECT_TRUE(ReadBytes(p, c.bytes, &error)) << int(c.bytes[0]);
+    BYTESTREAM s;
+    s.OpenRead(c.bytes.data(), int32_t(c.bytes.size()));
+    READ_CURSOR cursor(s);
+    EXPECT_TRUE(p.Read(cursor, &error)) << int(c.bytes[0]);
     EXPECT_EQ(HINTING_PARAMS_READ_UNKNOWN_KEY, error);
+    EXPECT_FALSE(cursor.Failed()) << "a newer writer's key is no fault";
     HINTING_PARAMS expected;
     expected.AutohintingMinHLen = c.minHLen;
     expected.AutohintingMinVLen = c.minVLen;

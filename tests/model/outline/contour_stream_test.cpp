@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/base/bytestream.h"
+#include "model/base/read_cursor.h"
 #include "model/outline/contour.h"
 #include "tests/model/outline/contour_fixture.h"
 
@@ -229,8 +230,12 @@ TEST_P(ContourStreamMasters, RoundTrip) {
 
 INSTANTIATE_TEST_SUITE_P(Masters, ContourStreamMasters, ::testing::Values(1, 2, 4, 8, 16));
 
+// Where the tests place an outline: at byte kBase of a record 2001.
+constexpr int64_t kBase = 500;
+
 // Reads that must fail: the answer is 0 and the contour is exactly as it was.
-void ExpectRejected(const Bytes& bytes, const char* what) {
+// Answers the fault the cursor recorded.
+READ_ERROR ExpectRejected(const Bytes& bytes, const char* what) {
   SCOPED_TRACE(what);
   CONTOUR c(2);
   Fill(c, {10, 11, 12, 13});
@@ -242,7 +247,8 @@ void ExpectRejected(const Bytes& bytes, const char* what) {
   const uint32_t capacity = c.capacity;
   BYTESTREAM s;
   s.OpenRead(bytes.data(), int32_t(bytes.size()));
-  EXPECT_EQ(c.Read(&s), 0);
+  READ_CURSOR cursor(s, kReadPartGlyphRecord, 2001, kBase);
+  EXPECT_EQ(c.Read(cursor), 0);
   EXPECT_EQ(c.data, data);
   EXPECT_EQ(Block(c), block);
   EXPECT_EQ(c.masterCount, 2);
@@ -252,17 +258,49 @@ void ExpectRejected(const Bytes& bytes, const char* what) {
   EXPECT_TRUE(c.indexValid);
   EXPECT_EQ(c.error, 0);
   ExpectConsistent(c);
+  const READ_ERROR& e = cursor.Error();
+  EXPECT_EQ(e.code, kReadErrorBadData);
+  EXPECT_EQ(e.part, kReadPartGlyphRecord);
+  EXPECT_EQ(e.record, 2001);
+  return e;
 }
 
 TEST(ContourStream, TruncatedStreamsChangeNothing) {
   CONTOUR c(4);
   RandomOutline(c, 7);
   const Bytes bytes = Written(c);
-  for (size_t n = 0; n < bytes.size(); n++)
-    ExpectRejected(Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(n)), "truncated");
+  // Where each node's kind byte lies: a cut inside a node names that node.
+  std::vector<int32_t> nodeAt;
+  {
+    BYTESTREAM s;
+    s.OpenRead(bytes.data(), int32_t(bytes.size()));
+    for (int32_t k = 0; k < 3; k++) s.ReadInt();
+    for (int32_t i = 0; i < c.nodeCount; i++) {
+      nodeAt.push_back(s.GetLength());
+      s.ReadByte();
+      for (int32_t k = 0; k < 2 * c.GetNode(i)->PointCount() * 4; k++) s.ReadInt();
+    }
+  }
+  const int32_t headerBytes = nodeAt[0];
+  for (size_t n = 0; n < bytes.size(); n++) {
+    const READ_ERROR e = ExpectRejected(Bytes(bytes.begin(), bytes.begin() + std::ptrdiff_t(n)), "truncated");
+    SCOPED_TRACE(n);
+    if (int32_t(n) < headerBytes) {
+      // A cut header, or a size the bytes left cannot hold.
+      EXPECT_TRUE(e.reason == kReasonOutlineHeader || e.reason == kReasonOutlineSize) << e.reason;
+      continue;
+    }
+    // The node the cut falls in, by its kind byte.
+    int32_t node = 0;
+    while (node + 1 < int32_t(nodeAt.size()) && nodeAt[size_t(node) + 1] <= int32_t(n)) node++;
+    if (e.reason == kReasonOutlineSize) continue;  // refused before any node: too few bytes for the size
+    EXPECT_EQ(e.reason, kReasonOutlineNode);
+    EXPECT_EQ(e.item, node);
+    EXPECT_EQ(e.offset, kBase + nodeAt[size_t(node)]);
+  }
 }
 
-TEST(ContourStream, CorruptedStreamsChangeNothing) {
+TEST(ContourStream, CorruptedStreamsChangeNothingAndSayWhere) {
   // The example is 8c a5 8e | 00 8b 8b | 01 ef 8b | 03 ...: master count,
   // block size, node count, then kind bytes at offsets 3, 6 and 9.
   auto with = [](std::initializer_list<std::pair<size_t, uint8_t>> changes) {
@@ -273,25 +311,55 @@ TEST(ContourStream, CorruptedStreamsChangeNothing) {
   const struct {
     const char* name;
     Bytes bytes;
+    uint32_t reason;
+    int32_t at;    // the byte of the fault in the outline's bytes
+    int32_t node;  // the node it names, -1 for none
   } cases[] = {
-      {"master count 3", with({{0, 0x8e}})},
-      {"master count 0", with({{0, 0x8b}})},
-      {"master count 32", with({{0, 0xab}})},
-      {"master count -1", with({{0, 0x8a}})},
-      {"block size larger", with({{1, 0xa6}})},
-      {"block size smaller", with({{1, 0xa4}})},
-      {"block size negative", with({{1, 0x8a}})},
-      {"node count larger", with({{2, 0x8f}})},
-      {"node count smaller", with({{2, 0x8d}})},
-      {"node count negative", with({{2, 0x8a}})},
-      {"type code 6", with({{6, 0x06}})},
-      {"type code 15", with({{9, 0x0f}})},
-      {"a line turned curve", with({{6, 0x03}})},
-      {"a curve turned line", with({{9, 0x01}})},
-      {"huge node count", Bytes{0x8c, 0xff, 0x7f, 0xff, 0xff, 0xff, 0xff, 0x7f, 0xff, 0xff, 0xff, 0x00}},
-      {"huge block", Bytes{0x9b, 0xff, 0x7f, 0xff, 0xff, 0xfe, 0xff, 0x00, 0x01, 0x00, 0x00, 0x00}},
+      {"master count 3", with({{0, 0x8e}}), kReasonOutlineMasters, 0, -1},
+      {"master count 0", with({{0, 0x8b}}), kReasonOutlineMasters, 0, -1},
+      {"master count 32", with({{0, 0xab}}), kReasonOutlineMasters, 0, -1},
+      {"master count -1", with({{0, 0x8a}}), kReasonOutlineMasters, 0, -1},
+      {"block size larger", with({{1, 0xa6}}), kReasonOutlineShort, 1, -1},
+      {"block size smaller", with({{1, 0xa4}}), kReasonOutlineNodeSize, 9, 2},
+      {"block size negative", with({{1, 0x8a}}), kReasonOutlineSize, 1, -1},
+      {"node count larger", with({{2, 0x8f}}), kReasonOutlineNode, 16, 3},
+      {"node count smaller", with({{2, 0x8d}}), kReasonOutlineShort, 1, -1},
+      {"node count negative", with({{2, 0x8a}}), kReasonOutlineSize, 1, -1},
+      {"type code 6", with({{6, 0x06}}), kReasonOutlineNodeKind, 6, 1},
+      {"type code 15", with({{9, 0x0f}}), kReasonOutlineNodeKind, 9, 2},
+      {"a line turned curve", with({{6, 0x03}}), kReasonOutlineNodeKind, 13, 2},
+      {"a curve turned line", with({{9, 0x01}}), kReasonOutlineShort, 1, -1},
+      {"huge node count", Bytes{0x8c, 0xff, 0x7f, 0xff, 0xff, 0xff, 0xff, 0x7f, 0xff, 0xff, 0xff, 0x00},
+       kReasonOutlineSize, 1, -1},
+      {"huge block", Bytes{0x9b, 0xff, 0x7f, 0xff, 0xff, 0xfe, 0xff, 0x00, 0x01, 0x00, 0x00, 0x00},
+       kReasonOutlineSize, 1, -1},
   };
-  for (const auto& k : cases) ExpectRejected(k.bytes, k.name);
+  for (const auto& k : cases) {
+    const READ_ERROR e = ExpectRejected(k.bytes, k.name);
+    EXPECT_EQ(e.reason, k.reason) << k.name;
+    EXPECT_EQ(e.offset, kBase + k.at) << k.name;
+    EXPECT_EQ(e.item, k.node) << k.name;
+  }
+}
+
+TEST(ContourStream, CutBitmapsNameTheirStart) {
+  CONTOUR c(1);
+  for (int32_t i = 0; i < 40; i++) Add(c, i == 0 ? nMOVE : nLINE, {{int16_t(i), 0}});
+  const Bytes before = Block(c);
+  const Bytes selection = {0x8b};              // one of two words
+  const Bytes flags = {0x8b, 0x8b, 0xff, 0x80};  // the third word cut
+  BYTESTREAM s;
+  s.OpenRead(selection.data(), int32_t(selection.size()));
+  READ_CURSOR first(s, kReadPartGlyphRecord, 2001, kBase);
+  EXPECT_EQ(c.ReadSelection(first), 0);
+  EXPECT_EQ(first.Error().reason, kReasonNodeBits);
+  EXPECT_EQ(first.Error().offset, kBase);
+  s.OpenRead(flags.data(), int32_t(flags.size()));
+  READ_CURSOR second(s, kReadPartGlyphRecord, 2001, kBase);
+  EXPECT_EQ(c.ReadFlagBits(second), 0);
+  EXPECT_EQ(second.Error().reason, kReasonNodeBits);
+  EXPECT_EQ(second.Error().offset, kBase);
+  EXPECT_EQ(Block(c), before);
 }
 
 TEST(ContourStream, EmptyOutlineReads) {
