@@ -183,6 +183,7 @@ int32_t FMAIN::OpenFontFile(const char* path, int32_t flags, int32_t* codeOut, b
   OnFontOpened((flags & kOpenRemember) != 0 ? name.c_str() : nullptr, true);
   if (fonts_.openedFromStoredData)
     ShowFrameMessage(FormatString(kStringOpenedFromStoredData, {PathToScreenText(name)}), "", this);
+  if (!fonts_.droppedGlyphs.empty()) ShowFrameMessage(DroppedGlyphsText(name.c_str(), fonts_.droppedGlyphs), "", this);
   return 1;
 }
 

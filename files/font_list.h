@@ -203,6 +203,9 @@ class FONT_LIST {
   // Set by OpenFile: the font came from the native data a font file
   // carried in its private table, not from the file's visible tables.
   bool openedFromStoredData = false;
+  // Set by OpenFile and OpenFromMemory: the glyphs a Type 1 font was opened
+  // without, their outlines being damaged (the user is told).
+  std::vector<std::string> droppedGlyphs;
 
  private:
   std::function<bool(const FONT*)> shown_;

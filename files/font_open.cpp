@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "files/native/vfb_reader.h"
 #include "formats/opentype/otf_font.h"
 #include "formats/truetype/tt_import.h"
+#include "formats/type1/t1_reader.h"
 #include "formats/truetype/ttf.h"
 #include "formats/truetype/ttf_file.h"
 #include "model/base/strings.h"
@@ -119,7 +122,6 @@ void ApplyViewStamp(FONT* font, int32_t stamp, const GLYPH_SLOTS& learnt) {
 }
 
 // Texts of the formats without a reader yet.
-constexpr uint32_t kTextType1NotYet = 63808;
 constexpr uint32_t kTextVfaNotYet = 63809;
 constexpr uint32_t kTextIkarusNotYet = 63810;
 constexpr uint32_t kTextPointFileNotYet = 63811;
@@ -168,13 +170,81 @@ FONT* ReadOpenType(TTF_FILE* stream, int32_t format, bool privateTable, int32_t*
   return font.release();
 }
 
+// A Type 1 font as the reader made it, completed: vertical metrics measured
+// (no metrics file is read), flex, the TrueType values a Type 1 font lacks,
+// the per-master boxes, zones, cells, the options' Unicode and decomposing,
+// and PANOSE. Code -10, -12 or -15 (intermediate masters) when there is no
+// font.
+FONT* ReadType1(T1_READER& reader, int32_t* code, READ_ERROR* reason, std::vector<std::string>* dropped) {
+  FONT* made = nullptr;
+  READ_ERROR why;
+  if (reader.ReadFont(&made, nullptr, &why, dropped) == 0 || made == nullptr) {
+    if (reason != nullptr) *reason = why;
+    *code = why.code == kReadErrorCannotOpen ? -10 : reader.GetError() == kT1MasterPosition ? -15 : -12;
+    return nullptr;
+  }
+  std::unique_ptr<FONT> font(made);
+  const int32_t masters = std::clamp(font->design_space != nullptr ? font->design_space->master_count : 1, 1, 16);
+  font->pending_upm = -1;
+  for (int32_t m = 0; m < masters; ++m) font->MeasureVerticalMetrics(m, 15);
+  if (reader.HasFlex()) font->info.auto_flex = 1;
+
+  TT_INFO& tt = font->ttinfo;
+  const PS_HINTING& first = font->hinting_sets.masters[0];
+  const bool symbol = font->info.ms_charset == 2;
+  tt.os2_y_strikeout_size = 50;
+  tt.os2_y_strikeout_position = 250;
+  tt.os2_s_typo_ascender = first.ascender;
+  tt.os2_s_typo_descender = first.descender;
+  tt.os2_s_typo_line_gap = int32_t(std::ceil(0.075 * (double(first.ascender) - first.descender) - 0.5));
+  tt.os2_ul_code_page_range1 = symbol ? 31 : 1;
+  tt.os2_ul_unicode_range[0] = symbol ? 0 : 1;
+
+  // Each master's box from its glyphs, in units of a 1000-unit em.
+  const double scale = font->info.upm > 0 ? 1000.0 / font->info.upm : 1.0;
+  for (int32_t m = 0; m < masters; ++m) {
+    bool any = false;
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (int32_t i = 0; i < font->GlyphCount(); ++i) {
+      GLYPH* glyph = font->GetGlyph(i);
+      if (glyph == nullptr || glyph->nodeCount == 0) continue;
+      SHORTRECT box{};
+      glyph->GetBoundingBox(m, box, font->glyphs, 0.0, 0);
+      if (box.left > box.right) continue;
+      x0 = any ? std::min<int32_t>(x0, box.left) : box.left;
+      x1 = any ? std::max<int32_t>(x1, box.right) : box.right;
+      y0 = any ? std::min<int32_t>(y0, box.top) : box.top;
+      y1 = any ? std::max<int32_t>(y1, box.bottom) : box.bottom;
+      any = true;
+    }
+    if (!any) continue;
+    auto clamp16 = [scale](int32_t v) { return int16_t(std::clamp(std::lround(v * scale), -32768L, 32767L)); };
+    font->hinting_sets.masters[m].bbox = SHORTRECT{clamp16(x0), clamp16(y0), clamp16(x1), clamp16(y1)};
+  }
+  const SHORTRECT& box = font->hinting_sets.masters[0].bbox;
+  tt.os2_us_win_ascent = uint16_t(std::max<int32_t>(box.bottom, 0));
+  tt.os2_us_win_descent = uint16_t(std::max<int32_t>(-box.top, 0));
+  tt.hhea_line_gap = 0;
+  tt.hhea_ascender = int16_t(tt.os2_us_win_ascent);
+  tt.hhea_descender = int16_t(-int32_t(tt.os2_us_win_descent));
+
+  tt.UnifyStemPpms();
+  font->LabelZones();
+  font->MapEncoding();
+  const OPTIONS& options = GlobalOptions();
+  if (options.T1Unicode) font->GenerateUnicode(0, nullptr);
+  if (options.T1Decompose)
+    for (int32_t i = 0; i < font->GlyphCount(); ++i)
+      if (GLYPH* glyph = font->GetGlyph(i)) glyph->Decompose(font->glyphs, 7);
+  font->ComputePanose();
+  if (font->info.is_fixed_pitch) font->info.panose[3] = 9;
+  return font.release();
+}
+
 }  // namespace
 
 uint32_t FONT_LIST::NoReaderTextId(int32_t format) {
   switch (format) {
-    case 1:
-    case 2:
-      return kTextType1NotYet;
     case 4:
       return kTextVfaNotYet;
     case 8:
@@ -192,7 +262,8 @@ FONT* FONT_LIST::OpenFromMemory(int32_t format, const uint8_t* data, int32_t len
                                 READ_ERROR* reason) {
   int32_t unused = 0;
   if (code == nullptr) code = &unused;
-  if (format != 3 && format != 6) return nullptr;
+  if (format != 1 && format != 2 && format != 3 && format != 6) return nullptr;
+  droppedGlyphs.clear();
   if (data == nullptr || length <= 0) {
     *code = -10;
     if (reason != nullptr) reason->Set(kReadErrorCannotOpen, kReadPartFile, -1, 0);
@@ -204,8 +275,14 @@ FONT* FONT_LIST::OpenFromMemory(int32_t format, const uint8_t* data, int32_t len
     *code = -10;
     return nullptr;
   }
-  bool fromStoredData = false;
-  FONT* font = ReadOpenType(&stream, format, false, code, reason, &fromStoredData);
+  FONT* font = nullptr;
+  if (format == 1 || format == 2) {
+    T1_READER reader(&stream);
+    font = ReadType1(reader, code, reason, &droppedGlyphs);
+  } else {
+    bool fromStoredData = false;
+    font = ReadOpenType(&stream, format, false, code, reason, &fromStoredData);
+  }
   if (font != nullptr) {
     font->InvalidateNameIndex();
     font->UpdateGlyphClasses();
@@ -230,6 +307,7 @@ FONT* FONT_LIST::OpenFile(const char* path, int32_t* code, READ_ERROR* reason) {
   if (code == nullptr) code = &unused;
   *code = 0;
   openedFromStoredData = false;
+  droppedGlyphs.clear();
   const int32_t format = FormatFromExtension(path);
   FONT* font = nullptr;
   switch (format) {
@@ -276,6 +354,13 @@ FONT* FONT_LIST::OpenFile(const char* path, int32_t* code, READ_ERROR* reason) {
       }
       break;
     }
+    case 1:
+    case 2: {
+      T1_READER reader(path);
+      font = ReadType1(reader, code, reason, &droppedGlyphs);
+      if (font == nullptr) return nullptr;
+      break;
+    }
     case 5:
       *code = -16;
       return nullptr;
@@ -284,7 +369,7 @@ FONT* FONT_LIST::OpenFile(const char* path, int32_t* code, READ_ERROR* reason) {
       *code = -17;
       return nullptr;
     default:
-      // Type 1 (1, 2), the earlier native version (4), Ikarus (8), point
+      // The earlier native version (4), Ikarus (8), point
       // files (9) and the other editor's databases (12) have no reader yet;
       // NoReaderTextId names the format for the message.
       *code = -32;

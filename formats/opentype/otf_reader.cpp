@@ -150,7 +150,10 @@ int32_t OTF_FONT::ReadFont(FONT* font, const TT_IMPORT_PROGRESS& progress, int32
     else
       fault_.Set(kReadErrorBadData, kReadPartTable, int32_t(table->TagValue()), table->offset, -1, kReasonCffFailed);
   };
-  if (fvar != nullptr && cff && cff->ReadFvar(source, fvar->offset, fvar->length, font) != 0) {
+  // A TrueType font whose outlines are converted or scaled takes no
+  // variations, so neither the axes nor the instances of its 'fvar'.
+  const bool takesAxes = FindTable("CFF ") != nullptr || (flags & 0x0E) == 0;
+  if (fvar != nullptr && cff && takesAxes && cff->ReadFvar(source, fvar->offset, fvar->length, font) != 0) {
     cffFault(fvar);
     return -1;
   }

@@ -105,7 +105,7 @@ TEST_F(FileCommands, OpenCases) {
       {"missing", {"gone.vfb"}, 0, "No such file or directory"},
       {"unknown extension", {"notes.txt"}, 0, "cannot open files of this type"},
       {"OpenType", {"Sans.otf"}, 1, nullptr},
-      {"Type 1", {"font.pfb"}, 0, "Type 1 fonts cannot be opened yet"},
+      {"damaged Type 1", {"font.pfb"}, 0, "Type 1 font file is corrupted"},
       {"Ikarus", {"font.IK"}, 0, "Ikarus fonts cannot be opened yet"},
       {"project file", {"project.qvw"}, 0, "scripting"},
       {"script file", {"tool.PY"}, 0, "extension"},

@@ -177,8 +177,14 @@ TEST_F(OpenTypeOpen, FromMemory) {
   code = 7;
   EXPECT_EQ(list.OpenFromMemory(3, nullptr, 0, &code), nullptr);
   EXPECT_EQ(code, -10);
-  // Type 1 bytes are not read yet; other codes leave the code as it was.
-  for (int32_t format : {1, 2, 0, 11}) {
+  // Type 1 bytes that are no Type 1 program are refused by its reader;
+  // other codes leave the code as it was.
+  for (int32_t format : {1, 2}) {
+    code = 7;
+    EXPECT_EQ(list.OpenFromMemory(format, bytes, int32_t(simple.size()), &code), nullptr);
+    EXPECT_EQ(code, -12);
+  }
+  for (int32_t format : {0, 11}) {
     code = 7;
     EXPECT_EQ(list.OpenFromMemory(format, bytes, int32_t(simple.size()), &code), nullptr);
     EXPECT_EQ(code, 7);
@@ -193,7 +199,7 @@ TEST(OpenTypeOpenFormats, FormatsWithoutAReaderAreNamed) {
     uint32_t text;
   };
   const CASE cases[] = {
-      {"a.pfb", -32, 63808}, {"a.PFA", -32, 63808}, {"a.ps", -32, 63808},  {"a.vfa", -32, 63809},
+      {"a.pfb", -12, 0},     {"a.PFA", -12, 0},     {"a.ps", -12, 0},      {"a.vfa", -32, 63809},
       {"a.ik", -32, 63810},  {"a.pnt", -32, 63811}, {"a.vlm", -32, 63812}, {"a.CID", -16, 0},
       {"a.ttc", -17, 0},     {"a.TTC", -17, 0},     {"a.txt", -1, 0},
   };
@@ -204,7 +210,8 @@ TEST(OpenTypeOpenFormats, FormatsWithoutAReaderAreNamed) {
     // A collection is refused by its name: this one cannot even be opened.
     const std::string path = folder.Path() + c.name;
     WriteFile(path, "x");
-    ::chmod(path.c_str(), 0);
+    // Type 1 files have their reader: this one is read and refused.
+    if (c.code != -12) ::chmod(path.c_str(), 0);
     int32_t code = 0;
     EXPECT_EQ(list.OpenFile(path.c_str(), &code), nullptr);
     EXPECT_EQ(code, c.code);

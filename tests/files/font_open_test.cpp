@@ -63,7 +63,7 @@ TEST_F(FontOpen, FormatsNotReadHereAnswerTheirCodesWithoutTouchingTheFile) {
     const char* name;
     int32_t code;
   };
-  const CASE cases[] = {{"a.cid", -16}, {"a.ttc", -17}, {"a.pfb", -32}, {"a.vlm", -32}, {"a.txt", -1}};
+  const CASE cases[] = {{"a.cid", -16}, {"a.ttc", -17}, {"a.vlm", -32}, {"a.txt", -1}};
   for (const CASE& c : cases) {
     // Not even there: the code comes from the extension alone.
     int32_t index = 5;
