@@ -28,6 +28,7 @@
 #include "platform/host/keyboard_customize.h"
 #include "render/view_resources.h"
 #include "tests/app/app_test_support.h"
+#include "tests/formats/opentype/otf_fixtures.h"
 
 namespace {
 
@@ -305,17 +306,7 @@ TEST_F(OpenRoads, StoredNativeDataIsOpenedAndSaid) {
   app_test::WriteFont(fonts + "stored.vfb", "Stored");
   const std::string payload = test_files::ReadFile(fonts + "stored.vfb");
   const std::string sans = test_files::ReadFile("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf");
-  TTF_FILE_RAM in(static_cast<const void*>(sans.data()), int32_t(sans.size()));
-  OTF_READER set;
-  set.source = &in;
-  set.ReadDirectory();
-  auto bytes = std::make_unique<uint8_t[]>(payload.size());
-  std::memcpy(bytes.get(), payload.data(), payload.size());
-  set.AddTable(std::make_unique<OTF_BINARY_TABLE>("QVVF", bytes.release(), uint32_t(payload.size()), 1));
-  TTF_FILE_RAM out(4096);
-  set.output = &out;
-  set.Write(0);
-  test_files::WriteFile(fonts + "Stored.ttf", std::string(reinterpret_cast<const char*>(out.GetData()), size_t(out.Length())));
+  test_files::WriteFile(fonts + "Stored.ttf", otf_test::WithPrivateTable(sans, payload));
   app_test::TakeMessages();
   ASSERT_EQ(Frame().OpenFontFile((fonts + "Stored.ttf").c_str(), 0), 1);
   EXPECT_STREQ(Fonts().GetCurrentFont()->GetFontName(), "Stored");

@@ -21,6 +21,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "tests/files/native/rich_font.h"
+#include "tests/formats/opentype/otf_fixtures.h"
 #include "tests/support/temp_files.h"
 
 namespace {
@@ -29,33 +30,9 @@ using test_files::ReadFile;
 using test_files::TempFolder;
 using test_files::WriteFile;
 
-std::string Fixtures() {
-  static const TempFolder own;
-  static const std::string folder = [] {
-    const std::string dir = own.Path();
-    const std::string command = std::string(QUORVIN_PYTHON) + " " + QUORVIN_SOURCE_DIR +
-                                "/tests/formats/opentype/make_otf_fixtures.py " + dir;
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    return dir;
-  }();
-  return folder;
-}
+using otf_test::Fixtures;
+using otf_test::WithPrivateTable;
 
-// The font file with a private table 'QVVF' holding payload, written
-// through the table set.
-std::string WithPrivateTable(const std::string& font, const std::string& payload) {
-  TTF_FILE_RAM in(static_cast<const void*>(font.data()), int32_t(font.size()));
-  OTF_READER set;
-  set.source = &in;
-  set.ReadDirectory();
-  auto bytes = std::make_unique<uint8_t[]>(payload.size());
-  std::memcpy(bytes.get(), payload.data(), payload.size());
-  set.AddTable(std::make_unique<OTF_BINARY_TABLE>("QVVF", bytes.release(), uint32_t(payload.size()), 1));
-  TTF_FILE_RAM out(4096);
-  set.output = &out;
-  set.Write(0);
-  return std::string(reinterpret_cast<const char*>(out.GetData()), size_t(out.Length()));
-}
 
 std::vector<std::string> FolderNames(const std::string& dir) {
   std::vector<std::string> names;

@@ -17,6 +17,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
+#include "tests/formats/opentype/otf_fixtures.h"
 #include "tests/support/temp_files.h"
 
 namespace {
@@ -25,17 +26,7 @@ using test_files::ReadFile;
 using test_files::TempFolder;
 using test_files::WriteFile;
 
-std::string Fixtures() {
-  static const TempFolder own;
-  static const std::string folder = [] {
-    const std::string dir = own.Path();
-    const std::string command = std::string(QUORVIN_PYTHON) + " " + QUORVIN_SOURCE_DIR +
-                                "/tests/formats/opentype/make_otf_fixtures.py " + dir;
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    return dir;
-  }();
-  return folder;
-}
+using otf_test::Fixtures;
 
 uint32_t Get32(const std::string& b, size_t at) {
   return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |
