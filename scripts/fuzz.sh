@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
 # fuzz.sh <build-dir> <seconds>: runs every fuzz target for a bounded time,
 # seeded from fuzz/corpus/<name>/, one per core.
+# QUORVIN_FUZZ_BUDGET, when set, is instead the wall seconds the whole run
+# may take on this machine's cores: each target gets an even share of it,
+# never under 5 s.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; seconds=$2
 targets=$(find "$dir/fuzz" -maxdepth 1 -type f -name 'fuzz_*' -executable 2>/dev/null | sort)
 if [ -z "$targets" ]; then echo "=== fuzz: no targets ==="; exit 0; fi
+parallel=$(nproc)
+if [ -n "${QUORVIN_FUZZ_BUDGET:-}" ]; then
+  count=$(echo "$targets" | wc -l)
+  seconds=$(( QUORVIN_FUZZ_BUDGET * parallel / count ))
+  [ "$seconds" -lt 5 ] && seconds=5
+fi
 work=$(mktemp -d)
 run_one() {
   local exe=$1 seconds=$2 root=$3 work=$4
@@ -24,7 +33,7 @@ run_one() {
 }
 export -f run_one
 echo "=== fuzz: ${seconds}s each ==="
-echo "$targets" | xargs -P "$(nproc)" -I{} bash -c 'run_one "$@"' _ {} "$seconds" "$root" "$work"
+echo "$targets" | xargs -P "$parallel" -I{} bash -c 'run_one "$@"' _ {} "$seconds" "$root" "$work"
 rc=$?
 rm -rf "$work"
 exit $rc

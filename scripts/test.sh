@@ -9,6 +9,22 @@ export QT_QPA_PLATFORM=offscreen
 jobs=${QUORVIN_JOBS:-$(nproc)}
 status=0
 
+# The CPU time (user + system, of every process the phase ran) and the wall
+# time of each phase, so that its cost on another machine can be worked out.
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+cpu_now() {  # sets cpu_user and cpu_sys: the seconds of every child so far
+  times >"$times_file"  # in this shell: a subshell has children of its own
+  read -r cpu_user cpu_sys < <(tail -n 1 "$times_file" | awk '{
+    for (i = 1; i <= 2; i++) { split($i, a, "m"); sub("s", "", a[2]); printf "%.1f ", a[1] * 60 + a[2] } }')
+}
+phase_start() { phase_name=$1; phase_wall=$SECONDS; cpu_now; phase_user=$cpu_user; phase_sys=$cpu_sys; }
+phase_end() {
+  cpu_now
+  awk -v n="$phase_name" -v u=$cpu_user -v s=$cpu_sys -v u0=$phase_user -v s0=$phase_sys -v w=$((SECONDS - phase_wall)) \
+    'BEGIN { printf "--- phase %s: %.0f s CPU (%.0f user, %.0f sys), %d s wall\n", n, u - u0 + s - s0, u - u0, s - s0, w }'
+}
+
 run_ctest() {
   local dir=$1 label=$2
   echo "=== tests: $label ==="
@@ -25,19 +41,38 @@ run_ctest() {
 }
 
 echo "=== build: plain ==="
-if bash "$root/scripts/build.sh" "$root/build/plain" -DCMAKE_BUILD_TYPE=Release; then
+phase_start "plain build"
+bash "$root/scripts/build.sh" "$root/build/plain" -DCMAKE_BUILD_TYPE=Release
+built=$?
+phase_end
+if [ $built -eq 0 ]; then
+  phase_start "plain tests"
   run_ctest "$root/build/plain" plain
+  phase_end
 else
   echo "plain build failed"; status=1
 fi
 
+# The sanitizer build: -O1 runs the checked programs several times faster
+# than -O0, and line tables (-g1) are all that symbolized stacks need. It
+# builds the test programs of the folders in QUORVIN_SANITIZE_TESTS
+# (tests/CMakeLists.txt).
 echo "=== build: asan+ubsan (clang) with fuzz targets ==="
-if bash "$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug \
+phase_start "asan build"
+bash "$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug \
      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-     -DQUORVIN_SANITIZE=ON -DQUORVIN_FUZZ=ON -DQUORVIN_BENCHMARKS=OFF; then
+     -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+     -DQUORVIN_SANITIZE=ON -DQUORVIN_FUZZ=ON -DQUORVIN_BENCHMARKS=OFF
+built=$?
+phase_end
+if [ $built -eq 0 ]; then
+  phase_start "asan tests"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     run_ctest "$root/build/asan" "asan+ubsan"
+  phase_end
+  phase_start "fuzz"
   bash "$root/scripts/fuzz.sh" "$root/build/asan" "${QUORVIN_FUZZ_SECONDS:-20}" || status=1
+  phase_end
 else
   echo "asan build failed"; status=1
 fi
