@@ -22,6 +22,17 @@ std::vector<uint8_t> LoadBytes(TTF_FILE* stream, const OTF_TABLE& table, OT_BUFF
   return bytes;
 }
 
+// A variation table's common start: its set and font must be there, and its
+// bytes come from the stream given or else the set's source.
+std::vector<uint8_t> LoadVariationTable(const OTF_TABLE& table, const FONT* font, TTF_FILE* stream,
+                                        OT_BUFFER& buffer) {
+  if (table.owner == nullptr) throw OT_EXCEPTION{kOtErrNoOwner};
+  if (font == nullptr) throw OT_EXCEPTION{kOtErrNoFont};
+  TTF_FILE* in = stream != nullptr ? stream : table.owner->source;
+  if (in == nullptr) throw OT_EXCEPTION{kOtErrNoSource};
+  return LoadBytes(in, table, buffer);
+}
+
 double F2Dot14(uint16_t v) { return double(int16_t(v)) / 16384.0; }
 
 // One node of the model outline as the TrueType importer made it from the
@@ -148,12 +159,8 @@ int32_t ReadPackedPoints(std::vector<uint16_t>& list, int32_t pointCount, OT_BUF
 }
 
 int32_t FVAR_TABLE::Read(TTF_FILE* stream) {
-  if (owner == nullptr) throw OT_EXCEPTION{kOtErrNoOwner};
-  if (font == nullptr) throw OT_EXCEPTION{kOtErrNoFont};
-  TTF_FILE* in = stream != nullptr ? stream : owner->source;
-  if (in == nullptr) throw OT_EXCEPTION{kOtErrNoSource};
   OT_BUFFER& b = buffer;
-  std::vector<uint8_t> bytes = LoadBytes(in, *this, b);
+  std::vector<uint8_t> bytes = LoadVariationTable(*this, font, stream, b);
   version = b.ReadULong();
   const uint16_t axesOffset = b.ReadUShort();
   b.ReadUShort();
@@ -181,12 +188,8 @@ int32_t FVAR_TABLE::Read(TTF_FILE* stream) {
 }
 
 int32_t GVAR_TABLE::Read(TTF_FILE* stream) {
-  if (owner == nullptr) throw OT_EXCEPTION{kOtErrNoOwner};
-  if (font == nullptr) throw OT_EXCEPTION{kOtErrNoFont};
-  TTF_FILE* in = stream != nullptr ? stream : owner->source;
-  if (in == nullptr) throw OT_EXCEPTION{kOtErrNoSource};
   OT_BUFFER& b = buffer;
-  std::vector<uint8_t> bytes = LoadBytes(in, *this, b);
+  std::vector<uint8_t> bytes = LoadVariationTable(*this, font, stream, b);
   version = b.ReadULong();
   axis_count = b.ReadUShort();
   if (axis_count != font->design_space->axis_count || axis_count > 4) throw OT_EXCEPTION{kOtErrAxisCount};
