@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "benchmarks/support/child_process.h"
+#include "benchmarks/support/made_font.h"
 #include "formats/opentype/cff_reader.h"
 #include "model/font/font.h"
 
@@ -48,15 +49,7 @@ uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
 }
 
 std::string Fixture() {
-  static const std::string path = [] {
-    const std::string file = (std::filesystem::temp_directory_path() / "quorvin-bench-noto-cjk-0.otf").string();
-    if (!std::filesystem::exists(file)) {
-      const std::string command = std::string("'") + QUORVIN_PYTHON + "' '" + QUORVIN_SOURCE_DIR +
-                                  "/benchmarks/cff_read.py' make '" + file + "'";
-      if (std::system(command.c_str()) != 0) return std::string();
-    }
-    return file;
-  }();
+  static const std::string path = bench::MadeFont("quorvin-bench-noto-cjk-0.otf", "cff_read.py");
   return path;
 }
 

@@ -39,6 +39,7 @@
 #include "model/options/options.h"
 #include "model/text/nametable.h"
 #include "benchmarks/support/child_process.h"
+#include "benchmarks/support/made_font.h"
 
 namespace {
 
@@ -89,15 +90,7 @@ std::unique_ptr<FONT> Import(const std::vector<uint8_t>& bytes, int32_t offset) 
 }
 
 std::string LargeFont() {
-  static const std::string path = [] {
-    const std::string file = (std::filesystem::temp_directory_path() / "quorvin-bench-large.ttf").string();
-    if (!std::filesystem::exists(file)) {
-      const std::string command = std::string("'") + QUORVIN_PYTHON + "' '" + QUORVIN_SOURCE_DIR +
-                                  "/benchmarks/tt_import.py' make '" + file + "'";
-      if (std::system(command.c_str()) != 0) return std::string();
-    }
-    return file;
-  }();
+  static const std::string path = bench::MadeFont("quorvin-bench-large.ttf", "tt_import.py");
   return path;
 }
 
