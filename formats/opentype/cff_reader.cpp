@@ -572,6 +572,8 @@ void CFF_READER::FinishHinting() {
   };
   merge([](PS_HINTING& p) { return p.blue_values; }, &info.blue_values_num);
   merge([](PS_HINTING& p) { return p.other_blues; }, &info.other_blues_num);
+  // The TrueType alignment zones follow the merged blue values.
+  font_->LabelZones();
 
   // Stem snaps: sorted, repeats dropped, the standard stem first.
   auto snaps = [&](int32_t* (*list)(PS_HINTING&), int32_t* num, bool sawStd, const int32_t* std) {

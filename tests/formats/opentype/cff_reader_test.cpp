@@ -475,6 +475,15 @@ TEST(CffImport, GlyphsCharsetEncodingAndHinting) {
   EXPECT_EQ(blues[1], 0);
   EXPECT_EQ(blues[2], 500);
   EXPECT_EQ(blues[3], 520);
+  // The TrueType zones follow the merged blues: "b: 0" at 0, "t: 0" at 500.
+  ASSERT_EQ(font.ttinfo.bottom_zones.count, 1);
+  ASSERT_EQ(font.ttinfo.top_zones.count, 1);
+  EXPECT_STREQ(font.ttinfo.bottom_zones.data[0].name, "b: 0");
+  EXPECT_EQ(font.ttinfo.bottom_zones.data[0].position, 0);
+  EXPECT_EQ(font.ttinfo.bottom_zones.data[0].width, 15);
+  EXPECT_STREQ(font.ttinfo.top_zones.data[0].name, "t: 0");
+  EXPECT_EQ(font.ttinfo.top_zones.data[0].position, 500);
+  EXPECT_EQ(font.ttinfo.top_zones.data[0].width, 20);
   // StemSnapH 80 90 with StdHW 85 become 85 80 90.
   ASSERT_EQ(font.info.stem_snap_h_num, 3);
   EXPECT_EQ(font.hinting_sets.masters[0].stem_snap_h[0], 85);
