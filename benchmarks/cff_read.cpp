@@ -49,7 +49,7 @@ uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
 }
 
 std::string Fixture() {
-  static const std::string path = bench::MadeFont("quorvin-bench-noto-cjk-0.otf", "cff_read.py");
+  static const std::string path = bench::MadeFont("quorvin-bench-notosanscjk0.otf", "otf_open.py");
   return path;
 }
 

@@ -1,11 +1,10 @@
-"""The peer's side of bench_cff_read, and its fixture.
+"""The peer's side of bench_cff_read (its font is made by otf_open.py).
 
   cff_read.py fonttools FONT -> "cpu_seconds seconds peak_MB": the 'CFF '
                                 table of FONT decompiled from the font's
                                 bytes in memory and every charstring drawn
                                 through a recording pen, once in this fresh
                                 process
-  cff_read.py make PATH      -> writes font 0 of Noto Sans CJK alone as PATH
 
 fontTools' modules are loaded before anything is measured.
 """
@@ -14,8 +13,6 @@ import sys
 import time
 
 from resident_memory import peak_mb, rss_mb, start_peak
-
-NOTO = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"
 
 
 def fonttools(path):
@@ -38,11 +35,7 @@ def fonttools(path):
 
 
 def main():
-    if sys.argv[1] == "make":
-        from fontTools.ttLib import TTFont
-        TTFont(NOTO, fontNumber=0).save(sys.argv[2])
-    else:
-        fonttools(sys.argv[2])
+    fonttools(sys.argv[2])
 
 
 if __name__ == "__main__":

@@ -39,6 +39,7 @@
 #include "model/options/options.h"
 #include "model/text/nametable.h"
 #include "benchmarks/support/child_process.h"
+#include "benchmarks/support/fresh_rounds.h"
 #include "benchmarks/support/made_font.h"
 
 namespace {
@@ -49,20 +50,8 @@ struct FONT_FILE {
   int32_t offset = 0;  // of its offset table
 };
 
-// One import's figures: processor time and time by the clock in seconds,
-// peak growth in megabytes, and the glyphs it made (ours only).
-struct FIGURES {
-  double cpu = 0;
-  double wall = 0;
-  double peak = 0;
-  double glyphs = 0;
-};
-
-double Seconds(clockid_t clock) {
-  timespec t{};
-  ::clock_gettime(clock, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using bench::FIGURES;
+using bench::Seconds;
 
 std::vector<uint8_t> Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -125,72 +114,23 @@ struct ChildMode {
 
 ChildMode childMode;
 
-// A peer ("fonttools" or "fontforge") in a fresh Python.
-bool Peer(const char* peer, const FONT_FILE& font, FIGURES& out) {
-  const std::string command = std::string("'") + QUORVIN_PYTHON + "' '" + QUORVIN_SOURCE_DIR +
-                              "/benchmarks/tt_import.py' " + peer + " '" + font.path + "' " +
-                              std::to_string(font.index) + " 2>/dev/null";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return false;
-  const int got = std::fscanf(pipe, "%lf %lf %lf", &out.cpu, &out.wall, &out.peak);
-  return pclose(pipe) == 0 && got == 3;
-}
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t h = v.size() / 2;
-  return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
-}
-
-int32_t Rounds() {
-  const char* text = std::getenv("QUORVIN_TTI_ROUNDS");
-  const int32_t n = text != nullptr ? std::atoi(text) : 5;
-  return std::max(n, 1);
-}
-
 void BM_Import(benchmark::State& state, FONT_FILE font) {
   if (font.path.empty()) font.path = LargeFont();
   if (!std::filesystem::exists(font.path)) {
     state.SkipWithError("missing font");
     return;
   }
-  enum { kOurs, kFontTools, kFontForge, kSides };
-  std::vector<double> cpu[kSides], wall[kSides], peak[kSides];
-  double glyphs = 0;
-  for (auto _ : state) {
-    const int32_t rounds = Rounds();
-    for (int32_t round = 0; round < rounds; ++round) {
-      for (int32_t turn = 0; turn < kSides; ++turn) {
-        const int32_t side = (round + turn) % kSides;
-        FIGURES f;
-        const bool ok = side == kOurs        ? Ours(font, f)
-                        : side == kFontTools ? Peer("fonttools", font, f)
-                                             : Peer("fontforge", font, f);
-        if (!ok) {
-          state.SkipWithError(side == kOurs ? "import failed" : side == kFontTools ? "fontTools failed"
-                                                                                   : "FontForge failed");
-          return;
-        }
-        cpu[side].push_back(f.cpu);
-        wall[side].push_back(f.wall);
-        peak[side].push_back(f.peak);
-        if (side == kOurs) glyphs = f.glyphs;
-      }
-    }
-    state.SetIterationTime(Median(cpu[kOurs]));
-  }
-  const double ours = Median(cpu[kOurs]);
-  const char* names[kSides] = {"", "fonttools_", "fontforge_"};
-  for (int32_t side = 0; side < kSides; ++side) {
-    state.counters[std::string(names[side]) + "cpu_s"] = Median(cpu[side]);
-    state.counters[std::string(names[side]) + "wall_s"] = Median(wall[side]);
-    state.counters[std::string(names[side]) + "peak_MB"] = Median(peak[side]);
-  }
-  state.counters["fonttools_x"] = ours > 0 ? Median(cpu[kFontTools]) / ours : 0;
-  state.counters["fontforge_share"] = Median(cpu[kFontForge]) > 0 ? ours / Median(cpu[kFontForge]) : 0;
-  state.counters["glyphs"] = glyphs;
-  state.counters["KB_per_glyph"] = glyphs > 0 ? Median(peak[kOurs]) * 1024 / glyphs : 0;
+  const std::vector<bench::SIDE> sides = {
+      {"", "import failed", [&](FIGURES& f) { return Ours(font, f); }},
+      {"fonttools_", "fontTools failed",
+       [&](FIGURES& f) { return bench::PythonPeer("tt_import.py", "fonttools", font.path, font.index, f); }},
+      {"fontforge_", "FontForge failed",
+       [&](FIGURES& f) { return bench::PythonPeer("tt_import.py", "fontforge", font.path, font.index, f); }},
+  };
+  if (!bench::RunSides(state, sides, "QUORVIN_TTI_ROUNDS")) return;
+  state.counters["fonttools_x"] = bench::TimesFaster(state, "fonttools_");
+  const double forge = bench::TimesFaster(state, "fontforge_");
+  state.counters["fontforge_share"] = forge > 0 ? 1 / forge : 0;
 }
 
 // One benchmark per font file, and per font of a collection.
