@@ -250,18 +250,27 @@ bool ParseHintedBez(std::string_view text, int32_t master, BEZ_ANSWER& out, READ
       stack.push_back(value);
       continue;
     }
+    // Values to whole units, halves up.
     auto take = [&](size_t count, int32_t* values) {
       if (stack.size() < count) return false;
-      for (size_t i = 0; i < count; i++) values[i] = int32_t(std::lround(stack[stack.size() - count + i]));
+      for (size_t i = 0; i < count; i++) values[i] = int32_t(std::floor(stack[stack.size() - count + i] + 0.5));
       stack.resize(stack.size() - count);
       return true;
     };
     if (IsOperator(w, {"rb", "ry", "rm", "rv"})) {
-      int32_t v[2];
-      if (!take(2, v)) return fail(kT1ReasonBezOperands);
+      if (stack.size() < 2) return fail(kT1ReasonBezOperands);
+      const double position = stack[stack.size() - 2];
+      const double width = stack.back();
+      stack.resize(stack.size() - 2);
+      // A stem's two edges are rounded, so that a half-unit position moves
+      // the stem and keeps its width; ghost widths stay as they are.
+      const int32_t low = int32_t(std::floor(position + 0.5));
+      const bool ghost = width == -20 || width == -21;
+      const int32_t size = ghost ? int32_t(width) : int32_t(std::floor(position + width + 0.5)) - low;
+      if (std::fabs(double(low) + size) > 32767.0 || std::abs(size) > 32767) return fail(kT1ReasonBezRange);
       BEZ_HINT_SET& set = out.sets.back();
       if (set.stems.size() >= kBezStemLimit) return fail(kT1ReasonBezStack);
-      set.stems.push_back(BEZ_STEM{v[0], v[1], w == "ry" || w == "rm"});
+      set.stems.push_back(BEZ_STEM{low, size, w == "ry" || w == "rm"});
     } else if (w == "snc") {
       // A new set from the next node on; one that would start where the
       // current one starts takes its place.
@@ -594,7 +603,7 @@ int32_t CAutoHint::RunLibrary(int32_t master, GLYPH* glyph) {
   if (glyph->HasSplineNodes() || glyph->IsTopmostContourClockwise(master)) {
     work = std::make_unique<GLYPH>(glyph);
     if (work->HasSplineNodes() && (work->ConvertToCurves() == 0 || work->HasSplineNodes())) return -1;
-    if (work->IsTopmostContourClockwise(master)) work->ReverseAll();
+    if (work->IsTopmostContourClockwise(master)) work->ReverseAllContours(nullptr);
     source = work.get();
   }
   const int32_t masters = std::clamp(glyph->masterCount, 1, kSlots);
