@@ -92,6 +92,13 @@ SUBJECT* Subject() {
     s->font.reset(raw);
     FONT* f = raw;
     f->MeasureZones();
+    // The standard stems come from hinted glyphs: the own autohinter's
+    // hints give them, as after a TrueType import that autohints.
+    {
+      CAutoHint own(0, f);
+      for (int32_t i = 0; i < f->GlyphCount(); i++)
+        if (GLYPH* g = f->glyphs->data[i]; g != nullptr && g->nodeCount > 1) own.Run(0, g);
+    }
     f->ComputeStandardStems(0, 6, 6, 0);
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quorvin-bench-autohint";
     std::filesystem::create_directories(folder);

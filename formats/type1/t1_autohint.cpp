@@ -462,11 +462,10 @@ class AUTOHINT_HELPER {
     if (!ReadRecord(hello, why)) return false;
     if (hello.kind == 'R') return true;
     if (hello.kind == 'E' && hello.fields.size() >= 2) {
-      why = FormatString(kT1TextBridgeNoLibrary, {hello.fields[1]});
+      why = FormatString(hello.fields[0] == "1" ? kT1TextBridgeNoLibrary : kT1TextBridgeFailed, {hello.fields[1]});
       return false;
     }
-    why = FormatString(kT1TextBridgeRefusedReply, {GetStringText(kT1ReasonBridgeKind), "0"});
-    return false;
+    return UnexpectedKind(why);
   }
 
   int32_t Hint(const std::string& info, const std::vector<std::string>& bez, std::vector<std::string>& hinted,
@@ -485,11 +484,15 @@ class AUTOHINT_HELPER {
       hinted = std::move(answer.fields);
       return kHinted;
     }
-    if (answer.kind == 'E' && answer.fields.size() >= 2 && answer.fields[0] == "2") {
-      why = answer.fields[1];
-      return kRefused;
+    if (answer.kind == 'E' && answer.fields.size() >= 2) {
+      if (answer.fields[0] == "2") {
+        why = answer.fields[1];
+        return kRefused;
+      }
+      why = FormatString(kT1TextBridgeFailed, {answer.fields[1]});
+      return kBroken;
     }
-    why = FormatString(kT1TextBridgeRefusedReply, {GetStringText(kT1ReasonBridgeKind), "0"});
+    UnexpectedKind(why);
     return kBroken;
   }
 
@@ -498,7 +501,15 @@ class AUTOHINT_HELPER {
  private:
   CHILD_PROCESS process_;
   int32_t timeoutMs_ = 30000;
-  int64_t replyBytes_ = 0;  // bytes read so far, to name where a fault lies
+  int64_t replyBytes_ = 0;   // bytes read so far, to name where a fault lies
+  int64_t recordStart_ = 0;  // where the last record read began
+
+  bool UnexpectedKind(std::string& why) const {
+    std::string at;
+    Append(at, int32_t(std::min<int64_t>(recordStart_ + 4, INT32_MAX)));
+    why = FormatString(kT1TextBridgeRefusedReply, {GetStringText(kT1ReasonBridgeKind), at});
+    return false;
+  }
 
   std::string TimedOut() const {
     std::string seconds;
@@ -507,6 +518,7 @@ class AUTOHINT_HELPER {
   }
 
   bool ReadRecord(BRIDGE_RECORD& record, std::string& why) {
+    recordStart_ = replyBytes_;
     uint8_t head[4];
     int32_t r = process_.Read(head, 4, timeoutMs_);
     if (r == CHILD_PROCESS::kDone) {
@@ -600,6 +612,7 @@ int32_t CAutoHint::RunLibrary(int32_t master, GLYPH* glyph) {
   // clockwise; a copy is changed for it, and the glyph keeps its own.
   const GLYPH* source = glyph;
   std::unique_ptr<GLYPH> work;
+  master = std::clamp(master, 0, std::clamp(glyph->masterCount, 1, kSlots) - 1);
   if (glyph->HasSplineNodes() || glyph->IsTopmostContourClockwise(master)) {
     work = std::make_unique<GLYPH>(glyph);
     if (work->HasSplineNodes() && (work->ConvertToCurves() == 0 || work->HasSplineNodes())) return -1;

@@ -44,3 +44,4 @@ constexpr uint32_t kT1TextBridgeTimedOut = 64274;
 constexpr uint32_t kT1TextBridgeEnded = 64275;
 constexpr uint32_t kT1TextBridgeRefusedReply = 64276;
 constexpr uint32_t kT1TextBridgeGlyphRefused = 64277;
+constexpr uint32_t kT1TextBridgeFailed = 64278;

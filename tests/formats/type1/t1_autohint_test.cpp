@@ -399,6 +399,19 @@ TEST(AutohintBridge, MastersGetCompatibleHints) {
   EXPECT_EQ(HintLines(*g, 1).size(), HintLines(*g, 0).size());
 }
 
+TEST(AutohintBridge, OneMasterGlyphOfATwoMasterFont) {
+  BridgeGuard bridge;
+  auto font = MakeFont(2);
+  auto g = MakeGlyph({kH});
+  auto copy = std::make_unique<GLYPH>(g.get());
+  CAutoHint hinter(1, font.get());
+  // Master 1 is the font's; the glyph has master 0 only.
+  ASSERT_EQ(hinter.Run(1, g.get()), 0);
+  EXPECT_EQ(g->hints->masters, 1);
+  EXPECT_FALSE(HintLines(*g, 0).empty());
+  EXPECT_EQ(hinter.HelperFailure(), "");
+}
+
 TEST(AutohintBridge, GlyphPsautohintRefusesKeepsItsHints) {
   BridgeGuard bridge;
   auto font = MakeFont(1);
@@ -440,6 +453,13 @@ TEST(AutohintBridge, WithoutTheHelperTheOwnAutohinterRunsAndSaysWhy) {
                         "sys.stdout.flush()\nsys.stdin.buffer.read(4)\n"
                         "sys.stdout.buffer.write(struct.pack('>I', 40) + b'H\\0\\0\\0\\1\\0\\0\\0\\x20abc')\n"
                         "sys.stdout.flush()\n");
+  const std::string other = folder.Path() + "other.py";
+  test_files::WriteFile(other,
+                        "import sys, struct\n"
+                        "sys.stdout.buffer.write(struct.pack('>I', 5) + b'R' + struct.pack('>I', 0))\n"
+                        "sys.stdout.flush()\nsys.stdin.buffer.read(4)\n"
+                        "sys.stdout.buffer.write(struct.pack('>I', 5) + b'X' + struct.pack('>I', 0))\n"
+                        "sys.stdout.flush()\nsys.stdin.buffer.read()\n");
   struct Case {
     const char* name;
     std::string python;
@@ -453,6 +473,7 @@ TEST(AutohintBridge, WithoutTheHelperTheOwnAutohinterRunsAndSaysWhy) {
       {"no answer in time", kPython, hang, 300, 0},
       {"a huge length", kPython, huge, 30000, kT1ReasonBridgeLength},
       {"a cut record", kPython, cut, 30000, kT1TextBridgeEnded},
+      {"an answer of another kind", kPython, other, 30000, kT1ReasonBridgeKind},
   };
   if (haveVenv) cases.push_back({"no psautohint", venv + "/bin/python3", kScript, 30000, 0});
   auto font = MakeFont(1);
