@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -83,8 +84,9 @@ std::unique_ptr<FONT> MakeFont(int32_t masters) {
   return font;
 }
 
-// An outline per master from "M x y", "L x y" and "C x1 y1 x2 y2 x y"
-// words; every master's text has the same nodes.
+// An outline per master from "M x y", "L x y", "Q x y" (an off-curve
+// point) and "C x1 y1 x2 y2 x y" words; every master's text has the same
+// nodes.
 std::unique_ptr<GLYPH> MakeGlyph(const std::vector<std::string>& perMaster, const char* name = "test") {
   const int32_t n = int32_t(perMaster.size());
   auto g = std::make_unique<GLYPH>(n);
@@ -95,7 +97,7 @@ std::unique_ptr<GLYPH> MakeGlyph(const std::vector<std::string>& perMaster, cons
   while (in[0] >> op) {
     const int32_t points = op == "C" ? 3 : 1;
     NODE_BUFFER b;
-    b->Set(n, op == "M" ? nMOVE : op == "C" ? nCURVE : nLINE, nullptr);
+    b->Set(n, op == "M" ? nMOVE : op == "C" ? nCURVE : op == "Q" ? nOFF : nLINE, nullptr);
     for (int32_t m = 0; m < n; m++) {
       if (m > 0) in[size_t(m)] >> op;
       int32_t v[6] = {};
@@ -397,6 +399,69 @@ TEST(AutohintBridge, MastersGetCompatibleHints) {
   EXPECT_NE(HintLines(*g, 0), HintLines(*g, 1));
   // The same number of hints in each master, by construction of the rows.
   EXPECT_EQ(HintLines(*g, 1).size(), HintLines(*g, 0).size());
+}
+
+TEST(AutohintBridge, QuadraticOutlineIsKept) {
+  BridgeGuard bridge;
+  auto font = MakeFont(1);
+  // A rounded box of quadratic corners, counter-clockwise.
+  const char* outline =
+      "M 150 0 L 450 0 Q 500 0 L 500 50 L 500 650 Q 500 700 L 450 700 L 150 700 Q 100 700 L 100 650 "
+      "L 100 50 Q 100 0";
+  auto g = MakeGlyph({outline});
+  ASSERT_TRUE(g->HasSplineNodes());
+  GLYPH before(g.get());
+  GLYPH cubic(g.get());
+  ASSERT_NE(cubic.ConvertToCurves(), 0);
+  const auto expected = DirectHints({&cubic}, font.get());
+  CAutoHint hinter(1, font.get());
+  ASSERT_EQ(hinter.Run(0, g.get()), 0);
+  ASSERT_EQ(g->nodeCount, before.nodeCount);
+  for (int32_t i = 0; i < before.nodeCount; i++) {
+    EXPECT_EQ(g->GetNode(i)->header, before.GetNode(i)->header) << i;
+    EXPECT_EQ(g->GetNode(i)->Point(1, 0, 0), before.GetNode(i)->Point(1, 0, 0)) << i;
+  }
+  EXPECT_EQ(HintLines(*g, 0), expected[0][0]);
+  EXPECT_FALSE(HintLines(*g, 0).empty());
+}
+
+TEST(AutohintBridge, KeptHintsAreJoinedByNewOnes) {
+  BridgeGuard bridge;
+  OptionsGuard options;
+  options->AutohintingRemoveHints = 0;
+  auto font = MakeFont(1);
+  auto fresh = MakeGlyph({kH});
+  CAutoHint first(1, font.get());
+  ASSERT_EQ(first.Run(0, fresh.get()), 0);
+  const Lines hinted = HintLines(*fresh, 0);
+  ASSERT_NE(std::find(hinted.begin(), hinted.end(), "V 100 80"), hinted.end());
+  // An old hint of its own, and one psautohint gives too.
+  auto g = MakeGlyph({kH});
+  g->hints = std::make_unique<GLYPH_HINTS>(1);
+  const SHINT own(250, 30), same(100, 80);
+  g->hints->Hints(1)->Append(&own, 1);
+  g->hints->Hints(2)->Append(&same, 1);
+  CAutoHint hinter(1, font.get());
+  ASSERT_EQ(hinter.Run(0, g.get()), 0);
+  Lines expected{"H 250 30"};
+  for (const std::string& line : hinted)
+    if (line[0] == 'H') expected.push_back(line);
+  expected.push_back("V 100 80");
+  for (const std::string& line : hinted)
+    if (line[0] == 'V' && line != "V 100 80") expected.push_back(line);
+  Lines got = HintLines(*g, 0);
+  got.erase(std::remove_if(got.begin(), got.end(), [](const std::string& l) { return l[0] == 'S'; }), got.end());
+  EXPECT_EQ(got, expected);
+}
+
+TEST(AutohintBridge, EnginesTwoAndThreeDoNothing) {
+  auto font = MakeFont(1);
+  for (int32_t engine : {2, 3}) {
+    auto g = MakeGlyph({kH});
+    CAutoHint hinter(engine, font.get());
+    EXPECT_EQ(hinter.Run(0, g.get()), -1);
+    EXPECT_EQ(g->hints, nullptr);
+  }
 }
 
 TEST(AutohintBridge, OneMasterGlyphOfATwoMasterFont) {
