@@ -599,6 +599,48 @@ void CAutoHint::GiveUpHelper(std::string why) {
   if (HWND main = GetMainWindow()) SendMessage(main, QVOUTPUT_WRITE, 0, LPARAM(text.c_str()));
 }
 
+// ---- CAutoColor ----
+
+CAutoColor::CAutoColor(const AUTOHINT_ZONES& zones, int32_t upm, int32_t flags, AUTOHINT_HELPER& helper)
+    : info_(AutohintFontInfo(zones, upm)), flags_(flags), helper_(helper) {}
+
+int32_t CAutoColor::Run(int32_t master, const GLYPH* source, GLYPH* target) {
+  const int32_t masters = std::clamp(target->masterCount, 1, kSlots);
+  master = std::clamp(master, 0, masters - 1);
+  // The requested master is psautohint's reference; the others are hinted
+  // to match it.
+  std::vector<int32_t> order{master};
+  for (int32_t m = 0; m < masters; m++)
+    if (m != master) order.push_back(m);
+  std::vector<std::string> bez;
+  std::vector<BEZ_ELEMENT> sentPath;
+  for (int32_t m : order) bez.push_back(GlyphToBez(source, m, m == master ? &sentPath : nullptr));
+
+  std::vector<std::string> hinted;
+  const int32_t r = helper_.Hint(info_, bez, hinted, why_);
+  if (r == AUTOHINT_HELPER::kRefused) return -1;
+  if (r != AUTOHINT_HELPER::kHinted) return kHelperFailed;
+  // Answers in the glyph's master order.
+  std::vector<BEZ_ANSWER> answers(static_cast<size_t>(masters));
+  READ_ERROR error;
+  for (size_t k = 0; k < order.size() && !error.IsSet(); k++)
+    ParseHintedBez(hinted[k], order[k], answers[size_t(order[k])], &error);
+  if (error.IsSet()) {
+    std::string at;
+    Append(at, int32_t(std::min<int64_t>(error.offset, INT32_MAX)));
+    why_ = FormatString(kT1TextBridgeRefusedReply, {GetStringText(error.reason), at});
+    return kHelperFailed;
+  }
+  // Node numbers of another outline than the glyph's cannot place sets.
+  if (!ApplyBezAnswers(target, answers, sentPath, master, (flags_ & 2) != 0, source == target, &error)) {
+    why_ = GetStringText(error.reason);
+    return -1;
+  }
+  return 0;
+}
+
+// ---- CAutoHint's engines ----
+
 int32_t CAutoHint::RunLibrary(int32_t master, GLYPH* glyph) {
   if (!helperGivenUp_ && helper_ == nullptr) {
     helper_ = std::make_unique<AUTOHINT_HELPER>();
@@ -619,46 +661,16 @@ int32_t CAutoHint::RunLibrary(int32_t master, GLYPH* glyph) {
     if (work->IsTopmostContourClockwise(master)) work->ReverseAllContours(nullptr);
     source = work.get();
   }
-  const int32_t masters = std::clamp(glyph->masterCount, 1, kSlots);
-  // The requested master is psautohint's reference; the others are hinted
-  // to match it.
-  std::vector<int32_t> order{master};
-  for (int32_t m = 0; m < masters; m++)
-    if (m != master) order.push_back(m);
-  std::vector<std::string> bez;
-  std::vector<BEZ_ELEMENT> sentPath;
-  for (int32_t m : order) bez.push_back(GlyphToBez(source, m, m == master ? &sentPath : nullptr));
-
-  std::vector<std::string> hinted;
-  std::string why;
-  const int32_t r = helper_->Hint(AutohintFontInfo(zones_, upm_), bez, hinted, why);
-  if (r == AUTOHINT_HELPER::kRefused) {
-    const std::string text = FormatString(kT1TextBridgeGlyphRefused, {glyph->name != nullptr ? glyph->name : "", why});
-    if (HWND main = GetMainWindow()) SendMessage(main, QVOUTPUT_WRITE, 0, LPARAM(text.c_str()));
-    return -1;
-  }
-  if (r != AUTOHINT_HELPER::kHinted) {
-    GiveUpHelper(why);
+  const int32_t flags = ((flags_ & 0x20) ? 1 : 0) | (GlobalOptions().AutohintingRemoveHints == 0 ? 2 : 0);
+  CAutoColor color(zones_, upm_, flags, *helper_);
+  const int32_t r = color.Run(master, source, glyph);
+  if (r == CAutoColor::kHelperFailed) {
+    GiveUpHelper(color.Why());
     return RunOwn(master, glyph);
   }
-  // Answers in the glyph's master order.
-  std::vector<BEZ_ANSWER> answers(static_cast<size_t>(masters));
-  READ_ERROR error;
-  for (size_t k = 0; k < order.size() && !error.IsSet(); k++)
-    ParseHintedBez(hinted[k], order[k], answers[size_t(order[k])], &error);
-  if (error.IsSet()) {
-    std::string at;
-    Append(at, int32_t(std::min<int64_t>(error.offset, INT32_MAX)));
-    GiveUpHelper(FormatString(kT1TextBridgeRefusedReply, {GetStringText(error.reason), at}));
-    return RunOwn(master, glyph);
-  }
-  const bool keep = GlobalOptions().AutohintingRemoveHints == 0;
-  // Node numbers of another outline than the glyph's cannot place sets.
-  if (!ApplyBezAnswers(glyph, answers, sentPath, master, keep, work == nullptr, &error)) {
-    const std::string text = FormatString(kT1TextBridgeGlyphRefused,
-                                          {glyph->name != nullptr ? glyph->name : "", GetStringText(error.reason)});
+  if (r != 0) {
+    const std::string text = FormatString(kT1TextBridgeGlyphRefused, {glyph->name != nullptr ? glyph->name : "", color.Why()});
     if (HWND main = GetMainWindow()) SendMessage(main, QVOUTPUT_WRITE, 0, LPARAM(text.c_str()));
-    return -1;
   }
-  return 0;
+  return r;
 }

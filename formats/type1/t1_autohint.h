@@ -109,6 +109,33 @@ bool ApplyBezAnswers(GLYPH* glyph, const std::vector<BEZ_ANSWER>& answers,
 
 class AUTOHINT_HELPER;
 
+// psautohint on one glyph through a batch's helper: the font information
+// of the zones and stems, the glyph's bez texts in, its hints out. flags: 1
+// lets the library report (its reports go to the helper's error output), 2
+// keeps the glyph's hints and adds the new ones.
+class CAutoColor {
+ public:
+  // Results of Run besides 0 (hinted) and -1 (psautohint refused the
+  // glyph, which keeps its hints): the helper is of no more use (why says
+  // why) and the glyph is unchanged.
+  static constexpr int32_t kHelperFailed = -2;
+
+  CAutoColor(const AUTOHINT_ZONES& zones, int32_t unitsPerEm, int32_t flags, AUTOHINT_HELPER& helper);
+  virtual ~CAutoColor() = default;
+
+  // Hints master `master` of target from the outline of source (target
+  // itself, or a cubic counter-clockwise copy of it; the replacement sets
+  // are taken only when it is target).
+  int32_t Run(int32_t master, const GLYPH* source, GLYPH* target);
+  const std::string& Why() const { return why_; }
+
+ private:
+  std::string info_;
+  int32_t flags_;
+  AUTOHINT_HELPER& helper_;
+  std::string why_;
+};
+
 // The autohinter of one batch: flags bits 0-1 choose the engine (0 own,
 // 1 psautohint, 2 and 3 none), 0x10 makes no zones, 0x20 lets the library
 // report; 0x4 and 0x8 are passed by the commands and change nothing.
