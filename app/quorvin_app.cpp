@@ -19,6 +19,7 @@
 #include "app/frame_messages.h"
 #include "app/instance_request.h"
 #include "app/main_frame.h"
+#include "files/autohint_bridge.h"
 #include "files/codepage_list.h"
 #include "files/data_files.h"
 #include "files/encoding_list.h"
@@ -201,6 +202,7 @@ void CQuorvinApp::LoadDataFiles() {
   ClearCodePages();
   LoadCodePagesFromDataFolders();
   InstallCodePageServices();
+  InstallAutohintBridge();
   LoadUnicodeRangesFromDataFolders();
   std::vector<std::string>& warnings = DataFileWarnings();
   if (warnings.empty()) return;

@@ -22,3 +22,26 @@ constexpr uint32_t kT1ReasonGlyphCount = 63965;
 constexpr uint32_t kT1ReasonGlyphLength = 63966;
 constexpr uint32_t kT1ReasonNoGlyphs = 63967;
 constexpr uint32_t kT1ReasonToken = 63968;
+
+// The autohinting helper's records and hinted outlines (t1_autohint.h).
+constexpr uint32_t kT1ReasonBridgeLength = 64250;
+constexpr uint32_t kT1ReasonBridgeCut = 64251;
+constexpr uint32_t kT1ReasonBridgeFields = 64252;
+constexpr uint32_t kT1ReasonBridgeTrailing = 64253;
+constexpr uint32_t kT1ReasonBridgeKind = 64254;
+constexpr uint32_t kT1ReasonBezWord = 64255;
+constexpr uint32_t kT1ReasonBezRange = 64256;
+constexpr uint32_t kT1ReasonBezStack = 64257;
+constexpr uint32_t kT1ReasonBezOperands = 64258;
+constexpr uint32_t kT1ReasonBezPath = 64259;
+constexpr uint32_t kT1ReasonBezMasters = 64260;
+// The output panel's texts of the autohinting bridge.
+constexpr uint32_t kT1TextBridgeFallback = 64270;
+constexpr uint32_t kT1TextBridgeNoScript = 64271;
+constexpr uint32_t kT1TextBridgeNotStarted = 64272;
+constexpr uint32_t kT1TextBridgeNoLibrary = 64273;
+constexpr uint32_t kT1TextBridgeTimedOut = 64274;
+constexpr uint32_t kT1TextBridgeEnded = 64275;
+constexpr uint32_t kT1TextBridgeRefusedReply = 64276;
+constexpr uint32_t kT1TextBridgeGlyphRefused = 64277;
+constexpr uint32_t kT1TextBridgeFailed = 64278;
