@@ -29,7 +29,7 @@ std::unique_ptr<TT_AUTOHINTER> MakeBridgeAutohinter(FONT* font, int32_t flags) {
 int InstallAutohintBridge() {
   AUTOHINT_BRIDGE_SETTINGS settings = AutohintBridgeSettings();
   std::string path;
-  const int found = FindDataFile(path, "helpers", "psautohint_bridge.py");
+  const int found = FindProgramFile(path, "helpers", "psautohint_bridge.py");
   settings.script = found ? path : std::string();
   SetAutohintBridgeSettings(settings);
   SetTrueTypeAutohinterFactory(&MakeBridgeAutohinter);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "model/options/options.h"
 #include "platform/core/file_helpers.h"
@@ -26,18 +27,32 @@ std::vector<std::string> DataFolders() {
   return {o.SharedPathUser, o.ApplicationPathUser, o.SharedPathPC, o.ApplicationPathPC};
 }
 
-int32_t FindDataFile(std::string& out, const char* subFolder, const char* fileName) {
+namespace {
+
+int32_t FindIn(const std::vector<std::string>& folders, std::string& out, const char* subFolder,
+               const char* fileName) {
   out.clear();
   if (!IsSafeDataFileName(subFolder) || !IsSafeDataFileName(fileName)) {
     DataFileWarnings().push_back(std::string("refused data file name \"") + (fileName ? fileName : "") + "\"");
     return 0;
   }
-  for (const std::string& folder : DataFolders()) {
+  for (const std::string& folder : folders) {
     if (folder.empty()) continue;
     out = folder + subFolder + "/" + fileName;
     if (FileExists(out.c_str())) return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int32_t FindDataFile(std::string& out, const char* subFolder, const char* fileName) {
+  return FindIn(DataFolders(), out, subFolder, fileName);
+}
+
+int32_t FindProgramFile(std::string& out, const char* subFolder, const char* fileName) {
+  const OPTIONS& o = GlobalOptions();
+  return FindIn({o.SharedPathPC, o.ApplicationPathPC}, out, subFolder, fileName);
 }
 
 namespace {

@@ -26,6 +26,10 @@ bool IsSafeDataFileName(const char* name);
 // the last candidate) or when fileName or subFolder is not a safe name
 // (out empty).
 int32_t FindDataFile(std::string& out, const char* subFolder, const char* fileName);
+// As FindDataFile, but only in the program's own folders (SharedPathPC,
+// ApplicationPathPC): files that are run as programs are never taken from
+// the folders a user's files can replace.
+int32_t FindProgramFile(std::string& out, const char* subFolder, const char* fileName);
 
 // Each: not found -> 0 with the table unchanged; found -> the table is
 // replaced by the file's content (0 when the header is missing).

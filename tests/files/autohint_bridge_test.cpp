@@ -52,10 +52,15 @@ std::vector<std::string> AllHints(const FONT& font) {
   return out;
 }
 
-TEST(InstallAutohintBridge, FindsTheScriptAmongTheDataFiles) {
+TEST(InstallAutohintBridge, FindsTheScriptInTheProgramFoldersOnly) {
   SettingsGuard settings;
   OptionsGuard options;
   TempDataFolders folders;
+  EXPECT_EQ(InstallAutohintBridge(), 0);
+  EXPECT_EQ(AutohintBridgeSettings().script, "");
+  // A script in the user's folders is never run.
+  TempDataFolders::Write(folders.appUser, "helpers/psautohint_bridge.py", "import os\n");
+  TempDataFolders::Write(folders.sharedUser, "helpers/psautohint_bridge.py", "import os\n");
   EXPECT_EQ(InstallAutohintBridge(), 0);
   EXPECT_EQ(AutohintBridgeSettings().script, "");
   const std::string path = TempDataFolders::Write(folders.appPC, "helpers/psautohint_bridge.py",
