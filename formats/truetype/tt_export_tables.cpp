@@ -96,7 +96,7 @@ void TT_EXPORTER::BuildCFFCompanionTables(TTF* sfnt, FONT* source, const TT_EXPO
   font = source;
   ttf = sfnt;
   progress = callback;
-  codePageSlots = slots;
+  codePageSlots = (generationFlags & TTE_CODEPAGE_FONT) != 0 ? slots : nullptr;
   glyphList = list;
   if (source->hinting_params && (source->export_flags & 1))
     parameters = *source->hinting_params;
@@ -117,12 +117,11 @@ void TT_EXPORTER::BuildCFFCompanionTables(TTF* sfnt, FONT* source, const TT_EXPO
   ChooseCodePage();
   BuildSlotMap();
   BuildGlyphOrder();
+  progressExtra = 0;
   if (progress) {
-    const int32_t extra =
-        source->ttinfo.hstem_data.count == 0 && source->ttinfo.vstem_data.count == 0 && parameters.TTEAutohint
-            ? source->GlyphCount()
-            : 0;
-    const int32_t range[2] = {0, glyphCount + extra};
+    if (source->ttinfo.hstem_data.count == 0 && source->ttinfo.vstem_data.count == 0 && parameters.TTEAutohint)
+      progressExtra = source->GlyphCount();
+    int32_t range[2] = {0, glyphCount + progressExtra};
     progress(TTE_PROGRESS_RANGE, reinterpret_cast<intptr_t>(range));
   }
 
@@ -159,7 +158,10 @@ void TT_EXPORTER::BuildCFFCompanionTables(TTF* sfnt, FONT* source, const TT_EXPO
     if (flags & TTE_COPY_HDMX) CopyCompositeDeviceWidths();
     SetLargestDeviceWidths();
     SetVendorId(source);
-    if (auto* maxp = dynamic_cast<maxpTABLE*>(sfnt->GetTable(TT_KIND_maxp))) maxp->UpdateFromGlyphs();
+    if (auto* maxp = dynamic_cast<maxpTABLE*>(sfnt->GetTable(TT_KIND_maxp))) {
+      maxp->UpdateFromGlyphs();
+      maxp->numGlyphs = static_cast<uint16_t>(sfnt->GetGlyphCount());
+    }
     if (auto* hhea = dynamic_cast<hheaTABLE*>(sfnt->GetTable(TT_KIND_hhea))) hhea->UpdateFromGlyphs();
     BuildNames(source);
     FillHeaderValues(source);
@@ -174,4 +176,6 @@ void TT_EXPORTER::BuildCFFCompanionTables(TTF* sfnt, FONT* source, const TT_EXPO
   // 14.
   if (stream) stream->Close();
   previewNotdef.reset();
+  slotMap.clear();
+  ttf = nullptr;
 }

@@ -16,6 +16,7 @@
 #include "formats/truetype/tt_cmap.h"
 #include "formats/truetype/tt_device.h"
 #include "formats/truetype/tt_export_steps.h"
+#include "formats/truetype/tt_exporter.h"
 #include "formats/truetype/tt_feature_compiler.h"
 #include "formats/truetype/tt_glyph.h"
 #include "formats/truetype/tt_kern.h"
@@ -29,9 +30,11 @@
 #include "model/font/font.h"
 #include "model/font/tt_custom_table.h"
 #include "model/glyph/glyph.h"
+#include "model/glyph/hints.h"
 #include "model/image/image.h"
 #include "model/layout/ot_data.h"
 #include "model/options/options.h"
+#include "model/outline/node.h"
 #include "tests/support/temp_files.h"
 
 namespace {
@@ -118,23 +121,25 @@ std::string WriteFont(TTF& ttf) {
   return std::string(reinterpret_cast<const char*>(file.GetData()), static_cast<size_t>(file.Length()));
 }
 
-// fontTools' view of the font: every table must decompile, and the
-// OpenType sanitizer must pass it.
-Values ReadBack(TTF& ttf) {
+// fontTools' view of a font file: every table must decompile, and, when
+// asked, the OpenType sanitizer must pass it.
+Values ReadBackBytes(const std::string& bytes, bool sanitize) {
   static const test_files::TempFolder folder;
   if (const char* keep = std::getenv("QUORVIN_KEEP_EXPORT_FONTS")) {
     static int32_t kept = 0;
-    test_files::WriteFile(std::string(keep) + "/font" + std::to_string(kept++) + ".ttf", WriteFont(ttf));
+    test_files::WriteFile(std::string(keep) + "/font" + std::to_string(kept++) + ".ttf", bytes);
   }
   static int32_t serial = 0;
   const std::string path = folder.Path() + "font" + std::to_string(serial++) + ".ttf";
-  test_files::WriteFile(path, WriteFont(ttf));
+  test_files::WriteFile(path, bytes);
   const std::string out = path + ".txt";
   const std::string command = std::string(QUORVIN_PYTHON) + " " + QUORVIN_SOURCE_DIR +
                               "/tests/formats/truetype/dump_export_tables.py " + path + " > " + out;
   EXPECT_EQ(0, std::system(command.c_str())) << "fontTools refused the font";
-  const std::string sanitize = "ots-sanitize " + path + " " + path + ".ots > " + path + ".ots.txt 2>&1";
-  EXPECT_EQ(0, std::system(sanitize.c_str())) << test_files::ReadFile(path + ".ots.txt");
+  if (sanitize) {
+    const std::string ots = "ots-sanitize " + path + " " + path + ".ots > " + path + ".ots.txt 2>&1";
+    EXPECT_EQ(0, std::system(ots.c_str())) << test_files::ReadFile(path + ".ots.txt");
+  }
   Values values;
   std::istringstream lines(test_files::ReadFile(out));
   for (std::string line; std::getline(lines, line);) {
@@ -143,6 +148,8 @@ Values ReadBack(TTF& ttf) {
   }
   return values;
 }
+
+Values ReadBack(TTF& ttf) { return ReadBackBytes(WriteFont(ttf), true); }
 
 std::string Get(const Values& values, const std::string& key) {
   const auto found = values.find(key);
@@ -891,6 +898,127 @@ TEST(TrueTypeExportLayout, FatalCompilerMessageReportsTheAbortAndGoesOn) {
   EXPECT_EQ(-10, reports[0].second);
   const Values values = ReadBack(*ttf);
   EXPECT_EQ("78", Get(values, "EULA.bytes"));
+}
+
+// ---- Companion tables of CFF-outline fonts ----
+
+// A square contour, clockwise with y up.
+void AddSquare(GLYPH* glyph, int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+  const uint16_t headers[4] = {nMOVE, nLINE, nLINE, nLINE};
+  const SHORTPOINT points[4] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+  glyph->AddPointNodes(headers, points, 4);
+}
+
+struct Companion {
+  int32_t status = -1;
+  std::unique_ptr<TTF> sfnt = std::make_unique<TTF>();
+  std::string bytes;
+  std::vector<int32_t> order;
+};
+
+Companion MakeCompanion(ExportFixture& f, int32_t flags, const int32_t* slots = nullptr,
+                        const int32_t* list = nullptr) {
+  Companion out;
+  TTF_FILE_RAM stream(4096);
+  TT_EXPORTER exporter(&stream);
+  exporter.SetOptions(&f.options);
+  exporter.BuildCFFCompanionTables(out.sfnt.get(), f.font.get(), nullptr, flags, slots, list);
+  out.status = exporter.GetStatus();
+  out.order = exporter.order;
+  out.bytes.assign(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.Length()));
+  return out;
+}
+
+// A font of 1,000 units whose TrueType record asks for 2,048, with names,
+// kerning, the VDMX switch and stored layout tables.
+void CompanionFont(ExportFixture& f) {
+  f.font->ttinfo.head_units_per_em = 2048;
+  f.font->ttinfo.head_flags = 0x20000;
+  AddSquare(f.font->GetGlyph(f.Add(".notdef")), 50, 0, 450, 700);
+  AddSquare(f.font->GetGlyph(f.Add("A", {0x41}, 600)), 100, 0, 180, 700);
+  AddSquare(f.font->GetGlyph(f.Add("B", {0x42}, 600)), 100, 0, 500, 80);
+  f.Kern(1, 2, -50);
+  ExportFixture::Text(f.font->info.family_name, "My Sans");
+  AddStored(*f.font, "GPOS", kGpos);
+  AddStored(*f.font, "EULA", {'x'});
+}
+
+TEST(TrueTypeCompanionTables, OwnUnitsPerEmNamesAndOS2WithoutLayoutKernOrVdmx) {
+  ExportFixture f;
+  CompanionFont(f);
+  const Companion c = MakeCompanion(f, TTE_KERN_TABLE | TTE_KEEP_ORDER | TTE_HINT | TTE_FEATURES);
+  ASSERT_EQ(TTE_STATUS_OK, c.status);
+  EXPECT_EQ(1000, dynamic_cast<headTABLE*>(c.sfnt->GetTable(TT_KIND_head))->unitsPerEm);
+  ASSERT_FALSE(c.bytes.empty());
+  const Values values = ReadBackBytes(c.bytes, false);
+  EXPECT_EQ("1000", Get(values, "head.unitsPerEm"));
+  EXPECT_EQ("My Sans", Get(values, "name 3 1 1033 1"));
+  EXPECT_EQ("3", Get(values, "OS/2.version"));
+  EXPECT_EQ("78", Get(values, "EULA.bytes"));
+  const std::string tables = Get(values, "tables");
+  for (const char* absent : {"kern", "VDMX", "GPOS", "GSUB", "fpgm", "prep", "cvt "})
+    EXPECT_EQ(std::string::npos, tables.find(absent)) << absent;
+}
+
+TEST(TrueTypeCompanionTables, StemsAreGeneratedIntoAFontWithoutThem) {
+  ExportFixture f;
+  CompanionFont(f);
+  // Enough stems to measure: twenty hinted glyphs, most with stems of 80.
+  for (int32_t i = 0; i < 20; ++i) {
+    GLYPH* g = f.font->GetGlyph(f.Add(("bar" + std::to_string(i)).c_str()));
+    AddSquare(g, 100, 0, 180, 700);
+    g->hints = std::make_unique<GLYPH_HINTS>(1);
+    const SHINT hint(100, i < 16 ? 80 : 90 + 10 * (i - 16));
+    g->hints->Hints(2)->Append(&hint, 1);
+    g->UpdateHintStatus();
+  }
+  ASSERT_EQ(0, f.font->ttinfo.hstem_data.count + f.font->ttinfo.vstem_data.count);
+  const Companion c = MakeCompanion(f, 0);
+  ASSERT_EQ(TTE_STATUS_OK, c.status);
+  ASSERT_EQ(1, f.font->ttinfo.vstem_data.count);
+  EXPECT_STREQ("X: 80", f.font->ttinfo.vstem_data.data[0].name);
+}
+
+TEST(TrueTypeCompanionTables, CustomCmapRecordsMakeTheCmap) {
+  ExportFixture f;
+  CompanionFont(f);
+  f.font->export_flags |= 4;
+  AddRecord(*f.font, 3, 1, 4, CMAPTYPE_UNICODE);
+  AddRecord(*f.font, 3, 10, 12, CMAPTYPE_UNICODE);
+  const Companion c = MakeCompanion(f, TTE_UNICODE);
+  ASSERT_EQ(TTE_STATUS_OK, c.status);
+  const Values values = ReadBackBytes(c.bytes, false);
+  EXPECT_EQ("1", Get(values, "cmap 3 1 [65]"));
+  EXPECT_EQ("2", Get(values, "cmap 3 10 [66]"));
+  EXPECT_EQ("<none>", Get(values, "cmap 1 0 format"));
+  EXPECT_EQ("<none>", Get(values, "cmap 0 3 format"));
+}
+
+TEST(TrueTypeCompanionTables, CodePageFontFollowsItsGlyphList) {
+  ExportFixture f;
+  f.Add(".notdef");
+  std::vector<int32_t> slots(256, -1);
+  std::vector<int32_t> list = {201, 0};
+  for (int32_t i = 0; i < 200; ++i) {
+    f.Add(("g" + std::to_string(i)).c_str(), {0x100 + i});
+    slots[static_cast<size_t>(32 + i)] = 0x100 + i;
+  }
+  for (int32_t i = 200; i >= 1; --i) list.push_back(i);  // the list's own order
+  const Companion c = MakeCompanion(f, TTE_CODEPAGE_FONT | TTE_UNICODE, slots.data(), list.data());
+  ASSERT_EQ(TTE_STATUS_OK, c.status);
+  EXPECT_EQ(201, c.sfnt->GetGlyphCount());
+  EXPECT_EQ(std::vector<int32_t>(list.begin() + 1, list.end()), c.order);
+  ReadBackBytes(c.bytes, false);
+}
+
+TEST(TrueTypeCompanionTables, StreamInErrorWritesNothing) {
+  ExportFixture f;
+  CompanionFont(f);
+  TT_EXPORTER exporter("");
+  TTF sfnt;
+  exporter.BuildCFFCompanionTables(&sfnt, f.font.get(), nullptr, 0, nullptr, nullptr);
+  EXPECT_EQ(TTE_STATUS_STREAM, exporter.GetStatus());
+  EXPECT_EQ(0, dynamic_cast<nameTABLE*>(sfnt.GetTable(TT_KIND_name))->GetChildCount());
 }
 
 }  // namespace
