@@ -19,6 +19,7 @@
 #include "formats/truetype/tt_exporter.h"
 #include "formats/truetype/tt_feature_compiler.h"
 #include "formats/truetype/tt_glyph.h"
+#include "formats/truetype/tt_import.h"
 #include "formats/truetype/tt_kern.h"
 #include "formats/truetype/tt_kinds.h"
 #include "formats/truetype/tt_metrics.h"
@@ -1019,6 +1020,48 @@ TEST(TrueTypeCompanionTables, StreamInErrorWritesNothing) {
   exporter.BuildCFFCompanionTables(&sfnt, f.font.get(), nullptr, 0, nullptr, nullptr);
   EXPECT_EQ(TTE_STATUS_STREAM, exporter.GetStatus());
   EXPECT_EQ(0, dynamic_cast<nameTABLE*>(sfnt.GetTable(TT_KIND_name))->GetChildCount());
+}
+
+// ---- Whole fonts through the driver ----
+
+// Debian's fonts imported and generated with their kerning, names, VDMX
+// and a stored table: the sanitizer and fontTools take them, and the names,
+// italic angle (its fraction kept), kerning and character map come through.
+TEST(TrueTypeExportWholeFont, DebianFontsTablesReadBack) {
+  struct Case {
+    const char* path;
+    Values expected;
+  } cases[] = {
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+       {{"name 3 1 1033 1", "DejaVu Sans"}, {"name 3 1 1033 6", "DejaVuSans"}, {"post.italicAngle", "0.0"}}},
+      {"/usr/share/fonts/truetype/liberation/LiberationSerif-Italic.ttf",
+       {{"name 3 1 1033 6", "LiberationSerif-Italic"},
+        {"post.italicAngle", "-16.3330078125"},
+        {"hhea.caretSlopeRise", "2048"},
+        {"hhea.caretSlopeRun", "600"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ExportFixture f;
+    FONT* imported = nullptr;
+    TT_IMPORTER importer(c.path);
+    ASSERT_EQ(0, importer.ImportFont(&imported, nullptr, TrueTypeImportOptions(f.options, false)));
+    f.font.reset(imported);
+    f.font->ttinfo.head_flags |= 0x20000;  // ask for VDMX
+    AddStored(*f.font, "EULA", {'o', 'k'});
+    TTF_FILE_RAM stream(1 << 20);
+    TT_EXPORTER exporter(&stream);
+    exporter.SetOptions(&f.options);
+    ASSERT_EQ(TTE_STATUS_OK,
+              exporter.GenerateTrueType(f.font.get(), nullptr, TTE_UNICODE | TTE_KERN_TABLE, nullptr, nullptr));
+    const std::string bytes(reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.Length()));
+    const Values values = ReadBackBytes(bytes, true);
+    for (const auto& [key, text] : c.expected) EXPECT_EQ(text, Get(values, key)) << key;
+    EXPECT_EQ("6f6b", Get(values, "EULA.bytes"));
+    EXPECT_EQ("248", Get(values, "VDMX.0.rows"));
+    EXPECT_NE("<none>", Get(values, "kern.0.pairs"));
+    EXPECT_NE("<none>", Get(values, "cmap 3 1 [65]"));
+  }
 }
 
 }  // namespace
