@@ -14,6 +14,7 @@
 
 #include "formats/truetype/tt_bitmaps.h"
 #include "formats/truetype/tt_cmap.h"
+#include "formats/truetype/tt_codepage_services.h"
 #include "formats/truetype/tt_device.h"
 #include "formats/truetype/tt_export_steps.h"
 #include "formats/truetype/tt_exporter.h"
@@ -28,6 +29,7 @@
 #include "formats/truetype/ttf.h"
 #include "formats/truetype/ttf_file.h"
 #include "model/base/strings.h"
+#include "model/data/codepage.h"
 #include "model/font/font.h"
 #include "model/font/tt_custom_table.h"
 #include "model/glyph/glyph.h"
@@ -569,6 +571,56 @@ TEST(TrueTypeExportCmap, FormatZeroAndFontWindowOfASymbolFont) {
   const Values values = ReadBack(*ttf);
   EXPECT_EQ("1", Get(values, "cmap 1 0 [65]"));
   EXPECT_EQ("1", Get(values, "cmap 1 0 count"));  // U+0141 lies past format 0
+}
+
+// One loaded code page, "Test Page": single-byte 0x41 is U+0042, and the
+// lead byte 0x81 carries 0x8140 U+0043 and 0x8141 U+1F600.
+struct TestCodePage {
+  TestCodePage() {
+    std::snprintf(page.name, sizeof(page.name), "Test Page");
+    page.table[1 + 0x41] = 0x42;
+    auto* block = new int32_t[257];
+    std::fill(block, block + 257, -1);
+    block[0] = 0x81;
+    block[1 + 0x40] = 0x43;
+    block[1 + 0x41] = 0x1F600;
+    page.sub_tables.Append(&block, 1);
+    current = &page;
+    SetCodePageServices(&services);
+  }
+  ~TestCodePage() {
+    SetCodePageServices(nullptr);
+    current = nullptr;
+  }
+  CODEPAGE page;
+  static inline CODEPAGE* current = nullptr;
+  TT_CODEPAGE_SERVICES services{[](int32_t) { return -1; },
+                                [](int32_t i) -> const CODEPAGE* { return i == 0 ? current : nullptr; },
+                                [](int32_t n) { return BuiltInRangeTable(n); }, [] { return -1; },
+                                [] { return -1; }};
+};
+
+TEST(TrueTypeExportCmap, CodePageRecordsWalkSingleAndLeadByteTables) {
+  TestCodePage loaded;
+  ExportFixture f;
+  f.Add(".notdef");
+  f.Add("B", {0x42});          // 1
+  f.Add("C", {0x43});          // 2
+  f.Add("smile", {0x1F600});   // 3
+  AddRecord(*f.font, 3, 3, 2, CMAPTYPE_CODEPAGE, "test PAGE");
+  AddRecord(*f.font, 3, 1, 4, CMAPTYPE_CODEPAGE, "test page");
+  TT_EXPORT_STATE state = f.State();
+  auto ttf = f.Container(state);
+  BuildCustomCmap(*ttf, state);
+  const Values values = ReadBack(*ttf);
+  struct Expect {
+    const char* key;
+    const char* value;
+  } expected[] = {
+      {"cmap 3 3 format", "2"},  {"cmap 3 3 [65]", "1"},   {"cmap 3 3 [33088]", "2"},
+      {"cmap 3 3 [33089]", "3"}, {"cmap 3 1 [65]", "1"},   {"cmap 3 1 [33088]", "2"},
+  };
+  for (const Expect& e : expected) EXPECT_EQ(e.value, Get(values, e.key)) << e.key;
 }
 
 // ---- kern ----
