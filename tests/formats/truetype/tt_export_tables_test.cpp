@@ -34,6 +34,8 @@
 #include "model/font/tt_custom_table.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/hints.h"
+#include "model/hinting/tth_commands.h"
+#include "model/hinting/tth_interpreter.h"
 #include "model/image/image.h"
 #include "model/layout/ot_data.h"
 #include "model/options/options.h"
@@ -157,6 +159,13 @@ Values ReadBack(TTF& ttf) { return ReadBackBytes(WriteFont(ttf), true); }
 std::string Get(const Values& values, const std::string& key) {
   const auto found = values.find(key);
   return found == values.end() ? "<none>" : found->second;
+}
+
+// A square contour, clockwise with y up.
+void AddSquare(GLYPH* glyph, int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
+  const uint16_t headers[4] = {nMOVE, nLINE, nLINE, nLINE};
+  const SHORTPOINT points[4] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+  glyph->AddPointNodes(headers, points, 4);
 }
 
 // ---- Names ----
@@ -802,6 +811,42 @@ TEST(TrueTypeExportVdmx, AComponentAboveTheAscentChangesTheRows) {
   EXPECT_EQ(248u, vdmx->groups[0].entries.size());
 }
 
+// A glyph whose visual program rounds its top (at 905, above the ascent of
+// 900) upwards: run at each size, the program widens the rows; counted as a
+// plain glyph it only stops the stored rows from being taken.
+TEST(TrueTypeExportVdmx, VisualProgramsWidenTheRowsTheyReach) {
+  for (const uint8_t status : {uint8_t(0), uint8_t(3)}) {
+    SCOPED_TRACE(status);
+    ExportFixture f;
+    AddSquare(f.font->GetGlyph(f.Add(".notdef")), 50, 0, 450, 700);
+    const int32_t a = f.Add("A", {0x41});
+    GLYPH* glyph = f.font->GetGlyph(a);
+    AddSquare(glyph, 100, 0, 500, 905);
+    {
+      TTH_INTERPRETER program(glyph, f.font.get());
+      program.commands.push_back(std::make_unique<TTH_COMMAND_ALIGNV>(1, 2));  // point 1, rounded up
+      program.SaveProgram(glyph);
+    }
+    ASSERT_GT(glyph->ttProgramLength, 0);
+    TT_INFO& tt = f.font->ttinfo;
+    tt.head_flags = 0x20000 | 0x10000;
+    tt.os2_us_win_ascent = 900;
+    tt.os2_us_win_descent = 300;
+    TT_EXPORT_STATE state = f.State();
+    const std::vector<uint8_t> statuses = {0, status};
+    state.glyphStatus = statuses.data();
+    auto ttf = f.Container(state);
+    ttf->GetGlyph(a)->yMax = 905;
+    FillHeaderValues(*ttf, state);
+    BuildVDMX(*ttf, state);
+    const auto* vdmx = dynamic_cast<vdmxTABLE*>(ttf->GetTable(TT_KIND_VDMX));
+    ASSERT_NE(nullptr, vdmx);
+    const VDMX_ENTRY& row10 = vdmx->groups[0].entries[10 - 8];
+    EXPECT_EQ(status == 3 ? 10 : 9, row10.yMax);  // ceil(9.05) against ceil(9.0)
+    EXPECT_EQ(-3, row10.yMin);
+  }
+}
+
 // ---- Layout and custom tables ----
 
 class FakeCompiler : public TT_FEATURE_COMPILER {
@@ -954,13 +999,6 @@ TEST(TrueTypeExportLayout, FatalCompilerMessageReportsTheAbortAndGoesOn) {
 }
 
 // ---- Companion tables of CFF-outline fonts ----
-
-// A square contour, clockwise with y up.
-void AddSquare(GLYPH* glyph, int16_t x0, int16_t y0, int16_t x1, int16_t y1) {
-  const uint16_t headers[4] = {nMOVE, nLINE, nLINE, nLINE};
-  const SHORTPOINT points[4] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
-  glyph->AddPointNodes(headers, points, 4);
-}
 
 struct Companion {
   int32_t status = -1;
