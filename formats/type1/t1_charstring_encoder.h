@@ -90,3 +90,19 @@ struct T1_HINT_SUBRS {
 bool BuildInstanceCharString(const FONT* font, const GLYPH* glyph, const WEIGHTVECTOR* weights, uint32_t flags,
                              int32_t blueShift, const ENCODING& standard, T1CHARSTRING& out,
                              T1_HINT_SUBRS* hintSubrs = nullptr);
+
+// The number of blend Subrs (5 on, for 1, 2, 3, 4 and 6 values) a font of
+// that many masters has room for on the operand stack: 5 up to 2 masters,
+// 4 up to 4, 2 up to 8, else 1.
+int32_t BlendSubrCount(int32_t masters);
+
+// The charstring of every master of the glyph at once (the blend builder):
+// a value that differs between masters is written as its master-0 value,
+// the other masters' differences from it and a call of the blend Subr for
+// that many values; operators with implied zeros are used where a
+// coordinate difference is zero in every master. Hints and replacement as
+// BuildInstanceCharString, with their values blended; no flex. A glyph of
+// fewer masters gives its last master to the others. False when the
+// charstring would pass 65,535 bytes.
+bool BuildBlendCharString(const FONT* font, const GLYPH* glyph, int32_t masters, uint32_t flags,
+                          const ENCODING& standard, T1CHARSTRING& out, T1_HINT_SUBRS* hintSubrs = nullptr);

@@ -140,7 +140,9 @@ struct T1ESTREAM::WORK {
   std::vector<std::vector<uint8_t>> charStrings;  // plain, in CharStrings order
   std::vector<std::string> keys;
   bool addedNotdef = false;
-  bool isInstance() const { return masters > 1; }
+  bool program = false;  // a multiple-master program: every master
+  int32_t blendSubrs = 0;
+  bool isInstance() const { return masters > 1 && !program; }
 };
 
 T1ESTREAM::T1ESTREAM(bool pfa) : pfa(pfa) {}
@@ -282,7 +284,7 @@ void T1ESTREAM::ClearText(WORK& w) {
   EndLine();
   Put("%%VMusage: 120000 150000");
   EndLine();
-  Word("11 dict begin", true);
+  Word(w.program ? "17 dict begin" : "11 dict begin", true);
   Word("/FontInfo 15 dict dup begin", true);
   Word("/version");
   PSString(compatible || !HasText(info.version) ? "001.001" : info.version);
@@ -328,17 +330,44 @@ void T1ESTREAM::ClearText(WORK& w) {
     Word("def", true);
   }
   Word("/Weight");
-  if (!HasText(info.weight) || EqualNoCase(info.weight, "all"))
+  if (w.program) {
+    PSString(font.design_space->FindAxis("weight") >= 0 ? "All" : HasText(info.weight) ? info.weight : "Roman");
+    BlendClearText(w);
+  } else if (!HasText(info.weight) || EqualNoCase(info.weight, "all")) {
     PSString(font.hinting_sets.ForceBold(weights) ? "Bold" : "Roman");
-  else
+  } else {
     PSString(info.weight);
+  }
   Word("end readonly def", true);
+  if (w.program) {
+    Put("/WeightVector [");
+    for (int32_t k = 0; k < w.masters; k++) Real(weights.x[k], 'f', 4);
+    Word("] def", true);
+  }
   Word("/FontName");
   Word("/" + fontName);
   Word("def", true);
   Encoding(w);
   Word("/PaintType 0 def", true);
   Word("/FontType 1 def", true);
+  if (w.program) {
+    // The blend of one value: master 0's plus each difference times its weight.
+    Word("/$Blend {");
+    if (w.masters == 2) {
+      Real(weights.x[1], 'f', 4);
+      Put("mul add");
+    } else {
+      Real(weights.x[1], 'f', 4);
+      Word("mul exch");
+      for (int32_t k = 2; k <= w.masters - 2; k++) {
+        Real(weights.x[k], 'f', 4);
+        Word("mul add exch");
+      }
+      Real(weights.x[w.masters - 1], 'f', 4);
+      Put("mul add add");
+    }
+    Word("} bind def", true);
+  }
   const int precision = (flags & kT1LongMatrix) ? 10 : 7;
   const double em = info.upm > 0 ? double(info.upm) : 1000.0;
   Word("/FontMatrix [");
@@ -363,8 +392,254 @@ void T1ESTREAM::ClearText(WORK& w) {
   Put(std::to_string(box.left) + " " + std::to_string(box.top) + " " + std::to_string(box.right) + " " +
       std::to_string(box.bottom));
   Word("} readonly def", true);
+  if (w.program) {
+    Word("/Blend 3 dict dup begin", true);
+    Put("/FontBBox {");
+    int16_t SHORTRECT::*const sides[4] = {&SHORTRECT::left, &SHORTRECT::top, &SHORTRECT::right, &SHORTRECT::bottom};
+    for (int32_t side = 0; side < 4; side++) {
+      Put("{ ");
+      for (int32_t k = 0; k < w.masters; k++) Int(std::clamp<int32_t>(w.copy->masters[k].bbox.*sides[side], -4000, 4000));
+      Put(side < 3 ? "} " : "}");
+    }
+    Word("} def", true);
+    Word("/Private 14 dict def", true);
+    Word("end def", true);
+    DesignVectorProcedures(w);
+  }
   Word("currentdict end", true);
   Word("currentfile eexec", true);
+}
+
+// The design space of a multiple-master program, inside FontInfo.
+void T1ESTREAM::BlendClearText(WORK& w) {
+  const MM_DESIGN_SPACE& space = *w.font->design_space;
+  const int32_t axes = std::clamp(space.axis_count, 0, 4);
+  Put("/BlendDesignPositions [");
+  for (int32_t k = 0; k < w.masters; k++) {
+    Put("[");
+    for (int32_t a = 0; a < axes; a++) Real(space.masters[k].coordinates[a], 'f', 3);
+    Put("]");
+  }
+  Word("] def", true);
+  Put("/BlendDesignMap [");
+  for (int32_t a = 0; a < axes; a++) {
+    Put("[");
+    for (int32_t i = 0; i < std::clamp(space.map_size[a], 0, 10); i++) {
+      Put("[");
+      Real(space.design_map[a][i].x, 'f', 1);
+      Real(space.design_map[a][i].y, 'f', 3);
+      Put("]");
+    }
+    Put("]");
+  }
+  Word("] def", true);
+  Put("/BlendAxisTypes [");
+  for (int32_t a = 0; a < axes; a++) {
+    const char* name = space.axes[a] != nullptr ? space.axes[a]->name : "Axis";
+    for (const char* known : {"Weight", "Width", "OpticalSize"})
+      if (EqualNoCase(name, known)) name = known;
+    Word(std::string("/") + name);
+  }
+  Word("] def", true);
+}
+
+// NormalizeDesignVector (design values to positions through each axis's
+// map) and ConvertDesignVector (positions to the weights of the masters).
+void T1ESTREAM::DesignVectorProcedures(WORK& w) {
+  const MM_DESIGN_SPACE& space = *w.font->design_space;
+  const int32_t axes = std::clamp(space.axis_count, 1, 4);
+  auto round = [](double x) { return int32_t(std::ceil(x - 0.5)); };
+  Word("/NormalizeDesignVector {", true);
+  for (int32_t a = 0; a < axes; a++) {
+    if (axes == 2) {
+      Word("exch");
+    } else if (axes > 2) {
+      Int(axes);
+      Int(axes - 1);
+      Word("roll");
+    }
+    const int32_t n = std::clamp(space.map_size[a], 2, 10);
+    const auto* d = space.design_map[a];
+    if (n == 2) {
+      Int(round(d[0].x));
+      Word("sub");
+      Int(round(d[1].x - d[0].x));
+      Word("div", true);
+      continue;
+    }
+    for (int32_t r = 1; r <= n - 2; r++) {
+      Word("dup");
+      Int(round(d[r].x));
+      Word("le {");
+      if (d[r].y == d[r - 1].y) {
+        Word("pop");
+        Real(d[r].y, 'g', 5);
+      } else {
+        Int(round(d[r - 1].x));
+        Word("sub");
+        Real((d[r].x - d[r - 1].x) / (d[r].y - d[r - 1].y), 'g', 5);
+        Word("div");
+        if (d[r - 1].y != 0) {
+          Real(d[r - 1].y, 'g', 5);
+          Word("add");
+        }
+      }
+      Word("} {", true);
+    }
+    if (d[n - 1].y == d[n - 2].y) {
+      Word("pop");
+      Real(d[n - 1].y, 'g', 5);
+    } else {
+      Int(round(d[n - 2].x));
+      Word("sub");
+      Real((d[n - 1].x - d[n - 2].x) / (d[n - 1].y - d[n - 2].y), 'f', 5);
+      Word("div");
+      if (d[n - 2].y != 0) {
+        Real(d[n - 2].y, 'g', 5);
+        Word("add");
+      }
+    }
+    Word("} ifelse", true);
+    for (int32_t r = 3; r <= n - 1; r++) Word("} ifelse", true);
+  }
+  Word("} bind def", true);
+  Word("/ConvertDesignVector {", true);
+  if (w.masters == 2) {
+    Word(space.masters[0].coordinates[0] != 1 ? "dup 1 exch sub exch" : "dup 1 exch sub", true);
+  } else {
+    for (int32_t k = 0; k < w.masters; k++) {
+      for (int32_t a = 0; a < axes; a++) {
+        if (space.masters[k].coordinates[a] != 1) {
+          Word("1");
+          Int(axes);
+          Word("index sub");
+        } else {
+          Int(axes - 1);
+          Word("index");
+        }
+      }
+      for (int32_t i = 0; i < axes - 1; i++) Word("mul");
+      Int(axes + 1);
+      Word("1 roll", true);
+    }
+    for (int32_t i = 0; i < axes; i++) Word("pop");
+  }
+  Word("} bind def", true);
+}
+
+// The per-master values of Private, in the Blend dictionary's Private.
+void T1ESTREAM::BlendPrivateText(WORK& w) {
+  const FONT_INFO& info = w.font->info;
+  const int32_t m = w.masters;
+  Word("/ForceBoldThreshold");
+  Real(w.font->hinting_sets.force_bold_threshold, 'g', 5);
+  Word("def", true);
+  Word("3 index /Blend get /Private get begin", true);
+  const struct {
+    const char* key;
+    int32_t* (*array)(PS_HINTING&);
+    int32_t count;
+  } zones[] = {
+      {"/BlueValues", [](PS_HINTING& h) { return h.blue_values; }, std::clamp(info.blue_values_num, 0, 14)},
+      {"/OtherBlues", [](PS_HINTING& h) { return h.other_blues; }, std::clamp(info.other_blues_num, 0, 10)},
+      {"/FamilyBlues", [](PS_HINTING& h) { return h.family_blues; }, std::clamp(info.family_blues_num, 0, 14)},
+      {"/FamilyOtherBlues", [](PS_HINTING& h) { return h.family_other_blues; },
+       std::clamp(info.family_other_blues_num, 0, 10)},
+  };
+  auto perPosition = [&](int32_t* (*array)(PS_HINTING&), int32_t count, int32_t low, int32_t high) {
+    Put("[");
+    for (int32_t i = 0; i < count; i++) {
+      int32_t values[16];
+      for (int32_t k = 0; k < m; k++) values[k] = array(w.copy->masters[k])[i];
+      IntArray(values, m, low, high);
+    }
+    Word("] def", true);
+  };
+  for (const auto& zone : zones) {
+    if (zone.count <= 0) continue;
+    Word(zone.key);
+    perPosition(zone.array, zone.count, -4000, 4000);
+  }
+  Put("/BlueScale [");
+  for (int32_t k = 0; k < m; k++) Real(w.copy->masters[k].blue_scale, 'g', 15);
+  Word("] def", true);
+  int32_t values[16];
+  Word("/BlueShift");
+  for (int32_t k = 0; k < m; k++) values[k] = w.copy->masters[k].blue_shift;
+  IntArray(values, m, -4000, 4000);
+  Word(" def", true);
+  Word("/BlueFuzz");
+  for (int32_t k = 0; k < m; k++) values[k] = w.copy->masters[k].blue_fuzz;
+  IntArray(values, m, -4000, 4000);
+  Word(" def", true);
+  Put("/ForceBold [");
+  for (int32_t k = 0; k < m; k++) Bool(w.copy->masters[k].force_bold != 0);
+  Word("] def", true);
+  for (int32_t horizontal = 1; horizontal >= 0; horizontal--) {
+    if ((horizontal ? w.snapH : w.snapV) <= 0) continue;
+    Put(horizontal ? "/StdHW [" : "/StdVW [");
+    for (int32_t k = 0; k < m; k++)
+      values[k] = horizontal ? w.font->hinting_sets.masters[k].stem_snap_h[0] : w.font->hinting_sets.masters[k].stem_snap_v[0];
+    IntArray(values, m, -4000, 4000);
+    Word("] def", true);
+  }
+  if (w.snapH > 1) {
+    Word("/StemSnapH");
+    perPosition([](PS_HINTING& h) { return h.stem_snap_h; }, w.snapH, 0, 2000);
+  }
+  if (w.snapV > 1) {
+    Word("/StemSnapV");
+    perPosition([](PS_HINTING& h) { return h.stem_snap_v; }, w.snapV, 0, 2000);
+  }
+}
+
+// Closes the blend Private; the OtherSubrs of hint replacement and of the
+// blends of 1, 2, 3, 4 and 6 values (OtherSubrs 14 to 18).
+void T1ESTREAM::BlendOtherSubrs(WORK& w) {
+  const int32_t m = w.masters;
+  Word("end", true);
+  for (const char* line : kCopyrightLines) Word(line, true);
+  Word("/OtherSubrs", true);
+  Word("[ { } { } { }", true);
+  for (const char* line : kHintReplacementOtherSubr) Word(line, true);
+  Word("{ } { } { } { } { } { } { } { } { } { }", true);
+  Word("{");
+  Int(m);
+  Word("1 roll $Blend");
+  Word("} bind", true);
+  if (m < 16) {
+    Word("{ exch");
+    Int(2 * m);
+    Int(1 - m);
+    Word("roll $Blend exch");
+    Int(m + 1);
+    Word("2 roll $Blend } bind", true);
+  }
+  if (m < 8) {
+    Word("{ 3 -1 roll");
+    Int(3 * m);
+    Int(1 - m);
+    Word("roll $Blend 3 -1 roll");
+    Int(2 * m + 1);
+    Int(1 - m);
+    Word("roll $Blend 3 -1 roll");
+    Int(m + 2);
+    Word("3 roll $Blend } bind", true);
+  }
+  for (int32_t values : {4, 6}) {
+    if ((values == 4 && m >= 8) || (values == 6 && m >= 4)) continue;
+    const std::string turn = std::to_string(values) + " -1 roll";
+    Word("{ " + turn);
+    for (int32_t j = 0; j < values - 1; j++) {
+      Int((values - j) * m + j);
+      Int(1 - m);
+      Word("roll $Blend " + turn);
+    }
+    Int(m + values - 1);
+    Int(values);
+    Word("roll $Blend } bind", true);
+  }
+  Word("] noaccess def", true);
 }
 
 // ---- The encoding ----
@@ -427,7 +702,7 @@ void T1ESTREAM::Encoding(WORK& w) {
 void T1ESTREAM::PrivateText(WORK& w) {
   const FONT_INFO& info = w.font->info;
   PS_HINTING& h = w.instance;
-  Word("dup /Private 18 dict dup begin", true);
+  Word(w.program ? "dup /Private 22 dict dup begin" : "dup /Private 18 dict dup begin", true);
   Word("/RD { string currentfile exch readstring pop } executeonly def", true);
   Word("/ND { noaccess def } executeonly def", true);
   Word("/NP { noaccess put } executeonly def", true);
@@ -618,8 +893,10 @@ void T1ESTREAM::CharStrings(WORK& w, const T1_WRITE_PROGRESS& progress) {
       return;
     }
     T1CHARSTRING cs;
-    if (!BuildInstanceCharString(&font, glyph, weights, w.flags, w.instance.blue_shift, w.standard, cs,
-                                 &w.hintSubrs)) {
+    const bool built = w.program ? BuildBlendCharString(&font, glyph, w.masters, w.flags, w.standard, cs, &w.hintSubrs)
+                                 : BuildInstanceCharString(&font, glyph, weights, w.flags, w.instance.blue_shift,
+                                                           w.standard, cs, &w.hintSubrs);
+    if (!built) {
       T1_OVERFLOW report;
       report.name = key.c_str();
       report.nodeCount = glyph->nodeCount;
@@ -682,9 +959,21 @@ void T1ESTREAM::Trailer() {
 
 int32_t T1ESTREAM::WriteFont(FONT* font, uint32_t flags, const WEIGHTVECTOR* weights,
                              const T1_WRITE_PROGRESS& progress) {
+  return WriteProgram(font, flags, weights, progress, false);
+}
+
+int32_t T1ESTREAM::WriteFontInSteps(FONT* font, uint32_t flags, const T1_WRITE_PROGRESS& progress) {
+  if (font == nullptr) return 0;
+  if (font->design_space->master_count <= 1) return WriteProgram(font, flags, nullptr, progress, false);
+  return WriteProgram(font, flags, nullptr, progress, true);
+}
+
+int32_t T1ESTREAM::WriteProgram(FONT* font, uint32_t flags, const WEIGHTVECTOR* weights,
+                                const T1_WRITE_PROGRESS& progress, bool program) {
   if (font == nullptr) return 0;
   WORK w;
   w.font = font;
+  w.program = program;
   w.flags = flags;
   w.standard.SetStandard();
   if (useGlyphList) {
@@ -775,28 +1064,48 @@ int32_t T1ESTREAM::WriteFont(FONT* font, uint32_t flags, const WEIGHTVECTOR* wei
   if (progress) progress(0, 0);
   target = 2;
   PrivateText(w);
-  OtherSubrs(w);
+  if (program) {
+    BlendPrivateText(w);
+    BlendOtherSubrs(w);
+  } else {
+    OtherSubrs(w);
+  }
   if (!Flush()) return 0;
   if (progress) progress(0, 0);
   PrepareGlyphs(w, progress);
   if (error != kT1WriteOk) return 0;
-  w.hintSubrs.firstNumber = 5;
+  w.blendSubrs = program ? BlendSubrCount(w.masters) : 0;
+  w.hintSubrs.firstNumber = 5 + w.blendSubrs;
   CharStrings(w, progress);
   if (progress) progress(0, 0);
 
   if (error != kT1WriteOk) return 0;
 
-  const size_t subrCount = 5 + w.hintSubrs.subrs.size();
+  const size_t subrCount = 5 + size_t(w.blendSubrs) + w.hintSubrs.subrs.size();
   Word("/Subrs");
   Int(int32_t(subrCount));
   Word("array", true);
   for (size_t i = 0; i < subrCount; i++) {
     T1CHARSTRING plain;
+    plain.PutLenIV(4);
+    const size_t blendEnd = 5 + size_t(w.blendSubrs);
     if (i < 5) {
-      plain.PutLenIV(4);
       for (uint8_t b : kStandardSubrs[i]) plain.PutByte(b);
+    } else if (i < blendEnd) {
+      // Subr 5 + k hands n values of every master to OtherSubr 14 + k.
+      static const int32_t kValues[5] = {1, 2, 3, 4, 6};
+      const int32_t k = int32_t(i - 5), n = kValues[k];
+      plain.PutNumber(n * w.masters);
+      plain.PutNumber(14 + k);
+      plain.PutByte(12);
+      plain.PutByte(16);
+      for (int32_t j = 0; j < n; j++) {
+        plain.PutByte(12);
+        plain.PutByte(17);
+      }
+      plain.PutByte(11);
     }
-    const std::vector<uint8_t> bytes = i < 5 ? plain.Encrypted() : Encrypt(w.hintSubrs.subrs[i - 5]);
+    const std::vector<uint8_t> bytes = i < blendEnd ? plain.Encrypted() : Encrypt(w.hintSubrs.subrs[i - blendEnd]);
     Word("dup");
     Int(int32_t(i));
     Int(int32_t(bytes.size()));

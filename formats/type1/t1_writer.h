@@ -2,7 +2,8 @@
 // binary PFB (segments) or hexadecimal PFA: the clear text (FontInfo, the
 // names, the encoding, the font matrix and box), the eexec-encrypted part
 // (Private, OtherSubrs, Subrs, CharStrings) and the trailer of zeros. One
-// master, or one instance of a multiple-master font at a weight vector.
+// master, one instance of a multiple-master font at a weight vector, or
+// the multiple-master program with the blend data of every master.
 //
 // The program is built in memory: the clear text and the Private text are
 // assembled first so that a terminal hook may edit them, then everything is
@@ -90,6 +91,10 @@ class T1ESTREAM {
   // vector). 1 when all was written, else 0 (error says why).
   int32_t WriteFont(FONT* font, uint32_t flags, const WEIGHTVECTOR* weights,
                     const T1_WRITE_PROGRESS& progress = nullptr);
+  // A font of several masters as a multiple-master program (blend data of
+  // every master, the default weights as its instance); a one-master font
+  // as WriteFont. Same answer.
+  int32_t WriteFontInSteps(FONT* font, uint32_t flags, const T1_WRITE_PROGRESS& progress = nullptr);
 
   // Set before the write: the glyph indexes to write, in order (else every
   // glyph of the font), the terminal hook, and the creation date line's
@@ -120,6 +125,12 @@ class T1ESTREAM {
   void Encoding(WORK& w);
   void PrivateText(WORK& w);
   void OtherSubrs(WORK& w);
+  void BlendClearText(WORK& w);
+  void DesignVectorProcedures(WORK& w);
+  void BlendPrivateText(WORK& w);
+  void BlendOtherSubrs(WORK& w);
+  int32_t WriteProgram(FONT* font, uint32_t flags, const WEIGHTVECTOR* weights, const T1_WRITE_PROGRESS& progress,
+                       bool program);
   bool Flush();
   void PrepareGlyphs(WORK& w, const T1_WRITE_PROGRESS& progress);
   void CharStrings(WORK& w, const T1_WRITE_PROGRESS& progress);

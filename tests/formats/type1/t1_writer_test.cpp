@@ -5,6 +5,7 @@
 // our reader to the same outlines, hints, names and widths.
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_MULTIPLE_MASTERS_H
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -656,3 +657,180 @@ INSTANTIATE_TEST_SUITE_P(Fonts, Type1WrittenFont, ::testing::ValuesIn(RealFonts(
                              if (!isalnum(uint8_t(c))) c = '_';
                            return name;
                          });
+
+// ---- Two masters: an instance and the multiple-master program ----
+
+namespace {
+
+// A two-master font on a weight axis: master 1's glyphs wider and their
+// stems thicker than master 0's.
+std::unique_ptr<FONT> TwoMasterFont() {
+  std::vector<std::unique_ptr<GLYPH>> glyphs;
+  glyphs.push_back(Square("A", 500));
+  auto curve = std::make_unique<GLYPH>(1);
+  const int32_t pts[][7] = {{nMOVE, 100, 0}, {nCURVE, 300, 200, 150, 0, 300, 100}, {nLINE, 100, 200}};
+  for (const auto& p : pts) {
+    NODE_BUFFER b;
+    b->Set(1, uint16_t(p[0]), nullptr);
+    b->Point(1, 0, 0) = SHORTPOINT(p[1], p[2]);
+    if (p[0] == nCURVE) {
+      b->Point(1, 1, 0) = SHORTPOINT(p[3], p[4]);
+      b->Point(1, 2, 0) = SHORTPOINT(p[5], p[6]);
+    }
+    curve->AddNode(b.Node());
+  }
+  curve->advance[0] = SHORTPOINT(400, 0);
+  curve->SetName("B", 0);
+  curve->hints = std::make_unique<GLYPH_HINTS>(1);
+  const SHINT h(0, 30), v(100, 40);
+  curve->hints->horizontalHints->Append(&h, 1);
+  curve->hints->verticalHints->Append(&v, 1);
+  glyphs.push_back(std::move(curve));
+  auto font = SmallFont(std::move(glyphs));
+  EXPECT_EQ(font->DefineAxis("Weight"), 1);
+  font->design_space->design_map[0][0] = {100.0, 0.0};
+  font->design_space->design_map[0][1] = {900.0, 1.0};
+  for (int32_t i = 0; i < font->GlyphCount(); i++) {
+    GLYPH* g = font->GetGlyph(i);
+    for (int32_t k = 0; k < g->nodeCount; k++) {
+      NODE* node = g->GetNode(k);
+      const int32_t points = node->IsType(nCURVE) ? 3 : 1;
+      for (int32_t p = 0; p < points; p++) {
+        SHORTPOINT& q = node->Point(2, p, 1);
+        q.x = int16_t(q.x * 3 / 2);
+      }
+    }
+    g->advance[1].x = int16_t(g->advance[0].x * 3 / 2);
+    if (g->hints != nullptr) {
+      g->hints->verticalHints->data[1] = SHINT(150, 60);
+      g->hints->horizontalHints->data[1] = SHINT(0, 50);
+    }
+  }
+  font->info.weight_vector = WEIGHTVECTOR(2);
+  font->info.weight_vector.x[0] = font->info.weight_vector.y[0] = 0.5;
+  font->info.weight_vector.x[1] = font->info.weight_vector.y[1] = 0.5;
+  return font;
+}
+
+struct FT_OUTLINE {
+  std::vector<std::pair<long, long>> points;
+  long advance = 0;
+};
+
+// FreeType's unscaled outline of every glyph, at the blend coordinate t
+// (or the font's own instance for t < 0).
+std::vector<FT_OUTLINE> FreeTypeOutlines(const std::string& path, double t) {
+  std::vector<FT_OUTLINE> out;
+  FT_Library library;
+  if (FT_Init_FreeType(&library) != 0) return out;
+  FT_Face face;
+  if (FT_New_Face(library, path.c_str(), 0, &face) == 0) {
+    if (t >= 0) {
+      FT_Fixed coords[1] = {FT_Fixed(t * 65536)};
+      EXPECT_EQ(FT_Set_MM_Blend_Coordinates(face, 1, coords), 0);
+    }
+    for (FT_Long g = 0; g < face->num_glyphs; g++) {
+      FT_OUTLINE o;
+      EXPECT_EQ(FT_Load_Glyph(face, FT_UInt(g), FT_LOAD_NO_SCALE), 0);
+      for (int i = 0; i < face->glyph->outline.n_points; i++)
+        o.points.push_back({face->glyph->outline.points[i].x, face->glyph->outline.points[i].y});
+      o.advance = face->glyph->metrics.horiAdvance;
+      out.push_back(o);
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return out;
+}
+
+}  // namespace
+
+TEST(Type1Writer, InstanceOfTwoMastersIsTheBlend) {
+  std::unique_ptr<FONT> font = TwoMasterFont();
+  WEIGHTVECTOR half(2);
+  half.x[0] = half.y[0] = half.x[1] = half.y[1] = 0.5;
+  const WRITTEN w = Write(font.get(), false, 2, &half);
+  ASSERT_EQ(w.ok, 1);
+  // The instance's names carry its design position.
+  EXPECT_NE(w.texts.public_text.find("/FontName /Small-Regular_500_wt def"), std::string::npos) << w.texts.public_text;
+  const READ r = ReadBytes(w.bytes);
+  ASSERT_EQ(r.result, 1);
+  for (const char* name : {"A", "B"}) {
+    SCOPED_TRACE(name);
+    int32_t index = -1, back = -1;
+    ASSERT_TRUE(font->FindGlyph(name, &index, 0));
+    ASSERT_TRUE(r.font->FindGlyph(name, &back, 0));
+    std::unique_ptr<GLYPH> blend(GLYPH::ConstructFromMaster(font->GetGlyph(index), -1, &half));
+    const GLYPH* g = r.font->GetGlyph(back);
+    EXPECT_EQ(g->advance[0].x, blend->advance[0].x);
+    ASSERT_EQ(g->nodeCount, blend->nodeCount);
+    for (int32_t k = 0; k < g->nodeCount; k++)
+      EXPECT_EQ(g->GetNode(k)->Point(1, 0, 0), blend->GetNode(k)->Point(1, 0, 0)) << k;
+  }
+}
+
+TEST(Type1Writer, MultipleMasterProgramReadsBackAndBlendsInFreeType) {
+  std::unique_ptr<FONT> font = TwoMasterFont();
+  T1ESTREAM stream(false);
+  stream.creationDate = "Thu Jan  1 00:00:00 2026\n";
+  T1_TERMINAL_TEXTS texts;
+  stream.terminal = [&](T1_TERMINAL_TEXTS& t) {
+    texts.public_text = t.public_text;
+    texts.private_text = t.private_text;
+    return 1;
+  };
+  ASSERT_EQ(stream.WriteFontInSteps(font.get(), 2), 1);
+  EXPECT_NE(texts.public_text.find("17 dict begin\r"), std::string::npos);
+  EXPECT_NE(texts.public_text.find("/BlendDesignPositions [[0 ][1 ]] def\r"), std::string::npos) << texts.public_text;
+  EXPECT_NE(texts.public_text.find("/BlendDesignMap [[[100 0 ][900 1 ]]] def\r"), std::string::npos);
+  EXPECT_NE(texts.public_text.find("/BlendAxisTypes [/Weight ] def\r"), std::string::npos);
+  EXPECT_NE(texts.public_text.find("/$Blend { 0.5000 mul add} bind def\r"), std::string::npos);
+  EXPECT_NE(texts.public_text.find("/NormalizeDesignVector {\r100 sub 800 div\r} bind def\r"), std::string::npos);
+  EXPECT_NE(texts.public_text.find("/ConvertDesignVector {\rdup 1 exch sub exch\r} bind def\r"), std::string::npos);
+  EXPECT_NE(texts.private_text.find("{ 2 1 roll $Blend } bind\r"), std::string::npos) << texts.private_text;
+  EXPECT_NE(texts.private_text.find("{ exch 4 -1 roll $Blend exch 3 2 roll $Blend } bind\r"), std::string::npos);
+  EXPECT_NE(texts.private_text.find("/BlueValues [[ -15 -15 ][ 0 0 ][ 600 600 ][ 615 615 ]] def\r"),
+            std::string::npos);
+  const std::string bytes = ToText(stream.Bytes());
+  // Our reader: both masters back.
+  const READ r = ReadBytes(bytes);
+  ASSERT_EQ(r.result, 1) << r.code;
+  ASSERT_EQ(r.font->design_space->master_count, 2);
+  for (const char* name : {"A", "B"}) {
+    SCOPED_TRACE(name);
+    int32_t index = -1, back = -1;
+    ASSERT_TRUE(font->FindGlyph(name, &index, 0));
+    ASSERT_TRUE(r.font->FindGlyph(name, &back, 0));
+    const GLYPH* a = font->GetGlyph(index);
+    const GLYPH* b = r.font->GetGlyph(back);
+    ASSERT_EQ(a->nodeCount, b->nodeCount);
+    for (int32_t m = 0; m < 2; m++) {
+      EXPECT_EQ(a->advance[m].x, b->advance[m].x);
+      for (int32_t k = 0; k < a->nodeCount; k++)
+        for (int32_t p = 0; p < (a->GetNode(k)->IsType(nCURVE) ? 3 : 1); p++)
+          EXPECT_EQ(a->GetNode(k)->Point(2, p, m), b->GetNode(k)->Point(2, p, m)) << k << " " << m;
+    }
+    if (a->hints != nullptr) {
+      ASSERT_NE(b->hints, nullptr);
+      EXPECT_EQ(b->hints->verticalHints->data[0], SHINT(100, 40));
+      EXPECT_EQ(b->hints->verticalHints->data[1], SHINT(150, 60));
+      EXPECT_EQ(b->hints->horizontalHints->data[1], SHINT(0, 50));
+    }
+  }
+  // FreeType's blend halfway equals the instance we write at those weights.
+  test_files::TempFolder folder;
+  const std::string mm = folder.Path() + "mm.pfb", instance = folder.Path() + "instance.pfb";
+  test_files::WriteFile(mm, bytes);
+  WEIGHTVECTOR half(2);
+  half.x[0] = half.y[0] = half.x[1] = half.y[1] = 0.5;
+  test_files::WriteFile(instance, Write(font.get(), false, 2, &half).bytes);
+  const std::vector<FT_OUTLINE> blended = FreeTypeOutlines(mm, 0.5), written = FreeTypeOutlines(instance, -1);
+  ASSERT_EQ(blended.size(), written.size());
+  ASSERT_FALSE(blended.empty());
+  for (size_t g = 0; g < blended.size(); g++) {
+    SCOPED_TRACE(g);
+    EXPECT_EQ(blended[g].advance, written[g].advance);
+    EXPECT_EQ(blended[g].points, written[g].points);
+  }
+  EXPECT_EQ(RunTool("t1disasm " + mm), 0);
+}
