@@ -834,3 +834,26 @@ TEST(Type1Writer, MultipleMasterProgramReadsBackAndBlendsInFreeType) {
   }
   EXPECT_EQ(RunTool("t1disasm " + mm), 0);
 }
+
+TEST(Type1Writer, InstanceEqualsFontForgesInterpolation) {
+  std::unique_ptr<FONT> font = TwoMasterFont();
+  test_files::TempFolder folder;
+  const std::string m0 = folder.Path() + "m0.pfb", m1 = folder.Path() + "m1.pfb", mid = folder.Path() + "mid.pfb";
+  struct Case {
+    const std::string* path;
+    double w0;
+  };
+  const Case cases[] = {{&m0, 1.0}, {&m1, 0.0}, {&mid, 0.5}};
+  for (const Case& c : cases) {
+    WEIGHTVECTOR weights(2);
+    weights.x[0] = weights.y[0] = c.w0;
+    weights.x[1] = weights.y[1] = 1.0 - c.w0;
+    const WRITTEN w = Write(font.get(), false, 2, &weights);
+    ASSERT_EQ(w.ok, 1);
+    test_files::WriteFile(*c.path, w.bytes);
+  }
+  EXPECT_EQ(std::system((std::string(QUORVIN_PYTHON) + " " + QUORVIN_SOURCE_DIR +
+                         "/tests/formats/type1/check_fontforge_instance.py " + m0 + " " + m1 + " 0.5 " + mid)
+                            .c_str()),
+            0);
+}
