@@ -857,3 +857,72 @@ TEST(Type1Writer, InstanceEqualsFontForgesInterpolation) {
                             .c_str()),
             0);
 }
+
+TEST(Type1Writer, OverlongCharStringFailsTheWriteByName) {
+  std::vector<std::unique_ptr<GLYPH>> glyphs;
+  glyphs.push_back(Square("A", 500));
+  auto big = std::make_unique<GLYPH>(1);
+  // 14,000 diagonal lines of two-byte numbers: over 65,535 bytes.
+  for (int32_t i = 0; i < 14000; i++) {
+    NODE_BUFFER b;
+    b->Set(1, i == 0 ? nMOVE : nLINE, nullptr);
+    b->Point(1, 0, 0) = SHORTPOINT((i % 2) * 900, (i % 2) * 900);
+    big->AddNode(b.Node());
+  }
+  big->advance[0] = SHORTPOINT(1000, 0);
+  big->SetName("big", 0);
+  glyphs.push_back(std::move(big));
+  auto font = SmallFont(std::move(glyphs));
+  T1ESTREAM stream(false);
+  std::vector<std::string> reported;
+  const int32_t ok = stream.WriteFont(font.get(), 0, nullptr, [&](int32_t kind, intptr_t data) {
+    if (kind == 13) {
+      const T1_OVERFLOW* o = reinterpret_cast<const T1_OVERFLOW*>(data);
+      EXPECT_EQ(o->code, -12);
+      EXPECT_EQ(o->nodeCount, 14000);
+      reported.push_back(o->name);
+    }
+    return 0;
+  });
+  EXPECT_EQ(ok, 0);
+  EXPECT_EQ(stream.error, kT1WriteTooLong);
+  EXPECT_EQ(reported, std::vector<std::string>{"big"});
+  ASSERT_EQ(stream.Problems().size(), 1u);
+  EXPECT_EQ(stream.Problems()[0].textId, 64200);
+  EXPECT_EQ(stream.Problems()[0].name, "big");
+}
+
+TEST(Type1Writer, TerminalEditsReachTheFileAndCancelStopsIt) {
+  std::vector<std::unique_ptr<GLYPH>> glyphs;
+  glyphs.push_back(Square("A", 500));
+  auto font = SmallFont(std::move(glyphs));
+  {
+    T1ESTREAM stream(false);
+    stream.terminal = [](T1_TERMINAL_TEXTS& t) {
+      const size_t at = t.public_text.find("/FamilyName (Small)");
+      t.new_public_text = t.public_text;
+      t.new_public_text.replace(at, 19, "/FamilyName (Edited)");
+      t.new_private_text = t.private_text;
+      const size_t blue = t.new_private_text.find("/BlueShift 7 def");
+      t.new_private_text.replace(blue, 16, "/BlueShift 9 def");
+      return 0;
+    };
+    ASSERT_EQ(stream.WriteFont(font.get(), 2, nullptr), 1);
+    const READ r = ReadBytes(ToText(stream.Bytes()));
+    ASSERT_EQ(r.result, 1);
+    EXPECT_STREQ(r.font->info.family_name, "Edited");
+    EXPECT_EQ(r.font->hinting_sets.masters[0].blue_shift, 9);
+  }
+  {
+    T1ESTREAM stream(false);
+    stream.terminal = [](T1_TERMINAL_TEXTS&) { return -1; };
+    EXPECT_EQ(stream.WriteFont(font.get(), 0, nullptr), 0);
+    EXPECT_EQ(stream.error, kT1WriteCancelled);
+  }
+  {
+    // A cancel from the progress report.
+    T1ESTREAM stream(false);
+    EXPECT_EQ(stream.WriteFont(font.get(), 0, nullptr, [](int32_t kind, intptr_t) { return kind == 1 ? 1 : 0; }), 0);
+    EXPECT_EQ(stream.error, kT1WriteCancelled);
+  }
+}
