@@ -17,6 +17,9 @@
 #include "model/glyph/attachments.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/hints.h"
+#include "model/hints/zone.h"
+#include "model/options/hinting_params.h"
+#include "model/options/options.h"
 #include "model/outline/node.h"
 #include "platform/core/file_helpers.h"
 
@@ -810,6 +813,13 @@ bool T1ESTREAM::Flush() {
 
 namespace {
 
+bool HasHintsOrLinks(const GLYPH& g) {
+  if (g.hints == nullptr) return false;
+  int32_t horizontal = 0, vertical = 0;
+  g.hints->CountHints(horizontal, vertical);
+  return horizontal + vertical > 0;
+}
+
 bool HasQuadratic(const GLYPH& g) {
   for (int32_t i = 0; i < g.nodeCount; i++)
     if (g.GetNode(i)->IsType(nOFF)) return true;
@@ -841,6 +851,17 @@ bool SeacFits(const FONT& font, const GLYPH& g, const ENCODING& standard, uint32
 
 void T1ESTREAM::PrepareGlyphs(WORK& w, const T1_WRITE_PROGRESS& progress) {
   FONT& font = *w.font;
+  // The built-in autohinter over the font's zones of master 0.
+  HINTING_PARAMS params;
+  ZONE zones[12];
+  int32_t zoneCount = 0;
+  if (w.flags & kT1Autohint) {
+    if (font.hinting_params != nullptr)
+      params = *font.hinting_params;
+    else
+      params.FromOptions(GlobalOptions());
+    font.GetMasterZones(zones, zoneCount, 0);
+  }
   w.glyphs.assign(size_t(font.GlyphCount()), nullptr);
   w.owned.resize(size_t(font.GlyphCount()));
   for (size_t i = 0; i < w.list.size(); i++) {
@@ -863,6 +884,13 @@ void T1ESTREAM::PrepareGlyphs(WORK& w, const T1_WRITE_PROGRESS& progress) {
         !SeacFits(font, *glyph, w.standard, w.flags, useGlyphList, w.masters))
       copy()->Decompose(font.glyphs, 0x01);
     if (HasQuadratic(*work)) copy()->ConvertToCurves();
+    // PostScript outlines run counter-clockwise outside.
+    if (work->nodeCount > 0 && work->IsTopmostContourClockwise(0)) copy()->ReverseAllContours(nullptr);
+    if ((w.flags & kT1Autohint) && work->nodeCount > 0 && !HasHintsOrLinks(*work)) {
+      GLYPH* hinted = copy();
+      for (int32_t m = 0; m < hinted->masterCount; m++)
+        hinted->Autohint(m, zones, zoneCount, font.glyphs, font.info.upm, params);
+    }
     if (work->hints != nullptr && work->HasHintConflicts()) copy()->AutoReplaceHints();
     w.glyphs[size_t(index)] = work;
   }

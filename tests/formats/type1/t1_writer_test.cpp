@@ -543,6 +543,11 @@ void ExpectSameGlyphs(const FONT& a, const FONT& b) {
     const GLYPH* gb = b.GetGlyph(j);
     SCOPED_TRACE(ga->name);
     EXPECT_EQ(ga->advance[0], gb->advance[0]);
+    // A glyph whose outside runs clockwise is written turned round.
+    if (ga->nodeCount > 0 && ga->IsTopmostContourClockwise(0)) {
+      EXPECT_FALSE(gb->IsTopmostContourClockwise(0));
+      continue;
+    }
     ASSERT_EQ(ga->nodeCount, gb->nodeCount);
     for (int32_t k = 0; k < ga->nodeCount; k++) {
       ASSERT_EQ(ga->GetNode(k)->header & nTYPE, gb->GetNode(k)->header & nTYPE) << k;
@@ -925,4 +930,42 @@ TEST(Type1Writer, TerminalEditsReachTheFileAndCancelStopsIt) {
     EXPECT_EQ(stream.WriteFont(font.get(), 0, nullptr, [](int32_t kind, intptr_t) { return kind == 1 ? 1 : 0; }), 0);
     EXPECT_EQ(stream.error, kT1WriteCancelled);
   }
+}
+
+TEST(Type1Writer, ClockwiseOutlinesAreTurnedAndAutohintFillsBareGlyphs) {
+  std::vector<std::unique_ptr<GLYPH>> glyphs;
+  // A clockwise square (as TrueType outlines run).
+  auto g = std::make_unique<GLYPH>(1);
+  const int32_t pts[][3] = {{nMOVE, 50, 0}, {nLINE, 50, 600}, {nLINE, 450, 600}, {nLINE, 450, 0}};
+  for (const auto& p : pts) {
+    NODE_BUFFER b;
+    b->Set(1, uint16_t(p[0]), nullptr);
+    b->Point(1, 0, 0) = SHORTPOINT(p[1], p[2]);
+    g->AddNode(b.Node());
+  }
+  g->advance[0] = SHORTPOINT(500, 0);
+  g->SetName("O", 0);
+  ASSERT_TRUE(g->IsTopmostContourClockwise(0));
+  glyphs.push_back(std::move(g));
+  auto font = SmallFont(std::move(glyphs));
+  for (uint32_t flags : {0u, uint32_t(kT1Autohint)}) {
+    SCOPED_TRACE(flags);
+    const WRITTEN w = Write(font.get(), false, flags);
+    ASSERT_EQ(w.ok, 1);
+    const READ r = ReadBytes(w.bytes);
+    ASSERT_EQ(r.result, 1);
+    const GLYPH* back = r.font->GetGlyph(1);
+    EXPECT_FALSE(back->IsTopmostContourClockwise(0));
+    // Autohinting finds the square's two stems; without it none is written.
+    int32_t h = 0, v = 0;
+    if (back->hints != nullptr) back->hints->CountHints(h, v);
+    if (flags & kT1Autohint) {
+      EXPECT_GT(h + v, 0);
+    } else {
+      EXPECT_EQ(h + v, 0);
+    }
+  }
+  // The user's glyph is left as it was.
+  EXPECT_TRUE(font->GetGlyph(0)->IsTopmostContourClockwise(0));
+  EXPECT_EQ(font->GetGlyph(0)->hints, nullptr);
 }
