@@ -30,9 +30,6 @@ uint32_t Type1WriteFlags(const GENERATE_JOB& job, int32_t openContoursAnswer) {
 int32_t GenerateType1(GENERATE_JOB& job, uint32_t* messageId) {
   if (messageId != nullptr) *messageId = 0;
   if (job.font == nullptr) return kGenerateNoFont;
-  const int32_t masters = job.font->design_space->master_count;
-  // A program of all masters is not written yet; one master is the font.
-  if (job.multipleMaster && masters > 1) return kGenerateNotWritten;
   int32_t openContours = 0;
   if (job.interactive && job.host != nullptr) {
     openContours = CheckOpenContours(job.font, job.index, job.host);
@@ -54,7 +51,9 @@ int32_t GenerateType1(GENERATE_JOB& job, uint32_t* messageId) {
     }
     return kind == 0 ? job.Report(0, 0) : 0;
   };
-  if (stream.WriteFont(font, flags, nullptr, progress) != 1 || stream.error == kT1WriteCancelled) {
+  const int32_t written =
+      job.multipleMaster ? stream.WriteFontInSteps(font, flags, progress) : stream.WriteFont(font, flags, nullptr, progress);
+  if (written != 1 || stream.error == kT1WriteCancelled) {
     if (messageId != nullptr && !stream.Problems().empty()) *messageId = uint32_t(stream.Problems()[0].textId);
     return kGenerateCancelled;
   }

@@ -13,10 +13,10 @@
 // the font and the open-contours answer.
 uint32_t Type1WriteFlags(const GENERATE_JOB& job, int32_t openContoursAnswer);
 
-// Writes job.font to job.path: 0, kGenerateCancelled for a failed or
-// cancelled write (messageId gets the writer's reason or 64203 after a
-// success), kGenerateNotWritten for a program of all masters (not written
-// yet), or the dispatcher's code of a file that could not be replaced.
+// Writes job.font to job.path (with job.multipleMaster a program of all
+// masters, else the font's instance): 0, kGenerateCancelled for a failed or
+// cancelled write (messageId gets the writer's reason, or 64203 after a
+// success), or the dispatcher's code of a file that could not be replaced.
 int32_t GenerateType1(GENERATE_JOB& job, uint32_t* messageId = nullptr);
 
 // Installs the route for codes 1 and 2.

@@ -40,6 +40,8 @@ void T1CHARSTRING::PutNumber(int32_t v) {
 }
 
 void T1CHARSTRING::PutLenIV(int32_t n) {
+  // Most charstrings fit here: the buffer grows once, not byte by byte.
+  if (bytes.capacity() < 256) bytes.reserve(256);
   static const char kDigits[] = "123456789";
   for (int32_t i = 0; i < n && i < 9; i++) PutByte(kDigits[i]);
 }
@@ -158,10 +160,18 @@ struct POINT32 {
   int32_t x, y;
 };
 
-// The glyph's one set of coordinates: the glyph itself when it has one
-// master, else master 0 or the blend at the weights.
+// The glyph's one set of coordinates: master 0 or the blend at the
+// weights, as a copy.
 std::unique_ptr<GLYPH> Instance(const GLYPH* glyph, const WEIGHTVECTOR* weights) {
   return std::unique_ptr<GLYPH>(GLYPH::ConstructFromMaster(glyph, weights != nullptr ? -1 : 0, weights));
+}
+
+// The glyph itself when it already is its one set of coordinates (one
+// master, no blend asked for), else a copy made in held.
+const GLYPH* InstanceOrSelf(const GLYPH* glyph, const WEIGHTVECTOR* weights, std::unique_ptr<GLYPH>& held) {
+  if (glyph->masterCount == 1 && (weights == nullptr || weights->count <= 1)) return glyph;
+  held = Instance(glyph, weights);
+  return held.get();
 }
 
 int32_t LeftEdge(const CONTOUR& outline) {
@@ -375,7 +385,8 @@ bool BuildInstanceCharString(const FONT* font, const GLYPH* glyph, const WEIGHTV
   out.Reset();
   out.PutLenIV(4);
   if (glyph == nullptr) return false;
-  const std::unique_ptr<GLYPH> g = Instance(glyph, weights);
+  std::unique_ptr<GLYPH> held;
+  const GLYPH* g = InstanceOrSelf(glyph, weights, held);
   const int32_t width = g->advance[0].x;
   if (g->nodeCount > 0) {
     const int32_t sbx = LeftEdge(*g);

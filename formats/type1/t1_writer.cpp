@@ -88,6 +88,16 @@ std::vector<uint8_t> Encrypt(std::vector<uint8_t> bytes) {
   return bytes;
 }
 
+// Encrypts in place with the charstring key.
+void EncryptInPlace(std::vector<uint8_t>& bytes) {
+  uint16_t r = 4330;
+  for (uint8_t& b : bytes) {
+    const uint8_t cipher = uint8_t(b ^ (r >> 8));
+    r = uint16_t((uint32_t(cipher) + r) * 52845u + 22719u);
+    b = cipher;
+  }
+}
+
 // Sorts the first count values; an array is never shorter than its count.
 void SortValues(int32_t* values, int32_t count, int32_t capacity) {
   std::sort(values, values + std::clamp(count, 0, capacity));
@@ -155,25 +165,32 @@ T1ESTREAM::~T1ESTREAM() = default;
 // ---- The low-level write ----
 
 void T1ESTREAM::Emit(const uint8_t* bytes, size_t n) {
-  for (size_t i = 0; i < n; i++) {
-    uint8_t p = bytes[i];
-    if (eexec) {
-      const uint8_t c = uint8_t(p ^ (eexecKey >> 8));
-      eexecKey = uint16_t((uint32_t(c) + eexecKey) * 52845u + 22719u);
-      p = c;
-      if (pfa) {
-        static const char kHex[] = "0123456789abcdef";
-        file.push_back(uint8_t(kHex[p >> 4]));
-        file.push_back(uint8_t(kHex[p & 15]));
-        if (++hexColumn == 36) {
-          file.push_back('\r');
-          hexColumn = 0;
-        }
-        continue;
-      }
-    }
-    file.push_back(p);
+  if (!eexec) {
+    file.insert(file.end(), bytes, bytes + n);
+    return;
   }
+  // Room for the whole piece at once: two digits a byte and a CR a line.
+  const size_t at = file.size();
+  file.resize(at + (pfa ? 2 * n + n / 36 + 1 : n));
+  uint8_t* out = file.data() + at;
+  uint16_t r = eexecKey;
+  for (size_t i = 0; i < n; i++) {
+    const uint8_t c = uint8_t(bytes[i] ^ (r >> 8));
+    r = uint16_t((uint32_t(c) + r) * 52845u + 22719u);
+    if (!pfa) {
+      *out++ = c;
+      continue;
+    }
+    static const char kHex[] = "0123456789abcdef";
+    *out++ = uint8_t(kHex[c >> 4]);
+    *out++ = uint8_t(kHex[c & 15]);
+    if (++hexColumn == 36) {
+      *out++ = '\r';
+      hexColumn = 0;
+    }
+  }
+  eexecKey = r;
+  file.resize(size_t(out - file.data()));
 }
 
 void T1ESTREAM::Put(std::string_view text) {
@@ -1010,16 +1027,20 @@ int32_t T1ESTREAM::WriteProgram(FONT* font, uint32_t flags, const WEIGHTVECTOR* 
     for (int32_t i = 0; i < font->GlyphCount(); i++) w.list.push_back(i);
     if (flags & kT1SortCharStrings) {
       const ENCODING* codes = (flags & kT1Preview) || font->encoding == nullptr ? &w.standard : font->encoding;
-      auto rank = [&](int32_t index) {
+      // Each glyph's rank once, then the sort.
+      std::vector<std::pair<int32_t, int64_t>> ranks(w.list.size());
+      for (int32_t index : w.list) {
         const GLYPH* g = font->GetGlyph(index);
         int32_t code = -1;
-        if (g == nullptr || g->name == nullptr) return std::make_pair(4, int64_t(index));
-        if (std::strcmp(g->name, ".notdef") == 0) return std::make_pair(0, int64_t(0));
-        if (std::strcmp(g->name, "space") == 0) return std::make_pair(1, int64_t(0));
-        if (codes->FindName(g->name, &code) && code >= 0) return std::make_pair(2, int64_t(code));
-        return std::make_pair(3, int64_t(index));
-      };
-      std::stable_sort(w.list.begin(), w.list.end(), [&](int32_t a, int32_t b) { return rank(a) < rank(b); });
+        std::pair<int32_t, int64_t>& r = ranks[size_t(index)];
+        if (g == nullptr || g->name == nullptr) r = {4, index};
+        else if (std::strcmp(g->name, ".notdef") == 0) r = {0, 0};
+        else if (std::strcmp(g->name, "space") == 0) r = {1, 0};
+        else if (codes->FindName(g->name, &code) && code >= 0) r = {2, code};
+        else r = {3, index};
+      }
+      std::stable_sort(w.list.begin(), w.list.end(),
+                       [&](int32_t a, int32_t b) { return ranks[size_t(a)] < ranks[size_t(b)]; });
     }
   }
   for (int32_t index : w.list)
@@ -1109,6 +1130,11 @@ int32_t T1ESTREAM::WriteProgram(FONT* font, uint32_t flags, const WEIGHTVECTOR* 
 
   if (error != kT1WriteOk) return 0;
 
+  // The rest of the file at once: every charstring and Subr with its line.
+  size_t rest = 4096;
+  for (const auto& cs : w.charStrings) rest += cs.size() + 32;
+  for (const auto& subr : w.hintSubrs.subrs) rest += subr.size() + 32;
+  file.reserve(file.size() + (pfa ? rest * 2 + rest / 36 : rest));
   const size_t subrCount = 5 + size_t(w.blendSubrs) + w.hintSubrs.subrs.size();
   Word("/Subrs");
   Int(int32_t(subrCount));
@@ -1146,7 +1172,8 @@ int32_t T1ESTREAM::WriteProgram(FONT* font, uint32_t flags, const WEIGHTVECTOR* 
   Int(int32_t(w.list.size()) + (w.addedNotdef ? 1 : 0));
   Word("dict dup begin", true);
   for (size_t i = 0; i < w.charStrings.size(); i++) {
-    const std::vector<uint8_t> bytes = Encrypt(w.charStrings[i]);
+    std::vector<uint8_t>& bytes = w.charStrings[i];
+    EncryptInPlace(bytes);
     Put("/" + w.keys[i] + " ");
     Int(int32_t(bytes.size()));
     Put("RD ");

@@ -12,6 +12,7 @@
 #include "formats/type1/t1_writer.h"
 #include "model/base/strings.h"
 #include "model/font/font.h"
+#include "model/font/mm_design_space.h"
 #include "model/glyph/glyph.h"
 #include "tests/support/temp_files.h"
 
@@ -97,4 +98,26 @@ TEST(Type1Route, FlagsFromTheParameters) {
   job.params.T1Sort = 0;
   font.info.auto_flex = 0;
   EXPECT_EQ(Type1WriteFlags(job, 1), 2u);
+}
+
+TEST(Type1Route, MultipleMasterFlagWritesEveryMaster) {
+  std::unique_ptr<FONT> font = ReadUrw();
+  ASSERT_NE(font, nullptr);
+  ASSERT_EQ(font->DefineAxis("Weight"), 1);
+  test_files::TempFolder folder;
+  for (int32_t multipleMaster : {1, 0}) {
+    SCOPED_TRACE(multipleMaster);
+    GENERATE_JOB job;
+    job.font = font.get();
+    job.path = folder.Path() + "mm.pfb";
+    job.format = kFormatType1Binary;
+    job.multipleMaster = multipleMaster;
+    ASSERT_EQ(GenerateType1(job), kGenerateOk);
+    T1_READER reader(job.path.c_str());
+    FONT* back = nullptr;
+    ASSERT_EQ(reader.ReadFont(&back), 1);
+    std::unique_ptr<FONT> owned(back);
+    EXPECT_EQ(back->design_space->master_count, multipleMaster ? 2 : 1);
+    EXPECT_EQ(back->GlyphCount(), font->GlyphCount());
+  }
 }

@@ -2,6 +2,8 @@
 // here byte by byte), placement, the plain file and lookups above 0xFFFF.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -201,4 +203,11 @@ TEST(TemplateFont, PlainFileRoundTripSkipsHighCodes) {
   EXPECT_EQ(*set.Find(0x41), second);  // the later record wins
   EXPECT_EQ(set.Find(0x10041), nullptr);
   EXPECT_EQ(set.Find(0x0041 + 0x10000), nullptr);
+}
+
+TEST(TemplateFont, FuzzSeedIsAWholeFile) {
+  const std::string seed = test_files::ReadFile(std::string(QUORVIN_SOURCE_DIR) + "/fuzz/corpus/template_font/three_glyphs");
+  STemplateFont font;
+  ASSERT_EQ(font.ReadBytes({reinterpret_cast<const uint8_t*>(seed.data()), seed.size()}), 1);
+  EXPECT_EQ(font.glyphs.size(), 3u);
 }
