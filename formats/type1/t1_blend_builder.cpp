@@ -211,8 +211,9 @@ class BLEND_PATH {
     const int32_t n = g.nodeCount;
     int32_t contourNodes = 0;
     bool skipping = false;
-    for (int32_t i = 0; i < n; i++) {
-      const NODE* node = g.GetNode(i);
+    // The nodes in order, walked through the block without its index.
+    const NODE* node = n > 0 ? reinterpret_cast<const NODE*>(g.data) : nullptr;
+    for (int32_t i = 0; i < n; i++, node = i < n ? node->Next(g.masterCount) : nullptr) {
       if (node->IsType(nMOVE)) {
         if (contourNodes >= 2 && !skipping) {
           Replace(-(i - 1));

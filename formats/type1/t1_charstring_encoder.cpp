@@ -196,8 +196,9 @@ class PATH_WRITER {
     const int32_t n = g.nodeCount;
     int32_t contourNodes = 0;
     bool skipping = false;
-    for (int32_t i = 0; i < n; i++) {
-      const NODE* node = g.GetNode(i);
+    // The nodes in order, walked through the block without its index.
+    const NODE* node = n > 0 ? reinterpret_cast<const NODE*>(g.data) : nullptr;
+    for (int32_t i = 0; i < n; i++, node = i < n ? node->Next(g.masterCount) : nullptr) {
       const SHORTPOINT p = node->Point(1, 0, 0);
       if (node->IsType(nMOVE)) {
         if (contourNodes >= 2 && !skipping) {
@@ -223,11 +224,12 @@ class PATH_WRITER {
       if (skipping) continue;
       Replace(i);
       if (node->IsType(nCURVE)) {
-        const NODE* next = i + 1 < n ? g.GetNode(i + 1) : nullptr;
+        const NODE* next = i + 1 < n ? node->Next(g.masterCount) : nullptr;
         // A replacement point at the joint keeps the two curves apart.
         if ((flags & kT1WriteFlex) && next != nullptr && next->IsType(nCURVE) && !HasPoint(i + 1) &&
             Flex(node, next)) {
           i++;
+          node = next;
           contourNodes++;
           continue;
         }
@@ -400,9 +402,8 @@ bool BuildInstanceCharString(const FONT* font, const GLYPH* glyph, const WEIGHTV
       bool dropTable = false;
       for (int32_t i = 0; (flags & kT1SkipMarkedContours) && i < g->nodeCount && !dropTable; i++)
         dropTable = g->GetNode(i)->IsType(nMOVE) && (g->GetNode(i)->header & nOPEN);
-      T1CHARSTRING prologue;
-      BuildHintPlan(*g, glyph->status, sbx, dropTable, prologue, *hintSubrs, numbers);
-      for (uint8_t b : prologue.Bytes()) out.PutByte(b);
+      // The first set goes straight after hsbw.
+      BuildHintPlan(*g, glyph->status, sbx, dropTable, out, *hintSubrs, numbers);
       if (!dropTable) path.SetReplacement(&g->hints->replaceTable, &numbers);
     }
     path.Write(*g, sbx);

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class ENCODING;
@@ -38,6 +39,8 @@ class T1CHARSTRING {
   void PutLenIV(int32_t n);
   void Reset() { bytes.clear(); }
   const std::vector<uint8_t>& Bytes() const { return bytes; }
+  // Hands the bytes over, leaving the buffer empty.
+  std::vector<uint8_t> TakeBytes() { return std::move(bytes); }
   // The bytes encrypted with the charstring key 4330.
   std::vector<uint8_t> Encrypted() const;
 

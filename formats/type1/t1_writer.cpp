@@ -7,7 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
-#include <set>
+#include <unordered_set>
 
 #include "model/base/strings.h"
 #include "model/data/encoding.h"
@@ -838,8 +838,9 @@ bool HasHintsOrLinks(const GLYPH& g) {
 }
 
 bool HasQuadratic(const GLYPH& g) {
-  for (int32_t i = 0; i < g.nodeCount; i++)
-    if (g.GetNode(i)->IsType(nOFF)) return true;
+  const NODE* node = g.nodeCount > 0 ? reinterpret_cast<const NODE*>(g.data) : nullptr;
+  for (int32_t i = 0; i < g.nodeCount; i++, node = i < g.nodeCount ? node->Next(g.masterCount) : nullptr)
+    if (node->IsType(nOFF)) return true;
   return false;
 }
 
@@ -930,7 +931,8 @@ void T1ESTREAM::CharStrings(WORK& w, const T1_WRITE_PROGRESS& progress) {
     g->advance[0] = SHORTPOINT(int32_t(std::ceil(font.info.upm / 2.0 - 0.5)), 0);
     return g;
   };
-  std::set<std::string> seen;
+  std::unordered_set<std::string> seen;
+  seen.reserve(w.list.size() + 1);
   auto add = [&](const std::string& key, const GLYPH* glyph) {
     if (key.empty()) return;
     if (!seen.insert(key).second) {
@@ -951,7 +953,7 @@ void T1ESTREAM::CharStrings(WORK& w, const T1_WRITE_PROGRESS& progress) {
       return;
     }
     w.keys.push_back(key);
-    w.charStrings.push_back(cs.Bytes());
+    w.charStrings.push_back(cs.TakeBytes());
   };
   if (addNotdef) add(".notdef", blank().get());
   for (int32_t i = 0; i < n && error != kT1WriteCancelled; i++) {
