@@ -24,6 +24,7 @@
 #include "files/data_files.h"
 #include "files/encoding_list.h"
 #include "files/name_table_file.h"
+#include "files/type1_route.h"
 #include "model/base/read_error.h"
 #include "model/base/strings.h"
 #include "model/font/font.h"
@@ -161,6 +162,8 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
   // A missing user folder is made.
   if (GlobalOptions().ApplicationPathUser[0] == '/') MakePrivateFolders(GlobalOptions().ApplicationPathUser);
   InstallFontEncodingServices();
+  // The dispatcher writes Type 1 fonts through their writer.
+  RegisterType1Routes();
   SetLastFolderProfile(&profile_.Store(), AppProfile::kApplicationKey);
   SetGlyphWindowProfile(&profile_.Store(), AppProfile::kApplicationKey);
   fonts_.SetProfile(&profile_.Store(), std::string(AppProfile::kApplicationKey) + "\\" + FONT_LIST::kAutosaveSection);

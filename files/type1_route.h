@@ -1,0 +1,23 @@
+// The Type 1 route of the save-and-generate dispatcher (codes 1 PFB and 2
+// PFA; 20 and 21 ask for all masters). The font is written through
+// T1ESTREAM (formats/type1/t1_writer.h) into a temporary file beside the
+// target, which replaces the target only when the whole program was
+// written. Metrics files (AFM, PFM, INF) are not made yet: the route writes
+// the font alone and says so (text 64203) through the job's message.
+#pragma once
+#include <cstdint>
+
+#include "files/generate.h"
+
+// The Type 1 write flags the dispatcher composes from the job's parameters,
+// the font and the open-contours answer.
+uint32_t Type1WriteFlags(const GENERATE_JOB& job, int32_t openContoursAnswer);
+
+// Writes job.font to job.path (with job.multipleMaster a program of all
+// masters, else the font's instance): 0, kGenerateCancelled for a failed or
+// cancelled write (messageId gets the writer's reason, or 64203 after a
+// success), or the dispatcher's code of a file that could not be replaced.
+int32_t GenerateType1(GENERATE_JOB& job, uint32_t* messageId = nullptr);
+
+// Installs the route for codes 1 and 2.
+void RegisterType1Routes();
