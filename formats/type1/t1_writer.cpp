@@ -1,6 +1,8 @@
 // The Type 1 font program writer (see t1_writer.h).
 #include "formats/type1/t1_writer.h"
 
+#include "formats/type1/t1_autohint.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -869,17 +871,10 @@ bool SeacFits(const FONT& font, const GLYPH& g, const ENCODING& standard, uint32
 
 void T1ESTREAM::PrepareGlyphs(WORK& w, const T1_WRITE_PROGRESS& progress) {
   FONT& font = *w.font;
-  // The built-in autohinter over the font's zones of master 0.
-  HINTING_PARAMS params;
-  ZONE zones[12];
-  int32_t zoneCount = 0;
-  if (w.flags & kT1Autohint) {
-    if (font.hinting_params != nullptr)
-      params = *font.hinting_params;
-    else
-      params.FromOptions(GlobalOptions());
-    font.GetMasterZones(zones, zoneCount, 0);
-  }
+  // One autohinting batch for the whole write, with the engine the options
+  // choose (psautohint through its helper, or the built-in one).
+  std::unique_ptr<CAutoHint> hinter;
+  if (w.flags & kT1Autohint) hinter = std::make_unique<CAutoHint>(0xC | (GlobalOptions().AutohintingEngine == 1 ? 1 : 0), &font);
   w.glyphs.assign(size_t(font.GlyphCount()), nullptr);
   w.owned.resize(size_t(font.GlyphCount()));
   for (size_t i = 0; i < w.list.size(); i++) {
@@ -906,8 +901,7 @@ void T1ESTREAM::PrepareGlyphs(WORK& w, const T1_WRITE_PROGRESS& progress) {
     if (work->nodeCount > 0 && work->IsTopmostContourClockwise(0)) copy()->ReverseAllContours(nullptr);
     if ((w.flags & kT1Autohint) && work->nodeCount > 0 && !HasHintsOrLinks(*work)) {
       GLYPH* hinted = copy();
-      for (int32_t m = 0; m < hinted->masterCount; m++)
-        hinted->Autohint(m, zones, zoneCount, font.glyphs, font.info.upm, params);
+      for (int32_t m = 0; m < hinted->masterCount; m++) hinter->Run(m, hinted);
     }
     if (work->hints != nullptr && work->HasHintConflicts()) copy()->AutoReplaceHints();
     w.glyphs[size_t(index)] = work;

@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "formats/type1/t1_autohint.h"
 #include "formats/type1/t1_charstring_encoder.h"
 #include "formats/type1/t1_writer.h"
 #include "model/base/strings.h"
@@ -24,7 +25,9 @@
 #include "model/font/mm_design_space.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/hints.h"
+#include "model/options/options.h"
 #include "tests/formats/type1/t1_fixture.h"
+#include "tests/support/options_guard.h"
 #include "tests/support/glyph_sample.h"
 #include "tests/support/temp_files.h"
 
@@ -948,8 +951,21 @@ TEST(Type1Writer, ClockwiseOutlinesAreTurnedAndAutohintFillsBareGlyphs) {
   ASSERT_TRUE(g->IsTopmostContourClockwise(0));
   glyphs.push_back(std::move(g));
   auto font = SmallFont(std::move(glyphs));
-  for (uint32_t flags : {0u, uint32_t(kT1Autohint)}) {
-    SCOPED_TRACE(flags);
+  // The built-in engine, then psautohint through its helper.
+  struct Case {
+    uint32_t flags;
+    int32_t engine;
+  };
+  const Case cases[] = {{0u, 0}, {uint32_t(kT1Autohint), 0}, {uint32_t(kT1Autohint), 1}};
+  const AUTOHINT_BRIDGE_SETTINGS savedBridge = AutohintBridgeSettings();
+  AUTOHINT_BRIDGE_SETTINGS bridge = savedBridge;
+  bridge.script = QUORVIN_SOURCE_DIR "/data/helpers/psautohint_bridge.py";
+  SetAutohintBridgeSettings(bridge);
+  OptionsGuard options;
+  for (const Case& c : cases) {
+    const uint32_t flags = c.flags;
+    SCOPED_TRACE(testing::Message() << flags << " engine " << c.engine);
+    GlobalOptions().AutohintingEngine = c.engine;
     const WRITTEN w = Write(font.get(), false, flags);
     ASSERT_EQ(w.ok, 1);
     const READ r = ReadBytes(w.bytes);
@@ -965,6 +981,7 @@ TEST(Type1Writer, ClockwiseOutlinesAreTurnedAndAutohintFillsBareGlyphs) {
       EXPECT_EQ(h + v, 0);
     }
   }
+  SetAutohintBridgeSettings(savedBridge);
   // The user's glyph is left as it was.
   EXPECT_TRUE(font->GetGlyph(0)->IsTopmostContourClockwise(0));
   EXPECT_EQ(font->GetGlyph(0)->hints, nullptr);
