@@ -9,6 +9,7 @@
 namespace {
 
 int32_t& Coord(TTH_POINT& p, bool x) { return x ? p.x : p.y; }
+int32_t Coord(const TTH_POINT& p, bool x) { return x ? p.x : p.y; }
 uint16_t Touch(bool x) { return x ? TTH_TOUCHED_X : TTH_TOUCHED_Y; }
 
 int32_t Clamp32(int64_t v) { return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : int32_t(v)); }
@@ -137,12 +138,21 @@ void TTH_INTERPOLATE_COMMAND::Apply(TTH_INTERPRETER& in) {
   const int32_t t = params[0], r1 = params[1], r2 = params[2];
   if (!in.ValidPoint(t) || !in.ValidPoint(r1) || !in.ValidPoint(r2)) return;
   const bool x = code == 13;
+  // The compiled IP: the point's unhinted distance from the first reference
+  // scaled by the ratio of the references' current to unhinted distance,
+  // the distances in font units where the points have them; references of
+  // one unhinted coordinate leave the point where it is.
+  const std::vector<TTH_POINT>& units =
+      in.unit_outline.size() == in.outline.size() ? in.unit_outline : in.base_outline;
   const int32_t A = Coord(in.outline[size_t(r1)], x), B = Coord(in.outline[size_t(r2)], x);
-  const int32_t a = Coord(in.base_outline[size_t(r1)], x), b = Coord(in.base_outline[size_t(r2)], x);
+  const int64_t range = int64_t(Coord(units[size_t(r2)], x)) - Coord(units[size_t(r1)], x);
+  const int64_t distance = int64_t(Coord(units[size_t(t)], x)) - Coord(units[size_t(r1)], x);
   TTH_POINT& p = in.outline[size_t(t)];
-  const int32_t o = Coord(p, x);
-  int32_t v = o;
-  if (!(A == a && B == b)) v = TTHInterpolate(A, B, a, b, o);
+  int32_t v = Coord(p, x);
+  if (distance == 0)
+    v = A;
+  else if (range != 0)
+    v = Add(A, TTMulDiv(distance, int64_t(B) - A, range));
   Coord(p, x) = RoundByCode(v, params[3]);
   p.state |= Touch(x);
 }

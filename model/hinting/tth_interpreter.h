@@ -66,6 +66,10 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
  public:
   std::vector<TTH_POINT> outline;       // the points being hinted
   std::vector<TTH_POINT> base_outline;  // unhinted, at the current size
+  // Unhinted in font units (not x 64), from which interpolations take their
+  // ratios as a TrueType rasteriser does; empty for hand-set points (the
+  // interpolations then take base_outline).
+  std::vector<TTH_POINT> unit_outline;
   std::vector<TTH_ZONE> top_zones;
   std::vector<TTH_ZONE> bottom_zones;
   std::vector<TTH_ZONE> base_top_zones;     // font units

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "model/hinting/tth_interpreter.h"
 #include "model/image/image.h"
@@ -37,48 +38,75 @@ namespace {
 
 int32_t Clamp32(int64_t v) { return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : int32_t(v)); }
 
-// The TrueType rule for an untouched point between two touched ones.
-int32_t Untouched(int32_t A, int32_t B, int32_t a, int32_t b, int32_t o) {
-  if (a == b) return o < a ? Clamp32(int64_t(o) + A - a) : Clamp32(int64_t(o) + B - b);
-  const int32_t low = a < b ? a : b, high = a < b ? b : a;
-  if (o >= low && o <= high) return TTHInterpolate(A, B, a, b, o);
-  if (a < b) return o > a ? Clamp32(int64_t(o) + B - b) : Clamp32(int64_t(o) + A - a);
-  return o < b ? Clamp32(int64_t(o) + B - b) : Clamp32(int64_t(o) + A - a);
-}
-
 }  // namespace
 
 void TTH_INTERPRETER::InterpolateUntouched(int32_t horizontal) {
   const bool x = horizontal != 0;
   const uint16_t bit = x ? TTH_TOUCHED_X : TTH_TOUCHED_Y;
   const int32_t n = int32_t(outline.size());
+  if (base_outline.size() != outline.size()) return;
+  // The references' ratios come from font units where the points have them.
+  const std::vector<TTH_POINT>& units = unit_outline.size() == outline.size() ? unit_outline : base_outline;
   auto cur = [&](int32_t i) -> int32_t& { return x ? outline[size_t(i)].x : outline[size_t(i)].y; };
   auto orig = [&](int32_t i) { return x ? base_outline[size_t(i)].x : base_outline[size_t(i)].y; };
+  auto unit = [&](int32_t i) { return x ? units[size_t(i)].x : units[size_t(i)].y; };
   auto touched = [&](int32_t i) { return (outline[size_t(i)].state & bit) != 0; };
-  auto place = [&](int32_t t, int32_t r1, int32_t r2) {
-    const int32_t A = cur(r1), B = cur(r2), a = orig(r1), b = orig(r2), o = orig(t);
-    cur(t) = linear ? TTHInterpolate(A, B, a, b, o) : Untouched(A, B, a, b, o);
+  // Points first..last (inclusive, in contour order) between references r1
+  // and r2, as the rasteriser's IUP does: a point outside the references'
+  // original span moves with the nearer one; one inside is placed by the
+  // 16.16 ratio of the references' current span to their span in font
+  // units (all on the first when they coincide).
+  auto run = [&](int32_t first, int32_t last, int32_t r1, int32_t r2) {
+    if (first > last) return;
+    if (linear) {
+      for (int32_t t = first; t <= last; t++) cur(t) = TTHInterpolate(cur(r1), cur(r2), orig(r1), orig(r2), orig(t));
+      return;
+    }
+    if (unit(r1) > unit(r2)) std::swap(r1, r2);
+    const int32_t o1 = orig(r1), o2 = orig(r2), c1 = cur(r1), c2 = cur(r2);
+    const int32_t d1 = Clamp32(int64_t(c1) - o1), d2 = Clamp32(int64_t(c2) - o2);
+    const bool flat = c1 == c2 || unit(r1) == unit(r2);
+    int64_t scale = 0;
+    bool scaled = false;
+    for (int32_t t = first; t <= last; t++) {
+      const int32_t o = orig(t);
+      if (o <= o1) {
+        cur(t) = Clamp32(int64_t(o) + d1);
+      } else if (o >= o2) {
+        cur(t) = Clamp32(int64_t(o) + d2);
+      } else if (flat) {
+        cur(t) = c1;
+      } else {
+        if (!scaled) {
+          scale = TTDivFix(int64_t(c2) - c1, int64_t(unit(r2)) - unit(r1));
+          scaled = true;
+        }
+        cur(t) = Clamp32(int64_t(c1) + TTMulFix(int64_t(unit(t)) - unit(r1), scale));
+      }
+    }
   };
-  if (base_outline.size() != outline.size()) return;
   int32_t s = 0;
   while (s < n) {
     int32_t e = s + 1;
     while (e < n && !(outline[size_t(e)].mode & TTH_CONTOUR_START)) e++;
     e--;  // the contour is [s, e]
-    int32_t f = -1, l = -1;
-    for (int32_t i = s; i <= e; i++)
-      if (touched(i)) {
-        if (f < 0) f = i;
-        l = i;
-      }
-    if (f >= 0) {
-      for (int32_t t = s; t < f; t++) place(t, l, f);
-      for (int32_t t = l + 1; t <= e; t++) place(t, l, f);
+    int32_t f = s;
+    while (f <= e && !touched(f)) f++;
+    if (f <= e) {
       int32_t i = f;
-      for (int32_t j = f + 1; j <= l; j++) {
+      for (int32_t j = f + 1; j <= e; j++) {
         if (!touched(j)) continue;
-        for (int32_t t = i + 1; t < j; t++) place(t, i, j);
+        run(i + 1, j - 1, i, j);
         i = j;
+      }
+      if (i == f) {
+        // One touched point: the whole contour moves with it.
+        const int32_t d = Clamp32(int64_t(cur(f)) - orig(f));
+        for (int32_t t = s; t <= e; t++)
+          if (t != f) cur(t) = Clamp32(int64_t(orig(t)) + d);
+      } else {
+        run(i + 1, e, i, f);
+        run(s, f - 1, i, f);
       }
     }
     s = e + 1;
