@@ -15,6 +15,16 @@ uint16_t Touch(bool x) { return x ? TTH_TOUCHED_X : TTH_TOUCHED_Y; }
 int32_t Clamp32(int64_t v) { return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : int32_t(v)); }
 int32_t Add(int32_t a, int32_t b) { return Clamp32(int64_t(a) + b); }
 
+// The unhinted distance from point a to point b at the current size, as
+// the rasteriser measures it for MDRP and MIRP: the font-unit distance
+// scaled once (where the points have font units).
+int32_t UnhintedDistance(const TTH_INTERPRETER& in, int32_t a, int32_t b, bool x) {
+  if (in.unit_outline.size() == in.outline.size() && in.upm > 0)
+    return TTMulFix(int64_t(Coord(in.unit_outline[size_t(b)], x)) - Coord(in.unit_outline[size_t(a)], x),
+                    TTScaleFactor(in.ppm, in.upm));
+  return Clamp32(int64_t(Coord(in.base_outline[size_t(b)], x)) - Coord(in.base_outline[size_t(a)], x));
+}
+
 void ShiftFirst(int32_t* params, int32_t n, int32_t delta) {
   for (int32_t i = 0; i < n; i++) params[i] = int32_t(uint32_t(params[i]) + uint32_t(delta));
 }
@@ -84,12 +94,16 @@ void TTH_SINGLE_LINK_COMMAND::Apply(TTH_INTERPRETER& in) {
   const int32_t base = params[0], moved = params[1];
   if (!in.ValidPoint(base) || !in.ValidPoint(moved)) return;
   const bool x = code == 3;
-  const int32_t d = Clamp32(int64_t(Coord(in.base_outline[size_t(moved)], x)) -
-                            Coord(in.base_outline[size_t(base)], x));
+  const int32_t d = UnhintedDistance(in, base, moved, x);
   int32_t length = in.LinkDistance(d, params[2], x);
   if (d < 0) length = -length;
   TTH_POINT& p = in.outline[size_t(moved)];
-  Coord(p, x) = RoundByCode(Add(Coord(in.outline[size_t(base)], x), length), params[3]);
+  Coord(p, x) = Add(Coord(in.outline[size_t(base)], x), length);
+  // The rounding is a step of its own only for a link without a stem: a
+  // link at a stem or of at least a pixel (-2) rounds its distance instead.
+  const std::vector<int32_t>& stems = x ? in.vstems : in.hstems;
+  const int32_t stem = params[2];
+  if (stem != -2 && (stem < 0 || stem >= int32_t(stems.size()))) Coord(p, x) = RoundByCode(Coord(p, x), params[3]);
   p.state |= Touch(x);
 }
 
@@ -108,9 +122,7 @@ void TTH_DOUBLE_LINK_COMMAND::Apply(TTH_INTERPRETER& in) {
   Coord(q, x) = RoundToGrid(q0);
   const int64_t dp = std::llabs(int64_t(Coord(p, x)) - p0);
   const int64_t dq = std::llabs(int64_t(Coord(q, x)) - q0);
-  const int64_t raw = int64_t(Coord(in.base_outline[size_t(qi)], x)) -
-                      Coord(in.base_outline[size_t(pi)], x);
-  const int32_t d = Clamp32(raw);
+  const int32_t d = UnhintedDistance(in, pi, qi, x);
   int32_t length = in.LinkDistance(d, params[2], x);
   if (params[2] < 0) {
     // A double link always spans at least one whole pixel.
@@ -138,21 +150,22 @@ void TTH_INTERPOLATE_COMMAND::Apply(TTH_INTERPRETER& in) {
   const int32_t t = params[0], r1 = params[1], r2 = params[2];
   if (!in.ValidPoint(t) || !in.ValidPoint(r1) || !in.ValidPoint(r2)) return;
   const bool x = code == 13;
-  // The compiled IP: the point's unhinted distance from the first reference
-  // scaled by the ratio of the references' current to unhinted distance,
-  // the distances in font units where the points have them; references of
-  // one unhinted coordinate leave the point where it is.
+  // The compiled IP, whose rp1 is the second reference: the point's
+  // unhinted distance from it scaled by the ratio of the references'
+  // current to unhinted distance, the distances in font units where the
+  // points have them. References of one unhinted coordinate give no ratio:
+  // the point keeps its unhinted distance (at this size) from the second.
   const std::vector<TTH_POINT>& units =
       in.unit_outline.size() == in.outline.size() ? in.unit_outline : in.base_outline;
   const int32_t A = Coord(in.outline[size_t(r1)], x), B = Coord(in.outline[size_t(r2)], x);
-  const int64_t range = int64_t(Coord(units[size_t(r2)], x)) - Coord(units[size_t(r1)], x);
-  const int64_t distance = int64_t(Coord(units[size_t(t)], x)) - Coord(units[size_t(r1)], x);
+  const int64_t range = int64_t(Coord(units[size_t(r1)], x)) - Coord(units[size_t(r2)], x);
+  const int64_t distance = int64_t(Coord(units[size_t(t)], x)) - Coord(units[size_t(r2)], x);
   TTH_POINT& p = in.outline[size_t(t)];
-  int32_t v = Coord(p, x);
-  if (distance == 0)
-    v = A;
-  else if (range != 0)
-    v = Add(A, TTMulDiv(distance, int64_t(B) - A, range));
+  int32_t v = B;
+  if (distance != 0 && range != 0)
+    v = Add(B, TTMulDiv(distance, int64_t(A) - B, range));
+  else if (distance != 0)
+    v = Add(B, Clamp32(int64_t(Coord(in.base_outline[size_t(t)], x)) - Coord(in.base_outline[size_t(r2)], x)));
   Coord(p, x) = RoundByCode(v, params[3]);
   p.state |= Touch(x);
 }

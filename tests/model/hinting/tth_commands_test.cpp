@@ -286,7 +286,13 @@ TEST(HintingRun, EachCommandMovesItsPoint) {
   EXPECT_EQ(in.outline[1].x, 29);
   TTH_COMMAND_SINGLELINKH negative(0, 2, -2, 0);
   negative.Apply(in);
-  EXPECT_EQ(in.outline[2].x, -64);  // 10 - 64 = -54, rounded to the grid
+  // A link of at least a pixel rounds its distance, not the point: the
+  // compiled MDRP has no rounding step of its own.
+  EXPECT_EQ(in.outline[2].x, -54);
+  // Without a stem the rounding is a step of its own: 10 - 19 to the grid.
+  TTH_COMMAND_SINGLELINKH unstemmed(0, 2, -1, 0);
+  unstemmed.Apply(in);
+  EXPECT_EQ(in.outline[2].x, 0);
 
   // Double link: p rounds by 10/64, q by 28/64, so p keeps its place and
   // q goes one stem (1 pixel) from it.
@@ -339,16 +345,24 @@ TEST(HintingRun, EachCommandMovesItsPoint) {
   TTH_COMMAND_INTERPOLATEH ip(1, 0, 2, -1);
   ip.Apply(in);
   EXPECT_EQ(in.outline[1].x, 160);
-  // References with the same unhinted coordinate: the point follows the
-  // first one when it lies below them, else the second.
+  // References with the same unhinted coordinate give no ratio: the point
+  // keeps its unhinted distance from the second reference (the compiled
+  // IP's rp1), below them as above.
   SetPoints(in, {{0, 50}, {0, 50}, {0, 10}, {0, 90}});
   in.outline[0].y = 60;
   in.outline[1].y = 80;
+  in.outline[3].y = 95;
   TTH_COMMAND_INTERPOLATEV below(2, 0, 1, -1), above(3, 0, 1, -1);
   below.Apply(in);
   above.Apply(in);
-  EXPECT_EQ(in.outline[2].y, 20);
+  EXPECT_EQ(in.outline[2].y, 40);
   EXPECT_EQ(in.outline[3].y, 120);
+  // A point whose unhinted coordinate is the first reference's goes onto it.
+  SetPoints(in, {{0, 0}, {0, 100}, {0, 0}});
+  in.outline[0].y = 64;
+  TTH_COMMAND_INTERPOLATEV onFirst(2, 0, 1, -1);
+  onFirst.Apply(in);
+  EXPECT_EQ(in.outline[2].y, 64);
   // Unmoved references leave the point alone (apart from rounding).
   SetPoints(in, {{0, 0}, {70, 0}, {200, 0}});
   TTH_COMMAND_INTERPOLATEH still(1, 0, 2, 0);

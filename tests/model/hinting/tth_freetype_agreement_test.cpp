@@ -107,35 +107,37 @@ const std::vector<std::pair<const char*, std::vector<std::vector<int32_t>>>>& Ha
   static const std::vector<std::pair<const char*, std::vector<std::vector<int32_t>>>> programs = {
       {"H",
        {
-           {2, 11, 0},          // bottom of the left stem on the baseline zone
-           {1, 0, 3},           // its top on the cap-height zone
-           {7, 11, 0},          // left edge on the grid
-           {3, 11, 1, 1, -1},   // stem width
-           {5, 7, 6, 1},        // right stem, at the stem width
-           {14, 9, 11, 0, 0},   // bar bottom between baseline and top
-           {4, 9, 2, 0, -1},    // bar height
-           {6, 8, 3, -1},       // the bar's right end, without a stem
-           {3, 10, 9, -2, 0},   // rounded with a one-pixel minimum
-           {3, 1, 4, -1, 2},    // no stem, rounded up
-           {13, 4, 1, 6, 3},    // interpolated, half grid
-           {8, 5, 1},           // rounded down
-           {20, 4, 3, 12, 30},  // middle deltas across two ranges
-           {21, 3, -20, 9, 60}, // split and past the last range
-           {22, 5, 8, 16, 16},  // final deltas
+           {2, 11, 0},           // bottom of the left stem on the baseline zone
+           {1, 0, 1},            // its top on the cap-height zone
+           {7, 11, 0},           // left edge on the grid
+           {3, 11, 10, 1, -1},   // stem width
+           {5, 7, 6, 1},         // right stem, at the stem width
+           {14, 9, 11, 0, 0},    // bar bottom between baseline and top
+           {4, 9, 2, 0, -1},     // bar height
+           {6, 8, 3, -1},        // the bar's right end, without a stem
+           {3, 0, 3, -2, 0},     // a pixel's minimum, rounded
+           {3, 1, 4, -1, 2},     // no stem, rounded up
+           {13, 2, 0, 5, 3},     // interpolated, half grid
+           {8, 5, 1},            // rounded down
+           {20, 4, 3, 12, 30},   // middle deltas across two ranges
+           {21, 3, -20, 9, 60},  // split and past the last range
+           {22, 5, 8, 16, 16},   // final deltas
            {23, 8, -1, 24, 48},
        }},
+      // o: 0-11 the counter (0 top, 3 left, 6 bottom, 9 right), 12-23 the
+      // outside (12 top, 15 right, 18 bottom, 21 left).
       {"o",
        {
-           {1, 12, 5},           // a zone the font lacks
-           {2, 18, 0},           // baseline
-           {1, 13, 0},           // x-height
-           {8, 0, 4},            // double grid
-           {7, 20, 2},           // rounded up
-           {5, 14, 20, 0},       // double link at a stem
-           {6, 5, 15, -2},       // double link without a stem
-           {13, 3, 14, 20, -1},  // interpolated, not rounded
-           {4, 18, 25, -1, 1},   // single link rounded down
-           {4, 18, 28, 0, 4},    // at a stem, double grid
+           {2, 18, 0},            // baseline
+           {1, 12, 5},            // a zone the font lacks
+           {8, 0, 4},             // double grid
+           {7, 21, 2},            // rounded up
+           {5, 21, 3, 1},         // double link at a stem
+           {5, 9, 15, -2},        // double link without a stem
+           {6, 18, 6, -1},        // the same in y
+           {13, 0, 21, 15, -1},   // interpolated, not rounded
+           {4, 12, 0, 0, 1},      // single link at a stem, rounded down
+           {14, 3, 18, 12, 4},    // interpolated, double grid
        }},
   };
   return programs;
@@ -299,7 +301,7 @@ TEST(TthFreeTypeAgreement, PreviewEqualsFreeTypeAtEverySize) {
         const TTH_POINT& p = in.outline[size_t(i)];
         if (p.x == o.points[i].x && p.y == o.points[i].y) continue;
         differ++;
-        if (differ <= 4)
+        if (differ <= 4 || verbose)
           report += " point " + std::to_string(i) + " preview (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
                     ") FreeType (" + std::to_string(o.points[i].x) + ", " + std::to_string(o.points[i].y) + ")";
       }
