@@ -69,6 +69,10 @@ void TT_FONT_PROGRAM::BuildFunctions() {
   ops({TTOP_INSTCTRL, TTOP_EIF});
   PushW({dropout_limit | 256});
   ops({TTOP_SCANCTRL});
+  // Smart drop-outs without stubs, as the preview scans; the rasteriser's
+  // default is simple drop-outs with stubs.
+  PushB({5});
+  ops({TTOP_SCANTYPE});
   PushW({cut_in != 0 ? cut_in : 68});
   ops({TTOP_SCVTCI});
   PushW({l, 3});

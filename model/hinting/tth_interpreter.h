@@ -54,6 +54,11 @@ struct TTH_SCAN_OUTLINE {
   std::vector<__POINT<int32_t, int32_t>> points;
   std::vector<uint8_t> onCurve;
   std::vector<int32_t> contourEnds;
+  // As a TrueType rasteriser scans a hinted glyph: high precision below 24
+  // ppem, and smart drop-outs without stubs where the font's drop-out
+  // limit turns them on (no drop-out control elsewhere).
+  bool highPrecision = true;
+  bool dropouts = true;
 };
 // Scans an outline into a cleared one-bit image (rows of 16-bit words,
 // top row first); true when it rendered. The model holds no rasteriser:

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "model/font/font.h"
 #include "model/hinting/tth_interpreter.h"
 #include "model/image/image.h"
 
@@ -132,6 +133,32 @@ void TTH_INTERPRETER::GetPointBounds(int32_t bounds[4], const std::vector<TTH_PO
   }
 }
 
+namespace {
+
+// The pixel box (left, bottom, right, top) of a rasteriser's one-bit image
+// of the points but the two phantom ones: the control box with each edge
+// rounded so that a pixel whose centre it covers is inside, and a box that
+// collapsed widened by a pixel towards the larger remainder.
+void MonochromeBox(const std::vector<TTH_POINT>& points, int32_t box[4]) {
+  int32_t cbox[4];
+  TTH_INTERPRETER::GetPointBounds(cbox, points);
+  for (int32_t axis = 0; axis < 2; axis++) {
+    const int32_t lo = cbox[axis], hi = cbox[axis + 2];
+    int32_t a = (lo >> 6) + ((lo & 63) > 31 ? 1 : 0);
+    int32_t b = (hi >> 6) + ((hi & 63) > 32 ? 1 : 0);
+    if (a == b) {
+      if (((lo & 63) + (hi & 63)) / 2 <= 32)
+        a--;
+      else
+        b++;
+    }
+    box[axis] = a;
+    box[axis + 2] = b;
+  }
+}
+
+}  // namespace
+
 int32_t TTH_INTERPRETER::RenderBitmap(IMAGE& image, int32_t bounds[4], int32_t metrics[2]) const {
   GetPointBounds(bounds, outline);
   bounds[2] = Clamp32(int64_t(bounds[2]) + 64);
@@ -153,19 +180,42 @@ int32_t TTH_INTERPRETER::RenderBitmap(IMAGE& image, int32_t bounds[4], int32_t m
   image.Create(int32_t(w), int32_t(h));
   if (image.data != nullptr) std::fill(image.data, image.data + image.size, uint8_t(0));
   TTH_SCAN_FUNCTION scan = HintingScanFunction();
-  if (scan == nullptr || outline.size() <= 2) return 0;
+  if (scan == nullptr || outline.size() <= 2 || image.data == nullptr) return 0;
+  // The scan covers the box a TrueType rasteriser's one-bit image of the
+  // glyph has, whose edges decide where a drop-out pixel at the border goes;
+  // the result is copied into the preview's larger image.
+  int32_t box[4];
+  MonochromeBox(outline, box);
+  if (box[2] - box[0] > IMAGE::kMaxSide || box[3] - box[1] > IMAGE::kMaxSide) return 0;
+  IMAGE part;
+  part.Create(box[2] - box[0], box[3] - box[1]);
+  if (part.data == nullptr) return 0;
+  std::fill(part.data, part.data + part.size, uint8_t(0));
   TTH_SCAN_OUTLINE shape;
+  shape.highPrecision = ppm < 24;
+  // The drop-out limit as SCANCTRL reads it: 255 always, 0 never, else up
+  // to that size.
+  const int32_t limit = font != nullptr ? font->ttinfo.dropoutppm & 255 : 255;
+  shape.dropouts = limit == 255 || (limit != 0 && ppm <= limit);
   const size_t n = outline.size() - 2;
   for (size_t i = 0; i < n; i++) {
     const TTH_POINT& p = outline[i];
     if (i > 0 && (p.mode & TTH_CONTOUR_START)) shape.contourEnds.push_back(int32_t(i) - 1);
-    // 26.6 from the image's lower left corner, which lies on the grid, so
-    // that the scan samples the pixel centres as a TrueType rasteriser does.
-    shape.points.push_back({Clamp32(int64_t(p.x) - bounds[0]), Clamp32(int64_t(p.y) - bounds[1])});
+    shape.points.push_back({Clamp32(int64_t(p.x) - int64_t(box[0]) * 64), Clamp32(int64_t(p.y) - int64_t(box[1]) * 64)});
     shape.onCurve.push_back(uint8_t(p.mode & TTH_ON_CURVE));
   }
   shape.contourEnds.push_back(int32_t(n) - 1);
-  return scan(shape, image) ? 1 : 0;
+  if (!scan(shape, part)) return 0;
+  // Image rows run from the top; bounds[1] / 64 is the bottom row's y.
+  const int32_t left = box[0] - bounds[0] / 64, top = bounds[1] / 64 + image.height - box[3];
+  for (int32_t r = 0; r < part.height; r++)
+    for (int32_t c = 0; c < part.width; c++) {
+      if (!(part.data[r * part.rowBytes + c / 8] & (0x80 >> (c % 8)))) continue;
+      const int32_t x = left + c, y = top + r;
+      if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+      image.data[y * image.rowBytes + x / 8] |= uint8_t(0x80 >> (x % 8));
+    }
+  return 1;
 }
 
 int32_t TTH_INTERPRETER::MovesPhantomPoints() const {

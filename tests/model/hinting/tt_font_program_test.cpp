@@ -21,7 +21,7 @@ using tt_check::W;
 // The ten functions as fontTools disassembles them, for F = 0, L = 9,
 // dropout limit 255 and cut-in 68.
 const char* const kFunctions[10] = {
-    "PUSHW[ ] 0 FDEF[ ] MPPEM[ ] PUSHW[ ] 9 LT[ ] IF[ ] PUSHB[ ] 1 1 INSTCTRL[ ] EIF[ ] PUSHW[ ] 511 SCANCTRL[ ] "
+    "PUSHW[ ] 0 FDEF[ ] MPPEM[ ] PUSHW[ ] 9 LT[ ] IF[ ] PUSHB[ ] 1 1 INSTCTRL[ ] EIF[ ] PUSHW[ ] 511 SCANCTRL[ ] PUSHB[ ] 5 SCANTYPE[ ] "
     "PUSHW[ ] 68 SCVTCI[ ] PUSHW[ ] 9 3 SDS[ ] SDB[ ] ENDF[ ]",
     "PUSHW[ ] 1 FDEF[ ] DUP[ ] DUP[ ] RCVT[ ] ROUND[01] WCVTP[ ] PUSHB[ ] 1 ADD[ ] ENDF[ ]",
     "PUSHW[ ] 2 FDEF[ ] PUSHW[ ] 1 LOOPCALL[ ] POP[ ] ENDF[ ]",

@@ -60,6 +60,9 @@ bool RunScript(const std::string& arguments) {
 // DejaVu Sans's stems and zones (2048 units), as TrueType hinting data and
 // as the autohinter's zones.
 void DescribeFont(TT_INFO& info) {
+  // A new font's settings: delta base 9, zone limit 48 ppem, cut-in 68,
+  // drop-out control at every size.
+  info.SetDefaults(2048);
   for (int32_t w : {170, 184, 200}) {
     TT_STEM s;
     s.Init(w, 2048);
