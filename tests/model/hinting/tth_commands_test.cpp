@@ -491,6 +491,56 @@ TEST_F(HintingRunGlyph, QueriesAboutThePhantomPointsAndDirections) {
   EXPECT_EQ(in->MovesPhantomPoints(), 1);
 }
 
+TEST(HintingRun, ArithmeticFollowsTheTrueTypeRasteriser) {
+  // Each case would land a 26.6 unit (or a pixel) away from where FreeType
+  // puts the point with plain floating-point arithmetic on scaled points.
+  // A font of 2048 units: at 9 ppem a unit is 0.28/64 pixel, at 24 ppem
+  // 0.75/64.
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int32_t, int32_t>> points;  // one contour, font units
+    std::vector<std::vector<int32_t>> program;
+    int32_t ppm;
+    size_t point;  // 3 and 4 the origin and advance points
+    int32_t x;
+  };
+  const Case cases[] = {
+      // 16 units are 4.5/64 pixel: halves round away from zero.
+      {"scaled point", {{16, 0}, {100, 0}, {50, 50}}, {}, 9, 0, 5},
+      // The advance, 365.6/64 pixel, is put on the grid before the program
+      // runs.
+      {"advance point", {{16, 0}, {100, 0}, {50, 50}}, {}, 9, 4, 384},
+      // Untouched point 1 between 0 (at 0) and 2 (33/64 rounded to 64):
+      // the ratio 64 / 118 units in 16.16, applied to its 2 units.
+      {"untouched point", {{0, 0}, {2, 50}, {118, 0}}, {{7, 0, 0}, {7, 2, 0}}, 9, 1, 1},
+      // IP measures from its rp1 (the second reference) in font units:
+      // 64 + 64 x (1 - 118) / 118.
+      {"interpolated point", {{0, 0}, {1, 50}, {118, 0}}, {{7, 0, 0}, {7, 2, 0}, {13, 1, 0, 2, -1}}, 9, 1, 1},
+      // MDRP takes the font-unit distance (2 units, 1.5/64) scaled once.
+      {"linked point", {{1, 0}, {3, 50}, {118, 0}}, {{3, 0, 1, -1, -1}}, 24, 1, 3},
+  };
+  auto font = MakeFont(2048);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GLYPH g(1);
+    g.advance[0].x = 1300;
+    bool first = true;
+    for (const auto& p : c.points) {
+      AddNode(g, first ? nMOVE : nLINE, p.first, p.second);
+      first = false;
+    }
+    TTH_INTERPRETER in(&g, font.get());
+    for (const std::vector<int32_t>& row : c.program) {
+      std::unique_ptr<TTH_COMMAND> command = in.NewCommand(row[0]);
+      for (size_t i = 1; i < row.size(); i++) command->params[i - 1] = row[i];
+      in.commands.push_back(std::move(command));
+    }
+    in.RunProgram(c.ppm, 0);
+    ASSERT_EQ(in.outline.size(), 5u);
+    EXPECT_EQ(in.outline[c.point].x, c.x);
+  }
+}
+
 TEST(HintingRun, CheckParametersDropsStemClaimsTheLengthDoesNotSupport) {
   auto font = MakeFont(1000);
   AddStem(font->ttinfo.vstem_data, 80);
