@@ -25,6 +25,11 @@ int32_t UnhintedDistance(const TTH_INTERPRETER& in, int32_t a, int32_t b, bool x
   return Clamp32(int64_t(Coord(in.base_outline[size_t(b)], x)) - Coord(in.base_outline[size_t(a)], x));
 }
 
+// The distance between the two points scaled to the current size.
+int32_t OrigDistance(const TTH_INTERPRETER& in, int32_t a, int32_t b, bool x) {
+  return Clamp32(int64_t(Coord(in.base_outline[size_t(b)], x)) - Coord(in.base_outline[size_t(a)], x));
+}
+
 void ShiftFirst(int32_t* params, int32_t n, int32_t delta) {
   for (int32_t i = 0; i < n; i++) params[i] = int32_t(uint32_t(params[i]) + uint32_t(delta));
 }
@@ -94,16 +99,19 @@ void TTH_SINGLE_LINK_COMMAND::Apply(TTH_INTERPRETER& in) {
   const int32_t base = params[0], moved = params[1];
   if (!in.ValidPoint(base) || !in.ValidPoint(moved)) return;
   const bool x = code == 3;
-  const int32_t d = UnhintedDistance(in, base, moved, x);
-  int32_t length = in.LinkDistance(d, params[2], x);
+  const std::vector<int32_t>& stems = x ? in.vstems : in.hstems;
+  const int32_t stem = params[2];
+  const bool atStem = stem >= 0 && stem < int32_t(stems.size());
+  // At a stem the link is a MIRP, which measures between the scaled
+  // points; otherwise an MDRP, which scales the font-unit distance.
+  const int32_t d = atStem ? OrigDistance(in, base, moved, x) : UnhintedDistance(in, base, moved, x);
+  int32_t length = in.LinkDistance(d, stem, x);
   if (d < 0) length = -length;
   TTH_POINT& p = in.outline[size_t(moved)];
   Coord(p, x) = Add(Coord(in.outline[size_t(base)], x), length);
   // The rounding is a step of its own only for a link without a stem: a
   // link at a stem or of at least a pixel (-2) rounds its distance instead.
-  const std::vector<int32_t>& stems = x ? in.vstems : in.hstems;
-  const int32_t stem = params[2];
-  if (stem != -2 && (stem < 0 || stem >= int32_t(stems.size()))) Coord(p, x) = RoundByCode(Coord(p, x), params[3]);
+  if (stem != -2 && !atStem) Coord(p, x) = RoundByCode(Coord(p, x), params[3]);
   p.state |= Touch(x);
 }
 
@@ -122,9 +130,13 @@ void TTH_DOUBLE_LINK_COMMAND::Apply(TTH_INTERPRETER& in) {
   Coord(q, x) = RoundToGrid(q0);
   const int64_t dp = std::llabs(int64_t(Coord(p, x)) - p0);
   const int64_t dq = std::llabs(int64_t(Coord(q, x)) - q0);
-  const int32_t d = UnhintedDistance(in, pi, qi, x);
-  int32_t length = in.LinkDistance(d, params[2], x);
-  if (params[2] < 0) {
+  // At a stem the link's MIRP measures between the scaled points; without
+  // one the function it calls measures the points where they are now.
+  const std::vector<int32_t>& stems = x ? in.vstems : in.hstems;
+  const bool atStem = params[2] >= 0 && params[2] < int32_t(stems.size());
+  const int32_t d = atStem ? OrigDistance(in, pi, qi, x) : Clamp32(int64_t(q0) - p0);
+  int32_t length = in.LinkDistance(d, atStem ? params[2] : -1, x);
+  if (!atStem) {
     // A double link always spans at least one whole pixel.
     const int32_t pixels = int32_t((int64_t(length) + 32) / 64);
     length = (pixels > 1 ? pixels : 1) * 64;

@@ -503,6 +503,7 @@ TEST(HintingRun, ArithmeticFollowsTheTrueTypeRasteriser) {
     int32_t ppm;
     size_t point;  // 3 and 4 the origin and advance points
     int32_t x;
+    bool y = false;  // x is the point's y
   };
   const Case cases[] = {
       // 16 units are 4.5/64 pixel: halves round away from zero.
@@ -518,8 +519,16 @@ TEST(HintingRun, ArithmeticFollowsTheTrueTypeRasteriser) {
       {"interpolated point", {{0, 0}, {1, 50}, {118, 0}}, {{7, 0, 0}, {7, 2, 0}, {13, 1, 0, 2, -1}}, 9, 1, 1},
       // MDRP takes the font-unit distance (2 units, 1.5/64) scaled once.
       {"linked point", {{1, 0}, {3, 50}, {118, 0}}, {{3, 0, 1, -1, -1}}, 24, 1, 3},
+      // A double link at a stem is a MIRP, whose cut-in compares the stem
+      // (3 pixels at 36 ppem) with the scaled points' distance: 875 - 752
+      // is 69/64 pixel off, so the link keeps its own length, rounded.
+      {"double link at a stem", {{0, 668}, {0, 778}, {100, 700}}, {{6, 0, 1, 0}}, 36, 1, 896, true},
+      // Without a stem it measures the points where they are: point 0
+      // moved a pixel down first, so the link spans two pixels, not one.
+      {"double link", {{0, 0}, {0, 100}, {100, 50}}, {{21, 0, -8, 20, 20}, {6, 0, 1, -1}}, 20, 1, 64, true},
   };
   auto font = MakeFont(2048);
+  AddStem(font->ttinfo.hstem_data, 170, {19, 31, 43, 55});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GLYPH g(1);
@@ -537,7 +546,7 @@ TEST(HintingRun, ArithmeticFollowsTheTrueTypeRasteriser) {
     }
     in.RunProgram(c.ppm, 0);
     ASSERT_EQ(in.outline.size(), 5u);
-    EXPECT_EQ(in.outline[c.point].x, c.x);
+    EXPECT_EQ(c.y ? in.outline[c.point].y : in.outline[c.point].x, c.x);
   }
 }
 

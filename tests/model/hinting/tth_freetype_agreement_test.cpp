@@ -192,14 +192,15 @@ std::string Rows(const TTH_INTERPRETER& in) {
   return s;
 }
 
-// Glyphs and sizes where a double link still lands elsewhere in FreeType
-// (see the disabled test below): the strict comparison covers them.
-const std::set<std::pair<std::string, int32_t>> kOpenDoubleLinks = {
-    {"onesuperior", 36}, {"o (hand-written)", 24}, {"o (hand-written)", 36}, {"o (hand-written)", 48}};
+// Glyphs and sizes whose FreeType image still takes other drop-out pixels
+// though every point agrees (the disabled test below compares them too).
+const std::set<std::pair<std::string, int32_t>> kOpenDropOuts = {
+    {"currency", 9},    {"uni01A7", 9},     {"braceleft", 12},  {"braceright", 12},
+    {"uni0197", 16},    {"four", 24},       {"macron", 24},     {"braceleft", 36},
+    {"braceright", 36}, {"H (hand-written)", 36}};
 
-// With everything false the open double-link cases are left out and only
-// points and advances are compared.
-void Compare(bool everything, bool images) {
+// With everything false the open cases' images are not compared.
+void Compare(bool everything) {
   test_files::TempFolder folder;
   const std::string dir = folder.Path();
   ASSERT_TRUE(RunScript(std::string("outlines ") + kDejaVu + " " + std::to_string(kBuiltGlyphs) + " '" + dir +
@@ -300,7 +301,6 @@ void Compare(bool everything, bool images) {
       // The sample keeps the hand-written programs.
       if (n % size_t(step) != 0 && n < size_t(kBuiltGlyphs)) continue;
       GLYPH_CASE& c = cases[n];
-      if (!everything && kOpenDoubleLinks.count({c.name, ppem}) != 0) continue;
       TTH_INTERPRETER& in = *c.in;
       in.RunProgram(ppem, 0);
       ASSERT_EQ(FT_Load_Glyph(ft.face, FT_UInt(n + 1), FT_LOAD_TARGET_MONO | FT_LOAD_NO_AUTOHINT), 0);
@@ -327,7 +327,7 @@ void Compare(bool everything, bool images) {
       ASSERT_EQ(FT_Render_Glyph(ft.face->glyph, FT_RENDER_MODE_MONO), 0);
       const FT_GlyphSlot slot = ft.face->glyph;
       const PIXELS reference = FreeTypePixels(slot->bitmap, slot->bitmap_left, slot->bitmap_top);
-      const bool imageDiffers = images && preview != reference;
+      const bool imageDiffers = (everything || kOpenDropOuts.count({c.name, ppem}) == 0) && preview != reference;
       if (imageDiffers && verbose) {
         std::string only;
         for (const auto& px : preview)
@@ -353,14 +353,10 @@ void Compare(bool everything, bool images) {
               advancesDiffer, imagesDiffer);
 }
 
-TEST(TthFreeTypeAgreement, PointsAndAdvancesEqualFreeTypesAtEverySize) { Compare(false, false); }
+TEST(TthFreeTypeAgreement, PreviewEqualsFreeTypeAtEverySize) { Compare(false); }
 
-// Open: the double links (FreeType's run of the two functions they call
-// places the second point a pixel off at some sizes) and the images
-// (compiled fonts leave the scan type at simple drop-outs with stubs, the
-// preview scans with smart drop-outs; with the same mode some drop-out
-// pixels still differ). Run with --gtest_also_run_disabled_tests and
+// The open cases too. Run with --gtest_also_run_disabled_tests and
 // QUORVIN_HINTING_AGREEMENT_VERBOSE=1 to see each difference.
-TEST(TthFreeTypeAgreement, DISABLED_EverythingEqualsFreeTypeAtEverySize) { Compare(true, true); }
+TEST(TthFreeTypeAgreement, DISABLED_EverythingEqualsFreeTypeAtEverySize) { Compare(true); }
 
 }  // namespace
