@@ -137,15 +137,16 @@ namespace {
 
 // The pixel box (left, bottom, right, top) of a rasteriser's one-bit image
 // of the points but the two phantom ones: the control box with each edge
-// rounded so that a pixel whose centre it covers is inside, and a box that
-// collapsed widened by a pixel towards the larger remainder.
+// rounded so that a pixel whose centre it covers, even on its edge, is
+// inside, and a box that collapsed widened by a pixel towards the larger
+// remainder.
 void MonochromeBox(const std::vector<TTH_POINT>& points, int32_t box[4]) {
   int32_t cbox[4];
   TTH_INTERPRETER::GetPointBounds(cbox, points);
   for (int32_t axis = 0; axis < 2; axis++) {
     const int32_t lo = cbox[axis], hi = cbox[axis + 2];
-    int32_t a = (lo >> 6) + ((lo & 63) > 31 ? 1 : 0);
-    int32_t b = (hi >> 6) + ((hi & 63) > 32 ? 1 : 0);
+    int32_t a = (lo >> 6) + ((lo & 63) > 32 ? 1 : 0);
+    int32_t b = (hi >> 6) + ((hi & 63) > 31 ? 1 : 0);
     if (a == b) {
       if (((lo & 63) + (hi & 63)) / 2 <= 32)
         a--;

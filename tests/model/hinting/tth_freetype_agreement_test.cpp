@@ -4,7 +4,8 @@
 // compiled and fontTools builds the font. At each size FreeType's
 // TrueType interpreter (version 35, monochrome) must place every point and
 // the advance where RunProgram does, and its one-bit image must be the one
-// RenderBitmap makes.
+// RenderBitmap makes. QUORVIN_HINTING_AGREEMENT_VERBOSE=1 lists each
+// difference with the glyph's program and the pixels that differ.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_DRIVER_H
@@ -192,15 +193,7 @@ std::string Rows(const TTH_INTERPRETER& in) {
   return s;
 }
 
-// Glyphs and sizes whose FreeType image still takes other drop-out pixels
-// though every point agrees (the disabled test below compares them too).
-const std::set<std::pair<std::string, int32_t>> kOpenDropOuts = {
-    {"currency", 9},    {"uni01A7", 9},     {"braceleft", 12},  {"braceright", 12},
-    {"uni0197", 16},    {"four", 24},       {"macron", 24},     {"braceleft", 36},
-    {"braceright", 36}, {"H (hand-written)", 36}};
-
-// With everything false the open cases' images are not compared.
-void Compare(bool everything) {
+TEST(TthFreeTypeAgreement, PreviewEqualsFreeTypeAtEverySize) {
   test_files::TempFolder folder;
   const std::string dir = folder.Path();
   ASSERT_TRUE(RunScript(std::string("outlines ") + kDejaVu + " " + std::to_string(kBuiltGlyphs) + " '" + dir +
@@ -327,14 +320,18 @@ void Compare(bool everything) {
       ASSERT_EQ(FT_Render_Glyph(ft.face->glyph, FT_RENDER_MODE_MONO), 0);
       const FT_GlyphSlot slot = ft.face->glyph;
       const PIXELS reference = FreeTypePixels(slot->bitmap, slot->bitmap_left, slot->bitmap_top);
-      const bool imageDiffers = (everything || kOpenDropOuts.count({c.name, ppem}) == 0) && preview != reference;
+      const bool imageDiffers = preview != reference;
       if (imageDiffers && verbose) {
         std::string only;
         for (const auto& px : preview)
           if (!reference.count(px)) only += " +(" + std::to_string(px.first) + "," + std::to_string(px.second) + ")";
         for (const auto& px : reference)
           if (!preview.count(px)) only += " -(" + std::to_string(px.first) + "," + std::to_string(px.second) + ")";
-        std::printf("%s %d: %zu vs %zu:%s\n", c.name.c_str(), ppem, preview.size(), reference.size(), only.substr(0, 300).c_str());
+        int32_t cbox[4];
+        TTH_INTERPRETER::GetPointBounds(cbox, in.outline);
+        std::printf("%s %d: %zu vs %zu:%s; FreeType's image %d,%d %ux%u; points %d,%d..%d,%d\n", c.name.c_str(), ppem,
+                    preview.size(), reference.size(), only.substr(0, 300).c_str(), slot->bitmap_left,
+                    slot->bitmap_top, slot->bitmap.width, slot->bitmap.rows, cbox[0], cbox[1], cbox[2], cbox[3]);
       }
       pointsDiffer += differ > 0;
       advancesDiffer += advanceDiffers;
@@ -352,11 +349,5 @@ void Compare(bool everything) {
   std::printf("compared %d: points differ in %d, advances in %d, images in %d\n", compared, pointsDiffer,
               advancesDiffer, imagesDiffer);
 }
-
-TEST(TthFreeTypeAgreement, PreviewEqualsFreeTypeAtEverySize) { Compare(false); }
-
-// The open cases too. Run with --gtest_also_run_disabled_tests and
-// QUORVIN_HINTING_AGREEMENT_VERBOSE=1 to see each difference.
-TEST(TthFreeTypeAgreement, DISABLED_EverythingEqualsFreeTypeAtEverySize) { Compare(true); }
 
 }  // namespace
