@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/image/image.h"
 #include "tests/model/hinting/hinting_fixture.h"
 
 namespace {
@@ -548,6 +549,55 @@ TEST(HintingRun, ArithmeticFollowsTheTrueTypeRasteriser) {
     ASSERT_EQ(in.outline.size(), 5u);
     EXPECT_EQ(c.y ? in.outline[c.point].y : in.outline[c.point].x, c.x);
   }
+}
+
+// What the preview hands the scan converter, kept by a stand-in scan.
+struct SCANNED {
+  TTH_SCAN_OUTLINE shape;
+  int32_t width = 0, height = 0;
+};
+SCANNED gScanned;
+bool KeepScan(const TTH_SCAN_OUTLINE& shape, IMAGE& image) {
+  gScanned.shape = shape;
+  gScanned.width = image.width;
+  gScanned.height = image.height;
+  return true;
+}
+
+TEST(HintingRun, RenderBitmapScansAsTheRasteriserRendersTheFont) {
+  // 1024 units at 16 ppem: a unit is 1/64 pixel. A box from (32, 0) to
+  // (160, 96): an edge on a pixel centre keeps that pixel inside, so the
+  // rasteriser's image, and the scan, covers x 0..3 and y 0..2.
+  auto font = MakeFont(1024);
+  GLYPH g(1);
+  g.advance[0].x = 200;
+  AddContour(g, {{32, 0}, {160, 0}, {160, 96}, {32, 96}});
+  const TTH_SCAN_FUNCTION installed = HintingScanFunction();
+  SetHintingScanFunction(&KeepScan);
+  struct Case {
+    int32_t dropoutppm, ppm;
+    bool highPrecision, dropouts;
+  };
+  const Case cases[] = {{255, 16, true, true}, {255, 23, true, true}, {255, 24, false, true},
+                        {20, 20, true, true},  {20, 21, true, false}, {0, 16, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dropoutppm) + " " + std::to_string(c.ppm));
+    font->ttinfo.dropoutppm = uint16_t(c.dropoutppm);
+    TTH_INTERPRETER in(&g, font.get());
+    in.RunProgram(c.ppm, 0);
+    IMAGE image;
+    int32_t bounds[4], metrics[2];
+    ASSERT_EQ(in.RenderBitmap(image, bounds, metrics), 1);
+    EXPECT_EQ(gScanned.shape.highPrecision, c.highPrecision);
+    EXPECT_EQ(gScanned.shape.dropouts, c.dropouts);
+    if (c.ppm != 16) continue;
+    EXPECT_EQ(gScanned.width, 3);
+    EXPECT_EQ(gScanned.height, 2);
+    ASSERT_EQ(gScanned.shape.points.size(), 4u);
+    EXPECT_EQ(gScanned.shape.points[0].x, 32);
+    EXPECT_EQ(gScanned.shape.points[2].y, 96);
+  }
+  SetHintingScanFunction(installed);
 }
 
 TEST(HintingRun, CheckParametersDropsStemClaimsTheLengthDoesNotSupport) {
