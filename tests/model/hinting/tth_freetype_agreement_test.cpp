@@ -79,6 +79,10 @@ void DescribeFont(TT_INFO& info) {
   AddZone(info.top_zones, 1120, 29, "x-height");
   AddZone(info.top_zones, 1493, 29, "cap height");
   AddZone(info.top_zones, 1556, 29, "ascender");
+  // Zone deltas (zones counted bottom zones first): the x-height a pixel up
+  // at 12 ppem, the baseline half a pixel down at 24.
+  tt_check::AddZoneDelta(info, 2, 12, 8);
+  tt_check::AddZoneDelta(info, 0, 24, -4);
 }
 const ZONE kAutohintZones[] = {{-29, 29}, {-455, 29}, {1149, -29}, {1522, -29}, {1585, -29}};
 
