@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "model/font/font.h"
 #include "model/hinting/tt_delta.h"
 #include "model/hinting/tth_interpreter.h"
 
@@ -71,10 +72,24 @@ void TTH_ALIGN_ZONE_COMMAND::Apply(TTH_INTERPRETER& in) {
   const int32_t z = params[1];
   // A zone the font lacks: the point is rounded to the grid, as the
   // compiled program does for it.
-  if (z < 0 || z >= int32_t(zones.size()) || zones[size_t(z)].width != 0)
+  if (z < 0 || z >= int32_t(zones.size())) {
     p.y = RoundToGrid(p.y);
-  else
-    p.y = zones[size_t(z)].position;
+  } else if (in.font == nullptr || in.upm <= 0) {
+    // Without a font: a zone at least a pixel tall only rounds the point.
+    p.y = zones[size_t(z)].width != 0 ? RoundToGrid(p.y) : zones[size_t(z)].position;
+  } else if (in.font->ttinfo.zoneppm != 0) {
+    // The compiled align reads the zone limit (units per em / zoneppm,
+    // scaled and rounded down): from a pixel on it only rounds the point,
+    // below it puts the point on the zone.
+    const int32_t limit = RoundDownToGrid(TTMulFix(in.upm / in.font->ttinfo.zoneppm, TTScaleFactor(in.ppm, in.upm)));
+    p.y = limit != 0 ? RoundToGrid(p.y) : zones[size_t(z)].position;
+  } else {
+    // Without a zone limit it is a MIAP with rounding: a point further from
+    // the zone than the cut-in is only rounded.
+    const int32_t cutIn = in.font->ttinfo.stem_snap_precision != 0 ? in.font->ttinfo.stem_snap_precision : 68;
+    const int32_t position = zones[size_t(z)].position;
+    p.y = RoundToGrid(std::llabs(int64_t(position) - p.y) > cutIn ? p.y : position);
+  }
   p.state |= TTH_TOUCHED_Y;
 }
 
@@ -185,6 +200,11 @@ void TTH_INTERPOLATE_COMMAND::Apply(TTH_INTERPRETER& in) {
 void TTH_DELTA_COMMAND::Apply(TTH_INTERPRETER& in) {
   if (!in.ValidPoint(params[0])) return;
   if (in.ppm < params[2] || in.ppm > params[3]) return;
+  // The compiled deltas reach the 48 sizes from the font's delta base only.
+  if (in.font != nullptr) {
+    const int32_t base = in.font->ttinfo.head_lowest_rec_ppem;
+    if (in.ppm < base || in.ppm > base + 47) return;
+  }
   const bool x = IsHorizontal() != 0;
   TTH_POINT& p = in.outline[size_t(params[0])];
   // The compiled program splits a shift into entries of at most a pixel;

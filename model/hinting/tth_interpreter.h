@@ -115,7 +115,10 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   int32_t SaveProgram(GLYPH* glyph);
 
   // ---- Running (tth_run.cpp) ----
+  // Where the compiled font turns instructions off (below the delta base,
+  // above the instruction limit) the points are only scaled.
   void RunProgram(int32_t ppm, int32_t sort);
+  bool InstructionsOff() const;
   void InterpolateUntouched(int32_t horizontal);
   // The hinted outline as a one-bit image; bounds get its 26.6 extent,
   // metrics the origin x and advance width in pixels. 0 when nothing could

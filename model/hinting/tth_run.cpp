@@ -27,12 +27,19 @@ void TTH_INTERPRETER::RunProgram(int32_t size, int32_t sort) {
   problems.clear();
   if (sort) SortProgram();
   SetPPM(size < 0 ? ppm : size);
+  if (InstructionsOff()) return;
   for (std::unique_ptr<TTH_COMMAND>& c : commands)
     if (c->code < 22) c->Apply(*this);
   InterpolateUntouched(1);
   InterpolateUntouched(0);
   for (std::unique_ptr<TTH_COMMAND>& c : commands)
     if (c->code > 21) c->Apply(*this);
+}
+
+bool TTH_INTERPRETER::InstructionsOff() const {
+  if (font == nullptr) return false;
+  const TT_INFO& tt = font->ttinfo;
+  return ppm < tt.head_lowest_rec_ppem || (tt.codeppm != 0 && ppm > tt.codeppm);
 }
 
 namespace {

@@ -428,8 +428,8 @@ class HintingRunGlyph : public ::testing::Test {
 };
 
 TEST_F(HintingRunGlyph, MiddleDeltasMoveTheContourFinalDeltasOnlyThePoint) {
-  Add(*in, std::make_unique<TTH_COMMAND_MIDDLEDELTAH>(1, 8, 1000, 1000));
-  in->RunProgram(1000, 0);
+  Add(*in, std::make_unique<TTH_COMMAND_MIDDLEDELTAH>(1, 8, 20, 20));
+  in->RunProgram(20, 0);
   // One touched point: the whole contour follows it; the other contour
   // has none and stays.
   for (int32_t p = 0; p < 4; p++) EXPECT_EQ(in->outline[size_t(p)].x, in->base_outline[size_t(p)].x + 64) << p;
@@ -439,25 +439,81 @@ TEST_F(HintingRunGlyph, MiddleDeltasMoveTheContourFinalDeltasOnlyThePoint) {
   std::unique_ptr<TTH_COMMAND> final = in->NewCommand(22);
   final->params[0] = 1;
   final->params[1] = 8;
-  final->params[2] = final->params[3] = 1000;
+  final->params[2] = final->params[3] = 20;
   in->commands.push_back(std::move(final));
-  in->RunProgram(1000, 0);
+  in->RunProgram(20, 0);
   EXPECT_EQ(in->outline[1].x, in->base_outline[1].x + 64);
   EXPECT_EQ(in->outline[0].x, in->base_outline[0].x);
   EXPECT_EQ(in->outline[2].x, in->base_outline[2].x);
+}
+
+TEST_F(HintingRunGlyph, DeltasActWhereTheCompiledDeltasReach) {
+  // Delta base 9: the compiled deltas reach 9 to 56 ppem.
+  font->ttinfo.head_lowest_rec_ppem = 9;
+  Add(*in, std::make_unique<TTH_COMMAND_MIDDLEDELTAH>(1, 8, 8, 60));
+  for (const auto& [ppm, moved] : {std::pair{8, false}, {9, true}, {56, true}, {57, false}}) {
+    SCOPED_TRACE(ppm);
+    in->RunProgram(ppm, 0);
+    EXPECT_EQ(in->outline[1].x, in->base_outline[1].x + (moved ? 64 : 0));
+  }
+}
+
+TEST(HintingRun, ZoneAlignsFollowTheZoneLimitOrTheCutIn) {
+  // The cap-height zone at 1493 (29 units tall, under a pixel at these
+  // sizes). With a zone limit (2048 / 48 = 42 units, a pixel from 49 ppem)
+  // the point goes onto the zone below it and is only rounded from it;
+  // without one the align is a MIAP with rounding, which leaves a point
+  // further than the cut-in (68/64 pixel) from the zone to the grid.
+  struct Case {
+    int32_t zoneppm, ppm, y, expected;
+  };
+  const Case cases[] = {
+      {48, 40, 1530, 29 * 64},  // onto the zone
+      {48, 56, 1530, 42 * 64},  // 41.8 pixels, rounded; the zone is at 41
+      {0, 20, 1530, 15 * 64},   // 14.9 pixels: within the cut-in of 15
+      {0, 20, 1700, 17 * 64},   // 16.6 pixels: too far, rounded
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.zoneppm) + " " + std::to_string(c.ppm) + " " + std::to_string(c.y));
+    auto font = MakeFont(2048);
+    font->ttinfo.zoneppm = uint16_t(c.zoneppm);
+    font->ttinfo.stem_snap_precision = 68;
+    AddZone(font->ttinfo.top_zones, 1493, 29);
+    GLYPH g(1);
+    AddContour(g, {{0, 0}, {100, c.y}, {200, 0}});
+    TTH_INTERPRETER in(&g, font.get());
+    AddCode(in, 1, {1, 0});
+    in.RunProgram(c.ppm, 0);
+    EXPECT_EQ(in.outline[1].y, c.expected);
+  }
+}
+
+TEST_F(HintingRunGlyph, NothingRunsWhereTheFontTurnsInstructionsOff) {
+  // Delta base 9 and instruction limit 40: outside 9..40 the compiled font
+  // runs no instructions, and the points are only scaled (the advance
+  // point still lands on the grid).
+  font->ttinfo.head_lowest_rec_ppem = 9;
+  font->ttinfo.codeppm = 40;
+  Add(*in, std::make_unique<TTH_COMMAND_ALIGNH>(1, 2));  // x 100, rounded up
+  for (const auto& [ppm, runs] : {std::pair{8, false}, {9, true}, {40, true}, {41, false}}) {
+    SCOPED_TRACE(ppm);
+    in->RunProgram(ppm, 0);
+    EXPECT_EQ(in->outline[1].x, runs ? RoundUpToGrid(in->base_outline[1].x) : in->base_outline[1].x);
+    EXPECT_EQ(in->outline[9].x % 64, 0);
+  }
 }
 
 TEST_F(HintingRunGlyph, UntouchedPointsFollowTheirNeighbours) {
   // Points 4 and 5 (x 200 and 250) are placed; 6 (250) and 7 (200) lie on
   // them and move with them.
   Add(*in, std::make_unique<TTH_COMMAND_ALIGNH>(4, -1));
-  Add(*in, std::make_unique<TTH_COMMAND_MIDDLEDELTAH>(4, 8, 1000, 1000));
-  Add(*in, std::make_unique<TTH_COMMAND_MIDDLEDELTAH>(5, -8, 1000, 1000));
-  in->RunProgram(1000, 0);
-  EXPECT_EQ(in->outline[4].x, 201 * 64);
-  EXPECT_EQ(in->outline[5].x, 249 * 64);
-  EXPECT_EQ(in->outline[6].x, 249 * 64);
-  EXPECT_EQ(in->outline[7].x, 201 * 64);
+  Add(*in, std::make_unique<TTH_COMMAND_MIDDLEDELTAH>(4, 8, 20, 20));
+  Add(*in, std::make_unique<TTH_COMMAND_MIDDLEDELTAH>(5, -8, 20, 20));
+  in->RunProgram(20, 0);
+  EXPECT_EQ(in->outline[4].x, in->base_outline[4].x + 64);
+  EXPECT_EQ(in->outline[5].x, in->base_outline[5].x - 64);
+  EXPECT_EQ(in->outline[6].x, in->base_outline[6].x - 64);
+  EXPECT_EQ(in->outline[7].x, in->base_outline[7].x + 64);
   // In y nothing was touched.
   for (size_t p = 0; p < in->outline.size(); p++) EXPECT_EQ(in->outline[p].y, in->base_outline[p].y);
 }

@@ -47,7 +47,10 @@ using tt_check::AddZone;
 
 const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int32_t kBuiltGlyphs = 200;
-constexpr int32_t kSizes[] = {9, 12, 16, 24, 36, 48};
+// Every size of the hinting tool's preview, 9, 12, 16, 24, 36 and 48 among
+// them; 8 lies below the delta base, where the font turns instructions off.
+constexpr int32_t kFirstSize = 8;
+constexpr int32_t kLastSize = 72;
 // The builder's switches: precision 10/1000 em, three stems, deltas, cusp
 // interpolation.
 constexpr int32_t kBuildOptions = 0x0B0A;
@@ -292,7 +295,7 @@ TEST(TthFreeTypeAgreement, PreviewEqualsFreeTypeAtEverySize) {
   const int32_t step = glyph_sample::GlyphStep(int32_t(cases.size()));
   int32_t pointsDiffer = 0, advancesDiffer = 0, imagesDiffer = 0, compared = 0;
   const bool verbose = std::getenv("QUORVIN_HINTING_AGREEMENT_VERBOSE") != nullptr;
-  for (int32_t ppem : kSizes) {
+  for (int32_t ppem = kFirstSize; ppem <= kLastSize; ppem++) {
     ASSERT_EQ(FT_Set_Pixel_Sizes(ft.face, 0, FT_UInt(ppem)), 0);
     for (size_t n = 0; n < cases.size(); n++) {
       // The sample keeps the hand-written programs.
@@ -349,7 +352,7 @@ TEST(TthFreeTypeAgreement, PreviewEqualsFreeTypeAtEverySize) {
       }
     }
   }
-  EXPECT_GT(compared, int32_t(std::size(kSizes)) * 40);
+  EXPECT_GT(compared, (kLastSize - kFirstSize + 1) * 40);
   std::printf("compared %d: points differ in %d, advances in %d, images in %d\n", compared, pointsDiffer,
               advancesDiffer, imagesDiffer);
 }
