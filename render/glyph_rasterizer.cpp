@@ -660,7 +660,8 @@ bool ScanHintedOutline(const TTH_SCAN_OUTLINE& shape, IMAGE& image) {
   }
   for (size_t c = 0; c < shape.contourEnds.size(); c++) ft.contours[c] = short(shape.contourEnds[c]);
   if (!WithinFreeTypeRange(ft.outline)) return false;
-  ft.outline.flags = FT_OUTLINE_HIGH_PRECISION | FT_OUTLINE_SMART_DROPOUTS;
+  ft.outline.flags = (shape.highPrecision ? FT_OUTLINE_HIGH_PRECISION : 0) |
+                     (shape.dropouts ? FT_OUTLINE_SMART_DROPOUTS : FT_OUTLINE_IGNORE_DROPOUTS);
   FT_Bitmap bitmap;
   FT_Bitmap_Init(&bitmap);
   bitmap.rows = unsigned(image.height);

@@ -70,6 +70,7 @@ enum TT_OPCODE : uint8_t {
   TTOP_RUTG = 0x7C,
   TTOP_RDTG = 0x7D,
   TTOP_SCANCTRL = 0x85,
+  TTOP_SCANTYPE = 0x8D,
   TTOP_ROLL = 0x8A,
   TTOP_INSTCTRL = 0x8E,
   TTOP_PUSHB = 0xB0,  // + n - 1

@@ -69,6 +69,10 @@ void TT_FONT_PROGRAM::BuildFunctions() {
   ops({TTOP_INSTCTRL, TTOP_EIF});
   PushW({dropout_limit | 256});
   ops({TTOP_SCANCTRL});
+  // Smart drop-outs without stubs, as the preview scans; the rasteriser's
+  // default is simple drop-outs with stubs.
+  PushB({5});
+  ops({TTOP_SCANTYPE});
   PushW({cut_in != 0 ? cut_in : 68});
   ops({TTOP_SCVTCI});
   PushW({l, 3});
@@ -228,7 +232,7 @@ void TT_PRE_PROGRAM::EmitZoneRounding(int32_t first, int32_t zoneLimit) {
   for (uint8_t op : {TTOP_DUP, TTOP_RCVT, TTOP_RDTG, TTOP_ROUND_BLACK, TTOP_RTG, TTOP_WCVTP}) EmitByte(op);
 }
 
-void TT_PRE_PROGRAM::EmitZoneDeltas(const TT_INFO& info, std::vector<std::string>& warnings) {
+void TT_PRE_PROGRAM::EmitZoneDeltas(const TT_INFO& info, std::vector<std::string>& warnings, bool roundAgain) {
   const int32_t l = DeltaBase();
   const int32_t zones = int32_t(zone_rows.size());
   const int32_t bottoms = info.bottom_zones.count;
@@ -256,6 +260,10 @@ void TT_PRE_PROGRAM::EmitZoneDeltas(const TT_INFO& info, std::vector<std::string
         PushW({TTDeltaSelector(pieces[k]) + 16 * ((ppm - l) % 16), row.cvt, 1});
         EmitByte(op);
       }
+    }
+    if (roundAgain && !row.deltas.empty()) {
+      PushW({row.cvt});
+      for (uint8_t op : {TTOP_DUP, TTOP_RCVT, TTOP_ROUND_BLACK, TTOP_WCVTP}) EmitByte(op);
     }
   }
 }
@@ -368,7 +376,7 @@ void TT_HINTING_BUILDER::BuildFontTables() {
   table.zone_count = font.bottom_zones.count + font.top_zones.count;
 
   pre_program->EmitZoneRounding(table.first_zone_entry, table.zone_limit_index);
-  pre_program->EmitZoneDeltas(font, warnings);
+  pre_program->EmitZoneDeltas(font, warnings, table.zone_limit_index >= 0);
   pre_program->EmitInstructionLimit();
   if (merge) pre_program->AppendSaved();
 }

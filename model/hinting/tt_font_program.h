@@ -100,8 +100,10 @@ class TT_PRE_PROGRAM : public TT_PROGRAM {
   // Zone rounding from CVT entry first and the zone-limit entry (-1 none).
   void EmitZoneRounding(int32_t first, int32_t zoneLimit);
   // The zone deltas that deltas can reach; the others are described in
-  // warnings (one text each) and left out.
-  void EmitZoneDeltas(const TT_INFO& info, std::vector<std::string>& warnings);
+  // warnings (one text each) and left out. roundAgain: the glyphs put
+  // points onto a zone's position unrounded (there is a zone-limit entry),
+  // so each position a delta moved is put back on the grid.
+  void EmitZoneDeltas(const TT_INFO& info, std::vector<std::string>& warnings, bool roundAgain = false);
   void EmitInstructionLimit();
 };
 

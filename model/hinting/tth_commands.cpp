@@ -3,16 +3,33 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "model/font/font.h"
 #include "model/hinting/tt_delta.h"
 #include "model/hinting/tth_interpreter.h"
 
 namespace {
 
 int32_t& Coord(TTH_POINT& p, bool x) { return x ? p.x : p.y; }
+int32_t Coord(const TTH_POINT& p, bool x) { return x ? p.x : p.y; }
 uint16_t Touch(bool x) { return x ? TTH_TOUCHED_X : TTH_TOUCHED_Y; }
 
 int32_t Clamp32(int64_t v) { return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : int32_t(v)); }
 int32_t Add(int32_t a, int32_t b) { return Clamp32(int64_t(a) + b); }
+
+// The unhinted distance from point a to point b at the current size, as
+// the rasteriser measures it for MDRP and MIRP: the font-unit distance
+// scaled once (where the points have font units).
+int32_t UnhintedDistance(const TTH_INTERPRETER& in, int32_t a, int32_t b, bool x) {
+  if (in.unit_outline.size() == in.outline.size() && in.upm > 0)
+    return TTMulFix(int64_t(Coord(in.unit_outline[size_t(b)], x)) - Coord(in.unit_outline[size_t(a)], x),
+                    TTScaleFactor(in.ppm, in.upm));
+  return Clamp32(int64_t(Coord(in.base_outline[size_t(b)], x)) - Coord(in.base_outline[size_t(a)], x));
+}
+
+// The distance between the two points scaled to the current size.
+int32_t OrigDistance(const TTH_INTERPRETER& in, int32_t a, int32_t b, bool x) {
+  return Clamp32(int64_t(Coord(in.base_outline[size_t(b)], x)) - Coord(in.base_outline[size_t(a)], x));
+}
 
 void ShiftFirst(int32_t* params, int32_t n, int32_t delta) {
   for (int32_t i = 0; i < n; i++) params[i] = int32_t(uint32_t(params[i]) + uint32_t(delta));
@@ -55,10 +72,24 @@ void TTH_ALIGN_ZONE_COMMAND::Apply(TTH_INTERPRETER& in) {
   const int32_t z = params[1];
   // A zone the font lacks: the point is rounded to the grid, as the
   // compiled program does for it.
-  if (z < 0 || z >= int32_t(zones.size()) || zones[size_t(z)].width != 0)
+  if (z < 0 || z >= int32_t(zones.size())) {
     p.y = RoundToGrid(p.y);
-  else
-    p.y = zones[size_t(z)].position;
+  } else if (in.font == nullptr || in.upm <= 0) {
+    // Without a font: a zone at least a pixel tall only rounds the point.
+    p.y = zones[size_t(z)].width != 0 ? RoundToGrid(p.y) : zones[size_t(z)].position;
+  } else if (in.font->ttinfo.zoneppm != 0) {
+    // The compiled align reads the zone limit (units per em / zoneppm,
+    // scaled and rounded down): from a pixel on it only rounds the point,
+    // below it puts the point on the zone.
+    const int32_t limit = RoundDownToGrid(TTMulFix(in.upm / in.font->ttinfo.zoneppm, TTScaleFactor(in.ppm, in.upm)));
+    p.y = limit != 0 ? RoundToGrid(p.y) : zones[size_t(z)].position;
+  } else {
+    // Without a zone limit it is a MIAP with rounding: a point further from
+    // the zone than the cut-in is only rounded.
+    const int32_t cutIn = in.font->ttinfo.stem_snap_precision != 0 ? in.font->ttinfo.stem_snap_precision : 68;
+    const int32_t position = zones[size_t(z)].position;
+    p.y = RoundToGrid(std::llabs(int64_t(position) - p.y) > cutIn ? p.y : position);
+  }
   p.state |= TTH_TOUCHED_Y;
 }
 
@@ -83,12 +114,19 @@ void TTH_SINGLE_LINK_COMMAND::Apply(TTH_INTERPRETER& in) {
   const int32_t base = params[0], moved = params[1];
   if (!in.ValidPoint(base) || !in.ValidPoint(moved)) return;
   const bool x = code == 3;
-  const int32_t d = Clamp32(int64_t(Coord(in.base_outline[size_t(moved)], x)) -
-                            Coord(in.base_outline[size_t(base)], x));
-  int32_t length = in.LinkDistance(d, params[2], x);
+  const std::vector<int32_t>& stems = x ? in.vstems : in.hstems;
+  const int32_t stem = params[2];
+  const bool atStem = stem >= 0 && stem < int32_t(stems.size());
+  // At a stem the link is a MIRP, which measures between the scaled
+  // points; otherwise an MDRP, which scales the font-unit distance.
+  const int32_t d = atStem ? OrigDistance(in, base, moved, x) : UnhintedDistance(in, base, moved, x);
+  int32_t length = in.LinkDistance(d, stem, x);
   if (d < 0) length = -length;
   TTH_POINT& p = in.outline[size_t(moved)];
-  Coord(p, x) = RoundByCode(Add(Coord(in.outline[size_t(base)], x), length), params[3]);
+  Coord(p, x) = Add(Coord(in.outline[size_t(base)], x), length);
+  // The rounding is a step of its own only for a link without a stem: a
+  // link at a stem or of at least a pixel (-2) rounds its distance instead.
+  if (stem != -2 && !atStem) Coord(p, x) = RoundByCode(Coord(p, x), params[3]);
   p.state |= Touch(x);
 }
 
@@ -107,11 +145,13 @@ void TTH_DOUBLE_LINK_COMMAND::Apply(TTH_INTERPRETER& in) {
   Coord(q, x) = RoundToGrid(q0);
   const int64_t dp = std::llabs(int64_t(Coord(p, x)) - p0);
   const int64_t dq = std::llabs(int64_t(Coord(q, x)) - q0);
-  const int64_t raw = int64_t(Coord(in.base_outline[size_t(qi)], x)) -
-                      Coord(in.base_outline[size_t(pi)], x);
-  const int32_t d = Clamp32(raw);
-  int32_t length = in.LinkDistance(d, params[2], x);
-  if (params[2] < 0) {
+  // At a stem the link's MIRP measures between the scaled points; without
+  // one the function it calls measures the points where they are now.
+  const std::vector<int32_t>& stems = x ? in.vstems : in.hstems;
+  const bool atStem = params[2] >= 0 && params[2] < int32_t(stems.size());
+  const int32_t d = atStem ? OrigDistance(in, pi, qi, x) : Clamp32(int64_t(q0) - p0);
+  int32_t length = in.LinkDistance(d, atStem ? params[2] : -1, x);
+  if (!atStem) {
     // A double link always spans at least one whole pixel.
     const int32_t pixels = int32_t((int64_t(length) + 32) / 64);
     length = (pixels > 1 ? pixels : 1) * 64;
@@ -137,12 +177,22 @@ void TTH_INTERPOLATE_COMMAND::Apply(TTH_INTERPRETER& in) {
   const int32_t t = params[0], r1 = params[1], r2 = params[2];
   if (!in.ValidPoint(t) || !in.ValidPoint(r1) || !in.ValidPoint(r2)) return;
   const bool x = code == 13;
+  // The compiled IP, whose rp1 is the second reference: the point's
+  // unhinted distance from it scaled by the ratio of the references'
+  // current to unhinted distance, the distances in font units where the
+  // points have them. References of one unhinted coordinate give no ratio:
+  // the point keeps its unhinted distance (at this size) from the second.
+  const std::vector<TTH_POINT>& units =
+      in.unit_outline.size() == in.outline.size() ? in.unit_outline : in.base_outline;
   const int32_t A = Coord(in.outline[size_t(r1)], x), B = Coord(in.outline[size_t(r2)], x);
-  const int32_t a = Coord(in.base_outline[size_t(r1)], x), b = Coord(in.base_outline[size_t(r2)], x);
+  const int64_t range = int64_t(Coord(units[size_t(r1)], x)) - Coord(units[size_t(r2)], x);
+  const int64_t distance = int64_t(Coord(units[size_t(t)], x)) - Coord(units[size_t(r2)], x);
   TTH_POINT& p = in.outline[size_t(t)];
-  const int32_t o = Coord(p, x);
-  int32_t v = o;
-  if (!(A == a && B == b)) v = TTHInterpolate(A, B, a, b, o);
+  int32_t v = B;
+  if (distance != 0 && range != 0)
+    v = Add(B, TTMulDiv(distance, int64_t(A) - B, range));
+  else if (distance != 0)
+    v = Add(B, Clamp32(int64_t(Coord(in.base_outline[size_t(t)], x)) - Coord(in.base_outline[size_t(r2)], x)));
   Coord(p, x) = RoundByCode(v, params[3]);
   p.state |= Touch(x);
 }
@@ -150,6 +200,11 @@ void TTH_INTERPOLATE_COMMAND::Apply(TTH_INTERPRETER& in) {
 void TTH_DELTA_COMMAND::Apply(TTH_INTERPRETER& in) {
   if (!in.ValidPoint(params[0])) return;
   if (in.ppm < params[2] || in.ppm > params[3]) return;
+  // The compiled deltas reach the 48 sizes from the font's delta base only.
+  if (in.font != nullptr) {
+    const int32_t base = in.font->ttinfo.head_lowest_rec_ppem;
+    if (in.ppm < base || in.ppm > base + 47) return;
+  }
   const bool x = IsHorizontal() != 0;
   TTH_POINT& p = in.outline[size_t(params[0])];
   // The compiled program splits a shift into entries of at most a pixel;

@@ -150,12 +150,22 @@ void TTH_INTERPRETER::SetPPM(int32_t size) {
   InitOutline(nullptr);
   SetFont(font);
   if (upm == 0) return;
-  const double factor = double(ppm) / upm;
-  for (TTH_POINT& p : outline) {
-    p.x = RoundHalfUp(p.x * factor);
-    p.y = RoundHalfUp(p.y * factor);
+  // The rasteriser's fixed-point scaling of points: the 16.16 factor
+  // ppem x 64 / upm, each product rounded half away from zero.
+  const int64_t scale = TTScaleFactor(ppm, upm);
+  unit_outline = outline;
+  for (size_t i = 0; i < outline.size(); i++) {
+    TTH_POINT& p = outline[i];
+    unit_outline[i].x = p.x / 64;
+    unit_outline[i].y = p.y / 64;
+    p.x = TTMulFix(unit_outline[i].x, scale);
+    p.y = TTMulFix(unit_outline[i].y, scale);
   }
   base_outline = outline;
+  // Before a glyph's instructions run, the rasteriser puts the origin and
+  // advance points on the grid; the advance it reports is theirs.
+  if (outline.size() >= 2)
+    for (size_t i = outline.size() - 2; i < outline.size(); i++) outline[i].x = RoundToGrid(outline[i].x);
   top_zones = base_top_zones;
   bottom_zones = base_bottom_zones;
   const int32_t nb = int32_t(bottom_zones.size());

@@ -54,6 +54,11 @@ struct TTH_SCAN_OUTLINE {
   std::vector<__POINT<int32_t, int32_t>> points;
   std::vector<uint8_t> onCurve;
   std::vector<int32_t> contourEnds;
+  // As a TrueType rasteriser scans a hinted glyph: high precision below 24
+  // ppem, and smart drop-outs without stubs where the font's drop-out
+  // limit turns them on (no drop-out control elsewhere).
+  bool highPrecision = true;
+  bool dropouts = true;
 };
 // Scans an outline into a cleared one-bit image (rows of 16-bit words,
 // top row first); true when it rendered. The model holds no rasteriser:
@@ -66,6 +71,10 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
  public:
   std::vector<TTH_POINT> outline;       // the points being hinted
   std::vector<TTH_POINT> base_outline;  // unhinted, at the current size
+  // Unhinted in font units (not x 64), from which interpolations take their
+  // ratios as a TrueType rasteriser does; empty for hand-set points (the
+  // interpolations then take base_outline).
+  std::vector<TTH_POINT> unit_outline;
   std::vector<TTH_ZONE> top_zones;
   std::vector<TTH_ZONE> bottom_zones;
   std::vector<TTH_ZONE> base_top_zones;     // font units
@@ -106,7 +115,10 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   int32_t SaveProgram(GLYPH* glyph);
 
   // ---- Running (tth_run.cpp) ----
+  // Where the compiled font turns instructions off (below the delta base,
+  // above the instruction limit) the points are only scaled.
   void RunProgram(int32_t ppm, int32_t sort);
+  bool InstructionsOff() const;
   void InterpolateUntouched(int32_t horizontal);
   // The hinted outline as a one-bit image; bounds get its 26.6 extent,
   // metrics the origin x and advance width in pixels. 0 when nothing could

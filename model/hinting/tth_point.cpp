@@ -55,6 +55,41 @@ int32_t RoundHalfUp(double v) {
 
 namespace {
 
+int32_t Clamp(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int32_t(v); }
+
+// |a| x |b| / |c| rounded half up, with the sign of a x b / c; c > 0.
+int64_t MulDivMagnitude(int64_t a, int64_t b, int64_t c) {
+  const bool negative = (a < 0) != (b < 0);
+  const uint64_t ua = uint64_t(a < 0 ? -a : a), ub = uint64_t(b < 0 ? -b : b), uc = uint64_t(c);
+  const unsigned __int128 q = ((unsigned __int128)ua * ub + uc / 2) / uc;
+  const int64_t m = q > (unsigned __int128)INT64_MAX ? INT64_MAX : int64_t(q);
+  return negative ? -m : m;
+}
+
+}  // namespace
+
+int64_t TTScaleFactor(int32_t ppem, int32_t upm) { return TTDivFix(int64_t(ppem) * 64, upm); }
+
+int32_t TTMulFix(int64_t a, int64_t b) {
+  // Both are 32-bit values in the rasteriser; the product fits 64 bits.
+  const int64_t ab = int64_t(Clamp(a)) * int64_t(Clamp(b));
+  return Clamp((ab + 0x8000 - (ab < 0 ? 1 : 0)) >> 16);
+}
+
+int64_t TTDivFix(int64_t a, int64_t b) {
+  if (b == 0) return a < 0 ? -0x7FFFFFFF : 0x7FFFFFFF;
+  if (b < 0) a = -a, b = -b;
+  return MulDivMagnitude(a, 65536, b);
+}
+
+int32_t TTMulDiv(int64_t a, int64_t b, int64_t c) {
+  if (c == 0) return (a < 0) != (b < 0) ? -0x7FFFFFFF : 0x7FFFFFFF;
+  if (c < 0) a = -a, c = -c;
+  return Clamp(MulDivMagnitude(a, b, c));
+}
+
+namespace {
+
 int32_t PixelDistance(int32_t a, int32_t b, int32_t kind) {
   int32_t ra = a, rb = b;
   const bool aLow = a <= b;

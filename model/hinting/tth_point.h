@@ -22,6 +22,17 @@ int32_t RoundByCode(int32_t v, int32_t code);
 // ceil(v - 0.5), the rounding of scaled values.
 int32_t RoundHalfUp(double v);
 
+// The TrueType rasteriser's fixed-point arithmetic, which the preview
+// repeats to land on the same 26.6 values: each rounds half away from zero.
+// The 16.16 factor that scales font units to 26.6 at ppem.
+int64_t TTScaleFactor(int32_t ppem, int32_t upm);
+// a x b / 65536 (b a 16.16 factor).
+int32_t TTMulFix(int64_t a, int64_t b);
+// a x 65536 / b; the largest value for b = 0.
+int64_t TTDivFix(int64_t a, int64_t b);
+// a x b / c; the largest value for c = 0.
+int32_t TTMulDiv(int64_t a, int64_t b, int64_t c);
+
 // Point modes.
 inline constexpr uint16_t TTH_ON_CURVE = 1;
 inline constexpr uint16_t TTH_OFF_CURVE = 2;

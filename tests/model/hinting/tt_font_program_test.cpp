@@ -21,7 +21,7 @@ using tt_check::W;
 // The ten functions as fontTools disassembles them, for F = 0, L = 9,
 // dropout limit 255 and cut-in 68.
 const char* const kFunctions[10] = {
-    "PUSHW[ ] 0 FDEF[ ] MPPEM[ ] PUSHW[ ] 9 LT[ ] IF[ ] PUSHB[ ] 1 1 INSTCTRL[ ] EIF[ ] PUSHW[ ] 511 SCANCTRL[ ] "
+    "PUSHW[ ] 0 FDEF[ ] MPPEM[ ] PUSHW[ ] 9 LT[ ] IF[ ] PUSHB[ ] 1 1 INSTCTRL[ ] EIF[ ] PUSHW[ ] 511 SCANCTRL[ ] PUSHB[ ] 5 SCANTYPE[ ] "
     "PUSHW[ ] 68 SCVTCI[ ] PUSHW[ ] 9 3 SDS[ ] SDB[ ] ENDF[ ]",
     "PUSHW[ ] 1 FDEF[ ] DUP[ ] DUP[ ] RCVT[ ] ROUND[01] WCVTP[ ] PUSHB[ ] 1 ADD[ ] ENDF[ ]",
     "PUSHW[ ] 2 FDEF[ ] PUSHW[ ] 1 LOOPCALL[ ] POP[ ] ENDF[ ]",
@@ -171,6 +171,24 @@ TEST(TtFontProgram, ZoneDeltas) {
   const std::vector<std::string> answers = tt_check::Disassemble({b.prep});
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0].substr(0, 3), "OK ") << answers[0];
+}
+
+TEST(TtFontProgram, ZoneDeltasBelowTheZoneLimitLeaveTheirZonesOnTheGrid) {
+  // With a zone limit the glyphs move points onto a zone's position
+  // without rounding (MIAP[0]): a zone a half-pixel delta moved is rounded
+  // again, as the preview rounds it; a zone without deltas is left alone.
+  TT_INFO info;  // L = 9
+  info.zoneppm = 48;
+  AddZone(info.bottom_zones, 0, -20, "b: 0");
+  AddZone(info.top_zones, 1000, 20, "t: 1");
+  AddZoneDelta(info, 1, 20, 4);
+  const BUILT b = Build(info, 2048);
+  const std::vector<std::string> answers = tt_check::Disassemble({b.prep});
+  ASSERT_EQ(answers.size(), 1u);
+  const std::string tail = "PUSHW[ ] 3 DUP[ ] RCVT[ ] ROUND[01] WCVTP[ ]";
+  ASSERT_GE(answers[0].size(), tail.size()) << answers[0];
+  EXPECT_EQ(answers[0].substr(answers[0].size() - tail.size()), tail) << answers[0];
+  EXPECT_EQ(answers[0].find("PUSHW[ ] 1 DUP[ ] RCVT[ ] ROUND[01]"), std::string::npos) << answers[0];
 }
 
 TEST(TtFontProgram, InstructionLimitKeepsInstructionsOffBelowTheDeltaBase) {

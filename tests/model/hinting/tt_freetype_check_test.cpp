@@ -240,3 +240,27 @@ TEST(TtFreeTypeCheck, DeltaPastOneEntryMovesTheWholeShift) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TtFreeTypeCheck, InterpolationBetweenReferencesOfOneCoordinateKeepsTheFontUnitDistance) {
+  // H's points 10 and 9 both lie at x 403; point 3 at 1137. Interpolated
+  // between them (IP with rp1 = 9), FreeType has no ratio and keeps the
+  // point's original distance from rp1, but takes it in font units, 734,
+  // as 26.6: 11.5 pixels at every size. The preview keeps the distance at
+  // the size (4.3 pixels at 12 ppem): the one place where it does not
+  // follow FreeType, whose distance depends on the units per em.
+  test_files::TempFolder folder;
+  const std::string path = MakeFont(folder.Path(), false, 0, {{13, 3, 10, 9, -1}});
+  ASSERT_NE(path, "");
+  FREETYPE ft;
+  ASSERT_TRUE(ft.Open(path));
+  for (int32_t ppem : {12, 24, 48}) {
+    SCOPED_TRACE("ppem " + std::to_string(ppem));
+    const FT_Vector* p = LoadH(ft, ppem);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[3].x - p[9].x, 734);
+  }
+}
+
+}  // namespace

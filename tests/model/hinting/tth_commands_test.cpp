@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/image/image.h"
 #include "tests/model/hinting/hinting_fixture.h"
 
 namespace {
@@ -286,7 +287,13 @@ TEST(HintingRun, EachCommandMovesItsPoint) {
   EXPECT_EQ(in.outline[1].x, 29);
   TTH_COMMAND_SINGLELINKH negative(0, 2, -2, 0);
   negative.Apply(in);
-  EXPECT_EQ(in.outline[2].x, -64);  // 10 - 64 = -54, rounded to the grid
+  // A link of at least a pixel rounds its distance, not the point: the
+  // compiled MDRP has no rounding step of its own.
+  EXPECT_EQ(in.outline[2].x, -54);
+  // Without a stem the rounding is a step of its own: 10 - 19 to the grid.
+  TTH_COMMAND_SINGLELINKH unstemmed(0, 2, -1, 0);
+  unstemmed.Apply(in);
+  EXPECT_EQ(in.outline[2].x, 0);
 
   // Double link: p rounds by 10/64, q by 28/64, so p keeps its place and
   // q goes one stem (1 pixel) from it.
@@ -339,16 +346,24 @@ TEST(HintingRun, EachCommandMovesItsPoint) {
   TTH_COMMAND_INTERPOLATEH ip(1, 0, 2, -1);
   ip.Apply(in);
   EXPECT_EQ(in.outline[1].x, 160);
-  // References with the same unhinted coordinate: the point follows the
-  // first one when it lies below them, else the second.
+  // References with the same unhinted coordinate give no ratio: the point
+  // keeps its unhinted distance from the second reference (the compiled
+  // IP's rp1), below them as above.
   SetPoints(in, {{0, 50}, {0, 50}, {0, 10}, {0, 90}});
   in.outline[0].y = 60;
   in.outline[1].y = 80;
+  in.outline[3].y = 95;
   TTH_COMMAND_INTERPOLATEV below(2, 0, 1, -1), above(3, 0, 1, -1);
   below.Apply(in);
   above.Apply(in);
-  EXPECT_EQ(in.outline[2].y, 20);
+  EXPECT_EQ(in.outline[2].y, 40);
   EXPECT_EQ(in.outline[3].y, 120);
+  // A point whose unhinted coordinate is the first reference's goes onto it.
+  SetPoints(in, {{0, 0}, {0, 100}, {0, 0}});
+  in.outline[0].y = 64;
+  TTH_COMMAND_INTERPOLATEV onFirst(2, 0, 1, -1);
+  onFirst.Apply(in);
+  EXPECT_EQ(in.outline[2].y, 64);
   // Unmoved references leave the point alone (apart from rounding).
   SetPoints(in, {{0, 0}, {70, 0}, {200, 0}});
   TTH_COMMAND_INTERPOLATEH still(1, 0, 2, 0);
@@ -413,8 +428,8 @@ class HintingRunGlyph : public ::testing::Test {
 };
 
 TEST_F(HintingRunGlyph, MiddleDeltasMoveTheContourFinalDeltasOnlyThePoint) {
-  Add(*in, std::make_unique<TTH_COMMAND_MIDDLEDELTAH>(1, 8, 1000, 1000));
-  in->RunProgram(1000, 0);
+  Add(*in, std::make_unique<TTH_COMMAND_MIDDLEDELTAH>(1, 8, 20, 20));
+  in->RunProgram(20, 0);
   // One touched point: the whole contour follows it; the other contour
   // has none and stays.
   for (int32_t p = 0; p < 4; p++) EXPECT_EQ(in->outline[size_t(p)].x, in->base_outline[size_t(p)].x + 64) << p;
@@ -424,25 +439,81 @@ TEST_F(HintingRunGlyph, MiddleDeltasMoveTheContourFinalDeltasOnlyThePoint) {
   std::unique_ptr<TTH_COMMAND> final = in->NewCommand(22);
   final->params[0] = 1;
   final->params[1] = 8;
-  final->params[2] = final->params[3] = 1000;
+  final->params[2] = final->params[3] = 20;
   in->commands.push_back(std::move(final));
-  in->RunProgram(1000, 0);
+  in->RunProgram(20, 0);
   EXPECT_EQ(in->outline[1].x, in->base_outline[1].x + 64);
   EXPECT_EQ(in->outline[0].x, in->base_outline[0].x);
   EXPECT_EQ(in->outline[2].x, in->base_outline[2].x);
+}
+
+TEST_F(HintingRunGlyph, DeltasActWhereTheCompiledDeltasReach) {
+  // Delta base 9: the compiled deltas reach 9 to 56 ppem.
+  font->ttinfo.head_lowest_rec_ppem = 9;
+  Add(*in, std::make_unique<TTH_COMMAND_MIDDLEDELTAH>(1, 8, 8, 60));
+  for (const auto& [ppm, moved] : {std::pair{8, false}, {9, true}, {56, true}, {57, false}}) {
+    SCOPED_TRACE(ppm);
+    in->RunProgram(ppm, 0);
+    EXPECT_EQ(in->outline[1].x, in->base_outline[1].x + (moved ? 64 : 0));
+  }
+}
+
+TEST(HintingRun, ZoneAlignsFollowTheZoneLimitOrTheCutIn) {
+  // The cap-height zone at 1493 (29 units tall, under a pixel at these
+  // sizes). With a zone limit (2048 / 48 = 42 units, a pixel from 49 ppem)
+  // the point goes onto the zone below it and is only rounded from it;
+  // without one the align is a MIAP with rounding, which leaves a point
+  // further than the cut-in (68/64 pixel) from the zone to the grid.
+  struct Case {
+    int32_t zoneppm, ppm, y, expected;
+  };
+  const Case cases[] = {
+      {48, 40, 1530, 29 * 64},  // onto the zone
+      {48, 56, 1530, 42 * 64},  // 41.8 pixels, rounded; the zone is at 41
+      {0, 20, 1530, 15 * 64},   // 14.9 pixels: within the cut-in of 15
+      {0, 20, 1700, 17 * 64},   // 16.6 pixels: too far, rounded
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.zoneppm) + " " + std::to_string(c.ppm) + " " + std::to_string(c.y));
+    auto font = MakeFont(2048);
+    font->ttinfo.zoneppm = uint16_t(c.zoneppm);
+    font->ttinfo.stem_snap_precision = 68;
+    AddZone(font->ttinfo.top_zones, 1493, 29);
+    GLYPH g(1);
+    AddContour(g, {{0, 0}, {100, c.y}, {200, 0}});
+    TTH_INTERPRETER in(&g, font.get());
+    AddCode(in, 1, {1, 0});
+    in.RunProgram(c.ppm, 0);
+    EXPECT_EQ(in.outline[1].y, c.expected);
+  }
+}
+
+TEST_F(HintingRunGlyph, NothingRunsWhereTheFontTurnsInstructionsOff) {
+  // Delta base 9 and instruction limit 40: outside 9..40 the compiled font
+  // runs no instructions, and the points are only scaled (the advance
+  // point still lands on the grid).
+  font->ttinfo.head_lowest_rec_ppem = 9;
+  font->ttinfo.codeppm = 40;
+  Add(*in, std::make_unique<TTH_COMMAND_ALIGNH>(1, 2));  // x 100, rounded up
+  for (const auto& [ppm, runs] : {std::pair{8, false}, {9, true}, {40, true}, {41, false}}) {
+    SCOPED_TRACE(ppm);
+    in->RunProgram(ppm, 0);
+    EXPECT_EQ(in->outline[1].x, runs ? RoundUpToGrid(in->base_outline[1].x) : in->base_outline[1].x);
+    EXPECT_EQ(in->outline[9].x % 64, 0);
+  }
 }
 
 TEST_F(HintingRunGlyph, UntouchedPointsFollowTheirNeighbours) {
   // Points 4 and 5 (x 200 and 250) are placed; 6 (250) and 7 (200) lie on
   // them and move with them.
   Add(*in, std::make_unique<TTH_COMMAND_ALIGNH>(4, -1));
-  Add(*in, std::make_unique<TTH_COMMAND_MIDDLEDELTAH>(4, 8, 1000, 1000));
-  Add(*in, std::make_unique<TTH_COMMAND_MIDDLEDELTAH>(5, -8, 1000, 1000));
-  in->RunProgram(1000, 0);
-  EXPECT_EQ(in->outline[4].x, 201 * 64);
-  EXPECT_EQ(in->outline[5].x, 249 * 64);
-  EXPECT_EQ(in->outline[6].x, 249 * 64);
-  EXPECT_EQ(in->outline[7].x, 201 * 64);
+  Add(*in, std::make_unique<TTH_COMMAND_MIDDLEDELTAH>(4, 8, 20, 20));
+  Add(*in, std::make_unique<TTH_COMMAND_MIDDLEDELTAH>(5, -8, 20, 20));
+  in->RunProgram(20, 0);
+  EXPECT_EQ(in->outline[4].x, in->base_outline[4].x + 64);
+  EXPECT_EQ(in->outline[5].x, in->base_outline[5].x - 64);
+  EXPECT_EQ(in->outline[6].x, in->base_outline[6].x - 64);
+  EXPECT_EQ(in->outline[7].x, in->base_outline[7].x + 64);
   // In y nothing was touched.
   for (size_t p = 0; p < in->outline.size(); p++) EXPECT_EQ(in->outline[p].y, in->base_outline[p].y);
 }
@@ -475,6 +546,114 @@ TEST_F(HintingRunGlyph, QueriesAboutThePhantomPointsAndDirections) {
   EXPECT_EQ(in->HasYDeltas(), 0);
   Add(*in, std::make_unique<TTH_COMMAND_MIDDLEDELTAH>(9, 8, 9, 12));  // the advance point
   EXPECT_EQ(in->MovesPhantomPoints(), 1);
+}
+
+TEST(HintingRun, ArithmeticFollowsTheTrueTypeRasteriser) {
+  // Each case would land a 26.6 unit (or a pixel) away from where FreeType
+  // puts the point with plain floating-point arithmetic on scaled points.
+  // A font of 2048 units: at 9 ppem a unit is 0.28/64 pixel, at 24 ppem
+  // 0.75/64.
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int32_t, int32_t>> points;  // one contour, font units
+    std::vector<std::vector<int32_t>> program;
+    int32_t ppm;
+    size_t point;  // 3 and 4 the origin and advance points
+    int32_t x;
+    bool y = false;  // x is the point's y
+  };
+  const Case cases[] = {
+      // 16 units are 4.5/64 pixel: halves round away from zero.
+      {"scaled point", {{16, 0}, {100, 0}, {50, 50}}, {}, 9, 0, 5},
+      // The advance, 365.6/64 pixel, is put on the grid before the program
+      // runs.
+      {"advance point", {{16, 0}, {100, 0}, {50, 50}}, {}, 9, 4, 384},
+      // Untouched point 1 between 0 (at 0) and 2 (33/64 rounded to 64):
+      // the ratio 64 / 118 units in 16.16, applied to its 2 units.
+      {"untouched point", {{0, 0}, {2, 50}, {118, 0}}, {{7, 0, 0}, {7, 2, 0}}, 9, 1, 1},
+      // IP measures from its rp1 (the second reference) in font units:
+      // 64 + 64 x (1 - 118) / 118.
+      {"interpolated point", {{0, 0}, {1, 50}, {118, 0}}, {{7, 0, 0}, {7, 2, 0}, {13, 1, 0, 2, -1}}, 9, 1, 1},
+      // MDRP takes the font-unit distance (2 units, 1.5/64) scaled once.
+      {"linked point", {{1, 0}, {3, 50}, {118, 0}}, {{3, 0, 1, -1, -1}}, 24, 1, 3},
+      // A double link at a stem is a MIRP, whose cut-in compares the stem
+      // (3 pixels at 36 ppem) with the scaled points' distance: 875 - 752
+      // is 69/64 pixel off, so the link keeps its own length, rounded.
+      {"double link at a stem", {{0, 668}, {0, 778}, {100, 700}}, {{6, 0, 1, 0}}, 36, 1, 896, true},
+      // Without a stem it measures the points where they are: point 0
+      // moved a pixel down first, so the link spans two pixels, not one.
+      {"double link", {{0, 0}, {0, 100}, {100, 50}}, {{21, 0, -8, 20, 20}, {6, 0, 1, -1}}, 20, 1, 64, true},
+  };
+  auto font = MakeFont(2048);
+  AddStem(font->ttinfo.hstem_data, 170, {19, 31, 43, 55});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GLYPH g(1);
+    g.advance[0].x = 1300;
+    bool first = true;
+    for (const auto& p : c.points) {
+      AddNode(g, first ? nMOVE : nLINE, p.first, p.second);
+      first = false;
+    }
+    TTH_INTERPRETER in(&g, font.get());
+    for (const std::vector<int32_t>& row : c.program) {
+      std::unique_ptr<TTH_COMMAND> command = in.NewCommand(row[0]);
+      for (size_t i = 1; i < row.size(); i++) command->params[i - 1] = row[i];
+      in.commands.push_back(std::move(command));
+    }
+    in.RunProgram(c.ppm, 0);
+    ASSERT_EQ(in.outline.size(), 5u);
+    EXPECT_EQ(c.y ? in.outline[c.point].y : in.outline[c.point].x, c.x);
+  }
+}
+
+// What the preview hands the scan converter, kept by a stand-in scan.
+struct SCANNED {
+  TTH_SCAN_OUTLINE shape;
+  int32_t width = 0, height = 0;
+};
+SCANNED gScanned;
+bool KeepScan(const TTH_SCAN_OUTLINE& shape, IMAGE& image) {
+  gScanned.shape = shape;
+  gScanned.width = image.width;
+  gScanned.height = image.height;
+  return true;
+}
+
+TEST(HintingRun, RenderBitmapScansAsTheRasteriserRendersTheFont) {
+  // 1024 units at 16 ppem: a unit is 1/64 pixel. A box from (32, 0) to
+  // (160, 96): an edge on a pixel centre keeps that pixel inside, so the
+  // rasteriser's image, and the scan, covers x 0..3 and y 0..2.
+  auto font = MakeFont(1024);
+  GLYPH g(1);
+  g.advance[0].x = 200;
+  AddContour(g, {{32, 0}, {160, 0}, {160, 96}, {32, 96}});
+  const TTH_SCAN_FUNCTION installed = HintingScanFunction();
+  SetHintingScanFunction(&KeepScan);
+  struct Case {
+    int32_t dropoutppm, ppm;
+    bool highPrecision, dropouts;
+  };
+  const Case cases[] = {{255, 16, true, true}, {255, 23, true, true}, {255, 24, false, true},
+                        {20, 20, true, true},  {20, 21, true, false}, {0, 16, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dropoutppm) + " " + std::to_string(c.ppm));
+    font->ttinfo.dropoutppm = uint16_t(c.dropoutppm);
+    TTH_INTERPRETER in(&g, font.get());
+    in.RunProgram(c.ppm, 0);
+    IMAGE image;
+    int32_t bounds[4], metrics[2];
+    ASSERT_EQ(in.RenderBitmap(image, bounds, metrics), 1);
+    EXPECT_EQ(gScanned.shape.highPrecision, c.highPrecision);
+    EXPECT_EQ(gScanned.shape.dropouts, c.dropouts);
+    if (c.ppm != 16) continue;
+    EXPECT_EQ(gScanned.width, 3);
+    EXPECT_EQ(gScanned.height, 2);
+    ASSERT_EQ(gScanned.shape.points.size(), 4u);
+    EXPECT_EQ(gScanned.shape.points[0].x, 32);
+    EXPECT_EQ(gScanned.shape.points[2].y, 96);
+  }
+  SetHintingScanFunction(installed);
 }
 
 TEST(HintingRun, CheckParametersDropsStemClaimsTheLengthDoesNotSupport) {
