@@ -12,12 +12,14 @@
 #include "formats/truetype/ttf.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "model/options/options.h"
 #include "platform/core/string_table.h"
 
 namespace {
 
 constexpr uint32_t kKernUnexported = 64050;
 constexpr uint32_t kKernClamped = 64051;
+constexpr uint32_t kKernClassesNotExpanded = 64057;
 
 struct Pair {
   uint16_t left;
@@ -60,6 +62,10 @@ TT_KERN_RESULT BuildKernTable(TTF& ttf, const TT_EXPORT_STATE& state) {
   }
   ReportCount(state, kKernUnexported, result.unexported);
   if (pairs.empty()) return result;
+  // Class kerning cannot be expanded into member pairs yet: say that only
+  // the key glyphs' own pairs are written rather than leave it unsaid.
+  if ((state.Options().ExpandKernFlags & 1) != 0 && font.classes.count > 0)
+    state.Report(1, std::string(GetStringText(kKernClassesNotExpanded)).c_str());
 
   for (Pair& p : pairs) {
     if (p.value < -32768 || p.value > 32767) {

@@ -642,6 +642,7 @@ TEST(TrueTypeExportKern, ScalingDedupAndDroppedPairs) {
     int32_t unexportedGlyph;  // -1 none
     Values expected;
     int32_t messages;
+    const char* kerningClass = nullptr;  // a class of the font
   } cases[] = {
       {"3 at 2048 of 1000 is 6", 2.048, {{1, 2, 3}}, -1, {{"kern.0 [1 2]", "6"}, {"kern.0.pairs", "1"}}, 0},
       {"1 at 256 of 1000 is dropped", 0.256, {{1, 2, 1}}, -1, {{"kern.subtables", "<none>"}}, 0},
@@ -650,12 +651,18 @@ TEST(TrueTypeExportKern, ScalingDedupAndDroppedPairs) {
        {{"kern.0 [1 2]", "-20"}, {"kern.0.pairs", "1"}}, 1},
       {"a value past 16 bits is clamped", 2.048, {{1, 2, 20000}, {2, 1, -20000}}, -1,
        {{"kern.0 [1 2]", "32767"}, {"kern.0 [2 1]", "-32768"}}, 1},
+      {"kerning classes are not expanded, and the user is told", 1.0, {{1, 2, -20}}, -1,
+       {{"kern.0 [1 2]", "-20"}, {"kern.0.pairs", "1"}}, 1, "_A: A' C"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ExportFixture f;
     for (const char* name : {".notdef", "A", "B", "C"}) f.Add(name);
     for (const auto& [l, r, v] : c.pairs) f.Kern(l, r, v);
+    if (c.kerningClass != nullptr) {
+      char* text = StrDup(c.kerningClass);
+      f.font->classes.Append(&text, 1);
+    }
     TT_EXPORT_STATE state = f.State();
     state.scale = c.scale;
     std::vector<int32_t> order = {0, 1, 2, 3}, reverse = {0, 1, 2, 3};
