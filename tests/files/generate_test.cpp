@@ -461,3 +461,99 @@ TEST_F(ToolRoute, CancelWhileTheToolRunsEndsItAndKeepsTheExportersFont) {
 }
 
 }  // namespace
+
+namespace {
+
+// The TrueType route's own questions, asked of an interactive host: a No
+// ends the generation with -128 and leaves the target; the units-per-em
+// warning's "Do not export original instructions" turns the program's
+// option off for a font without its own parameter block.
+class QUESTION_HOST : public GENERATE_HOST {
+ public:
+  int32_t slant = 1, autoSlant = 0, names = 1, dropKeep = 0;
+  std::vector<std::string> asked;
+  int32_t AskSlant(int32_t* a) override {
+    asked.push_back("slant");
+    *a = autoSlant;
+    return slant;
+  }
+  int32_t AskEmptyNames() override {
+    asked.push_back("names");
+    return names;
+  }
+  void AskUpm(int32_t* d, int32_t* silence) override {
+    asked.push_back("upm");
+    *d = dropKeep;
+    *silence = 0;
+  }
+};
+
+TEST(TrueTypeQuestions, AnswersAndWhatTheyChange) {
+  OptionsGuard options;
+  TempFolder folder;
+  const std::string target = folder.Path() + "font.ttf";
+  struct Case {
+    const char* what;
+    double slantAngle;
+    int32_t fontNames;
+    QUESTION_HOST answers;
+    int32_t result;  // 1: anything but a question's refusal
+    std::vector<std::string> asked;
+  };
+  QUESTION_HOST noSlant;
+  noSlant.slant = 0;
+  QUESTION_HOST noNames;
+  noNames.names = 0;
+  const Case cases[] = {
+      {"no questions", 0, 0, QUESTION_HOST{}, 1, {}},
+      {"slant refused", -12, 0, noSlant, kGenerateCancelled, {"slant"}},
+      {"slant accepted", -12, 0, QUESTION_HOST{}, 1, {"slant"}},
+      {"empty names refused", 0, 2, noNames, kGenerateCancelled, {"names"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto font = SmallFont();
+    font->info.slant_angle = c.slantAngle;
+    GlobalOptions().TTEFontNames = c.fontNames;
+    QUESTION_HOST host = c.answers;
+    HOST_GUARD guard(&host);
+    FONT_LIST list;
+    WriteFile(target, "old");
+    const int32_t result = GenerateFont(&list, font.get(), target.c_str(), 0, 3, -1);
+    EXPECT_EQ(host.asked, c.asked);
+    if (c.result == 1) {
+      EXPECT_NE(result, kGenerateCancelled);
+    } else {
+      EXPECT_EQ(result, c.result);
+      EXPECT_EQ(ReadFile(target), "old");
+    }
+  }
+}
+
+TEST(TrueTypeQuestions, UpmWarningDropsKeptInstructions) {
+  OptionsGuard options;
+  TempFolder folder;
+  auto font = SmallFont();
+  // Instructions imported at 2048 units per em, the font now at 1000.
+  font->ttinfo.head_units_per_em = 2048;
+  font->ttinfo.prep = new uint8_t[1]{0xB0};
+  font->ttinfo.prep_length = 1;
+  GLYPH* glyph = font->GetGlyph(2);
+  glyph->ttProgram.reset(new uint8_t[2]{1, 0});
+  glyph->ttProgramLength = 2;
+  GlobalOptions().TTEHint = 1;
+  GlobalOptions().TTEVisual = 1;
+  GlobalOptions().TTEKeep = 1;
+  for (int32_t drop : {0, 1}) {
+    SCOPED_TRACE(drop);
+    QUESTION_HOST host;
+    host.dropKeep = drop;
+    HOST_GUARD guard(&host);
+    FONT_LIST list;
+    GenerateFont(&list, font.get(), (folder.Path() + "font.ttf").c_str(), 0, 3, -1);
+    EXPECT_EQ(host.asked, std::vector<std::string>{"upm"});
+    EXPECT_EQ(GlobalOptions().TTEKeep, drop ? 0 : 1);
+  }
+}
+
+}  // namespace
