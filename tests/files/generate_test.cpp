@@ -557,3 +557,54 @@ TEST(TrueTypeQuestions, UpmWarningDropsKeptInstructions) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file lists' font names, by format: Type 1 and TrueType read their
+// names; a file of a format that has no name reader, or a damaged one,
+// gives none and an empty buffer.
+TEST(ReadFontFileInfo, NamesByFormat) {
+  TempFolder folder;
+  const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  const std::string latin = "/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb";
+  ASSERT_TRUE(std::filesystem::exists(dejavu));
+  ASSERT_TRUE(std::filesystem::exists(latin));
+  std::filesystem::copy_file(dejavu, folder.Path() + "a.otf");
+  std::filesystem::copy_file(dejavu, folder.Path() + "a.tte");
+  std::filesystem::copy_file(latin, folder.Path() + "a.ps");
+  WriteFile(folder.Path() + "bad.ttf", std::string(64, 'x'));
+  WriteFile(folder.Path() + "bad.pfb", std::string(64, 'x'));
+  std::filesystem::copy_file(dejavu, folder.Path() + "a.ik");
+  struct Case {
+    std::string path;
+    int32_t result;
+    const char* name;  // null: any non-empty name
+  };
+  const Case cases[] = {
+      {dejavu, 1, nullptr},
+      {folder.Path() + "a.otf", 1, nullptr},
+      {folder.Path() + "a.tte", 1, nullptr},
+      {latin, 1, "LMRoman10-Regular"},
+      {folder.Path() + "a.ps", 1, "LMRoman10-Regular"},
+      {folder.Path() + "bad.ttf", 0, ""},
+      {folder.Path() + "bad.pfb", 0, ""},
+      {folder.Path() + "a.ik", 0, ""},
+      {folder.Path() + "missing.ttf", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    char name[512];
+    std::memset(name, 'z', sizeof name);
+    EXPECT_EQ(ReadFontFileInfo(c.path.c_str(), name, int32_t(sizeof name)), c.result);
+    if (c.name != nullptr)
+      EXPECT_STREQ(name, c.name);
+    else
+      EXPECT_NE(name[0], 0);
+  }
+  // A name cut to the buffer.
+  char small[5];
+  EXPECT_EQ(ReadFontFileInfo(latin.c_str(), small, int32_t(sizeof small)), 1);
+  EXPECT_STREQ(small, "LMRo");
+}
+
+}  // namespace
