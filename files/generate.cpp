@@ -149,14 +149,6 @@ int32_t GenerateFont(FONT_LIST* list, FONT* font, const char* path, int32_t mult
   job.host = job.interactive ? g_host : &g_silent;
   job.progress = std::move(progress);
 
-  // Codes with no writer at all, and codes that name no format.
-  if (format == kFormatNativeText || format == kFormatCid) return kGenerateNotWritten;
-  auto& routes = Routes();
-  auto route = routes.find(format);
-  const bool known = format == kFormatType1Binary || format == kFormatType1Hex || format == kFormatOpenType ||
-                     format == kFormatProject;
-  if (route == routes.end()) return known ? kGenerateNotWritten : kGenerateOk;
-
   if (FileExists(path) && IsReadOnlySaveTarget(path)) {
     if (job.interactive) {
       if (index >= 0) job.host->MakeCurrent(index);
@@ -164,6 +156,14 @@ int32_t GenerateFont(FONT_LIST* list, FONT* font, const char* path, int32_t mult
     }
     return kGenerateReadOnly;
   }
+
+  // Codes with no writer at all, and codes that name no format.
+  if (format == kFormatNativeText || format == kFormatCid) return kGenerateNotWritten;
+  auto& routes = Routes();
+  auto route = routes.find(format);
+  const bool known = format == kFormatType1Binary || format == kFormatType1Hex || format == kFormatOpenType ||
+                     format == kFormatProject;
+  if (route == routes.end()) return known ? kGenerateNotWritten : kGenerateOk;
 
   // The parameter block: the font's own for its kind of output, else the
   // program options.

@@ -19,6 +19,7 @@
 #include "model/font/font.h"
 #include "model/font/tt_custom_table.h"
 #include "model/glyph/glyph.h"
+#include "model/layout/ot_data.h"
 #include "model/options/options.h"
 #include "platform/core/file_helpers.h"
 #include "platform/core/messages.h"
@@ -204,9 +205,12 @@ int32_t GenerateTrueTypeFont(GENERATE_JOB& job) {
 
   // Compiled or binary layout tables.
   const bool kernFeature = p.TTEWriteKernFeature != 0 && kerningPairs > 0;
+  const OT_DATA* layout = user->layout;
+  const bool features = options.OTCompileFeatures != 0 && options.TTEExportOT != 0 && layout != nullptr &&
+                        (layout->feature_texts.count > 0 || (layout->prefix_text != nullptr && layout->prefix_text[0] != 0));
   const bool binaryLayout = p.TTEExportOT != 0 && p.TTENoReorder != 0 && user->DropLayoutTables(1) != 0;
   bool useBinary = binaryLayout;
-  if (binaryLayout && kernFeature) {
+  if (binaryLayout && (kernFeature || features)) {
     useBinary = true;
     if (ask) {
       makeCurrent();

@@ -130,6 +130,13 @@ TEST_F(Dispatch, FormatCodesByExtensionAndCaller) {
     EXPECT_FALSE(std::filesystem::exists(path));
   }
   EXPECT_EQ(GenerateFont(nullptr, nullptr, (folder.Path() + "a.ttf").c_str(), 0, -1, -1), kGenerateNoFont);
+  FONT_LIST list;
+  EXPECT_EQ(SaveFontByIndex(list, 0, (folder.Path() + "a.ttf").c_str(), 0, -1), kGenerateNoFont);
+  list.Add(SmallFont().release(), nullptr);
+  calls.clear();
+  EXPECT_EQ(SaveFontByIndex(list, 0, (folder.Path() + "a.pfa").c_str(), 0, -1), kGenerateOk);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].format, 2);
 }
 
 TEST_F(Dispatch, FormatsWithoutARegisteredWriterAnswerNotWritten) {
@@ -163,6 +170,14 @@ TEST_F(Dispatch, ReadOnlyTargetIsRefusedSilentlyAndInteractively) {
         interactive ? std::vector<std::string>{"current 3", "read-only"} : std::vector<std::string>{};
     EXPECT_EQ(host.asked, expected);
   }
+  // The read-only test comes before the format's: also for a format that
+  // is not written.
+  const std::string text = folder.Path() + "kept.vfa";
+  WriteFile(text, "old text");
+  ASSERT_EQ(::chmod(text.c_str(), 0444), 0);
+  list.interactive = 0;
+  EXPECT_EQ(GenerateFont(&list, font.get(), text.c_str(), 0, -1, 3), kGenerateReadOnly);
+  EXPECT_EQ(ReadFile(text), "old text");
 }
 
 TEST(Generate, ResultTextsOfFailuresDiffer) {
@@ -383,6 +398,25 @@ class ToolRoute : public ::testing::Test {
   std::string dir;
 };
 
+// The font's bytes without what changes from one second to the next: the
+// 'head' table's dates, its checksum in the directory and the whole-file
+// checksum adjustment.
+std::string WithoutDates(std::string bytes) {
+  auto u16 = [&](size_t at) { return at + 2 <= bytes.size() ? (uint8_t(bytes[at]) << 8) | uint8_t(bytes[at + 1]) : 0; };
+  auto u32 = [&](size_t at) { return at + 4 <= bytes.size() ? (uint32_t(u16(at)) << 16) | uint32_t(u16(at + 2)) : 0u; };
+  const int32_t tables = u16(4);
+  for (int32_t i = 0; i < tables; i++) {
+    const size_t record = 12 + size_t(i) * 16;
+    if (bytes.compare(record, 4, "head") != 0) continue;
+    const size_t head = u32(record + 8);
+    if (head + 36 > bytes.size()) break;
+    bytes.replace(record + 4, 4, 4, '\0');
+    bytes.replace(head + 8, 4, 4, '\0');
+    bytes.replace(head + 20, 16, 16, '\0');
+  }
+  return bytes;
+}
+
 // The exporter's own bytes for the font, without the tool.
 std::string Exported(FONT* font, const std::string& path) {
   const int32_t use = GlobalOptions().CacheTTUse;
@@ -430,7 +464,7 @@ TEST_F(ToolRoute, FailingOrMissingToolKeepsTheExportersFont) {
   std::strcpy(GlobalOptions().CacheTTPath, (folder.Path() + "missing").c_str());
   ::unlink((folder.Path() + "args").c_str());
   ASSERT_EQ(GenerateFont(nullptr, font.get(), target.c_str(), 0, 3, -1), kGenerateOk);
-  EXPECT_TRUE(ReadFile(target) == plain);
+  EXPECT_TRUE(WithoutDates(ReadFile(target)) == WithoutDates(plain));
   EXPECT_FALSE(std::filesystem::exists(folder.Path() + "args"));
   EXPECT_TRUE(output.empty());
 }
@@ -440,15 +474,20 @@ TEST_F(ToolRoute, CancelWhileTheToolRunsEndsItAndKeepsTheExportersFont) {
   const std::string target = dir + "font.ttf";
   const std::string plain = Exported(font.get(), target);
   if (plain.size() < 12) GTEST_SKIP() << "the exporter does not write fonts yet";
-  Tool("exec sleep 30\n");
-  // The script keeps the exporter's font before it sleeps.
-  // Cancel is pressed once the tool's progress window shows.
+  // The script keeps the exporter's font, says it is ready and sleeps.
+  const std::string ready = folder.Path() + "ready";
+  Tool(": > '" + ready + "'\nexec sleep 30\n");
+  // Cancel is pressed once the tool runs and is ready.
   class CANCELLING : public TEST_HOST {
    public:
+    std::string ready;
     bool toolShown = false;
     void BeginProgress(uint32_t, uint32_t text) override { toolShown = toolShown || text == 64102; }
-    int32_t Progress(int32_t kind, int32_t) override { return toolShown && kind == 1 ? 1 : 0; }
+    int32_t Progress(int32_t kind, int32_t) override {
+      return toolShown && kind == 1 && std::filesystem::exists(ready) ? 1 : 0;
+    }
   } host;
+  host.ready = ready;
   HOST_GUARD guard(&host);
   FONT_LIST list;
   ASSERT_EQ(GenerateFont(&list, font.get(), target.c_str(), 0, 3, -1), kGenerateOk);
