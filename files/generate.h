@@ -82,7 +82,9 @@ class GENERATE_HOST {
   // The slant question of TrueType output: 1 Yes, 0 No; *autoSlant the
   // check box "Automatically slant the font".
   virtual int32_t AskSlant(int32_t* autoSlant) { *autoSlant = 0; return 1; }
-  // Few Unicode values: 1 Unicode, 0 Names; *doNotShow the check box.
+  // Few Unicode values: 1 Unicode, 0 Names; *doNotShow the check box. The
+  // host keeps that switch for the run and answers 1 without asking once
+  // it is set; the same for the units-per-em warning's switch.
   virtual int32_t AskUnicodeMode(int32_t* doNotShow) { *doNotShow = 0; return 1; }
   // Only OpenType name records chosen but the font has none: 1 go on, 0 stop.
   virtual int32_t AskEmptyNames() { return 1; }
@@ -121,8 +123,9 @@ struct GENERATE_JOB {
   HINTING_PARAMS params;       // the dispatcher's copy; a route may change it
   bool interactive = false;    // questions and progress through the host
   GENERATE_HOST* host = nullptr;  // never null while a route runs
-  // Progress reports of the writer: answers non-zero to cancel. Null: the
-  // host's progress when interactive, none when silent.
+  // Progress reports of the writer (kind 1: the position; kind 2: the
+  // range's maximum): answers non-zero to cancel. Null: the host's
+  // progress when interactive, none when silent.
   std::function<int32_t(int32_t kind, int32_t value)> progress;
 
   // The host's progress when interactive, else the job's own callback.

@@ -37,10 +37,6 @@ constexpr uint32_t kTextToolFailed = 64103;      // the tool's error line
 constexpr uint32_t kHeadVdmx = 0x20000;          // "Create [vdmx] table"
 constexpr uint32_t kHeadAddCharacters = 0x40000; // add .null, CR and space
 
-// Questions silenced for the rest of the run.
-bool g_unicodeSilenced = false;
-bool g_upmSilenced = false;
-
 int32_t UnicodeValueCount(const FONT& font) {
   int32_t n = 0;
   for (int32_t i = 0; i < font.GlyphCount(); i++) {
@@ -152,11 +148,11 @@ int32_t GenerateTrueTypeFont(GENERATE_JOB& job) {
   bool unicodeMode = (p.TTEExportUnicode & 1) != 0;
   if (user->mode == 4) {
     unicodeMode = true;
-  } else if (ask && unicodeMode && !g_unicodeSilenced && unicodeValues < user->GlyphCount() / 3) {
+  } else if (ask && unicodeMode && unicodeValues < user->GlyphCount() / 3) {
+    // The host keeps the question's "do not show" switch for the run.
     makeCurrent();
     int32_t doNotShow = 0;
     if (host->AskUnicodeMode(&doNotShow) == 0) unicodeMode = false;
-    if (doNotShow) g_unicodeSilenced = true;
   }
   int32_t openAnswer = 0;
   if (ask) {
@@ -176,13 +172,12 @@ int32_t GenerateTrueTypeFont(GENERATE_JOB& job) {
   }
 
   // Units per em changed since the instructions were imported.
-  if (ask && !g_upmSilenced && AnyGlyphProgram(*user) && p.TTEHint && (p.TTEAutohint || p.TTEVisual) && p.TTEKeep &&
+  if (ask && AnyGlyphProgram(*user) && p.TTEHint && (p.TTEAutohint || p.TTEVisual) && p.TTEKeep &&
       user->ttinfo.head_units_per_em != 0 && user->ttinfo.head_units_per_em != user->info.upm &&
       user->HasTrueTypeHinting()) {
     makeCurrent();
     int32_t dropKeep = 0, doNotShow = 0;
     host->AskUpm(&dropKeep, &doNotShow);
-    if (doNotShow) g_upmSilenced = true;
     if (dropKeep) {
       p.TTEKeep = 0;
       if (user->hinting_params == nullptr) GlobalOptions().TTEKeep = 0;

@@ -36,6 +36,7 @@ struct EXPORT_DIALOG_SETTINGS {
   int32_t openChoice = 1;     // 0 export all contours, 1 only the closed ones
   int32_t openHighlight = 1;  // mark the glyphs with open contours
   int32_t upmSilenced = 0;    // the units-per-em warning is not shown again
+  int32_t unicodeSilenced = 0;  // the few-Unicode-values question is not asked again
 };
 EXPORT_DIALOG_SETTINGS& ExportDialogSettings();
 

@@ -83,10 +83,15 @@ int32_t UI_GENERATE_HOST::AskSlant(int32_t* autoSlant) {
 }
 
 int32_t UI_GENERATE_HOST::AskUnicodeMode(int32_t* doNotShow) {
-  return Ask(parent_, IDD_MSG_ONE_OPTION, kTextFewUnicodes, kTextUnicodeQuestion, kTextUnicode, kTextNames,
-             kTextDoNotShow, doNotShow) == IDOK
-             ? 1
-             : 0;
+  EXPORT_DIALOG_SETTINGS& settings = ExportDialogSettings();
+  *doNotShow = settings.unicodeSilenced;
+  if (settings.unicodeSilenced) return 1;
+  const int32_t unicode = Ask(parent_, IDD_MSG_ONE_OPTION, kTextFewUnicodes, kTextUnicodeQuestion, kTextUnicode,
+                              kTextNames, kTextDoNotShow, doNotShow) == IDOK
+                              ? 1
+                              : 0;
+  if (*doNotShow) settings.unicodeSilenced = 1;
+  return unicode;
 }
 
 int32_t UI_GENERATE_HOST::AskEmptyNames() {
@@ -96,6 +101,9 @@ int32_t UI_GENERATE_HOST::AskEmptyNames() {
 }
 
 void UI_GENERATE_HOST::AskUpm(int32_t* dropKeep, int32_t* doNotShow) {
+  *dropKeep = 0;
+  *doNotShow = ExportDialogSettings().upmSilenced;
+  if (*doNotShow) return;
   CUPMWarning dialog(parent_);
   dialog.DoModal();
   *dropKeep = dialog.m_dropKeep;

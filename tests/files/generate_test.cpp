@@ -509,8 +509,13 @@ namespace {
 // option off for a font without its own parameter block.
 class QUESTION_HOST : public GENERATE_HOST {
  public:
-  int32_t slant = 1, autoSlant = 0, names = 1, dropKeep = 0;
+  int32_t slant = 1, autoSlant = 0, names = 1, dropKeep = 0, unicode = 1;
   std::vector<std::string> asked;
+  int32_t AskUnicodeMode(int32_t* doNotShow) override {
+    asked.push_back("unicode");
+    *doNotShow = 0;
+    return unicode;
+  }
   int32_t AskSlant(int32_t* a) override {
     asked.push_back("slant");
     *a = autoSlant;
@@ -644,6 +649,33 @@ TEST(ReadFontFileInfo, NamesByFormat) {
   char small[5];
   EXPECT_EQ(ReadFontFileInfo(latin.c_str(), small, int32_t(sizeof small)), 1);
   EXPECT_STREQ(small, "LMRo");
+}
+
+}  // namespace
+
+namespace {
+
+// Fewer Unicode values than a third of the glyphs: the Unicode question,
+// not asked for a font shown by glyph index; a "Names" answer is heard.
+TEST(TrueTypeQuestions, FewUnicodeValues) {
+  OptionsGuard options;
+  TempFolder folder;
+  const std::string target = folder.Path() + "font.ttf";
+  auto font = SmallFont();
+  for (int i = 0; i < 10; i++) AddBoxGlyph(*font, ("x" + std::to_string(i)).c_str(), {{0, 0, 100, 100}}, 200);
+  FONT_LIST list;
+  auto run = [&](int32_t mode, int32_t unicode) {
+    font->mode = mode;
+    QUESTION_HOST host;
+    host.unicode = unicode;
+    HOST_GUARD guard(&host);
+    EXPECT_EQ(GenerateFont(&list, font.get(), target.c_str(), 0, 3, -1), kGenerateOk);
+    return host.asked;
+  };
+  EXPECT_EQ(run(4, 1), std::vector<std::string>{});
+  EXPECT_EQ(run(1, 1), std::vector<std::string>{"unicode"});
+  // Names mode: the glyphs without values are still written.
+  EXPECT_EQ(run(1, 0), std::vector<std::string>{"unicode"});
 }
 
 }  // namespace

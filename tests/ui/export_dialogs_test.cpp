@@ -16,6 +16,8 @@
 #include "tests/support/options_guard.h"
 #include "tests/support_host/host_harness.h"
 #include "ui/export_dialogs.h"
+#include "ui/generate_host.h"
+#include "ui/msg_dialogs.h"
 
 using namespace host_test;
 
@@ -164,6 +166,31 @@ TEST_F(ExportDialogs, PasswordIsHandedOnButNeverStored) {
   EXPECT_FALSE(AskSigningPassword(nullptr, &password));
   EXPECT_EQ(password, "unchanged");
   EXPECT_EQ(std::string(GlobalOptions().DSIG_Password), before);
+}
+
+// The generation host's questions whose check box silences them for the
+// run: the first is shown, the next ones answer at once.
+TEST_F(ExportDialogs, HostSilencesQuestionsForTheRun) {
+  UI_GENERATE_HOST host(nullptr, nullptr);
+  int32_t drop = -1, silence = -1;
+  AnswerDialog(IDD_UPM_WARNING, IDOK, {{IDC_UPM_DROP_KEEP, "1"}, {IDC_UPM_SILENCE, "1"}});
+  host.AskUpm(&drop, &silence);
+  EXPECT_EQ(drop, 1);
+  EXPECT_EQ(silence, 1);
+  const size_t shown = GetModalRequests().size();
+  host.AskUpm(&drop, &silence);
+  EXPECT_EQ(drop, 0);
+  EXPECT_EQ(GetModalRequests().size(), shown);
+
+  // "Names" with "Do not show this warning anymore.": Names this time,
+  // Unicode without asking afterwards.
+  int32_t doNotShow = -1;
+  AnswerDialog(IDD_MSG_ONE_OPTION, IDCANCEL, {{IDC_MSG_OPTION1, "1"}});
+  EXPECT_EQ(host.AskUnicodeMode(&doNotShow), 0);
+  EXPECT_EQ(doNotShow, 1);
+  const size_t asked = GetModalRequests().size();
+  EXPECT_EQ(host.AskUnicodeMode(&doNotShow), 1);
+  EXPECT_EQ(GetModalRequests().size(), asked);
 }
 
 }  // namespace
