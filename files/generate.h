@@ -82,7 +82,9 @@ class GENERATE_HOST {
   // The slant question of TrueType output: 1 Yes, 0 No; *autoSlant the
   // check box "Automatically slant the font".
   virtual int32_t AskSlant(int32_t* autoSlant) { *autoSlant = 0; return 1; }
-  // Few Unicode values: 1 Unicode, 0 Names; *doNotShow the check box.
+  // Few Unicode values: 1 Unicode, 0 Names; *doNotShow the check box. The
+  // host keeps that switch for the run and answers 1 without asking once
+  // it is set; the same for the units-per-em warning's switch.
   virtual int32_t AskUnicodeMode(int32_t* doNotShow) { *doNotShow = 0; return 1; }
   // Only OpenType name records chosen but the font has none: 1 go on, 0 stop.
   virtual int32_t AskEmptyNames() { return 1; }
@@ -99,7 +101,11 @@ class GENERATE_HOST {
   virtual void BeginProgress(uint32_t titleId, uint32_t textId) { (void)titleId; (void)textId; }
   virtual int32_t Progress(int32_t kind, int32_t value) { (void)kind; (void)value; return 0; }
   virtual void EndProgress() {}
-  // Tells the main window that the font's glyphs moved (from, to).
+  // An integer of the application profile's section "Options".
+  virtual int32_t ProfileOption(const char* entry, int32_t fallback) { (void)entry; return fallback; }
+  // Tells the main window that the font's glyphs moved (from, to), for a
+  // writer that reorders the font it is given (the notifier of
+  // generation_helpers.h).
   virtual void GlyphsMoved(int32_t first, int32_t second) { (void)first; (void)second; }
 };
 
@@ -121,8 +127,9 @@ struct GENERATE_JOB {
   HINTING_PARAMS params;       // the dispatcher's copy; a route may change it
   bool interactive = false;    // questions and progress through the host
   GENERATE_HOST* host = nullptr;  // never null while a route runs
-  // Progress reports of the writer: answers non-zero to cancel. Null: the
-  // host's progress when interactive, none when silent.
+  // Progress reports of the writer (kind 1: the position; kind 2: the
+  // range's maximum): answers non-zero to cancel. Null: the host's
+  // progress when interactive, none when silent.
   std::function<int32_t(int32_t kind, int32_t value)> progress;
 
   // The host's progress when interactive, else the job's own callback.
@@ -154,6 +161,12 @@ int32_t SaveFontByIndex(FONT_LIST& list, int32_t index, const char* path, int32_
 // code, or the extension's for a negative code; 20 and 21 become 1 and 2
 // with the flag set; any other explicit code clears the flag.
 void SettleFormat(const char* path, int32_t* format, int32_t* multipleMaster);
+
+// ---- The built-in routes ----
+// TrueType (code 3): the questions of the format, the exporter into a
+// temporary file, the device-metrics tool when "CacheTTUse" asks for it,
+// then the safe replacement of the target.
+int32_t GenerateTrueTypeFont(GENERATE_JOB& job);
 
 // ---- Helpers the routes share ----
 // A copy of the font for a generator to change (special glyphs, instances,
