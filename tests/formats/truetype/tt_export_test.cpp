@@ -74,6 +74,14 @@ void AddComponent(GLYPH* glyph, int32_t index, int16_t dx, int16_t dy, double sx
   glyph->components->Append(&c, 1);
 }
 
+// Replaces an owned size list of the font's TrueType record.
+void SetSizes(uint8_t*& list, uint8_t& count, std::initializer_list<uint8_t> sizes) {
+  delete[] list;
+  list = new uint8_t[sizes.size()];
+  std::copy(sizes.begin(), sizes.end(), list);
+  count = uint8_t(sizes.size());
+}
+
 // .notdef, space, A (a square), B (two squares).
 std::unique_ptr<FONT> SmallFont() {
   auto font = std::make_unique<FONT>(0);
@@ -695,10 +703,7 @@ TEST(TrueTypeExportHinting, KeptInstructionsKeepTheStoredEmAndScaleTheRest) {
 TEST(TrueTypeExportHinting, LinearDeviceWidthsAndRemovalOfUnneededTables) {
   auto font = SmallFont();
   font->GetGlyph(2)->advance[0].x = 500;
-  uint8_t sizes[] = {9, 12};
-  font->ttinfo.hdmx_fallback = new uint8_t[2]{9, 12};
-  font->ttinfo.hdmx_fallback_count = 2;
-  (void)sizes;
+  SetSizes(font->ttinfo.hdmx_fallback, font->ttinfo.hdmx_fallback_count, {9, 12});
   TTF_FILE_RAM stream(4096);
   TT_EXPORTER exporter(&stream);
   ASSERT_EQ(exporter.GenerateTrueType(font.get(), nullptr, 0, nullptr, nullptr), 0);
@@ -713,8 +718,7 @@ TEST(TrueTypeExportHinting, LinearDeviceWidthsAndRemovalOfUnneededTables) {
 
 TEST(TrueTypeExportHinting, StoredDeviceWidthsKeepHdmxAndLtsh) {
   auto font = SmallFont();
-  font->ttinfo.hdmx = new uint8_t[2]{9, 12};
-  font->ttinfo.hdmx_count = 2;
+  SetSizes(font->ttinfo.hdmx, font->ttinfo.hdmx_count, {9, 12});
   GLYPH* a = font->GetGlyph(2);
   GiveStoredRecord(a);
   a->ttData->yPels = 20;
@@ -739,8 +743,7 @@ TEST(TrueTypeExportHinting, StoredDeviceWidthsKeepHdmxAndLtsh) {
 
 TEST(TrueTypeExportHinting, ExternalCacheMeansNoDeviceTables) {
   auto font = SmallFont();
-  font->ttinfo.hdmx_fallback = new uint8_t[1]{12};
-  font->ttinfo.hdmx_fallback_count = 1;
+  SetSizes(font->ttinfo.hdmx_fallback, font->ttinfo.hdmx_fallback_count, {12});
   TTF_FILE_RAM stream(4096);
   TT_EXPORTER exporter(&stream);
   ASSERT_EQ(exporter.GenerateTrueType(font.get(), nullptr, TTE_EXTERNAL_CACHE, nullptr, nullptr), 0);
@@ -792,8 +795,7 @@ TEST(TrueTypeExportHinting, StemsAreMadeForAFontWithoutThemEvenWithoutHinting) {
 
 TEST(TrueTypeExportHinting, VisualProgramThatKeepsTheAdvanceLeavesDeviceTablesOut) {
   auto font = SmallFont();
-  font->ttinfo.hdmx_fallback = new uint8_t[2]{9, 12};
-  font->ttinfo.hdmx_fallback_count = 2;
+  SetSizes(font->ttinfo.hdmx_fallback, font->ttinfo.hdmx_fallback_count, {9, 12});
   GLYPH* a = font->GetGlyph(2);
   HINTING_PARAMS params;
   a->Autohint(0, nullptr, 0, font->glyphs, 1000, params);
