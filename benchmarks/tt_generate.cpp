@@ -11,7 +11,10 @@
 // fonttools_cpu_ms, fontforge_cpu_ms and their peaks, fonttools_x and
 // fontforge_x (how many times faster ours is in processor time), glyphs and
 // bytes_per_glyph (our peak growth over the glyph count). The peers save
-// without hinting in every case.
+// without hinting in every case. Without hinting our side generates with
+// the option TTEAutohint off as well: with it, a font without TrueType
+// stems has every glyph autohinted to measure them first (most of the
+// time of a generation), which the hinted cases keep.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -29,6 +32,8 @@
 #include "formats/truetype/tt_import.h"
 #include "formats/truetype/ttf_file.h"
 #include "model/font/font.h"
+#include "model/options/hinting_params.h"
+#include "model/options/options.h"
 
 namespace {
 
@@ -64,6 +69,11 @@ struct ChildMode {
       TT_IMPORTER importer(path);
       if (importer.ImportFont(&font, nullptr, 0) != 0 || font == nullptr) ::_exit(1);
     }
+    const bool hinted = (flags & TTE_HINT) != 0;
+    font->hinting_params = new HINTING_PARAMS();
+    font->hinting_params->FromOptions(GlobalOptions());
+    font->hinting_params->TTEAutohint = hinted ? 1 : 0;
+    font->export_flags |= 1;
     TTF_FILE_RAM stream(1 << 20);
     const long before = bench::CurrentRssKb();
     const double cpu = CpuSeconds();
