@@ -149,6 +149,8 @@ TTGLYPH* TT_EXPORTER::ConvertGlyph(GLYPH* glyph, FONT* source, TTGLYPH* record) 
   } else {
     if (scale != 1.0 && glyph->nodeCount > 0) glyph->ScaleNodes(0, scale, 0, -1);
     if (glyph->nodeCount > 1 && record->kind == TT_GLYPH_SIMPLE) {
+      // A point per node at most: the record grows once.
+      record->points.reserve(size_t(glyph->nodeCount));
       TT_EXPORT_ITERATOR walk(record, walkBuffer);
       glyph->Iterate(&walk, 0, 0, (flags & TTE_SKIP_MARKED) ? ITERATE_SKIP_OPEN : 0);
       if (walk.Failed()) {
