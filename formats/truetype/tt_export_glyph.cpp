@@ -29,7 +29,13 @@ bool TteFits214(double scale) {
 
 // ---- The contour walk
 
-TT_EXPORT_ITERATOR::TT_EXPORT_ITERATOR(TTGLYPH* glyph) : target(glyph) { buffer.reserve(1000); }
+TT_EXPORT_ITERATOR::TT_EXPORT_ITERATOR(TTGLYPH* glyph) : target(glyph), buffer(own) { buffer.reserve(1000); }
+
+TT_EXPORT_ITERATOR::TT_EXPORT_ITERATOR(TTGLYPH* glyph, std::vector<TTpoint>& shared)
+    : target(glyph), buffer(shared) {
+  buffer.clear();
+  if (buffer.capacity() < 1000) buffer.reserve(1000);
+}
 
 TT_EXPORT_ITERATOR::~TT_EXPORT_ITERATOR() = default;
 
@@ -124,9 +130,8 @@ TTGLYPH* TT_EXPORTER::ConvertGlyph(GLYPH* glyph, FONT* source, TTGLYPH* record) 
       record->contourEnds.assign(stored->endPoints, stored->endPoints + stored->contourCount);
       record->contourCount = stored->contourCount;
     } else if (record->kind == TT_GLYPH_SIMPLE) {
-      TT_EXPORT_ITERATOR walk(record);
+      TT_EXPORT_ITERATOR walk(record, walkBuffer);
       glyph->Iterate(&walk, 0, 0, (flags & TTE_SKIP_MARKED) ? ITERATE_SKIP_OPEN : 0);
-      walk.ResetBuffer();
     }
     if (stored->instructions != nullptr && stored->instructionCount > 0) {
       record->instructions.assign(stored->instructions, stored->instructions + stored->instructionCount);
@@ -144,9 +149,10 @@ TTGLYPH* TT_EXPORTER::ConvertGlyph(GLYPH* glyph, FONT* source, TTGLYPH* record) 
   } else {
     if (scale != 1.0 && glyph->nodeCount > 0) glyph->ScaleNodes(0, scale, 0, -1);
     if (glyph->nodeCount > 1 && record->kind == TT_GLYPH_SIMPLE) {
-      TT_EXPORT_ITERATOR walk(record);
+      // A point per node at most: the record grows once.
+      record->points.reserve(size_t(glyph->nodeCount));
+      TT_EXPORT_ITERATOR walk(record, walkBuffer);
       glyph->Iterate(&walk, 0, 0, (flags & TTE_SKIP_MARKED) ? ITERATE_SKIP_OPEN : 0);
-      walk.ResetBuffer();
       if (walk.Failed()) {
         // Past the point limit of a glyph: an empty glyph, said so.
         record->points.clear();

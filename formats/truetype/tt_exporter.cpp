@@ -206,6 +206,8 @@ int32_t TT_EXPORTER::GenerateTrueType(FONT* source, const TT_EXPORT_PROGRESS& re
   previewNotdef.reset();
   slotMap.clear();
   slotMap.shrink_to_fit();
+  walkBuffer.clear();
+  walkBuffer.shrink_to_fit();
   ttf = nullptr;
   container.reset();
   return status;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "formats/truetype/ttf_file.h"
+#include "model/glyph/tt_point.h"
 #include "model/hints/zone.h"
 #include "model/iterators/contour_iterator.h"
 #include "model/options/hinting_params.h"
@@ -38,7 +39,6 @@ class TTGLYPH;
 class TTH_INTERPRETER;
 class TT_HINTING_BUILDER;
 class TT_INFO;
-struct TTpoint;
 
 // The flags word of a generation.
 constexpr int32_t TTE_UNICODE = 0x2;               // glyphs mapped by their Unicode values
@@ -98,6 +98,8 @@ bool TteFits214(double scale);
 class TT_EXPORT_ITERATOR : public CONTOUR_ITERATOR {
 public:
   explicit TT_EXPORT_ITERATOR(TTGLYPH* glyph);
+  // The same over a point buffer the caller keeps for glyph after glyph.
+  TT_EXPORT_ITERATOR(TTGLYPH* glyph, std::vector<TTpoint>& shared);
   ~TT_EXPORT_ITERATOR() override;
 
   void Begin() override {}
@@ -118,7 +120,8 @@ private:
   void Append(int32_t x, int32_t y, bool onCurve);
 
   TTGLYPH* target;
-  std::vector<TTpoint> buffer;
+  std::vector<TTpoint> own;
+  std::vector<TTpoint>& buffer;
   bool failed = false;
 };
 
@@ -210,6 +213,8 @@ public:
   std::unique_ptr<TT_INFO> hintingInfo;
   // The last ConvertGlyph took the glyph's stored TrueType record.
   bool storedUsed = false;
+  // The contour walk's point buffer, kept from glyph to glyph.
+  std::vector<TTpoint> walkBuffer;
   // Added to the glyph positions reported (the autohinting pass's share).
   int32_t progressExtra = 0;
   // With the path constructor: the target, written only when the whole

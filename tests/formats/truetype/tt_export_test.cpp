@@ -22,6 +22,8 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/glyph_program.h"
+#include "model/glyph/hints.h"
+#include "model/hinting/tth_interpreter.h"
 #include "model/options/hinting_params.h"
 #include "model/outline/node.h"
 #include "platform/core/messages.h"
@@ -70,6 +72,14 @@ void AddComponent(GLYPH* glyph, int32_t index, int16_t dx, int16_t dy, double sx
   c.scale[0].x = sx;
   c.scale[0].y = sy;
   glyph->components->Append(&c, 1);
+}
+
+// Replaces an owned size list of the font's TrueType record.
+void SetSizes(uint8_t*& list, uint8_t& count, std::initializer_list<uint8_t> sizes) {
+  delete[] list;
+  list = new uint8_t[sizes.size()];
+  std::copy(sizes.begin(), sizes.end(), list);
+  count = uint8_t(sizes.size());
 }
 
 // .notdef, space, A (a square), B (two squares).
@@ -693,10 +703,7 @@ TEST(TrueTypeExportHinting, KeptInstructionsKeepTheStoredEmAndScaleTheRest) {
 TEST(TrueTypeExportHinting, LinearDeviceWidthsAndRemovalOfUnneededTables) {
   auto font = SmallFont();
   font->GetGlyph(2)->advance[0].x = 500;
-  uint8_t sizes[] = {9, 12};
-  font->ttinfo.hdmx_fallback = new uint8_t[2]{9, 12};
-  font->ttinfo.hdmx_fallback_count = 2;
-  (void)sizes;
+  SetSizes(font->ttinfo.hdmx_fallback, font->ttinfo.hdmx_fallback_count, {9, 12});
   TTF_FILE_RAM stream(4096);
   TT_EXPORTER exporter(&stream);
   ASSERT_EQ(exporter.GenerateTrueType(font.get(), nullptr, 0, nullptr, nullptr), 0);
@@ -711,8 +718,7 @@ TEST(TrueTypeExportHinting, LinearDeviceWidthsAndRemovalOfUnneededTables) {
 
 TEST(TrueTypeExportHinting, StoredDeviceWidthsKeepHdmxAndLtsh) {
   auto font = SmallFont();
-  font->ttinfo.hdmx = new uint8_t[2]{9, 12};
-  font->ttinfo.hdmx_count = 2;
+  SetSizes(font->ttinfo.hdmx, font->ttinfo.hdmx_count, {9, 12});
   GLYPH* a = font->GetGlyph(2);
   GiveStoredRecord(a);
   a->ttData->yPels = 20;
@@ -737,8 +743,7 @@ TEST(TrueTypeExportHinting, StoredDeviceWidthsKeepHdmxAndLtsh) {
 
 TEST(TrueTypeExportHinting, ExternalCacheMeansNoDeviceTables) {
   auto font = SmallFont();
-  font->ttinfo.hdmx_fallback = new uint8_t[1]{12};
-  font->ttinfo.hdmx_fallback_count = 1;
+  SetSizes(font->ttinfo.hdmx_fallback, font->ttinfo.hdmx_fallback_count, {12});
   TTF_FILE_RAM stream(4096);
   TT_EXPORTER exporter(&stream);
   ASSERT_EQ(exporter.GenerateTrueType(font.get(), nullptr, TTE_EXTERNAL_CACHE, nullptr, nullptr), 0);
@@ -765,6 +770,56 @@ TEST(TrueTypeExportHinting, AutohintingCompilesGlyphPrograms) {
   auto* maxp = dynamic_cast<maxpTABLE*>(g.ttf->GetTable(TT_KIND_maxp));
   EXPECT_GT(maxp->maxFunctionDefs, 0);
   EXPECT_GT(maxp->maxStackElements, 0);
+}
+
+TEST(TrueTypeExportHinting, StemsAreMadeForAFontWithoutThemEvenWithoutHinting) {
+  auto font = SmallFont();
+  // Twenty glyphs of two bars: one 80 units wide, the other of one of
+  // five widths (the measure takes a width among several).
+  for (int32_t i = 0; i < 20; i++) {
+    GLYPH* glyph = AddGlyph(*font, ("bar" + std::to_string(i)).c_str(), 600);
+    AddContour(glyph, Square(100, 0, 180, 700));
+    AddContour(glyph, Square(400, 0, int16_t(470 + 5 * (i % 5)), 700));
+  }
+  font->hinting_params = new HINTING_PARAMS();
+  font->hinting_params->TTEAutohint = 1;
+  font->export_flags = 1;
+  ASSERT_EQ(font->ttinfo.vstem_data.count, 0);
+  Generated g = Generate(*font, 0);
+  ASSERT_EQ(g.status, 0);
+  ASSERT_GT(font->ttinfo.vstem_data.count, 0);
+  EXPECT_EQ(font->ttinfo.vstem_data.data[0].width, 80);
+  // The glyphs were autohinted for the measure only.
+  EXPECT_EQ(font->GetGlyph(4)->hints, nullptr);
+}
+
+TEST(TrueTypeExportHinting, VisualProgramThatKeepsTheAdvanceLeavesDeviceTablesOut) {
+  auto font = SmallFont();
+  SetSizes(font->ttinfo.hdmx_fallback, font->ttinfo.hdmx_fallback_count, {9, 12});
+  GLYPH* a = font->GetGlyph(2);
+  HINTING_PARAMS params;
+  a->Autohint(0, nullptr, 0, font->glyphs, 1000, params);
+  TTH_INTERPRETER interpreter;
+  interpreter.SetFont(font.get());
+  interpreter.SetGlyph(a, font->glyphs);
+  interpreter.BuildFromLinks(0);
+  interpreter.SaveProgram(a);
+  a->hints.reset();
+  ASSERT_TRUE(a->Present(0x1000));
+  TTF_FILE_RAM stream(4096);
+  TT_EXPORTER exporter(&stream);
+  ASSERT_EQ(exporter.GenerateTrueType(font.get(), nullptr, TTE_HINT | TTE_VISUAL, nullptr, nullptr), 0);
+  EXPECT_TRUE(exporter.visual);
+  EXPECT_FALSE(exporter.autohint);
+  EXPECT_EQ(exporter.glyphStatus[2], TTE_GLYPH_COMPILED_Y);
+  EXPECT_FALSE(exporter.advanceAltered);
+  TTF ttf;
+  TTF_FILE_RAM in(static_cast<const void*>(stream.GetData()), stream.Length());
+  ASSERT_EQ(ttf.Read(&in), TT_ERR_NONE);
+  EXPECT_GT(ttf.GetGlyph(2)->instructionLength, 0);
+  EXPECT_EQ(ttf.GetGlyph(3)->instructionLength, 0);  // B has no program
+  EXPECT_EQ(ttf.GetTable(TT_KIND_hdmx), nullptr);
+  EXPECT_EQ(ttf.GetTable(TT_KIND_LTSH), nullptr);
 }
 
 }  // namespace
