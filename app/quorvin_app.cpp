@@ -34,6 +34,7 @@
 #include "platform/host/host_app.h"
 #include "platform/host/message_box.h"
 #include "platform/host/single_instance.h"
+#include "ui/font_install.h"
 #include "ui/last_folders.h"
 #include "ui/progress.h"
 #include "views/glyph/frame_profile.h"
@@ -161,6 +162,7 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
   if (GlobalOptions().ApplicationPathUser[0] == '/') MakePrivateFolders(GlobalOptions().ApplicationPathUser);
   InstallFontEncodingServices();
   SetLastFolderProfile(&profile_.Store(), AppProfile::kApplicationKey);
+  SetFontInstallProfile(&profile_.Store(), AppProfile::kApplicationKey);
   SetGlyphWindowProfile(&profile_.Store(), AppProfile::kApplicationKey);
   fonts_.SetProfile(&profile_.Store(), std::string(AppProfile::kApplicationKey) + "\\" + FONT_LIST::kAutosaveSection);
   // Previews without a font of their own show the current one; stored bars
@@ -188,6 +190,8 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
   guide_tools::InstallGuideToolHooks();
   if (start_.registerTypes) RegisterFontFileTypes(start_.executable.empty() ? ThisExecutable() : start_.executable);
   RecoverAutosavedFonts();
+  // The test fonts of a run that ended during a quick test.
+  CleanLeftTestFonts(GlobalOptions().ApplicationPathUser);
   // As File Open does, each file opened goes into the recent-file list.
   for (const std::string& file : CommandLineFiles) frame_->OpenFontFile(file.c_str(), kOpenRemember | kOpenRunMacro);
   if (claim == SingleInstance::ClaimResult::Claimed)
@@ -307,6 +311,8 @@ int32_t CQuorvinApp::Run() {
 int32_t CQuorvinApp::ExitInstance() {
   ProgressDestroy();
   frame_.reset();
+  RemoveAllTestFonts();
+  SetFontInstallProfile(nullptr, std::string());
   SetCurrentNameTable(nullptr);
   names_.reset();
   SetGlyphTables(nullptr, nullptr);
