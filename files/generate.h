@@ -99,8 +99,8 @@ class GENERATE_HOST {
   virtual void BeginProgress(uint32_t titleId, uint32_t textId) { (void)titleId; (void)textId; }
   virtual int32_t Progress(int32_t kind, int32_t value) { (void)kind; (void)value; return 0; }
   virtual void EndProgress() {}
-  // Tells the main window that the font's glyphs moved (from, to).
-  virtual void GlyphsMoved(int32_t first, int32_t second) { (void)first; (void)second; }
+  // An integer of the application profile's section "Options".
+  virtual int32_t ProfileOption(const char* entry, int32_t fallback) { (void)entry; return fallback; }
 };
 
 // Installs the host (null: none); answers the one before. The caller keeps
@@ -154,6 +154,12 @@ int32_t SaveFontByIndex(FONT_LIST& list, int32_t index, const char* path, int32_
 // code, or the extension's for a negative code; 20 and 21 become 1 and 2
 // with the flag set; any other explicit code clears the flag.
 void SettleFormat(const char* path, int32_t* format, int32_t* multipleMaster);
+
+// ---- The built-in routes ----
+// TrueType (code 3): the questions of the format, the exporter into a
+// temporary file, the device-metrics tool when "CacheTTUse" asks for it,
+// then the safe replacement of the target.
+int32_t GenerateTrueTypeFont(GENERATE_JOB& job);
 
 // ---- Helpers the routes share ----
 // A copy of the font for a generator to change (special glyphs, instances,

@@ -451,6 +451,20 @@ class FONT {
   void LabelZones();
   GLYPH* FindGlyphByNameOrUnicode(const char* name, int32_t unicode) const;
 
+  // ---- Before generation (font_prepare.cpp) ----
+  // Puts the font into the shape the output formats expect: a PostScript
+  // name of printable ASCII only; a null and a carriage-return glyph made
+  // when missing; flags 0x01 zones measured when the font has none, 0x08 a
+  // space glyph made when missing, 0x10 each master's average and largest
+  // width, 0x20 each master's box, 0x40 null, carriage return and space
+  // moved to indexes 1, 2 and 3, 0x80 .notdef left alone (else made and
+  // moved to index 0). Generators run it on their copy of the font.
+  void PrepareForGeneration(int32_t flags);
+  // 1 when the font holds a prep, fpgm or cvt block, or one of the glyphs
+  // (list: a count, then the indexes; null: every glyph) has a TrueType
+  // hinting program with at least one command.
+  int32_t HasTrueTypeHinting(const int32_t* list = nullptr) const;
+
  private:
   void RenumberReferences(const int32_t* inverse, int32_t n);
   void AppendCell(int32_t value);
