@@ -222,6 +222,8 @@ class FONT_LIST {
   bool tickRecorded_ = false;
 };
 
-// The font name of a font file (native files; other formats give none):
-// 1 with the name in buffer (cut to size - 1 bytes), 0 when nothing was read.
+// The font name of a font file for the file lists: native files (.vfb,
+// .bak, .vfa), Type 1 (.pfb, .pfa, .ps, .cid) and TrueType or OpenType
+// (.ttf, .otf, .tte); other formats give none. 1 with the name in buffer
+// (cut to size - 1 bytes), 0 with an empty buffer when nothing was read.
 int32_t ReadFontFileInfo(const char* path, char* buffer, int32_t size);

@@ -421,6 +421,19 @@ int32_t ReadFontFileInfo(const char* path, char* buffer, int32_t size) {
   if (buffer == nullptr || size <= 0) return 0;
   buffer[0] = 0;
   const int32_t format = FONT_LIST::FormatFromExtension(path);
+  if (path == nullptr || *path == 0) return 0;
+  if (format == 1 || format == 2 || format == 5) {
+    T1_READER reader(path);
+    const bool named = reader.ReadNames(buffer, size);
+    if (!named) buffer[0] = 0;
+    return named ? 1 : 0;
+  }
+  if (format == 3 || format == 6 || format == 10) {
+    TT_IMPORTER importer(path);
+    const bool named = importer.ReadNames(buffer, size) == 1;
+    if (!named) buffer[0] = 0;
+    return named ? 1 : 0;
+  }
   if (format != 0 && format != 4) return 0;
   // The name lies in the header group at the file's start, which a file
   // dialog asks for at each selection: one small read of the first bytes

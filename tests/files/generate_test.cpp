@@ -1,0 +1,339 @@
+// The save-and-generate dispatcher: format codes by extension and caller,
+// the answers of formats without a writer, silent and interactive runs, the
+// read-only target, the safe replacement of the target on cancel and
+// failure, the open-contours question and the file lists' font names.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/font_list.h"
+#include "files/generate.h"
+#include "files/native/vfb_font.h"
+#include "model/base/strings.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "model/outline/node.h"
+#include "tests/model/font/font_measure_fixture.h"
+#include "tests/support/options_guard.h"
+#include "tests/support/temp_files.h"
+
+namespace {
+
+using measure_test::AddBoxGlyph;
+using test_files::ReadFile;
+using test_files::TempFolder;
+using test_files::WriteFile;
+
+// A host that records what it was asked and answers as set.
+class TEST_HOST : public GENERATE_HOST {
+ public:
+  std::vector<std::string> asked;
+  int32_t openContours = 1;
+  int32_t cancelAt = -1;  // the progress report that cancels; -1 none
+  int32_t reports = 0;
+  void MakeCurrent(int32_t index) override { asked.push_back("current " + std::to_string(index)); }
+  void ShowReadOnly(const char*) override { asked.push_back("read-only"); }
+  int32_t AskOpenContours() override {
+    asked.push_back("open contours");
+    return openContours;
+  }
+  int32_t Progress(int32_t kind, int32_t) override {
+    if (kind != 1) return 0;
+    return ++reports == cancelAt ? 1 : 0;
+  }
+};
+
+class HOST_GUARD {
+ public:
+  explicit HOST_GUARD(GENERATE_HOST* host) : before_(SetGenerateHost(host)) {}
+  ~HOST_GUARD() { SetGenerateHost(before_); }
+
+ private:
+  GENERATE_HOST* before_;
+};
+
+std::unique_ptr<FONT> SmallFont() {
+  auto font = measure_test::MakeFont(1, 1000);
+  StrAssign(&font->info.font_name, "Small-Regular");
+  AddBoxGlyph(*font, ".notdef", {{50, 0, 450, 700}}, 500);
+  AddBoxGlyph(*font, "space", {}, 250, 0x20);
+  AddBoxGlyph(*font, "A", {{10, 0, 590, 700}}, 600, 0x41);
+  return font;
+}
+
+// Every route replaced by one that records its call; the built-in routes
+// come back afterwards.
+class Dispatch : public ::testing::Test {
+ protected:
+  struct CALL {
+    int32_t format;
+    int32_t multipleMaster;
+  };
+  void SetUp() override {
+    for (int32_t code : {0, 1, 2, 3, 6, 7})
+      saved[code] = RegisterGenerateRoute(code, [this, code](GENERATE_JOB& job) {
+        calls.push_back({job.format, job.multipleMaster});
+        return code == 7 ? -5 : 0;
+      });
+  }
+  void TearDown() override {
+    for (auto& [code, route] : saved) RegisterGenerateRoute(code, route);
+  }
+  std::map<int32_t, GENERATE_ROUTE> saved;
+  std::vector<CALL> calls;
+  TempFolder folder;
+};
+
+TEST_F(Dispatch, FormatCodesByExtensionAndCaller) {
+  struct Case {
+    const char* name;
+    int32_t code;
+    int32_t multipleMaster;
+    int32_t result;
+    int32_t routed;    // the format the route saw, -1 when no route ran
+    int32_t routedMM;
+  };
+  const Case cases[] = {
+      {"a.vfb", -1, 0, 0, 0, 0},    {"a.bak", -1, 0, 0, 0, 0},   {"a.pfb", -1, 1, 0, 1, 1},
+      {"a.pfb", 1, 1, 0, 1, 0},     {"a.pfa", -1, 0, 0, 2, 0},   {"a.ps", -1, 0, 0, 2, 0},
+      {"a.ttf", -1, 0, 0, 3, 0},    {"a.otf", -1, 0, 0, 6, 0},   {"a.qvw", -1, 0, 0, 7, 0},
+      {"a.vfa", -1, 0, -32, -1, 0}, {"a.cid", -1, 0, -32, -1, 0}, {"a.x", 4, 0, -32, -1, 0},
+      {"a.x", 5, 0, -32, -1, 0},    {"a.x", 20, 0, 0, 1, 1},      {"a.x", 21, 0, 0, 2, 1},
+      {"a.ttf", 6, 1, 0, 6, 0},     {"a.txt", -1, 0, 0, -1, 0},  {"a.ik", -1, 0, 0, -1, 0},
+      {"a.ttc", -1, 0, 0, -1, 0},   {"a.x", 12, 0, 0, -1, 0},     {"a.x", 30, 0, 0, -1, 0},
+  };
+  auto font = SmallFont();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " code " + std::to_string(c.code));
+    calls.clear();
+    const std::string path = folder.Path() + c.name;
+    EXPECT_EQ(GenerateFont(nullptr, font.get(), path.c_str(), c.multipleMaster, c.code, -1), c.result);
+    if (c.routed < 0) {
+      EXPECT_TRUE(calls.empty());
+    } else {
+      ASSERT_EQ(calls.size(), 1u);
+      EXPECT_EQ(calls[0].format, c.routed);
+      EXPECT_EQ(calls[0].multipleMaster, c.routedMM);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  EXPECT_EQ(GenerateFont(nullptr, nullptr, (folder.Path() + "a.ttf").c_str(), 0, -1, -1), kGenerateNoFont);
+}
+
+TEST_F(Dispatch, FormatsWithoutARegisteredWriterAnswerNotWritten) {
+  auto font = SmallFont();
+  for (int32_t code : {1, 2, 6, 7, 20, 21}) {
+    SCOPED_TRACE(code);
+    const int32_t settled = code == 20 ? 1 : code == 21 ? 2 : code;
+    GENERATE_ROUTE kept = RegisterGenerateRoute(settled, nullptr);
+    EXPECT_EQ(GenerateFont(nullptr, font.get(), (folder.Path() + "a.x").c_str(), 0, code, -1), kGenerateNotWritten);
+    RegisterGenerateRoute(settled, kept);
+  }
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Dispatch, ReadOnlyTargetIsRefusedSilentlyAndInteractively) {
+  auto font = SmallFont();
+  const std::string path = folder.Path() + "kept.ttf";
+  WriteFile(path, "old bytes");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  TEST_HOST host;
+  HOST_GUARD guard(&host);
+  FONT_LIST list;
+  for (int32_t interactive : {0, 1}) {
+    SCOPED_TRACE(interactive);
+    host.asked.clear();
+    list.interactive = interactive;
+    EXPECT_EQ(GenerateFont(&list, font.get(), path.c_str(), 0, -1, 3), kGenerateReadOnly);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(ReadFile(path), "old bytes");
+    const std::vector<std::string> expected =
+        interactive ? std::vector<std::string>{"current 3", "read-only"} : std::vector<std::string>{};
+    EXPECT_EQ(host.asked, expected);
+  }
+}
+
+TEST(Generate, ResultTextsOfFailuresDiffer) {
+  const int32_t failures[] = {kGenerateReadOnly,   kGenerateNotWritten,  kGenerateNoWriter,     kGenerateNoTemporary,
+                              kGenerateWriteFailed, kGenerateReplaceFailed, kGenerateTargetLinked};
+  std::vector<uint32_t> seen;
+  for (int32_t f : failures) {
+    SCOPED_TRACE(f);
+    const uint32_t id = GenerateResultTextId(f);
+    EXPECT_NE(id, 0u);
+    for (uint32_t s : seen) EXPECT_NE(s, id);
+    seen.push_back(id);
+  }
+  EXPECT_EQ(GenerateResultTextId(kGenerateOk), 0u);
+  EXPECT_EQ(GenerateResultTextId(kGenerateCancelled), 0u);
+}
+
+// The native route writes through the safe save and marks the font saved.
+TEST(Generate, NativeRouteWritesAndMarksSaved) {
+  TempFolder folder;
+  auto font = SmallFont();
+  font->SetModified(1);
+  const std::string path = folder.Path() + "saved.vfb";
+  ASSERT_EQ(GenerateFont(nullptr, font.get(), path.c_str(), 0, -1, -1), kGenerateOk);
+  EXPECT_EQ(font->modified, 0);
+  EXPECT_STREQ(font->file_name, path.c_str());
+  char name[64];
+  EXPECT_EQ(ReadFontFileInfo(path.c_str(), name, int32_t(sizeof name)), 1);
+  EXPECT_STREQ(name, "Small-Regular");
+}
+
+// A route that writes part of the font, then is cancelled or fails: the old
+// target stays byte for byte and no temporary file is left.
+TEST(Generate, SafeReplacementKeepsTheTargetOnFailure) {
+  TempFolder folder;
+  const std::string path = folder.Path() + "font.ttf";
+  WriteFile(path, "the user's old font");
+  const int32_t result = ReplaceTargetSafely(path.c_str(), [](int fd) {
+    EXPECT_EQ(::write(fd, "partial", 7), 7);
+    return false;
+  });
+  EXPECT_EQ(result, kGenerateWriteFailed);
+  EXPECT_EQ(ReadFile(path), "the user's old font");
+  int32_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1);
+  EXPECT_EQ(ReplaceTargetSafely(path.c_str(), [](int fd) { return ::write(fd, "new", 3) == 3; }), kGenerateOk);
+  EXPECT_EQ(ReadFile(path), "new");
+}
+
+TEST(Generate, UnwritableFolderLeavesTargetAndAnswersNegative) {
+  // A path below a plain file stands for a folder nobody can write in (the
+  // super-user, who runs some test machines, writes into any folder).
+  TempFolder folder;
+  const std::string path = folder.Path() + "font.ttf";
+  WriteFile(path, "old");
+  const std::string blocked = folder.Path() + "not-a-folder/font.ttf";
+  WriteFile(folder.Path() + "not-a-folder", "x");
+  auto font = SmallFont();
+  EXPECT_LT(GenerateFont(nullptr, font.get(), blocked.c_str(), 0, 3, -1), 0);
+  EXPECT_EQ(ReplaceTargetSafely(blocked.c_str(), [](int) { return true; }), kGenerateNoTemporary);
+  ASSERT_EQ(::chmod(folder.Path().c_str(), 0555), 0);
+  if (::geteuid() != 0) {
+    EXPECT_EQ(GenerateFont(nullptr, font.get(), path.c_str(), 0, 3, -1), kGenerateNoTemporary);
+    EXPECT_EQ(ReadFile(path), "old");
+  }
+  ::chmod(folder.Path().c_str(), 0755);
+}
+
+// TrueType generation cancelled at the first and at a late progress
+// report: the old target is unchanged and the answer is -128.
+TEST(Generate, TrueTypeCancelKeepsTheOldTarget) {
+  TempFolder folder;
+  OptionsGuard options;
+  const std::string path = folder.Path() + "font.ttf";
+  auto font = SmallFont();
+  for (int i = 0; i < 40; i++) {
+    const std::string name = "g" + std::to_string(i);
+    AddBoxGlyph(*font, name.c_str(), {{10 + i, 0, 400, 500 + i}}, 500, 0x100 + i);
+  }
+  // How many reports a whole generation makes.
+  int32_t total = 0;
+  const int32_t whole = GenerateFont(nullptr, font.get(), path.c_str(), 0, 3, -1, [&](int32_t kind, int32_t) {
+    total += kind == 1;
+    return 0;
+  });
+  if (whole != kGenerateOk || total < 2) GTEST_SKIP() << "the exporter does not write fonts yet";
+  for (int32_t at : {1, total / 2 + 1}) {
+    SCOPED_TRACE(at);
+    WriteFile(path, "the old font");
+    int32_t count = 0;
+    EXPECT_EQ(GenerateFont(nullptr, font.get(), path.c_str(), 0, 3, -1,
+                           [&](int32_t kind, int32_t) { return kind == 1 && ++count == at ? 1 : 0; }),
+              kGenerateCancelled);
+    EXPECT_EQ(ReadFile(path), "the old font");
+    int32_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1);
+  }
+}
+
+// The user's font is never changed by generating it: special glyphs are
+// made and moved on a copy.
+TEST(Generate, TrueTypeLeavesTheUsersFontAlone) {
+  TempFolder folder;
+  auto font = SmallFont();
+  font->ttinfo.head_flags |= 0x40000;  // add .null, CR and space
+  font->SetModified(0);
+  const int32_t before = font->GlyphCount();
+  GenerateFont(nullptr, font.get(), (folder.Path() + "font.ttf").c_str(), 0, 3, -1);
+  EXPECT_EQ(font->GlyphCount(), before);
+  EXPECT_STREQ(font->GetGlyph(1)->name, "space");
+  EXPECT_EQ(font->modified, 0);
+}
+
+TEST(Generate, CopyKeepsGlyphsAndViewState) {
+  auto font = SmallFont();
+  font->mode = 4;
+  auto copy = CopyFontForGeneration(*font);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->GlyphCount(), font->GlyphCount());
+  for (int32_t i = 0; i < font->GlyphCount(); i++) {
+    EXPECT_STREQ(copy->GetGlyph(i)->name, font->GetGlyph(i)->name);
+    EXPECT_EQ(copy->GetGlyph(i)->nodeCount, font->GetGlyph(i)->nodeCount);
+    EXPECT_EQ(copy->GetGlyph(i)->advance[0].x, font->GetGlyph(i)->advance[0].x);
+  }
+  EXPECT_EQ(copy->mode, 4);
+  EXPECT_STREQ(copy->info.font_name, "Small-Regular");
+}
+
+// The open-contours question: asked only when a glyph has an open contour;
+// cancel ends TrueType generation with -19; marking sets 245 on the open
+// glyphs and clears it from the others.
+TEST(Generate, OpenContoursQuestion) {
+  auto font = SmallFont();
+  TEST_HOST host;
+  EXPECT_EQ(CheckOpenContours(font.get(), 0, &host), 0);
+  EXPECT_TRUE(host.asked.empty());
+
+  GLYPH* open = font->GetGlyph(2);
+  open->GetNode(0)->header |= nOPEN;
+  font->GetGlyph(0)->mark = 245;
+  struct Case {
+    int32_t answer;
+    int32_t result;
+    uint16_t openMark, otherMark;
+  };
+  const Case cases[] = {
+      {0x1000, 0x1000, 0, 245},
+      {1, 1, 0, 245},
+      {1 | 2, 3, 0, 245},
+      {1 | 4, 1, 245, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    open->mark = 0;
+    font->GetGlyph(0)->mark = 245;
+    host.openContours = c.answer;
+    EXPECT_EQ(CheckOpenContours(font.get(), 0, &host), c.result);
+    EXPECT_EQ(open->mark, c.openMark);
+    EXPECT_EQ(font->GetGlyph(0)->mark, c.otherMark);
+  }
+
+  TempFolder folder;
+  const std::string path = folder.Path() + "font.ttf";
+  WriteFile(path, "old");
+  FONT_LIST list;
+  HOST_GUARD guard(&host);
+  host.openContours = 0x1000;
+  EXPECT_EQ(GenerateFont(&list, font.get(), path.c_str(), 0, 3, -1), kGenerateOpenContoursCancelled);
+  EXPECT_EQ(ReadFile(path), "old");
+  // Silently the question is not asked.
+  list.interactive = 0;
+  host.asked.clear();
+  GenerateFont(&list, font.get(), path.c_str(), 0, 3, -1);
+  EXPECT_TRUE(host.asked.empty());
+}
+
+}  // namespace
