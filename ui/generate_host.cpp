@@ -1,0 +1,144 @@
+// The questions of generation as dialogs, and its progress window.
+#include "ui/generate_host.h"
+
+#include "files/font_list.h"
+#include "platform/core/messages.h"
+#include "platform/core/string_table.h"
+#include "platform/core/window.h"
+#include "ui/export_dialogs.h"
+#include "ui/msg_dialogs.h"
+#include "ui/progress.h"
+
+namespace {
+
+// The main window's query of the view a font's window shows.
+constexpr WPARAM kQueryWindowView = 1003;
+
+constexpr uint32_t kTextReadOnly = 1511;
+constexpr uint32_t kTextAborted = 1512;
+constexpr uint32_t kTextOk = 56006;
+constexpr uint32_t kTextYes = 61344;
+constexpr uint32_t kTextNo = 61345;
+constexpr uint32_t kTextSlant = 64104;
+constexpr uint32_t kTextSlantQuestion = 64105;
+constexpr uint32_t kTextAutoSlant = 64106;
+constexpr uint32_t kTextFewUnicodes = 64107;
+constexpr uint32_t kTextUnicodeQuestion = 64108;
+constexpr uint32_t kTextUnicode = 64109;
+constexpr uint32_t kTextNames = 64110;
+constexpr uint32_t kTextDoNotShow = 64111;
+constexpr uint32_t kTextEmptyNames = 64112;
+constexpr uint32_t kTextContinue = 64113;
+constexpr uint32_t kTextBothLayouts = 64114;
+constexpr uint32_t kTextLayoutQuestion = 64115;
+constexpr uint32_t kTextBinary = 64116;
+constexpr uint32_t kTextCompiled = 64117;
+
+std::string Text(uint32_t id) { return std::string(GetStringText(id)); }
+
+// A question with two buttons: IDOK for the first.
+int32_t Ask(CWnd* parent, UINT templateId, uint32_t text, uint32_t question, uint32_t first, uint32_t second,
+            uint32_t option, int32_t* checked) {
+  CMsgDlg dialog(parent, templateId);
+  dialog.m_text = Text(text);
+  dialog.m_question = question != 0 ? Text(question) : std::string();
+  dialog.m_okText = Text(first);
+  dialog.m_cancelText = Text(second);
+  if (option != 0) dialog.m_option1Text = Text(option);
+  const int32_t result = int32_t(dialog.DoModal());
+  if (checked != nullptr) *checked = dialog.m_option1;
+  return result;
+}
+
+}  // namespace
+
+UI_GENERATE_HOST::UI_GENERATE_HOST(CWnd* parent, FONT_LIST* list) : parent_(parent), list_(list) {}
+
+void UI_GENERATE_HOST::MakeCurrent(int32_t index) {
+  if (list_ != nullptr && index >= 0 && index < list_->Count()) list_->SetActive(index);
+}
+
+int32_t UI_GENERATE_HOST::ViewStamp(int32_t index) {
+  HWND main = GetMainWindow();
+  if (main == nullptr || index < 0) return -1;
+  return int32_t(SendMessage(main, QVFRAME_QUERY, kQueryWindowView, LPARAM(index)));
+}
+
+void UI_GENERATE_HOST::ShowReadOnly(const char*) {
+  CMsgDlg dialog(parent_, IDD_MSG_PLAIN);
+  dialog.m_text = Text(kTextReadOnly);
+  dialog.m_question = Text(kTextAborted);
+  dialog.m_okText = Text(kTextOk);
+  dialog.m_cancelText.clear();
+  dialog.DoModal();
+}
+
+int32_t UI_GENERATE_HOST::AskOpenContours() { return RunOpenContoursWarning(parent_); }
+
+int32_t UI_GENERATE_HOST::AskSlant(int32_t* autoSlant) {
+  return Ask(parent_, IDD_MSG_ONE_OPTION, kTextSlant, kTextSlantQuestion, kTextYes, kTextNo, kTextAutoSlant,
+             autoSlant) == IDOK
+             ? 1
+             : 0;
+}
+
+int32_t UI_GENERATE_HOST::AskUnicodeMode(int32_t* doNotShow) {
+  return Ask(parent_, IDD_MSG_ONE_OPTION, kTextFewUnicodes, kTextUnicodeQuestion, kTextUnicode, kTextNames,
+             kTextDoNotShow, doNotShow) == IDOK
+             ? 1
+             : 0;
+}
+
+int32_t UI_GENERATE_HOST::AskEmptyNames() {
+  return Ask(parent_, IDD_MSG_TALL_QUESTION, kTextEmptyNames, kTextContinue, kTextYes, kTextNo, 0, nullptr) == IDOK
+             ? 1
+             : 0;
+}
+
+void UI_GENERATE_HOST::AskUpm(int32_t* dropKeep, int32_t* doNotShow) {
+  CUPMWarning dialog(parent_);
+  dialog.DoModal();
+  *dropKeep = dialog.m_dropKeep;
+  *doNotShow = dialog.m_silence;
+  if (dialog.m_silence) ExportDialogSettings().upmSilenced = 1;
+}
+
+int32_t UI_GENERATE_HOST::AskBinaryLayout() {
+  return Ask(parent_, IDD_MSG_PLAIN, kTextBothLayouts, kTextLayoutQuestion, kTextBinary, kTextCompiled, 0, nullptr) ==
+                 IDOK
+             ? 1
+             : 0;
+}
+
+void UI_GENERATE_HOST::AskCustomTables(FONT* font) {
+  CTTCustomTablesDlg dialog(font, parent_);
+  dialog.DoModal();
+}
+
+void UI_GENERATE_HOST::BeginProgress(uint32_t titleId, uint32_t textId) {
+  ProgressBegin();
+  ProgressSetTitleId(titleId);
+  ProgressSetTextId(textId);
+  open_++;
+}
+
+int32_t UI_GENERATE_HOST::Progress(int32_t kind, int32_t value) {
+  if (kind == 2) {
+    ProgressSetRange(0, value);
+    return 0;
+  }
+  if (kind == 1) ProgressSetPos(value);
+  ProgressPump();
+  CStatusDlg* window = ProgressWindow();
+  return window != nullptr && window->m_cancelFlag != nullptr && *window->m_cancelFlag != 0 ? 1 : 0;
+}
+
+void UI_GENERATE_HOST::EndProgress() {
+  if (open_ == 0) return;
+  open_--;
+  ProgressEnd();
+}
+
+int32_t UI_GENERATE_HOST::ProfileOption(const char* entry, int32_t fallback) {
+  return profileOption ? profileOption(entry, fallback) : fallback;
+}
