@@ -35,6 +35,7 @@
 #include "platform/host/message_box.h"
 #include "platform/host/single_instance.h"
 #include "ui/font_install.h"
+#include "ui/generate_host.h"
 #include "ui/last_folders.h"
 #include "ui/progress.h"
 #include "views/glyph/frame_profile.h"
@@ -108,6 +109,7 @@ CQuorvinApp::CQuorvinApp(APP_START start)
       profile_(start_.profileFolder.empty() ? Profile::DefaultFolder() : start_.profileFolder) {}
 
 CQuorvinApp::~CQuorvinApp() {
+  if (generateHost_ != nullptr && GetGenerateHost() == generateHost_.get()) SetGenerateHost(nullptr);
   if (GetOptionsProfile() == &profile_) SetOptionsProfile(nullptr);
 }
 
@@ -179,6 +181,11 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
   }
   frame_->ShowWindow(SW_SHOW);
   ProgressCreate(frame_.get());
+  generateHost_ = std::make_unique<UI_GENERATE_HOST>(frame_.get(), &fonts_);
+  generateHost_->profileOption = [this](const char* entry, int32_t fallback) {
+    return profile_.GetProfileInt("Options", entry, fallback);
+  };
+  SetGenerateHost(generateHost_.get());
   if (!profile_.StartupMessage().empty()) ShowFrameMessage(profile_.StartupMessage(), "", frame_.get());
   LoadDataFiles();
   LoadGlyphNames();
@@ -309,6 +316,8 @@ int32_t CQuorvinApp::Run() {
 }
 
 int32_t CQuorvinApp::ExitInstance() {
+  if (GetGenerateHost() == generateHost_.get()) SetGenerateHost(nullptr);
+  generateHost_.reset();
   ProgressDestroy();
   frame_.reset();
   RemoveAllTestFonts();

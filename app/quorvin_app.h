@@ -12,6 +12,8 @@
 #include "files/font_list.h"
 #include "model/text/nametable.h"
 
+class UI_GENERATE_HOST;
+
 class FMAIN;
 class SingleInstance;
 class GLYPH_GROUPS;
@@ -68,4 +70,6 @@ class CQuorvinApp {
   std::unique_ptr<NAMETABLE> names_;  // the current glyph-name table
   std::unique_ptr<GLYPH_GROUPS> groups_;        // "groups.txt"
   std::unique_ptr<NEIGHBORS_TABLE> neighbors_;  // "neighbors.txt", saved at exit
+  // The questions and progress of generation, installed while the frame lives.
+  std::unique_ptr<UI_GENERATE_HOST> generateHost_;
 };
