@@ -37,6 +37,7 @@ class TTF;
 class TTGLYPH;
 class TTH_INTERPRETER;
 class TT_HINTING_BUILDER;
+class TT_INFO;
 struct TTpoint;
 
 // The flags word of a generation.
@@ -81,6 +82,16 @@ constexpr uint8_t TTE_GLYPH_COMPILED_Y = 3;   // a program with y commands was c
 constexpr int32_t kTteFirstListSize = 256;
 // The preview font's spacer glyph.
 constexpr const char* kTteSpacerName = "._qv_spacer";
+
+// Texts of the generation messages.
+constexpr uint32_t kTteStringNameTooLarge = 64000;  // "<%s> 'name' table size exceeds the limit..."
+constexpr uint32_t kTteStringTooManyPoints = 64001;
+constexpr uint32_t kTteStringNotWritten = 64002;
+
+// A component scale in 2.14 fixed point: floor(s x 16384 + 0.5); whether it
+// fits the 16-bit field ([-2, 2)).
+int32_t TteFixed214(double scale);
+bool TteFits214(double scale);
 
 // The contour walk into a TrueType glyph record: one master of an outline
 // already made of lines and quadratic splines becomes points and contours.
@@ -195,6 +206,16 @@ public:
   std::unique_ptr<GLYPH> previewNotdef;
   // Some glyph's advance is changed by its instructions.
   bool advanceAltered = false;
+  // The stems and zones the font program is built from, in output units.
+  std::unique_ptr<TT_INFO> hintingInfo;
+  // The last ConvertGlyph took the glyph's stored TrueType record.
+  bool storedUsed = false;
+  // Added to the glyph positions reported (the autohinting pass's share).
+  int32_t progressExtra = 0;
+  // With the path constructor: the target, written only when the whole
+  // font was made, and the result of that save (SaveFileSafely's codes).
+  std::string targetPath;
+  int32_t saveResult = 0;
   // The full name (name id 4) as the name records made it.
   std::string fullName;
   // Messages of this generation, as sent to the output panel.

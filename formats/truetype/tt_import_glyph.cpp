@@ -76,6 +76,8 @@ GLYPH* TT_IMPORTER::ConvertGlyph(FONT* font, int32_t index, uint32_t options, st
 
   if (options & TTI_KEEP_HINTS) ImportTTData(glyph.get(), source);
   BuildOutline(source, glyph.get(), options);
+  // The kept points and instructions belong to this outline only.
+  if (glyph->ttData != nullptr) glyph->ttData->outlineChecksum = glyph->TrueTypeOutlineChecksum();
   if (loadedHere && !source->resident) source->Unload();
   return glyph.release();
 }

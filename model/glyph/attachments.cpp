@@ -17,6 +17,7 @@ constexpr uint8_t kTTMetrics = 41;
 constexpr uint8_t kTTPoints = 42;
 constexpr uint8_t kTTInstructions = 43;
 constexpr uint8_t kTTHdmx = 44;
+constexpr uint8_t kTTChecksum = 45;
 
 // The most instruction bytes a TrueType glyph holds (a 16-bit length).
 constexpr int32_t kMaxInstructions = 0xFFFF;
@@ -84,6 +85,7 @@ void GLYPH_TTDATA::Init() {
   instructions = nullptr;
   hdmxCount = 0;
   hdmx = nullptr;
+  outlineChecksum = 0;
 }
 
 void GLYPH_TTDATA::FreeArrays() {
@@ -109,6 +111,7 @@ void GLYPH_TTDATA::Assign(const GLYPH_TTDATA& source) {
   topSideBearing = source.topSideBearing;
   yPels = source.yPels;
   boundingBox = source.boundingBox;
+  outlineChecksum = source.outlineChecksum;
   if (source.endPoints && source.contourCount > 0) {
     endPoints = CopyArray(source.endPoints, source.contourCount);
     contourCount = source.contourCount;
@@ -168,6 +171,11 @@ void GLYPH_TTDATA::Write(BYTESTREAM& stream) const {
   int32_t nh = hdmx ? hdmxCount : 0;
   stream.WriteInt(nh);
   if (nh > 0) stream.WriteBytes(hdmx, nh);
+
+  if (outlineChecksum != 0) {
+    stream.WriteByte(kTTChecksum);
+    stream.WriteInt(int32_t(outlineChecksum));
+  }
 
   stream.WriteByte(kTTEnd);
 }
@@ -256,6 +264,8 @@ bool GLYPH_TTDATA::Read(READ_CURSOR& c) {
       if (n == 0) continue;
       r.hdmx = new uint8_t[size_t(n)];
       stream.ReadBytes(r.hdmx, n);
+    } else if (group == kTTChecksum) {
+      r.outlineChecksum = uint32_t(stream.ReadInt());
     } else {
       break;  // 40, or any byte that is not a group, ends the record
     }
@@ -280,6 +290,7 @@ void GLYPH_TTDATA::Swap(GLYPH_TTDATA& o) {
   std::swap(instructions, o.instructions);
   std::swap(hdmxCount, o.hdmxCount);
   std::swap(hdmx, o.hdmx);
+  std::swap(outlineChecksum, o.outlineChecksum);
 }
 
 // ---------------------------------------------------------------------------

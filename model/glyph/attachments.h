@@ -40,6 +40,10 @@ class GLYPH_TTDATA {
   uint8_t* instructions;
   uint8_t hdmxCount;
   uint8_t* hdmx;
+  // GLYPH::TrueTypeOutlineChecksum of the outline these points were read
+  // with; 0 unknown. The points and instructions describe the glyph only
+  // while its outline still gives this value.
+  uint32_t outlineChecksum;
 
   // boundingBox empty, then Init.
   GLYPH_TTDATA();
@@ -57,7 +61,7 @@ class GLYPH_TTDATA {
   void Assign(const GLYPH_TTDATA& source);
 
   // Groups 41 (metrics and box), 42 (contours and points as deltas), 43
-  // (instructions), 44 (hdmx), then 40. An array that is missing is written
+  // (instructions), 44 (hdmx), 45 (the outline checksum), then 40. An array that is missing is written
   // with the count 0.
   void Write(BYTESTREAM& stream) const;
   // Reads the groups up to an end byte (40 or any unknown byte). False for a

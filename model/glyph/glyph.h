@@ -536,6 +536,10 @@ class GLYPH : public CONTOUR {
   // types, and in every master each point's offset from the first point
   // differs between them by at most one unit (squared distance 1); else 0.
   int32_t SameOutline(const GLYPH* other) const;
+  // A checksum of what a TrueType glyph record is made from: master 0's
+  // node types and points and the components (glyph, master 0 shift and
+  // scale). Never 0, which stands for no checksum.
+  uint32_t TrueTypeOutlineChecksum() const;
   // ---- end of same outline ----
 
   // ---- Cutting curves (outline/contours/glyph_extremes.cpp, glyph_knife.cpp) ----

@@ -33,3 +33,41 @@ int32_t GLYPH::SameOutline(const GLYPH* other) const {
   }
   return 1;
 }
+
+namespace {
+
+// FNV-1a over 32-bit values, byte by byte in a fixed order (the checksum
+// is stored in files, so it may not depend on the host's byte order).
+void Mix(uint32_t& hash, uint32_t value) {
+  for (int32_t shift = 0; shift < 32; shift += 8) {
+    hash ^= (value >> shift) & 0xFFu;
+    hash *= 16777619u;
+  }
+}
+
+}  // namespace
+
+uint32_t GLYPH::TrueTypeOutlineChecksum() const {
+  uint32_t hash = 2166136261u;
+  const CONTOUR* outline = RealOutline();
+  const int32_t m = outline->masterCount;
+  Mix(hash, uint32_t(outline->nodeCount));
+  const NODE* node = outline->nodeCount > 0 ? outline->GetNode(0) : nullptr;
+  for (int32_t i = 0; node != nullptr && i < outline->nodeCount; i++, node = node->Next(m)) {
+    Mix(hash, uint32_t(node->Type()) | (uint32_t(node->header & nOPEN)));
+    for (int32_t j = 0; j < node->PointCount(); j++) {
+      const SHORTPOINT& p = node->Point(m, j, 0);
+      Mix(hash, uint32_t(uint16_t(p.x)) | (uint32_t(uint16_t(p.y)) << 16));
+    }
+  }
+  const int32_t parts = components != nullptr ? components->count : 0;
+  Mix(hash, uint32_t(parts));
+  for (int32_t k = 0; k < parts; k++) {
+    const SEACDATA& c = components->data[k];
+    Mix(hash, uint32_t(c.glyphIndex));
+    Mix(hash, uint32_t(uint16_t(c.shift[0].x)) | (uint32_t(uint16_t(c.shift[0].y)) << 16));
+    Mix(hash, uint32_t(int32_t(c.scale[0].x * 16384.0)));
+    Mix(hash, uint32_t(int32_t(c.scale[0].y * 16384.0)));
+  }
+  return hash != 0 ? hash : 1;
+}
