@@ -37,6 +37,7 @@ void Fill(GLYPH_TTDATA& t) {
   t.instructions = new uint8_t[3]{0xB0, 1, 0x2B};
   t.hdmxCount = 2;
   t.hdmx = new uint8_t[2]{9, 10};
+  t.outlineChecksum = 0x9ABCDEF1u;
 }
 
 void ExpectSame(const GLYPH_TTDATA& a, const GLYPH_TTDATA& b) {
@@ -58,6 +59,7 @@ void ExpectSame(const GLYPH_TTDATA& a, const GLYPH_TTDATA& b) {
   }
   for (int i = 0; i < a.instructionCount; i++) EXPECT_EQ(a.instructions[i], b.instructions[i]);
   for (int i = 0; i < a.hdmxCount; i++) EXPECT_EQ(a.hdmx[i], b.hdmx[i]);
+  EXPECT_EQ(a.outlineChecksum, b.outlineChecksum);
 }
 
 TEST(TTDataTest, NewRecordHasItsInitialValues) {
@@ -139,6 +141,23 @@ TEST(TTDataTest, WriteThenReadKeepsEverything) {
   ASSERT_TRUE(b.Read(in.stream));
   ExpectSame(a, b);
   EXPECT_EQ(in.stream.GetRemaining(), 0);
+}
+
+TEST(TTDataTest, RecordWithoutChecksumReadsAsUnknown) {
+  // A record written before the checksum was kept: 0, never matching.
+  GLYPH_TTDATA a;
+  Fill(a);
+  a.outlineChecksum = 0;
+  BYTESTREAM s;
+  s.growable = 1;
+  a.Write(s);
+  Bytes b = Written(s);
+  EXPECT_EQ(std::find(b.begin(), b.end(), uint8_t(45)), b.end());
+  Input in(b);
+  GLYPH_TTDATA c;
+  c.outlineChecksum = 7;
+  ASSERT_TRUE(c.Read(in.stream));
+  EXPECT_EQ(c.outlineChecksum, 0u);
 }
 
 TEST(TTDataTest, HostileStreamsChangeNothing) {

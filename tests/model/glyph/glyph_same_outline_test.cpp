@@ -66,3 +66,41 @@ TEST(GlyphSameOutline, EmptyOrOtherMastersDiffer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GlyphOutlineChecksum, FollowsWhatATrueTypeRecordIsMadeOf) {
+  struct Case {
+    const char* what;
+    std::function<void(GLYPH&)> change;
+    bool same;
+  };
+  const Case cases[] = {
+      {"nothing", [](GLYPH&) {}, true},
+      {"selection and connection bits", [](GLYPH& g) { g.GetNode(1)->header |= nSELECTED | nSMOOTH; }, true},
+      {"a point of master 1", [](GLYPH& g) { g.GetNode(1)->Point(2, 0, 1).x += 5; }, true},
+      {"a point of master 0", [](GLYPH& g) { g.GetNode(1)->Point(2, 0, 0).x += 1; }, false},
+      {"a control point", [](GLYPH& g) { g.GetNode(4)->Point(2, 1, 0).y += 1; }, false},
+      {"a node type", [](GLYPH& g) { g.GetNode(2)->header = uint16_t((g.GetNode(2)->header & 0xff00) | nOFF); }, false},
+      {"a component",
+       [](GLYPH& g) {
+         g.components = std::make_unique<EXARRAY<SEACDATA>>();
+         SEACDATA c;
+         c.glyphIndex = 3;
+         g.components->Append(&c, 1);
+       },
+       false},
+  };
+  GLYPH base(2);
+  Build(base, 0, 0);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    GLYPH other(2);
+    Build(other, 0, 0);
+    k.change(other);
+    EXPECT_NE(other.TrueTypeOutlineChecksum(), 0u);
+    EXPECT_EQ(base.TrueTypeOutlineChecksum() == other.TrueTypeOutlineChecksum(), k.same);
+  }
+}
+
+}  // namespace

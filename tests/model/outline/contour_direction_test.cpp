@@ -72,3 +72,51 @@ TEST(RangesOverlap, ClosedIntervalsInAnyOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A square of side s at (x, y): clockwise (y up) or the other way.
+void Square(CONTOUR& c, int16_t x, int16_t y, int16_t s, bool clockwise) {
+  Add(c, nMOVE, {{x, y}});
+  if (clockwise) {
+    Add(c, nLINE, {{x, int16_t(y + s)}});
+    Add(c, nLINE, {{int16_t(x + s), int16_t(y + s)}});
+    Add(c, nLINE, {{int16_t(x + s), y}});
+  } else {
+    Add(c, nLINE, {{int16_t(x + s), y}});
+    Add(c, nLINE, {{int16_t(x + s), int16_t(y + s)}});
+    Add(c, nLINE, {{x, int16_t(y + s)}});
+  }
+}
+
+TEST(ContourDirection, TrueTypeConventionAlternatesWithDepth) {
+  struct Case {
+    const char* name;
+    bool outer, hole, island;  // clockwise before
+    bool changed;
+  } cases[] = {
+      {"already right", true, false, true, false},
+      {"all wrong", false, true, false, true},
+      {"only the hole wrong", true, true, true, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CONTOUR c(1);
+    Square(c, 0, 0, 900, k.outer);
+    Square(c, 100, 100, 700, k.hole);
+    Square(c, 300, 300, 300, k.island);
+    Square(c, 2000, 0, 100, k.outer);  // a second outer contour, beside
+    EXPECT_EQ(c.CorrectContourDirections(1, 0), k.changed ? 1 : 0);
+    EXPECT_TRUE(c.isContourClockwise(c.FindContourStart(0), 0));
+    EXPECT_FALSE(c.isContourClockwise(c.FindContourStart(1), 0));
+    EXPECT_TRUE(c.isContourClockwise(c.FindContourStart(2), 0));
+    EXPECT_TRUE(c.isContourClockwise(c.FindContourStart(3), 0));
+    EXPECT_EQ(c.nodeCount, 16);
+  }
+  CONTOUR other(1);
+  Square(other, 0, 0, 100, false);
+  EXPECT_EQ(other.CorrectContourDirections(2, 0), 0);  // no other convention here
+  EXPECT_FALSE(other.isContourClockwise(0, 0));
+}
+
+}  // namespace
