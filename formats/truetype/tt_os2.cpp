@@ -223,6 +223,11 @@ void OS2TABLE::SetCodePageBit(int32_t bit, bool on) {
 }
 
 void OS2TABLE::UpdateUnicodeRanges(int32_t percent) {
+  SetUnicodeRanges(percent);
+  UpdateFromCmap();
+}
+
+void OS2TABLE::SetUnicodeRanges(int32_t percent) {
   percent = std::clamp(percent, 0, 100);
   TTF* font = GetFont();
   auto* cmap = font ? dynamic_cast<cmapTABLE*>(font->GetTable(TT_KIND_cmap)) : nullptr;
@@ -243,7 +248,7 @@ void OS2TABLE::UpdateUnicodeRanges(int32_t percent) {
       if (mapped[bit] > 0 && total[bit] > 0)
         SetUnicodeRangeBit(bit, percent == 0 || mapped[bit] * 100 >= percent * total[bit]);
   }
-  UpdateFromCmap();
+  state = TT_STATE_CHANGED;
 }
 
 void OS2TABLE::UpdateFromCmap() {

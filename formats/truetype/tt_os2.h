@@ -18,6 +18,11 @@ public:
 
   void SetUnicodeRangeBit(int32_t bit, bool on);
   void SetCodePageBit(int32_t bit, bool on);
+  // The Unicode range bits from the (3, 1) character map: a range counts
+  // when at least percent per cent of it is mapped (0: any of it); percent
+  // is clamped to 0 .. 100. A symbol font gets none.
+  void SetUnicodeRanges(int32_t percent);
+  // SetUnicodeRanges, then UpdateFromCmap.
   void UpdateUnicodeRanges(int32_t percent);
   void UpdateFromCmap();
 

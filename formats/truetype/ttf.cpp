@@ -90,6 +90,36 @@ void TTF::RemoveTable(int32_t kind) {
     if (entry > position - 1) --entry;
 }
 
+bool TTF::RemoveTableByTag(const char tag[4]) {
+  for (int32_t i = 0; i < GetChildCount(); ++i) {
+    auto* table = dynamic_cast<TTF_TABLE*>(GetChild(i));
+    if (!table || std::memcmp(table->tag, tag, 4) != 0) continue;
+    const int32_t position = i + 1;  // one-based, as the kind map holds it
+    RemoveChild(i);
+    for (int32_t& entry : kindMap) {
+      if (entry == position)
+        entry = 0;
+      else if (entry > position)
+        --entry;
+    }
+    rawTables.erase(std::remove(rawTables.begin(), rawTables.end(), i), rawTables.end());
+    for (int32_t& entry : rawTables)
+      if (entry > i) --entry;
+    return true;
+  }
+  return false;
+}
+
+TTF_TABLE* TTF::AddRawTable(const char tag[4], const uint8_t* bytes, int32_t size) {
+  auto table = std::make_unique<TTF_TABLE>(tag, this, 0, 0, 0);
+  table->Reset();
+  table->SetRawData(bytes, size);
+  TTF_TABLE* added = table.get();
+  rawTables.push_back(GetChildCount());
+  Append(std::move(table));
+  return added;
+}
+
 int32_t TTF::GetGlyphCount() const {
   TTF_TABLE* glyf = GetTable(TT_KIND_glyf);
   return glyf ? glyf->GetChildCount() : 0;

@@ -53,6 +53,12 @@ public:
   TTF_TABLE* GetVmtx() const { return GetTable(TT_KIND_vmtx); }
   void SetTable(int32_t kind, std::unique_ptr<TTF_TABLE> table);
   void RemoveTable(int32_t kind);
+  // Deletes the first table of that tag, mapped to a kind or not; false
+  // when there is none.
+  bool RemoveTableByTag(const char tag[4]);
+  // Appends a table of that tag holding a copy of the bytes, kept raw and
+  // written as it is; the table.
+  TTF_TABLE* AddRawTable(const char tag[4], const uint8_t* bytes, int32_t size);
 
   int32_t GetGlyphCount() const;
   // The larger of the glyf table's and the maxp table's glyph counts.
