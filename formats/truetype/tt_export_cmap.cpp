@@ -67,7 +67,7 @@ void BuildCustomCmap(TTF& ttf, const TT_EXPORT_STATE& state) {
   // The export index of the glyph carrying a value beyond the 16-bit map;
   // 0 when no exported glyph carries it.
   auto beyond = [&](int32_t u) {
-    const int32_t e = state.ExportIndex(font.UnicodeToGlyph(static_cast<uint32_t>(u)));
+    const int32_t e = state.ExportIndex(font.FindGlyphByUnicode(u));
     return static_cast<uint16_t>(e > 0 && e <= 0xFFFF ? e : 0);
   };
 

@@ -75,7 +75,7 @@ void BuildVDMX(TTF& ttf, const TT_EXPORT_STATE& state) {
     if (map)
       g = map->GlyphSlot(static_cast<uint32_t>(byCode ? c : u));
     else
-      g = state.ExportIndex(font.UnicodeToGlyph(static_cast<uint32_t>(u)));
+      g = state.ExportIndex(font.FindGlyphByUnicode(u));
     if (g >= 1) codeGlyphs.push_back(g);
   }
 
