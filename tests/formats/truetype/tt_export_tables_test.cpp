@@ -77,6 +77,19 @@ public:
       const GLYPH* g = state.ExportGlyph(i);
       ttf->GetGlyph(i)->advanceWidth = g ? static_cast<uint16_t>(g->advance[0].x * state.scale) : 0;
     }
+    // A square .notdef: a font of empty glyphs is not a font to the peers.
+    if (TTGLYPH* notdef = ttf->GetGlyph(0)) {
+      TTpoint square[4];
+      const int16_t xy[4][2] = {{50, 0}, {450, 0}, {450, 700}, {50, 700}};
+      for (int32_t k = 0; k < 4; ++k) {
+        square[k].flags = 1;
+        square[k].x = xy[k][0];
+        square[k].y = xy[k][1];
+      }
+      notdef->kind = 1;
+      notdef->AddPoints(square, 4);
+      notdef->CalcBounds();
+    }
     auto* head = dynamic_cast<headTABLE*>(ttf->GetTable(TT_KIND_head));
     head->unitsPerEm = static_cast<uint16_t>(font->info.upm * state.scale + 0.5);
     return ttf;
@@ -94,14 +107,23 @@ std::string WriteFont(TTF& ttf) {
     if (auto* hhea = dynamic_cast<hheaTABLE*>(ttf.GetTable(kind))) hhea->UpdateFromGlyphs();
   }
   if (auto* head = dynamic_cast<headTABLE*>(ttf.GetTable(TT_KIND_head))) head->UpdateFromGlyphs();
+  // The driver's character map is not among these steps: an empty Windows
+  // subtable stands in where a test built none.
+  if (auto* cmap = dynamic_cast<cmapTABLE*>(ttf.GetTable(TT_KIND_cmap)); cmap && cmap->GetChildCount() == 0)
+    cmap->GetOrAddEncoding(3, 1, 4);
   TTF_FILE_RAM file(4096);
   EXPECT_EQ(TT_ERR_NONE, ttf.Write(&file));
   return std::string(reinterpret_cast<const char*>(file.GetData()), static_cast<size_t>(file.Length()));
 }
 
-// fontTools' view of the font: every table must decompile.
+// fontTools' view of the font: every table must decompile, and the
+// OpenType sanitizer must pass it.
 Values ReadBack(TTF& ttf) {
   static const test_files::TempFolder folder;
+  if (const char* keep = std::getenv("QUORVIN_KEEP_EXPORT_FONTS")) {
+    static int32_t kept = 0;
+    test_files::WriteFile(std::string(keep) + "/font" + std::to_string(kept++) + ".ttf", WriteFont(ttf));
+  }
   static int32_t serial = 0;
   const std::string path = folder.Path() + "font" + std::to_string(serial++) + ".ttf";
   test_files::WriteFile(path, WriteFont(ttf));
@@ -109,6 +131,8 @@ Values ReadBack(TTF& ttf) {
   const std::string command = std::string(QUORVIN_PYTHON) + " " + QUORVIN_SOURCE_DIR +
                               "/tests/formats/truetype/dump_export_tables.py " + path + " > " + out;
   EXPECT_EQ(0, std::system(command.c_str())) << "fontTools refused the font";
+  const std::string sanitize = "ots-sanitize " + path + " " + path + ".ots > " + path + ".ots.txt 2>&1";
+  EXPECT_EQ(0, std::system(sanitize.c_str())) << test_files::ReadFile(path + ".ots.txt");
   Values values;
   std::istringstream lines(test_files::ReadFile(out));
   for (std::string line; std::getline(lines, line);) {
