@@ -76,8 +76,11 @@ void BuildVDMX(TTF& ttf, const TT_EXPORT_STATE& state) {
       g = map->GlyphSlot(static_cast<uint32_t>(byCode ? c : u));
     else
       g = state.ExportIndex(font.FindGlyphByUnicode(u));
-    if (g >= 1) codeGlyphs.push_back(g);
+    if (g >= 1 && g < state.glyphCount) codeGlyphs.push_back(g);
   }
+  // A glyph several codes reach is looked at once.
+  std::sort(codeGlyphs.begin(), codeGlyphs.end());
+  codeGlyphs.erase(std::unique(codeGlyphs.begin(), codeGlyphs.end()), codeGlyphs.end());
 
   // 3. Rows from the ascent and descent.
   std::vector<VDMX_ENTRY> rows(kRows);
@@ -153,7 +156,7 @@ void BuildVDMX(TTF& ttf, const TT_EXPORT_STATE& state) {
     for (size_t k = 0; k < entries.size(); ++k) {
       const Entry& entry = entries[k];
       const TTGLYPH* r = ttf.GetGlyph(entry.exportIndex);
-      if (!r || !entry.glyph) continue;
+      if (!r || !entry.glyph || entry.exportIndex >= state.glyphCount) continue;
       const uint8_t status = state.glyphStatus ? state.glyphStatus[entry.exportIndex] : 0;
       if (status == 0 || status == 2) {
         if (entry.offset + r->yMax >= A || -D >= entry.offset + r->yMin) changed = true;

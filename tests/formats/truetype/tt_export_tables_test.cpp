@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/truetype/tt_bitmaps.h"
 #include "formats/truetype/tt_cmap.h"
 #include "formats/truetype/tt_device.h"
 #include "formats/truetype/tt_export_steps.h"
@@ -28,6 +29,7 @@
 #include "model/font/font.h"
 #include "model/font/tt_custom_table.h"
 #include "model/glyph/glyph.h"
+#include "model/image/image.h"
 #include "model/layout/ot_data.h"
 #include "model/options/options.h"
 #include "tests/support/temp_files.h"
@@ -447,6 +449,38 @@ TEST(TrueTypeExportHeader, GaspPcltAndVerticalMetricsReadBack) {
   EXPECT_EQ("500", Get(values, "vhea.ascent"));
   EXPECT_EQ("500", Get(values, "vhea.descent"));
   EXPECT_EQ("1", Get(values, "vhea.caretSlopeRun"));
+}
+
+TEST(TrueTypeExportHeader, BitmapRowsGoTopRowFirst) {
+  ExportFixture f;
+  f.Add(".notdef");
+  const int32_t a = f.Add("A", {0x41});
+  GLYPH_BITMAP bitmap;
+  bitmap.ppem = 12;
+  bitmap.left = 1;
+  bitmap.top = -1;
+  bitmap.advance = 7;
+  bitmap.image = new IMAGE;
+  bitmap.image->Create(5, 3);
+  const uint8_t rows[3] = {0x80, 0x40, 0xF8};  // stored bottom row first
+  for (int32_t r = 0; r < 3; ++r) bitmap.image->data[r * bitmap.image->rowBytes] = rows[r];
+  f.font->GetGlyph(a)->bitmaps.Append(&bitmap, 1);
+  TT_EXPORT_STATE state = f.State();
+  auto ttf = f.Container(state);
+  AddExportBitmaps(*ttf, *f.font->GetGlyph(a), 1);
+  auto* ebdt = dynamic_cast<ebdtTABLE*>(ttf->GetTable(TT_KIND_EBDT));
+  ASSERT_NE(nullptr, ebdt);
+  ASSERT_NE(nullptr, ttf->GetTable(TT_KIND_EBLC));
+  ASSERT_EQ(1, ebdt->GetChildCount());
+  const TTBitglyphTable* record = ebdt->GetStrike(0)->GetGlyph(0);
+  ASSERT_NE(nullptr, record);
+  EXPECT_EQ(1, record->glyphIndex);
+  EXPECT_EQ(0xF8, record->bitmap[0]);
+  EXPECT_EQ(0x80, record->bitmap[2 * record->bytesPerRow]);
+  EXPECT_EQ(7, record->advance);
+  const Values values = ReadBack(*ttf);
+  EXPECT_NE(std::string::npos, Get(values, "tables").find("EBDT"));
+  EXPECT_NE(std::string::npos, Get(values, "tables").find("EBLC"));
 }
 
 // ---- cmap ----
