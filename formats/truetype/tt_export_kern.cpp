@@ -84,14 +84,8 @@ TT_KERN_RESULT BuildKernTable(TTF& ttf, const TT_EXPORT_STATE& state) {
       unique.push_back(p);
   }
 
-  auto* kern = dynamic_cast<kernTABLE*>(ttf.GetTable(TT_KIND_kern));
-  if (!kern) {
-    auto made = CreateTable(TT_KIND_kern, &ttf, 0, 0, 0);
-    made->Reset();
-    ttf.SetTable(TT_KIND_kern, std::move(made));
-    kern = dynamic_cast<kernTABLE*>(ttf.GetTable(TT_KIND_kern));
-    if (!kern) return result;
-  }
+  auto* kern = EnsureExportTable<kernTABLE>(ttf, TT_KIND_kern);
+  if (!kern) return result;
   const size_t most = TTkernSubtable::kMaxPairs;
   for (size_t at = 0; at < unique.size(); at += most) {
     auto sub = std::make_unique<TTkernSubtable>(0, 0, 0x0001, 0);

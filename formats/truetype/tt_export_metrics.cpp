@@ -26,14 +26,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// The container's table of a kind, made and reset when it has none.
 template <typename T>
 T* Ensure(TTF& ttf, int32_t kind) {
-  if (auto* table = dynamic_cast<T*>(ttf.GetTable(kind))) return table;
-  auto made = CreateTable(kind, &ttf, 0, 0, 0);
-  made->Reset();
-  ttf.SetTable(kind, std::move(made));
-  return dynamic_cast<T*>(ttf.GetTable(kind));
+  return EnsureExportTable<T>(ttf, kind);
 }
 
 int16_t Clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767)); }
@@ -307,12 +302,8 @@ void BuildVerticalMetrics(TTF& ttf, const TT_EXPORT_STATE& state) {
 
 void AddExportBitmaps(TTF& ttf, const GLYPH& source, int32_t exportIndex) {
   if (source.bitmaps.count <= 0 || exportIndex < 0 || exportIndex > 0xFFFF) return;
-  auto* ebdt = dynamic_cast<ebdtTABLE*>(ttf.GetTable(TT_KIND_EBDT));
-  if (!ebdt || !ttf.GetTable(TT_KIND_EBLC)) {
-    ebdt = Ensure<ebdtTABLE>(ttf, TT_KIND_EBDT);
-    Ensure<TTF_TABLE>(ttf, TT_KIND_EBLC);
-  }
-  if (!ebdt) return;
+  auto* ebdt = Ensure<ebdtTABLE>(ttf, TT_KIND_EBDT);
+  if (!ebdt || !Ensure<eblcTABLE>(ttf, TT_KIND_EBLC)) return;
   for (int32_t k = 0; k < source.bitmaps.count; ++k) {
     const GLYPH_BITMAP& bitmap = source.bitmaps.data[k];
     const IMAGE* image = bitmap.image;

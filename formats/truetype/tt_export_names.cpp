@@ -36,6 +36,17 @@ const GLYPH* TT_EXPORT_STATE::ExportGlyph(int32_t exportIndex) const {
   return font ? font->GetGlyph(FontGlyph(exportIndex)) : nullptr;
 }
 
+TTF_TABLE* EnsureExportTableOf(TTF& ttf, int32_t kind, bool (*fits)(const TTF_TABLE*)) {
+  TTF_TABLE* table = ttf.GetTable(kind);
+  if (table && fits(table)) return table;
+  if (table) ttf.RemoveTable(kind);
+  auto made = CreateTable(kind, &ttf, 0, 0, 0);
+  made->Reset();
+  if (!fits(made.get())) return nullptr;
+  ttf.SetTable(kind, std::move(made));
+  return ttf.GetTable(kind);
+}
+
 int32_t ScaleHalfUp(double value, double factor) {
   const double v = std::ceil(value * factor - 0.5);
   return static_cast<int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
@@ -121,14 +132,8 @@ std::string ExportVersionText(const FONT_INFO& info) {
 
 void BuildNameRecords(TTF& ttf, const TT_EXPORT_STATE& state) {
   if (!state.font) return;
-  auto* names = dynamic_cast<nameTABLE*>(ttf.GetTable(TT_KIND_name));
-  if (!names) {
-    auto made = CreateTable(TT_KIND_name, &ttf, 0, 0, 0);
-    made->Reset();
-    ttf.SetTable(TT_KIND_name, std::move(made));
-    names = dynamic_cast<nameTABLE*>(ttf.GetTable(TT_KIND_name));
-    if (!names) return;
-  }
+  auto* names = EnsureExportTable<nameTABLE>(ttf, TT_KIND_name);
+  if (!names) return;
   names->state = TT_STATE_CHANGED;
   const FONT& font = *state.font;
   const FONT_INFO& info = font.info;

@@ -17,6 +17,7 @@ class GLYPH;
 class HINTING_PARAMS;
 class OPTIONS;
 class TTF;
+class TTF_TABLE;
 class cmapTABLE;
 class nameTABLE;
 struct FONT_INFO;
@@ -74,8 +75,21 @@ struct TT_EXPORT_STATE {
   }
 };
 
+// The container's table of a kind, as an object of T: made and reset when
+// missing, and replacing a table of the kind that is not a T (a raw one).
+template <typename T>
+T* EnsureExportTable(TTF& ttf, int32_t kind);
+
 // Values rounded half up after scaling: ceil(value x factor - 0.5).
 int32_t ScaleHalfUp(double value, double factor);
+
+TTF_TABLE* EnsureExportTableOf(TTF& ttf, int32_t kind, bool (*fits)(const TTF_TABLE*));
+
+template <typename T>
+T* EnsureExportTable(TTF& ttf, int32_t kind) {
+  return static_cast<T*>(
+      EnsureExportTableOf(ttf, kind, [](const TTF_TABLE* t) { return dynamic_cast<const T*>(t) != nullptr; }));
+}
 
 // ---- Names ----
 // Working texts are cut at this many characters.

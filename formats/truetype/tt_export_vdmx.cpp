@@ -199,14 +199,8 @@ void BuildVDMX(TTF& ttf, const TT_EXPORT_STATE& state) {
   }
 
   // 9. One ratio (1:1, every character set) and one group.
-  auto* vdmx = dynamic_cast<vdmxTABLE*>(ttf.GetTable(TT_KIND_VDMX));
-  if (!vdmx) {
-    auto made = CreateTable(TT_KIND_VDMX, &ttf, 0, 0, 0);
-    made->Reset();
-    ttf.SetTable(TT_KIND_VDMX, std::move(made));
-    vdmx = dynamic_cast<vdmxTABLE*>(ttf.GetTable(TT_KIND_VDMX));
-    if (!vdmx) return;
-  }
+  auto* vdmx = EnsureExportTable<vdmxTABLE>(ttf, TT_KIND_VDMX);
+  if (!vdmx) return;
   vdmx->version = 1;
   vdmx->ratios.assign(1, VDMX_RATIO{1, 1, 1, 1, 0, 0});
   VDMX_GROUP group;
