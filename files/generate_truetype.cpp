@@ -276,8 +276,14 @@ int32_t GenerateTrueTypeFont(GENERATE_JOB& job) {
   int32_t result = kGenerateOk;
   if (!deviceMetrics) {
     result = ReplaceTargetSafely(job.path.c_str(), [&](int fd) {
-      TTF_FILE_BUFFERED stream(fd, kTtfOpenBinary | kTtfOpenReadWrite);
-      return generate(&stream) && stream.Flush() && stream.IsOk();
+      // The exporter closes its stream when it is done: it gets a
+      // descriptor of its own, and the save keeps its one to sync.
+      const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+      if (own < 0) return false;
+      TTF_FILE_BUFFERED stream(own, kTtfOpenBinary | kTtfOpenReadWrite);
+      const bool written = generate(&stream) && stream.Flush() && stream.IsOk();
+      stream.Close();
+      return written;
     });
   } else {
     // The tool reads the exporter's file and writes its own beside it.
@@ -288,7 +294,9 @@ int32_t GenerateTrueTypeFont(GENERATE_JOB& job) {
       bool written = false;
       {
         TTF_FILE_BUFFERED stream(exported.fd, kTtfOpenBinary | kTtfOpenReadWrite);
+        exported.fd = -1;  // the stream closes it
         written = generate(&stream) && stream.Flush() && stream.IsOk();
+        stream.Close();
       }
       if (!written) {
         result = kGenerateWriteFailed;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -19,7 +20,11 @@
 #include "model/base/strings.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "model/options/options.h"
 #include "model/outline/node.h"
+#include "platform/core/messages.h"
+#include "platform/core/window.h"
+#include "tests/support/recording_window.h"
 #include "tests/model/font/font_measure_fixture.h"
 #include "tests/support/options_guard.h"
 #include "tests/support/temp_files.h"
@@ -244,7 +249,7 @@ TEST(Generate, TrueTypeCancelKeepsTheOldTarget) {
     total += kind == 1;
     return 0;
   });
-  if (whole != kGenerateOk || total < 2) GTEST_SKIP() << "the exporter does not write fonts yet";
+  if (whole != kGenerateOk || total < 2) GTEST_SKIP() << "the exporter does not write fonts yet: " << whole << " " << total;
   for (int32_t at : {1, total / 2 + 1}) {
     SCOPED_TRACE(at);
     WriteFile(path, "the old font");
@@ -334,6 +339,125 @@ TEST(Generate, OpenContoursQuestion) {
   host.asked.clear();
   GenerateFont(&list, font.get(), path.c_str(), 0, 3, -1);
   EXPECT_TRUE(host.asked.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The device-metrics tool route with a fake tool: a script that logs its
+// arguments, keeps the settings file and writes the exporter's font with
+// "TOOL" appended.
+class ToolRoute : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = folder.Path() + "fonts/";
+    std::filesystem::create_directory(dir);
+    GlobalOptions().CacheTTUse = 1;
+    SetMainWindow(main.GetHandle());
+    main.OnMessage([this](const RecordingWindow::Message& m) {
+      if (m.message == QVOUTPUT_WRITE) output.emplace_back(reinterpret_cast<const char*>(m.lparam));
+    });
+  }
+  void TearDown() override { SetMainWindow(nullptr); }
+  void Tool(const std::string& tail) {
+    const std::string path = folder.Path() + "cachett";
+    WriteFile(path, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + folder.Path() + "args'\n"
+                    "for a; do c=$b; b=$s; s=$a; done\n"
+                    "cp \"$s\" '" + folder.Path() + "settings'\n"
+                    "cp \"$c\" '" + folder.Path() + "input'\n"
+                    "{ cat \"$c\"; printf TOOL; } > \"$b\"\n" + tail);
+    ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
+    std::strcpy(GlobalOptions().CacheTTPath, path.c_str());
+  }
+  // The folder holds only the target.
+  void ExpectOnlyTarget() {
+    int32_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1);
+  }
+  TempFolder folder;
+  OptionsGuard options;
+  RecordingWindow main;
+  std::vector<std::string> output;
+  std::string dir;
+};
+
+// The exporter's own bytes for the font, without the tool.
+std::string Exported(FONT* font, const std::string& path) {
+  const int32_t use = GlobalOptions().CacheTTUse;
+  GlobalOptions().CacheTTUse = 0;
+  EXPECT_EQ(GenerateFont(nullptr, font, path.c_str(), 0, 3, -1), kGenerateOk);
+  GlobalOptions().CacheTTUse = use;
+  return ReadFile(path);
+}
+
+TEST_F(ToolRoute, ToolOutputReplacesTheTarget) {
+  auto font = SmallFont();
+  font->ttinfo.head_flags |= 0x20000;  // VDMX asked for
+  font->info.ms_charset = 2;
+  const std::string target = dir + "font.ttf";
+  const std::string plain = Exported(font.get(), target);
+  if (plain.size() < 12) GTEST_SKIP() << "the exporter does not write fonts yet";
+  Tool("exit 0\n");
+  ASSERT_EQ(GenerateFont(nullptr, font.get(), target.c_str(), 0, 3, -1), kGenerateOk);
+  const std::string input = ReadFile(folder.Path() + "input");
+  EXPECT_GT(input.size(), 12u);
+  EXPECT_TRUE(ReadFile(target) == input + "TOOL");
+  const std::string args = ReadFile(folder.Path() + "args");
+  EXPECT_EQ(args.substr(0, std::strlen("-Thdmx\n-TLTSH\n-TVDMX\n-U\n")), "-Thdmx\n-TLTSH\n-TVDMX\n-U\n");
+  EXPECT_EQ(ReadFile(folder.Path() + "settings").rfind("[hdmxPointSizes]\r\n", 0), 0u);
+  EXPECT_TRUE(output.empty());
+  ExpectOnlyTarget();
+}
+
+TEST_F(ToolRoute, FailingOrMissingToolKeepsTheExportersFont) {
+  auto font = SmallFont();
+  const std::string target = dir + "font.ttf";
+  const std::string plain = Exported(font.get(), target);
+  if (plain.size() < 12) GTEST_SKIP() << "the exporter does not write fonts yet";
+  Tool("exit 1\n");
+  ASSERT_EQ(GenerateFont(nullptr, font.get(), target.c_str(), 0, 3, -1), kGenerateOk);
+  const std::string input = ReadFile(folder.Path() + "input");
+  EXPECT_GT(input.size(), 12u);
+  EXPECT_TRUE(ReadFile(target) == input);
+  ASSERT_EQ(output.size(), 1u);
+  EXPECT_NE(output[0].find("Device metrics tables were not built"), std::string::npos);
+  ExpectOnlyTarget();
+
+  // A tool path naming no file: the tool is not run and nothing is said.
+  output.clear();
+  std::strcpy(GlobalOptions().CacheTTPath, (folder.Path() + "missing").c_str());
+  ::unlink((folder.Path() + "args").c_str());
+  ASSERT_EQ(GenerateFont(nullptr, font.get(), target.c_str(), 0, 3, -1), kGenerateOk);
+  EXPECT_TRUE(ReadFile(target) == plain);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() + "args"));
+  EXPECT_TRUE(output.empty());
+}
+
+TEST_F(ToolRoute, CancelWhileTheToolRunsEndsItAndKeepsTheExportersFont) {
+  auto font = SmallFont();
+  const std::string target = dir + "font.ttf";
+  const std::string plain = Exported(font.get(), target);
+  if (plain.size() < 12) GTEST_SKIP() << "the exporter does not write fonts yet";
+  Tool("exec sleep 30\n");
+  // The script keeps the exporter's font before it sleeps.
+  // Cancel is pressed once the tool's progress window shows.
+  class CANCELLING : public TEST_HOST {
+   public:
+    bool toolShown = false;
+    void BeginProgress(uint32_t, uint32_t text) override { toolShown = toolShown || text == 64102; }
+    int32_t Progress(int32_t kind, int32_t) override { return toolShown && kind == 1 ? 1 : 0; }
+  } host;
+  HOST_GUARD guard(&host);
+  FONT_LIST list;
+  ASSERT_EQ(GenerateFont(&list, font.get(), target.c_str(), 0, 3, -1), kGenerateOk);
+  EXPECT_TRUE(host.toolShown);
+  const std::string input = ReadFile(folder.Path() + "input");
+  EXPECT_GT(input.size(), 12u);
+  EXPECT_TRUE(ReadFile(target) == input);
+  EXPECT_EQ(output.size(), 1u);
+  ExpectOnlyTarget();
 }
 
 }  // namespace
