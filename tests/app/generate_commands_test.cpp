@@ -293,3 +293,49 @@ TEST_F(GenerateCommands, TestFontOfADeadRunGoesAtTheNextStart) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// The whole road with the program's own TrueType writer.
+class GenerateRealFont : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    SetEnv("XDG_CACHE_HOME", root + "cache");
+    // Warnings the writer may ask about are answered with their defaults.
+    AllowUnansweredModal();
+    ASSERT_TRUE(Start());
+  }
+  void Command(UINT id) { Frame().SendMessage(WM_COMMAND, id, 0); }
+};
+
+TEST_F(GenerateRealFont, FileGenerateFontWritesDejaVuSansThatPassesTheSanitizer) {
+  if (!std::filesystem::exists(kDejaVuSans)) GTEST_SKIP() << "DejaVu Sans is not installed";
+  ASSERT_EQ(Frame().OpenFontFile(kDejaVuSans, kOpenRemember), 1);
+  const std::string target = fonts + "DejaVuSans-generated.ttf";
+  ModalAnswer answer;
+  answer.kind = "file-save";
+  answer.result = IDOK;
+  answer.values = {{ANSWER_FILE_NAME, target}};
+  PushModalAnswer(answer);
+  Command(ID_FILE_GENERATE_FONT);
+  ASSERT_TRUE(std::filesystem::exists(target));
+  const test_run::RunResult checked = test_run::RunProgram({"ots-sanitize", target});
+  EXPECT_EQ(checked.status, 0) << checked.out;
+}
+
+TEST_F(GenerateRealFont, QuickTestOfDejaVuSansShowsItsOwnFace) {
+  if (!std::filesystem::exists(kDejaVuSans)) GTEST_SKIP() << "DejaVu Sans is not installed";
+  ASSERT_EQ(Frame().OpenFontFile(kDejaVuSans, kOpenRemember), 1);
+  host_test::AnswerDialog(772, IDOK);
+  ASSERT_EQ(Frame().QuickTestFont(".ttf"), 0);
+  const ModalRequest* sample = FindRequest(772);
+  ASSERT_NE(sample, nullptr);
+  const std::string shownFile = Shown(*sample, 1002);
+  EXPECT_EQ(shownFile.rfind(root + "data/quorvin/qvs", 0), 0u) << shownFile;
+  EXPECT_FALSE(std::filesystem::exists(shownFile));
+}
+
+}  // namespace
