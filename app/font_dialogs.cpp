@@ -24,6 +24,14 @@ void ShowFontName(CFileDialog& dialog, std::string& current) {
 
 void CFontFileDialog::OnFileNameChange() { ShowFontName(*this, current_); }
 
+BEGIN_MESSAGE_MAP(CGenerateFileDialog, CFontFileDialog)
+  ON_BN_CLICKED(CGenerateFileDialog::kInstallBox, OnInstallClicked)
+END_MESSAGE_MAP()
+
+void CGenerateFileDialog::OnInstallClicked() {
+  if (auto* box = Control<CButton>(kInstallBox)) installFlag = box->GetCheck() == BST_CHECKED ? 1 : 0;
+}
+
 BEGIN_MESSAGE_MAP(CFontClose, CDialog)
   ON_BN_CLICKED(CFontClose::kSaveButton, OnSave)
 END_MESSAGE_MAP()

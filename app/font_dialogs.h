@@ -21,6 +21,20 @@ class CFontFileDialog : public CFileDialog {
   std::string current_;
 };
 
+// Generate Font (template 27377): the font-name line and "Install the
+// font", whose state the command reads after the dialog closed.
+class CGenerateFileDialog : public CFontFileDialog {
+ public:
+  static constexpr UINT kTemplate = 27377;
+  static constexpr int32_t kInstallBox = 2088;
+  using CFontFileDialog::CFontFileDialog;
+  int32_t installFlag = 0;
+
+ protected:
+  void OnInstallClicked();
+  DECLARE_MESSAGE_MAP()
+};
+
 // Save As (template 27357): the font-name line only, kept as Open keeps it.
 class CVFBFileDialog : public CFontFileDialog {
  public:

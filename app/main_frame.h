@@ -34,6 +34,11 @@ constexpr UINT ID_FILE_SAVE = 57603;
 constexpr UINT ID_FILE_SAVE_AS = 57604;
 constexpr UINT ID_FILE_REVERT = 33233;
 constexpr UINT ID_FILE_CLOSE_ALL = 33243;
+constexpr UINT ID_FILE_GENERATE_FONT = 33531;
+constexpr UINT ID_FILE_GENERATE_ALL = 33952;
+// Tools > Quick Test As.
+constexpr UINT ID_FILE_QUICK_TEST_TT = 34019;
+constexpr UINT ID_FILE_QUICK_TEST_PS = 34022;
 constexpr UINT ID_FILE_EXIT = 32865;
 // The toolbar customise dialog (ToolsCustomize).
 constexpr UINT ID_TOOLS_CUSTOMIZE = 33344;
@@ -91,6 +96,21 @@ class FMAIN : public CMDIFrameWnd {
   void SaveFont(int32_t index);
   void SaveFontAs(int32_t index);
   void RevertFont();
+  // Generate Font: the file dialog (template 27377), then the dispatcher;
+  // the written file is installed when the dialog's box asked for it and
+  // the dispatcher answered 0. index -1: the current font.
+  void GenerateFont(int32_t index);
+  // The format code the last confirmed Generate dialog chose (-1 before
+  // any): its filter entry is listed first the next time.
+  int32_t LastGenerateFormat() const { return lastGenerateFormat_; }
+  // The quick test: the current font generated under a throw-away face name
+  // into a temporary file of the user folder ("qvsXXXX" and the extension),
+  // added to this process's fonts, shown in the Test Font dialog, then
+  // removed and deleted; the font's names are as before afterwards.
+  // Answers the generation's result (-1 without a current font).
+  int32_t QuickTestFont(const char* extension);
+  // The Test Font dialog on the face, modal.
+  void ShowFontSample(const std::string& faceName, const std::string& title);
   int32_t CanCloseFont(int32_t index);
   int32_t CloseFont(int32_t index, bool destroyWindow, bool force);
   // Close All: asks about every modified font first; Cancel (or a failed
@@ -141,6 +161,13 @@ class FMAIN : public CMDIFrameWnd {
   void OnFileRevert();
   void OnFileCloseAll();
   void OnFileExit();
+  void OnFileGenerateFont();
+  // Generate All: the batch dialog, modal.
+  void OnFileGenerateAll();
+  void OnFileQuickTestTT();
+  void OnFileQuickTestPS();
+  // Enabled with a current font.
+  void OnUpdateQuickTest(CCmdUI* ui);
   // Opens the toolbar customise dialog (modeless), or brings it forward.
   void OnToolsCustomize();
   void OnUpdateFontCommand(CCmdUI* ui);
@@ -228,6 +255,7 @@ class FMAIN : public CMDIFrameWnd {
   bool closed_ = false;
   bool quitOnDestroy_ = false;
   UINT statusId_ = 0;
+  int32_t lastGenerateFormat_ = -1;
 };
 
 // The program's one main frame while it exists.

@@ -36,6 +36,7 @@
 #include "platform/host/host_app.h"
 #include "platform/host/message_box.h"
 #include "platform/host/single_instance.h"
+#include "ui/font_install.h"
 #include "ui/generate_host.h"
 #include "ui/last_folders.h"
 #include "ui/progress.h"
@@ -167,6 +168,7 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
   // The dispatcher writes Type 1 fonts through their writer.
   RegisterType1Routes();
   SetLastFolderProfile(&profile_.Store(), AppProfile::kApplicationKey);
+  SetFontInstallProfile(&profile_.Store(), AppProfile::kApplicationKey);
   SetGlyphWindowProfile(&profile_.Store(), AppProfile::kApplicationKey);
   fonts_.SetProfile(&profile_.Store(), std::string(AppProfile::kApplicationKey) + "\\" + FONT_LIST::kAutosaveSection);
   // Previews without a font of their own show the current one; stored bars
@@ -199,6 +201,8 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
   guide_tools::InstallGuideToolHooks();
   if (start_.registerTypes) RegisterFontFileTypes(start_.executable.empty() ? ThisExecutable() : start_.executable);
   RecoverAutosavedFonts();
+  // The test fonts of a run that ended during a quick test.
+  CleanLeftTestFonts(GlobalOptions().ApplicationPathUser);
   // As File Open does, each file opened goes into the recent-file list.
   for (const std::string& file : CommandLineFiles) frame_->OpenFontFile(file.c_str(), kOpenRemember | kOpenRunMacro);
   if (claim == SingleInstance::ClaimResult::Claimed)
@@ -321,6 +325,8 @@ int32_t CQuorvinApp::ExitInstance() {
   generateHost_.reset();
   ProgressDestroy();
   frame_.reset();
+  RemoveAllTestFonts();
+  SetFontInstallProfile(nullptr, std::string());
   SetCurrentNameTable(nullptr);
   names_.reset();
   SetGlyphTables(nullptr, nullptr);

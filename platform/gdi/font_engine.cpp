@@ -277,6 +277,12 @@ std::shared_ptr<FontFace> FontEngine::OpenFontFile(const std::string& path, int3
   return std::make_shared<FontFace>(std::move(data));
 }
 
+void FontEngine::ForgetMatches() {
+  library_->faces.clear();
+  library_->matches.clear();
+  recent_.clear();
+}
+
 std::shared_ptr<FontFace> FontEngine::MatchFont(const LOGFONTW& font) {
   if (library_->library == nullptr) return nullptr;
   std::string key = LogFontKey(font);

@@ -213,6 +213,11 @@ class FontEngine {
   // nullptr when FreeType cannot open it or it is not scalable.
   std::shared_ptr<FontFace> OpenFontFile(const std::string& path, int32_t index, const LOGFONTW& font);
 
+  // Forgets every choice fontconfig made, after the fonts it knows changed
+  // (app_fonts.h): the next MatchFont of each logical font asks again.
+  // Faces still held elsewhere stay valid.
+  void ForgetMatches();
+
  private:
   std::shared_ptr<FontEngineLibrary> library_;
   // The most recently matched faces, held so that fonts made and deleted on

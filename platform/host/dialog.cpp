@@ -230,6 +230,19 @@ BOOL CDialog::PlaceOver(int32_t placeholderId) {
   return 1;
 }
 
+BOOL CDialog::PlaceWindowOver(int32_t placeholderId, CWnd& window, int32_t minWidth, int32_t minHeight) {
+  auto* area = dynamic_cast<CPlaceholder*>(GetDlgItem(placeholderId));
+  auto* grid = area && area->GetFace() ? qobject_cast<QGridLayout*>(area->GetFace()->layout()) : nullptr;
+  if (!grid || window.GetSafeHwnd() == nullptr) return 0;
+  QWidget* widget = window.GetHostWindow()->widget;
+  widget->setMinimumSize(std::max(minWidth, 1), std::max(minHeight, 1));
+  widget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  grid->addWidget(widget, 0, 0);
+  FollowLayout(window.GetSafeHwnd());
+  FitDialogToLayout(GetSafeHwnd());
+  return 1;
+}
+
 void CDialog::SetCtrlTabCommands(UINT next, UINT previous) {
   ctrlTabNext_ = next;
   ctrlTabPrevious_ = previous;

@@ -54,6 +54,10 @@ class CDialog : public CWnd {
   // A child page: its place becomes the placeholder control `placeholderId`
   // of its parent (it covers it, and follows it when the parent resizes).
   BOOL PlaceOver(int32_t placeholderId);
+  // A window of the program's own (a preview, a sample) made as a child of
+  // this dialog takes the place of the placeholder control `placeholderId`
+  // and follows it, at least minWidth x minHeight pixels.
+  BOOL PlaceWindowOver(int32_t placeholderId, CWnd& window, int32_t minWidth, int32_t minHeight);
   // The commands a child page posts to its parent for Ctrl+Tab and
   // Ctrl+Shift+Tab (0: none, the keys go on).
   void SetCtrlTabCommands(UINT next, UINT previous);

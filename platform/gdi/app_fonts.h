@@ -1,0 +1,38 @@
+#pragma once
+// Fonts outside the system's font folders made known to this process, and
+// the user's own font folder that other programs read.
+//
+// fontconfig stands in for the system's font resources: a file added here
+// (`AddApplicationFont`) is matched by this process's text calls at once and
+// seen by no other program; a file copied into the user's font folder and
+// rescanned there (`RescanFontFolder`) is seen by every program that starts
+// afterwards. Everything runs on the user-interface thread.
+
+#include <string>
+#include <vector>
+
+// The user's font folder: $XDG_DATA_HOME/fonts/, else
+// $HOME/.local/share/fonts/ (ending in '/'); empty without either variable.
+std::string UserFontFolder();
+
+// Adds the font file to this process's fonts; false when fontconfig refuses
+// it (not a font it reads). Adding a file already added changes nothing.
+bool AddApplicationFont(const std::string& path);
+// Takes the file out of this process's fonts again (the other added files
+// stay). Nothing happens for a file that was not added.
+void RemoveApplicationFont(const std::string& path);
+// The files added and not yet removed, in the order they were added.
+std::vector<std::string> ApplicationFonts();
+
+// Scans the folder again and writes its cache, so that programs started
+// later find its fonts without a scan of their own.
+void RescanFontFolder(const std::string& folder);
+
+// The family and style fontconfig reads from a font file (its first face);
+// false when it reads none.
+bool QueryFontFileNames(const std::string& path, std::string* family, std::string* style);
+
+// A file that holds a font of that family and style among the fonts this
+// process knows (the system's, the user's and the added ones), leaving out
+// the file `except` (compared as given); empty when there is none.
+std::string FindFontFile(const std::string& family, const std::string& style, const std::string& except = {});
