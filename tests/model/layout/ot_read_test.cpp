@@ -198,3 +198,248 @@ TEST(OtRead, CutTableKeepsTheLookupsBefore) {
 }
 
 }  // namespace
+
+namespace {
+
+int FeaturePosition(const OT_DATA& data, const char* tag) {
+  for (int32_t i = 0; i < data.features.count; i++)
+    if (MatchTag(data.features.data[i]->tag, tag)) return i;
+  return -1;
+}
+
+std::string FeatureOrder(const OT_DATA& data) {
+  std::string order;
+  for (int32_t i = 0; i < data.features.count; i++) {
+    if (i > 0) order += ' ';
+    order += TagToString(data.features.data[i]->tag);
+  }
+  return order;
+}
+
+const char* kGlyphs = ".notdef,a,b,c,f,i,f_i,a.alt,b.alt,acutecomb,dotbelowcomb";
+
+TEST(OtReadTables, FeaturesScriptsAndLookupsOfBothTables) {
+  Fixture fixture(kGlyphs,
+                  "languagesystem DFLT dflt;\n"
+                  "languagesystem latn dflt;\n"
+                  "languagesystem latn TRK;\n"
+                  "lookup ALT { sub a by a.alt; } ALT;\n"
+                  "lookup LIG useExtension { sub f i by f_i; } LIG;\n"
+                  "feature liga { lookup LIG; } liga;\n"
+                  "feature salt { lookup ALT; } salt;\n"
+                  "feature kern { pos a b -40; } kern;\n"
+                  "feature mark { script latn; language TRK; pos a b 10; } mark;\n");
+  ASSERT_TRUE(fixture.made);
+  OT_DATA data;
+  ASSERT_EQ(0, layout_test::ReadBoth(data, fixture, nullptr));
+  // GPOS first: its lookups are numbered before GSUB's.
+  ASSERT_EQ(4, data.lookups.count);
+  EXPECT_STREQ("p001", data.lookups.data[0]->text);
+  EXPECT_STREQ("p002", data.lookups.data[1]->text);
+  EXPECT_STREQ("s003", data.lookups.data[2]->text);
+  // The extension lookup takes the type it wraps, and its letter.
+  EXPECT_STREQ("l004", data.lookups.data[3]->text);
+  EXPECT_EQ(4, data.lookups.data[3]->type);
+  EXPECT_EQ(1, data.lookups.data[3]->subtables.count);
+  // Features in the order of their lowest lookup: liga (lookup 3) after
+  // salt (lookup 2) though feaLib lists liga first.
+  EXPECT_EQ("kern mark salt liga", FeatureOrder(data));
+  // latn is one script for both tables; TRK is one language system.
+  ASSERT_EQ(2, data.scripts.count);
+  const OT_SCRIPT* latn = data.scripts.data[1];
+  EXPECT_EQ(0, std::memcmp("latn", latn->tag, 4));
+  ASSERT_EQ(1, latn->languages.count);
+  const OT_LANGUAGE* trk = latn->languages.data[0];
+  EXPECT_EQ(-1, trk->required_feature);
+  std::vector<int> features(trk->features.data, trk->features.data + trk->features.count);
+  EXPECT_EQ((std::vector<int>{FeaturePosition(data, "kern"), FeaturePosition(data, "mark"),
+                              FeaturePosition(data, "salt"), FeaturePosition(data, "liga")}),
+            features);
+  ASSERT_NE(nullptr, latn->default_language);
+  EXPECT_EQ(3, latn->default_language->features.count);  // no mark
+  for (int32_t i = 0; i < data.lookups.count; i++) EXPECT_EQ(1, data.lookups.data[i]->used);
+
+  // Applying what was read: f i becomes f_i, a becomes a.alt.
+  OT_COVERAGE in;
+  layout_test::MakeSequence(in, nullptr, {4, 5, 1});
+  OT_COVERAGE out;
+  data.lookups.data[3]->Apply(in, out, &data, 0);
+  EXPECT_EQ((std::vector<int>{6, 1}), Ids(out));
+  data.lookups.data[2]->Apply(out, in, &data, 0);
+  EXPECT_EQ((std::vector<int>{6, 7}), Ids(in));
+}
+
+TEST(OtReadTables, DroppedFeaturesAreSkippedByLanguageSystems) {
+  // Read the GSUB with only its first lookup known: the feature of the
+  // second is dropped, and the language systems naming it pass over it.
+  Fixture fixture(kGlyphs,
+                  "languagesystem DFLT dflt;\n"
+                  "lookup A { sub a by a.alt; } A;\n"
+                  "lookup B { sub b by b.alt; } B;\n"
+                  "feature ss02 { lookup B; } ss02;\n"
+                  "feature ss01 { lookup A; } ss01;\n");
+  ASSERT_TRUE(fixture.made);
+  OT_DATA data;
+  data.SetData(fixture.gsub.data(), uint32_t(fixture.gsub.size()));
+  data.table_kind = 2;
+  auto* only = new OT_LOOKUP();
+  data.lookups.Append(&only, 1);
+  const uint16_t scriptList = data.ReadUShort(4);
+  const uint16_t featureList = data.ReadUShort(6);
+  ASSERT_EQ(0, data.ReadFeatureList(featureList));
+  EXPECT_EQ("ss01", FeatureOrder(data));
+  ASSERT_EQ(0, data.ReadScriptList(scriptList));
+  const OT_LANGUAGE* dflt = data.scripts.data[0]->default_language;
+  ASSERT_NE(nullptr, dflt);
+  ASSERT_EQ(1, dflt->features.count);
+  EXPECT_EQ(0, dflt->features.data[0]);
+}
+
+TEST(OtReadTables, ShortSingleSubstitutionOfFormat2) {
+  // Format 2 with a glyph count below the coverage: only the pairs that exist.
+  Bytes t;
+  t.U16(2).U16(10).U16(2).U16(30).U16(31);  // 10: format 2, coverage at +10... see below
+  t.b[3] = 10;
+  t.U16(1).U16(3).U16(1).U16(2).U16(3);     // coverage at 10: glyphs 1 2 3
+  OT_DATA data;
+  data.SetData(t.b.data(), uint32_t(t.b.size()));
+  OT_LSS_SINGLE single;
+  single.Read(data, 0, nullptr);
+  EXPECT_EQ((std::vector<int>{1, 2, 3}), Ids(single.input));
+  EXPECT_EQ((std::vector<int>{30, 31}), Ids(single.output));
+  std::string text;
+  single.WriteFeatureText(text, &data);
+  EXPECT_EQ("    sub [_1 _2] by [_30 _31];\n", text);
+}
+
+TEST(OtReadTables, MoreSequencesThanCoveredGlyphsFailsTheLookup) {
+  Bytes t;
+  t.U16(1).U16(8).U16(2).U16(0);  // multiple, coverage at 8, 2 sequences
+  t.U16(1).U16(1).U16(5);         // coverage: glyph 5
+  OT_DATA data;
+  data.SetData(t.b.data(), uint32_t(t.b.size()));
+  OT_LSS_MULTIPLE multiple;
+  int32_t code = 0;
+  try {
+    multiple.Read(data, 0, nullptr);
+  } catch (const OT_EXCEPTION& e) {
+    code = e.code;
+  }
+  EXPECT_EQ(kOtErrSequences, code);
+  EXPECT_EQ(64402u, data.Fault().reason);
+}
+
+TEST(OtReadTables, PairAdjustment) {
+  Fixture fixture(kGlyphs,
+                  "languagesystem DFLT dflt;\n"
+                  "@L = [a b];\n@R = [c f];\n"
+                  "feature kern {\n"
+                  "  pos a c -30;\n  pos b f <0 0 0 0>;\n"
+                  "  subtable;\n"
+                  "  pos @L @R -50;\n"
+                  "} kern;\n");
+  ASSERT_TRUE(fixture.made);
+  OT_DATA data;
+  ASSERT_EQ(0, layout_test::ReadBoth(data, fixture, nullptr));
+  ASSERT_EQ(1, data.lookups.count);
+  OT_LOOKUP* kern = data.lookups.data[0];
+  ASSERT_EQ(2, kern->subtables.count);
+  // The zero pair is dropped; the class pair keeps only second class 1.
+  auto* glyphs = static_cast<OT_LSP_PAIR*>(kern->subtables.data[0]);
+  EXPECT_EQ(1, glyphs->pairs.count);
+  auto* classes = static_cast<OT_LSP_PAIR*>(kern->subtables.data[1]);
+  ASSERT_EQ(1, classes->pairs.count);
+  EXPECT_EQ((std::vector<int>{1, 2}), Ids(classes->pairs.data[0]->first));
+  EXPECT_EQ((std::vector<int>{3, 4}), Ids(classes->pairs.data[0]->second));
+  // Positions: a c takes the glyph pair, b c the class pair, c a nothing.
+  OT_COVERAGE sequence;
+  layout_test::MakeSequence(sequence, nullptr, {1, 3, 2, 3, 1});
+  std::vector<OT_PREVIEW_POSITION> records(5);
+  for (int i = 0; i < 5; i++) records[size_t(i)] = {sequence.At(i).glyph_index, 0, 0, 0, 0};
+  kern->ApplyPositions(sequence, records.data(), &data, 0);
+  std::vector<int> advances;
+  for (const auto& r : records) advances.push_back(r.x_advance);
+  EXPECT_EQ((std::vector<int>{-30, 0, -50, 0, 0}), advances);
+}
+
+const char* kMarkFea =
+    "languagesystem DFLT dflt;\n"
+    "markClass acutecomb <anchor 250 0> @TOP;\n"
+    "markClass dotbelowcomb <anchor 100 0> @BOTTOM;\n"
+    "feature mark {\n"
+    "  pos base a <anchor 250 500> mark @TOP <anchor NULL> mark @BOTTOM;\n"
+    "  pos base b <anchor 260 510> mark @TOP <anchor 90 -10> mark @BOTTOM;\n"
+    "} mark;\n";
+
+int AnchorCount(const FONT& font, int glyph) {
+  const GLYPH* g = font.GetGlyph(glyph);
+  return g != nullptr && g->anchors != nullptr ? g->anchors->anchors.count : 0;
+}
+
+TEST(OtReadTables, MarkToBaseAnchors) {
+  Fixture fixture(kGlyphs, kMarkFea);
+  ASSERT_TRUE(fixture.made);
+  FONT font(0);
+  layout_test::AddGlyphs(font, {".notdef", "a", "b", "c", "f", "i", "f_i", "a.alt", "b.alt", "acutecomb", "dotbelowcomb"});
+  OT_DATA data;
+  ASSERT_EQ(0, layout_test::ReadBoth(data, fixture, &font));
+  ASSERT_EQ(1, data.lookups.count);
+  auto* marks = static_cast<OT_LSP_MARKTOBASE*>(data.lookups.data[0]->subtables.data[0]);
+  ASSERT_EQ(2, marks->class_count);
+  // a has no anchor for the bottom class: its offset 0 is no anchor.
+  EXPECT_EQ(1, AnchorCount(font, 1));
+  EXPECT_STREQ("mark0", font.GetGlyph(1)->anchors->anchors.data[0].name);
+  EXPECT_EQ(2, AnchorCount(font, 2));
+  ASSERT_EQ(4, marks->base_anchors.count);
+  EXPECT_EQ(-2, marks->base_anchors.data[1].x.contourPoint);
+  EXPECT_EQ(90, marks->base_anchors.data[3].x.value);
+  const OTANCHOR& top = font.GetGlyph(9)->anchors->anchors.data[0];
+  EXPECT_STREQ("_mark0", top.name);
+  EXPECT_EQ(250, top.positions[0].x);
+  EXPECT_EQ(250, top.positions[OTANCHOR::kMasters - 1].x);
+
+  // A second read of the same GPOS adds no anchors.
+  OT_DATA again;
+  ASSERT_EQ(0, layout_test::ReadBoth(again, fixture, &font));
+  EXPECT_EQ(1, AnchorCount(font, 1));
+  EXPECT_EQ(2, AnchorCount(font, 2));
+  EXPECT_EQ(1, AnchorCount(font, 9));
+}
+
+TEST(OtReadTables, AnchorListsStayAlignedWithMissingGlyphs) {
+  Fixture fixture(kGlyphs, kMarkFea);
+  ASSERT_TRUE(fixture.made);
+  FONT font(0);
+  layout_test::AddGlyphs(font, {".notdef", "a"});  // b and the marks are missing
+  OT_DATA data;
+  ASSERT_EQ(0, layout_test::ReadBoth(data, fixture, &font));
+  auto* marks = static_cast<OT_LSP_MARKTOBASE*>(data.lookups.data[0]->subtables.data[0]);
+  EXPECT_EQ(2, marks->mark_records.count);
+  ASSERT_EQ(4, marks->base_anchors.count);
+  EXPECT_EQ(260, marks->base_anchors.data[2].x.value);
+  EXPECT_EQ(1, AnchorCount(font, 1));
+}
+
+TEST(OtReadTables, CursiveAnchors) {
+  Fixture fixture(kGlyphs,
+                  "languagesystem DFLT dflt;\n"
+                  "feature curs { pos cursive a <anchor 100 200> <anchor NULL>;"
+                  " pos cursive b <anchor NULL> <anchor 300 40>; } curs;\n");
+  ASSERT_TRUE(fixture.made);
+  FONT font(0);
+  layout_test::AddGlyphs(font, {".notdef", "a", "b"});
+  OT_DATA data;
+  ASSERT_EQ(0, layout_test::ReadBoth(data, fixture, &font));
+  auto* cursive = static_cast<OT_LSP_CURSIVE*>(data.lookups.data[0]->subtables.data[0]);
+  ASSERT_EQ(2, cursive->entry_exit.count);
+  std::string text;
+  WriteAnchor(cursive->entry_exit.data[0].entry, text);
+  text += ", ";
+  WriteAnchor(cursive->entry_exit.data[0].exit, text);
+  EXPECT_EQ("100 200, 0", text);
+  EXPECT_EQ(1, AnchorCount(font, 1));
+  EXPECT_STREQ("cursive0", font.GetGlyph(1)->anchors->anchors.data[0].name);
+  EXPECT_STREQ("_cursive1", font.GetGlyph(2)->anchors->anchors.data[0].name);
+}
+
+}  // namespace
