@@ -33,6 +33,10 @@ std::string FeaturesOnly(const char* feature) {
     list += '-';
     list += f;
   }
+  if (feature != nullptr) {
+    list += ",+";
+    list += feature;
+  }
   return list;
 }
 
@@ -125,12 +129,14 @@ OT_DATA* DejaVuLayout::data_ = nullptr;
 int32_t DejaVuLayout::read_ = 0;
 
 const char* const kSamples[] = {"office affine fluffy", "fi fl ffi ffl", "AVATAR Yo Wa LT To P. F, V;",
-                                "kerning: Tyre, yawn, Fjord", "naïve café"};
+                                "kerning: Tyre, yawn, Fjord", "naïve café", "(ABC) [x-y] @home", "Ĳ ĳ i\xcc\x81 j\xcc\x88"};
 
 TEST_F(DejaVuLayout, SubstitutionsMatchHarfBuzz) {
   ASSERT_EQ(0, read_);
   int changed = 0;
-  for (const char* feature : {"liga", "dlig", "hlig"}) {
+  // Left out: ccmp, whose chaining rules are of class format 2, which the
+  // model keeps as empty subtables.
+  for (const char* feature : {"liga", "dlig", "hlig", "case", "salt"}) {
     const std::vector<OT_LOOKUP*> lookups = LookupsOf(feature);
     for (const char* sample : kSamples) {
       SCOPED_TRACE(std::string(feature) + ": " + sample);
