@@ -3,6 +3,8 @@
 // the merged scripts, features and lookups.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -440,6 +442,99 @@ TEST(OtReadTables, CursiveAnchors) {
   EXPECT_EQ(1, AnchorCount(font, 1));
   EXPECT_STREQ("cursive0", font.GetGlyph(1)->anchors->anchors.data[0].name);
   EXPECT_STREQ("_cursive1", font.GetGlyph(2)->anchors->anchors.data[0].name);
+}
+
+}  // namespace
+
+namespace {
+
+// A chaining context subtable of format 3 with backtrack [1] [2], input
+// [3] and lookahead [4], one record (0, lookup 0).
+std::vector<uint8_t> ChainFormat3() {
+  Bytes u;
+  u.U16(3);                          // 0 format
+  u.U16(2).U16(24).U16(30);          // 2 backtrack: [1] at 24, [2] at 30
+  u.U16(1).U16(36);                  // 8 input: [3]
+  u.U16(1).U16(42);                  // 12 lookahead: [4]
+  u.U16(1).U16(0).U16(0);            // 16 one record
+  u.U16(0);                          // 22 padding
+  u.U16(1).U16(1).U16(1);            // 24
+  u.U16(1).U16(1).U16(2);            // 30
+  u.U16(1).U16(1).U16(3);            // 36
+  u.U16(1).U16(1).U16(4);            // 42
+  return u.b;
+}
+
+TEST(OtContextRead, ChainCases) {
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    std::vector<int> nearest;  // the backtrack list stored first
+  };
+  const Case cases[] = {{"table order", 0, {1}}, {"reversed by flag bit 0", 1, {2}}};
+  const std::vector<uint8_t> bytes = ChainFormat3();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OT_DATA data;
+    data.flags = c.flags;
+    data.SetData(bytes.data(), uint32_t(bytes.size()));
+    OT_LSS_CHAINED_CONTEXT chain;
+    chain.Read(data, 0, nullptr);
+    ASSERT_EQ(1, chain.rules.count);
+    const OT_CONTEXT* rule = chain.rules.data[0];
+    ASSERT_EQ(2, rule->backtrack.count);
+    EXPECT_EQ(c.nearest, Ids(*rule->backtrack.data[0]));
+    EXPECT_EQ(1, rule->input.count);
+    EXPECT_EQ(1, rule->lookahead.count);
+    EXPECT_EQ(1, rule->records.count);
+  }
+  // Formats 1 and 2 of chaining keep no rules and never apply.
+  for (uint16_t format : {1, 2}) {
+    const std::vector<uint8_t> other = Bytes().U16(format).U16(0).U16(0).U16(0).b;
+    OT_DATA data;
+    data.SetData(other.data(), uint32_t(other.size()));
+    OT_LSS_CHAINED_CONTEXT chain;
+    chain.Read(data, 0, nullptr);
+    EXPECT_EQ(0, chain.rules.count);
+  }
+}
+
+TEST(OtContextRead, ContextFormatsMatchHarfBuzz) {
+  // Contextual rules made by feaLib, applied to sequences, against hb-shape
+  // of the same font with only calt on.
+  const char* names = ".notdef,a,b,c,f,i";
+  Fixture fixture(names,
+                  "languagesystem DFLT dflt;\n"
+                  "lookup S { sub a by b; sub f by i; } S;\n"
+                  "lookup M { sub c by a c; } M;\n"
+                  "feature calt { sub [a b]' lookup S c' lookup M f; sub c f' lookup S i; } calt;\n");
+  ASSERT_TRUE(fixture.made);
+  OT_DATA data;
+  ASSERT_EQ(0, layout_test::ReadBoth(data, fixture, nullptr));
+  ASSERT_EQ(3, data.lookups.count);
+  const OT_LOOKUP* calt = data.lookups.data[2];
+  EXPECT_EQ(6, calt->type);
+  const char* samples[] = {"acf", "bcf", "acfi", "cfi", "aacfcfi", "ca", "f"};
+  for (const char* sample : samples) {
+    SCOPED_TRACE(sample);
+    const std::string command = std::string("hb-shape --no-clusters --no-glyph-names --no-positions --features=-kern,+calt ") +
+                                fixture.FontPath() + " " + sample;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(nullptr, pipe);
+    char buffer[512] = {};
+    const size_t n = std::fread(buffer, 1, sizeof buffer - 1, pipe);
+    ::pclose(pipe);
+    // [1|2|3]
+    std::vector<int> expected;
+    char* p = std::strchr(buffer, '[');
+    ASSERT_NE(nullptr, p);
+    while (p < buffer + n && *p != ']') expected.push_back(int(std::strtol(p + 1, &p, 10)));
+    OT_COVERAGE in;
+    for (const char* c = sample; *c != 0; c++) in.AddGlyph(nullptr, int(std::strchr("?abcfi", *c) - "?abcfi"));
+    OT_COVERAGE out;
+    data.lookups.data[2]->Apply(in, out, &data, 0);
+    EXPECT_EQ(expected, Ids(out));
+  }
 }
 
 }  // namespace
