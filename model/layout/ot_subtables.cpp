@@ -839,3 +839,110 @@ void OT_LSP_MARKTOBASE::BindToFont(FONT* font) {
   marks.BindToFont(font);
   bases.BindToFont(font);
 }
+
+// ---- Positioning as feature-file text ----
+
+void OT_LSP_SINGLE::WriteFeatureText(std::string& out, OT_DATA* data) {
+  if (values.count == 0) return;
+  if (format == 1 || values.count == 1) {
+    // One value for all glyphs: groups of four unless the list is a class.
+    const int32_t n = coverage.Count();
+    const int32_t step = coverage.class_index >= 0 ? (n > 0 ? n : 1) : 4;
+    for (int32_t k = 0; k < n; k += step) {
+      out += "    pos ";
+      coverage.WriteText(out, data, k, step, 1);
+      out += ' ';
+      values.data[0]->WriteFull(out);
+      out += ";\n";
+    }
+    return;
+  }
+  for (int32_t i = 0; i < coverage.Count() && i < values.count; i++) {
+    out += "    pos ";
+    coverage.At(i).WriteName(out);
+    out += ' ';
+    values.data[i]->WriteFull(out);
+    out += ";\n";
+  }
+}
+
+void OT_LSP_PAIR::WriteFeatureText(std::string& out, OT_DATA* data) {
+  const OT_COVERAGE* reference = nullptr;
+  int32_t n = 0;
+  for (int32_t r = 0; r < pairs.count; r++) {
+    const OT_PAIR& pair = *pairs.data[r];
+    // A subtable break after 15,000 rules, at the next change of first list.
+    if (n > 14999) {
+      reference = &pair.first;
+      n = 0;
+    }
+    if (reference != nullptr && !pair.first.Equals(*reference)) {
+      out += " subtable;\n";
+      reference = nullptr;
+      n = 0;
+    }
+    const int32_t mode = (format == 2 || pair.first.Count() > 1 || pair.second.Count() > 1) ? 2 : 0;
+    const bool spaceClass = pair.first.class_index >= 0 && data != nullptr &&
+                            pair.first.class_index < data->classes.count &&
+                            std::strcmp(data->classes.data[pair.first.class_index].name, "_space") == 0 &&
+                            pair.first.Count() > 100 && pair.second.Count() < 4;
+    if (!spaceClass) {
+      out += comment_out ? "#    pos " : "    pos ";
+      pair.first.WriteText(out, data, 0, -1, mode);
+      out += ' ';
+      pair.second.WriteText(out, data, 0, -1, mode);
+      if (value_format1 != 0) {
+        out += ' ';
+        pair.value1.WriteCompact(out);
+      }
+      if (value_format2 != 0) {
+        out += ' ';
+        if (value_format1 != 0)
+          pair.value2.WriteCompact(out);
+        else
+          pair.value2.WriteAdvance(out);
+      }
+      out += ";\n";
+    }
+    n++;
+  }
+}
+
+void OT_LSP_CURSIVE::WriteFeatureText(std::string& out, OT_DATA*) {
+  for (int32_t i = 0; i < coverage.Count() && i < entry_exit.count; i++) {
+    out += "    pos cursive ";
+    coverage.At(i).WriteName(out);
+    out += ' ';
+    WriteAnchor(entry_exit.data[i].entry, out);
+    out += ", ";
+    WriteAnchor(entry_exit.data[i].exit, out);
+    out += ";\n";
+  }
+}
+
+void OT_LSP_MARKTOBASE::WriteFeatureText(std::string& out, OT_DATA* data) {
+  // A reminder only, as comments: the attachments live in the glyphs' anchors.
+  for (uint32_t k = 0; k < class_count; k++) {
+    OT_COVERAGE ofClass;
+    for (int32_t m = 0; m < marks.Count() && m < mark_records.count; m++) {
+      if (mark_records.data[m].mark_class != k) continue;
+      out += "#    mark ";
+      marks.At(m).WriteName(out);
+      out += ' ';
+      WriteAnchor(mark_records.data[m].anchor, out);
+      out += ";\n";
+      ofClass.Add(marks.At(m));
+    }
+    for (int32_t j = 0; j < bases.Count(); j++) {
+      const int64_t at = int64_t(j) * class_count + k;
+      if (at >= base_anchors.count) break;
+      out += "#    pos ";
+      bases.At(j).WriteName(out);
+      out += " mark ";
+      ofClass.WriteText(out, data, 0, -1, 1);
+      out += ' ';
+      WriteAnchor(base_anchors.data[at], out);
+      out += ";\n";
+    }
+  }
+}

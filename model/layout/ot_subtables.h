@@ -129,6 +129,7 @@ class OT_LSP_SINGLE : public OT_LOOKUP_SUBTABLE {
 
   ~OT_LSP_SINGLE() override;
   void Read(OT_DATA& reader, uint32_t offset, FONT* font) override;
+  void WriteFeatureText(std::string& out, OT_DATA* data) override;
   void ApplyPositions(const OT_COVERAGE& sequence, OT_PREVIEW_POSITION* records, int32_t end, OT_DATA* data,
                       int32_t& p) override;
   void RegisterClasses(OT_DATA* data) override;
@@ -153,6 +154,7 @@ class OT_LSP_PAIR : public OT_LOOKUP_SUBTABLE {
 
   ~OT_LSP_PAIR() override;
   void Read(OT_DATA& reader, uint32_t offset, FONT* font) override;
+  void WriteFeatureText(std::string& out, OT_DATA* data) override;
   void ApplyPositions(const OT_COVERAGE& sequence, OT_PREVIEW_POSITION* records, int32_t end, OT_DATA* data,
                       int32_t& p) override;
   void RegisterClasses(OT_DATA* data) override;
@@ -178,6 +180,7 @@ class OT_LSP_CURSIVE : public OT_LOOKUP_SUBTABLE {
 
   ~OT_LSP_CURSIVE() override;
   void Read(OT_DATA& reader, uint32_t offset, FONT* font) override;
+  void WriteFeatureText(std::string& out, OT_DATA* data) override;
   void RegisterClasses(OT_DATA* data) override;
   void BindToFont(FONT* font) override;
 };
@@ -196,6 +199,7 @@ class OT_LSP_MARKTOBASE : public OT_LOOKUP_SUBTABLE {
 
   ~OT_LSP_MARKTOBASE() override;
   void Read(OT_DATA& reader, uint32_t offset, FONT* font) override;
+  void WriteFeatureText(std::string& out, OT_DATA* data) override;
   void RegisterClasses(OT_DATA* data) override;
   void BindToFont(FONT* font) override;
 };

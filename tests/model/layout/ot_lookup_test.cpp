@@ -215,3 +215,53 @@ TEST(OtLookupApply, GrowingRulesStopAtTheGlyphLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OtPositionText, SingleAdjustment) {
+  struct Case {
+    const char* name;
+    uint16_t format;
+    int glyphs;
+    int values;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"one value over 10 glyphs: lines of 4, 4 and 2", 1, 10, 1,
+       "    pos [_0 _1 _2 _3] <0 0 -5 0>;\n    pos [_4 _5 _6 _7] <0 0 -5 0>;\n    pos [_8 _9] <0 0 -5 0>;\n"},
+      {"fewer values than glyphs: a line per value", 2, 4, 2, "    pos _0 <0 0 -5 0>;\n    pos _1 <0 0 -4 0>;\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OT_LSP_SINGLE single;
+    single.format = c.format;
+    for (int g = 0; g < c.glyphs; g++) single.coverage.AddGlyph(nullptr, g);
+    for (int v = 0; v < c.values; v++) Own(single.values, new OT_VALUE())->x_advance = int16_t(v - 5);
+    std::string text;
+    single.WriteFeatureText(text, nullptr);
+    EXPECT_EQ(c.text, text);
+  }
+}
+
+TEST(OtPositionText, PairSubtableBreakAfter15000Rules) {
+  // 20,000 rules, a new first glyph every 10: one break, before the first
+  // rule after the 15,001st with another first glyph.
+  OT_LSP_PAIR pair;
+  pair.format = 1;
+  pair.value_format1 = 4;
+  for (int r = 0; r < 20000; r++) {
+    OT_PAIR* rule = Own(pair.pairs, new OT_PAIR());
+    rule->first.AddGlyph(nullptr, r / 10);
+    rule->second.AddGlyph(nullptr, r % 10);
+    rule->value1.x_advance = -40;
+  }
+  std::string text;
+  pair.WriteFeatureText(text, nullptr);
+  const size_t at = text.find(" subtable;\n");
+  ASSERT_NE(std::string::npos, at);
+  EXPECT_EQ(std::string::npos, text.find(" subtable;\n", at + 1));
+  EXPECT_EQ(0u, text.compare(at + 11, 22, "    pos _1501 _0 -40;\n"));
+  EXPECT_EQ(0u, text.find("    pos _0 _0 -40;\n"));
+}
+
+}  // namespace
