@@ -538,3 +538,47 @@ TEST(OtContextRead, ContextFormatsMatchHarfBuzz) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OtContextRead, ContextFormats) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    std::vector<std::vector<std::vector<int>>> rules;  // per rule, per input position, the glyphs
+  };
+  const Case cases[] = {
+      {"format 1: the covered glyph, then the rule's glyphs",
+       Bytes().U16(1).U16(10).U16(1).U16(18).U16(0).U16(1).U16(2).U16(7).U16(8)
+           .U16(1).U16(4).U16(3).U16(1).U16(9).U16(10).U16(1).U16(0).b,
+       {{{7}, {9}, {10}}}},
+      {"format 2: class 0 is empty unless listed",
+       Bytes().U16(2).U16(0).U16(12).U16(2).U16(22).U16(36)
+           .U16(1).U16(5).U16(2).U16(1).U16(2)
+           .U16(1).U16(4).U16(2).U16(1).U16(2).U16(0).U16(0)
+           .U16(1).U16(4).U16(1).U16(0).b,
+       {{{}, {6}}, {{5}}}},
+      {"format 3: one rule of coverages",
+       Bytes().U16(3).U16(2).U16(1).U16(14).U16(20).U16(0).U16(0).U16(1).U16(1).U16(3).U16(1).U16(1).U16(4).b,
+       {{{3}, {4}}}},
+      {"another format: no rules", Bytes().U16(4).U16(0).b, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OT_DATA data;
+    data.SetData(c.bytes.data(), uint32_t(c.bytes.size()));
+    OT_LSS_CONTEXT context;
+    context.Read(data, 0, nullptr);
+    std::vector<std::vector<std::vector<int>>> rules;
+    for (int32_t r = 0; r < context.rules.count; r++) {
+      std::vector<std::vector<int>> positions;
+      for (int32_t k = 0; k < context.rules.data[r]->input.count; k++)
+        positions.push_back(Ids(*context.rules.data[r]->input.data[k]));
+      rules.push_back(positions);
+      EXPECT_EQ(0, context.rules.data[r]->backtrack.count);
+    }
+    EXPECT_EQ(c.rules, rules);
+  }
+}
+
+}  // namespace
