@@ -946,3 +946,113 @@ void OT_LSP_MARKTOBASE::WriteFeatureText(std::string& out, OT_DATA* data) {
     }
   }
 }
+
+// ---- Naming substituted glyphs ----
+
+bool IsAutoGlyphName(const GLYPH* glyph) {
+  if (glyph == nullptr) return false;
+  const char* name = glyph->name;
+  if (name == nullptr || name[0] == 0) return true;
+  if (name[0] != '_' || name[1] == 0) return false;
+  for (const char* p = name + 1; *p != 0; p++)
+    if (*p < '0' || *p > '9') return false;
+  return true;
+}
+
+namespace {
+
+bool NameFree(const FONT* font, const std::string& name) {
+  int32_t index = -1;
+  return font->FindGlyph(name.c_str(), &index, 0) == 0;
+}
+
+void Rename(FONT* font, GLYPH* glyph, const std::string& name) {
+  glyph->SetName(name.c_str(), 0);
+  font->InvalidateNameIndex();
+}
+
+}  // namespace
+
+void OT_LSS_SINGLE::NameOutputGlyphs(OT_DATA*, const char* tag, FONT* font, OT_PROGRESS progress) {
+  if (font == nullptr) return;
+  std::string t;
+  for (int i = 0; i < 4 && tag != nullptr && tag[i] != 0; i++) t += tag[i];
+  for (int32_t i = 0; i < input.Count() && i < output.Count(); i++) {
+    GLYPH* from = font->GetGlyph(input.At(i).glyph_index);
+    GLYPH* to = font->GetGlyph(output.At(i).glyph_index);
+    if (from == nullptr || to == nullptr || IsAutoGlyphName(from) || !IsAutoGlyphName(to)) continue;
+    std::string b(from->name);
+    if (b.size() > 255) b.resize(255);
+    std::string taken;
+    const size_t first = b.find('.');
+    if (first != std::string::npos) {
+      if (NameFree(font, b.substr(0, first) + "." + t)) {
+        taken = b.substr(0, first) + "." + t;
+      } else {
+        for (size_t dot = b.find('.', first + 1); dot != std::string::npos && taken.empty();
+             dot = b.find('.', dot + 1)) {
+          const std::string candidate = b.substr(0, dot) + "_" + t;
+          if (NameFree(font, candidate))
+            taken = candidate;
+          else
+            b[dot] = '_';
+        }
+      }
+    }
+    if (taken.empty()) {
+      const std::string candidate = b + (b.find('.') != std::string::npos ? "_" : ".") + t;
+      if (NameFree(font, candidate)) taken = candidate;
+    }
+    if (!taken.empty()) {
+      Rename(font, to, taken);
+      output.items.data[i].SetName(to->name);
+    }
+    if (progress != nullptr) progress(0, 0);
+  }
+}
+
+void OT_LSS_LIGATURE::NameOutputGlyphs(OT_DATA*, const char*, FONT* font, OT_PROGRESS progress) {
+  if (font == nullptr) return;
+  for (int32_t i = 0; i < ligatures.Count() && i < components.count; i++) {
+    GLYPH* ligature = font->GetGlyph(ligatures.At(i).glyph_index);
+    if (ligature == nullptr || !IsAutoGlyphName(ligature)) continue;
+    if (progress != nullptr) progress(0, 0);
+    std::string joined;
+    bool usable = true;
+    const OT_COVERAGE& parts = *components.data[i];
+    for (int32_t k = 0; k < parts.Count() && usable; k++) {
+      const GLYPH* part = font->GetGlyph(parts.At(k).glyph_index);
+      usable = part != nullptr && !IsAutoGlyphName(part);
+      if (!usable) break;
+      if (k > 0) joined += '_';
+      joined += part->name;
+    }
+    // Longer names than the name buffer's are refused.
+    if (!usable || joined.empty() || joined.size() > 511 || !NameFree(font, joined)) continue;
+    Rename(font, ligature, joined);
+    ligatures.items.data[i].SetName(ligature->name);
+  }
+}
+
+void OT_LSS_CHAINED_CONTEXT::NameOutputGlyphs(OT_DATA* data, const char* tag, FONT* font, OT_PROGRESS progress) {
+  if (data == nullptr) return;
+  for (int32_t r = 0; r < rules.count; r++) {
+    const OT_CONTEXT* rule = rules.data[r];
+    for (int32_t k = 0; k < rule->records.count; k++) {
+      const int32_t l = rule->records.data[k].lookup_index + rule->lookup_base;
+      if (l < 0 || l >= data->lookups.count) continue;
+      const OT_LOOKUP* lookup = data->lookups.data[l];
+      if (lookup->type == 5) continue;
+      // The same visited set and depth as applying: mutually referring
+      // rules end.
+      EXARRAY<const OT_LOOKUP*>& on = data->applying;
+      bool seen = on.count >= kOtApplyDepth;
+      for (int32_t i = 0; i < on.count && !seen; i++) seen = on.data[i] == lookup;
+      if (seen) continue;
+      on.Append(&lookup, 1);
+      for (int32_t s = 0; s < lookup->subtables.count; s++)
+        lookup->subtables.data[s]->NameOutputGlyphs(data, tag, font, progress);
+      on.Delete(on.count - 1, 1, false);
+    }
+  }
+}

@@ -15,12 +15,22 @@
 #include "model/layout/ot_glyphs.h"
 #include "model/layout/ot_object.h"
 
+class GLYPH;
+
 // ---- Substitution ----
+
+// True for a glyph without a name or named "_" and digits only (the names
+// OT_GLYPH::SetFromFont makes); false for no glyph.
+bool IsAutoGlyphName(const GLYPH* glyph);
 
 class OT_LSS_SINGLE : public OT_LOOKUP_SUBTABLE {
  public:
   OT_COVERAGE input;
   OT_COVERAGE output;  // item i replaces input item i
+
+  // Gives automatically named outputs a name from their input and the
+  // feature tag: a gives a.smcp; a.alt gives a.smcp, else a.alt_smcp.
+  void NameOutputGlyphs(OT_DATA* data, const char* tag, FONT* font, OT_PROGRESS progress) override;
 
   void Read(OT_DATA& reader, uint32_t offset, FONT* font) override;
   void WriteFeatureText(std::string& out, OT_DATA* data) override;
@@ -59,6 +69,9 @@ class OT_LSS_LIGATURE : public OT_LOOKUP_SUBTABLE {
  public:
   OT_COVERAGE ligatures;
   EXARRAY<OT_COVERAGE*> components;  // owned, the first component included
+
+  // Names automatically named ligatures by their components joined by "_".
+  void NameOutputGlyphs(OT_DATA* data, const char* tag, FONT* font, OT_PROGRESS progress) override;
 
   ~OT_LSS_LIGATURE() override;
   void Read(OT_DATA& reader, uint32_t offset, FONT* font) override;
@@ -109,6 +122,9 @@ class OT_LSS_CHAINED_CONTEXT : public OT_LOOKUP_SUBTABLE {
   int32_t Apply(const OT_COVERAGE& in, OT_COVERAGE& out, OT_DATA* data, int32_t& p) override;
   void RegisterClasses(OT_DATA* data) override;
   void MarkClassesWithFeature(OT_DATA* data, int32_t feature) override;
+  // The lookups of the rules name their outputs; a lookup already on the
+  // way, or 16 deep, is not followed again.
+  void NameOutputGlyphs(OT_DATA* data, const char* tag, FONT* font, OT_PROGRESS progress) override;
   void BindToFont(FONT* font) override;
   // Appends a new empty rule, owned by the subtable.
   OT_CONTEXT* AddRule();

@@ -39,6 +39,13 @@ struct Fixture {
   std::string FontPath() const { return folder.Path() + "font.ttf"; }
 };
 
+// Appends an owned object to an owning list and answers it.
+template <class T>
+T* Own(EXARRAY<T*>& list, T* item) {
+  list.Append(&item, 1);
+  return item;
+}
+
 // A font whose glyphs have the given names, in order.
 inline void AddGlyphs(FONT& font, const std::vector<const char*>& names) {
   for (const char* name : names) font.NewGlyph(name);

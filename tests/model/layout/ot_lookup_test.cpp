@@ -16,11 +16,7 @@ namespace {
 using layout_test::Ids;
 using layout_test::MakeSequence;
 
-template <class T>
-T* Own(EXARRAY<T*>& list, T* item) {
-  list.Append(&item, 1);
-  return item;
-}
+using layout_test::Own;
 
 OT_LOOKUP* NewLookup(OT_DATA& data, uint16_t type, uint16_t flags = 0) {
   OT_LOOKUP* lookup = Own(data.lookups, new OT_LOOKUP());

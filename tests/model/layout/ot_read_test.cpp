@@ -21,6 +21,7 @@ namespace {
 
 using layout_test::Fixture;
 using layout_test::Ids;
+using layout_test::Own;
 
 struct Bytes {
   std::vector<uint8_t> b;
@@ -579,6 +580,80 @@ TEST(OtContextRead, ContextFormats) {
     }
     EXPECT_EQ(c.rules, rules);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OtNaming, SingleSubstitutionOutputs) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> glyphs;  // glyph 0 is the input, the last the unnamed output
+    const char* made;
+  };
+  const Case cases[] = {
+      {"a gives a.smcp", {"a", ""}, "a.smcp"},
+      {"a.alt gives a.smcp", {"a.alt", ""}, "a.smcp"},
+      {"a.alt gives a.alt_smcp when a.smcp exists", {"a.alt", "a.smcp", ""}, "a.alt_smcp"},
+      {"a.alt.ss01 walks its later dots", {"a.alt.ss01", "a.smcp", ""}, "a.alt_smcp"},
+      {"an output with a name of its own keeps it", {"a", "b"}, "b"},
+      {"an output named _7 is automatic", {"a", "_7"}, "a.smcp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FONT font(0);
+    for (const char* name : c.glyphs) font.NewGlyph(name[0] != 0 ? name : nullptr);
+    const int out = int(c.glyphs.size()) - 1;
+    OT_LSS_SINGLE single;
+    single.input.AddGlyph(nullptr, 0);
+    single.output.AddGlyph(nullptr, out);
+    single.NameOutputGlyphs(nullptr, "smcp", &font, nullptr);
+    EXPECT_STREQ(c.made, font.GetGlyph(out)->name);
+  }
+}
+
+TEST(OtNaming, Ligatures) {
+  FONT font(0);
+  layout_test::AddGlyphs(font, {"f", "i"});
+  font.NewGlyph(nullptr);  // 2: the ligature f i
+  font.NewGlyph(nullptr);  // 3: an unnamed component
+  font.NewGlyph(nullptr);  // 4: the ligature f and glyph 3
+  OT_LSS_LIGATURE lig;
+  lig.ligatures.AddGlyph(nullptr, 2);
+  lig.ligatures.AddGlyph(nullptr, 4);
+  layout_test::MakeSequence(*Own(lig.components, new OT_COVERAGE()), nullptr, {0, 1});
+  layout_test::MakeSequence(*Own(lig.components, new OT_COVERAGE()), nullptr, {0, 3});
+  lig.NameOutputGlyphs(nullptr, "liga", &font, nullptr);
+  EXPECT_STREQ("f_i", font.GetGlyph(2)->name);
+  EXPECT_EQ(nullptr, font.GetGlyph(4)->name);
+}
+
+TEST(OtNaming, MutuallyReferringContextsEnd) {
+  FONT font(0);
+  layout_test::AddGlyphs(font, {"a"});
+  font.NewGlyph(nullptr);
+  OT_DATA data;
+  OT_LOOKUP* names[3];
+  for (int i = 0; i < 3; i++) {
+    names[i] = new OT_LOOKUP();
+    names[i]->type = uint16_t(i < 2 ? 6 : 1);
+    data.lookups.Append(&names[i], 1);
+  }
+  // Lookups 0 and 1 refer to each other and to lookup 2, a single
+  // substitution a -> glyph 1.
+  for (int i = 0; i < 2; i++) {
+    auto* chain = Own<OT_LOOKUP_SUBTABLE>(names[i]->subtables, new OT_LSS_CHAINED_CONTEXT());
+    OT_CONTEXT* rule = static_cast<OT_LSS_CHAINED_CONTEXT*>(chain)->AddRule();
+    const OT_CONTEXT::RECORD records[] = {{0, uint16_t(1 - i)}, {0, 2}};
+    rule->records.Append(records, 2);
+  }
+  auto* single = static_cast<OT_LSS_SINGLE*>(Own<OT_LOOKUP_SUBTABLE>(names[2]->subtables, new OT_LSS_SINGLE()));
+  single->input.AddGlyph(nullptr, 0);
+  single->output.AddGlyph(nullptr, 1);
+  names[0]->subtables.data[0]->NameOutputGlyphs(&data, "ss01", &font, nullptr);
+  EXPECT_STREQ("a.ss01", font.GetGlyph(1)->name);
+  EXPECT_EQ(0, data.applying.count);
 }
 
 }  // namespace
