@@ -244,8 +244,8 @@ void OT_CLASSDEFINITION::Read(OT_BUFFER& reader, uint32_t offset, FONT* font) {
       item.glyph_index = glyph;
       FallbackName(item.name, glyph);
     }
-    items.Append(&item, 1);
-    classes.Append(&value, 1);
+    AppendGrowing(items, item);
+    AppendGrowing(classes, value);
   };
   const uint16_t format = reader.ReadUShort(offset);
   if (format == 1) {

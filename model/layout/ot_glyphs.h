@@ -26,6 +26,14 @@ constexpr uint32_t kReasonOtSubtableFormat = 64401;
 constexpr uint32_t kReasonOtSequences = 64402;
 constexpr uint32_t kReasonOtFeatureIndex = 64403;
 
+// Appends one item, doubling the storage when it is full: lists grow one
+// item at a time to many thousands while ranges are read.
+template <class T>
+void AppendGrowing(EXARRAY<T>& list, const T& item) {
+  if (list.count == list.capacity) list.Reserve(list.capacity < 8 ? 8 : list.capacity * 2);
+  list.Append(&item, 1);
+}
+
 // One item of a glyph list. A plain record.
 struct OT_GLYPH {
   // 32-bit, so that fonts of more than 32,767 glyphs keep their ids.
@@ -77,7 +85,7 @@ class OT_COVERAGE : public OT_OBJECT {
 
   int32_t Count() const { return items.count; }
   const OT_GLYPH& At(int32_t i) const { return items.data[i]; }
-  void Add(const OT_GLYPH& item) { items.Append(&item, 1); }
+  void Add(const OT_GLYPH& item) { AppendGrowing(items, item); }
   // Appends the item for font glyph n.
   void AddGlyph(FONT* font, int32_t n);
   void AppendRange(const OT_COVERAGE& from, int32_t start, int32_t count);
