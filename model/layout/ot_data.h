@@ -83,6 +83,11 @@ class OT_DATA : public OT_BUFFER {
   // Offers a glyph list as a class candidate (lists of two glyphs or more).
   void AddClass(OT_COVERAGE* list, bool kerning);
   int32_t FindClass(const char* name) const;
+  // After both tables were read: merges equal lists, decides which lists
+  // are written as classes (more than 8 glyphs, or merged) and names them:
+  // kerning classes "_" and their first glyph, others after the first
+  // feature that uses them ("smcp1").
+  void CollectClasses();
 
   // The lookups being applied, innermost last (OT_LOOKUP::Apply).
   EXARRAY<const OT_LOOKUP*> applying;

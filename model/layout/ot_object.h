@@ -150,4 +150,8 @@ struct OT_CLASS {
   int32_t use_count;
   char name[128];
   int32_t feature;        // -1 until a feature claims the class
+
+  // "name: g1 g2 ...", with "'" after the first glyph of a kerning class
+  // (a name starting "_"); empty without a glyph list.
+  std::string MakeFontClassText() const;
 };
