@@ -1056,3 +1056,60 @@ void OT_LSS_CHAINED_CONTEXT::NameOutputGlyphs(OT_DATA* data, const char* tag, FO
     }
   }
 }
+
+// ---- Substitutions as VOLT text (lines end with a carriage return) ----
+
+namespace {
+
+void VoltRef(std::string& out, const OT_GLYPH& glyph) {
+  out += "GLYPH \"";
+  out += glyph.name;
+  out += '"';
+}
+
+void VoltSingle(std::string& out, const OT_GLYPH& from, const OT_GLYPH& to) {
+  out += "SUB ";
+  VoltRef(out, from);
+  out += "\rWITH ";
+  VoltRef(out, to);
+  out += "\rEND_SUB\r";
+}
+
+}  // namespace
+
+void OT_LSS_SINGLE::WriteVOLT(std::string& out, OT_DATA*, int32_t) {
+  for (int32_t i = 0; i < input.Count() && i < output.Count(); i++) VoltSingle(out, input.At(i), output.At(i));
+}
+
+void OT_LSS_MULTIPLE::WriteVOLT(std::string& out, OT_DATA*, int32_t) {
+  for (int32_t i = 0; i < RuleCount(); i++) {
+    out += "SUB ";
+    VoltRef(out, input.At(i));
+    out += "\rWITH";
+    const OT_COVERAGE& sequence = *sequences.data[i];
+    for (int32_t g = 0; g < sequence.Count(); g++) {
+      out += ' ';
+      VoltRef(out, sequence.At(g));
+    }
+    out += "\rEND_SUB\r";
+  }
+}
+
+void OT_LSS_ALTERNATE::WriteVOLT(std::string& out, OT_DATA*, int32_t) {
+  for (int32_t i = 0; i < RuleCount(); i++)
+    for (int32_t a = 0; a < sequences.data[i]->Count(); a++) VoltSingle(out, input.At(i), sequences.data[i]->At(a));
+}
+
+void OT_LSS_LIGATURE::WriteVOLT(std::string& out, OT_DATA*, int32_t) {
+  for (int32_t i = 0; i < ligatures.Count() && i < components.count; i++) {
+    out += "SUB";
+    const OT_COVERAGE& parts = *components.data[i];
+    for (int32_t k = 0; k < parts.Count(); k++) {
+      out += ' ';
+      VoltRef(out, parts.At(k));
+    }
+    out += "\rWITH ";
+    VoltRef(out, ligatures.At(i));
+    out += "\rEND_SUB\r";
+  }
+}

@@ -34,6 +34,7 @@ class OT_LSS_SINGLE : public OT_LOOKUP_SUBTABLE {
 
   void Read(OT_DATA& reader, uint32_t offset, FONT* font) override;
   void WriteFeatureText(std::string& out, OT_DATA* data) override;
+  void WriteVOLT(std::string& out, OT_DATA* data, int32_t n) override;
   int32_t Apply(const OT_COVERAGE& in, OT_COVERAGE& out, OT_DATA* data, int32_t& p) override;
   void CollectInputGlyphs(OT_COVERAGE& list) override;
   void RegisterClasses(OT_DATA* data) override;
@@ -49,6 +50,7 @@ class OT_LSS_MULTIPLE : public OT_LOOKUP_SUBTABLE {
   ~OT_LSS_MULTIPLE() override;
   void Read(OT_DATA& reader, uint32_t offset, FONT* font) override;
   void WriteFeatureText(std::string& out, OT_DATA* data) override;
+  void WriteVOLT(std::string& out, OT_DATA* data, int32_t n) override;
   int32_t Apply(const OT_COVERAGE& in, OT_COVERAGE& out, OT_DATA* data, int32_t& p) override;
   void GetLengths(int32_t* consumed, int32_t* produced) const override;
   void CollectInputGlyphs(OT_COVERAGE& list) override;
@@ -62,6 +64,7 @@ class OT_LSS_MULTIPLE : public OT_LOOKUP_SUBTABLE {
 class OT_LSS_ALTERNATE : public OT_LSS_MULTIPLE {
  public:
   void WriteFeatureText(std::string& out, OT_DATA* data) override;
+  void WriteVOLT(std::string& out, OT_DATA* data, int32_t n) override;
   int32_t Apply(const OT_COVERAGE& in, OT_COVERAGE& out, OT_DATA* data, int32_t& p) override;
 };
 
@@ -76,6 +79,7 @@ class OT_LSS_LIGATURE : public OT_LOOKUP_SUBTABLE {
   ~OT_LSS_LIGATURE() override;
   void Read(OT_DATA& reader, uint32_t offset, FONT* font) override;
   void WriteFeatureText(std::string& out, OT_DATA* data) override;
+  void WriteVOLT(std::string& out, OT_DATA* data, int32_t n) override;
   int32_t Apply(const OT_COVERAGE& in, OT_COVERAGE& out, OT_DATA* data, int32_t& p) override;
   void GetLengths(int32_t* consumed, int32_t* produced) const override;
   void CollectInputGlyphs(OT_COVERAGE& list) override;

@@ -261,3 +261,48 @@ TEST(OtPositionText, PairSubtableBreakAfter15000Rules) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OtSubstitutionText, FeatureFileAndVolt) {
+  OT_LSS_SINGLE single;
+  MakeSequence(single.input, nullptr, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+  MakeSequence(single.output, nullptr, {10, 11, 12, 13, 14, 15, 16, 17, 18});
+  OT_LSS_MULTIPLE multiple;
+  MakeSequence(multiple.input, nullptr, {1});
+  MakeSequence(*Own(multiple.sequences, new OT_COVERAGE()), nullptr, {2, 3});
+  OT_LSS_ALTERNATE alternate;
+  MakeSequence(alternate.input, nullptr, {1, 2});
+  MakeSequence(*Own(alternate.sequences, new OT_COVERAGE()), nullptr, {7});
+  MakeSequence(*Own(alternate.sequences, new OT_COVERAGE()), nullptr, {8, 9});
+  OT_LSS_LIGATURE ligature;
+  MakeSequence(ligature.ligatures, nullptr, {20});
+  MakeSequence(*Own(ligature.components, new OT_COVERAGE()), nullptr, {4, 4, 5});
+  struct Case {
+    const char* name;
+    OT_LOOKUP_SUBTABLE* subtable;
+    const char* text;
+    const char* volt;  // the first rule's VOLT text
+  };
+  const Case cases[] = {
+      {"9 single rules: lines of 4, 4 and 1", &single,
+       "    sub [_0 _1 _2 _3] by [_10 _11 _12 _13];\n    sub [_4 _5 _6 _7] by [_14 _15 _16 _17];\n    sub _8 by _18;\n",
+       "SUB GLYPH \"_0\"\rWITH GLYPH \"_10\"\rEND_SUB\r"},
+      {"multiple", &multiple, "    sub _1 by _2 _3;\n", "SUB GLYPH \"_1\"\rWITH GLYPH \"_2\" GLYPH \"_3\"\rEND_SUB\r"},
+      {"alternates: by for one, from for two", &alternate, "    sub _1 by _7;\n    sub _2 from [_8 _9];\n",
+       "SUB GLYPH \"_1\"\rWITH GLYPH \"_7\"\rEND_SUB\r"},
+      {"ligature", &ligature, "    sub _4 _4 _5 by _20;\n",
+       "SUB GLYPH \"_4\" GLYPH \"_4\" GLYPH \"_5\"\rWITH GLYPH \"_20\"\rEND_SUB\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    c.subtable->WriteFeatureText(text, nullptr);
+    EXPECT_EQ(c.text, text);
+    std::string volt;
+    c.subtable->WriteVOLT(volt, nullptr, 0);
+    EXPECT_EQ(0u, volt.find(c.volt));
+  }
+}
+
+}  // namespace
