@@ -130,6 +130,9 @@ private:
   void ReadVerticalMetrics(FONT* font);
   void ReadVerticalMetricsFrom(FONT* font, OT_BUFFER& b, std::vector<uint8_t>& header, const OTF_TABLE& vhea,
                                const OTF_TABLE& vmtx);
+  // GDEF glyph classes, then GPOS and GSUB into the layout data
+  // (otf_layout.cpp).
+  void ReadLayout(FONT* font);
   // The whole bytes of a table, within the file, or throws -100 naming it.
   std::vector<uint8_t> LoadTable(const OTF_TABLE& table);
 };

@@ -1,8 +1,9 @@
 // OTF_FONT::Read: a TrueType or OpenType font file into the font model.
 // The directory, the outlines (CFF through the installed CFF reader, else
 // the TrueType importer), a CFF font's vertical metrics, and the variation
-// tables. Layout reading is off here: GDEF, GPOS, GSUB and the AAT tables
-// stay binary tables kept by the importer (TTIReadBinaryOT, TTIStoreTables).
+// tables, and with layout data given GDEF's classes, GPOS and GSUB; the AAT
+// tables stay binary tables kept by the importer (TTIReadBinaryOT,
+// TTIStoreTables).
 #include <algorithm>
 #include <cstring>
 
@@ -207,9 +208,11 @@ int32_t OTF_FONT::ReadFont(FONT* font, const TT_IMPORT_PROGRESS& progress, int32
   if ((flags & 0x0E) == 0 && fvar != nullptr) {
     ReadVariations(*this, font, importer ? importer->GetTTF() : nullptr, fault_);
   }
-  // Layout reading (GDEF, GPOS, GSUB, the AAT tables) is not part of this
-  // reader: it answers as with layout reading off, and the importer has kept
-  // the layout tables as binary tables where the options ask for them.
+  // With layout data given and layout reading on, GDEF's glyph classes and
+  // GPOS and GSUB come into the layout data. The feature texts and the AAT
+  // tables are not made yet, so the importer keeps the layout tables as
+  // binary tables where the options ask for them.
+  if (layout != nullptr && (flags & TTI_READ_BINARY_OT) != 0) ReadLayout(font);
   if (layout != nullptr) layout->classes.Delete(0, layout->classes.count);
   return 0;
 }

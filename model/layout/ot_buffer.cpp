@@ -20,6 +20,11 @@ void OT_BUFFER::Throw(uint32_t reason, uint32_t at) {
   throw OT_EXCEPTION{kOtErrPastEnd};
 }
 
+void OT_BUFFER::Fail(int32_t code, uint32_t reason) {
+  if (cursor_) cursor_->Fail(reason, int32_t(position > size ? size : position));
+  throw OT_EXCEPTION{code};
+}
+
 void OT_BUFFER::Seek(uint32_t pos) {
   if (pos > size) Throw(kReasonOtPastEnd, pos);
   position = pos;

@@ -70,6 +70,9 @@ public:
   // is at most limit: the one bounded-count rule, through the cursor.
   void CheckCount(int64_t count, int64_t leastBytes, int64_t limit = INT32_MAX);
 
+  // Records a fault of reason at the current position and throws code.
+  [[noreturn]] void Fail(int32_t code, uint32_t reason);
+
   void AddGlyphMapping(uint16_t oldId, uint16_t newId);
   // The mapped id, written big-endian over the two bytes just read; an id
   // without a mapping comes back unchanged and nothing is written.

@@ -10,9 +10,23 @@
 #include <string>
 
 #include "model/containers/exarray.h"
+#include "model/layout/ot_buffer.h"
 #include "model/layout/ot_object.h"
 
-class OT_DATA {
+class FONT;
+
+// Codes of the layout readers beyond the buffer's.
+constexpr int32_t kOtErrFeatureIndex = -5;   // a language system names a feature outside the map
+constexpr int32_t kOtErrSequences = -200;    // more sequences than covered glyphs
+
+// Contextual lookups reach other lookups; this many deep, and never a
+// lookup already on the way, a lookup passes its input through.
+constexpr int32_t kOtApplyDepth = 16;
+// Applying stops acting once a sequence has grown to this many glyphs.
+constexpr int32_t kOtApplyMaxGlyphs = 1 << 16;
+
+// The layout data is also the reader of the table being read.
+class OT_DATA : public OT_BUFFER {
  public:
   uint16_t table_kind = 0;             // 1 GPOS, 2 GSUB: the table being read
   EXARRAY<OT_SCRIPT*> scripts;         // owned
@@ -45,6 +59,38 @@ class OT_DATA {
   // the class list, whose glyph lists they owned). Feature texts and both
   // texts stay.
   void DropBinaryModel();
+
+  // ---- Binary reading (ot_read.cpp) ----
+  // Each answers 0, the code of a caught OT_EXCEPTION, or (lookups) -1 for
+  // any other failure; the buffer's Fault() says where. What was complete
+  // before a failure stays.
+  int32_t ReadLookupList(uint32_t offset, FONT* font);
+  int32_t ReadFeatureList(uint32_t offset);
+  int32_t ReadScriptList(uint32_t offset);
+  void ReadLangSys(OT_LANGUAGE* language, uint32_t offset);
+  // A new empty subtable for the kind and type, null for kinds not kept.
+  static OT_LOOKUP_SUBTABLE* NewSubtable(uint16_t kind, uint16_t type);
+  // Reads one whole GPOS (kind 1) or GSUB (kind 2) table from bytes (not
+  // owned, kept only during the call): lookups, features, scripts. The
+  // bases are set from what was read before. 0 or the first failing code.
+  int32_t ReadTable(uint16_t kind, const uint8_t* bytes, uint32_t length, FONT* font,
+                    uint32_t tag = 0, int64_t fileOffset = 0);
+
+  // Where the last ReadTable failed (table, byte in the file).
+  READ_ERROR read_fault;
+
+  // ---- Classes (ot_classes.cpp) ----
+  // Offers a glyph list as a class candidate (lists of two glyphs or more).
+  void AddClass(OT_COVERAGE* list, bool kerning);
+  int32_t FindClass(const char* name) const;
+  // After both tables were read: merges equal lists, decides which lists
+  // are written as classes (more than 8 glyphs, or merged) and names them:
+  // kerning classes "_" and their first glyph, others after the first
+  // feature that uses them ("smcp1").
+  void CollectClasses();
+
+  // The lookups being applied, innermost last (OT_LOOKUP::Apply).
+  EXARRAY<const OT_LOOKUP*> applying;
 
   // Position of the first feature text whose tag matches, -1 when none.
   int32_t FindFeatureInfo(const char* tag) const;

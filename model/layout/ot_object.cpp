@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "model/base/strings.h"
+#include "model/layout/ot_data.h"
+#include "model/layout/ot_glyphs.h"
 
 OT_OBJECT::~OT_OBJECT() { StrFree(&text); }
 
@@ -44,4 +46,106 @@ void OT_LOOKUP_SUBTABLE::GetLengths(int32_t* consumed, int32_t* produced) const 
 OT_LOOKUP::~OT_LOOKUP() {
   for (int32_t i = 0; i < subtables.count; i++) delete subtables.data[i];
   subtables.RemoveAll();
+}
+
+void OT_LOOKUP_SUBTABLE::WriteFeatureText(std::string&, OT_DATA*) {}
+void OT_LOOKUP_SUBTABLE::WriteVOLT(std::string&, OT_DATA*, int32_t) {}
+int32_t OT_LOOKUP_SUBTABLE::Apply(const OT_COVERAGE&, OT_COVERAGE&, OT_DATA*, int32_t&) { return 0; }
+void OT_LOOKUP_SUBTABLE::ApplyPositions(const OT_COVERAGE&, OT_PREVIEW_POSITION*, int32_t, OT_DATA*, int32_t&) {}
+void OT_LOOKUP_SUBTABLE::CollectInputGlyphs(OT_COVERAGE&) {}
+void OT_LOOKUP_SUBTABLE::RegisterClasses(OT_DATA*) {}
+void OT_LOOKUP_SUBTABLE::MarkClassesWithFeature(OT_DATA*, int32_t) {}
+void OT_LOOKUP_SUBTABLE::NameOutputGlyphs(OT_DATA*, const char*, FONT*, OT_PROGRESS) {}
+
+bool OT_LOOKUP::Skips(uint16_t glyphClass) const {
+  return (glyphClass == 1 && (flags & 2)) || (glyphClass == 2 && (flags & 4)) || (glyphClass == 3 && (flags & 8));
+}
+
+namespace {
+
+// Marks a lookup as being applied for as long as the guard lives; refuses
+// (Entered false) a lookup already on the way or one too many deep.
+class APPLY_GUARD {
+ public:
+  APPLY_GUARD(OT_DATA* data, const OT_LOOKUP* lookup) : data_(data) {
+    if (data_ == nullptr) return;
+    EXARRAY<const OT_LOOKUP*>& applying = data_->applying;
+    if (applying.count >= kOtApplyDepth) return;
+    for (int32_t i = 0; i < applying.count; i++)
+      if (applying.data[i] == lookup) return;
+    applying.Append(&lookup, 1);
+    entered_ = true;
+  }
+  ~APPLY_GUARD() {
+    if (entered_) data_->applying.Delete(data_->applying.count - 1, 1, false);
+  }
+  APPLY_GUARD(const APPLY_GUARD&) = delete;
+  APPLY_GUARD& operator=(const APPLY_GUARD&) = delete;
+  bool Entered() const { return entered_ || data_ == nullptr; }
+
+ private:
+  OT_DATA* data_;
+  bool entered_ = false;
+};
+
+bool Offered(const OT_LOOKUP& lookup, const OT_COVERAGE& sequence, int32_t i, const OT_DATA* data, int32_t mask) {
+  if (lookup.Skips(sequence.At(i).glyph_class)) return false;
+  if (mask == 0) return true;
+  const int32_t separator = data != nullptr ? data->separator_glyph : 0;
+  return (sequence.PositionClass(i, separator) & mask) != 0;
+}
+
+}  // namespace
+
+void OT_LOOKUP::Apply(const OT_COVERAGE& input, OT_COVERAGE& output, OT_DATA* data, int32_t mask) {
+  OT_COVERAGE work;
+  work.AppendRange(input, 0, input.Count());
+  APPLY_GUARD guard(data, this);
+  if (guard.Entered()) {
+    OT_COVERAGE result;
+    int32_t i = 0;
+    while (i < work.Count()) {
+      int32_t acted = 0;
+      // A sequence grown this long (rules making glyphs within rules) is
+      // passed through from here on.
+      if (work.Count() <= kOtApplyMaxGlyphs && Offered(*this, work, i, data, mask)) {
+        for (int32_t s = 0; s < subtables.count && acted <= 0; s++) {
+          const int32_t start = i;
+          int32_t p = i;
+          acted = subtables.data[s]->Apply(work, result, data, p);
+          if (acted > 0) {
+            // The rest of the sequence follows what the subtable made; the
+            // next offered position is the one after the glyphs it made.
+            result.AppendRange(work, p, work.Count() - p);
+            work.CopyFrom(result);
+            i = start + acted;
+            result.items.Delete(i, result.Count() - i, false);
+          } else {
+            // A subtable that appended without acting is undone.
+            result.items.Delete(start, result.Count() - start, false);
+          }
+        }
+      }
+      if (acted <= 0) {
+        result.Add(work.At(i));
+        i++;
+      }
+    }
+  }
+  output.items.RemoveAll();
+  output.items.Append(work.items.data, work.items.count);
+  output.class_index = -1;
+}
+
+void OT_LOOKUP::ApplyPositions(const OT_COVERAGE& sequence, OT_PREVIEW_POSITION* records, OT_DATA* data,
+                               int32_t mask) {
+  if (records == nullptr) return;
+  for (int32_t i = 0; i < sequence.Count(); i++) {
+    if (!Offered(*this, sequence, i, data, mask)) continue;
+    for (int32_t s = 0; s < subtables.count; s++) {
+      int32_t p = i;
+      subtables.data[s]->ApplyPositions(sequence, records, i + 2, data, p);
+      if (p != i) break;
+    }
+  }
 }

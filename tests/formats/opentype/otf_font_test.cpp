@@ -15,7 +15,9 @@
 #include "formats/truetype/tt_import.h"
 #include "formats/truetype/ttf_file.h"
 #include "model/font/font.h"
+#include "model/glyph/anchors.h"
 #include "model/glyph/glyph.h"
+#include "model/layout/ot_data.h"
 #include "model/options/options.h"
 #include "tests/formats/opentype/otf_fixtures.h"
 #include "tests/support/temp_files.h"
@@ -506,6 +508,67 @@ TEST(OtfFuzzFindings, ReadToTheirEnd) {
     READ_ERROR why;
     const int32_t result = reader.Read(&in, &font, nullptr, 0, uint8_t(bytes[0]) & ~TTI_AUTOHINT, &why);
     EXPECT_TRUE(result == 0 || why.IsSet());
+  }
+}
+
+
+// A font made by fontTools feaLib with GDEF, GPOS and GSUB.
+std::string LayoutFont(const test_files::TempFolder& folder) {
+  test_files::WriteFile(folder.Path() + "in.fea",
+                        "languagesystem DFLT dflt;\n"
+                        "markClass acutecomb <anchor 250 0> @TOP;\n"
+                        "feature mark { pos base a <anchor 250 500> mark @TOP; } mark;\n"
+                        "feature liga { sub f i by f_i; } liga;\n");
+  const std::string command = std::string(QUORVIN_PYTHON) + " " + QUORVIN_SOURCE_DIR +
+                              "/tests/model/layout/layout_fixture.py .notdef,a,f,i,f_i,acutecomb " + folder.Path() +
+                              "in.fea " + folder.Path();
+  if (std::system(command.c_str()) != 0) return std::string();
+  return ReadFile(folder.Path() + "font.ttf");
+}
+
+TEST_F(OtfRead, LayoutTablesComeIntoTheLayoutData) {
+  test_files::TempFolder folder;
+  std::string bytes = LayoutFont(folder);
+  ASSERT_FALSE(bytes.empty());
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    bool damagedGdef;
+    int32_t lookups;
+    int16_t markClass;
+  };
+  const Case cases[] = {
+      {"read", TTI_KEEP_HINTS | TTI_READ_BINARY_OT, false, 2, 3},
+      {"layout reading off", TTI_KEEP_HINTS, false, 0, 0},
+      {"a damaged GDEF opens without the layout", TTI_KEEP_HINTS | TTI_READ_BINARY_OT, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string input = bytes;
+    if (c.damagedGdef) {
+      const uint32_t gdef = TableOffset(input, "GDEF");
+      ASSERT_NE(0u, gdef);
+      input[gdef + 4] = char(0x7F);  // the GlyphClassDef offset, far past the table
+    }
+    data = input;
+    file = std::make_unique<TTF_FILE_RAM>(static_cast<const void*>(data.data()), int32_t(data.size()));
+    font = std::make_unique<FONT>();
+    OT_DATA layout;
+    OTF_READER reader;
+    reader.layout = &layout;
+    ASSERT_EQ(0, reader.Read(file.get(), font.get(), nullptr, 0, c.flags, &why));
+    EXPECT_EQ(c.lookups, layout.lookups.count);
+    EXPECT_EQ(0, layout.classes.count);
+    const GLYPH* mark = font->GetGlyph(5);
+    ASSERT_NE(nullptr, mark);
+    EXPECT_EQ(c.markClass, mark->anchors ? mark->anchors->glyphClass : 0);
+    if (c.lookups > 0) {
+      EXPECT_STREQ("b001", layout.lookups.data[0]->text);
+      EXPECT_STREQ("l002", layout.lookups.data[1]->text);
+      const GLYPH* a = font->GetGlyph(1);
+      ASSERT_TRUE(a != nullptr && a->anchors != nullptr);
+      EXPECT_EQ(0, a->anchors->FindAnchor("mark0", 0));
+    }
   }
 }
 

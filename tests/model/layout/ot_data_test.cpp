@@ -13,6 +13,8 @@ int g_subtablesDeleted = 0;
 
 struct CountingSubtable : OT_LOOKUP_SUBTABLE {
   ~CountingSubtable() override { g_subtablesDeleted++; }
+  void Read(OT_DATA&, uint32_t, FONT*) override {}
+  void BindToFont(FONT*) override {}
 };
 
 template <class T>

@@ -1,0 +1,75 @@
+// The layout steps of OTF_FONT::Read: GDEF's glyph classes, then GPOS and
+// GSUB into the layout data (GPOS first, so GSUB's lookups follow its).
+#include <cstring>
+#include <memory>
+
+#include "formats/opentype/otf_font.h"
+#include "model/font/font.h"
+#include "model/glyph/anchors.h"
+#include "model/glyph/glyph.h"
+#include "model/layout/ot_data.h"
+
+namespace {
+
+// Gives glyph n class value when the font has it and the value is not 0.
+void SetGlyphClass(FONT* font, int32_t n, uint16_t value) {
+  GLYPH* glyph = font->GetGlyph(n);
+  if (glyph == nullptr || value == 0) return;
+  if (glyph->anchors == nullptr) glyph->anchors = std::make_unique<GLYPH_ANCHORS>();
+  glyph->anchors->glyphClass = int16_t(value);
+}
+
+// GDEF's GlyphClassDef. Every count is checked against the bytes left and
+// ranges stop at the font's last glyph; a fault throws with its place.
+void ReadGlyphClasses(OT_BUFFER& b, FONT* font) {
+  const uint16_t classDef = b.ReadUShort(4);
+  if (classDef == 0) return;
+  const uint16_t format = b.ReadUShort(classDef);
+  const int32_t last = font->GlyphCount() - 1;
+  if (format == 1) {
+    const uint16_t start = b.ReadUShort();
+    const uint16_t count = b.ReadUShort();
+    b.CheckCount(count, 2);
+    for (int32_t i = 0; i < count; i++) SetGlyphClass(font, start + i, b.ReadUShort());
+  } else if (format == 2) {
+    const uint16_t count = b.ReadUShort();
+    b.CheckCount(count, 6);
+    for (uint32_t i = 0; i < count; i++) {
+      const int32_t start = b.ReadUShort();
+      int32_t end = b.ReadUShort();
+      const uint16_t value = b.ReadUShort();
+      if (end > last) end = last;
+      for (int32_t g = start; g <= end; g++) SetGlyphClass(font, g, value);
+    }
+  }
+}
+
+}  // namespace
+
+void OTF_FONT::ReadLayout(FONT* font) {
+  if (font == nullptr || layout == nullptr) return;
+  // A "Core" font keeps its chaining backtracks in reading order.
+  const char* version = font->info.tt_version;
+  if (version != nullptr && (std::strstr(version, "Core ") != nullptr || std::strstr(version, "Core;") != nullptr))
+    layout->flags |= 1;
+  if (const OTF_TABLE* gdef = FindTable("GDEF")) {
+    std::vector<uint8_t> bytes = LoadTable(*gdef);
+    OT_BUFFER b;
+    b.SetData(bytes.data(), uint32_t(bytes.size()), gdef->TagValue(), gdef->offset);
+    try {
+      ReadGlyphClasses(b, font);
+    } catch (const OT_EXCEPTION&) {
+      // A damaged GDEF keeps the classes read so far and ends the layout
+      // reading as a success: the font opens, without its substitutions.
+      return;
+    }
+  }
+  for (const char* tag : {"GPOS", "GSUB"}) {
+    const OTF_TABLE* table = FindTable(tag);
+    if (table == nullptr) continue;
+    std::vector<uint8_t> bytes = LoadTable(*table);
+    // The list readers keep what was complete; the fault stays in the data.
+    layout->ReadTable(tag[1] == 'P' ? 1 : 2, bytes.data(), uint32_t(bytes.size()), font, table->TagValue(),
+                      table->offset);
+  }
+}
