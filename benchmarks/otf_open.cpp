@@ -77,9 +77,9 @@ void BM_Open(benchmark::State& state, std::string path) {
   const std::vector<bench::SIDE> sides = {
       {"", "open failed", [&](FIGURES& f) { return Ours(path, f); }},
       {"fonttools_", "fontTools failed",
-       [&](FIGURES& f) { return bench::PythonPeer("tt_import.py", "fonttools", path, 0, f); }},
+       [&](FIGURES& f) { return bench::PythonPeer("tt_import.py", {"fonttools", path, std::to_string(0)}, f); }},
       {"fontforge_", "FontForge failed",
-       [&](FIGURES& f) { return bench::PythonPeer("tt_import.py", "fontforge", path, 0, f); }},
+       [&](FIGURES& f) { return bench::PythonPeer("tt_import.py", {"fontforge", path, std::to_string(0)}, f); }},
   };
   if (!bench::RunSides(state, sides, "QUORVIN_OTF_ROUNDS")) return;
   state.counters["fonttools_x"] = bench::TimesFaster(state, "fonttools_");

@@ -123,9 +123,9 @@ void BM_Import(benchmark::State& state, FONT_FILE font) {
   const std::vector<bench::SIDE> sides = {
       {"", "import failed", [&](FIGURES& f) { return Ours(font, f); }},
       {"fonttools_", "fontTools failed",
-       [&](FIGURES& f) { return bench::PythonPeer("tt_import.py", "fonttools", font.path, font.index, f); }},
+       [&](FIGURES& f) { return bench::PythonPeer("tt_import.py", {"fonttools", font.path, std::to_string(font.index)}, f); }},
       {"fontforge_", "FontForge failed",
-       [&](FIGURES& f) { return bench::PythonPeer("tt_import.py", "fontforge", font.path, font.index, f); }},
+       [&](FIGURES& f) { return bench::PythonPeer("tt_import.py", {"fontforge", font.path, std::to_string(font.index)}, f); }},
   };
   if (!bench::RunSides(state, sides, "QUORVIN_TTI_ROUNDS")) return;
   state.counters["fonttools_x"] = bench::TimesFaster(state, "fonttools_");

@@ -39,11 +39,12 @@ inline int Rounds(const char* variable) {
   return n < 1 ? 1 : n;
 }
 
-// A peer's read in a fresh Python: "<script> <peer> <path> <index>" prints
-// "cpu_seconds seconds peak_MB".
-inline bool PythonPeer(const char* script, const char* peer, const std::string& path, int index, FIGURES& out) {
-  const std::string command = std::string("'") + QUORVIN_PYTHON + "' '" + QUORVIN_SOURCE_DIR + "/benchmarks/" +
-                              script + "' " + peer + " '" + path + "' " + std::to_string(index) + " 2>/dev/null";
+// A peer's work in a fresh Python: benchmarks/<script> with the arguments
+// prints "cpu_seconds seconds peak_MB".
+inline bool PythonPeer(const char* script, const std::vector<std::string>& arguments, FIGURES& out) {
+  std::string command = std::string("'") + QUORVIN_PYTHON + "' '" + QUORVIN_SOURCE_DIR + "/benchmarks/" + script + "'";
+  for (const std::string& a : arguments) command += " '" + a + "'";
+  command += " 2>/dev/null";
   std::FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return false;
   const int got = std::fscanf(pipe, "%lf %lf %lf", &out.cpu, &out.wall, &out.peak);
