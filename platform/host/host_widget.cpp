@@ -33,9 +33,10 @@ void HostWidget::keyPressEvent(QKeyEvent* event) { HandleKeyEvent(this, event); 
 void HostWidget::keyReleaseEvent(QKeyEvent* event) { HandleKeyEvent(this, event); }
 
 void HostWidget::resizeEvent(QResizeEvent*) {
-  // Only a top-level window is resized from outside (by the desktop).
+  // Only a top-level window, or one placed in a widget of Qt's own (a file
+  // dialog's extra area), is resized from outside.
   HostWindow* s = GetHostState(window_);
-  if (!s || parentWidget()) return;
+  if (!s || (parentWidget() && dynamic_cast<HostWidget*>(parentWidget()) != nullptr)) return;
   if (width() == s->cx && height() == s->cy) return;
   s->cx = width();
   s->cy = height();

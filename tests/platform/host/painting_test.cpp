@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include <QWidget>
+
+#include "platform/host/host_window.h"
 #include "tests/support_host/host_harness.h"
 
 using namespace host_test;
@@ -297,4 +300,32 @@ TEST_F(Painting, AWindowResizedBeforeItsFirstPaintHoldsWhatItWouldHaveHeld) {
       }
     w.DestroyWindow();
   }
+}
+
+// A child window placed in a widget of Qt's own (as a file dialog's extra
+// area is) follows the size Qt's layout gives it: its buffer grows and it
+// paints all of it, not only the size it was made with.
+TEST_F(Painting, ChildInAForeignWidgetFollowsItsSize) {
+  Painter parent;
+  Prepare(parent, RECT{0, 0, 300, 200});
+  Painter child;
+  child.colour = kRed;
+  CreateShown(child, RECT{0, 0, 40, 20}, &parent);
+  RunUntilIdle();
+  QWidget foreign;
+  QWidget* widget = child.GetHostWindow()->widget.data();
+  widget->setParent(&foreign);
+  widget->show();
+  foreign.resize(240, 90);
+  foreign.show();
+  widget->setGeometry(0, 0, 240, 90);
+  RunUntilIdle();
+  RECT client;
+  child.GetClientRect(&client);
+  EXPECT_EQ(client.right, 240);
+  EXPECT_EQ(client.bottom, 90);
+  const QImage image = CaptureWindow(child.GetSafeHwnd());
+  ASSERT_GE(image.width(), 240);
+  EXPECT_TRUE(IsColour(image, 200, 70, kRed));
+  widget->setParent(parent.GetHostWindow()->widget.data());
 }
