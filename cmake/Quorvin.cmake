@@ -28,10 +28,10 @@ function(quorvin_library name folder)
   if(EXISTS ${PROJECT_SOURCE_DIR}/${folder}/library.cmake)
     include(${PROJECT_SOURCE_DIR}/${folder}/library.cmake)
   endif()
-  # The standard headers are most of what a source of ours compiles: the
+  # The standard headers are most of what a source of ours parses: the
   # libraries share them precompiled (a library that precompiles headers of
   # its own lists them there too).
-  if(QUORVIN_PCH AND sources)
+  if(QUORVIN_PCH AND sources AND QUORVIN_LIBRARY_PCH)
     get_target_property(own_pch ${target} PRECOMPILE_HEADERS)
     if(NOT own_pch)
       quorvin_library_pch(holder)
@@ -40,8 +40,14 @@ function(quorvin_library name folder)
   endif()
 endfunction()
 
-# The standard headers the libraries' sources include most.
-set(QUORVIN_LIBRARY_PCH <algorithm> <cmath> <cstdint> <cstdlib> <cstring> <functional> <map> <memory> <string> <utility> <vector>)
+# The standard headers the libraries' sources include most, precompiled
+# under clang only: clang reads a precompiled header lazily and compiled the
+# libraries in 55% of the CPU time with it, while GCC loads all of it into
+# every compile and took 15% more.
+set(QUORVIN_LIBRARY_PCH)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(QUORVIN_LIBRARY_PCH <algorithm> <cmath> <cstdint> <cstdlib> <cstring> <functional> <map> <memory> <string> <utility> <vector>)
+endif()
 
 # quorvin_library_pch(<out>): the target that holds the libraries' shared
 # precompiled headers. It has the compile flags of every library (those of
