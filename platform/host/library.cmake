@@ -6,7 +6,7 @@ find_package(Qt6 REQUIRED COMPONENTS Widgets PrintSupport)
 target_link_libraries(${target} PUBLIC Qt6::Widgets Qt6::PrintSupport)
 # Qt's headers are most of the cost of compiling the host: parse them once.
 if(QUORVIN_PCH)
-  target_precompile_headers(${target} PRIVATE <QApplication> <QWidget> <QImage> <QPainter> <QEvent> <QString>)
+  target_precompile_headers(${target} PRIVATE ${QUORVIN_LIBRARY_PCH} <QApplication> <QWidget> <QImage> <QPainter> <QEvent> <QString>)
 endif()
 
 set(resources_list ${PROJECT_SOURCE_DIR}/resources/resources.txt)
