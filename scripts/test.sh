@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quorvin twice (plain, and with ASan and
 # UBSan under clang together with the fuzz targets), runs every test in both
-# builds and the fuzz targets within a bounded total time.
+# builds and each fuzz target for a short bounded time.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" || exit 1
@@ -70,15 +70,15 @@ if [ $built -eq 0 ]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     run_ctest "$root/build/asan" "asan+ubsan"
   phase_end
-  # The whole fuzz run shares a fixed budget of wall seconds (240 unless
-  # QUORVIN_FUZZ_BUDGET says otherwise), whatever the number of targets;
-  # QUORVIN_FUZZ_SECONDS instead gives every target that many seconds. Long
-  # runs of single targets are scripts/fuzz.sh's own.
+  # Every fuzz target runs about 20 seconds (QUORVIN_FUZZ_SECONDS changes
+  # it); QUORVIN_FUZZ_BUDGET instead shares that many wall seconds over all
+  # targets, for a quick run. Long runs of single targets are
+  # scripts/fuzz.sh's own.
   phase_start "fuzz"
-  if [ -n "${QUORVIN_FUZZ_SECONDS:-}" ]; then
-    QUORVIN_FUZZ_BUDGET= bash "$root/scripts/fuzz.sh" "$root/build/asan" "$QUORVIN_FUZZ_SECONDS" || status=1
+  if [ -n "${QUORVIN_FUZZ_BUDGET:-}" ]; then
+    bash "$root/scripts/fuzz.sh" "$root/build/asan" 20 || status=1
   else
-    QUORVIN_FUZZ_BUDGET=${QUORVIN_FUZZ_BUDGET:-240} bash "$root/scripts/fuzz.sh" "$root/build/asan" 20 || status=1
+    QUORVIN_FUZZ_BUDGET= bash "$root/scripts/fuzz.sh" "$root/build/asan" "${QUORVIN_FUZZ_SECONDS:-20}" || status=1
   fi
   phase_end
 else
