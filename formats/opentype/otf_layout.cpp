@@ -52,6 +52,7 @@ void OTF_FONT::ReadLayout(FONT* font) {
   const char* version = font->info.tt_version;
   if (version != nullptr && (std::strstr(version, "Core ") != nullptr || std::strstr(version, "Core;") != nullptr))
     layout->flags |= 1;
+  READ_ERROR gdefFault;
   if (const OTF_TABLE* gdef = FindTable("GDEF")) {
     std::vector<uint8_t> bytes = LoadTable(*gdef);
     OT_BUFFER b;
@@ -59,9 +60,9 @@ void OTF_FONT::ReadLayout(FONT* font) {
     try {
       ReadGlyphClasses(b, font);
     } catch (const OT_EXCEPTION&) {
-      // A damaged GDEF keeps the classes read so far and ends the layout
-      // reading as a success: the font opens, without its substitutions.
-      return;
+      // A damaged GDEF keeps the classes read so far; its fault is kept
+      // (the place the user is told) and GPOS and GSUB are still read.
+      gdefFault = b.Fault();
     }
   }
   for (const char* tag : {"GPOS", "GSUB"}) {
@@ -72,4 +73,5 @@ void OTF_FONT::ReadLayout(FONT* font) {
     layout->ReadTable(tag[1] == 'P' ? 1 : 2, bytes.data(), uint32_t(bytes.size()), font, table->TagValue(),
                       table->offset);
   }
+  if (gdefFault.IsSet() && !layout->read_fault.IsSet()) layout->read_fault = gdefFault;
 }

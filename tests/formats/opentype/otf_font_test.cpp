@@ -540,7 +540,7 @@ TEST_F(OtfRead, LayoutTablesComeIntoTheLayoutData) {
   const Case cases[] = {
       {"read", TTI_KEEP_HINTS | TTI_READ_BINARY_OT, false, 2, 3},
       {"layout reading off", TTI_KEEP_HINTS, false, 0, 0},
-      {"a damaged GDEF opens without the layout", TTI_KEEP_HINTS | TTI_READ_BINARY_OT, true, 0, 0},
+      {"a damaged GDEF keeps GPOS and GSUB and says where", TTI_KEEP_HINTS | TTI_READ_BINARY_OT, true, 2, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -562,6 +562,10 @@ TEST_F(OtfRead, LayoutTablesComeIntoTheLayoutData) {
     const GLYPH* mark = font->GetGlyph(5);
     ASSERT_NE(nullptr, mark);
     EXPECT_EQ(c.markClass, mark->anchors ? mark->anchors->glyphClass : 0);
+    if (c.damagedGdef) {
+      EXPECT_TRUE(layout.read_fault.IsSet());
+      EXPECT_EQ(int32_t(0x47444546), layout.read_fault.record);  // 'GDEF'
+    }
     if (c.lookups > 0) {
       EXPECT_STREQ("b001", layout.lookups.data[0]->text);
       EXPECT_STREQ("l002", layout.lookups.data[1]->text);
