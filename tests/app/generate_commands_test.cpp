@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/main_frame.h"
 #include "files/font_list.h"
 #include "files/generate.h"
+#include "formats/type1/t1_reader.h"
 #include "model/base/strings.h"
 #include "model/font/font.h"
 #include "platform/core/profile.h"
@@ -324,6 +326,32 @@ TEST_F(GenerateRealFont, FileGenerateFontWritesDejaVuSansThatPassesTheSanitizer)
   ASSERT_TRUE(std::filesystem::exists(target));
   const test_run::RunResult checked = test_run::RunProgram({"ots-sanitize", target});
   EXPECT_EQ(checked.status, 0) << checked.out;
+}
+
+TEST_F(GenerateRealFont, FileGenerateFontAsPfbPassesT1disasmAndReadsBack) {
+  if (!std::filesystem::exists(kDejaVuSans)) GTEST_SKIP() << "DejaVu Sans is not installed";
+  ASSERT_EQ(Frame().OpenFontFile(kDejaVuSans, kOpenRemember), 1);
+  const std::string target = fonts + "DejaVuSans-generated.pfb";
+  ModalAnswer answer;
+  answer.kind = "file-save";
+  answer.result = IDOK;
+  answer.values = {{ANSWER_FILE_NAME, target}};
+  PushModalAnswer(answer);
+  Command(ID_FILE_GENERATE_FONT);
+  ASSERT_TRUE(std::filesystem::exists(target));
+  const test_run::RunResult checked = test_run::RunProgram({"t1disasm", target, fonts + "disassembled.txt"});
+  EXPECT_EQ(checked.status, 0) << checked.out;
+  T1_READER reader(target.c_str());
+  FONT* read = nullptr;
+  ASSERT_EQ(reader.ReadFont(&read), 1);
+  std::unique_ptr<FONT> back(read);
+  const FONT* opened = Fonts().GetCurrentFont();
+  ASSERT_NE(opened, nullptr);
+  // Every glyph with a name comes back (a .notdef may be added).
+  EXPECT_GE(back->GlyphCount(), opened->GlyphCount() - 8);
+  int32_t a = -1;
+  ASSERT_EQ(back->FindGlyph("A", &a), 1);
+  EXPECT_GT(back->GetGlyph(a)->nodeCount, 0);
 }
 
 TEST_F(GenerateRealFont, QuickTestOfDejaVuSansShowsItsOwnFace) {
