@@ -17,6 +17,7 @@
 #include "model/glyph/glyph.h"
 #include "model/outline/node.h"
 #include "tests/support/glyph_sample.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_files.h"
 
 namespace {
@@ -166,6 +167,33 @@ TEST(TrueTypeExportPeers, DejaVuSansRoundTrip) {
     EXPECT_EQ(b->advance[0].x, a->advance[0].x);
     if (i >= leading) EXPECT_EQ(b->GetUnicode(0), a->GetUnicode(0));
     if (!same) differences++;
+  }
+}
+
+// A generated font passes the peers and shapes as its source does:
+// hb-shape gives the same glyphs, advances and offsets for text that meets
+// the font's kerning, ligatures and marks (the layout tables are carried
+// over with the glyph order kept).
+TEST(TrueTypeExportPeers, DejaVuAndLiberationShapeAsTheSource) {
+  const char* fonts[] = {kDejaVuSans, "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"};
+  const char* texts[] = {"AVAWAY To Ty Yo fi ffl", "Hello, W\xc3\xb6rld! 0123456789", "e\xcc\x81 a\xcc\x8a n\xcc\x83"};
+  for (const char* source : fonts) {
+    SCOPED_TRACE(source);
+    auto font = Import(source, TTI_READ_BINARY_OT);
+    ASSERT_NE(font, nullptr);
+    test_files::TempFolder folder;
+    const std::string path = folder.Path() + "generated.ttf";
+    ASSERT_EQ(Generate(*font, path, TTE_UNICODE | TTE_KEEP_ORDER), 0);
+    ExpectPeersAccept(path);
+    for (const char* text : texts) {
+      SCOPED_TRACE(text);
+      const auto shape = [&](const std::string& file) {
+        return test_run::RunProgram({"hb-shape", "--no-glyph-names", file, text}).out;
+      };
+      const std::string expected = shape(source);
+      ASSERT_FALSE(expected.empty());
+      EXPECT_EQ(shape(path), expected);
+    }
   }
 }
 
