@@ -311,18 +311,24 @@ class GenerateRealFont : public AppTest {
     ASSERT_TRUE(Start());
   }
   void Command(UINT id) { Frame().SendMessage(WM_COMMAND, id, 0); }
+  // Opens DejaVu Sans and generates it through File > Generate Font to the
+  // target the file dialog is answered with.
+  void GenerateDejaVuSans(const std::string& target) {
+    ASSERT_EQ(Frame().OpenFontFile(kDejaVuSans, kOpenRemember), 1);
+    ModalAnswer answer;
+    answer.kind = "file-save";
+    answer.result = IDOK;
+    answer.values = {{ANSWER_FILE_NAME, target}};
+    PushModalAnswer(answer);
+    Command(ID_FILE_GENERATE_FONT);
+  }
 };
 
 TEST_F(GenerateRealFont, FileGenerateFontWritesDejaVuSansThatPassesTheSanitizer) {
   if (!std::filesystem::exists(kDejaVuSans)) GTEST_SKIP() << "DejaVu Sans is not installed";
-  ASSERT_EQ(Frame().OpenFontFile(kDejaVuSans, kOpenRemember), 1);
   const std::string target = fonts + "DejaVuSans-generated.ttf";
-  ModalAnswer answer;
-  answer.kind = "file-save";
-  answer.result = IDOK;
-  answer.values = {{ANSWER_FILE_NAME, target}};
-  PushModalAnswer(answer);
-  Command(ID_FILE_GENERATE_FONT);
+  GenerateDejaVuSans(target);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(std::filesystem::exists(target));
   const test_run::RunResult checked = test_run::RunProgram({"ots-sanitize", target});
   EXPECT_EQ(checked.status, 0) << checked.out;
@@ -330,14 +336,9 @@ TEST_F(GenerateRealFont, FileGenerateFontWritesDejaVuSansThatPassesTheSanitizer)
 
 TEST_F(GenerateRealFont, FileGenerateFontAsPfbPassesT1disasmAndReadsBack) {
   if (!std::filesystem::exists(kDejaVuSans)) GTEST_SKIP() << "DejaVu Sans is not installed";
-  ASSERT_EQ(Frame().OpenFontFile(kDejaVuSans, kOpenRemember), 1);
   const std::string target = fonts + "DejaVuSans-generated.pfb";
-  ModalAnswer answer;
-  answer.kind = "file-save";
-  answer.result = IDOK;
-  answer.values = {{ANSWER_FILE_NAME, target}};
-  PushModalAnswer(answer);
-  Command(ID_FILE_GENERATE_FONT);
+  GenerateDejaVuSans(target);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(std::filesystem::exists(target));
   const test_run::RunResult checked = test_run::RunProgram({"t1disasm", target, fonts + "disassembled.txt"});
   EXPECT_EQ(checked.status, 0) << checked.out;

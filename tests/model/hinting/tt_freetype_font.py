@@ -29,6 +29,27 @@ def program(data):
     return p
 
 
+def add_font_programs(font, folder, longest):
+    """Puts the folder's fpgm, prep, cvt (big-endian table) and maxp values
+    (zones twilight storage functions instructions stack) into the font;
+    longest is the longest glyph program."""
+    for tag in ("fpgm", "prep"):
+        table = newTable(tag)
+        table.program = program(read(folder, tag))
+        font[tag] = table
+    cvt = array.array("h", read(folder, "cvt"))
+    if sys.byteorder == "little":
+        cvt.byteswap()
+    table = newTable("cvt ")
+    table.values = cvt
+    font["cvt "] = table
+    zones, twilight, storage, functions, instructions, stack = (int(v) for v in read(folder, "maxp").split())
+    m = font["maxp"]
+    m.maxZones, m.maxTwilightPoints, m.maxStorage = zones, twilight, storage
+    m.maxFunctionDefs, m.maxInstructionDefs, m.maxStackElements = functions, instructions, stack
+    m.maxSizeOfInstructions = longest
+
+
 def stored(source, folder):
     for tag in ("fpgm", "prep"):
         with open(os.path.join(folder, tag), "wb") as f:
@@ -62,21 +83,7 @@ def build(source, folder, out):
     fb.setupOS2()
     fb.setupPost()
     fb.setupMaxp()
-    for tag in ("fpgm", "prep"):
-        table = newTable(tag)
-        table.program = program(read(folder, tag))
-        fb.font[tag] = table
-    cvt = array.array("h", read(folder, "cvt"))
-    if sys.byteorder == "little":
-        cvt.byteswap()
-    table = newTable("cvt ")
-    table.values = cvt
-    fb.font["cvt "] = table
-    zones, twilight, storage, functions, instructions, stack = (int(v) for v in read(folder, "maxp").split())
-    m = fb.font["maxp"]
-    m.maxZones, m.maxTwilightPoints, m.maxStorage = zones, twilight, storage
-    m.maxFunctionDefs, m.maxInstructionDefs, m.maxStackElements = functions, instructions, stack
-    m.maxSizeOfInstructions = max(len(read(folder, "glyph_" + n)) for n in names[1:])
+    add_font_programs(fb.font, folder, max(len(read(folder, "glyph_" + n)) for n in names[1:]))
     fb.save(out)
 
 

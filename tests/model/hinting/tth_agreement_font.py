@@ -19,9 +19,10 @@ import os
 import sys
 
 from fontTools.fontBuilder import FontBuilder
-from fontTools.ttLib import TTFont, newTable
+from fontTools.ttLib import TTFont
 from fontTools.ttLib.tables._g_l_y_f import Glyph, GlyphCoordinates
-from fontTools.ttLib.tables.ttProgram import Program
+
+from tt_freetype_font import add_font_programs, program, read
 
 
 def contours_of(glyph, glyf):
@@ -66,17 +67,6 @@ def outlines(source, count, out):
         taken += 1
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")
-
-
-def read(folder, name):
-    with open(os.path.join(folder, name), "rb") as f:
-        return f.read()
-
-
-def program(data):
-    p = Program()
-    p.fromBytecode(data)
-    return p
 
 
 def read_outlines(path):
@@ -130,21 +120,7 @@ def build(source, folder, out):
     fb.setupOS2()
     fb.setupPost()
     fb.setupMaxp()
-    for tag in ("fpgm", "prep"):
-        table = newTable(tag)
-        table.program = program(read(folder, tag))
-        fb.font[tag] = table
-    cvt = array.array("h", read(folder, "cvt"))
-    if sys.byteorder == "little":
-        cvt.byteswap()
-    table = newTable("cvt ")
-    table.values = cvt
-    fb.font["cvt "] = table
-    zones, twilight, storage, functions, instructions, stack = (int(v) for v in read(folder, "maxp").split())
-    m = fb.font["maxp"]
-    m.maxZones, m.maxTwilightPoints, m.maxStorage = zones, twilight, storage
-    m.maxFunctionDefs, m.maxInstructionDefs, m.maxStackElements = functions, instructions, stack
-    m.maxSizeOfInstructions = longest
+    add_font_programs(fb.font, folder, longest)
     fb.save(out)
 
 
