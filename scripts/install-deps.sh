@@ -24,6 +24,8 @@ packages=(
   afdko-bin t1utils python3-psautohint fonts-noto-cjk fonts-texgyre fonts-lmodern lmodern cm-super-minimal
   # generated fonts checked by shaping and by FreeType from Python
   libharfbuzz-bin python3-freetype
+  # layout round trips, the OpenType generation peers and the time-stamp client
+  fonts-noto-core libharfbuzz-dev fontmake python3-ufolib2 libcurl4-openssl-dev
 )
 
 missing=()
