@@ -218,6 +218,8 @@ void CQuorvinApp::LoadDataFiles() {
   InstallCodePageServices();
   InstallAutohintBridge();
   LoadUnicodeRangesFromDataFolders();
+  // The names the feature texts put beside script, language and feature tags.
+  LoadLayoutKeywordsFile();
   std::vector<std::string>& warnings = DataFileWarnings();
   if (warnings.empty()) return;
   std::string text(GetStringText(kStringDataWarnings));

@@ -1,10 +1,15 @@
 #include "files/data_files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
+#include <unistd.h>
+#include <fcntl.h>
+
+#include "model/layout/layout_keywords.h"
 #include "model/options/options.h"
 #include "platform/core/file_helpers.h"
 
@@ -71,6 +76,35 @@ int32_t LoadTable(Table& table, const char* fileName) {
 int32_t LoadNeighborsFile(NEIGHBORS_TABLE& table, const char* fileName) { return LoadTable(table, fileName); }
 int32_t LoadGroupsFile(GLYPH_GROUPS& groups, const char* fileName) { return LoadTable(groups, fileName); }
 int32_t LoadAliasesFile(ALIAS_TABLE& table, const char* fileName) { return LoadTable(table, fileName); }
+
+int32_t LoadLayoutKeywordsFile() {
+  std::string path;
+  if (!FindDataFile(path, "data", "tags.txt")) return 0;
+  const int fd = OpenRegularFile(path.c_str(), O_RDONLY, 0);
+  if (fd < 0) {
+    DataFileWarnings().push_back(path + ":0: cannot be read");
+    return 0;
+  }
+  // The table is a few hundred records; a larger file is read in part.
+  constexpr size_t kLimit = 1u << 20;
+  std::string text;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, size_t(n));
+    if (text.size() >= kLimit) {
+      text.resize(kLimit);
+      break;
+    }
+  }
+  ::close(fd);
+  LayoutKeywords().RemoveAll();
+  LAYOUT_TEXT_SOURCE source(text.data(), text.size());
+  InitLayoutKeywords(source);
+  return 1;
+}
 
 int32_t ReplaceDataFile(const std::string& folder, const char* fileName, const std::string& text) {
   if (!IsSafeDataFileName(fileName) || folder.empty()) return 0;

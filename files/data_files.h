@@ -36,6 +36,11 @@ int32_t FindProgramFile(std::string& out, const char* subFolder, const char* fil
 int32_t LoadNeighborsFile(NEIGHBORS_TABLE& table, const char* fileName);
 int32_t LoadGroupsFile(GLYPH_GROUPS& groups, const char* fileName);
 int32_t LoadAliasesFile(ALIAS_TABLE& table, const char* fileName);
+// Loads the layout keyword table from data/tags.txt of the first data folder
+// that has it (the first megabyte at most): 1 when a file was read, 0 when
+// none was found or it could not be read (the table then stays as it was).
+int32_t LoadLayoutKeywordsFile();
+
 // Writes the table to <ApplicationPathUser>data/<fileName> (the folder is
 // made when missing; the file is replaced in one step). 1 on success.
 int32_t SaveNeighborsFile(const NEIGHBORS_TABLE& table, const char* fileName);
