@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/layout/ot_data.h"
@@ -146,5 +147,143 @@ void ParseFeatureText(OT_DATA* layout, const char* text, int32_t length) {
       }
     }
     p = next;
+  }
+}
+
+const char* FindToken(const char* text, const char* word) {
+  if (text == nullptr || word == nullptr || word[0] == 0) return nullptr;
+  const std::string t(text);
+  const std::vector<Word> words = SplitWords(t);
+  const int64_t k = FindWord(t, words, 0, word, std::strlen(word));
+  return k < 0 ? nullptr : text + words[size_t(k)].start;
+}
+
+namespace {
+
+// The delimiters of a glyph name in feature text when it is renamed.
+bool IsNameDelimiter(char c) {
+  switch (c) {
+    case ' ': case '\t': case '\n': case '\r': case '[': case ']': case ';':
+    case ',': case '\'': case '\\': case '-': case '=': case '{':
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool ReplaceGlyphName(const char* text, const char* oldName, const char* newName, std::string& result) {
+  if (text == nullptr || oldName == nullptr || newName == nullptr || text[0] == 0 || oldName[0] == 0) return false;
+  const std::string_view t(text);
+  const std::string_view from(oldName);
+  size_t at = t.find(from);
+  if (at == std::string_view::npos) return false;
+  std::string out;
+  out.reserve(t.size());
+  size_t copied = 0;
+  while (at != std::string_view::npos) {
+    const size_t end = at + from.size();
+    const bool starts = at == 0 || IsNameDelimiter(t[at - 1]);
+    const bool ends = end == t.size() || IsNameDelimiter(t[end]);
+    if (starts && ends) {
+      out.append(t.substr(copied, at - copied));
+      out += newName;
+      copied = end;
+    }
+    // Overlapping occurrences are not looked at.
+    at = t.find(from, end);
+  }
+  out.append(t.substr(copied));
+  result.swap(out);
+  return true;
+}
+
+void OT_DATA::RenameGlyph(const char* oldName, const char* newName) {
+  std::string renamed;
+  if (ReplaceGlyphName(prefix_text, oldName, newName, renamed)) StrAssign(&prefix_text, renamed.c_str());
+  for (int32_t i = 0; i < feature_texts.count; i++) {
+    OT_FEATURE_INFO* info = feature_texts.data[i];
+    if (info != nullptr && ReplaceGlyphName(info->text, oldName, newName, renamed)) info->SetText(renamed.c_str());
+  }
+}
+
+namespace {
+
+// Line breaks of a growing text: CR LF and LF CR are one break, any other
+// CR or LF one. A line end at the very end may still pair with what is
+// appended next, so it is counted provisionally.
+struct BREAK_COUNTER {
+  size_t at = 0;
+  int32_t complete = 0;
+
+  int32_t Count(const std::string& text) {
+    while (at < text.size()) {
+      const char c = text[at];
+      if (c != '\r' && c != '\n') {
+        at++;
+        continue;
+      }
+      if (at + 1 >= text.size()) break;
+      const char d = text[at + 1];
+      at += (d == '\r' || d == '\n') && d != c ? 2 : 1;
+      complete++;
+    }
+    return complete + (at < text.size() ? 1 : 0);
+  }
+};
+
+}  // namespace
+
+bool OT_DATA::FindFeatureLine(int32_t line, int32_t* position, int32_t* lineInText) {
+  std::string text;
+  WritePrefix(text);
+  text += '\n';
+  BREAK_COUNTER counter;
+  int32_t total = counter.Count(text);
+  int32_t out = -1;
+  int32_t within = line;
+  bool found = total >= line;
+  for (int32_t j = 0; j < feature_texts.count && !found; j++) {
+    const int32_t before = total;
+    WriteFeature(text, j);
+    text += '\n';
+    total = counter.Count(text);
+    if (total >= line) {
+      found = true;
+      out = j;
+      within = line - before;
+    }
+  }
+  if (!found && line == total + 1 && feature_texts.count > 0) {
+    // One past the last break: the end of the last feature text.
+    found = true;
+    out = feature_texts.count - 1;
+    within = line;
+  }
+  if (!found) return false;
+  if (position != nullptr) *position = out;
+  if (lineInText != nullptr) *lineInText = within;
+  return true;
+}
+
+void OT_DATA::NameSubstitutedGlyphs(FONT* font, OT_PROGRESS progress) {
+  for (int32_t f = 0; f < features.count; f++) {
+    const OT_FEATURE* feature = features.data[f];
+    if (feature == nullptr || MatchTag(feature->tag, "aalt") || feature->languages.count == 0 ||
+        feature->lookups.count == 0)
+      continue;
+    for (int32_t k = 0; k < feature->lookups.count; k++) {
+      const int32_t l = feature->lookups.data[k];
+      if (l < 0 || l >= lookups.count || lookups.data[l] == nullptr || lookups.data[l]->kind != 2) continue;
+      const OT_LOOKUP* lookup = lookups.data[l];
+      for (int32_t s = 0; s < lookup->subtables.count; s++)
+        lookup->subtables.data[s]->NameOutputGlyphs(this, feature->tag, font, progress);
+    }
+  }
+  for (int32_t l = 0; l < lookups.count; l++) {
+    const OT_LOOKUP* lookup = lookups.data[l];
+    if (lookup == nullptr) continue;
+    for (int32_t s = 0; s < lookup->subtables.count; s++) lookup->subtables.data[s]->BindToFont(font);
   }
 }

@@ -55,23 +55,10 @@ int32_t OT_DATA::FindFeatureInfo(const char* tag) const {
   return -1;
 }
 
-void OT_DATA::WritePrefix(std::string& out) const {
-  if (prefix_text != nullptr) out += prefix_text;
-}
-
-void OT_DATA::WriteFeature(std::string& out, int32_t index) const {
-  if (index < 0 || index >= feature_texts.count) return;
-  const OT_FEATURE_INFO* info = feature_texts.data[index];
-  if (info != nullptr && info->text != nullptr) out += info->text;
-}
-
-void OT_DATA::WriteFeaturesWithTag(std::string& out, const char* tag) const {
-  WritePrefix(out);
-  out += "\r\n";
-  for (int32_t i = 0; i < feature_texts.count; i++) {
-    const OT_FEATURE_INFO* info = feature_texts.data[i];
-    if (info == nullptr || MatchTag(info->tag, tag)) continue;
-    WriteFeature(out, i);
-    out += "\r\n";
+int32_t OT_DATA::FindFeature(const char* tag) const {
+  for (int32_t i = 0; i < features.count; i++) {
+    const OT_FEATURE* feature = features.data[i];
+    if (feature != nullptr && MatchTag(feature->tag, tag)) return i;
   }
+  return -1;
 }

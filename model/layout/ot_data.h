@@ -94,17 +94,54 @@ class OT_DATA : public OT_BUFFER {
 
   // Position of the first feature text whose tag matches, -1 when none.
   int32_t FindFeatureInfo(const char* tag) const;
+  // Position of the first binary feature whose tag matches, -1 when none.
+  int32_t FindFeature(const char* tag) const;
 
-  // Appends the prefix text (nothing when absent).
-  void WritePrefix(std::string& out) const;
-  // Appends the stored text of feature text index (nothing when it has none
-  // or the index is out of range).
-  void WriteFeature(std::string& out, int32_t index) const;
+  // ---- Feature-file text of the binary model (feature_writer.cpp) ----
+  // Rebuilds the feature texts from the binary features: one per tag, with
+  // its (language system, lookup) pairs in CompareFeaturePairs order. With
+  // writeTexts it also writes each feature text, the prefix text (the class
+  // definitions when there was none) and the language-system text.
+  void DecompileFeatures(bool writeTexts);
+  // Appends one feature text: its stored text, else the block made from its
+  // pairs. Nothing for an index out of range.
+  void WriteFeature(std::string& out, int32_t index);
+  // Writes one run of lookups of feature tag inside a feature block: named
+  // blocks ("liga3") when kern or there are two or more, a reference for one
+  // already in written.
+  void WriteLookupBlocks(std::string& out, const int32_t* indexes, int32_t count, const char tag[4],
+                         EXARRAY<int32_t>& written, bool kern);
+  // Writes a "lookupflag" statement when flags differ from the last one.
+  void WriteLookupFlag(std::string& out, int32_t flags);
+  // Appends the prefix text, or without one the used classes' definitions.
+  void WritePrefix(std::string& out);
+  // Appends the language-system text, or without one the "languagesystem"
+  // statements of the scripts (DFLT first, each script's dflt first).
+  void WriteLanguageSystems(std::string& out) const;
+  // Makes the "aalt" feature text listing the features whose lookups are
+  // all single, alternate or contextual substitutions, first in the list;
+  // with none, removes the "aalt" text and binary feature (the language
+  // systems' feature positions renumbered).
+  void MakeAaltFeature();
   // Appends the prefix and CR LF, then each feature text whose tag does not
   // match tag in its first four characters, each followed by CR LF. An empty
   // or null tag matches only the empty tag, so it writes every feature text
   // that has a tag.
-  void WriteFeaturesWithTag(std::string& out, const char* tag) const;
+  void WriteFeaturesWithTag(std::string& out, const char* tag);
+  // Deletes binary feature position and renumbers every reference to the
+  // features after it (language systems, the read map, classes).
+  void RemoveFeature(int32_t position);
+
+  // ---- Feature text maintenance (feature_text.cpp) ----
+  // Applies ReplaceGlyphName to the prefix text and every feature text.
+  void RenameGlyph(const char* oldName, const char* newName);
+  // Places line (from 1) of the whole feature file (the prefix and a line
+  // feed, then each feature text and a line feed): position -1 for the
+  // prefix, else the feature text, and the line within it.
+  bool FindFeatureLine(int32_t line, int32_t* position, int32_t* lineInText);
+  // Names the glyphs the GSUB lookups of used features produce (outputs
+  // without a name of their own), then binds every subtable to the font.
+  void NameSubstitutedGlyphs(FONT* font, OT_PROGRESS progress);
 
  private:
   void DeleteFeatureTexts();
@@ -116,3 +153,22 @@ class OT_DATA : public OT_BUFFER {
 // zero byte); line ends become line feeds. A null layout or text, or a
 // length of 0 or less, adds nothing.
 void ParseFeatureText(OT_DATA* layout, const char* text, int32_t length);
+
+// The order of the (language system, lookup) pairs of a feature text:
+// script by script (DFLT first, then by tag value, the fourth character
+// weighing most), the default language system first, then by lookup.
+// Negative, zero or positive.
+int32_t CompareFeaturePairs(const OT_FEATURE_INFO::LANGUAGE_LOOKUP& a, const OT_FEATURE_INFO::LANGUAGE_LOOKUP& b,
+                            const EXARRAY<OT_SCRIPT*>& scripts);
+
+// The first whole word of text equal to word, words split at the feature
+// text's delimiters and comments ("#" to the end of the line) passed over;
+// null when none. Works on a copy: the text is not changed.
+const char* FindToken(const char* text, const char* word);
+
+// The text with every whole-word occurrence of oldName (at the start or
+// after a delimiter, and before a delimiter or the end) replaced by newName;
+// the delimiters are blank, tab, line feed, carriage return and [ ] ; , ' \
+// - = {. False (result untouched) when an argument is null or empty or
+// oldName does not occur at all.
+bool ReplaceGlyphName(const char* text, const char* oldName, const char* newName, std::string& result);

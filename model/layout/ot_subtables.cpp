@@ -474,6 +474,76 @@ int32_t OT_LSS_CHAINED_CONTEXT::Apply(const OT_COVERAGE& in, OT_COVERAGE& out, O
   return 0;
 }
 
+void OT_LSS_CHAINED_CONTEXT::WriteFeatureText(std::string& out, OT_DATA* data) {
+  if (data == nullptr) return;
+  for (int32_t r = 0; r < rules.count; r++) {
+    OT_CONTEXT& rule = *rules.data[r];
+    // 1. Marked positions; an empty one takes the glyphs its lookup acts on.
+    int32_t marked = 0;
+    bool lastIsLigature = false;
+    for (int32_t k = 0; k < rule.input.count; k++) {
+      const int32_t l = rule.LookupAt(k, data);
+      if (l < 0) continue;
+      marked++;
+      const OT_LOOKUP* lookup = data->lookups.data[l];
+      lastIsLigature = lookup->kind == 2 && lookup->type == 4;
+      if (rule.input.data[k]->Count() == 0)
+        for (int32_t s = 0; s < lookup->subtables.count; s++)
+          lookup->subtables.data[s]->CollectInputGlyphs(*rule.input.data[k]);
+    }
+    const bool ignore = rule.records.count == 0;
+    out += ignore ? "    ignore sub" : "    sub";
+    for (int32_t b = rule.backtrack.count - 1; b >= 0; b--) {
+      out += ' ';
+      rule.backtrack.data[b]->WriteText(out, data, 0, -1, 1);
+    }
+    for (int32_t k = 0; k < rule.input.count; k++) {
+      out += ' ';
+      rule.input.data[k]->WriteText(out, data, 0, -1, 1);
+      if ((ignore && k == 0) || (!ignore && rule.LookupAt(k, data) >= 0)) out += '\'';
+    }
+    for (int32_t a = 0; a < rule.lookahead.count; a++) {
+      out += ' ';
+      rule.lookahead.data[a]->WriteText(out, data, 0, -1, 1);
+    }
+    if (!ignore) {
+      out += " by";
+      for (int32_t k = 0; k < rule.input.count;) {
+        const int32_t l = rule.LookupAt(k, data);
+        if (l < 0) {
+          k++;
+          continue;
+        }
+        int32_t span = 1;
+        while (k + span < rule.input.count && rule.LookupAt(k + span, data) == l) span++;
+        // Glyph m of each position (the last one of a shorter list), run
+        // through the lookup as applying runs it.
+        OT_COVERAGE gathered;
+        const OT_COVERAGE& head = *rule.input.data[k];
+        for (int32_t m = 0; m < head.Count(); m++) {
+          OT_COVERAGE sequence;
+          for (int32_t j = 0; j < span; j++) {
+            const OT_COVERAGE& list = *rule.input.data[k + j];
+            if (list.Count() == 0) continue;
+            sequence.Add(list.At(m < list.Count() ? m : list.Count() - 1));
+          }
+          OT_COVERAGE result;
+          data->lookups.data[l]->Apply(sequence, result, data, 0);
+          gathered.AppendRange(result, 0, result.Count());
+        }
+        out += ' ';
+        if (marked > 1 && lastIsLigature) {
+          if (gathered.Count() > 0) gathered.At(0).WriteName(out);
+          break;
+        }
+        gathered.WriteText(out, data, 0, -1, 1);
+        k += span;
+      }
+    }
+    out += ";\n";
+  }
+}
+
 void OT_LSS_CHAINED_CONTEXT::RegisterClasses(OT_DATA* data) {
   for (int32_t i = 0; i < rules.count; i++) rules.data[i]->ForEachList([&](OT_COVERAGE* l) { data->AddClass(l, false); });
 }

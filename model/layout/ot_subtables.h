@@ -123,6 +123,10 @@ class OT_LSS_CHAINED_CONTEXT : public OT_LOOKUP_SUBTABLE {
 
   ~OT_LSS_CHAINED_CONTEXT() override;
   void Read(OT_DATA& reader, uint32_t offset, FONT* font) override;
+  // One line per rule: the marked input glyphs, then " by" and what the
+  // rule's lookups make of them (run as applying runs them, so mutually
+  // referring rules end); "ignore sub" for a rule without lookups.
+  void WriteFeatureText(std::string& out, OT_DATA* data) override;
   int32_t Apply(const OT_COVERAGE& in, OT_COVERAGE& out, OT_DATA* data, int32_t& p) override;
   void RegisterClasses(OT_DATA* data) override;
   void MarkClassesWithFeature(OT_DATA* data, int32_t feature) override;
