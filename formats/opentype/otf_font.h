@@ -133,6 +133,11 @@ private:
   // GDEF glyph classes, then GPOS and GSUB into the layout data
   // (otf_layout.cpp).
   void ReadLayout(FONT* font);
+  // After the layout tables: the classes (gathered, named and added to the
+  // font's classes), substituted glyphs named (TTIGenerateNames), the
+  // feature texts with the aalt feature, and the prefix text of class
+  // definitions (unless OTAddClasses) and language systems.
+  void MakeFeatureTexts(FONT* font);
   // The whole bytes of a table, within the file, or throws -100 naming it.
   std::vector<uint8_t> LoadTable(const OTF_TABLE& table);
 };

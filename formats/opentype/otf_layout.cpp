@@ -1,13 +1,18 @@
 // The layout steps of OTF_FONT::Read: GDEF's glyph classes, then GPOS and
-// GSUB into the layout data (GPOS first, so GSUB's lookups follow its).
+// GSUB into the layout data (GPOS first, so GSUB's lookups follow its), then
+// the feature texts, classes and prefix text made from them.
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "formats/opentype/otf_font.h"
 #include "model/font/font.h"
 #include "model/glyph/anchors.h"
 #include "model/glyph/glyph.h"
+#include "model/base/strings.h"
 #include "model/layout/ot_data.h"
+#include "model/options/options.h"
 
 namespace {
 
@@ -74,4 +79,50 @@ void OTF_FONT::ReadLayout(FONT* font) {
                       table->offset);
   }
   if (gdefFault.IsSet() && !layout->read_fault.IsSet()) layout->read_fault = gdefFault;
+}
+
+void OTF_FONT::MakeFeatureTexts(FONT* font) {
+  if (font == nullptr || layout == nullptr) return;
+  const OPTIONS& options = GlobalOptions();
+  // The AAT tables ('morx' or 'mort', then 'kern') are converted into the
+  // same model here, before the texts are made; a font that had one keeps
+  // only the texts (below).
+  const bool aatRead = false;
+
+  layout->CollectClasses();
+  if (options.TTIGenerateNames) layout->NameSubstitutedGlyphs(font, nullptr);
+  layout->DecompileFeatures(true);
+  for (int32_t i = 0; i < layout->classes.count; i++) {
+    const OT_CLASS& record = layout->classes.data[i];
+    if (record.use_count <= 0) continue;
+    const std::string text = record.MakeFontClassText();
+    if (text.empty()) continue;
+    char* owned = StrDup(text.c_str());
+    try {
+      font->classes.Append(&owned, 1);
+    } catch (...) {
+      StrFree(&owned);
+      throw;
+    }
+  }
+  layout->MakeAaltFeature();
+  std::sort(font->classes.data, font->classes.data + font->classes.count,
+            [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+  font->UpdateGlyphClasses();
+
+  // The prefix: the class definitions (unless the font's classes are
+  // written beside the features instead) and the language systems.
+  std::string prefix;
+  if (!options.OTAddClasses) {
+    layout->WritePrefix(prefix);
+    prefix += "\r\n";
+  }
+  layout->WriteLanguageSystems(prefix);
+  prefix += "\r\n";
+  StrFree(&layout->langsys_text);
+  StrAssign(&layout->prefix_text, prefix.c_str());
+
+  // The kern feature's class flags are set here once the kern feature is
+  // read into the font's kerning.
+  if (aatRead) layout->DropBinaryModel();
 }

@@ -209,10 +209,12 @@ int32_t OTF_FONT::ReadFont(FONT* font, const TT_IMPORT_PROGRESS& progress, int32
     ReadVariations(*this, font, importer ? importer->GetTTF() : nullptr, fault_);
   }
   // With layout data given and layout reading on, GDEF's glyph classes and
-  // GPOS and GSUB come into the layout data. The feature texts and the AAT
-  // tables are not made yet, so the importer keeps the layout tables as
-  // binary tables where the options ask for them.
-  if (layout != nullptr && (flags & TTI_READ_BINARY_OT) != 0) ReadLayout(font);
+  // GPOS and GSUB come into the layout data, and the feature texts, classes
+  // and prefix text are made from them.
+  if (layout != nullptr && (flags & TTI_READ_BINARY_OT) != 0) {
+    ReadLayout(font);
+    MakeFeatureTexts(font);
+  }
   if (layout != nullptr) layout->classes.Delete(0, layout->classes.count);
   return 0;
 }

@@ -58,7 +58,7 @@ void AddLayoutAndCustomTables(TTF& ttf, const TT_EXPORT_STATE& state) {
   const bool dropStored = (state.flags & kTtStepKeepOrder) == 0;
   const int32_t writeKernFeature = state.params ? state.params->TTEWriteKernFeature : options.TTEWriteKernFeature;
   const int32_t exportVolt = state.params ? state.params->TTEExportVOLT : options.TTEExportVOLT;
-  const OT_DATA* layout = font.layout;
+  OT_DATA* layout = font.layout;
   const bool kerningWanted = writeKernFeature && HasFirstMasterKerning(font);
   const bool featuresWanted = layout && (state.flags & kTtStepCompileFeatures) &&
                               (layout->feature_texts.count > 0 || (layout->prefix_text && *layout->prefix_text));

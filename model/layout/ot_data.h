@@ -168,7 +168,7 @@ const char* FindToken(const char* text, const char* word);
 
 // The text with every whole-word occurrence of oldName (at the start or
 // after a delimiter, and before a delimiter or the end) replaced by newName;
-// the delimiters are blank, tab, line feed, carriage return and [ ] ; , ' \
-// - = {. False (result untouched) when an argument is null or empty or
+// the delimiters are blank, tab, line feed, carriage return, the backslash
+// and [ ] ; , ' - = {. False (result untouched) when an argument is null or empty or
 // oldName does not occur at all.
 bool ReplaceGlyphName(const char* text, const char* oldName, const char* newName, std::string& result);

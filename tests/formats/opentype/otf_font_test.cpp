@@ -20,6 +20,7 @@
 #include "model/layout/ot_data.h"
 #include "model/options/options.h"
 #include "tests/formats/opentype/otf_fixtures.h"
+#include "tests/support/options_guard.h"
 #include "tests/support/temp_files.h"
 
 namespace {
@@ -573,6 +574,56 @@ TEST_F(OtfRead, LayoutTablesComeIntoTheLayoutData) {
       ASSERT_TRUE(a != nullptr && a->anchors != nullptr);
       EXPECT_EQ(0, a->anchors->FindAnchor("mark0", 0));
     }
+  }
+}
+
+// Reading a font's layout makes its feature texts: an aalt feature first
+// listing the features of alternates, one block per feature, the classes in
+// the font's class list and the prefix of class definitions and language
+// systems.
+TEST_F(OtfRead, LayoutBecomesFeatureTexts) {
+  test_files::TempFolder folder;
+  test_files::WriteFile(folder.Path() + "in.fea",
+                        "languagesystem DFLT dflt;\nlanguagesystem latn dflt;\nlanguagesystem latn TRK;\n"
+                        "feature smcp { sub [a b c d e f g h i] by [A B C D E F G H I]; } smcp;\n"
+                        "feature liga { sub f i by f_i; } liga;\n"
+                        "feature kern { pos A V -80; } kern;\n");
+  const std::string command = std::string(QUORVIN_PYTHON) + " " + QUORVIN_SOURCE_DIR +
+                              "/tests/model/layout/layout_fixture.py .notdef,a,b,c,d,e,f,g,h,i,A,B,C,D,E,F,G,H,I,V,f_i " +
+                              folder.Path() + "in.fea " + folder.Path();
+  ASSERT_EQ(0, std::system(command.c_str()));
+  const std::string bytes = ReadFile(folder.Path() + "font.ttf");
+  for (const bool addClasses : {false, true}) {
+    SCOPED_TRACE(addClasses ? "classes written beside the features" : "classes in the prefix");
+    OptionsGuard options;
+    options->OTAddClasses = addClasses;
+    options->TTIGenerateNames = 1;
+    data = bytes;
+    file = std::make_unique<TTF_FILE_RAM>(static_cast<const void*>(data.data()), int32_t(data.size()));
+    font = std::make_unique<FONT>();
+    OT_DATA layout;
+    OTF_READER reader;
+    reader.layout = &layout;
+    ASSERT_EQ(0, reader.Read(file.get(), font.get(), nullptr, 0, TTI_KEEP_HINTS | TTI_READ_BINARY_OT, &why));
+    std::vector<std::string> tags;
+    for (int32_t i = 0; i < layout.feature_texts.count; i++)
+      tags.emplace_back(layout.feature_texts.data[i]->tag, 4);
+    EXPECT_EQ(tags, (std::vector<std::string>{"aalt", "kern", "smcp", "liga"}));
+    ASSERT_EQ(4, layout.feature_texts.count);
+    EXPECT_STREQ("feature aalt{\n  feature smcp;\n} aalt;", layout.feature_texts.data[0]->text);
+    EXPECT_NE(nullptr, std::strstr(layout.feature_texts.data[1]->text, "lookup kern0 {"));
+    EXPECT_NE(nullptr, std::strstr(layout.feature_texts.data[2]->text, "sub @smcp1 by @smcp2;"));
+    EXPECT_NE(nullptr, std::strstr(layout.feature_texts.data[3]->text, "sub f i by f_i;"));
+    ASSERT_NE(nullptr, layout.prefix_text);
+    const std::string prefix = layout.prefix_text;
+    EXPECT_NE(std::string::npos, prefix.find("languagesystem DFLT dflt;\nlanguagesystem latn dflt;\n"
+                                             "languagesystem latn TRK ;"));
+    EXPECT_EQ(addClasses ? std::string::npos : 0u, prefix.find("@smcp1 = [a b c d e f g h i];\n"));
+    EXPECT_EQ(nullptr, layout.langsys_text);
+    EXPECT_EQ(0, layout.classes.count);
+    std::vector<std::string> classes;
+    for (int32_t i = 0; i < font->classes.count; i++) classes.emplace_back(font->classes.data[i]);
+    EXPECT_EQ(classes, (std::vector<std::string>{"smcp1: a b c d e f g h i", "smcp2: A B C D E F G H I"}));
   }
 }
 
