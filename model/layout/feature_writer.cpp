@@ -183,12 +183,17 @@ void OT_DATA::WriteFeature(std::string& out, int32_t index) {
     const OT_SCRIPT* s = ScriptOf(l, scripts);
     if (s == nullptr) continue;
     if (!haveScript || std::memcmp(s->tag, script, 4) != 0) {
-      last_lookupflag = 0;
+      // The previous run's lookups are written under its flags; a script
+      // statement sets the flags back to 0.
       flush();
+      last_lookupflag = 0;
       std::memcpy(script, s->tag, 4);
       haveScript = true;
-      if (!MatchTag(s->tag, "DFLT")) {
-        // The aalt block lists the default script's alternates only.
+      // Rules before any script statement would belong to every language
+      // system of the file, so the default script is named too; the aalt
+      // block, which may hold no script statement, lists the default
+      // script's alternates only.
+      if (!aalt || !MatchTag(s->tag, "DFLT")) {
         if (aalt) break;
         out += " script ";
         AppendTag(out, s->tag);

@@ -107,12 +107,14 @@ TEST_F(FeatureWriter, FeatureBlocks) {
     const char* text;
   };
   const Case cases[] = {
-      {"one lookup of DFLT/dflt only: inline, empty line for the unnamed script",
+      // Rules before any script statement would belong to every language
+      // system of the file: the default script is named.
+      {"one lookup of DFLT/dflt only: inline, the default script named",
        [](Model& m) { m.Feature("liga", {3}, {"DFLT/dflt"}); }, "liga",
-       "feature liga {\n\n    sub _3 by _103;\n} liga;"},
+       "feature liga {\n script DFLT;\n    sub _3 by _103;\n} liga;"},
       {"two lookups in one run: named blocks",
        [](Model& m) { m.Feature("liga", {3, 7}, {"DFLT/dflt"}); }, "liga",
-       "feature liga {\n\nlookup liga3 {\n    sub _3 by _103;\n} liga3;\nlookup liga7 {\n    sub _7 by _107;\n} liga7;\n"
+       "feature liga {\n script DFLT;\nlookup liga3 {\n    sub _3 by _103;\n} liga3;\nlookup liga7 {\n    sub _7 by _107;\n} liga7;\n"
        "} liga;"},
       {"a lookup met again in the same feature is referred to",
        [](Model& m) {
@@ -148,16 +150,29 @@ TEST_F(FeatureWriter, FeatureBlocks) {
          m.Feature("calt", {4}, {"latn/dflt"});
        },
        "calt",
-       "feature calt {\n\nlookup calt1 {\nlookupflag IgnoreMarks;\n    sub _1 by _101;\n} calt1;\n"
+       "feature calt {\n script DFLT;\nlookup calt1 {\nlookupflag IgnoreMarks;\n    sub _1 by _101;\n} calt1;\n"
        "lookup calt2 {\n    sub _2 by _102;\n} calt2;\nlookup calt3 {\nlookupflag 0;\n    sub _3 by _103;\n} calt3;\n"
        " script latn;\n    sub _4 by _104;\n} calt;"},
+      // The previous run is written under its own flags; the script
+      // statement that follows sets them back to 0, so the next run states
+      // its flags again.
+      {"flags stated again after a script statement",
+       [](Model& m) {
+         m.Lookup(1, 8);
+         m.Lookup(2, 8);
+         m.Feature("dlig", {1}, {"DFLT/dflt"});
+         m.Feature("dlig", {2}, {"arab/dflt"});
+       },
+       "dlig",
+       "feature dlig {\n script DFLT;\nlookupflag IgnoreMarks;\n    sub _1 by _101;\n script arab;\n"
+       "lookupflag IgnoreMarks;\n    sub _2 by _102;\n} dlig;"},
       {"every named flag, in order",
        [](Model& m) {
          m.Lookup(0, 0x0F);
          m.Feature("rlig", {0}, {"DFLT/dflt"});
        },
        "rlig",
-       "feature rlig {\n\nlookupflag IgnoreBaseGlyphs IgnoreLigatures IgnoreMarks RightToLeft;\n    sub _0 by _100;\n"
+       "feature rlig {\n script DFLT;\nlookupflag IgnoreBaseGlyphs IgnoreLigatures IgnoreMarks RightToLeft;\n    sub _0 by _100;\n"
        "} rlig;"},
       // "lookupflag;" alone is no statement: a mark attachment class alone is
       // written as a number.
@@ -166,13 +181,13 @@ TEST_F(FeatureWriter, FeatureBlocks) {
          m.Lookup(0, 0x0200);
          m.Feature("ccmp", {0}, {"DFLT/dflt"});
        },
-       "ccmp", "feature ccmp {\n\nlookupflag 512;\n    sub _0 by _100;\n} ccmp;"},
+       "ccmp", "feature ccmp {\n script DFLT;\nlookupflag 512;\n    sub _0 by _100;\n} ccmp;"},
       {"mark filtering bit alone: its set is not kept, so 0",
        [](Model& m) {
          m.Lookup(0, 0x0010);
          m.Feature("ccmp", {0}, {"DFLT/dflt"});
        },
-       "ccmp", "feature ccmp {\n\nlookupflag 0;\n    sub _0 by _100;\n} ccmp;"},
+       "ccmp", "feature ccmp {\n script DFLT;\nlookupflag 0;\n    sub _0 by _100;\n} ccmp;"},
       {"aalt from pairs stops at the first other script",
        [](Model& m) {
          m.Feature("aalt", {2}, {"DFLT/dflt"});
@@ -219,7 +234,7 @@ TEST_F(FeatureWriter, KernWritesNamedBlocksGlyphPairsFirst) {
   pairSubtable(2, 5, 6, -30);
   m.Feature("kern", {0}, {"DFLT/dflt"});
   EXPECT_EQ(m.Text("kern"),
-            "feature kern {\n\nlookup kern0 {\n    pos _3 _4 -20;\n    pos [_1] [_2] -10;\n   subtable;\n"
+            "feature kern {\n script DFLT;\nlookup kern0 {\n    pos _3 _4 -20;\n    pos [_1] [_2] -10;\n   subtable;\n"
             "    pos [_5] [_6] -30;\n} kern0;\n} kern;");
 }
 
@@ -237,7 +252,7 @@ TEST_F(FeatureWriter, KeywordNamesAndComments) {
   EXPECT_EQ(m.Text("liga"),
             "feature liga { # Standard Ligatures\n # from GSUB\n script latn; # Latin\n"
             " language TRK  exclude_dflt; # Turkish\n    sub _1 by _101;\n} liga;");
-  EXPECT_EQ(m.Text("smcp"), "feature smcp { # no name\n\n    sub _2 by _102;\n} smcp;");
+  EXPECT_EQ(m.Text("smcp"), "feature smcp { # no name\n script DFLT;\n    sub _2 by _102;\n} smcp;");
 }
 
 TEST_F(FeatureWriter, ScriptsAndLanguagesInTagValueOrder) {
@@ -276,7 +291,7 @@ TEST_F(FeatureWriter, SameTagFeaturesShareOneText) {
   ASSERT_EQ(m.data.feature_texts.count, 2);
   EXPECT_STREQ(TagToString(m.data.feature_texts.data[0]->tag), "kern");
   EXPECT_STREQ(m.data.feature_texts.data[0]->text,
-               "feature kern {\n\nlookup kern2 {\n    sub _2 by _102;\n} kern2;\nlookup kern4 {\n    sub _4 by _104;\n"
+               "feature kern {\n script DFLT;\nlookup kern2 {\n    sub _2 by _102;\n} kern2;\nlookup kern4 {\n    sub _4 by _104;\n"
                "} kern4;\n} kern;");
 }
 
