@@ -124,8 +124,10 @@ void OT_DATA::DecompileFeatures(bool writeTexts) {
                      });
   }
   if (!writeTexts) return;
+  // One buffer for every feature: it keeps its room from one to the next.
+  std::string text;
   for (int32_t i = 0; i < feature_texts.count; i++) {
-    std::string text;
+    text.clear();
     WriteFeature(text, i);
     feature_texts.data[i]->SetText(text.c_str());
   }
@@ -456,6 +458,12 @@ void OT_DATA::MakeAaltFeature() {
 }
 
 void OT_DATA::WriteFeaturesWithTag(std::string& out, const char* tag) {
+  // The stored texts are copied whole: room for them all at once.
+  size_t room = out.size() + (prefix_text != nullptr ? std::strlen(prefix_text) : 0) + 2;
+  for (int32_t i = 0; i < feature_texts.count; i++)
+    if (feature_texts.data[i] != nullptr && feature_texts.data[i]->text != nullptr)
+      room += std::strlen(feature_texts.data[i]->text) + 2;
+  out.reserve(room);
   WritePrefix(out);
   out += "\r\n";
   for (int32_t i = 0; i < feature_texts.count; i++) {

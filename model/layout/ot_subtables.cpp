@@ -1003,13 +1003,16 @@ void OT_LSP_MARKTOBASE::WriteFeatureText(std::string& out, OT_DATA* data) {
       out += ";\n";
       ofClass.Add(marks.At(m));
     }
+    // The same mark list stands on every base's line: written once.
+    std::string marksText;
+    ofClass.WriteText(marksText, data, 0, -1, 1);
     for (int32_t j = 0; j < bases.Count(); j++) {
       const int64_t at = int64_t(j) * class_count + k;
       if (at >= base_anchors.count) break;
       out += "#    pos ";
       bases.At(j).WriteName(out);
       out += " mark ";
-      ofClass.WriteText(out, data, 0, -1, 1);
+      out += marksText;
       out += ' ';
       WriteAnchor(base_anchors.data[at], out);
       out += ";\n";
