@@ -491,7 +491,10 @@ void OT_LSS_CHAINED_CONTEXT::WriteFeatureText(std::string& out, OT_DATA* data) {
         for (int32_t s = 0; s < lookup->subtables.count; s++)
           lookup->subtables.data[s]->CollectInputGlyphs(*rule.input.data[k]);
     }
-    const bool ignore = rule.records.count == 0;
+    // A rule whose records name no lookup that exists matches and changes
+    // nothing: written as an ignore rule ("by" with nothing after it is no
+    // statement).
+    const bool ignore = rule.records.count == 0 || marked == 0;
     out += ignore ? "    ignore sub" : "    sub";
     for (int32_t b = rule.backtrack.count - 1; b >= 0; b--) {
       out += ' ';

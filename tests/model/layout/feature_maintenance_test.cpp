@@ -188,8 +188,8 @@ TEST(ContextText, RulesWithTheirResults) {
        [](OT_DATA&, OT_LOOKUP* c) { AddRule(c, {{1}, {2}}, {{0, 1}}); }, "    sub _1' _2' by _30;\n"},
       {"an empty position takes the lookup's input glyphs",
        [](OT_DATA&, OT_LOOKUP* c) { AddRule(c, {{}, {3}}, {{0, 0}}); }, "    sub [_1 _2]' _3 by [_11 _12];\n"},
-      {"a record of a missing lookup marks nothing",
-       [](OT_DATA&, OT_LOOKUP* c) { AddRule(c, {{1}}, {{0, 40}}); }, "    sub _1 by;\n"},
+      {"records of missing lookups only: an ignore rule",
+       [](OT_DATA&, OT_LOOKUP* c) { AddRule(c, {{1}, {2}}, {{0, 40}}); }, "    ignore sub _1' _2;\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
