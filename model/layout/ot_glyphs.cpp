@@ -130,6 +130,7 @@ void OT_COVERAGE::Read(OT_BUFFER& reader, uint32_t offset, FONT* font) {
   if (format == 1) {
     const uint16_t count = reader.ReadUShort();
     reader.CheckCount(count, 2);
+    items.ReserveExact(items.count + count);
     for (uint32_t i = 0; i < count; i++) AddGlyph(font, reader.RemapGlyph(reader.ReadUShort()));
   } else if (format == 2) {
     const uint16_t count = reader.ReadUShort();
