@@ -20,7 +20,8 @@ class WEIGHTVECTOR;
 // The "kern" feature text made from the font's kerning: glyph pairs, left
 // classes against glyphs, glyphs against right classes, then class pairs;
 // a pair written once is never written again by a later class line. Lines
-// end in LF. Master is a master index; with master -1 and weights the
+// are separated by LF (the stored text, as every model text, has no line
+// end after its last line). Master is a master index; with master -1 and weights the
 // values are those of that instance. Fills the key glyph index of each
 // record (one per font class, as FONT::GetClassFlags gives them) and clears
 // the font's kerning-modified flag. None without a font.
