@@ -115,7 +115,11 @@ TEST_P(KernFeatureRead, GivesThePairsOfTheKernLookupsScaled) {
   FONT font;
   std::istringstream order(Helper(std::string("order ") + f.path));
   std::string name;
+  // Each new glyph is checked against the names before it: a scan is
+  // cheaper than rebuilding the sorted index thousands of times.
+  font.use_name_index = 0;
   while (order >> name) font.NewGlyph(name.c_str());
+  font.use_name_index = 1;
   ASSERT_GT(font.GlyphCount(), 100);
   // The font's own units per em differ from the table's: values scale.
   font.info.upm = 1000;
