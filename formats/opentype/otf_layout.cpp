@@ -7,6 +7,9 @@
 #include "model/font/font.h"
 #include "model/glyph/anchors.h"
 #include "model/glyph/glyph.h"
+#include "model/layout/aat_kern.h"
+#include "model/layout/aat_morph_convert.h"
+#include "model/layout/kern_feature.h"
 #include "model/layout/ot_data.h"
 
 namespace {
@@ -74,4 +77,43 @@ void OTF_FONT::ReadLayout(FONT* font) {
                       table->offset);
   }
   if (gdefFault.IsSet() && !layout->read_fault.IsSet()) layout->read_fault = gdefFault;
+}
+
+void OTF_FONT::ReadAATLayout(FONT* font, const std::vector<int32_t>& masterMap) {
+  if (font == nullptr || layout == nullptr) return;
+  aat_read = false;
+  if (read_kern_feature) ReadKernFeature(font, layout, nullptr, nullptr);
+  if (read_mort) {
+    const bool morx = FindTable("morx") != nullptr;
+    if (const OTF_TABLE* table = FindTable(morx ? "morx" : "mort")) {
+      try {
+        const std::vector<uint8_t> bytes = LoadTable(*table);
+        layout->ConvertMorph(font, bytes.data(), uint32_t(bytes.size()), morx ? 1 : 0, kMorphOpenFlags);
+        aat_read = true;
+      } catch (const OT_EXCEPTION&) {
+        // A table outside the file converts nothing.
+      }
+    }
+  }
+  if (const OTF_TABLE* table = FindTable("kern")) {
+    aat_read = true;
+    try {
+      const std::vector<uint8_t> bytes = LoadTable(*table);
+      AATKerningReader reader;
+      reader.SetData(bytes.data(), uint32_t(bytes.size()), table->TagValue(), table->offset);
+      const int32_t key = FindTable("fvar") != nullptr ? 1 : 0;
+      int32_t made = 0;
+      // What a damaged table kept before its fault still counts.
+      try {
+        reader.Read(font, layout, key, &made);
+      } catch (const OT_EXCEPTION&) {
+      }
+      if ((key == 1 || made != 0) && read_kern_feature) {
+        EXARRAY<int32_t> tuples;
+        for (int32_t tuple : masterMap) tuples.Append(&tuple, 1);
+        ReadKernFeature(font, layout, &reader, masterMap.empty() ? nullptr : &tuples);
+      }
+    } catch (const OT_EXCEPTION&) {
+    }
+  }
 }

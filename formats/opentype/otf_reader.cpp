@@ -205,14 +205,18 @@ int32_t OTF_FONT::ReadFont(FONT* font, const TT_IMPORT_PROGRESS& progress, int32
   // into the reader (a file, or bytes in memory).
   DropKerningToMissingGlyphs(font);
 
+  std::vector<int32_t> masterMap;
   if ((flags & 0x0E) == 0 && fvar != nullptr) {
-    ReadVariations(*this, font, importer ? importer->GetTTF() : nullptr, fault_);
+    masterMap = ReadVariations(*this, font, importer ? importer->GetTTF() : nullptr, fault_);
   }
   // With layout data given and layout reading on, GDEF's glyph classes and
   // GPOS and GSUB come into the layout data. The feature texts and the AAT
   // tables are not made yet, so the importer keeps the layout tables as
   // binary tables where the options ask for them.
   if (layout != nullptr && (flags & TTI_READ_BINARY_OT) != 0) ReadLayout(font);
+  // The kern feature, 'morx' or 'mort' and 'kern' into the layout data and
+  // the font's kerning.
+  if (layout != nullptr && (flags & TTI_READ_BINARY_OT) != 0) ReadAATLayout(font, masterMap);
   if (layout != nullptr) layout->classes.Delete(0, layout->classes.count);
   return 0;
 }
