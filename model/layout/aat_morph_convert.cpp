@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/base/strings.h"
+#include "platform/core/string_table.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/layout/aat_feature_map.h"
@@ -21,6 +22,8 @@
 #include "model/layout/ot_tag.h"
 
 namespace {
+
+constexpr uint32_t kTextExplorationCut = 64300;
 
 void TagFromNumber(char tag[4], uint32_t value) {
   tag[0] = char(value >> 24);
@@ -304,7 +307,8 @@ void AATExplorationCut(void* context) {
   if (layout.features.count == 0) return;
   OT_FEATURE* feature = layout.features.data[layout.features.count - 1];
   std::string note = feature->comment != nullptr ? feature->comment : "";
-  note += "; ligature search cut short, some ligatures may be missing";
+  note += "; ";
+  note += GetStringText(kTextExplorationCut);
   feature->SetText(note.c_str());
 }
 

@@ -365,6 +365,30 @@ TEST(AatMorph, ExplorationBudget) {
 
 // ---- Conversion to GSUB ----
 
+// A cut search keeps the ligatures found and says so in its feature's
+// second text; the conversion answers 1.
+TEST(AatMorphConvert, CutExplorationKeepsItsLigaturesAndSaysSo) {
+  Machine m;
+  m.firstGlyph = 1;
+  m.classCount = 6;
+  for (int g = 0; g < 300; g++) m.glyphClasses.push_back(4);
+  m.glyphClasses.push_back(5);
+  m.rows = {{0, 0, 0, 0, 1, 0}, {0, 0, 0, 0, 2, 2}, {0, 0, 0, 0, 1, 3}};
+  m.entries = {{0, false, {}}, {1, true, {}}, {2, true, {}}, {0, true, {0, 0, 0}}};
+  m.components.assign(302, 0);
+  m.ligatures = {350};
+  Font f(400);
+  OT_DATA layout;
+  const Bytes table = Table(true, {Chain(true, 0, {{1, 2, 1, 0}}, {{2, 1, MorxLigature(m)}})});
+  EXPECT_EQ(1, layout.ConvertMorph(&f.font, table.b.data(), table.size(), 1, kMorphOpenFlags, 50000));
+  ASSERT_EQ(1, layout.features.count);
+  const std::string note = layout.features.data[0]->comment;
+  EXPECT_NE(std::string::npos, note.find("ligature search cut short")) << note;
+  const auto* ligatures = dynamic_cast<const OT_LSS_LIGATURE*>(layout.lookups.data[0]->subtables.data[0]);
+  ASSERT_NE(nullptr, ligatures);
+  EXPECT_GT(ligatures->ligatures.Count(), 0);
+}
+
 // Glyphs: g0 .notdef-like unnamed? No: every glyph named g<i>; glyph 6 is
 // named ".hidden", glyph 7 carries U+200D.
 struct ConvertFont : Font {
