@@ -11,6 +11,7 @@
 
 #include "model/base/bytestream.h"
 #include "model/font/font.h"
+#include "model/font/mm_design_space.h"
 #include "model/glyph/glyph.h"
 #include "model/layout/aat_kern.h"
 #include "model/layout/ot_data.h"
@@ -116,7 +117,8 @@ double KernScale(const FONT& font) {
 }
 
 int32_t MasterCount(const FONT& font) {
-  return std::clamp(font.info.weight_vector.count, 1, WEIGHTVECTOR::kMaxMasters);
+  const int32_t masters = font.design_space != nullptr ? font.design_space->master_count : 1;
+  return std::clamp(masters, 1, WEIGHTVECTOR::kMaxMasters);
 }
 
 // Sets the pair g1-g2 from a rule's value e, or from the AAT source.

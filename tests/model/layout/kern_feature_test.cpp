@@ -19,6 +19,7 @@
 #include "model/glyph/glyph.h"
 #include "model/layout/ot_data.h"
 #include "model/layout/ot_object.h"
+#include "model/layout/aat_kern.h"
 #include "tests/model/layout/layout_fixture.h"
 #include "tests/support/temp_files.h"
 
@@ -340,6 +341,92 @@ TEST(KernFeature, SpaceClassLeftFlag) {
       return records.data[0].left;
     }());
   }
+}
+
+// The plain form: every non-zero master-0 pair, sorted, in lookups of at
+// most about 64,000 bytes; the language system only at the start.
+TEST(KernFeature, PlainFeatureSortedInSizedLookups) {
+  FONT font;
+  layout_test::AddGlyphs(font, {"A", "V", "T", "o"});
+  Kern(font, "T", "o", -60);
+  Kern(font, "A", "V", -40);
+  Kern(font, "A", "T", -30);
+  Kern(font, "V", "A", 0);
+  std::string out;
+  WritePlainKernFeature(&font, out, 0);
+  EXPECT_EQ("", out);
+  WritePlainKernFeature(&font, out, 3);
+  EXPECT_EQ("languagesystem latn dflt;\nfeature kern {\nlookup kern0 {\npos A V -40;\npos A T -30;\n"
+            "pos T o -60;\n} kern0;\n} kern;\n",
+            out);
+  std::string appended = "# classes\n";
+  WritePlainKernFeature(&font, appended, 3);
+  EXPECT_EQ(0u, appended.find("# classes\nfeature kern {\n"));
+
+  // 16,000 pairs of one left glyph: 32 + 6 + 4 per pair bytes, so a new
+  // lookup (an extension) after 15,990 pairs.
+  FONT big;
+  big.use_name_index = 0;
+  for (int i = 0; i < 16001; i++) big.NewGlyph(("g" + std::to_string(i)).c_str());
+  big.use_name_index = 1;
+  std::vector<int32_t> rights;
+  std::vector<int16_t> values;
+  for (int i = 1; i <= 16000; i++) {
+    rights.push_back(i);
+    values.push_back(-1);
+  }
+  big.GetGlyph(0)->AppendKerningPairs(rights.data(), values.data(), int32_t(rights.size()));
+  std::string text;
+  WritePlainKernFeature(&big, text, 16000);
+  EXPECT_EQ(1, CountOf(text, "lookup kern0 {\n"));
+  EXPECT_EQ(1, CountOf(text, "lookup kern1 useExtension {\n"));
+  const size_t split = text.find("} kern0;");
+  ASSERT_NE(std::string::npos, split);
+  EXPECT_EQ(15990, CountOf(text.substr(0, split), "\npos "));
+}
+
+// With an AAT kerning reader and tuple indexes, each master takes the
+// table's value of its tuple.
+TEST(KernFeature, ReadPerMasterFromTheKernTable) {
+  layout_test::Fixture fixture("A,V", "feature kern {\n  pos A V -50;\n} kern;\n");
+  ASSERT_TRUE(fixture.made);
+  FONT font;
+  layout_test::AddGlyphs(font, {"A", "V"});
+  ASSERT_NE(0, font.DefineAxis("Weight"));
+  OT_DATA data;
+  ASSERT_EQ(0, data.ReadTable(1, fixture.gpos.data(), uint32_t(fixture.gpos.size()), &font));
+  // Two format 0 subtables, tuples 0 and 1, with the variation bit.
+  const uint8_t table[] = {0, 1, 0, 0, 0, 0, 0, 2,
+                           0, 0, 0, 22, 0x20, 0, 0, 0, 0, 1, 0, 6, 0, 0, 0, 0, 0, 0, 0, 1, 0xFF, 0xE2,
+                           0, 0, 0, 22, 0x20, 0, 0, 1, 0, 1, 0, 6, 0, 0, 0, 0, 0, 0, 0, 1, 0xFF, 0x9C};
+  AATKerningReader reader;
+  reader.SetData(table, sizeof table);
+  int32_t made = 0;
+  ASSERT_EQ(2, reader.Read(&font, &data, 1, &made));
+  EXARRAY<int32_t> tuples;
+  const int32_t map[] = {0, 1};
+  tuples.Append(map, 2);
+  ReadKernFeature(&font, &data, &reader, &tuples);
+  const GLYPH* a = font.GetGlyph(0);
+  const int32_t pair = a->FindKerningPair(1);
+  ASSERT_GE(pair, 0);
+  EXPECT_EQ(-30, a->GetKerningValue(pair, 0, nullptr));
+  EXPECT_EQ(-100, a->GetKerningValue(pair, 1, nullptr));
+}
+
+TEST(KernFeature, SetKernClassFlagsWithoutKeepLeavesTheFont) {
+  layout_test::Fixture fixture("A,B,C,D,V,W", "@L = [A B C D];\n@R = [V W];\nfeature kern {\n  pos @L @R -20;\n} kern;\n");
+  ASSERT_TRUE(fixture.made);
+  FONT font;
+  layout_test::AddGlyphs(font, {"A", "B", "C", "D", "V", "W"});
+  OT_DATA data;
+  ASSERT_EQ(0, data.ReadTable(1, fixture.gpos.data(), uint32_t(fixture.gpos.size()), &font));
+  data.CollectClasses();
+  const uint8_t before[] = {1, 2, 3};
+  font.class_flags.Assign(before, sizeof before);
+  SetKernClassFlags(&font, &data, false);
+  ASSERT_EQ(3u, font.class_flags.size());
+  EXPECT_EQ(0, std::memcmp(before, font.class_flags.data(), 3));
 }
 
 }  // namespace
