@@ -408,6 +408,7 @@ class LIGATURE_MACHINE {
   }
 
   void Report(int32_t n, uint16_t ligature, const uint8_t* marks) {
+    if (++reported_ >= kMorphLigatureLimit) cut_ = true;
     uint16_t components[kMaxPath + 1];
     std::copy(components_, components_ + n, components);
     components[n] = 0;
@@ -470,6 +471,7 @@ class LIGATURE_MACHINE {
   uint16_t path_[kMaxPath + 1] = {};
   uint16_t components_[kMaxPath + 1] = {};
   int64_t explored_ = 0;
+  int64_t reported_ = 0;
   bool cut_ = false;
 };
 

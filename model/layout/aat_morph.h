@@ -24,6 +24,9 @@ constexpr uint32_t kMorphNoPartialLigatures = 0x20000;
 // Candidate glyphs tried in one ligature subtable's exploration before it
 // stops; the ligatures found up to then are kept.
 constexpr int64_t kMorphExploreBudget = 2000000;
+// Ligatures (whole and partial) one subtable may report; a machine that
+// finds more is cut there as well.
+constexpr int64_t kMorphLigatureLimit = 20000;
 
 // What a walk reports. Components are 16-bit glyph indexes ended by 0;
 // marks are one byte per component, 1 for those the ligature consumes.
