@@ -526,8 +526,10 @@ TEST(AatMorphConvert, Ligatures) {
     Machine machine;
     uint32_t flags;
     std::vector<std::string> features;
+    bool morx = true;
   } cases[] = {
       {"ligature becomes dlig", TwoGlyphLigature(true), kMorphOpenFlags, {"dlig: 4/0"}},
+      {"mort ligature becomes dlig", TwoGlyphLigature(false), kMorphOpenFlags, {"dlig: 4/0"}, false},
       {"partial dropped", partial, kMorphOpenFlags, {}},
       {"partial kept", partial, 0x10008, {"dlig: 4/0", "dlig: 6/0"}},
       {"ligature of a dotted glyph dropped", dotted, kMorphOpenFlags, {}},
@@ -536,8 +538,9 @@ TEST(AatMorphConvert, Ligatures) {
     SCOPED_TRACE(c.name);
     ConvertFont f;
     OT_DATA layout;
-    const Bytes table = Table(true, {Chain(true, 0, {{1, 4, 1, 0}}, {{2, 1, MorxLigature(c.machine)}})});
-    EXPECT_EQ(c.features, Convert(layout, f.font, table, true, c.flags).features);
+    const Bytes data = c.morx ? MorxLigature(c.machine) : MortLigature(c.machine);
+    const Bytes table = Table(c.morx, {Chain(c.morx, 0, {{1, 4, 1, 0}}, {{2, 1, data}})});
+    EXPECT_EQ(c.features, Convert(layout, f.font, table, c.morx, c.flags).features);
   }
 }
 
