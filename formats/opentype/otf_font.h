@@ -121,6 +121,12 @@ public:
   uint32_t adjustment_position = 0;
   std::vector<std::unique_ptr<OTF_TABLE>> tables;
   OT_DATA* layout = nullptr;  // not owned
+  // The AAT steps of reading layout (options OTReadMort, TTIReadKernFeature),
+  // and whether a 'morx', 'mort' or 'kern' table was read into the layout:
+  // its binary model then goes once the feature texts are made.
+  int32_t read_mort = 1;
+  int32_t read_kern_feature = 1;
+  bool aat_read = false;
 
 protected:
   READ_ERROR fault_;
@@ -138,6 +144,11 @@ private:
   // feature texts with the aalt feature, and the prefix text of class
   // definitions (unless OTAddClasses) and language systems.
   void MakeFeatureTexts(FONT* font);
+  // After GPOS and GSUB: the kern feature into the font's kerning, the
+  // morph table into GSUB lookups and the 'kern' table's class subtables
+  // into kern lookups, its values per master (masterMap: one tuple index
+  // per master, empty without variations) into the kerning (otf_layout.cpp).
+  void ReadAATLayout(FONT* font, const std::vector<int32_t>& masterMap);
   // The whole bytes of a table, within the file, or throws -100 naming it.
   std::vector<uint8_t> LoadTable(const OTF_TABLE& table);
 };

@@ -11,6 +11,9 @@
 #include "model/glyph/anchors.h"
 #include "model/glyph/glyph.h"
 #include "model/base/strings.h"
+#include "model/layout/aat_kern.h"
+#include "model/layout/aat_morph_convert.h"
+#include "model/layout/kern_feature.h"
 #include "model/layout/ot_data.h"
 #include "model/options/options.h"
 
@@ -84,10 +87,9 @@ void OTF_FONT::ReadLayout(FONT* font) {
 void OTF_FONT::MakeFeatureTexts(FONT* font) {
   if (font == nullptr || layout == nullptr) return;
   const OPTIONS& options = GlobalOptions();
-  // The AAT tables ('morx' or 'mort', then 'kern') are converted into the
-  // same model here, before the texts are made; a font that had one keeps
-  // only the texts (below).
-  const bool aatRead = false;
+  // The AAT tables ('morx' or 'mort', then 'kern') were converted into the
+  // same model before (ReadAATLayout); a font that had one keeps only the
+  // texts (below).
 
   layout->CollectClasses();
   if (options.TTIGenerateNames) layout->NameSubstitutedGlyphs(font, nullptr);
@@ -122,7 +124,47 @@ void OTF_FONT::MakeFeatureTexts(FONT* font) {
   StrFree(&layout->langsys_text);
   StrAssign(&layout->prefix_text, prefix.c_str());
 
-  // The kern feature's class flags are set here once the kern feature is
-  // read into the font's kerning.
-  if (aatRead) layout->DropBinaryModel();
+  // Which classes kern on which side, from the kern feature read into the
+  // font's kerning.
+  if (read_kern_feature) SetKernClassFlags(font, layout, 1);
+  if (aat_read) layout->DropBinaryModel();
+}
+
+void OTF_FONT::ReadAATLayout(FONT* font, const std::vector<int32_t>& masterMap) {
+  if (font == nullptr || layout == nullptr) return;
+  aat_read = false;
+  if (read_kern_feature) ReadKernFeature(font, layout, nullptr, nullptr);
+  if (read_mort) {
+    const bool morx = FindTable("morx") != nullptr;
+    if (const OTF_TABLE* table = FindTable(morx ? "morx" : "mort")) {
+      try {
+        const std::vector<uint8_t> bytes = LoadTable(*table);
+        layout->ConvertMorph(font, bytes.data(), uint32_t(bytes.size()), morx ? 1 : 0, kMorphOpenFlags);
+        aat_read = true;
+      } catch (const OT_EXCEPTION&) {
+        // A table outside the file converts nothing.
+      }
+    }
+  }
+  if (const OTF_TABLE* table = FindTable("kern")) {
+    aat_read = true;
+    try {
+      const std::vector<uint8_t> bytes = LoadTable(*table);
+      AATKerningReader reader;
+      reader.SetData(bytes.data(), uint32_t(bytes.size()), table->TagValue(), table->offset);
+      const int32_t key = FindTable("fvar") != nullptr ? 1 : 0;
+      int32_t made = 0;
+      // What a damaged table kept before its fault still counts.
+      try {
+        reader.Read(font, layout, key, &made);
+      } catch (const OT_EXCEPTION&) {
+      }
+      if ((key == 1 || made != 0) && read_kern_feature) {
+        EXARRAY<int32_t> tuples;
+        for (int32_t tuple : masterMap) tuples.Append(&tuple, 1);
+        ReadKernFeature(font, layout, &reader, masterMap.empty() ? nullptr : &tuples);
+      }
+    } catch (const OT_EXCEPTION&) {
+    }
+  }
 }

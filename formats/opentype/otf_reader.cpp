@@ -205,14 +205,17 @@ int32_t OTF_FONT::ReadFont(FONT* font, const TT_IMPORT_PROGRESS& progress, int32
   // into the reader (a file, or bytes in memory).
   DropKerningToMissingGlyphs(font);
 
+  std::vector<int32_t> masterMap;
   if ((flags & 0x0E) == 0 && fvar != nullptr) {
-    ReadVariations(*this, font, importer ? importer->GetTTF() : nullptr, fault_);
+    masterMap = ReadVariations(*this, font, importer ? importer->GetTTF() : nullptr, fault_);
   }
   // With layout data given and layout reading on, GDEF's glyph classes and
-  // GPOS and GSUB come into the layout data, and the feature texts, classes
-  // and prefix text are made from them.
+  // GPOS and GSUB come into the layout data, then the kern feature, 'morx'
+  // or 'mort' and 'kern' into the layout data and the font's kerning, and
+  // last the feature texts, classes and prefix text are made from them.
   if (layout != nullptr && (flags & TTI_READ_BINARY_OT) != 0) {
     ReadLayout(font);
+    ReadAATLayout(font, masterMap);
     MakeFeatureTexts(font);
   }
   if (layout != nullptr) layout->classes.Delete(0, layout->classes.count);

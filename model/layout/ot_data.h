@@ -89,6 +89,18 @@ class OT_DATA : public OT_BUFFER {
   // feature that uses them ("smcp1").
   void CollectClasses();
 
+  // ---- AAT morph tables (aat_morph_convert.cpp) ----
+  // Turns a 'morx' (morx 1) or 'mort' table into GSUB lookups and features
+  // (see aat_morph_convert.h for the flags). Nothing when the data already
+  // holds feature texts. -1 when the table does not read (nothing changed),
+  // 1 when a ligature search ran out of its budget (its feature's second
+  // text says so), else 0.
+  int32_t ConvertMorph(FONT* font, const uint8_t* bytes, uint32_t length, int32_t morx, uint32_t flags,
+                       int64_t budget = 2000000);
+  // The one fixed 'mort' form of a single vertical substitution, from the
+  // bytes the buffer points at; anything else changes nothing.
+  void ImportOwnMort(FONT* font);
+
   // The lookups being applied, innermost last (OT_LOOKUP::Apply).
   EXARRAY<const OT_LOOKUP*> applying;
 
