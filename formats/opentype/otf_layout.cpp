@@ -177,6 +177,9 @@ void OTF_FONT::ReadLayout(FONT* font) {
       gdefFault = b.Fault();
     }
   }
+  // The first fault in reading order (GDEF, GPOS, GSUB) is the one the
+  // user is told: a later table read whole must not hide it.
+  READ_ERROR firstFault = gdefFault;
   for (const char* tag : {"GPOS", "GSUB"}) {
     const OTF_TABLE* table = FindTable(tag);
     if (table == nullptr) continue;
@@ -184,6 +187,7 @@ void OTF_FONT::ReadLayout(FONT* font) {
     // The list readers keep what was complete; the fault stays in the data.
     layout->ReadTable(tag[1] == 'P' ? 1 : 2, bytes.data(), uint32_t(bytes.size()), font, table->TagValue(),
                       table->offset);
+    if (!firstFault.IsSet()) firstFault = layout->read_fault;
   }
-  if (gdefFault.IsSet() && !layout->read_fault.IsSet()) layout->read_fault = gdefFault;
+  layout->read_fault = firstFault;
 }
