@@ -57,6 +57,7 @@ constexpr uint32_t kStringSaveRenameFailed = 63507;
 constexpr uint32_t kStringSaveLinked = 63520;
 constexpr uint32_t kStringSaveReadOnly = 63521;
 constexpr uint32_t kStringOpenedFromStoredData = 63813;
+constexpr uint32_t kStringLayoutPartlyRead = 64350;
 
 // The reason texts of the open path's codes.
 uint32_t OpenReasonId(int32_t code) {
@@ -184,6 +185,9 @@ int32_t FMAIN::OpenFontFile(const char* path, int32_t flags, int32_t* codeOut, b
   if (fonts_.openedFromStoredData)
     ShowFrameMessage(FormatString(kStringOpenedFromStoredData, {PathToScreenText(name)}), "", this);
   if (!fonts_.droppedGlyphs.empty()) ShowFrameMessage(DroppedGlyphsText(name.c_str(), fonts_.droppedGlyphs), "", this);
+  if (fonts_.layoutFault.IsSet())
+    ShowFrameMessage(ReadErrorText(name.c_str(), fonts_.layoutFault) + "\n" + std::string(GetStringText(kStringLayoutPartlyRead)),
+                     "", this);
   return 1;
 }
 

@@ -10,9 +10,8 @@ generation once in this fresh process, and its large fixture.
   tt_generate.py fontforge FONT -> the same figures for FontForge generating
                                    a .ttf of FONT, opened before the
                                    measure
-  tt_generate.py make PATH      -> writes a 20,000-glyph font: DejaVu Sans's
-                                   outlines repeated, its cmap on the first
-                                   copy, a kern table of 10,000 pairs
+  tt_generate.py make PATH      -> writes the 20,000-glyph font of
+                                   tests/support/large_tt_font.py
 
 Seconds are processor time and time by the clock of the one save; peak_MB is
 the growth of the peak resident memory over it.
@@ -25,8 +24,9 @@ import time
 
 from resident_memory import peak_mb, rss_mb, start_peak
 
-DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-GLYPHS = 20000
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
+import large_tt_font  # noqa: E402
 
 
 def equivalent(path):
@@ -83,48 +83,9 @@ def fontforge_generate(path):
     print("%f %f %f" % (took_cpu, took_wall, peak_mb() - before))
 
 
-def make(path):
-    from fontTools.fontBuilder import FontBuilder
-    from fontTools.ttLib import TTFont, newTable
-    from fontTools.ttLib.tables._k_e_r_n import KernTable_format_0
-
-    source = TTFont(DEJAVU)
-    order = source.getGlyphOrder()
-    glyf = source["glyf"]
-    names = []
-    outlines = {}
-    metrics = {}
-    for i in range(GLYPHS):
-        base = order[i % len(order)]
-        name = base if i < len(order) else "copy%05d" % i
-        names.append(name)
-        # A composite's copies name the first copy's components.
-        outlines[name] = glyf[base]
-        metrics[name] = source["hmtx"][base]
-    fb = FontBuilder(source["head"].unitsPerEm, isTTF=True)
-    fb.setupGlyphOrder(names)
-    fb.setupCharacterMap(source.getBestCmap())
-    fb.setupGlyf(outlines)
-    fb.setupHorizontalMetrics(metrics)
-    fb.setupHorizontalHeader(ascent=source["hhea"].ascent, descent=source["hhea"].descent)
-    fb.setupNameTable({"familyName": "Bench Large", "styleName": "Regular"})
-    fb.setupOS2(sTypoAscender=source["OS/2"].sTypoAscender, sTypoDescender=source["OS/2"].sTypoDescender,
-                usWinAscent=source["OS/2"].usWinAscent, usWinDescent=source["OS/2"].usWinDescent)
-    fb.setupPost()
-    table = KernTable_format_0()
-    table.version = 0
-    table.coverage = 1
-    table.kernTable = {(names[i], names[i + 1]): -20 - i % 50 for i in range(0, GLYPHS, 2)}
-    kern = newTable("kern")
-    kern.version = 0
-    kern.kernTables = [table]
-    fb.font["kern"] = kern
-    fb.save(path)
-
-
 def main():
     if sys.argv[1] == "make":
-        make(sys.argv[2])
+        large_tt_font.make(sys.argv[2])
     elif sys.argv[1] == "fonttools":
         fonttools(sys.argv[2])
     else:

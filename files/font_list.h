@@ -19,10 +19,11 @@
 #include <utility>
 #include <vector>
 
+#include "model/base/read_error.h"
+
 class FONT;
 class FONT_LIST;
 class Profile;
-struct READ_ERROR;
 
 // One open font.
 class FONT_LIST_ENTRY {
@@ -206,6 +207,10 @@ class FONT_LIST {
   // Set by OpenFile and OpenFromMemory: the glyphs a Type 1 font was opened
   // without, their outlines being damaged (the user is told).
   std::vector<std::string> droppedGlyphs;
+  // Set by OpenFile and OpenFromMemory: where a layout table of a TrueType
+  // or OpenType font failed (table and byte). The font opened with the
+  // layout data read before the fault; the user is told.
+  READ_ERROR layoutFault;
 
  private:
   std::function<bool(const FONT*)> shown_;

@@ -26,6 +26,8 @@
 #include "model/font/encoding_slots.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "model/data/encoding.h"
+#include "model/layout/ot_data.h"
 #include "model/options/options.h"
 #include "platform/core/file_helpers.h"
 #include "platform/core/messages.h"
@@ -130,9 +132,10 @@ constexpr uint32_t kTextDatabaseNotYet = 63812;
 // A TrueType or OpenType font in the stream. With privateTable, the native
 // font the program stored in its private table is read first, from memory
 // (nothing is written beside the font); when it cannot be read the
-// OpenType reader reads the file as usual.
+// OpenType reader reads the file as usual, with its layout data when the
+// options read layout. layoutFault gets where a layout table failed.
 FONT* ReadOpenType(TTF_FILE* stream, int32_t format, bool privateTable, int32_t* code, READ_ERROR* reason,
-                   bool* fromStoredData) {
+                   bool* fromStoredData, READ_ERROR* layoutFault) {
   *fromStoredData = false;
   if (privateTable) {
     std::vector<uint8_t> payload;
@@ -152,10 +155,13 @@ FONT* ReadOpenType(TTF_FILE* stream, int32_t format, bool privateTable, int32_t*
     }
     stream->Seek(0, kTtfSeekSet);
   }
-  // Layout reading is not part of the reader: no layout data is made, and
-  // the layout tables stay binary tables where the options keep them.
+  // With layout reading on, the reader fills layout data: GDEF's glyph
+  // classes, attachment points and carets, GPOS and GSUB.
   const OPTIONS& options = GlobalOptions();
+  std::unique_ptr<OT_DATA> layout;
+  if (options.TTIReadOT && options.TTIReadBinaryOT) layout = std::make_unique<OT_DATA>();
   OTF_READER reader;
+  reader.layout = layout.get();
   auto font = std::make_unique<FONT>();
   READ_ERROR why;
   const int32_t result = reader.Read(stream, font.get(), nullptr, 0, TrueTypeImportOptions(options, format == 10), &why);
@@ -164,8 +170,27 @@ FONT* ReadOpenType(TTF_FILE* stream, int32_t format, bool privateTable, int32_t*
     *code = why.code == kReadErrorCannotOpen ? -10 : -14;
     return nullptr;
   }
-  // The cells of the encoding the character map gave.
+  // The cells of the encoding the character map gave; that encoding is
+  // also kept as the font's own, and the font window shows code pages (the
+  // page the character map was read through, saved_selector).
   font->MapEncoding();
+  if (font->encoding != nullptr) {
+    auto saved = std::make_unique<ENCODING>();
+    saved->Assign(font->encoding);
+    delete font->saved_encoding;
+    font->saved_encoding = saved.release();
+  }
+  font->mode = 3;
+  if (layout != nullptr) {
+    // A layout table that failed part way kept what was read before the
+    // fault; the user is told where.
+    if (layoutFault != nullptr) *layoutFault = layout->read_fault;
+    // Layout data that holds nothing is not kept.
+    if (layout->feature_texts.count > 0 || layout->lookups.count > 0) {
+      delete font->layout;
+      font->layout = layout.release();
+    }
+  }
   if (!(options.TTIReadBinaryOT && options.TTIStoreBinaryOT)) font->DropLayoutTables(0);
   return font.release();
 }
@@ -264,6 +289,7 @@ FONT* FONT_LIST::OpenFromMemory(int32_t format, const uint8_t* data, int32_t len
   if (code == nullptr) code = &unused;
   if (format != 1 && format != 2 && format != 3 && format != 6) return nullptr;
   droppedGlyphs.clear();
+  layoutFault = READ_ERROR();
   if (data == nullptr || length <= 0) {
     *code = -10;
     if (reason != nullptr) reason->Set(kReadErrorCannotOpen, kReadPartFile, -1, 0);
@@ -281,7 +307,7 @@ FONT* FONT_LIST::OpenFromMemory(int32_t format, const uint8_t* data, int32_t len
     font = ReadType1(reader, code, reason, &droppedGlyphs);
   } else {
     bool fromStoredData = false;
-    font = ReadOpenType(&stream, format, false, code, reason, &fromStoredData);
+    font = ReadOpenType(&stream, format, false, code, reason, &fromStoredData, &layoutFault);
   }
   if (font != nullptr) {
     font->InvalidateNameIndex();
@@ -308,6 +334,7 @@ FONT* FONT_LIST::OpenFile(const char* path, int32_t* code, READ_ERROR* reason) {
   *code = 0;
   openedFromStoredData = false;
   droppedGlyphs.clear();
+  layoutFault = READ_ERROR();
   const int32_t format = FormatFromExtension(path);
   FONT* font = nullptr;
   switch (format) {
@@ -344,7 +371,7 @@ FONT* FONT_LIST::OpenFile(const char* path, int32_t* code, READ_ERROR* reason) {
         *code = -10;
         return nullptr;
       }
-      font = ReadOpenType(&stream, format, true, code, reason, &openedFromStoredData);
+      font = ReadOpenType(&stream, format, true, code, reason, &openedFromStoredData, &layoutFault);
       if (font == nullptr) return nullptr;
       if (openedFromStoredData) {
         // The native font's own repairs ran; the common steps below add the

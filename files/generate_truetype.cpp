@@ -16,7 +16,9 @@
 #include "files/generate.h"
 #include "formats/truetype/tt_exporter.h"
 #include "formats/truetype/ttf_file.h"
+#include "model/base/strings.h"
 #include "model/font/font.h"
+#include "model/font/mm_design_space.h"
 #include "model/font/tt_custom_table.h"
 #include "model/glyph/glyph.h"
 #include "model/layout/ot_data.h"
@@ -226,6 +228,19 @@ int32_t GenerateTrueTypeFont(GENERATE_JOB& job) {
   for (int32_t i = 0; i < copy->truetypetables.count && i < user->truetypetables.count; i++)
     if (copy->truetypetables.data[i] != nullptr && user->truetypetables.data[i] != nullptr)
       copy->truetypetables.data[i]->extra = user->truetypetables.data[i]->extra;
+  // A font of several masters is written as its current instance: the
+  // glyphs, metrics, kerning and hinting values blended at its weights.
+  if (copy->design_space != nullptr && copy->design_space->master_count > 1) {
+    FONT* made = nullptr;
+    if (!copy->GenerateInstance(&made, copy->info.weight_vector, 1, nullptr) || made == nullptr)
+      return kGenerateNoWriter;
+    std::unique_ptr<FONT> instance(made);
+    StrAssign(&instance->file_name, copy->file_name);
+    instance->range_first = copy->range_first;
+    instance->range_last = copy->range_last;
+    instance->codepage_table = copy->codepage_table;
+    copy = std::move(instance);
+  }
   copy->PrepareForGeneration(0x20 | ((copy->ttinfo.head_flags & kHeadAddCharacters) != 0 ? 0x48 : 0));
 
   std::vector<int32_t> glyphList;

@@ -334,6 +334,21 @@ class FONT {
   void GenerateNames(int32_t flags, const uint32_t* selection);
   void GenerateUnicode(int32_t flags, const uint32_t* selection);
 
+  // ---- Instances (font_instance.cpp) ----
+  // The weight word of the instance at weights: "Normal" without a weight
+  // text; for "all" (any case) "Bold" when the hinting values' bold test
+  // holds at the weights, else "Normal"; else the weight text.
+  const char* InstanceWeightName(const WEIGHTVECTOR& weights) const;
+  // Makes in the empty slot a new one-master font (without an encoding of
+  // its own making) that is this font at the weights: its texts, encodings,
+  // layout texts, export parameters, TrueType data, the hinting values and
+  // guides blended, and with withGlyphs its cells, classes, stored tables
+  // and every glyph blended (GLYPH::ConstructFromMaster). With a name (even
+  // empty) the instance is named after it and the design position; without
+  // one it keeps this font's names and takes the instance's weight word.
+  // 0, making nothing, for no slot or a slot that holds a font.
+  int32_t GenerateInstance(FONT** slot, const WEIGHTVECTOR& weights, int32_t withGlyphs, const char* name) const;
+
   // ---- Glyph classes (font_classes.cpp) ----
   static void GetClassName(char* out, int32_t capacity, const char* text);
   int32_t FindClass(const char* name) const;

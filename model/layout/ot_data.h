@@ -25,6 +25,10 @@ constexpr int32_t kOtApplyDepth = 16;
 // Applying stops acting once a sequence has grown to this many glyphs.
 constexpr int32_t kOtApplyMaxGlyphs = 1 << 16;
 
+// The display name of a tag of a kind (1 script, 2 language system, 3
+// feature), cut to size - 1 characters; false when it has none.
+using OT_TAG_NAMER = bool (*)(const char tag[4], uint16_t kind, char* out, int32_t size);
+
 // The layout data is also the reader of the table being read.
 class OT_DATA : public OT_BUFFER {
  public:
@@ -154,6 +158,14 @@ class OT_DATA : public OT_BUFFER {
   // Names the glyphs the GSUB lookups of used features produce (outputs
   // without a name of their own), then binds every subtable to the font.
   void NameSubstitutedGlyphs(FONT* font, OT_PROGRESS progress);
+
+  // ---- VOLT text (ot_volt.cpp) ----
+  // Appends the font's glyphs, its classes, the scripts with their GSUB
+  // features, the context groups and the GSUB lookups as a VOLT project
+  // (lines ending in CR). Scripts, languages and features are named by
+  // names, or by their tags without it. Numbers the context lists (each
+  // list's context_group) as it goes; nothing else changes.
+  void WriteVOLT(std::string& out, const FONT* font, OT_TAG_NAMER names = nullptr);
 
  private:
   void DeleteFeatureTexts();

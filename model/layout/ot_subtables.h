@@ -108,6 +108,13 @@ class OT_CONTEXT : public OT_OBJECT {
                         bool reversed);
   bool Matches(const OT_COVERAGE& sequence, OT_DATA* data, int32_t p) const;
   int32_t Apply(const OT_COVERAGE& sequence, OT_COVERAGE& output, OT_DATA* data, int32_t& p) const;
+  // The rule as a VOLT context block: the lists before the substituted
+  // position (the first record's; the first input position for a rule
+  // without records) as LEFT, those after as RIGHT, then the first
+  // record's lookup's substitutions. A rule no lookup acts on substitutes
+  // each glyph of its position by itself; a contextual lookup named by the
+  // record adds no substitution (VOLT contexts do not nest).
+  void WriteVOLT(std::string& out, OT_DATA* data, int32_t n) const;
   // Every list of the rule, backtrack, input, lookahead.
   template <class F>
   void ForEachList(F f) const {
@@ -127,6 +134,7 @@ class OT_LSS_CHAINED_CONTEXT : public OT_LOOKUP_SUBTABLE {
   // rule's lookups make of them (run as applying runs them, so mutually
   // referring rules end); "ignore sub" for a rule without lookups.
   void WriteFeatureText(std::string& out, OT_DATA* data) override;
+  void WriteVOLT(std::string& out, OT_DATA* data, int32_t n) override;
   int32_t Apply(const OT_COVERAGE& in, OT_COVERAGE& out, OT_DATA* data, int32_t& p) override;
   void RegisterClasses(OT_DATA* data) override;
   void MarkClassesWithFeature(OT_DATA* data, int32_t feature) override;

@@ -19,9 +19,14 @@
 #include "formats/truetype/ttf_file.h"
 #include "model/base/strings.h"
 #include "model/font/font.h"
+#include "model/glyph/anchors.h"
 #include "model/glyph/glyph.h"
+#include "model/data/encoding.h"
+#include "model/layout/ot_data.h"
+#include "model/options/options.h"
 #include "tests/files/native/rich_font.h"
 #include "tests/formats/opentype/otf_fixtures.h"
+#include "tests/support/options_guard.h"
 #include "tests/support/temp_files.h"
 
 namespace {
@@ -194,6 +199,140 @@ TEST(OpenTypeOpenFormats, FormatsWithoutAReaderAreNamed) {
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(FONT_LIST::NoReaderTextId(FONT_LIST::FormatFromExtension(path.c_str())), c.text);
   }
+}
+
+// ---- Layout data and cells of an opened TrueType or OpenType font ----
+
+constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kTermes = "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyretermes-regular.otf";
+
+bool HasScript(const OT_DATA& layout, const char* tag) {
+  for (int32_t i = 0; i < layout.scripts.count; ++i)
+    if (std::memcmp(layout.scripts.data[i]->tag, tag, 4) == 0) return true;
+  return false;
+}
+
+bool HasFeature(const OT_DATA& layout, const char* tag) {
+  for (int32_t i = 0; i < layout.features.count; ++i)
+    if (std::memcmp(layout.features.data[i]->tag, tag, 4) == 0) return true;
+  return false;
+}
+
+int32_t GlyphNamed(const FONT& font, const char* name) {
+  for (int32_t i = 0; i < font.GlyphCount(); ++i)
+    if (const GLYPH* g = font.GetGlyph(i); g != nullptr && g->name != nullptr && std::strcmp(g->name, name) == 0)
+      return i;
+  return -1;
+}
+
+TEST_F(OpenTypeOpen, LayoutComesIntoTheOpenedFont) {
+  struct CASE {
+    const char* path;
+    int32_t lookups;          // GPOS and GSUB together, as fontTools counts them
+    const char* script;
+    const char* features[2];  // one of GPOS, one of GSUB
+    const char* mark;         // a glyph of GDEF class 3, or none
+    const char* anchored;     // a glyph GPOS gives anchors, or none
+  };
+  const CASE cases[] = {
+      {kDejaVuSans, 56, "latn", {"mark", "liga"}, "acutecomb", "uni05D0"},
+      {kTermes, 24, "latn", {"kern", "liga"}, nullptr, nullptr},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::string bytes = ReadFile(c.path);
+    ASSERT_FALSE(bytes.empty());
+    int32_t code = 1;
+    std::unique_ptr<FONT> opened(list.OpenFile(c.path, &code));
+    std::unique_ptr<FONT> fromMemory(
+        list.OpenFromMemory(6, reinterpret_cast<const uint8_t*>(bytes.data()), int32_t(bytes.size()), &code));
+    for (FONT* font : {opened.get(), fromMemory.get()}) {
+      ASSERT_NE(font, nullptr);
+      EXPECT_EQ(code, 0);
+      EXPECT_FALSE(list.layoutFault.IsSet());
+      ASSERT_NE(font->layout, nullptr);
+      const OT_DATA& layout = *font->layout;
+      EXPECT_EQ(layout.lookups.count, c.lookups);
+      EXPECT_TRUE(HasScript(layout, c.script));
+      for (const char* tag : c.features) EXPECT_TRUE(HasFeature(layout, tag)) << tag;
+      if (c.mark != nullptr) {
+        const GLYPH* mark = font->GetGlyph(GlyphNamed(*font, c.mark));
+        ASSERT_TRUE(mark != nullptr && mark->anchors != nullptr);
+        EXPECT_EQ(mark->anchors->glyphClass, 3);
+      }
+      if (c.anchored != nullptr) {
+        const GLYPH* base = font->GetGlyph(GlyphNamed(*font, c.anchored));
+        ASSERT_TRUE(base != nullptr && base->anchors != nullptr);
+        EXPECT_GT(base->anchors->anchors.count, 0);
+      }
+      // The encoding read is kept as the font's own; the window shows code
+      // pages.
+      EXPECT_EQ(font->mode, 3);
+      ASSERT_NE(font->saved_encoding, nullptr);
+      ASSERT_NE(font->encoding, nullptr);
+      EXPECT_NE(font->saved_encoding, font->encoding);
+      for (int32_t slot : {32, 65, 97, 200})
+        EXPECT_STREQ(font->saved_encoding->GetName(slot), font->encoding->GetName(slot)) << slot;
+    }
+  }
+}
+
+uint32_t TableStart(const std::string& font, const char* tag) {
+  auto get16 = [&](size_t at) { return uint32_t(uint8_t(font[at])) << 8 | uint8_t(font[at + 1]); };
+  for (uint32_t i = 0; i < get16(4); ++i)
+    if (font.compare(12 + 16 * i, 4, tag) == 0) return get16(12 + 16 * i + 8) << 16 | get16(12 + 16 * i + 10);
+  return 0;
+}
+
+TEST_F(OpenTypeOpen, DamagedLayoutTablesWarnAndTheRestOpens) {
+  const std::string dejavu = ReadFile(kDejaVuSans);
+  ASSERT_FALSE(dejavu.empty());
+  struct CASE {
+    const char* name;
+    const char* table;
+    uint32_t at;  // the byte of the table overwritten with 0xFFF0
+    uint32_t tag;
+    int32_t fewestLookups;  // what is still read after the fault
+  };
+  const CASE cases[] = {
+      // The GPOS LookupList offset past the table: no GPOS lookup, GSUB's.
+      {"gpos.ttf", "GPOS", 8, 0x47504F53, 40},
+      // The GlyphClassDef offset past the table: GPOS and GSUB still read.
+      {"gdef.ttf", "GDEF", 4, 0x47444546, 56},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = dejavu;
+    const uint32_t start = TableStart(bytes, c.table);
+    ASSERT_NE(start, 0u);
+    bytes[start + c.at] = char(0xFF);
+    bytes[start + c.at + 1] = char(0xF0);
+    WriteFile(dir + c.name, bytes);
+    READ_ERROR why;
+    ASSERT_EQ(list.OpenPath((dir + c.name).c_str(), nullptr, &why), 0);
+    FONT* font = list.GetCurrentFont();
+    ASSERT_NE(font, nullptr);
+    EXPECT_GT(font->GlyphCount(), 5000);
+    ASSERT_TRUE(list.layoutFault.IsSet());
+    EXPECT_EQ(uint32_t(list.layoutFault.record), c.tag);
+    ASSERT_NE(font->layout, nullptr);
+    EXPECT_GE(font->layout->lookups.count, c.fewestLookups);
+  }
+  // The next open starts without the warning.
+  ASSERT_EQ(list.OpenFile(kDejaVuSans, nullptr) != nullptr, true);
+  EXPECT_FALSE(list.layoutFault.IsSet());
+}
+
+TEST_F(OpenTypeOpen, LayoutReadingOffGivesNoLayoutData) {
+  OptionsGuard options;
+  options->TTIReadOT = 0;
+  int32_t code = 1;
+  std::unique_ptr<FONT> font(list.OpenFile(kDejaVuSans, &code));
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(font->layout, nullptr);
+  // The GDEF classes come with the layout reading only.
+  EXPECT_EQ(font->GetGlyph(GlyphNamed(*font, "acutecomb"))->anchors, nullptr);
 }
 
 }  // namespace

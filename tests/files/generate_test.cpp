@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -17,8 +18,10 @@
 #include "files/font_list.h"
 #include "files/generate.h"
 #include "files/native/vfb_font.h"
+#include "formats/truetype/tt_import.h"
 #include "model/base/strings.h"
 #include "model/font/font.h"
+#include "model/font/mm_design_space.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
 #include "model/outline/node.h"
@@ -676,6 +679,60 @@ TEST(TrueTypeQuestions, FewUnicodeValues) {
   EXPECT_EQ(run(1, 1), std::vector<std::string>{"unicode"});
   // Names mode: the glyphs without values are still written.
   EXPECT_EQ(run(1, 0), std::vector<std::string>{"unicode"});
+}
+
+}  // namespace
+
+namespace {
+
+// The points of master 0 of a glyph, sorted: the exporter may start or
+// turn a contour differently, the points stay.
+std::vector<std::pair<int32_t, int32_t>> SortedPoints(const GLYPH& glyph) {
+  std::vector<std::pair<int32_t, int32_t>> points;
+  for (int32_t i = 0; i < glyph.nodeCount; i++) {
+    const NODE* node = glyph.GetNode(i);
+    for (int32_t j = 0; j < node->PointCount(); j++) {
+      const SHORTPOINT p = node->Point(glyph.masterCount, j, 0);
+      points.emplace_back(p.x, p.y);
+    }
+  }
+  std::sort(points.begin(), points.end());
+  return points;
+}
+
+// A font of two masters is generated as TrueType at its current weights:
+// the glyph written is the model's blend of the glyph at those weights,
+// advance included, and the user's font keeps its masters.
+TEST(Generate, TrueTypeOfTwoMastersIsTheCurrentInstance) {
+  TempFolder folder;
+  auto font = measure_test::MakeFont(2, 1000);
+  StrAssign(&font->info.font_name, "Two-Masters");
+  AddBoxGlyph(*font, ".notdef", {{50, 0, 450, 700}, {50, 0, 450, 700}}, 500);
+  AddBoxGlyph(*font, "space", {}, 250, 0x20);
+  GLYPH* a = AddBoxGlyph(*font, "A", {{10, 0, 590, 700}, {50, 0, 701, 801}}, 600, 0x41);
+  a->advance[1] = SHORTPOINT(801, 0);
+  WEIGHTVECTOR& weights = font->info.weight_vector;
+  weights.count = 2;
+  weights.x[0] = weights.y[0] = 0.25;
+  weights.x[1] = weights.y[1] = 0.75;
+  std::unique_ptr<GLYPH> blend(GLYPH::ConstructFromMaster(a, -1, &weights));
+  ASSERT_NE(SortedPoints(*blend), SortedPoints(*a));  // not master 0
+
+  const std::string path = folder.Path() + "two.ttf";
+  ASSERT_EQ(GenerateFont(nullptr, font.get(), path.c_str(), 0, 3, -1), kGenerateOk);
+  EXPECT_EQ(font->design_space->master_count, 2);
+  EXPECT_EQ(font->GetGlyph(2)->masterCount, 2);
+
+  TT_IMPORTER importer(path.c_str());
+  FONT* read = nullptr;
+  ASSERT_EQ(importer.ImportFont(&read, nullptr, 0), 0);
+  std::unique_ptr<FONT> back(read);
+  int32_t index = -1;
+  ASSERT_TRUE(back->FindGlyph("A", &index, 0));
+  const GLYPH* written = back->GetGlyph(index);
+  EXPECT_EQ(SortedPoints(*written), SortedPoints(*blend));
+  EXPECT_EQ(written->advance[0].x, blend->advance[0].x);
+  EXPECT_EQ(written->advance[0].x, 751);  // 600 / 4 + 801 * 3 / 4, rounded
 }
 
 }  // namespace

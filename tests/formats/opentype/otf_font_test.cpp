@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -624,6 +625,151 @@ TEST_F(OtfRead, LayoutBecomesFeatureTexts) {
     std::vector<std::string> classes;
     for (int32_t i = 0; i < font->classes.count; i++) classes.emplace_back(font->classes.data[i]);
     EXPECT_EQ(classes, (std::vector<std::string>{"smcp1: a b c d e f g h i", "smcp2: A B C D E F G H I"}));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A feaLib font whose GDEF holds classes, attachment points and carets of
+// formats 1 and 2. Every glyph is one closed three-node contour whose node
+// 1 lies at (50, 100) and node 2 at (100, 100), advance 500.
+std::string GdefFont(const test_files::TempFolder& folder) {
+  test_files::WriteFile(folder.Path() + "in.fea",
+                        "languagesystem DFLT dflt;\n"
+                        "feature liga { sub f i by f_i; sub f f i by ffi; } liga;\n"
+                        "table GDEF {\n"
+                        "  GlyphClassDef [a], [f_i ffi], [acutecomb], ;\n"
+                        "  Attach a 1 3 4;\n"
+                        "  Attach acutecomb 9;\n"
+                        "  LigatureCaretByPos f_i 300 600;\n"
+                        "  LigatureCaretByIndex ffi 2;\n"
+                        "} GDEF;\n");
+  const std::string command = std::string(QUORVIN_PYTHON) + " " + QUORVIN_SOURCE_DIR +
+                              "/tests/model/layout/layout_fixture.py .notdef,a,f,i,f_i,ffi,acutecomb " +
+                              folder.Path() + "in.fea " + folder.Path();
+  if (std::system(command.c_str()) != 0) return std::string();
+  return ReadFile(folder.Path() + "font.ttf");
+}
+
+// The GDEF bytes' place: the CaretValue formats follow feaLib's layout, so
+// the test finds them by walking the table as the reader does.
+uint32_t CaretValueOffset(const std::string& font, uint32_t gdef, int entry, int caret) {
+  const uint32_t list = gdef + Get16(font, gdef + 8);
+  const uint32_t ligGlyph = list + Get16(font, list + 4 + 2 * entry);
+  return ligGlyph + Get16(font, ligGlyph + 2 + 2 * caret);
+}
+
+TEST_F(OtfRead, GdefAttachmentPointsAndCaretsGoToTheGlyphs) {
+  test_files::TempFolder folder;
+  const std::string bytes = GdefFont(folder);
+  ASSERT_FALSE(bytes.empty());
+  const uint32_t gdef = TableOffset(bytes, "GDEF");
+  ASSERT_NE(0u, gdef);
+  OT_DATA layout;
+  auto read = [&](const std::string& input) {
+    data = input;
+    file = std::make_unique<TTF_FILE_RAM>(static_cast<const void*>(data.data()), int32_t(data.size()));
+    font = std::make_unique<FONT>();
+    OTF_READER reader;
+    reader.layout = &layout;
+    return reader.Read(file.get(), font.get(), nullptr, 0, TTI_KEEP_HINTS | TTI_READ_BINARY_OT, &why);
+  };
+  ASSERT_EQ(0, read(bytes)) << why.reason;
+  EXPECT_FALSE(layout.read_fault.IsSet());
+  const GLYPH* a = font->GetGlyph(1);
+  ASSERT_TRUE(a != nullptr && a->anchors != nullptr);
+  ASSERT_EQ(3, a->nodeCount);
+  struct AnchorCase {
+    const char* name;
+    int32_t x, y;
+  };
+  // Point 1 is node 1; 3, the node count, the origin; 4 the advance.
+  const AnchorCase anchors[] = {{"x1", 50, 100}, {"x3", 0, 0}, {"x4", 500, 0}};
+  for (const AnchorCase& c : anchors) {
+    SCOPED_TRACE(c.name);
+    const int32_t k = a->anchors->FindAnchor(c.name, 0);
+    ASSERT_GE(k, 0);
+    const OTANCHOR& anchor = a->anchors->anchors.data[k];
+    EXPECT_EQ(c.x, anchor.x.value);
+    EXPECT_EQ(c.y, anchor.y.value);
+    for (int32_t m = 0; m < OTANCHOR::kMasters; ++m) EXPECT_EQ(c.x, anchor.positions[m].x);
+  }
+  // A point past every node and the advance lies at the origin.
+  const GLYPH* mark = font->GetGlyph(6);
+  ASSERT_TRUE(mark != nullptr && mark->anchors != nullptr);
+  EXPECT_EQ(3, mark->anchors->glyphClass);
+  const int32_t x9 = mark->anchors->FindAnchor("x9", 0);
+  ASSERT_GE(x9, 0);
+  EXPECT_EQ(0, mark->anchors->anchors.data[x9].x.value);
+  // Class 0 and no GDEF entry: no holder.
+  EXPECT_EQ(nullptr, font->GetGlyph(3)->anchors);
+
+  struct CaretCase {
+    int32_t glyph;
+    std::vector<int32_t> values;
+    std::vector<int32_t> points;
+  };
+  const CaretCase carets[] = {{4, {300, 600}, {-1, -1}}, {5, {100}, {2}}};
+  for (const CaretCase& c : carets) {
+    SCOPED_TRACE(c.glyph);
+    const GLYPH* g = font->GetGlyph(c.glyph);
+    ASSERT_TRUE(g != nullptr && g->anchors != nullptr);
+    EXPECT_EQ(2, g->anchors->glyphClass);
+    ASSERT_EQ(int32_t(c.values.size()), g->anchors->carets.count);
+    for (size_t k = 0; k < c.values.size(); ++k) {
+      EXPECT_EQ(c.values[k], g->anchors->carets.data[k].value);
+      EXPECT_EQ(c.points[k], g->anchors->carets.data[k].contourPoint);
+    }
+  }
+
+  // Damaged entries, each read alone.
+  struct DamageCase {
+    const char* name;
+    std::function<void(std::string&)> damage;
+    bool fault;
+    int32_t caretValue;  // f_i's first caret
+    int16_t ligatureClass;
+  };
+  const DamageCase damages[] = {
+      {"a caret of an unknown format is a caret at 0",
+       [&](std::string& b) { Put16(b, CaretValueOffset(b, gdef, 0, 0), 7); }, false, 0, 2},
+      {"a caret list past the table keeps the classes and anchors",
+       [&](std::string& b) { Put16(b, gdef + 8, 0xFFF0); }, true, -1, 2},
+      {"a caret count past the table",
+       [&](std::string& b) {
+         const uint32_t list = gdef + Get16(b, gdef + 8);
+         Put16(b, list + Get16(b, list + 4), 0x7FFF);
+       },
+       true, -1, 2},
+  };
+  for (const DamageCase& c : damages) {
+    SCOPED_TRACE(c.name);
+    std::string input = bytes;
+    c.damage(input);
+    OT_DATA fresh;
+    data = input;
+    file = std::make_unique<TTF_FILE_RAM>(static_cast<const void*>(data.data()), int32_t(data.size()));
+    font = std::make_unique<FONT>();
+    OTF_READER reader;
+    reader.layout = &fresh;
+    ASSERT_EQ(0, reader.Read(file.get(), font.get(), nullptr, 0, TTI_KEEP_HINTS | TTI_READ_BINARY_OT, &why));
+    EXPECT_EQ(c.fault, fresh.read_fault.IsSet());
+    if (c.fault) EXPECT_EQ(int32_t(0x47444546), fresh.read_fault.record);  // 'GDEF'
+    const GLYPH* fi = font->GetGlyph(4);
+    ASSERT_TRUE(fi != nullptr && fi->anchors != nullptr);
+    EXPECT_EQ(c.ligatureClass, fi->anchors->glyphClass);
+    if (c.caretValue >= 0) {
+      ASSERT_EQ(2, fi->anchors->carets.count);
+      EXPECT_EQ(c.caretValue, fi->anchors->carets.data[0].value);
+      EXPECT_EQ(-1, fi->anchors->carets.data[0].contourPoint);
+    } else {
+      EXPECT_EQ(0, fi->anchors->carets.count);
+    }
+    // The attachment points before the carets were read; GSUB after.
+    EXPECT_GE(font->GetGlyph(1)->anchors->FindAnchor("x1", 0), 0);
+    EXPECT_EQ(1, fresh.lookups.count);
   }
 }
 

@@ -1,7 +1,8 @@
 // Generated TrueType fonts against the peers: the OpenType sanitizer,
 // fontTools (every table, checksums, the head adjustment) and FreeType
 // (every glyph, hinted and not); and the round trip through the import,
-// which keeps outlines point for point, advances and Unicode values.
+// which keeps outlines point for point, advances, names, Unicode values
+// and kerning.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
@@ -165,6 +166,63 @@ TEST(TrueTypeExportPeers, DejaVuSansRoundTrip) {
     EXPECT_EQ(NodesText(b), NodesText(a));
     EXPECT_EQ(ComponentsText(b), ComponentsText(a));
     EXPECT_EQ(b->advance[0].x, a->advance[0].x);
+    if (i >= leading) EXPECT_EQ(b->GetUnicode(0), a->GetUnicode(0));
+    if (!same) differences++;
+  }
+}
+
+std::string KerningText(const GLYPH* glyph) {
+  std::string out;
+  for (int32_t k = 0; glyph != nullptr && k < glyph->kernPairs.count; k++)
+    out += std::to_string(glyph->kernPairs.data[k]) + ":" + std::to_string(glyph->GetKerningValue(k, 0, nullptr)) + " ";
+  return out;
+}
+
+// The 20,000-glyph font the generation benchmark uses (DejaVu Sans's
+// outlines repeated, 10,000 kerning pairs; tests/support/large_tt_font.py),
+// generated with its order kept and read again: outlines point for point,
+// advances, names, Unicode values and kerning. Under the sanitizers the
+// glyphs compared are a sample; the kerning is counted over every glyph.
+TEST(TrueTypeExportPeers, LargeFontRoundTrip) {
+  test_files::TempFolder folder;
+  const std::string source = folder.Path() + "large.ttf";
+  const std::string make = std::string(QUORVIN_PYTHON) + " " + QUORVIN_SOURCE_DIR +
+                           "/tests/support/large_tt_font.py " + source;
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  auto font = Import(source);
+  ASSERT_NE(font, nullptr);
+  ASSERT_EQ(font->GlyphCount(), 20000);
+  const std::string path = folder.Path() + "generated.ttf";
+  ASSERT_EQ(Generate(*font, path, TTE_UNICODE | TTE_KEEP_ORDER | TTE_KERN_TABLE), 0);
+  auto back = Import(path);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->GlyphCount(), font->GlyphCount());
+  EXPECT_STREQ(back->info.family_name, font->info.family_name);
+  const int32_t leading = (font->ttinfo.head_flags & (1u << 18)) != 0 ? 4 : 1;
+  int64_t pairs = 0, pairsBack = 0;
+  for (int32_t i = 0; i < font->GlyphCount(); i++) {
+    pairs += font->GetGlyph(i)->kernPairs.count;
+    pairsBack += back->GetGlyph(i)->kernPairs.count;
+  }
+  EXPECT_EQ(pairs, 10000);
+  EXPECT_EQ(pairsBack, pairs);
+  const int32_t step = glyph_sample::GlyphStep(font->GlyphCount());
+  int32_t differences = 0;
+  for (int32_t i = 0; i < font->GlyphCount() && differences < 5; i += step) {
+    const GLYPH* a = font->GetGlyph(i);
+    const GLYPH* b = back->GetGlyph(i);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    SCOPED_TRACE(a->name != nullptr ? a->name : "");
+    const bool same = NodesText(a) == NodesText(b) && ComponentsText(a) == ComponentsText(b) &&
+                      a->advance[0].x == b->advance[0].x && KerningText(a) == KerningText(b) &&
+                      std::string(a->name ? a->name : "") == std::string(b->name ? b->name : "") &&
+                      (i < leading || a->GetUnicode(0) == b->GetUnicode(0));
+    EXPECT_EQ(NodesText(b), NodesText(a));
+    EXPECT_EQ(ComponentsText(b), ComponentsText(a));
+    EXPECT_EQ(b->advance[0].x, a->advance[0].x);
+    EXPECT_STREQ(b->name, a->name);
+    EXPECT_EQ(KerningText(b), KerningText(a));
     if (i >= leading) EXPECT_EQ(b->GetUnicode(0), a->GetUnicode(0));
     if (!same) differences++;
   }
