@@ -53,8 +53,8 @@ struct SIGN_REQUEST {
   std::string timeStampUrl;          // empty: no time stamp
 };
 
-// The request generation makes for a font: the DSIG_* options, SHA-1 or the
-// chosen digest, statement 0, the font's full, menu or family name (else
+// The request generation makes for a font: the DSIG_* options, SHA-1 unless
+// DSIG_Digest chooses SHA-256, statement 0, the font's full, menu or family name (else
 // "Untitled", at most 32 characters) and its vendor URL; the program's time
 // stamp server when DSIG_TimeStamp is set.
 SIGN_REQUEST SignRequestFromOptions(const OPTIONS& options, const FONT& font);
@@ -79,3 +79,6 @@ int32_t SignGeneratedFont(const std::string& fontPath, const SIGN_REQUEST& reque
 // The string-table text of a negative answer ("Font was not signed: ...");
 // 0 for kSignOk and kSignNotRequested.
 uint32_t SignResultTextId(int32_t result);
+// The text that says why a signed font carries no time stamp
+// (SIGN_OUTCOME::timeStampFailure); 0 for none.
+uint32_t SignTimeStampTextId(int32_t failure);
