@@ -31,12 +31,14 @@ struct FIXTURES {
          Run({"openssl", "x509", "-in", Path("other-cert.pem"), "-outform", "DER", "-out", Path("other-cert.der")}) &&
          Run({"openssl", "crl2pkcs7", "-nocrl", "-certfile", Path("other-cert.pem"), "-certfile", Path("cert.pem"),
               "-outform", "DER", "-out", Path("bundle.p7b")}) &&
-         Run({"openssl", "rsa", "-in", key, "-outform", "PVK", "-passout", "pass:secret", "-out", Path("strong.pvk")}) &&
-         Run({"openssl", "rsa", "-in", key, "-outform", "PVK", "-pvk-weak", "-passout", "pass:secret", "-out",
-              Path("weak.pvk")}) &&
+         // RC4 of the enciphered key files is in the legacy provider.
+         Run({"openssl", "rsa", "-provider", "legacy", "-provider", "default", "-in", key, "-outform", "PVK",
+              "-passout", "pass:secret", "-out", Path("strong.pvk")}) &&
+         Run({"openssl", "rsa", "-provider", "legacy", "-provider", "default", "-in", key, "-outform", "PVK",
+              "-pvk-weak", "-passout", "pass:secret", "-out", Path("weak.pvk")}) &&
          Run({"openssl", "rsa", "-in", key, "-outform", "PVK", "-pvk-none", "-out", Path("none.pvk")}) &&
-         Run({"openssl", "rsa", "-in", other, "-outform", "PVK", "-passout", "pass:secret", "-out",
-              Path("other.pvk")});
+         Run({"openssl", "rsa", "-provider", "legacy", "-provider", "default", "-in", other, "-outform", "PVK",
+              "-passout", "pass:secret", "-out", Path("other.pvk")});
     if (!ok) return;
     // The PEM body alone (base64 text), and the same text in UTF-16.
     const std::string pem = test_files::ReadFile(Path("cert.pem"));
