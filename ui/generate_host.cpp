@@ -150,3 +150,13 @@ void UI_GENERATE_HOST::EndProgress() {
 int32_t UI_GENERATE_HOST::ProfileOption(const char* entry, int32_t fallback) {
   return profileOption ? profileOption(entry, fallback) : fallback;
 }
+
+bool UI_GENERATE_HOST::AskSigningPassword(std::string* password) { return ::AskSigningPassword(parent_, password); }
+
+void UI_GENERATE_HOST::ShowMessage(uint32_t textId) {
+  CMsgDlg dialog(parent_, IDD_MSG_PLAIN);
+  dialog.m_text = Text(textId);
+  dialog.m_okText = Text(kTextOk);
+  dialog.m_cancelText.clear();
+  dialog.DoModal();
+}
