@@ -181,8 +181,8 @@ int32_t GenerateFont(FONT_LIST* list, FONT* font, const char* path, int32_t mult
     job.params.FromOptions(GlobalOptions(), GetCodePageName);
 
   const GENERATE_ROUTE run = route->second;
-  const int32_t result = run(job);
-  return format == kFormatProject ? kGenerateOk : result;
+  // A project that left a font out, or could not be written, says so.
+  return run(job);
 }
 
 int32_t SaveFontByIndex(FONT_LIST& list, int32_t index, const char* path, int32_t multipleMaster, int32_t format) {

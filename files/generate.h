@@ -115,6 +115,16 @@ class GENERATE_HOST {
   virtual bool AskSigningPassword(std::string* password) { (void)password; return false; }
   // A message of the string table, with OK only.
   virtual void ShowMessage(uint32_t textId) { (void)textId; }
+  // Whether an existing file that is not the font's own may be replaced
+  // (a project saves each font next to its source).
+  virtual bool AskReplaceFile(const char* path) { (void)path; return false; }
+  // The font window of the list index: its outer rectangle in screen
+  // coordinates (left, top, right, bottom) and state (1 minimized, 2
+  // maximized, else 0); false when the font has no window.
+  virtual bool FontWindowPlace(int32_t index, int32_t rect[4], int32_t* state) {
+    (void)index, (void)rect, (void)state;
+    return false;
+  }
 };
 
 // Installs the host (null: none); answers the one before. The caller keeps
