@@ -590,6 +590,6 @@ TEST(Options, LoadAndSaveWithoutAProfileDoNothing) {
   MapProfile p;
   SetOptionsProfile(&p);
   GlobalOptions().Save();
-  EXPECT_EQ(p.written, 326);
+  EXPECT_EQ(p.written, 327);
   SetOptionsProfile(nullptr);
 }
