@@ -1,5 +1,6 @@
 #include "formats/sign/dsig.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "formats/sign/pkcs7.h"
@@ -190,7 +191,9 @@ int32_t SignedImage(const std::string& input, std::vector<uint8_t>* image) {
   try {
     MY_TT_FONT font;
     ReadWithoutSignature(font, &file);
-    TTF_FILE_RAM memory(65536);
+    // Room for the whole font at once: growing a large image step by step
+    // would copy it many times.
+    TTF_FILE_RAM memory(int32_t(std::min<int64_t>(int64_t(file.Length()) + 65536, INT32_MAX / 2)));
     font.output = &memory;
     font.Write(0);
     memory.Seek(0, kTtfSeekEnd);
