@@ -36,6 +36,7 @@ TEST(Certificates, EveryFileFormLoads) {
   const Case cases[] = {
       {"cert.der", 1, kSignOk},   {"cert.pem", 1, kSignOk},   {"cert.b64", 1, kSignOk},
       {"cert.u16", 1, kSignOk},   {"bundle.p7b", 2, kSignOk}, {"key.pem", 0, kSignBadCertificate},
+      {"empty.p7b", 0, kSignBadCertificate},  // a bundle without certificates
       {"missing", 0, kSignCannotOpenCertificate},
   };
   for (const Case& c : cases) {
@@ -170,6 +171,36 @@ TEST(SignedData, BundleWithADamagedCertificateKeepsTheOthers) {
   ASSERT_TRUE(read.Decode(d));
   EXPECT_EQ(read.certificates.size(), 2u);
   EXPECT_TRUE(read.signerInfos.empty());
+}
+
+TEST(SignedData, DecodeRefusesOtherStructures) {
+  REQUIRE_FIXTURES();
+  const Bytes bundle = FileBytes(Fixtures().Path("bundle.p7b"));
+  // The version INTEGER follows the SignedData SEQUENCE's header: 02 01 01.
+  const Bytes version = {0x02, 0x01, 0x01};
+  const Bytes signedDataOid = {0x2A, 0x86, 0x48, 0x86, 0xF7, 0x0D, 0x01, 0x07, 0x02};
+  struct Case {
+    const char* name;
+    std::function<void(Bytes&)> change;
+    bool decodes;
+  };
+  const Case cases[] = {
+      {"as made", [](Bytes&) {}, true},
+      {"version 3", [&](Bytes& b) { std::search(b.begin(), b.end(), version.begin(), version.end())[2] = 3; }, false},
+      {"content type data", [&](Bytes& b) {
+         std::search(b.begin(), b.end(), signedDataOid.begin(), signedDataOid.end())[8] = 0x01;
+       }, false},
+      {"truncated", [](Bytes& b) { b.resize(b.size() - 3); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes b = bundle;
+    c.change(b);
+    MemoryStream in(b.data(), int32_t(b.size()));
+    BER_decoder d(&in);
+    PKCS7_SignedData s;
+    EXPECT_EQ(s.Decode(d), c.decodes);
+  }
 }
 
 struct SIGNED {

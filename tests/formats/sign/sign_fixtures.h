@@ -31,6 +31,7 @@ struct FIXTURES {
          Run({"openssl", "x509", "-in", Path("other-cert.pem"), "-outform", "DER", "-out", Path("other-cert.der")}) &&
          Run({"openssl", "crl2pkcs7", "-nocrl", "-certfile", Path("other-cert.pem"), "-certfile", Path("cert.pem"),
               "-outform", "DER", "-out", Path("bundle.p7b")}) &&
+         Run({"openssl", "crl2pkcs7", "-nocrl", "-outform", "DER", "-out", Path("empty.p7b")}) &&
          // RC4 of the enciphered key files is in the legacy provider.
          Run({"openssl", "rsa", "-provider", "legacy", "-provider", "default", "-in", key, "-outform", "PVK",
               "-passout", "pass:secret", "-out", Path("strong.pvk")}) &&
