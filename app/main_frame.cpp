@@ -454,6 +454,14 @@ LRESULT FMAIN::OnFrameQuery(WPARAM wparam, LPARAM lparam) {
           return ::SendMessage(h, QVFRAME_QUERY, wparam, lparam);
       }
       return -1;
+    case kQueryFontWindow:
+      for (CMDIChildWnd* window : GetChildren()) {
+        const HWND h = window != nullptr ? window->GetSafeHwnd() : nullptr;
+        if (h != nullptr && ::SendMessage(h, QVWINDOW_GETKIND, 0, 0) == QVKIND_FONTWINDOW &&
+            ::SendMessage(h, QVWINDOW_GETFONT, 0, 0) == lparam)
+          return reinterpret_cast<LRESULT>(h);
+      }
+      return 0;
     case kQueryGlyphByName: {
       FONT* font = fonts_.Count() > 0 ? fonts_.GetCurrentFont() : nullptr;
       int32_t index = -1;

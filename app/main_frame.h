@@ -49,6 +49,7 @@ constexpr WPARAM kQueryAxisAutoAlign = 6;
 constexpr WPARAM kQueryFontCount = 7;
 constexpr WPARAM kQueryIsOpenFont = 10;
 constexpr WPARAM kQueryActiveChild = 12;
+constexpr WPARAM kQueryFontWindow = 14;           // the font window of a list index, or null
 constexpr WPARAM kQuerySelectedFont = 15;
 constexpr WPARAM kQueryActiveChildSelection = 16;
 constexpr WPARAM kQuerySelectedClass = 17;

@@ -22,6 +22,7 @@
 #include "files/autohint_bridge.h"
 #include "files/codepage_list.h"
 #include "files/data_files.h"
+#include "files/project_file.h"
 #include "files/encoding_list.h"
 #include "files/name_table_file.h"
 #include "files/type1_route.h"
@@ -167,6 +168,8 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
   InstallFontEncodingServices();
   // The dispatcher writes Type 1 fonts through their writer.
   RegisterType1Routes();
+  // ... and projects through theirs.
+  RegisterProjectRoute();
   SetLastFolderProfile(&profile_.Store(), AppProfile::kApplicationKey);
   SetFontInstallProfile(&profile_.Store(), AppProfile::kApplicationKey);
   SetGlyphWindowProfile(&profile_.Store(), AppProfile::kApplicationKey);

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -13,6 +15,7 @@
 #include "files/font_list.h"
 #include "files/native/vfb_font.h"
 #include "files/native/vfb_writer.h"
+#include "formats/sign/sign_font.h"
 #include "formats/truetype/ttf_file.h"
 #include "model/base/strings.h"
 #include "model/font/font.h"
@@ -34,6 +37,7 @@ constexpr uint32_t kTextNoTemporary = 64141;
 constexpr uint32_t kTextWriteFailed = 64142;
 constexpr uint32_t kTextReplaceFailed = 64143;
 constexpr uint32_t kTextLinked = 64144;
+constexpr uint32_t kTextNotSigned = 63757;  // "The font was written but not signed."
 constexpr uint32_t kTextNotWritten = 64145;
 constexpr uint32_t kTextReadOnly = 1511;
 
@@ -91,6 +95,7 @@ uint32_t GenerateResultTextId(int32_t result) {
     case kGenerateWriteFailed: return kTextWriteFailed;
     case kGenerateReplaceFailed: return kTextReplaceFailed;
     case kGenerateTargetLinked: return kTextLinked;
+    case kGenerateNotSigned: return kTextNotSigned;
     default: return 0;
   }
 }
@@ -176,8 +181,8 @@ int32_t GenerateFont(FONT_LIST* list, FONT* font, const char* path, int32_t mult
     job.params.FromOptions(GlobalOptions(), GetCodePageName);
 
   const GENERATE_ROUTE run = route->second;
-  const int32_t result = run(job);
-  return format == kFormatProject ? kGenerateOk : result;
+  // A project that left a font out, or could not be written, says so.
+  return run(job);
 }
 
 int32_t SaveFontByIndex(FONT_LIST& list, int32_t index, const char* path, int32_t multipleMaster, int32_t format) {
@@ -236,4 +241,39 @@ int32_t CheckOpenContours(FONT* font, int32_t index, GENERATE_HOST* host) {
 
 int32_t ReplaceTargetSafely(const char* path, const std::function<bool(int fd)>& write) {
   return FromSaveResult(SaveFileSafely(path, write, 0));
+}
+
+int32_t SignGeneratedTarget(GENERATE_JOB& job) {
+  OPTIONS& options = GlobalOptions();
+  if (options.DSIG_Use == 0 || job.font == nullptr) return kGenerateOk;
+  const SIGN_REQUEST request = SignRequestFromOptions(options, *job.font);
+  bool typed = false;
+  const SIGN_PASSWORD_SOURCE password = [&](std::string* text) {
+    if (options.DSIG_Password[0] != 0) {
+      *text = options.DSIG_Password;
+      return true;
+    }
+    if (!job.interactive || job.host == nullptr || !job.host->AskSigningPassword(text)) return false;
+    typed = true;
+    const size_t n = std::min(text->size(), sizeof options.DSIG_Password - 1);
+    std::memcpy(options.DSIG_Password, text->data(), n);
+    options.DSIG_Password[n] = 0;
+    return true;
+  };
+  SIGN_OUTCOME outcome;
+  const int32_t result = SignGeneratedFont(job.path, request, password, &outcome);
+  // Kept in memory for the session only once it signed; a password that
+  // did not open the key is forgotten, so that the next signing asks again.
+  if (result == kSignWrongPassword || result == kSignBadKey || (typed && result != kSignOk)) {
+    volatile char* p = options.DSIG_Password;
+    for (size_t i = 0; i < sizeof options.DSIG_Password; ++i) p[i] = 0;
+  }
+  const bool show = job.interactive && job.host != nullptr;
+  if (result != kSignOk) {
+    if (show && SignResultTextId(result) != 0) job.host->ShowMessage(SignResultTextId(result));
+    return kGenerateNotSigned;
+  }
+  if (show && outcome.timeStampAsked && !outcome.timeStamped)
+    job.host->ShowMessage(SignTimeStampTextId(outcome.timeStampFailure));
+  return kGenerateOk;
 }

@@ -58,6 +58,9 @@ constexpr int32_t kGenerateNoTemporary = -130;     // no temporary file could be
 constexpr int32_t kGenerateWriteFailed = -131;     // the writer failed, or writing or syncing the file
 constexpr int32_t kGenerateReplaceFailed = -132;   // the written file could not replace the target
 constexpr int32_t kGenerateTargetLinked = -133;    // the target has other hard links; not replaced
+// The font was written, but signing was asked for and not done: the target
+// holds the unsigned font.
+constexpr int32_t kGenerateNotSigned = -134;
 
 // The string-table text that says what a negative answer means (0 for
 // kGenerateOk and for the answers a question gave).
@@ -107,6 +110,21 @@ class GENERATE_HOST {
   // writer that reorders the font it is given (the notifier of
   // generation_helpers.h).
   virtual void GlyphsMoved(int32_t first, int32_t second) { (void)first; (void)second; }
+  // The password of the signing key (DSIG_KeyPath): true with it, false on
+  // Cancel. The host keeps no copy.
+  virtual bool AskSigningPassword(std::string* password) { (void)password; return false; }
+  // A message of the string table, with OK only.
+  virtual void ShowMessage(uint32_t textId) { (void)textId; }
+  // Whether an existing file that is not the font's own may be replaced
+  // (a project saves each font next to its source).
+  virtual bool AskReplaceFile(const char* path) { (void)path; return false; }
+  // The font window of the list index: its outer rectangle in screen
+  // coordinates (left, top, right, bottom) and state (1 minimized, 2
+  // maximized, else 0); false when the font has no window.
+  virtual bool FontWindowPlace(int32_t index, int32_t rect[4], int32_t* state) {
+    (void)index, (void)rect, (void)state;
+    return false;
+  }
 };
 
 // Installs the host (null: none); answers the one before. The caller keeps
@@ -169,6 +187,15 @@ void SettleFormat(const char* path, int32_t* format, int32_t* multipleMaster);
 int32_t GenerateTrueTypeFont(GENERATE_JOB& job);
 
 // ---- Helpers the routes share ----
+// Signs the written target in place when DSIG_Use is set (kGenerateOk when
+// it is not). The password is the one given earlier in this session, else
+// the host asks for it (interactive runs only); it is kept in memory for
+// the session once it signed, never written anywhere, and forgotten when it
+// does not match. A failure is shown (interactive) and answers
+// kGenerateNotSigned; the target then holds the unsigned font. A signature
+// without the time stamp asked for is no failure, but is said.
+int32_t SignGeneratedTarget(GENERATE_JOB& job);
+
 // A copy of the font for a generator to change (special glyphs, instances,
 // stems): the font as its native file holds it, plus the view state that
 // file does not keep (cell mode, encoding id, code page, range). Null when

@@ -343,5 +343,6 @@ int32_t GenerateTrueTypeFont(GENERATE_JOB& job) {
   if (noWriter) return kGenerateNoWriter;
   if (status == TTE_STATUS_CANCELLED) return kGenerateCancelled;
   if (status != TTE_STATUS_OK) return kGenerateWriteFailed;
+  if (result == kGenerateOk) result = SignGeneratedTarget(job);
   return result;
 }

@@ -4,7 +4,9 @@
 #include "files/font_list.h"
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
+#include "platform/core/text.h"
 #include "platform/core/window.h"
+#include "platform/host/wnd.h"
 #include "ui/export_dialogs.h"
 #include "ui/msg_dialogs.h"
 #include "ui/progress.h"
@@ -33,6 +35,9 @@ constexpr uint32_t kTextBothLayouts = 64114;
 constexpr uint32_t kTextLayoutQuestion = 64115;
 constexpr uint32_t kTextBinary = 64116;
 constexpr uint32_t kTextCompiled = 64117;
+constexpr uint32_t kTextReplaceOther = 63760;  // "%s already exists ... Replace it?"
+// The main window's query of the font window of a list index.
+constexpr WPARAM kQueryFontWindow = 14;
 
 std::string Text(uint32_t id) { return std::string(GetStringText(id)); }
 
@@ -149,4 +154,36 @@ void UI_GENERATE_HOST::EndProgress() {
 
 int32_t UI_GENERATE_HOST::ProfileOption(const char* entry, int32_t fallback) {
   return profileOption ? profileOption(entry, fallback) : fallback;
+}
+
+bool UI_GENERATE_HOST::AskSigningPassword(std::string* password) { return ::AskSigningPassword(parent_, password); }
+
+void UI_GENERATE_HOST::ShowMessage(uint32_t textId) {
+  CMsgDlg dialog(parent_, IDD_MSG_PLAIN);
+  dialog.m_text = Text(textId);
+  dialog.m_okText = Text(kTextOk);
+  dialog.m_cancelText.clear();
+  dialog.DoModal();
+}
+
+bool UI_GENERATE_HOST::AskReplaceFile(const char* path) {
+  std::string text = Text(kTextReplaceOther);
+  const size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, PathToScreenText(path));
+  CMsgDlg dialog(parent_, IDD_MSG_PLAIN);
+  dialog.m_text = text;
+  dialog.m_okText = Text(kTextYes);
+  dialog.m_cancelText = Text(kTextNo);
+  return dialog.DoModal() == IDOK;
+}
+
+bool UI_GENERATE_HOST::FontWindowPlace(int32_t index, int32_t rect[4], int32_t* state) {
+  HWND main = GetMainWindow();
+  if (main == nullptr || index < 0) return false;
+  const HWND window = reinterpret_cast<HWND>(SendMessage(main, QVFRAME_QUERY, kQueryFontWindow, LPARAM(index)));
+  RECT r{};
+  if (window == nullptr || !::GetWindowRect(window, &r)) return false;
+  rect[0] = r.left, rect[1] = r.top, rect[2] = r.right, rect[3] = r.bottom;
+  *state = ::IsIconic(window) ? 1 : ::IsZoomed(window) ? 2 : 0;
+  return true;
 }

@@ -36,6 +36,10 @@ class UI_GENERATE_HOST : public GENERATE_HOST {
   int32_t Progress(int32_t kind, int32_t value) override;
   void EndProgress() override;
   int32_t ProfileOption(const char* entry, int32_t fallback) override;
+  bool AskSigningPassword(std::string* password) override;
+  void ShowMessage(uint32_t textId) override;
+  bool AskReplaceFile(const char* path) override;
+  bool FontWindowPlace(int32_t index, int32_t rect[4], int32_t* state) override;
 
  private:
   CWnd* parent_;

@@ -316,6 +316,7 @@ QV_INT(DSIG_Use, 0)
 QV_INT(DSIG_TimeStamp, 0)
 QV_TEXT(DSIG_SertPath, 2048, "", kKeptWhenEmpty | kKeptOnImport)
 QV_TEXT(DSIG_KeyPath, 2048, "", kKeptWhenEmpty | kKeptOnImport)
+QV_INT(DSIG_Digest, 1)  // 1 SHA-1, 2 SHA-256
 
 // Type 1 generation.
 QV_INT(T1Terminal, 0)

@@ -358,6 +358,7 @@ const struct {
     {"DSIG_TimeStamp", "0"},
     {"DSIG_SertPath", ""},
     {"DSIG_KeyPath", ""},
+    {"DSIG_Digest", "1"},
     {"T1Terminal", "0"},
     {"T1Sort", "1"},
     {"T1UseOTFamilyName", "0"},
@@ -415,7 +416,7 @@ TEST(Options, EveryKeyHasItsDefault) {
   std::set<std::string> actualKeys;
   for (const OPTIONS::Key& k : OPTIONS::Keys()) EXPECT_TRUE(actualKeys.insert(k.name).second) << k.name;
   EXPECT_EQ(actualKeys, expectedKeys);
-  EXPECT_EQ(OPTIONS::Keys().size(), 329u);
+  EXPECT_EQ(OPTIONS::Keys().size(), 330u);
 
   EXPECT_FALSE(o.CustomDict.has_value());
   EXPECT_STREQ(o.DSIG_Password, "");
@@ -463,7 +464,7 @@ TEST(Options, SaveWritesEveryStoredKeyButEmptyFontNames) {
   OPTIONS o;
   MapProfile p;
   o.Save(p);
-  EXPECT_EQ(p.written, 326);  // all 329 keys but the three empty preview font names
+  EXPECT_EQ(p.written, 327);  // all 330 keys but the three empty preview font names
   EXPECT_EQ(p.commits, 1);
   EXPECT_EQ(p.values.count("PreviewFontName"), 0u);
   EXPECT_EQ(std::get<std::string>(p.values["CustomDict"]), "*");
@@ -589,6 +590,6 @@ TEST(Options, LoadAndSaveWithoutAProfileDoNothing) {
   MapProfile p;
   SetOptionsProfile(&p);
   GlobalOptions().Save();
-  EXPECT_EQ(p.written, 326);
+  EXPECT_EQ(p.written, 327);
   SetOptionsProfile(nullptr);
 }

@@ -1,0 +1,39 @@
+// Project files (.qvw): the set of open fonts and their font windows, as
+// lines a script runner can replay. A project file is only ever read as
+// data: its reader parses these two line forms and runs nothing.
+//
+//   qv.Open("<native path>")
+//   qv.SetFontWindow(-1,  Rect(<left>, <top>, <right>, <bottom>), <state>)
+//
+// The path is a fully escaped Python string literal (never a raw string):
+// backslash, quote and every byte outside printable ASCII are escapes, and
+// bytes that are not UTF-8 are written as the surrogate escapes the file
+// system's decoding gives them, so that every path round-trips byte for
+// byte and no path can end the literal.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class FONT;
+class FONT_LIST;
+class GENERATE_HOST;
+
+// The path as a Python string literal (double quotes included).
+std::string ProjectPathLiteral(std::string_view path);
+
+// The native file a font of the project is saved to: its own path when that
+// ends in ".vfb" (any case), else the same folder and name with ".vfb".
+std::string ProjectNativePath(const char* fileName);
+
+// Writes the project of the list to path (safely: temporary file, then
+// rename). Each font with a file path is saved as its native file first;
+// a font whose save failed, or whose native path is another existing file
+// the host did not agree to replace, is reported in the output panel and
+// gets no line. Answers 0 when every font was saved and the project was
+// written, kGenerateWriteFailed when a font was left out, or the failure
+// of writing the project file.
+int32_t SaveProject(FONT_LIST& list, const char* path, GENERATE_HOST* host, bool interactive);
+
+// The dispatcher's project route (format 7).
+void RegisterProjectRoute();
