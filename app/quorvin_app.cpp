@@ -24,6 +24,8 @@
 #include "files/data_files.h"
 #include "files/encoding_list.h"
 #include "files/name_table_file.h"
+#include "files/feature_compiler_host.h"
+#include "files/opentype_route.h"
 #include "files/type1_route.h"
 #include "model/base/read_error.h"
 #include "model/base/strings.h"
@@ -167,6 +169,10 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
   InstallFontEncodingServices();
   // The dispatcher writes Type 1 fonts through their writer.
   RegisterType1Routes();
+  // OpenType fonts and the TrueType generation's features go through the
+  // feature compiler's host.
+  RegisterOpenTypeRoute();
+  InstallHostedFeatureCompiler();
   SetLastFolderProfile(&profile_.Store(), AppProfile::kApplicationKey);
   SetFontInstallProfile(&profile_.Store(), AppProfile::kApplicationKey);
   SetGlyphWindowProfile(&profile_.Store(), AppProfile::kApplicationKey);

@@ -34,6 +34,8 @@ constexpr uint32_t kTextNoTemporary = 64141;
 constexpr uint32_t kTextWriteFailed = 64142;
 constexpr uint32_t kTextReplaceFailed = 64143;
 constexpr uint32_t kTextLinked = 64144;
+constexpr uint32_t kTextCompileFailed = 63707;
+constexpr uint32_t kTextSignFailed = 63709;
 constexpr uint32_t kTextNotWritten = 64145;
 constexpr uint32_t kTextReadOnly = 1511;
 
@@ -91,6 +93,8 @@ uint32_t GenerateResultTextId(int32_t result) {
     case kGenerateWriteFailed: return kTextWriteFailed;
     case kGenerateReplaceFailed: return kTextReplaceFailed;
     case kGenerateTargetLinked: return kTextLinked;
+    case kGenerateCompileFailed: return kTextCompileFailed;
+    case kGenerateSignFailed: return kTextSignFailed;
     default: return 0;
   }
 }

@@ -58,6 +58,10 @@ constexpr int32_t kGenerateNoTemporary = -130;     // no temporary file could be
 constexpr int32_t kGenerateWriteFailed = -131;     // the writer failed, or writing or syncing the file
 constexpr int32_t kGenerateReplaceFailed = -132;   // the written file could not replace the target
 constexpr int32_t kGenerateTargetLinked = -133;    // the target has other hard links; not replaced
+constexpr int32_t kGenerateCompileFailed = -134;   // the feature compiler or the merge failed
+// The font was written but could not be signed (the target holds the
+// unsigned font).
+constexpr int32_t kGenerateSignFailed = -135;
 
 // The string-table text that says what a negative answer means (0 for
 // kGenerateOk and for the answers a question gave).
@@ -107,6 +111,9 @@ class GENERATE_HOST {
   // writer that reorders the font it is given (the notifier of
   // generation_helpers.h).
   virtual void GlyphsMoved(int32_t first, int32_t second) { (void)first; (void)second; }
+  // The password of the signing key, asked each time it is needed (never
+  // kept): false when the user cancelled.
+  virtual bool AskSigningPassword(std::string* password) { (void)password; return false; }
 };
 
 // Installs the host (null: none); answers the one before. The caller keeps

@@ -150,3 +150,7 @@ void UI_GENERATE_HOST::EndProgress() {
 int32_t UI_GENERATE_HOST::ProfileOption(const char* entry, int32_t fallback) {
   return profileOption ? profileOption(entry, fallback) : fallback;
 }
+
+bool UI_GENERATE_HOST::AskSigningPassword(std::string* password) {
+  return ::AskSigningPassword(parent_, password);
+}

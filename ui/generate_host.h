@@ -36,6 +36,7 @@ class UI_GENERATE_HOST : public GENERATE_HOST {
   int32_t Progress(int32_t kind, int32_t value) override;
   void EndProgress() override;
   int32_t ProfileOption(const char* entry, int32_t fallback) override;
+  bool AskSigningPassword(std::string* password) override;
 
  private:
   CWnd* parent_;
