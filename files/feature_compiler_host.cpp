@@ -338,6 +338,31 @@ NAMES DeriveNames(const FONT_INFO& info) {
   return n;
 }
 
+// The program with its /FontName replaced (the clear text of a PFA, or
+// the first segment of a PFB with its length); unchanged when it has none.
+std::vector<uint8_t> WithFontName(const std::vector<uint8_t>& program, const std::string& name) {
+  const bool pfb = program.size() >= 6 && program[0] == 0x80 && program[1] == 0x01;
+  const size_t start = pfb ? 6 : 0;
+  const size_t segment = pfb ? size_t(program[2]) | size_t(program[3]) << 8 | size_t(program[4]) << 16 |
+                                   size_t(program[5]) << 24
+                             : program.size();
+  if (start + segment > program.size()) return program;
+  const std::string_view text(reinterpret_cast<const char*>(program.data()) + start, segment);
+  const size_t key = text.find("/FontName /");
+  if (key == std::string_view::npos) return program;
+  const size_t begin = key + 11;
+  size_t end = begin;
+  while (end < text.size() && uint8_t(text[end]) > 32 && text[end] != '/') ++end;
+  std::vector<uint8_t> out(program.begin(), program.begin() + long(start + begin));
+  out.insert(out.end(), name.begin(), name.end());
+  out.insert(out.end(), program.begin() + long(start + end), program.end());
+  if (pfb) {
+    const size_t length = segment - (end - begin) + name.size();
+    for (int k = 0; k < 4; ++k) out[2 + size_t(k)] = uint8_t(length >> (8 * k));
+  }
+  return out;
+}
+
 }  // namespace
 
 uint32_t CompilerResultTextId(int32_t result) {
@@ -676,15 +701,25 @@ std::string FontMenuNameDatabase(const FONT& font, const std::string& postScript
 int32_t BuildOpenTypeFont(const FONT& font, const OTF_BUILD_REQUEST& request, COMPILER_RUN& run,
                           std::vector<uint8_t>* result) {
   result->clear();
-  const std::string program = ProgramOf(run);
-  if (program.empty()) {
+  const std::string compiler = ProgramOf(run);
+  if (compiler.empty()) {
     if (run.report) run.report(2, std::string(GetStringText(kTextCompilerMissing)));
     return kCompilerMissing;
   }
   const bool pfb = request.type1.size() >= 2 && request.type1[0] == 0x80 && request.type1[1] == 0x01;
   const bool pfa = request.type1.size() >= 2 && request.type1[0] == '%' && request.type1[1] == '!';
-  const std::string postScriptName = Type1FontName(request.type1);
+  std::string postScriptName = Type1FontName(request.type1);
   if ((!pfb && !pfa) || postScriptName.empty()) return kCompilerBadInput;
+  // A font without a PostScript name of its own gets the one the names
+  // derive, in the program as in the menu names.
+  std::vector<uint8_t> program = request.type1;
+  if (Text(font.info.font_name) == nullptr) {
+    const std::string derived = DeriveNames(font.info).postScript;
+    if (!derived.empty() && derived != postScriptName) {
+      program = WithFontName(program, derived);
+      postScriptName = Type1FontName(program);
+    }
+  }
 
   std::string features;
   if (!request.features.empty()) {
@@ -707,12 +742,12 @@ int32_t BuildOpenTypeFont(const FONT& font, const OTF_BUILD_REQUEST& request, CO
   const std::string logPath = folder.File("messages.txt");
   const std::string order = GlyphOrderDatabase(font, request.order);
   const std::string menu = FontMenuNameDatabase(font, postScriptName);
-  if (!WriteWholeFile(fontPath, request.type1.data(), request.type1.size()) ||
+  if (!WriteWholeFile(fontPath, program.data(), program.size()) ||
       !WriteWholeFile(featurePath, features.data(), features.size()) ||
       !WriteWholeFile(orderPath, order.data(), order.size()) || !WriteWholeFile(menuPath, menu.data(), menu.size()))
     return kCompilerNoFolder;
 
-  std::vector<std::string> argv = {program, "-f", fontPath, "-o", outputPath, "-ff", featurePath, "-gf", orderPath,
+  std::vector<std::string> argv = {compiler, "-f", fontPath, "-o", outputPath, "-ff", featurePath, "-gf", orderPath,
                                    "-mf", menuPath, "-overrideMenuNames", "-osv", "3"};
   if (request.release) argv.push_back("-r");
   argv.push_back(request.subroutinize ? "-S" : "-nS");
