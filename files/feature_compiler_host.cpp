@@ -292,6 +292,13 @@ std::string FeatureString(const std::string& cp1252, bool windows) {
   return out + "\"";
 }
 
+// A value the compiler maps: a character, not a surrogate or noncharacter
+// (0xFFFF also marks a glyph without a value).
+bool UsableUnicode(int32_t u) {
+  return u > 0 && u <= 0x10FFFF && !(u >= 0xD800 && u <= 0xDFFF) && (u & 0xFFFE) != 0xFFFE &&
+         !(u >= 0xFDD0 && u <= 0xFDEF);
+}
+
 int32_t Scaled(double value, double scale) { return int32_t(std::ceil(value * scale - 0.5)); }
 
 const char* Text(const char* text) { return (text != nullptr && text[0] != 0) ? text : nullptr; }
@@ -676,7 +683,7 @@ std::string GlyphOrderDatabase(const FONT& font, const std::vector<int32_t>& ord
     if (!seen.insert(name).second) return;
     out += name + "\t" + name;
     const int32_t unicode = glyph->GetUnicode(0);
-    if (unicode > 0 && unicode <= 0x10FFFF && !(unicode >= 0xD800 && unicode <= 0xDFFF))
+    if (UsableUnicode(unicode))
       out += unicode <= 0xFFFF ? "\tuni" + Hex(uint32_t(unicode), 4) : "\tu" + Hex(uint32_t(unicode), 5);
     out += "\n";
   };
@@ -941,7 +948,7 @@ int32_t FEATURE_COMPILE::Compile(const std::string& features, COMPILE_RESULT* re
   for (size_t i = 0; i < names_.size(); ++i) {
     order += names_[i] + "\t" + names_[i];
     const int32_t u = unicodes_[i];
-    if (u > 0 && u <= 0x10FFFF && !(u >= 0xD800 && u <= 0xDFFF))
+    if (UsableUnicode(u))
       order += u <= 0xFFFF ? "\tuni" + Hex(uint32_t(u), 4) : "\tu" + Hex(uint32_t(u), 5);
     order += "\n";
   }
@@ -954,7 +961,7 @@ int32_t FEATURE_COMPILE::Compile(const std::string& features, COMPILE_RESULT* re
       !WriteWholeFile(orderPath, order.data(), order.size()))
     return kCompilerNoFolder;
   const std::vector<std::string> argv = {program, "-f", fontPath, "-o", outputPath, "-ff", featurePath,
-                                         "-gf", orderPath, "-nS", "-shw"};
+                                         "-gf", orderPath, "-ga", "-nS", "-shw"};
   const int32_t ran = RunChild(argv, folder.Path(), logPath, run);
   bool fatal = false;
   ReportLog(logPath, run, &fatal);
