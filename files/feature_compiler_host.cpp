@@ -24,6 +24,7 @@
 #include "model/font/name_record.h"
 #include "model/font/style_words.h"
 #include "model/glyph/glyph.h"
+#include "model/layout/ot_data.h"
 #include "model/options/hinting_params.h"
 #include "model/options/options.h"
 #include "platform/core/file_helpers.h"
@@ -999,8 +1000,7 @@ bool HOSTED_FEATURE_COMPILER::Compile(const FONT& font, const std::string& featu
 }
 
 std::vector<uint8_t> HOSTED_FEATURE_COMPILER::BuildGDEF(const FONT& font, const int32_t* order, int32_t glyphCount) {
-  (void)font, (void)order, (void)glyphCount;
-  return {};
+  return OT_DATA::BuildGDEF(&font, 5, order, glyphCount);
 }
 
 void InstallHostedFeatureCompiler() {

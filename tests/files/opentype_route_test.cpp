@@ -399,3 +399,33 @@ TEST_F(OpenTypeRoute, TrueTypeWithFeatures) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Type 1 font opened with OTGenerate on gets the default feature texts;
+// with it off it gets none.
+TEST(DefaultFeaturesOnOpen, Type1Font) {
+  const char* path = "/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb";
+  ASSERT_TRUE(std::filesystem::exists(path));
+  for (int32_t option : {0, 1}) {
+    SCOPED_TRACE(option);
+    OptionsGuard options;
+    GlobalOptions().OTGenerate = option;
+    FONT_LIST list;
+    int32_t code = 1;
+    std::unique_ptr<FONT> font(list.OpenFile(path, &code));
+    ASSERT_NE(font, nullptr);
+    const int32_t texts = font->layout != nullptr ? font->layout->feature_texts.count : 0;
+    if (option == 0) {
+      EXPECT_EQ(texts, 0);
+      continue;
+    }
+    ASSERT_GT(texts, 0);
+    std::string all;
+    font->layout->WriteFeaturesWithTag(all, "");
+    EXPECT_NE(all.find("feature cpsp"), std::string::npos);
+    EXPECT_NE(all.find(" sub f i by fi;"), std::string::npos);
+  }
+}
+
+}  // namespace
