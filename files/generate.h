@@ -114,6 +114,16 @@ class GENERATE_HOST {
   // The password of the signing key, asked each time it is needed (never
   // kept): false when the user cancelled.
   virtual bool AskSigningPassword(std::string* password) { (void)password; return false; }
+  // The Type 1 Export Terminal on the writer's open-dictionary and private
+  // texts: 0 to write the edited texts, -1 to cancel the export, anything
+  // else to write them as they were.
+  virtual int32_t Type1Terminal(std::string* openText, std::string* privateText) {
+    (void)openText, (void)privateText;
+    return 1;
+  }
+  // The encoding question of Type 1 output: false when cancelled, else true
+  // with *msCharset set by the answer.
+  virtual bool AskType1Encoding(uint16_t* msCharset) { (void)msCharset; return true; }
 };
 
 // Installs the host (null: none); answers the one before. The caller keeps

@@ -8,6 +8,7 @@
 #include "ui/export_dialogs.h"
 #include "ui/msg_dialogs.h"
 #include "ui/progress.h"
+#include "ui/type1_export_dialogs.h"
 
 namespace {
 
@@ -154,3 +155,9 @@ int32_t UI_GENERATE_HOST::ProfileOption(const char* entry, int32_t fallback) {
 bool UI_GENERATE_HOST::AskSigningPassword(std::string* password) {
   return ::AskSigningPassword(parent_, password);
 }
+
+int32_t UI_GENERATE_HOST::Type1Terminal(std::string* openText, std::string* privateText) {
+  return RunType1Terminal(parent_, openText, privateText);
+}
+
+bool UI_GENERATE_HOST::AskType1Encoding(uint16_t* msCharset) { return RunEncodingExport(parent_, msCharset); }

@@ -37,6 +37,8 @@ class UI_GENERATE_HOST : public GENERATE_HOST {
   void EndProgress() override;
   int32_t ProfileOption(const char* entry, int32_t fallback) override;
   bool AskSigningPassword(std::string* password) override;
+  int32_t Type1Terminal(std::string* openText, std::string* privateText) override;
+  bool AskType1Encoding(uint16_t* msCharset) override;
 
  private:
   CWnd* parent_;

@@ -19,11 +19,13 @@
 #include "files/feature_compiler_host.h"
 #include "files/font_list.h"
 #include "files/generate.h"
+#include "files/type1_route.h"
 #include "model/base/strings.h"
 #include "model/font/font.h"
 #include "model/font/tt_custom_table.h"
 #include "model/glyph/glyph.h"
 #include "model/layout/ot_data.h"
+#include "model/options/hinting_params.h"
 #include "model/options/options.h"
 #include "platform/core/messages.h"
 #include "platform/core/window.h"
@@ -426,6 +428,156 @@ TEST(DefaultFeaturesOnOpen, Type1Font) {
     EXPECT_NE(all.find("feature cpsp"), std::string::npos);
     EXPECT_NE(all.find(" sub f i by fi;"), std::string::npos);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A generation host that records the Type 1 questions and answers them.
+class TYPE1_HOST : public GENERATE_HOST {
+ public:
+  int32_t terminalAnswer = 0;
+  std::string openAddition, privateAddition;
+  bool encodingOk = true;
+  uint16_t encodingAnswer = 2;
+  std::vector<std::string> asked;
+
+  int32_t Type1Terminal(std::string* openText, std::string* privateText) override {
+    asked.push_back("terminal");
+    seenOpen = *openText;
+    *openText += openAddition;
+    *privateText += privateAddition;
+    return terminalAnswer;
+  }
+  bool AskType1Encoding(uint16_t* msCharset) override {
+    asked.push_back("encoding");
+    if (encodingOk) *msCharset = encodingAnswer;
+    return encodingOk;
+  }
+  std::string seenOpen;
+};
+
+// Installs the host and the Type 1 routes for the life of the guard.
+class HOST_SET {
+ public:
+  explicit HOST_SET(GENERATE_HOST* host) : before_(SetGenerateHost(host)) {
+    for (int32_t format : {kFormatType1Binary, kFormatType1Hex})
+      routes_.push_back(RegisterGenerateRoute(format, [](GENERATE_JOB& job) { return GenerateType1(job); }));
+  }
+  ~HOST_SET() {
+    SetGenerateHost(before_);
+    RegisterGenerateRoute(kFormatType1Binary, routes_[0]);
+    RegisterGenerateRoute(kFormatType1Hex, routes_[1]);
+  }
+
+ private:
+  GENERATE_HOST* before_;
+  std::vector<GENERATE_ROUTE> routes_;
+};
+
+std::unique_ptr<FONT> TerminalFont() {
+  auto font = LigatureFont();
+  if (font->hinting_params == nullptr) font->hinting_params = new HINTING_PARAMS();
+  font->hinting_params->FromOptions(GlobalOptions());
+  font->hinting_params->T1Terminal = 1;
+  font->export_flags |= 1;
+  return font;
+}
+
+// Edits made in the terminal reach the written program, in the clear part
+// and in the encrypted private part; a cancel there keeps the old target;
+// a silent generation shows neither dialog.
+TEST(Type1ExportDialogs, TerminalEditsReachTheProgram) {
+  OptionsGuard options;
+  GlobalOptions().T1Terminal = 1;
+  TempFolder folder;
+  const std::string target = folder.Path() + "font.pfb";
+  auto font = TerminalFont();
+  TYPE1_HOST host;
+  HOST_SET set(&host);
+  FONT_LIST list;
+  list.interactive = 1;
+  host.openAddition = "/EditedKey (in the clear part) def\r";
+  host.privateAddition = "/EditedPrivateKey 12345 def\r";
+  ASSERT_EQ(GenerateFont(&list, font.get(), target.c_str(), 0, kFormatType1Binary, -1), kGenerateOk);
+  EXPECT_EQ(host.asked, std::vector<std::string>{"terminal"});
+  EXPECT_NE(host.seenOpen.find("/FontName"), std::string::npos);
+  EXPECT_NE(ReadFile(target).find("/EditedKey (in the clear part) def"), std::string::npos);
+  const std::string disassembled = folder.Path() + "font.txt";
+  ASSERT_EQ(test_run::RunProgram({"t1disasm", target, disassembled}).status, 0);
+  EXPECT_NE(ReadFile(disassembled).find("/EditedPrivateKey 12345 def"), std::string::npos);
+
+  // Cancel Export.
+  WriteFile(target, "old");
+  host.terminalAnswer = -1;
+  EXPECT_EQ(GenerateFont(&list, font.get(), target.c_str(), 0, kFormatType1Binary, -1), kGenerateCancelled);
+  EXPECT_EQ(ReadFile(target), "old");
+
+  // Not interactive: no dialog, the program as the writer made it.
+  host.asked.clear();
+  list.interactive = 0;
+  ASSERT_EQ(GenerateFont(&list, font.get(), target.c_str(), 0, kFormatType1Binary, -1), kGenerateOk);
+  EXPECT_TRUE(host.asked.empty());
+  EXPECT_EQ(ReadFile(target).find("/EditedKey"), std::string::npos);
+}
+
+// The encoding question: asked only interactively, for an encoding choice
+// other than StandardEncoding, a font shown through an encoding other than
+// 1, 2 and 8, and MS character set 0; its answer sets the character set of
+// the generation's font; Cancel ends with -128.
+TEST(Type1ExportDialogs, EncodingQuestionSetsTheCharacterSet) {
+  struct Case {
+    const char* name;
+    bool interactive;
+    uint32_t flags;
+    int32_t encodingId;
+    uint16_t charset;
+    bool ok;
+    int32_t result;
+    bool asked;
+    uint16_t charsetAfter;
+  };
+  const Case cases[] = {
+      {"asked, Symbol", true, 0, 5, 0, true, kGenerateOk, true, 2},
+      {"asked, cancelled", true, 3, 5, 0, false, kGenerateCancelled, true, 0},
+      {"StandardEncoding", true, 1, 5, 0, true, kGenerateOk, false, 0},
+      {"a standard encoding shown", true, 0, 2, 0, true, kGenerateOk, false, 0},
+      {"character set already set", true, 0, 5, 204, true, kGenerateOk, false, 204},
+      {"silent", false, 0, 5, 0, true, kGenerateOk, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto font = LigatureFont();
+    font->encoding_id = c.encodingId;
+    font->info.ms_charset = c.charset;
+    TYPE1_HOST host;
+    host.encodingOk = c.ok;
+    GENERATE_JOB job;
+    job.font = font.get();
+    job.interactive = c.interactive;
+    job.host = &host;
+    EXPECT_EQ(AskType1EncodingQuestion(job, font.get(), c.flags), c.result);
+    EXPECT_EQ(host.asked.empty(), !c.asked);
+    EXPECT_EQ(font->info.ms_charset, c.charsetAfter);
+  }
+  // Through the route: the user's font keeps its character set, a cancel
+  // keeps the old target.
+  TempFolder folder;
+  const std::string target = folder.Path() + "font.pfa";
+  auto font = LigatureFont();
+  font->encoding_id = 5;
+  TYPE1_HOST host;
+  HOST_SET set(&host);
+  FONT_LIST list;
+  list.interactive = 1;
+  ASSERT_EQ(GenerateFont(&list, font.get(), target.c_str(), 0, kFormatType1Hex, -1), kGenerateOk);
+  EXPECT_EQ(host.asked, std::vector<std::string>{"encoding"});
+  EXPECT_EQ(font->info.ms_charset, 0);
+  WriteFile(target, "old");
+  host.encodingOk = false;
+  EXPECT_EQ(GenerateFont(&list, font.get(), target.c_str(), 0, kFormatType1Hex, -1), kGenerateCancelled);
+  EXPECT_EQ(ReadFile(target), "old");
 }
 
 }  // namespace
