@@ -26,6 +26,7 @@
 #include "tests/app/app_test_support.h"
 #include "tests/support/run_program.h"
 #include "ui/font_install.h"
+#include "ui/type1_export_dialogs.h"
 
 namespace {
 
@@ -354,6 +355,14 @@ TEST_F(GenerateRealFont, FileGenerateFontAsOtfPassesTheSanitizer) {
 TEST_F(GenerateRealFont, FileGenerateFontAsPfbPassesT1disasmAndReadsBack) {
   if (!std::filesystem::exists(kDejaVuSans)) GTEST_SKIP() << "DejaVu Sans is not installed";
   const std::string target = fonts + "DejaVuSans-generated.pfb";
+  // The font's encoding is not a standard one: the encoding question is
+  // asked, and answered with "Do not make changes".
+  ModalAnswer encoding;
+  encoding.kind = "dialog";
+  encoding.templateId = IDD_ENCODING_EXPORT;
+  encoding.result = IDOK;
+  encoding.values = {{IDC_ENCODING_KEEP, "1"}};
+  PushModalAnswer(encoding);
   GenerateDejaVuSans(target);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(std::filesystem::exists(target));
