@@ -93,6 +93,18 @@ bool HasFeatureCode(const FONT& font) {
          (layout->feature_texts.count > 0 || (layout->prefix_text != nullptr && layout->prefix_text[0] != 0));
 }
 
+// A stored table the custom tables question lists (never the layout
+// tables, DSIG or EULA).
+bool OffersCustomTables(const FONT& font) {
+  for (int32_t i = 0; i < font.truetypetables.count; ++i) {
+    const TT_CUSTOM_TABLE* stored = font.truetypetables.data[i];
+    if (stored == nullptr) continue;
+    const std::string tag = TagText(stored->tag);
+    if (tag != "GPOS" && tag != "GSUB" && tag != "GDEF" && tag != "EULA" && tag != "DSIG") return true;
+  }
+  return false;
+}
+
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
@@ -129,8 +141,10 @@ std::vector<uint8_t> MergeOpenTypeTables(const OTF_MERGE_INPUT& input) {
     if (font != nullptr) {
       for (int32_t i = 0; i < font->truetypetables.count; ++i) {
         const TT_CUSTOM_TABLE* stored = font->truetypetables.data[i];
-        if (stored == nullptr || (stored->extra & 1) != 0) continue;
+        if (stored == nullptr) continue;
         const std::string tag = TagText(stored->tag);
+        // A skip mark never keeps out the licence table.
+        if ((stored->extra & 1) != 0 && tag != "EULA") continue;
         if (tag == "GDEF" || tag == "GPOS" || tag == "GSUB" || tag == "DSIG") continue;
         keep.emplace_back(stored->data, stored->data + std::max(0, stored->size));
         PutTable(set, tag.c_str(), keep.back());
@@ -198,6 +212,11 @@ int32_t GenerateOpenTypeFont(GENERATE_JOB& job) {
   if (ask && p.TTEFontNames == 2 && user->ttinfo.fontnames.count == 0) {
     makeCurrent();
     if (host->AskEmptyNames() == 0) return kGenerateCancelled;
+  }
+
+  if (ask && options.TTEStoreTables && OffersCustomTables(*user)) {
+    makeCurrent();
+    host->AskCustomTables(user);
   }
 
   // ---- What goes into the feature file, or the stored tables ----

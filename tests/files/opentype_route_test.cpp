@@ -317,6 +317,7 @@ TEST_F(OpenTypeRoute, MergeTableSources) {
   const std::vector<uint8_t> storedGsub = {0, 1, 0, 0, 0, 10, 0, 12, 0, 14, 0, 0, 0, 0, 0, 0};
   store("ABCD", custom, 0);
   store("SKIP", custom, 1);
+  store("EULA", custom, 1);  // never kept out
   store("DSIG", custom, 0);
   store("GSUB", storedGsub, 0);
   const std::vector<uint8_t> kern = {0, 0, 0, 0};
@@ -353,6 +354,7 @@ TEST_F(OpenTypeRoute, MergeTableSources) {
     ASSERT_FALSE(merged.empty());
     EXPECT_EQ(TableOf(merged, "ABCD"), custom);
     EXPECT_TRUE(TableOf(merged, "SKIP").empty());
+    EXPECT_EQ(TableOf(merged, "EULA"), custom);
     EXPECT_NE(TableOf(merged, "DSIG"), custom);
     EXPECT_EQ(TableOf(merged, "GSUB"), c.gsub);
     EXPECT_EQ(TableOf(merged, "GPOS"), c.gpos);
