@@ -141,6 +141,8 @@ TEST(FeatureCompilerHost, FontValuesReachTheCompiledFont) {
   EXPECT_EQ(v["name4"], "My Sans Bold Italic");
   EXPECT_EQ(v["name6"], "MySans-BoldItalic");
   EXPECT_EQ(v["name0"], "Copyright \u201cQ\u201d");
+  // The values set in the compiled bytes keep the checksums right.
+  EXPECT_EQ(v["checksums"], "ok");
 
   // hhea from the typographic values when the stored hhea is empty.
   tt.hhea_ascender = tt.hhea_descender = 0;
@@ -169,6 +171,7 @@ TEST(FeatureCompilerHost, DerivedNamesAndSymbolRanges) {
   EXPECT_EQ(v["name6"], "Untitled");
   EXPECT_EQ(v["unicodeRanges"], "0,0,0,0");
   EXPECT_EQ(v["codePageRanges"], std::to_string(0x80000000u) + ",0");
+  EXPECT_EQ(v["checksums"], "ok");
 }
 
 TEST(FeatureCompilerHost, RevisionAndMessageForms) {

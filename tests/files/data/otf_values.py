@@ -8,6 +8,26 @@ import sys
 from fontTools.ttLib import TTFont
 
 
+def table_checksum(data):
+    data += b"\0" * ((4 - len(data) % 4) % 4)
+    return sum(struct.unpack(">%dL" % (len(data) // 4), data)) & 0xFFFFFFFF
+
+
+def checksums_hold(raw, offsets):
+    count = struct.unpack(">H", raw[4:6])[0]
+    for i in range(count):
+        tag, checksum, offset, length = struct.unpack(">4sIII", raw[12 + 16 * i:28 + 16 * i])
+        data = raw[offset:offset + length]
+        if tag == b"head":
+            data = data[:8] + b"\0\0\0\0" + data[12:]
+        if table_checksum(data) != checksum:
+            return False
+    head = offsets["head"][0]
+    adjustment = struct.unpack(">I", raw[head + 8:head + 12])[0]
+    whole = table_checksum(raw[:head + 8] + b"\0\0\0\0" + raw[head + 12:])
+    return (0xB1B0AFBA - whole) & 0xFFFFFFFF == adjustment
+
+
 def main(path):
     raw = open(path, "rb").read()
     count = struct.unpack(">H", raw[4:6])[0]
@@ -41,6 +61,7 @@ def main(path):
             out.append("name%d=%s" % (record.nameID, record.toUnicode()))
     out.append("tables=%s" % ",".join(sorted(font.keys())))
     out.append("glyphs=%d" % len(font.getGlyphOrder()))
+    out.append("checksums=%s" % ("ok" if checksums_hold(raw, offsets) else "wrong"))
     print("\n".join(out))
 
 
