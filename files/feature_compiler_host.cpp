@@ -830,6 +830,12 @@ FEATURE_COMPILE::FEATURE_COMPILE(const FONT& font, const int32_t* order, int32_t
     // The compiler's glyph 0 is always .notdef; an unnamed or repeated
     // glyph keeps its place under a made-up name.
     if (i == 0) name = ".notdef";
+    // A name the program text cannot carry as one token keeps its place
+    // under a made-up name too.
+    bool token = name.size() <= 63;
+    for (char c : name)
+      if (uint8_t(c) <= 32 || uint8_t(c) >= 127 || std::strchr("[](){}<>/%", c) != nullptr) token = false;
+    if (!token) name.clear();
     if (name.empty() || seen.count(name) != 0) name = "glyph" + Number(i);
     seen.insert(name);
     names_.push_back(name);

@@ -308,6 +308,15 @@ TEST(FeatureCompilerHost, LayoutOnlyCompile) {
   EXPECT_EQ(compile.GlyphCount(), 9);
   ASSERT_EQ(compile.Compile(extra, &result, false, run), 1);
   EXPECT_GT(result.gsub.size(), 10u);
+
+  // Names the program text cannot carry keep their places under made-up
+  // names: the stub still compiles.
+  font->GetGlyph(5)->SetName("A(x)", 0);
+  font->GetGlyph(6)->SetName("V V", 0);
+  FEATURE_COMPILE odd(*font, order, 8);
+  ASSERT_EQ(odd.Compile("languagesystem DFLT dflt;\nfeature liga { sub f i by f_i; } liga;\n", &result, false, run),
+            1);
+  EXPECT_GT(result.gsub.size(), 10u);
 }
 
 // Without the compiler, or when the run is cancelled, nothing is made and
