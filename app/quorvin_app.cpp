@@ -25,6 +25,8 @@
 #include "files/project_file.h"
 #include "files/encoding_list.h"
 #include "files/name_table_file.h"
+#include "files/feature_compiler_host.h"
+#include "files/opentype_route.h"
 #include "files/type1_route.h"
 #include "model/base/read_error.h"
 #include "model/base/strings.h"
@@ -170,6 +172,10 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
   RegisterType1Routes();
   // ... and projects through theirs.
   RegisterProjectRoute();
+  // OpenType fonts and the TrueType generation's features go through the
+  // feature compiler's host.
+  RegisterOpenTypeRoute();
+  InstallHostedFeatureCompiler();
   SetLastFolderProfile(&profile_.Store(), AppProfile::kApplicationKey);
   SetFontInstallProfile(&profile_.Store(), AppProfile::kApplicationKey);
   SetGlyphWindowProfile(&profile_.Store(), AppProfile::kApplicationKey);

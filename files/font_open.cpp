@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "files/font_list.h"
+#include "model/layout/default_features.h"
 #include "files/native/vfb_font.h"
 #include "files/native/vfb_reader.h"
 #include "formats/opentype/otf_font.h"
@@ -258,6 +259,7 @@ FONT* ReadType1(T1_READER& reader, int32_t* code, READ_ERROR* reason, std::vecto
   font->MapEncoding();
   const OPTIONS& options = GlobalOptions();
   if (options.T1Unicode) font->GenerateUnicode(0, nullptr);
+  if (options.OTGenerate) BuildDefaultFeatures(font.get());
   if (options.T1Decompose)
     for (int32_t i = 0; i < font->GlyphCount(); ++i)
       if (GLYPH* glyph = font->GetGlyph(i)) glyph->Decompose(font->glyphs, 7);

@@ -38,6 +38,7 @@ constexpr uint32_t kTextWriteFailed = 64142;
 constexpr uint32_t kTextReplaceFailed = 64143;
 constexpr uint32_t kTextLinked = 64144;
 constexpr uint32_t kTextNotSigned = 63757;  // "The font was written but not signed."
+constexpr uint32_t kTextCompileFailed = 63707;
 constexpr uint32_t kTextNotWritten = 64145;
 constexpr uint32_t kTextReadOnly = 1511;
 
@@ -96,6 +97,7 @@ uint32_t GenerateResultTextId(int32_t result) {
     case kGenerateReplaceFailed: return kTextReplaceFailed;
     case kGenerateTargetLinked: return kTextLinked;
     case kGenerateNotSigned: return kTextNotSigned;
+    case kGenerateCompileFailed: return kTextCompileFailed;
     default: return 0;
   }
 }

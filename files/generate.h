@@ -58,9 +58,10 @@ constexpr int32_t kGenerateNoTemporary = -130;     // no temporary file could be
 constexpr int32_t kGenerateWriteFailed = -131;     // the writer failed, or writing or syncing the file
 constexpr int32_t kGenerateReplaceFailed = -132;   // the written file could not replace the target
 constexpr int32_t kGenerateTargetLinked = -133;    // the target has other hard links; not replaced
+constexpr int32_t kGenerateCompileFailed = -134;   // the feature compiler or the merge failed
 // The font was written, but signing was asked for and not done: the target
 // holds the unsigned font.
-constexpr int32_t kGenerateNotSigned = -134;
+constexpr int32_t kGenerateNotSigned = -135;
 
 // The string-table text that says what a negative answer means (0 for
 // kGenerateOk and for the answers a question gave).
@@ -125,6 +126,19 @@ class GENERATE_HOST {
     (void)index, (void)rect, (void)state;
     return false;
   }
+  // The password of the signing key, asked each time it is needed (never
+  // kept): false when the user cancelled.
+  virtual bool AskSigningPassword(std::string* password) { (void)password; return false; }
+  // The Type 1 Export Terminal on the writer's open-dictionary and private
+  // texts: 0 to write the edited texts, -1 to cancel the export, anything
+  // else to write them as they were.
+  virtual int32_t Type1Terminal(std::string* openText, std::string* privateText) {
+    (void)openText, (void)privateText;
+    return 1;
+  }
+  // The encoding question of Type 1 output: false when cancelled, else true
+  // with *msCharset set by the answer.
+  virtual bool AskType1Encoding(uint16_t* msCharset) { (void)msCharset; return true; }
 };
 
 // Installs the host (null: none); answers the one before. The caller keeps

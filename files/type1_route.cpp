@@ -27,6 +27,18 @@ uint32_t Type1WriteFlags(const GENERATE_JOB& job, int32_t openContoursAnswer) {
   return flags;
 }
 
+int32_t AskType1EncodingQuestion(GENERATE_JOB& job, FONT* font, uint32_t flags) {
+  if (!job.interactive || job.host == nullptr || font == nullptr) return kGenerateOk;
+  if ((flags & kT1EncodingChoice) == 1 || font->info.ms_charset != 0) return kGenerateOk;
+  const int32_t id = job.font != nullptr ? job.font->encoding_id : font->encoding_id;
+  if (id == 1 || id == 2 || id == 8) return kGenerateOk;
+  if (job.index >= 0) job.host->MakeCurrent(job.index);
+  uint16_t charset = font->info.ms_charset;
+  if (!job.host->AskType1Encoding(&charset)) return kGenerateCancelled;
+  font->info.ms_charset = charset;
+  return kGenerateOk;
+}
+
 int32_t GenerateType1(GENERATE_JOB& job, uint32_t* messageId) {
   if (messageId != nullptr) *messageId = 0;
   if (job.font == nullptr) return kGenerateNoFont;
@@ -42,7 +54,27 @@ int32_t GenerateType1(GENERATE_JOB& job, uint32_t* messageId) {
   std::unique_ptr<FONT> copy = CopyFontForGeneration(*job.font);
   FONT* font = copy != nullptr ? copy.get() : job.font;
   if (copy != nullptr && font->info.italic_angle == 0 && (font->info.font_style & 1)) font->info.italic_angle = -12.0;
+  // The answer holds for this generation only: the user's font gets its
+  // character set back when the write used it directly.
+  const uint16_t charsetBefore = font->info.ms_charset;
+  struct RESTORE {
+    FONT* font;
+    uint16_t charset;
+    bool own;
+    ~RESTORE() {
+      if (own) font->info.ms_charset = charset;
+    }
+  } restore{font, charsetBefore, copy == nullptr};
+  if (AskType1EncodingQuestion(job, font, flags) != kGenerateOk) return kGenerateCancelled;
   T1ESTREAM stream(job.format == kFormatType1Hex);
+  if (job.interactive && job.host != nullptr && job.params.T1Terminal) {
+    GENERATE_HOST* host = job.host;
+    stream.terminal = [host](T1_TERMINAL_TEXTS& texts) -> int32_t {
+      texts.new_public_text = texts.public_text;
+      texts.new_private_text = texts.private_text;
+      return host->Type1Terminal(&texts.new_public_text, &texts.new_private_text);
+    };
+  }
   const T1_WRITE_PROGRESS progress = [&job](int32_t kind, intptr_t data) -> int32_t {
     if (kind == 1) return job.Report(1, int32_t(data));
     if (kind == 2) {

@@ -19,5 +19,12 @@ uint32_t Type1WriteFlags(const GENERATE_JOB& job, int32_t openContoursAnswer);
 // success), or the dispatcher's code of a file that could not be replaced.
 int32_t GenerateType1(GENERATE_JOB& job, uint32_t* messageId = nullptr);
 
+// The encoding question, asked only interactively when the write flags'
+// encoding choice is not StandardEncoding, the font is shown through an
+// encoding other than 1, 2 and 8 and its MS character set is 0: the answer
+// is put into font's MS character set (the generation's copy). kGenerateOk,
+// or kGenerateCancelled when the question was cancelled.
+int32_t AskType1EncodingQuestion(GENERATE_JOB& job, FONT* font, uint32_t flags);
+
 // Installs the route for codes 1 and 2.
 void RegisterType1Routes();

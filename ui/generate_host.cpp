@@ -10,6 +10,7 @@
 #include "ui/export_dialogs.h"
 #include "ui/msg_dialogs.h"
 #include "ui/progress.h"
+#include "ui/type1_export_dialogs.h"
 
 namespace {
 
@@ -187,3 +188,9 @@ bool UI_GENERATE_HOST::FontWindowPlace(int32_t index, int32_t rect[4], int32_t* 
   *state = ::IsIconic(window) ? 1 : ::IsZoomed(window) ? 2 : 0;
   return true;
 }
+
+int32_t UI_GENERATE_HOST::Type1Terminal(std::string* openText, std::string* privateText) {
+  return RunType1Terminal(parent_, openText, privateText);
+}
+
+bool UI_GENERATE_HOST::AskType1Encoding(uint16_t* msCharset) { return RunEncodingExport(parent_, msCharset); }

@@ -40,6 +40,8 @@ class UI_GENERATE_HOST : public GENERATE_HOST {
   void ShowMessage(uint32_t textId) override;
   bool AskReplaceFile(const char* path) override;
   bool FontWindowPlace(int32_t index, int32_t rect[4], int32_t* state) override;
+  int32_t Type1Terminal(std::string* openText, std::string* privateText) override;
+  bool AskType1Encoding(uint16_t* msCharset) override;
 
  private:
   CWnd* parent_;

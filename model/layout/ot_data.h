@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/containers/exarray.h"
 #include "model/layout/ot_buffer.h"
@@ -166,6 +167,15 @@ class OT_DATA : public OT_BUFFER {
   // names, or by their tags without it. Numbers the context lists (each
   // list's context_group) as it goes; nothing else changes.
   void WriteVOLT(std::string& out, const FONT* font, OT_TAG_NAMER names = nullptr);
+
+  // ---- GDEF from the glyphs' layout records (ot_gdef.cpp) ----
+  // A GDEF table, version 1.0 with a 12-byte header, of the glyphs' layout
+  // classes (parts bit 1: a class definition of format 2) and ligature
+  // carets (bit 4: a caret list); glyph ids are the order's indexes
+  // (order[i] the font glyph of id i; null: the font's indexes). Empty
+  // when there is nothing to write, without a font or with no part asked.
+  static std::vector<uint8_t> BuildGDEF(const FONT* font, int32_t parts, const int32_t* order = nullptr,
+                                        int32_t count = 0);
 
  private:
   void DeleteFeatureTexts();

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/main_frame.h"
+#include "files/feature_compiler_host.h"
 #include "files/font_list.h"
 #include "files/generate.h"
 #include "formats/type1/t1_reader.h"
@@ -24,6 +26,7 @@
 #include "tests/app/app_test_support.h"
 #include "tests/support/run_program.h"
 #include "ui/font_install.h"
+#include "ui/type1_export_dialogs.h"
 
 namespace {
 
@@ -334,9 +337,32 @@ TEST_F(GenerateRealFont, FileGenerateFontWritesDejaVuSansThatPassesTheSanitizer)
   EXPECT_EQ(checked.status, 0) << checked.out;
 }
 
+TEST_F(GenerateRealFont, FileGenerateFontAsOtfPassesTheSanitizer) {
+  if (!std::filesystem::exists(kDejaVuSans)) GTEST_SKIP() << "DejaVu Sans is not installed";
+  if (FindFeatureCompilerProgram().empty()) GTEST_SKIP() << "makeotfexe is not installed";
+  const std::string target = fonts + "DejaVuSans-generated.otf";
+  GenerateDejaVuSans(target);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(std::filesystem::exists(target));
+  const test_run::RunResult checked = test_run::RunProgram({"ots-sanitize", target});
+  EXPECT_EQ(checked.status, 0) << checked.out;
+  std::ifstream file(target, std::ios::binary);
+  char tag[4] = {};
+  file.read(tag, 4);
+  EXPECT_EQ(std::string(tag, 4), "OTTO");
+}
+
 TEST_F(GenerateRealFont, FileGenerateFontAsPfbPassesT1disasmAndReadsBack) {
   if (!std::filesystem::exists(kDejaVuSans)) GTEST_SKIP() << "DejaVu Sans is not installed";
   const std::string target = fonts + "DejaVuSans-generated.pfb";
+  // The font's encoding is not a standard one: the encoding question is
+  // asked, and answered with "Do not make changes".
+  ModalAnswer encoding;
+  encoding.kind = "dialog";
+  encoding.templateId = IDD_ENCODING_EXPORT;
+  encoding.result = IDOK;
+  encoding.values = {{IDC_ENCODING_KEEP, "1"}};
+  PushModalAnswer(encoding);
   GenerateDejaVuSans(target);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(std::filesystem::exists(target));

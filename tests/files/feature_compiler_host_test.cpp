@@ -1,0 +1,357 @@
+// The feature compiler's host: the values it hands makeotfexe reach the
+// compiled font, includes stay inside their folders, messages and failures
+// come back as lines and codes, and the layout-only compile gives GSUB,
+// GPOS and the largest context.
+#include "files/feature_compiler_host.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/type1/t1_writer.h"
+#include "model/base/strings.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "model/options/options.h"
+#include "tests/model/font/font_measure_fixture.h"
+#include "tests/support/options_guard.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_files.h"
+
+namespace {
+
+using measure_test::AddBoxGlyph;
+using namespace test_files;
+
+bool HaveCompiler() { return !FindFeatureCompilerProgram().empty(); }
+
+// .notdef, space, f, i, f_i, A, V, acutecomb.
+std::unique_ptr<FONT> LigatureFont() {
+  auto font = measure_test::MakeFont(1);
+  AddBoxGlyph(*font, ".notdef", {{50, 0, 450, 700}}, 500);
+  AddBoxGlyph(*font, "space", {}, 250, 0x20);
+  AddBoxGlyph(*font, "f", {{50, 0, 250, 700}}, 300, 'f');
+  AddBoxGlyph(*font, "i", {{50, 0, 150, 500}}, 200, 'i');
+  AddBoxGlyph(*font, "f_i", {{50, 0, 450, 700}}, 500, 0xFB01);
+  AddBoxGlyph(*font, "A", {{10, 0, 590, 700}}, 600, 'A');
+  AddBoxGlyph(*font, "V", {{10, 0, 590, 700}}, 600, 'V');
+  AddBoxGlyph(*font, "acutecomb", {{-150, 600, -50, 750}}, 0, 0x301);
+  StrAssign(&font->info.family_name, "My Sans");
+  StrAssign(&font->info.style_name, "Bold Italic");
+  font->info.version_major = 2;
+  font->info.version_minor = 1000;
+  return font;
+}
+
+std::vector<uint8_t> Type1Of(FONT& font) {
+  T1ESTREAM stream(false);
+  EXPECT_EQ(stream.WriteFont(&font, kT1LongMatrix | kT1WriteFSType, nullptr), 1);
+  return stream.Bytes();
+}
+
+std::map<std::string, std::string> ValuesOf(const std::string& path) {
+  const test_run::RunResult run =
+      test_run::RunProgram({QUORVIN_PYTHON, QUORVIN_SOURCE_DIR "/tests/files/data/otf_values.py", path});
+  EXPECT_EQ(run.status, 0) << path;
+  std::map<std::string, std::string> values;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return values;
+}
+
+struct BUILT {
+  int32_t result = 0;
+  std::string path;
+  std::vector<std::string> lines;
+};
+
+BUILT Build(FONT& font, const TempFolder& folder, const std::string& features = std::string()) {
+  OTF_BUILD_REQUEST request;
+  request.type1 = Type1Of(font);
+  request.features = features;
+  COMPILER_RUN run;
+  BUILT built;
+  run.report = [&built](int32_t level, const std::string& text) {
+    built.lines.push_back(FormatCompilerMessage(level, text));
+  };
+  std::vector<uint8_t> bytes;
+  built.result = BuildOpenTypeFont(font, request, run, &bytes);
+  built.path = folder.Path() + "built.otf";
+  WriteFile(built.path, std::string(bytes.begin(), bytes.end()));
+  return built;
+}
+
+// The values of the font-wide steps in the compiled font: the revision's
+// minor part 1000 counted as 999 (65,469), names, weight and width, the
+// vertical metrics scaled to the font's units, the ranges as stored.
+TEST(FeatureCompilerHost, FontValuesReachTheCompiledFont) {
+  if (!HaveCompiler()) GTEST_SKIP() << "makeotfexe is not installed";
+  OptionsGuard options;
+  TempFolder folder;
+  GlobalOptions().TTESmartFontName = 0;
+  auto font = LigatureFont();
+  font->info.weight_code = 700;
+  StrAssign(&font->info.width, "Condensed");
+  StrAssign(&font->info.copyright, "Copyright \x93Q\x94");
+  std::memcpy(font->info.vendor, "QVRN", 4);
+  const uint8_t panose[10] = {2, 11, 6, 3, 3, 8, 4, 2, 2, 4};
+  std::memcpy(font->info.panose, panose, 10);
+  TT_INFO& tt = font->ttinfo;
+  tt.head_units_per_em = 2000;  // values stored for 2000 units, the font has 1000
+  tt.os2_s_typo_ascender = 1600;
+  tt.os2_s_typo_descender = -401;
+  tt.os2_s_typo_line_gap = 180;
+  tt.os2_us_win_ascent = 1900;
+  tt.os2_us_win_descent = 500;
+  tt.hhea_ascender = 1700;
+  tt.hhea_descender = -450;
+  tt.hhea_line_gap = 20;
+  tt.os2_fs_type = 8;
+  tt.os2_ul_unicode_range[0] = 0x80000003u;
+  tt.os2_ul_unicode_range[2] = 7;
+  tt.os2_ul_code_page_range1 = 0x20000001u;
+
+  BUILT built = Build(*font, folder);
+  ASSERT_EQ(built.result, kCompilerOk);
+  std::map<std::string, std::string> v = ValuesOf(built.path);
+  EXPECT_EQ(v["fontRevision"], std::to_string(2 * 65536 + 65469));
+  EXPECT_EQ(v["weight"], "700");
+  EXPECT_EQ(v["width"], "3");
+  EXPECT_EQ(v["fsType"], "8");
+  EXPECT_EQ(v["vendor"], "QVRN");
+  EXPECT_EQ(v["panose"], "2,11,6,3,3,8,4,2,2,4");
+  EXPECT_EQ(v["typo"], "800,-201,90");  // -200.5 less one half, rounded up
+  EXPECT_EQ(v["win"], "950,250");
+  EXPECT_EQ(v["hhea"], "850,-225,10");
+  EXPECT_EQ(v["unicodeRanges"], std::to_string(0x80000003u) + ",0,7,0");
+  EXPECT_EQ(v["codePageRanges"], std::to_string(0x20000001u) + ",0");
+  EXPECT_EQ(v["name1"], "My Sans");
+  EXPECT_EQ(v["name4"], "My Sans Bold Italic");
+  EXPECT_EQ(v["name6"], "MySans-BoldItalic");
+  EXPECT_EQ(v["name0"], "Copyright \u201cQ\u201d");
+  // The values set in the compiled bytes keep the checksums right.
+  EXPECT_EQ(v["checksums"], "ok");
+
+  // hhea from the typographic values when the stored hhea is empty.
+  tt.hhea_ascender = tt.hhea_descender = 0;
+  built = Build(*font, folder);
+  ASSERT_EQ(built.result, kCompilerOk);
+  EXPECT_EQ(ValuesOf(built.path)["hhea"], "800,-201,90");
+}
+
+// Names and ranges the steps derive: an unnamed font is "Untitled" in every
+// name; a symbol character set has code page bit 31 alone and no Unicode
+// ranges, whatever the font stores.
+TEST(FeatureCompilerHost, DerivedNamesAndSymbolRanges) {
+  if (!HaveCompiler()) GTEST_SKIP() << "makeotfexe is not installed";
+  TempFolder folder;
+  auto font = LigatureFont();
+  StrAssign(&font->info.family_name, nullptr);
+  StrAssign(&font->info.style_name, nullptr);
+  font->info.ms_charset = 2;
+  font->ttinfo.os2_ul_unicode_range[1] = 0xFF;
+  font->ttinfo.os2_ul_code_page_range1 = 1;
+  BUILT built = Build(*font, folder);
+  ASSERT_EQ(built.result, kCompilerOk);
+  std::map<std::string, std::string> v = ValuesOf(built.path);
+  EXPECT_EQ(v["name1"], "Untitled");
+  EXPECT_EQ(v["name4"], "Untitled");
+  EXPECT_EQ(v["name6"], "Untitled");
+  EXPECT_EQ(v["unicodeRanges"], "0,0,0,0");
+  EXPECT_EQ(v["codePageRanges"], std::to_string(0x80000000u) + ",0");
+  EXPECT_EQ(v["checksums"], "ok");
+}
+
+TEST(FeatureCompilerHost, RevisionAndMessageForms) {
+  struct RevisionCase {
+    int32_t major, minor;
+    uint32_t revision;
+  };
+  const RevisionCase revisions[] = {
+      {0, 0, 65536}, {1, 500, 65536 + 32767}, {3, 999, 3 * 65536 + 65469}, {1, 1000, 65536 + 65469}, {1, 1, 65536 + 66}};
+  for (const RevisionCase& c : revisions) {
+    SCOPED_TRACE(c.minor);
+    EXPECT_EQ(CompilerFontRevision(c.major, c.minor), c.revision);
+  }
+  struct LineCase {
+    const char* line;
+    int32_t level;
+    const char* text;
+  };
+  const LineCase lines[] = {
+      {"makeotfexe [NOTE] Wrote new font file 'x.otf'.", 0, "Wrote new font file 'x.otf'."},
+      {"makeotfexe [WARNING] unhinted <A>", 1, "unhinted <A>"},
+      {"makeotfexe [ERROR] <x.fea:3> syntax error", 2, "<x.fea:3> syntax error"},
+      {"makeotfexe [FATAL] aborting because of errors", 3, "aborting because of errors"},
+      {"a plain line with [NOTE] inside", -1, "a plain line with [NOTE] inside"},
+  };
+  for (const LineCase& c : lines) {
+    SCOPED_TRACE(c.line);
+    const COMPILER_MESSAGE m = ParseCompilerLine(c.line);
+    EXPECT_EQ(m.level, c.level);
+    EXPECT_EQ(m.text, c.text);
+  }
+  EXPECT_EQ(FormatCompilerMessage(3, "x"), "[FATAL] x");
+  EXPECT_EQ(FormatCompilerMessage(-1, "x"), "x");
+  // A long message is kept whole.
+  const std::string longText(5000, 'm');
+  EXPECT_EQ(ParseCompilerLine("makeotfexe [ERROR] " + longText).text, longText);
+}
+
+// Includes are resolved by the host, only below the font's folder and the
+// feature folder.
+TEST(FeatureCompilerHost, IncludesStayInTheirFolders) {
+  TempFolder top;
+  const std::string fontFolder = top.Path() + "font";
+  const std::string featureFolder = top.Path() + "features";
+  std::filesystem::create_directories(fontFolder + "/sub");
+  std::filesystem::create_directories(featureFolder);
+  WriteFile(fontFolder + "/kern.fea", "pos A V -50;");
+  WriteFile(fontFolder + "/sub/nested.fea", "include(../kern.fea);");
+  WriteFile(fontFolder + "/sub/inner.fea", "sub f i by f_i;");
+  WriteFile(featureFolder + "/shared.fea", "include(sub/inner.fea);");
+  WriteFile(top.Path() + "secret.txt", "SECRET");
+  std::filesystem::create_symlink(top.Path() + "secret.txt", fontFolder + "/link.fea");
+  WriteFile(fontFolder + "/self.fea", "include(self.fea);");
+  struct Case {
+    const char* text;
+    bool ok;
+    const char* contains;  // in the result, or in the problem
+  };
+  const Case cases[] = {
+      {"feature kern { include(kern.fea); } kern;", true, "pos A V -50;"},
+      {"feature kern { include ( kern.fea ) ; } kern;", true, "pos A V -50;"},
+      {"include(sub/inner.fea);", true, "sub f i by f_i;"},
+      // Found in the feature folder; its own include then found in the font's.
+      {"include(shared.fea);", true, "sub f i by f_i;"},
+      {"# include(/etc/passwd);\nsub a by b;", true, "# include(/etc/passwd);"},
+      {"name \"include(/etc/passwd)\";", true, "include(/etc/passwd)"},
+      {"include(/etc/passwd);", false, "absolute"},
+      {"include(../secret.txt);", false, ".."},
+      {"include(sub/nested.fea);", false, ".."},
+      {"include(link.fea);", false, "not found"},
+      {"include(missing.fea);", false, "not found"},
+      {"include(self.fea);", false, "32 deep"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string out = "unchanged", problem;
+    const bool ok = ResolveFeatureIncludes(c.text, {fontFolder, "", featureFolder}, &out, &problem);
+    EXPECT_EQ(ok, c.ok) << problem;
+    if (ok) {
+      EXPECT_NE(out.find(c.contains), std::string::npos) << out;
+      EXPECT_EQ(out.find("SECRET"), std::string::npos);
+    } else {
+      EXPECT_EQ(out, "unchanged");
+      EXPECT_NE(problem.find(c.contains), std::string::npos) << problem;
+    }
+  }
+}
+
+// A refused include stops a build before the compiler runs.
+TEST(FeatureCompilerHost, RefusedIncludeFailsTheBuild) {
+  TempFolder folder;
+  auto font = LigatureFont();
+  BUILT built = Build(*font, folder, "include(/etc/passwd);\n");
+  EXPECT_EQ(built.result, kCompilerIncludeRefused);
+  ASSERT_FALSE(built.lines.empty());
+  EXPECT_NE(built.lines[0].find("absolute"), std::string::npos);
+}
+
+// The layout-only compile: GSUB and GPOS from the stub font, the largest
+// context, and nothing at all for a null result or text without rules.
+TEST(FeatureCompilerHost, LayoutOnlyCompile) {
+  if (!HaveCompiler()) GTEST_SKIP() << "makeotfexe is not installed";
+  auto font = LigatureFont();
+  const int32_t order[] = {0, 1, 2, 3, 4, 5, 6, 7};
+  FEATURE_COMPILE compile(*font, order, 8);
+  COMPILER_RUN run;
+  std::vector<std::string> lines;
+  run.report = [&lines](int32_t level, const std::string& text) { lines.push_back(FormatCompilerMessage(level, text)); };
+  const std::string features =
+      "languagesystem DFLT dflt;\nfeature liga { sub f i by f_i; } liga;\n"
+      "feature kern { pos A V -80; } kern;\n"
+      "feature calt { sub A' V by V; } calt;\n";
+  EXPECT_EQ(compile.Compile(features, nullptr, false, run), 0);
+  COMPILE_RESULT result;
+  ASSERT_EQ(compile.Compile(features, &result, false, run), 1);
+  EXPECT_GT(result.gsub.size(), 10u);
+  EXPECT_GT(result.gpos.size(), 10u);
+  EXPECT_EQ(result.maxContext, 2);
+
+  COMPILE_RESULT empty;
+  ASSERT_EQ(compile.Compile("languagesystem DFLT dflt;\n", &empty, false, run), 1);
+  EXPECT_TRUE(empty.gsub.empty());
+  EXPECT_TRUE(empty.gpos.empty());
+  EXPECT_EQ(empty.maxContext, 0);
+
+  // A name the font lacks fails with the compiler's messages; an added
+  // glyph makes it known.
+  lines.clear();
+  const std::string extra = "languagesystem DFLT dflt;\nfeature liga { sub f f by f_f; } liga;\n";
+  EXPECT_EQ(compile.Compile(extra, &result, false, run), kCompilerFailed);
+  EXPECT_FALSE(lines.empty());
+  EXPECT_EQ(compile.AddGlyph("f_f"), 0);
+  EXPECT_EQ(compile.AddGlyph("f_f"), -1);
+  EXPECT_EQ(compile.GlyphCount(), 9);
+  ASSERT_EQ(compile.Compile(extra, &result, false, run), 1);
+  EXPECT_GT(result.gsub.size(), 10u);
+
+  // Names the program text cannot carry keep their places under made-up
+  // names: the stub still compiles.
+  font->GetGlyph(5)->SetName("A(x)", 0);
+  font->GetGlyph(6)->SetName("V V", 0);
+  FEATURE_COMPILE odd(*font, order, 8);
+  ASSERT_EQ(odd.Compile("languagesystem DFLT dflt;\nfeature liga { sub f i by f_i; } liga;\n", &result, false, run),
+            1);
+  EXPECT_GT(result.gsub.size(), 10u);
+}
+
+// Without the compiler, or when the run is cancelled, nothing is made and
+// the answer says why.
+TEST(FeatureCompilerHost, MissingCompilerAndCancel) {
+  TempFolder folder;
+  auto font = LigatureFont();
+  OTF_BUILD_REQUEST request;
+  request.type1 = Type1Of(*font);
+  std::vector<uint8_t> bytes = {1, 2, 3};
+  COMPILER_RUN missing;
+  missing.program = folder.Path() + "no-such-makeotfexe";
+  EXPECT_EQ(BuildOpenTypeFont(*font, request, missing, &bytes), kCompilerMissing);
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_NE(CompilerResultTextId(kCompilerMissing), 0u);
+
+  // A program that never ends is stopped by the cancel.
+  const std::string sleeper = folder.Path() + "sleeper";
+  WriteFile(sleeper, "#!/bin/sh\nexec sleep 30\n");
+  ::chmod(sleeper.c_str(), 0700);
+  COMPILER_RUN cancelled;
+  cancelled.program = sleeper;
+  int32_t polls = 0;
+  cancelled.cancel = [&polls] { return ++polls >= 3 ? 1 : 0; };
+  EXPECT_EQ(BuildOpenTypeFont(*font, request, cancelled, &bytes), kCompilerCancelled);
+  EXPECT_TRUE(bytes.empty());
+  COMPILER_RUN timed;
+  timed.program = sleeper;
+  timed.timeoutMs = 200;
+  EXPECT_EQ(BuildOpenTypeFont(*font, request, timed, &bytes), kCompilerCancelled);
+
+  // Not a Type 1 program.
+  request.type1 = {'x', 'y', 'z'};
+  COMPILER_RUN run;
+  if (HaveCompiler()) EXPECT_EQ(BuildOpenTypeFont(*font, request, run, &bytes), kCompilerBadInput);
+}
+
+}  // namespace
