@@ -38,6 +38,8 @@ class RUN_UNDO {
     saved_.emplace(index, std::move(s));
   }
 
+  bool IsSaved(int32_t index) const { return saved_.count(index) != 0; }
+
   // The glyph did not change after all: no undo record, no copy.
   void Unsave(int32_t index) {
     auto it = saved_.find(index);
@@ -93,6 +95,32 @@ int32_t PairValue(const GLYPH* g, int32_t right, int32_t master) {
   return g->kernValues->data[int64_t(pair) * g->kernValues->multiplicity + master];
 }
 
+// A glyph's kerning pairs, kept so that the state before a change can be
+// put back for the moment its undo record is taken.
+struct KERNING_STATE {
+  EXARRAY<int32_t> pairs;
+  std::unique_ptr<EXARRAY<int16_t>> values;
+
+  void Take(const GLYPH& g) {
+    pairs.Assign(&g.kernPairs);
+    values.reset();
+    if (g.kernValues != nullptr) {
+      values = std::make_unique<EXARRAY<int16_t>>(g.kernValues->multiplicity);
+      values->Assign(g.kernValues.get());
+    }
+  }
+  void Put(GLYPH& g) const {
+    g.kernPairs.Assign(&pairs);
+    if (values == nullptr) {
+      g.kernValues.reset();
+      return;
+    }
+    if (g.kernValues == nullptr || g.kernValues->multiplicity != values->multiplicity)
+      g.kernValues = std::make_unique<EXARRAY<int16_t>>(values->multiplicity);
+    g.kernValues->Assign(values.get());
+  }
+};
+
 bool Step(const SPACING_PROGRESS& progress, int32_t done, int32_t total) {
   return !progress || progress(done, total);
 }
@@ -104,7 +132,7 @@ SPACING_RUN_RESULT KernPairs(FONT* font, const std::vector<KERN_PAIR_INDEXES>& p
   GLYPH_PROFILE_CACHE own;
   if (cache == nullptr) cache = &own;
   RUN_UNDO undo(font, UNDO_KIND_METRICS);
-  std::map<int32_t, int32_t> changedPerGlyph;
+  KERNING_STATE before, after;
   const int32_t total = int32_t(pairs.size());
   for (int32_t i = 0; i < total; i++) {
     if (!Step(progress, i, total)) {
@@ -116,17 +144,19 @@ SPACING_RUN_RESULT KernPairs(FONT* font, const std::vector<KERN_PAIR_INDEXES>& p
     const KERN_PAIR_INDEXES& p = pairs[size_t(i)];
     GLYPH* g = font->GetGlyph(p.left);
     if (g == nullptr) continue;
-    const int32_t before = PairValue(g, p.right, master);
-    const int32_t modified = g->modified;
-    undo.Save(p.left);
+    // The undo record is taken only for a glyph the run changes: its pairs
+    // before the change are put back for that moment.
+    const bool saved = undo.IsSaved(p.left);
+    if (!saved) before.Take(*g);
+    const int32_t value = PairValue(g, p.right, master);
     GLYPH_RASTERIZER(g).AutoKern(p.right, params, master, font->glyphs, cache);
-    if (PairValue(g, p.right, master) != before) {
-      changedPerGlyph[p.left]++;
-      result.changed++;
-    } else if (changedPerGlyph.count(p.left) == 0) {
-      undo.Unsave(p.left);
-      g->SetModified(uint32_t(modified));
-    }
+    if (PairValue(g, p.right, master) == value) continue;
+    result.changed++;
+    if (saved) continue;
+    after.Take(*g);
+    before.Put(*g);
+    undo.Save(p.left);
+    after.Put(*g);
   }
   Step(progress, total, total);
   if (result.changed > 0) {

@@ -398,3 +398,33 @@ TEST_F(DejaVuRuns, CompletedRunMeasuresWaitingPairsAndDropsTheUnmeasurable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DejaVuRuns, KerningIsOneUndoStepOfTheChangedGlyphsOnly) {
+  const int32_t a = Index("A"), t = Index("T"), h = Index("H");
+  Glyph("H")->SetKerningPair(Index("O"), -2, 0, 0, nullptr);
+  AUTOKERN_PARAMS p;
+  p.distance = 60;
+  const int32_t av = Pair(*Glyph("A"), Index("V")), to = Pair(*Glyph("T"), Index("o"));
+  std::vector<KERN_PAIR_INDEXES> pairs = {{a, Index("V")}, {t, Index("o")}};
+  ASSERT_EQ(AutoKernPairs(font.get(), pairs, p, 0, nullptr).changed, 2);
+  ASSERT_NE(Pair(*Glyph("A"), Index("V")), av);
+  ASSERT_NE(Pair(*Glyph("T"), Index("o")), to);
+  // A pair whose new value is within the tolerance: H is not touched.
+  p.keep_tolerance = 1e9;
+  EXPECT_EQ(AutoKernPairs(font.get(), {{h, Index("O")}}, p, 0, nullptr).changed, 0);
+  EXPECT_FALSE(font->undo->CanUndo(h));
+  EXPECT_EQ(Pair(*Glyph("H"), Index("O")), -2);
+  // Undoing A's step takes T back with it.
+  uint16_t changes = 0;
+  EXARRAY<int32_t> others;
+  std::unique_ptr<GLYPH> restored(font->undo->Undo(font.get(), Glyph("A"), a, &changes, &others));
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(Pair(*restored, Index("V")), av);
+  ASSERT_EQ(others.count, 1);
+  EXPECT_EQ(others.data[0], t);
+  EXPECT_EQ(Pair(*Glyph("T"), Index("o")), to);
+}
+
+}  // namespace
