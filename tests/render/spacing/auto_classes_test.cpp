@@ -167,6 +167,26 @@ TEST(AutoClasses, IdenticalWidthsOnly) {
   EXPECT_EQ(Classes(*font), (std::vector<std::string>{"_A: A' B"}));
 }
 
+TEST(AutoClasses, SmallCapsAndLowercaseMeasuredUpToTheXHeight) {
+  struct Case {
+    const char* name;
+    bool adjust;
+    std::vector<std::string> classes;
+  };
+  const Case cases[] = {{"up to the caps height", false, {}}, {"adjusted", true, {"_l: l' o"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Alike up to the x height (500), "l" rising to 700 on a slant.
+    auto font = MakeFont({{"l", 'l', {"M 100 0", "L 100 500", "L 300 700", "L 500 500", "L 500 0"}, 600},
+                          {"o", 'o', {"M 100 0", "L 100 500", "L 500 500", "L 500 0"}, 600}});
+    AUTO_CLASS_OPTIONS o = KerningOnly();
+    o.bothSidesOnly = true;
+    o.adjustSmallCapsAndLowercase = c.adjust;
+    GenerateAutoClasses(font.get(), o);
+    EXPECT_EQ(Classes(*font), c.classes);
+  }
+}
+
 TEST(AutoClasses, MetricsClassFlagsFollowTheWidths) {
   struct Case {
     const char* name;

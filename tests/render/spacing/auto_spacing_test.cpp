@@ -196,6 +196,24 @@ TEST(AutoKern, PairRules) {
   }
 }
 
+TEST(AutoKern, MasksBeingEditedMeasureTheRealOutlines) {
+  GLYPHS plain, masked;
+  for (GLYPHS* set : {&plain, &masked}) {
+    set->Add(Box(100, 0, 300, 700, 400));
+    set->Add(MakeTestGlyph({"M 50 0", "L 250 700", "L 250 0"}, 300));
+  }
+  for (int32_t i = 0; i < 2; i++) masked.list.data[i]->SwapWithMask(0);
+  AUTOKERN_PARAMS p;
+  p.distance = 100;
+  EXPECT_EQ(GLYPH_RASTERIZER(plain.list.data[0]).AutoKern(1, p, 0, &plain.list), 1);
+  EXPECT_EQ(GLYPH_RASTERIZER(masked.list.data[0]).AutoKern(1, p, 0, &masked.list), 1);
+  EXPECT_EQ(Pair(*masked.list.data[0], 1), Pair(*plain.list.data[0], 1));
+  for (int32_t i = 0; i < 2; i++) {
+    EXPECT_EQ(masked.list.data[i]->maskEditing, 1);
+    EXPECT_EQ(masked.list.data[i]->nodeCount, 0);
+  }
+}
+
 TEST(AutoKern, UnmeasurablePairsLoseTheWaitingValue) {
   struct Case {
     const char* name;
