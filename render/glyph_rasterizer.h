@@ -18,6 +18,7 @@
 #include "model/geometry/rect.h"
 #include "model/glyph/glyph.h"
 #include "platform/gdi/gdi.h"
+#include "render/glyph_profile.h"
 
 class VIEWPORT;
 class WEIGHTVECTOR;
@@ -99,6 +100,29 @@ struct GLYPH_RASTERIZER {
   // taken as the outline, components decomposed, with takeMaskWhenEmpty an
   // empty copy takes its mask, open contours whose ends meet joined.
   static void PrepareCopy(VIEWPORT& view, GLYPH& copy, const GLYPH_LIST* glyphs, int32_t takeMaskWhenEmpty);
+
+  // ---- Profiles, automatic spacing and kerning (glyph_profile.cpp) ----
+  // A glyph whose mask is being edited is measured and changed with its
+  // real outline, and left editing its mask.
+  // Sets master's sidebearings to the targets, each made smaller by the
+  // white of its side times the white weight. 1 when it changed the glyph
+  // or had nothing to do, 0 when the change was below the tolerance.
+  int32_t AutoSpacing(const AUTOMETRICS_PARAMS& params, int32_t master, GLYPH_LIST* glyphs) const;
+  // Sets master's pair with the right glyph so that the closest approach of
+  // the facing sides (their white counted at 80 %) is the distance. 0 for a
+  // bad index, glyphs without common rows or a change below the tolerance,
+  // else 1. A pair still waiting to be measured (KERNING_TO_MEASURE) that
+  // gets no value is removed. Profiles come from the cache when given.
+  int32_t AutoKern(int32_t rightGlyph, const AUTOKERN_PARAMS& params, int32_t master, GLYPH_LIST* glyphs,
+                   GLYPH_PROFILE_CACHE* cache = nullptr) const;
+  // The left and right profile strings between the design heights low and
+  // high (step rows a character), each within its capacity; empty when
+  // nothing could be measured. Always 1.
+  int32_t GetProfileStrings(int32_t master, const WEIGHTVECTOR* weights, char* left, int32_t leftCapacity,
+                            char* right, int32_t rightCapacity, int32_t step, int32_t divisor,
+                            const GLYPH_LIST* glyphs, int32_t high, int32_t low) const;
+  // The clamped sides of master at half scale.
+  MEASURED_SIDES MeasureSides(int32_t master, const GLYPH_LIST* glyphs) const;
 };
 
 // The process's FreeType library for the scan converters.

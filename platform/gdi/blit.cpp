@@ -199,6 +199,9 @@ bool Transfer(Dc& dst, int64_t x, int64_t y, int64_t w, int64_t h, Dc* src, int6
         } else {
           fn(d, s, patRow, phase, n);
         }
+      } else if (!usesS && (code == 0x00 || code == 0xFF || (code == 0xF0 && !tiled))) {
+        // Black, white or a solid pattern: the same bit everywhere.
+        SetBits1(t.surface, row, i, j, code == 0x00 ? 0u : code == 0xFF ? 1u : solidRow[0] & 1u);
       } else {
         uint32_t* dr = drow.data();
         for (int32_t k = 0; k < n; ++k) dr[k] = t.surface.Get(i + k, row);

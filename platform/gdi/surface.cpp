@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 namespace gdi {
@@ -45,6 +46,12 @@ constexpr std::array<RunFn, 16> kRuns = MakeRuns(std::make_index_sequence<16>{})
 
 void Run1(const Surface& s, int32_t y, int32_t x0, int32_t x1, const RealBrush* brush, uint32_t pixel,
           int32_t rop2) {
+  // The mixes whose result does not depend on the pixel under them.
+  if (brush == nullptr && (rop2 == R2_BLACK || rop2 == R2_WHITE || rop2 == R2_COPYPEN || rop2 == R2_NOTCOPYPEN)) {
+    const uint32_t v = rop2 == R2_BLACK ? 0u : rop2 == R2_WHITE ? 1u : rop2 == R2_COPYPEN ? pixel & 1u : ~pixel & 1u;
+    SetBits1(s, y, x0, x1, v);
+    return;
+  }
   for (int32_t x = x0; x < x1; ++x) {
     if (brush && !brush->Paints(x, y)) continue;
     uint32_t p = brush ? brush->At(x, y) : pixel;
@@ -53,6 +60,23 @@ void Run1(const Surface& s, int32_t y, int32_t x0, int32_t x1, const RealBrush* 
 }
 
 }  // namespace
+
+void SetBits1(const Surface& s, int32_t y, int32_t x0, int32_t x1, uint32_t v) {
+  if (x0 >= x1) return;
+  uint8_t* row = s.Row(y);
+  const uint8_t fill = v ? 0xFF : 0x00;
+  auto part = [&](int32_t byte, uint8_t mask) { row[byte] = uint8_t((row[byte] & ~mask) | (fill & mask)); };
+  const int32_t first = x0 >> 3, last = (x1 - 1) >> 3;
+  const uint8_t head = uint8_t(0xFFu >> (x0 & 7));
+  const uint8_t tail = uint8_t(0xFFu << (7 - ((x1 - 1) & 7)));
+  if (first == last) {
+    part(first, uint8_t(head & tail));
+    return;
+  }
+  part(first, head);
+  if (last - first > 1) std::memset(row + first + 1, fill, size_t(last - first - 1));
+  part(last, tail);
+}
 
 void FillSpanSolid(const Target& t, int32_t y, int32_t x0, int32_t x1, uint32_t pixel, int32_t rop2) {
   const Surface& s = t.surface;

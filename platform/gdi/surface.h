@@ -118,6 +118,10 @@ struct Target {
   const Clip* clip = nullptr;
 };
 
+// Sets the one-bit pixels x0 .. x1 - 1 of row y to v (0 or 1), whole
+// bytes at once.
+void SetBits1(const Surface& s, int32_t y, int32_t x0, int32_t x1, uint32_t v);
+
 // Paints the span [x0, x1) of row y (device pixels) with a solid pixel.
 void FillSpanSolid(const Target& t, int32_t y, int32_t x0, int32_t x1, uint32_t pixel, int32_t rop2);
 // Paints the span with a brush (nothing for a null brush).
