@@ -186,11 +186,11 @@ void METRICS_DATA::FromFont(FONT* font, const WEIGHTVECTOR* weightsIn, int32_t i
     CHAR_METRICS& left = *chars[size_t(recordOf[size_t(g)])];
     const int32_t masters = glyph->masterCount;
     WEIGHTVECTOR w = weights;
-    if (masters < w.count) w.count = masters;
+    if (std::min(masters, glyph->kernValues->multiplicity) < w.count) w.count = std::min(masters, glyph->kernValues->multiplicity);
     for (int32_t p = 0; p < glyph->kernPairs.count; p++) {
       const int32_t r = glyph->kernPairs.data[p];
       if (r < 0 || r >= font->GlyphCount() || recordOf[size_t(r)] < 0) continue;
-      const int16_t* values = glyph->kernValues->data + size_t(p) * size_t(masters);
+      const int16_t* values = glyph->kernValues->data + size_t(p) * size_t(glyph->kernValues->multiplicity);
       left.kerning.push_back({recordOf[size_t(r)], Scale(w.BlendX(values, int32_t(sizeof(int16_t))), scale)});
     }
   }

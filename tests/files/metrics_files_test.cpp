@@ -13,6 +13,7 @@
 
 #include "files/encoding_list.h"
 #include "files/metrics_data.h"
+#include "files/metrics_mm.h"
 #include "files/read_error_text.h"
 #include "formats/type1/t1_reader.h"
 #include "model/base/read_error.h"
@@ -868,4 +869,194 @@ TEST_F(MetricsFiles, ImportSearchOrder) {
   EXPECT_EQ(ImportMetrics(*font, (folder.Path() + "name.pfb").c_str(), -1, &error), 1);
   EXPECT_EQ(font->modified, 0);
   EXPECT_EQ(error.reason, kReasonMetricsShortHeader);
+}
+
+namespace {
+
+// A font of masters 2^axes with glyphs A, V, T and one uncoded glyph, each
+// master wider than the one before.
+std::unique_ptr<FONT> MastersFont(std::initializer_list<const char*> axes) {
+  auto font = SmallFont({{"A", 500}, {"V", 520}, {"T", 540}, {"uni0411", 560}, {"space", 250}});
+  for (const char* axis : axes) font->DefineAxis(axis);
+  const int32_t masters = font->design_space->master_count;
+  for (int32_t g = 0; g < font->GlyphCount(); g++)
+    for (int32_t m = 0; m < masters; m++) font->GetGlyph(g)->advance[m].x = int16_t(500 + 20 * g + 100 * m);
+  std::vector<int16_t> values(static_cast<size_t>(masters));
+  for (int32_t m = 0; m < masters; m++) values[size_t(m)] = int16_t(-80 - m);
+  font->GetGlyph(0)->SetKerningPair(1, -80, 0, 0, values.data());
+  font->GetGlyph(3)->SetKerningPair(3, -5, 0, 0, values.data());  // uncoded against uncoded
+  font->GetGlyph(0)->SetKerningPair(3, -9, 0, 0, values.data());  // coded against uncoded: not written
+  StrAssign(&font->info.font_name, "SampleMM");
+  StrAssign(&font->info.family_name, "Sample");
+  for (int32_t m = 0; m < masters; m++) font->hinting_sets.masters[m].x_height = 400 + m;
+  font->hinting_sets.masters[0].font_matrix[0] = 0.5;
+  font->hinting_sets.masters[0].font_matrix[1] = -1.5;
+  return font;
+}
+
+int32_t Le16(const std::string& b, size_t at) { return int16_t(uint8_t(b[at]) | (uint8_t(b[at + 1]) << 8)); }
+int32_t Le32(const std::string& b, size_t at) {
+  return int32_t(uint32_t(uint16_t(Le16(b, at))) | (uint32_t(uint16_t(Le16(b, at + 2))) << 16));
+}
+
+// What a read may change, as text, to see that a refused read changed nothing.
+std::string FontState(const FONT& font) {
+  std::ostringstream out;
+  out << (font.info.menu_name ? font.info.menu_name : "-") << " " << font.info.ms_charset << " " << font.info.ms_id
+      << " " << font.design_space->axis_count << " " << font.design_space->master_count << " "
+      << font.instances.count;
+  for (int32_t m = 0; m < font.design_space->master_count; m++) out << " " << font.hinting_sets.masters[m].x_height;
+  for (int32_t g = 0; g < font.GlyphCount(); g++) {
+    const GLYPH* glyph = font.GetGlyph(g);
+    for (int32_t m = 0; m < glyph->masterCount; m++) out << " " << glyph->advance[m].x;
+    out << " /" << glyph->kernPairs.count;
+  }
+  return out.str();
+}
+
+}  // namespace
+
+TEST_F(MetricsFiles, MmmWrittenAndReadIntoAFontOfTheSameMasters) {
+  auto font = MastersFont({"Weight"});
+  ASSERT_EQ(font->design_space->master_count, 2);
+  std::string bytes;
+  ASSERT_EQ(FormatMMM(*font, "x/Sample.mmm", bytes), 0);
+  EXPECT_EQ(Le16(bytes, 0), 263);
+  EXPECT_EQ(Le16(bytes, 196), 1);    // R
+  EXPECT_EQ(Le16(bytes, 198), 2);    // Q
+  EXPECT_EQ(Le16(bytes, 170), 32);   // first code: space
+  EXPECT_EQ(Le16(bytes, 172), 86);   // last code: V
+  EXPECT_EQ(Le16(bytes, 178), 1);    // coded pairs: A V
+  EXPECT_EQ(Le16(bytes, 182), 1);    // uncoded glyphs
+  EXPECT_EQ(Le16(bytes, 186), 1);    // uncoded pairs: index 0 against 0
+  EXPECT_EQ(bytes.substr(202, 5), std::string(".mmm\0", 5));
+  EXPECT_EQ(bytes.substr(376, 8), std::string("uni0411\0", 8));
+  EXPECT_EQ(Le32(bytes, size_t(Le32(bytes, 328))), 0);  // (0, 0)
+  const size_t master0 = size_t(Le32(bytes, 344)) + size_t(Le32(bytes, size_t(Le32(bytes, 344))));
+  EXPECT_EQ(Le32(bytes, master0 + 8), 32768);    // 0.5 as Fixed
+  EXPECT_EQ(Le32(bytes, master0 + 12), -98304);  // -1.5
+  EXPECT_EQ(Le16(bytes, master0 + 44), 400);     // x-height of master 0
+  // Into the same font with its widths, kerning and names cleared.
+  auto target = MastersFont({"Weight"});
+  for (int32_t g = 0; g < target->GlyphCount(); g++) {
+    target->GetGlyph(g)->advance[0].x = 1;
+    target->GetGlyph(g)->advance[1].x = 1;
+    target->GetGlyph(g)->ClearKerning();
+  }
+  StrAssign(&target->info.menu_name, "Other");
+  target->hinting_sets.masters[1].x_height = 0;
+  ASSERT_EQ(ReadMMMBytes(*target, bytes, 0x0F), 0);
+  EXPECT_STREQ(target->info.menu_name, "Sample");
+  for (int32_t g = 0; g < target->GlyphCount(); g++)
+    for (int32_t m = 0; m < 2; m++) EXPECT_EQ(target->GetGlyph(g)->advance[m].x, font->GetGlyph(g)->advance[m].x);
+  EXPECT_EQ(target->hinting_sets.masters[1].x_height, 401);
+  const GLYPH* a = target->GetGlyph(0);
+  ASSERT_EQ(a->kernPairs.count, 1);  // A against the uncoded glyph is not in the file
+  EXPECT_EQ(a->GetKerningValue(0, 0, nullptr), -80);
+  EXPECT_EQ(a->GetKerningValue(0, 1, nullptr), -81);
+  EXPECT_EQ(target->GetGlyph(3)->kernPairs.count, 1);
+  EXPECT_EQ(target->design_space->master_count, 2);
+  EXPECT_EQ(target->instances.count, 1);
+}
+
+// A four-master file into a two-master font, and every cut or damaged form
+// of a good file: -1, and the font exactly as it was.
+TEST_F(MetricsFiles, RefusedMmmChangesNothing) {
+  auto four = MastersFont({"Weight", "Width"});
+  std::string fourBytes;
+  ASSERT_EQ(FormatMMM(*four, "x.mmm", fourBytes), 0);
+  auto font = MastersFont({"Weight"});
+  StrAssign(&font->info.menu_name, "Kept");
+  const std::string before = FontState(*font);
+  READ_ERROR error;
+  EXPECT_EQ(ReadMMMBytes(*font, fourBytes, 0x0F, &error), -1);
+  EXPECT_EQ(error.reason, kReasonMetricsMasterCount);
+  EXPECT_EQ(FontState(*font), before);
+  std::string bytes;
+  ASSERT_EQ(FormatMMM(*MastersFont({"Weight"}), "x.mmm", bytes), 0);
+  for (size_t cut = 0; cut < bytes.size(); cut += 7) {
+    SCOPED_TRACE(cut);
+    READ_ERROR e;
+    EXPECT_EQ(ReadMMMBytes(*font, bytes.substr(0, cut), 0x0F, &e), -1);
+    EXPECT_TRUE(e.IsSet());
+    EXPECT_EQ(FontState(*font), before);
+  }
+  struct Case {
+    const char* what;
+    size_t at;
+    uint32_t value;
+    uint32_t reason;
+  };
+  const Case cases[] = {
+      {"axis count past four", 196, 5, kReasonMetricsCounts},
+      {"axis table outside", 340, 0xFFFFFF, kReasonMetricsAxisTable},
+      {"master table outside", 344, 0xFFFFFF, kReasonMetricsMasterTable},
+      {"name pool past the end", 184, 0xFFFF, kReasonMetricsNamePool},
+      {"instance names past the end", 200, 0xFFFF, kReasonMetricsCounts},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string damaged = bytes;
+    damaged[c.at] = char(c.value & 0xFF);
+    damaged[c.at + 1] = char((c.value >> 8) & 0xFF);
+    if (c.at >= 320) damaged[c.at + 2] = char((c.value >> 16) & 0xFF);
+    READ_ERROR e;
+    EXPECT_EQ(ReadMMMBytes(*font, damaged, 0x0F, &e), -1);
+    EXPECT_EQ(e.reason, c.reason);
+    EXPECT_EQ(FontState(*font), before);
+  }
+}
+
+TEST_F(MetricsFiles, AmfmAndItsMasterFiles) {
+  test_files::TempFolder folder;
+  auto font = MastersFont({"Weight", "Width"});
+  ASSERT_EQ(font->design_space->master_count, 4);
+  const std::string path = folder.Path() + "SampleMM.amm";
+  ASSERT_EQ(WriteAMFM(*font, path.c_str(), 0x2000), 0);
+  std::vector<std::string> found;
+  for (const auto& e : std::filesystem::directory_iterator(folder.Path())) found.push_back(e.path().filename());
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<std::string>{"Sampl00.afm", "Sampl01.afm", "Sampl02.afm", "Sampl03.afm",
+                                             "SampleMM.amm"}));
+  const std::string text = test_files::ReadFile(path);
+  EXPECT_EQ(text.find('\n'), std::string::npos);
+  EXPECT_TRUE(Contains(text, "\rWeight All\r"));
+  EXPECT_TRUE(Contains(text, "\rMasters 4\rAxes 2\rWeightVector ["));
+  EXPECT_TRUE(Contains(text, "StartMaster\rWeightVector [0.0000 1.0000 0.0000 0.0000 ]\r"));
+  EXPECT_TRUE(Contains(text, "\rEndMasterFontMetrics\r"));
+  METRICS_DATA master1;
+  ASSERT_EQ(ReadAFM(master1, (folder.Path() + "Sampl01.afm").c_str()), 0);
+  EXPECT_EQ(master1.chars[size_t(master1.FindChar("A"))]->width, 600);
+  test_files::TempFolder only;
+  ASSERT_EQ(WriteAMFM(*font, (only.Path() + "SampleMM.amm").c_str(), 0x4000), 0);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(only.Path()), {}), 1);
+}
+
+TEST_F(MetricsFiles, ExportOfAFourMasterFont) {
+  struct Case {
+    uint32_t flags;
+    std::vector<const char*> files;
+  };
+  const Case cases[] = {
+      {0x12000, {"name.amm", "n00.afm", "n01.afm", "n02.afm", "n03.afm"}},  // "name" less three characters
+      {0x10000, {"name.mmm"}},
+      {0x50000, {"name.inf", "name.pfm"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    test_files::TempFolder folder;
+    auto font = MastersFont({"Weight", "Width"});
+    EXPECT_EQ(ExportMetrics(*font, (folder.Path() + "name.pfb").c_str(), c.flags, -1), 0);
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path())) found.push_back(e.path().filename());
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> expected(c.files.begin(), c.files.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+  }
+  // The single-instance files carry the instance suffix in their names.
+  test_files::TempFolder folder;
+  auto font = MastersFont({"Weight", "Width"});
+  ASSERT_EQ(ExportMetrics(*font, (folder.Path() + "name.pfb").c_str(), 0x40000, -1), 0);
+  EXPECT_TRUE(Contains(test_files::ReadFile(folder.Path() + "name.inf"), "FontName (SampleMM_"));
 }
