@@ -1060,3 +1060,4 @@ TEST_F(MetricsFiles, ExportOfAFourMasterFont) {
   ASSERT_EQ(ExportMetrics(*font, (folder.Path() + "name.pfb").c_str(), 0x40000, -1), 0);
   EXPECT_TRUE(Contains(test_files::ReadFile(folder.Path() + "name.inf"), "FontName (SampleMM_"));
 }
+
