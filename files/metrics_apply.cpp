@@ -60,7 +60,7 @@ namespace {
 // change of each glyph saves its state and joins the step's group.
 class UNDO_STEP {
  public:
-  UNDO_STEP(FONT& font, int32_t expected) : font_(font) {
+  UNDO_STEP(FONT& font, int32_t expected, bool save) : font_(font), save_(save) {
     // The buffer keeps 256 records for the whole font: a change of more
     // glyphs than half of it drops their history instead (the batch rule of
     // the undo buffer), since a step that does not fit cannot be undone whole.
@@ -72,7 +72,7 @@ class UNDO_STEP {
     if (saved_[size_t(g)]) return;
     saved_[size_t(g)] = true;
     changed++;
-    if (font_.undo == nullptr) return;
+    if (font_.undo == nullptr || !save_) return;
     if (drop_) {
       font_.undo->Forget(g, 0);
       return;
@@ -87,6 +87,7 @@ class UNDO_STEP {
 
  private:
   FONT& font_;
+  bool save_ = true;
   bool drop_ = false;
   bool first_ = true;
   int32_t group_ = 0;
@@ -106,7 +107,7 @@ void TakeText(char** target, const char* source) { StrAssign(target, source); }
 }  // namespace
 
 int32_t ApplyMetrics(FONT& font, const METRICS_DATA& record, uint32_t flags, double tolerance, int32_t master,
-                     METRICS_APPLY_REPORT* report) {
+                     METRICS_APPLY_REPORT* report, bool saveUndo) {
   if ((flags & 0xFFFF) == 0) return 0;
   METRICS_APPLY_REPORT local;
   METRICS_APPLY_REPORT& out = report != nullptr ? *report : local;
@@ -145,7 +146,7 @@ int32_t ApplyMetrics(FONT& font, const METRICS_DATA& record, uint32_t flags, dou
     recordOf[size_t(g)] = record.FindChar(glyph->name);
     if (recordOf[size_t(g)] >= 0 || ((flags & 0x10) && glyph->kernPairs.count > 0)) expected++;
   }
-  UNDO_STEP step(font, expected);
+  UNDO_STEP step(font, expected, saveUndo);
   if (flags & 0x0100) {
     // The master's vertical metrics are part of the font context the first
     // saved glyph carries; save one before they change.

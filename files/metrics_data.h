@@ -167,8 +167,9 @@ struct METRICS_APPLY_REPORT {
 // kerning, 0x0040 add pairs at 32767, 0x0100 style, identifiers and vertical
 // metrics, 0x0200 the complete naming. 1, or 0 for no flags. Every glyph it
 // changes is saved for undo under one step of the font's undo buffer.
+// saveUndo false (a font being opened) saves nothing.
 int32_t ApplyMetrics(FONT& font, const METRICS_DATA& record, uint32_t flags, double tolerance,
-                     int32_t master, METRICS_APPLY_REPORT* report = nullptr);
+                     int32_t master, METRICS_APPLY_REPORT* report = nullptr, bool saveUndo = true);
 // Moves the weights along the font's width axis until the glyph's blended
 // width matches entry index of the record.
 void FitWidthAxis(FONT& font, WEIGHTVECTOR& weights, const class GLYPH* glyph,
@@ -179,6 +180,10 @@ void FitWidthAxis(FONT& font, WEIGHTVECTOR& weights, const class GLYPH* glyph,
 // files also for a multiple-master font, 0x80000 no INF; the low 16 bits go
 // to the writers.
 int32_t ExportMetrics(FONT& font, const char* path, uint32_t flags, int32_t master);
+// The same, as font generation names it: flags << 16 | the writers' mode.
+inline int32_t ExportMetricsFiles(FONT& font, const char* path, uint32_t flagsAndMode, int32_t master) {
+  return ExportMetrics(font, path, flagsAndMode, master);
+}
 // Finds the metrics file of a font file (beside it or in its "pfm"
 // sub-folder, .afm before .pfm; .mmm first for a multiple-master font),
 // reads it and applies it with 0x0110. -1 when none is found; else the

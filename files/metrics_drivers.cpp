@@ -102,7 +102,7 @@ int32_t ImportMetrics(FONT& font, const char* pathIn, int32_t master, READ_ERROR
   if (result == 0) {
     StrFree(&font.info.menu_name);
     StrFree(&font.info.apple_name);
-    ApplyMetrics(font, record, 0x0110, 0.1, master);
+    ApplyMetrics(font, record, 0x0110, 0.1, master, nullptr, false);
   }
   return result;
 }
