@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "files/metrics_data.h"
 #include "files/font_list.h"
 #include "model/layout/default_features.h"
 #include "files/native/vfb_font.h"
@@ -196,12 +197,14 @@ FONT* ReadOpenType(TTF_FILE* stream, int32_t format, bool privateTable, int32_t*
   return font.release();
 }
 
-// A Type 1 font as the reader made it, completed: vertical metrics measured
-// (no metrics file is read), flex, the TrueType values a Type 1 font lacks,
+// A Type 1 font as the reader made it, completed: the metrics files beside
+// metricsPath imported (vertical metrics measured when none is or it does
+// not read; none is looked for without a path), flex, the TrueType values a Type 1 font lacks,
 // the per-master boxes, zones, cells, the options' Unicode and decomposing,
 // and PANOSE. Code -10, -12 or -15 (intermediate masters) when there is no
 // font.
-FONT* ReadType1(T1_READER& reader, int32_t* code, READ_ERROR* reason, std::vector<std::string>* dropped) {
+FONT* ReadType1(T1_READER& reader, int32_t* code, READ_ERROR* reason, std::vector<std::string>* dropped,
+                const char* metricsPath = nullptr) {
   FONT* made = nullptr;
   READ_ERROR why;
   if (reader.ReadFont(&made, nullptr, &why, dropped) == 0 || made == nullptr) {
@@ -212,7 +215,8 @@ FONT* ReadType1(T1_READER& reader, int32_t* code, READ_ERROR* reason, std::vecto
   std::unique_ptr<FONT> font(made);
   const int32_t masters = std::clamp(font->design_space != nullptr ? font->design_space->master_count : 1, 1, 16);
   font->pending_upm = -1;
-  for (int32_t m = 0; m < masters; ++m) font->MeasureVerticalMetrics(m, 15);
+  if (metricsPath == nullptr || ImportMetrics(*font, metricsPath, -1) != 0)
+    for (int32_t m = 0; m < masters; ++m) font->MeasureVerticalMetrics(m, 15);
   if (reader.HasFlex()) font->info.auto_flex = 1;
 
   TT_INFO& tt = font->ttinfo;
@@ -386,7 +390,7 @@ FONT* FONT_LIST::OpenFile(const char* path, int32_t* code, READ_ERROR* reason) {
     case 1:
     case 2: {
       T1_READER reader(path);
-      font = ReadType1(reader, code, reason, &droppedGlyphs);
+      font = ReadType1(reader, code, reason, &droppedGlyphs, path);
       if (font == nullptr) return nullptr;
       break;
     }

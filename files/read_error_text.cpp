@@ -22,6 +22,7 @@ constexpr uint32_t kTextGlyphName = 63941;
 constexpr uint32_t kTextDecryptedFaultAt = 63942;
 constexpr uint32_t kTextDecryptedCut = 63943;
 constexpr uint32_t kTextDroppedGlyphs = 63944;
+constexpr uint32_t kTextLine = 63815;
 
 // An sfnt tag as its four characters, trailing spaces dropped ("cvt ").
 std::string TagText(int32_t record) {
@@ -38,6 +39,8 @@ std::string PartName(const READ_ERROR& error) {
   if (error.part == kReadPartTable) return FormatString(kTextTable, {TagText(error.record)});
   if (error.part == kReadPartKey) return FormatString(kTextKey, {error.name});
   if (error.part == kReadPartGlyphName) return FormatString(kTextGlyphName, {error.name});
+  if (error.part == kReadPartLine && error.record > 0)
+    return FormatString(kTextLine, {GroupThousands(error.record)});
   if (error.part == kReadPartFile || error.record < 0) return std::string(GetStringText(kTextFileHeader));
   std::string number = std::to_string(error.record);
   return FormatString(error.part == kReadPartGlyphRecord ? kTextGlyphRecord : kTextRecord, {number});

@@ -5,14 +5,23 @@
 #include <string_view>
 #include <vector>
 
+#include "files/metrics_data.h"
 #include "formats/type1/t1_writer.h"
 #include "model/font/font.h"
 #include "model/font/mm_design_space.h"
 #include "platform/core/file_helpers.h"
 
 namespace {
-constexpr uint32_t kTextNoMetricsFiles = 64203;
+constexpr uint32_t kTextMetricsFilesFailed = 63831;
 }  // namespace
+
+uint32_t Type1MetricsFlags(const GENERATE_JOB& job) {
+  uint32_t flags = 0;
+  if (job.params.T1PFM) flags |= 0x1;
+  if (job.params.T1AFM) flags |= 0x2;
+  if (!job.multipleMaster) flags |= 0x4;
+  return flags;
+}
 
 uint32_t Type1WriteFlags(const GENERATE_JOB& job, int32_t openContoursAnswer) {
   const HINTING_PARAMS& p = job.params;
@@ -100,7 +109,10 @@ int32_t GenerateType1(GENERATE_JOB& job, uint32_t* messageId) {
     case kSaveFileLinked: return kGenerateTargetLinked;
     default: return kGenerateWriteFailed;
   }
-  if (messageId != nullptr) *messageId = kTextNoMetricsFiles;
+  // The metrics files beside the font: the instance's AFM, INF and PFM, or
+  // for a program of all masters the multiple-master metrics file.
+  const int32_t metrics = ExportMetricsFiles(*font, job.path.c_str(), (Type1MetricsFlags(job) << 16) | (flags & 0xFFFF), -1);
+  if (metrics > 0 && messageId != nullptr) *messageId = kTextMetricsFilesFailed;
   return kGenerateOk;
 }
 

@@ -2,8 +2,9 @@
 // PFA; 20 and 21 ask for all masters). The font is written through
 // T1ESTREAM (formats/type1/t1_writer.h) into a temporary file beside the
 // target, which replaces the target only when the whole program was
-// written. Metrics files (AFM, PFM, INF) are not made yet: the route writes
-// the font alone and says so (text 64203) through the job's message.
+// written. The metrics files follow beside it (ExportMetricsFiles): the
+// instance's AFM ("T1AFM"), INF and PFM ("T1PFM"), or for a program of all
+// masters one multiple-master metrics file.
 #pragma once
 #include <cstdint>
 
@@ -12,11 +13,14 @@
 // The Type 1 write flags the dispatcher composes from the job's parameters,
 // the font and the open-contours answer.
 uint32_t Type1WriteFlags(const GENERATE_JOB& job, int32_t openContoursAnswer);
+// The metrics files' flags: 0x1 PFM, 0x2 AFM, 0x4 single instance.
+uint32_t Type1MetricsFlags(const GENERATE_JOB& job);
 
 // Writes job.font to job.path (with job.multipleMaster a program of all
 // masters, else the font's instance): 0, kGenerateCancelled for a failed or
-// cancelled write (messageId gets the writer's reason, or 64203 after a
-// success), or the dispatcher's code of a file that could not be replaced.
+// cancelled write (messageId gets the writer's reason, or 63831 when the
+// font was written but a metrics file could not be), or the dispatcher's
+// code of a file that could not be replaced.
 int32_t GenerateType1(GENERATE_JOB& job, uint32_t* messageId = nullptr);
 
 // The encoding question, asked only interactively when the write flags'

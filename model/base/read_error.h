@@ -21,6 +21,8 @@ constexpr int32_t kReadPartTable = 3;  // an sfnt table: record holds its four-b
 // Type 1 font program.
 constexpr int32_t kReadPartKey = 4;
 constexpr int32_t kReadPartGlyphName = 5;
+// A line of a text file: record holds its number (from 1).
+constexpr int32_t kReadPartLine = 6;
 
 struct READ_ERROR {
   int32_t code = kReadErrorNone;

@@ -10,6 +10,7 @@
 #include "files/font_list.h"
 #include "model/base/read_error.h"
 #include "model/font/font.h"
+#include "model/font/undo_buffer.h"
 #include "model/glyph/glyph.h"
 #include "tests/support/temp_files.h"
 
@@ -89,3 +90,34 @@ TEST(Type1Open, ACutProgramIsRefusedAndNothingIsAdded) {
 }
 
 }  // namespace
+
+// A Type 1 font opens with the metrics file beside it: its vertical values
+// and kerning, the widths untouched and nothing kept for undo; without one
+// the vertical values are measured.
+TEST(Type1Open, MetricsFileBesideTheFontIsImported) {
+  const std::string bytes = ReadFile("/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1");
+  ASSERT_FALSE(bytes.empty());
+  TempFolder folder;
+  const std::string path = folder.Path() + "Nimbus.pfb";
+  WriteFile(path, bytes);
+  FONT_LIST list;
+  int32_t code = 1;
+  std::unique_ptr<FONT> measured(list.OpenFile(path.c_str(), &code));
+  ASSERT_NE(measured, nullptr);
+  WriteFile(folder.Path() + "Nimbus.afm",
+            "StartFontMetrics 2.0\nCapHeight 777\nXHeight 555\nStartCharMetrics 2\nC 65 ; WX 1 ; N A ;\n"
+            "C 86 ; WX 1 ; N V ;\nEndCharMetrics\nStartKernPairs 1\nKPX A V -99\nEndKernPairs\n");
+  std::unique_ptr<FONT> font(list.OpenFile(path.c_str(), &code));
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->hinting_sets.masters[0].cap_height, 777);
+  EXPECT_EQ(font->hinting_sets.masters[0].x_height, 555);
+  EXPECT_NE(measured->hinting_sets.masters[0].cap_height, 777);
+  int32_t a = -1, v = -1;
+  ASSERT_EQ(font->FindGlyph("A", &a), 1);
+  ASSERT_EQ(font->FindGlyph("V", &v), 1);
+  const GLYPH* glyph = font->GetGlyph(a);
+  ASSERT_EQ(glyph->kernPairs.count, 1);  // the font's own kerning is replaced
+  EXPECT_EQ(glyph->GetKerningValue(glyph->FindKerningPair(v), 0, nullptr), -99);
+  EXPECT_EQ(glyph->advance[0].x, measured->GetGlyph(a)->advance[0].x);
+  EXPECT_EQ(font->undo->count, 0);
+}

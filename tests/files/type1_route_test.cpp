@@ -3,10 +3,13 @@
 // the flags composed from the parameters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "files/metrics_data.h"
 #include "files/type1_route.h"
 #include "formats/type1/t1_reader.h"
 #include "formats/type1/t1_writer.h"
@@ -45,7 +48,13 @@ TEST(Type1Route, WritesPfbAndPfaThatReadBack) {
     job.format = c.format;
     uint32_t message = 0;
     ASSERT_EQ(GenerateType1(job, &message), kGenerateOk);
-    EXPECT_EQ(message, 64203u);  // no metrics files yet
+    EXPECT_EQ(message, 0u);
+    // The metrics files beside it, by the options: AFM, INF and PFM.
+    for (const char* extension : {".afm", ".inf", ".pfm"})
+      EXPECT_TRUE(std::filesystem::exists(folder.Path() + "out" + extension)) << extension;
+    METRICS_DATA metrics;
+    ASSERT_EQ(ReadAFM(metrics, (folder.Path() + "out.afm").c_str()), 0);
+    EXPECT_EQ(int32_t(metrics.chars.size()), font->GlyphCount() - 1);  // all but .notdef
     const std::string bytes = test_files::ReadFile(job.path);
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(uint8_t(bytes[0]) == 0x80, !c.hex);
@@ -119,5 +128,41 @@ TEST(Type1Route, MultipleMasterFlagWritesEveryMaster) {
     std::unique_ptr<FONT> owned(back);
     EXPECT_EQ(back->design_space->master_count, multipleMaster ? 2 : 1);
     EXPECT_EQ(back->GlyphCount(), font->GlyphCount());
+  }
+}
+
+// Which metrics files follow the font, by "T1AFM", "T1PFM" and the
+// multiple-master flag.
+TEST(Type1Route, MetricsFilesBesideTheFont) {
+  std::unique_ptr<FONT> font = ReadUrw();
+  ASSERT_NE(font, nullptr);
+  ASSERT_EQ(font->DefineAxis("Weight"), 1);
+  struct Case {
+    const char* what;
+    int32_t afm, pfm, multipleMaster;
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      {"neither AFM nor PFM still writes the INF", 0, 0, 0, {"f.inf", "f.pfb"}},
+      {"PFM only", 0, 1, 0, {"f.inf", "f.pfb", "f.pfm"}},
+      {"all masters: the multiple-master file", 1, 1, 1, {"f.mmm", "f.pfb"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_files::TempFolder folder;
+    GENERATE_JOB job;
+    job.font = font.get();
+    job.path = folder.Path() + "f.pfb";
+    job.format = kFormatType1Binary;
+    job.multipleMaster = c.multipleMaster;
+    job.params.T1AFM = c.afm;
+    job.params.T1PFM = c.pfm;
+    uint32_t message = 1;
+    ASSERT_EQ(GenerateType1(job, &message), kGenerateOk);
+    EXPECT_EQ(message, 0u);
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(folder.Path())) found.push_back(e.path().filename());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, c.files);
   }
 }

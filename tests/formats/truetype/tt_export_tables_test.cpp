@@ -30,6 +30,7 @@
 #include "formats/truetype/ttf_file.h"
 #include "model/base/strings.h"
 #include "model/data/codepage.h"
+#include "model/font/class_flags.h"
 #include "model/font/font.h"
 #include "model/font/tt_custom_table.h"
 #include "model/glyph/glyph.h"
@@ -651,8 +652,8 @@ TEST(TrueTypeExportKern, ScalingDedupAndDroppedPairs) {
        {{"kern.0 [1 2]", "-20"}, {"kern.0.pairs", "1"}}, 1},
       {"a value past 16 bits is clamped", 2.048, {{1, 2, 20000}, {2, 1, -20000}}, -1,
        {{"kern.0 [1 2]", "32767"}, {"kern.0 [2 1]", "-32768"}}, 1},
-      {"kerning classes are not expanded, and the user is told", 1.0, {{1, 2, -20}}, -1,
-       {{"kern.0 [1 2]", "-20"}, {"kern.0.pairs", "1"}}, 1, "_A: A' C"},
+      {"a left kerning class is expanded to its members", 1.0, {{1, 2, -20}}, -1,
+       {{"kern.0 [1 2]", "-20"}, {"kern.0 [3 2]", "-20"}, {"kern.0.pairs", "2"}}, 0, "_A: A' C"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -662,6 +663,10 @@ TEST(TrueTypeExportKern, ScalingDedupAndDroppedPairs) {
     if (c.kerningClass != nullptr) {
       char* text = StrDup(c.kerningClass);
       f.font->classes.Append(&text, 1);
+      EXARRAY<CLASS_KERNING_FLAGS> flags;
+      const CLASS_KERNING_FLAGS left{0, 1, 0, -1, 0, 0};
+      flags.Append(&left, 1);
+      f.font->SetClassFlags(flags);
     }
     TT_EXPORT_STATE state = f.State();
     state.scale = c.scale;
