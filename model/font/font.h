@@ -211,8 +211,8 @@ class FONT {
   // records, TrueType data, hinting values of every master, design space,
   // instances, encodings, classes, stored tables, own parameters, guides,
   // global mask, note and custom data; with withGlyphs also the glyphs and
-  // their maps. pending_upm becomes -1, the undo history goes and the font
-  // ends modified. A null source or the font itself changes nothing.
+  // their maps and (the glyphs being others) the undo history goes.
+  // pending_upm becomes -1 and the font ends modified. A null source or the font itself changes nothing.
   void CopyFrom(const FONT* source, int32_t withGlyphs);
   // 1 when every font-wide value CopyFrom copies (without glyphs) is equal
   // in both fonts, else 0. Glyphs, cell and Unicode maps, the layout data

@@ -170,9 +170,10 @@ void FONT::CopyFrom(const FONT* source, int32_t withGlyphs) {
   axis_records.Assign(&source->axis_records);
   pclt = source->pclt;
   SetModified(0);
-  if (undo != nullptr) undo->Clear();
-  // 7. The glyphs and their maps.
+  // 7. The glyphs and their maps; the undo history goes with the glyphs it
+  // was about.
   if (withGlyphs) {
+    if (undo != nullptr) undo->Clear();
     mode = source->mode;
     unicode_table.Assign(source->unicode_table.data(), source->unicode_table.size());
     unicode_pairs.Assign(&source->unicode_pairs);
