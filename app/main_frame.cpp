@@ -12,6 +12,7 @@
 #include "app/frame_messages.h"
 #include "app/instance_request.h"
 #include "app/recent_file_list.h"
+#include "dialogs/fontinfo/font_info_dlg.h"
 #include "files/font_list.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
@@ -74,6 +75,10 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_COMMAND(ID_FILE_GENERATE_ALL, OnFileGenerateAll)
   ON_UPDATE_COMMAND_UI(ID_FILE_GENERATE_FONT, OnUpdateFontCommand)
   ON_UPDATE_COMMAND_UI(ID_FILE_GENERATE_ALL, OnUpdateFontCommand)
+  ON_COMMAND(ID_FILE_FONT_INFO, OnFileFontInfo)
+  ON_UPDATE_COMMAND_UI(ID_FILE_FONT_INFO, OnUpdateFontCommand)
+  ON_UPDATE_COMMAND_UI(ID_TOOLS_OPTIONS, OnUpdateNotYet)
+  ON_UPDATE_COMMAND_UI(ID_TOOLS_ACTION_SET, OnUpdateNotYet)
   ON_COMMAND(ID_FILE_QUICK_TEST_TT, OnFileQuickTestTT)
   ON_COMMAND(ID_FILE_QUICK_TEST_PS, OnFileQuickTestPS)
   ON_UPDATE_COMMAND_UI(ID_FILE_QUICK_TEST_TT, OnUpdateQuickTest)
@@ -353,6 +358,13 @@ void FMAIN::OnUpdateFontCommand(CCmdUI* ui) {
   if (ui->m_nID != ID_FILE_CLOSE_ALL) ui->SetCheck(0);
 }
 
+void FMAIN::OnFileFontInfo() {
+  if (fonts_.Count() > 0) ShowFontInfo(this, -1);
+  UpdateCaption();
+}
+
+void FMAIN::OnUpdateNotYet(CCmdUI* ui) { ui->Enable(FALSE); }
+
 void FMAIN::OnUpdateFileRevert(CCmdUI* ui) {
   FONT* font = fonts_.Count() > 0 ? fonts_.GetCurrentFont() : nullptr;
   ui->Enable(font != nullptr && font->file_name != nullptr && font->file_name[0] != 0);
@@ -477,6 +489,11 @@ LRESULT FMAIN::OnFrameNotify(WPARAM wparam, LPARAM lparam) {
   switch (wparam) {
     case kNotifyFocusView:
       if (CMDIChildWnd* child = MDIGetActive()) ::SendMessage(child->GetSafeHwnd(), QVFRAME_NOTIFY, kNotifyFocusView, 0);
+      break;
+    case kNotifyFontInfo:
+      // The font the sender names, whether or not it is the current one.
+      if (int32_t(lparam) >= 0 && int32_t(lparam) < fonts_.Count()) ShowFontInfo(this, int32_t(lparam));
+      UpdateCaption();
       break;
     case kNotifyAddFont:
       if (lparam != 0) {

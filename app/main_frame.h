@@ -36,12 +36,16 @@ constexpr UINT ID_FILE_REVERT = 33233;
 constexpr UINT ID_FILE_CLOSE_ALL = 33243;
 constexpr UINT ID_FILE_GENERATE_FONT = 33531;
 constexpr UINT ID_FILE_GENERATE_ALL = 33952;
+constexpr UINT ID_FILE_FONT_INFO = 33001;
 // Tools > Quick Test As.
 constexpr UINT ID_FILE_QUICK_TEST_TT = 34019;
 constexpr UINT ID_FILE_QUICK_TEST_PS = 34022;
 constexpr UINT ID_FILE_EXIT = 32865;
 // The toolbar customise dialog (ToolsCustomize).
 constexpr UINT ID_TOOLS_CUSTOMIZE = 33344;
+// Tools > Options and Action Set: shown, disabled until their dialogs exist.
+constexpr UINT ID_TOOLS_OPTIONS = 32894;
+constexpr UINT ID_TOOLS_ACTION_SET = 32976;
 
 // Sub-codes of the multiplexed frame messages the frame answers.
 constexpr WPARAM kQueryMastersSelected = 5;       // QVFRAME_QUERY ...
@@ -58,6 +62,7 @@ constexpr WPARAM kQueryWindowView = 1003;   // the font window's value for a fon
 constexpr WPARAM kQueryGlyphByName = 1004;
 constexpr WPARAM kQueryIsOpenFontToo = 1012;
 constexpr WPARAM kNotifyAddFont = 2017;     // QVFRAME_NOTIFY: a new font for the list
+constexpr WPARAM kNotifyFontInfo = 2002;    // QVFRAME_NOTIFY: Font Info on the font of lparam
 constexpr WPARAM kNotifyFocusView = 2006;   // QVFRAME_NOTIFY: focus back to the active view
 constexpr WPARAM kNotifyFontsClosed = 2016; // QVFRAME_NOTIFY: the frame closes
 constexpr WPARAM kNotifyFontAdded = 2041;   // QVFRAME_NOTIFY to the children: a font was appended
@@ -165,6 +170,9 @@ class FMAIN : public CMDIFrameWnd {
   void OnFileGenerateFont();
   // Generate All: the batch dialog, modal.
   void OnFileGenerateAll();
+  // Font Info on the current font (dialogs/fontinfo).
+  void OnFileFontInfo();
+  void OnUpdateNotYet(CCmdUI* ui);
   void OnFileQuickTestTT();
   void OnFileQuickTestPS();
   // Enabled with a current font.

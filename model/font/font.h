@@ -206,6 +206,23 @@ class FONT {
   // Drops the name index and marks the glyph cells invalid.
   void InvalidateNameIndex() const;
 
+  // ---- Copy and comparison of the font-wide data (font_copy.cpp) ----
+  // Makes the font-wide data an equal copy of the source's: information
+  // records, TrueType data, hinting values of every master, design space,
+  // instances, encodings, classes, stored tables, own parameters, guides,
+  // global mask, note and custom data; with withGlyphs also the glyphs and
+  // their maps and (the glyphs being others) the undo history goes.
+  // pending_upm becomes -1 and the font ends modified. A null source or the font itself changes nothing.
+  void CopyFrom(const FONT* source, int32_t withGlyphs);
+  // 1 when every font-wide value CopyFrom copies (without glyphs) is equal
+  // in both fonts, else 0. Glyphs, cell and Unicode maps, the layout data
+  // and the window state are not compared.
+  int32_t SameFontData(const FONT& other) const;
+  // Drops the TrueType programs, rescales the TrueType metrics to upm and
+  // makes every glyph with a TrueType program compile it again; the font
+  // ends modified.
+  void ClearTrueTypeHinting();
+
   // ---- Lookup, removal and renumbering (font_glyphs.cpp) ----
   // 1 when a glyph has the name; index gets it (-1 when none). A null name
   // answers 0 and leaves index alone. With allowIndex and use_name_index the

@@ -1,0 +1,150 @@
+// The Font Info pages of names, version, note and units per em.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "dialogs/fontinfo/font_info_page.h"
+#include "platform/host/menu.h"
+
+// "Names and Copyright": family, weight, width, style and the names built
+// from them, the weight code and the style bits, with the names check.
+class CTTO_KeyNames : public CTTO_Core {
+ public:
+  static constexpr UINT kTemplate = 27328;
+  explicit CTTO_KeyNames(CWnd* parent) : CTTO_Core(kTemplate, parent) {}
+
+  std::string m_family, m_psName, m_fullName, m_menuName, m_fondName, m_styleName, m_weight, m_width,
+      m_weightCode;
+  int32_t m_italic = 0, m_bold = 0, m_underline = 0, m_outline = 0, m_negative = 0, m_strikeout = 0;
+
+  void FontToControls() override;
+  void ControlsToFont() override;
+  int32_t CheckValues(std::string& text) override;
+  void FixValues() override;
+  void BuildStyleName();
+  void BuildNames();
+  // The menu name's limit: 27, or 7 on a font of several masters.
+  int32_t MenuNameLimit() const;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  void OnBuildStyleName();
+  void OnBuildNames();
+  void OnValidate();
+  void OnMoreStyles();
+  void OnWeightSelected();
+  void OnWeightEdited();
+  void OnWidthSelected();
+  void ShowWeightCode(const std::string& name);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  CMenu styles_;
+};
+
+// The OpenType names: preferred family and style and the Mac name.
+class CTTO_OTNames : public CTTO_Core {
+ public:
+  static constexpr UINT kTemplate = 27329;
+  explicit CTTO_OTNames(CWnd* parent) : CTTO_Core(kTemplate, parent) {}
+  std::string m_family, m_style, m_mac;
+  void FontToControls() override;
+  void ControlsToFont() override;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  void OnBuild();
+  void OnRemove();
+  DECLARE_MESSAGE_MAP()
+};
+
+// Copyright, trademark, notice, creator and year.
+class CTTO_Copyright : public CTTO_Core {
+ public:
+  static constexpr UINT kTemplate = 27330;
+  explicit CTTO_Copyright(CWnd* parent) : CTTO_Core(kTemplate, parent) {}
+  std::string m_source, m_copyright, m_trademark, m_notice, m_yearText;
+  int32_t m_year = 0;
+  void FontToControls() override;
+  void ControlsToFont() override;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  void OnBuild();
+  DECLARE_MESSAGE_MAP()
+};
+
+// The designer and the designer's and vendor's addresses.
+class CTTO_Designer : public CTTO_Core {
+ public:
+  static constexpr UINT kTemplate = 27331;
+  explicit CTTO_Designer(CWnd* parent) : CTTO_Core(kTemplate, parent) {}
+  std::string m_designer, m_designerUrl, m_vendorUrl;
+  void FontToControls() override;
+  void ControlsToFont() override;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  void OnDesignerLink();
+  void OnVendorLink();
+  DECLARE_MESSAGE_MAP()
+};
+
+// Version number, revision and the version texts.
+class CTTO_Version : public CTTO_Core {
+ public:
+  static constexpr UINT kTemplate = 27339;
+  explicit CTTO_Version(CWnd* parent) : CTTO_Core(kTemplate, parent) {}
+  int32_t m_major = 0, m_minor = 0;
+  std::string m_version, m_ttVersion;
+  void FontToControls() override;
+  void ControlsToFont() override;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  void OnNumberChanged();
+  void OnAuto();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  bool filling_ = false;
+};
+
+// The font's note.
+class CTTO_Note : public CTTO_Core {
+ public:
+  static constexpr UINT kTemplate = 27363;
+  explicit CTTO_Note(CWnd* parent) : CTTO_Core(kTemplate, parent) {}
+  std::string m_note;
+  void FontToControls() override;
+  void ControlsToFont() override;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+};
+
+// The units per em the font is to take, and whether the glyphs scale.
+class CTTO_UPM : public CTTO_Core {
+ public:
+  static constexpr UINT kTemplate = 27335;
+  explicit CTTO_UPM(CWnd* parent) : CTTO_Core(kTemplate, parent) {}
+  int32_t m_upm = 1000;
+  int32_t m_scale = 0;
+  void FontToControls() override;
+  void ControlsToFont() override;
+  int32_t CopyFromFont(FONT* other, int32_t refresh) override;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+};
+
+// An address the link buttons may open: only a parsed http or https URL
+// with a host (no blanks or control characters); empty otherwise.
+std::string SafeWebAddress(const std::string& text);
+// A name cut to `limit` characters: blanks first, then lower-case vowels
+// from the end, then the tail.
+std::string AbbreviateName(const std::string& name, int32_t limit);
+// The text "%u.%0.3u" of the two version numbers.
+std::string FormatVersion(int32_t major, int32_t minor);

@@ -1,0 +1,501 @@
+// The Font Info dialog driven headless: its tree and buttons, the pages'
+// fields stored and refused, moves between fonts, the units per em applied
+// or scaled, and OK and Cancel over every font the dialog showed (compared
+// through the native file's bytes).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialogs/fontinfo/font_info_dlg.h"
+#include "dialogs/fontinfo/font_info_pages.h"
+#include "files/generate.h"
+#include "files/native/vfb_writer.h"
+#include "formats/truetype/ttf_file.h"
+#include "model/base/strings.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "platform/core/messages.h"
+#include "platform/host/modal_script.h"
+#include "tests/model/font/font_measure_fixture.h"
+#include "tests/support_host/host_harness.h"
+#include "tests/support_host/recording_main_frame.h"
+
+namespace {
+
+using host_test::AnswerDialog;
+using host_test::AnswerNextModal;
+
+// The main frame as Font Info sees it: the font count, the fonts, the
+// current index.
+class Frame : public host_test::RecordingMainFrame {
+ protected:
+  LRESULT Answer(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message == QVFRAME_QUERY && wparam == 7) return LRESULT(fonts.size());
+    return RecordingMainFrame::Answer(message, wparam, lparam);
+  }
+};
+
+std::unique_ptr<FONT> MakeFont(const char* family, const char* full) {
+  auto font = measure_test::MakeFont(1, 1000);
+  StrAssign(&font->info.family_name, family);
+  StrAssign(&font->info.full_name, full);
+  measure_test::AddBoxGlyph(*font, "A", {{10, 0, 200, 700}}, 600);
+  font->SetModified(0);
+  return font;
+}
+
+// The font as the native file holds it.
+std::string NativeBytes(FONT& font) {
+  TTF_FILE_RAM bytes(65536);
+  VFB_WRITER writer(&bytes);
+  EXPECT_TRUE(writer.WriteFont(&font, nullptr));
+  return std::string(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.Length()));
+}
+
+// The texts of the messages shown since the last call.
+std::vector<std::string> TakeMessages() {
+  std::vector<std::string> texts;
+  for (const ModalRequest& r : GetModalRequests())
+    if (r.kind == "messagebox") texts.push_back(r.text);
+  ClearModalRequests();
+  return texts;
+}
+
+class FontInfo : public host_test::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    ASSERT_TRUE(frame.Start());
+    CTrueTypeDlg::LastPageRow() = 0;
+    CTrueTypeDlg::ScaleSwitch() = 0;
+    std::fill(CTrueTypeDlg::ExpandedFlags().begin(), CTrueTypeDlg::ExpandedFlags().end(), 0);
+  }
+  void TearDown() override {
+    dialog.reset();
+    frame.Close();
+    ClearModalRequests();
+    ClearModalAnswers();
+    HostTest::TearDown();
+  }
+  void AddFonts(int32_t n) {
+    for (int32_t i = 0; i < n; i++) {
+      const std::string family = "Sample" + std::to_string(i);
+      owned.push_back(MakeFont(family.c_str(), (family + " Bold").c_str()));
+      frame.fonts.push_back(owned.back().get());
+    }
+  }
+  CTrueTypeDlg& Open(int32_t index) {
+    dialog = std::make_unique<CTrueTypeDlg>(&frame, frame.fonts[size_t(index)], index);
+    EXPECT_TRUE(dialog->Create(CTrueTypeDlg::kTemplate, &frame));
+    return *dialog;
+  }
+  template <class Page>
+  Page& Show(int32_t row) {
+    EXPECT_TRUE(dialog->SelectRow(row));
+    auto* page = dynamic_cast<Page*>(dialog->CurrentPage());
+    EXPECT_NE(page, nullptr);
+    return *page;
+  }
+  static void Set(CTTO_Core& page, int32_t id, const std::string& value) {
+    ASSERT_TRUE(page.Control<CHostControl>(id)->SetAnswerValue(value)) << id;
+  }
+  static std::string Get(CDialog& page, int32_t id) {
+    auto* control = page.Control<CHostControl>(id);
+    return dynamic_cast<CStatic*>(control) != nullptr || dynamic_cast<CButton*>(control) != nullptr
+               ? control->GetWindowText()
+               : control->GetAnswerValue();
+  }
+  void Press(int32_t id) { dialog->Control<CButton>(id)->Click(); }
+  std::vector<WPARAM> ChangedFonts() const {
+    std::vector<WPARAM> out;
+    for (const host_test::Sent& s : frame.Of(QVFONT_CHANGED)) out.push_back(s.wparam);
+    return out;
+  }
+
+  Frame frame;
+  std::vector<std::unique_ptr<FONT>> owned;
+  std::unique_ptr<CTrueTypeDlg> dialog;
+};
+
+TEST_F(FontInfo, OneFontHidesTheFontButtonsAndTheTreeListsThePages) {
+  AddFonts(1);
+  CTrueTypeDlg& d = Open(0);
+  for (int32_t id : {CTrueTypeDlg::kPreviousFont, CTrueTypeDlg::kNextFont, CTrueTypeDlg::kGoToFont,
+                     CTrueTypeDlg::kFontLabel, CTrueTypeDlg::kCopy})
+    EXPECT_FALSE(IsWindowVisible(d.GetDlgItem(id)->GetSafeHwnd())) << id;
+  EXPECT_EQ(d.GetWindowText(), "Font Info - Sample0 Bold");
+  EXPECT_EQ(d.TreeRows(), (std::vector<int32_t>{0, 1, 3, 5, 7, 11, 33}));
+  EXPECT_EQ(d.CurrentRow(), 0);
+  EXPECT_EQ(Get(d, CTrueTypeDlg::kHeading), "Basic set of font names");
+  // Next from the last page wraps to the first, previous from the first to the last.
+  ASSERT_TRUE(d.SelectRow(33)) << (TakeMessages().empty() ? "" : "message");
+  Press(CTrueTypeDlg::kNextPage);
+  EXPECT_EQ(d.CurrentRow(), 0);
+  Press(CTrueTypeDlg::kPreviousPage);
+  EXPECT_EQ(d.CurrentRow(), 33);
+  EXPECT_EQ(Get(d, CTrueTypeDlg::kHeading), "Font note");
+}
+
+TEST_F(FontInfo, UntitledCaptionAndUnnamedMenuEntry) {
+  AddFonts(2);
+  StrAssign(&owned[1]->info.full_name, nullptr);
+  StrAssign(&owned[1]->info.family_name, nullptr);
+  CTrueTypeDlg& d = Open(1);
+  EXPECT_EQ(d.GetWindowText(), "Font Info - Untitled");
+  AnswerNextModal(0);  // the font menu: nothing chosen
+  EXPECT_TRUE(IsWindowVisible(d.GetDlgItem(CTrueTypeDlg::kCopy)->GetSafeHwnd()));
+  EXPECT_FALSE(::IsWindowEnabled(d.GetDlgItem(CTrueTypeDlg::kNextFont)->GetSafeHwnd()));
+  EXPECT_TRUE(::IsWindowEnabled(d.GetDlgItem(CTrueTypeDlg::kPreviousFont)->GetSafeHwnd()));
+}
+
+TEST_F(FontInfo, PageFieldsAreStoredOnOkAndSurviveTheNativeFile) {
+  AddFonts(1);
+  FONT& font = *owned[0];
+  Open(0);
+  auto& names = Show<CTTO_KeyNames>(0);
+  Set(names, 1193, "Werkal");
+  Set(names, 1227, "Bold");
+  Set(names, 1200, "700");
+  Set(names, 1228, "1");
+  Set(names, 1234, "1");
+  Set(names, 1194, "Bold Italic");
+  Set(names, 1195, "Werkal-BoldItalic");
+  auto& ot = Show<CTTO_OTNames>(1);
+  Set(ot, 1200, "Werkal Pro");
+  auto& copyright = Show<CTTO_Copyright>(3);
+  Set(copyright, 1199, "Sample Foundry");
+  Set(copyright, 1201, "2004");
+  Set(copyright, 1198, "(c) 2004\r\n");
+  auto& designer = Show<CTTO_Designer>(5);
+  Set(designer, 1203, "https://example.org/d");
+  auto& version = Show<CTTO_Version>(7);
+  Set(version, 1218, "2");
+  Set(version, 1196, "15");
+  auto& note = Show<CTTO_Note>(33);
+  Set(note, 2042, "first line\r\nsecond\r\n\r\n");
+  Press(IDOK);
+  ASSERT_EQ(dialog->EndResult(), IDOK);
+  dialog->Finish(IDOK);
+  EXPECT_EQ(font.modified, 1);
+  EXPECT_EQ(ChangedFonts(), std::vector<WPARAM>{0});
+
+  std::unique_ptr<FONT> read = CopyFontForGeneration(font);
+  ASSERT_NE(read, nullptr);
+  for (FONT* f : {&font, read.get()}) {
+    SCOPED_TRACE(f == &font ? "edited" : "read back");
+    EXPECT_STREQ(f->info.family_name, "Werkal");
+    EXPECT_STREQ(f->info.weight, "Bold");
+    EXPECT_EQ(f->info.weight_code, 700);
+    EXPECT_EQ(f->info.font_style, 33);
+    EXPECT_STREQ(f->info.style_name, "Bold Italic");
+    EXPECT_STREQ(f->info.font_name, "Werkal-BoldItalic");
+    EXPECT_STREQ(f->info.pref_family_name, "Werkal Pro");
+    EXPECT_STREQ(f->info.source, "Sample Foundry");
+    EXPECT_EQ(f->info.year, 2004);
+    EXPECT_STREQ(f->info.copyright, "(c) 2004");
+    EXPECT_STREQ(f->info.designer_url, "https://example.org/d");
+    EXPECT_EQ(f->info.version_major, 2);
+    EXPECT_EQ(f->info.version_minor, 15);
+    EXPECT_EQ(f->info.version, nullptr);  // the numbers' own text is not kept apart
+    EXPECT_STREQ(f->note, "first line\r\nsecond");
+  }
+}
+
+TEST_F(FontInfo, OkWithoutAnEditMarksNothing) {
+  AddFonts(1);
+  Open(0);
+  Show<CTTO_Version>(7);
+  Show<CTTO_UPM>(11);
+  Press(IDOK);
+  dialog->Finish(IDOK);
+  EXPECT_EQ(owned[0]->modified, 0);
+  EXPECT_EQ(owned[0]->pending_upm, -1);
+}
+
+// Each bad value is refused naming its field; the page stays and nothing
+// reaches the font.
+TEST_F(FontInfo, BadNumbersAreRefusedNamingTheField) {
+  struct Case {
+    int32_t row;
+    int32_t field;
+    const char* value;
+    const char* named;
+    std::function<int32_t(const FONT&)> stored;
+  };
+  const Case cases[] = {
+      {11, 1200, "abc", "Units per em", [](const FONT& f) { return f.pending_upm; }},
+      {11, 1200, "15", "Units per em", [](const FONT& f) { return f.pending_upm; }},
+      {11, 1200, "16001", "Units per em", [](const FONT& f) { return f.pending_upm; }},
+      {11, 1200, "", "Units per em", [](const FONT& f) { return f.pending_upm; }},
+      {7, 1218, "x1", "Version", [](const FONT& f) { return int32_t(f.info.version_major); }},
+      {7, 1196, "5x", "Revision", [](const FONT& f) { return int32_t(f.info.version_minor); }},
+      {3, 1201, "year", "Creation year", [](const FONT& f) { return int32_t(f.info.year); }},
+      {3, 1201, "0", "Creation year", [](const FONT& f) { return int32_t(f.info.year); }},
+      {0, 1200, "bold", "Weight value", [](const FONT& f) { return f.info.weight_code; }},
+      {0, 1200, "6000", "Weight value", [](const FONT& f) { return f.info.weight_code; }},
+  };
+  AddFonts(1);
+  owned[0]->info.year = 1999;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.named) + " " + c.value);
+    Open(0);
+    const int32_t before = c.stored(*owned[0]);
+    CTTO_Core* page = dialog->CurrentRow() == c.row ? dialog->CurrentPage() : nullptr;
+    if (page == nullptr) {
+      ASSERT_TRUE(dialog->SelectRow(c.row));
+      page = dialog->CurrentPage();
+    }
+    Set(*page, c.field, c.value);
+    ClearModalRequests();
+    AnswerNextModal(IDOK);
+    const int32_t other = c.row == 33 ? 0 : 33;
+    EXPECT_FALSE(dialog->SelectRow(other));
+    EXPECT_EQ(dialog->CurrentRow(), c.row);
+    const std::vector<std::string> shown = TakeMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind(c.named, 0), 0u) << shown[0];
+    EXPECT_EQ(::GetFocus(), page->GetDlgItem(c.field)->GetSafeHwnd());
+    // OK is refused as well, and nothing was stored.
+    AnswerNextModal(IDOK);
+    Press(IDOK);
+    EXPECT_NE(dialog->EndResult(), IDOK);
+    TakeMessages();
+    EXPECT_EQ(c.stored(*owned[0]), before);
+    dialog->Finish(IDCANCEL);
+    dialog.reset();
+  }
+}
+
+TEST_F(FontInfo, CancelRestoresEveryFontShownWithItsMark) {
+  AddFonts(3);
+  owned[1]->SetModified(1);  // modified before the dialog
+  std::vector<std::string> before;
+  for (auto& f : owned) before.push_back(NativeBytes(*f));
+  Open(0);
+  for (int32_t i = 0; i < 3; i++) {
+    if (i > 0) Press(CTrueTypeDlg::kNextFont);
+    ASSERT_EQ(dialog->GetFontIndex(), i);
+    auto& names = Show<CTTO_KeyNames>(0);
+    Set(names, 1193, "Changed" + std::to_string(i));
+    auto& upm = Show<CTTO_UPM>(11);
+    Set(upm, 1200, "2048");
+    Show<CTTO_KeyNames>(0);
+  }
+  Press(CTrueTypeDlg::kApply);
+  EXPECT_EQ(owned[2]->info.upm, 2048);
+  EXPECT_STREQ(owned[0]->info.family_name, "Changed0");
+  EXPECT_EQ(dialog->TouchedFonts(), (std::vector<int32_t>{0, 1, 2}));
+  frame.sent.clear();
+  Press(IDCANCEL);
+  dialog->Finish(dialog->EndResult());
+  for (int32_t i = 0; i < 3; i++) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(NativeBytes(*owned[size_t(i)]), before[size_t(i)]);
+    EXPECT_EQ(owned[size_t(i)]->modified, i == 1 ? 1 : 0);
+    EXPECT_EQ(owned[size_t(i)]->pending_upm, -1);
+  }
+  EXPECT_EQ(ChangedFonts(), (std::vector<WPARAM>{0, 1, 2}));
+  ASSERT_FALSE(frame.Of(QVFRAME_SETSTATE).empty());
+  EXPECT_EQ(frame.Of(QVFRAME_SETSTATE).back().lparam, LPARAM(-1));
+}
+
+TEST_F(FontInfo, ScalingAfterTheQuestionStaysThroughCancel) {
+  AddFonts(1);
+  FONT& font = *owned[0];
+  font.hinting_sets.masters[0].blue_values[0] = -15;
+  font.info.blue_values_num = 2;
+  Open(0);
+  auto& upm = Show<CTTO_UPM>(11);
+  Set(upm, 1200, "2048");
+  Set(upm, 1637, "1");
+  // No: nothing scales, the value waits; Yes: the font scales.
+  AnswerDialog(27298, IDCANCEL);
+  Press(CTrueTypeDlg::kApply);
+  EXPECT_EQ(font.info.upm, 1000);
+  AnswerDialog(27298, IDOK);
+  Press(CTrueTypeDlg::kApply);
+  EXPECT_EQ(font.info.upm, 2048);
+  EXPECT_EQ(font.hinting_sets.masters[0].blue_values[0], -31);
+  EXPECT_EQ(font.GetGlyph(0)->advance[0].x, 1229);
+  EXPECT_EQ(Get(*dialog, IDCANCEL), "Close");
+  Press(IDCANCEL);
+  dialog->Finish(IDCANCEL);
+  EXPECT_EQ(font.info.upm, 2048);
+  EXPECT_EQ(font.modified, 1);
+  EXPECT_EQ(CTrueTypeDlg::ScaleSwitch(), 1);  // kept for the next opening
+}
+
+TEST_F(FontInfo, OpenedForAFontThatIsNotCurrentKeepsItsIndex) {
+  AddFonts(3);
+  frame.current = 0;
+  AnswerDialog(CTrueTypeDlg::kTemplate, IDCANCEL);
+  EXPECT_EQ(ShowFontInfo(&frame, 2), IDCANCEL);
+  EXPECT_EQ(ChangedFonts(), std::vector<WPARAM>{2});
+  ASSERT_FALSE(frame.Of(QVFRAME_NOTIFY).empty());
+  EXPECT_EQ(frame.Of(QVFRAME_NOTIFY).back().wparam, WPARAM(2006));
+  // Without a font nothing opens.
+  EXPECT_EQ(ShowFontInfo(&frame, 7), 0);
+}
+
+TEST_F(FontInfo, KeysInsideAPage) {
+  AddFonts(1);
+  Open(0);
+  HWND family = dialog->CurrentPage()->GetDlgItem(1193)->GetSafeHwnd();
+  host_test::KeyOnFace(family, Qt::Key_Tab, MK_CONTROL);
+  host_test::RunUntilIdle();
+  EXPECT_EQ(dialog->CurrentRow(), 1);
+  HWND otFamily = dialog->CurrentPage()->GetDlgItem(1200)->GetSafeHwnd();
+  host_test::KeyOnFace(otFamily, Qt::Key_Backtab, MK_CONTROL | MK_SHIFT);
+  host_test::RunUntilIdle();
+  EXPECT_EQ(dialog->CurrentRow(), 0);
+  Set(*dialog->CurrentPage(), 1193, "Entered");
+  host_test::KeyOnFace(dialog->CurrentPage()->GetDlgItem(1193)->GetSafeHwnd(), Qt::Key_Return);
+  host_test::RunUntilIdle();
+  EXPECT_EQ(dialog->EndResult(), IDOK);
+  EXPECT_STREQ(owned[0]->info.family_name, "Entered");
+}
+
+// ---- The pages' own behaviour ----
+
+TEST_F(FontInfo, BuildNamesAndTheNamesReport) {
+  struct Case {
+    const char* family;
+    const char* ps;
+    const char* style;
+    const char* code;
+    const char* wantPs;
+    const char* wantFull;
+    const char* wantFond;
+    const char* wantFamily;
+  };
+  const Case cases[] = {
+      {"Sample", "", "Regular", "400", "Sample-Regular", "Sample Regular", "Sample", "Sample"},
+      {"Sample", "", "Bold Italic", "400", "Sample-BoldItalic", "Sample Bold Italic", "Sample Bold Italic", "Sample"},
+      {"Sample", "", "Regular", "700", "Sample", "Sample", "Sample", "Sample"},
+      {"", "Sample-Bold", "Bold", "700", "Sample-Bold", "Sample Bold", "Sample Bold", "Sample"},
+      {"", "Sample_Bold", "Bold", "700", "Sample-Bold", "Sample Bold", "Sample Bold", "Sample"},
+      {"", "", "Bold", "700", "Untitled-Bold", "Untitled Bold", "Untitled Bold", "Untitled"},
+  };
+  AddFonts(1);
+  Open(0);
+  auto& page = Show<CTTO_KeyNames>(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.family) + "/" + c.ps + "/" + c.style);
+    page.m_family = c.family;
+    page.m_psName = c.ps;
+    page.m_styleName = c.style;
+    page.m_weightCode = c.code;
+    page.BuildNames();
+    EXPECT_EQ(page.m_psName, c.wantPs);
+    EXPECT_EQ(page.m_fullName, c.wantFull);
+    EXPECT_EQ(page.m_fondName, c.wantFond);
+    EXPECT_EQ(page.m_family, c.wantFamily);
+  }
+  // Build Names ends with the fixes: a light weight code and a second hyphen.
+  page.m_family = "Sample";
+  page.m_psName = "Sample-Sans-Bold";
+  page.m_weightCode = "100";
+  page.m_weight = "Thin";
+  page.m_menuName = "Sample";
+  std::string report;
+  EXPECT_EQ(page.CheckValues(report), 1);
+  EXPECT_EQ(report,
+            "- PS font name contains more than one hyphen\r\n"
+            "- Weight value is less than 250 which is not recommended\r\n");
+  page.FixValues();
+  EXPECT_EQ(page.m_psName, "Sample-SansBold");
+  EXPECT_EQ(page.m_weightCode, "250");
+  EXPECT_EQ(page.CheckValues(report), 0);
+}
+
+TEST_F(FontInfo, StyleBitsAndWeightCodes) {
+  struct Case {
+    int32_t italic, bold;
+    const char* weight;
+    int32_t style;
+    const char* shownCode;
+    bool codeEnabled;
+  };
+  const Case cases[] = {{0, 0, "Thin", 64, "100", true},     {1, 0, "Book", 1, "400", true},
+                        {1, 1, "Fat", 33, "1000", true},     {0, 1, "All (Multiple Master)", 32, "0", false}};
+  AddFonts(1);
+  Open(0);
+  auto& page = Show<CTTO_KeyNames>(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.weight);
+    Set(page, 1228, std::to_string(c.italic));
+    Set(page, 1234, std::to_string(c.bold));
+    Set(page, 1227, c.weight);  // a choice from the list
+    EXPECT_EQ(Get(page, 1200), c.shownCode);
+    EXPECT_EQ(::IsWindowEnabled(page.GetDlgItem(1200)->GetSafeHwnd()), c.codeEnabled);
+    ASSERT_TRUE(dialog->CommitPage());
+    EXPECT_EQ(owned[0]->info.font_style, c.style);
+  }
+  Set(page, 1229, "all");
+  Set(page, 1200, "");
+  ASSERT_TRUE(dialog->CommitPage());
+  EXPECT_STREQ(owned[0]->info.width, "All");
+  EXPECT_EQ(owned[0]->info.weight_code, -1);
+}
+
+TEST_F(FontInfo, VersionTextFollowsTheNumbers) {
+  AddFonts(1);
+  StrAssign(&owned[0]->info.version, "1.0 beta");
+  Open(0);
+  auto& page = Show<CTTO_Version>(7);
+  EXPECT_EQ(Get(page, 1219), "1.0 beta");  // set on its own: shown until a number changes
+  Set(page, 1218, "1");
+  Set(page, 1196, "5");
+  EXPECT_EQ(Get(page, 1219), "1.005");
+  Set(page, 1196, "1234");
+  EXPECT_EQ(Get(page, 1219), "1.1234");
+  Set(page, 1196, "12000");
+  EXPECT_EQ(Get(page, 1196), "9999");
+  EXPECT_EQ(Get(page, 1219), "1.9999");
+  page.Control<CButton>(1202)->Click();
+  EXPECT_EQ(Get(page, 1220), "Version 1.9999");
+}
+
+TEST_F(FontInfo, CopyrightBuildAndOpenTypeNames) {
+  AddFonts(1);
+  Open(0);
+  auto& copyright = Show<CTTO_Copyright>(3);
+  Set(copyright, 1199, "Sample Foundry");
+  Set(copyright, 1201, "2004");
+  Set(copyright, 1200, "kept");
+  copyright.Control<CButton>(1226)->Click();
+  EXPECT_EQ(Get(copyright, 1198), "Copyright (c) 2004 by Sample Foundry. All rights reserved.");
+  EXPECT_EQ(Get(copyright, 1202), "Sample0 Bold is a trademark of Sample Foundry.");
+  EXPECT_EQ(Get(copyright, 1200), "kept");
+  StrAssign(&owned[0]->info.full_name, nullptr);
+  auto& ot = Show<CTTO_OTNames>(1);
+  ot.Control<CButton>(1923)->Click();
+  EXPECT_EQ(Get(ot, 1200), "Sample0");
+  EXPECT_EQ(Get(ot, 1203), "");
+  ot.Control<CButton>(1924)->Click();
+  EXPECT_EQ(Get(ot, 1200), "");
+}
+
+TEST(FontInfoLinks, OnlyWebAddressesOpen) {
+  struct Case {
+    const char* text;
+    const char* opened;
+  };
+  const Case cases[] = {
+      {"https://example.org/type", "https://example.org/type"},
+      {"  HTTP://example.org:8080/a?b=c ", "HTTP://example.org:8080/a?b=c"},
+      {"file:///etc/passwd", ""},
+      {"-https://example.org", ""},
+      {"javascript:alert(1)", ""},
+      {"https://exa mple.org", ""},
+      {"https://", ""},
+      {"https://user@host/", ""},
+      {"example.org", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SafeWebAddress(c.text), c.opened) << c.text;
+}
+
+}  // namespace

@@ -1,0 +1,2 @@
+# The Font Info dialog runs on the host's headless harness.
+target_link_libraries(${target} PRIVATE quorvin_host_test_support)
