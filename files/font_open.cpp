@@ -164,6 +164,8 @@ FONT* ReadOpenType(TTF_FILE* stream, int32_t format, bool privateTable, int32_t*
   if (options.TTIReadOT && options.TTIReadBinaryOT) layout = std::make_unique<OT_DATA>();
   OTF_READER reader;
   reader.layout = layout.get();
+  reader.read_mort = options.OTReadMort;
+  reader.read_kern_feature = options.TTIReadKernFeature;
   auto font = std::make_unique<FONT>();
   READ_ERROR why;
   const int32_t result = reader.Read(stream, font.get(), nullptr, 0, TrueTypeImportOptions(options, format == 10), &why);

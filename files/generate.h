@@ -126,9 +126,6 @@ class GENERATE_HOST {
     (void)index, (void)rect, (void)state;
     return false;
   }
-  // The password of the signing key, asked each time it is needed (never
-  // kept): false when the user cancelled.
-  virtual bool AskSigningPassword(std::string* password) { (void)password; return false; }
   // The Type 1 Export Terminal on the writer's open-dictionary and private
   // texts: 0 to write the edited texts, -1 to cancel the export, anything
   // else to write them as they were.
