@@ -50,6 +50,15 @@ std::vector<std::string> HbGlyphs(const std::string& font, const std::string& te
   return names;
 }
 
+// The sum of hb-shape's advances for the text.
+int HbAdvance(const std::string& font, const std::string& text) {
+  const std::string out = RunCommand("hb-shape --no-clusters --no-glyph-names " + font + " '" + text + "'");
+  int total = 0;
+  for (size_t at = out.find('+'); at != std::string::npos; at = out.find('+', at + 1))
+    total += std::atoi(out.c_str() + at + 1);
+  return total;
+}
+
 struct AatFont {
   test_files::TempFolder folder;
   std::string bytes;
@@ -86,6 +95,20 @@ struct AatFont {
     std::vector<std::string> names;
     for (int32_t i = 0; i < sequence.Count(); i++) names.push_back(sequence.At(i).name);
     return names;
+  }
+
+  // The text's advance (every glyph 500 units wide) after the converted
+  // kern lookups' positioning.
+  int Advance(const std::string& text) {
+    OT_COVERAGE sequence;
+    for (char c : text) sequence.AddGlyph(&font, font.FindGlyphByUnicode(uint8_t(c)));
+    std::vector<OT_PREVIEW_POSITION> records;
+    for (int32_t i = 0; i < sequence.Count(); i++) records.push_back({sequence.At(i).glyph_index, 0, 0, 0, 0});
+    for (int32_t l = 0; l < layout.lookups.count; l++)
+      if (layout.lookups.data[l]->kind == 1) layout.lookups.data[l]->ApplyPositions(sequence, records.data(), &layout, 0);
+    int total = 0;
+    for (const OT_PREVIEW_POSITION& r : records) total += 500 + r.x_advance;
+    return total;
   }
 
   int32_t Kerning(const char* left, const char* right) {
@@ -131,6 +154,12 @@ TEST(OtfAat, KernClassSubtablesBecomeKerning) {
     EXPECT_EQ(30, f.Kerning("f", "x"));
     EXPECT_EQ(-25, f.Kerning("a", "x"));
     EXPECT_EQ(0, f.Kerning("a", "i"));
+    // Texts the morph table leaves alone position as HarfBuzz positions
+    // the AAT font.
+    for (const char* text : {"fx", "fxfx", "xf", "lx", "ix"}) {
+      SCOPED_TRACE(text);
+      EXPECT_EQ(HbAdvance(f.Path(), text), f.Advance(text));
+    }
   }
 }
 
