@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -55,6 +56,9 @@ struct SETUP {
     }
     target.Flush();
     target.Close();
+  }
+  ~SETUP() {
+    if (!dir.empty()) std::filesystem::remove_all(dir);
   }
 };
 

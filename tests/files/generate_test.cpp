@@ -185,7 +185,8 @@ TEST_F(Dispatch, ReadOnlyTargetIsRefusedSilentlyAndInteractively) {
 
 TEST(Generate, ResultTextsOfFailuresDiffer) {
   const int32_t failures[] = {kGenerateReadOnly,   kGenerateNotWritten,  kGenerateNoWriter,     kGenerateNoTemporary,
-                              kGenerateWriteFailed, kGenerateReplaceFailed, kGenerateTargetLinked};
+                              kGenerateWriteFailed, kGenerateReplaceFailed, kGenerateTargetLinked,
+                              kGenerateNotSigned};
   std::vector<uint32_t> seen;
   for (int32_t f : failures) {
     SCOPED_TRACE(f);

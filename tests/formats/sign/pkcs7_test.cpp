@@ -292,6 +292,39 @@ TEST(SignedData, NoCertificateCarriesTheKey) {
   EXPECT_EQ(BuildSignedData(list, Bytes{0x30, 0x00}, kDigestSha1, 0, u"", "", key, &out), kErrNoMatchingCertificate);
 }
 
+// A 256-bit key: too small for a PKCS#1 v1.5 signature of a SHA-1
+// DigestInfo (35 bytes + 11 of padding), so the RSA operation fails.
+Bytes HexBytes(const char* hex) {
+  Bytes b;
+  for (size_t i = 0; hex[i] != 0 && hex[i + 1] != 0; i += 2) b.push_back(uint8_t(std::stoi(std::string(hex + i, 2), nullptr, 16)));
+  return b;
+}
+
+TEST(SignedData, AFailedRsaOperationFailsTheSignature) {
+  const Bytes parts[8] = {
+      HexBytes("ab712f91de389e78fe6dfa31bd015b313262f987720c5d1a40dcc51015e45757"), HexBytes("010001"),
+      HexBytes("1bc2b425368a8c7ea31443d311fbca3c2544a2f49df70b165b674d383ee9c0c1"),
+      HexBytes("d59741e7f4de438f5d411b0df9e324df"), HexBytes("cd7b86616bb906c9efb9f2c6aa61e489"),
+      HexBytes("7aa13442b3d124a2dc1cb426cb10c1ab"), HexBytes("80cc379c2300943fc972ddb9271d3b39"),
+      HexBytes("57ccff024eb4945f79a06a65d25d51bf")};
+  RSA_KEY key;
+  ASSERT_TRUE(key.Set(parts));
+  ASSERT_EQ(key.Size(), 32);
+  // A certificate entry that carries this key.
+  auto entry = std::make_shared<PKCS7_certificate>();
+  entry->certificate = std::make_shared<X509_certificate>();
+  entry->certificate->modulus.assign(parts[0].rbegin(), parts[0].rend());
+  entry->certificate->exponent.assign(parts[1].rbegin(), parts[1].rend());
+  entry->certificate->issuer = {0x30, 0x00};
+  entry->certificate->serial = {0x02, 0x01, 0x01};
+  entry->element = std::make_shared<ASN1_RawObject>(-1, 0, Bytes{0x30, 0x00});
+  Bytes indirect, out = {1, 2, 3};
+  const Bytes data(64, 1);
+  ASSERT_GT(BuildIndirectData(data.data(), data.size(), kDigestSha1, &indirect), 0);
+  EXPECT_EQ(BuildSignedData({entry}, indirect, kDigestSha1, 0, u"", "", key, &out), kErrRsa);
+  EXPECT_TRUE(out.empty());
+}
+
 TEST(KeyFiles, EveryFormReadsOrSaysWhy) {
   REQUIRE_FIXTURES();
   struct Case {
