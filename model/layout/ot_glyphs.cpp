@@ -1,5 +1,6 @@
 #include "model/layout/ot_glyphs.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -138,6 +139,18 @@ void OT_COVERAGE::Read(OT_BUFFER& reader, uint32_t offset, FONT* font) {
     // A range never runs past the font's last glyph: a hostile range of
     // 65,536 glyphs per record must not make millions of items.
     const int32_t last = font != nullptr ? font->GlyphCount() - 1 : 0xFFFF;
+    // Room for every glyph of the ranges at once (a first pass over the
+    // records, ids as stored: mapping them is the second pass's).
+    const uint32_t records = reader.position;
+    int64_t total = 0;
+    for (uint32_t i = 0; i < count; i++) {
+      const int32_t start = reader.ReadUShort();
+      const int32_t end = std::min<int32_t>(reader.ReadUShort(), last);
+      reader.ReadUShort();
+      if (end >= start) total += end - start + 1;
+    }
+    items.ReserveExact(int32_t(std::min<int64_t>(items.count + total, int64_t(items.count) + 0x10000)));
+    reader.Seek(records);
     for (uint32_t i = 0; i < count; i++) {
       const int32_t start = reader.RemapGlyph(reader.ReadUShort());
       int32_t end = reader.RemapGlyph(reader.ReadUShort());

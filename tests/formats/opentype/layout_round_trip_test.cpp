@@ -69,6 +69,9 @@ TEST_P(LayoutRoundTrip, FeaturesShapeAsTheOriginal) {
     names += '\n';
   }
   test_files::WriteFile(folder.Path() + "names.txt", names);
+  // For looking into a failure by hand: the written text and glyph names.
+  if (const char* keep = std::getenv("QUORVIN_KEEP_FEA")) test_files::WriteFile(keep, text);
+  if (const char* keep = std::getenv("QUORVIN_KEEP_NAMES")) test_files::WriteFile(keep, names);
 
   const std::string command = std::string(QUORVIN_PYTHON) + " " + QUORVIN_SOURCE_DIR +
                               "/tests/formats/opentype/layout_round_trip.py " + c.path + " 0 " + folder.Path() +
@@ -85,7 +88,6 @@ TEST_P(LayoutRoundTrip, FeaturesShapeAsTheOriginal) {
   std::printf("%s", report.c_str());
   EXPECT_EQ(0, status);
   EXPECT_NE(std::string::npos, report.find("SAME "));
-  if (const char* keep = std::getenv("QUORVIN_KEEP_FEA")) test_files::WriteFile(keep, text);
 }
 
 #ifdef QUORVIN_SANITIZE
