@@ -67,6 +67,19 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_COMMAND(ID_FILE_CLOSE_ALL, OnFileCloseAll)
   ON_COMMAND(ID_FILE_EXIT, OnFileExit)
   ON_COMMAND(ID_TOOLS_CUSTOMIZE, OnToolsCustomize)
+  ON_COMMAND(ID_METRICS_OPEN, OnMetricsOpen)
+  ON_COMMAND(ID_METRICS_SAVE, OnMetricsSave)
+  ON_UPDATE_COMMAND_UI(ID_METRICS_OPEN, OnUpdateMetricsCommand)
+  ON_UPDATE_COMMAND_UI(ID_METRICS_SAVE, OnUpdateMetricsCommand)
+  ON_UPDATE_COMMAND_UI(ID_METRICS_AUTO, OnUpdateUnavailable)
+  ON_UPDATE_COMMAND_UI(ID_METRICS_KERNING_DIALOG, OnUpdateUnavailable)
+  ON_UPDATE_COMMAND_UI(ID_METRICS_METRICS_ASSISTANCE, OnUpdateUnavailable)
+  ON_UPDATE_COMMAND_UI(ID_METRICS_SET_METRICS, OnUpdateUnavailable)
+  ON_UPDATE_COMMAND_UI(ID_METRICS_SET_WIDTH, OnUpdateUnavailable)
+  ON_UPDATE_COMMAND_UI(ID_METRICS_KERNING_ASSISTANCE, OnUpdateUnavailable)
+  ON_UPDATE_COMMAND_UI(ID_METRICS_UPDATE_KERN_FEATURE, OnUpdateUnavailable)
+  ON_UPDATE_COMMAND_UI(ID_METRICS_GENERATE_CLASSES, OnUpdateUnavailable)
+  ON_UPDATE_COMMAND_UI(ID_TOOLS_REPEAT_ACTION, OnUpdateUnavailable)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFontCommand)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateFontCommand)
   ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE_ALL, OnUpdateFontCommand)
@@ -507,6 +520,12 @@ LRESULT FMAIN::OnFrameNotify(WPARAM wparam, LPARAM lparam) {
     case 2036:
     case 2056:
       BroadcastToChildren(QVFRAME_NOTIFY, wparam, lparam);
+      break;
+    case kNotifyImportMetrics:
+      ImportMetrics(int32_t(lparam));
+      break;
+    case kNotifySaveMetrics:
+      SaveMetrics(int32_t(lparam));
       break;
     default:
       break;

@@ -13,6 +13,8 @@
 #include "platform/host/mdi.h"
 #include "platform/host/status_bar.h"
 
+class WEIGHTVECTOR;
+
 class AppProfile;
 class CFontFileDialog;
 class CToolBarCustomizeDialog;
@@ -46,6 +48,18 @@ constexpr UINT ID_TOOLS_CUSTOMIZE = 33344;
 // Tools > Options and Action Set: shown, disabled until their dialogs exist.
 constexpr UINT ID_TOOLS_OPTIONS = 32894;
 constexpr UINT ID_TOOLS_ACTION_SET = 32976;
+// The Metrics menu and Repeat Action.
+constexpr UINT ID_METRICS_OPEN = 33100;
+constexpr UINT ID_METRICS_SAVE = 33101;
+constexpr UINT ID_METRICS_AUTO = 33586;
+constexpr UINT ID_METRICS_KERNING_DIALOG = 33588;
+constexpr UINT ID_METRICS_METRICS_ASSISTANCE = 33589;
+constexpr UINT ID_METRICS_SET_METRICS = 33590;
+constexpr UINT ID_METRICS_SET_WIDTH = 33591;
+constexpr UINT ID_METRICS_KERNING_ASSISTANCE = 33607;
+constexpr UINT ID_METRICS_UPDATE_KERN_FEATURE = 33934;
+constexpr UINT ID_METRICS_GENERATE_CLASSES = 33966;
+constexpr UINT ID_TOOLS_REPEAT_ACTION = 33647;
 
 // Sub-codes of the multiplexed frame messages the frame answers.
 constexpr WPARAM kQueryMastersSelected = 5;       // QVFRAME_QUERY ...
@@ -66,6 +80,8 @@ constexpr WPARAM kNotifyFontInfo = 2002;    // QVFRAME_NOTIFY: Font Info on the 
 constexpr WPARAM kNotifyFocusView = 2006;   // QVFRAME_NOTIFY: focus back to the active view
 constexpr WPARAM kNotifyFontsClosed = 2016; // QVFRAME_NOTIFY: the frame closes
 constexpr WPARAM kNotifyFontAdded = 2041;   // QVFRAME_NOTIFY to the children: a font was appended
+constexpr WPARAM kNotifyImportMetrics = 2018;  // QVFRAME_NOTIFY: import a metrics file (lparam the master, -1 the active one)
+constexpr WPARAM kNotifySaveMetrics = 2032;    // QVFRAME_NOTIFY: save metrics (lparam as above)
 constexpr LRESULT kKindGlyphWindow = 1971;  // QVWINDOW_GETKIND
 constexpr WPARAM kStateCurrentFont = 104;   // QVFRAME_SETSTATE: make a font current
 
@@ -106,6 +122,11 @@ class FMAIN : public CMDIFrameWnd {
   // the written file is installed when the dialog's box asked for it and
   // the dispatcher answered 0. index -1: the current font.
   void GenerateFont(int32_t index);
+  // Metrics files: the open dialog, the file read with the report and the
+  // choices of "Import Metrics File", applied to the master (-1: the active
+  // child's); Save Metrics with the extension choosing the format.
+  void ImportMetrics(int32_t master);
+  void SaveMetrics(int32_t master, const WEIGHTVECTOR* design = nullptr);
   // The format code the last confirmed Generate dialog chose (-1 before
   // any): its filter entry is listed first the next time.
   int32_t LastGenerateFormat() const { return lastGenerateFormat_; }
@@ -181,6 +202,16 @@ class FMAIN : public CMDIFrameWnd {
   void OnToolsCustomize();
   void OnUpdateFontCommand(CCmdUI* ui);
   void OnUpdateFileRevert(CCmdUI* ui);
+  // The Metrics menu (app/metrics_commands.cpp): Open and Save Metrics
+  // send QVFRAME_NOTIFY 2018 and 2032, whose handlers run ImportMetrics and
+  // SaveMetrics; enabled with an active child and a current font. The
+  // commands whose engines are not built show disabled.
+  void OnMetricsOpen();
+  void OnMetricsSave();
+  void OnUpdateMetricsCommand(CCmdUI* ui);
+  void OnUpdateUnavailable(CCmdUI* ui);
+  // The active child's master (QVWINDOW_GETMASTER), 0 without one.
+  int32_t ActiveMaster();
   // A numbered recent file: opened as File Open opens; an entry that does
   // not open leaves the list.
   void OnOpenRecentFile(UINT id);
@@ -265,6 +296,10 @@ class FMAIN : public CMDIFrameWnd {
   bool quitOnDestroy_ = false;
   UINT statusId_ = 0;
   int32_t lastGenerateFormat_ = -1;
+  // Save Metrics: the format saved last (1 PFM, 2 AFM, 3 MMM, 4 AMM, -1
+  // none yet), and whether an AFM takes its INF file along (for the run).
+  int32_t lastMetricsFormat_ = -1;
+  bool saveInfWithAfm_ = true;
 };
 
 // The program's one main frame while it exists.

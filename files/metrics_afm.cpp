@@ -7,6 +7,7 @@
 
 #include "files/metrics_data.h"
 #include "files/metrics_internal.h"
+#include "model/base/bounded_count.h"
 #include "model/base/read_error.h"
 #include "model/base/strings.h"
 #include "model/font/font.h"
@@ -506,7 +507,14 @@ int32_t ReadAFMBytes(METRICS_DATA& record, const std::string& bytes, READ_ERROR*
         break;
       }
       case K_STARTCHARMETRICS: {
-        text.RestOfLine();
+        {
+          // The declared count, bounded by the limit and by the lines the
+          // rest of the file can hold, only reserves room.
+          int64_t declared = 0;
+          const std::string rest = text.RestOfLine();
+          if (ParseCInteger(rest, &declared) && CountFits(declared, 8, int64_t(bytes.size() - text.at), kMetricsMaxChars))
+            record.Reserve(size_t(declared));
+        }
         std::string_view line;
         while (text.Line(&line)) {
           if (line.empty()) continue;
@@ -546,8 +554,8 @@ int32_t ReadAFMBytes(METRICS_DATA& record, const std::string& bytes, READ_ERROR*
           Tokens(line, tokens);
           if (tokens.empty() || tokens[0] != "KPX") break;
           if (tokens.size() < 4) continue;
-          const int32_t left = record.FindChar(std::string(tokens[1]).c_str());
-          const int32_t right = record.FindChar(std::string(tokens[2]).c_str());
+          const int32_t left = record.FindChar(tokens[1]);
+          const int32_t right = record.FindChar(tokens[2]);
           int64_t v = 0;
           if (left < 0 || right < 0 || !TokenInteger(tokens[3], &v)) continue;
           const int32_t value = Clamp32(v);

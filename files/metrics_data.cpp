@@ -67,9 +67,19 @@ int32_t METRICS_DATA::AddChar(std::unique_ptr<CHAR_METRICS> c) {
 }
 
 int32_t METRICS_DATA::FindChar(const char* name) const {
-  if (name == nullptr || name[0] == 0) return -1;
+  if (name == nullptr) return -1;
+  return FindChar(std::string_view(name));
+}
+
+int32_t METRICS_DATA::FindChar(std::string_view name) const {
+  if (name.empty()) return -1;
   const auto it = names_.find(name);
   return it == names_.end() ? -1 : it->second;
+}
+
+void METRICS_DATA::Reserve(size_t n) {
+  chars.reserve(n);
+  names_.reserve(n);
 }
 
 void METRICS_DATA::Reindex() {
@@ -226,6 +236,10 @@ int32_t ReadMetricsFile(const char* path, std::string& out, READ_ERROR* error) {
     if (error != nullptr) error->Set(kReadErrorCannotOpen, kReadPartFile, -1, 0);
     return 1;
   }
+  // The file's size, when it tells one, only reserves room.
+  const off_t size = lseek(fd, 0, SEEK_END);
+  if (size > 0 && size_t(size) <= kMetricsMaxFileBytes) out.reserve(size_t(size));
+  lseek(fd, 0, SEEK_SET);
   char buffer[65536];
   for (;;) {
     const ssize_t got = read(fd, buffer, sizeof buffer);

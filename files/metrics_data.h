@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -92,6 +93,9 @@ struct METRICS_DATA : FONT_INFO {
   // The first record with that name (by a hash of the names, so lookups of a
   // large file stay constant-time), or -1. Null and empty names find none.
   int32_t FindChar(const char* name) const;
+  int32_t FindChar(std::string_view name) const;
+  // Room for n records (the readers' declared counts, bounded).
+  void Reserve(size_t n);
   bool FindChar(const char* name, int32_t* index) const {
     *index = FindChar(name);
     return *index >= 0;
@@ -102,7 +106,12 @@ struct METRICS_DATA : FONT_INFO {
   void FromFont(FONT* font, const WEIGHTVECTOR* weights, int32_t instanceNames, const int32_t* list);
 
  private:
-  std::unordered_map<std::string, int32_t> names_;
+  // Looked up by string_view without making a string.
+  struct NAME_HASH {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_map<std::string, int32_t, NAME_HASH, std::equal_to<>> names_;
 };
 
 // ---- Writers: 0 written, 1 cannot be written (the old file stays), -2 nothing to write ----

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -1061,3 +1062,29 @@ TEST_F(MetricsFiles, ExportOfAFourMasterFont) {
   EXPECT_TRUE(Contains(test_files::ReadFile(folder.Path() + "name.inf"), "FontName (SampleMM_"));
 }
 
+
+// Instance names made from file or font names of any length stay within
+// their fields: a 400-character font name gives instance-named files whose
+// names are cut, never written past a buffer.
+TEST_F(MetricsFiles, LongNamesStayInTheirFields) {
+  test_files::TempFolder folder;
+  auto font = MastersFont({"Weight", "Width"});
+  const std::string longName(400, 'N');
+  StrAssign(&font->info.font_name, longName.c_str());
+  StrAssign(&font->info.full_name, longName.c_str());
+  ASSERT_EQ(ExportMetrics(*font, (folder.Path() + "name.pfb").c_str(), 0x60000, -1), 0);
+  METRICS_DATA record;
+  ASSERT_EQ(ReadAFM(record, (folder.Path() + "name.afm").c_str()), 0);
+  ASSERT_NE(record.font_name, nullptr);
+  EXPECT_LE(std::strlen(record.font_name), 255u);
+  EXPECT_EQ(std::string(record.font_name).substr(0, 10), "NNNNNNNNNN");
+  std::string bytes;
+  ASSERT_EQ(FormatMMM(*font, "x.mmm", bytes), 0);
+  // An instance name of the file is 32 bytes with its zero; read back it
+  // stays within the record's 32.
+  auto target = MastersFont({"Weight", "Width"});
+  ASSERT_EQ(ReadMMMBytes(*target, bytes, 0x08), 0);
+  ASSERT_GE(target->instances.count, 1);
+  EXPECT_LT(std::strlen(target->instances.data[0].name), 32u);
+  ASSERT_EQ(WriteAMFM(*font, (folder.Path() + "LongMM.amm").c_str(), 0), 0);
+}

@@ -1,0 +1,98 @@
+// The Metrics menu of the main frame: Open Metrics and Save Metrics through
+// QVFRAME_NOTIFY 2018 and 2032, and the update rules of the menu's
+// commands. The commands whose engines or dialogs this build lacks (Auto
+// Space, Set Metrics, Set Width, the kerning dialog, the assistance
+// dialogs, Update Kern Feature, Generate Classes, Repeat Action) show
+// disabled.
+#include <string>
+
+#include "app/frame_messages.h"
+#include "app/main_frame.h"
+#include "model/options/options.h"
+#include "files/font_list.h"
+#include "model/font/font.h"
+#include "platform/core/messages.h"
+#include "platform/core/string_table.h"
+#include "platform/host/common_dialogs.h"
+#include "ui/last_folders.h"
+#include "views/metrics/metrics_commands.h"
+
+namespace {
+
+constexpr uint32_t kTextOpenFilterOneMaster = 63837;
+constexpr uint32_t kTextOpenFilterMasters = 63838;
+constexpr uint32_t kTextSaveFilterFirst[] = {0, 63839, 63840, 63841, 63842};
+constexpr uint32_t kTextSaveFilterOneMaster = 63843;
+constexpr uint32_t kTextSaveFilterMasters = 63844;
+constexpr uint32_t kTextSaveFailed = 63845;
+
+int32_t Masters(const FONT& font) { return font.design_space != nullptr ? font.design_space->master_count : 1; }
+
+}  // namespace
+
+int32_t FMAIN::ActiveMaster() {
+  CMDIChildWnd* child = MDIGetActive();
+  if (child == nullptr) return 0;
+  const LRESULT master = ::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETMASTER, 0, 0);
+  return master > 0 ? int32_t(master) : 0;
+}
+
+void FMAIN::OnMetricsOpen() { SendMessage(QVFRAME_NOTIFY, kNotifyImportMetrics, -1); }
+
+void FMAIN::OnMetricsSave() { SendMessage(QVFRAME_NOTIFY, kNotifySaveMetrics, -1); }
+
+void FMAIN::ImportMetrics(int32_t master) {
+  FONT* font = fonts_.Count() > 0 ? fonts_.GetCurrentFont() : nullptr;
+  if (font == nullptr) return;
+  if (master < 0) master = ActiveMaster();
+  const std::string filter(GetStringText(Masters(*font) < 2 ? kTextOpenFilterOneMaster : kTextOpenFilterMasters));
+  CFileDialog dialog(TRUE, "afm", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLESIZING, filter.c_str(),
+                     this);
+  const std::string folder = GetLastFolder("MetricsOpen");
+  dialog.m_ofn.lpstrInitialDir = folder;
+  if (dialog.DoModal() != IDOK) return;
+  const std::string path = dialog.GetPathName();
+  SetLastFolder(path, "MetricsOpen");
+  const std::string quickSave = std::string(GlobalOptions().SharedPathUser) + "autosave/~SAVE.AFM";
+  if (ImportMetricsFile(*font, path, master, this, quickSave) == METRICS_IMPORT::Applied)
+    SendMessage(QVGLYPH_UPDATE, WPARAM(-1), reinterpret_cast<LPARAM>(font));
+}
+
+void FMAIN::SaveMetrics(int32_t master, const WEIGHTVECTOR* design) {
+  FONT* font = fonts_.Count() > 0 ? fonts_.GetCurrentFont() : nullptr;
+  if (font == nullptr) return;
+  if (master < 0) master = ActiveMaster();
+  std::string name;
+  if (font->file_name != nullptr) {
+    name = font->file_name;
+    const size_t slash = name.rfind('/');
+    if (slash != std::string::npos) name = name.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name.resize(dot);
+  } else if (font->info.font_name != nullptr) {
+    name = std::string(font->info.font_name).substr(0, 255);
+  }
+  const bool masters = Masters(*font) >= 2;
+  std::string filter;
+  int32_t first = lastMetricsFormat_;
+  if (first == 3 && !masters) first = 1;
+  if (first == 4 && !masters) first = 2;
+  if (first >= 1 && first <= 4) filter = std::string(GetStringText(kTextSaveFilterFirst[first]));
+  filter += std::string(GetStringText(masters ? kTextSaveFilterMasters : kTextSaveFilterOneMaster));
+  CFileDialog dialog(FALSE, "afm", name.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLESIZING,
+                     filter.c_str(), this);
+  const std::string folder = GetLastFolder("MetricsSave");
+  dialog.m_ofn.lpstrInitialDir = folder;
+  if (dialog.DoModal() != IDOK) return;
+  const std::string path = dialog.GetPathName();
+  SetLastFolder(path, "MetricsSave");
+  int32_t written = -1;
+  lastMetricsFormat_ = SaveMetricsFile(*font, path, master, design, saveInfWithAfm_, &written);
+  if (written > 0) ShowFrameMessage(std::string(GetStringText(kTextSaveFailed)), std::string(), this);
+}
+
+void FMAIN::OnUpdateMetricsCommand(CCmdUI* ui) {
+  ui->Enable(MDIGetActive() != nullptr && fonts_.Count() > 0 && fonts_.GetCurrentFont() != nullptr);
+}
+
+void FMAIN::OnUpdateUnavailable(CCmdUI* ui) { ui->Enable(FALSE); }
