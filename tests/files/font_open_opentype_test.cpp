@@ -319,7 +319,8 @@ TEST_F(OpenTypeOpen, DamagedLayoutTablesWarnAndTheRestOpens) {
     EXPECT_GE(font->layout->lookups.count, c.fewestLookups);
   }
   // The next open starts without the warning.
-  ASSERT_EQ(list.OpenFile(kDejaVuSans, nullptr) != nullptr, true);
+  std::unique_ptr<FONT> again(list.OpenFile(kDejaVuSans, nullptr));
+  ASSERT_NE(again, nullptr);
   EXPECT_FALSE(list.layoutFault.IsSet());
 }
 
