@@ -316,4 +316,28 @@ TEST_F(OpenRoads, StoredNativeDataIsOpenedAndSaid) {
       << messages[0];
 }
 
+// A font whose GPOS is damaged opens with what its layout held before the
+// fault, and the user is told which table failed and where.
+TEST_F(OpenRoads, DamagedLayoutTableOpensAndIsNamed) {
+  ASSERT_TRUE(Start());
+  std::string sans = test_files::ReadFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  ASSERT_FALSE(sans.empty());
+  const uint16_t tables = uint16_t(uint8_t(sans[4]) << 8 | uint8_t(sans[5]));
+  for (uint16_t i = 0; i < tables; i++) {
+    if (sans.compare(12 + 16 * i, 4, "GPOS") != 0) continue;
+    size_t at = 0;
+    for (int k = 0; k < 4; k++) at = at << 8 | uint8_t(sans[12 + 16 * i + 8 + k]);
+    sans[at + 8] = char(0xFF);  // the LookupList offset, past the table
+    sans[at + 9] = char(0xF0);
+  }
+  test_files::WriteFile(fonts + "Damaged.ttf", sans);
+  app_test::TakeMessages();
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "Damaged.ttf").c_str(), 0), 1);
+  ASSERT_NE(Fonts().GetCurrentFont(), nullptr);
+  const std::vector<std::string> messages = app_test::TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("GPOS"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("The font was opened."), std::string::npos) << messages[0];
+}
+
 }  // namespace

@@ -66,6 +66,8 @@ TEST_F(OpenTypeOpen, TrueTypeOutlinesOpenUnderEitherExtension) {
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->GlyphCount(), 4);
     EXPECT_FALSE(list.openedFromStoredData);
+    // No layout table: no layout data is kept.
+    EXPECT_EQ(font->layout, nullptr);
     // The pair naming glyph 999 is gone.
     EXPECT_EQ(font->GetGlyph(2)->kernPairs.count, 0);
     // The same path again: nothing read, the entry named.
@@ -319,7 +321,8 @@ TEST_F(OpenTypeOpen, DamagedLayoutTablesWarnAndTheRestOpens) {
     EXPECT_GE(font->layout->lookups.count, c.fewestLookups);
   }
   // The next open starts without the warning.
-  ASSERT_EQ(list.OpenFile(kDejaVuSans, nullptr) != nullptr, true);
+  std::unique_ptr<FONT> again(list.OpenFile(kDejaVuSans, nullptr));
+  ASSERT_NE(again, nullptr);
   EXPECT_FALSE(list.layoutFault.IsSet());
 }
 
