@@ -31,6 +31,12 @@ const std::string& Folder() {
     };
     write(top + "/inside/a.fea", "sub a by b;");
     write(top + "/outside.fea", "OUTSIDE-SECRET");
+    static std::string made_top = top;
+    std::atexit([] {
+      for (const char* file : {"/inside/a.fea", "/outside.fea"}) ::unlink((made_top + file).c_str());
+      ::rmdir((made_top + "/inside").c_str());
+      ::rmdir(made_top.c_str());
+    });
     return top + "/inside";
   }();
   return folder;
