@@ -21,6 +21,8 @@
 #include "platform/host/modal_script.h"
 #include "tests/model/font/font_measure_fixture.h"
 #include "tests/support_host/host_harness.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_files.h"
 #include "tests/support_host/recording_main_frame.h"
 
 namespace {
@@ -356,6 +358,72 @@ TEST_F(FontInfo, KeysInsideAPage) {
   host_test::RunUntilIdle();
   EXPECT_EQ(dialog->EndResult(), IDOK);
   EXPECT_STREQ(owned[0]->info.family_name, "Entered");
+}
+
+// The values set through the dialog reach a generated TrueType font, as
+// fontTools reads it.
+TEST_F(FontInfo, ValuesReachTheGeneratedFont) {
+  AddFonts(1);
+  FONT& font = *owned[0];
+  Open(0);
+  auto& names = Show<CTTO_KeyNames>(0);
+  Set(names, 1193, "Werkal");
+  Set(names, 1194, "Bold");
+  Set(names, 1195, "Werkal-Bold");
+  Set(names, 1197, "Werkal Bold");
+  Set(names, 1200, "700");
+  Set(names, 1234, "1");
+  auto& copyright = Show<CTTO_Copyright>(3);
+  Set(copyright, 1198, "Copyright Sample Foundry");
+  Set(copyright, 1202, "Werkal is a trademark");
+  auto& designer = Show<CTTO_Designer>(5);
+  Set(designer, 1205, "A. Designer");
+  Set(designer, 1203, "https://example.org/designer");
+  auto& version = Show<CTTO_Version>(7);
+  Set(version, 1218, "3");
+  Set(version, 1196, "25");
+  Set(version, 1220, "Version 3.025 test");
+  auto& upm = Show<CTTO_UPM>(11);
+  Set(upm, 1200, "2048");
+  Press(IDOK);
+  dialog->Finish(IDOK);
+
+  test_files::TempFolder folder;
+  const std::string path = folder.Path() + "werkal.ttf";
+  GENERATE_ROUTE saved = RegisterGenerateRoute(kFormatTrueType, GenerateTrueTypeFont);
+  const int32_t written = GenerateFont(nullptr, &font, path.c_str(), 0, kFormatTrueType, -1);
+  RegisterGenerateRoute(kFormatTrueType, saved);
+  ASSERT_EQ(written, kGenerateOk);
+  const char* script =
+      "import sys\n"
+      "from fontTools.ttLib import TTFont\n"
+      "f = TTFont(sys.argv[1])\n"
+      "n = f['name']\n"
+      "for i in (0, 1, 2, 4, 5, 6, 7, 9, 12):\n"
+      "    r = n.getName(i, 3, 1, 0x409)\n"
+      "    print(i, r.toUnicode() if r else '-')\n"
+      "print('weight', f['OS/2'].usWeightClass)\n"
+      "print('selection', f['OS/2'].fsSelection & 0x61)\n"
+      "print('upm', f['head'].unitsPerEm)\n"
+      "print('revision', round(f['head'].fontRevision, 3))\n";
+  const test_run::RunResult run = test_run::RunProgram({QUORVIN_PYTHON, "-c", script, path});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out,
+            "0 Copyright Sample Foundry\n"
+            "1 Werkal\n"
+            "2 Bold\n"
+            "4 Werkal Bold\n"
+            "5 Version 3.025 test\n"
+            "6 Werkal-Bold\n"
+            "7 Werkal is a trademark\n"
+            "9 A. Designer\n"
+            "12 https://example.org/designer\n"
+            "weight 700\n"
+            "selection 32\n"
+            "upm 2048\n"
+            "revision 3.025\n");
+  const test_run::RunResult ots = test_run::RunProgram({"/usr/bin/ots-sanitize", path, folder.Path() + "out.ttf"});
+  EXPECT_EQ(ots.status, 0) << ots.out;
 }
 
 // ---- The pages' own behaviour ----
