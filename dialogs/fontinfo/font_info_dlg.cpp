@@ -118,6 +118,7 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId) {
   switch (pageId) {
     case 61402: return new CTTO_KeyNames(this);
     case 61403: return new CTTO_OTNames(this);
+    case 61394: return new CTTO_Names(this);
     case 61404: return new CTTO_Copyright(this);
     case 61405: return new CTTO_Designer(this);
     case 61410: return new CTTO_Version(this);

@@ -129,7 +129,7 @@ TEST_F(FontInfo, OneFontHidesTheFontButtonsAndTheTreeListsThePages) {
                      CTrueTypeDlg::kFontLabel, CTrueTypeDlg::kCopy})
     EXPECT_FALSE(IsWindowVisible(d.GetDlgItem(id)->GetSafeHwnd())) << id;
   EXPECT_EQ(d.GetWindowText(), "Font Info - Sample0 Bold");
-  EXPECT_EQ(d.TreeRows(), (std::vector<int32_t>{0, 1, 3, 5, 7, 11, 33}));
+  EXPECT_EQ(d.TreeRows(), (std::vector<int32_t>{0, 1, 2, 3, 5, 7, 11, 33}));
   EXPECT_EQ(d.CurrentRow(), 0);
   EXPECT_EQ(Get(d, CTrueTypeDlg::kHeading), "Basic set of font names");
   // Next from the last page wraps to the first, previous from the first to the last.
@@ -545,6 +545,76 @@ TEST_F(FontInfo, CopyrightBuildAndOpenTypeNames) {
   EXPECT_EQ(Get(ot, 1203), "");
   ot.Control<CButton>(1924)->Click();
   EXPECT_EQ(Get(ot, 1200), "");
+}
+
+// The records page writes every change into the selected record; a text
+// outside Windows-1252 or with backslashes comes back as it was.
+TEST_F(FontInfo, NameRecordsEditAddRemoveAndKeepTheirText) {
+  AddFonts(1);
+  FONT& font = *owned[0];
+  font.ttinfo.SetName(3, 1, 1033, 1, "Sample\\\\x");  // Sample\x
+  font.ttinfo.SetName(3, 1, 1049, 4, "\\0416\\043E");    // two Cyrillic letters
+  const std::u16string cyrillic = font.ttinfo.fontnames.data[1]->name;
+  Open(0);
+  auto& page = Show<CTTO_Names>(2);
+  EXPECT_EQ(Get(page, 1906), "Sample\\\\x");
+  EXPECT_EQ(Get(page, 1903), "1 Font Family name");
+  EXPECT_EQ(Get(page, 1904), "3 Microsoft");
+  // Shown and read back: the texts stay what they were.
+  page.SelectRow(1);
+  EXPECT_EQ(Get(page, 1906), "\\0416\\043E");
+  Set(page, 1906, Get(page, 1906));
+  EXPECT_EQ(std::u16string(font.ttinfo.fontnames.data[1]->name), cyrillic);
+  page.SelectRow(0);
+  Set(page, 1906, Get(page, 1906) + "y");
+  EXPECT_EQ(std::u16string(font.ttinfo.fontnames.data[0]->name), u"Sample\\xy");
+  // Ids in C notation; a Macintosh record takes its platform's encoding and language.
+  Set(page, 1903, "0x10");
+  EXPECT_EQ(font.ttinfo.fontnames.data[0]->nid, 16);
+  Set(page, 1903, "010");
+  EXPECT_EQ(font.ttinfo.fontnames.data[0]->nid, 8);
+  Set(page, 1904, "1 Macintosh");
+  EXPECT_EQ(font.ttinfo.fontnames.data[0]->pid, 1);
+  EXPECT_EQ(font.ttinfo.fontnames.data[0]->eid, 0);
+  EXPECT_EQ(font.ttinfo.fontnames.data[0]->lid, 0);
+  // Add, then remove the last row and the only one.
+  page.Control<CButton>(33339)->Click();
+  ASSERT_EQ(font.ttinfo.fontnames.count, 3);
+  EXPECT_EQ(page.SelectedRow(), 2);
+  page.Control<CButton>(33340)->Click();
+  EXPECT_EQ(page.SelectedRow(), 1);
+  page.Control<CButton>(33341)->Click();
+  EXPECT_EQ(font.ttinfo.fontnames.count, 0);
+  EXPECT_EQ(page.SelectedRow(), -1);
+  EXPECT_EQ(Get(page, 1906), "");
+  // Cancel brings the records back.
+  Press(IDCANCEL);
+  dialog->Finish(IDCANCEL);
+  ASSERT_EQ(font.ttinfo.fontnames.count, 2);
+  EXPECT_EQ(std::u16string(font.ttinfo.fontnames.data[1]->name), cyrillic);
+}
+
+TEST(FontInfoNames, ImportMakesEachRecordOnce) {
+  FONT font(0);
+  StrAssign(&font.info.family_name, "Sample");
+  StrAssign(&font.info.full_name, nullptr);
+  StrAssign(&font.info.style_name, nullptr);
+  StrAssign(&font.info.font_name, nullptr);
+  StrAssign(&font.info.source, "Sample Foundry");
+  font.info.year = 2004;
+  BuildNameRecords(font, 0, 0);
+  auto text = [&](int32_t pid, int32_t nid) {
+    const int32_t i = font.ttinfo.FindName(pid, -1, -1, nid);
+    return i < 0 ? std::u16string(u"-") : std::u16string(font.ttinfo.fontnames.data[i]->name);
+  };
+  EXPECT_EQ(text(3, 4), u"SampleRegular");
+  EXPECT_EQ(text(1, 2), u"Regular");
+  EXPECT_EQ(text(3, 6), u"Sample");
+  EXPECT_EQ(text(3, 3), u"SampleFoundry: 2004");
+  const int32_t count = font.ttinfo.fontnames.count;
+  StrAssign(&font.info.source, nullptr);
+  BuildNameRecords(font, 0, 0);
+  EXPECT_EQ(font.ttinfo.fontnames.count, count);
 }
 
 TEST(FontInfoLinks, OnlyWebAddressesOpen) {
