@@ -1,5 +1,6 @@
 #include "dialogs/fontinfo/font_info_dlg.h"
 
+#include <algorithm>
 #include <string>
 
 #include "dialogs/fontinfo/font_info_pages.h"
@@ -31,6 +32,10 @@ constexpr CATALOGUE_ROW kCatalogue[CTrueTypeDlg::kRows] = {
 };
 
 constexpr WPARAM kQueryFontCount = 7;
+// The dialog's least size in pixels.
+constexpr int32_t kWidth = 760;
+constexpr int32_t kHeight = 520;
+constexpr int32_t kTreeWidth = 220;
 constexpr WPARAM kStateCurrentFont = 104;
 constexpr WPARAM kNotifyFocusView = 2006;
 constexpr UINT kUpmQuestionTemplate = 27298;
@@ -104,6 +109,7 @@ CTrueTypeDlg::CTrueTypeDlg(CWnd* parent, FONT* font, int32_t index)
 }
 
 CTrueTypeDlg::~CTrueTypeDlg() {
+  if (headingFont_ != nullptr) DeleteObject(headingFont_);
   for (ROW& row : rows_)
     if (row.page != nullptr && row.page->IsCreated()) row.page->DestroyWindow();
 }
@@ -112,6 +118,7 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId) {
   switch (pageId) {
     case 61402: return new CTTO_KeyNames(this);
     case 61403: return new CTTO_OTNames(this);
+    case 61394: return new CTTO_Names(this);
     case 61404: return new CTTO_Copyright(this);
     case 61405: return new CTTO_Designer(this);
     case 61410: return new CTTO_Version(this);
@@ -198,11 +205,21 @@ BOOL CTrueTypeDlg::OnInitDialog() {
   goToFont_.SetTooltipId(kStringGoToFontTip);
   Touch(font_, index_);
   UpdateCaption();
+  // The heading in the dialog's font made bold (a font naming no face and
+  // no height keeps the dialog's).
+  if (headingFont_ == nullptr) {
+    LOGFONTW bold;
+    bold.lfWeight = 700;
+    headingFont_ = CreateFontIndirectW(&bold);
+  }
+  if (auto* heading = Control<CHostControl>(kHeading)) heading->SetFaceFont(headingFont_);
   UpdateFontButtons();
   if (CWnd* copy = GetDlgItem(kCopy)) copy->ShowWindow(fontCount_ > 1 ? SW_SHOW : SW_HIDE);
 
   // The tree: a row's parent is the last row inserted one level up.
   auto* tree = Control<CTreeCtrl>(kTree);
+  if (tree != nullptr) tree->SetLayoutWidth(kTreeWidth);
+  if (auto* area = Control<CHostControl>(kPlaceholder)) area->SetExpanding();
   HTREEITEM parents[3] = {TVI_ROOT, TVI_ROOT, TVI_ROOT};
   const int32_t masters = font_ != nullptr ? font_->design_space->master_count : 1;
   for (int32_t row = 0; row < kRows && tree != nullptr; row++) {
@@ -222,6 +239,11 @@ BOOL CTrueTypeDlg::OnInitDialog() {
   }
   if (FindRow(LastPageRow()) == nullptr) LastPageRow() = rows_.empty() ? 0 : rows_.front().row;
   ShowPage(LastPageRow());
+  // Room for the largest page and the tree's titles.
+  RECT r;
+  GetWindowRect(&r);
+  SetWindowPos(GetSafeHwnd(), nullptr, 0, 0, std::max<int32_t>(r.right - r.left, kWidth),
+               std::max<int32_t>(r.bottom - r.top, kHeight), SWP_NOMOVE | SWP_NOZORDER);
   // The top-level nodes expanded at the last OK, by position.
   int32_t n = 0;
   for (ROW& r : rows_) {

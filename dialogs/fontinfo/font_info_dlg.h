@@ -136,6 +136,7 @@ class CTrueTypeDlg : public CDialog {
   std::string heading_;
   std::vector<ROW> rows_;
   std::vector<TOUCHED> touched_;
+  HFONT headingFont_ = nullptr;
   CMenu fontMenu_;
   CQVButton previousPage_, nextPage_, previousFont_, nextFont_;
   CQVMenuButton goToFont_;

@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "dialogs/fontinfo/font_info_dlg.h"
 #include "model/base/strings.h"
 #include "model/font/font.h"
+#include "formats/truetype/tt_kinds.h"
 #include "model/font/style_words.h"
+#include "model/options/options.h"
+#include "platform/host/list_view.h"
 #include "platform/core/string_table.h"
 #include "platform/host/controls.h"
 #include "platform/host/virtual_keys.h"
@@ -677,4 +682,359 @@ int32_t CTTO_UPM::CopyFromFont(FONT* other, int32_t refresh) {
     }
   }
   return 1;
+}
+
+// ------------------------------------------------------------- name records
+
+BEGIN_MESSAGE_MAP(CTTO_Names, CTTO_Core)
+  ON_NOTIFY(LVN_ITEMCHANGED, 1901, OnItemChanged)
+  ON_EN_CHANGE(1906, OnFieldChanged)
+  ON_CBN_EDITCHANGE(1903, OnFieldChanged)
+  ON_CBN_SELCHANGE(1903, OnFieldChanged)
+  ON_CBN_EDITCHANGE(1907, OnFieldChanged)
+  ON_CBN_SELCHANGE(1907, OnFieldChanged)
+  ON_CBN_EDITCHANGE(1905, OnFieldChanged)
+  ON_CBN_SELCHANGE(1905, OnFieldChanged)
+  ON_CBN_SELCHANGE(1904, OnPlatformChosen)
+  ON_BN_CLICKED(33338, OnImport)
+  ON_BN_CLICKED(33339, OnAdd)
+  ON_BN_CLICKED(33340, OnRemove)
+  ON_BN_CLICKED(33341, OnReset)
+END_MESSAGE_MAP()
+
+namespace {
+
+// A number in C notation (0x hexadecimal, 0 octal) with blanks around.
+bool ReadCNumber(const std::string& text, int32_t* value) {
+  size_t a = 0, b = text.size();
+  while (a < b && text[a] == ' ') a++;
+  while (b > a && text[b - 1] == ' ') b--;
+  if (a == b) return false;
+  const std::string t = text.substr(a, b - a);
+  int32_t base = 10;
+  size_t start = 0;
+  if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+    base = 16;
+    start = 2;
+  } else if (t.size() > 1 && t[0] == '0') {
+    base = 8;
+    start = 1;
+  }
+  int64_t v = 0;
+  for (size_t i = start; i < t.size(); i++) {
+    const int32_t d = std::isdigit(static_cast<unsigned char>(t[i])) ? t[i] - '0'
+                      : std::isxdigit(static_cast<unsigned char>(t[i])) ? (std::tolower(t[i]) - 'a' + 10)
+                                                                         : 99;
+    if (d >= base) return false;
+    v = v * base + d;
+    if (v > 0xFFFF) return false;
+  }
+  *value = int32_t(v);
+  return true;
+}
+
+// The number a box shows: its text, or an item's leading number.
+std::string ComboText(CWnd* page, int32_t id) {
+  auto* box = page->GetDlgItem(id) != nullptr ? dynamic_cast<CComboBox*>(page->GetDlgItem(id)) : nullptr;
+  if (box == nullptr) return std::string();
+  std::string text = box->GetAnswerValue();
+  size_t a = 0;
+  while (a < text.size() && text[a] == ' ') a++;
+  const size_t space = text.find(' ', a);
+  return space == std::string::npos ? text : text.substr(0, space);
+}
+
+// Selects the first item beginning with the decimal value, else shows it.
+void ShowNumber(CComboBox* box, int32_t value) {
+  if (box == nullptr) return;
+  const std::string text = std::to_string(value);
+  const int32_t n = box->GetCount();
+  for (int32_t i = 0; i < n; i++) {
+    const std::string item = ItemText(box, i);
+    if (item.compare(0, text.size(), text) == 0 && (item.size() == text.size() || item[text.size()] == ' ')) {
+      box->SetCurSel(i);
+      return;
+    }
+  }
+  box->SetCurSel(-1);
+  box->SetWindowText(text.c_str());
+}
+
+}  // namespace
+
+BOOL CTTO_Names::OnInitDialog() {
+  CPanelDlg::OnInitDialog();
+  SetCtrlTabCommands(kFontInfoNextPage, kFontInfoPreviousPage);
+  FontToControls();
+  return TRUE;
+}
+
+void CTTO_Names::FontToControls() {
+  auto* list = Control<CListCtrl>(1901);
+  if (list == nullptr) return;
+  filling_ = true;
+  list->DeleteAllItems();
+  selected_ = -1;
+  if (m_font != nullptr) {
+    for (int32_t i = 0; i < m_font->ttinfo.fontnames.count; i++) {
+      list->InsertItem(i, "");
+      list->SetItemData(i, uintptr_t(i));
+      ShowRow(i);
+    }
+    if (m_font->ttinfo.fontnames.count > 0) {
+      selected_ = 0;
+      list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    }
+  }
+  ShowRecord(selected_, true);
+  filling_ = false;
+  UpdateButtons();
+}
+
+void CTTO_Names::ShowRow(int32_t row) {
+  auto* list = Control<CListCtrl>(1901);
+  if (list == nullptr || m_font == nullptr) return;
+  const int32_t index = int32_t(list->GetItemData(row));
+  if (index < 0 || index >= m_font->ttinfo.fontnames.count) return;
+  const NAME_RECORD& r = *m_font->ttinfo.fontnames.data[index];
+  list->SetItemText(row, 0, std::to_string(r.nid).c_str());
+  list->SetItemText(row, 1, std::to_string(r.pid).c_str());
+  list->SetItemText(row, 2, std::to_string(r.eid).c_str());
+  list->SetItemText(row, 3, std::to_string(r.lid).c_str());
+  list->SetItemText(row, 4, r.EscapedText().c_str());
+}
+
+void CTTO_Names::FillLists(int32_t platform) {
+  auto* encodings = Control<CComboBox>(1907);
+  auto* languages = Control<CComboBox>(1905);
+  if (encodings == nullptr || languages == nullptr) return;
+  encodings->ResetContent();
+  languages->ResetContent();
+  for (int32_t i = 0; const TT_CMAP_ENCODING* e = GetCmapEncoding(i); i++)
+    if (e->platformID == platform)
+      encodings->AddString((std::to_string(e->encodingID) + " " + e->encodingName).c_str());
+  for (int32_t i = 0; const TT_NAME_LANGUAGE* l = GetNameLanguage(i); i++)
+    if (l->platformID == platform)
+      languages->AddString((std::to_string(l->languageID) + " " + l->languageName).c_str());
+}
+
+void CTTO_Names::ShowRecord(int32_t row, bool refill) {
+  auto* list = Control<CListCtrl>(1901);
+  auto* platform = Control<CComboBox>(1904);
+  const bool none = m_font == nullptr || list == nullptr || row < 0 || row >= list->GetItemCount();
+  const bool was = filling_;
+  filling_ = true;
+  if (none) {
+    if (auto* box = Control<CComboBox>(1903)) {
+      box->SetCurSel(-1);
+      box->SetWindowText("");
+    }
+    if (platform != nullptr) platform->SetCurSel(-1);
+    for (int32_t id : {1907, 1905})
+      if (auto* box = Control<CComboBox>(id)) {
+        box->SetCurSel(-1);
+        box->SetWindowText("");
+      }
+    if (CWnd* text = GetDlgItem(1906)) text->SetWindowText("");
+    filling_ = was;
+    return;
+  }
+  const NAME_RECORD& r = *m_font->ttinfo.fontnames.data[list->GetItemData(row)];
+  if (refill || platform == nullptr || platform->GetCurSel() != r.pid) {
+    FillLists(r.pid);
+    if (platform != nullptr) platform->SetCurSel(r.pid <= 4 ? r.pid : -1);
+  }
+  ShowNumber(Control<CComboBox>(1903), r.nid);
+  ShowNumber(Control<CComboBox>(1907), r.eid);
+  ShowNumber(Control<CComboBox>(1905), r.lid);
+  if (CWnd* text = GetDlgItem(1906)) text->SetWindowText(r.EscapedText().c_str());
+  filling_ = was;
+}
+
+void CTTO_Names::WriteRecord() {
+  auto* list = Control<CListCtrl>(1901);
+  if (m_font == nullptr || list == nullptr || selected_ < 0) return;
+  const int32_t index = int32_t(list->GetItemData(selected_));
+  if (index < 0 || index >= m_font->ttinfo.fontnames.count) return;
+  NAME_RECORD& r = *m_font->ttinfo.fontnames.data[index];
+  if (auto* platform = Control<CComboBox>(1904); platform != nullptr && platform->GetCurSel() >= 0)
+    r.pid = uint16_t(platform->GetCurSel());
+  int32_t value = 0;
+  if (ReadCNumber(ComboText(this, 1903), &value)) r.nid = uint16_t(value);
+  if (ReadCNumber(ComboText(this, 1905), &value)) r.lid = uint16_t(value);
+  if (ReadCNumber(ComboText(this, 1907), &value)) r.eid = uint16_t(value);
+  if (CWnd* text = GetDlgItem(1906)) {
+    const std::string shown = text->GetWindowText();
+    r.SetString(shown.empty() ? nullptr : shown.c_str());
+  }
+  ShowRow(selected_);
+}
+
+void CTTO_Names::OnFieldChanged() {
+  if (filling_ || !m_initialized) return;
+  WriteRecord();
+}
+
+void CTTO_Names::OnPlatformChosen() {
+  if (filling_ || !m_initialized || m_font == nullptr || selected_ < 0) return;
+  auto* platform = Control<CComboBox>(1904);
+  auto* list = Control<CListCtrl>(1901);
+  if (platform == nullptr || list == nullptr) return;
+  const int32_t p = platform->GetCurSel();
+  const NAME_RECORD& r = *m_font->ttinfo.fontnames.data[list->GetItemData(selected_)];
+  if (p < 0 || p == r.pid) return;
+  // The new platform's own encoding, and the language when it lists it.
+  const std::string language = ComboText(this, 1905);
+  filling_ = true;
+  FillLists(p);
+  const int32_t encoding = p == 0 ? 3 : p == 1 ? 0 : p == 3 ? (m_font->info.ms_charset == 2 ? 0 : 1) : r.eid;
+  ShowNumber(Control<CComboBox>(1907), encoding);
+  int32_t lid = 0;
+  const bool number = ReadCNumber(language.substr(0, language.find(' ')), &lid);
+  auto* languages = Control<CComboBox>(1905);
+  bool listed = false;
+  for (int32_t i = 0; number && languages != nullptr && i < languages->GetCount(); i++)
+    listed = listed || ItemText(languages, i).rfind(std::to_string(lid) + " ", 0) == 0;
+  ShowNumber(languages, listed ? lid : p == 1 ? 0 : p == 3 ? 1033 : lid);
+  filling_ = false;
+  WriteRecord();
+}
+
+void CTTO_Names::OnItemChanged(NMHDR* header, LRESULT* result) {
+  *result = 0;
+  if (filling_) return;
+  auto* change = reinterpret_cast<NMLISTVIEW*>(header);
+  if ((change->uNewState & LVIS_SELECTED) == 0 || change->iItem < 0) return;
+  selected_ = change->iItem;
+  ShowRecord(selected_, false);
+  UpdateButtons();
+}
+
+void CTTO_Names::SelectRow(int32_t row) {
+  auto* list = Control<CListCtrl>(1901);
+  if (list == nullptr) return;
+  filling_ = true;
+  list->SetItemState(-1, 0, LVIS_SELECTED);
+  if (row >= 0) list->SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  filling_ = false;
+  selected_ = row;
+  ShowRecord(row, true);
+  UpdateButtons();
+}
+
+void CTTO_Names::UpdateButtons() {
+  const bool font = m_font != nullptr;
+  for (int32_t id : {33338, 33339})
+    if (CWnd* w = GetDlgItem(id)) ::EnableWindow(w->GetSafeHwnd(), font);
+  if (CWnd* w = GetDlgItem(33340)) ::EnableWindow(w->GetSafeHwnd(), font && selected_ >= 0);
+  if (CWnd* w = GetDlgItem(33341)) ::EnableWindow(w->GetSafeHwnd(), font && m_font->ttinfo.fontnames.count > 0);
+}
+
+void CTTO_Names::OnAdd() {
+  auto* list = Control<CListCtrl>(1901);
+  if (m_font == nullptr || list == nullptr) return;
+  const int32_t index = m_font->ttinfo.fontnames.Adopt(std::make_unique<NAME_RECORD>());
+  const int32_t row = list->GetItemCount();
+  filling_ = true;
+  list->InsertItem(row, "");
+  list->SetItemData(row, uintptr_t(index));
+  filling_ = false;
+  ShowRow(row);
+  SelectRow(row);
+}
+
+void CTTO_Names::OnRemove() {
+  auto* list = Control<CListCtrl>(1901);
+  if (m_font == nullptr || list == nullptr || selected_ < 0) return;
+  const int32_t index = int32_t(list->GetItemData(selected_));
+  delete m_font->ttinfo.fontnames.data[index];
+  m_font->ttinfo.fontnames.RemoveAt(index, 1);
+  filling_ = true;
+  list->DeleteItem(selected_);
+  for (int32_t i = 0; i < list->GetItemCount(); i++)
+    if (int32_t(list->GetItemData(i)) > index) list->SetItemData(i, list->GetItemData(i) - 1);
+  filling_ = false;
+  const int32_t n = list->GetItemCount();
+  SelectRow(n == 0 ? -1 : std::min(selected_, n - 1));
+}
+
+void CTTO_Names::OnReset() {
+  if (m_font == nullptr) return;
+  m_font->ttinfo.fontnames.FreeData();
+  FontToControls();
+}
+
+void CTTO_Names::OnImport() {
+  if (m_font == nullptr) return;
+  BuildNameRecords(*m_font, GlobalOptions().TTESmartMacNames, GlobalOptions().TTESmartFontName);
+  FontToControls();
+}
+
+int32_t CTTO_Names::CopyFromFont(FONT* other, int32_t refresh) {
+  if (other == nullptr || m_font == nullptr) return 1;
+  m_font->ttinfo.fontnames.AssignCopies(other->ttinfo.fontnames);
+  if (refresh) FontToControls();
+  return 1;
+}
+
+void BuildNameRecords(FONT& font, int32_t smartMacNames, int32_t smartFontName) {
+  const FONT_INFO& info = font.info;
+  const int32_t e = info.ms_charset == 2 ? 0 : 1;
+  auto both = [&](int32_t nid, const std::string& text) {
+    if (text.empty()) return;
+    font.ttinfo.SetName(1, 0, 0, nid, text.c_str());
+    font.ttinfo.SetName(3, e, 1033, nid, text.c_str());
+  };
+  auto set = [](const char* t) { return t != nullptr && t[0] != 0; };
+  const std::string family = set(info.family_name) ? info.family_name : Text(kStringUntitled);
+  const std::string style = set(info.style_name) ? info.style_name : "Regular";
+  std::string ps;
+  if (set(info.font_name)) {
+    ps = info.font_name;
+  } else {
+    for (unsigned char c : family)
+      if (c > 32 && c < 128 && std::strchr("_{}[]()`'\"?/\\", c) == nullptr) ps += char(c);
+  }
+  const std::string full = set(info.full_name) ? info.full_name : family + style;
+  const bool sameAsPreferred = set(info.pref_family_name) && set(info.pref_style_name) &&
+                               family == info.pref_family_name && style == info.pref_style_name;
+  if (!smartMacNames || sameAsPreferred) {
+    both(1, family);
+    both(2, style);
+  } else {
+    font.ttinfo.SetName(1, 0, 0, 1, set(info.pref_family_name) ? info.pref_family_name : family.c_str());
+    font.ttinfo.SetName(1, 0, 0, 2, set(info.pref_style_name) ? info.pref_style_name : style.c_str());
+    font.ttinfo.SetName(3, e, 1033, 1, family.c_str());
+    font.ttinfo.SetName(3, e, 1033, 2, style.c_str());
+  }
+  if (set(info.copyright)) both(0, info.copyright);
+  if (set(info.tt_u_id)) {
+    both(3, info.tt_u_id);
+  } else {
+    std::string id;
+    for (const char* p = info.source; p != nullptr && *p; p++)
+      if (static_cast<unsigned char>(*p) > 32 && static_cast<unsigned char>(*p) < 128) id += *p;
+    if (!id.empty()) id += ": ";
+    else if (info.vendor[0] != 0) id = std::string(info.vendor, strnlen(info.vendor, 4)) + ": ";
+    if (set(info.full_name)) id += std::string(info.full_name) + ": ";
+    else if (set(info.font_name)) id += std::string(info.font_name) + ": ";
+    if (info.year != 0) id += std::to_string(info.year);
+    both(3, id);
+  }
+  if (smartFontName) {
+    font.ttinfo.SetName(1, 0, 0, 4, full.c_str());
+    font.ttinfo.SetName(3, e, 1033, 4, ps.c_str());
+  } else {
+    both(4, full);
+  }
+  if (set(info.tt_version)) both(5, info.tt_version);
+  else if (set(info.version)) both(5, info.version);
+  both(6, ps);
+  const std::pair<int32_t, const char*> rest[] = {
+      {7, info.trademark},    {9, info.designer},     {10, info.notice},          {11, info.vendor_url},
+      {12, info.designer_url}, {13, info.license},    {14, info.license_url},     {16, info.pref_family_name},
+      {17, info.pref_style_name}};
+  for (const auto& [nid, text] : rest)
+    if (set(text)) both(nid, text);
+  if (set(info.mac_compatible)) font.ttinfo.SetName(1, 0, 0, 18, info.mac_compatible);
 }

@@ -148,3 +148,41 @@ std::string SafeWebAddress(const std::string& text);
 std::string AbbreviateName(const std::string& name, int32_t limit);
 // The text "%u.%0.3u" of the two version numbers.
 std::string FormatVersion(int32_t major, int32_t minor);
+
+// The font's own name records: a row per record; the selected record's
+// name id, platform, encoding, language and text written into it at every
+// change (its text shown escaped, so it reads back unchanged).
+class CTTO_Names : public CTTO_Core {
+ public:
+  static constexpr UINT kTemplate = 27327;
+  explicit CTTO_Names(CWnd* parent) : CTTO_Core(kTemplate, parent) {}
+  void FontToControls() override;
+  int32_t CopyFromFont(FONT* other, int32_t refresh) override;
+  // The selected row (-1: none).
+  int32_t SelectedRow() const { return selected_; }
+  void SelectRow(int32_t row);
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnItemChanged(NMHDR* header, LRESULT* result);
+  void OnFieldChanged();
+  void OnPlatformChosen();
+  void OnImport();
+  void OnAdd();
+  void OnRemove();
+  void OnReset();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void ShowRecord(int32_t row, bool refill);
+  void FillLists(int32_t platform);
+  void WriteRecord();
+  void ShowRow(int32_t row);
+  void UpdateButtons();
+  bool filling_ = false;
+  int32_t selected_ = -1;
+};
+
+// The name records made from the font's naming fields: each set through
+// TT_INFO::SetName (a record of the same ids replaced, others kept).
+void BuildNameRecords(FONT& font, int32_t smartMacNames, int32_t smartFontName);

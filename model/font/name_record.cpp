@@ -45,6 +45,15 @@ std::u16string DecodeEscapes(const std::u16string& in, size_t digits) {
       ++i;
       continue;
     }
+    // "\\u" and four hexadecimal digits: one character on every platform.
+    if (in.size() - i >= 5 && in[i] == u'u' && HexValue(in[i + 1]) >= 0 && HexValue(in[i + 2]) >= 0 &&
+        HexValue(in[i + 3]) >= 0 && HexValue(in[i + 4]) >= 0) {
+      uint32_t value = 0;
+      for (size_t k = 1; k <= 4; ++k) value = value * 16 + uint32_t(HexValue(in[i + k]));
+      i += 5;
+      if (value != 0) out.push_back(char16_t(value));
+      continue;
+    }
     if (in.size() - i < digits) break;  // cut short: nothing more to decode
     // The k characters are taken whatever they are; their leading hex digits
     // give the value.
@@ -87,6 +96,31 @@ void NAME_RECORD::SetString(const char* text) {
   }
   delete[] name;
   name = decoded;
+}
+
+std::string NAME_RECORD::EscapedText() const {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (size_t i = 0, n = TextLength(name); i < n; ++i) {
+    const char16_t c = name[i];
+    if (c == u'\\') {
+      out += "\\\\";
+      continue;
+    }
+    const int32_t byte = UnicodeToCp1252(c);
+    if (byte > 0 && byte < 256 && Cp1252ToUnicode(uint8_t(byte)) == c) {
+      out.push_back(char(byte));
+      continue;
+    }
+    out.push_back('\\');
+    int32_t digits = 4;
+    if (pid == 1) {
+      if (c < 0x100) digits = 2;
+      else out.push_back('u');
+    }
+    for (int32_t k = digits - 1; k >= 0; --k) out.push_back(kHex[(c >> (4 * k)) & 0xF]);
+  }
+  return out;
 }
 
 int32_t NAME_RECORD::GetString(char* buffer, int32_t size) const {

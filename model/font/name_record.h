@@ -3,6 +3,7 @@
 // backslash escapes for characters beyond it, and leave as Windows-1252.
 #pragma once
 #include <cstdint>
+#include <string>
 
 class NAME_RECORD {
 public:
@@ -23,10 +24,18 @@ public:
   // Null frees the text. Otherwise the text is converted from Windows-1252
   // and its escapes decoded: "\\" is one backslash; a backslash followed by
   // anything else takes the next 2 (Macintosh platform) or 4 characters as a
-  // hexadecimal number for one UTF-16 character. An escape cut short by the
+  // hexadecimal number for one UTF-16 character; "\\u" and four hexadecimal
+  // digits are one character on every platform. An escape cut short by the
   // end of the text, or whose value is 0, yields nothing. A text that decodes
   // to nothing leaves the record without text.
   void SetString(const char* text);
+  // The text as an 8-bit field shows it, so that SetString gives exactly
+  // this text back: Windows-1252 characters as they are, a backslash as two,
+  // any other character as a backslash and its code in hexadecimal (two
+  // digits on the Macintosh platform, four elsewhere; on the Macintosh
+  // platform a character above 0xFF as "\\u" and four digits, a form
+  // SetString reads on every platform).
+  std::string EscapedText() const;
   // The text in Windows-1252 (characters it lacks become '?'), without
   // escapes. Answers the bytes written with the terminator, or 0 when the
   // result and its terminator do not fit into size bytes (the buffer then

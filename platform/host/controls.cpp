@@ -357,6 +357,21 @@ void CHostControl::SetTooltip(const char* text) {
     w->setToolTip(ToQt(text ? text : ""));
 }
 
+void CHostControl::SetLayoutWidth(int32_t width) {
+  QWidget* w = GetHostWindow()->widget;
+  if (!w) return;
+  if (width > 0) {
+    w->setFixedWidth(width);
+  } else {
+    w->setMinimumWidth(0);
+    w->setMaximumWidth(QWIDGETSIZE_MAX);
+  }
+}
+
+void CHostControl::SetExpanding() {
+  if (QWidget* w = GetHostWindow()->widget) w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
 void CHostControl::SetFaceFont(HFONT font) {
   QWidget* face = face_->widget;
   if (!face) return;

@@ -168,6 +168,11 @@ class CHostControl : public CWnd {
   // weight and italic); null: the dialog font again. The caller keeps the
   // font.
   void SetFaceFont(HFONT font);
+  // A fixed width in the dialog's layout (a page tree beside its pages);
+  // 0 lets the layout size it again.
+  void SetLayoutWidth(int32_t width);
+  // Takes the room its layout has to spare (a page area under its heading).
+  void SetExpanding();
 
   // Messages a control sends its dialog, offered back to the control first
   // (WM_COMMAND and WM_NOTIFY from it, WM_CTLCOLORSTATIC, WM_HSCROLL and

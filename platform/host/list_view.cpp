@@ -253,6 +253,11 @@ UINT CListCtrl::StateOf(int32_t index) const {
   return state;
 }
 
+CListCtrl::~CListCtrl() {
+  if (reportPending_)
+    if (QWidget* face = GetFace()) QCoreApplication::removePostedEvents(face, QEvent::MetaCall);
+}
+
 void CListCtrl::ReportStateChanges() {
   if (reporting_ || !GetFace()) return;
   reporting_ = true;

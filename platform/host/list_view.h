@@ -94,6 +94,9 @@ using PFNLVCOMPARE = int32_t (*)(uintptr_t data1, uintptr_t data2, uintptr_t sor
 
 class CListCtrl : public CHostControl {
  public:
+  // A report of state changes still queued for the face is dropped: the
+  // face may outlive the control by a turn of the queue.
+  ~CListCtrl() override;
   int32_t InsertColumn(int32_t column, const char* heading, int32_t width = 80);
   int32_t GetColumnCount() const;
   // Answers the new row's index; `text` may be LPSTR_TEXTCALLBACK.

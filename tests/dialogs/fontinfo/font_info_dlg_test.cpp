@@ -21,6 +21,8 @@
 #include "platform/host/modal_script.h"
 #include "tests/model/font/font_measure_fixture.h"
 #include "tests/support_host/host_harness.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_files.h"
 #include "tests/support_host/recording_main_frame.h"
 
 namespace {
@@ -127,7 +129,7 @@ TEST_F(FontInfo, OneFontHidesTheFontButtonsAndTheTreeListsThePages) {
                      CTrueTypeDlg::kFontLabel, CTrueTypeDlg::kCopy})
     EXPECT_FALSE(IsWindowVisible(d.GetDlgItem(id)->GetSafeHwnd())) << id;
   EXPECT_EQ(d.GetWindowText(), "Font Info - Sample0 Bold");
-  EXPECT_EQ(d.TreeRows(), (std::vector<int32_t>{0, 1, 3, 5, 7, 11, 33}));
+  EXPECT_EQ(d.TreeRows(), (std::vector<int32_t>{0, 1, 2, 3, 5, 7, 11, 33}));
   EXPECT_EQ(d.CurrentRow(), 0);
   EXPECT_EQ(Get(d, CTrueTypeDlg::kHeading), "Basic set of font names");
   // Next from the last page wraps to the first, previous from the first to the last.
@@ -358,6 +360,72 @@ TEST_F(FontInfo, KeysInsideAPage) {
   EXPECT_STREQ(owned[0]->info.family_name, "Entered");
 }
 
+// The values set through the dialog reach a generated TrueType font, as
+// fontTools reads it.
+TEST_F(FontInfo, ValuesReachTheGeneratedFont) {
+  AddFonts(1);
+  FONT& font = *owned[0];
+  Open(0);
+  auto& names = Show<CTTO_KeyNames>(0);
+  Set(names, 1193, "Werkal");
+  Set(names, 1194, "Bold");
+  Set(names, 1195, "Werkal-Bold");
+  Set(names, 1197, "Werkal Bold");
+  Set(names, 1200, "700");
+  Set(names, 1234, "1");
+  auto& copyright = Show<CTTO_Copyright>(3);
+  Set(copyright, 1198, "Copyright Sample Foundry");
+  Set(copyright, 1202, "Werkal is a trademark");
+  auto& designer = Show<CTTO_Designer>(5);
+  Set(designer, 1205, "A. Designer");
+  Set(designer, 1203, "https://example.org/designer");
+  auto& version = Show<CTTO_Version>(7);
+  Set(version, 1218, "3");
+  Set(version, 1196, "25");
+  Set(version, 1220, "Version 3.025 test");
+  auto& upm = Show<CTTO_UPM>(11);
+  Set(upm, 1200, "2048");
+  Press(IDOK);
+  dialog->Finish(IDOK);
+
+  test_files::TempFolder folder;
+  const std::string path = folder.Path() + "werkal.ttf";
+  GENERATE_ROUTE saved = RegisterGenerateRoute(kFormatTrueType, GenerateTrueTypeFont);
+  const int32_t written = GenerateFont(nullptr, &font, path.c_str(), 0, kFormatTrueType, -1);
+  RegisterGenerateRoute(kFormatTrueType, saved);
+  ASSERT_EQ(written, kGenerateOk);
+  const char* script =
+      "import sys\n"
+      "from fontTools.ttLib import TTFont\n"
+      "f = TTFont(sys.argv[1])\n"
+      "n = f['name']\n"
+      "for i in (0, 1, 2, 4, 5, 6, 7, 9, 12):\n"
+      "    r = n.getName(i, 3, 1, 0x409)\n"
+      "    print(i, r.toUnicode() if r else '-')\n"
+      "print('weight', f['OS/2'].usWeightClass)\n"
+      "print('selection', f['OS/2'].fsSelection & 0x61)\n"
+      "print('upm', f['head'].unitsPerEm)\n"
+      "print('revision', round(f['head'].fontRevision, 3))\n";
+  const test_run::RunResult run = test_run::RunProgram({QUORVIN_PYTHON, "-c", script, path});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out,
+            "0 Copyright Sample Foundry\n"
+            "1 Werkal\n"
+            "2 Bold\n"
+            "4 Werkal Bold\n"
+            "5 Version 3.025 test\n"
+            "6 Werkal-Bold\n"
+            "7 Werkal is a trademark\n"
+            "9 A. Designer\n"
+            "12 https://example.org/designer\n"
+            "weight 700\n"
+            "selection 32\n"
+            "upm 2048\n"
+            "revision 3.025\n");
+  const test_run::RunResult ots = test_run::RunProgram({"/usr/bin/ots-sanitize", path, folder.Path() + "out.ttf"});
+  EXPECT_EQ(ots.status, 0) << ots.out;
+}
+
 // ---- The pages' own behaviour ----
 
 TEST_F(FontInfo, BuildNamesAndTheNamesReport) {
@@ -477,6 +545,76 @@ TEST_F(FontInfo, CopyrightBuildAndOpenTypeNames) {
   EXPECT_EQ(Get(ot, 1203), "");
   ot.Control<CButton>(1924)->Click();
   EXPECT_EQ(Get(ot, 1200), "");
+}
+
+// The records page writes every change into the selected record; a text
+// outside Windows-1252 or with backslashes comes back as it was.
+TEST_F(FontInfo, NameRecordsEditAddRemoveAndKeepTheirText) {
+  AddFonts(1);
+  FONT& font = *owned[0];
+  font.ttinfo.SetName(3, 1, 1033, 1, "Sample\\\\x");  // Sample\x
+  font.ttinfo.SetName(3, 1, 1049, 4, "\\0416\\043E");    // two Cyrillic letters
+  const std::u16string cyrillic = font.ttinfo.fontnames.data[1]->name;
+  Open(0);
+  auto& page = Show<CTTO_Names>(2);
+  EXPECT_EQ(Get(page, 1906), "Sample\\\\x");
+  EXPECT_EQ(Get(page, 1903), "1 Font Family name");
+  EXPECT_EQ(Get(page, 1904), "3 Microsoft");
+  // Shown and read back: the texts stay what they were.
+  page.SelectRow(1);
+  EXPECT_EQ(Get(page, 1906), "\\0416\\043E");
+  Set(page, 1906, Get(page, 1906));
+  EXPECT_EQ(std::u16string(font.ttinfo.fontnames.data[1]->name), cyrillic);
+  page.SelectRow(0);
+  Set(page, 1906, Get(page, 1906) + "y");
+  EXPECT_EQ(std::u16string(font.ttinfo.fontnames.data[0]->name), u"Sample\\xy");
+  // Ids in C notation; a Macintosh record takes its platform's encoding and language.
+  Set(page, 1903, "0x10");
+  EXPECT_EQ(font.ttinfo.fontnames.data[0]->nid, 16);
+  Set(page, 1903, "010");
+  EXPECT_EQ(font.ttinfo.fontnames.data[0]->nid, 8);
+  Set(page, 1904, "1 Macintosh");
+  EXPECT_EQ(font.ttinfo.fontnames.data[0]->pid, 1);
+  EXPECT_EQ(font.ttinfo.fontnames.data[0]->eid, 0);
+  EXPECT_EQ(font.ttinfo.fontnames.data[0]->lid, 0);
+  // Add, then remove the last row and the only one.
+  page.Control<CButton>(33339)->Click();
+  ASSERT_EQ(font.ttinfo.fontnames.count, 3);
+  EXPECT_EQ(page.SelectedRow(), 2);
+  page.Control<CButton>(33340)->Click();
+  EXPECT_EQ(page.SelectedRow(), 1);
+  page.Control<CButton>(33341)->Click();
+  EXPECT_EQ(font.ttinfo.fontnames.count, 0);
+  EXPECT_EQ(page.SelectedRow(), -1);
+  EXPECT_EQ(Get(page, 1906), "");
+  // Cancel brings the records back.
+  Press(IDCANCEL);
+  dialog->Finish(IDCANCEL);
+  ASSERT_EQ(font.ttinfo.fontnames.count, 2);
+  EXPECT_EQ(std::u16string(font.ttinfo.fontnames.data[1]->name), cyrillic);
+}
+
+TEST(FontInfoNames, ImportMakesEachRecordOnce) {
+  FONT font(0);
+  StrAssign(&font.info.family_name, "Sample");
+  StrAssign(&font.info.full_name, nullptr);
+  StrAssign(&font.info.style_name, nullptr);
+  StrAssign(&font.info.font_name, nullptr);
+  StrAssign(&font.info.source, "Sample Foundry");
+  font.info.year = 2004;
+  BuildNameRecords(font, 0, 0);
+  auto text = [&](int32_t pid, int32_t nid) {
+    const int32_t i = font.ttinfo.FindName(pid, -1, -1, nid);
+    return i < 0 ? std::u16string(u"-") : std::u16string(font.ttinfo.fontnames.data[i]->name);
+  };
+  EXPECT_EQ(text(3, 4), u"SampleRegular");
+  EXPECT_EQ(text(1, 2), u"Regular");
+  EXPECT_EQ(text(3, 6), u"Sample");
+  EXPECT_EQ(text(3, 3), u"SampleFoundry: 2004");
+  const int32_t count = font.ttinfo.fontnames.count;
+  StrAssign(&font.info.source, nullptr);
+  BuildNameRecords(font, 0, 0);
+  EXPECT_EQ(font.ttinfo.fontnames.count, count);
 }
 
 TEST(FontInfoLinks, OnlyWebAddressesOpen) {

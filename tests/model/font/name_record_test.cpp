@@ -153,3 +153,40 @@ TEST(NameRecord, SetNameReplacesOrAppends) {
 }
 
 }  // namespace
+
+// What a field shows of a record reads back into the same text, for every
+// kind of character and on both escape widths.
+TEST(NameRecordEscaping, EscapedTextReadsBackUnchanged) {
+  struct Case {
+    uint16_t pid;
+    std::u16string text;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {3, u"Sample", "Sample"},
+      {3, u"a\\b", "a\\\\b"},
+      {3, u"\\0416", "\\\\0416"},
+      {3, u"\u0416x", "\\0416x"},
+      {3, u"\u00e9\u20ac", "\xe9\x80"},
+      {3, u"\u0080", "\\0080"},
+      {1, u"\u0416", "\\u0416"},
+      {1, u"\u0080A", "\\80A"},
+      {1, u"\\\u03c0", "\\\\\\u03C0"},
+      {0, std::u16string{0xFFFF, 0xD83D, 0xDE00}, "\\FFFF\\D83D\\DE00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    NAME_RECORD record;
+    record.pid = c.pid;
+    record.name = new char16_t[c.text.size() + 1];
+    std::copy(c.text.begin(), c.text.end(), record.name);
+    record.name[c.text.size()] = 0;
+    const std::string shown = record.EscapedText();
+    EXPECT_EQ(shown, c.shown);
+    NAME_RECORD back;
+    back.pid = c.pid;
+    back.SetString(shown.c_str());
+    ASSERT_NE(back.name, nullptr);
+    EXPECT_EQ(std::u16string(back.name), c.text);
+  }
+}
