@@ -6,6 +6,8 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" || exit 1
 export QT_QPA_PLATFORM=offscreen
+# The fonts the tests see through fontconfig (see tests/support/fonts.conf).
+export FONTCONFIG_FILE="$root/tests/support/fonts.conf"
 jobs=${QUORVIN_JOBS:-$(nproc)}
 status=0
 

@@ -16,7 +16,7 @@ if(QUORVIN_XVFB_RUN)
     COMMAND bash ${dir}/data/editor_on_display.sh $<TARGET_FILE:quorvin> $<TARGET_FILE:quorvin_test_font>
             ${QUORVIN_XVFB_RUN})
   set_tests_properties(AppEditor.StartsOnXvfb PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;${QUORVIN_TEST_FONTS};ASAN_OPTIONS=detect_leaks=0"
     SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK xvfb)
 endif()
 
@@ -24,10 +24,10 @@ endif()
 add_test(NAME AppEditor.HandoverClient
   COMMAND ${Python3_EXECUTABLE} ${dir}/data/handover_client.py $<TARGET_FILE:quorvin> $<TARGET_FILE:quorvin_test_font>)
 set_tests_properties(AppEditor.HandoverClient PROPERTIES
-  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 120)
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${QUORVIN_TEST_FONTS};ASAN_OPTIONS=detect_leaks=0" TIMEOUT 120)
 
 # The desktop file and the MIME type, checked by the desktop's own tools.
 add_test(NAME AppEditor.DesktopFiles
   COMMAND ${Python3_EXECUTABLE} ${dir}/data/desktop_files_check.py $<TARGET_FILE:quorvin>)
 set_tests_properties(AppEditor.DesktopFiles PROPERTIES
-  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 120)
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${QUORVIN_TEST_FONTS};ASAN_OPTIONS=detect_leaks=0" TIMEOUT 120)

@@ -16,7 +16,7 @@ if(QUORVIN_XVFB_RUN)
   # Qt's display plugin and the libraries under it are not built with the
   # sanitizers; their allocations at exit are not ours to check.
   set_tests_properties(HostDemo.WindowOnXvfb PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;${QUORVIN_TEST_FONTS};ASAN_OPTIONS=detect_leaks=0"
     SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK xvfb)
 endif()
 
@@ -28,7 +28,7 @@ if(QUORVIN_XVFB_RUN)
     COMMAND ${QUORVIN_XVFB_RUN} -a -s "-screen 0 1024x768x24" $<TARGET_FILE:host_main_frame>
       ${dir}/data/main_frame.png ${CMAKE_CURRENT_BINARY_DIR}/main_frame.actual.png)
   set_tests_properties(HostDemo.MainFrameOnXvfb PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;${QUORVIN_TEST_FONTS};ASAN_OPTIONS=detect_leaks=0"
     SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK xvfb)
 endif()
 
@@ -39,7 +39,7 @@ if(QUORVIN_XVFB_RUN)
   add_test(NAME HostDemo.FloatingToolbarOnXvfb
     COMMAND ${QUORVIN_XVFB_RUN} -a -s "-screen 0 1024x768x24" $<TARGET_FILE:host_floating_toolbar>)
   set_tests_properties(HostDemo.FloatingToolbarOnXvfb PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;${QUORVIN_TEST_FONTS};ASAN_OPTIONS=detect_leaks=0"
     SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK xvfb)
 endif()
 
@@ -69,7 +69,7 @@ if(QUORVIN_XVFB_RUN)
     COMMAND ${QUORVIN_XVFB_RUN} -a $<TARGET_FILE:host_dialog_shot> ${dir}/data/glyph_properties_dialog.png
             ${CMAKE_CURRENT_BINARY_DIR}/glyph_properties_dialog.xvfb.png)
   set_tests_properties(HostDemo.DialogOnXvfb PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;${QUORVIN_TEST_FONTS};ASAN_OPTIONS=detect_leaks=0"
     SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK xvfb)
 endif()
 
@@ -80,6 +80,6 @@ if(QUORVIN_XVFB_RUN)
   add_test(NAME HostDemo.FileDialogAreaOnXvfb
     COMMAND ${QUORVIN_XVFB_RUN} -a $<TARGET_FILE:host_file_dialog_area>)
   set_tests_properties(HostDemo.FileDialogAreaOnXvfb PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;${QUORVIN_TEST_FONTS};ASAN_OPTIONS=detect_leaks=0"
     SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK xvfb)
 endif()

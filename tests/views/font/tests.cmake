@@ -10,6 +10,6 @@ if(QUORVIN_XVFB_RUN)
   # Qt's display plugin and the libraries under it are not built with the
   # sanitizers; their allocations at exit are not ours to check.
   set_tests_properties(ViewsFont.WindowOnXvfb PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;${QUORVIN_TEST_FONTS};ASAN_OPTIONS=detect_leaks=0"
     TIMEOUT 120 RESOURCE_LOCK xvfb)
 endif()

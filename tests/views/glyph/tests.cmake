@@ -16,7 +16,7 @@ if(QUORVIN_XVFB_RUN)
   # Qt's display plugin and the libraries under it are not built with the
   # sanitizers; their allocations at exit are not ours to check.
   set_tests_properties(ViewsGlyph.CanvasGoldensOnXvfb PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;${QUORVIN_TEST_FONTS};ASAN_OPTIONS=detect_leaks=0"
     TIMEOUT 120 RESOURCE_LOCK xvfb)
 endif()
 
@@ -25,6 +25,6 @@ if(QUORVIN_XVFB_RUN)
   add_test(NAME ViewsGlyph.WindowOnXvfb
     COMMAND ${QUORVIN_XVFB_RUN} -a $<TARGET_FILE:${target}> --gtest_filter=GlyphFrame.WholeWindowMatchesItsGolden)
   set_tests_properties(ViewsGlyph.WindowOnXvfb PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=xcb;ASAN_OPTIONS=detect_leaks=0"
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;${QUORVIN_TEST_FONTS};ASAN_OPTIONS=detect_leaks=0"
     TIMEOUT 120 RESOURCE_LOCK xvfb)
 endif()
