@@ -91,7 +91,9 @@ void OT_DATA::DecompileFeatures(bool writeTexts) {
   DeleteFeatureTexts();
   for (int32_t f = 0; f < features.count; f++) {
     const OT_FEATURE* feature = features.data[f];
-    if (feature == nullptr) continue;
+    // A tag that starts with a blank (" RQD" in some fonts) is no word of
+    // feature text: such a feature has no text, so the file still compiles.
+    if (feature == nullptr || feature->tag[0] == ' ') continue;
     char tag[5] = {};
     std::memcpy(tag, feature->tag, 4);
     int32_t at = -1;
@@ -247,6 +249,30 @@ void OT_DATA::WriteFeature(std::string& out, int32_t index) {
   out += ";\n";
 }
 
+namespace {
+
+// Whether the text from `from` on holds a line that is neither blank nor a
+// comment (the mark attachments are written as comments only).
+bool HasStatement(const std::string& text, size_t from) {
+  bool lineStart = true;
+  for (size_t i = from; i < text.size(); i++) {
+    const char c = text[i];
+    if (c == '\n' || c == '\r') {
+      lineStart = true;
+    } else if (lineStart && (c == ' ' || c == '\t')) {
+      continue;
+    } else if (lineStart && c == '#') {
+      while (i < text.size() && text[i] != '\n' && text[i] != '\r') i++;
+      lineStart = true;
+    } else {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void OT_DATA::WriteLookupBlocks(std::string& out, const int32_t* indexes, int32_t count, const char tag[4],
                                 EXARRAY<int32_t>& written, bool kern) {
   if (indexes == nullptr || count <= 0) return;
@@ -261,13 +287,14 @@ void OT_DATA::WriteLookupBlocks(std::string& out, const int32_t* indexes, int32_
       out += ";\n";
       continue;
     }
-    if (named) {
-      out += "lookup ";
-      AppendLookupName(out, tag, x);
-      out += " {\n";
-      written.Append(&x, 1);
-    }
+    // The block is made aside first: a lookup whose subtables write no rule
+    // (kinds kept as anchors, written as comments) is left out, as a feature
+    // compiler refuses an empty lookup block.
+    std::string before;
+    before.swap(out);
+    const int32_t flagsBefore = last_lookupflag;
     WriteLookupFlag(out, lookup->flags);
+    const size_t flagLength = out.size();
     const bool pairLookup = lookup->kind == 1 && lookup->type == 2;
     if (kern) {
       // Glyph pairs first; the class-pair subtables follow, separated.
@@ -287,6 +314,20 @@ void OT_DATA::WriteLookupBlocks(std::string& out, const int32_t* indexes, int32_
     } else {
       for (int32_t s = 0; s < lookup->subtables.count; s++) lookup->subtables.data[s]->WriteFeatureText(out, this);
     }
+    std::string body;
+    body.swap(out);
+    out.swap(before);
+    if (!HasStatement(body, flagLength)) {
+      last_lookupflag = flagsBefore;
+      continue;
+    }
+    if (named) {
+      out += "lookup ";
+      AppendLookupName(out, tag, x);
+      out += " {\n";
+      written.Append(&x, 1);
+    }
+    out += body;
     if (named) {
       out += "} ";
       AppendLookupName(out, tag, x);
@@ -406,8 +447,8 @@ void OT_DATA::MakeAaltFeature() {
   EXARRAY<int32_t> listed;
   for (int32_t f = 0; f < features.count; f++) {
     const OT_FEATURE* feature = features.data[f];
-    if (feature == nullptr || MatchTag(feature->tag, "aalt") || feature->languages.count == 0 ||
-        feature->lookups.count == 0)
+    if (feature == nullptr || MatchTag(feature->tag, "aalt") || feature->tag[0] == ' ' ||
+        feature->languages.count == 0 || feature->lookups.count == 0)
       continue;
     bool qualifies = true;
     for (int32_t k = 0; k < feature->lookups.count && qualifies; k++) {

@@ -208,15 +208,15 @@ TEST(OpenTypeOpenFormats, FormatsWithoutAReaderAreNamed) {
 constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kTermes = "/usr/share/texmf/fonts/opentype/public/tex-gyre/texgyretermes-regular.otf";
 
+// Whether the prefix text names the script in a language system.
 bool HasScript(const OT_DATA& layout, const char* tag) {
-  for (int32_t i = 0; i < layout.scripts.count; ++i)
-    if (std::memcmp(layout.scripts.data[i]->tag, tag, 4) == 0) return true;
-  return false;
+  return layout.prefix_text != nullptr &&
+         std::strstr(layout.prefix_text, (std::string("languagesystem ") + tag).c_str()) != nullptr;
 }
 
-bool HasFeature(const OT_DATA& layout, const char* tag) {
-  for (int32_t i = 0; i < layout.features.count; ++i)
-    if (std::memcmp(layout.features.data[i]->tag, tag, 4) == 0) return true;
+bool HasFeatureText(const OT_DATA& layout, const char* tag) {
+  for (int32_t i = 0; i < layout.feature_texts.count; ++i)
+    if (std::memcmp(layout.feature_texts.data[i]->tag, tag, 4) == 0) return true;
   return false;
 }
 
@@ -236,8 +236,10 @@ TEST_F(OpenTypeOpen, LayoutComesIntoTheOpenedFont) {
     const char* mark;         // a glyph of GDEF class 3, or none
     const char* anchored;     // a glyph GPOS gives anchors, or none
   };
+  // DejaVu Sans also has a 'kern' table: a font with one keeps only the
+  // feature texts made from its layout, not the lookups.
   const CASE cases[] = {
-      {kDejaVuSans, 56, "latn", {"mark", "liga"}, "acutecomb", "uni05D0"},
+      {kDejaVuSans, 0, "latn", {"kern", "liga"}, "acutecomb", "uni05D0"},
       {kTermes, 24, "latn", {"kern", "liga"}, nullptr, nullptr},
   };
   for (const CASE& c : cases) {
@@ -256,7 +258,7 @@ TEST_F(OpenTypeOpen, LayoutComesIntoTheOpenedFont) {
       const OT_DATA& layout = *font->layout;
       EXPECT_EQ(layout.lookups.count, c.lookups);
       EXPECT_TRUE(HasScript(layout, c.script));
-      for (const char* tag : c.features) EXPECT_TRUE(HasFeature(layout, tag)) << tag;
+      for (const char* tag : c.features) EXPECT_TRUE(HasFeatureText(layout, tag)) << tag;
       if (c.mark != nullptr) {
         const GLYPH* mark = font->GetGlyph(GlyphNamed(*font, c.mark));
         ASSERT_TRUE(mark != nullptr && mark->anchors != nullptr);
@@ -294,13 +296,13 @@ TEST_F(OpenTypeOpen, DamagedLayoutTablesWarnAndTheRestOpens) {
     const char* table;
     uint32_t at;  // the byte of the table overwritten with 0xFFF0
     uint32_t tag;
-    int32_t fewestLookups;  // what is still read after the fault
+    int32_t fewestTexts;  // feature texts still made from what was read
   };
   const CASE cases[] = {
       // The GPOS LookupList offset past the table: no GPOS lookup, GSUB's.
-      {"gpos.ttf", "GPOS", 8, 0x47504F53, 40},
+      {"gpos.ttf", "GPOS", 8, 0x47504F53, 8},
       // The GlyphClassDef offset past the table: GPOS and GSUB still read.
-      {"gdef.ttf", "GDEF", 4, 0x47444546, 56},
+      {"gdef.ttf", "GDEF", 4, 0x47444546, 12},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.name);
@@ -318,7 +320,7 @@ TEST_F(OpenTypeOpen, DamagedLayoutTablesWarnAndTheRestOpens) {
     ASSERT_TRUE(list.layoutFault.IsSet());
     EXPECT_EQ(uint32_t(list.layoutFault.record), c.tag);
     ASSERT_NE(font->layout, nullptr);
-    EXPECT_GE(font->layout->lookups.count, c.fewestLookups);
+    EXPECT_GE(font->layout->feature_texts.count, c.fewestTexts);
   }
   // The next open starts without the warning.
   std::unique_ptr<FONT> again(list.OpenFile(kDejaVuSans, nullptr));

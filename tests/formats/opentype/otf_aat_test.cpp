@@ -15,6 +15,8 @@
 #include "formats/truetype/ttf_file.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "model/layout/aat_kern.h"
+#include "model/layout/aat_morph_convert.h"
 #include "model/layout/ot_data.h"
 #include "model/layout/ot_glyphs.h"
 #include "model/layout/ot_tag.h"
@@ -65,6 +67,7 @@ struct AatFont {
   std::unique_ptr<TTF_FILE_RAM> file;
   FONT font;
   OT_DATA layout;
+  OT_DATA converted;  // the AAT tables converted again (see the constructor)
   int32_t result = -1;
 
   explicit AatFont(const char* kern) {
@@ -77,6 +80,36 @@ struct AatFont {
     reader.layout = &layout;
     READ_ERROR why;
     result = reader.Read(file.get(), &font, nullptr, 0, TTI_KEEP_HINTS | TTI_READ_BINARY_OT, &why);
+    if (result != 0) return;
+    // Opening keeps only the feature texts of a font with AAT tables; the
+    // lookups the conversion made are checked by converting the opened
+    // font's tables again into `converted`.
+    const std::string morx = Table("morx");
+    if (!morx.empty())
+      converted.ConvertMorph(&font, reinterpret_cast<const uint8_t*>(morx.data()), uint32_t(morx.size()), 1,
+                             kMorphOpenFlags);
+    const std::string kernTable = Table("kern");
+    if (!kernTable.empty()) {
+      AATKerningReader kerning;
+      kerning.SetData(reinterpret_cast<const uint8_t*>(kernTable.data()), uint32_t(kernTable.size()));
+      int32_t made = 0;
+      kerning.Read(&font, &converted, 0, &made);
+    }
+  }
+  // The bytes of a table of the font file (empty when absent).
+  std::string Table(const char* tag) const {
+    auto u16 = [&](size_t at) { return size_t(uint8_t(bytes[at])) << 8 | uint8_t(bytes[at + 1]); };
+    auto u32 = [&](size_t at) { return u16(at) << 16 | u16(at + 2); };
+    if (bytes.size() < 12) return {};
+    const size_t count = u16(4);
+    for (size_t i = 0; i < count && 12 + 16 * i + 16 <= bytes.size(); i++) {
+      const size_t record = 12 + 16 * i;
+      if (bytes.compare(record, 4, tag) != 0) continue;
+      const size_t offset = u32(record + 8), length = u32(record + 12);
+      if (offset + length > bytes.size()) return {};
+      return bytes.substr(offset, length);
+    }
+    return {};
   }
   std::string Path() const { return folder.Path() + "font.ttf"; }
 
@@ -84,11 +117,11 @@ struct AatFont {
   std::vector<std::string> Shape(const std::string& text) {
     OT_COVERAGE sequence;
     for (char c : text) sequence.AddGlyph(&font, font.FindGlyphByUnicode(uint8_t(c)));
-    for (int32_t l = 0; l < layout.lookups.count; l++) {
-      const OT_LOOKUP* lookup = layout.lookups.data[l];
+    for (int32_t l = 0; l < converted.lookups.count; l++) {
+      const OT_LOOKUP* lookup = converted.lookups.data[l];
       if (lookup->kind != 2 || MatchTag(lookup->tag, "----")) continue;
       OT_COVERAGE out;
-      layout.lookups.data[l]->Apply(sequence, out, &layout, 0);
+      converted.lookups.data[l]->Apply(sequence, out, &converted, 0);
       sequence.items.RemoveAll();
       sequence.AppendRange(out, 0, out.Count());
     }
@@ -104,8 +137,8 @@ struct AatFont {
     for (char c : text) sequence.AddGlyph(&font, font.FindGlyphByUnicode(uint8_t(c)));
     std::vector<OT_PREVIEW_POSITION> records;
     for (int32_t i = 0; i < sequence.Count(); i++) records.push_back({sequence.At(i).glyph_index, 0, 0, 0, 0});
-    for (int32_t l = 0; l < layout.lookups.count; l++)
-      if (layout.lookups.data[l]->kind == 1) layout.lookups.data[l]->ApplyPositions(sequence, records.data(), &layout, 0);
+    for (int32_t l = 0; l < converted.lookups.count; l++)
+      if (converted.lookups.data[l]->kind == 1) converted.lookups.data[l]->ApplyPositions(sequence, records.data(), &converted, 0);
     int total = 0;
     for (const OT_PREVIEW_POSITION& r : records) total += 500 + r.x_advance;
     return total;
@@ -125,10 +158,20 @@ std::vector<std::string> FeatureTags(const OT_DATA& layout) {
   return tags;
 }
 
+std::vector<std::string> FeatureTextTags(const OT_DATA& layout) {
+  std::vector<std::string> tags;
+  for (int32_t i = 0; i < layout.feature_texts.count; i++)
+    tags.push_back(std::string(layout.feature_texts.data[i]->tag, 4));
+  return tags;
+}
+
 TEST(OtfAat, MorxShapesAsTheAatFont) {
   AatFont f("kern2");
   ASSERT_EQ(0, f.result);
-  EXPECT_EQ((std::vector<std::string>{"smcp", "liga", "kern"}), FeatureTags(f.layout));
+  // Opened, the font keeps the converted features as texts only.
+  EXPECT_EQ(0, f.layout.lookups.count);
+  EXPECT_EQ((std::vector<std::string>{"aalt", "smcp", "liga", "kern"}), FeatureTextTags(f.layout));
+  EXPECT_EQ((std::vector<std::string>{"smcp", "liga", "kern"}), FeatureTags(f.converted));
   for (const char* text : {"fi", "fl", "afix", "ffi", "lif", "aa"}) {
     SCOPED_TRACE(text);
     EXPECT_EQ(HbGlyphs(f.Path(), text), f.Shape(text));

@@ -49,7 +49,7 @@ TEST_F(Resources, MenusAndPictures) {
     EXPECT_TRUE(item.flags & MF_POPUP);
     titles.push_back(item.text);
   }
-  EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&View", "Contour", "&Glyph", "&Tools", "&Window",
+  EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&Edit", "&View", "Contour", "&Glyph", "&Metrics", "&Tools", "&Window",
                                               "&Help"}));
   EXPECT_EQ(FindMenuResource(1), nullptr);
 

@@ -14,7 +14,7 @@ using namespace host_test;
 
 namespace {
 
-class MetricsDialogs : public HostTest {};
+class MetricsImportDialogs : public HostTest {};
 
 // The lists' entries, by index, as the answers name them.
 const char* const kMetrics[] = {"Do nothing", "Replace all metrics in current font",
@@ -29,7 +29,7 @@ const char* const kOther[] = {"Do nothing", "Replace this data in current font"}
 
 }  // namespace
 
-TEST_F(MetricsDialogs, ImportFlagsOfTheChoices) {
+TEST_F(MetricsImportDialogs, ImportFlagsOfTheChoices) {
   struct Case {
     const char* what;
     int32_t metrics, kerning, other;
@@ -63,7 +63,7 @@ TEST_F(MetricsDialogs, ImportFlagsOfTheChoices) {
 
 // Going into the allowed difference switches the metrics list to "close"
 // and puts every stored value back into the controls.
-TEST_F(MetricsDialogs, DifferenceFocusChoosesCloseMetrics) {
+TEST_F(MetricsImportDialogs, DifferenceFocusChoosesCloseMetrics) {
   AnswerDialog(IDD_IMPORT_METRICS, IDOK, {{IDC_KERNING_CHOICE, kKerning[2]}});
   DAFM dialog;
   dialog.kerningChoice = 1;
@@ -79,7 +79,7 @@ TEST_F(MetricsDialogs, DifferenceFocusChoosesCloseMetrics) {
   focused.DestroyWindow();
 }
 
-TEST_F(MetricsDialogs, ChoiceFlagTables) {
+TEST_F(MetricsImportDialogs, ChoiceFlagTables) {
   const uint32_t metrics[] = {0, 1, 8, 2, 4};
   for (int32_t i = 0; i < 5; i++) EXPECT_EQ(MetricsChoiceFlag(i), metrics[i]);
   const uint32_t kerning[] = {0, 16, 32, 64};
@@ -89,7 +89,7 @@ TEST_F(MetricsDialogs, ChoiceFlagTables) {
   EXPECT_EQ(KerningChoiceFlag(-1), 0u);
 }
 
-TEST_F(MetricsDialogs, MultipleMasterChoices) {
+TEST_F(MetricsImportDialogs, MultipleMasterChoices) {
   struct Case {
     int32_t metrics, kerning, other;
     int16_t flags;
@@ -112,7 +112,7 @@ TEST_F(MetricsDialogs, MultipleMasterChoices) {
   }
 }
 
-TEST_F(MetricsDialogs, WarningButtons) {
+TEST_F(MetricsImportDialogs, WarningButtons) {
   for (int32_t button : {int32_t(IDOK), int32_t(IDCANCEL), IDC_QUICK_SAVE_CONTINUE}) {
     SCOPED_TRACE(button);
     AnswerDialog(IDD_METRICS_WARNING, button);
