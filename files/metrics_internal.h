@@ -31,4 +31,15 @@ bool ParseCInteger(const std::string& text, int64_t* value);
 // The first set of the texts, else "Untitled".
 const char* FirstSet(std::initializer_list<const char*> texts);
 
+// Little-endian fields of the binary metrics files (PFM, MMM).
+inline void Put8(std::string& out, uint32_t v) { out += char(v & 0xFF); }
+inline void Put16(std::string& out, int32_t v) {
+  Put8(out, uint32_t(v));
+  Put8(out, uint32_t(v) >> 8);
+}
+inline void Put32(std::string& out, uint32_t v) {
+  Put16(out, int32_t(v & 0xFFFF));
+  Put16(out, int32_t(v >> 16));
+}
+
 }  // namespace metrics_detail

@@ -28,15 +28,6 @@ using namespace metrics_detail;
 
 namespace {
 
-void Put8(std::string& out, uint32_t v) { out += char(v & 0xFF); }
-void Put16(std::string& out, int32_t v) {
-  Put8(out, uint32_t(v));
-  Put8(out, uint32_t(v) >> 8);
-}
-void Put32(std::string& out, uint32_t v) {
-  Put16(out, int32_t(v & 0xFFFF));
-  Put16(out, int32_t(v >> 16));
-}
 void PutText(std::string& out, const std::string& text, size_t size) {
   std::string field = text.substr(0, size - 1);
   field.resize(size, '\0');
