@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <exception>
 
 namespace sign {
 
@@ -265,10 +266,24 @@ class DupStream : public InputStream {
 };
 }  // namespace
 
+// Opened by every public operation of the decoder: refuses to go on after
+// an earlier failure, and marks the decoder broken when this one fails.
+struct BerFailureGuard {
+  explicit BerFailureGuard(BER_decoder& d) : decoder(d), pending(std::uncaught_exceptions()) {
+    if (decoder.broken) Throw(kErrBroken);
+  }
+  ~BerFailureGuard() {
+    if (std::uncaught_exceptions() > pending) decoder.broken = true;
+  }
+  BER_decoder& decoder;
+  int pending;
+};
+
 BER_decoder::BER_decoder(InputStream* source) : source(source) { Reset(); }
 
 void BER_decoder::Reset() {
   levels.clear();
+  broken = false;
   const int32_t left = source->Remaining();
   levels.push_back(BER_LEVEL{-1, 0, left < 0 ? -1 : left, 0});
   peeked = false;
@@ -276,6 +291,7 @@ void BER_decoder::Reset() {
 }
 
 bool BER_decoder::Peek(int32_t* outTag, int32_t* outFlags) {
+  BerFailureGuard guard(*this);
   if (!peeked) {
     BER_LEVEL& level = levels.back();
     if (level.length >= 0 && level.consumed >= level.length) return false;
@@ -319,6 +335,7 @@ void BER_decoder::Require() {
 }
 
 void BER_decoder::Expect(int32_t wantTag, int32_t wantFlags) {
+  BerFailureGuard guard(*this);
   Require();
   if (tag != wantTag || flags != wantFlags) Throw(kErrUnexpected);
 }
@@ -340,6 +357,7 @@ void BER_decoder::ReadBody(uint8_t* buffer, int32_t count) {
 }
 
 void BER_decoder::Skip() {
+  BerFailureGuard guard(*this);
   Require();
   if (length < 0) {
     Enter();
@@ -353,6 +371,7 @@ void BER_decoder::Skip() {
 }
 
 void BER_decoder::Enter() {
+  BerFailureGuard guard(*this);
   Require();
   if (int32_t(levels.size()) > kBerMaxDepth) Throw(kErrTooDeep);
   levels.push_back(BER_LEVEL{tag, flags, length, 0});
@@ -361,6 +380,7 @@ void BER_decoder::Enter() {
 }
 
 void BER_decoder::Leave() {
+  BerFailureGuard guard(*this);
   if (levels.size() < 2) Throw(kErrUnexpected);
   peeked = false;
   bitCount = -1;
@@ -380,6 +400,7 @@ void BER_decoder::Leave() {
 }
 
 int32_t BER_decoder::ReadInt() {
+  BerFailureGuard guard(*this);
   Expect(2, 0);
   if (length < 1 || length > 4) Throw(kErrIntegerLength);
   uint8_t b[4];
@@ -391,6 +412,7 @@ int32_t BER_decoder::ReadInt() {
 }
 
 int32_t BER_decoder::ReadInteger(uint8_t* buffer, int32_t size) {
+  BerFailureGuard guard(*this);
   Require();
   if (buffer == nullptr) return length;
   if (tag != 2 || flags != 0) Throw(kErrUnexpected);
@@ -403,6 +425,7 @@ int32_t BER_decoder::ReadInteger(uint8_t* buffer, int32_t size) {
 }
 
 void BER_decoder::ReadOid(ASN1_Oid* oid) {
+  BerFailureGuard guard(*this);
   Expect(6, 0);
   if (length < 1) Throw(kErrUnexpected);
   std::vector<uint8_t> content(static_cast<size_t>(length));
@@ -411,6 +434,7 @@ void BER_decoder::ReadOid(ASN1_Oid* oid) {
 }
 
 int32_t BER_decoder::ReadOctets(uint8_t* buffer, int32_t capacity) {
+  BerFailureGuard guard(*this);
   Require();
   if (length < 0) Throw(kErrUnexpected);  // no indefinite contents here
   if (buffer == nullptr) return length;
@@ -421,6 +445,7 @@ int32_t BER_decoder::ReadOctets(uint8_t* buffer, int32_t capacity) {
 }
 
 int32_t BER_decoder::ReadBits(uint8_t* buffer, int32_t capacity) {
+  BerFailureGuard guard(*this);
   Require();
   if (length == 0) Throw(kErrBits);
   if (length < 0) Throw(kErrUnexpected);
@@ -443,6 +468,7 @@ int32_t BER_decoder::ReadBits(uint8_t* buffer, int32_t capacity) {
 }
 
 void BER_decoder::ReadTime(ASN1_TIME* time) {
+  BerFailureGuard guard(*this);
   Expect(23, 0);
   if (length < 11 || length > 17) Throw(kErrTime);
   char text[18] = {};
@@ -480,6 +506,7 @@ void BER_decoder::ReadTime(ASN1_TIME* time) {
 }
 
 int32_t BER_decoder::CopyElement(OutputStream& out) {
+  BerFailureGuard guard(*this);
   Require();
   out.Write(header, headerBytes);
   const int32_t h = headerBytes;

@@ -40,6 +40,7 @@ constexpr int32_t kErrTooDeep = -5814;        // levels nested more than kBerMax
 constexpr int32_t kErrOverrun = -5815;        // an element overruns its container
 constexpr int32_t kErrTooSmall = -5816;       // a destination too small
 constexpr int32_t kErrBits = -5817;           // an empty BIT STRING or unused bits above 7
+constexpr int32_t kErrBroken = -5822;         // an earlier failure left the decoder's place in the stream unknown
 
 constexpr int32_t kBerMaxDepth = 32;
 constexpr int64_t kBerUnboundedLimit = 16 * 1024 * 1024;
@@ -200,7 +201,11 @@ class BER_decoder final : public ASN1_decoder {
   void Require();        // Peek, or kErrUnexpected at the end of the level
   void ReadBody(uint8_t* buffer, int32_t count);
   void SkipBytes(int64_t n);
+  friend struct BerFailureGuard;
 
+  // Set when an operation failed part way: what it had read is gone, so
+  // every later call fails too instead of reading from an unknown place.
+  bool broken = false;
   bool peeked = false;
   int32_t tag = 0, flags = 0, length = 0;
   int64_t bitCount = -1;

@@ -247,6 +247,9 @@ TEST(BerDecoder, NestingIsCapped) {
             }),
             kErrTooDeep);
   EXPECT_EQ(x.d.Depth(), kBerMaxDepth);
+  // The failed call lost its place in the stream: nothing more is read.
+  EXPECT_EQ(CodeOf([&] { x.d.Peek(nullptr, nullptr); }), kErrBroken);
+  EXPECT_EQ(CodeOf([&] { x.d.Skip(); }), kErrBroken);
   // Skipping the same input recurses no deeper.
   Decoding y(deep);
   EXPECT_EQ(CodeOf([&] { y.d.Skip(); }), kErrTooDeep);

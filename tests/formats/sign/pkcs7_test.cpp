@@ -147,6 +147,34 @@ TEST(SignedData, DigestAlgorithmsSetFollowsTheSigners) {
   }
 }
 
+TEST(SignedData, CertificateNestedTooDeepEndsTheDecode) {
+  // A certificate set holding indefinite SEQUENCEs nested past the depth
+  // cap: its copy fails part way, and the decode must end there rather
+  // than peek the same element again forever.
+  Bytes deep;
+  for (int i = 0; i < 40; ++i) deep.insert(deep.end(), {0x30, 0x80});
+  for (int i = 0; i < 40; ++i) deep.insert(deep.end(), {0x00, 0x00});
+  PKCS7_SignedData s;
+  s.content = std::make_shared<PKCS7_ContentInfo>();
+  s.content->contentType.SetFromText("1.2.840.113549.1.7.1");
+  auto entry = std::make_shared<PKCS7_certificate>();
+  entry->element = std::make_shared<ASN1_RawObject>(-1, 0, deep);
+  s.certificates.push_back(entry);
+  MemoryStream out;
+  s.Encode(&out);
+  MemoryStream in(out.Data(), out.Position());
+  BER_decoder d(&in);
+  PKCS7_SignedData read;
+  bool decoded = true;
+  try {
+    decoded = read.Decode(d);
+  } catch (const error&) {
+    decoded = false;
+  }
+  EXPECT_FALSE(decoded);
+  EXPECT_TRUE(read.certificates.empty());
+}
+
 TEST(SignedData, BundleWithADamagedCertificateKeepsTheOthers) {
   REQUIRE_FIXTURES();
   // A bundle of three: a good certificate, one whose key algorithm is not
