@@ -199,18 +199,20 @@ bool PKCS7_SignedData::Decode(ASN1_decoder& d) {
     if (!content->Decode(d)) Throw(kErrContentInfo);
     int32_t t = 0, f = 0;
     if (!d.Peek(&t, &f)) return false;
-    if (t != 0 || f != 5) return true;
-    d.Enter();
-    while (d.Peek(&t, &f)) {
-      if ((t == 16 && f == 1) || (t == 0 && f == 5)) {
-        auto entry = Make<PKCS7_certificate>();
-        if (entry->Decode(d)) certificates.push_back(entry);
-      } else {
-        d.Skip();
+    // The certificates are optional: a reply without them still has its signers.
+    if (t == 0 && f == 5) {
+      d.Enter();
+      while (d.Peek(&t, &f)) {
+        if ((t == 16 && f == 1) || (t == 0 && f == 5)) {
+          auto entry = Make<PKCS7_certificate>();
+          if (entry->Decode(d)) certificates.push_back(entry);
+        } else {
+          d.Skip();
+        }
       }
+      d.Leave();
+      if (!d.Peek(&t, &f)) return false;
     }
-    d.Leave();
-    if (!d.Peek(&t, &f)) return false;
     if (t == 1) {
       if (f != 5) return false;
       d.Skip();

@@ -147,6 +147,31 @@ TEST(SignedData, DigestAlgorithmsSetFollowsTheSigners) {
   }
 }
 
+TEST(SignedData, SignersAreReadWithoutCertificates) {
+  // The certificates are optional; a time-stamp reply may leave them out.
+  PKCS7_SignedData s;
+  s.content = std::make_shared<PKCS7_ContentInfo>();
+  s.content->contentType.SetFromText("1.2.840.113549.1.7.1");
+  auto signer = std::make_shared<PKCS7_EncodedSignerInfo>();
+  signer->digest = kDigestSha1;
+  signer->version = std::make_shared<ASN1_RawObject>(-1, 0, Bytes{0x02, 0x01, 0x01});
+  signer->issuerAndSerial = std::make_shared<ASN1_RawObject>(-1, 0, Bytes{0x30, 0x00});
+  signer->digestAlgorithm =
+      std::make_shared<ASN1_RawObject>(-1, 0, Bytes{0x30, 0x07, 0x06, 0x05, 0x2B, 0x0E, 0x03, 0x02, 0x1A});
+  signer->digestEncryptionAlgorithm = std::make_shared<ASN1_RawObject>(-1, 0, Bytes{0x30, 0x00});
+  signer->encryptedDigest = std::make_shared<ASN1_RawObject>(-1, 0, Bytes{0x04, 0x02, 0x01, 0x02});
+  s.signerInfos.push_back(signer);
+  MemoryStream out;
+  s.Encode(&out);
+  MemoryStream in(out.Data(), out.Position());
+  BER_decoder d(&in);
+  PKCS7_SignedData read;
+  ASSERT_TRUE(read.Decode(d));
+  EXPECT_TRUE(read.certificates.empty());
+  ASSERT_EQ(read.signerInfos.size(), 1u);
+  EXPECT_EQ(read.signerInfos[0]->TypeTag(), TypeCode("P7ES"));
+}
+
 TEST(SignedData, CertificateNestedTooDeepEndsTheDecode) {
   // A certificate set holding indefinite SEQUENCEs nested past the depth
   // cap: its copy fails part way, and the decode must end there rather
