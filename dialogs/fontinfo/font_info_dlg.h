@@ -77,6 +77,14 @@ class CTrueTypeDlg : public CDialog {
   bool SelectRow(int32_t row);
   bool SwitchFont(int32_t index);
   bool CommitPage();
+  // Carries out a copy of the Copy Font Info dialog: direction 0 from the
+  // font at `chosen` into the dialog's font, 1 from the dialog's font into
+  // each of `targets`; scope 0 the current page, 1 all font information.
+  // The current page is committed first, whatever that gives; every font
+  // written is touched, so Cancel restores it. Where the fonts' units per
+  // em differ, "all" asks whether to scale the receiving font's glyphs to
+  // the giver's, and otherwise keeps the receiver's own.
+  void CopyInfo(int32_t direction, int32_t scope, int32_t chosen, const std::vector<int32_t>& targets);
   int32_t EndResult() const { return endResult_; }
   // The fonts shown so far, by index.
   std::vector<int32_t> TouchedFonts() const;
@@ -126,6 +134,8 @@ class CTrueTypeDlg : public CDialog {
   FONT* FontAt(int32_t index) const;
   void RefreshPages();
   bool ApplyPendingUpm(TOUCHED& touched);
+  void CopyAllInfo(TOUCHED& touched, const FONT& source, int32_t ttGroups);
+  void MarkScaled(TOUCHED& touched);
 
   FONT* font_;
   int32_t index_;

@@ -1,0 +1,107 @@
+// The Font Info pages of metrics: the key dimensions of each master with
+// their sample, and the OS/2 subscript and superscript values.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "dialogs/fontinfo/font_info_page.h"
+#include "ui/sample_window.h"
+
+class GLYPH;
+
+// The key dimensions page's sample: the glyph of the current master and
+// one guide line, horizontal at a height or slanted through the origin.
+class CTTO_DimSample : public CSampleWnd {
+ public:
+  void DrawOverlay(CANVAS& canvas, const LONGRECT& client) override;
+  int32_t guideShown = 0;
+  int32_t guideSlanted = 0;  // 0 horizontal, 1 slanted
+  int32_t guideHeight = 0;   // font units
+  double guideAngle = 0;     // radians; x = tan(angle) * y
+};
+
+// "Key dimensions": per master ascender, descender, caps and x height, and
+// the font-wide angles, underline and monospaced switch; the master's box.
+class CTTO_Dimensions : public CTTO_Core {
+ public:
+  static constexpr UINT kTemplate = 27333;
+  explicit CTTO_Dimensions(CWnd* parent) : CTTO_Core(kTemplate, parent) {}
+  ~CTTO_Dimensions() override;
+
+  // Program-wide switches kept while the program runs: the slant copied
+  // into the italic angle (on at start), the vertical values copied into
+  // the TrueType typographic metrics (off at start).
+  static int32_t& SlantCopySwitch();
+  static int32_t& TrueTypeCopySwitch();
+
+  int32_t m_master = 0;
+  int32_t m_ascender = 0, m_descender = 0, m_caps = 0, m_xHeight = 0, m_lineGap = 0;
+  int32_t m_underline = -50, m_thickness = 50;
+  double m_italic = 0, m_slant = 0;
+  int32_t m_mono = 0;
+  std::string m_bbox;
+  // The reference glyphs: stem, ascender, descender, caps, x height.
+  GLYPH* m_samples[5] = {};
+
+  void FontToControls() override;
+  void ControlsToFont() override;
+  CTTO_DimSample& Sample() { return sample_; }
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  void OnMasterChosen();
+  void OnAuto();
+  void OnSlantCopy();
+  void OnAscenderFocus();
+  void OnCapsFocus();
+  void OnDescenderFocus();
+  void OnXHeightFocus();
+  void OnItalicFocus();
+  void OnSlantFocus();
+  void OnAscenderChanged();
+  void OnCapsChanged();
+  void OnXHeightChanged();
+  void OnDescenderChanged();
+  void OnItalicChanged();
+  void OnSlantChanged();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void Guide(int32_t shown, int32_t slanted, int32_t height, double angle, int32_t sample);
+  int32_t FieldNumber(int32_t id) const;
+  CTTO_DimSample sample_;
+  bool filling_ = false;
+};
+
+// "Subscript and Superscript": the eight OS/2 values, shown in font units
+// when the scale switch is on and the TrueType units per em differ.
+class CTTO_Superscript : public CTTO_Core {
+ public:
+  static constexpr UINT kTemplate = 27334;
+  explicit CTTO_Superscript(CWnd* parent) : CTTO_Core(kTemplate, parent) {}
+
+  // On at start, kept while the program runs.
+  static int32_t& ScaleSwitch();
+
+  // Sub x pos, y pos, x size, y size, then the same for super.
+  int32_t m_values[8] = {};
+  double m_q = 1;
+
+  void FontToControls() override;
+  void ControlsToFont() override;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  void OnScale();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  int32_t shown_[8] = {};
+};
+
+// The TrueType units per em of a font: its head value, or its own units
+// per em where the head holds none.
+int32_t TrueTypeUnitsPerEm(const FONT& font);
+// Rounded as the dialogs round: ceil(x - 0.5), halves down.
+int32_t RoundHalfDown(double x);
