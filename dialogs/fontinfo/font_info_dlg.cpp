@@ -6,6 +6,7 @@
 #include "dialogs/fontinfo/font_info_copy_dlg.h"
 #include "dialogs/fontinfo/font_info_metrics.h"
 #include "dialogs/fontinfo/font_info_pages.h"
+#include "dialogs/fontinfo/font_info_zones.h"
 #include "model/base/strings.h"
 #include "model/font/font.h"
 #include "outline/font/units_per_em.h"
@@ -131,6 +132,7 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId) {
     case 61406: return new CTTO_UPM(this);
     case 61408: return new CTTO_Dimensions(this);
     case 61407: return new CTTO_Superscript(this);
+    case 61413: return new CTTO_Zones(this);
     case 61420: return new CTTO_Note(this);
     default: return nullptr;
   }
@@ -167,6 +169,8 @@ CTrueTypeDlg::TOUCHED* CTrueTypeDlg::Touch(FONT* font, int32_t index) {
   touched_.push_back(std::move(t));
   return &touched_.back();
 }
+
+void CTrueTypeDlg::TouchFont(int32_t index) { Touch(FontAt(index), index); }
 
 std::vector<int32_t> CTrueTypeDlg::TouchedFonts() const {
   std::vector<int32_t> out;

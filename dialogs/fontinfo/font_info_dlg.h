@@ -86,6 +86,9 @@ class CTrueTypeDlg : public CDialog {
   // the giver's, and otherwise keeps the receiver's own.
   void CopyInfo(int32_t direction, int32_t scope, int32_t chosen, const std::vector<int32_t>& targets);
   int32_t EndResult() const { return endResult_; }
+  // Keeps the data and mark of the open font at index for Cancel (a font
+  // a page writes into besides the dialog's own).
+  void TouchFont(int32_t index);
   // The fonts shown so far, by index.
   std::vector<int32_t> TouchedFonts() const;
 
