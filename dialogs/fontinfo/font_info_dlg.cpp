@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dialogs/fontinfo/font_info_copy_dlg.h"
+#include "dialogs/fontinfo/font_info_hinting.h"
 #include "dialogs/fontinfo/font_info_metrics.h"
 #include "dialogs/fontinfo/font_info_pages.h"
 #include "dialogs/fontinfo/font_info_zones.h"
@@ -133,6 +134,7 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId) {
     case 61408: return new CTTO_Dimensions(this);
     case 61407: return new CTTO_Superscript(this);
     case 61413: return new CTTO_Zones(this);
+    case 61415: return new CTTO_Blues(this);
     case 61420: return new CTTO_Note(this);
     default: return nullptr;
   }

@@ -30,6 +30,7 @@ constexpr uint32_t kStringNumberRange = 64657;
 constexpr uint32_t kStringSingleMaster = 64658;
 constexpr uint32_t kStringBox = 64659;
 constexpr uint32_t kStringRangeEnds = 64552;
+constexpr uint32_t kStringNumber = 64679;
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -79,21 +80,31 @@ int32_t ClampToShort(double v) {
   return RoundHalfDown(std::min(std::max(v, -32768.0), 32767.0));
 }
 
-// An angle as typed: commas read as points, a number at the start (blanks
-// before it allowed), what follows it ignored.
-bool ReadAngle(std::string text, double* value) {
+}  // namespace
+
+int32_t RoundHalfDown(double x) { return int32_t(std::ceil(x - 0.5)); }
+
+bool ReadFieldNumber(std::string text, double* value, bool single) {
   std::replace(text.begin(), text.end(), ',', '.');
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) i++;
   if (i < text.size() && text[i] == '+') i++;
-  float read = 0;
-  const auto [end, error] = std::from_chars(text.data() + i, text.data() + text.size(), read);
-  if (error != std::errc() || !std::isfinite(read)) return false;
+  double read = 0;
+  if (single) {
+    float f = 0;
+    const auto [end, error] = std::from_chars(text.data() + i, text.data() + text.size(), f);
+    if (error != std::errc()) return false;
+    read = f;
+  } else {
+    const auto [end, error] = std::from_chars(text.data() + i, text.data() + text.size(), read);
+    if (error != std::errc()) return false;
+  }
+  if (!std::isfinite(read)) return false;
   *value = read;
   return true;
 }
 
-std::string FormatAngle(double value) {
+std::string FormatFieldNumber(double value) {
   char buffer[40];
   std::snprintf(buffer, sizeof buffer, "%.15g", value);
   std::string text = buffer;
@@ -102,27 +113,26 @@ std::string FormatAngle(double value) {
   return text;
 }
 
-// A fractional field between lo and hi, refused naming the field.
-void DDX_FieldReal(CDataExchange* dx, int32_t id, double& value, double lo, double hi, uint32_t nameId) {
+void DDX_FieldReal(CDataExchange* dx, int32_t id, double& value, double lo, double hi, uint32_t nameId, bool single) {
   CWnd* field = dx->m_pDlgWnd != nullptr ? dx->m_pDlgWnd->GetDlgItem(id) : nullptr;
   if (field == nullptr) return;
   if (!dx->m_bSaveAndValidate) {
-    field->SetWindowText(FormatAngle(value).c_str());
+    field->SetWindowText(FormatFieldNumber(value).c_str());
     return;
   }
   double read = 0;
-  if (!ReadAngle(field->GetWindowText(), &read) || read < lo || read > hi) {
+  const bool ranged = lo <= hi;
+  if (!ReadFieldNumber(field->GetWindowText(), &read, single) || (ranged && (read < lo || read > hi))) {
     dx->PrepareEditCtrl(id);
-    ShowExchangeMessage(kStringNumberRange, std::string(GetStringText(nameId)),
-                        FormatString(kStringRangeEnds, {FormatAngle(lo), FormatAngle(hi)}));
+    if (ranged)
+      ShowExchangeMessage(kStringNumberRange, std::string(GetStringText(nameId)),
+                          FormatString(kStringRangeEnds, {FormatFieldNumber(lo), FormatFieldNumber(hi)}));
+    else
+      ShowExchangeMessage(kStringNumber, std::string(GetStringText(nameId)));
     dx->Fail();
   }
   value = read;
 }
-
-}  // namespace
-
-int32_t RoundHalfDown(double x) { return int32_t(std::ceil(x - 0.5)); }
 
 int32_t TrueTypeUnitsPerEm(const FONT& font) {
   return font.ttinfo.head_units_per_em != 0 ? font.ttinfo.head_units_per_em : font.info.upm;
@@ -224,8 +234,8 @@ void CTTO_Dimensions::DoDataExchange(CDataExchange* dx) {
   DDX_FieldInt(dx, kXHeight, m_xHeight, -10000, 10000, kStringXHeight);
   DDX_Check(dx, kTrueTypeCopy, TrueTypeCopySwitch());
   DDX_FieldInt(dx, kLineGap, m_lineGap, lo, hi, kStringLineGap);
-  DDX_FieldReal(dx, kItalic, m_italic, -90, 90, kStringItalic);
-  DDX_FieldReal(dx, kSlant, m_slant, -90, 90, kStringSlant);
+  DDX_FieldReal(dx, kItalic, m_italic, -90, 90, kStringItalic, true);
+  DDX_FieldReal(dx, kSlant, m_slant, -90, 90, kStringSlant, true);
   DDX_Check(dx, kSlantCopy, SlantCopySwitch());
   DDX_FieldInt(dx, kUnderline, m_underline, -10000, 10000, kStringUnderline);
   DDX_FieldInt(dx, kThickness, m_thickness, 0, 10000, kStringThickness);
@@ -391,7 +401,7 @@ void CTTO_Dimensions::OnItalicChanged() {
   if (filling_) return;
   const CWnd* field = GetDlgItem(kItalic);
   double value = 0;
-  if (field == nullptr || !ReadAngle(field->GetWindowText(), &value)) return;
+  if (field == nullptr || !ReadFieldNumber(field->GetWindowText(), &value, true)) return;
   m_italic = value;
   sample_.guideAngle = -m_italic * kPi / 180;
   sample_.Redraw();
@@ -401,7 +411,7 @@ void CTTO_Dimensions::OnSlantChanged() {
   if (filling_) return;
   const CWnd* field = GetDlgItem(kSlant);
   double value = 0;
-  if (field == nullptr || !ReadAngle(field->GetWindowText(), &value)) return;
+  if (field == nullptr || !ReadFieldNumber(field->GetWindowText(), &value, true)) return;
   m_slant = value;
   if (SlantCopySwitch()) {
     m_italic = value;

@@ -105,3 +105,13 @@ class CTTO_Superscript : public CTTO_Core {
 int32_t TrueTypeUnitsPerEm(const FONT& font);
 // Rounded as the dialogs round: ceil(x - 0.5), halves down.
 int32_t RoundHalfDown(double x);
+// A fractional number as typed: commas read as points, blanks before it,
+// what follows it ignored; `single` reads it in single precision, as the
+// angle fields do. False for text that does not start with a number.
+bool ReadFieldNumber(std::string text, double* value, bool single);
+// 15 significant digits, a point as the decimal mark.
+std::string FormatFieldNumber(double value);
+// Data exchange of a fractional field, refused naming the field (string
+// nameId) when it does not read or lies outside lo..hi (lo > hi: no range).
+void DDX_FieldReal(CDataExchange* dx, int32_t id, double& value, double lo, double hi, uint32_t nameId,
+                   bool single);

@@ -1,0 +1,166 @@
+// The additional hinting parameters page: BlueScale in its three units
+// (bit for bit unchanged unless typed over), BlueShift and BlueFuzz per
+// master, the ForceBold threshold and Flex, and the refusals naming the
+// field.
+#include <algorithm>
+
+#include "dialogs/fontinfo/font_info_hinting.h"
+#include "model/font/mm_design_space.h"
+#include "tests/dialogs/fontinfo/font_info_fixture.h"
+
+namespace {
+
+using namespace fontinfo_test;
+using host_test::AnswerNextModal;
+
+constexpr int32_t kBluesRow = 20;
+
+class BluesPage : public FontInfo {};
+
+TEST_F(BluesPage, ShowsTheMastersValuesInEachUnit) {
+  AddFonts(1);
+  FONT& font = *owned[0];
+  font.hinting_sets.masters[0].SetDefaults(1000);
+  font.hinting_sets.force_bold_threshold = 0.5;
+  Open(0);
+  auto& page = Show<CTTO_Blues>(kBluesRow);
+  EXPECT_EQ(Get(page, CTTO_Blues::kMaster), "Single master");
+  EXPECT_EQ(Get(page, CTTO_Blues::kScale), "0.039625");
+  EXPECT_EQ(Get(page, CTTO_Blues::kShift), "7");
+  EXPECT_EQ(Get(page, CTTO_Blues::kFuzz), "1");
+  EXPECT_EQ(Get(page, CTTO_Blues::kThreshold), "0.5");
+  Set(page, CTTO_Blues::kUnit, "as point size");
+  EXPECT_EQ(Get(page, CTTO_Blues::kScale), "10");
+  Set(page, CTTO_Blues::kUnit, "measured in pixels");
+  EXPECT_EQ(Get(page, CTTO_Blues::kScale), "33.333333");
+  Set(page, CTTO_Blues::kUnit, "as it is");
+  EXPECT_EQ(Get(page, CTTO_Blues::kScale), "0.039625");
+}
+
+// A BlueScale shown in any unit and not typed over stays bit-equal through
+// OK, also through the native file; OK then marks nothing.
+TEST_F(BluesPage, UnchangedBlueScaleStaysBitEqual) {
+  const double stored[] = {0.039625, 0.0379999999, 1.0 / 3.0, 0.0625};
+  const char* units[] = {"as it is", "as point size", "measured in pixels"};
+  for (double b : stored) {
+    for (const char* unit : units) {
+      SCOPED_TRACE(std::to_string(b) + " " + unit);
+      owned.clear();
+      frame.fonts.clear();
+      AddFonts(1);
+      FONT& font = *owned[0];
+      font.hinting_sets.masters[0].blue_scale = b;
+      Open(0);
+      auto& page = Show<CTTO_Blues>(kBluesRow);
+      Set(page, CTTO_Blues::kUnit, unit);
+      ASSERT_TRUE(dialog->CommitPage());
+      Set(page, CTTO_Blues::kUnit, "measured in pixels");
+      Set(page, CTTO_Blues::kUnit, unit);
+      Press(IDOK);
+      dialog->Finish(IDOK);
+      EXPECT_EQ(font.hinting_sets.masters[0].blue_scale, b);
+      EXPECT_EQ(font.modified, 0);
+      std::unique_ptr<FONT> read = CopyFontForGeneration(font);
+      ASSERT_NE(read, nullptr);
+      EXPECT_EQ(read->hinting_sets.masters[0].blue_scale, b);
+      dialog.reset();
+    }
+  }
+}
+
+TEST_F(BluesPage, TypedValuesAreStoredInTheirUnit) {
+  struct Case {
+    const char* unit;
+    const char* typed;
+    double stored;
+  };
+  const Case cases[] = {
+      {"as it is", "0,05", 0.05},
+      {"as point size", "12.49", 0.05},
+      {"measured in pixels", "41.633333", 0.05},
+  };
+  AddFonts(1);
+  FONT& font = *owned[0];
+  Open(0);
+  auto& page = Show<CTTO_Blues>(kBluesRow);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unit);
+    font.hinting_sets.masters[0].blue_scale = 0.039625;
+    Set(page, CTTO_Blues::kUnit, "as it is");
+    dialog->SelectRow(0);
+    Show<CTTO_Blues>(kBluesRow);
+    Set(page, CTTO_Blues::kUnit, c.unit);
+    Set(page, CTTO_Blues::kScale, c.typed);
+    ASSERT_TRUE(dialog->CommitPage());
+    EXPECT_NEAR(font.hinting_sets.masters[0].blue_scale, c.stored, 1e-15);
+    // A typed value carried into another unit keeps what was typed.
+    Set(page, CTTO_Blues::kScale, c.typed);
+    Set(page, CTTO_Blues::kUnit, "as it is");
+    std::string shown = Get(page, CTTO_Blues::kScale);
+    std::replace(shown.begin(), shown.end(), ',', '.');
+    EXPECT_NEAR(std::stod(shown), 0.05, 1e-12) << shown;
+  }
+}
+
+TEST_F(BluesPage, EachMasterKeepsItsValues) {
+  auto two = measure_test::MakeFont(2, 1000);
+  StrAssign(&two->info.family_name, "Twofold");
+  two->hinting_sets.masters[0].blue_shift = 7;
+  two->hinting_sets.masters[1].blue_shift = 9;
+  two->SetModified(0);
+  owned.push_back(std::move(two));
+  frame.fonts.push_back(owned.back().get());
+  FONT& font = *owned[0];
+  Open(0);
+  auto& page = Show<CTTO_Blues>(kBluesRow);
+  Set(page, CTTO_Blues::kFuzz, "2");
+  Set(page, CTTO_Blues::kMaster, font.design_space->masters[1].name);
+  EXPECT_EQ(font.hinting_sets.masters[0].blue_fuzz, 2);
+  EXPECT_EQ(Get(page, CTTO_Blues::kShift), "9");
+  Set(page, CTTO_Blues::kShift, "12");
+  Set(page, CTTO_Blues::kThreshold, "0.75");
+  Set(page, CTTO_Blues::kFlex, "1");
+  ASSERT_TRUE(dialog->CommitPage());
+  EXPECT_EQ(font.hinting_sets.masters[1].blue_shift, 12);
+  EXPECT_EQ(font.hinting_sets.masters[0].blue_shift, 7);
+  EXPECT_EQ(font.hinting_sets.force_bold_threshold, 0.75);
+  EXPECT_EQ(font.info.auto_flex, 1);
+}
+
+TEST_F(BluesPage, RefusalsNameTheField) {
+  struct Case {
+    int32_t field;
+    const char* value;
+    const char* named;
+  };
+  const Case cases[] = {{CTTO_Blues::kThreshold, "half", "ForceBold threshold"},
+                        {CTTO_Blues::kScale, "", "Blue Scale"},
+                        {CTTO_Blues::kShift, "1.5", "BlueShift"},
+                        {CTTO_Blues::kFuzz, "fuzzy", "BlueFuzz"}};
+  AddFonts(1);
+  const std::string before = NativeBytes(*owned[0]);
+  Open(0);
+  auto& page = Show<CTTO_Blues>(kBluesRow);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    const std::string old = Get(page, c.field);
+    Set(page, c.field, c.value);
+    ClearModalRequests();
+    AnswerNextModal(IDOK);
+    EXPECT_FALSE(dialog->CommitPage());
+    const std::vector<std::string> shown = TakeMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind(c.named, 0), 0u) << shown[0];
+    EXPECT_EQ(::GetFocus(), page.GetDlgItem(c.field)->GetSafeHwnd());
+    Set(page, c.field, old);
+  }
+  EXPECT_EQ(NativeBytes(*owned[0]), before);
+}
+
+TEST(BlueScaleUnits, ThereAndBackAgree) {
+  for (int32_t unit = 0; unit < 3; unit++)
+    for (double b : {0.039625, 0.05, 1e-6, 0.1})
+      EXPECT_NEAR(BlueScaleStored(BlueScaleShown(b, unit), unit), b, 1e-16) << unit << " " << b;
+}
+
+}  // namespace
