@@ -9,6 +9,7 @@
 #include "model/font/font.h"
 #include "model/font/mm_design_space.h"
 #include "model/glyph/glyph.h"
+#include "platform/core/text.h"
 #include "platform/core/string_table.h"
 #include "platform/host/controls.h"
 #include "render/canvas.h"
@@ -31,6 +32,8 @@ constexpr uint32_t kStringSingleMaster = 64658;
 constexpr uint32_t kStringBox = 64659;
 constexpr uint32_t kStringRangeEnds = 64552;
 constexpr uint32_t kStringNumber = 64679;
+constexpr uint32_t kStringTtUnits = 64684;
+constexpr uint32_t kStringVMetricsFirst = 64685;  // the eleven fields, in field order
 
 constexpr double kPi = 3.14159265358979323846;
 
@@ -475,6 +478,264 @@ void CTTO_Superscript::ControlsToFont() {
 void CTTO_Superscript::OnScale() {
   if (m_font == nullptr) return;
   CWnd* box = GetDlgItem(2128);
+  const int32_t on = box != nullptr && box->SendMessage(BM_GETCHECK, 0, 0) == BST_CHECKED;
+  if (on == ScaleSwitch()) return;
+  if (!UpdateData(TRUE)) {
+    if (box != nullptr) box->SendMessage(BM_SETCHECK, ScaleSwitch() ? BST_CHECKED : BST_UNCHECKED, 0);
+    return;
+  }
+  ControlsToFont();
+  ScaleSwitch() = on;
+  FontToControls();
+  UpdateData(FALSE);
+}
+
+// ---------------------------------------------------- TrueType metrics
+
+namespace {
+
+constexpr int32_t kVFields[11] = {1677, 1678, 1673, 1666, 1667, 1671, 1672, 1676, 1700, 1472, 1701};
+
+// A field's value in the model, before scaling (the win descent negative).
+int32_t ModelValue(const TT_INFO& tt, int32_t i) {
+  switch (i) {
+    case 0: return tt.os2_s_typo_ascender;
+    case 1: return tt.os2_s_typo_descender;
+    case 2: return tt.os2_s_typo_line_gap;
+    case 3: return tt.os2_us_win_ascent;
+    case 4: return -int32_t(tt.os2_us_win_descent);
+    case 5: return tt.hhea_ascender;
+    case 6: return tt.hhea_descender;
+    case 7: return tt.hhea_line_gap;
+    case 8: return tt.os2_y_strikeout_position;
+    case 9: return tt.os2_y_strikeout_size;
+    default: return tt.os2_x_avg_width;
+  }
+}
+
+void StoreModelValue(TT_INFO& tt, int32_t i, int32_t v) {
+  switch (i) {
+    case 0: tt.os2_s_typo_ascender = Clamp(v, -32768, 32767); break;
+    case 1: tt.os2_s_typo_descender = Clamp(v, -32768, 32767); break;
+    case 2: tt.os2_s_typo_line_gap = Clamp(v, -32768, 32767); break;
+    case 3: tt.os2_us_win_ascent = uint16_t(Clamp(v, 0, 65535)); break;
+    case 4: tt.os2_us_win_descent = uint16_t(Clamp(-v, 0, 65535)); break;
+    case 5: tt.hhea_ascender = int16_t(Clamp(v, -32768, 32767)); break;
+    case 6: tt.hhea_descender = int16_t(Clamp(v, -32768, 32767)); break;
+    case 7: tt.hhea_line_gap = int16_t(Clamp(v, -32768, 32767)); break;
+    case 8: tt.os2_y_strikeout_position = Clamp(v, -32768, 32767); break;
+    case 9: tt.os2_y_strikeout_size = Clamp(v, 0, 32767); break;
+    default: tt.os2_x_avg_width = Clamp(v, 0, 32767); break;
+  }
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CTTO_VMetrics, CTTO_Core)
+  ON_BN_CLICKED(CTTO_VMetrics::kAutomatic, OnModeClicked)
+  ON_BN_CLICKED(CTTO_VMetrics::kCustom, OnModeClicked)
+  ON_EN_SETFOCUS(CTTO_VMetrics::kTypoAscender, OnValueFocus)
+  ON_EN_SETFOCUS(CTTO_VMetrics::kTypoDescender, OnValueFocus)
+  ON_EN_SETFOCUS(CTTO_VMetrics::kTypoLineGap, OnValueFocus)
+  ON_EN_SETFOCUS(CTTO_VMetrics::kWinAscent, OnValueFocus)
+  ON_EN_SETFOCUS(CTTO_VMetrics::kWinDescent, OnValueFocus)
+  ON_EN_SETFOCUS(CTTO_VMetrics::kAscender, OnValueFocus)
+  ON_EN_SETFOCUS(CTTO_VMetrics::kDescender, OnValueFocus)
+  ON_EN_SETFOCUS(CTTO_VMetrics::kLineGap, OnValueFocus)
+  ON_BN_CLICKED(CTTO_VMetrics::kRecalculate, OnRecalculate)
+  ON_BN_CLICKED(CTTO_VMetrics::kRecalcStrikeout, OnRecalcStrikeout)
+  ON_BN_CLICKED(CTTO_VMetrics::kScale, OnScaleClicked)
+END_MESSAGE_MAP()
+
+int32_t& CTTO_VMetrics::ScaleSwitch() {
+  static int32_t on = 1;
+  return on;
+}
+
+BOOL CTTO_VMetrics::OnInitDialog() {
+  CPanelDlg::OnInitDialog();
+  SetCtrlTabCommands(kFontInfoNextPage, kFontInfoPreviousPage);
+  FontToControls();
+  UpdateData(FALSE);
+  EnableCustomArea();
+  return TRUE;
+}
+
+void CTTO_VMetrics::DoDataExchange(CDataExchange* dx) {
+  DDX_Radio(dx, kAutomatic, m_mode);
+  // The page's ranges, narrowed to what still fits the 16-bit fields once
+  // divided by the scale.
+  auto lo = [&](int32_t page, int32_t field) { return std::max(page, int32_t(std::ceil(field * m_s))); };
+  auto hi = [&](int32_t page, int32_t field) { return std::min(page, int32_t(std::floor(field * m_s))); };
+  for (int32_t i = 0; i < 11; i++) {
+    int32_t l = lo(-10000, -32768), h = hi(10000, 32767);
+    if (i == 3) l = 0, h = hi(10000, 65535);
+    if (i == 4) l = lo(-10000, -65535), h = 0;
+    if (i == 9 || i == 10) l = 0;
+    DDX_FieldInt(dx, kVFields[i], m_values[i], l, h, kStringVMetricsFirst + uint32_t(i));
+  }
+  DDX_Check(dx, kVmtx, m_vmtx);
+}
+
+void CTTO_VMetrics::FontToControls() {
+  if (m_font == nullptr) return;
+  const FONT& font = *m_font;
+  const int32_t ttUpm = TrueTypeUnitsPerEm(font);
+  const int32_t edited = font.pending_upm > 0 ? font.pending_upm : font.info.upm;
+  CWnd* box = GetDlgItem(kScale);
+  if (ttUpm == edited) {
+    if (box != nullptr) {
+      ::EnableWindow(box->GetSafeHwnd(), FALSE);
+      box->ShowWindow(SW_HIDE);
+    }
+    m_s = 1;
+  } else {
+    if (box != nullptr) {
+      ::EnableWindow(box->GetSafeHwnd(), TRUE);
+      box->ShowWindow(SW_SHOW);
+      box->SendMessage(BM_SETCHECK, ScaleSwitch() ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+    m_s = ScaleSwitch() ? double(edited) / ttUpm : 1;
+  }
+  for (int32_t i = 0; i < 11; i++) {
+    const int32_t m = ModelValue(font.ttinfo, i);
+    m_values[i] = i == 10 && m <= 0 ? 0 : RoundHalfDown(m * m_s);
+    shown_[i] = m_values[i];
+  }
+  if (CWnd* units = GetDlgItem(kUnits))
+    units->SetWindowText(FormatString(kStringTtUnits, {std::to_string(font.ttinfo.head_units_per_em)}).c_str());
+  m_mode = (font.ttinfo.head_flags & 0x10000) != 0;
+  m_vmtx = (font.ttinfo.head_flags & 0x100000) != 0;
+}
+
+void CTTO_VMetrics::ControlsToFont() {
+  if (m_font == nullptr) return;
+  TT_INFO& tt = m_font->ttinfo;
+  // A value left as shown keeps its stored value: scaling there and back
+  // may move it by a unit.
+  auto store = [&](int32_t i) {
+    if (m_values[i] != shown_[i]) StoreModelValue(tt, i, RoundHalfDown(m_values[i] / m_s));
+  };
+  tt.head_flags &= ~0x10000u;
+  if (m_mode == 1) {
+    tt.head_flags |= 0x10000u;
+    for (int32_t i : {5, 6, 7, 0, 1, 2}) store(i);
+    if (m_values[3] != shown_[3] || m_values[4] != shown_[4]) {
+      store(3);
+      store(4);
+      // The device metrics were made for the old ascent and descent.
+      delete[] tt.vdmx;
+      tt.vdmx = nullptr;
+      tt.vdmx_count = 0;
+    }
+  }
+  store(8);
+  store(9);
+  if (m_values[10] >= 0) store(10);
+  if (m_vmtx)
+    tt.head_flags |= 0x100000u;
+  else
+    tt.head_flags &= ~0x100000u;
+}
+
+void CTTO_VMetrics::EnableCustomArea() {
+  for (int32_t id : {kTypoAscender, kTypoDescender, kTypoLineGap, kWinAscent, kWinDescent, kAscender, kDescender,
+                     kLineGap, kRecalculate})
+    if (CWnd* w = GetDlgItem(id)) ::EnableWindow(w->GetSafeHwnd(), m_mode == 1);
+}
+
+void CTTO_VMetrics::OnModeClicked() {
+  CWnd* automatic = GetDlgItem(kAutomatic);
+  m_mode = automatic != nullptr && automatic->SendMessage(BM_GETCHECK, 0, 0) == BST_CHECKED ? 0 : 1;
+  EnableCustomArea();
+}
+
+void CTTO_VMetrics::OnValueFocus() {
+  if (m_mode == 1) return;
+  m_mode = 1;
+  if (CWnd* custom = GetDlgItem(kCustom)) custom->SendMessage(BM_SETCHECK, BST_CHECKED, 0);
+  if (CWnd* automatic = GetDlgItem(kAutomatic)) automatic->SendMessage(BM_SETCHECK, BST_UNCHECKED, 0);
+  EnableCustomArea();
+}
+
+void CTTO_VMetrics::Recalculate() {
+  if (m_font == nullptr) return;
+  FONT& font = *m_font;
+  int32_t ascent = 0, descent = 0;
+  auto measure = [&](const GLYPH* g) {
+    if (g == nullptr) return;
+    SHORTRECT box;
+    g->GetBoundingBox(0, box, font.glyphs, 0.0, 1);
+    if (box.IsEmpty()) return;
+    ascent = std::max<int32_t>(ascent, box.bottom);
+    descent = std::max<int32_t>(descent, -box.top);
+  };
+  const bool symbol = font.info.ms_charset == 2;
+  if (font.IsUnicodeMode()) {
+    if (font.unicode_table.size() == 65536) {
+      for (int32_t c = 32; c < 256; c++) {
+        const uint16_t u = symbol ? uint16_t(0xF000 + c) : uint16_t(Cp1252ToUnicode(uint8_t(c)));
+        const uint16_t g = font.unicode_table.data()[u];
+        if (g != 0xFFFF && g < font.GlyphCount()) measure(font.GetGlyph(g));
+      }
+    } else {
+      for (int32_t i = 0; i < font.GlyphCount(); i++) {
+        const GLYPH* g = font.GetGlyph(i);
+        if (g == nullptr) continue;
+        const int32_t count = g->unicodeList != nullptr ? g->unicode : 1;
+        for (int32_t k = 0; k < count; k++) {
+          const int32_t u = g->GetUnicode(k);
+          if (u == 0xFFFF) continue;
+          if (symbol ? (u >= 0xF020 && u <= 0xF0FF) : UnicodeToCp1252(char32_t(u)) >= 0) {
+            measure(g);
+            break;
+          }
+        }
+      }
+    }
+  } else {
+    if (font.cells == nullptr || font.cells->count == 0) return;
+    for (int32_t c = 32; c <= std::min(font.cells->count, 255); c++) measure(font.GetCellGlyph(c));
+  }
+  m_values[3] = ascent;
+  m_values[4] = -descent;
+  m_values[6] = m_values[4];
+  m_values[5] = m_values[3];
+  // Both line gaps from the ascent plus the descent as shown (negative).
+  m_values[7] = RoundHalfDown(0.038 * (m_values[3] + m_values[4]));
+  PS_HINTING& h = font.hinting_sets.masters[0];
+  const int32_t keptAscender = h.ascender, keptDescender = h.descender;
+  const int32_t modified = font.modified;
+  font.MeasureVerticalMetrics(0, 3);
+  m_values[0] = h.ascender;
+  m_values[1] = h.descender;
+  h.ascender = keptAscender;
+  h.descender = keptDescender;
+  font.SetModified(modified);
+  m_values[2] = RoundHalfDown(0.075 * (m_values[3] + m_values[4]));
+}
+
+void CTTO_VMetrics::OnRecalculate() {
+  if (m_font == nullptr) return;
+  // The fields not measured keep what is typed in them.
+  UpdateData(TRUE);
+  Recalculate();
+  m_mode = 1;
+  UpdateData(FALSE);
+  EnableCustomArea();
+}
+
+void CTTO_VMetrics::OnRecalcStrikeout() {
+  if (m_font == nullptr || !UpdateData(TRUE)) return;
+  const int32_t upm = m_font->pending_upm > 0 ? m_font->pending_upm : m_font->info.upm;
+  m_values[9] = RoundHalfDown(upm * 0.05);
+  m_values[8] = RoundHalfDown(upm * 0.25);
+  UpdateData(FALSE);
+}
+
+void CTTO_VMetrics::OnScaleClicked() {
+  if (m_font == nullptr) return;
+  CWnd* box = GetDlgItem(kScale);
   const int32_t on = box != nullptr && box->SendMessage(BM_GETCHECK, 0, 0) == BST_CHECKED;
   if (on == ScaleSwitch()) return;
   if (!UpdateData(TRUE)) {

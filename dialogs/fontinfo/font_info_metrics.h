@@ -100,6 +100,66 @@ class CTTO_Superscript : public CTTO_Core {
   int32_t shown_[8] = {};
 };
 
+// "TrueType-specific metrics": the OS/2 and hhea vertical values (used as
+// stored only in custom mode, head_flags bit 16), the strikeout and the
+// average width, shown in font units by a run-wide switch when the
+// TrueType units per em differ. The program options are not changed: the
+// mode is the font's own.
+class CTTO_VMetrics : public CTTO_Core {
+ public:
+  static constexpr UINT kTemplate = 451;
+  enum : int32_t {
+    kAutomatic = 1669,
+    kCustom = 1670,
+    kScale = 2128,
+    kUnits = 2282,
+    kTypoAscender = 1677,
+    kTypoDescender = 1678,
+    kTypoLineGap = 1673,
+    kWinAscent = 1666,
+    kWinDescent = 1667,
+    kAscender = 1671,
+    kDescender = 1672,
+    kLineGap = 1676,
+    kRecalculate = 1668,
+    kStrikeoutPosition = 1700,
+    kStrikeoutSize = 1472,
+    kRecalcStrikeout = 1679,
+    kAverageWidth = 1701,
+    kVmtx = 2012,
+  };
+  explicit CTTO_VMetrics(CWnd* parent) : CTTO_Core(kTemplate, parent) {}
+
+  static int32_t& ScaleSwitch();
+
+  // In field order: typo ascender, descender, line gap, win ascent, win
+  // descent (shown negative), hhea ascender, descender, line gap, strikeout
+  // position, size, average width.
+  int32_t m_values[11] = {};
+  int32_t m_mode = 0;  // 0 calculated, 1 custom
+  int32_t m_vmtx = 0;
+  double m_s = 1;
+
+  void FontToControls() override;
+  void ControlsToFont() override;
+  // Measures the eight vertical values from the glyphs, in font units.
+  void Recalculate();
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  void OnModeClicked();
+  void OnValueFocus();
+  void OnRecalculate();
+  void OnRecalcStrikeout();
+  void OnScaleClicked();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void EnableCustomArea();
+  int32_t shown_[11] = {};
+};
+
 // The TrueType units per em of a font: its head value, or its own units
 // per em where the head holds none.
 int32_t TrueTypeUnitsPerEm(const FONT& font);

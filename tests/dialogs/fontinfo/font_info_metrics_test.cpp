@@ -4,6 +4,7 @@
 // stored, refused naming itself, and carried into a generated font.
 #include "dialogs/fontinfo/font_info_metrics.h"
 #include "model/font/mm_design_space.h"
+#include "model/options/options.h"
 #include "tests/dialogs/fontinfo/font_info_fixture.h"
 
 namespace {
@@ -382,6 +383,13 @@ TEST_F(MetricsPages, ValuesReachTheGeneratedFont) {
   Set(sub, 1210, "480");
   Set(sub, 1208, "620");
   Set(sub, 1212, "580");
+  auto& vertical = Show<CTTO_VMetrics>(13);
+  Set(vertical, CTTO_VMetrics::kCustom, "1");
+  Set(vertical, CTTO_VMetrics::kWinAscent, "910");
+  Set(vertical, CTTO_VMetrics::kWinDescent, "-230");
+  Set(vertical, CTTO_VMetrics::kStrikeoutPosition, "260");
+  Set(vertical, CTTO_VMetrics::kStrikeoutSize, "45");
+  Set(vertical, CTTO_VMetrics::kAverageWidth, "512");
   Press(IDOK);
   dialog->Finish(IDOK);
 
@@ -399,6 +407,8 @@ TEST_F(MetricsPages, ValuesReachTheGeneratedFont) {
       "print('sub', o.ySubscriptXOffset, o.ySubscriptYOffset, o.ySubscriptXSize, o.ySubscriptYSize)\n"
       "print('sup', o.ySuperscriptXOffset, o.ySuperscriptYOffset, o.ySuperscriptXSize, o.ySuperscriptYSize)\n"
       "print('typo', o.sTypoAscender, o.sTypoDescender, 'panose', o.panose.bProportion)\n"
+      "print('win', o.usWinAscent, o.usWinDescent, 'strikeout', o.yStrikeoutPosition, o.yStrikeoutSize)\n"
+      "print('average', o.xAvgCharWidth)\n"
       "p = f['post']\n"
       "print('post', p.italicAngle, p.underlineThickness, p.isFixedPitch)\n";
   const test_run::RunResult run = test_run::RunProgram({QUORVIN_PYTHON, "-c", script, path});
@@ -407,9 +417,204 @@ TEST_F(MetricsPages, ValuesReachTheGeneratedFont) {
             "sub 5 150 640 600\n"
             "sup -5 480 620 580\n"
             "typo 760 -240 panose 9\n"
+            "win 910 230 strikeout 260 45\n"
+            "average 512\n"
             "post -11.5 40 1\n");
   const test_run::RunResult ots = test_run::RunProgram({"/usr/bin/ots-sanitize", path, folder.Path() + "out.ttf"});
   EXPECT_EQ(ots.status, 0) << ots.out;
+}
+
+}  // namespace
+
+// ---- TrueType-specific metrics ----
+
+namespace {
+
+constexpr int32_t kVMetricsRow = 13;
+
+class VMetricsPage : public MetricsPages {
+ protected:
+  void SetUp() override {
+    MetricsPages::SetUp();
+    CTTO_VMetrics::ScaleSwitch() = 1;
+  }
+  FONT& VFont(int32_t headUpm) {
+    owned.clear();
+    frame.fonts.clear();
+    AddFonts(1);
+    FONT& font = *owned[0];
+    TT_INFO& tt = font.ttinfo;
+    tt.head_units_per_em = uint16_t(headUpm);
+    tt.os2_us_win_ascent = 2048;
+    tt.os2_us_win_descent = 410;
+    tt.hhea_ascender = 1900;
+    tt.hhea_descender = -500;
+    tt.hhea_line_gap = 67;
+    tt.os2_s_typo_ascender = 1500;
+    tt.os2_s_typo_descender = -500;
+    tt.os2_s_typo_line_gap = 134;
+    tt.os2_y_strikeout_position = 530;
+    tt.os2_y_strikeout_size = 102;
+    tt.os2_x_avg_width = -1;
+    tt.head_flags = 0x10000 | 0x3;
+    tt.vdmx_count = 1;
+    tt.vdmx = new TT_VDMX[1]();
+    font.SetModified(0);
+    return font;
+  }
+};
+
+TEST_F(VMetricsPage, ShownScaledOrAsStored) {
+  struct Case {
+    const char* name;
+    int32_t headUpm;
+    int32_t scaleSwitch;
+    bool boxShown;
+    const char* winAscent;
+    const char* winDescent;
+  };
+  const Case cases[] = {
+      {"head of 2048, scaled", 2048, 1, true, "1000", "-200"},
+      {"head of 2048, switch off", 2048, 0, true, "2048", "-410"},
+      {"same units", 1000, 1, false, "2048", "-410"},
+      {"no head units: the font's own", 0, 1, false, "2048", "-410"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FONT& font = VFont(c.headUpm);
+    CTTO_VMetrics::ScaleSwitch() = c.scaleSwitch;
+    Open(0);
+    auto& page = Show<CTTO_VMetrics>(kVMetricsRow);
+    EXPECT_EQ(Visible(page, CTTO_VMetrics::kScale), c.boxShown);
+    EXPECT_EQ(Get(page, CTTO_VMetrics::kWinAscent), c.winAscent);
+    EXPECT_EQ(Get(page, CTTO_VMetrics::kWinDescent), c.winDescent);
+    EXPECT_EQ(Get(page, CTTO_VMetrics::kAverageWidth), "0");
+    EXPECT_EQ(page.GetDlgItem(CTTO_VMetrics::kCustom)->SendMessage(BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_TRUE(::IsWindowEnabled(page.GetDlgItem(CTTO_VMetrics::kAscender)->GetSafeHwnd()));
+    // OK without an edit keeps every value, the device metrics and the mark.
+    const std::string before = NativeBytes(font);
+    Press(IDOK);
+    dialog->Finish(IDOK);
+    EXPECT_EQ(NativeBytes(font), before);
+    EXPECT_EQ(font.modified, 0);
+    EXPECT_EQ(font.ttinfo.vdmx_count, 1);
+    dialog.reset();
+  }
+}
+
+TEST_F(VMetricsPage, CustomValuesStoredAndDeviceMetricsDropped) {
+  FONT& font = VFont(2048);
+  Open(0);
+  auto& page = Show<CTTO_VMetrics>(kVMetricsRow);
+  Set(page, CTTO_VMetrics::kAscender, "950");
+  Set(page, CTTO_VMetrics::kTypoLineGap, "70");
+  ASSERT_TRUE(Commit(true).empty());
+  EXPECT_EQ(font.ttinfo.hhea_ascender, 1946);  // 950 x 2.048
+  EXPECT_EQ(font.ttinfo.os2_s_typo_line_gap, 143);
+  EXPECT_EQ(font.ttinfo.os2_us_win_ascent, 2048);
+  EXPECT_EQ(font.ttinfo.vdmx_count, 1);  // the Windows pair kept
+  Set(page, CTTO_VMetrics::kWinDescent, "-250");
+  ASSERT_TRUE(Commit(true).empty());
+  EXPECT_EQ(font.ttinfo.os2_us_win_descent, 512);
+  EXPECT_EQ(font.ttinfo.vdmx_count, 0);
+  EXPECT_EQ(font.ttinfo.vdmx, nullptr);
+}
+
+// Automatic: the eight vertical values stay as stored, bit 16 clears, the
+// strikeout, average width and bit 20 are written; the program options
+// are left alone.
+TEST_F(VMetricsPage, AutomaticModeLeavesTheVerticalValues) {
+  FONT& font = VFont(1000);
+  GlobalOptions().TTEAutoWinAscDesc = 0;
+  Open(0);
+  auto& page = Show<CTTO_VMetrics>(kVMetricsRow);
+  Set(page, CTTO_VMetrics::kAutomatic, "1");
+  EXPECT_FALSE(::IsWindowEnabled(page.GetDlgItem(CTTO_VMetrics::kAscender)->GetSafeHwnd()));
+  EXPECT_TRUE(::IsWindowEnabled(page.GetDlgItem(CTTO_VMetrics::kStrikeoutSize)->GetSafeHwnd()));
+  Set(page, CTTO_VMetrics::kStrikeoutSize, "60");
+  Set(page, CTTO_VMetrics::kAverageWidth, "480");
+  ASSERT_TRUE(Commit(true).empty());
+  EXPECT_EQ(font.ttinfo.head_flags, 0x3u);
+  EXPECT_EQ(font.ttinfo.hhea_ascender, 1900);
+  EXPECT_EQ(font.ttinfo.os2_us_win_descent, 410);
+  EXPECT_EQ(font.ttinfo.vdmx_count, 1);
+  EXPECT_EQ(font.ttinfo.os2_y_strikeout_size, 60);
+  EXPECT_EQ(font.ttinfo.os2_x_avg_width, 480);
+  EXPECT_EQ(GlobalOptions().TTEAutoWinAscDesc, 0);
+  GlobalOptions().TTEAutoWinAscDesc = 1;
+}
+
+TEST_F(VMetricsPage, RefusalsNameTheField) {
+  struct Case {
+    int32_t field;
+    const char* value;
+    const char* named;
+  };
+  const Case cases[] = {
+      {CTTO_VMetrics::kTypoAscender, "10001", "TypoAscender"},
+      {CTTO_VMetrics::kTypoDescender, "low", "TypoDescender"},
+      {CTTO_VMetrics::kTypoLineGap, "", "TypoLineGap"},
+      {CTTO_VMetrics::kWinAscent, "-1", "WinAscent"},
+      {CTTO_VMetrics::kWinDescent, "200", "WinDescent"},
+      {CTTO_VMetrics::kAscender, "1e3", "Ascender (hhea)"},
+      {CTTO_VMetrics::kDescender, "-20000", "Descender (hhea)"},
+      {CTTO_VMetrics::kLineGap, "x", "LineGap (hhea)"},
+      {CTTO_VMetrics::kStrikeoutPosition, "10001", "Strikeout position"},
+      {CTTO_VMetrics::kStrikeoutSize, "-5", "Strikeout thickness"},
+      {CTTO_VMetrics::kAverageWidth, "-1", "Average width"},
+  };
+  FONT& font = VFont(1000);
+  const std::string before = NativeBytes(font);
+  Open(0);
+  auto& page = Show<CTTO_VMetrics>(kVMetricsRow);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    const std::string old = Get(page, c.field);
+    Set(page, c.field, c.value);
+    const std::vector<std::string> shown = Commit(false);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind(c.named, 0), 0u) << shown[0];
+    EXPECT_EQ(::GetFocus(), page.GetDlgItem(c.field)->GetSafeHwnd());
+    Set(page, c.field, old);
+  }
+  ASSERT_TRUE(Commit(true).empty());
+  EXPECT_EQ(NativeBytes(font), before);
+}
+
+TEST_F(VMetricsPage, RecalculateFromTheGlyphs) {
+  FONT& font = VFont(1000);
+  font.mode = 1;  // names: the cells are measured
+  measure_test::AddBoxGlyph(font, "b", {{40, 0, 400, 900}}, 500, 'b');
+  measure_test::AddBoxGlyph(font, "p", {{40, -200, 400, 480}}, 500, 'p');
+  font.cells->RemoveAll();
+  for (int32_t cell = 0; cell < 256; cell++) {
+    const int32_t glyph = cell == 'b' ? 1 : cell == 'p' ? 2 : -1;
+    font.cells->Append(&glyph, 1);
+  }
+  font.last_cell = 255;
+  font.cells_valid = 1;
+  font.hinting_sets.masters[0].ascender = 777;
+  Open(0);
+  auto& page = Show<CTTO_VMetrics>(kVMetricsRow);
+  Set(page, CTTO_VMetrics::kAutomatic, "1");
+  page.Control<CButton>(CTTO_VMetrics::kRecalcStrikeout)->Click();
+  EXPECT_EQ(Get(page, CTTO_VMetrics::kStrikeoutSize), "50");
+  EXPECT_EQ(Get(page, CTTO_VMetrics::kStrikeoutPosition), "250");
+  page.Recalculate();
+  EXPECT_EQ(page.m_values[3], 900);
+  EXPECT_EQ(page.m_values[4], -200);
+  EXPECT_EQ(page.m_values[5], 900);
+  EXPECT_EQ(page.m_values[6], -200);
+  EXPECT_EQ(page.m_values[7], 27);
+  EXPECT_EQ(page.m_values[2], 52);  // 52.5 rounds down
+  EXPECT_EQ(page.m_values[0], 900);
+  EXPECT_EQ(page.m_values[1], -200);
+  EXPECT_EQ(font.hinting_sets.masters[0].ascender, 777);  // put back
+  // Names mode without a cell map changes nothing.
+  font.cells->RemoveAll();
+  page.m_values[3] = 5;
+  page.Recalculate();
+  EXPECT_EQ(page.m_values[3], 5);
 }
 
 }  // namespace
