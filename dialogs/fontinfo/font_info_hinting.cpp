@@ -6,6 +6,8 @@
 #include "dialogs/fontinfo/font_info_metrics.h"
 #include "model/font/font.h"
 #include "model/font/mm_design_space.h"
+#include "model/options/hinting_params.h"
+#include "model/options/options.h"
 #include "platform/core/string_table.h"
 #include "platform/host/controls.h"
 #include "platform/host/ddx.h"
@@ -17,6 +19,7 @@ constexpr uint32_t kStringThreshold = 64680;
 constexpr uint32_t kStringScale = 64681;
 constexpr uint32_t kStringShift = 64682;
 constexpr uint32_t kStringFuzz = 64683;
+constexpr uint32_t kStringAutohintFirst = 64696;  // the six thresholds, then the two ratios
 
 // The point size and the pixel size up to which overshoot is suppressed:
 // v = b x factor + offset.
@@ -135,5 +138,143 @@ void CTTO_Blues::OnUnitChosen() {
   }
   m_unit = chosen;
   ShowScale();
+  UpdateData(FALSE);
+}
+
+// ------------------------------------------------------ T1 autohinting
+
+namespace {
+
+int32_t HINTING_PARAMS::* const kThresholds[6] = {
+    &HINTING_PARAMS::AutohintingMinHWidth, &HINTING_PARAMS::AutohintingMinVWidth,
+    &HINTING_PARAMS::AutohintingMaxHWidth, &HINTING_PARAMS::AutohintingMaxVWidth,
+    &HINTING_PARAMS::AutohintingMinHLen,   &HINTING_PARAMS::AutohintingMinVLen,
+};
+constexpr int32_t kThresholdFields[6] = {1002, 1003, 1004, 1005, 1006, 1007};
+
+// The program's values as a block.
+HINTING_PARAMS ProgramParams() {
+  HINTING_PARAMS params;
+  params.FromOptions(GlobalOptions());
+  return params;
+}
+
+constexpr uint16_t kOwnType1Options = 2;
+
+}  // namespace
+
+void CTTO_T1Autohinting::DoDataExchange(CDataExchange* dx) {
+  for (int32_t i = 0; i < 6; i++)
+    DDX_FieldInt(dx, kThresholdFields[i], m_values[i], 0, INT32_MAX, kStringAutohintFirst + uint32_t(i));
+  DDX_FieldReal(dx, 1008, m_hRatio, 0, 1000, kStringAutohintFirst + 6, false);
+  DDX_FieldReal(dx, 1009, m_vRatio, 0, 1000, kStringAutohintFirst + 7, false);
+}
+
+void CTTO_T1Autohinting::FontToControls() {
+  if (m_font == nullptr) return;
+  const HINTING_PARAMS params = m_font->hinting_params != nullptr ? *m_font->hinting_params : ProgramParams();
+  for (int32_t i = 0; i < 6; i++) m_values[i] = params.*kThresholds[i];
+  m_hRatio = params.AutohintingHRatio;
+  m_vRatio = params.AutohintingVRatio;
+}
+
+void CTTO_T1Autohinting::ControlsToFont() {
+  if (m_font == nullptr) return;
+  HINTING_PARAMS params = m_font->hinting_params != nullptr ? *m_font->hinting_params : ProgramParams();
+  for (int32_t i = 0; i < 6; i++) params.*kThresholds[i] = m_values[i];
+  params.AutohintingHRatio = m_hRatio;
+  params.AutohintingVRatio = m_vRatio;
+  // A font without a block gets one only when it is to differ from the
+  // program's values.
+  if (m_font->hinting_params == nullptr) {
+    if (params.Equals(ProgramParams())) return;
+    m_font->hinting_params = new HINTING_PARAMS(params);
+    return;
+  }
+  *m_font->hinting_params = params;
+}
+
+// ------------------------------------------------------ PostScript export
+
+BEGIN_MESSAGE_MAP(CTTO_T1Export, CTTO_Core)
+  ON_BN_CLICKED(CTTO_T1Export::kDefault, OnDefault)
+  ON_BN_CLICKED(CTTO_T1Export::kReset, OnReset)
+END_MESSAGE_MAP()
+
+void CTTO_T1Export::DoDataExchange(CDataExchange* dx) {
+  DDX_Check(dx, kDefault, m_default);
+  DDX_Check(dx, kPfm, m_pfm);
+  DDX_Check(dx, kAfm, m_afm);
+  DDX_Check(dx, kUseOs2, m_useOs2);
+  DDX_CBIndex(dx, kEncoding, m_encoding);
+  DDX_Check(dx, kSort, m_sort);
+  DDX_Check(dx, kTerminal, m_terminal);
+  DDX_Check(dx, kFsType, m_fsType);
+  DDX_Check(dx, kSubroutines, m_subroutines);
+}
+
+void CTTO_T1Export::EnableOwn() {
+  for (int32_t id : {kPfm, kAfm, kUseOs2, kEncoding, kSort, kTerminal, kFsType, kSubroutines, kReset})
+    if (CWnd* w = GetDlgItem(id)) ::EnableWindow(w->GetSafeHwnd(), !m_default);
+}
+
+void CTTO_T1Export::FontToControls() {
+  if (m_font == nullptr) return;
+  const HINTING_PARAMS* params = m_font->hinting_params;
+  m_default = params == nullptr || !(m_font->export_flags & kOwnType1Options);
+  EnableOwn();
+  if (m_default) return;
+  m_pfm = params->T1PFM;
+  m_afm = params->T1AFM;
+  m_useOs2 = params->T1UseOS2;
+  m_encoding = params->T1Encoding;
+  m_sort = params->T1Sort;
+  m_terminal = params->T1Terminal;
+  m_fsType = params->T1FSType;
+  m_subroutines = params->TTESubrize;
+}
+
+void CTTO_T1Export::ControlsToFont() {
+  if (m_font == nullptr) return;
+  FONT& font = *m_font;
+  if (m_default) {
+    font.export_flags &= uint16_t(~kOwnType1Options);
+    return;
+  }
+  font.export_flags |= kOwnType1Options;
+  if (font.hinting_params == nullptr) font.hinting_params = new HINTING_PARAMS(ProgramParams());
+  HINTING_PARAMS& params = *font.hinting_params;
+  params.T1PFM = m_pfm;
+  params.T1AFM = m_afm;
+  params.T1UseOS2 = m_useOs2;
+  params.T1Encoding = m_encoding;
+  params.T1Sort = m_sort;
+  params.T1Terminal = m_terminal;
+  params.T1FSType = m_fsType;
+  params.TTESubrize = m_subroutines;
+}
+
+void CTTO_T1Export::OnDefault() {
+  UpdateData(TRUE);
+  EnableOwn();
+  if (m_font == nullptr) return;
+  if (m_default) {
+    m_font->export_flags &= uint16_t(~kOwnType1Options);
+    return;
+  }
+  m_font->export_flags |= kOwnType1Options;
+  if (m_font->hinting_params == nullptr) {
+    m_font->hinting_params = new HINTING_PARAMS(ProgramParams());
+    FontToControls();
+    UpdateData(FALSE);
+  }
+}
+
+void CTTO_T1Export::OnReset() {
+  UpdateData(TRUE);
+  if (m_font == nullptr) return;
+  if (m_font->hinting_params == nullptr) m_font->hinting_params = new HINTING_PARAMS();
+  *m_font->hinting_params = ProgramParams();
+  FontToControls();
   UpdateData(FALSE);
 }

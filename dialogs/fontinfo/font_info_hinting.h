@@ -48,6 +48,59 @@ class CTTO_Blues : public CTTO_Core {
   bool edited_ = false;
 };
 
+// "T1 Autohinting": the font's own Type 1 autohinting thresholds (its
+// HINTING_PARAMS block, made from the program options when first needed;
+// without a block the program's values are shown). The program options are
+// not changed here.
+class CTTO_T1Autohinting : public CTTO_Core {
+ public:
+  static constexpr UINT kTemplate = 27435;
+  explicit CTTO_T1Autohinting(CWnd* parent) : CTTO_Core(kTemplate, parent) {}
+  // Min H and V width, max H and V width, min H and V length.
+  int32_t m_values[6] = {};
+  double m_hRatio = 0, m_vRatio = 0;
+  void FontToControls() override;
+  void ControlsToFont() override;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+};
+
+// "PostScript-specific settings": the font's own Type 1 and OpenType PS
+// export options, used while "Use default export options" is cleared
+// (export_flags bit 1).
+class CTTO_T1Export : public CTTO_Core {
+ public:
+  static constexpr UINT kTemplate = 27350;
+  enum : int32_t {
+    kDefault = 1940,
+    kPfm = 1491,
+    kAfm = 1473,
+    kUseOs2 = 1991,
+    kEncoding = 1492,
+    kSort = 1644,
+    kTerminal = 1642,
+    kFsType = 1489,
+    kSubroutines = 1375,
+    kReset = 1939,
+  };
+  explicit CTTO_T1Export(CWnd* parent) : CTTO_Core(kTemplate, parent) {}
+  int32_t m_default = 0;
+  int32_t m_pfm = 0, m_afm = 0, m_useOs2 = 0, m_encoding = -1, m_sort = 1, m_terminal = 0, m_fsType = 0,
+          m_subroutines = 0;
+  void FontToControls() override;
+  void ControlsToFont() override;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  void OnDefault();
+  void OnReset();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void EnableOwn();
+};
+
 // BlueScale between its stored value and the value shown in a unit (0 as
 // it is, 1 point size, 2 pixel size); the two directions are inverses.
 double BlueScaleShown(double stored, int32_t unit);

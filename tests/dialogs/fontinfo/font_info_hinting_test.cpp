@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "dialogs/fontinfo/font_info_hinting.h"
+#include "model/options/hinting_params.h"
+#include "model/options/options.h"
 #include "model/font/mm_design_space.h"
 #include "tests/dialogs/fontinfo/font_info_fixture.h"
 
@@ -161,6 +163,114 @@ TEST(BlueScaleUnits, ThereAndBackAgree) {
   for (int32_t unit = 0; unit < 3; unit++)
     for (double b : {0.039625, 0.05, 1e-6, 0.1})
       EXPECT_NEAR(BlueScaleStored(BlueScaleShown(b, unit), unit), b, 1e-16) << unit << " " << b;
+}
+
+}  // namespace
+
+// ---- Type 1 autohinting and PostScript export ----
+
+namespace {
+
+constexpr int32_t kAutohintingRow = 21;
+constexpr int32_t kExportRow = 22;
+
+class Type1Pages : public FontInfo {
+ protected:
+  void SetUp() override {
+    FontInfo::SetUp();
+    saved_.FromOptions(GlobalOptions());
+  }
+  void TearDown() override {
+    OPTIONS& o = GlobalOptions();
+    o.AutohintingMinHWidth = saved_.AutohintingMinHWidth;
+    o.AutohintingHRatio = saved_.AutohintingHRatio;
+    FontInfo::TearDown();
+  }
+  HINTING_PARAMS saved_;
+};
+
+// The font's own thresholds: the block is made when a value is to differ
+// from the program's, the program options stay as they were, and Cancel
+// takes the block away again.
+TEST_F(Type1Pages, AutohintingWritesTheFontsBlockOnly) {
+  AddFonts(1);
+  FONT& font = *owned[0];
+  GlobalOptions().AutohintingMinHWidth = 20;
+  Open(0);
+  auto& page = Show<CTTO_T1Autohinting>(kAutohintingRow);
+  EXPECT_EQ(Get(page, 1002), "20");
+  ASSERT_TRUE(dialog->CommitPage());
+  EXPECT_EQ(font.hinting_params, nullptr);  // nothing edited: no block
+  Set(page, 1002, "35");
+  Set(page, 1009, "2.5");
+  ASSERT_TRUE(dialog->CommitPage());
+  ASSERT_NE(font.hinting_params, nullptr);
+  EXPECT_EQ(font.hinting_params->AutohintingMinHWidth, 35);
+  EXPECT_EQ(font.hinting_params->AutohintingVRatio, 2.5);
+  EXPECT_EQ(GlobalOptions().AutohintingMinHWidth, 20);
+  Press(IDCANCEL);
+  dialog->Finish(IDCANCEL);
+  EXPECT_EQ(font.hinting_params, nullptr);
+  EXPECT_EQ(font.modified, 0);
+}
+
+TEST_F(Type1Pages, AutohintingRefusalsNameTheField) {
+  struct Case {
+    int32_t field;
+    const char* value;
+    const char* named;
+  };
+  const Case cases[] = {{1002, "-1", "Horizontal minimum width"}, {1005, "wide", "Vertical maximum width"},
+                        {1006, "", "Horizontal minimum length"},  {1008, "1500", "Horizontal aspect ratio"},
+                        {1009, "-0.5", "Vertical aspect ratio"}};
+  AddFonts(1);
+  Open(0);
+  auto& page = Show<CTTO_T1Autohinting>(kAutohintingRow);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    const std::string old = Get(page, c.field);
+    Set(page, c.field, c.value);
+    ClearModalRequests();
+    AnswerNextModal(IDOK);
+    EXPECT_FALSE(dialog->CommitPage());
+    const std::vector<std::string> shown = TakeMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind(c.named, 0), 0u) << shown[0];
+    Set(page, c.field, old);
+  }
+  EXPECT_EQ(owned[0]->hinting_params, nullptr);
+}
+
+TEST_F(Type1Pages, ExportOptionsOfTheFontsOwn) {
+  AddFonts(1);
+  FONT& font = *owned[0];
+  Open(0);
+  auto& page = Show<CTTO_T1Export>(kExportRow);
+  EXPECT_EQ(page.m_default, 1);
+  EXPECT_EQ(page.m_encoding, -1);
+  EXPECT_EQ(page.m_sort, 1);
+  for (int32_t id : {CTTO_T1Export::kPfm, CTTO_T1Export::kEncoding, CTTO_T1Export::kReset})
+    EXPECT_FALSE(::IsWindowEnabled(page.GetDlgItem(id)->GetSafeHwnd())) << id;
+  // Own options: a block from the program's values.
+  Set(page, CTTO_T1Export::kDefault, "0");
+  ASSERT_NE(font.hinting_params, nullptr);
+  EXPECT_EQ(font.export_flags & 2, 2);
+  EXPECT_EQ(page.m_encoding, GlobalOptions().T1Encoding);
+  EXPECT_TRUE(::IsWindowEnabled(page.GetDlgItem(CTTO_T1Export::kPfm)->GetSafeHwnd()));
+  Set(page, CTTO_T1Export::kEncoding, "Always write Standard Encoding");
+  Set(page, CTTO_T1Export::kFsType, "1");
+  ASSERT_TRUE(dialog->CommitPage());
+  EXPECT_EQ(font.hinting_params->T1Encoding, 1);
+  EXPECT_EQ(font.hinting_params->T1FSType, 1);
+  // Reset takes the program's values again; default clears the bit only.
+  page.Control<CButton>(CTTO_T1Export::kReset)->Click();
+  EXPECT_EQ(font.hinting_params->T1FSType, GlobalOptions().T1FSType);
+  Set(page, CTTO_T1Export::kDefault, "1");
+  EXPECT_EQ(font.export_flags & 2, 0);
+  EXPECT_NE(font.hinting_params, nullptr);
+  Press(IDOK);
+  dialog->Finish(IDOK);
+  EXPECT_EQ(font.modified, 1);
 }
 
 }  // namespace
