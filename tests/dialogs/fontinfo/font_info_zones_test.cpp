@@ -286,3 +286,20 @@ TEST_F(ZonesPage, MasterChoiceStoresTheOldMasterInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dialog with its tree on the zones page of a two-master font, pixel
+// for pixel.
+TEST_F(ZonesPage, DialogOnTheZonesPageMatchesItsGolden) {
+  QApplication::setCursorFlashTime(0);  // the caret shows steadily
+  AddZonedFont(2, {-15, 0, 480, 495, 700, 715}, {-220, -205});
+  Open(0);
+  Show<CTTO_Zones>(kZonesRow);
+  dialog->ShowWindow(SW_SHOW);
+  host_test::RunUntilIdle();
+  EXPECT_TRUE(host_test::MatchesGoldenImage(host_test::GrabWindow(dialog->GetSafeHwnd()),
+                                            std::string(QUORVIN_TEST_DATA) + "/font_info_zones.png"));
+}
+
+}  // namespace
