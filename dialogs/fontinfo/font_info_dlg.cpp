@@ -135,6 +135,7 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId) {
     case 61407: return new CTTO_Superscript(this);
     case 61413: return new CTTO_Zones(this);
     case 61415: return new CTTO_Blues(this);
+    case 61414: return new CTTO_Stems(this);
     case 61400: return new CTTO_VMetrics(this);
     case 61421: return new CTTO_T1Autohinting(this);
     case 61418: return new CTTO_T1Export(this);

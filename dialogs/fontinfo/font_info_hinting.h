@@ -2,7 +2,10 @@
 #pragma once
 #include <cstdint>
 
+#include <string>
+
 #include "dialogs/fontinfo/font_info_page.h"
+#include "ui/qv_buttons.h"
 
 // "Additional hinting parameters": per master BlueScale (typed as it is,
 // as a point size or as a pixel size), BlueShift and BlueFuzz; the font's
@@ -46,6 +49,78 @@ class CTTO_Blues : public CTTO_Core {
   double base_ = 0;   // the BlueScale the page stands for, as stored
   double shown_ = 0;  // the value the field was given, as it reads back
   bool edited_ = false;
+};
+
+// "Standard stems (T1 hinting)": per master the horizontal and vertical
+// standard stem widths, each list a read-only line of widths in which a
+// click makes a stem current (followed every 100 ms) and a field for the
+// current stem's width; add and delete act on every master, a width typed
+// on the current master. Each master's ForceBold switch. When the page
+// changed the stems of a font whose TrueType stem lists are empty, they
+// are seeded from the current master's standard stems.
+class CTTO_Stems : public CTTO_Core {
+ public:
+  static constexpr UINT kTemplate = 27341;
+  enum : int32_t {
+    kMaster = 1354,
+    kVLine = 1358,
+    kVValue = 1359,
+    kVAdd = 1360,
+    kVDelete = 1361,
+    kHLine = 1362,
+    kHValue = 1363,
+    kHAdd = 1364,
+    kHDelete = 1365,
+    kForceBold = 1199,
+    kAuto = 1371,
+  };
+  static constexpr UINT_PTR kTimer = 11;
+  explicit CTTO_Stems(CWnd* parent);
+
+  struct LINE {
+    int32_t widths[20] = {};
+    int32_t count = 0;
+    int32_t ends[20] = {};  // the blank that ends each stem's text
+    int32_t current = -1;
+    std::string text;
+    int32_t value = 0;
+  };
+  int32_t m_master = 0;
+  int32_t m_forceBold = 0;
+  LINE m_lines[2];  // horizontal, vertical
+
+  void FontToControls() override;
+  void ControlsToFont() override;
+  int32_t CopyFromFont(FONT* other, int32_t refresh) override;
+  // What the timer does: the stem under each line's caret becomes current.
+  void FollowCarets();
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  void OnTimer(UINT_PTR id);
+  void OnDestroy();
+  void OnMasterChosen();
+  void OnHValue();
+  void OnVValue();
+  void OnHAdd();
+  void OnVAdd();
+  void OnHDelete();
+  void OnVDelete();
+  void OnAuto();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void FillLine(int32_t d);
+  void BuildText(int32_t d);
+  void Highlight(int32_t d);
+  void UpdateEnabling();
+  void ValueChanged(int32_t d);
+  void Add(int32_t d);
+  void Delete(int32_t d);
+  bool filling_ = false;
+  bool edited_ = false;
+  CQVButton add_[2], delete_[2];
 };
 
 // "T1 Autohinting": the font's own Type 1 autohinting thresholds (its

@@ -274,3 +274,134 @@ TEST_F(Type1Pages, ExportOptionsOfTheFontsOwn) {
 }
 
 }  // namespace
+
+// ---- Standard stems ----
+
+namespace {
+
+constexpr int32_t kStemsRow = 19;
+
+class StemsPage : public FontInfo {
+ protected:
+  FONT& StemFont(int32_t masters, std::vector<int32_t> h, std::vector<int32_t> v) {
+    auto font = measure_test::MakeFont(masters, 1000);
+    StrAssign(&font->info.family_name, "Stemmed");
+    font->info.stem_snap_h_num = int32_t(h.size());
+    font->info.stem_snap_v_num = int32_t(v.size());
+    for (int32_t m = 0; m < masters; m++) {
+      for (size_t i = 0; i < h.size(); i++) font->hinting_sets.masters[m].stem_snap_h[i] = h[i] + m;
+      for (size_t i = 0; i < v.size(); i++) font->hinting_sets.masters[m].stem_snap_v[i] = v[i] + m;
+    }
+    font->SetModified(0);
+    owned.push_back(std::move(font));
+    frame.fonts.push_back(owned.back().get());
+    return *owned.back();
+  }
+  static std::vector<int32_t> H(const FONT& f, int32_t m) {
+    return std::vector<int32_t>(f.hinting_sets.masters[m].stem_snap_h,
+                                f.hinting_sets.masters[m].stem_snap_h + f.info.stem_snap_h_num);
+  }
+  bool Enabled(CDialog& page, int32_t id) { return ::IsWindowEnabled(page.GetDlgItem(id)->GetSafeHwnd()); }
+};
+
+TEST_F(StemsPage, EmptyFontAndTheFirstStem) {
+  FONT& font = StemFont(2, {}, {});
+  Open(0);
+  auto& page = Show<CTTO_Stems>(kStemsRow);
+  EXPECT_EQ(Get(page, CTTO_Stems::kHLine), "");
+  EXPECT_FALSE(Enabled(page, CTTO_Stems::kHDelete));
+  EXPECT_FALSE(Enabled(page, CTTO_Stems::kHValue));
+  EXPECT_TRUE(Enabled(page, CTTO_Stems::kHAdd));
+  page.Control<CButton>(CTTO_Stems::kHAdd)->Click();
+  EXPECT_EQ(H(font, 0), std::vector<int32_t>{0});
+  EXPECT_EQ(H(font, 1), std::vector<int32_t>{0});
+  EXPECT_EQ(Get(page, CTTO_Stems::kHLine), "0 ");
+  EXPECT_TRUE(Enabled(page, CTTO_Stems::kHValue));
+  // Deleting the last stem leaves none current.
+  page.Control<CButton>(CTTO_Stems::kHDelete)->Click();
+  EXPECT_EQ(font.info.stem_snap_h_num, 0);
+  EXPECT_EQ(page.m_lines[0].current, -1);
+  EXPECT_FALSE(Enabled(page, CTTO_Stems::kHDelete));
+  EXPECT_FALSE(Enabled(page, CTTO_Stems::kHValue));
+}
+
+TEST_F(StemsPage, TypedWidthChangesTheCurrentMasterOnly) {
+  FONT& font = StemFont(2, {70, 80}, {90});
+  Open(0);
+  auto& page = Show<CTTO_Stems>(kStemsRow);
+  EXPECT_EQ(Get(page, CTTO_Stems::kHLine), "70 80 ");
+  // A click into the second number makes it current.
+  page.Control<CEdit>(CTTO_Stems::kHLine)->SetSel(4, 4);
+  page.FollowCarets();
+  EXPECT_EQ(page.m_lines[0].current, 1);
+  EXPECT_EQ(Get(page, CTTO_Stems::kHValue), "80");
+  Set(page, CTTO_Stems::kHValue, "85");
+  EXPECT_EQ(Get(page, CTTO_Stems::kHLine), "70 85 ");
+  EXPECT_EQ(H(font, 0), (std::vector<int32_t>{70, 85}));
+  EXPECT_EQ(H(font, 1), (std::vector<int32_t>{71, 81}));
+  // Twelve stems: no more can be added.
+  for (int32_t i = 0; i < 10; i++) page.Control<CButton>(CTTO_Stems::kHAdd)->Click();
+  EXPECT_EQ(font.info.stem_snap_h_num, 12);
+  EXPECT_FALSE(Enabled(page, CTTO_Stems::kHAdd));
+  EXPECT_EQ(font.hinting_sets.masters[1].stem_snap_h[11], 85);
+}
+
+TEST_F(StemsPage, TrueTypeStemsSeededOnlyAfterAnEdit) {
+  FONT& font = StemFont(1, {70, 80}, {90});
+  Open(0);
+  Show<CTTO_Stems>(kStemsRow);
+  Press(IDOK);
+  dialog->Finish(IDOK);
+  EXPECT_EQ(font.ttinfo.hstem_data.count, 0);
+  EXPECT_EQ(font.modified, 0);
+  dialog.reset();
+  Open(0);
+  auto& page = Show<CTTO_Stems>(kStemsRow);
+  Set(page, CTTO_Stems::kVValue, "95");
+  ASSERT_TRUE(dialog->CommitPage());
+  ASSERT_EQ(font.ttinfo.hstem_data.count, 2);
+  ASSERT_EQ(font.ttinfo.vstem_data.count, 1);
+  // A second commit adds nothing more.
+  ASSERT_TRUE(dialog->CommitPage());
+  EXPECT_EQ(font.ttinfo.hstem_data.count, 2);
+}
+
+TEST_F(StemsPage, AutoStemsAndForceBold) {
+  FONT& font = StemFont(1, {}, {});
+  StrAssign(&font.info.weight, "Bold");
+  measure_test::AddBoxGlyph(font, "I", {{40, 0, 120, 700}});
+  Open(0);
+  auto& page = Show<CTTO_Stems>(kStemsRow);
+  page.Control<CButton>(CTTO_Stems::kAuto)->Click();
+  EXPECT_EQ(page.GetDlgItem(CTTO_Stems::kForceBold)->SendMessage(BM_GETCHECK, 0, 0), BST_CHECKED);
+  ASSERT_TRUE(dialog->CommitPage());
+  EXPECT_EQ(font.hinting_sets.masters[0].force_bold, 1);
+}
+
+TEST_F(StemsPage, WidthRefusedNamingTheField) {
+  StemFont(1, {70}, {90});
+  Open(0);
+  auto& page = Show<CTTO_Stems>(kStemsRow);
+  struct Case {
+    int32_t field;
+    const char* value;
+    const char* named;
+  };
+  const Case cases[] = {{CTTO_Stems::kHValue, "-5", "Horizontal stem width"},
+                        {CTTO_Stems::kVValue, "wide", "Vertical stem width"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    const std::string old = Get(page, c.field);
+    Set(page, c.field, c.value);
+    ClearModalRequests();
+    AnswerNextModal(IDOK);
+    EXPECT_FALSE(dialog->CommitPage());
+    const std::vector<std::string> shown = TakeMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind(c.named, 0), 0u) << shown[0];
+    Set(page, c.field, old);
+  }
+  EXPECT_EQ(owned[0]->hinting_sets.masters[0].stem_snap_h[0], 70);
+}
+
+}  // namespace
