@@ -5,6 +5,7 @@
 
 #include "dialogs/fontinfo/font_info_copy_dlg.h"
 #include "dialogs/fontinfo/font_info_hinting.h"
+#include "dialogs/fontinfo/font_info_ident.h"
 #include "dialogs/fontinfo/font_info_metrics.h"
 #include "dialogs/fontinfo/font_info_pages.h"
 #include "dialogs/fontinfo/font_info_zones.h"
@@ -136,6 +137,7 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId) {
     case 61413: return new CTTO_Zones(this);
     case 61415: return new CTTO_Blues(this);
     case 61414: return new CTTO_Stems(this);
+    case 61416: return new CTTO_Ident(this);
     case 61400: return new CTTO_VMetrics(this);
     case 61421: return new CTTO_T1Autohinting(this);
     case 61418: return new CTTO_T1Export(this);
@@ -623,6 +625,9 @@ void CTrueTypeDlg::Finish(int32_t result) {
     if (main != nullptr) ::SendMessage(main, QVFONT_CHANGED, WPARAM(t.index), 0);
   }
   if (fontSwitched_ && main != nullptr) ::SendMessage(main, QVFRAME_SETSTATE, kStateCurrentFont, LPARAM(-1));
+  if (result != IDOK)
+    for (auto step = cancelSteps_.rbegin(); step != cancelSteps_.rend(); ++step) (*step)();
+  cancelSteps_.clear();
   TablesChanged() = 0;
 }
 

@@ -16,6 +16,7 @@
 // main window QVFONT_CHANGED for each touched font.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,9 @@ class CTrueTypeDlg : public CDialog {
   // Keeps the data and mark of the open font at index for Cancel (a font
   // a page writes into besides the dialog's own).
   void TouchFont(int32_t index);
+  // Work that Cancel does, latest first: a page that changes a program
+  // option on the user's explicit choice gives how to put it back.
+  void RestoreOnCancel(std::function<void()> undo) { cancelSteps_.push_back(std::move(undo)); }
   // The fonts shown so far, by index.
   std::vector<int32_t> TouchedFonts() const;
 
@@ -149,6 +153,7 @@ class CTrueTypeDlg : public CDialog {
   std::string heading_;
   std::vector<ROW> rows_;
   std::vector<TOUCHED> touched_;
+  std::vector<std::function<void()>> cancelSteps_;
   HFONT headingFont_ = nullptr;
   CMenu fontMenu_;
   CQVButton previousPage_, nextPage_, previousFont_, nextFont_;
