@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "dialogs/fontinfo/font_info_copy_dlg.h"
+#include "dialogs/fontinfo/font_info_hinting.h"
+#include "dialogs/fontinfo/font_info_ident.h"
+#include "dialogs/fontinfo/font_info_metrics.h"
 #include "dialogs/fontinfo/font_info_pages.h"
+#include "dialogs/fontinfo/font_info_zones.h"
+#include "model/base/strings.h"
 #include "model/font/font.h"
 #include "outline/font/units_per_em.h"
 #include "platform/core/keyboard.h"
@@ -11,6 +17,7 @@
 #include "platform/core/string_table.h"
 #include "platform/core/window.h"
 #include "platform/host/controls.h"
+#include "platform/host/message_box.h"
 #include "platform/host/virtual_keys.h"
 #include "ui/msg_dialogs.h"
 
@@ -50,6 +57,8 @@ constexpr uint32_t kStringNextPageTip = 64547;
 constexpr uint32_t kStringPreviousFontTip = 64548;
 constexpr uint32_t kStringNextFontTip = 64549;
 constexpr uint32_t kStringGoToFontTip = 64550;
+constexpr uint32_t kStringCopyUpm = 64573;
+constexpr uint32_t kStringCopyUpmQuestion = 64574;
 constexpr uint32_t kStringUntitled = 59299;
 constexpr uint32_t kStringYes = 61344;
 constexpr uint32_t kStringNo = 61345;
@@ -123,6 +132,15 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId) {
     case 61405: return new CTTO_Designer(this);
     case 61410: return new CTTO_Version(this);
     case 61406: return new CTTO_UPM(this);
+    case 61408: return new CTTO_Dimensions(this);
+    case 61407: return new CTTO_Superscript(this);
+    case 61413: return new CTTO_Zones(this);
+    case 61415: return new CTTO_Blues(this);
+    case 61414: return new CTTO_Stems(this);
+    case 61416: return new CTTO_Ident(this);
+    case 61400: return new CTTO_VMetrics(this);
+    case 61421: return new CTTO_T1Autohinting(this);
+    case 61418: return new CTTO_T1Export(this);
     case 61420: return new CTTO_Note(this);
     default: return nullptr;
   }
@@ -159,6 +177,8 @@ CTrueTypeDlg::TOUCHED* CTrueTypeDlg::Touch(FONT* font, int32_t index) {
   touched_.push_back(std::move(t));
   return &touched_.back();
 }
+
+void CTrueTypeDlg::TouchFont(int32_t index) { Touch(FontAt(index), index); }
 
 std::vector<int32_t> CTrueTypeDlg::TouchedFonts() const {
   std::vector<int32_t> out;
@@ -389,11 +409,15 @@ bool CTrueTypeDlg::ApplyPendingUpm(TOUCHED& touched) {
   const int32_t pending = font.pending_upm;
   if (!ChangeUnitsPerEm(font, pending, kScaleGlyphParts | (ask.m_option1 ? kScaleKeepTrueType : 0))) return true;
   font.pending_upm = pending;
+  MarkScaled(touched);
+  return true;
+}
+
+void CTrueTypeDlg::MarkScaled(TOUCHED& touched) {
   // Glyphs cannot be put back: Cancel restores the font as scaled.
-  touched.backup->CopyFrom(&font, 0);
+  touched.backup->CopyFrom(touched.font, 0);
   touched.scaled = 1;
   if (CWnd* cancel = GetDlgItem(IDCANCEL)) cancel->SetWindowText(Text(kStringClose).c_str());
-  return true;
 }
 
 bool CTrueTypeDlg::CommitPage() {
@@ -477,8 +501,107 @@ void CTrueTypeDlg::OnGoToFont() {
   if (fontCount_ > 1 && goToFont_.m_nMenuResult > 0) SwitchFont(int32_t(goToFont_.m_nMenuResult) - 1);
 }
 
+void CTrueTypeDlg::RefreshPages() {
+  for (ROW& r : rows_) {
+    if (!r.page->IsCreated()) continue;
+    r.page->FontToControls();
+    r.page->UpdateData(FALSE);
+  }
+}
+
 void CTrueTypeDlg::OnCopy() {
-  // The Copy Font Info dialog is not part of the program yet.
+  CFICopyDlg ask(this, font_);
+  if (ask.DoModal() != IDOK) return;
+  CopyInfo(ask.m_direction, ask.m_scope, ask.m_chosen, ask.m_targets);
+}
+
+void CTrueTypeDlg::CopyAllInfo(TOUCHED& touched, const FONT& source, int32_t ttGroups) {
+  FONT& font = *touched.font;
+  // The units per em: the glyphs scaled first (so that the values copied
+  // next stay as the giver has them), or the receiver's own kept.
+  if (source.info.upm != font.info.upm && source.info.upm >= kLeastUnitsPerEm &&
+      source.info.upm <= kMostUnitsPerEm) {
+    const std::string text = FormatString(kStringCopyUpm, {std::to_string(source.info.upm),
+                                                           std::to_string(font.info.upm)}) +
+                             "\n\n" + Text(kStringCopyUpmQuestion);
+    if (AfxMessageBox(text.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+      font.FreeCellPreviews();
+      if (ChangeUnitsPerEm(font, source.info.upm, kScaleGlyphParts)) MarkScaled(touched);
+    }
+  }
+  const bool sameMasters = font.design_space->master_count == source.design_space->master_count;
+  const uint16_t upm = font.info.upm;
+  const uint16_t headUpm = font.ttinfo.head_units_per_em;
+  WEIGHTVECTOR weights;
+  weights.Copy(&font.info.weight_vector);
+  // The counts of the per-master arrays belong with the hinting values.
+  int32_t FONT_INFO::* const counts[] = {&FONT_INFO::blue_values_num,  &FONT_INFO::other_blues_num,
+                                         &FONT_INFO::family_blues_num, &FONT_INFO::family_other_blues_num,
+                                         &FONT_INFO::stem_snap_h_num,  &FONT_INFO::stem_snap_v_num};
+  int32_t kept[6];
+  for (size_t i = 0; i < 6; i++) kept[i] = font.info.*counts[i];
+  font.info.Assign(source.info);
+  font.info.upm = upm;
+  if (!sameMasters) {
+    font.info.weight_vector.Copy(&weights);
+    for (size_t i = 0; i < 6; i++) font.info.*counts[i] = kept[i];
+  }
+  font.ttinfo.Assign(source.ttinfo, ttGroups);
+  font.ttinfo.head_units_per_em = headUpm;
+  StrAssign(&font.default_character, source.default_character);
+  StrAssign(&font.note, source.note);
+  if (sameMasters) {
+    font.hinting_sets = source.hinting_sets;
+    font.instances.Assign(&source.instances);
+  }
+  font.pending_upm = font.info.upm;
+}
+
+void CTrueTypeDlg::CopyInfo(int32_t direction, int32_t scope, int32_t chosen, const std::vector<int32_t>& targets) {
+  if (chosen < 0 || font_ == nullptr) return;
+  CommitPage();
+  CTTO_Core* page = CurrentPage();
+  const bool pageShown = page != nullptr && page->IsCreated();
+  if (direction == 0) {
+    FONT* source = FontAt(chosen);
+    if (source == nullptr || source == font_) return;
+    TOUCHED* touched = Touch(font_, index_);
+    if (scope == 1) {
+      // The names, cmap encodings, gasp, metrics and identification of
+      // the TrueType data; not its stems, zones and programs.
+      CopyAllInfo(*touched, *source, TTINFO_NAMES | TTINFO_CMAPS | TTINFO_GASP | TTINFO_METRICS | TTINFO_HEAD);
+      RefreshPages();
+    } else if (pageShown && page->CopyFromFont(source, 1) == 0) {
+      // The page shows the giver's values, then writes them into this font.
+      const int32_t pending = source->pending_upm;
+      source->pending_upm = source->info.upm;
+      page->m_font = source;
+      page->FontToControls();
+      page->UpdateData(FALSE);
+      page->m_font = font_;
+      source->pending_upm = pending;
+      page->ControlsToFont();
+    }
+    return;
+  }
+  HWND main = GetMainWindow();
+  for (int32_t index : targets) {
+    FONT* target = FontAt(index);
+    if (target == nullptr || target == font_) continue;
+    TOUCHED* touched = Touch(target, index);
+    if (scope == 1) {
+      CopyAllInfo(*touched, *font_, TTINFO_ALL);
+    } else if (pageShown) {
+      // The page's members still hold this font's values.
+      page->m_font = target;
+      target->pending_upm = target->info.upm;
+      if (page->CopyFromFont(font_, 0) == 0) page->ControlsToFont();
+      page->m_font = font_;
+      ApplyPendingUpm(*touched);
+    }
+    if (!target->SameFontData(*touched->backup)) target->SetModified(1);
+    if (main != nullptr) ::SendMessage(main, QVFONT_CHANGED, WPARAM(index), 0);
+  }
 }
 
 void CTrueTypeDlg::Finish(int32_t result) {
@@ -502,6 +625,9 @@ void CTrueTypeDlg::Finish(int32_t result) {
     if (main != nullptr) ::SendMessage(main, QVFONT_CHANGED, WPARAM(t.index), 0);
   }
   if (fontSwitched_ && main != nullptr) ::SendMessage(main, QVFRAME_SETSTATE, kStateCurrentFont, LPARAM(-1));
+  if (result != IDOK)
+    for (auto step = cancelSteps_.rbegin(); step != cancelSteps_.rend(); ++step) (*step)();
+  cancelSteps_.clear();
   TablesChanged() = 0;
 }
 

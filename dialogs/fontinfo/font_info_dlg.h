@@ -16,6 +16,7 @@
 // main window QVFONT_CHANGED for each touched font.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,7 +78,21 @@ class CTrueTypeDlg : public CDialog {
   bool SelectRow(int32_t row);
   bool SwitchFont(int32_t index);
   bool CommitPage();
+  // Carries out a copy of the Copy Font Info dialog: direction 0 from the
+  // font at `chosen` into the dialog's font, 1 from the dialog's font into
+  // each of `targets`; scope 0 the current page, 1 all font information.
+  // The current page is committed first, whatever that gives; every font
+  // written is touched, so Cancel restores it. Where the fonts' units per
+  // em differ, "all" asks whether to scale the receiving font's glyphs to
+  // the giver's, and otherwise keeps the receiver's own.
+  void CopyInfo(int32_t direction, int32_t scope, int32_t chosen, const std::vector<int32_t>& targets);
   int32_t EndResult() const { return endResult_; }
+  // Keeps the data and mark of the open font at index for Cancel (a font
+  // a page writes into besides the dialog's own).
+  void TouchFont(int32_t index);
+  // Work that Cancel does, latest first: a page that changes a program
+  // option on the user's explicit choice gives how to put it back.
+  void RestoreOnCancel(std::function<void()> undo) { cancelSteps_.push_back(std::move(undo)); }
   // The fonts shown so far, by index.
   std::vector<int32_t> TouchedFonts() const;
 
@@ -126,6 +141,8 @@ class CTrueTypeDlg : public CDialog {
   FONT* FontAt(int32_t index) const;
   void RefreshPages();
   bool ApplyPendingUpm(TOUCHED& touched);
+  void CopyAllInfo(TOUCHED& touched, const FONT& source, int32_t ttGroups);
+  void MarkScaled(TOUCHED& touched);
 
   FONT* font_;
   int32_t index_;
@@ -136,6 +153,7 @@ class CTrueTypeDlg : public CDialog {
   std::string heading_;
   std::vector<ROW> rows_;
   std::vector<TOUCHED> touched_;
+  std::vector<std::function<void()>> cancelSteps_;
   HFONT headingFont_ = nullptr;
   CMenu fontMenu_;
   CQVButton previousPage_, nextPage_, previousFont_, nextFont_;

@@ -12,7 +12,7 @@ void MacDateFromTime(int32_t date[2], int64_t t) {
 }
 
 int64_t MacDateToTime(const int32_t date[2]) {
-  if (date[0] == 0) return 0;
+  if (date[0] == 0 && date[1] == 0) return 0;
   // The low word is unsigned: dates from 2038 to 2040 set its top bit.
   uint64_t v = (uint64_t(uint32_t(date[1])) << 32) | uint32_t(date[0]);
   return int64_t(v - uint64_t(MacDateOffset()));

@@ -2,125 +2,13 @@
 // fields stored and refused, moves between fonts, the units per em applied
 // or scaled, and OK and Cancel over every font the dialog showed (compared
 // through the native file's bytes).
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "dialogs/fontinfo/font_info_dlg.h"
-#include "dialogs/fontinfo/font_info_pages.h"
-#include "files/generate.h"
-#include "files/native/vfb_writer.h"
-#include "formats/truetype/ttf_file.h"
-#include "model/base/strings.h"
-#include "model/font/font.h"
-#include "model/glyph/glyph.h"
-#include "platform/core/messages.h"
-#include "platform/host/modal_script.h"
-#include "tests/model/font/font_measure_fixture.h"
-#include "tests/support_host/host_harness.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_files.h"
-#include "tests/support_host/recording_main_frame.h"
+#include "tests/dialogs/fontinfo/font_info_fixture.h"
 
 namespace {
 
+using namespace fontinfo_test;
 using host_test::AnswerDialog;
 using host_test::AnswerNextModal;
-
-// The main frame as Font Info sees it: the font count, the fonts, the
-// current index.
-class Frame : public host_test::RecordingMainFrame {
- protected:
-  LRESULT Answer(UINT message, WPARAM wparam, LPARAM lparam) override {
-    if (message == QVFRAME_QUERY && wparam == 7) return LRESULT(fonts.size());
-    return RecordingMainFrame::Answer(message, wparam, lparam);
-  }
-};
-
-std::unique_ptr<FONT> MakeFont(const char* family, const char* full) {
-  auto font = measure_test::MakeFont(1, 1000);
-  StrAssign(&font->info.family_name, family);
-  StrAssign(&font->info.full_name, full);
-  measure_test::AddBoxGlyph(*font, "A", {{10, 0, 200, 700}}, 600);
-  font->SetModified(0);
-  return font;
-}
-
-// The font as the native file holds it.
-std::string NativeBytes(FONT& font) {
-  TTF_FILE_RAM bytes(65536);
-  VFB_WRITER writer(&bytes);
-  EXPECT_TRUE(writer.WriteFont(&font, nullptr));
-  return std::string(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.Length()));
-}
-
-// The texts of the messages shown since the last call.
-std::vector<std::string> TakeMessages() {
-  std::vector<std::string> texts;
-  for (const ModalRequest& r : GetModalRequests())
-    if (r.kind == "messagebox") texts.push_back(r.text);
-  ClearModalRequests();
-  return texts;
-}
-
-class FontInfo : public host_test::HostTest {
- protected:
-  void SetUp() override {
-    HostTest::SetUp();
-    ASSERT_TRUE(frame.Start());
-    CTrueTypeDlg::LastPageRow() = 0;
-    CTrueTypeDlg::ScaleSwitch() = 0;
-    std::fill(CTrueTypeDlg::ExpandedFlags().begin(), CTrueTypeDlg::ExpandedFlags().end(), 0);
-  }
-  void TearDown() override {
-    dialog.reset();
-    frame.Close();
-    ClearModalRequests();
-    ClearModalAnswers();
-    HostTest::TearDown();
-  }
-  void AddFonts(int32_t n) {
-    for (int32_t i = 0; i < n; i++) {
-      const std::string family = "Sample" + std::to_string(i);
-      owned.push_back(MakeFont(family.c_str(), (family + " Bold").c_str()));
-      frame.fonts.push_back(owned.back().get());
-    }
-  }
-  CTrueTypeDlg& Open(int32_t index) {
-    dialog = std::make_unique<CTrueTypeDlg>(&frame, frame.fonts[size_t(index)], index);
-    EXPECT_TRUE(dialog->Create(CTrueTypeDlg::kTemplate, &frame));
-    return *dialog;
-  }
-  template <class Page>
-  Page& Show(int32_t row) {
-    EXPECT_TRUE(dialog->SelectRow(row));
-    auto* page = dynamic_cast<Page*>(dialog->CurrentPage());
-    EXPECT_NE(page, nullptr);
-    return *page;
-  }
-  static void Set(CTTO_Core& page, int32_t id, const std::string& value) {
-    ASSERT_TRUE(page.Control<CHostControl>(id)->SetAnswerValue(value)) << id;
-  }
-  static std::string Get(CDialog& page, int32_t id) {
-    auto* control = page.Control<CHostControl>(id);
-    return dynamic_cast<CStatic*>(control) != nullptr || dynamic_cast<CButton*>(control) != nullptr
-               ? control->GetWindowText()
-               : control->GetAnswerValue();
-  }
-  void Press(int32_t id) { dialog->Control<CButton>(id)->Click(); }
-  std::vector<WPARAM> ChangedFonts() const {
-    std::vector<WPARAM> out;
-    for (const host_test::Sent& s : frame.Of(QVFONT_CHANGED)) out.push_back(s.wparam);
-    return out;
-  }
-
-  Frame frame;
-  std::vector<std::unique_ptr<FONT>> owned;
-  std::unique_ptr<CTrueTypeDlg> dialog;
-};
 
 TEST_F(FontInfo, OneFontHidesTheFontButtonsAndTheTreeListsThePages) {
   AddFonts(1);
@@ -129,7 +17,7 @@ TEST_F(FontInfo, OneFontHidesTheFontButtonsAndTheTreeListsThePages) {
                      CTrueTypeDlg::kFontLabel, CTrueTypeDlg::kCopy})
     EXPECT_FALSE(IsWindowVisible(d.GetDlgItem(id)->GetSafeHwnd())) << id;
   EXPECT_EQ(d.GetWindowText(), "Font Info - Sample0 Bold");
-  EXPECT_EQ(d.TreeRows(), (std::vector<int32_t>{0, 1, 2, 3, 5, 7, 11, 33}));
+  EXPECT_EQ(d.TreeRows(), (std::vector<int32_t>{0, 1, 2, 3, 5, 7, 8, 11, 12, 13, 14, 18, 19, 20, 21, 22, 33}));
   EXPECT_EQ(d.CurrentRow(), 0);
   EXPECT_EQ(Get(d, CTrueTypeDlg::kHeading), "Basic set of font names");
   // Next from the last page wraps to the first, previous from the first to the last.

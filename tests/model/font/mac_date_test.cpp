@@ -37,6 +37,9 @@ TEST(MacDate, KnownDates) {
 TEST(MacDate, LowWordZeroIsNoDate) {
   int32_t date[2] = {0, 0};
   EXPECT_EQ(MacDateToTime(date), 0);
+  // Past 2040 a low word of 0 is a date like any other.
+  int32_t later[2] = {0, 1};
+  EXPECT_EQ(MacDateToTime(later), 4294967296LL - 2082844800LL);
 }
 
 TEST(MacDate, NoTimeZoneOrDaylightSavingEnters) {
