@@ -163,6 +163,37 @@ TEST_F(OpenTypeRoute, DejaVuWithFeaturesPassesThePeers) {
   EXPECT_EQ(shaped.status, 0) << "see the script's errors";
 }
 
+// DejaVu Sans hinted by the own autohinter while its Type 1 program is
+// written (no helper): makeotfexe takes every charstring, the peers read
+// the font, and dollar (hint replacement inside its contours) keeps its
+// hint sets.
+TEST_F(OpenTypeRoute, DejaVuAutohintedByTheOwnEngine) {
+  if (!HaveCompiler()) GTEST_SKIP() << "makeotfexe is not installed";
+  ASSERT_TRUE(std::filesystem::exists(kDejaVu));
+  GlobalOptions().Init();
+  GlobalOptions().T1Autohint = 2;
+  GlobalOptions().AutohintingEngine = 0;
+  TempFolder folder;
+  FONT_LIST list;
+  int32_t code = 1;
+  std::unique_ptr<FONT> font(list.OpenFile(kDejaVu, &code));
+  ASSERT_NE(font, nullptr);
+  delete font->hinting_params;
+  font->hinting_params = nullptr;
+  const std::string target = folder.Path() + "DejaVuSans.otf";
+  ASSERT_EQ(GenerateFont(&list, font.get(), target.c_str(), 0, kFormatOpenType, -1), kGenerateOk) << Output();
+  EXPECT_FALSE(OutputHas("[ERROR]")) << Output();
+  const test_run::RunResult ots = test_run::RunProgram({"ots-sanitize", target});
+  EXPECT_EQ(ots.status, 0) << ots.out;
+  const test_run::RunResult tx = test_run::RunProgram({"/usr/libexec/afdko/tx", "-dump", "-6", target});
+  EXPECT_EQ(tx.status, 0);
+  const size_t dollar = tx.out.find("{dollar,U+0024,");
+  ASSERT_NE(dollar, std::string::npos);
+  const std::string glyph = tx.out.substr(dollar, tx.out.find("endchar}", dollar) - dollar);
+  EXPECT_NE(glyph.find("hstem"), std::string::npos) << glyph;
+  EXPECT_NE(glyph.find("newhints"), std::string::npos) << glyph;
+}
+
 // A build that fails or is cancelled, at any step, answers a negative code
 // and leaves the old target byte for byte.
 TEST_F(OpenTypeRoute, FailedAndCancelledBuildsKeepTheTarget) {
