@@ -765,6 +765,19 @@ std::string FontMenuNameDatabase(const FONT& font, const std::string& postScript
   return out;
 }
 
+std::string VariationSequencesText(const std::vector<VARIATION_SEQUENCE>& variations) {
+  std::string out;
+  for (const VARIATION_SEQUENCE& v : variations) {
+    const bool selector = (v.selector >= 0xFE00 && v.selector <= 0xFE0F) || (v.selector >= 0xE0100 && v.selector <= 0xE01EF);
+    bool name = !v.glyph.empty() && v.glyph.size() <= 63;
+    for (char c : v.glyph)
+      if (uint8_t(c) <= 32 || uint8_t(c) >= 127 || c == ';' || c == '#') name = false;
+    if (!selector || !name || !UsableUnicode(v.base) || (v.base >= 0xFE00 && v.base <= 0xFE0F)) continue;
+    out += Hex(uint32_t(v.base), 4) + " " + Hex(uint32_t(v.selector), 4) + "; " + v.glyph + "\n";
+  }
+  return out;
+}
+
 int32_t BuildOpenTypeFont(const FONT& font, const OTF_BUILD_REQUEST& request, COMPILER_RUN& run,
                           std::vector<uint8_t>* result) {
   result->clear();
@@ -807,11 +820,14 @@ int32_t BuildOpenTypeFont(const FONT& font, const OTF_BUILD_REQUEST& request, CO
   const std::string menuPath = folder.File("FontMenuNameDB");
   const std::string outputPath = folder.File("font.otf");
   const std::string logPath = folder.File("messages.txt");
+  const std::string variationsPath = folder.File("variations.txt");
   const std::string order = GlyphOrderDatabase(font, request.order);
   const std::string menu = FontMenuNameDatabase(font, postScriptName);
+  const std::string variations = VariationSequencesText(request.variations);
   if (!WriteWholeFile(fontPath, program.data(), program.size()) ||
       !WriteWholeFile(featurePath, features.data(), features.size()) ||
-      !WriteWholeFile(orderPath, order.data(), order.size()) || !WriteWholeFile(menuPath, menu.data(), menu.size()))
+      !WriteWholeFile(orderPath, order.data(), order.size()) || !WriteWholeFile(menuPath, menu.data(), menu.size()) ||
+      (!variations.empty() && !WriteWholeFile(variationsPath, variations.data(), variations.size())))
     return kCompilerNoFolder;
 
   std::vector<std::string> argv = {compiler, "-f", fontPath, "-o", outputPath, "-ff", featurePath, "-gf", orderPath,
@@ -822,6 +838,9 @@ int32_t BuildOpenTypeFont(const FONT& font, const OTF_BUILD_REQUEST& request, CO
   if (style & 0x20) argv.push_back("-b");
   if (style & 0x1) argv.push_back("-i");
   if (style & 0x200) argv.insert(argv.end(), {"-osbOn", "9"});
+  if (request.macScript >= 0) argv.insert(argv.end(), {"-cs", Number(request.macScript)});
+  if (request.macLanguage >= 0) argv.insert(argv.end(), {"-cl", Number(request.macLanguage)});
+  if (!variations.empty()) argv.insert(argv.end(), {"-ci", variationsPath});
   const int32_t ran = RunChild(argv, folder.Path(), logPath, run);
   bool fatal = false;
   ReportLog(logPath, run, &fatal);

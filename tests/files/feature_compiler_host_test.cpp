@@ -218,6 +218,48 @@ TEST(FeatureCompilerHost, NameTextsKeepTheirCharacters) {
   EXPECT_EQ(ots.status, 0) << ots.out;
 }
 
+// Variation sequences and the Macintosh script reach the compiled cmap: a
+// format 14 subtable with the default and non-default sequences, a
+// Macintosh subtable, and ots-sanitize accepts the font. Entries the file
+// cannot hold are left out.
+TEST(FeatureCompilerHost, VariationSequencesAndMacintoshSubtable) {
+  if (!HaveCompiler()) GTEST_SKIP() << "makeotfexe is not installed";
+  TempFolder folder;
+  auto font = LigatureFont();
+  OTF_BUILD_REQUEST request;
+  request.type1 = Type1Of(*font);
+  request.macScript = 0;
+  request.macLanguage = 0;
+  request.variations = {
+      {'A', 0xFE00, "A"},        // the base's own glyph: a default sequence
+      {'A', 0xFE01, "V"},
+      {'i', 0xE0100, "f_i"},
+      {'A', 0x41, "V"},          // no selector
+      {0xD800, 0xFE00, "A"},     // a surrogate
+      {'V', 0xFE02, "bad;name"},
+  };
+  EXPECT_EQ(VariationSequencesText(request.variations), "0041 FE00; A\n0041 FE01; V\n0069 E0100; f_i\n");
+  COMPILER_RUN run;
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(BuildOpenTypeFont(*font, request, run, &bytes), kCompilerOk);
+  const std::string path = folder.Path() + "uvs.otf";
+  WriteFile(path, std::string(bytes.begin(), bytes.end()));
+  const test_run::RunResult read = test_run::RunProgram(
+      {QUORVIN_PYTHON, "-c",
+       "import sys\nfrom fontTools.ttLib import TTFont\n"
+       "for t in TTFont(sys.argv[1])['cmap'].tables:\n"
+       "  v = sorted((s, b, g) for s, l in t.uvsDict.items() for b, g in l) if t.format == 14 else ''\n"
+       "  print(t.platformID, t.platEncID, t.format, t.language, v)\n",
+       path});
+  ASSERT_EQ(read.status, 0) << read.out;
+  EXPECT_NE(read.out.find("0 5 14 255 [(65024, 65, None), (65025, 65, 'V'), (917760, 105, 'f_i')]"),
+            std::string::npos)
+      << read.out;
+  EXPECT_NE(read.out.find("1 0 "), std::string::npos) << read.out;
+  const test_run::RunResult ots = test_run::RunProgram({"ots-sanitize", path});
+  EXPECT_EQ(ots.status, 0) << ots.out;
+}
+
 // Names and ranges the steps derive: an unnamed font is "Untitled" in every
 // name; a symbol character set has code page bit 31 alone and no Unicode
 // ranges, whatever the font stores.
