@@ -276,21 +276,43 @@ std::vector<uint8_t> TableBytes(const std::vector<uint8_t>& b, const char* tag) 
 }
 
 // ---- Feature text ----
-std::string FeatureString(const std::string& cp1252, bool windows) {
-  // Windows strings as UTF-16 escapes, Mac strings as Mac Roman-free ASCII
-  // escapes of the Windows-1252 bytes' Unicode values below 0x80.
+// A Windows name string: printable ASCII as itself, every other UTF-16
+// code unit as a \XXXX escape.
+std::string WindowsFeatureString(std::u16string_view text) {
   std::string out = "\"";
-  for (uint8_t byte : cp1252) {
-    const char16_t u = Cp1252ToUnicode(byte);
-    if (u >= 0x20 && u < 0x7F && u != '"' && u != '\\') {
+  for (char16_t u : text) {
+    if (u >= 0x20 && u < 0x7F && u != '"' && u != '\\')
       out += char(u);
-    } else if (windows) {
+    else
       out += "\\" + Hex(u, 4);
-    } else {
-      out += "\\" + Hex(u < 0x80 ? u : '?', 2);
-    }
   }
   return out + "\"";
+}
+
+// A Macintosh name string: the text's bytes in the record's script, other
+// bytes than printable ASCII as \XX escapes. Only Mac Roman (encoding 0) is
+// encoded; a record of another script passes when it is plain ASCII, which
+// every Macintosh script shares. False when a character cannot be encoded:
+// the record is left out (the Windows records carry the name).
+bool MacFeatureString(std::u16string_view text, int32_t encoding, std::string* out) {
+  *out = "\"";
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t u = text[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+      u = 0x10000 + ((u - 0xD800) << 10) + (text[++i] - 0xDC00);
+    int32_t byte = -1;
+    if (u >= 0x20 && u < 0x7F)
+      byte = int32_t(u);
+    else if (encoding == 0)
+      byte = UnicodeToMacRoman(u);
+    if (byte < 0 || byte > 0xFF || (byte < 0x20 && u >= 0x20)) return false;
+    if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\')
+      *out += char(byte);
+    else
+      *out += "\\" + Hex(uint32_t(byte), 2);
+  }
+  *out += "\"";
+  return true;
 }
 
 // A value the compiler maps: a character, not a surrogate or noncharacter
@@ -298,6 +320,32 @@ std::string FeatureString(const std::string& cp1252, bool windows) {
 bool UsableUnicode(int32_t u) {
   return u > 0 && u <= 0x10FFFF && !(u >= 0xD800 && u <= 0xDFFF) && (u & 0xFFFE) != 0xFFFE &&
          !(u >= 0xFDD0 && u <= 0xFDEF);
+}
+
+// One name record of the name block.
+struct NAME_ENTRY {
+  int32_t platform, encoding, language, id;
+  std::u16string text;
+};
+
+// The name block. Names 2 and 6 are the compiler's own (the menu names
+// file and the program's FontName); Windows Unicode records and Macintosh
+// records pass, a Macintosh record whose text its script cannot hold is
+// left out.
+std::string CompilerNameBlock(const std::vector<NAME_ENTRY>& records) {
+  std::string out = "table name {\n";
+  for (const NAME_ENTRY& r : records) {
+    if (r.id == 2 || r.id == 6) continue;
+    if (r.platform == 3 && r.encoding == 1) {
+      out += "  nameid " + Number(r.id) + " 3 1 0x" + Hex(uint32_t(r.language), 4) + " " +
+             WindowsFeatureString(r.text) + ";\n";
+    } else if (r.platform == 1) {
+      std::string text;
+      if (!MacFeatureString(r.text, r.encoding, &text)) continue;
+      out += "  nameid " + Number(r.id) + " 1 " + Number(r.encoding) + " " + Number(r.language) + " " + text + ";\n";
+    }
+  }
+  return out + "} name;\n";
 }
 
 int32_t Scaled(double value, double scale) { return int32_t(std::ceil(value * scale - 0.5)); }
@@ -609,12 +657,12 @@ std::string CompilerTableBlock(const FONT& font, bool autoWinAscDesc) {
 
   // Names: the generated records and then the font's own, later ones
   // replacing earlier ones of the same platform, encoding, language and id.
-  struct RECORD {
-    int32_t platform, encoding, language, id;
-    std::string text;  // Windows-1252
-  };
+  // Texts are kept as UTF-16: the font's own records are, and a generated
+  // text's Windows-1252 bytes convert without loss.
+  using RECORD = NAME_ENTRY;
   std::vector<RECORD> records;
-  auto set = [&records](int32_t platform, int32_t encoding, int32_t language, int32_t id, const std::string& text) {
+  auto set = [&records](int32_t platform, int32_t encoding, int32_t language, int32_t id,
+                        const std::u16string& text) {
     if (text.empty()) return;
     for (RECORD& r : records)
       if (r.platform == platform && r.encoding == encoding && r.language == language && r.id == id) {
@@ -623,30 +671,44 @@ std::string CompilerTableBlock(const FONT& font, bool autoWinAscDesc) {
       }
     records.push_back({platform, encoding, language, id, text});
   };
+  auto set8 = [&set](int32_t platform, int32_t encoding, int32_t language, int32_t id, const std::string& text) {
+    set(platform, encoding, language, id, Cp1252ToUtf16(text));
+  };
   const NAMES names = DeriveNames(info);
   const int32_t mode = font.hinting_params != nullptr ? font.hinting_params->TTEFontNames : GlobalOptions().TTEFontNames;
   auto field = [](const char* text) { return Text(text) ? std::string(text) : std::string(); };
   if (mode != 2) {
-    set(3, 1, 1033, 0, field(info.copyright));
+    set8(3, 1, 1033, 0, field(info.copyright));
     if (Text(info.pref_family_name) && field(info.pref_family_name) != field(info.family_name))
-      set(3, 1, 1033, 16, info.pref_family_name);
+      set8(3, 1, 1033, 16, info.pref_family_name);
     if (Text(info.pref_style_name) && field(info.pref_style_name) != field(info.style_name))
-      set(3, 1, 1033, 17, info.pref_style_name);
-    set(3, 1, 1033, 1, names.family);
-    set(3, 1, 1033, 3, BuildUniqueID(info));
-    set(3, 1, 1033, 4, GlobalOptions().TTESmartFontName ? names.postScript : names.full);
-    set(3, 1, 1033, 5, ExportVersionText(info));
-    set(3, 1, 1033, 7, field(info.trademark));
-    set(3, 1, 1033, 8, field(info.source));
-    set(3, 1, 1033, 9, field(info.designer));
-    set(3, 1, 1033, 12, field(info.designer_url));
-    set(3, 1, 1033, 10, field(info.notice));
-    set(3, 1, 1033, 11, field(info.vendor_url));
-    set(3, 1, 1033, 13, field(info.license));
-    set(3, 1, 1033, 14, field(info.license_url));
-    set(3, 1, 1033, 19, field(info.sample_text));
-    set(1, 0, 0, 4, names.full);
-    if (Text(info.mac_compatible) && field(info.mac_compatible) != names.full) set(1, 0, 0, 18, info.mac_compatible);
+      set8(3, 1, 1033, 17, info.pref_style_name);
+    set8(3, 1, 1033, 1, names.family);
+    set8(3, 1, 1033, 3, BuildUniqueID(info));
+    set8(3, 1, 1033, 4, GlobalOptions().TTESmartFontName ? names.postScript : names.full);
+    set8(3, 1, 1033, 5, ExportVersionText(info));
+    set8(3, 1, 1033, 7, field(info.trademark));
+    set8(3, 1, 1033, 8, field(info.source));
+    set8(3, 1, 1033, 9, field(info.designer));
+    set8(3, 1, 1033, 12, field(info.designer_url));
+    set8(3, 1, 1033, 10, field(info.notice));
+    set8(3, 1, 1033, 11, field(info.vendor_url));
+    set8(3, 1, 1033, 13, field(info.license));
+    set8(3, 1, 1033, 14, field(info.license_url));
+    set8(3, 1, 1033, 19, field(info.sample_text));
+    set8(1, 0, 0, 4, names.full);
+    if (Text(info.mac_compatible) && field(info.mac_compatible) != names.full) set8(1, 0, 0, 18, info.mac_compatible);
+    // The menu names file is ASCII (makeotfexe fails on other bytes
+    // there), and the compiler makes names 16 and 17 of it for a style it
+    // does not link: a family or style with other characters gets them
+    // here, whole.
+    for (const auto& [id, text] : {std::pair<int32_t, const std::string*>{16, &names.family}, {17, &names.style}}) {
+      bool ascii = true;
+      for (char c : *text) ascii = ascii && uint8_t(c) < 0x80;
+      bool present = false;
+      for (const RECORD& r : records) present = present || (r.platform == 3 && r.id == id);
+      if (!ascii && !present) set8(3, 1, 1033, id, *text);
+    }
     const std::vector<RECORD> windows = records;
     for (const RECORD& r : windows)
       if (r.platform == 3 && r.id != 4) set(1, 0, 0, r.id, r.text);
@@ -655,22 +717,10 @@ std::string CompilerTableBlock(const FONT& font, bool autoWinAscDesc) {
     for (int32_t i = 0; i < tt.fontnames.count; ++i) {
       const NAME_RECORD* r = tt.fontnames.data[i];
       if (r == nullptr || r->name == nullptr) continue;
-      set(r->pid, r->eid, r->lid, r->nid, Utf16ToCp1252(std::u16string_view(r->name)));
+      set(r->pid, r->eid, r->lid, r->nid, std::u16string(r->name));
     }
   }
-  // Names 2 and 6 are the compiler's own (the menu names file and the
-  // program's FontName); only Windows Unicode and Mac Roman records pass.
-  out += "table name {\n";
-  for (const RECORD& r : records) {
-    if (r.id == 2 || r.id == 6) continue;
-    if (r.platform == 3 && r.encoding == 1) {
-      out += "  nameid " + Number(r.id) + " 3 1 0x" + Hex(uint32_t(r.language), 4) + " " + FeatureString(r.text, true) +
-             ";\n";
-    } else if (r.platform == 1 && r.encoding == 0 && r.language == 0) {
-      out += "  nameid " + Number(r.id) + " 1 0 0 " + FeatureString(r.text, false) + ";\n";
-    }
-  }
-  out += "} name;\n";
+  out += CompilerNameBlock(records);
   return out;
 }
 
@@ -702,7 +752,29 @@ std::string FontMenuNameDatabase(const FONT& font, const std::string& postScript
       if (c == '\n' || c == '\r') c = ' ';
     return text;
   };
-  std::string out = "[" + postScriptName + "]\n\tf=" + clean(names.family) + "\n\ts=" + clean(names.style) + "\n";
+  // ASCII only: makeotfexe fails on other bytes here. The name block
+  // carries the whole names.
+  auto ascii = [](const std::string& text) {
+    std::string out;
+    for (char c : text)
+      if (uint8_t(c) < 0x80) out += c;
+    return out;
+  };
+  std::string out = "[" + postScriptName + "]\n\tf=" + clean(ascii(names.family)) +
+                    "\n\ts=" + clean(ascii(names.style)) + "\n";
+  return out;
+}
+
+std::string VariationSequencesText(const std::vector<VARIATION_SEQUENCE>& variations) {
+  std::string out;
+  for (const VARIATION_SEQUENCE& v : variations) {
+    const bool selector = (v.selector >= 0xFE00 && v.selector <= 0xFE0F) || (v.selector >= 0xE0100 && v.selector <= 0xE01EF);
+    bool name = !v.glyph.empty() && v.glyph.size() <= 63;
+    for (char c : v.glyph)
+      if (uint8_t(c) <= 32 || uint8_t(c) >= 127 || c == ';' || c == '#') name = false;
+    if (!selector || !name || !UsableUnicode(v.base) || (v.base >= 0xFE00 && v.base <= 0xFE0F)) continue;
+    out += Hex(uint32_t(v.base), 4) + " " + Hex(uint32_t(v.selector), 4) + "; " + v.glyph + "\n";
+  }
   return out;
 }
 
@@ -748,11 +820,14 @@ int32_t BuildOpenTypeFont(const FONT& font, const OTF_BUILD_REQUEST& request, CO
   const std::string menuPath = folder.File("FontMenuNameDB");
   const std::string outputPath = folder.File("font.otf");
   const std::string logPath = folder.File("messages.txt");
+  const std::string variationsPath = folder.File("variations.txt");
   const std::string order = GlyphOrderDatabase(font, request.order);
   const std::string menu = FontMenuNameDatabase(font, postScriptName);
+  const std::string variations = VariationSequencesText(request.variations);
   if (!WriteWholeFile(fontPath, program.data(), program.size()) ||
       !WriteWholeFile(featurePath, features.data(), features.size()) ||
-      !WriteWholeFile(orderPath, order.data(), order.size()) || !WriteWholeFile(menuPath, menu.data(), menu.size()))
+      !WriteWholeFile(orderPath, order.data(), order.size()) || !WriteWholeFile(menuPath, menu.data(), menu.size()) ||
+      (!variations.empty() && !WriteWholeFile(variationsPath, variations.data(), variations.size())))
     return kCompilerNoFolder;
 
   std::vector<std::string> argv = {compiler, "-f", fontPath, "-o", outputPath, "-ff", featurePath, "-gf", orderPath,
@@ -763,6 +838,9 @@ int32_t BuildOpenTypeFont(const FONT& font, const OTF_BUILD_REQUEST& request, CO
   if (style & 0x20) argv.push_back("-b");
   if (style & 0x1) argv.push_back("-i");
   if (style & 0x200) argv.insert(argv.end(), {"-osbOn", "9"});
+  if (request.macScript >= 0) argv.insert(argv.end(), {"-cs", Number(request.macScript)});
+  if (request.macLanguage >= 0) argv.insert(argv.end(), {"-cl", Number(request.macLanguage)});
+  if (!variations.empty()) argv.insert(argv.end(), {"-ci", variationsPath});
   const int32_t ran = RunChild(argv, folder.Path(), logPath, run);
   bool fatal = false;
   ReportLog(logPath, run, &fatal);

@@ -86,6 +86,14 @@ struct COMPILER_RUN {
 };
 
 // ---- Full build ----
+// One Unicode variation sequence: the base character and the selector
+// map to the named glyph (the base's own glyph makes it a default one).
+struct VARIATION_SEQUENCE {
+  int32_t base = 0;
+  int32_t selector = 0;  // U+FE00..U+FE0F or U+E0100..U+E01EF
+  std::string glyph;
+};
+
 struct OTF_BUILD_REQUEST {
   std::vector<uint8_t> type1;       // the Type 1 program (PFB or PFA)
   std::string features;             // feature text; empty for none
@@ -98,7 +106,19 @@ struct OTF_BUILD_REQUEST {
   // Export order: font glyph indexes; empty means every named glyph of the
   // font in index order. Names not in the Type 1 program are skipped.
   std::vector<int32_t> order;
+  // The Macintosh cmap subtable's script and language (-cs, -cl); -1
+  // leaves the compiler's default.
+  int32_t macScript = -1;
+  int32_t macLanguage = -1;
+  // Variation sequences for a format 14 cmap subtable (-ci); entries with
+  // a base or selector out of range or a glyph name the file cannot hold
+  // are left out.
+  std::vector<VARIATION_SEQUENCE> variations;
 };
+
+// The variation sequences file makeotfexe reads: "BASE SELECTOR; glyph"
+// lines in hexadecimal; empty when no entry is usable.
+std::string VariationSequencesText(const std::vector<VARIATION_SEQUENCE>& variations);
 
 // The text of the values the compiler takes from its feature file: the
 // head, hhea, OS/2 and name blocks derived from the font.

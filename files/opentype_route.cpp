@@ -285,6 +285,9 @@ int32_t GenerateOpenTypeFont(GENERATE_JOB& job) {
   request.subroutinize = p.TTESubrize != 0;
   request.oldContextRules = options.OTOldContextRule != 0;
   request.autoWinAscDesc = p.TTEAutoWinAscDesc != 0;
+  // The Macintosh subtable of a build: script and language 0.
+  request.macScript = 0;
+  request.macLanguage = 0;
   COMPILER_RUN run;
   run.cancel = [&job] { return job.Report(0, 0); };
   run.report = [](int32_t level, const std::string& line) { Output(FormatCompilerMessage(level, line)); };

@@ -228,7 +228,10 @@ int32_t WriteSignedFont(const std::string& input, const std::vector<std::shared_
     if (outcome != nullptr) outcome->timeStampAsked = true;
     std::vector<uint8_t> stamped;
     int32_t failure = 0;
-    if (CountersignSignature(signature, request.timeStampUrl, &stamped, &failure) > 0) {
+    TIME_STAMP_TRUST trust;
+    trust.systemStore = request.timeStampSystemRoots;
+    trust.extraRoots = request.timeStampRootsPath;
+    if (CountersignSignature(signature, request.timeStampUrl, &stamped, &failure, trust) > 0) {
       signature = std::move(stamped);
       if (outcome != nullptr) outcome->timeStamped = true;
     } else if (outcome != nullptr) {

@@ -5,6 +5,8 @@
 #include <openssl/param_build.h>
 #include <openssl/provider.h>
 #include <openssl/rsa.h>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
 
 #include <algorithm>
 #include <cstring>
@@ -209,6 +211,56 @@ bool RecoverSigned(const std::vector<uint8_t>& modulus, const std::vector<uint8_
   }
   digestInfo->resize(outSize);
   return true;
+}
+
+namespace {
+struct X509Free {
+  void operator()(X509* x) const { X509_free(x); }
+};
+struct StoreFree {
+  void operator()(X509_STORE* s) const { X509_STORE_free(s); }
+};
+struct StoreCtxFree {
+  void operator()(X509_STORE_CTX* c) const { X509_STORE_CTX_free(c); }
+};
+struct StackFree {
+  void operator()(STACK_OF(X509) * s) const { sk_X509_pop_free(s, X509_free); }
+};
+
+std::unique_ptr<X509, X509Free> FromDer(const std::vector<uint8_t>& der) {
+  if (der.empty() || der.size() > size_t(INT32_MAX)) return nullptr;
+  const unsigned char* p = der.data();
+  X509* x = d2i_X509(nullptr, &p, long(der.size()));
+  // Bytes after the certificate make it another thing.
+  if (x != nullptr && p != der.data() + der.size()) {
+    X509_free(x);
+    return nullptr;
+  }
+  return std::unique_ptr<X509, X509Free>(x);
+}
+}  // namespace
+
+bool ChainsToTrustedRoot(const std::vector<uint8_t>& certificate, const std::vector<std::vector<uint8_t>>& others,
+                         bool systemStore, const std::string& extraRoots) {
+  if (Context() == nullptr) return false;
+  auto leaf = FromDer(certificate);
+  if (!leaf) return false;
+  std::unique_ptr<X509_STORE, StoreFree> store(X509_STORE_new());
+  if (!store) return false;
+  bool anchors = false;
+  if (systemStore && X509_STORE_set_default_paths_ex(store.get(), Context(), nullptr) == 1) anchors = true;
+  if (!extraRoots.empty() && X509_STORE_load_file_ex(store.get(), extraRoots.c_str(), Context(), nullptr) == 1)
+    anchors = true;
+  if (!anchors) return false;
+  std::unique_ptr<STACK_OF(X509), StackFree> untrusted(sk_X509_new_null());
+  if (!untrusted) return false;
+  for (const std::vector<uint8_t>& der : others) {
+    auto x = FromDer(der);
+    if (x && sk_X509_push(untrusted.get(), x.get()) > 0) x.release();
+  }
+  std::unique_ptr<X509_STORE_CTX, StoreCtxFree> check(X509_STORE_CTX_new_ex(Context(), nullptr));
+  if (!check || X509_STORE_CTX_init(check.get(), store.get(), leaf.get(), untrusted.get()) != 1) return false;
+  return X509_verify_cert(check.get()) == 1;
 }
 
 }  // namespace sign

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace sign {
@@ -59,6 +60,14 @@ class RSA_KEY {
 // key (modulus and exponent big-endian); false when it does not verify.
 bool RecoverSigned(const std::vector<uint8_t>& modulus, const std::vector<uint8_t>& exponent,
                    const uint8_t* signature, size_t size, std::vector<uint8_t>* digestInfo);
+
+// Whether the certificate (DER) chains to a trusted root: the system's
+// OpenSSL default store when systemStore is set, plus the certificates of
+// the PEM file extraRoots when it is not empty; the others (DER) may serve
+// as intermediates, never as roots. Validity dates are checked against the
+// present time.
+bool ChainsToTrustedRoot(const std::vector<uint8_t>& certificate, const std::vector<std::vector<uint8_t>>& others,
+                         bool systemStore, const std::string& extraRoots);
 
 // Big-endian bytes without leading zeros (at least one byte).
 std::vector<uint8_t> TrimmedBigEndian(const uint8_t* bytes, size_t size, bool littleEndian);

@@ -1,10 +1,13 @@
 #include "formats/sign/sign_font.h"
 
+#include <unistd.h>
+
 #include "formats/sign/dsig.h"
 #include "formats/sign/sign_crypto.h"
 #include "formats/sign/time_stamp.h"
 #include "model/font/font.h"
 #include "model/options/options.h"
+#include "platform/core/folders.h"
 #include "platform/core/text.h"
 
 namespace {
@@ -37,8 +40,12 @@ SIGN_REQUEST SignRequestFromOptions(const OPTIONS& options, const FONT& font) {
   r.programName = Cp1252ToUtf16(shortName);
   if (font.info.vendor_url != nullptr) r.moreInfoUrl = font.info.vendor_url;
   if (options.DSIG_TimeStamp != 0) r.timeStampUrl = kTimeStampServer;
+  const std::string roots = TimeStampRootsPath();
+  if (::access(roots.c_str(), R_OK) == 0) r.timeStampRootsPath = roots;
   return r;
 }
+
+std::string TimeStampRootsPath() { return UserDataFolder() + "timestamp_roots.pem"; }
 
 int32_t SignGeneratedFont(const std::string& fontPath, const SIGN_REQUEST& request,
                           const SIGN_PASSWORD_SOURCE& password, SIGN_OUTCOME* outcome) {
@@ -75,6 +82,7 @@ uint32_t SignTimeStampTextId(int32_t failure) {
     case sign::kStampBadReply:
     case sign::kStampNoSignature: return 63755;
     case sign::kStampUnverified: return 63756;
+    case sign::kStampUntrusted: return 64321;
     default: return 63753;
   }
 }

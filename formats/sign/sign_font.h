@@ -51,12 +51,21 @@ struct SIGN_REQUEST {
   std::u16string programName;        // shown in the signature; empty for none
   std::string moreInfoUrl;           // the font's vendor URL; empty for none
   std::string timeStampUrl;          // empty: no time stamp
+  // The roots the time stamp server's certificate must chain to: the
+  // system's OpenSSL store, and a PEM file of the user's (empty: none).
+  bool timeStampSystemRoots = true;
+  std::string timeStampRootsPath;
 };
+
+// The user's own trusted roots for time stamps: "timestamp_roots.pem" in
+// the user's data folder.
+std::string TimeStampRootsPath();
 
 // The request generation makes for a font: the DSIG_* options, SHA-1 unless
 // DSIG_Digest chooses SHA-256, statement 0, the font's full, menu or family name (else
 // "Untitled", at most 32 characters) and its vendor URL; the program's time
-// stamp server when DSIG_TimeStamp is set.
+// stamp server when DSIG_TimeStamp is set, checked against the system's
+// roots and the user's TimeStampRootsPath file when it exists.
 SIGN_REQUEST SignRequestFromOptions(const OPTIONS& options, const FONT& font);
 
 // Gives the private key's password: true with it in *password, false when

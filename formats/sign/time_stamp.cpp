@@ -358,8 +358,9 @@ bool AttributesAsSet(const ASN1_RawObject& element, std::vector<uint8_t>* set, s
 // digest attribute is the digest of our encrypted digest, and its RSA
 // signature over its attributes verifies with the reply certificate its
 // issuer and serial number name.
+// *signerCertificate is the DER of the certificate that verified.
 bool VerifiesCountersignature(const PKCS7_EncodedSignerInfo& signer, const PKCS7_SignedData& reply,
-                              const std::vector<uint8_t>& encryptedDigest) {
+                              const std::vector<uint8_t>& encryptedDigest, std::vector<uint8_t>* signerCertificate) {
   if (!signer.authenticatedAttributes || !signer.issuerAndSerial || !signer.encryptedDigest) return false;
   std::vector<uint8_t> set, messageDigest;
   int32_t digests = 0;
@@ -391,8 +392,10 @@ bool VerifiesCountersignature(const PKCS7_EncodedSignerInfo& signer, const PKCS7
     if (RecoverSigned(TrimmedBigEndian(x.modulus.data(), x.modulus.size(), true),
                       TrimmedBigEndian(x.exponent.data(), x.exponent.size(), true), signature.data(),
                       signature.size(), &recovered) &&
-        recovered == expected)
+        recovered == expected) {
+      if (entry.element) *signerCertificate = entry.element->bytes;
       return true;
+    }
   }
   return false;
 }
@@ -415,7 +418,7 @@ bool DecodeOwn(const std::vector<uint8_t>& signedData, PKCS7_SignedData* own,
 }  // namespace
 
 int32_t AttachTimeStampReply(const std::vector<uint8_t>& signedData, const std::string& reply,
-                             std::vector<uint8_t>* out, int32_t* failure) {
+                             std::vector<uint8_t>* out, int32_t* failure, const TIME_STAMP_TRUST& trust) {
   PKCS7_SignedData own;
   std::shared_ptr<PKCS7_EncodedSignerInfo> signer;
   std::vector<uint8_t> encryptedDigest;
@@ -435,14 +438,29 @@ int32_t AttachTimeStampReply(const std::vector<uint8_t>& signedData, const std::
     }
   }
   const auto& stamp = static_cast<const PKCS7_EncodedSignerInfo&>(*answer.signerInfos[0]);
+  std::vector<uint8_t> stampCertificate;
   try {
-    if (!VerifiesCountersignature(stamp, answer, encryptedDigest)) {
+    if (!VerifiesCountersignature(stamp, answer, encryptedDigest, &stampCertificate)) {
       *failure = kStampUnverified;
       return -1;
     }
   } catch (const error&) {
     *failure = kStampUnverified;
     return -1;
+  }
+  // The countersigning certificate must chain to a root the user trusts;
+  // a server's certificate alone proves nothing.
+  {
+    std::vector<std::vector<uint8_t>> others;
+    for (const CountedRef& c : answer.certificates) {
+      if (c->TypeTag() != TypeCode("P7EC")) continue;
+      const auto& entry = static_cast<const PKCS7_certificate&>(*c);
+      if (entry.element && entry.element->bytes != stampCertificate) others.push_back(entry.element->bytes);
+    }
+    if (!ChainsToTrustedRoot(stampCertificate, others, trust.systemStore, trust.extraRoots)) {
+      *failure = kStampUntrusted;
+      return -1;
+    }
   }
   for (const CountedRef& c : answer.certificates) {
     if (c->TypeTag() != TypeCode("P7EC")) continue;
@@ -475,7 +493,7 @@ int32_t AttachTimeStampReply(const std::vector<uint8_t>& signedData, const std::
 }
 
 int32_t CountersignSignature(const std::vector<uint8_t>& signedData, const std::string& url,
-                             std::vector<uint8_t>* out, int32_t* failure) {
+                             std::vector<uint8_t>* out, int32_t* failure, const TIME_STAMP_TRUST& trust) {
   *failure = 0;
   if (url.empty()) return -1;
   PKCS7_SignedData own;
@@ -487,7 +505,7 @@ int32_t CountersignSignature(const std::vector<uint8_t>& signedData, const std::
   }
   std::string reply;
   if (!PostTimeStampRequest(url, BuildRequestBody(encryptedDigest), &reply, failure)) return -1;
-  return AttachTimeStampReply(signedData, reply, out, failure);
+  return AttachTimeStampReply(signedData, reply, out, failure, trust);
 }
 
 }  // namespace sign

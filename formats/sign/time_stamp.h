@@ -7,7 +7,9 @@
 // The reply is used only when the server answered 200, within
 // kTimeStampReplyLimit bytes, decodes, has exactly one signer information,
 // and that signer's message digest equals the digest of our encrypted
-// digest and its RSA signature verifies with a certificate of the reply.
+// digest, its RSA signature verifies with a certificate of the reply, and
+// that certificate chains to a trusted root (TIME_STAMP_TRUST; the reply's
+// other certificates serve as intermediates only).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -26,6 +28,14 @@ constexpr int32_t kStampRefused = -2;      // a status other than 200
 constexpr int32_t kStampBadReply = -3;     // too large, not decodable, not one signer
 constexpr int32_t kStampUnverified = -4;   // the countersignature does not verify
 constexpr int32_t kStampNoSignature = -5;  // our signature has no single signer to stamp
+constexpr int32_t kStampUntrusted = -6;    // the countersigning certificate chains to no trusted root
+
+// The roots a countersigning certificate must chain to: the system's
+// OpenSSL default store, and the certificates of a PEM file of the user's.
+struct TIME_STAMP_TRUST {
+  bool systemStore = true;
+  std::string extraRoots;  // a PEM file; empty for none
+};
 
 // The DER time-stamp request for data.
 class TimeStampRequest : public ASN1_Object {
@@ -72,11 +82,13 @@ bool PostTimeStampRequest(const std::string& url, const std::string& body, std::
 // length with the bytes in *out, or -1 with the reason in *failure (then
 // the caller keeps the signed data it has).
 int32_t CountersignSignature(const std::vector<uint8_t>& signedData, const std::string& url,
-                             std::vector<uint8_t>* out, int32_t* failure);
+                             std::vector<uint8_t>* out, int32_t* failure,
+                             const TIME_STAMP_TRUST& trust = TIME_STAMP_TRUST());
 
 // The same with the reply given (the exchange already made): the check and
 // the attaching alone.
 int32_t AttachTimeStampReply(const std::vector<uint8_t>& signedData, const std::string& reply,
-                             std::vector<uint8_t>* out, int32_t* failure);
+                             std::vector<uint8_t>* out, int32_t* failure,
+                             const TIME_STAMP_TRUST& trust = TIME_STAMP_TRUST());
 
 }  // namespace sign

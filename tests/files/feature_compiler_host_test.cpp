@@ -20,6 +20,7 @@
 #include "formats/type1/t1_writer.h"
 #include "model/base/strings.h"
 #include "model/font/font.h"
+#include "model/font/name_record.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
 #include "tests/model/font/font_measure_fixture.h"
@@ -149,6 +150,114 @@ TEST(FeatureCompilerHost, FontValuesReachTheCompiledFont) {
   built = Build(*font, folder);
   ASSERT_EQ(built.result, kCompilerOk);
   EXPECT_EQ(ValuesOf(built.path)["hhea"], "800,-201,90");
+}
+
+// Name texts reach the compiled font whole: Macintosh records in Mac Roman
+// (another script's records when plain ASCII), a Macintosh record its
+// script cannot hold left out while its Windows twin stays, and the font's
+// own Windows records in any script (not through Windows-1252).
+TEST(FeatureCompilerHost, NameTextsKeepTheirCharacters) {
+  if (!HaveCompiler()) GTEST_SKIP() << "makeotfexe is not installed";
+  OptionsGuard options;
+  TempFolder folder;
+  auto font = LigatureFont();
+  StrAssign(&font->info.family_name, "Caf\xe9 Sans");           // é: Mac Roman 0x8E
+  StrAssign(&font->info.designer, "\x8Aimon \xbd");             // Š and ½: not in Mac Roman
+  StrAssign(&font->info.notice, "\x93Quoted\x94 \xa9 \x86");   // “”, ©, †: all in Mac Roman
+  auto stored = [&font](uint16_t pid, uint16_t eid, uint16_t lid, uint16_t nid, const std::u16string& text) {
+    NAME_RECORD* record = new NAME_RECORD;
+    record->pid = pid, record->eid = eid, record->lid = lid, record->nid = nid;
+    record->name = new char16_t[text.size() + 1];
+    std::copy(text.begin(), text.end(), record->name);
+    record->name[text.size()] = 0;
+    font->ttinfo.fontnames.Add(&record);
+  };
+  stored(3, 1, 0x419, 1, u"\u0428\u0440\u0438\u0444\u0442");  // Cyrillic
+  stored(1, 0, 0, 13, u"\u03a9 \u2260 \u221e");                 // Ω ≠ ∞: in Mac Roman
+  stored(1, 0, 0, 14, u"\u0428");                                 // not in Mac Roman
+  stored(1, 1, 11, 11, u"plain");                                  // Japanese script, ASCII
+  stored(1, 1, 11, 12, u"\u65e5\u672c");                         // not written
+
+  BUILT built = Build(*font, folder);
+  std::string lines;
+  for (const std::string& line : built.lines) lines += line + "\n";
+  ASSERT_EQ(built.result, kCompilerOk) << lines;
+  std::map<std::string, std::string> v = ValuesOf(built.path);
+  struct Case {
+    const char* key;     // platform/encoding/language/id
+    const char* text;    // as the record's encoding decodes it; null: no record
+    const char* bytes;   // a Macintosh record's bytes, or null
+  };
+  const Case cases[] = {
+      {"1/0/0/1", "Caf\u00e9 Sans", "4361668e2053616e73"},
+      // The compiler's own 16 would be the menu names' ASCII "Caf Sans";
+      // given whole it equals name 1, and the compiler leaves it out.
+      {"3/1/1033/16", nullptr, nullptr},
+      {"1/0/0/16", nullptr, nullptr},
+      {"3/1/1033/1", "Caf\u00e9 Sans", nullptr},
+      {"1/0/0/9", nullptr, nullptr},
+      {"3/1/1033/9", "\u0160imon \u00bd", nullptr},
+      {"1/0/0/10", "\u201cQuoted\u201d \u00a9 \u2020", "d251756f746564d320a920a0"},
+      {"3/1/1049/1", "\u0428\u0440\u0438\u0444\u0442", nullptr},
+      {"1/0/0/13", "\u03a9 \u2260 \u221e", "bd20ad20b0"},
+      {"1/0/0/14", nullptr, nullptr},
+      {"1/1/11/11", "plain", nullptr},
+      {"1/1/11/12", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const std::string key = std::string("record:") + c.key;
+    if (c.text == nullptr) {
+      EXPECT_EQ(v.count(key), 0u) << v[key];
+      continue;
+    }
+    EXPECT_EQ(v[key], c.text);
+    if (c.bytes != nullptr) EXPECT_EQ(v[std::string("bytes:") + c.key], c.bytes);
+  }
+  const test_run::RunResult ots = test_run::RunProgram({"ots-sanitize", built.path});
+  EXPECT_EQ(ots.status, 0) << ots.out;
+}
+
+// Variation sequences and the Macintosh script reach the compiled cmap: a
+// format 14 subtable with the default and non-default sequences, a
+// Macintosh subtable, and ots-sanitize accepts the font. Entries the file
+// cannot hold are left out.
+TEST(FeatureCompilerHost, VariationSequencesAndMacintoshSubtable) {
+  if (!HaveCompiler()) GTEST_SKIP() << "makeotfexe is not installed";
+  TempFolder folder;
+  auto font = LigatureFont();
+  OTF_BUILD_REQUEST request;
+  request.type1 = Type1Of(*font);
+  request.macScript = 0;
+  request.macLanguage = 0;
+  request.variations = {
+      {'A', 0xFE00, "A"},        // the base's own glyph: a default sequence
+      {'A', 0xFE01, "V"},
+      {'i', 0xE0100, "f_i"},
+      {'A', 0x41, "V"},          // no selector
+      {0xD800, 0xFE00, "A"},     // a surrogate
+      {'V', 0xFE02, "bad;name"},
+  };
+  EXPECT_EQ(VariationSequencesText(request.variations), "0041 FE00; A\n0041 FE01; V\n0069 E0100; f_i\n");
+  COMPILER_RUN run;
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(BuildOpenTypeFont(*font, request, run, &bytes), kCompilerOk);
+  const std::string path = folder.Path() + "uvs.otf";
+  WriteFile(path, std::string(bytes.begin(), bytes.end()));
+  const test_run::RunResult read = test_run::RunProgram(
+      {QUORVIN_PYTHON, "-c",
+       "import sys\nfrom fontTools.ttLib import TTFont\n"
+       "for t in TTFont(sys.argv[1])['cmap'].tables:\n"
+       "  v = sorted((s, b, g) for s, l in t.uvsDict.items() for b, g in l) if t.format == 14 else ''\n"
+       "  print(t.platformID, t.platEncID, t.format, t.language, v)\n",
+       path});
+  ASSERT_EQ(read.status, 0) << read.out;
+  EXPECT_NE(read.out.find("0 5 14 255 [(65024, 65, None), (65025, 65, 'V'), (917760, 105, 'f_i')]"),
+            std::string::npos)
+      << read.out;
+  EXPECT_NE(read.out.find("1 0 "), std::string::npos) << read.out;
+  const test_run::RunResult ots = test_run::RunProgram({"ots-sanitize", path});
+  EXPECT_EQ(ots.status, 0) << ots.out;
 }
 
 // Names and ranges the steps derive: an unnamed font is "Untitled" in every

@@ -99,4 +99,40 @@ TEST(GenerateSigning, TrueTypeTargetSignedWithTheSessionsPassword) {
   EXPECT_EQ(GenerateFont(nullptr, font.get(), target.c_str(), 0, 3, -1), kGenerateOk);
 }
 
+// "DSIG_Digest" picks the signature's digest: 2 SHA-256, anything else
+// the default SHA-1; the written DSIG names the algorithm chosen.
+TEST(GenerateSigning, DigestOptionChoosesTheAlgorithm) {
+  REQUIRE_FIXTURES();
+  OptionsGuard options;
+  OPTIONS& o = GlobalOptions();
+  auto font = measure_test::MakeFont(1, 1000);
+  StrAssign(&font->info.font_name, "Signed-Regular");
+  measure_test::AddBoxGlyph(*font, ".notdef", {{50, 0, 450, 700}}, 500);
+  measure_test::AddBoxGlyph(*font, "A", {{10, 0, 590, 700}}, 600, 0x41);
+  o.DSIG_Use = 1;
+  std::strcpy(o.DSIG_SertPath, Fixtures().Path("cert.der").c_str());
+  std::strcpy(o.DSIG_KeyPath, Fixtures().Path("strong.pvk").c_str());
+  std::strcpy(o.DSIG_Password, "secret");
+  test_files::TempFolder folder;
+  const std::string target = folder.Path() + "font.ttf";
+  const std::string sha1 = {0x06, 0x05, 0x2B, 0x0E, 0x03, 0x02, 0x1A};
+  const std::string sha256 = {0x06, 0x09, 0x60, char(0x86), 0x48, 0x01, 0x65, 0x03, 0x04, 0x02, 0x01};
+  struct Case {
+    int32_t option;
+    int32_t digest;
+  };
+  const Case cases[] = {{1, kSignDigestSha1}, {2, kSignDigestSha256}, {0, kSignDigestSha1}, {7, kSignDigestSha1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    o.DSIG_Digest = c.option;
+    EXPECT_EQ(SignRequestFromOptions(o, *font).digest, c.digest);
+    ASSERT_EQ(GenerateFont(nullptr, font.get(), target.c_str(), 0, 3, -1), kGenerateOk);
+    const std::string written = test_files::ReadFile(target);
+    EXPECT_TRUE(HasDsig(target));
+    EXPECT_EQ(written.find(sha256) != std::string::npos, c.digest == kSignDigestSha256);
+    EXPECT_EQ(written.find(sha1) != std::string::npos, c.digest == kSignDigestSha1);
+  }
+  std::memset(o.DSIG_Password, 0, sizeof o.DSIG_Password);
+}
+
 }  // namespace

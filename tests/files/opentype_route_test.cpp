@@ -129,19 +129,26 @@ class OpenTypeRoute : public ::testing::Test {
 
 // DejaVu Sans with liga, kern and mark as .otf: ots-sanitize, spot, tx,
 // fontTools and FreeType accept it, and hb-shape gives what the same
-// feature file compiled by feaLib onto the same CFF font gives.
+// feature file compiled by feaLib onto the same CFF font gives. Its Type 1
+// program is hinted by the own autohinter (no helper): makeotfexe takes
+// every charstring, and dollar (hint replacement inside its contours)
+// keeps its hint sets.
 TEST_F(OpenTypeRoute, DejaVuWithFeaturesPassesThePeers) {
   if (!HaveCompiler()) GTEST_SKIP() << "makeotfexe is not installed";
   ASSERT_TRUE(std::filesystem::exists(kDejaVu));
+  GlobalOptions().T1Autohint = 2;
+  GlobalOptions().AutohintingEngine = 0;
   TempFolder folder;
   FONT_LIST list;
   int32_t code = 1;
   std::unique_ptr<FONT> font(list.OpenFile(kDejaVu, &code));
   ASSERT_NE(font, nullptr);
+  ASSERT_EQ(font->hinting_params, nullptr);
   font->DropLayoutTables(0);
   SetFeatures(*font, kDejaVuFeatures);
   const std::string target = folder.Path() + "DejaVuSans.otf";
   ASSERT_EQ(GenerateFont(&list, font.get(), target.c_str(), 0, kFormatOpenType, -1), kGenerateOk) << Output();
+  EXPECT_FALSE(OutputHas("[ERROR]")) << Output();
 
   const test_run::RunResult ots = test_run::RunProgram({"ots-sanitize", target});
   EXPECT_EQ(ots.status, 0) << ots.out;
@@ -154,6 +161,11 @@ TEST_F(OpenTypeRoute, DejaVuWithFeaturesPassesThePeers) {
   const test_run::RunResult tx = test_run::RunProgram({"/usr/libexec/afdko/tx", "-dump", target});
   EXPECT_EQ(tx.status, 0);
   EXPECT_NE(tx.out.find("{fi,U+FB01}"), std::string::npos);
+  const test_run::RunResult dollar =
+      test_run::RunProgram({"/usr/libexec/afdko/tx", "-dump", "-6", "-g", "dollar", target});
+  EXPECT_EQ(dollar.status, 0);
+  EXPECT_NE(dollar.out.find("hstem"), std::string::npos) << dollar.out;
+  EXPECT_NE(dollar.out.find("newhints"), std::string::npos) << dollar.out;
 
   const std::string features = folder.Path() + "features.fea";
   WriteFile(features, kDejaVuFeatures);

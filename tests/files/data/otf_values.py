@@ -59,10 +59,16 @@ def main(path):
     for record in font["name"].names:
         if record.platformID == 3:
             out.append("name%d=%s" % (record.nameID, record.toUnicode()))
+        # Every record by its keys, as the text its encoding gives, and
+        # the raw bytes of the Macintosh ones in hexadecimal.
+        key = "%d/%d/%d/%d" % (record.platformID, record.platEncID, record.langID, record.nameID)
+        out.append("record:%s=%s" % (key, record.toUnicode(errors="replace").replace("\n", " ")))
+        if record.platformID == 1:
+            out.append("bytes:%s=%s" % (key, record.toBytes().hex()))
     out.append("tables=%s" % ",".join(sorted(font.keys())))
     out.append("glyphs=%d" % len(font.getGlyphOrder()))
     out.append("checksums=%s" % ("ok" if checksums_hold(raw, offsets) else "wrong"))
-    print("\n".join(out))
+    sys.stdout.buffer.write(("\n".join(out) + "\n").encode("utf-8"))
 
 
 if __name__ == "__main__":

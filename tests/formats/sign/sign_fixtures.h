@@ -39,7 +39,18 @@ struct FIXTURES {
               "-pvk-weak", "-passout", "pass:secret", "-out", Path("weak.pvk")}) &&
          Run({"openssl", "rsa", "-in", key, "-outform", "PVK", "-pvk-none", "-out", Path("none.pvk")}) &&
          Run({"openssl", "rsa", "-provider", "legacy", "-provider", "default", "-in", other, "-outform", "PVK",
-              "-passout", "pass:secret", "-out", Path("other.pvk")});
+              "-passout", "pass:secret", "-out", Path("other.pvk")}) &&
+         // A private root and a time stamp certificate it issued for the
+         // other key.
+         Run({"openssl", "genrsa", "-out", Path("root-key.pem"), "2048"}) &&
+         Run({"openssl", "req", "-x509", "-new", "-key", Path("root-key.pem"), "-subj", "/CN=Quorvin Test Root",
+              "-days", "30", "-out", Path("root-cert.pem")}) &&
+         Run({"openssl", "x509", "-in", Path("root-cert.pem"), "-outform", "DER", "-out", Path("root-cert.der")}) &&
+         Run({"openssl", "req", "-new", "-key", other, "-subj", "/CN=Quorvin Test Time Stamps", "-out",
+              Path("stamps.csr")}) &&
+         Run({"openssl", "x509", "-req", "-in", Path("stamps.csr"), "-CA", Path("root-cert.pem"), "-CAkey",
+              Path("root-key.pem"), "-set_serial", "7", "-days", "30", "-outform", "DER", "-out",
+              Path("stamps-cert.der")});
     if (!ok) return;
     // The PEM body alone (base64 text), and the same text in UTF-16.
     const std::string pem = test_files::ReadFile(Path("cert.pem"));

@@ -141,11 +141,14 @@ class TimeStampServer : public testing::Test {
   static inline std::string port;
 };
 
+// The server certificate of MakeReply's default is self-signed: the
+// user's roots file names it.
 SIGN_REQUEST Request() {
   SIGN_REQUEST r;
   r.use = true;
   r.certificatePath = Fixtures().Path("cert.der");
   r.keyPath = Fixtures().Path("strong.pvk");
+  r.timeStampRootsPath = Fixtures().Path("other-cert.pem");
   return r;
 }
 
@@ -161,10 +164,17 @@ Bytes SignatureOf(const std::string& path) {
 }
 
 // A reply a server would send for encryptedDigest: signed data over it,
-// countersigned with the other key, whose certificate it carries.
-Bytes MakeReply(const Bytes& encryptedDigest) {
+// countersigned with the other key, whose certificate (the named file) it
+// carries, and the extra certificate file when given.
+Bytes MakeReply(const Bytes& encryptedDigest, const char* certificate = "other-cert.der",
+                const char* extra = nullptr) {
   std::vector<std::shared_ptr<PKCS7_certificate>> list;
-  EXPECT_EQ(LoadCertificates(Fixtures().Path("other-cert.der"), &list), kSignOk);
+  EXPECT_EQ(LoadCertificates(Fixtures().Path(certificate), &list), kSignOk);
+  if (extra != nullptr) {
+    std::vector<std::shared_ptr<PKCS7_certificate>> more;
+    EXPECT_EQ(LoadCertificates(Fixtures().Path(extra), &more), kSignOk);
+    list.insert(list.end(), more.begin(), more.end());
+  }
   RSA_KEY key;
   FileStream f;
   f.Open(Fixtures().Path("other.pvk").c_str());
@@ -184,7 +194,7 @@ Bytes MakeReply(const Bytes& encryptedDigest) {
   signer->authenticatedAttributes.push_back(time);
   PKCS7_SignedData reply;
   reply.content = content;
-  reply.certificates.push_back(list[0]);
+  for (const auto& c : list) reply.certificates.push_back(c);
   reply.signerInfos.push_back(signer);
   MemoryStream out;
   reply.Encode(&out);
@@ -214,12 +224,16 @@ TEST_F(TimeStampServer, ExchangesAndTheirOutcomes) {
   Reply("bad", Base64Lines(Bytes{0x30, 0x84, 0x7F, 0xFF, 0xFF, 0xFF, 0x01}));
   Reply("unverified", Base64Lines(MakeReply(otherDigest)));
   Reply("binary", std::string(reply.begin(), reply.end()));
+  Reply("issued", Base64Lines(MakeReply(encrypted, "stamps-cert.der")));
+  Reply("issued-with-root", Base64Lines(MakeReply(encrypted, "stamps-cert.der", "root-cert.der")));
+  const std::string privateRoot = Fixtures().Path("root-cert.pem");
 
   struct Case {
     const char* name;
     std::string url;
     bool stamped;
     int32_t failure;
+    std::string roots = Fixtures().Path("other-cert.pem");  // the user's roots file
   };
   const Case cases[] = {
       {"bare base64", Url("good"), true, 0},
@@ -230,11 +244,19 @@ TEST_F(TimeStampServer, ExchangesAndTheirOutcomes) {
       {"raw DER, not base64", Url("binary"), false, kStampBadReply},
       {"countersigns another digest", Url("unverified"), false, kStampUnverified},
       {"unreachable", "http://127.0.0.1:1/stamp", false, kStampNotSent},
+      // The countersigning certificate must chain to a trusted root.
+      {"issued by the user's root", Url("issued"), true, 0, privateRoot},
+      {"self-signed, no user roots", Url("good"), false, kStampUntrusted, ""},
+      {"issued by a root nobody trusts", Url("issued"), false, kStampUntrusted, ""},
+      {"the reply's own root is not trusted", Url("issued-with-root"), false, kStampUntrusted, ""},
+      {"the user's roots name another root", Url("issued"), false, kStampUntrusted,
+       Fixtures().Path("other-cert.pem")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SIGN_REQUEST r = Request();
     r.timeStampUrl = c.url;
+    r.timeStampRootsPath = c.roots;
     SIGN_OUTCOME outcome;
     const std::string out = folder->Path() + "stamped.ttf";
     ASSERT_EQ(SignFontFile(kFont, out, r, "secret", &outcome), kSignOk);
@@ -258,7 +280,7 @@ TEST_F(TimeStampServer, ExchangesAndTheirOutcomes) {
     BER_decoder d(&in);
     PKCS7_SignedData stamped;
     ASSERT_TRUE(stamped.Decode(d));
-    EXPECT_EQ(stamped.certificates.size(), 2u);
+    EXPECT_EQ(stamped.certificates.size(), 2u);  // ours and the server's
     ASSERT_EQ(stamped.signerInfos.size(), 1u);
     const auto& signer = static_cast<const PKCS7_EncodedSignerInfo&>(*stamped.signerInfos[0]);
     ASSERT_TRUE(signer.unauthenticatedAttributes);
