@@ -604,6 +604,32 @@ class GLYPH : public CONTOUR {
                     const EXARRAY<SHORTPOINT>* points);
   // ---- end of snapping a point ----
 
+  // ---- Deleting and copying selections (outline/edit/selection_delete.cpp,
+  // outline/contours/selection_copy.cpp) ----
+  // The selected nodes go; a curve node between two curves leaves one curve
+  // fitted to both, a dropped move node passes its part to the next node.
+  // Node references follow. 1 when a node went, else 0.
+  int32_t DeleteSelectedNodes(VIEWPORT* view);
+  // The selected segments go; the outline is rebuilt from the others.
+  void CutSelection(VIEWPORT* view);
+  // Every contour holding a selected node goes, its references with it; 1
+  // when the node count changed.
+  int32_t DeleteSelectedContours();
+  // The selection copied, moved by the options DuplicateX and DuplicateY,
+  // put first in node order and selected alone; 1 when made.
+  int32_t DuplicateSelection();
+  // ---- end of deleting and copying selections ----
+
+  // ---- Extent in a band (model/glyph/glyph_extent.cpp) ----
+  // How far master's outline reaches left and right between heights y0 and
+  // y1 (components included with a glyph list; flag 0x0001 the real outline
+  // while the mask is edited; open contours skipped while EditNotFillOpen
+  // is on): (left, min(y0, y1), right, max(y0, y1)), or empty when nothing
+  // crosses the band.
+  void GetBandExtent(int32_t master, SHORTRECT& out, const GLYPH_LIST* glyphs, int16_t y0,
+                     int16_t y1, int32_t flags) const;
+  // ---- end of extent in a band ----
+
   // ---- Erasing in a rectangle (outline/edit/node_erase.cpp) ----
   // Every node point, and every control point the view shows, inside the
   // screen rectangle goes (GLYPH::DeleteNode: a control point straightens
@@ -637,7 +663,33 @@ class GLYPH : public CONTOUR {
   // to the mask; when only fitting by blending could take it, nothing
   // changes. The open marks of c may be cleared.
   int32_t SetMasterFromOutline(CONTOUR* c, SHORTPOINT width, int32_t m, int32_t flags);
+  // Every master other than the reference made compatible with it
+  // (MatchToReference per master). 0 when one cannot be matched (masters
+  // unchanged), 1 changed, 2 unchanged (also for one master). Zero-length
+  // segments are removed either way.
+  int32_t MatchMasters(int32_t reference);
+  // Master m takes the one-master blend of g by the weights, scaled by s,
+  // through SetMasterFromOutline with the blend's advance; links are held
+  // as hints meanwhile. The answer is SetMasterFromOutline's.
+  int32_t AssignMaster(const GLYPH* g, int32_t m, const WEIGHTVECTOR* weights, double s,
+                       int32_t flags);
+  // Master m takes the mask (its advance only while the option MaskMetrics
+  // is on). When the mask cannot be taken the glyph keeps its masters and
+  // its mask: 0, else SetMasterFromOutline's answer.
+  int32_t MaskToMaster(int32_t m, int32_t flags);
+  // The mask becomes g's outline (blended by the weights, or its first
+  // master when the master counts differ), scaled by s, with g's advances
+  // as mask advances; no g clears the mask.
+  void AssignMask(const GLYPH* g, const WEIGHTVECTOR* weights, double s);
   // ---- end of fitting masters ----
+
+  // ---- Background image (outline/contours/image_fit.cpp) ----
+  // The image rectangle so that the image's ink covers master's glyph box
+  // (components through the list), proportions kept; without an outline the
+  // image's full height becomes `height` at the origin. An image without
+  // pixels changes nothing.
+  void FitImage(int32_t master, const GLYPH_LIST* glyphs, int32_t height);
+  // ---- end of background image ----
 
   // ---- Curve kinds (model/glyph/glyph_curve_kind.cpp) ----
   // Every run of quadratic off-curve points becomes cubic curves, each

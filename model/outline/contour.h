@@ -36,6 +36,7 @@ class WEIGHTVECTOR;
 struct SHORTRECT;
 struct SHINT;
 struct SHORTSPLINE;
+struct OUTLINE_SEGMENT;
 
 
 // A point function of the node transformations: the new point for p, from
@@ -396,6 +397,20 @@ class CONTOUR {
   int32_t RelocateStartPoints(int32_t m, int32_t corner, int32_t all, int32_t checkOnly);
   // The start of each closed contour goes to the edge of its selection.
   void StartsToSelection(int32_t wrapping);
+
+  // The selection as an outline of its own (outline/contours/
+  // selection_copy.cpp). CollectSegments appends every segment in outline
+  // order, the closing ones included; a quadratic segment's implied end is
+  // the midpoint of its two off-curve points. FromSegments builds an
+  // outline from the segments whose selected value is `selected`, joined
+  // where one ends on the next one's start, closed where a contour that was
+  // not open returns to its start; null when memory runs out.
+  // CopySelection: the selected segments (with wrapping, a run through a
+  // contour's start is one piece); null without nodes or selection.
+  void CollectSegments(EXARRAY<OUTLINE_SEGMENT>* list) const;
+  static std::unique_ptr<CONTOUR> FromSegments(int32_t masters, const EXARRAY<OUTLINE_SEGMENT>& list,
+                                               int32_t selected);
+  std::unique_ptr<CONTOUR> CopySelection(int32_t wrapping) const;
 
   // Opening and closing contours (outline/contours/contour_open.cpp).
   // Deletes node n and both segments at it, its contour left open there;

@@ -108,4 +108,52 @@ TEST(GlyphExtent, ComponentsCountWithTheGlyphList) {
   EXPECT_EQ(e.right, 1400);
 }
 
+// The extent between two heights: pieces inside the band count whole,
+// pieces crossing it where they cross its lines.
+TEST(GlyphBandExtent, BandsOutlinesAndComponents) {
+  auto base = std::make_unique<GLYPH>(2);
+  Rectangle(*base);
+  // A slanted open stroke from (-300, -100) to (900, 500).
+  Add(*base, uint16_t(nMOVE | nOPEN), -300, -100);
+  Add(*base, nLINE, 900, 500);
+  GLYPH_LIST glyphs;
+  GLYPH* entry = base.get();
+  glyphs.Append(&entry, 1);
+  GLYPH composite(2);
+  composite.components = std::make_unique<EXARRAY<SEACDATA>>();
+  SEACDATA component;
+  component.glyphIndex = 0;
+  component.shift[0] = SHORTPOINT(1000, 0);
+  component.shift[1] = SHORTPOINT(1000, 0);
+  composite.components->Append(&component, 1);
+  struct Case {
+    const char* name;
+    const GLYPH* glyph;
+    const GLYPH_LIST* list;
+    int32_t notFillOpen;
+    int32_t master;
+    int16_t y0, y1;
+    SHORTRECT expected;  // empty: nothing crosses
+  } cases[] = {
+      {"rectangle only", base.get(), nullptr, 1, 0, 600, 200, SHORTRECT(100, 200, 400, 600)},
+      {"second master", base.get(), nullptr, 1, 1, 200, 600, SHORTRECT(110, 200, 410, 600)},
+      // The stroke crosses y 200 at x 300 and y 400 at x 700.
+      {"open stroke counts", base.get(), nullptr, 0, 0, 200, 400, SHORTRECT(100, 200, 700, 400)},
+      {"above everything", base.get(), nullptr, 0, 0, 800, 900, SHORTRECT()},
+      {"only the stroke", base.get(), nullptr, 0, 0, -100, -50, SHORTRECT(-300, -100, -200, -50)},
+      {"only the stroke, skipped", base.get(), nullptr, 1, 0, -100, -50, SHORTRECT()},
+      {"components through the list", &composite, &glyphs, 1, 0, 100, 300, SHORTRECT(1100, 100, 1400, 300)},
+      {"components without the list", &composite, nullptr, 1, 0, 100, 300, SHORTRECT()},
+  };
+  for (Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    OptionsGuard options;
+    options->EditNotFillOpen = k.notFillOpen;
+    if (k.expected == SHORTRECT()) k.expected.SetEmpty();
+    SHORTRECT out(1, 2, 3, 4);
+    k.glyph->GetBandExtent(k.master, out, k.list, k.y0, k.y1, 0);
+    EXPECT_EQ(out, k.expected);
+  }
+}
+
 }  // namespace

@@ -6,3 +6,12 @@ add_test(NAME ContourDirection.MatchesFontToolsAreaOnDejaVuSans
   COMMAND ${Python3_EXECUTABLE} ${dir}/check_direction_fonttools.py
           $<TARGET_FILE:${target}_direction_dump>
           /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+
+# Node interpolation checked against fontTools.varLib.iup's iup_contour on
+# every glyph of a TrueType font, random touched points and moves.
+add_executable(${target}_iup_dump ${dir}/iup_dump.cpp)
+target_link_libraries(${target}_iup_dump PRIVATE quorvin_model)
+add_test(NAME NodeInterpolation.MatchesFontToolsIupOnDejaVuSans
+  COMMAND ${Python3_EXECUTABLE} ${dir}/check_iup_fonttools.py
+          $<TARGET_FILE:${target}_iup_dump>
+          /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
