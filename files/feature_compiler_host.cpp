@@ -724,7 +724,7 @@ std::string CompilerTableBlock(const FONT& font, bool autoWinAscDesc) {
   return out;
 }
 
-std::string GlyphOrderDatabase(const FONT& font, const std::vector<int32_t>& order) {
+std::string GlyphOrderDatabase(const FONT& font, const std::vector<int32_t>& order, bool unicode) {
   std::string out;
   std::set<std::string> seen;
   auto add = [&](int32_t index) {
@@ -733,9 +733,9 @@ std::string GlyphOrderDatabase(const FONT& font, const std::vector<int32_t>& ord
     const std::string name = glyph->name;
     if (!seen.insert(name).second) return;
     out += name + "\t" + name;
-    const int32_t unicode = glyph->GetUnicode(0);
-    if (UsableUnicode(unicode))
-      out += unicode <= 0xFFFF ? "\tuni" + Hex(uint32_t(unicode), 4) : "\tu" + Hex(uint32_t(unicode), 5);
+    const int32_t value = unicode ? glyph->GetUnicode(0) : -1;
+    if (UsableUnicode(value))
+      out += value <= 0xFFFF ? "\tuni" + Hex(uint32_t(value), 4) : "\tu" + Hex(uint32_t(value), 5);
     out += "\n";
   };
   if (order.empty())
@@ -821,7 +821,7 @@ int32_t BuildOpenTypeFont(const FONT& font, const OTF_BUILD_REQUEST& request, CO
   const std::string outputPath = folder.File("font.otf");
   const std::string logPath = folder.File("messages.txt");
   const std::string variationsPath = folder.File("variations.txt");
-  const std::string order = GlyphOrderDatabase(font, request.order);
+  const std::string order = GlyphOrderDatabase(font, request.order, request.unicodeValues);
   const std::string menu = FontMenuNameDatabase(font, postScriptName);
   const std::string variations = VariationSequencesText(request.variations);
   if (!WriteWholeFile(fontPath, program.data(), program.size()) ||

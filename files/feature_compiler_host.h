@@ -103,6 +103,10 @@ struct OTF_BUILD_REQUEST {
   bool release = true;              // -r: no "Development" in the version name
   bool oldContextRules = false;
   bool autoWinAscDesc = false;      // hhea from the typographic values
+  // Unicode mode: each glyph's first Unicode value goes to the compiler;
+  // Names mode (false): none does, and the compiler maps characters by
+  // the glyph names alone.
+  bool unicodeValues = true;
   // Export order: font glyph indexes; empty means every named glyph of the
   // font in index order. Names not in the Type 1 program are skipped.
   std::vector<int32_t> order;
@@ -123,9 +127,9 @@ std::string VariationSequencesText(const std::vector<VARIATION_SEQUENCE>& variat
 // The text of the values the compiler takes from its feature file: the
 // head, hhea, OS/2 and name blocks derived from the font.
 std::string CompilerTableBlock(const FONT& font, bool autoWinAscDesc);
-// The GlyphOrderAndAliasDB text: one line per glyph, name, name and its
-// first Unicode value.
-std::string GlyphOrderDatabase(const FONT& font, const std::vector<int32_t>& order);
+// The GlyphOrderAndAliasDB text: one line per glyph, name, name and (with
+// unicode) its first Unicode value.
+std::string GlyphOrderDatabase(const FONT& font, const std::vector<int32_t>& order, bool unicode = true);
 // The FontMenuNameDB text for the PostScript name.
 std::string FontMenuNameDatabase(const FONT& font, const std::string& postScriptName);
 // The fontRevision the build writes: max(major, 1).minor in 16.16, the

@@ -136,6 +136,20 @@ class GENERATE_HOST {
   // The encoding question of Type 1 output: false when cancelled, else true
   // with *msCharset set by the answer.
   virtual bool AskType1Encoding(uint16_t* msCharset) { (void)msCharset; return true; }
+  // The kerning changed since the font's "kern" feature was made: 1 rebuild
+  // the feature (in the font written), 0 keep it.
+  virtual int32_t AskRebuildKernFeature() { return 0; }
+  // OpenType output of a font whose units per em are not 1000: 1 "Font
+  // Info..." (the generation stops; the host opens the font information),
+  // 0 "Ignore". The host keeps the question's "do not show" switch for the
+  // run and answers 0 without asking once it is set.
+  virtual int32_t AskOpenTypeUpm() { return 0; }
+  // A kern table is asked for while glyphs are reordered: 1 keep the glyph
+  // order (so the kern table is made), 0 go on reordering (no kern table).
+  virtual int32_t AskKeepOrderForKernTable() { return 0; }
+  // OpenType output in Unicode mode with Unicode values on fewer than a
+  // fifth of the glyphs: 1 Unicode, 0 Names.
+  virtual int32_t AskOpenTypeUnicodeMode() { return 1; }
 };
 
 // Installs the host (null: none); answers the one before. The caller keeps
@@ -218,6 +232,20 @@ std::unique_ptr<FONT> CopyFontForGeneration(const FONT& font);
 // out). With marking asked for, every glyph with an open contour gets the
 // mark 245 and every other glyph marked 245 loses its mark.
 int32_t CheckOpenContours(FONT* font, int32_t index, GENERATE_HOST* host);
+
+// Interactive runs only: when the kerning changed since the font's "kern"
+// feature text was made (the kerning-modified flag, a layout with a "kern"
+// feature), the host is asked whether to rebuild it; Yes rebuilds it from
+// the kerning in the working copy (RebuildKernFeature at the font's current
+// weights), so the written font has the kerning's values and the user's
+// font stays as it was. Answers true when the copy's feature was rebuilt.
+bool OfferKernFeatureRebuild(GENERATE_JOB& job, FONT* copy);
+
+// After a successful generation with "TTEExportVOLT": the working copy's
+// "TSIV" (the VOLT text of the compiled layout) becomes the user's font's
+// stored "TSIV" when it differs, and the font is marked modified. The one
+// result of generation that stays in the user's font.
+void KeepGeneratedVoltTable(GENERATE_JOB& job, const FONT& copy);
 
 // Writes the bytes the writer produces into a temporary file beside path
 // and renames it over path only when write answers true and every byte is

@@ -228,6 +228,7 @@ int32_t GenerateTrueTypeFont(GENERATE_JOB& job) {
   for (int32_t i = 0; i < copy->truetypetables.count && i < user->truetypetables.count; i++)
     if (copy->truetypetables.data[i] != nullptr && user->truetypetables.data[i] != nullptr)
       copy->truetypetables.data[i]->extra = user->truetypetables.data[i]->extra;
+  if (ask && (flags & TTE_FEATURES) != 0) OfferKernFeatureRebuild(job, copy.get());
   // A font of several masters is written as its current instance: the
   // glyphs, metrics, kerning and hinting values blended at its weights.
   if (copy->design_space != nullptr && copy->design_space->master_count > 1) {
@@ -343,6 +344,7 @@ int32_t GenerateTrueTypeFont(GENERATE_JOB& job) {
   if (noWriter) return kGenerateNoWriter;
   if (status == TTE_STATUS_CANCELLED) return kGenerateCancelled;
   if (status != TTE_STATUS_OK) return kGenerateWriteFailed;
+  if (result == kGenerateOk) KeepGeneratedVoltTable(job, *copy);
   if (result == kGenerateOk) result = SignGeneratedTarget(job);
   return result;
 }

@@ -13,6 +13,8 @@
 #include "formats/opentype/otf_font.h"
 #include "formats/truetype/tt_export_steps.h"
 #include "formats/truetype/tt_exporter.h"
+#include "formats/truetype/tt_kinds.h"
+#include "formats/truetype/tt_object.h"
 #include "formats/truetype/ttf.h"
 #include "formats/truetype/ttf_file.h"
 #include "formats/type1/t1_writer.h"
@@ -109,6 +111,40 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
+// The companion tables leave out the kern table: the exporter builds it
+// on its own (the glyph order of the companion just made) and it joins the
+// companion's sfnt as one more table record, so the merge finds it there.
+void AddCompanionKernTable(TT_EXPORTER& exporter, FONT* font, std::vector<uint8_t>& companion) {
+  TTF kernSet;
+  exporter.BuildKern(font, &kernSet);
+  TTF_TABLE* kern = kernSet.GetTable(TT_KIND_kern);
+  if (kern == nullptr) return;
+  TTF_FILE_RAM bytes(4096);
+  kern->Write(&bytes);
+  if (bytes.Length() <= 0 || companion.size() < 12) return;
+  // A new directory with the kern record added; offsets past the grown
+  // directory move by 16, the kern bytes go at the end (4-byte aligned).
+  const uint16_t count = Get16(companion, 4);
+  const size_t directory = 12 + size_t(count) * 16;
+  if (directory > companion.size()) return;
+  std::vector<uint8_t> out(companion.begin(), companion.begin() + long(directory));
+  out.insert(out.end(), 16, 0);
+  auto put32 = [&out](size_t at, uint32_t v) {
+    for (int k = 0; k < 4; k++) out[at + size_t(k)] = uint8_t(v >> (24 - 8 * k));
+  };
+  for (uint16_t i = 0; i < count; i++) put32(12 + size_t(i) * 16 + 8, Get32(companion, 12 + size_t(i) * 16 + 8) + 16);
+  Put16(out, 4, uint16_t(count + 1));
+  out.insert(out.end(), companion.begin() + long(directory), companion.end());
+  while (out.size() % 4 != 0) out.push_back(0);
+  const size_t record = directory;
+  std::memcpy(&out[record], "kern", 4);
+  put32(record + 4, 0);
+  put32(record + 8, uint32_t(out.size()));
+  put32(record + 12, uint32_t(bytes.Length()));
+  out.insert(out.end(), bytes.GetData(), bytes.GetData() + bytes.Length());
+  companion = std::move(out);
+}
+
 }  // namespace
 
 std::vector<uint8_t> MergeOS2(std::vector<uint8_t> os2, const std::vector<uint8_t>& compiled) {
@@ -192,6 +228,28 @@ std::vector<uint8_t> MergeOpenTypeTables(const OTF_MERGE_INPUT& input) {
   }
 }
 
+int32_t AskOpenTypeQuestions(GENERATE_JOB& job) {
+  const FONT* font = job.font;
+  if (!job.interactive || job.host == nullptr || font == nullptr || font->info.upm == 1000) return kGenerateOk;
+  if (job.index >= 0) job.host->MakeCurrent(job.index);
+  return job.host->AskOpenTypeUpm() == 1 ? kGenerateFontInfoChosen : kGenerateOk;
+}
+
+bool OpenTypeUnicodeMode(GENERATE_JOB& job) {
+  const FONT* font = job.font;
+  const bool unicode = (job.params.TTEExportUnicode & 1) != 0;
+  if (font == nullptr || font->mode == 4) return true;
+  if (!unicode || !job.interactive || job.host == nullptr) return unicode;
+  int32_t values = 0;
+  for (int32_t i = 0; i < font->GlyphCount(); i++) {
+    const GLYPH* glyph = font->GetGlyph(i);
+    if (glyph != nullptr) values += glyph->unicodeList != nullptr ? glyph->unicode : (glyph->unicode != 0 ? 1 : 0);
+  }
+  if (values >= font->GlyphCount() / 5) return true;
+  if (job.index >= 0) job.host->MakeCurrent(job.index);
+  return job.host->AskOpenTypeUnicodeMode() != 0;
+}
+
 int32_t GenerateOpenTypeFont(GENERATE_JOB& job) {
   FONT* user = job.font;
   if (user == nullptr) return kGenerateNoFont;
@@ -203,6 +261,7 @@ int32_t GenerateOpenTypeFont(GENERATE_JOB& job) {
     if (ask && job.index >= 0) host->MakeCurrent(job.index);
   };
 
+  if (AskOpenTypeQuestions(job) == kGenerateFontInfoChosen) return kGenerateFontInfoChosen;
   int32_t openContours = 0;
   if (ask) {
     openContours = CheckOpenContours(user, job.index, host);
@@ -217,6 +276,12 @@ int32_t GenerateOpenTypeFont(GENERATE_JOB& job) {
     makeCurrent();
     host->AskCustomTables(user);
   }
+
+  if (ask && p.TTEWriteKernTable != 0 && p.TTENoReorder == 0) {
+    makeCurrent();
+    if (host->AskKeepOrderForKernTable() == 1) p.TTENoReorder = 1;
+  }
+  const bool unicodeMode = OpenTypeUnicodeMode(job);
 
   // ---- What goes into the feature file, or the stored tables ----
   const int32_t kerningPairs = user->CountKerningPairs(0);
@@ -271,6 +336,7 @@ int32_t GenerateOpenTypeFont(GENERATE_JOB& job) {
   // ---- The feature text ----
   std::string text;
   if (!useBinary && (features || kernFeature)) {
+    if (features) OfferKernFeatureRebuild(job, copy.get());
     if (options.OTAddClasses) copy->WriteFeatureClasses(text);
     if (features) copy->layout->WriteFeaturesWithTag(text, "");
     if (kernFeature && (!features || copy->layout->FindFeatureInfo("kern") < 0)) WriteKernFeature(copy.get(), text);
@@ -288,6 +354,7 @@ int32_t GenerateOpenTypeFont(GENERATE_JOB& job) {
   // The Macintosh subtable of a build: script and language 0.
   request.macScript = 0;
   request.macLanguage = 0;
+  request.unicodeValues = unicodeMode;
   COMPILER_RUN run;
   run.cancel = [&job] { return job.Report(0, 0); };
   run.report = [](int32_t level, const std::string& line) { Output(FormatCompilerMessage(level, line)); };
@@ -321,6 +388,7 @@ int32_t GenerateOpenTypeFont(GENERATE_JOB& job) {
       if (exporter.GetStatus() == TTE_STATUS_CANCELLED) return kGenerateCancelled;
       if (exporter.GetStatus() == TTE_STATUS_OK && companionStream.Length() > 12)
         merge.companion.assign(companionStream.GetData(), companionStream.GetData() + companionStream.Length());
+      if (merge.kernTable && !merge.companion.empty()) AddCompanionKernTable(exporter, copy.get(), merge.companion);
     }
   }
   std::vector<uint8_t> merged = MergeOpenTypeTables(merge);

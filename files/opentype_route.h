@@ -34,6 +34,16 @@ std::vector<uint8_t> MergeOpenTypeTables(const OTF_MERGE_INPUT& input);
 // taken from the compiled OS/2 where the companion's are 0.
 std::vector<uint8_t> MergeOS2(std::vector<uint8_t> companion, const std::vector<uint8_t>& compiled);
 
+// The units-per-em question (interactive runs, units per em not 1000):
+// kGenerateFontInfoChosen when the user chose Font Info, else kGenerateOk.
+int32_t AskOpenTypeQuestions(GENERATE_JOB& job);
+// Unicode or Names mode of the build: bit 0 of TTEExportUnicode, always on
+// for a font window showing glyph indexes; interactively, with Unicode
+// values on fewer than a fifth of the glyphs, the host's answer. In Names
+// mode the compiler gets no Unicode values and maps characters by the glyph
+// names.
+bool OpenTypeUnicodeMode(GENERATE_JOB& job);
+
 // The route: 0 or a negative code of the dispatcher.
 int32_t GenerateOpenTypeFont(GENERATE_JOB& job);
 

@@ -37,6 +37,7 @@ struct EXPORT_DIALOG_SETTINGS {
   int32_t openHighlight = 1;  // mark the glyphs with open contours
   int32_t upmSilenced = 0;    // the units-per-em warning is not shown again
   int32_t unicodeSilenced = 0;  // the few-Unicode-values question is not asked again
+  int32_t otfUpmSilenced = 0;   // the OpenType units-per-em question is not asked again
 };
 EXPORT_DIALOG_SETTINGS& ExportDialogSettings();
 

@@ -36,6 +36,16 @@ constexpr uint32_t kTextBothLayouts = 64114;
 constexpr uint32_t kTextLayoutQuestion = 64115;
 constexpr uint32_t kTextBinary = 64116;
 constexpr uint32_t kTextCompiled = 64117;
+constexpr uint32_t kTextOtfUpm = 64301;
+constexpr uint32_t kTextFontInfo = 64302;
+constexpr uint32_t kTextIgnore = 64303;
+constexpr uint32_t kTextKernReorder = 64304;
+constexpr uint32_t kTextKernReorderQuestion = 64305;
+constexpr uint32_t kTextFewUnicodesOtf = 64306;
+constexpr uint32_t kTextKernModified = 64307;
+constexpr uint32_t kTextKernRebuildQuestion = 64308;
+// The main window's notification that opens Font Info for the current font.
+constexpr WPARAM kNotifyFontInfo = 2002;
 constexpr uint32_t kTextReplaceOther = 63760;  // "%s already exists ... Replace it?"
 // The main window's query of the font window of a list index.
 constexpr WPARAM kQueryFontWindow = 14;
@@ -194,3 +204,36 @@ int32_t UI_GENERATE_HOST::Type1Terminal(std::string* openText, std::string* priv
 }
 
 bool UI_GENERATE_HOST::AskType1Encoding(uint16_t* msCharset) { return RunEncodingExport(parent_, msCharset); }
+
+int32_t UI_GENERATE_HOST::AskRebuildKernFeature() {
+  return Ask(parent_, IDD_MSG_TALL_TEXT, kTextKernModified, kTextKernRebuildQuestion, kTextYes, kTextNo, 0,
+             nullptr) == IDOK
+             ? 1
+             : 0;
+}
+
+int32_t UI_GENERATE_HOST::AskOpenTypeUpm() {
+  EXPORT_DIALOG_SETTINGS& settings = ExportDialogSettings();
+  if (settings.otfUpmSilenced) return 0;
+  int32_t doNotShow = 0;
+  const bool fontInfo = Ask(parent_, IDD_MSG_ONE_OPTION, kTextOtfUpm, 0, kTextFontInfo, kTextIgnore, kTextDoNotShow,
+                            &doNotShow) == IDOK;
+  if (doNotShow) settings.otfUpmSilenced = 1;
+  if (!fontInfo) return 0;
+  if (HWND main = GetMainWindow()) SendMessage(main, QVFRAME_NOTIFY, kNotifyFontInfo, LPARAM(-1));
+  return 1;
+}
+
+int32_t UI_GENERATE_HOST::AskKeepOrderForKernTable() {
+  return Ask(parent_, IDD_MSG_PLAIN, kTextKernReorder, kTextKernReorderQuestion, kTextYes, kTextNo, 0, nullptr) ==
+                 IDOK
+             ? 1
+             : 0;
+}
+
+int32_t UI_GENERATE_HOST::AskOpenTypeUnicodeMode() {
+  return Ask(parent_, IDD_MSG_PLAIN, kTextFewUnicodesOtf, kTextUnicodeQuestion, kTextUnicode, kTextNames, 0,
+             nullptr) == IDOK
+             ? 1
+             : 0;
+}

@@ -42,6 +42,10 @@ class UI_GENERATE_HOST : public GENERATE_HOST {
   bool FontWindowPlace(int32_t index, int32_t rect[4], int32_t* state) override;
   int32_t Type1Terminal(std::string* openText, std::string* privateText) override;
   bool AskType1Encoding(uint16_t* msCharset) override;
+  int32_t AskRebuildKernFeature() override;
+  int32_t AskOpenTypeUpm() override;
+  int32_t AskKeepOrderForKernTable() override;
+  int32_t AskOpenTypeUnicodeMode() override;
 
  private:
   CWnd* parent_;

@@ -5,6 +5,7 @@
 // was kept.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "formats/opentype/otf_font.h"
@@ -16,6 +17,8 @@
 #include "model/font/font.h"
 #include "model/font/tt_custom_table.h"
 #include "model/glyph/glyph.h"
+#include "model/layout/kern_feature.h"
+#include "model/layout/layout_keywords.h"
 #include "model/layout/ot_data.h"
 #include "model/options/hinting_params.h"
 #include "model/options/options.h"
@@ -24,8 +27,6 @@
 namespace {
 
 constexpr uint32_t kNoCompiler = 64052;
-constexpr uint32_t kNoKernFeature = 64053;
-constexpr uint32_t kNoVolt = 64054;
 constexpr uint32_t kCompilerAborted = 64056;
 
 TT_FEATURE_COMPILER* installedCompiler = nullptr;
@@ -40,7 +41,44 @@ bool HasFirstMasterKerning(const FONT& font) {
   return false;
 }
 
+// Replaces the font's stored table of the tag (or appends one) by the bytes.
+void SetStoredTable(FONT& font, const char* tag, const std::string& bytes) {
+  const int32_t at = font.FindTrueTypeTable(tag);
+  TT_CUSTOM_TABLE* table = at >= 0 ? font.truetypetables.data[at] : nullptr;
+  if (table == nullptr) {
+    auto made = std::make_unique<TT_CUSTOM_TABLE>();
+    made->tag = uint32_t(uint8_t(tag[0])) | uint32_t(uint8_t(tag[1])) << 8 | uint32_t(uint8_t(tag[2])) << 16 |
+                uint32_t(uint8_t(tag[3])) << 24;
+    table = made.release();
+    font.truetypetables.Append(&table, 1);
+  }
+  const int32_t extra = table->extra;
+  table->SetData(bytes.data(), int32_t(bytes.size()));
+  table->extra = extra;
+}
+
 }  // namespace
+
+std::string CompiledLayoutVolt(FONT& font, const std::vector<uint8_t>& gsub, const std::vector<uint8_t>& gpos,
+                               const int32_t* order, int32_t glyphCount) {
+  OT_DATA data;
+  // Export ids back to the font's glyphs, read from copies: the reader
+  // never writes into the compiled bytes.
+  data.keep_bytes = true;
+  for (int32_t i = 0; order != nullptr && i < glyphCount && i <= 0xFFFF; i++)
+    if (order[i] >= 0 && order[i] <= 0xFFFF) data.AddGlyphMapping(uint16_t(i), uint16_t(order[i]));
+  const std::vector<uint8_t> gposCopy = gpos, gsubCopy = gsub;
+  if (!gposCopy.empty() &&
+      data.ReadTable(1, gposCopy.data(), uint32_t(gposCopy.size()), &font, 0x47504F53) != 0)
+    return std::string();
+  if (!gsubCopy.empty() &&
+      data.ReadTable(2, gsubCopy.data(), uint32_t(gsubCopy.size()), &font, 0x47535542) != 0)
+    return std::string();
+  std::string text;
+  text.reserve(4096);
+  data.WriteVOLT(text, &font, &GetLayoutTagName);
+  return text;
+}
 
 void SetTrueTypeFeatureCompiler(TT_FEATURE_COMPILER* compiler) { installedCompiler = compiler; }
 
@@ -76,19 +114,18 @@ void AddLayoutAndCustomTables(TTF& ttf, const TT_EXPORT_STATE& state) {
         featuresWanted && (layout->FindFeatureInfo("MORT") < 0 || layout->feature_texts.count > 1 ||
                            (layout->prefix_text && *layout->prefix_text));
     if (exportOT && (kerningWanted || moreThanMort)) {
-      // The kern feature is made from the font's kerning only by the layout
-      // model, which this generation does not have: say so rather than
-      // leave it out unseen.
+      // The kern feature made from the font's kerning joins the feature
+      // code when the code has none of its own.
       const bool kernFeature = kerningWanted && (!featuresWanted || layout->FindFeatureInfo("kern") < 0);
-      if (kernFeature) state.Report(1, std::string(GetStringText(kNoKernFeature)));
-      if (moreThanMort && !compiler) {
+      if (!compiler) {
         state.Report(0, std::string(GetStringText(kNoCompiler)));
-      } else if (moreThanMort) {
+      } else {
         // The feature text goes to the compiler in memory: no temporary
         // file is needed.
         std::string text;
         if (options.OTAddClasses) font.WriteFeatureClasses(text);
-        layout->WriteFeaturesWithTag(text, "MORT");
+        if (moreThanMort) layout->WriteFeaturesWithTag(text, "MORT");
+        if (kernFeature) WriteKernFeature(&font, text);
         try {
           TT_FEATURE_COMPILER::OUTPUT out;
           if (compiler->Compile(font, text, options.OTOldContextRule, state.order, state.glyphCount, state.report,
@@ -108,6 +145,12 @@ void AddLayoutAndCustomTables(TTF& ttf, const TT_EXPORT_STATE& state) {
               }
               gsubMade = gposMade = true;
             }
+            // The VOLT text of what was compiled becomes the font's "TSIV",
+            // which the copy below writes.
+            if (exportVolt && (!out.gsub.empty() || !out.gpos.empty())) {
+              const std::string volt = CompiledLayoutVolt(font, out.gsub, out.gpos, state.order, state.glyphCount);
+              if (!volt.empty()) SetStoredTable(font, "TSIV", volt);
+            }
           }
         } catch (int) {
           if (state.progress) state.progress(12, -10);
@@ -116,7 +159,6 @@ void AddLayoutAndCustomTables(TTF& ttf, const TT_EXPORT_STATE& state) {
           state.Report(2, std::string(GetStringText(kCompilerAborted)));
         }
       }
-      if (exportVolt) state.Report(1, std::string(GetStringText(kNoVolt)));
     }
   }
 

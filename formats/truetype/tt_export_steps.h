@@ -146,7 +146,16 @@ TT_KERN_RESULT BuildKernTable(TTF& ttf, const TT_EXPORT_STATE& state);
 // GSUB, GPOS and GDEF through the installed feature compiler
 // (tt_feature_compiler.h), then the font's stored tables: a stored GSUB,
 // GPOS or GDEF only when nothing was made for it and the order was kept.
+// The kern feature made from the font's kerning joins the feature code
+// when the code has none; with "TTEExportVOLT" the compiled tables' VOLT
+// text becomes the font's stored "TSIV" (the only change this step makes
+// to the font) and is written with the other stored tables.
 void AddLayoutAndCustomTables(TTF& ttf, const TT_EXPORT_STATE& state);
+// The VOLT text of compiled GSUB and GPOS tables whose glyph ids are export
+// indexes (order: export index to font glyph; null the identity), naming
+// the font's glyphs; empty when a table cannot be read.
+std::string CompiledLayoutVolt(FONT& font, const std::vector<uint8_t>& gsub, const std::vector<uint8_t>& gpos,
+                               const int32_t* order, int32_t glyphCount);
 // The font's stored tables as they are, each replacing the container's
 // first table of its tag; a stored GSUB, GPOS or GDEF only when allowed.
 void CopyCustomTables(TTF& ttf, const FONT& font, bool gsub, bool gpos, bool gdef);

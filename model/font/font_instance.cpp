@@ -3,7 +3,9 @@
 // blends (GLYPH::ConstructFromMaster for the glyphs, PS_HINTING_SET::
 // Interpolate for the hinting values), the same the Type 1 writer uses for
 // an instance.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 #include "model/font/font.h"
 #include "model/font/mm_design_space.h"
 #include "model/font/style_words.h"
+#include "model/font/tt_info.h"
 #include "model/font/tt_custom_table.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/guides.h"
@@ -87,6 +90,52 @@ void NameInstance(FONT& t, const FONT& s, const WEIGHTVECTOR& weights, const cha
   }
 }
 
+// The TrueType zones and stems that were derived from the source's first
+// master are derived again from the instance's blended values. A zone list
+// counts as derived when it is what TT_INFO::MakeZones makes of the first
+// master (same count, positions and heights); a stem list when it has one
+// stem per stem snap, each as wide as the first master's snap. Names stay,
+// except a stem's own "Y: width" or "X: width", which follows the width.
+// Lists edited since (another count or value) are left as they are.
+void RederiveTrueTypeZonesAndStems(TT_INFO& t, const PS_HINTING& sourceFirst, const PS_HINTING& blended,
+                                   const FONT_INFO& info) {
+  TT_INFO from, to;
+  from.MakeZones(sourceFirst, info);
+  to.MakeZones(blended, info);
+  auto rederive = [](EXARRAY<TT_ZONE>& zones, const EXARRAY<TT_ZONE>& was, const EXARRAY<TT_ZONE>& now) {
+    if (zones.count != was.count || zones.count != now.count || zones.count == 0) return;
+    for (int32_t i = 0; i < zones.count; i++)
+      if (zones.data[i].position != was.data[i].position || zones.data[i].width != was.data[i].width) return;
+    for (int32_t i = 0; i < zones.count; i++) {
+      zones.data[i].position = now.data[i].position;
+      zones.data[i].width = now.data[i].width;
+    }
+  };
+  rederive(t.top_zones, from.top_zones, to.top_zones);
+  rederive(t.bottom_zones, from.bottom_zones, to.bottom_zones);
+
+  auto stems = [&](EXARRAY<TT_STEM>& list, int32_t count, const int32_t* was, const int32_t* now, char axis) {
+    if (count <= 0 || count > 12 || list.count != count) return;
+    for (int32_t i = 0; i < count; i++)
+      if (int32_t(list.data[i].width) != was[i]) return;
+    for (int32_t i = 0; i < count; i++) {
+      TT_STEM& stem = list.data[i];
+      char oldName[64], name[64];
+      std::snprintf(oldName, sizeof oldName, "%c: %d", axis, int(was[i]));
+      const bool ownName = std::strcmp(stem.name, oldName) == 0;
+      std::memcpy(name, stem.name, sizeof name);
+      stem.Clear();
+      stem.SetWidth(std::max(0, now[i]), info.upm);
+      if (ownName)
+        std::snprintf(stem.name, sizeof stem.name, "%c: %d", axis, int(now[i]));
+      else
+        std::memcpy(stem.name, name, sizeof name);
+    }
+  };
+  stems(t.hstem_data, info.stem_snap_h_num, sourceFirst.stem_snap_h, blended.stem_snap_h, 'Y');
+  stems(t.vstem_data, info.stem_snap_v_num, sourceFirst.stem_snap_v, blended.stem_snap_v, 'X');
+}
+
 }  // namespace
 
 const char* FONT::InstanceWeightName(const WEIGHTVECTOR& weights) const {
@@ -146,6 +195,10 @@ int32_t FONT::GenerateInstance(FONT** slot, const WEIGHTVECTOR& weights, int32_t
   w.count = std::min(masters, WEIGHTVECTOR::kMaxMasters);
   hinting_sets.Interpolate(t.hinting_sets.masters[0], w);
   t.ttinfo.Assign(ttinfo, 0xffff);
+  // 11. The instance is not the first master: its TrueType zones and stems
+  // follow its own blended values where they followed the first master's.
+  if (masters > 1 && w.x[0] != 1.0)
+    RederiveTrueTypeZonesAndStems(t.ttinfo, hinting_sets.masters[0], t.hinting_sets.masters[0], info);
   delete t.guides;
   t.guides = guides != nullptr ? new GLYPH_GUIDES(*guides, -1, &w) : nullptr;
 

@@ -79,13 +79,25 @@ void OT_BUFFER::CheckCount(int64_t count, int64_t leastBytes, int64_t limit) {
     throw OT_EXCEPTION{kOtErrPastEnd};
 }
 
-void OT_BUFFER::AddGlyphMapping(uint16_t oldId, uint16_t newId) { glyph_map.emplace(oldId, newId); }
+void OT_BUFFER::AddGlyphMapping(uint16_t oldId, uint16_t newId) {
+  if (glyph_map.emplace(oldId, newId).second) glyph_unmap.emplace(newId, oldId);
+}
+
+uint16_t OT_BUFFER::UnmapGlyph(uint16_t mapped) const {
+  const auto found = glyph_unmap.find(mapped);
+  return found == glyph_unmap.end() ? mapped : found->second;
+}
+
+uint16_t OT_BUFFER::MapGlyph(uint16_t id) const {
+  const auto found = glyph_map.find(id);
+  return found == glyph_map.end() ? id : found->second;
+}
 
 uint16_t OT_BUFFER::RemapGlyph(uint16_t id) {
   const auto found = glyph_map.find(id);
   if (found == glyph_map.end()) return id;
   const uint16_t mapped = found->second;
-  if (data != nullptr && position >= 2 && position <= size) {
+  if (!keep_bytes && data != nullptr && position >= 2 && position <= size) {
     data[position - 2] = uint8_t(mapped >> 8);
     data[position - 1] = uint8_t(mapped);
   }

@@ -50,6 +50,10 @@ public:
   uint32_t size = 0;
   uint32_t position = 0;
   std::map<uint16_t, uint16_t> glyph_map;
+  std::map<uint16_t, uint16_t> glyph_unmap;  // the reverse of glyph_map
+  // Set: RemapGlyph leaves the bytes as they are (the map translates ids
+  // while reading only, so a list read twice maps once).
+  bool keep_bytes = false;
 
   // Points the buffer at a block; position 0. Flags and glyph map stay.
   // tag and fileOffset name the table and where its first byte lies in the
@@ -77,6 +81,12 @@ public:
   // The mapped id, written big-endian over the two bytes just read; an id
   // without a mapping comes back unchanged and nothing is written.
   uint16_t RemapGlyph(uint16_t id);
+  // The mapped id of a glyph inside a range of ids as stored; nothing is
+  // written. Ranges are walked in stored ids and each one mapped, so a map
+  // that reorders glyphs keeps the members of every range.
+  uint16_t MapGlyph(uint16_t id) const;
+  // The stored id a mapped id came from (itself when no mapping gives it).
+  uint16_t UnmapGlyph(uint16_t mapped) const;
 
   // The first fault of reads since SetData (table, byte in the file).
   const READ_ERROR& Fault() const;

@@ -152,6 +152,14 @@ void OT_COVERAGE::Read(OT_BUFFER& reader, uint32_t offset, FONT* font) {
     items.ReserveExact(int32_t(std::min<int64_t>(items.count + total, int64_t(items.count) + 0x10000)));
     reader.Seek(records);
     for (uint32_t i = 0; i < count; i++) {
+      if (!reader.glyph_map.empty()) {
+        // Each stored id of the range on its own: the map may reorder.
+        const int32_t start = reader.ReadUShort();
+        const int32_t end = std::min<int32_t>(reader.ReadUShort(), last);
+        reader.ReadUShort();  // start coverage index
+        for (int32_t g = start; g <= end; g++) AddGlyph(font, reader.MapGlyph(uint16_t(g)));
+        continue;
+      }
       const int32_t start = reader.RemapGlyph(reader.ReadUShort());
       int32_t end = reader.RemapGlyph(reader.ReadUShort());
       reader.ReadUShort();  // start coverage index
@@ -262,11 +270,29 @@ void OT_CLASSDEFINITION::Read(OT_BUFFER& reader, uint32_t offset, FONT* font) {
     AppendGrowing(classes, value);
   };
   const uint16_t format = reader.ReadUShort(offset);
-  if (format == 1) {
+  const bool mapped = !reader.glyph_map.empty();
+  if (format == 1 && mapped) {
+    // Each stored id of the array on its own: the map may reorder.
+    const int32_t start = reader.ReadUShort();
+    const uint16_t count = reader.ReadUShort();
+    reader.CheckCount(count, 2);
+    for (int32_t i = 0; i < count && start + i <= 0xFFFF; i++)
+      add(reader.MapGlyph(uint16_t(start + i)), reader.ReadUShort());
+  } else if (format == 1) {
     const int32_t start = reader.RemapGlyph(reader.ReadUShort());
     const uint16_t count = reader.ReadUShort();
     reader.CheckCount(count, 2);
     for (int32_t i = 0; i < count; i++) add(start + i, reader.ReadUShort());
+  } else if (format == 2 && mapped) {
+    const uint16_t count = reader.ReadUShort();
+    reader.CheckCount(count, 6);
+    const int32_t last = font != nullptr ? font->GlyphCount() - 1 : 0xFFFF;
+    for (uint32_t i = 0; i < count; i++) {
+      const int32_t start = reader.ReadUShort();
+      const int32_t end = std::min<int32_t>(reader.ReadUShort(), last);
+      const uint16_t value = reader.ReadUShort();
+      for (int32_t g = start; g <= end; g++) add(reader.MapGlyph(uint16_t(g)), value);
+    }
   } else if (format == 2) {
     const uint16_t count = reader.ReadUShort();
     reader.CheckCount(count, 6);

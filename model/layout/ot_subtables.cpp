@@ -41,7 +41,7 @@ void MarkList(OT_DATA* data, const OT_COVERAGE& list, int32_t feature) {
 // Reads a glyph id list of count items as font glyphs.
 void ReadGlyphs(OT_BUFFER& reader, OT_COVERAGE& list, uint32_t count, FONT* font) {
   reader.CheckCount(count, 2);
-  for (uint32_t i = 0; i < count; i++) list.AddGlyph(font, reader.ReadUShort());
+  for (uint32_t i = 0; i < count; i++) list.AddGlyph(font, reader.MapGlyph(reader.ReadUShort()));
 }
 
 }  // namespace
@@ -55,8 +55,9 @@ void OT_LSS_SINGLE::Read(OT_DATA& reader, uint32_t offset, FONT* font) {
   input.Read(reader, offset + coverageOffset, font);
   if (format == 1) {
     const int16_t delta = int16_t(reader.ReadUShort(offset + 4));
+    // The delta applies to the ids as stored (a glyph map translates both).
     for (int32_t i = 0; i < input.Count(); i++)
-      output.AddGlyph(font, (input.At(i).glyph_index + delta) & 0xFFFF);
+      output.AddGlyph(font, reader.MapGlyph(uint16_t((reader.UnmapGlyph(uint16_t(input.At(i).glyph_index)) + delta) & 0xFFFF)));
   } else {
     uint32_t count = reader.ReadUShort(offset + 4);
     if (count > uint32_t(input.Count())) count = uint32_t(input.Count());
@@ -221,7 +222,7 @@ void OT_LSS_LIGATURE::Read(OT_DATA& reader, uint32_t offset, FONT* font) {
       auto sequence = std::make_unique<OT_COVERAGE>();
       sequence->Add(first.At(int32_t(i)));
       if (componentCount > 1) ReadGlyphs(reader, *sequence, componentCount - 1u, font);
-      ligatures.AddGlyph(font, ligature);
+      ligatures.AddGlyph(font, reader.MapGlyph(ligature));
       AppendOwned(components, std::move(sequence));
     }
   }
@@ -418,7 +419,7 @@ void OT_LSS_CONTEXT::Read(OT_DATA& reader, uint32_t offset, FONT* font) {
         if (glyphCount > 1) reader.CheckCount(glyphCount - 1, 2);
         for (uint32_t g = 1; g < glyphCount; g++) {
           auto next = std::make_unique<OT_COVERAGE>();
-          next->AddGlyph(font, reader.ReadUShort());
+          next->AddGlyph(font, reader.MapGlyph(reader.ReadUShort()));
           AppendOwned(rule->input, std::move(next));
         }
         ReadRecords(reader, *rule, substCount);
@@ -638,7 +639,7 @@ void OT_LSP_PAIR::Read(OT_DATA& reader, uint32_t offset, FONT* font) {
         at = reader.position;
         if (pair->value1.IsEmpty() && pair->value2.IsEmpty()) continue;
         pair->first.Add(firsts.At(int32_t(i)));
-        pair->second.AddGlyph(font, second);
+        pair->second.AddGlyph(font, reader.MapGlyph(second));
         AppendOwned(pairs, std::move(pair));
       }
     }

@@ -193,4 +193,45 @@ TEST_F(ExportDialogs, HostSilencesQuestionsForTheRun) {
   EXPECT_EQ(GetModalRequests().size(), asked);
 }
 
+// The generation questions of the layout and of OpenType output, each
+// with its template and answer; the units-per-em question's check box
+// silences it for the run, and its Font Info answer is 1.
+TEST_F(ExportDialogs, HostLayoutQuestions) {
+  UI_GENERATE_HOST host(nullptr, nullptr);
+  struct Case {
+    const char* what;
+    UINT templateId;
+    int32_t button;
+    int32_t (*ask)(UI_GENERATE_HOST&);
+    int32_t answer;
+  };
+  const Case cases[] = {
+      {"rebuild kern, Yes", IDD_MSG_TALL_TEXT, IDOK, [](UI_GENERATE_HOST& h) { return h.AskRebuildKernFeature(); }, 1},
+      {"rebuild kern, No", IDD_MSG_TALL_TEXT, IDCANCEL,
+       [](UI_GENERATE_HOST& h) { return h.AskRebuildKernFeature(); }, 0},
+      {"keep order, Yes", IDD_MSG_PLAIN, IDOK, [](UI_GENERATE_HOST& h) { return h.AskKeepOrderForKernTable(); }, 1},
+      {"keep order, No", IDD_MSG_PLAIN, IDCANCEL,
+       [](UI_GENERATE_HOST& h) { return h.AskKeepOrderForKernTable(); }, 0},
+      {"Unicode", IDD_MSG_PLAIN, IDOK, [](UI_GENERATE_HOST& h) { return h.AskOpenTypeUnicodeMode(); }, 1},
+      {"Names", IDD_MSG_PLAIN, IDCANCEL, [](UI_GENERATE_HOST& h) { return h.AskOpenTypeUnicodeMode(); }, 0},
+      {"upm, Font Info", IDD_MSG_ONE_OPTION, IDOK, [](UI_GENERATE_HOST& h) { return h.AskOpenTypeUpm(); }, 1},
+      {"upm, Ignore", IDD_MSG_ONE_OPTION, IDCANCEL, [](UI_GENERATE_HOST& h) { return h.AskOpenTypeUpm(); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AnswerDialog(c.templateId, c.button, {});
+    const size_t before = GetModalRequests().size();
+    EXPECT_EQ(c.ask(host), c.answer);
+    ASSERT_EQ(GetModalRequests().size(), before + 1);
+    EXPECT_EQ(GetModalRequests().back().templateId, c.templateId);
+  }
+  // "Do not show this warning anymore.": Ignore without asking afterwards.
+  AnswerDialog(IDD_MSG_ONE_OPTION, IDCANCEL, {{IDC_MSG_OPTION1, "1"}});
+  EXPECT_EQ(host.AskOpenTypeUpm(), 0);
+  const size_t asked = GetModalRequests().size();
+  EXPECT_EQ(host.AskOpenTypeUpm(), 0);
+  EXPECT_EQ(GetModalRequests().size(), asked);
+}
+
 }  // namespace
+

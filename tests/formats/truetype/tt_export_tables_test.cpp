@@ -952,13 +952,52 @@ TEST(TrueTypeExportLayout, FeaturesWithoutACompilerAreReportedNotSkipped) {
   AddLayoutAndCustomTables(*ttf, state);
   std::vector<std::string> texts;
   for (const auto& m : f.messages) texts.push_back(m.second);
-  ASSERT_EQ(3u, texts.size());
-  EXPECT_NE(std::string::npos, texts[0].find("kern feature"));
-  EXPECT_NE(std::string::npos, texts[1].find("no feature compiler"));
-  EXPECT_NE(std::string::npos, texts[2].find("VOLT"));
+  // The kern feature and the VOLT text need only the compiler: its absence
+  // is the one thing said, and no "TSIV" is made.
+  ASSERT_EQ(1u, texts.size());
+  EXPECT_NE(std::string::npos, texts[0].find("no feature compiler"));
   const Values values = ReadBack(*ttf);
   EXPECT_EQ("<none>", Get(values, "GSUB.bytes"));
   EXPECT_EQ("<none>", Get(values, "GPOS.bytes"));
+  EXPECT_LT(f.font->FindTrueTypeTable("TSIV"), 0);
+}
+
+// Kerning without a "kern" feature text: the feature made from the kerning
+// goes to the compiler after the feature code; with a "kern" text of its
+// own the code's is used alone.
+TEST(TrueTypeExportLayout, KerningReachesTheCompilerAsAKernFeature) {
+  struct Case {
+    const char* what;
+    const char* features;
+    bool madeFromKerning;
+  };
+  const Case cases[] = {
+      {"no feature code", nullptr, true},
+      {"code without kern", "feature liga {\n sub A B by A;\n} liga;\n", true},
+      {"code with kern", "feature kern {\n pos A B -10;\n} kern;\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeCompiler compiler;
+    compiler.gpos = kGpos;
+    CompilerScope scope(&compiler);
+    ExportFixture f;
+    f.Add(".notdef");
+    f.Add("A", {0x41});
+    f.Add("B", {0x42});
+    f.Kern(1, 2, -40);
+    if (c.features != nullptr) {
+      f.font->layout = new OT_DATA;
+      ParseFeatureText(f.font->layout, c.features, static_cast<int32_t>(std::strlen(c.features)));
+    }
+    TT_EXPORT_STATE state = f.State();
+    state.flags = kTtStepCompileFeatures;
+    auto ttf = f.Container(state);
+    AddLayoutAndCustomTables(*ttf, state);
+    EXPECT_EQ(c.madeFromKerning, compiler.text.find("pos A B -40;") != std::string::npos) << compiler.text;
+    EXPECT_EQ(!c.madeFromKerning, compiler.text.find("pos A B -10;") != std::string::npos) << compiler.text;
+    EXPECT_NE("<none>", Get(ReadBack(*ttf), "GPOS.bytes"));
+  }
 }
 
 TEST(TrueTypeExportLayout, CompiledGposAloneGetsAnEmptyGsub) {

@@ -3,12 +3,14 @@
 // while the source keeps its masters.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "model/base/strings.h"
 #include "model/font/font.h"
 #include "model/font/mm_design_space.h"
+#include "model/font/tt_info.h"
 #include "model/glyph/glyph.h"
 #include "tests/model/font/font_measure_fixture.h"
 
@@ -99,6 +101,87 @@ TEST(FontInstance, GlyphsAndHintingValuesAreTheBlend) {
   // The source keeps its masters; a slot that holds a font is refused.
   EXPECT_EQ(2, font->GetGlyph(0)->masterCount);
   EXPECT_EQ(0, font->GenerateInstance(&made, weights, 1, nullptr));
+}
+
+// TrueType zones and stems made from the first master's values follow the
+// instance's blended values; an instance at the first master, and lists
+// edited since they were made, keep what the source has.
+TEST(FontInstance, TrueTypeZonesAndStemsFollowTheBlend) {
+  auto twoMasters = [] {
+    auto font = TwoMasters("Sans MM");
+    font->info.blue_values_num = 4;
+    font->info.other_blues_num = 2;
+    font->info.stem_snap_h_num = 2;
+    font->info.stem_snap_v_num = 1;
+    PS_HINTING& a = font->hinting_sets.masters[0];
+    PS_HINTING& b = font->hinting_sets.masters[1];
+    const int32_t blues[2][4] = {{-10, 0, 500, 510}, {-20, 0, 540, 560}};
+    const int32_t others[2][2] = {{-210, -200}, {-250, -230}};
+    for (int32_t k = 0; k < 4; k++) a.blue_values[k] = blues[0][k], b.blue_values[k] = blues[1][k];
+    for (int32_t k = 0; k < 2; k++) a.other_blues[k] = others[0][k], b.other_blues[k] = others[1][k];
+    a.stem_snap_h[0] = 60, a.stem_snap_h[1] = 80, a.stem_snap_v[0] = 70;
+    b.stem_snap_h[0] = 100, b.stem_snap_h[1] = 120, b.stem_snap_v[0] = 130;
+    font->ttinfo.MakeZones(a, font->info);
+    auto addStem = [&](EXARRAY<TT_STEM>& list, int32_t width, char axis) {
+      TT_STEM stem;
+      stem.Init(width, 1000);
+      std::snprintf(stem.name, sizeof stem.name, "%c: %d", axis, int(width));
+      list.Append(&stem, 1);
+    };
+    addStem(font->ttinfo.hstem_data, 60, 'Y');
+    addStem(font->ttinfo.hstem_data, 80, 'Y');
+    addStem(font->ttinfo.vstem_data, 70, 'X');
+    return font;
+  };
+  struct Case {
+    const char* what;
+    double position;
+    int edit;  // 0 none, 1 a top zone moved, 2 a stem named by the user, 3 a stem widened
+    int16_t topPosition, topWidth, bottomPosition, bottomWidth, otherPosition, otherWidth;
+    int32_t hstem0, hstem1, vstem0;
+    const char* hstem0Name;
+  };
+  const Case cases[] = {
+      {"halfway", 0.5, 0, 520, 15, 0, 15, -215, 15, 80, 100, 100, "Y: 80"},
+      {"at the first master", 0.0, 0, 500, 10, 0, 10, -200, 10, 60, 80, 70, "Y: 60"},
+      {"top zone edited: top kept, the rest follows", 0.5, 1, 490, 10, 0, 15, -215, 15, 80, 100, 100, "Y: 80"},
+      {"stem named by the user: name kept", 0.5, 2, 520, 15, 0, 15, -215, 15, 80, 100, 100, "stem"},
+      {"stem widened: stems kept", 0.5, 3, 520, 15, 0, 15, -215, 15, 66, 80, 100, "Y: 60"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto font = twoMasters();
+    TT_INFO& tt = font->ttinfo;
+    ASSERT_EQ(1, tt.top_zones.count);
+    ASSERT_EQ(2, tt.bottom_zones.count);
+    ASSERT_EQ(2, tt.hstem_data.count);
+    ASSERT_EQ(1, tt.vstem_data.count);
+    if (c.edit == 1) tt.top_zones.data[0].position = 490;
+    if (c.edit == 2) std::snprintf(tt.hstem_data.data[0].name, sizeof tt.hstem_data.data[0].name, "stem");
+    if (c.edit == 3) tt.hstem_data.data[0].width = 66;
+    FONT* made = nullptr;
+    ASSERT_EQ(1, font->GenerateInstance(&made, At(c.position), 1, nullptr));
+    std::unique_ptr<FONT> instance(made);
+    const TT_INFO& out = instance->ttinfo;
+    EXPECT_EQ(c.topPosition, out.top_zones.data[0].position);
+    EXPECT_EQ(c.topWidth, out.top_zones.data[0].width);
+    EXPECT_EQ(c.bottomPosition, out.bottom_zones.data[0].position);
+    EXPECT_EQ(c.bottomWidth, out.bottom_zones.data[0].width);
+    EXPECT_EQ(c.otherPosition, out.bottom_zones.data[1].position);
+    EXPECT_EQ(c.otherWidth, out.bottom_zones.data[1].width);
+    EXPECT_STREQ(tt.top_zones.data[0].name, out.top_zones.data[0].name);
+    EXPECT_EQ(c.hstem0, out.hstem_data.data[0].width);
+    EXPECT_EQ(c.hstem1, out.hstem_data.data[1].width);
+    EXPECT_EQ(c.vstem0, out.vstem_data.data[0].width);
+    EXPECT_STREQ(c.hstem0Name, out.hstem_data.data[0].name);
+    // The pixel sizes belong to the width the stem has.
+    TT_STEM expected;
+    expected.Init(out.hstem_data.data[1].width, 1000);
+    EXPECT_EQ(expected.ppm2, out.hstem_data.data[1].ppm2);
+    EXPECT_EQ(expected.ppm6, out.hstem_data.data[1].ppm6);
+    // The source keeps its own.
+    EXPECT_EQ(c.edit == 3 ? 66 : 60, tt.hstem_data.data[0].width);
+  }
 }
 
 }  // namespace
