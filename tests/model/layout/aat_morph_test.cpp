@@ -562,8 +562,8 @@ TEST(AatMorphConvert, PartialLigatureRule) {
   ASSERT_EQ(2, rule.input.count);
   EXPECT_STREQ("g3", rule.input.data[0]->At(0).name);
   EXPECT_STREQ("g4", rule.input.data[1]->At(0).name);
-  ASSERT_EQ(1, rule.lookahead.count);
-  EXPECT_EQ(0, rule.lookahead.data[0]->Count());
+  // Nothing follows the input: no lookahead (an empty list matches nothing).
+  EXPECT_EQ(0, rule.lookahead.count);
   ASSERT_EQ(1, rule.records.count);
   EXPECT_EQ(2, rule.records.data[0].lookup_index + rule.lookup_base);
   EXPECT_EQ("----", TagText(layout.lookups.data[2]->tag));
@@ -578,6 +578,21 @@ TEST(AatMorphConvert, PartialLigatureRule) {
   layout.lookups.data[2]->Apply(in, out, &layout, 0);
   ASSERT_EQ(1, out.Count());
   EXPECT_EQ(5, out.At(0).glyph_index);
+  // The contextual lookup acts where the state machine does: after the
+  // unmarked component, at the end of the text as within it.
+  struct Case {
+    std::vector<int> in, out;
+  } cases[] = {{{3, 3, 4}, {3, 5}}, {{3, 3, 4, 2}, {3, 5, 2}}, {{4, 3, 4}, {4, 3, 4}}, {{3, 4}, {3, 4}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.in));
+    OT_COVERAGE text;
+    for (int g : c.in) text.AddGlyph(&f.font, g);
+    OT_COVERAGE shaped;
+    layout.lookups.data[1]->Apply(text, shaped, &layout, 0);
+    std::vector<int> ids;
+    for (int32_t i = 0; i < shaped.Count(); i++) ids.push_back(shaped.At(i).glyph_index);
+    EXPECT_EQ(c.out, ids);
+  }
 }
 
 TEST(AatMorphConvert, JoinControlsRefusedOnRequest) {
