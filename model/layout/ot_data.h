@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/containers/exarray.h"
@@ -59,6 +61,17 @@ class OT_DATA : public OT_BUFFER {
   // the other's feature texts, prefix text and language-system text. A null
   // other (or this data itself) changes nothing; the other is not changed.
   void Assign(const OT_DATA* other);
+
+  // Moves the other's binary model (scripts, features, lookups, classes,
+  // the bases) into this data, deleting this data's own; with texts, also
+  // its feature texts, prefix text and language-system text. The other is
+  // left empty, not deleted. A null other (or this data) changes nothing.
+  void TakeFrom(OT_DATA* other, bool withTexts);
+
+  // Adds a "vert" feature text substituting b for a for each pair of font
+  // glyph indexes (pairs naming 0xFFFF, or a glyph by itself, are passed
+  // over). Nothing without a font or pairs, or when a "vert" text exists.
+  void MakeVertFeature(FONT* font, const std::vector<std::pair<int32_t, int32_t>>& pairs);
 
   // Deletes every script, feature and lookup and empties those lists (and
   // the class list, whose glyph lists they owned). Feature texts and both
@@ -187,6 +200,14 @@ class OT_DATA : public OT_BUFFER {
 // zero byte); line ends become line feeds. A null layout or text, or a
 // length of 0 or less, adds nothing.
 void ParseFeatureText(OT_DATA* layout, const char* text, int32_t length);
+
+// Whether the feature text read from the stream (to its end or first
+// error) has a "kern" block.
+bool HasKernFeature(std::istream& stream);
+
+// Every non-empty line of text (lines split at line feeds and carriage
+// returns), each followed by separator, one after another.
+std::string JoinLines(const char* text, const char* separator);
 
 // The order of the (language system, lookup) pairs of a feature text:
 // script by script (DFLT first, then by tag value, the fourth character
