@@ -115,6 +115,13 @@ class OT_DATA : public OT_BUFFER {
   // text says so), else 0.
   int32_t ConvertMorph(FONT* font, const uint8_t* bytes, uint32_t length, int32_t morx, uint32_t flags,
                        int64_t budget = 2000000);
+  // Converts every horizontal class subtable (formats 2 and 3, any
+  // variation bit) of the 'kern' table the buffer points at into a pair
+  // lookup of the "kern" feature (made in script "DFLT", language system
+  // "dflt", when absent); made is set when one was converted. Answers the
+  // table's subtable count, or the code of a read past the table's end
+  // (read_fault says where; the lookups converted before stay).
+  int32_t ConvertAATKern(FONT* font, int32_t* made);
   // The one fixed 'mort' form of a single vertical substitution, from the
   // bytes the buffer points at; anything else changes nothing.
   void ImportOwnMort(FONT* font);
