@@ -99,11 +99,15 @@ bool Offered(const OT_LOOKUP& lookup, const OT_COVERAGE& sequence, int32_t i, co
 }  // namespace
 
 void OT_LOOKUP::Apply(const OT_COVERAGE& input, OT_COVERAGE& output, OT_DATA* data, int32_t mask) {
-  // One buffer, changed in place where a subtable acts, so that contextual
-  // rules look back at glyphs already substituted and the rest of the
-  // sequence is moved once per change, not copied.
-  OT_COVERAGE work;
-  work.AppendRange(input, 0, input.Count());
+  // One buffer, the output's own storage (kept, not freed, so that a caller
+  // applying lookup after lookup allocates once), changed in place where a
+  // subtable acts: contextual rules look back at glyphs already substituted
+  // and the rest of the sequence is moved once per change, not copied.
+  OT_COVERAGE& work = output;
+  if (&output != &input) {
+    work.items.Delete(0, work.Count(), false);
+    work.items.Append(input.items.data, input.Count());
+  }
   APPLY_GUARD guard(data, this);
   if (guard.Entered()) {
     OT_COVERAGE made;
@@ -115,7 +119,7 @@ void OT_LOOKUP::Apply(const OT_COVERAGE& input, OT_COVERAGE& output, OT_DATA* da
       if (work.Count() <= kOtApplyMaxGlyphs && Offered(*this, work, i, data, mask)) {
         for (int32_t s = 0; s < subtables.count && acted <= 0; s++) {
           int32_t p = i;
-          made.items.RemoveAll();
+          made.items.Delete(0, made.Count(), false);
           acted = subtables.data[s]->Apply(work, made, data, p);
           if (acted > 0) {
             // What the subtable consumed becomes what it made; the next
@@ -130,7 +134,6 @@ void OT_LOOKUP::Apply(const OT_COVERAGE& input, OT_COVERAGE& output, OT_DATA* da
       if (acted <= 0) i++;
     }
   }
-  output.items.Swap(work.items);
   output.class_index = -1;
 }
 
