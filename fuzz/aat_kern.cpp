@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a 'kern' table (the first byte says whether the
 // font has 'fvar'), turning its class subtables into "kern" lookups, then
-// asks the kerning of glyph pairs and imports it into the font. No read may
+// asks the kerning of glyph pairs and imports it into the font; then the
+// layout data converts the same table itself. No read may
 // leave the table or a kept subtable, and a failure is the overrun code.
 #include <cstdint>
 #include <cstdlib>
@@ -35,5 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t tuple = 0;
   tuples.Append(&tuple, 1);
   ReadKernFeature(&font, &layout, &reader, &tuples);
+  // The layout data's own conversion of the same bytes, into fresh data.
+  OT_DATA own;
+  own.SetData(table.data(), uint32_t(table.size()), 0x6B65726E, 0);
+  const int32_t count = own.ConvertAATKern(&font, &made);
+  if (count < 0 && count != kOtErrPastEnd) std::abort();
   return 0;
 }

@@ -29,28 +29,28 @@ int16_t Scaled(int32_t v, double s) {
   return int16_t(std::clamp(std::ceil(double(v) * s - 0.5), -32768.0, 32767.0));
 }
 
-// The first "kern" feature, made with script "latn" and its default
-// language system when the layout has none.
-OT_FEATURE* KernFeature(OT_DATA& layout) {
+// The first "kern" feature, made with the script and its default language
+// system when the layout has none.
+OT_FEATURE* KernFeature(OT_DATA& layout, const AAT_KERN_SCRIPT& where) {
   for (int32_t i = 0; i < layout.features.count; i++)
     if (layout.features.data[i] != nullptr && MatchTag(layout.features.data[i]->tag, "kern"))
       return layout.features.data[i];
   OT_SCRIPT* script = nullptr;
   int32_t scriptPosition = -1;
   for (int32_t i = 0; i < layout.scripts.count && script == nullptr; i++)
-    if (layout.scripts.data[i] != nullptr && MatchTag(layout.scripts.data[i]->tag, "latn")) {
+    if (layout.scripts.data[i] != nullptr && MatchTag(layout.scripts.data[i]->tag, where.script)) {
       script = layout.scripts.data[i];
       scriptPosition = i;
     }
   if (script == nullptr) {
     script = new OT_SCRIPT;
-    MakeTag(script->tag, "latn");
+    MakeTag(script->tag, where.script);
     scriptPosition = layout.scripts.count;
     layout.scripts.Append(&script, 1);
   }
   if (script->default_language == nullptr) {
     script->default_language = new OT_LANGUAGE;
-    MakeTag(script->default_language->tag, "DFLT");
+    MakeTag(script->default_language->tag, where.language);
     script->default_language->required_feature = -1;
     script->default_language->script_index = scriptPosition;
   }
@@ -65,8 +65,8 @@ OT_FEATURE* KernFeature(OT_DATA& layout) {
 }
 
 // A new pair lookup of x advances under the "kern" feature; its subtable.
-OT_LSP_PAIR* AddKernLookup(OT_DATA& layout, const char* note) {
-  OT_FEATURE* feature = KernFeature(layout);
+OT_LSP_PAIR* AddKernLookup(OT_DATA& layout, const char* note, const AAT_KERN_SCRIPT& where) {
+  OT_FEATURE* feature = KernFeature(layout, where);
   auto* lookup = new OT_LOOKUP;
   lookup->kind = 1;
   lookup->type = 2;
@@ -197,7 +197,7 @@ int32_t AATKerningReader::Read(FONT* font, OT_DATA* layout, int32_t variationKey
     }
     // A subtable shorter than its header cannot lead to the next one.
     if (length < headerSize) Fail(kOtErrPastEnd, kReasonOtPastEnd);
-    const bool taken = horizontal && variation == variationKey;
+    const bool taken = horizontal && (variationKey < 0 || variation == variationKey);
     if (taken && format == 0) {
       auto table = std::make_unique<CAATKerningTableFmt0>();
       const uint16_t pairCount = ReadUShort();
@@ -216,7 +216,7 @@ int32_t AATKerningReader::Read(FONT* font, OT_DATA* layout, int32_t variationKey
         pair.value = int16_t(ReadUShort());
       }
       table->tuple_index = tuple;
-      subtables.push_back(std::move(table));
+      if (keep) subtables.push_back(std::move(table));
     } else if (taken && format == 2) {
       auto table = std::make_unique<CAATKerningTableFmt2>();
       Seek(start);
@@ -238,10 +238,10 @@ int32_t AATKerningReader::Read(FONT* font, OT_DATA* layout, int32_t variationKey
       table->array_position = table->array_offset;
       table->tuple_index = tuple;
       if (layout != nullptr) {
-        ConvertAATKernFormat2(*table, font, layout);
+        ConvertAATKernFormat2(*table, font, layout, kern_script);
         if (made != nullptr) *made = 1;
       }
-      subtables.push_back(std::move(table));
+      if (keep) subtables.push_back(std::move(table));
     } else if (taken && format == 3) {
       auto table = std::make_unique<CAATKerningTableFmt3>();
       table->glyph_count = ReadUShort();
@@ -260,10 +260,10 @@ int32_t AATKerningReader::Read(FONT* font, OT_DATA* layout, int32_t variationKey
       take(table->kern_index, uint32_t(table->left_class_count) * table->right_class_count);
       table->tuple_index = tuple;
       if (layout != nullptr) {
-        ConvertAATKernFormat3(*table, font, layout);
+        ConvertAATKernFormat3(*table, font, layout, kern_script);
         if (made != nullptr) *made = 1;
       }
-      subtables.push_back(std::move(table));
+      if (keep) subtables.push_back(std::move(table));
     }
     const uint64_t next = uint64_t(start) + length;
     if (next > size) Fail(kOtErrPastEnd, kReasonOtPastEnd);
@@ -280,7 +280,8 @@ int32_t AATKerningReader::GetKerning(int32_t left, int32_t right, int32_t tuple)
 
 // ---- Conversion to class pair lookups ----
 
-void ConvertAATKernFormat2(const CAATKerningTableFmt2& table, FONT* font, OT_DATA* layout) {
+void ConvertAATKernFormat2(const CAATKerningTableFmt2& table, FONT* font, OT_DATA* layout,
+                           const AAT_KERN_SCRIPT& where) {
   if (layout == nullptr) return;
   const double s = KernTableScale(font);
   const uint32_t w = table.row_width;
@@ -315,7 +316,7 @@ void ConvertAATKernFormat2(const CAATKerningTableFmt2& table, FONT* font, OT_DAT
     const uint32_t c = value / 2u;
     if (c < right.size()) AddMember(right[c], font, g);
   }
-  OT_LSP_PAIR* pairs = AddKernLookup(*layout, "from AAT 'kern' format 2");
+  OT_LSP_PAIR* pairs = AddKernLookup(*layout, "from AAT 'kern' format 2", where);
   for (int32_t l = 0; l < leftClasses; l++) {
     for (int32_t r = 0; r < rightClasses; r++) {
       uint16_t v = 0;
@@ -326,7 +327,8 @@ void ConvertAATKernFormat2(const CAATKerningTableFmt2& table, FONT* font, OT_DAT
   pairs->RegisterClasses(layout);
 }
 
-void ConvertAATKernFormat3(const CAATKerningTableFmt3& table, FONT* font, OT_DATA* layout) {
+void ConvertAATKernFormat3(const CAATKerningTableFmt3& table, FONT* font, OT_DATA* layout,
+                           const AAT_KERN_SCRIPT& where) {
   if (layout == nullptr) return;
   const double s = KernTableScale(font);
   std::vector<OT_COVERAGE> left(table.left_class_count);
@@ -337,11 +339,29 @@ void ConvertAATKernFormat3(const CAATKerningTableFmt3& table, FONT* font, OT_DAT
     if (size_t(g) < table.right_classes.size() && table.right_classes[size_t(g)] < right.size())
       AddMember(right[table.right_classes[size_t(g)]], font, g);
   }
-  OT_LSP_PAIR* pairs = AddKernLookup(*layout, "from AAT 'kern' format 3");
+  OT_LSP_PAIR* pairs = AddKernLookup(*layout, "from AAT 'kern' format 3", where);
   for (int32_t l = 0; l < table.left_class_count; l++)
     for (int32_t r = 0; r < table.right_class_count; r++) {
       const int16_t v = table.ClassValue(l, r);
       if (v != 0) AddRule(*pairs, left[size_t(l)], right[size_t(r)], Scaled(v, s));
     }
   pairs->RegisterClasses(layout);
+}
+
+// ---- The layout data's own 'kern' table ----
+
+int32_t OT_DATA::ConvertAATKern(FONT* font, int32_t* made) {
+  if (made != nullptr) *made = 0;
+  AATKerningReader reader;
+  reader.SetData(data, size, 0x6B65726Eu);  // 'kern'
+  reader.flags = flags;
+  reader.keep = false;
+  reader.kern_script = AAT_KERN_SCRIPT{"DFLT", "dflt"};
+  try {
+    return reader.Read(font, this, -1, made);
+  } catch (const OT_EXCEPTION& e) {
+    // The lookups converted before the fault stay.
+    read_fault = reader.Fault();
+    return e.code;
+  }
 }

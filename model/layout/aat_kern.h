@@ -85,14 +85,23 @@ class CAATKerningTableFmt3 : public CAATKerningTable {
   int16_t GetKerning(int32_t left, int32_t right) const override;
 };
 
+// Where a "kern" feature made for converted subtables goes: its script and
+// that script's default language system.
+struct AAT_KERN_SCRIPT {
+  const char* script = "latn";
+  const char* language = "DFLT";
+};
+
 // Reads a whole 'kern' table. The caller points the buffer at the table's
 // bytes (SetData), which must outlive the reader.
 class AATKerningReader : public OT_BUFFER {
  public:
   std::vector<std::unique_ptr<CAATKerningTable>> subtables;  // kept, in table order
+  bool keep = true;                // false: subtables are converted, not kept
+  AAT_KERN_SCRIPT kern_script;     // of a "kern" feature the conversion makes
 
   // Keeps the horizontal subtables of formats 0, 2 and 3 whose variation
-  // bit equals variationKey (1 when the font has 'fvar'), and turns each
+  // bit equals variationKey (1 when the font has 'fvar'; -1 any), and turns each
   // class subtable into a class pair lookup of layout's "kern" feature
   // (made set to 1 then). Answers the table's subtable count. A read past
   // the table's end throws OT_EXCEPTION -100; what was kept and added to the
@@ -104,7 +113,9 @@ class AATKerningReader : public OT_BUFFER {
 };
 
 // The class pair lookup of a class subtable under layout's "kern" feature
-// (made when absent, in script "latn"). Values are scaled from the table's
-// units per em to the font's.
-void ConvertAATKernFormat2(const CAATKerningTableFmt2& table, FONT* font, OT_DATA* layout);
-void ConvertAATKernFormat3(const CAATKerningTableFmt3& table, FONT* font, OT_DATA* layout);
+// (made when absent, in the script given). Values are scaled from the
+// table's units per em to the font's.
+void ConvertAATKernFormat2(const CAATKerningTableFmt2& table, FONT* font, OT_DATA* layout,
+                           const AAT_KERN_SCRIPT& where = AAT_KERN_SCRIPT());
+void ConvertAATKernFormat3(const CAATKerningTableFmt3& table, FONT* font, OT_DATA* layout,
+                           const AAT_KERN_SCRIPT& where = AAT_KERN_SCRIPT());

@@ -484,3 +484,149 @@ int32_t CMORPH_CHAIN_SUBTABLE::ExploreStates(const MORPH_HANDLERS& handlers) {
   cut = machine.cut();
   return 0;
 }
+
+// ---- Writing ----
+
+namespace {
+
+void Put16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(uint8_t(v >> 8));
+  out.push_back(uint8_t(v));
+}
+
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+  Put16(out, v >> 16);
+  Put16(out, v);
+}
+
+void Set32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+  out[at] = uint8_t(v >> 24);
+  out[at + 1] = uint8_t(v >> 16);
+  out[at + 2] = uint8_t(v >> 8);
+  out[at + 3] = uint8_t(v);
+}
+
+}  // namespace
+
+std::vector<uint8_t> CMORPH_CHAIN_SUBTABLE::SerializePairs() const {
+  // A binary-search table: its units in glyph order.
+  std::vector<stPair> sorted(pairs);
+  std::stable_sort(sorted.begin(), sorted.end(), [](const stPair& a, const stPair& b) { return a.glyph < b.glyph; });
+  const uint32_t units = uint32_t(std::min<size_t>(sorted.size(), 0xFFFE));
+  uint32_t selector = 0;
+  while (units >> (selector + 1) != 0) selector++;
+  const uint32_t range = units == 0 ? 0 : 4u << selector;
+  std::vector<uint8_t> out;
+  out.reserve(16 + 4 * size_t(units));
+  Put16(out, 6);
+  Put16(out, 4);
+  Put16(out, units);
+  Put16(out, range);
+  Put16(out, selector);
+  Put16(out, 4 * units - range);
+  for (uint32_t i = 0; i < units; i++) {
+    Put16(out, sorted[i].glyph);
+    Put16(out, sorted[i].substitute);
+  }
+  Put16(out, 0xFFFF);
+  Put16(out, 0);
+  return out;
+}
+
+int32_t CMORPH_CHAIN_SUBTABLE::Serialize() {
+  serialized.clear();
+  std::vector<uint8_t> body;
+  if (Type() == 2) body = SerializeLigatures();
+  else if (Type() == 4) body = SerializePairs();
+  if (body.empty()) return 0;
+  data = body;
+  const size_t headerSize = morx ? 12 : 8;
+  const size_t total = headerSize + data.size();
+  // 'mort' lengths are 16-bit: a longer subtable has no written form.
+  if (!morx && total > 0xFFFF) return 0;
+  if (morx) {
+    Put32(serialized, uint32_t(total));
+    Put32(serialized, coverage);
+    Put32(serialized, sub_feature_flags);
+  } else {
+    Put16(serialized, uint32_t(total));
+    // The 'mort' coverage: the direction bits and the type.
+    Put16(serialized, (coverage >> 16 & 0xE000) | (coverage & 0x000F));
+    Put32(serialized, sub_feature_flags);
+  }
+  serialized.insert(serialized.end(), data.begin(), data.end());
+  return int32_t(total);
+}
+
+CMORPH_CHAIN_SUBTABLE* CMORPH_CHAIN::AddSubtable(std::unique_ptr<CMORPH_CHAIN_SUBTABLE> subtable) {
+  if (subtable == nullptr) return nullptr;
+  subtables.push_back(std::move(subtable));
+  return subtables.back().get();
+}
+
+bool CMORPH_CHAIN::IsComplete() const {
+  if (features.empty() || subtables.empty()) return false;
+  for (const auto& subtable : subtables)
+    if (!subtable->HasContent()) return false;
+  return true;
+}
+
+int32_t CMORPH_CHAIN::Serialize() {
+  serialized.clear();
+  std::vector<uint8_t> out;
+  Put32(out, default_flags);
+  Put32(out, 0);  // the length, set below
+  if (morx) {
+    Put32(out, uint32_t(features.size()));
+    Put32(out, uint32_t(subtables.size()));
+  } else {
+    if (features.size() > 0xFFFF || subtables.size() > 0xFFFF) return 0;
+    Put16(out, uint32_t(features.size()));
+    Put16(out, uint32_t(subtables.size()));
+  }
+  for (const CMORPH_CHAIN_FEATURE& f : features) {
+    Put16(out, f.type);
+    Put16(out, f.selector);
+    Put32(out, f.enable_flags);
+    Put32(out, f.disable_flags);
+  }
+  for (const auto& subtable : subtables) {
+    if (subtable->Serialize() <= 0) return 0;
+    out.insert(out.end(), subtable->serialized.begin(), subtable->serialized.end());
+  }
+  if (out.size() > size_t(INT32_MAX)) return 0;
+  Set32(out, 4, uint32_t(out.size()));
+  chain_length = uint32_t(out.size());
+  feature_count = uint32_t(features.size());
+  subtable_count = uint32_t(subtables.size());
+  serialized = std::move(out);
+  return int32_t(serialized.size());
+}
+
+CMORPH_CHAIN* CMORPH::AddChain(uint32_t defaultFlags) {
+  chains.push_back(std::make_unique<CMORPH_CHAIN>(font, morx));
+  chains.back()->default_flags = defaultFlags;
+  chain_count = uint32_t(chains.size());
+  return chains.back().get();
+}
+
+bool CMORPH::IsComplete() const {
+  if (chains.empty()) return false;
+  for (const auto& chain : chains)
+    if (!chain->IsComplete()) return false;
+  return true;
+}
+
+int32_t CMORPH::Serialize() {
+  serialized.clear();
+  std::vector<uint8_t> out;
+  Put32(out, morx ? 0x00020000 : 0x00010000);
+  Put32(out, uint32_t(chains.size()));
+  for (const auto& chain : chains) {
+    if (chain->Serialize() <= 0) return 0;
+    out.insert(out.end(), chain->serialized.begin(), chain->serialized.end());
+    if (out.size() > size_t(INT32_MAX)) return 0;
+  }
+  serialized = std::move(out);
+  return int32_t(serialized.size());
+}

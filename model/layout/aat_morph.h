@@ -100,6 +100,20 @@ class CMORPH_CHAIN_SUBTABLE {
   // answers the count; otherwise answers the type.
   int32_t AddLigature(const uint16_t* components, uint16_t ligature);
   const std::vector<uint8_t>& GetData() const { return data; }
+
+  // ---- Writing ----
+  // The subtable's bytes, header first, made by Serialize.
+  std::vector<uint8_t> serialized;
+  // Replaces the data by the serialized body (noncontextual: the pairs'
+  // lookup table; a ligature subtable has no written form) and, when there
+  // is one, puts the header in front ('mort' 8 bytes, 'morx' 12, the length
+  // field holding the total). Answers the total, 0 when nothing is written.
+  int32_t Serialize();
+  // A lookup table of format 6 (unit size 4), one unit per pair in glyph
+  // order, then the 0xFFFF terminator: 16 + 4 x pairs bytes.
+  std::vector<uint8_t> SerializePairs() const;
+  // Ligature subtables are not written: empty.
+  std::vector<uint8_t> SerializeLigatures() const { return {}; }
   // Enumerates the AAT lookup table at offset of the data into take(glyph,
   // value). Segments and arrays are read only inside the data.
   template <class TAKE>
@@ -138,7 +152,19 @@ class CMORPH_CHAIN {
   FONT* font = nullptr;
   bool morx = false;
 
+  std::vector<uint8_t> serialized;  // made by Serialize
+
   CMORPH_CHAIN(FONT* f, bool isMorx) : font(f), morx(isMorx) {}
+  void AddFeature(const CMORPH_CHAIN_FEATURE& feature) { features.push_back(feature); }
+  // Appends a subtable (of this chain's kind) and answers it.
+  CMORPH_CHAIN_SUBTABLE* AddSubtable(std::unique_ptr<CMORPH_CHAIN_SUBTABLE> subtable);
+  // At least one feature entry and one subtable, and every subtable has
+  // content.
+  bool IsComplete() const;
+  // The chain header (counts 16-bit in 'mort', 32-bit in 'morx'), the
+  // feature entries, then each subtable's bytes; the length written is the
+  // total. 0 (nothing) when a subtable has no written form.
+  int32_t Serialize();
   // The chain's declared length, or -1 when an entry or subtable does not
   // fit in the bytes available or in the declared length.
   int32_t Read(const uint8_t* bytes, uint32_t available);
@@ -157,7 +183,17 @@ class CMORPH {
   std::function<void(const std::string&)> dump;
   int64_t budget = kMorphExploreBudget;
 
+  std::vector<uint8_t> serialized;  // made by Serialize
+
   CMORPH(FONT* f, bool isMorx);
+  // Appends an empty chain of this table's kind and answers it.
+  CMORPH_CHAIN* AddChain(uint32_t defaultFlags);
+  // At least one chain, and every chain complete.
+  bool IsComplete() const;
+  // Version 0x00010000 ('mort') or 0x00020000 ('morx'), the chain count,
+  // then each chain. 0 (nothing) when a chain has no written form: a table
+  // with a ligature subtable cannot be written.
+  int32_t Serialize();
   // 0, or -1 when a chain, feature entry or subtable does not fit.
   int32_t Read(const uint8_t* bytes, uint32_t length, bool isMorx, uint32_t flags);
   int32_t Process();

@@ -254,13 +254,11 @@ void AATPartialLigature(const uint16_t* components, const uint8_t* marks, uint16
   OT_COVERAGE* sequence = NewList(state.font, components + first, end - first);
   partial->components.Append(&sequence, 1);
   partial->ligatures.AddGlyph(state.font, ligature);
+  // Context lists only for components that exist: an empty list would match
+  // no glyph, and the rule would never act where the state machine does.
   OT_CONTEXT* rule = chained->AddRule();
   for (int32_t i = first - 1; i >= 0; i--) {
     OT_COVERAGE* list = NewList(state.font, components + i, 1);
-    rule->backtrack.Append(&list, 1);
-  }
-  if (first == 0) {
-    OT_COVERAGE* list = new OT_COVERAGE;
     rule->backtrack.Append(&list, 1);
   }
   for (int32_t i = first; i < end; i++) {
@@ -272,10 +270,6 @@ void AATPartialLigature(const uint16_t* components, const uint8_t* marks, uint16
     OT_COVERAGE* list = NewList(state.font, components + after, 1);
     rule->lookahead.Append(&list, 1);
     after++;
-  }
-  if (end >= n) {
-    OT_COVERAGE* list = new OT_COVERAGE;
-    rule->lookahead.Append(&list, 1);
   }
   const OT_CONTEXT::RECORD record{0, uint16_t(layout.lookups.count - 1)};
   rule->records.Append(&record, 1);

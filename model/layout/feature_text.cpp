@@ -1,11 +1,16 @@
 // Splitting feature-file text into the prefix and one text per feature block.
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <istream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/layout/ot_data.h"
+#include "model/layout/ot_glyphs.h"
 #include "model/layout/ot_tag.h"
 #include "model/base/strings.h"
 
@@ -286,4 +291,60 @@ void OT_DATA::NameSubstitutedGlyphs(FONT* font, OT_PROGRESS progress) {
     if (lookup == nullptr) continue;
     for (int32_t s = 0; s < lookup->subtables.count; s++) lookup->subtables.data[s]->BindToFont(font);
   }
+}
+
+bool HasKernFeature(std::istream& stream) {
+  std::string text;
+  char buffer[4096];
+  while (stream.read(buffer, sizeof buffer) || stream.gcount() > 0) {
+    text.append(buffer, size_t(stream.gcount()));
+    if (!stream) break;
+  }
+  // The parser takes a 32-bit length: a longer text is looked at up to it.
+  const size_t length = std::min<size_t>(text.size(), size_t(INT32_MAX));
+  OT_DATA parsed;
+  ParseFeatureText(&parsed, text.data(), int32_t(length));
+  return parsed.FindFeatureInfo("kern") >= 0;
+}
+
+std::string JoinLines(const char* text, const char* separator) {
+  std::string out;
+  if (text == nullptr) return out;
+  if (separator == nullptr) separator = "";
+  const char* line = text;
+  for (const char* p = text;; p++) {
+    if (*p == 0 || *p == '\n' || *p == '\r') {
+      if (p > line) {
+        out.append(line, size_t(p - line));
+        out += separator;
+      }
+      if (*p == 0) break;
+      line = p + 1;
+    }
+  }
+  return out;
+}
+
+void OT_DATA::MakeVertFeature(FONT* font, const std::vector<std::pair<int32_t, int32_t>>& pairs) {
+  // The rules name glyphs: without a font there are no names to write.
+  if (font == nullptr || pairs.empty() || FindFeatureInfo("vert") >= 0) return;
+  std::string text = "feature vert {\n # vertical substitutions\n";
+  for (const auto& [a, b] : pairs) {
+    if (a == 0xFFFF || b == 0xFFFF || a == b) continue;
+    OT_GLYPH from, to;
+    from.Clear();
+    to.Clear();
+    from.SetFromFont(font, a);
+    to.SetFromFont(font, b);
+    text += "    sub ";
+    text += from.name;
+    text += " by ";
+    text += to.name;
+    text += ";\n";
+  }
+  text += "} vert;\n";
+  auto info = std::make_unique<OT_FEATURE_INFO>("vert", text.c_str());
+  OT_FEATURE_INFO* raw = info.get();
+  feature_texts.Append(&raw, 1);
+  info.release();
 }

@@ -1,5 +1,7 @@
 #include "model/layout/ot_data.h"
 
+#include <utility>
+
 #include "model/layout/ot_tag.h"
 #include "model/base/strings.h"
 
@@ -24,6 +26,30 @@ void OT_DATA::DropBinaryModel() {
 void OT_DATA::DeleteFeatureTexts() {
   for (int32_t i = 0; i < feature_texts.count; i++) delete feature_texts.data[i];
   feature_texts.RemoveAll();
+}
+
+void OT_DATA::TakeFrom(OT_DATA* other, bool withTexts) {
+  if (other == nullptr || other == this) return;
+  DropBinaryModel();
+  // The arrays change hands whole: the objects (and the glyph lists the
+  // class records point into) now belong to this data.
+  scripts.Swap(other->scripts);
+  features.Swap(other->features);
+  lookups.Swap(other->lookups);
+  classes.Swap(other->classes);
+  feature_map.Swap(other->feature_map);
+  other->feature_map.RemoveAll();
+  feature_base = other->feature_base;
+  lookup_base = other->lookup_base;
+  if (!withTexts) return;
+  DeleteFeatureTexts();
+  feature_texts.Swap(other->feature_texts);
+  StrFree(&prefix_text);
+  StrFree(&langsys_text);
+  prefix_text = other->prefix_text;
+  langsys_text = other->langsys_text;
+  other->prefix_text = nullptr;
+  other->langsys_text = nullptr;
 }
 
 void OT_DATA::Assign(const OT_DATA* other) {

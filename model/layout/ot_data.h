@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/containers/exarray.h"
@@ -60,6 +62,17 @@ class OT_DATA : public OT_BUFFER {
   // other (or this data itself) changes nothing; the other is not changed.
   void Assign(const OT_DATA* other);
 
+  // Moves the other's binary model (scripts, features, lookups, classes,
+  // the bases) into this data, deleting this data's own; with texts, also
+  // its feature texts, prefix text and language-system text. The other is
+  // left empty, not deleted. A null other (or this data) changes nothing.
+  void TakeFrom(OT_DATA* other, bool withTexts);
+
+  // Adds a "vert" feature text substituting b for a for each pair of font
+  // glyph indexes (pairs naming 0xFFFF, or a glyph by itself, are passed
+  // over). Nothing without a font or pairs, or when a "vert" text exists.
+  void MakeVertFeature(FONT* font, const std::vector<std::pair<int32_t, int32_t>>& pairs);
+
   // Deletes every script, feature and lookup and empties those lists (and
   // the class list, whose glyph lists they owned). Feature texts and both
   // texts stay.
@@ -102,6 +115,13 @@ class OT_DATA : public OT_BUFFER {
   // text says so), else 0.
   int32_t ConvertMorph(FONT* font, const uint8_t* bytes, uint32_t length, int32_t morx, uint32_t flags,
                        int64_t budget = 2000000);
+  // Converts every horizontal class subtable (formats 2 and 3, any
+  // variation bit) of the 'kern' table the buffer points at into a pair
+  // lookup of the "kern" feature (made in script "DFLT", language system
+  // "dflt", when absent); made is set when one was converted. Answers the
+  // table's subtable count, or the code of a read past the table's end
+  // (read_fault says where; the lookups converted before stay).
+  int32_t ConvertAATKern(FONT* font, int32_t* made);
   // The one fixed 'mort' form of a single vertical substitution, from the
   // bytes the buffer points at; anything else changes nothing.
   void ImportOwnMort(FONT* font);
@@ -187,6 +207,14 @@ class OT_DATA : public OT_BUFFER {
 // zero byte); line ends become line feeds. A null layout or text, or a
 // length of 0 or less, adds nothing.
 void ParseFeatureText(OT_DATA* layout, const char* text, int32_t length);
+
+// Whether the feature text read from the stream (to its end or first
+// error) has a "kern" block.
+bool HasKernFeature(std::istream& stream);
+
+// Every non-empty line of text (lines split at line feeds and carriage
+// returns), each followed by separator, one after another.
+std::string JoinLines(const char* text, const char* separator);
 
 // The order of the (language system, lookup) pairs of a feature text:
 // script by script (DFLT first, then by tag value, the fourth character

@@ -1,5 +1,6 @@
 #include "model/layout/ot_object.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "model/base/strings.h"
@@ -98,11 +99,18 @@ bool Offered(const OT_LOOKUP& lookup, const OT_COVERAGE& sequence, int32_t i, co
 }  // namespace
 
 void OT_LOOKUP::Apply(const OT_COVERAGE& input, OT_COVERAGE& output, OT_DATA* data, int32_t mask) {
-  OT_COVERAGE work;
-  work.AppendRange(input, 0, input.Count());
+  // One buffer, the output's own storage (kept, not freed, so that a caller
+  // applying lookup after lookup allocates once), changed in place where a
+  // subtable acts: contextual rules look back at glyphs already substituted
+  // and the rest of the sequence is moved once per change, not copied.
+  OT_COVERAGE& work = output;
+  if (&output != &input) {
+    work.items.Delete(0, work.Count(), false);
+    work.items.Append(input.items.data, input.Count());
+  }
   APPLY_GUARD guard(data, this);
   if (guard.Entered()) {
-    OT_COVERAGE result;
+    OT_COVERAGE made;
     int32_t i = 0;
     while (i < work.Count()) {
       int32_t acted = 0;
@@ -110,30 +118,22 @@ void OT_LOOKUP::Apply(const OT_COVERAGE& input, OT_COVERAGE& output, OT_DATA* da
       // passed through from here on.
       if (work.Count() <= kOtApplyMaxGlyphs && Offered(*this, work, i, data, mask)) {
         for (int32_t s = 0; s < subtables.count && acted <= 0; s++) {
-          const int32_t start = i;
           int32_t p = i;
-          acted = subtables.data[s]->Apply(work, result, data, p);
+          made.items.Delete(0, made.Count(), false);
+          acted = subtables.data[s]->Apply(work, made, data, p);
           if (acted > 0) {
-            // The rest of the sequence follows what the subtable made; the
-            // next offered position is the one after the glyphs it made.
-            result.AppendRange(work, p, work.Count() - p);
-            work.CopyFrom(result);
-            i = start + acted;
-            result.items.Delete(i, result.Count() - i, false);
-          } else {
-            // A subtable that appended without acting is undone.
-            result.items.Delete(start, result.Count() - start, false);
+            // What the subtable consumed becomes what it made; the next
+            // offered position is the one after the glyphs it made.
+            const int32_t consumed = std::clamp(p - i, 0, work.Count() - i);
+            work.items.Delete(i, consumed, false);
+            work.items.Insert(made.items.data, i, made.Count());
+            i += made.Count();
           }
         }
       }
-      if (acted <= 0) {
-        result.Add(work.At(i));
-        i++;
-      }
+      if (acted <= 0) i++;
     }
   }
-  output.items.RemoveAll();
-  output.items.Append(work.items.data, work.items.count);
   output.class_index = -1;
 }
 

@@ -135,6 +135,7 @@ class OT_LOOKUP : public OT_TAGOBJECT {
   // each position whose joining form shares a bit of mask (0: every one)
   // and that the flags do not skip. A lookup reached again through its
   // own contextual rules, or 16 lookups deep, passes the input through.
+  // Input and output may be the same sequence.
   virtual void Apply(const OT_COVERAGE& input, OT_COVERAGE& output, OT_DATA* data, int32_t mask);
   // Adds the lookup's positioning to records (one per sequence glyph).
   virtual void ApplyPositions(const OT_COVERAGE& sequence, OT_PREVIEW_POSITION* records, OT_DATA* data,

@@ -611,6 +611,12 @@ void OT_LSP_SINGLE::BindToFont(FONT* font) { coverage.BindToFont(font); }
 
 OT_LSP_PAIR::~OT_LSP_PAIR() { DeleteAll(pairs); }
 
+namespace {
+
+uint64_t PairKey(int32_t first, int32_t second) { return uint64_t(uint32_t(first)) << 32 | uint32_t(second); }
+
+}  // namespace
+
 void OT_LSP_PAIR::Read(OT_DATA& reader, uint32_t offset, FONT* font) {
   format = reader.ReadUShort(offset);
   const uint16_t coverageOffset = reader.ReadUShort();
@@ -695,11 +701,57 @@ void OT_LSP_PAIR::Read(OT_DATA& reader, uint32_t offset, FONT* font) {
   });
 }
 
-int32_t OT_LSP_PAIR::FindPair(int32_t first, int32_t second) const {
+void OT_LSP_PAIR::MakeIndex() const {
+  pair_index_.clear();
+  first_index_.clear();
+  covered_.clear();
+  size_t expanded = 0;
   for (int32_t i = 0; i < pairs.count; i++)
-    if (pairs.data[i]->first.FindGlyphIndex(first) >= 0 && pairs.data[i]->second.FindGlyphIndex(second) >= 0)
-      return i;
+    expanded += size_t(pairs.data[i]->first.Count()) * size_t(pairs.data[i]->second.Count());
+  if (expanded <= kPairIndexLimit) {
+    pair_index_.reserve(expanded);
+    for (int32_t i = 0; i < pairs.count; i++) {
+      const OT_COVERAGE& a = pairs.data[i]->first;
+      const OT_COVERAGE& b = pairs.data[i]->second;
+      for (int32_t j = 0; j < a.Count(); j++)
+        for (int32_t k = 0; k < b.Count(); k++)
+          pair_index_.emplace_back(PairKey(a.At(j).glyph_index, b.At(k).glyph_index), i);
+    }
+    // Sorted by pair, then rule: the first entry of a pair is its first rule.
+    std::sort(pair_index_.begin(), pair_index_.end());
+  } else {
+    for (int32_t i = 0; i < pairs.count; i++) {
+      const OT_COVERAGE& list = pairs.data[i]->first;
+      for (int32_t k = 0; k < list.Count(); k++) first_index_.emplace_back(list.At(k).glyph_index, i);
+    }
+    std::sort(first_index_.begin(), first_index_.end());
+  }
+  for (int32_t k = 0; k < coverage.Count(); k++) covered_.push_back(coverage.At(k).glyph_index);
+  std::sort(covered_.begin(), covered_.end());
+  indexed_rules_ = pairs.count;
+  indexed_data_ = pairs.data;
+  indexed_coverage_ = coverage.Count();
+}
+
+int32_t OT_LSP_PAIR::FindPair(int32_t first, int32_t second) const {
+  if (indexed_rules_ != pairs.count || indexed_data_ != pairs.data || indexed_coverage_ != coverage.Count())
+    MakeIndex();
+  if (indexed_rules_ == 0) return -1;
+  if (first_index_.empty()) {
+    const uint64_t key = PairKey(first, second);
+    const auto at = std::lower_bound(pair_index_.begin(), pair_index_.end(), std::make_pair(key, INT32_MIN));
+    return at != pair_index_.end() && at->first == key ? at->second : -1;
+  }
+  auto at = std::lower_bound(first_index_.begin(), first_index_.end(), std::make_pair(first, INT32_MIN));
+  for (; at != first_index_.end() && at->first == first; ++at)
+    if (pairs.data[at->second]->second.FindGlyphIndex(second) >= 0) return at->second;
   return -1;
+}
+
+bool OT_LSP_PAIR::Covers(int32_t glyph) const {
+  if (indexed_rules_ != pairs.count || indexed_data_ != pairs.data || indexed_coverage_ != coverage.Count())
+    MakeIndex();
+  return std::binary_search(covered_.begin(), covered_.end(), glyph);
 }
 
 void OT_LSP_PAIR::ApplyPositions(const OT_COVERAGE& sequence, OT_PREVIEW_POSITION* records, int32_t end,
@@ -722,7 +774,7 @@ void OT_LSP_PAIR::ApplyPositions(const OT_COVERAGE& sequence, OT_PREVIEW_POSITIO
         records[i + 1].x_advance += pair.value2.x_advance;
         records[i + 1].y_advance += pair.value2.y_advance;
       }
-    } else if (format == 2 && coverage.FindGlyphIndex(records[i].glyph) >= 0) {
+    } else if (format == 2 && Covers(records[i].glyph)) {
       p = i + 1;
     }
   }

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/containers/exarray.h"
 #include "model/glyph/anchors.h"
@@ -191,7 +193,25 @@ class OT_LSP_PAIR : public OT_LOOKUP_SUBTABLE {
                       int32_t& p) override;
   void RegisterClasses(OT_DATA* data) override;
   void BindToFont(FONT* font) override;
+  // The first rule (lowest position) whose lists hold the pair; -1 none.
   int32_t FindPair(int32_t first, int32_t second) const;
+  // Whether the subtable's coverage holds the glyph.
+  bool Covers(int32_t glyph) const;
+
+ private:
+  void MakeIndex() const;
+  // Made on first use and again when rules were added (rules are only ever
+  // appended): every (first, second) glyph pair the rules hold with its
+  // first rule, sorted, while they hold at most kPairIndexLimit pairs; else
+  // (first glyph, rule) for every first glyph of every rule. And the
+  // covered glyphs, sorted.
+  static constexpr size_t kPairIndexLimit = size_t(1) << 22;
+  mutable std::vector<std::pair<uint64_t, int32_t>> pair_index_;
+  mutable std::vector<std::pair<int32_t, int32_t>> first_index_;
+  mutable std::vector<int32_t> covered_;
+  mutable int32_t indexed_rules_ = -1;
+  mutable const OT_PAIR* const* indexed_data_ = nullptr;
+  mutable int32_t indexed_coverage_ = -1;
 };
 
 // Anchor reading shared by cursive and mark-to-base attachment.

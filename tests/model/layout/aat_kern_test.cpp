@@ -433,4 +433,47 @@ TEST(AatKern, KernFeatureImportTakesValuesFromTheTable) {
   EXPECT_EQ(0, f.font.GetGlyph(2)->kernPairs.count);
 }
 
+// The layout data's own conversion of a whole 'kern' table: every class
+// subtable, whatever its variation bit, under a "kern" feature of script
+// DFLT; nothing is kept, format 0 is not converted.
+TEST(AatKern, LayoutDataConvertsItsOwnTable) {
+  struct Case {
+    const char* name;
+    Bytes table;
+    int32_t count;  // answered: the subtable count or the code
+    int32_t made;
+    int32_t lookups;
+  } cases[] = {
+      {"format 2 and 3, variation bit ignored",
+       AatTable({AatSubtable(2 | kVariation, 0, ClassTable(8)),
+                 AatSubtable(3, 0, Format3({0, -30}, {0, 1, 0}, {0, 0, 1}, 2, 2, {1, 0, 0, 1}))}),
+       2, 1, 2},
+      {"format 0 and vertical subtables are passed over",
+       AatTable({AatSubtable(0, 0, Format0(kPairs)), AatSubtable(2 | kVertical, 0, ClassTable(8))}), 2, 0, 0},
+      {"older header", OldTable({OldSubtable(2, ClassTable(6))}), 1, 1, 1},
+      {"a table that ends early keeps what came before",
+       AatTable({AatSubtable(2, 0, ClassTable(8)), AatSubtable(2, 0, ClassTable(8), 4000)}), kOtErrPastEnd, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Font f(2048);
+    OT_DATA layout;
+    layout.SetData(c.table.b.data(), c.table.size());
+    int32_t made = -1;
+    EXPECT_EQ(c.count, layout.ConvertAATKern(&f.font, &made));
+    EXPECT_EQ(c.made, made);
+    EXPECT_EQ(c.lookups, layout.lookups.count);
+    if (c.lookups == 0) continue;
+    ASSERT_EQ(1, layout.features.count);
+    EXPECT_EQ(c.lookups, layout.features.data[0]->lookups.count);
+    ASSERT_EQ(1, layout.scripts.count);
+    EXPECT_TRUE(MatchTag(layout.scripts.data[0]->tag, "DFLT"));
+    ASSERT_NE(nullptr, layout.scripts.data[0]->default_language);
+    EXPECT_TRUE(MatchTag(layout.scripts.data[0]->default_language->tag, "dflt"));
+    // Scaled from 2048 units per em as the reader's conversion is.
+    EXPECT_EQ((std::vector<Rule>{{"g1 g2", "g4", -24}, {"g1 g2", "g5 g6", 24}, {"g3", "g5 g6", 10}}),
+              Rules(PairSubtable(layout, 0)));
+  }
+}
+
 }  // namespace

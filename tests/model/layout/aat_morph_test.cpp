@@ -2,7 +2,9 @@
 // exploration and the conversion into GSUB lookups, on hand-made tables.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/font/font.h"
@@ -562,8 +564,8 @@ TEST(AatMorphConvert, PartialLigatureRule) {
   ASSERT_EQ(2, rule.input.count);
   EXPECT_STREQ("g3", rule.input.data[0]->At(0).name);
   EXPECT_STREQ("g4", rule.input.data[1]->At(0).name);
-  ASSERT_EQ(1, rule.lookahead.count);
-  EXPECT_EQ(0, rule.lookahead.data[0]->Count());
+  // Nothing follows the input: no lookahead (an empty list matches nothing).
+  EXPECT_EQ(0, rule.lookahead.count);
   ASSERT_EQ(1, rule.records.count);
   EXPECT_EQ(2, rule.records.data[0].lookup_index + rule.lookup_base);
   EXPECT_EQ("----", TagText(layout.lookups.data[2]->tag));
@@ -578,6 +580,21 @@ TEST(AatMorphConvert, PartialLigatureRule) {
   layout.lookups.data[2]->Apply(in, out, &layout, 0);
   ASSERT_EQ(1, out.Count());
   EXPECT_EQ(5, out.At(0).glyph_index);
+  // The contextual lookup acts where the state machine does: after the
+  // unmarked component, at the end of the text as within it.
+  struct Case {
+    std::vector<int> in, out;
+  } cases[] = {{{3, 3, 4}, {3, 5}}, {{3, 3, 4, 2}, {3, 5, 2}}, {{4, 3, 4}, {4, 3, 4}}, {{3, 4}, {3, 4}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.in));
+    OT_COVERAGE text;
+    for (int g : c.in) text.AddGlyph(&f.font, g);
+    OT_COVERAGE shaped;
+    layout.lookups.data[1]->Apply(text, shaped, &layout, 0);
+    std::vector<int> ids;
+    for (int32_t i = 0; i < shaped.Count(); i++) ids.push_back(shaped.At(i).glyph_index);
+    EXPECT_EQ(c.out, ids);
+  }
 }
 
 TEST(AatMorphConvert, JoinControlsRefusedOnRequest) {
@@ -640,6 +657,89 @@ TEST(AatMorphConvert, OwnMort) {
     EXPECT_EQ(3, single->input.At(1).glyph_index);
     EXPECT_EQ(4, single->output.At(1).glyph_index);
   }
+}
+
+// ---- Writing ----
+
+// A table built in memory writes the bytes a reader expects: the chain and
+// subtable headers of its kind, and the pairs as a binary-search lookup of
+// format 6 in glyph order; read back and converted it gives the pairs.
+TEST(MorphSerialize, NoncontextualTableReadsBack) {
+  for (const bool morx : {true, false}) {
+    SCOPED_TRACE(morx ? "morx" : "mort");
+    ConvertFont f;
+    CMORPH table(&f.font, morx);
+    EXPECT_FALSE(table.IsComplete());
+    CMORPH_CHAIN* chain = table.AddChain(1);
+    chain->AddFeature({10, 1, 1, 0});  // superiors: "sups"
+    std::unique_ptr<CMORPH_CHAIN_SUBTABLE> made;
+    if (morx) made = std::make_unique<CMORX_CHAIN_SUBTABLE>(&f.font);
+    else made = std::make_unique<CMORT_CHAIN_SUBTABLE>(&f.font);
+    made->SetCoverage(0x40000004);  // descending, noncontextual
+    made->sub_feature_flags = 1;
+    CMORPH_CHAIN_SUBTABLE* subtable = chain->AddSubtable(std::move(made));
+    EXPECT_FALSE(table.IsComplete());  // a subtable without pairs
+    for (const auto& [glyph, substitute] : std::vector<std::pair<uint16_t, uint16_t>>{{5, 8}, {1, 2}, {3, 4}})
+      EXPECT_GT(subtable->AddPair(glyph, substitute), 0);
+    EXPECT_TRUE(table.IsComplete());
+
+    const int32_t length = table.Serialize();
+    Bytes lookup;
+    lookup.u16(6).u16(4).u16(3).u16(8).u16(1).u16(4);
+    lookup.u16(1).u16(2).u16(3).u16(4).u16(5).u16(8).u16(0xFFFF).u16(0);
+    const Bytes expected =
+        Table(morx, {Chain(morx, 1, {{10, 1, 1, 0}}, {{morx ? 0x40000004u : 0x4004u, 1, lookup}})});
+    ASSERT_EQ(int32_t(expected.size()), length);
+    EXPECT_EQ(expected.b, table.serialized);
+
+    OT_DATA layout;
+    const Converted got = Convert(layout, f.font, expected, morx, kMorphOpenFlags);
+    EXPECT_EQ(std::vector<std::string>{"sups: 1/1"}, got.features);
+    ASSERT_EQ(1, layout.lookups.count);
+    const auto* single = dynamic_cast<const OT_LSS_SINGLE*>(layout.lookups.data[0]->subtables.data[0]);
+    ASSERT_NE(nullptr, single);
+    std::vector<int> in, out;
+    for (int32_t i = 0; i < single->input.Count(); i++) in.push_back(single->input.At(i).glyph_index);
+    for (int32_t i = 0; i < single->output.Count(); i++) out.push_back(single->output.At(i).glyph_index);
+    EXPECT_EQ((std::vector<int>{1, 3, 5}), in);
+    EXPECT_EQ((std::vector<int>{2, 4, 8}), out);
+  }
+}
+
+TEST(MorphSerialize, WhatCannotBeWritten) {
+  struct Case {
+    const char* name;
+    uint32_t coverage;  // subtable type in the low bits
+    bool complete;
+  } cases[] = {
+      {"a ligature subtable has no written form", 2, true},
+      {"a contextual subtable has none either", 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConvertFont f;
+    CMORPH table(&f.font, true);
+    CMORPH_CHAIN* chain = table.AddChain(1);
+    chain->AddFeature({1, 2, 1, 0});
+    CMORPH_CHAIN_SUBTABLE* pairs = chain->AddSubtable(std::make_unique<CMORX_CHAIN_SUBTABLE>(&f.font));
+    pairs->SetCoverage(4);
+    pairs->AddPair(1, 2);
+    CMORPH_CHAIN_SUBTABLE* other = chain->AddSubtable(std::make_unique<CMORX_CHAIN_SUBTABLE>(&f.font));
+    other->SetCoverage(c.coverage);
+    const uint16_t components[] = {3, 4, 0};
+    other->AddLigature(components, 5);
+    EXPECT_EQ(c.complete, table.IsComplete());
+    EXPECT_EQ(0, table.Serialize());
+    EXPECT_TRUE(table.serialized.empty());
+  }
+  // A chain without feature entries is not complete.
+  ConvertFont f;
+  CMORPH table(&f.font, false);
+  CMORPH_CHAIN* chain = table.AddChain(1);
+  CMORPH_CHAIN_SUBTABLE* pairs = chain->AddSubtable(std::make_unique<CMORT_CHAIN_SUBTABLE>(&f.font));
+  pairs->SetCoverage(4);
+  pairs->AddPair(1, 2);
+  EXPECT_FALSE(table.IsComplete());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,121 @@ TEST(ContextText, MutuallyRecursiveRulesEnd) {
   OT_LOOKUP* c = NewLookup(self, 6);
   AddRule(c, {{1}}, {{0, 0}});
   EXPECT_EQ(Written(self, c), "    sub _1' by _1;\n");
+}
+
+TEST(HasKernFeature, FindsAKernBlockOnly) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool kern;
+  };
+  const Case cases[] = {
+      {"kern block", "languagesystem DFLT dflt;\nfeature kern {\n  pos A V -80;\n} kern;\n", true},
+      {"after another block", "feature liga {\n sub f i by fi;\n} liga;\nfeature kern {\n pos T o -40;\n} kern;\n",
+       true},
+      {"a kern lookup inside liga is no kern block", "feature liga {\n lookup kern1 { sub f i by fi; } kern1;\n} liga;\n",
+       false},
+      {"in a comment", "# feature kern { } kern;\nfeature liga { sub f i by fi; } liga;\n", false},
+      {"empty stream", "", false},
+      {"past the first read: a long prefix first", std::string(10000, ' ') + "@x = [a];\nfeature kern { } kern;\n",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream stream(c.text);
+    EXPECT_EQ(c.kern, HasKernFeature(stream));
+  }
+}
+
+TEST(JoinLines, NonEmptyLinesEachFollowedBySeparator) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* separator;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"line feeds", "a\nb\nc", " ", "a b c "},
+      {"CR LF, LF CR and blank lines are no lines", "a\r\n\r\nb\n\r\nc\r", ";", "a;b;c;"},
+      {"separator longer than two characters", "x\ny", "<->", "x<->y<->"},
+      {"no separator", "x\ny", nullptr, "xy"},
+      {"only line ends", "\n\r\n", "|", ""},
+      {"blanks make a line", " \n", "|", " |"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.expected, JoinLines(c.text, c.separator));
+  }
+  EXPECT_EQ("", JoinLines(nullptr, " "));
+}
+
+TEST(MakeVertFeature, OneRuleForEachPairThatChanges) {
+  FONT font;
+  layout_test::AddGlyphs(font, {".notdef", "paren", "paren.vert", "comma", "comma.vert"});
+  OT_DATA layout;
+  layout.MakeVertFeature(&font, {{1, 2}, {3, 3}, {0xFFFF, 4}, {3, 0xFFFF}, {3, 4}});
+  ASSERT_EQ(1, layout.feature_texts.count);
+  EXPECT_TRUE(MatchTag(layout.feature_texts.data[0]->tag, "vert"));
+  const std::string text = layout.feature_texts.data[0]->text;
+  EXPECT_EQ(
+      "feature vert {\n # vertical substitutions\n    sub paren by paren.vert;\n    sub comma by comma.vert;\n"
+      "} vert;",
+      text.substr(0, text.find_last_not_of("\r\n") + 1));
+  // A second call, or one without pairs or a font, adds nothing.
+  layout.MakeVertFeature(&font, {{1, 2}});
+  OT_DATA empty;
+  empty.MakeVertFeature(&font, {});
+  empty.MakeVertFeature(nullptr, {{1, 2}});
+  EXPECT_EQ(1, layout.feature_texts.count);
+  EXPECT_EQ(0, empty.feature_texts.count);
+}
+
+TEST(TakeFrom, MovesTheModelAndOnRequestTheTexts) {
+  layout_test::Fixture fixture("A,B,f,i,f_i", "feature liga { sub f i by f_i; } liga;\nfeature kern { pos A B -50; } kern;\n");
+  ASSERT_TRUE(fixture.made);
+  for (const bool withTexts : {false, true}) {
+    SCOPED_TRACE(withTexts ? "with texts" : "model only");
+    OT_DATA source;
+    ASSERT_EQ(0, layout_test::ReadBoth(source, fixture, nullptr));
+    source.DecompileFeatures(true);
+    const int32_t lookups = source.lookups.count, features = source.features.count;
+    const int32_t scripts = source.scripts.count, texts = source.feature_texts.count;
+    ASSERT_GT(lookups, 1);
+    ASSERT_GT(texts, 1);
+    OT_DATA target;
+    ParseFeatureText(&target, "@old = [A];\nfeature smcp { sub a by a.sc; } smcp;\n", 100);
+    OT_DATA old;
+    ASSERT_EQ(0, layout_test::ReadBoth(old, fixture, nullptr));
+    target.TakeFrom(&old, false);  // a model to be replaced
+    target.TakeFrom(&source, withTexts);
+    EXPECT_EQ(lookups, target.lookups.count);
+    EXPECT_EQ(features, target.features.count);
+    EXPECT_EQ(scripts, target.scripts.count);
+    EXPECT_EQ(0, source.lookups.count);
+    EXPECT_EQ(0, source.features.count);
+    EXPECT_EQ(0, source.scripts.count);
+    EXPECT_EQ(0, source.classes.count);
+    if (withTexts) {
+      EXPECT_EQ(texts, target.feature_texts.count);
+      EXPECT_EQ(0, source.feature_texts.count);
+      EXPECT_EQ(nullptr, source.prefix_text);
+      EXPECT_GE(target.FindFeatureInfo("liga"), 0);
+    } else {
+      EXPECT_EQ(1, target.feature_texts.count);
+      EXPECT_STREQ("@old = [A];", target.prefix_text);
+      EXPECT_EQ(texts, source.feature_texts.count);
+    }
+    // The moved lookups still act (the objects, not copies, changed hands).
+    const int32_t liga = target.FindFeature("liga");
+    ASSERT_GE(liga, 0);
+    OT_COVERAGE in, out;
+    MakeSequence(in, nullptr, {2, 3});
+    target.lookups.data[target.features.data[liga]->lookups.data[0]]->Apply(in, out, &target, 0);
+    EXPECT_EQ(std::vector<int>{4}, layout_test::Ids(out));
+  }
+  OT_DATA self;
+  self.TakeFrom(&self, true);
+  self.TakeFrom(nullptr, true);
 }
 
 }  // namespace

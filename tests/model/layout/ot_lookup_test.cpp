@@ -97,6 +97,22 @@ TEST(OtLookupApply, MultipleSubstitutionMovesPastWhatItMade) {
   EXPECT_EQ((std::vector<int>{1, 1, 1, 7, 1, 1, 1}), ApplyTo(lookup, data, {1, 2, 1}));
 }
 
+// The output may be the input itself, and may hold glyphs already: it is
+// replaced, not appended to.
+TEST(OtLookupApply, OutputIsReplacedAndMayBeTheInput) {
+  OT_DATA data;
+  OT_LOOKUP* lookup = NewLookup(data, 2);
+  AddMultiple(lookup, {1, 2}, {{5, 6}, {7}});
+  OT_COVERAGE sequence;
+  MakeSequence(sequence, nullptr, {1, 3, 2});
+  lookup->Apply(sequence, sequence, &data, 0);
+  EXPECT_EQ((std::vector<int>{5, 6, 3, 7}), Ids(sequence));
+  OT_COVERAGE output;
+  MakeSequence(output, nullptr, {9, 9, 9, 9, 9, 9});
+  lookup->Apply(sequence, output, &data, 0);
+  EXPECT_EQ((std::vector<int>{5, 6, 3, 7}), Ids(output));
+}
+
 TEST(OtLookupApply, FirstActingSubtableWins) {
   OT_DATA data;
   OT_LOOKUP* lookup = NewLookup(data, 1);
@@ -303,6 +319,38 @@ TEST(OtSubstitutionText, FeatureFileAndVolt) {
     c.subtable->WriteVOLT(volt, nullptr, 0);
     EXPECT_EQ(0u, volt.find(c.volt));
   }
+}
+
+// A pair subtable finds its first matching rule, also for rules appended
+// after it was first asked (its index is made again).
+TEST(OtPositionApply, PairRulesFoundInOrderAndAfterAdditions) {
+  OT_LSP_PAIR pair;
+  pair.value_format1 = 4;
+  const auto add = [&](const std::vector<int>& first, const std::vector<int>& second, int16_t value) {
+    OT_PAIR* rule = Own(pair.pairs, new OT_PAIR());
+    MakeSequence(rule->first, nullptr, first);
+    MakeSequence(rule->second, nullptr, second);
+    rule->value1.x_advance = value;
+  };
+  add({1}, {2}, -10);
+  add({1, 3}, {2, 4}, -20);  // 1 2 stays with the rule before
+  EXPECT_EQ(0, pair.FindPair(1, 2));
+  EXPECT_EQ(1, pair.FindPair(3, 2));
+  EXPECT_EQ(1, pair.FindPair(1, 4));
+  EXPECT_EQ(-1, pair.FindPair(2, 1));
+  add({2}, {1}, -30);
+  EXPECT_EQ(2, pair.FindPair(2, 1));
+  OT_COVERAGE sequence;
+  MakeSequence(sequence, nullptr, {3, 4, 2, 1});
+  std::vector<OT_PREVIEW_POSITION> records;
+  for (int g : {3, 4, 2, 1}) records.push_back({g, 0, 0, 0, 0});
+  for (int32_t i = 0; i < sequence.Count(); i++) {
+    int32_t p = i;
+    pair.ApplyPositions(sequence, records.data(), i + 2, nullptr, p);
+  }
+  EXPECT_EQ(-20, records[0].x_advance);
+  EXPECT_EQ(0, records[1].x_advance);
+  EXPECT_EQ(-30, records[2].x_advance);
 }
 
 }  // namespace

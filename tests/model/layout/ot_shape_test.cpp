@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "model/layout/ot_subtables.h"
 #include "model/layout/ot_tag.h"
 #include "tests/model/layout/layout_fixture.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_files.h"
 
 namespace {
@@ -183,6 +186,138 @@ TEST_F(DejaVuLayout, KerningMatchesHarfBuzz) {
     }
   }
   EXPECT_GT(kerned, 5);
+}
+
+// Every cmap character in runs of 8, every ligature's components and one pair
+// per kerned glyph or class pair, shaped by hb-shape as Latin text
+// (shape_samples.py): plain, and with each feature alone.
+class DejaVuSamples : public DejaVuLayout {
+ protected:
+  static void SetUpTestSuite() {
+    DejaVuLayout::SetUpTestSuite();
+    std::string features;
+    for (const char* f : kFeatures) features += std::string(f) + ",";
+    const test_run::RunResult run = test_run::RunProgram(
+        {QUORVIN_PYTHON, std::string(QUORVIN_SOURCE_DIR) + "/tests/model/layout/shape_samples.py", kDejaVu, features});
+    status_ = run.status;
+    std::istringstream lines(run.out);
+    std::string config;
+    while (lines >> config) {
+      if (config == "CLASS") {
+        int glyph = 0, value = 0;
+        lines >> glyph >> value;
+        classes_[glyph] = uint16_t(value);
+        continue;
+      }
+      size_t n = 0;
+      std::string glyphs;
+      lines >> n;
+      std::getline(lines, glyphs);
+      std::vector<Shaped>& line = shaped_[config].emplace_back();
+      std::istringstream items(glyphs);
+      std::string item;
+      while (std::getline(items, item, ';')) {
+        Shaped g;
+        if (std::sscanf(item.c_str(), " %d,%d,%d,%d", &g.glyph, &g.x_offset, &g.y_offset, &g.advance) == 4)
+          line.push_back(g);
+      }
+    }
+  }
+  static void TearDownTestSuite() {
+    shaped_.clear();
+    classes_.clear();
+    DejaVuLayout::TearDownTestSuite();
+  }
+
+  // The plain glyphs of sample n as a sequence, with their GDEF classes
+  // (the lookup flags skip by them).
+  static void Sequence(size_t n, OT_COVERAGE& sequence) {
+    for (const Shaped& s : shaped_["-"][n]) {
+      sequence.AddGlyph(nullptr, s.glyph);
+      const auto found = classes_.find(s.glyph);
+      if (found != classes_.end()) sequence.items.data[sequence.Count() - 1].glyph_class = found->second;
+    }
+  }
+
+  static constexpr const char* kFeatures[] = {"liga", "dlig", "hlig", "case", "salt", "aalt", "kern"};
+  static int status_;
+  static std::map<std::string, std::vector<std::vector<Shaped>>> shaped_;
+  static std::map<int, uint16_t> classes_;
+};
+
+int DejaVuSamples::status_ = -1;
+std::map<std::string, std::vector<std::vector<Shaped>>> DejaVuSamples::shaped_;
+std::map<int, uint16_t> DejaVuSamples::classes_;
+
+std::string GlyphText(const std::vector<int>& ids) {
+  std::string text;
+  for (int id : ids) text += std::to_string(id) + " ";
+  return text;
+}
+
+TEST_F(DejaVuSamples, SubstitutionsMatchHarfBuzz) {
+  ASSERT_EQ(0, read_);
+  ASSERT_EQ(0, status_);
+  const size_t samples = shaped_["-"].size();
+  ASSERT_GT(samples, 700u);
+  for (const char* feature : kFeatures) {
+    if (std::strcmp(feature, "kern") == 0) continue;
+    SCOPED_TRACE(feature);
+    const std::vector<OT_LOOKUP*> lookups = LookupsOf(feature);
+    ASSERT_FALSE(lookups.empty());
+    ASSERT_EQ(samples, shaped_[feature].size());
+    int changed = 0, differ = 0;
+    for (size_t n = 0; n < samples && differ < 10; n++) {
+      OT_COVERAGE sequence;
+      Sequence(n, sequence);
+      for (OT_LOOKUP* lookup : lookups) {
+        OT_COVERAGE out;
+        lookup->Apply(sequence, out, data_, 0);
+        sequence.CopyFrom(out);
+      }
+      std::vector<int> expected;
+      for (const Shaped& s : shaped_[feature][n]) expected.push_back(s.glyph);
+      const std::vector<int> got = layout_test::Ids(sequence);
+      if (expected != got) {
+        differ++;
+        ADD_FAILURE() << "sample " << n << ": hb-shape " << GlyphText(expected) << "model " << GlyphText(got);
+      }
+      std::vector<int> plain;
+      for (const Shaped& s : shaped_["-"][n]) plain.push_back(s.glyph);
+      if (plain != expected) changed++;
+    }
+    EXPECT_GT(changed, 0);  // the feature does act on the samples
+  }
+}
+
+TEST_F(DejaVuSamples, KerningMatchesHarfBuzz) {
+  ASSERT_EQ(0, read_);
+  ASSERT_EQ(0, status_);
+  const std::vector<OT_LOOKUP*> lookups = LookupsOf("kern");
+  ASSERT_FALSE(lookups.empty());
+  const size_t samples = shaped_["-"].size();
+  ASSERT_EQ(samples, shaped_["kern"].size());
+  int kerned = 0, differ = 0;
+  for (size_t n = 0; n < samples && differ < 10; n++) {
+    const std::vector<Shaped>& plain = shaped_["-"][n];
+    const std::vector<Shaped>& withKern = shaped_["kern"][n];
+    ASSERT_EQ(plain.size(), withKern.size()) << "sample " << n;
+    OT_COVERAGE sequence;
+    Sequence(n, sequence);
+    std::vector<OT_PREVIEW_POSITION> records;
+    for (const Shaped& s : plain) records.push_back({s.glyph, 0, 0, 0, 0});
+    for (OT_LOOKUP* lookup : lookups) lookup->ApplyPositions(sequence, records.data(), data_, 0);
+    for (size_t i = 0; i < plain.size(); i++) {
+      if (withKern[i].advance - plain[i].advance != records[i].x_advance ||
+          withKern[i].x_offset - plain[i].x_offset != records[i].x_placement) {
+        differ++;
+        ADD_FAILURE() << "sample " << n << " glyph " << i << " (" << plain[i].glyph << "): hb-shape "
+                      << withKern[i].advance - plain[i].advance << ", model " << records[i].x_advance;
+      }
+      if (records[i].x_advance != 0) kerned++;
+    }
+  }
+  EXPECT_GT(kerned, 500);
 }
 
 }  // namespace
