@@ -39,7 +39,7 @@ TEST(ClassFile, RefusedFilesNameTheFileAndTheLine) {
     const char* want;  // after the path
   } cases[] = {
       {"%%QUORVIN CLASSES\n%%CLASS _A\n%%GLYPH A\n%%END\n",
-       "\nholds damaged data in line 3 at byte 30: a word beginning with % is not a class file keyword."},
+       "\nholds damaged data in line 3 at byte 29: a word beginning with % is not a class file keyword."},
       {"%%QUORVIN CLASSES\n%%CLASS _A\n%%GLYPHS A\n", "\nends inside line 3 at byte 40: the file is incomplete."},
       {"no header, no colon\n",
        "\nholds damaged data in line 1 at byte 0: the first line is not the header of a class file or an "
