@@ -60,9 +60,10 @@ TEST_F(MetricsMenu, RowsAndStates) {
   host_test::RunUntilIdle();
   EXPECT_TRUE(Enabled(*metrics, ID_METRICS_OPEN));
   EXPECT_TRUE(Enabled(*metrics, ID_METRICS_SAVE));
+  // The font has kerning.
+  EXPECT_TRUE(Enabled(*metrics, ID_METRICS_UPDATE_KERN_FEATURE));
   for (UINT id : {ID_METRICS_AUTO, ID_METRICS_SET_METRICS, ID_METRICS_SET_WIDTH, ID_METRICS_KERNING_DIALOG,
-                  ID_METRICS_KERNING_ASSISTANCE, ID_METRICS_METRICS_ASSISTANCE, ID_METRICS_UPDATE_KERN_FEATURE,
-                  ID_METRICS_GENERATE_CLASSES})
+                  ID_METRICS_KERNING_ASSISTANCE, ID_METRICS_METRICS_ASSISTANCE, ID_METRICS_GENERATE_CLASSES})
     EXPECT_FALSE(Enabled(*metrics, id)) << id;
 }
 
@@ -89,17 +90,25 @@ TEST_F(MetricsMenu, SaveThenOpenMetrics) {
 // Update Kern Feature: enabled by kerning; appends a "kern" feature text,
 // and replaces an existing one only when the question is answered Yes.
 TEST_F(MetricsMenu, UpdateKernFeature) {
-  WriteFont(fonts + "k.vfb", "Kerned", 2);
-  ASSERT_EQ(Frame().OpenFontFile((fonts + "k.vfb").c_str(), kOpenRemember), 1);
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "a.vfb").c_str(), kOpenRemember), 1);
   host_test::RunUntilIdle();
   FONT* font = Fonts().GetCurrentFont();
   ASSERT_NE(font, nullptr);
-  ASSERT_GE(font->GlyphCount(), 2);
   CMenu* metrics = Metrics();
   ASSERT_NE(metrics, nullptr);
+  // The font's own kerning and "kern" text go: no kerning, no command.
+  font->ClearAllKerning();
+  if (font->layout != nullptr) {
+    for (int32_t at; (at = font->layout->FindFeatureInfo("kern")) >= 0;) {
+      delete font->layout->feature_texts.data[at];
+      font->layout->feature_texts.Delete(at, 1);
+    }
+  }
   EXPECT_FALSE(Enabled(*metrics, ID_METRICS_UPDATE_KERN_FEATURE));
-  const int32_t last = font->GlyphCount() - 1;
-  font->GetGlyph(0)->SetKerningPair(last, -40, 0, 1, nullptr);
+  int32_t a = -1, v = -1;
+  ASSERT_TRUE(font->FindGlyph("A", &a));
+  ASSERT_TRUE(font->FindGlyph("V", &v));
+  font->GetGlyph(a)->SetKerningPair(v, -40, 0, 1, nullptr);
   font->kerning_modified = 1;
   EXPECT_TRUE(Enabled(*metrics, ID_METRICS_UPDATE_KERN_FEATURE));
 
@@ -107,6 +116,7 @@ TEST_F(MetricsMenu, UpdateKernFeature) {
     const int32_t at = font->layout != nullptr ? font->layout->FindFeatureInfo("kern") : -1;
     return at < 0 || font->layout->feature_texts.data[at]->text == nullptr ? "" : font->layout->feature_texts.data[at]->text;
   };
+  // No "kern" text yet: appended without a question.
   Frame().SendMessage(WM_COMMAND, ID_METRICS_UPDATE_KERN_FEATURE, 0);
   const std::string built = kernText();
   EXPECT_NE(built.find("-40"), std::string::npos) << built;
