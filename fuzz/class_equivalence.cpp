@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > (1u << 16)) return 0;
   FONT font;
   font.mode = 1;
-  for (int32_t code : {'A', 'B', 'C', 'a', '-', ')', 0xE9}) {
+  for (int32_t code : {0x41, 0x42, 0x43, 0x61, 0x2D, 0x29, 0xE9}) {
     GLYPH* g = new GLYPH(1);
     const char name[2] = {char(code), 0};
     g->SetName(name, 0);
