@@ -82,6 +82,7 @@ constexpr WPARAM kNotifyFontsClosed = 2016; // QVFRAME_NOTIFY: the frame closes
 constexpr WPARAM kNotifyFontAdded = 2041;   // QVFRAME_NOTIFY to the children: a font was appended
 constexpr WPARAM kNotifyImportMetrics = 2018;  // QVFRAME_NOTIFY: import a metrics file (lparam the master, -1 the active one)
 constexpr WPARAM kNotifySaveMetrics = 2032;    // QVFRAME_NOTIFY: save metrics (lparam as above)
+constexpr WPARAM kNotifyFeaturesChanged = 2033;  // QVFRAME_NOTIFY: the current font's feature texts changed
 constexpr LRESULT kKindGlyphWindow = 1971;  // QVWINDOW_GETKIND
 constexpr WPARAM kStateCurrentFont = 104;   // QVFRAME_SETSTATE: make a font current
 
@@ -210,6 +211,8 @@ class FMAIN : public CMDIFrameWnd {
   void OnMetricsSave();
   void OnUpdateMetricsCommand(CCmdUI* ui);
   void OnUpdateUnavailable(CCmdUI* ui);
+  void OnMetricsUpdateKernFeature();
+  void OnUpdateKernFeature(CCmdUI* ui);
   // The active child's master (QVWINDOW_GETMASTER), 0 without one.
   int32_t ActiveMaster();
   // A numbered recent file: opened as File Open opens; an entry that does

@@ -1,19 +1,26 @@
 // The Metrics menu of the main frame: Open Metrics and Save Metrics through
 // QVFRAME_NOTIFY 2018 and 2032, and the update rules of the menu's
-// commands. The commands whose engines or dialogs this build lacks (Auto
-// Space, Set Metrics, Set Width, the kerning dialog, the assistance
-// dialogs, Update Kern Feature, Generate Classes, Repeat Action) show
-// disabled.
+// commands, and Update Kern Feature. The commands whose engines or dialogs
+// this build lacks (Auto Space, Set Metrics, Set Width, the kerning dialog,
+// the assistance dialogs, Generate Classes, Repeat Action) show disabled.
 #include <string>
+
+#include <memory>
 
 #include "app/frame_messages.h"
 #include "app/main_frame.h"
 #include "model/options/options.h"
 #include "files/font_list.h"
+#include "model/font/class_flags.h"
 #include "model/font/font.h"
+#include "model/geometry/weights.h"
+#include "model/layout/kern_feature.h"
+#include "model/layout/ot_data.h"
+#include "model/layout/ot_object.h"
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
 #include "platform/host/common_dialogs.h"
+#include "platform/host/controls.h"
 #include "ui/last_folders.h"
 #include "views/metrics/metrics_commands.h"
 
@@ -25,8 +32,34 @@ constexpr uint32_t kTextSaveFilterFirst[] = {0, 63839, 63840, 63841, 63842};
 constexpr uint32_t kTextSaveFilterOneMaster = 63843;
 constexpr uint32_t kTextSaveFilterMasters = 63844;
 constexpr uint32_t kTextSaveFailed = 63845;
+constexpr uint32_t kTextKernDefined = 64375;
+constexpr uint32_t kTextKernRebuild = 64376;
 
 int32_t Masters(const FONT& font) { return font.design_space != nullptr ? font.design_space->master_count : 1; }
+
+// The save dialog of metrics files (template 27383): "Save the INF file when
+// AFM is saved", shown from the frame's flag; the command takes the box's
+// state once a name was accepted.
+class CSaveMetricsDialog : public CFileDialog {
+ public:
+  static constexpr UINT kTemplate = 27383;
+  static constexpr int32_t kInfBox = 2109;
+  using CFileDialog::CFileDialog;
+  bool saveInf = true;
+
+ protected:
+  void OnInitDone() override {
+    if (auto* box = Control<CButton>(kInfBox)) box->SetCheck(saveInf ? BST_CHECKED : BST_UNCHECKED);
+  }
+  void OnInfClicked() {
+    if (auto* box = Control<CButton>(kInfBox)) saveInf = box->GetCheck() == BST_CHECKED;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CSaveMetricsDialog, CFileDialog)
+  ON_BN_CLICKED(CSaveMetricsDialog::kInfBox, OnInfClicked)
+END_MESSAGE_MAP()
 
 }  // namespace
 
@@ -79,13 +112,17 @@ void FMAIN::SaveMetrics(int32_t master, const WEIGHTVECTOR* design) {
   if (first == 4 && !masters) first = 2;
   if (first >= 1 && first <= 4) filter = std::string(GetStringText(kTextSaveFilterFirst[first]));
   filter += std::string(GetStringText(masters ? kTextSaveFilterMasters : kTextSaveFilterOneMaster));
-  CFileDialog dialog(FALSE, "afm", name.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLESIZING,
-                     filter.c_str(), this);
+  CSaveMetricsDialog dialog(FALSE, "afm", name.c_str(),
+                            OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLETEMPLATE | OFN_ENABLESIZING,
+                            filter.c_str(), this);
+  dialog.m_ofn.lpTemplateName = CSaveMetricsDialog::kTemplate;
+  dialog.saveInf = saveInfWithAfm_;
   const std::string folder = GetLastFolder("MetricsSave");
   dialog.m_ofn.lpstrInitialDir = folder;
   if (dialog.DoModal() != IDOK) return;
   const std::string path = dialog.GetPathName();
   SetLastFolder(path, "MetricsSave");
+  saveInfWithAfm_ = dialog.saveInf;
   int32_t written = -1;
   lastMetricsFormat_ = SaveMetricsFile(*font, path, master, design, saveInfWithAfm_, &written);
   if (written > 0) ShowFrameMessage(std::string(GetStringText(kTextSaveFailed)), std::string(), this);
@@ -96,3 +133,41 @@ void FMAIN::OnUpdateMetricsCommand(CCmdUI* ui) {
 }
 
 void FMAIN::OnUpdateUnavailable(CCmdUI* ui) { ui->Enable(FALSE); }
+
+void FMAIN::OnUpdateKernFeature(CCmdUI* ui) {
+  const FONT* font = fonts_.Count() > 0 ? fonts_.GetCurrentFont() : nullptr;
+  ui->Enable(font != nullptr && font->HasKerning());
+}
+
+void FMAIN::OnMetricsUpdateKernFeature() {
+  FONT* font = fonts_.Count() > 0 ? fonts_.GetCurrentFont() : nullptr;
+  CMDIChildWnd* child = MDIGetActive();
+  if (font == nullptr || child == nullptr) return;
+  const int32_t existing = font->layout != nullptr ? font->layout->FindFeatureInfo("kern") : -1;
+  if (existing >= 0 &&
+      !AskFrameQuestion(std::string(GetStringText(kTextKernDefined)), std::string(GetStringText(kTextKernRebuild)),
+                        this))
+    return;
+  EXARRAY<CLASS_KERNING_FLAGS> flags;
+  font->GetClassFlags(&flags);
+  const int32_t master = int32_t(::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETMASTER, 1, 0));
+  const auto* design =
+      reinterpret_cast<const WEIGHTVECTOR*>(::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETDESIGNVECTOR, 0, 0));
+  // The kerning stays marked as newer than the feature unless a feature
+  // text replaces the old one.
+  const int32_t outdated = font->kerning_modified;
+  std::unique_ptr<OT_FEATURE_INFO> built = MakeKernFeature(font, &flags, master, master < 0 ? design : nullptr);
+  if (built == nullptr || built->text == nullptr) {
+    font->kerning_modified = outdated;
+    return;
+  }
+  if (font->layout == nullptr) font->layout = new OT_DATA();
+  if (existing >= 0) {
+    font->layout->feature_texts.data[existing]->SetText(built->text);
+  } else {
+    OT_FEATURE_INFO* info = new OT_FEATURE_INFO("kern", built->text);
+    font->layout->feature_texts.Append(&info, 1);
+  }
+  font->SetModified(1);
+  SendMessage(QVFRAME_NOTIFY, kNotifyFeaturesChanged, -1);
+}

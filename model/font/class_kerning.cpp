@@ -312,3 +312,59 @@ std::vector<uint8_t> GetGlyphClassRoles(const FONT& font, const EXARRAY<CLASS_KE
   }
   return roles;
 }
+
+namespace {
+
+// The first glyph met in two classes that take part, in class and member
+// order; takes(class, key glyph) picks the classes of the side.
+template <class TAKES>
+CLASS_OVERLAP FindOverlap(const FONT& font, const EXARRAY<CLASS_KERNING_FLAGS>& records, TAKES takes) {
+  CLASS_OVERLAP found;
+  // Per glyph: 1 + the class that listed it last, 0 for none.
+  std::vector<int32_t> seen(size_t(std::max(font.GlyphCount(), 0)), 0);
+  EXARRAY<int32_t> members;
+  const int32_t n = std::min(records.count, font.classes.count);
+  for (int32_t i = 0; i < n; i++) {
+    const char* text = font.classes.data[i];
+    if (text == nullptr) continue;
+    const int32_t key = font.GetClassMembers(&members, text);
+    if (key < 0 || key >= members.count) continue;
+    const int32_t keyGlyph = members.data[key];
+    if (font.GetGlyph(keyGlyph) == nullptr || !takes(i, keyGlyph)) continue;
+    for (int32_t m = 0; m < members.count; m++) {
+      const int32_t g = members.data[m];
+      if (g < 0 || size_t(g) >= seen.size()) continue;
+      if (seen[size_t(g)] > 0) {
+        found.earlier = seen[size_t(g)] - 1;
+        found.later = i;
+        found.glyph = g;
+        return found;
+      }
+      seen[size_t(g)] = i + 1;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+CLASS_OVERLAP FindFirstSideOverlap(const FONT& font, const EXARRAY<CLASS_KERNING_FLAGS>& records) {
+  return FindOverlap(font, records, [&](int32_t c, int32_t key) {
+    return records.data[c].left != 0 && font.GetGlyph(key)->kernPairs.count > 0;
+  });
+}
+
+CLASS_OVERLAP FindSecondSideOverlap(const FONT& font, const EXARRAY<CLASS_KERNING_FLAGS>& records) {
+  // Which glyphs are the right glyph of some pair, found once.
+  std::vector<uint8_t> isRight(size_t(std::max(font.GlyphCount(), 0)), 0);
+  for (int32_t i = 0; i < font.GlyphCount(); i++) {
+    const GLYPH* g = font.GetGlyph(i);
+    if (g == nullptr) continue;
+    for (int32_t r = 0; r < g->kernPairs.count; r++) {
+      const int32_t right = g->kernPairs.data[r];
+      if (right >= 0 && size_t(right) < isRight.size()) isRight[size_t(right)] = 1;
+    }
+  }
+  return FindOverlap(font, records,
+                     [&](int32_t c, int32_t key) { return records.data[c].right != 0 && isRight[size_t(key)] != 0; });
+}

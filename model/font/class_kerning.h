@@ -45,3 +45,15 @@ void CompressClassKerning(FONT& font, uint32_t flags);
 // has no classes or no kerning flag block. records: the flags to use, null
 // to decode the font's.
 std::vector<uint8_t> GetGlyphClassRoles(const FONT& font, const EXARRAY<CLASS_KERNING_FLAGS>* records);
+
+// Two kerning classes of one side sharing a glyph: the earlier class, the
+// later one (the same class when it lists the glyph twice) and the glyph;
+// earlier -1 when none. A left class takes part when its key glyph has a
+// pair, a right class when its key glyph is the right glyph of a pair.
+struct CLASS_OVERLAP {
+  int32_t earlier = -1;
+  int32_t later = -1;
+  int32_t glyph = -1;
+};
+CLASS_OVERLAP FindFirstSideOverlap(const FONT& font, const EXARRAY<CLASS_KERNING_FLAGS>& records);
+CLASS_OVERLAP FindSecondSideOverlap(const FONT& font, const EXARRAY<CLASS_KERNING_FLAGS>& records);

@@ -34,6 +34,7 @@ class VIEWPORT;
 struct TT_CUSTOM_TABLE;
 struct CLASS_KERNING_FLAGS;
 struct CLASS_METRICS_FLAGS;
+struct READ_ERROR;
 
 // Told the glyph names that class texts use but the font lacks; answers 1
 // to create them, 6 to drop them from the classes, anything else to leave
@@ -394,6 +395,29 @@ class FONT {
   void SetClassFlags(const EXARRAY<CLASS_KERNING_FLAGS>& records);
   void GetClassMetricsFlags(EXARRAY<CLASS_METRICS_FLAGS>* records) const;
   void SetClassMetricsFlags(const EXARRAY<CLASS_METRICS_FLAGS>& records);
+  // Class files, assistance files and class lists (font_class_files.cpp).
+  // The text of a class file of every class with a colon, with their flags;
+  // CR LF line ends. Returns 0.
+  int32_t WriteClassFile(std::string* out) const;
+  // Reads the length bytes of text (to its first zero byte, if any): a class
+  // file, a kerning or metrics assistance file, or a class list, told apart
+  // by the first line. The file is parsed whole before the font changes, so
+  // a failure changes nothing: -1 with error (when given) naming the line.
+  // Missing member names go to missing (1 creates them, 6 drops them from
+  // the classes read). Classes of a name the font has are replaced in place.
+  int32_t ReadClassFile(int32_t length, const char* text, const MISSING_GLYPHS_CALLBACK& missing = nullptr,
+                        READ_ERROR* error = nullptr);
+  // Lines "name: members" from the first on, up to the first line without a
+  // colon; a name the font has replaces that class's text. Returns 0.
+  int32_t ReadClassList(const char* text);
+  // The older line formats of the class flags; -1 (nothing changed) when the
+  // first line is not the format's header, else 0.
+  int32_t ReadKerningAssistance(int32_t length, const char* text);
+  int32_t ReadMetricsAssistance(int32_t length, const char* text);
+  // Makes a glyph for each name (with the Unicode values the name gives),
+  // marked 245 (the marks of earlier such glyphs cleared); the font ends
+  // modified.
+  void CreateMissingClassGlyphs(const std::vector<std::string>& names);
 
   // ---- Moving, deleting, renaming and re-encoding in cells (font_cell_edit.cpp) ----
   // Flags: 0x01 take the target's name, 0x02 remove the source cell, 0x08

@@ -337,18 +337,7 @@ void FONT::MergeClasses(const FONT* source, int32_t kinds, const MISSING_GLYPHS_
   if (!missingNames.empty() && missing) {
     const int32_t answer = missing(missingNames);
     if (answer == 1) {
-      for (int32_t i = 0; i < GlyphCount(); i++)
-        if (glyphs->data[i] != nullptr && glyphs->data[i]->mark == 245) glyphs->data[i]->mark = 0;
-      for (const std::string& n : missingNames) {
-        // A glyph of that name, with the Unicode values the name gives.
-        GLYPH* glyph = new GLYPH(design_space->master_count);
-        glyph->SetName(n.c_str(), 0);
-        InvalidateNameIndex();
-        AssignUnicodesFromName(glyph);
-        glyph->mark = 245;
-        AddGlyph(glyph, 0);
-      }
-      SetModified(1);
+      CreateMissingClassGlyphs(missingNames);
     } else if (answer == 6) {
       for (int32_t i = classes.count - 1; i >= base; i--) {
         const auto& [any, have] = found[size_t(i - base)];
@@ -366,4 +355,19 @@ void FONT::MergeClasses(const FONT* source, int32_t kinds, const MISSING_GLYPHS_
   SetClassFlags(kerning);
   SetClassMetricsFlags(metrics);
   UpdateGlyphClasses();
+}
+
+void FONT::CreateMissingClassGlyphs(const std::vector<std::string>& names) {
+  for (int32_t i = 0; i < GlyphCount(); i++)
+    if (glyphs->data[i] != nullptr && glyphs->data[i]->mark == 245) glyphs->data[i]->mark = 0;
+  for (const std::string& n : names) {
+    // A glyph of that name, with the Unicode values the name gives.
+    GLYPH* glyph = new GLYPH(design_space->master_count);
+    glyph->SetName(n.c_str(), 0);
+    InvalidateNameIndex();
+    AssignUnicodesFromName(glyph);
+    glyph->mark = 245;
+    AddGlyph(glyph, 0);
+  }
+  SetModified(1);
 }

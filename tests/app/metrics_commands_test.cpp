@@ -9,6 +9,8 @@
 #include "files/font_list.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "model/layout/ot_data.h"
+#include "model/layout/ot_object.h"
 #include "platform/host/common_dialogs.h"
 #include "platform/host/menu.h"
 #include "platform/host/modal_script.h"
@@ -58,9 +60,10 @@ TEST_F(MetricsMenu, RowsAndStates) {
   host_test::RunUntilIdle();
   EXPECT_TRUE(Enabled(*metrics, ID_METRICS_OPEN));
   EXPECT_TRUE(Enabled(*metrics, ID_METRICS_SAVE));
+  // The font has kerning.
+  EXPECT_TRUE(Enabled(*metrics, ID_METRICS_UPDATE_KERN_FEATURE));
   for (UINT id : {ID_METRICS_AUTO, ID_METRICS_SET_METRICS, ID_METRICS_SET_WIDTH, ID_METRICS_KERNING_DIALOG,
-                  ID_METRICS_KERNING_ASSISTANCE, ID_METRICS_METRICS_ASSISTANCE, ID_METRICS_UPDATE_KERN_FEATURE,
-                  ID_METRICS_GENERATE_CLASSES})
+                  ID_METRICS_KERNING_ASSISTANCE, ID_METRICS_METRICS_ASSISTANCE, ID_METRICS_GENERATE_CLASSES})
     EXPECT_FALSE(Enabled(*metrics, id)) << id;
 }
 
@@ -81,5 +84,91 @@ TEST_F(MetricsMenu, SaveThenOpenMetrics) {
                           {{IDC_METRICS_CHOICE, "Replace all metrics in current font"}});
   Frame().ImportMetrics(0);
   EXPECT_EQ(font->GetGlyph(0)->advance[0].x, width);
+  EXPECT_EQ(PendingModalAnswerCount(), 0);
+}
+
+// Update Kern Feature: enabled by kerning; appends a "kern" feature text,
+// and replaces an existing one only when the question is answered Yes.
+TEST_F(MetricsMenu, UpdateKernFeature) {
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "a.vfb").c_str(), kOpenRemember), 1);
+  host_test::RunUntilIdle();
+  FONT* font = Fonts().GetCurrentFont();
+  ASSERT_NE(font, nullptr);
+  CMenu* metrics = Metrics();
+  ASSERT_NE(metrics, nullptr);
+  // The font's own kerning and "kern" text go: no kerning, no command.
+  font->ClearAllKerning();
+  if (font->layout != nullptr) {
+    for (int32_t at; (at = font->layout->FindFeatureInfo("kern")) >= 0;) {
+      delete font->layout->feature_texts.data[at];
+      font->layout->feature_texts.Delete(at, 1);
+    }
+  }
+  EXPECT_FALSE(Enabled(*metrics, ID_METRICS_UPDATE_KERN_FEATURE));
+  int32_t a = -1, v = -1;
+  ASSERT_TRUE(font->FindGlyph("A", &a));
+  ASSERT_TRUE(font->FindGlyph("V", &v));
+  font->GetGlyph(a)->SetKerningPair(v, -40, 0, 1, nullptr);
+  font->kerning_modified = 1;
+  EXPECT_TRUE(Enabled(*metrics, ID_METRICS_UPDATE_KERN_FEATURE));
+
+  auto kernText = [&]() -> std::string {
+    const int32_t at = font->layout != nullptr ? font->layout->FindFeatureInfo("kern") : -1;
+    return at < 0 || font->layout->feature_texts.data[at]->text == nullptr ? "" : font->layout->feature_texts.data[at]->text;
+  };
+  // No "kern" text yet: appended without a question.
+  Frame().SendMessage(WM_COMMAND, ID_METRICS_UPDATE_KERN_FEATURE, 0);
+  const std::string built = kernText();
+  EXPECT_NE(built.find("-40"), std::string::npos) << built;
+  EXPECT_EQ(0, font->kerning_modified);
+
+  // Declined: the text stays and the kerning stays marked as newer.
+  font->layout->feature_texts.data[font->layout->FindFeatureInfo("kern")]->SetText("feature kern {\n} kern;");
+  font->kerning_modified = 1;
+  app_test::AnswerNo();
+  Frame().SendMessage(WM_COMMAND, ID_METRICS_UPDATE_KERN_FEATURE, 0);
+  EXPECT_EQ("feature kern {\n} kern;", kernText());
+  EXPECT_EQ(1, font->kerning_modified);
+  // Accepted: replaced in place, one "kern" text still.
+  app_test::AnswerYes();
+  Frame().SendMessage(WM_COMMAND, ID_METRICS_UPDATE_KERN_FEATURE, 0);
+  EXPECT_EQ(built, kernText());
+  EXPECT_EQ(0, font->kerning_modified);
+  int32_t kerns = 0;
+  for (int32_t i = 0; i < font->layout->feature_texts.count; i++)
+    kerns += std::string(font->layout->feature_texts.data[i]->tag, 4) == "kern" ? 1 : 0;
+  EXPECT_EQ(1, kerns);
+}
+
+// Save Metrics: the extension decides the format, in any case; the INF box
+// decides whether an AFM brings its INF, and the box shows the last choice.
+TEST_F(MetricsMenu, SaveMetricsFormatsAndTheInfBox) {
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "a.vfb").c_str(), kOpenRemember), 1);
+  host_test::RunUntilIdle();
+  struct Case {
+    const char* name;
+    const char* infBox;  // "" leaves the box as shown
+    bool written, inf;
+  } cases[] = {
+      {"upper.AFM", "1", true, true},
+      {"off.afm", "0", true, false},
+      {"shown.afm", "", true, false},  // the box remembers "off"
+      {"again.afm", "1", true, true},
+      {"one.mmm", "", false, false},   // one master: nothing
+      {"what.xyz", "", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModalAnswer answer;
+    answer.kind = "file-save";
+    answer.result = IDOK;
+    answer.values = {{ANSWER_FILE_NAME, fonts + c.name}};
+    if (c.infBox[0] != 0) answer.values.push_back({2109, c.infBox});
+    PushModalAnswer(answer);
+    Frame().SaveMetrics(0);
+    const std::string path = fonts + c.name;
+    EXPECT_EQ(c.written, std::filesystem::exists(path));
+    EXPECT_EQ(c.inf, std::filesystem::exists(path.substr(0, path.rfind('.')) + ".inf"));
+  }
   EXPECT_EQ(PendingModalAnswerCount(), 0);
 }

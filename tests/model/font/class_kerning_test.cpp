@@ -148,3 +148,47 @@ TEST(ClassKerning, GlyphRoles) {
   FONT plain(0);
   EXPECT_TRUE(GetGlyphClassRoles(plain, nullptr).empty());
 }
+
+namespace {
+
+// Overlaps of left classes and of right classes, over the classes of the
+// fixture and extra ones that share its members.
+TEST(ClassKerning, Overlaps) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> extra;  // appended classes, all flagged both sides
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> pairs;
+    int32_t leftEarlier, leftLater, leftGlyph;
+    int32_t rightEarlier, rightLater, rightGlyph;
+  } cases[] = {
+      {"no sharing", {}, {{A, V, -40}}, -1, -1, -1, -1, -1, -1},
+      {"a left class whose key has no pair takes no part", {"_t: T' Agrave"}, {{A, V, -40}}, -1, -1, -1, -1, -1, -1},
+      {"two left classes share Agrave", {"_t: T' Agrave"}, {{A, V, -40}, {T, O, -5}}, 0, 2, AGRAVE, -1, -1, -1},
+      {"a glyph twice in one class; W in two right classes", {"_o: O' W O"}, {{A, O, -9}, {O, V, 3}}, 2, 2, O, 1,
+       2, W},
+      {"two right classes share W; V is a right glyph", {"_w: W' T"}, {{A, V, -40}, {T, W, 7}}, -1, -1, -1, 1, 2, W},
+      {"sides apart: left and right classes sharing glyphs", {}, {{A, V, -40}, {V, A, 8}}, -1, -1, -1, -1, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto font = ClassFont(c.pairs);
+    EXARRAY<CLASS_KERNING_FLAGS> records;
+    font->GetClassFlags(&records);
+    for (const char* text : c.extra) {
+      char* copy = StrDup(text);
+      font->classes.Append(&copy, 1);
+      CLASS_KERNING_FLAGS both{0, 1, 1, -1, 0, 0};
+      records.Append(&both, 1);
+    }
+    const CLASS_OVERLAP left = FindFirstSideOverlap(*font, records);
+    EXPECT_EQ(c.leftEarlier, left.earlier);
+    EXPECT_EQ(c.leftLater, left.later);
+    EXPECT_EQ(c.leftGlyph, left.glyph);
+    const CLASS_OVERLAP right = FindSecondSideOverlap(*font, records);
+    EXPECT_EQ(c.rightEarlier, right.earlier);
+    EXPECT_EQ(c.rightLater, right.later);
+    EXPECT_EQ(c.rightGlyph, right.glyph);
+  }
+}
+
+}  // namespace
