@@ -451,9 +451,35 @@ void RunNameTableStep() {
   if (profile != nullptr) profile->WriteOptionString("NamesFileName", chosen);
 }
 
+void FinishOptionsDialog(CPreferencesDlg& dialog, int32_t result, HWND main) {
+  OPTIONS& options = dialog.m_options != nullptr ? *dialog.m_options : GlobalOptions();
+  if (result != IDOK) {
+    options.Assign(dialog.Backup());
+    // The windows showed the applied values: they go back to the old ones.
+    if (dialog.Applied()) TellWindows(main);
+    return;
+  }
+  if (installedHost != nullptr) installedHost->ReloadGroups();
+  RunNameTableStep();
+  TellWindows(main);
+  options.Save();
+  FONT* font = nullptr;
+  if (main != nullptr && ::SendMessage(main, QVFRAME_QUERY, 7, 0) > 0) {
+    const WPARAM index = WPARAM(::SendMessage(main, QVFONT_GETCURRENTINDEX, 0, 0));
+    font = reinterpret_cast<FONT*>(::SendMessage(main, QVFONT_GET, index, 0));
+  }
+  if (font == nullptr) return;
+  if (font->hinting_params == nullptr) {
+    font->hinting_params = new HINTING_PARAMS;
+    font->hinting_params->FromOptions(options);
+  } else {
+    font->hinting_params->FitAscender = options.FitAscender;
+    font->hinting_params->FitDescender = options.FitDescender;
+  }
+}
+
 int32_t ShowOptionsDialog(CWnd* mainWindow, int32_t pageId) {
   HWND main = mainWindow != nullptr ? mainWindow->GetSafeHwnd() : GetMainWindow();
-  OPTIONS& options = GlobalOptions();
   CWnd* glyphFrame = nullptr;
   if (auto* frame = dynamic_cast<CMDIFrameWnd*>(mainWindow)) {
     CMDIChildWnd* child = frame->MDIGetActive();
@@ -463,33 +489,11 @@ int32_t ShowOptionsDialog(CWnd* mainWindow, int32_t pageId) {
   int32_t result = IDCANCEL;
   {
     CPreferencesDlg dialog(mainWindow);
-    dialog.m_options = &options;
+    dialog.m_options = &GlobalOptions();
     dialog.m_requestedPage = pageId;
     dialog.m_glyphFrame = glyphFrame;
-    result = int32_t(dialog.DoModal());
-    if (result == IDOK) {
-      if (installedHost != nullptr) installedHost->ReloadGroups();
-      RunNameTableStep();
-      TellWindows(main);
-      options.Save();
-      FONT* font = nullptr;
-      if (main != nullptr && ::SendMessage(main, QVFRAME_QUERY, 7, 0) > 0) {
-        const WPARAM index = WPARAM(::SendMessage(main, QVFONT_GETCURRENTINDEX, 0, 0));
-        font = reinterpret_cast<FONT*>(::SendMessage(main, QVFONT_GET, index, 0));
-      }
-      if (font != nullptr) {
-        if (font->hinting_params == nullptr) {
-          font->hinting_params = new HINTING_PARAMS;
-          font->hinting_params->FromOptions(options);
-        } else {
-          font->hinting_params->FitAscender = options.FitAscender;
-          font->hinting_params->FitDescender = options.FitDescender;
-        }
-      }
-    } else {
-      options.Assign(dialog.Backup());
-      if (dialog.Applied()) TellWindows(main);
-    }
+    result = int32_t(dialog.DoModal()) == IDOK ? IDOK : IDCANCEL;
+    FinishOptionsDialog(dialog, result, main);
   }
   if (main != nullptr) ::SendMessage(main, QVFRAME_NOTIFY, kNotifyFocusView, 0);
   return result;

@@ -142,6 +142,10 @@ class CPreferencesDlg : public CDialog {
 // it there.
 void RunNameTableStep();
 
+// The opener's steps after the dialog ended with `result` (IDOK or
+// IDCANCEL); `main` hears QVOPTIONS_CHANGED and the font queries.
+void FinishOptionsDialog(CPreferencesDlg& dialog, int32_t result, HWND main);
+
 // The Options command: runs the dialog on the live options (page id -1: the
 // page shown last) with the opener's steps: on OK the groups, the name
 // table, QVOPTIONS_CHANGED, the profile written once and the current font's
