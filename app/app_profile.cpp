@@ -186,6 +186,8 @@ bool AppProfile::WriteOptionInt(std::string_view key, int32_t value) {
     profile_.WriteDword(OptionsKey(), key, uint32_t(value));
     return true;
   }
+  // What an options file may not set is not written into one either.
+  if (OPTIONS::IsKeptOnImport(key)) return true;
   char hex[9];
   uint32_t v = uint32_t(value);
   for (int i = 7; i >= 0; --i, v >>= 4) hex[i] = kHex[v & 15];
@@ -198,6 +200,8 @@ bool AppProfile::WriteOptionString(std::string_view key, std::string_view value)
     profile_.WriteText(OptionsKey(), key, value);
     return true;
   }
+  // What an options file may not set is not written into one either.
+  if (OPTIONS::IsKeptOnImport(key)) return true;
   if (!HasControlBytes(value)) return WriteExportLine(Quoted(key) + "=" + Quoted(value));
   // A text with line breaks or other control bytes cannot stand between
   // quotes on one line: it is written as the registry editor writes such
@@ -219,6 +223,8 @@ bool AppProfile::WriteOptionBinary(std::string_view key, const uint8_t* bytes, u
     profile_.WriteBinary(OptionsKey(), key, data);
     return true;
   }
+  // What an options file may not set is not written into one either.
+  if (OPTIONS::IsKeptOnImport(key)) return true;
   return WriteExportLine(Quoted(key) + "=hex:" + HexList(data));
 }
 

@@ -61,7 +61,9 @@ class AppProfile : public OptionsProfile {
 
   // Export: starts the file's text with its three header lines; false when
   // the file's folder does not exist. The option writes that follow add
-  // lines. EndOptionsExport then writes the file safely (a temporary file
+  // lines, except for the keys an options file may not set (the paths of
+  // programs, templates, signing files and data folders), which stay on
+  // this machine. EndOptionsExport then writes the file safely (a temporary file
   // beside it, synced, then renamed): false, with ExportError naming the
   // reason, when that fails, and then the file is as it was (an earlier file
   // of that name stays, no partial file is left). AbortOptionsExport drops
