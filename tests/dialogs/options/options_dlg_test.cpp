@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -440,6 +441,23 @@ TEST_F(Options, SigningPasswordIsHeldForTheRunOnlyAndNeverShown) {
   EXPECT_STREQ(GlobalOptions().DSIG_Password, "") << "asking every time wipes it";
   Close(IDCANCEL);
   EXPECT_STREQ(GlobalOptions().DSIG_Password, "hunter2") << "Cancel puts the run's password back";
+}
+
+}  // namespace
+
+namespace {
+
+// The export of the default options, against the reviewed text (written
+// there instead when QUORVIN_UPDATE_GOLDEN is set).
+TEST_F(Options, ExportOfTheDefaultsEqualsTheReviewedText) {
+  GlobalOptions().Init();
+  const std::string path = folder.Path() + "defaults.reg";
+  Open();
+  ASSERT_TRUE(dialog->ExportTo(path));
+  Close(IDCANCEL);
+  const std::string golden = std::string(QUORVIN_TEST_DATA) + "/default_options.reg";
+  if (std::getenv("QUORVIN_UPDATE_GOLDEN") != nullptr) WriteFile(golden, ReadFile(path));
+  EXPECT_EQ(ReadFile(path), ReadFile(golden));
 }
 
 }  // namespace
