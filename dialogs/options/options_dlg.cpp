@@ -175,9 +175,14 @@ BOOL CPreferencesDlg::OnInitDialog() {
   for (const CATALOGUE_ROW& row : kCatalogue) {
     if (tree == nullptr) break;
     std::unique_ptr<CPref_Core> page(CreatePage(row.pageId));
-    if (page == nullptr) continue;  // a page the program does not have
     const std::string text = Text(row.title);
     const char level = text.empty() ? '0' : text[0];
+    if (page == nullptr) {
+      // A page the program does not have gets no item; the pages below a
+      // missing top-level page stand at the top level themselves.
+      if (level == '0') lastTop = TVI_ROOT;
+      continue;
+    }
     if (level == '0') parent = TVI_ROOT;
     else if (level == '1') parent = lastTop;
     selecting_ = true;
