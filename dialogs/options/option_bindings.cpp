@@ -24,6 +24,7 @@ constexpr int32_t kMultipleMaster = 60431;
 constexpr int32_t kDimensions = 60426;
 constexpr int32_t kTracking = 60430;
 constexpr int32_t kSignature = 60444;
+constexpr int32_t kFonts = 60458;
 
 OPTION_BINDING Check(int32_t page, int32_t control, const char* key, V conversion = V::Plain, uint32_t bit = 0) {
   return {page, control, key, C::Check, conversion, bit, 0, 1, kMin32, kMax32, 0};
@@ -76,6 +77,19 @@ std::vector<OPTION_BINDING> BuildTable() {
       Text(kSignature, 1473, "DSIG_KeyPath"),
       {kSignature, 2146, "DSIG_Digest", C::DropList, V::IndexPlusOne, 0, 0, 1, 1, 2, 0},
       Check(kSignature, 2145, "DSIG_TimeStamp"),
+      // User-interface fonts: the editors' and output panel's families (only
+      // a confirmed choice is stored), and four display fonts, each a name
+      // (its field) and a size in tenths of a point (its button).
+      {kFonts, 2249, "MacroFontName", C::FontList, V::Special, 0, 0, 0, kMin32, kMax32, 0},
+      {kFonts, 2250, "OutputFontName", C::FontList, V::Special, 0, 0, 0, kMin32, kMax32, 0},
+      {kFonts, 2317, "FontRulerName", C::FontChoice, V::Special, 0, 0, 0, kMin32, kMax32, 0},
+      {kFonts, 2318, "FontRulerSize", C::FontChoice, V::Special, 0, 0, 0, kMin32, kMax32, 0},
+      {kFonts, 2319, "FontPanelName", C::FontChoice, V::Special, 0, 0, 0, kMin32, kMax32, 0},
+      {kFonts, 2320, "FontPanelSize", C::FontChoice, V::Special, 0, 0, 0, kMin32, kMax32, 0},
+      {kFonts, 2323, "FontSmallName", C::FontChoice, V::Special, 0, 0, 0, kMin32, kMax32, 0},
+      {kFonts, 2324, "FontSmallSize", C::FontChoice, V::Special, 0, 0, 0, kMin32, kMax32, 0},
+      {kFonts, 2321, "FontTableName", C::FontChoice, V::Special, 0, 0, 0, kMin32, kMax32, 0},
+      {kFonts, 2322, "FontTableSize", C::FontChoice, V::Special, 0, 0, 0, kMin32, kMax32, 0},
   };
 }
 

@@ -17,6 +17,8 @@ enum class BindControl : uint8_t {
   Text,      // text field
   Escaped,   // text field; the option holds the escaped form of the text
   DropList,  // drop-down list, the selected index
+  FontList,  // installed-font list: the family chosen (a text)
+  FontChoice,  // a font shown in a read-only field, chosen by its button
 };
 
 // How the option's value becomes the control's and back.

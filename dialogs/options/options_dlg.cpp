@@ -116,6 +116,7 @@ CPreferencesDlg::~CPreferencesDlg() {
 CPref_Core* CPreferencesDlg::CreatePage(int32_t pageId) {
   switch (pageId) {
     case 60443: return new CPref_UI(this);
+    case 60458: return new CPref_Fonts(this);
     case 60421: return new CPref_Save(this);
     case 60424: return new CPref_EPS(this);
     case 60431: return new CPref_MM(this);

@@ -4,6 +4,7 @@
 #include "platform/core/keyboard.h"
 #include "platform/host/controls.h"
 #include "platform/host/virtual_keys.h"
+#include "ui/font_preview_combo.h"
 
 namespace {
 constexpr UINT kNextPage = 1949;
@@ -48,8 +49,9 @@ void CPref_Table::Enable(int32_t control, bool on) {
 void CPref_Table::OptionsToControls() {
   if (m_options == nullptr) return;
   for (const OPTION_BINDING* row : PageBindings(pageId_)) {
-    if (row->kind == BindControl::Text || row->kind == BindControl::Escaped)
-      texts_[row->control] = OptionToText(*row, *m_options);
+    std::string text;
+    if (ReadTextOption(*m_options, row->key, &text))
+      texts_[row->control] = row->kind == BindControl::Escaped ? OptionToText(*row, *m_options) : text;
     else
       values_[row->control] = OptionToControl(*row, *m_options);
   }
@@ -80,6 +82,8 @@ void CPref_Table::DoDataExchange(CDataExchange* dx) {
       case BindControl::DropList: DDX_CBIndex(dx, row->control, values_[row->control]); break;
       case BindControl::Text:
       case BindControl::Escaped: DDX_Text(dx, row->control, texts_[row->control]); break;
+      case BindControl::FontList: DDX_FontPreviewCombo(dx, row->control, texts_[row->control]); break;
+      case BindControl::FontChoice: break;  // the page's own
     }
   }
   if (!dx->m_bSaveAndValidate) UpdateEnabling();

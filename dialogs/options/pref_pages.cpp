@@ -1,5 +1,6 @@
 #include "dialogs/options/pref_pages.h"
 
+#include <charconv>
 #include <cstring>
 
 #include "platform/core/messages.h"
@@ -8,12 +9,16 @@
 #include "platform/host/common_dialogs.h"
 #include "platform/host/controls.h"
 #include "ui/qv_buttons.h"
+#include "platform/gdi/font_logfont.h"
 
 namespace {
 constexpr WPARAM kNotifyPanelFonts = 2043;
 constexpr WPARAM kNotifyMultipleMaster = 2029;
 constexpr uint32_t kStringCertificateFilter = 64794;
 constexpr uint32_t kStringKeyFilter = 64795;
+constexpr uint32_t kStringChooseFont = 64796;
+// The display fonts: their field, their button (the row of the size).
+constexpr int32_t kDisplayFonts[4][2] = {{2317, 2318}, {2319, 2320}, {2323, 2324}, {2321, 2322}};
 
 // Overwrites a secret before its memory goes.
 void Wipe(std::string& secret) {
@@ -141,3 +146,94 @@ void CPref_DSIG::Browse(int32_t field, uint32_t filter, const char* extension) {
 
 void CPref_DSIG::OnBrowseCertificate() { Browse(2142, kStringCertificateFilter, "spc"); }
 void CPref_DSIG::OnBrowseKey() { Browse(1473, kStringKeyFilter, "pvk"); }
+
+// ---- User interface fonts ----
+
+BEGIN_MESSAGE_MAP(CPref_Fonts, CPref_Table)
+  ON_CBN_SELCHANGE(2249, OnEditorsChosen)
+  ON_CBN_SELCHANGE(2250, OnOutputChosen)
+  ON_BN_CLICKED(2318, OnChooseRuler)
+  ON_BN_CLICKED(2320, OnChoosePanel)
+  ON_BN_CLICKED(2324, OnChooseSmall)
+  ON_BN_CLICKED(2322, OnChooseTable)
+END_MESSAGE_MAP()
+
+CPref_Fonts::CPref_Fonts(CWnd* parent) : CPref_Table(kPageId, 27477, parent) {
+  UseControl(2249, editors_);
+  UseControl(2250, output_);
+  for (int32_t i = 0; i < 4; i++) UseControl(kDisplayFonts[i][1], choose_[i]);
+}
+
+std::string CPref_Fonts::FontText(const std::string& name, int32_t tenths) {
+  char number[32];
+  auto [end, ec] = std::to_chars(number, number + sizeof number, double(tenths) / 10.0, std::chars_format::fixed, 1);
+  return name + ", " + (ec == std::errc() ? std::string(number, end) : std::string("0.0"));
+}
+
+BOOL CPref_Fonts::OnInitDialog() {
+  editors_.SetFontHeight(14, false);
+  output_.SetFontHeight(14, false);
+  editors_.Fill();
+  output_.Fill();
+  for (CQVButton& button : choose_) button.SetTooltipId(kStringChooseFont);
+  return CPref_Table::OnInitDialog();
+}
+
+void CPref_Fonts::DoDataExchange(CDataExchange* dx) {
+  CPref_Table::DoDataExchange(dx);
+  if (dx->m_bSaveAndValidate) return;
+  for (const auto& row : kDisplayFonts) {
+    std::string text = FontText(TextValue(row[0]), Value(row[1]));
+    DDX_Text(dx, row[0], text);
+  }
+}
+
+void CPref_Fonts::AfterOptionsToMembers() {
+  confirmed_[0] = TextValue(2249);
+  confirmed_[1] = TextValue(2250);
+}
+
+void CPref_Fonts::BeforeMembersToOptions() {
+  WriteTextOption(*m_options, "MacroFontName", confirmed_[0]);
+  WriteTextOption(*m_options, "OutputFontName", confirmed_[1]);
+  for (const OPTION_BINDING* row : PageBindings(kPageId)) {
+    if (row->kind != BindControl::FontChoice) continue;
+    if (!WriteTextOption(*m_options, row->key, TextValue(row->control)))
+      WriteIntOption(*m_options, row->key, Value(row->control));
+  }
+}
+
+void CPref_Fonts::OnEditorsChosen() {
+  UpdateData(TRUE);
+  confirmed_[0] = TextValue(2249);
+}
+
+void CPref_Fonts::OnOutputChosen() {
+  UpdateData(TRUE);
+  confirmed_[1] = TextValue(2250);
+}
+
+void CPref_Fonts::Choose(int32_t field) {
+  int32_t sizeControl = 0;
+  for (const auto& row : kDisplayFonts)
+    if (row[0] == field) sizeControl = row[1];
+  UpdateData(TRUE);
+  LOGFONTA initial;
+  std::strncpy(initial.lfFaceName, TextValue(field).c_str(), sizeof initial.lfFaceName - 1);
+  initial.lfHeight = -(Value(sizeControl) * 96 + 360) / 720;  // tenths of a point at 96 pixels an inch
+  initial.lfCharSet = ANSI_CHARSET;
+  CFontDialog dialog(&initial, CF_EFFECTS | CF_SCREENFONTS, this);
+  if (dialog.DoModal() != IDOK) return;
+  TextValue(field) = dialog.GetFaceName().substr(0, 79);
+  Value(sizeControl) = dialog.GetSize();
+  if (CWnd* w = GetDlgItem(field)) w->SetWindowText(FontText(TextValue(field), Value(sizeControl)).c_str());
+}
+
+void CPref_Fonts::OnChooseRuler() { Choose(2317); }
+void CPref_Fonts::OnChoosePanel() { Choose(2319); }
+void CPref_Fonts::OnChooseSmall() { Choose(2323); }
+void CPref_Fonts::OnChooseTable() { Choose(2321); }
+
+void CPref_Fonts::OnOptionsApplied() {
+  if (HWND main = GetMainWindow()) ::SendMessage(main, QVFRAME_NOTIFY, kNotifyPanelFonts, 0);
+}

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "dialogs/options/pref_page.h"
+#include "ui/font_preview_combo.h"
+#include "ui/qv_buttons.h"
 
 // General options: Unicode texts in dialogs, the output panel, the file
 // dialogs' sample text (stored escaped). After the options are applied the
@@ -100,4 +102,38 @@ class CPref_DSIG : public CPref_Table {
   int32_t storeChoice_ = 0;  // 0 ask every time, 1 hold the typed password
   std::string password_;
   int32_t hide_ = 1;
+};
+
+// The user interface's fonts: the code editors' and the output panel's
+// monospaced families (a stored name stays until the user confirms another
+// entry, so a family not installed here is kept), and four display fonts
+// chosen in the font dialog ("name, size" shown; sizes in tenths of a
+// point), used from the next start. After the options are applied the main
+// frame rebuilds its panel fonts.
+class CPref_Fonts : public CPref_Table {
+ public:
+  static constexpr int32_t kPageId = 60458;
+  explicit CPref_Fonts(CWnd* parent);
+  void OnOptionsApplied() override;
+  // The field text of a display font: "name, 7.5".
+  static std::string FontText(const std::string& name, int32_t tenths);
+
+ protected:
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  void AfterOptionsToMembers() override;
+  void BeforeMembersToOptions() override;
+  void OnEditorsChosen();
+  void OnOutputChosen();
+  void OnChooseRuler();
+  void OnChoosePanel();
+  void OnChooseSmall();
+  void OnChooseTable();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void Choose(int32_t field);
+  CMonoFontPreviewCombo editors_, output_;
+  CQVButton choose_[4];
+  std::string confirmed_[2];
 };

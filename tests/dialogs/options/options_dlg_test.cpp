@@ -23,6 +23,7 @@
 #include "dialogs/options/pref_pages.h"
 #include "model/options/options_profile.h"
 #include "platform/core/messages.h"
+#include "platform/host/common_dialogs.h"
 #include "platform/host/modal_script.h"
 #include "tests/support/options_guard.h"
 #include "tests/support/temp_files.h"
@@ -153,7 +154,7 @@ class Options : public host_test::HostTest {
 
 TEST_F(Options, TreeListsThePagesAndMovesWrapAround) {
   CPreferencesDlg& d = Open();
-  const std::vector<int32_t> pages{60443, 60421, 60424, 60431, 60426, 60430, 60444};
+  const std::vector<int32_t> pages{60443, 60458, 60421, 60424, 60431, 60426, 60430, 60444};
   EXPECT_EQ(d.PageIds(), pages);
   EXPECT_EQ(d.CurrentPageId(), 60443);
   EXPECT_EQ(d.GetDlgItem(CPreferencesDlg::kHeading)->GetWindowText(), "User interface");
@@ -166,12 +167,12 @@ TEST_F(Options, TreeListsThePagesAndMovesWrapAround) {
   Press(CPreferencesDlg::kNextPage);
   EXPECT_EQ(d.CurrentPageId(), 60443);
   Press(CPreferencesDlg::kNextPage);
-  EXPECT_EQ(d.CurrentPageId(), 60421);
+  EXPECT_EQ(d.CurrentPageId(), 60458);
   // The page and the expansion saved at OK come back at the next opening.
   tree->Expand(tree->GetRootItem(), TVE_EXPAND);
   Close(IDOK);
   CPreferencesDlg& again = Open();
-  EXPECT_EQ(again.CurrentPageId(), 60421);
+  EXPECT_EQ(again.CurrentPageId(), 60458);
   tree = again.Control<CTreeCtrl>(CPreferencesDlg::kTree);
   EXPECT_NE(tree->GetItemState(tree->GetRootItem(), TVIS_EXPANDED), 0u);
   Close(IDCANCEL);
@@ -188,6 +189,8 @@ std::string OtherValue(const OPTION_BINDING& row, OPTIONS& options) {
     case BindControl::DropList: return OptionToControl(row, options) == 0 ? "SHA-256" : "SHA-1";
     case BindControl::Text: return std::string("/keys/") + row.key + ".x";
     case BindControl::Escaped: return "Sample \xE9 \\ text";
+    case BindControl::FontList:
+    case BindControl::FontChoice: return {};  // chosen from what is installed
     case BindControl::Number: {
       int32_t v = std::max(row.lo, std::max(row.clampLo, 2));
       if (row.conversion == BindConversion::PercentX10) v = 37;
@@ -211,7 +214,13 @@ TEST_F(Options, EveryBoundControlStoresItsKeyAndShowsItAfterReopening) {
     SCOPED_TRACE(std::string(row.key) + " on " + std::to_string(row.control));
     Open();
     CPref_Core& page = Show(row.page);
-    const std::string typed = OtherValue(row, GlobalOptions());
+    if (row.kind == BindControl::FontChoice) continue;  // the font dialog's: tested below
+    std::string typed = OtherValue(row, GlobalOptions());
+    if (row.kind == BindControl::FontList) {
+      auto* list = page.Control<CComboBox>(row.control);
+      ASSERT_GT(list->GetCount(), 1);
+      list->GetLBText(Get(page, row.control) == [&] { std::string t; list->GetLBText(0, &t); return t; }() ? 1 : 0, &typed);
+    }
     Set(page, row.control, typed);
     if (row.page == CPref_Glyph_Tracking::kPageId && row.control == 1572) Set(page, 1571, "1");
     if (row.page == CPref_Save::kPageId && row.control == 1800) Set(page, 1801, "10");
@@ -458,6 +467,41 @@ TEST_F(Options, ExportOfTheDefaultsEqualsTheReviewedText) {
   const std::string golden = std::string(QUORVIN_TEST_DATA) + "/default_options.reg";
   if (std::getenv("QUORVIN_UPDATE_GOLDEN") != nullptr) WriteFile(golden, ReadFile(path));
   EXPECT_EQ(ReadFile(path), ReadFile(golden));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Options, FontsPageKeepsAnUninstalledFontUntilAnotherIsChosen) {
+  std::strcpy(GlobalOptions().MacroFontName, "No Such Mono");
+  std::strcpy(GlobalOptions().FontRulerName, "Small Fonts");
+  GlobalOptions().FontRulerSize = 55;
+  Open();
+  CPref_Core& page = Show(CPref_Fonts::kPageId);
+  auto* editors = page.Control<CComboBox>(2249);
+  std::string first;
+  editors->GetLBText(0, &first);
+  EXPECT_EQ(Get(page, 2249), first) << "the first monospaced family shows";
+  EXPECT_EQ(Get(page, 2317), "Small Fonts, 5.5");
+  Show(60443);
+  EXPECT_STREQ(GlobalOptions().MacroFontName, "No Such Mono") << "kept until another is chosen";
+  CPref_Core& again = Show(CPref_Fonts::kPageId);
+  std::string second;
+  editors->GetLBText(1, &second);
+  Set(again, 2249, second);
+  // A ruler font of 7.5 points.
+  AnswerNextModal(IDOK, {{ANSWER_FONT_FACE, "DejaVu Sans"}, {ANSWER_FONT_SIZE, "7.5"}});
+  again.Control<CButton>(2318)->Click();
+  EXPECT_EQ(Get(again, 2317), "DejaVu Sans, 7.5");
+  Close(IDOK);
+  EXPECT_EQ(std::string(GlobalOptions().MacroFontName), second);
+  EXPECT_STREQ(GlobalOptions().FontRulerName, "DejaVu Sans");
+  EXPECT_EQ(GlobalOptions().FontRulerSize, 75);
+  // The panel fonts are rebuilt after OK.
+  bool rebuilt = false;
+  for (const host_test::Sent& s : frame.Of(QVFRAME_NOTIFY)) rebuilt = rebuilt || s.wparam == 2043;
+  EXPECT_TRUE(rebuilt);
 }
 
 }  // namespace
