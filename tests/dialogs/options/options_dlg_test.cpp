@@ -168,6 +168,15 @@ TEST_F(Options, TreeListsThePagesAndMovesWrapAround) {
   EXPECT_EQ(d.CurrentPageId(), 60443);
   Press(CPreferencesDlg::kNextPage);
   EXPECT_EQ(d.CurrentPageId(), 60458);
+  // Ctrl+Tab and Ctrl+Shift+Tab follow the page order from the tree and
+  // from inside a page.
+  HWND treeWindow = d.GetDlgItem(CPreferencesDlg::kTree)->GetSafeHwnd();
+  host_test::KeyOnFace(treeWindow, Qt::Key_Tab, MK_CONTROL);
+  host_test::RunUntilIdle();
+  EXPECT_EQ(d.CurrentPageId(), 60421);
+  host_test::KeyOnFace(d.CurrentPage()->GetDlgItem(1801)->GetSafeHwnd(), Qt::Key_Backtab, MK_CONTROL | MK_SHIFT);
+  host_test::RunUntilIdle();
+  EXPECT_EQ(d.CurrentPageId(), 60458);
   // The page and the expansion saved at OK come back at the next opening.
   tree->Expand(tree->GetRootItem(), TVE_EXPAND);
   Close(IDOK);
