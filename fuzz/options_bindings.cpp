@@ -18,7 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   o.Load(app);
   app.ClearImportedOptions();
   for (const OPTION_BINDING& row : OptionBindings()) {
-    if (row.kind == BindControl::Text || row.kind == BindControl::Escaped) {
+    std::string stored;
+    if (ReadTextOption(o, row.key, &stored)) {
+      // A font name or a path: stored whole within its field.
+      if (row.kind != BindControl::Text && row.kind != BindControl::Escaped) continue;
       const std::string shown = OptionToText(row, o);
       TextToOption(row, o, shown);
       const std::string again = OptionToText(row, o);

@@ -514,3 +514,17 @@ TEST_F(Options, FontsPageKeepsAnUninstalledFontUntilAnotherIsChosen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Options, SampleTextIsStoredEscapedAndReadsBackAsTyped) {
+  Open();
+  Set(Show(CPref_UI::kPageId), 1865, "caf\xE9 a\\b \xE9" "a");
+  Close(IDOK);
+  EXPECT_STREQ(GlobalOptions().FileOpenSample, "caf\\00E9 a\\\\b \\00E9\\0061");
+  Open();
+  EXPECT_EQ(Get(Show(CPref_UI::kPageId), 1865), "caf\xE9 a\\b \xE9" "a");
+  Close(IDCANCEL);
+}
+
+}  // namespace
