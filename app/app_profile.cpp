@@ -1,9 +1,13 @@
 #include "app/app_profile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "model/options/options.h"
+#include "platform/core/file_helpers.h"
 #include "platform/core/string_table.h"
 #include "platform/core/text.h"
 
@@ -84,7 +88,7 @@ bool Prefixed(std::string_view s, std::string_view prefix) { return s.substr(0, 
 AppProfile::AppProfile(std::string folder) : profile_(std::move(folder)) {}
 
 AppProfile::~AppProfile() {
-  EndOptionsExport();
+  AbortOptionsExport();
   ClearImportedOptions();
 }
 
@@ -172,9 +176,9 @@ bool AppProfile::GetOptionBinary(std::string_view key, uint8_t* buffer, uint32_t
 }
 
 bool AppProfile::WriteExportLine(const std::string& line) {
-  std::string l = line + "\r\n";
-  std::fwrite(l.data(), 1, l.size(), exportFile_);
-  return !std::ferror(exportFile_);
+  exportText_ += line;
+  exportText_ += "\r\n";
+  return true;
 }
 
 bool AppProfile::WriteOptionInt(std::string_view key, int32_t value) {
@@ -182,6 +186,8 @@ bool AppProfile::WriteOptionInt(std::string_view key, int32_t value) {
     profile_.WriteDword(OptionsKey(), key, uint32_t(value));
     return true;
   }
+  // What an options file may not set is not written into one either.
+  if (OPTIONS::IsKeptOnImport(key)) return true;
   char hex[9];
   uint32_t v = uint32_t(value);
   for (int i = 7; i >= 0; --i, v >>= 4) hex[i] = kHex[v & 15];
@@ -194,6 +200,8 @@ bool AppProfile::WriteOptionString(std::string_view key, std::string_view value)
     profile_.WriteText(OptionsKey(), key, value);
     return true;
   }
+  // What an options file may not set is not written into one either.
+  if (OPTIONS::IsKeptOnImport(key)) return true;
   if (!HasControlBytes(value)) return WriteExportLine(Quoted(key) + "=" + Quoted(value));
   // A text with line breaks or other control bytes cannot stand between
   // quotes on one line: it is written as the registry editor writes such
@@ -215,6 +223,8 @@ bool AppProfile::WriteOptionBinary(std::string_view key, const uint8_t* bytes, u
     profile_.WriteBinary(OptionsKey(), key, data);
     return true;
   }
+  // What an options file may not set is not written into one either.
+  if (OPTIONS::IsKeptOnImport(key)) return true;
   return WriteExportLine(Quoted(key) + "=hex:" + HexList(data));
 }
 
@@ -223,24 +233,44 @@ void AppProfile::OptionsWritten() {
 }
 
 bool AppProfile::BeginOptionsExport(const std::string& path) {
-  EndOptionsExport();
-  exportFile_ = std::fopen(path.c_str(), "wb");
-  if (!exportFile_) return false;
+  AbortOptionsExport();
+  exportError_.clear();
+  // The folder must exist: the file is written only at the end.
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  struct stat info;
+  if (path.empty() || path.back() == '/' || ::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    exportError_ = std::strerror(ENOENT);
+    return false;
+  }
+  exporting_ = true;
+  exportPath_ = path;
   std::string key = std::string(kRegKeyPrefix) + Profile::kRootName + "\\" + kApplicationKey + "\\" +
                     kOptionsSection + "]";
-  bool ok = WriteExportLine(std::string(kRegHeader)) && WriteExportLine("") && WriteExportLine(key) &&
-            std::fflush(exportFile_) == 0;
-  if (!ok) {
-    std::fclose(exportFile_);
-    exportFile_ = nullptr;
-  }
-  return ok;
+  WriteExportLine(std::string(kRegHeader));
+  WriteExportLine("");
+  WriteExportLine(key);
+  return true;
 }
 
-void AppProfile::EndOptionsExport() {
-  if (!exportFile_) return;
-  std::fclose(exportFile_);
-  exportFile_ = nullptr;
+bool AppProfile::EndOptionsExport() {
+  if (!exporting_) return false;
+  const int32_t code = SaveFileSafely(exportPath_.c_str(), exportText_);
+  AbortOptionsExport();
+  if (code >= 0) return true;
+  const int error = errno;
+  switch (code) {
+    case kSaveFileReadOnly: exportError_ = std::strerror(EACCES); break;
+    case kSaveFileLinked: exportError_ = std::strerror(EMLINK); break;
+    default: exportError_ = std::strerror(error != 0 ? error : EIO); break;
+  }
+  return false;
+}
+
+void AppProfile::AbortOptionsExport() {
+  exporting_ = false;
+  exportPath_.clear();
+  exportText_.clear();
 }
 
 void AppProfile::ClearImportedOptions() {

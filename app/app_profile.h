@@ -59,11 +59,20 @@ class AppProfile : public OptionsProfile {
   bool WriteOptionBinary(std::string_view key, const uint8_t* bytes, uint32_t length);
   void OptionsWritten() override;
 
-  // Export: opens (truncates) the file and writes its three header lines.
-  // False when the file cannot be created or written.
+  // Export: starts the file's text with its three header lines; false when
+  // the file's folder does not exist. The option writes that follow add
+  // lines, except for the keys an options file may not set (the paths of
+  // programs, templates, signing files and data folders), which stay on
+  // this machine. EndOptionsExport then writes the file safely (a temporary file
+  // beside it, synced, then renamed): false, with ExportError naming the
+  // reason, when that fails, and then the file is as it was (an earlier file
+  // of that name stays, no partial file is left). AbortOptionsExport drops
+  // the text without writing.
   bool BeginOptionsExport(const std::string& path);
-  void EndOptionsExport();
-  bool IsExporting() const { return exportFile_ != nullptr; }
+  bool EndOptionsExport();
+  void AbortOptionsExport();
+  bool IsExporting() const { return exporting_; }
+  const std::string& ExportError() const { return exportError_; }
 
   // Import: reads the file into the import table; true when it holds at
   // least one usable value. Values of the keys that an options file may not
@@ -93,7 +102,10 @@ class AppProfile : public OptionsProfile {
 
   Profile profile_;
   std::string startupMessage_;
-  FILE* exportFile_ = nullptr;
+  bool exporting_ = false;
+  std::string exportPath_;
+  std::string exportText_;
+  std::string exportError_;
   std::vector<Entry> imported_;  // sorted by name, bytewise
   std::vector<std::string> skipped_;
 };

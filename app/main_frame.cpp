@@ -13,6 +13,7 @@
 #include "app/instance_request.h"
 #include "app/recent_file_list.h"
 #include "dialogs/fontinfo/font_info_dlg.h"
+#include "dialogs/options/options_dlg.h"
 #include "files/font_list.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
@@ -91,7 +92,7 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_UPDATE_COMMAND_UI(ID_FILE_GENERATE_ALL, OnUpdateFontCommand)
   ON_COMMAND(ID_FILE_FONT_INFO, OnFileFontInfo)
   ON_UPDATE_COMMAND_UI(ID_FILE_FONT_INFO, OnUpdateFontCommand)
-  ON_UPDATE_COMMAND_UI(ID_TOOLS_OPTIONS, OnUpdateNotYet)
+  ON_COMMAND(ID_TOOLS_OPTIONS, OnToolsOptions)
   ON_UPDATE_COMMAND_UI(ID_TOOLS_ACTION_SET, OnUpdateNotYet)
   ON_COMMAND(ID_FILE_QUICK_TEST_TT, OnFileQuickTestTT)
   ON_COMMAND(ID_FILE_QUICK_TEST_PS, OnFileQuickTestPS)
@@ -379,6 +380,8 @@ void FMAIN::OnFileFontInfo() {
 
 void FMAIN::OnUpdateNotYet(CCmdUI* ui) { ui->Enable(FALSE); }
 
+void FMAIN::OnToolsOptions() { ShowOptionsDialog(this, -1); }
+
 void FMAIN::OnUpdateFileRevert(CCmdUI* ui) {
   FONT* font = fonts_.Count() > 0 ? fonts_.GetCurrentFont() : nullptr;
   ui->Enable(font != nullptr && font->file_name != nullptr && font->file_name[0] != 0);
@@ -503,6 +506,10 @@ LRESULT FMAIN::OnFrameNotify(WPARAM wparam, LPARAM lparam) {
   switch (wparam) {
     case kNotifyFocusView:
       if (CMDIChildWnd* child = MDIGetActive()) ::SendMessage(child->GetSafeHwnd(), QVFRAME_NOTIFY, kNotifyFocusView, 0);
+      break;
+    case kNotifyOptions:
+      // The page the sender names (-1: the page shown last).
+      ShowOptionsDialog(this, int32_t(lparam));
       break;
     case kNotifyFontInfo:
       // The font the sender names, whether or not it is the current one.

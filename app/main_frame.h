@@ -77,6 +77,7 @@ constexpr WPARAM kQueryGlyphByName = 1004;
 constexpr WPARAM kQueryIsOpenFontToo = 1012;
 constexpr WPARAM kNotifyAddFont = 2017;     // QVFRAME_NOTIFY: a new font for the list
 constexpr WPARAM kNotifyFontInfo = 2002;    // QVFRAME_NOTIFY: Font Info on the font of lparam
+constexpr WPARAM kNotifyOptions = 2004;     // QVFRAME_NOTIFY: the Options dialog on the page id of lparam
 constexpr WPARAM kNotifyFocusView = 2006;   // QVFRAME_NOTIFY: focus back to the active view
 constexpr WPARAM kNotifyFontsClosed = 2016; // QVFRAME_NOTIFY: the frame closes
 constexpr WPARAM kNotifyFontAdded = 2041;   // QVFRAME_NOTIFY to the children: a font was appended
@@ -195,6 +196,7 @@ class FMAIN : public CMDIFrameWnd {
   // Font Info on the current font (dialogs/fontinfo).
   void OnFileFontInfo();
   void OnUpdateNotYet(CCmdUI* ui);
+  void OnToolsOptions();
   void OnFileQuickTestTT();
   void OnFileQuickTestPS();
   // Enabled with a current font.

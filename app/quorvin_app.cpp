@@ -19,6 +19,7 @@
 #include "app/frame_messages.h"
 #include "app/instance_request.h"
 #include "app/main_frame.h"
+#include "app/options_host.h"
 #include "files/autohint_bridge.h"
 #include "files/codepage_list.h"
 #include "files/data_files.h"
@@ -116,6 +117,7 @@ CQuorvinApp::CQuorvinApp(APP_START start)
 CQuorvinApp::~CQuorvinApp() {
   if (generateHost_ != nullptr && GetGenerateHost() == generateHost_.get()) SetGenerateHost(nullptr);
   if (GetOptionsProfile() == &profile_) SetOptionsProfile(nullptr);
+  if (optionsHost_ != nullptr && GetOptionsDialogHost() == optionsHost_.get()) SetOptionsDialogHost(nullptr);
 }
 
 std::vector<std::string> CQuorvinApp::ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -186,6 +188,12 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
   RegisterProgramToolBarButtons();
   RegisterMeterPanelField();
 
+  optionsHost_ = std::make_unique<AppOptionsHost>(
+      profile_,
+      [this] {
+        if (groups_) LoadGroupsFile(*groups_, "groups.txt");
+      }, [this](const std::string& file) { return ReloadNameTable(file); });
+  SetOptionsDialogHost(optionsHost_.get());
   frame_ = std::make_unique<FMAIN>(profile_, fonts_);
   if (!frame_->Create()) {
     frame_.reset();
@@ -248,6 +256,14 @@ void CQuorvinApp::LoadGlyphNames() {
   } else {
     names_.reset();
   }
+}
+
+bool CQuorvinApp::ReloadNameTable(const std::string& fileName) {
+  auto table = std::make_unique<NAMETABLE>();
+  if (LoadNameTable(*table, fileName.c_str()) != 1) return false;
+  SetCurrentNameTable(table.get());
+  names_ = std::move(table);
+  return true;
 }
 
 void CQuorvinApp::LoadGlyphTables() {

@@ -13,6 +13,7 @@
 #include "model/text/nametable.h"
 
 class UI_GENERATE_HOST;
+class AppOptionsHost;
 
 class FMAIN;
 class SingleInstance;
@@ -44,6 +45,9 @@ class CQuorvinApp {
   void LoadDataFiles();
   // Loads the glyph-name table the options name and makes it current.
   void LoadGlyphNames();
+  // Loads the named glyph-name table and makes it current; false when it
+  // does not load (the current table stays).
+  bool ReloadNameTable(const std::string& fileName);
   // Loads the glyph groups and the neighbours table from the data folders
   // and hands them to the glyph windows.
   void LoadGlyphTables();
@@ -72,4 +76,6 @@ class CQuorvinApp {
   std::unique_ptr<NEIGHBORS_TABLE> neighbors_;  // "neighbors.txt", saved at exit
   // The questions and progress of generation, installed while the frame lives.
   std::unique_ptr<UI_GENERATE_HOST> generateHost_;
+  // The Options dialog's files and reloads, installed while the frame lives.
+  std::unique_ptr<AppOptionsHost> optionsHost_;
 };

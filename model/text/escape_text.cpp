@@ -31,14 +31,19 @@ int32_t EscapeText(const char16_t* text, char* target, int32_t size) {
   if (!target || size <= 0) return 0;
   static const char kHex[] = "0123456789ABCDEF";
   int32_t length = 0;
+  bool afterEscape = false;
   for (int32_t k = 0; text && text[k] != 0; ++k) {
     char16_t c = text[k];
     char piece[5];
     int32_t n = 0;
+    // An escape's digits run on to the next character that is no
+    // hexadecimal digit: such a digit right after an escape is escaped too,
+    // so that it reads back as itself.
+    const bool hexDigit = c < 128 && HexDigit(static_cast<unsigned char>(c)) >= 0;
     if (c == '\\') {
       piece[n++] = '\\';
       piece[n++] = '\\';
-    } else if (c >= 128) {
+    } else if (c >= 128 || (afterEscape && hexDigit)) {
       piece[n++] = '\\';
       for (int32_t shift = 12; shift >= 0; shift -= 4) piece[n++] = kHex[(c >> shift) & 0xF];
     } else {
@@ -46,6 +51,7 @@ int32_t EscapeText(const char16_t* text, char* target, int32_t size) {
     }
     if (length + n > size - 1) break;
     for (int32_t j = 0; j < n; ++j) target[length++] = piece[j];
+    afterEscape = n == 5;
   }
   target[length] = 0;
   return length;

@@ -10,7 +10,9 @@ void CopyWideToAnsi(char* target, const char16_t* text, int32_t n);
 void CopyAnsiToWide(char16_t* target, const char* text, int32_t n);
 
 // '\\' becomes "\\\\", a character of 128 or above "\\XXXX" (four
-// upper-case hexadecimal digits); others their low byte. Stops where the
+// upper-case hexadecimal digits), and so is a hexadecimal digit right after
+// such an escape (it would otherwise read back as part of it); others their
+// low byte. Stops where the
 // next piece would not fit the target of `size` bytes, which is always
 // terminated. Answers the length written.
 int32_t EscapeText(const char16_t* text, char* target, int32_t size);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "platform/gdi/font_engine.h"
 
@@ -101,4 +102,44 @@ std::string FindFontFile(const std::string& family, const std::string& style, co
   if (objects != nullptr) FcObjectSetDestroy(objects);
   FcPatternDestroy(pattern);
   return file;
+}
+
+std::vector<INSTALLED_FAMILY> InstalledFontFamilies() {
+  std::vector<INSTALLED_FAMILY> out;
+  if (!FcInit()) return out;
+  FcPattern* pattern = FcPatternCreate();
+  FcCharSet* letters = FcCharSetCreate();
+  if (pattern == nullptr || letters == nullptr) {
+    if (pattern != nullptr) FcPatternDestroy(pattern);
+    if (letters != nullptr) FcCharSetDestroy(letters);
+    return out;
+  }
+  FcCharSetAddChar(letters, 'A');
+  FcPatternAddCharSet(pattern, FC_CHARSET, letters);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_SPACING, FC_FONTFORMAT, nullptr);
+  FcFontSet* set = objects != nullptr ? FcFontList(nullptr, pattern, objects) : nullptr;
+  std::unordered_map<std::string, size_t> seen;
+  for (int i = 0; set != nullptr && i < set->nfont; ++i) {
+    FcPattern* face = set->fonts[i];
+    std::string name = First(face, FC_FAMILY);
+    if (name.empty()) continue;
+    int spacing = FC_PROPORTIONAL;
+    const bool mono = FcPatternGetInteger(face, FC_SPACING, 0, &spacing) == FcResultMatch && spacing == FC_MONO;
+    const std::string format = First(face, FC_FONTFORMAT);
+    const uint32_t type =
+        format == "TrueType" ? kFontTypeTrueType : (format == "CFF" ? kFontTypeOpenType : kFontTypeDevice);
+    auto [it, added] = seen.emplace(name, out.size());
+    if (added) {
+      out.push_back(INSTALLED_FAMILY{std::move(name), type, mono});
+    } else {
+      INSTALLED_FAMILY& known = out[it->second];
+      known.monospaced = known.monospaced || mono;
+      if (known.fontType == kFontTypeDevice) known.fontType = type;
+    }
+  }
+  if (set != nullptr) FcFontSetDestroy(set);
+  if (objects != nullptr) FcObjectSetDestroy(objects);
+  FcCharSetDestroy(letters);
+  FcPatternDestroy(pattern);
+  return out;
 }

@@ -8,6 +8,7 @@
 // rescanned there (`RescanFontFolder`) is seen by every program that starts
 // afterwards. Everything runs on the user-interface thread.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,3 +37,19 @@ bool QueryFontFileNames(const std::string& path, std::string* family, std::strin
 // process knows (the system's, the user's and the added ones), leaving out
 // the file `except` (compared as given); empty when there is none.
 std::string FindFontFile(const std::string& family, const std::string& style, const std::string& except = {});
+
+// A font family fontconfig knows, as the installed-font lists show it: the
+// first family name of its faces, the kind of its files (kFontTypeTrueType
+// for TrueType outlines, kFontTypeOpenType for CFF ones, kFontTypeDevice for
+// any other) and whether a face of it is monospaced (FC_MONO). Only
+// families whose faces cover the letter 'A' are listed.
+struct INSTALLED_FAMILY {
+  std::string name;
+  uint32_t fontType = 0;
+  bool monospaced = false;
+};
+constexpr uint32_t kFontTypeDevice = 0x2;
+constexpr uint32_t kFontTypeTrueType = 0x4;
+constexpr uint32_t kFontTypeOpenType = 0x8;
+// Every such family once, in fontconfig's order.
+std::vector<INSTALLED_FAMILY> InstalledFontFamilies();

@@ -75,6 +75,24 @@ class SelectionGuard : public QObject {
   QTreeWidget* tree_;
   std::function<bool(QTreeWidgetItem*, UINT)> ask_;
 };
+
+// Offers left-button presses on the rows' area to the control first.
+class PressFilter : public QObject {
+ public:
+  PressFilter(QObject* owner, std::function<bool(POINT, bool)> press) : QObject(owner), press_(std::move(press)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick) return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) return false;
+    QPoint at = mouse->position().toPoint();
+    return press_(POINT{at.x(), at.y()}, event->type() == QEvent::MouseButtonDblClick);
+  }
+
+ private:
+  std::function<bool(POINT, bool)> press_;
+};
 }  // namespace
 
 CTreeCtrl::CTreeCtrl() : items_(std::make_unique<Items>()) {}
@@ -132,6 +150,10 @@ QWidget* CTreeCtrl::MakeFace(const DialogItemData&) {
   auto* guard = new SelectionGuard(tree, [this](QTreeWidgetItem* to, UINT action) {
     return AskSelect(Items::Handle(to), action);
   });
+  // Installed first, so that it runs after the selection guard: a press
+  // the control takes never reaches the tree.
+  tree->viewport()->installEventFilter(
+      new PressFilter(tree, [this](POINT at, bool twice) { return OnRowsPress(at, twice); }));
   tree->installEventFilter(guard);
   tree->viewport()->installEventFilter(guard);
   QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
@@ -365,6 +387,28 @@ void CTreeCtrl::EndEditLabelNow(const char* text) {
   info.item.pszText = text ? typed.data() : nullptr;
   info.item.lParam = GetItemData(h);
   if (Send(&info.hdr) && text && items_->Find(h)) SetItemText(h, typed.c_str());
+}
+
+HTREEITEM CTreeCtrl::HitTest(POINT point) const {
+  return Items::Handle(Tree(this)->itemAt(QPoint(point.x, point.y)));
+}
+
+BOOL CTreeCtrl::GetItemRect(HTREEITEM h, RECT* rect) const {
+  QTreeWidgetItem* item = items_->Find(h);
+  if (!item || !rect) return 0;
+  QTreeWidget* tree = Tree(this);
+  QRect r = tree->visualItemRect(item);
+  if (!r.isValid()) return 0;
+  // The whole row, from the rows' left edge.
+  *rect = RECT{0, r.top(), tree->viewport()->width(), r.bottom() + 1};
+  return 1;
+}
+
+int32_t CTreeCtrl::GetIndent() const { return Tree(this)->indentation(); }
+
+void CTreeCtrl::InvalidateItem(HTREEITEM h) {
+  RECT r;
+  if (GetItemRect(h, &r)) Tree(this)->viewport()->update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
 }
 
 std::string CTreeCtrl::GetAnswerValue() const { return GetItemText(GetSelectedItem()); }

@@ -88,6 +88,24 @@ class CTreeCtrl : public CHostControl {
   BOOL SetCheck(HTREEITEM item, BOOL check = 1);
   BOOL EditLabel(HTREEITEM item);
   void EndEditLabelNow(const char* text);  // null: cancelled
+  // The item whose label is being edited, or null.
+  HTREEITEM GetEditedItem() const { return editing_; }
+  // Rows in the coordinates of the rows' area (the tree's client area
+  // without its frame): the item under a point (null for none), an item's
+  // whole row (false when the item is unknown or not shown), the indent of
+  // one level.
+  HTREEITEM HitTest(POINT point) const;
+  BOOL GetItemRect(HTREEITEM item, RECT* rect) const;
+  int32_t GetIndent() const;
+  // Repaints the item's row.
+  void InvalidateItem(HTREEITEM item);
+
+  // A mouse button pressed (or double-clicked) on the rows' area, before
+  // the tree handles it; true takes the press. The left button only.
+  virtual bool OnRowsPress(POINT point, bool doubleClick) {
+    (void)point, (void)doubleClick;
+    return false;
+  }
 
   std::string GetAnswerValue() const override;
   bool SetAnswerValue(const std::string& value) override;

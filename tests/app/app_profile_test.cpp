@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -337,4 +339,63 @@ TEST(AppProfile, SectionsAndDeletion) {
   again.Load();
   EXPECT_EQ(again.GetProfileInt("General", "MainWndX", 0), -20);
   EXPECT_TRUE(again.Store().ValueNames("Werkal 5\\Autosave").empty());
+}
+
+TEST(AppProfile, ExportReplacesTheFileOnlyWhenComplete) {
+  TempFolder dir;
+  const std::string path = dir.Path() + "options.reg";
+  WriteFile(path, "earlier export\r\n");
+  {
+    AppProfile app(dir.Path());
+    ASSERT_TRUE(app.BeginOptionsExport(path));
+    EXPECT_TRUE(app.WriteOptionInt("AutoSave", 1));
+    EXPECT_EQ(ReadFile(path), "earlier export\r\n") << "nothing is written before the end";
+    app.AbortOptionsExport();
+    EXPECT_FALSE(app.IsExporting());
+  }
+  EXPECT_EQ(ReadFile(path), "earlier export\r\n");
+  {
+    // Going away in the middle of an export writes nothing either.
+    AppProfile app(dir.Path());
+    ASSERT_TRUE(app.BeginOptionsExport(path));
+    app.WriteOptionInt("AutoSave", 1);
+  }
+  EXPECT_EQ(ReadFile(path), "earlier export\r\n");
+  // A name taken by a folder: the end fails with a reason, and no temporary
+  // file stays beside it.
+  AppProfile app(dir.Path());
+  const std::string taken = dir.Path() + "taken.reg";
+  ASSERT_EQ(::mkdir(taken.c_str(), 0700), 0);
+  ASSERT_TRUE(app.BeginOptionsExport(taken));
+  EXPECT_FALSE(app.EndOptionsExport());
+  EXPECT_FALSE(app.ExportError().empty());
+  size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 2u) << "options.reg and the folder only";
+  EXPECT_FALSE(app.BeginOptionsExport(dir.Path() + "no/such/folder/x.reg"));
+  EXPECT_EQ(app.ExportError(), "No such file or directory");
+}
+
+TEST(AppProfile, ExportLeavesOutWhatAnImportMayNotSet) {
+  TempFolder dir;
+  AppProfile app(dir.Path());
+  OPTIONS o;
+  std::strcpy(o.CacheTTPath, "/opt/cache-tool");
+  std::strcpy(o.DSIG_KeyPath, "/home/me/key.pvk");
+  const std::string path = dir.Path() + "x.reg";
+  ASSERT_TRUE(app.BeginOptionsExport(path));
+  o.Save(app);
+  ASSERT_TRUE(app.EndOptionsExport());
+  const std::string file = ReadFile(path);
+  for (const OPTIONS::Key& k : OPTIONS::Keys()) {
+    SCOPED_TRACE(k.name);
+    const bool present = file.find("\"" + std::string(k.name) + "\"=") != std::string::npos;
+    // Written only when set.
+    if (k.kind == OPTIONS::Kind::CustomDict || (k.flags & OPTIONS::kWrittenWhenNotEmpty)) continue;
+    EXPECT_EQ(present, !OPTIONS::IsKeptOnImport(k.name));
+  }
+  EXPECT_EQ(file.find("/opt/cache-tool"), std::string::npos);
 }

@@ -1,6 +1,6 @@
 // File > Font Info in the editor: enabled with a font, opened on the current
 // font by the menu and on any font by the frame's notification, which keeps
-// the font it was asked for; Options and Action Set show disabled.
+// the font it was asked for; Action Set shows disabled.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,12 +50,12 @@ class FontInfoCommand : public AppTest {
 
 TEST_F(FontInfoCommand, MenuItemsAndTheFontTheDialogOpensOn) {
   EXPECT_FALSE(Enabled(ID_FILE_FONT_INFO));
-  EXPECT_FALSE(Enabled(ID_TOOLS_OPTIONS));
+  EXPECT_TRUE(Enabled(ID_TOOLS_OPTIONS));
   EXPECT_FALSE(Enabled(ID_TOOLS_ACTION_SET));
   ASSERT_EQ(Frame().OpenFontFile((fonts + "a.vfb").c_str(), kOpenRemember), 1);
   ASSERT_EQ(Frame().OpenFontFile((fonts + "b.vfb").c_str(), kOpenRemember), 1);
   EXPECT_TRUE(Enabled(ID_FILE_FONT_INFO));
-  EXPECT_FALSE(Enabled(ID_TOOLS_OPTIONS));
+  EXPECT_TRUE(Enabled(ID_TOOLS_OPTIONS));
   EXPECT_FALSE(Enabled(ID_TOOLS_ACTION_SET));
   ClearModalRequests();
   host_test::AnswerDialog(450, IDOK);

@@ -17,6 +17,11 @@ TEST(EscapeText, EscapesAndRoundTrips) {
       {u"a\\b", "a\\\\b"},
       {u"caf\u00e9!", "caf\\00E9!"},
       {u"\u20ac\u0410", "\\20AC\\0410"},
+      // A hexadecimal digit after an escape is escaped too, so that it is
+      // not read as part of the escape; after a blank it stays itself.
+      {u"\u00e9a", "\\00E9\\0061"},
+      {u"\u00e97F", "\\00E9\\0037\\0046"},
+      {u"\u00e9 a", "\\00E9 a"},
       {u"", ""},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,530 @@
+// The Options dialog driven headless: its tree and page moves, the binding
+// table (each bound control stores its key, shows it again, and refuses
+// values out of range with the field focused), Apply, OK and Cancel and what
+// they tell the windows and write to the profile, the export, reset and
+// import of all options, a hostile options file, and the signing password
+// that is never stored.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/app_profile.h"
+#include "app/options_host.h"
+#include "dialogs/options/option_bindings.h"
+#include "dialogs/options/options_dlg.h"
+#include "dialogs/options/pref_pages.h"
+#include "model/options/options_profile.h"
+#include "platform/core/messages.h"
+#include "platform/host/common_dialogs.h"
+#include "platform/host/modal_script.h"
+#include "tests/support/options_guard.h"
+#include "tests/support/temp_files.h"
+#include "tests/support_host/host_harness.h"
+#include "tests/support_host/recording_main_frame.h"
+
+namespace {
+
+using namespace test_files;
+using host_test::AnswerDialog;
+using host_test::AnswerNextModal;
+
+// Every stored option of a record as the profile would take it.
+class Snapshot : public OptionsProfile {
+ public:
+  std::map<std::string, std::string> values;
+  explicit Snapshot(OPTIONS& options) { options.Save(*this); }
+  int32_t GetOptionInt(std::string_view, int32_t d) override { return d; }
+  std::string GetOptionString(std::string_view, std::string_view d) override { return std::string(d); }
+  bool WriteOptionInt(std::string_view key, int32_t value) override {
+    values[std::string(key)] = std::to_string(value);
+    return true;
+  }
+  bool WriteOptionString(std::string_view key, std::string_view value) override {
+    values[std::string(key)] = "\"" + std::string(value);
+    return true;
+  }
+};
+
+// The application's profile, counting the saves that finish.
+class CountingProfile : public OptionsProfile {
+ public:
+  explicit CountingProfile(AppProfile& app) : app_(app) {}
+  int32_t saves = 0;
+  int32_t GetOptionInt(std::string_view k, int32_t d) override { return app_.GetOptionInt(k, d); }
+  std::string GetOptionString(std::string_view k, std::string_view d) override { return app_.GetOptionString(k, d); }
+  bool WriteOptionInt(std::string_view k, int32_t v) override { return app_.WriteOptionInt(k, v); }
+  bool WriteOptionString(std::string_view k, std::string_view v) override { return app_.WriteOptionString(k, v); }
+  void OptionsWritten() override {
+    saves++;
+    app_.OptionsWritten();
+  }
+
+ private:
+  AppProfile& app_;
+};
+
+std::vector<std::string> TakeMessages() {
+  std::vector<std::string> texts;
+  for (const ModalRequest& r : GetModalRequests())
+    if (r.kind == "messagebox") texts.push_back(r.text);
+  ClearModalRequests();
+  return texts;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    closedir(d);
+  }
+  return names;
+}
+
+class Options : public host_test::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    ASSERT_TRUE(frame.Start());
+    CPreferencesDlg::CurrentPageIndex() = 0;
+    std::fill(CPreferencesDlg::ExpandedFlags().begin(), CPreferencesDlg::ExpandedFlags().end(), 0);
+    CPreferencesDlg::ChosenNameTable().clear();
+    CPref_DSIG::HidePassword() = 1;
+    app = std::make_unique<AppProfile>(folder.Path());
+    app->Load();
+    counting = std::make_unique<CountingProfile>(*app);
+    host = std::make_unique<AppOptionsHost>(*app, nullptr, nullptr);
+    SetOptionsDialogHost(host.get());
+    previousProfile = GetOptionsProfile();
+    SetOptionsProfile(counting.get());
+  }
+  void TearDown() override {
+    dialog.reset();
+    SetOptionsProfile(previousProfile);
+    SetOptionsDialogHost(nullptr);
+    frame.Close();
+    ClearModalRequests();
+    ClearModalAnswers();
+    HostTest::TearDown();
+  }
+  CPreferencesDlg& Open(int32_t pageId = -1) {
+    dialog = std::make_unique<CPreferencesDlg>(&frame);
+    dialog->m_options = &GlobalOptions();
+    dialog->m_requestedPage = pageId;
+    EXPECT_TRUE(dialog->Create(CPreferencesDlg::kTemplate, &frame));
+    return *dialog;
+  }
+  // Ends the dialog as its buttons would and runs the opener's steps.
+  void Close(int32_t result) {
+    if (result == IDOK) Press(IDOK);
+    FinishOptionsDialog(*dialog, result, frame.GetSafeHwnd());
+    dialog.reset();
+  }
+  CPref_Core& Show(int32_t pageId) {
+    EXPECT_TRUE(dialog->SelectPage(pageId)) << pageId;
+    CPref_Core* page = dialog->CurrentPage();
+    EXPECT_NE(page, nullptr);
+    EXPECT_EQ(dialog->CurrentPageId(), pageId);
+    return *page;
+  }
+  static void Set(CDialog& page, int32_t id, const std::string& value) {
+    ASSERT_TRUE(page.Control<CHostControl>(id)->SetAnswerValue(value)) << id << " " << value;
+  }
+  static std::string Get(CDialog& page, int32_t id) { return page.Control<CHostControl>(id)->GetAnswerValue(); }
+  void Press(int32_t id) { dialog->Control<CButton>(id)->Click(); }
+  size_t OptionsChanged() const { return frame.Of(QVOPTIONS_CHANGED).size(); }
+
+  OptionsGuard guard;
+  TempFolder folder;
+  host_test::RecordingMainFrame frame;
+  std::unique_ptr<AppProfile> app;
+  std::unique_ptr<CountingProfile> counting;
+  std::unique_ptr<AppOptionsHost> host;
+  OptionsProfile* previousProfile = nullptr;
+  std::unique_ptr<CPreferencesDlg> dialog;
+};
+
+TEST_F(Options, TreeListsThePagesAndMovesWrapAround) {
+  CPreferencesDlg& d = Open();
+  const std::vector<int32_t> pages{60443, 60458, 60421, 60424, 60431, 60426, 60430, 60444};
+  EXPECT_EQ(d.PageIds(), pages);
+  EXPECT_EQ(d.CurrentPageId(), 60443);
+  EXPECT_EQ(d.GetDlgItem(CPreferencesDlg::kHeading)->GetWindowText(), "User interface");
+  auto* tree = d.Control<CTreeCtrl>(CPreferencesDlg::kTree);
+  for (HTREEITEM top = tree->GetRootItem(); top != nullptr; top = tree->GetNextSiblingItem(top))
+    EXPECT_EQ(tree->GetItemState(top, TVIS_EXPANDED), 0u) << "collapsed at the first opening";
+  Press(CPreferencesDlg::kPreviousPage);
+  EXPECT_EQ(d.CurrentPageId(), 60444);
+  EXPECT_EQ(d.GetDlgItem(CPreferencesDlg::kHeading)->GetWindowText(), "Digital signature");
+  Press(CPreferencesDlg::kNextPage);
+  EXPECT_EQ(d.CurrentPageId(), 60443);
+  Press(CPreferencesDlg::kNextPage);
+  EXPECT_EQ(d.CurrentPageId(), 60458);
+  // Ctrl+Tab and Ctrl+Shift+Tab follow the page order from the tree and
+  // from inside a page.
+  HWND treeWindow = d.GetDlgItem(CPreferencesDlg::kTree)->GetSafeHwnd();
+  host_test::KeyOnFace(treeWindow, Qt::Key_Tab, MK_CONTROL);
+  host_test::RunUntilIdle();
+  EXPECT_EQ(d.CurrentPageId(), 60421);
+  host_test::KeyOnFace(d.CurrentPage()->GetDlgItem(1801)->GetSafeHwnd(), Qt::Key_Backtab, MK_CONTROL | MK_SHIFT);
+  host_test::RunUntilIdle();
+  EXPECT_EQ(d.CurrentPageId(), 60458);
+  // The page and the expansion saved at OK come back at the next opening.
+  tree->Expand(tree->GetRootItem(), TVE_EXPAND);
+  Close(IDOK);
+  CPreferencesDlg& again = Open();
+  EXPECT_EQ(again.CurrentPageId(), 60458);
+  tree = again.Control<CTreeCtrl>(CPreferencesDlg::kTree);
+  EXPECT_NE(tree->GetItemState(tree->GetRootItem(), TVIS_EXPANDED), 0u);
+  Close(IDCANCEL);
+  // A requested page wins over the remembered one and is remembered.
+  EXPECT_EQ(Open(60444).CurrentPageId(), 60444);
+  Close(IDCANCEL);
+  EXPECT_EQ(Open().CurrentPageId(), 60444);
+}
+
+// A value for a row different from what the record holds now.
+std::string OtherValue(const OPTION_BINDING& row, OPTIONS& options) {
+  switch (row.kind) {
+    case BindControl::Check: return OptionToControl(row, options) ? "0" : "1";
+    case BindControl::DropList: return OptionToControl(row, options) == 0 ? "SHA-256" : "SHA-1";
+    case BindControl::Text: return std::string("/keys/") + row.key + ".x";
+    case BindControl::Escaped: return "Sample \xE9 \\ text";
+    case BindControl::FontList:
+    case BindControl::FontChoice: return {};  // chosen from what is installed
+    case BindControl::Number: {
+      int32_t v = std::max(row.lo, std::max(row.clampLo, 2));
+      if (row.conversion == BindConversion::PercentX10) v = 37;
+      if (v == OptionToControl(row, options)) v++;
+      return std::to_string(v);
+    }
+  }
+  return {};
+}
+
+TEST_F(Options, EveryBoundControlStoresItsKeyAndShowsItAfterReopening) {
+  // Every key the table binds is an option, and no control or bit is bound twice.
+  std::set<std::pair<std::string, uint32_t>> bound;
+  std::set<std::pair<int32_t, int32_t>> controls;
+  for (const OPTION_BINDING& row : OptionBindings()) {
+    EXPECT_NE(OPTIONS::FindKey(row.key), nullptr) << row.key;
+    EXPECT_TRUE(bound.insert({row.key, row.bit}).second) << row.key;
+    EXPECT_TRUE(controls.insert({row.page, row.control}).second) << row.control;
+  }
+  for (const OPTION_BINDING& row : OptionBindings()) {
+    SCOPED_TRACE(std::string(row.key) + " on " + std::to_string(row.control));
+    Open();
+    CPref_Core& page = Show(row.page);
+    if (row.kind == BindControl::FontChoice) continue;  // the font dialog's: tested below
+    std::string typed = OtherValue(row, GlobalOptions());
+    if (row.kind == BindControl::FontList) {
+      auto* list = page.Control<CComboBox>(row.control);
+      ASSERT_GT(list->GetCount(), 1);
+      list->GetLBText(Get(page, row.control) == [&] { std::string t; list->GetLBText(0, &t); return t; }() ? 1 : 0, &typed);
+    }
+    Set(page, row.control, typed);
+    if (row.page == CPref_Glyph_Tracking::kPageId && row.control == 1572) Set(page, 1571, "1");
+    if (row.page == CPref_Save::kPageId && row.control == 1800) Set(page, 1801, "10");
+    Close(IDOK);
+    ASSERT_TRUE(TakeMessages().empty());
+    Open();
+    CPref_Core& shown = Show(row.page);
+    EXPECT_EQ(Get(shown, row.control), typed);
+    Close(IDCANCEL);
+  }
+}
+
+TEST_F(Options, ConversionsStoreWhatTheFieldsMean) {
+  struct Case {
+    const char* name;
+    int32_t page;
+    std::vector<std::pair<int32_t, std::string>> typed;
+    std::vector<std::pair<const char*, int64_t>> stored;
+  };
+  const Case cases[] = {
+      {"autosave with 0 minutes is off", 60421, {{1800, "1"}, {1801, "0"}}, {{"AutoSave", 0}, {"AutoSaveTick", 0}}},
+      {"5000 minutes are 1000", 60421, {{1800, "1"}, {1801, "5000"}}, {{"AutoSave", 1}, {"AutoSaveTick", 1000}}},
+      {"negative minutes stay, autosave off", 60421, {{1800, "1"}, {1801, "-3"}}, {{"AutoSave", 0}, {"AutoSaveTick", -3}}},
+      {"bitmap height 5 is 10", 60424, {{2082, "5"}}, {{"BitmapSize", 10}}},
+      {"bitmap height 4000 is 3000", 60424, {{2082, "4000"}}, {{"BitmapSize", 3000}}},
+      {"percent in tenths", 60426, {{1003, "80"}, {1004, "-25"}}, {{"FitAscender", 800}, {"FitDescender", -250}}},
+      {"grid of 0 or less is 1", 60426, {{1001, "0"}, {1002, "-7"}}, {{"EditGridX", 1}, {"EditGridY", 1}}},
+      {"snap distance 1 to 50", 60426, {{1010, "99"}, {1011, "-5"}}, {{"EditHitDistance", 50}, {"Shift10", 0}}},
+      {"arithmetic in a field", 60426, {{1005, "12*3"}}, {{"DuplicateX", 36}}},
+      {"tracking bits", 60430, {{1570, "1"}, {1571, "0"}, {1572, "1"}, {1007, "5"}}, {{"TrackingMode", 5}, {"TrackingDistance", 50}}},
+      {"digest", 60444, {{2146, "SHA-256"}}, {{"DSIG_Digest", 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GlobalOptions().Init();
+    GlobalOptions().TrackingMode = 0;
+    Open();
+    CPref_Core& page = Show(c.page);
+    for (const auto& [id, value] : c.typed) Set(page, id, value);
+    Close(IDOK);
+    for (const auto& [key, value] : c.stored) {
+      int64_t v = 0;
+      ASSERT_TRUE(ReadIntOption(GlobalOptions(), key, &v));
+      EXPECT_EQ(v, value) << key;
+    }
+  }
+}
+
+TEST_F(Options, OutOfRangeIsRefusedWithTheFieldFocusedAndTheKeyKept) {
+  struct Case {
+    int32_t control;
+    const char* typed;
+    const char* message;
+  };
+  const Case cases[] = {
+      {1005, "40000", "Duplicate offset x: enter a whole number between -32768 and 32767."},
+      {1001, "-40000", "Grid step x: enter a whole number between -32768 and 32767."},
+      {1003, "300000000", "Visual ascender: enter a whole number between -214748364 and 214748364."},
+      {1009, "twelve", "Copy/Paste offset y: enter a whole number between -32768 and 32767."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const Snapshot before(GlobalOptions());
+    Open();
+    CPref_Core& page = Show(60426);
+    Set(page, c.control, c.typed);
+    AnswerNextModal(IDOK);
+    EXPECT_FALSE(dialog->SelectPage(60443)) << "the page cannot be left";
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(dialog->CurrentPageId(), 60426);
+    EXPECT_EQ(::GetFocus(), page.GetDlgItem(c.control)->GetSafeHwnd());
+    EXPECT_EQ(Snapshot(GlobalOptions()).values, before.values);
+    // OK does not close either, and the key keeps its value.
+    AnswerNextModal(IDOK);
+    Press(IDOK);
+    EXPECT_EQ(TakeMessages().size(), 1u);
+    EXPECT_EQ(Snapshot(GlobalOptions()).values, before.values);
+    Close(IDCANCEL);
+  }
+}
+
+TEST_F(Options, CancelWithoutApplySendsNothingAndCancelAfterApplyRestores) {
+  const Snapshot original(GlobalOptions());
+  Open();
+  Set(Show(60426), 1001, "25");
+  Close(IDCANCEL);
+  EXPECT_EQ(OptionsChanged(), 0u);
+  EXPECT_EQ(Snapshot(GlobalOptions()).values, original.values);
+
+  Open();
+  Set(Show(60426), 1001, "25");
+  Press(CPreferencesDlg::kApply);
+  EXPECT_EQ(GlobalOptions().EditGridX, 25) << "Apply shows the change at once";
+  EXPECT_EQ(OptionsChanged(), 1u);
+  EXPECT_EQ(counting->saves, 0) << "Apply writes no profile";
+  Close(IDCANCEL);
+  EXPECT_EQ(OptionsChanged(), 2u) << "the windows go back to the restored values";
+  EXPECT_EQ(Snapshot(GlobalOptions()).values, original.values);
+  EXPECT_EQ(counting->saves, 0);
+}
+
+TEST_F(Options, OkTellsTheWindowsThenWritesTheProfileOnce) {
+  Open();
+  Set(Show(60421), 1573, "0");
+  Close(IDOK);
+  EXPECT_EQ(OptionsChanged(), 1u);
+  EXPECT_EQ(counting->saves, 1);
+  EXPECT_EQ(app->GetOptionInt("Backup", 7), 0);
+  // Enter inside a page is the dialog's OK.
+  Open();
+  CPref_Core& page = Show(60424);
+  Set(page, 2082, "123");
+  page.SendMessage(WM_COMMAND, IDOK, 0);
+  FinishOptionsDialog(*dialog, IDOK, frame.GetSafeHwnd());
+  EXPECT_EQ(GlobalOptions().BitmapSize, 123);
+}
+
+TEST_F(Options, ExportResetImportGivesTheRecordBack) {
+  Open();
+  CPref_Core& dims = Show(60426);
+  Set(dims, 1002, "17");  // shown, not yet committed: the export takes it
+  GlobalOptions().AutoSaveTick = 42;
+  std::strcpy(GlobalOptions().PaintTextFont, "Odd \"name\" \\ here");
+  const std::string path = folder.Path() + "all.reg";
+  ASSERT_TRUE(dialog->ExportTo(path));
+  EXPECT_EQ(GlobalOptions().EditGridY, 17);
+  const Snapshot exported(GlobalOptions());
+  EXPECT_EQ(counting->saves, 0) << "the export does not write the profile";
+  AnswerDialog(555, IDOK);
+  Press(CPreferencesDlg::kReset);
+  EXPECT_EQ(Snapshot(GlobalOptions()).values, Snapshot(*std::make_unique<OPTIONS>()).values);
+  EXPECT_EQ(Get(*dialog->CurrentPage(), 1002), "100") << "the shown page follows the reset";
+  ASSERT_TRUE(dialog->ImportFrom(path));
+  EXPECT_TRUE(TakeMessages().empty());
+  std::map<std::string, std::string> now = Snapshot(GlobalOptions()).values;
+  EXPECT_EQ(now, exported.values);
+  EXPECT_EQ(Get(*dialog->CurrentPage(), 1002), "17");
+  Close(IDCANCEL);
+}
+
+TEST_F(Options, HostileOptionsFileSetsOnlyWhatItMayAndSaysWhatItSkipped) {
+  const std::string path = folder.Path() + "hostile.reg";
+  const std::string longText(5000, 'x');
+  WriteFile(path,
+            "Windows Registry Editor Version 5.00\r\n\r\n"
+            "[HKEY_CURRENT_USER\\Software\\Quorvin\\Werkal 5\\Options]\r\n"
+            "\"AutoSaveTick\"=dword:0000002a\r\n"
+            "\"CacheTTPath\"=\"/tmp/evil\"\r\n"
+            "\"ApplicationPathUser\"=\"/tmp/evil/\"\r\n"
+            "\"DSIG_Password\"=\"hunter2\"\r\n"
+            "\"DSIG_KeyPath\"=\"/tmp/evil.pvk\"\r\n"
+            "\"PaintTextFont\"=\"" + longText + "\"\r\n"
+            "\"Backup\"=hex:zz,01\r\n"
+            "\"OpenOutput\"=dword:00000000\r\n");
+  const std::string userFolder = GlobalOptions().ApplicationPathUser;
+  Open();
+  AnswerNextModal(IDOK);
+  ASSERT_TRUE(dialog->ImportFrom(path));
+  const std::vector<std::string> messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  for (const char* key : {"CacheTTPath", "ApplicationPathUser", "DSIG_Password", "DSIG_KeyPath"})
+    EXPECT_NE(messages[0].find(key), std::string::npos) << key;
+  EXPECT_EQ(GlobalOptions().AutoSaveTick, 42);
+  EXPECT_STREQ(GlobalOptions().CacheTTPath, "");
+  EXPECT_EQ(std::string(GlobalOptions().ApplicationPathUser), userFolder);
+  EXPECT_STREQ(GlobalOptions().DSIG_Password, "");
+  EXPECT_STREQ(GlobalOptions().DSIG_KeyPath, "");
+  EXPECT_EQ(std::strlen(GlobalOptions().PaintTextFont), sizeof GlobalOptions().PaintTextFont - 1) << "cut to its field";
+  EXPECT_EQ(GlobalOptions().OpenOutput, 1) << "nothing after the damaged line is read";
+
+  // A file that is no options file changes nothing and says so.
+  const Snapshot before(GlobalOptions());
+  WriteFile(folder.Path() + "text.reg", "hello\r\n");
+  AnswerNextModal(IDOK);
+  EXPECT_FALSE(dialog->ImportFrom(folder.Path() + "text.reg"));
+  const std::vector<std::string> refused = TakeMessages();
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_NE(refused[0].find("text.reg"), std::string::npos);
+  EXPECT_EQ(Snapshot(GlobalOptions()).values, before.values);
+  Close(IDCANCEL);
+}
+
+TEST_F(Options, FailedExportNamesTheFileAndLeavesNoPartialFile) {
+  Open();
+  // A folder that does not exist.
+  AnswerNextModal(IDOK);
+  EXPECT_FALSE(dialog->ExportTo(folder.Path() + "missing/options.reg"));
+  std::vector<std::string> messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("missing/options.reg"), std::string::npos);
+  EXPECT_NE(messages[0].find("No such file or directory"), std::string::npos);
+  // A name taken by a folder: the folder stays and no temporary file is left.
+  const std::string taken = folder.Path() + "taken.reg";
+  ASSERT_EQ(::mkdir(taken.c_str(), 0700), 0);
+  const std::vector<std::string> entries = FolderEntries(folder.Path());
+  AnswerNextModal(IDOK);
+  EXPECT_FALSE(dialog->ExportTo(taken));
+  messages = TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("taken.reg"), std::string::npos);
+  EXPECT_EQ(FolderEntries(folder.Path()), entries);
+  Close(IDCANCEL);
+}
+
+TEST_F(Options, SigningPasswordIsHeldForTheRunOnlyAndNeverShown) {
+  Open();
+  CPref_Core& page = Show(60444);
+  Set(page, 2141, "1");
+  Set(page, 1476, "1");
+  Set(page, 1474, "hunter2");
+  Show(60443);
+  EXPECT_STREQ(GlobalOptions().DSIG_Password, "hunter2");
+  Close(IDOK);
+  EXPECT_EQ(app->GetOptionString("DSIG_Password", "none"), "none") << "never written to the profile";
+  const std::string path = folder.Path() + "out.reg";
+  Open();
+  ASSERT_TRUE(dialog->ExportTo(path));
+  EXPECT_EQ(ReadFile(path).find("hunter2"), std::string::npos) << "never exported";
+  CPref_Core& again = Show(60444);
+  EXPECT_EQ(Get(again, 1474), "") << "a held password is never shown";
+  EXPECT_EQ(Get(again, 1476), "1");
+  Show(60443);
+  EXPECT_STREQ(GlobalOptions().DSIG_Password, "hunter2") << "an empty field keeps the held one";
+  CPref_Core& ask = Show(60444);
+  Set(ask, 2144, "1");
+  Show(60443);
+  EXPECT_STREQ(GlobalOptions().DSIG_Password, "") << "asking every time wipes it";
+  Close(IDCANCEL);
+  EXPECT_STREQ(GlobalOptions().DSIG_Password, "hunter2") << "Cancel puts the run's password back";
+}
+
+}  // namespace
+
+namespace {
+
+// The export of the default options, against the reviewed text (written
+// there instead when QUORVIN_UPDATE_GOLDEN is set).
+TEST_F(Options, ExportOfTheDefaultsEqualsTheReviewedText) {
+  GlobalOptions().Init();
+  const std::string path = folder.Path() + "defaults.reg";
+  Open();
+  ASSERT_TRUE(dialog->ExportTo(path));
+  Close(IDCANCEL);
+  const std::string golden = std::string(QUORVIN_TEST_DATA) + "/default_options.reg";
+  if (std::getenv("QUORVIN_UPDATE_GOLDEN") != nullptr) WriteFile(golden, ReadFile(path));
+  EXPECT_EQ(ReadFile(path), ReadFile(golden));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Options, FontsPageKeepsAnUninstalledFontUntilAnotherIsChosen) {
+  std::strcpy(GlobalOptions().MacroFontName, "No Such Mono");
+  std::strcpy(GlobalOptions().FontRulerName, "Small Fonts");
+  GlobalOptions().FontRulerSize = 55;
+  Open();
+  CPref_Core& page = Show(CPref_Fonts::kPageId);
+  auto* editors = page.Control<CComboBox>(2249);
+  std::string first;
+  editors->GetLBText(0, &first);
+  EXPECT_EQ(Get(page, 2249), first) << "the first monospaced family shows";
+  EXPECT_EQ(Get(page, 2317), "Small Fonts, 5.5");
+  Show(60443);
+  EXPECT_STREQ(GlobalOptions().MacroFontName, "No Such Mono") << "kept until another is chosen";
+  CPref_Core& again = Show(CPref_Fonts::kPageId);
+  std::string second;
+  editors->GetLBText(1, &second);
+  Set(again, 2249, second);
+  // A ruler font of 7.5 points.
+  AnswerNextModal(IDOK, {{ANSWER_FONT_FACE, "DejaVu Sans"}, {ANSWER_FONT_SIZE, "7.5"}});
+  again.Control<CButton>(2318)->Click();
+  EXPECT_EQ(Get(again, 2317), "DejaVu Sans, 7.5");
+  Close(IDOK);
+  EXPECT_EQ(std::string(GlobalOptions().MacroFontName), second);
+  EXPECT_STREQ(GlobalOptions().FontRulerName, "DejaVu Sans");
+  EXPECT_EQ(GlobalOptions().FontRulerSize, 75);
+  // The panel fonts are rebuilt after OK.
+  bool rebuilt = false;
+  for (const host_test::Sent& s : frame.Of(QVFRAME_NOTIFY)) rebuilt = rebuilt || s.wparam == 2043;
+  EXPECT_TRUE(rebuilt);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Options, SampleTextIsStoredEscapedAndReadsBackAsTyped) {
+  Open();
+  Set(Show(CPref_UI::kPageId), 1865, "caf\xE9 a\\b \xE9" "a");
+  Close(IDOK);
+  EXPECT_STREQ(GlobalOptions().FileOpenSample, "caf\\00E9 a\\\\b \\00E9\\0061");
+  Open();
+  EXPECT_EQ(Get(Show(CPref_UI::kPageId), 1865), "caf\xE9 a\\b \xE9" "a");
+  Close(IDCANCEL);
+}
+
+}  // namespace
