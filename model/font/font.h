@@ -20,6 +20,7 @@
 #include "model/font/ps_hinting.h"
 #include "model/font/tt_info.h"
 #include "model/hints/zone.h"
+#include "model/geometry/point.h"
 #include "model/geometry/weights.h"
 
 class CONTOUR;
@@ -112,6 +113,21 @@ const char* FindClassMember(const char* name, const char* text, char* className,
 
 // Glyph-name sort order: null first, then shorter names, then bytes.
 int32_t CompareGlyphNames(const char* a, const char* b);
+
+// What a recipe held that glyph generation had to limit: a string-table
+// reason (0: nothing) and the byte of the recipe where it begins.
+struct RECIPE_PROBLEM {
+  uint32_t reason = 0;
+  int32_t at = -1;
+};
+// The limits of a recipe's numbers: shifts end in 16-bit component data, a
+// scale is at most this many percent.
+inline constexpr int32_t kRecipeMaxScalePercent = 10000;
+inline constexpr uint32_t kRecipeShiftOutOfRange = 64850;
+inline constexpr uint32_t kRecipeScaleOutOfRange = 64851;
+// The problem in words for the user, naming the entry: the reason's text
+// with the entry and the character's place (1 for the first).
+std::string RecipeProblemText(const char* entry, const RECIPE_PROBLEM& problem);
 
 using FONT_OBSERVER = void (*)(int32_t event, FONT* font, intptr_t value);
 using FONT_MODIFIED_CALLBACK = void (*)(FONT* font);
@@ -342,6 +358,34 @@ class FONT {
   int32_t PlaceGlyph(PLACE_REQUEST* request);
   void AssignUnicodesFromName(GLYPH* glyph);
   void AssignNameFromUnicodes(GLYPH* glyph, int32_t number);
+
+  // ---- Glyphs from recipes (font_generate.cpp) ----
+  // A new glyph (the caller's) built from a recipe: "A+grave=Agrave",
+  // "f_f_l=ffl", "a.sc", or a name the alias table has a recipe for. Flags:
+  // 1 ligature parts as components (else their outlines), 2 a recipe of the
+  // alias table before a copy of an existing glyph. Null for no recipe, a
+  // failed copy, or the glyph's own name without flag 2. A shift or scale
+  // beyond its limits is cut to the limit and, when problem is given,
+  // reported there (the first one).
+  GLYPH* GenerateGlyph(const char* recipe, const char* name, int32_t rightToLeft, int32_t flags,
+                       const char* anchorName, RECIPE_PROBLEM* problem = nullptr);
+  // The alias table's recipe for the name: of its recipes the first whose
+  // parts all exist, else the first; at most size - 1 characters copied.
+  int32_t FindAliasRecipe(const char* name, char* out, int32_t size) const;
+  // 1 when every token of the recipe (split at "+_^~<>| \t") names a glyph.
+  int32_t AliasPartsExist(const char* recipe) const;
+  // The target becomes a copy of the glyph at index under the name, with the
+  // name's Unicode values; 0 when there is no glyph there.
+  int32_t CopyGlyphAs(GLYPH* target, const char* name, int32_t index);
+  // The accent's anchor of the name (which begins with "_") and the base's
+  // anchor of the name without "_": per master the base point minus the
+  // accent point, in 16 bits. 0 when the pair is missing.
+  int32_t AnchorShift(const GLYPH* base, const GLYPH* accent, const char* anchorName, SHORTPOINT* shifts,
+                      int32_t masters) const;
+  // The first other glyph (not skip) whose outline equals the glyph's, or -1;
+  // offsets, when given, gets per master the glyph's first point minus the
+  // found glyph's.
+  int32_t FindSameOutline(const GLYPH* glyph, int32_t skip, SHORTPOINT* offsets) const;
 
   // ---- Names from Unicode values and back (font_unicode_names.cpp) ----
   // selection: bit (i % 32) of word (i / 32) per glyph; null: all glyphs.
