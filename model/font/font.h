@@ -319,6 +319,24 @@ class FONT {
   // order[i] is the old index of the new glyph i. Anything but a permutation
   // of every index is refused (0) and changes nothing.
   int32_t ReorderGlyphs(const int32_t* order, int32_t count);
+  // The one path of a new glyph order (sorting, orders from elsewhere):
+  // order[i] is the old index of the new glyph i; anything but a
+  // permutation of every index is refused (0) and changes nothing. Kerning,
+  // components, the undo records, the collection and the cell and Unicode
+  // maps follow (ReorderGlyphs); the font ends modified and its observer is
+  // told the renumbering (new index by old), which the open windows follow.
+  // Class and feature texts name glyphs and need nothing.
+  int32_t SortGlyphs(const int32_t* order, int32_t count);
+  // The orders of the sort commands, as SortGlyphs takes them. Strict: ties
+  // keep the old order. By name: ".notdef", the named glyphs by bytes, the
+  // unnamed ones. By Unicode value: ".notdef", the glyphs by first value,
+  // those without one, empty entries. By the cells: ".notdef", each cell's
+  // glyph (glyph 0 only as ".notdef") once, first cell first, then the
+  // glyphs no cell shows in old order, glyph 0 last; empty without a cell
+  // map.
+  std::vector<int32_t> NameOrder() const;
+  std::vector<int32_t> UnicodeOrder() const;
+  std::vector<int32_t> CellOrder() const;
   // Both refuse (0) an index outside the list.
   int32_t SwapGlyphs(int32_t a, int32_t b);
   int32_t MoveGlyph(int32_t from, int32_t to);
