@@ -203,6 +203,13 @@ TEST(GenerateGlyph, MissingPartsCopiesAndSuffixes) {
   EXPECT_STREQ(g->name, "a.alt");
   EXPECT_EQ(g->nodeCount, 4);
   EXPECT_EQ(font->GenerateGlyph(nullptr, nullptr, 0, 1, nullptr), nullptr);
+  // A name of sixteen or more control characters is no name: nothing is
+  // copied past the glyph's short-name storage.
+  const std::string controls(23, '\x17');
+  g.reset(font->GenerateGlyph(controls.c_str(), nullptr, 0, 2, nullptr));
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->name, nullptr);
+  EXPECT_EQ(g->unicode, 0);
 
   // "%" decomposes the finished glyph.
   g.reset(font->GenerateGlyph("A+grave%=Agrave", nullptr, 0, 1, nullptr));
