@@ -273,6 +273,9 @@ void CQuorvinApp::LoadGlyphTables() {
   LoadGroupsFile(*groups_, "groups.txt");
   LoadNeighborsFile(*neighbors_, "neighbors.txt");
   SetGlyphTables(groups_.get(), neighbors_.get());
+  if (!aliases_) aliases_ = std::make_unique<ALIAS_TABLE>();
+  LoadAliasesFile(*aliases_, "alias.dat");
+  SetCurrentAliasTable(aliases_.get());
 }
 
 void CQuorvinApp::RecoverAutosavedFonts() {
@@ -358,6 +361,8 @@ int32_t CQuorvinApp::ExitInstance() {
   names_.reset();
   SetGlyphTables(nullptr, nullptr);
   groups_.reset();
+  SetCurrentAliasTable(nullptr);
+  aliases_.reset();
   if (neighbors_) SaveNeighborsFile(*neighbors_, "neighbors.txt");
   neighbors_.reset();
   SetLastFolderProfile(nullptr, std::string());

@@ -17,6 +17,7 @@ class AppOptionsHost;
 
 class FMAIN;
 class SingleInstance;
+class ALIAS_TABLE;
 class GLYPH_GROUPS;
 class NEIGHBORS_TABLE;
 
@@ -74,6 +75,7 @@ class CQuorvinApp {
   std::unique_ptr<NAMETABLE> names_;  // the current glyph-name table
   std::unique_ptr<GLYPH_GROUPS> groups_;        // "groups.txt"
   std::unique_ptr<NEIGHBORS_TABLE> neighbors_;  // "neighbors.txt", saved at exit
+  std::unique_ptr<ALIAS_TABLE> aliases_;        // "alias.dat", the glyph recipes
   // The questions and progress of generation, installed while the frame lives.
   std::unique_ptr<UI_GENERATE_HOST> generateHost_;
   // The Options dialog's files and reloads, installed while the frame lives.

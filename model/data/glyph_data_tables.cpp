@@ -199,3 +199,10 @@ int32_t ALIAS_TABLE::FindAlias(const char* name, int32_t start) const {
     if (std::strcmp((pairs.data + i)->name, name) == 0) return i;
   return -1;
 }
+
+namespace {
+const ALIAS_TABLE* g_currentAliasTable = nullptr;
+}  // namespace
+
+const ALIAS_TABLE* CurrentAliasTable() { return g_currentAliasTable; }
+void SetCurrentAliasTable(const ALIAS_TABLE* table) { g_currentAliasTable = table; }

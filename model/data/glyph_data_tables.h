@@ -66,3 +66,9 @@ class ALIAS_TABLE {
   // The first pair from start whose name equals name exactly; -1.
   int32_t FindAlias(const char* name, int32_t start) const;
 };
+
+// The program's alias table (alias.dat of the data folders), installed by
+// the application once loaded; null while there is none. Glyph generation
+// reads its recipes through it.
+const ALIAS_TABLE* CurrentAliasTable();
+void SetCurrentAliasTable(const ALIAS_TABLE* table);

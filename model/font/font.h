@@ -20,6 +20,7 @@
 #include "model/font/ps_hinting.h"
 #include "model/font/tt_info.h"
 #include "model/hints/zone.h"
+#include "model/geometry/point.h"
 #include "model/geometry/weights.h"
 
 class CONTOUR;
@@ -113,6 +114,21 @@ const char* FindClassMember(const char* name, const char* text, char* className,
 
 // Glyph-name sort order: null first, then shorter names, then bytes.
 int32_t CompareGlyphNames(const char* a, const char* b);
+
+// What a recipe held that glyph generation had to limit: a string-table
+// reason (0: nothing) and the byte of the recipe where it begins.
+struct RECIPE_PROBLEM {
+  uint32_t reason = 0;
+  int32_t at = -1;
+};
+// The limits of a recipe's numbers: shifts end in 16-bit component data, a
+// scale is at most this many percent.
+inline constexpr int32_t kRecipeMaxScalePercent = 10000;
+inline constexpr uint32_t kRecipeShiftOutOfRange = 64850;
+inline constexpr uint32_t kRecipeScaleOutOfRange = 64851;
+// The problem in words for the user, naming the entry: the reason's text
+// with the entry and the character's place (1 for the first).
+std::string RecipeProblemText(const char* entry, const RECIPE_PROBLEM& problem);
 
 using FONT_OBSERVER = void (*)(int32_t event, FONT* font, intptr_t value);
 using FONT_MODIFIED_CALLBACK = void (*)(FONT* font);
@@ -304,6 +320,24 @@ class FONT {
   // order[i] is the old index of the new glyph i. Anything but a permutation
   // of every index is refused (0) and changes nothing.
   int32_t ReorderGlyphs(const int32_t* order, int32_t count);
+  // The one path of a new glyph order (sorting, orders from elsewhere):
+  // order[i] is the old index of the new glyph i; anything but a
+  // permutation of every index is refused (0) and changes nothing. Kerning,
+  // components, the undo records, the collection and the cell and Unicode
+  // maps follow (ReorderGlyphs); the font ends modified and its observer is
+  // told the renumbering (new index by old), which the open windows follow.
+  // Class and feature texts name glyphs and need nothing.
+  int32_t SortGlyphs(const int32_t* order, int32_t count);
+  // The orders of the sort commands, as SortGlyphs takes them. Strict: ties
+  // keep the old order. By name: ".notdef", the named glyphs by bytes, the
+  // unnamed ones. By Unicode value: ".notdef", the glyphs by first value,
+  // those without one, empty entries. By the cells: ".notdef", each cell's
+  // glyph (glyph 0 only as ".notdef") once, first cell first, then the
+  // glyphs no cell shows in old order, glyph 0 last; empty without a cell
+  // map.
+  std::vector<int32_t> NameOrder() const;
+  std::vector<int32_t> UnicodeOrder() const;
+  std::vector<int32_t> CellOrder() const;
   // Both refuse (0) an index outside the list.
   int32_t SwapGlyphs(int32_t a, int32_t b);
   int32_t MoveGlyph(int32_t from, int32_t to);
@@ -343,6 +377,34 @@ class FONT {
   int32_t PlaceGlyph(PLACE_REQUEST* request);
   void AssignUnicodesFromName(GLYPH* glyph);
   void AssignNameFromUnicodes(GLYPH* glyph, int32_t number);
+
+  // ---- Glyphs from recipes (font_generate.cpp) ----
+  // A new glyph (the caller's) built from a recipe: "A+grave=Agrave",
+  // "f_f_l=ffl", "a.sc", or a name the alias table has a recipe for. Flags:
+  // 1 ligature parts as components (else their outlines), 2 a recipe of the
+  // alias table before a copy of an existing glyph. Null for no recipe, a
+  // failed copy, or the glyph's own name without flag 2. A shift or scale
+  // beyond its limits is cut to the limit and, when problem is given,
+  // reported there (the first one).
+  GLYPH* GenerateGlyph(const char* recipe, const char* name, int32_t rightToLeft, int32_t flags,
+                       const char* anchorName, RECIPE_PROBLEM* problem = nullptr);
+  // The alias table's recipe for the name: of its recipes the first whose
+  // parts all exist, else the first; at most size - 1 characters copied.
+  int32_t FindAliasRecipe(const char* name, char* out, int32_t size) const;
+  // 1 when every token of the recipe (split at "+_^~<>| \t") names a glyph.
+  int32_t AliasPartsExist(const char* recipe) const;
+  // The target becomes a copy of the glyph at index under the name, with the
+  // name's Unicode values; 0 when there is no glyph there.
+  int32_t CopyGlyphAs(GLYPH* target, const char* name, int32_t index);
+  // The accent's anchor of the name (which begins with "_") and the base's
+  // anchor of the name without "_": per master the base point minus the
+  // accent point, in 16 bits. 0 when the pair is missing.
+  int32_t AnchorShift(const GLYPH* base, const GLYPH* accent, const char* anchorName, SHORTPOINT* shifts,
+                      int32_t masters) const;
+  // The first other glyph (not skip) whose outline equals the glyph's, or -1;
+  // offsets, when given, gets per master the glyph's first point minus the
+  // found glyph's.
+  int32_t FindSameOutline(const GLYPH* glyph, int32_t skip, SHORTPOINT* offsets) const;
 
   // ---- Names from Unicode values and back (font_unicode_names.cpp) ----
   // selection: bit (i % 32) of word (i / 32) per glyph; null: all glyphs.

@@ -18,14 +18,13 @@ void GLYPH::SetName(const char* text, int32_t update) {
   }
   if (name != nameBuffer) StrFree(&name);
   name = nullptr;
-  if (text != nullptr) {
-    if (longName != nullptr) {
-      name = longName;
-    } else {
-      std::memcpy(nameBuffer, shortName, length + 1);
-      name = nameBuffer;
-    }
+  if (longName != nullptr) {
+    name = longName;
+  } else if (text != nullptr && length < sizeof nameBuffer) {
+    std::memcpy(nameBuffer, shortName, length + 1);
+    name = nameBuffer;
   }
+  // A long text of only control characters has no copy (StrDup): no name.
   // The name decides the case and digit status bits.
   if (update != 0) UpdateUnicodeStatus();
 }

@@ -66,6 +66,9 @@ constexpr UINT ID_FONT_CREATE_CHARACTERS = 33296; // FontCreateCharacters
 constexpr UINT ID_FONT_OPEN_GLYPH = 32980;        // Open Glyph Window
 constexpr UINT ID_FONT_KEY_CLASS_FIRST = 9000;    // key glyph class n: 9000 + n
 constexpr UINT ID_FONT_KEY_CLASS_LAST = 10000;
+constexpr UINT ID_FONT_SORT_BY_NAME = 33238;      // FontSortByName
+constexpr UINT ID_FONT_SORT_BY_UNICODE = 33239;   // FontSortByUnicode
+constexpr UINT ID_FONT_SORT_BY_CELLS = 33240;     // FontSortByCodepage
 constexpr UINT ID_FONT_WIDTH8 = 33058;
 constexpr UINT ID_FONT_WIDTH16 = 33055;
 constexpr UINT ID_FONT_WIDTH24 = 33056;
@@ -140,6 +143,8 @@ class FCHART : public CQVMDIChildWnd {
   void RefreshGlyph(int32_t glyph);
   // Undo (redo false) or redo of each glyph of the selected cells, a glyph
   // once, in cell order; and whether any of them has such a step.
+  // Puts the glyphs into the command's order (font_sort_commands.cpp).
+  void SortGlyphsBy(UINT command);
   void UndoSelected(bool redo);
   bool CanUndoSelected(bool redo) const;
   void SetWidthInCells(int32_t cells);
@@ -234,6 +239,11 @@ class FCHART : public CQVMDIChildWnd {
 // k-th entry of the encoding list, 0 ("Imported") when none has its id
 // (id 2 counts as 1).
 int32_t NamesSelectorEntry(const FONT* font);
+
+// True when an operation that renumbers glyphs may go on: the font keeps no
+// stored GDEF, GSUB or GPOS table, or the user agreed to their removal
+// (message 555, Yes and No), which is then done.
+bool ConfirmDropLayoutTables(FONT* font);
 
 // The next "Untitled" number of the program (starts at 0, one more each call).
 int32_t NextUntitledNumber();

@@ -82,11 +82,13 @@ namespace {
 // The glyphs of the selected cells, each once, in cell order.
 std::vector<int32_t> SelectedGlyphs(const CFontChart& chart, const FONT& font) {
   std::vector<int32_t> glyphs;
+  std::vector<char> seen(size_t(font.GlyphCount()), 0);
   for (int32_t c = 0; c < chart.cell_count; ++c) {
     if (!chart.IsSelected(c)) continue;
     const int32_t g = font.CellToGlyph(c);
-    if (g >= 0 && font.GetGlyph(g) != nullptr && std::find(glyphs.begin(), glyphs.end(), g) == glyphs.end())
-      glyphs.push_back(g);
+    if (g < 0 || font.GetGlyph(g) == nullptr || seen[size_t(g)]) continue;
+    seen[size_t(g)] = 1;
+    glyphs.push_back(g);
   }
   return glyphs;
 }
@@ -231,6 +233,9 @@ bool FCHART::RunCommand(UINT id, int32_t code) {
       if (font != nullptr && chart->current_cell >= 0) chart->EditNote(font->CellToGlyph(chart->current_cell), false);
       return true;
     case ID_FONT_CREATE_CHARACTERS: return true;
+    case ID_FONT_SORT_BY_NAME:
+    case ID_FONT_SORT_BY_UNICODE:
+    case ID_FONT_SORT_BY_CELLS: SortGlyphsBy(id); return true;
     case ID_FONT_WIDTH8: SetWidthInCells(8); return true;
     case ID_FONT_WIDTH16: SetWidthInCells(16); return true;
     case ID_FONT_WIDTH24: SetWidthInCells(24); return true;
@@ -269,6 +274,11 @@ bool FCHART::UpdateCommand(CCmdUI* ui) {
   };
   switch (id) {
     case ID_FONT_EXPAND: ui->Enable(1); return true;
+    case ID_FONT_SORT_BY_NAME:
+    case ID_FONT_SORT_BY_UNICODE: ui->Enable(1); return true;
+    case ID_FONT_SORT_BY_CELLS:
+      ui->Enable(font != nullptr && font->mode != kModeIndex);
+      return true;
     case ID_FONT_STATUS_PANE:
       ui->Enable(font != nullptr);
       ui->SetText(StatusPaneText().c_str());
