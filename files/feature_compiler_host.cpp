@@ -16,8 +16,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 
+#include "files/codepage_list.h"
 #include "formats/truetype/tt_export_steps.h"
 #include "model/font/font.h"
 #include "model/font/mm_design_space.h"
@@ -267,6 +269,42 @@ void FixChecksums(std::vector<uint8_t>& b, const std::vector<const char*>& chang
     if (FindTable(b, tag, &place)) Put32(b, place.record + 4, Checksum(b, place.offset, place.length));
   }
   if (hasHead) Put32(b, head.offset + 8, 0xB1B0AFBAu - Checksum(b, 0, b.size()));
+}
+
+// Puts table in place of the font's table of the tag, the tables after it
+// moved (each on a 4-byte boundary). The caller recomputes the checksums.
+bool ReplaceTable(std::vector<uint8_t>& b, const char* tag, const std::vector<uint8_t>& table) {
+  const size_t count = Get16(b, 4);
+  const size_t directory = 12 + count * 16;
+  if (directory > b.size()) return false;
+  std::vector<size_t> records;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t record = 12 + i * 16;
+    const size_t offset = Get32(b, record + 8), length = Get32(b, record + 12);
+    if (offset < directory || offset > b.size() || length > b.size() - offset) return false;
+    records.push_back(record);
+  }
+  std::sort(records.begin(), records.end(),
+            [&b](size_t x, size_t y) { return Get32(b, x + 8) < Get32(b, y + 8); });
+  std::vector<uint8_t> out(b.begin(), b.begin() + long(directory));
+  bool found = false;
+  for (size_t record : records) {
+    out.resize((out.size() + 3) & ~size_t(3), 0);
+    const size_t at = out.size();
+    const size_t offset = Get32(b, record + 8), length = Get32(b, record + 12);
+    if (std::memcmp(&b[record], tag, 4) == 0) {
+      out.insert(out.end(), table.begin(), table.end());
+      Put32(out, record + 12, uint32_t(table.size()));
+      found = true;
+    } else {
+      out.insert(out.end(), b.begin() + long(offset), b.begin() + long(offset + length));
+    }
+    Put32(out, record + 8, uint32_t(at));
+  }
+  out.resize((out.size() + 3) & ~size_t(3), 0);
+  if (!found) return false;
+  b = std::move(out);
+  return true;
 }
 
 std::vector<uint8_t> TableBytes(const std::vector<uint8_t>& b, const char* tag) {
@@ -724,24 +762,138 @@ std::string CompilerTableBlock(const FONT& font, bool autoWinAscDesc) {
   return out;
 }
 
-std::string GlyphOrderDatabase(const FONT& font, const std::vector<int32_t>& order, bool unicode) {
-  std::string out;
+namespace {
+
+// The glyphs of the export order that go to the compiler: named ones, each
+// name once.
+std::vector<const GLYPH*> ExportGlyphs(const FONT& font, const std::vector<int32_t>& order) {
+  std::vector<const GLYPH*> glyphs;
   std::set<std::string> seen;
   auto add = [&](int32_t index) {
     const GLYPH* glyph = font.GetGlyph(index);
     if (glyph == nullptr || glyph->name == nullptr || glyph->name[0] == 0) return;
-    const std::string name = glyph->name;
-    if (!seen.insert(name).second) return;
-    out += name + "\t" + name;
-    const int32_t value = unicode ? glyph->GetUnicode(0) : -1;
-    if (UsableUnicode(value))
-      out += value <= 0xFFFF ? "\tuni" + Hex(uint32_t(value), 4) : "\tu" + Hex(uint32_t(value), 5);
-    out += "\n";
+    if (seen.insert(glyph->name).second) glyphs.push_back(glyph);
   };
   if (order.empty())
     for (int32_t i = 0; i < font.GlyphCount(); ++i) add(i);
   else
     for (int32_t i : order) add(i);
+  return glyphs;
+}
+
+// The compiled font's glyph id of each exported name: .notdef is 0 (the
+// compiler puts it first, adding one when the program has none), the others
+// follow in export order.
+std::map<std::string, uint16_t> CompiledGlyphIds(const FONT& font, const std::vector<int32_t>& order) {
+  std::map<std::string, uint16_t> ids{{".notdef", 0}};
+  uint16_t next = 1;
+  for (const GLYPH* glyph : ExportGlyphs(font, order))
+    if (ids.emplace(glyph->name, next).second && ++next == 0) break;
+  return ids;
+}
+
+// The byte length of the cmap subtable at offset; 0 for an unknown format
+// or one that reaches past the table.
+size_t CmapSubtableLength(const std::vector<uint8_t>& cmap, size_t offset) {
+  if (offset + 8 > cmap.size()) return 0;
+  size_t length = 0;
+  switch (Get16(cmap, offset)) {
+    case 0: case 2: case 4: case 6: length = Get16(cmap, offset + 2); break;
+    case 8: case 10: case 12: case 13: length = Get32(cmap, offset + 4); break;
+    case 14: length = Get32(cmap, offset + 2); break;
+    default: return 0;
+  }
+  return length >= 8 && length <= cmap.size() - offset ? length : 0;
+}
+
+}  // namespace
+
+std::vector<uint16_t> MacEncodingGlyphIds(const FONT& font, int32_t macEncoding, const std::vector<int32_t>& order) {
+  if (macEncoding <= 0) return {};
+  const int32_t* table = nullptr;
+  if (macEncoding >= 2) {
+    table = GetCodePageTable(macEncoding - 2, 0);
+    if (table == nullptr) return {};
+  }
+  const std::map<std::string, uint16_t> ids = CompiledGlyphIds(font, order);
+  std::vector<uint16_t> codes(256, 0);
+  for (int32_t code = 0; code < 256; ++code) {
+    const GLYPH* glyph = nullptr;
+    if (table == nullptr) {
+      glyph = font.GetCellGlyph(code);
+    } else {
+      const int32_t value = table[1 + code];
+      if (value != -1 && value != 0xFFFF) glyph = font.GetGlyph(font.FindGlyphByUnicode(value));
+    }
+    if (glyph == nullptr || glyph->name == nullptr) continue;
+    const auto found = ids.find(glyph->name);
+    if (found != ids.end()) codes[size_t(code)] = found->second;
+  }
+  return codes;
+}
+
+std::vector<uint8_t> WithMacintoshSubtable(const std::vector<uint8_t>& cmap, const std::vector<uint16_t>& codes) {
+  if (codes.size() != 256 || cmap.size() < 4) return {};
+  const size_t count = Get16(cmap, 2);
+  if (4 + count * 8 > cmap.size()) return {};
+  constexpr size_t kMac = SIZE_MAX;  // the record of the new subtable
+  struct RECORD {
+    uint16_t platform, encoding;
+    size_t source;
+  };
+  std::vector<RECORD> records;
+  uint16_t language = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = 4 + i * 8;
+    RECORD record{Get16(cmap, at), Get16(cmap, at + 2), Get32(cmap, at + 4)};
+    if (record.platform == 1 && record.encoding == 0) {
+      if (CmapSubtableLength(cmap, record.source) != 0 && Get16(cmap, record.source) <= 6)
+        language = Get16(cmap, record.source + 4);
+      record.source = kMac;
+    } else if (CmapSubtableLength(cmap, record.source) == 0) {
+      return {};
+    }
+    records.push_back(record);
+  }
+  if (std::none_of(records.begin(), records.end(), [](const RECORD& r) { return r.source == kMac; })) {
+    // Records stay sorted by platform and encoding.
+    const auto after = [](const RECORD& r) { return r.platform > 1 || (r.platform == 1 && r.encoding > 0); };
+    records.insert(std::find_if(records.begin(), records.end(), after), RECORD{1, 0, kMac});
+    if (records.size() > 0xFFFF) return {};
+  }
+  std::vector<uint8_t> out(4 + records.size() * 8, 0);
+  out[3] = uint8_t(records.size());
+  out[2] = uint8_t(records.size() >> 8);
+  std::map<size_t, size_t> placed;  // a subtable shared by records is copied once
+  for (size_t i = 0; i < records.size(); ++i) {
+    const RECORD& record = records[i];
+    auto [where, isNew] = placed.emplace(record.source, out.size());
+    if (isNew && record.source == kMac) {
+      const uint8_t head[6] = {0, 0, 1, 6, uint8_t(language >> 8), uint8_t(language)};  // format 0, 262 bytes
+      out.insert(out.end(), head, head + 6);
+      for (uint16_t id : codes) out.push_back(id > 255 ? 0 : uint8_t(id));
+    } else if (isNew) {
+      const size_t length = CmapSubtableLength(cmap, record.source);
+      out.insert(out.end(), cmap.begin() + long(record.source), cmap.begin() + long(record.source + length));
+    }
+    const size_t at = 4 + i * 8;
+    out[at] = uint8_t(record.platform >> 8), out[at + 1] = uint8_t(record.platform);
+    out[at + 2] = uint8_t(record.encoding >> 8), out[at + 3] = uint8_t(record.encoding);
+    Put32(out, at + 4, uint32_t(where->second));
+  }
+  return out;
+}
+
+std::string GlyphOrderDatabase(const FONT& font, const std::vector<int32_t>& order, bool unicode) {
+  std::string out;
+  for (const GLYPH* glyph : ExportGlyphs(font, order)) {
+    const std::string name = glyph->name;
+    out += name + "\t" + name;
+    const int32_t value = unicode ? glyph->GetUnicode(0) : -1;
+    if (UsableUnicode(value))
+      out += value <= 0xFFFF ? "\tuni" + Hex(uint32_t(value), 4) : "\tu" + Hex(uint32_t(value), 5);
+    out += "\n";
+  }
   return out;
 }
 
@@ -888,6 +1040,11 @@ int32_t BuildOpenTypeFont(const FONT& font, const OTF_BUILD_REQUEST& request, CO
       }
     }
     if (set) changed.push_back("OS/2");
+  }
+  const std::vector<uint16_t> macCodes = MacEncodingGlyphIds(font, request.macEncoding, request.order);
+  if (!macCodes.empty()) {
+    const std::vector<uint8_t> cmap = WithMacintoshSubtable(TableBytes(*result, "cmap"), macCodes);
+    if (!cmap.empty() && ReplaceTable(*result, "cmap", cmap)) changed.push_back("cmap");
   }
   if (!changed.empty()) FixChecksums(*result, changed);
   return kCompilerOk;

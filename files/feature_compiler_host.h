@@ -7,7 +7,8 @@
 //   head, hhea, OS/2 and name values become a whole OpenType font with CFF
 //   outlines. The values the compiler's text form cannot carry exactly
 //   (fontRevision, the Unicode and code page ranges, the creation date) are
-//   set in the compiled font's bytes afterwards.
+//   set in the compiled font's bytes afterwards, and the Macintosh cmap
+//   subtable is replaced when TTECmap10 asks for another encoding.
 // - A layout-only compile (FEATURE_COMPILE): feature text over a stub font
 //   program of chosen glyphs, from which only GSUB, GPOS and usMaxContext
 //   are taken. It is installed as the TrueType generation's compiler.
@@ -114,6 +115,10 @@ struct OTF_BUILD_REQUEST {
   // leaves the compiler's default.
   int32_t macScript = -1;
   int32_t macLanguage = -1;
+  // The Macintosh (1,0) subtable's encoding (TTECmap10): 0 keeps the
+  // compiler's Mac Roman one made from the glyph names; 1 or more replaces
+  // it (MacEncodingGlyphIds).
+  int32_t macEncoding = 0;
   // Variation sequences for a format 14 cmap subtable (-ci); entries with
   // a base or selector out of range or a glyph name the file cannot hold
   // are left out.
@@ -130,6 +135,17 @@ std::string CompilerTableBlock(const FONT& font, bool autoWinAscDesc);
 // The GlyphOrderAndAliasDB text: one line per glyph, name, name and (with
 // unicode) its first Unicode value.
 std::string GlyphOrderDatabase(const FONT& font, const std::vector<int32_t>& order, bool unicode = true);
+// The glyph id of each of the 256 Macintosh codes in the compiled font
+// (export order, .notdef 0) by the TTECmap10 choice: 1, code n is the glyph
+// in font-window cell n; 2 or more, the loaded code page choice - 2, each
+// code the glyph of its Unicode value. Codes without a glyph are 0. Empty
+// for 0 or a code page that is not loaded.
+std::vector<uint16_t> MacEncodingGlyphIds(const FONT& font, int32_t macEncoding, const std::vector<int32_t>& order);
+// The cmap table with its (1,0) subtable replaced by a format 0 one of the
+// codes (added when missing; glyph ids above 255 become 0, which format 0
+// cannot hold), the other subtables kept byte for byte. Empty when codes
+// are not 256 or the table cannot be read.
+std::vector<uint8_t> WithMacintoshSubtable(const std::vector<uint8_t>& cmap, const std::vector<uint16_t>& codes);
 // The FontMenuNameDB text for the PostScript name.
 std::string FontMenuNameDatabase(const FONT& font, const std::string& postScriptName);
 // The fontRevision the build writes: max(major, 1).minor in 16.16, the

@@ -354,6 +354,7 @@ int32_t GenerateOpenTypeFont(GENERATE_JOB& job) {
   // The Macintosh subtable of a build: script and language 0.
   request.macScript = 0;
   request.macLanguage = 0;
+  request.macEncoding = p.TTECmap10;
   request.unicodeValues = unicodeMode;
   COMPILER_RUN run;
   run.cancel = [&job] { return job.Report(0, 0); };

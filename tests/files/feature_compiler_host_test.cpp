@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "files/codepage_list.h"
 #include "formats/type1/t1_writer.h"
 #include "model/base/strings.h"
 #include "model/font/font.h"
@@ -258,6 +260,166 @@ TEST(FeatureCompilerHost, VariationSequencesAndMacintoshSubtable) {
   EXPECT_NE(read.out.find("1 0 "), std::string::npos) << read.out;
   const test_run::RunResult ots = test_run::RunProgram({"ots-sanitize", path});
   EXPECT_EQ(ots.status, 0) << ots.out;
+}
+
+// The Macintosh subtable follows TTECmap10: 0 keeps the compiler's one
+// made from the glyph names; 1 takes the font window's cells, which here
+// differ from Mac Roman; 2 or more a loaded code page (1251); a code page
+// that is not loaded keeps the compiler's. The Windows subtables stay as
+// compiled, and ots-sanitize accepts every font.
+TEST(FeatureCompilerHost, MacintoshSubtableFollowsTheChosenEncoding) {
+  if (!HaveCompiler()) GTEST_SKIP() << "makeotfexe is not installed";
+  ClearCodePages();
+  ASSERT_EQ(LoadCodePages(QUORVIN_SOURCE_DIR "/data/"), 1);
+  const int32_t cp1251 = FindWindowsCodePage(1251);
+  ASSERT_GE(cp1251, 0);
+  TempFolder folder;
+  auto font = LigatureFont();
+  AddBoxGlyph(*font, "afii10017", {{10, 0, 590, 700}}, 600, 0x410);
+  // Cells in encoding order: 'A' shows V, 'V' shows A, 0xC0 the ligature.
+  auto setCells = [](FONT& f, std::initializer_list<std::pair<int32_t, const char*>> cells) {
+    f.mode = 1;
+    for (int32_t i = 0; i < 256; ++i) {
+      const int32_t none = 0xFFFF;
+      f.cells->Append(&none, 1);
+    }
+    for (const auto& [cell, name] : cells) f.FindGlyph(name, &f.cells->data[cell], 0);
+    f.last_cell = 255;
+    f.cells_valid = 1;
+  };
+  setCells(*font, {{0x20, "space"}, {'A', "V"}, {'V', "A"}, {0xC0, "f_i"}});
+  // .notdef after other glyphs still has glyph id 0 in the compiled font.
+  auto late = measure_test::MakeFont(1);
+  AddBoxGlyph(*late, "A", {{10, 0, 590, 700}}, 600, 'A');
+  AddBoxGlyph(*late, "f", {{50, 0, 250, 700}}, 300, 'f');
+  AddBoxGlyph(*late, ".notdef", {{50, 0, 450, 700}}, 500);
+  AddBoxGlyph(*late, "i", {{50, 0, 150, 500}}, 200, 'i');
+  setCells(*late, {{'A', "A"}, {'f', "f"}, {'i', "i"}});
+
+  // The compiler's own subtable, from the glyph names (tab and return
+  // as space).
+  const std::string compilers =
+      "0 {9: 'space', 13: 'space', 32: 'space', 65: 'A', 86: 'V', 102: 'f', 105: 'i', 222: 'f_i'}";
+  struct Case {
+    FONT* font;
+    int32_t macEncoding;
+    std::string want;  // the (1,0) subtable's format and its codes with a glyph
+  } cases[] = {
+      {font.get(), 0, compilers},
+      {font.get(), 1, "0 {32: 'space', 65: 'V', 86: 'A', 192: 'f_i'}"},
+      {font.get(), 2 + cp1251, "0 {32: 'space', 65: 'A', 86: 'V', 102: 'f', 105: 'i', 192: 'afii10017'}"},
+      {font.get(), 2 + 1000, compilers},
+      {late.get(), 1, "0 {65: 'A', 102: 'f', 105: 'i'}"},
+  };
+  std::string script =
+      "import sys\nfrom fontTools.ttLib import TTFont\n"
+      "for path in sys.argv[1:]:\n"
+      "  for t in TTFont(path)['cmap'].tables:\n"
+      "    m = {c: g for c, g in sorted(t.cmap.items()) if g != '.notdef'}\n"
+      "    print(path[-6:], t.platformID, t.platEncID, t.format if t.platformID == 1 else '', m)\n";
+  std::vector<std::string> argv = {QUORVIN_PYTHON, "-c", script};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.macEncoding);
+    OTF_BUILD_REQUEST request;
+    request.type1 = Type1Of(*c.font);
+    request.macScript = 0;
+    request.macLanguage = 0;
+    request.macEncoding = c.macEncoding;
+    COMPILER_RUN run;
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(BuildOpenTypeFont(*c.font, request, run, &bytes), kCompilerOk);
+    const std::string path = folder.Path() + "m" + std::to_string(&c - cases) + ".otf";
+    WriteFile(path, std::string(bytes.begin(), bytes.end()));
+    argv.push_back(path);
+    const test_run::RunResult ots = test_run::RunProgram({"ots-sanitize", path});
+    EXPECT_EQ(ots.status, 0) << ots.out;
+  }
+  // One fontTools run reads every font.
+  const test_run::RunResult read = test_run::RunProgram(argv);
+  ASSERT_EQ(read.status, 0) << read.out;
+  std::map<const FONT*, std::string> unicode;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.macEncoding);
+    const std::string name = "m" + std::to_string(&c - cases) + ".otf";
+    std::istringstream lines(read.out);
+    std::string mac, others;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.compare(0, name.size(), name) != 0) continue;
+      if (line.compare(name.size(), 5, " 1 0 ") == 0) mac = line.substr(name.size() + 5);
+      else others += line.substr(name.size()) + "\n";
+    }
+    EXPECT_EQ(mac, c.want) << read.out;
+    // The Unicode subtables of every build of a font read the same.
+    EXPECT_NE(others.find(" 3 1 "), std::string::npos) << read.out;
+    EXPECT_EQ(others, unicode.emplace(c.font, others).first->second);
+  }
+  ClearCodePages();
+}
+
+// The cmap rewrite on its own: the other subtables are copied once each
+// (a shared one stays shared), a missing Macintosh record is added in its
+// sorted place, the old subtable's language is kept, and a table it cannot
+// read gives nothing rather than a damaged one.
+TEST(FeatureCompilerHost, MacintoshSubtableRewrite) {
+  // A format 4 subtable of one segment (0xFFFF only).
+  const std::vector<uint8_t> format4 = {0, 4, 0, 24, 0, 0, 0, 2, 0, 2, 0, 0, 0, 0,
+                                        0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 1, 0, 0};
+  // A format 6 Macintosh subtable, language 3, codes 65-66.
+  const std::vector<uint8_t> format6 = {0, 6, 0, 14, 0, 3, 0, 65, 0, 2, 0, 7, 0, 8};
+  auto cmapOf = [&](std::vector<std::array<uint16_t, 2>> ids, std::vector<int32_t> which) {
+    std::vector<uint8_t> t = {0, 0, 0, uint8_t(ids.size())};
+    const size_t base = 4 + 8 * ids.size();
+    for (size_t i = 0; i < ids.size(); ++i) {
+      const size_t offset = base + (which[i] == 4 ? 0 : format4.size());
+      t.insert(t.end(), {uint8_t(ids[i][0] >> 8), uint8_t(ids[i][0]), uint8_t(ids[i][1] >> 8), uint8_t(ids[i][1]),
+                         0, 0, uint8_t(offset >> 8), uint8_t(offset)});
+    }
+    t.insert(t.end(), format4.begin(), format4.end());
+    t.insert(t.end(), format6.begin(), format6.end());
+    return t;
+  };
+  std::vector<uint16_t> codes(256, 0);
+  codes['A'] = 5;
+  codes[0xC0] = 300;  // beyond what format 0 holds
+  auto u16 = [](const std::vector<uint8_t>& t, size_t at) { return uint16_t(t[at] << 8 | t[at + 1]); };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> cmap;
+    std::vector<std::array<uint16_t, 2>> records;  // expected, in order
+    uint16_t language;
+  } cases[] = {
+      {"replaced", cmapOf({{0, 3}, {1, 0}, {3, 1}}, {4, 6, 4}), {{0, 3}, {1, 0}, {3, 1}}, 3},
+      {"added", cmapOf({{0, 3}, {3, 1}}, {4, 4}), {{0, 3}, {1, 0}, {3, 1}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> out = WithMacintoshSubtable(c.cmap, codes);
+    ASSERT_EQ(out.size(), 4 + 8 * c.records.size() + format4.size() + 262);
+    ASSERT_EQ(u16(out, 2), c.records.size());
+    size_t unicodeAt = 0;
+    for (size_t i = 0; i < c.records.size(); ++i) {
+      EXPECT_EQ(u16(out, 4 + 8 * i), c.records[i][0]);
+      EXPECT_EQ(u16(out, 6 + 8 * i), c.records[i][1]);
+      const size_t at = u16(out, 10 + 8 * i);
+      if (c.records[i][0] == 1) {
+        EXPECT_EQ(std::vector<uint8_t>(out.begin() + long(at), out.begin() + long(at) + 6),
+                  (std::vector<uint8_t>{0, 0, 1, 6, 0, uint8_t(c.language)}));
+        EXPECT_EQ(out[at + 6 + 'A'], 5);
+        EXPECT_EQ(out[at + 6 + 0xC0], 0);
+      } else {
+        if (unicodeAt == 0) unicodeAt = at;
+        EXPECT_EQ(at, unicodeAt);  // still one shared subtable
+        EXPECT_EQ(std::vector<uint8_t>(out.begin() + long(at), out.begin() + long(at + format4.size())), format4);
+      }
+    }
+  }
+  std::vector<uint8_t> unknown = cmapOf({{0, 3}, {1, 0}}, {4, 6});
+  unknown[4 + 16] = 0x7F;  // the format 4 subtable's format becomes unknown
+  std::vector<uint8_t> truncated = cmapOf({{0, 3}, {1, 0}}, {4, 6});
+  truncated.resize(4 + 16 + 10);
+  EXPECT_TRUE(WithMacintoshSubtable(unknown, codes).empty());
+  EXPECT_TRUE(WithMacintoshSubtable(truncated, codes).empty());
+  EXPECT_TRUE(WithMacintoshSubtable(cmapOf({{0, 3}}, {4}), std::vector<uint16_t>(255, 0)).empty());
 }
 
 // Names and ranges the steps derive: an unnamed font is "Untitled" in every
