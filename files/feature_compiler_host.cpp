@@ -869,9 +869,17 @@ std::vector<uint8_t> WithMacintoshSubtable(const std::vector<uint8_t>& cmap, con
     const RECORD& record = records[i];
     auto [where, isNew] = placed.emplace(record.source, out.size());
     if (isNew && record.source == kMac) {
-      const uint8_t head[6] = {0, 0, 1, 6, uint8_t(language >> 8), uint8_t(language)};  // format 0, 262 bytes
-      out.insert(out.end(), head, head + 6);
-      for (uint16_t id : codes) out.push_back(id > 255 ? 0 : uint8_t(id));
+      // Format 0 while every id fits a byte; format 6 (all 256 codes, 16-bit
+      // ids) when a glyph of the encoding lies beyond id 255.
+      if (std::all_of(codes.begin(), codes.end(), [](uint16_t id) { return id <= 255; })) {
+        const uint8_t head[6] = {0, 0, 1, 6, uint8_t(language >> 8), uint8_t(language)};  // 262 bytes
+        out.insert(out.end(), head, head + 6);
+        for (uint16_t id : codes) out.push_back(uint8_t(id));
+      } else {
+        const uint8_t head[10] = {0, 6, 2, 10, uint8_t(language >> 8), uint8_t(language), 0, 0, 1, 0};  // 522 bytes
+        out.insert(out.end(), head, head + 10);
+        for (uint16_t id : codes) out.insert(out.end(), {uint8_t(id >> 8), uint8_t(id)});
+      }
     } else if (isNew) {
       const size_t length = CmapSubtableLength(cmap, record.source);
       out.insert(out.end(), cmap.begin() + long(record.source), cmap.begin() + long(record.source + length));

@@ -141,10 +141,10 @@ std::string GlyphOrderDatabase(const FONT& font, const std::vector<int32_t>& ord
 // code the glyph of its Unicode value. Codes without a glyph are 0. Empty
 // for 0 or a code page that is not loaded.
 std::vector<uint16_t> MacEncodingGlyphIds(const FONT& font, int32_t macEncoding, const std::vector<int32_t>& order);
-// The cmap table with its (1,0) subtable replaced by a format 0 one of the
-// codes (added when missing; glyph ids above 255 become 0, which format 0
-// cannot hold), the other subtables kept byte for byte. Empty when codes
-// are not 256 or the table cannot be read.
+// The cmap table with its (1,0) subtable replaced by one of the codes
+// (added when missing): format 0 while every glyph id fits a byte, else
+// format 6 over all 256 codes; the other subtables kept byte for byte.
+// Empty when codes are not 256 or the table cannot be read.
 std::vector<uint8_t> WithMacintoshSubtable(const std::vector<uint8_t>& cmap, const std::vector<uint16_t>& codes);
 // The FontMenuNameDB text for the PostScript name.
 std::string FontMenuNameDatabase(const FONT& font, const std::string& postScriptName);

@@ -378,23 +378,27 @@ TEST(FeatureCompilerHost, MacintoshSubtableRewrite) {
     t.insert(t.end(), format6.begin(), format6.end());
     return t;
   };
-  std::vector<uint16_t> codes(256, 0);
-  codes['A'] = 5;
-  codes[0xC0] = 300;  // beyond what format 0 holds
+  std::vector<uint16_t> small(256, 0);
+  small['A'] = 5;
+  std::vector<uint16_t> codes = small;
+  codes[0xC0] = 300;  // beyond what format 0 holds: the subtable becomes format 6
   auto u16 = [](const std::vector<uint8_t>& t, size_t at) { return uint16_t(t[at] << 8 | t[at + 1]); };
   struct Case {
     const char* what;
     std::vector<uint8_t> cmap;
     std::vector<std::array<uint16_t, 2>> records;  // expected, in order
     uint16_t language;
+    bool wide;  // an id above 255
   } cases[] = {
-      {"replaced", cmapOf({{0, 3}, {1, 0}, {3, 1}}, {4, 6, 4}), {{0, 3}, {1, 0}, {3, 1}}, 3},
-      {"added", cmapOf({{0, 3}, {3, 1}}, {4, 4}), {{0, 3}, {1, 0}, {3, 1}}, 0},
+      {"replaced", cmapOf({{0, 3}, {1, 0}, {3, 1}}, {4, 6, 4}), {{0, 3}, {1, 0}, {3, 1}}, 3, false},
+      {"added", cmapOf({{0, 3}, {3, 1}}, {4, 4}), {{0, 3}, {1, 0}, {3, 1}}, 0, false},
+      {"replaced, wide", cmapOf({{0, 3}, {1, 0}, {3, 1}}, {4, 6, 4}), {{0, 3}, {1, 0}, {3, 1}}, 3, true},
+      {"added, wide", cmapOf({{0, 3}, {3, 1}}, {4, 4}), {{0, 3}, {1, 0}, {3, 1}}, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<uint8_t> out = WithMacintoshSubtable(c.cmap, codes);
-    ASSERT_EQ(out.size(), 4 + 8 * c.records.size() + format4.size() + 262);
+    const std::vector<uint8_t> out = WithMacintoshSubtable(c.cmap, c.wide ? codes : small);
+    ASSERT_EQ(out.size(), 4 + 8 * c.records.size() + format4.size() + (c.wide ? 522 : 262));
     ASSERT_EQ(u16(out, 2), c.records.size());
     size_t unicodeAt = 0;
     for (size_t i = 0; i < c.records.size(); ++i) {
@@ -402,10 +406,17 @@ TEST(FeatureCompilerHost, MacintoshSubtableRewrite) {
       EXPECT_EQ(u16(out, 6 + 8 * i), c.records[i][1]);
       const size_t at = u16(out, 10 + 8 * i);
       if (c.records[i][0] == 1) {
-        EXPECT_EQ(std::vector<uint8_t>(out.begin() + long(at), out.begin() + long(at) + 6),
-                  (std::vector<uint8_t>{0, 0, 1, 6, 0, uint8_t(c.language)}));
-        EXPECT_EQ(out[at + 6 + 'A'], 5);
-        EXPECT_EQ(out[at + 6 + 0xC0], 0);
+        if (c.wide) {
+          // format 6, length 522, the language, first code 0, 256 codes
+          EXPECT_EQ(std::vector<uint8_t>(out.begin() + long(at), out.begin() + long(at) + 10),
+                    (std::vector<uint8_t>{0, 6, 2, 10, 0, uint8_t(c.language), 0, 0, 1, 0}));
+          EXPECT_EQ(u16(out, at + 10 + 2 * 'A'), 5);
+          EXPECT_EQ(u16(out, at + 10 + 2 * 0xC0), 300);
+        } else {
+          EXPECT_EQ(std::vector<uint8_t>(out.begin() + long(at), out.begin() + long(at) + 6),
+                    (std::vector<uint8_t>{0, 0, 1, 6, 0, uint8_t(c.language)}));
+          EXPECT_EQ(out[at + 6 + 'A'], 5);
+        }
       } else {
         if (unicodeAt == 0) unicodeAt = at;
         EXPECT_EQ(at, unicodeAt);  // still one shared subtable
