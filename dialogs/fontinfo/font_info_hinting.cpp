@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint32_t kStringSingleMaster = 64658;
 constexpr uint32_t kStringThreshold = 64680;
 constexpr uint32_t kStringScale = 64681;
 constexpr uint32_t kStringShift = 64682;
@@ -56,16 +55,7 @@ END_MESSAGE_MAP()
 BOOL CTTO_Blues::OnInitDialog() {
   CPanelDlg::OnInitDialog();
   SetCtrlTabCommands(kFontInfoNextPage, kFontInfoPreviousPage);
-  if (auto* masters = Control<CComboBox>(kMaster); masters != nullptr && m_font != nullptr) {
-    const int32_t n = m_font->design_space->master_count;
-    if (n <= 1) {
-      masters->AddString(std::string(GetStringText(kStringSingleMaster)).c_str());
-      ::EnableWindow(masters->GetSafeHwnd(), FALSE);
-    } else {
-      for (int32_t j = 0; j < n && j < 16; j++) masters->AddString(m_font->design_space->masters[j].name);
-    }
-    masters->SetCurSel(0);
-  }
+  FillMasterList(kMaster);
   m_master = 0;
   FontToControls();
   UpdateData(FALSE);
@@ -119,17 +109,7 @@ void CTTO_Blues::ControlsToFont() {
 }
 
 void CTTO_Blues::OnMasterChosen() {
-  auto* masters = Control<CComboBox>(kMaster);
-  const int32_t chosen = masters != nullptr ? masters->GetCurSel() : -1;
-  if (chosen < 0 || chosen == m_master) return;
-  if (!UpdateData(TRUE)) {
-    masters->SetCurSel(m_master);
-    return;
-  }
-  ControlsToFont();
-  m_master = chosen;
-  FontToControls();
-  UpdateData(FALSE);
+  ChooseMaster(kMaster, m_master);
 }
 
 void CTTO_Blues::OnUnitChosen() {
@@ -332,16 +312,7 @@ BOOL CTTO_Stems::OnInitDialog() {
     add_[d].SetTooltipId(kStringAddStemTip);
     delete_[d].SetTooltipId(kStringDeleteStemTip);
   }
-  if (auto* masters = Control<CComboBox>(kMaster); masters != nullptr && m_font != nullptr) {
-    const int32_t n = m_font->design_space->master_count;
-    if (n <= 1) {
-      masters->AddString(std::string(GetStringText(kStringSingleMaster)).c_str());
-      ::EnableWindow(masters->GetSafeHwnd(), FALSE);
-    } else {
-      for (int32_t j = 0; j < n && j < 16; j++) masters->AddString(m_font->design_space->masters[j].name);
-    }
-    masters->SetCurSel(0);
-  }
+  FillMasterList(kMaster);
   m_master = 0;
   FontToControls();
   UpdateData(FALSE);
@@ -495,17 +466,7 @@ void CTTO_Stems::OnTimer(UINT_PTR id) {
 }
 
 void CTTO_Stems::OnMasterChosen() {
-  auto* masters = Control<CComboBox>(kMaster);
-  const int32_t chosen = masters != nullptr ? masters->GetCurSel() : -1;
-  if (chosen < 0 || chosen == m_master) return;
-  if (!UpdateData(TRUE)) {
-    masters->SetCurSel(m_master);
-    return;
-  }
-  ControlsToFont();
-  m_master = chosen;
-  FontToControls();
-  UpdateData(FALSE);
+  ChooseMaster(kMaster, m_master);
 }
 
 void CTTO_Stems::ValueChanged(int32_t d) {

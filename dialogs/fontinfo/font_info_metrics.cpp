@@ -28,7 +28,6 @@ constexpr uint32_t kStringSlant = 64654;
 constexpr uint32_t kStringUnderline = 64655;
 constexpr uint32_t kStringThickness = 64656;
 constexpr uint32_t kStringNumberRange = 64657;
-constexpr uint32_t kStringSingleMaster = 64658;
 constexpr uint32_t kStringBox = 64659;
 constexpr uint32_t kStringRangeEnds = 64552;
 constexpr uint32_t kStringNumber = 64679;
@@ -201,16 +200,7 @@ CTTO_Dimensions::~CTTO_Dimensions() {
 BOOL CTTO_Dimensions::OnInitDialog() {
   CPanelDlg::OnInitDialog();
   SetCtrlTabCommands(kFontInfoNextPage, kFontInfoPreviousPage);
-  if (auto* masters = Control<CComboBox>(kMaster); masters != nullptr && m_font != nullptr) {
-    const int32_t n = m_font->design_space->master_count;
-    if (n <= 1) {
-      masters->AddString(std::string(GetStringText(kStringSingleMaster)).c_str());
-      ::EnableWindow(masters->GetSafeHwnd(), FALSE);
-    } else {
-      for (int32_t j = 0; j < n && j < 16; j++) masters->AddString(m_font->design_space->masters[j].name);
-    }
-    masters->SetCurSel(0);
-  }
+  FillMasterList(kMaster);
   RECT none{0, 0, 0, 0};
   if (sample_.Create(nullptr, "", WS_CHILD | WS_VISIBLE, none, this, kSampleId))
     PlaceWindowOver(kSamplePlace, sample_, 120, 120);
@@ -319,18 +309,7 @@ void CTTO_Dimensions::ControlsToFont() {
 }
 
 void CTTO_Dimensions::OnMasterChosen() {
-  auto* masters = Control<CComboBox>(kMaster);
-  const int32_t chosen = masters != nullptr ? masters->GetCurSel() : -1;
-  if (chosen < 0 || chosen == m_master) return;
-  // A refused field keeps the page on its master.
-  if (!UpdateData(TRUE)) {
-    masters->SetCurSel(m_master);
-    return;
-  }
-  ControlsToFont();
-  m_master = chosen;
-  FontToControls();
-  UpdateData(FALSE);
+  ChooseMaster(kMaster, m_master);
 }
 
 void CTTO_Dimensions::OnAuto() {

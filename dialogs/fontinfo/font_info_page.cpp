@@ -3,6 +3,8 @@
 #include <string>
 
 #include "model/base/strings.h"
+#include "model/font/font.h"
+#include "model/font/mm_design_space.h"
 #include "platform/core/string_table.h"
 #include "platform/host/controls.h"
 #include "ui/expression.h"
@@ -15,6 +17,7 @@ constexpr int32_t kReportText = 2236;
 constexpr int32_t kWarningIcon = 2001;
 constexpr uint32_t kStringFieldRange = 64551;
 constexpr uint32_t kStringRangeEnds = 64552;
+constexpr uint32_t kStringSingleMaster = 64658;
 
 class CNamesReportDlg : public CDialog {
  public:
@@ -67,6 +70,33 @@ BOOL CTTO_Core::OnInitDialog() {
   FontToControls();
   UpdateData(FALSE);
   return TRUE;
+}
+
+void CTTO_Core::FillMasterList(int32_t comboId) {
+  auto* masters = Control<CComboBox>(comboId);
+  if (masters == nullptr || m_font == nullptr) return;
+  const int32_t n = m_font->design_space->master_count;
+  if (n <= 1) {
+    masters->AddString(std::string(GetStringText(kStringSingleMaster)).c_str());
+    ::EnableWindow(masters->GetSafeHwnd(), FALSE);
+  } else {
+    for (int32_t j = 0; j < n && j < 16; j++) masters->AddString(m_font->design_space->masters[j].name);
+  }
+  masters->SetCurSel(0);
+}
+
+void CTTO_Core::ChooseMaster(int32_t comboId, int32_t& master) {
+  auto* masters = Control<CComboBox>(comboId);
+  const int32_t chosen = masters != nullptr ? masters->GetCurSel() : -1;
+  if (chosen < 0 || chosen == master) return;
+  if (!ReadShownValues()) {
+    masters->SetCurSel(master);
+    return;
+  }
+  ControlsToFont();
+  master = chosen;
+  FontToControls();
+  UpdateData(FALSE);
 }
 
 void CTTO_Core::OnOK() {

@@ -51,6 +51,16 @@ class CTTO_Core : public CPanelDlg {
 
  protected:
   BOOL OnInitDialog() override;
+  // Per-master pages: the master list of combo `comboId` (one disabled
+  // "single master" row for a font of one master), the first chosen.
+  void FillMasterList(int32_t comboId);
+  // Moves a per-master page to the master chosen in combo `comboId`: the
+  // shown values are read and stored for `master` first; a refused field
+  // keeps the page, and the combo, on its master.
+  void ChooseMaster(int32_t comboId, int32_t& master);
+  // Reads the shown values into the page's members; false when a field
+  // was refused.
+  virtual bool ReadShownValues() { return UpdateData(TRUE) != FALSE; }
   // Enter inside a page is the dialog's OK, Escape its Cancel.
   void OnOK() override;
   void OnCancel() override;

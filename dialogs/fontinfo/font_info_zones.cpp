@@ -151,16 +151,7 @@ CTTO_Zones::CTTO_Zones(CWnd* parent) : CTTO_Core(kTemplate, parent) {
 BOOL CTTO_Zones::OnInitDialog() {
   CPanelDlg::OnInitDialog();
   SetCtrlTabCommands(kFontInfoNextPage, kFontInfoPreviousPage);
-  if (auto* masters = Control<CComboBox>(kMaster); masters != nullptr && m_font != nullptr) {
-    const int32_t n = m_font->design_space->master_count;
-    if (n <= 1) {
-      masters->AddString(std::string(GetStringText(kStringSingleMaster)).c_str());
-      ::EnableWindow(masters->GetSafeHwnd(), FALSE);
-    } else {
-      for (int32_t j = 0; j < n && j < 16; j++) masters->AddString(m_font->design_space->masters[j].name);
-    }
-    masters->SetCurSel(0);
-  }
+  FillMasterList(kMaster);
   for (CQVButton& b : add_) b.SetTooltipId(kStringAddTip);
   for (CQVButton& b : delete_) b.SetTooltipId(kStringDeleteTip);
   m_master = 0;
@@ -279,17 +270,7 @@ int32_t CTTO_Zones::CopyFromFont(FONT* other, int32_t refresh) {
 }
 
 void CTTO_Zones::OnMasterChosen() {
-  auto* masters = Control<CComboBox>(kMaster);
-  const int32_t chosen = masters != nullptr ? masters->GetCurSel() : -1;
-  if (chosen < 0 || chosen == m_master) return;
-  if (!ReadControls()) {
-    masters->SetCurSel(m_master);
-    return;
-  }
-  ControlsToFont();
-  m_master = chosen;
-  FontToControls();
-  UpdateData(FALSE);
+  ChooseMaster(kMaster, m_master);
 }
 
 void CTTO_Zones::OnSetChosen() {

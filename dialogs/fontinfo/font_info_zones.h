@@ -80,6 +80,7 @@ class CTTO_Zones : public CTTO_Core {
   void Delete(int32_t list);
   // Controls into members without the zone check, for the page's own moves.
   bool ReadControls();
+  bool ReadShownValues() override { return ReadControls(); }
   bool filling_ = false;
   bool checkZones_ = true;
   CQVButton add_[2], delete_[2];

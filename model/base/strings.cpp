@@ -56,3 +56,14 @@ bool MemEqual(const void* a, const void* b, int32_t lengthA, int32_t lengthB) {
   if (lengthA <= 0) return true;
   return std::memcmp(a, b, size_t(lengthA)) == 0;
 }
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); i++) {
+    if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
+    if (i > start) lines.push_back(text.substr(start, i - start));
+    start = i + 1;
+  }
+  return lines;
+}

@@ -3,6 +3,8 @@
 // used wherever such strings or byte blocks are matched.
 #pragma once
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 // A copy of text without its trailing characters below 32 (line ends, tabs
 // and other control characters; bytes 128 to 255 are kept). Null for null
@@ -21,3 +23,5 @@ bool StrIEqual(const char* a, const char* b, bool strict);
 // False when the lengths differ; true when both are null; false when only one
 // is; else whether the lengthA bytes are equal.
 bool MemEqual(const void* a, const void* b, int32_t lengthA, int32_t lengthB);
+// The lines of a text split at CR and LF; empty lines are left out.
+std::vector<std::string_view> SplitLines(std::string_view text);

@@ -12,18 +12,6 @@
 
 namespace {
 
-// Lines split at CR and LF; empty lines vanish.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  for (size_t i = 0; i <= text.size(); i++) {
-    if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
-    if (i > start) lines.push_back(text.substr(start, i - start));
-    start = i + 1;
-  }
-  return lines;
-}
-
 bool Space(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 std::vector<std::string_view> Words(std::string_view line) {

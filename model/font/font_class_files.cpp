@@ -117,18 +117,6 @@ class WORK_CLASSES {
   std::unordered_map<std::string, int32_t> by_name_;
 };
 
-// Lines split at CR and LF; empty lines vanish.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  for (size_t i = 0; i <= text.size(); i++) {
-    if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
-    if (i > start) lines.push_back(text.substr(start, i - start));
-    start = i + 1;
-  }
-  return lines;
-}
-
 // Bytes of code 32 or less, and those of 128 and above (compared as signed
 // bytes), end a class line.
 bool Trailing(char c) { return static_cast<signed char>(c) <= 32; }
