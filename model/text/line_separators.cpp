@@ -182,7 +182,7 @@ std::unique_ptr<char[]> ConvertLineSeparators(const char* text, const char* newS
   return out;
 }
 
-int32_t ExpandCharacterSet(char* out, int32_t capacity, const char* spec) {
+int32_t ExpandCharacterSet(char* out, int32_t capacity, const char* ranges) {
   if (out == nullptr || capacity <= 0) return -1;
   int32_t n = 0;
   bool fits = true;
@@ -193,7 +193,7 @@ int32_t ExpandCharacterSet(char* out, int32_t capacity, const char* spec) {
       fits = false;
   };
   uint8_t last = 0;
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(spec != nullptr ? spec : "");
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(ranges != nullptr ? ranges : "");
   while (*p != 0 && fits) {
     const uint8_t c = *p++;
     if (c == ' ' || c == '(') continue;

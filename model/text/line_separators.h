@@ -62,4 +62,4 @@ std::unique_ptr<char[]> ConvertLineSeparators(const char* text, const char* newS
 // the next byte literally, "x-y" writes the bytes after x up to y. Answers
 // their number; -1 when they and the NUL do not fit in capacity bytes (out
 // then holds what fitted, NUL-terminated; nothing for capacity 0).
-int32_t ExpandCharacterSet(char* out, int32_t capacity, const char* spec);
+int32_t ExpandCharacterSet(char* out, int32_t capacity, const char* ranges);

@@ -68,7 +68,7 @@ TEST(LineSeparators, CountsEachDistinctRun) {
 
 TEST(ExpandCharacterSet, ExpandsWithinTheCapacity) {
   struct Case {
-    const char* spec;
+    const char* ranges;
     int32_t capacity;
     int32_t answer;
     const char* out;
@@ -88,10 +88,10 @@ TEST(ExpandCharacterSet, ExpandsWithinTheCapacity) {
       {"\x01-\xff", 256, 255, nullptr},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.ranges);
     char out[300];
     std::memset(out, 'Q', sizeof out);
-    EXPECT_EQ(ExpandCharacterSet(out, c.capacity, c.spec), c.answer);
+    EXPECT_EQ(ExpandCharacterSet(out, c.capacity, c.ranges), c.answer);
     if (c.out != nullptr) {
       EXPECT_STREQ(out, c.out);
     }
