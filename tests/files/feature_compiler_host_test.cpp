@@ -25,6 +25,7 @@
 #include "model/font/name_record.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
+#include "tests/files/layout_font_fixture.h"
 #include "tests/model/font/font_measure_fixture.h"
 #include "tests/support/options_guard.h"
 #include "tests/support/run_program.h"
@@ -32,24 +33,15 @@
 
 namespace {
 
+using layout_fixture::HaveCompiler;
+
 using measure_test::AddBoxGlyph;
 using namespace test_files;
 
-bool HaveCompiler() { return !FindFeatureCompilerProgram().empty(); }
-
 // .notdef, space, f, i, f_i, A, V, acutecomb.
 std::unique_ptr<FONT> LigatureFont() {
-  auto font = measure_test::MakeFont(1);
-  AddBoxGlyph(*font, ".notdef", {{50, 0, 450, 700}}, 500);
-  AddBoxGlyph(*font, "space", {}, 250, 0x20);
-  AddBoxGlyph(*font, "f", {{50, 0, 250, 700}}, 300, 'f');
-  AddBoxGlyph(*font, "i", {{50, 0, 150, 500}}, 200, 'i');
-  AddBoxGlyph(*font, "f_i", {{50, 0, 450, 700}}, 500, 0xFB01);
-  AddBoxGlyph(*font, "A", {{10, 0, 590, 700}}, 600, 'A');
-  AddBoxGlyph(*font, "V", {{10, 0, 590, 700}}, 600, 'V');
+  auto font = layout_fixture::LigatureFont("My Sans", "Bold Italic");
   AddBoxGlyph(*font, "acutecomb", {{-150, 600, -50, 750}}, 0, 0x301);
-  StrAssign(&font->info.family_name, "My Sans");
-  StrAssign(&font->info.style_name, "Bold Italic");
   font->info.version_major = 2;
   font->info.version_minor = 1000;
   return font;

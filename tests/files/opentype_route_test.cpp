@@ -29,6 +29,7 @@
 #include "model/options/options.h"
 #include "platform/core/messages.h"
 #include "platform/core/window.h"
+#include "tests/files/layout_font_fixture.h"
 #include "tests/model/font/font_measure_fixture.h"
 #include "tests/support/options_guard.h"
 #include "tests/support/recording_window.h"
@@ -36,6 +37,9 @@
 #include "tests/support/temp_files.h"
 
 namespace {
+
+using layout_fixture::HaveCompiler;
+using layout_fixture::SetFeatures;
 
 using measure_test::AddBoxGlyph;
 using namespace test_files;
@@ -50,27 +54,7 @@ const char kDejaVuFeatures[] =
     "feature kern { pos T o -180; pos A V -150; } kern;\n"
     "feature mark { pos base [a o e x] <anchor 600 1100> mark @TOP; } mark;\n";
 
-bool HaveCompiler() { return !FindFeatureCompilerProgram().empty(); }
-
-void SetFeatures(FONT& font, const std::string& text) {
-  delete font.layout;
-  font.layout = new OT_DATA();
-  ParseFeatureText(font.layout, text.c_str(), int32_t(text.size()));
-}
-
-std::unique_ptr<FONT> LigatureFont() {
-  auto font = measure_test::MakeFont(1);
-  AddBoxGlyph(*font, ".notdef", {{50, 0, 450, 700}}, 500);
-  AddBoxGlyph(*font, "space", {}, 250, 0x20);
-  AddBoxGlyph(*font, "f", {{50, 0, 250, 700}}, 300, 'f');
-  AddBoxGlyph(*font, "i", {{50, 0, 150, 500}}, 200, 'i');
-  AddBoxGlyph(*font, "f_i", {{50, 0, 450, 700}}, 500, 0xFB01);
-  AddBoxGlyph(*font, "A", {{10, 0, 590, 700}}, 600, 'A');
-  AddBoxGlyph(*font, "V", {{10, 0, 590, 700}}, 600, 'V');
-  StrAssign(&font->info.family_name, "Route Sans");
-  StrAssign(&font->info.style_name, "Regular");
-  return font;
-}
+std::unique_ptr<FONT> LigatureFont() { return layout_fixture::LigatureFont("Route Sans", "Regular"); }
 
 const char kSmallFeatures[] =
     "languagesystem DFLT dflt;\n"
