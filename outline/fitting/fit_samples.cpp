@@ -296,8 +296,12 @@ void FitSamplePath(FIT_STATE& state, const FIT_PATH* path, bool exact) {
       outRef = e;
       FitClassifyNode(state, state.samples[state.count - 1], inRef, outRef, prevKind, kind);
       if (!exact) {
-        if (!FitAddSample(state, p.x + (e.x - p.x) / 3, p.y + (e.y - p.y) / 3, 0)) return;
-        if (!FitAddSample(state, p.x + 2 * (e.x - p.x) / 3, p.y + 2 * (e.y - p.y) / 3, 0)) return;
+        // At least the thirds; a long line as densely as the curves, so
+        // that a join rounded off between lines is measured along them too.
+        const double est = OctDistance(p, e) * state.density;
+        const int32_t k = est < 2.0 * n ? std::max<int32_t>(3, int32_t(est)) : std::max(3, 2 * n - 1);
+        for (int32_t j = 1; j < k; j++)
+          if (!FitAddSample(state, p.x + j * (e.x - p.x) / k, p.y + j * (e.y - p.y) / k, 0)) return;
       }
       if (!FitAddSample(state, e.x, e.y, 0)) return;
       inRef = p;
