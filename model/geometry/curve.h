@@ -57,6 +57,9 @@ struct CURVE {
   CURVE SplitRight(double t) const;
   // The part from t1 to t2 (reversed when t1 > t2).
   CURVE SubCurve(double t1, double t2) const;
+  // The parts from 0 to t and from t to 1 (SplitLeft and SplitRight).
+  CURVE PartTo(double t) const { return SplitLeft(t); }
+  CURVE PartFrom(double t) const { return SplitRight(t); }
 
   // The box of the four points.
   LONGRECT ControlBounds() const;
