@@ -108,6 +108,7 @@ void BRUSH_STROKE::SetContour(const CONTOUR* outline, int32_t master) {
   closeCurrent = 1;
   movePending = 0;
   contourActive = 0;
+  closingNode = -1;
   moveNode = -1;
 }
 
@@ -204,7 +205,10 @@ CURVE BRUSH_STROKE::CurrentCurve() const {
                      curStart, curC1, curC2, curEnd, curC1AtNode, curC2AtNode);
 }
 
-void BRUSH_STROKE::WriteMove(const IPOINT& p, uint16_t mark) { writer->MoveTo(&p, mark); }
+void BRUSH_STROKE::WriteMove(const IPOINT& p, uint16_t mark) {
+  startPoint = p;
+  writer->MoveTo(&p, mark);
+}
 void BRUSH_STROKE::WriteLine(const IPOINT& p) { writer->LineTo(&p); }
 void BRUSH_STROKE::WriteCurve(const CURVE& c) { writer->Curve(&c); }
 
@@ -250,6 +254,22 @@ int32_t BRUSH_STROKE::StartContour(int32_t i) {
     movePending = 1;
     return i + 1;
   }
+  if (closeCurrent && last > i + 1 && DistanceSquared(NodePoint(last - 1, 0), m) >= 10) {
+    // The last segment ends on the start: it goes first as the previous
+    // segment, so that the start corner is joined like every other; the
+    // walk takes it up again at the end.
+    closingNode = last;
+    prevStart = NodePoint(last - 1, 0);
+    curStart = m;
+    prevIsCurve = source->GetNode(last)->IsType(nCURVE);
+    Controls(last, prevIsCurve, prevStart, m, prevC1, prevC2, prevC1AtNode, prevC2AtNode);
+    prevStartDir = OffsetPoint(prevStart, prevC1, prevStart, prevOffStart);
+    prevEndDir = OffsetPoint(prevC2, m, m, prevOffEnd);
+    if (prevIsCurve)
+      Ratios(prevStart, prevC1, prevC2, m, prevStartDir, prevEndDir, prevStartRatio, prevEndRatio);
+    movePending = 1;
+    return i + 1;
+  }
   const int32_t first = i + 1;
   const bool isCurve = source->GetNode(first)->IsType(nCURVE);
   prevStart = m;
@@ -266,6 +286,18 @@ int32_t BRUSH_STROKE::StartContour(int32_t i) {
 
 void BRUSH_STROKE::FinishContour() {
   if (!contourActive) return;
+  if (closingNode >= 0) {
+    // The last segment: joined to the one before it, then written up to
+    // the start corner's join, where the contour began.
+    const int32_t last = closingNode;
+    closingNode = -1;
+    StrokeNode(last, false);
+    prevOffEnd = startPoint;
+    if (prevIsCurve) WriteCurve(PreviousCurve());
+    else WriteLine(prevOffEnd);
+    contourActive = 0;
+    return;
+  }
   if (!closeCurrent) {
     EmitPrevious();
   } else if (DistanceSquared(curStart, NodePoint(moveNode, 0)) >= 10) {
@@ -277,6 +309,7 @@ void BRUSH_STROKE::FinishContour() {
 }
 
 int32_t BRUSH_STROKE::StrokeNode(int32_t i, bool continuing) {
+  if (i == closingNode) return i + 1;  // taken up by FinishContour
   const NODE* node = source->GetNode(i);
   if (!continuing && SkipsOpen() && (mode & 1) && node->IsType(nMOVE) && (node->header & nOPEN)) {
     while (i < source->nodeCount) {
@@ -319,8 +352,10 @@ void BRUSH_STROKE::Join() {
       pb.p1 = Add(pb.p1, Sub(x, pb.p0));
       pb.p0 = x;
       curOffStart = prevOffEnd = x;
-      curStartDir = UnitFrom(pb.p0, pb.p1);
-      curEndDir = UnitFrom(pb.p2, pb.p3);
+      // A control left on its end by the cut takes its direction from the
+      // other control, or from the other end, as the segments' own do.
+      curStartDir = UnitFrom(pb.p0, !(pb.p1 == pb.p0) ? pb.p1 : !(pb.p2 == pb.p0) ? pb.p2 : pb.p3);
+      curEndDir = UnitFrom(!(pb.p2 == pb.p3) ? pb.p2 : !(pb.p1 == pb.p3) ? pb.p1 : pb.p0, pb.p3);
       if (curIsCurve) {
         Ratios(pb.p0, pb.p1, pb.p2, pb.p3, curStartDir, curEndDir, curStartRatio, curEndRatio);
         curC1AtNode = pb.p1 == pb.p0;

@@ -70,6 +70,10 @@ class BRUSH_STROKE {
   int32_t prevIsCurve = 0, curIsCurve = 0;
   int32_t prevC1AtNode = 0, prevC2AtNode = 0, curC1AtNode = 0, curC2AtNode = 0;
   int32_t moveNode = -1;
+  // A closed contour whose last node lies on its start: that node, whose
+  // segment is joined at both ends, else -1.
+  int32_t closingNode = -1;
+  IPOINT startPoint;  // the contour's move-to point as written
 
   bool SkipsOpen() const;
   IPOINT NodePoint(int32_t i, int32_t j) const;

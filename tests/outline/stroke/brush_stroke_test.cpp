@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "model/options/options.h"
 #include "model/outline/node.h"
@@ -86,6 +87,56 @@ TEST(BrushStroke, SquareWithEachJoin) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Stroked(sq, c.size, c.size, c.style), c.want);
   }
+}
+
+// A closed contour whose last node lies on its start is joined at its start
+// corner as well: the same outline as without the closing node.
+TEST(BrushStroke, ClosingNodeOnTheStartIsJoinedThere) {
+  CONTOUR sq(1), closed(1);
+  Square(sq);
+  Square(closed);
+  AddNode(closed, nLINE, {SHORTPOINT(0, 0)});
+  for (int32_t style = 1; style <= 3; style++) {
+    SCOPED_TRACE(style);
+    for (double size : {10.0, -10.0}) EXPECT_EQ(Stroked(closed, size, size, style), Stroked(sq, size, size, style));
+  }
+  // The same with curves: a circle of four arcs ending on its start keeps
+  // its offset round at the start too.
+  CONTOUR circle(1);
+  AddNode(circle, nMOVE, {SHORTPOINT(100, 0)});
+  AddNode(circle, nCURVE, {SHORTPOINT(0, 100), SHORTPOINT(100, 55), SHORTPOINT(55, 100)});
+  AddNode(circle, nCURVE, {SHORTPOINT(-100, 0), SHORTPOINT(-55, 100), SHORTPOINT(-100, 55)});
+  AddNode(circle, nCURVE, {SHORTPOINT(0, -100), SHORTPOINT(-100, -55), SHORTPOINT(-55, -100)});
+  AddNode(circle, nCURVE, {SHORTPOINT(100, 0), SHORTPOINT(55, -100), SHORTPOINT(100, -55)});
+  BRUSH_STROKE b(&circle, 0);
+  b.width = b.height = 10;
+  b.Build(0);
+  ASSERT_EQ(b.result->nodeCount, 5);
+  EXPECT_EQ(b.result->GetNode(0)->Point(1, 0, 0), SHORTPOINT(110, 0));
+  EXPECT_EQ(b.result->GetNode(4)->Point(1, 0, 0), SHORTPOINT(110, 0));
+}
+
+// Straight curves whose handles lie on their nodes, at inward corners: the
+// cut offset keeps a direction, so the next corner meets at the crossing.
+TEST(BrushStroke, InwardCornerAfterACutCurveWithAHandleOnItsEnd) {
+  CONTOUR tri(1);
+  AddNode(tri, nMOVE, {SHORTPOINT(158, 532)});
+  AddNode(tri, nCURVE, {SHORTPOINT(787, 1164), SHORTPOINT(577, 953), SHORTPOINT(787, 1164)});
+  AddNode(tri, nCURVE, {SHORTPOINT(787, -100), SHORTPOINT(787, 321), SHORTPOINT(787, -100)});
+  AddNode(tri, nCURVE, {SHORTPOINT(158, 532), SHORTPOINT(368, 321), SHORTPOINT(158, 532)});
+  BRUSH_STROKE b(&tri, 0);  // clockwise: the right side is inside
+  b.width = b.height = 10;
+  b.style = 3;
+  b.Build(0);
+  std::vector<SHORTPOINT> corners;
+  for (int32_t i = 0; i < b.result->nodeCount; i++) corners.push_back(b.result->GetNode(i)->Point(1, 0, 0));
+  ASSERT_EQ(corners.size(), 4u);
+  // The offset lines cross at (777, 1139.8) and (777, -75.8).
+  EXPECT_EQ(corners[1].x, 777);
+  EXPECT_NEAR(corners[1].y, 1140, 1);
+  EXPECT_EQ(corners[2].x, 777);
+  EXPECT_NEAR(corners[2].y, -76, 1);
+  EXPECT_EQ(corners[0], corners[3]);  // the start corner joined too
 }
 
 // An open path along x that turns left (outward for its right side) by

@@ -1,0 +1,9 @@
+# Stroke ink on a sample of DejaVu Sans glyphs against pyclipper's Minkowski
+# sum and offsets, unioned by booleanOperations (python3-pyclipper,
+# python3-booleanoperations, python3-fonttools, fonts-dejavu-core).
+add_executable(${target}_stroke_dump ${dir}/stroke_dump.cpp)
+target_link_libraries(${target}_stroke_dump PRIVATE quorvin_outline quorvin_model)
+add_test(NAME BrushStroke.InkMatchesClipperOnDejaVuSans
+  COMMAND ${Python3_EXECUTABLE} ${dir}/check_stroke_ink.py
+          $<TARGET_FILE:${target}_stroke_dump>
+          /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
