@@ -167,6 +167,37 @@ void PEN_PATH::LoadPoints(const IPOINT* pts, int32_t count) {
     points.push_back(PEN_POINT{pts[i].x * scale, pts[i].y * scale, 1024});
 }
 
+void PEN_PATH::Smooth() {
+  if (points.empty()) return;
+  std::vector<IPOINT> flat{IPOINT(points[0].x, points[0].y)};
+  if (points.size() > 1) {
+    std::vector<DPOINT> list{DPOINT(points[0].x, points[0].y)};
+    for (size_t i = 1; i < points.size(); i++) {
+      const DPOINT a(points[i - 1].x, points[i - 1].y), b(points[i].x, points[i].y);
+      const double d = a.DistanceD(b);
+      if (d > 300) {
+        const int32_t t = RoundToInt(d / 300);
+        for (int32_t j = 1; j < t; j++) list.push_back(a + (b - a) * (double(j) / t));
+      }
+      list.push_back(b);
+    }
+    EXARRAY<IPOINT> out;
+    RENDER_ITERATOR render(&out);
+    render.steps = 8;
+    const IPOINT start = flat[0];
+    render.MoveTo(&start, 0);
+    out.Delete(0, out.count);
+    FitPointRun(list.data(), int32_t(list.size()), smoothingTolerance, &render);
+    for (int32_t i = 0; i < out.count; i++) flat.push_back(out.data[i]);
+  }
+  std::vector<PEN_POINT> kept{PEN_POINT{flat[0].x, flat[0].y, 1024}};
+  for (size_t i = 1; i < flat.size(); i++) {
+    const double dx = double(flat[i].x) - kept.back().x, dy = double(flat[i].y) - kept.back().y;
+    if (dx * dx + dy * dy >= 26 || i + 1 == flat.size()) kept.push_back(PEN_POINT{flat[i].x, flat[i].y, 1024});
+  }
+  points.swap(kept);
+}
+
 double PEN_PATH::Length() const {
   double l = 0;
   for (size_t i = 1; i < points.size(); i++)
@@ -262,7 +293,11 @@ int32_t PEN_PATH::RemoveLoops(std::vector<PEN_POINT>& e, int32_t a, int32_t last
       e.erase(e.begin() + j + 1, e.begin() + i);
       e[size_t(j)] = PEN_POINT{xr.x, xr.y, 1};
       last -= i - j - 1;
-      i = a + 2;  // scan again from the beginning
+      // Scan again from the first segment the cut changed: every pair that
+      // ends before point j was tried already and is as it was, so this
+      // finds what a scan from the beginning finds, without going over a
+      // long side again for every loop.
+      i = std::max(a + 3, j) - 1;
       break;
     }
   }

@@ -72,6 +72,11 @@ class PEN_PATH {
   explicit PEN_PATH(const CONTOUR* outline);
 
   void LoadPoints(const IPOINT* pts, int32_t count);
+  // Smooths the path: long legs divided into parts of at most about 300,
+  // curves fitted within the smoothing tolerance and flattened again,
+  // points closer than about 5 to the last kept one dropped (the last
+  // point always kept); every width factor becomes 1.
+  void Smooth();
   double Length() const;
   // Width factors along the path from a table of n entries spread evenly
   // over its length.

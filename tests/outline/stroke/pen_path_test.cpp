@@ -115,6 +115,25 @@ TEST(PenPath, DotAndStraightStrokes) {
   }
 }
 
+TEST(PenPath, SmoothKeepsTheEndsAndSpacesThePoints) {
+  PEN_PATH path;
+  std::vector<P> pts;
+  for (int32_t x = 0; x <= 90; x += 3) pts.emplace_back(x * 2, (x % 6) ? 2 : 0);  // jittery
+  pts.emplace_back(1000, 0);  // a long leg
+  path.LoadPoints(pts.data(), int32_t(pts.size()));
+  path.Smooth();
+  ASSERT_GE(path.points.size(), 3u);
+  EXPECT_EQ(path.points.front().x, 0);
+  EXPECT_EQ(path.points.back().x, 16000);
+  EXPECT_EQ(path.points.back().y, 0);
+  for (size_t i = 1; i + 1 < path.points.size(); i++) {
+    const double dx = path.points[i].x - path.points[i - 1].x, dy = path.points[i].y - path.points[i - 1].y;
+    EXPECT_GE(dx * dx + dy * dy, 26) << i;
+    EXPECT_EQ(path.points[i].value, 1024);
+    EXPECT_LT(std::abs(path.points[i].y), 40) << i;  // the jitter of 32 smoothed away, not grown
+  }
+}
+
 TEST(PenPath, WidthProfileStartsInAPoint) {
   PEN_PATH path;
   std::vector<P> pts;
@@ -139,6 +158,25 @@ TEST(PenPath, SmallLoopOfTheSideIsCutOut) {
   // The other orientation leaves it.
   std::vector<PEN_POINT> f = {{0, 0, 0}, {100, 0, 0}, {120, -20, 0}, {100, -40, 0}, {90, -10, 0}, {90, 10, 0}, {200, 10, 0}};
   EXPECT_EQ(PEN_PATH::RemoveLoops(f, 0, 6, 0), 6);
+}
+
+TEST(PenPath, EveryLoopOfALongSideIsCut) {
+  // 2000 small loops along a side running right, each of the same shape.
+  std::vector<PEN_POINT> e;
+  for (int32_t k = 0; k < 2000; k++) {
+    const int32_t x = 200 * k;
+    for (PEN_POINT p : {PEN_POINT{x, 0, 0}, PEN_POINT{x + 100, 0, 0}, PEN_POINT{x + 120, -20, 0},
+                        PEN_POINT{x + 100, -40, 0}, PEN_POINT{x + 90, -10, 0}, PEN_POINT{x + 90, 10, 0}})
+      e.push_back(p);
+  }
+  e.push_back(PEN_POINT{400000, 10, 0});
+  const int32_t last = PEN_PATH::RemoveLoops(e, 0, int32_t(e.size()) - 1, 1);
+  EXPECT_EQ(last, 2000 * 3);
+  ASSERT_EQ(e.size(), size_t(last) + 1);
+  for (int32_t k = 0; k < 2000; k++) {
+    EXPECT_EQ(e[size_t(3 * k + 1)].x, 200 * k + 90) << k;
+    EXPECT_EQ(e[size_t(3 * k + 1)].y, 0) << k;
+  }
 }
 
 TEST(ExpandStrokePen, ClosedContourGivesTwoContoursOpenOneTapered) {
