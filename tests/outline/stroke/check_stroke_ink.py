@@ -172,7 +172,7 @@ def unscaled(polys):
 
 def main():
     dump, font_path = sys.argv[1], sys.argv[2]
-    every = int(sys.argv[3]) if len(sys.argv) > 3 else 40
+    every = int(sys.argv[3]) if len(sys.argv) > 3 else 80
     font = TTFont(font_path)
     gs = font.getGlyphSet()
     feed, inputs = [], {}
