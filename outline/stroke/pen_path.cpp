@@ -274,34 +274,47 @@ void PEN_PATH::Envelope(const PEN_SHAPE& pen, PEN_PATH& envelope, int32_t flags)
 
 int32_t PEN_PATH::RemoveLoops(std::vector<PEN_POINT>& e, int32_t a, int32_t last, int32_t orientation) {
   last = std::min(last, int32_t(e.size()) - 1);
-  for (int32_t i = a + 3; i <= last; i++) {
-    for (int32_t j = std::max(a + 1, i - 7); j <= i - 2; j++) {
-      const VECTOR sj(IPOINT(e[size_t(j - 1)].x, e[size_t(j - 1)].y), IPOINT(e[size_t(j)].x, e[size_t(j)].y));
-      const VECTOR si(IPOINT(e[size_t(i - 1)].x, e[size_t(i - 1)].y), IPOINT(e[size_t(i)].x, e[size_t(i)].y));
-      DPOINT x;
-      if (!sj.Intersect(si, x)) continue;
-      const IPOINT xr = RoundToPoint(x);
-      double area = 0;
-      IPOINT prev = xr;
-      for (int32_t k = j; k <= i - 1; k++) {
-        const IPOINT q(e[size_t(k)].x, e[size_t(k)].y);
-        area += double(prev.x) * q.y - double(q.x) * prev.y;
-        prev = q;
+  if (a < 0 || last < a + 3) return last;
+  // One pass with a write position: each point is appended, then the
+  // segment ending at it is tried against the few before it; a loop found
+  // is cut by dropping its points and putting the crossing in place of the
+  // point before them. The points behind the cut were tried already and are
+  // as they were, so this finds what scanning again from the beginning
+  // after every cut finds, in time linear in the side's length.
+  auto point = [](const PEN_POINT& p) { return IPOINT(p.x, p.y); };
+  int32_t w = a + 3;  // e[0 .. w - 1] are written
+  for (int32_t r = a + 3; r <= last; r++) {
+    e[size_t(w)] = e[size_t(r)];
+    int32_t i = w++;
+    for (bool cut = true; cut && i >= a + 3;) {
+      cut = false;
+      for (int32_t j = std::max(a + 1, i - 7); j <= i - 2; j++) {
+        const VECTOR sj(point(e[size_t(j - 1)]), point(e[size_t(j)]));
+        const VECTOR si(point(e[size_t(i - 1)]), point(e[size_t(i)]));
+        DPOINT x;
+        if (!sj.Intersect(si, x)) continue;
+        const IPOINT xr = RoundToPoint(x);
+        double area = 0;
+        IPOINT prev = xr;
+        for (int32_t k = j; k <= i - 1; k++) {
+          const IPOINT q = point(e[size_t(k)]);
+          area += double(prev.x) * q.y - double(q.x) * prev.y;
+          prev = q;
+        }
+        area += double(prev.x) * xr.y - double(xr.x) * prev.y;
+        if ((area < 0 ? 1 : 0) != orientation) continue;
+        e[size_t(j)] = PEN_POINT{xr.x, xr.y, 1};
+        e[size_t(j + 1)] = e[size_t(i)];
+        w = j + 2;
+        i = j + 1;
+        cut = true;
+        break;
       }
-      area += double(prev.x) * xr.y - double(xr.x) * prev.y;
-      if ((area < 0 ? 1 : 0) != orientation) continue;
-      e.erase(e.begin() + j + 1, e.begin() + i);
-      e[size_t(j)] = PEN_POINT{xr.x, xr.y, 1};
-      last -= i - j - 1;
-      // Scan again from the first segment the cut changed: every pair that
-      // ends before point j was tried already and is as it was, so this
-      // finds what a scan from the beginning finds, without going over a
-      // long side again for every loop.
-      i = std::max(a + 3, j) - 1;
-      break;
     }
   }
-  return last;
+  const int32_t removed = last + 1 - w;
+  e.erase(e.begin() + w, e.begin() + last + 1);
+  return last - removed;
 }
 
 void PEN_PATH::BuildOutline(CONTOUR* target, const PEN_SHAPE& pen, int32_t flags) const {
