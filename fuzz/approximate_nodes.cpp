@@ -29,13 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const int32_t start = c.GetContourStart(first), end = c.GetContourEnd(first);
   // The nodes before the first node's contour, as bytes, must not change.
   const NODE* keep = c.GetNode(start);
-  const std::vector<uint8_t> before(c.data, reinterpret_cast<const uint8_t*>(keep));
+  const std::vector<uint8_t> before(static_cast<const uint8_t*>(c.data), reinterpret_cast<const uint8_t*>(keep));
   const int32_t after = c.nodeCount - 1 - end;
   const SHORTPOINT offsets[2] = {SHORTPOINT(0, 0), SHORTPOINT(3, -5)};
   const SHORTPOINT sd(int16_t(dirs & 0x0f) - 8, int16_t(dirs >> 4) - 8);
   ApproximateNodes(&c, 0, offsets, first, last, (dirs & 1) ? &sd : nullptr, (dirs & 2) ? &sd : nullptr, error);
   Check(c.error == 0);
-  Check(std::memcmp(c.data, before.data(), before.size()) == 0);
+  Check(before.empty() || std::memcmp(c.data, before.data(), before.size()) == 0);
   // The contours after stay: the same count of nodes past the first node's contour.
   const int32_t newEnd = c.GetContourEnd(first < c.nodeCount ? first : c.nodeCount - 1);
   if (first < c.nodeCount) Check(c.nodeCount - 1 - newEnd == after);
