@@ -9,6 +9,8 @@ nodes at extremes (1000 units per em):
   tolerance (plus 2 units: the rounding of the result and the chords it is
   measured on) of the input, and every point of the input within that of
   the result.
+The node counts of FontForge's simplify at the same tolerances are printed
+beside ours.
 
 Usage: check_simplify_fonttools.py SIMPLIFY_DUMP FONT [EVERY]
 """
@@ -119,6 +121,30 @@ def diagonal(contours):
     return math.hypot(max(xs) - min(xs), max(ys) - min(ys)) if xs else 0.0
 
 
+def fontforge_counts(font_path, names):
+    """On-curve points after FontForge's simplify at each mode's tolerance,
+    over the same glyphs, shown beside ours (not compared); None without
+    the module."""
+    try:
+        import fontforge  # noqa: PLC0415
+    except ImportError:
+        return None
+    ff = fontforge.open(font_path)
+    counts = {}
+    for m in range(1, 5):
+        total = 0
+        for name in names:
+            if name not in ff:
+                continue
+            layer = ff[name].foreground.dup()
+            layer.is_quadratic = False
+            layer.simplify(1000 / (1000, 500, 300, 200)[m - 1])
+            total += sum(len([p for p in c if p.on_curve]) for c in layer)
+        counts[m] = total
+    ff.close()
+    return counts
+
+
 def main():
     dump, font_path = sys.argv[1], sys.argv[2]
     every = int(sys.argv[3]) if len(sys.argv) > 3 else 80
@@ -186,8 +212,12 @@ def main():
                 failures.append("%s mode %d: deviation %.2f / %.2f over %.2f" %
                                 (name, mode, there, back, limit))
             checked += 1
+    peer = fontforge_counts(font_path, list(inputs))
     for m in range(1, 6):
-        print("mode %d: %d segments in, %d out" % (m, nodes[m][0], nodes[m][1]))
+        beside = ""
+        if peer and m <= 4:
+            beside = ", FontForge's simplify(%.2f) %d" % (1000 / (1000, 500, 300, 200)[m - 1], peer[m])
+        print("mode %d: %d segments in, %d out%s" % (m, nodes[m][0], nodes[m][1], beside))
     print("%d glyph fits checked, %d failures" % (checked, len(failures)))
     for f in failures[:40]:
         print(f)
