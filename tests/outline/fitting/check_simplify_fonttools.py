@@ -12,7 +12,7 @@ nodes at extremes (1000 units per em):
 The node counts of FontForge's simplify at the same tolerances are printed
 beside ours.
 
-Usage: check_simplify_fonttools.py SIMPLIFY_DUMP FONT [EVERY]
+Usage: check_simplify_fonttools.py SIMPLIFY_DUMP FONT [EVERY] [--part K/N]
 """
 
 import math
@@ -26,7 +26,7 @@ from fontTools.pens.basePen import BasePen
 from fontTools.ttLib import TTFont
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from glyph_sample import chosen  # noqa: E402
+from glyph_sample import chosen, part_argument  # noqa: E402
 
 
 class CubicPen(BasePen):
@@ -146,12 +146,14 @@ def fontforge_counts(font_path, names):
 
 
 def main():
-    dump, font_path = sys.argv[1], sys.argv[2]
-    every = int(sys.argv[3]) if len(sys.argv) > 3 else 80
+    args = sys.argv[1:]
+    part = part_argument(args)
+    dump, font_path = args[0], args[1]
+    every = int(args[2]) if len(args) > 2 else 80
     font = TTFont(font_path)
     gs = font.getGlyphSet()
     feed, inputs = [], {}
-    for name in chosen(font.getGlyphOrder()[::every]):
+    for name in chosen(font.getGlyphOrder()[::every], part):
         pen = CubicPen(gs)
         gs[name].draw(pen)
         if not pen.lines:

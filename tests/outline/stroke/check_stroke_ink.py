@@ -15,7 +15,7 @@ Sans glyphs, their outlines raised to cubics and rounded:
   within 1 % and the same rounding, where the offset keeps the contour
   whole (one polygon).
 
-Usage: check_stroke_ink.py STROKE_DUMP FONT [EVERY]
+Usage: check_stroke_ink.py STROKE_DUMP FONT [EVERY] [--part K/N]
 """
 
 import math
@@ -31,7 +31,7 @@ from fontTools.pens.pointPen import PointToSegmentPen
 from fontTools.ttLib import TTFont
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from glyph_sample import chosen  # noqa: E402
+from glyph_sample import chosen, part_argument  # noqa: E402
 
 SCALE = 16  # pyclipper works in integers: coordinates times 16
 
@@ -171,12 +171,14 @@ def unscaled(polys):
 
 
 def main():
-    dump, font_path = sys.argv[1], sys.argv[2]
-    every = int(sys.argv[3]) if len(sys.argv) > 3 else 80
+    args = sys.argv[1:]
+    part = part_argument(args)
+    dump, font_path = args[0], args[1]
+    every = int(args[2]) if len(args) > 2 else 80
     font = TTFont(font_path)
     gs = font.getGlyphSet()
     feed, inputs = [], {}
-    for name in chosen(font.getGlyphOrder()[::every]):
+    for name in chosen(font.getGlyphOrder()[::every], part):
         pen = CubicPen(gs)
         gs[name].draw(pen)
         if pen.lines:
