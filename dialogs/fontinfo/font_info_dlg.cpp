@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "dialogs/fontinfo/font_info_classes.h"
 #include "dialogs/fontinfo/font_info_copy_dlg.h"
 #include "dialogs/fontinfo/font_info_hinting.h"
 #include "dialogs/fontinfo/font_info_ident.h"
@@ -142,6 +143,10 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId) {
     case 61421: return new CTTO_T1Autohinting(this);
     case 61418: return new CTTO_T1Export(this);
     case 61420: return new CTTO_Note(this);
+    case 61411: return new CTTO_IdentPanose(this);
+    case 61412: return new CTTO_IdentIBM(this);
+    case 61419: return new CTTO_License(this);
+    case 61391: return new CTTO_Embedding(this);
     default: return nullptr;
   }
 }

@@ -108,6 +108,11 @@ void CTTO_Core::OnCancel() {
 }
 
 void DDX_FieldInt(CDataExchange* dx, int32_t id, int32_t& value, int32_t lo, int32_t hi, uint32_t nameId) {
+  DDX_FieldIntNamed(dx, id, value, lo, hi, std::string(GetStringText(nameId)));
+}
+
+void DDX_FieldIntNamed(CDataExchange* dx, int32_t id, int32_t& value, int32_t lo, int32_t hi,
+                       const std::string& name) {
   CWnd* field = dx->m_pDlgWnd != nullptr ? dx->m_pDlgWnd->GetDlgItem(id) : nullptr;
   if (field == nullptr) return;
   // A combo box's text goes through its own exchange.
@@ -128,7 +133,7 @@ void DDX_FieldInt(CDataExchange* dx, int32_t id, int32_t& value, int32_t lo, int
   int32_t read = 0;
   if (!ScanInteger(text, "%d", &read) || read < lo || read > hi) {
     dx->PrepareEditCtrl(id);
-    ShowExchangeMessage(kStringFieldRange, std::string(GetStringText(nameId)),
+    ShowExchangeMessage(kStringFieldRange, name,
                         FormatString(kStringRangeEnds, {std::to_string(lo), std::to_string(hi)}));
     dx->Fail();
   }

@@ -71,6 +71,9 @@ class CTTO_Core : public CPanelDlg {
 // and a value out of range are refused with a message naming the field
 // (string nameId), the field focused and the member unchanged.
 void DDX_FieldInt(CDataExchange* dx, int32_t id, int32_t& value, int32_t lo, int32_t hi, uint32_t nameId);
+// The same with the field's name given as text (fields of a numbered row).
+void DDX_FieldIntNamed(CDataExchange* dx, int32_t id, int32_t& value, int32_t lo, int32_t hi,
+                       const std::string& name);
 // Model texts from a field: trailing characters below 32 dropped, an empty
 // result leaving the member unset.
 void StoreFieldText(char** member, const std::string& text);
