@@ -5,6 +5,7 @@
 
 #include "dialogs/fontinfo/font_info_classes.h"
 #include "dialogs/fontinfo/font_info_copy_dlg.h"
+#include "dialogs/fontinfo/font_info_encodings.h"
 #include "dialogs/fontinfo/font_info_hinting.h"
 #include "dialogs/fontinfo/font_info_ident.h"
 #include "dialogs/fontinfo/font_info_metrics.h"
@@ -147,6 +148,10 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId) {
     case 61412: return new CTTO_IdentIBM(this);
     case 61419: return new CTTO_License(this);
     case 61391: return new CTTO_Embedding(this);
+    case 61399: return new CTTO_Ranges(this);
+    case 61409: return new CTTO_Codepages(this);
+    case 61389: return new CTTO_Cmap(this);
+    case 61422: return new CTTO_CmapTables(this);
     default: return nullptr;
   }
 }
