@@ -10,6 +10,7 @@
 #include "dialogs/fontinfo/font_info_ident.h"
 #include "dialogs/fontinfo/font_info_metrics.h"
 #include "dialogs/fontinfo/font_info_pages.h"
+#include "dialogs/fontinfo/font_info_truetype.h"
 #include "dialogs/fontinfo/font_info_zones.h"
 #include "model/base/strings.h"
 #include "model/font/font.h"
@@ -152,6 +153,11 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId) {
     case 61409: return new CTTO_Codepages(this);
     case 61389: return new CTTO_Cmap(this);
     case 61422: return new CTTO_CmapTables(this);
+    case 61392: return new CTTO_Gasp(this);
+    case 61393: return new CTTO_Head(this);
+    case 61390: return new CTTO_Device(this);
+    case 61423: return new CTTO_CustomTables(this);
+    case 61401: return new CTTO_TTExport(this);
     default: return nullptr;
   }
 }
