@@ -106,6 +106,7 @@ bool SplitGaspRange(std::vector<GASP_RANGE>& ranges, int32_t i) {
   const int32_t ppm = last ? std::min(start + 8, 0xFFFE) : (int32_t(ranges[size_t(i)].ppm) + start) / 2;
   GASP_RANGE copy = ranges[size_t(i)];
   copy.ppm = uint16_t(ppm);
+  if (last) ranges[size_t(i)].ppm = 0xFFFF;
   ranges.insert(ranges.begin() + i, copy);
   return true;
 }

@@ -81,6 +81,11 @@ TEST(FontInfoNumbers, GaspSplitMergeAndEnds) {
   EXPECT_EQ(Ends(high), "65527/1 65534/3 65535/3 ");
   std::vector<GASP_RANGE> top = {{0xFFFE, 1}, {65535, 3}};
   EXPECT_FALSE(SplitGaspRange(top, 1));
+  // A font's last range stored with a low end still reaches 0xFFFF: the
+  // split keeps the list ascending.
+  std::vector<GASP_RANGE> stored = {{8, 2}, {12, 1}};
+  ASSERT_TRUE(SplitGaspRange(stored, 1));
+  EXPECT_EQ(Ends(stored), "8/2 17/1 65535/1 ");
 }
 
 class TrueTypePages : public FontInfo {
