@@ -359,3 +359,42 @@ TEST_F(TrueTypePages, ExportOptionsOwnOrTheProgramsAndNoProgramOptionWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// The gasp ranges and head values set on the pages reach a generated font.
+TEST_F(TrueTypePages, ValuesReachTheGeneratedFont) {
+  AddFonts(1);
+  FONT& font = *owned[0];
+  Open(0);
+  auto& gasp = Show<CTTO_Gasp>(kGaspRow);
+  Set(gasp, CTTO_Gasp::kList, "0\t-\t8 \t\tS");
+  gasp.Control<CButton>(CTTO_Gasp::kSplit)->Click();
+  auto& head = Show<CTTO_Head>(kHeadRow);
+  Set(head, CTTO_Head::kLowest, "7");
+  Set(head, CTTO_Head::kDirection, "-1");
+  Press(IDOK);
+  dialog->Finish(IDOK);
+
+  test_files::TempFolder folder;
+  const std::string path = folder.Path() + "truetype.ttf";
+  GENERATE_ROUTE saved = RegisterGenerateRoute(kFormatTrueType, GenerateTrueTypeFont);
+  const int32_t written = GenerateFont(nullptr, &font, path.c_str(), 0, kFormatTrueType, -1);
+  RegisterGenerateRoute(kFormatTrueType, saved);
+  ASSERT_EQ(written, kGenerateOk);
+  const char* script =
+      "import sys\n"
+      "from fontTools.ttLib import TTFont\n"
+      "f = TTFont(sys.argv[1])\n"
+      "print('gasp', sorted(f['gasp'].gaspRange.items()))\n"
+      "print('head', f['head'].lowestRecPPEM, f['head'].fontDirectionHint)\n";
+  const test_run::RunResult run = test_run::RunProgram({QUORVIN_PYTHON, "-c", script, path});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out,
+            "gasp [(4, 2), (8, 2), (16, 1), (65535, 3)]\n"
+            "head 7 -1\n");
+  const test_run::RunResult ots = test_run::RunProgram({"/usr/bin/ots-sanitize", path, folder.Path() + "out.ttf"});
+  EXPECT_EQ(ots.status, 0) << ots.out;
+}
+
+}  // namespace
