@@ -11,6 +11,7 @@
 #include "dialogs/fontinfo/font_info_metrics.h"
 #include "dialogs/fontinfo/font_info_pages.h"
 #include "dialogs/fontinfo/font_info_truetype.h"
+#include "dialogs/fontinfo/font_info_vector.h"
 #include "dialogs/fontinfo/font_info_zones.h"
 #include "model/base/strings.h"
 #include "model/font/font.h"
@@ -158,6 +159,7 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId) {
     case 61390: return new CTTO_Device(this);
     case 61423: return new CTTO_CustomTables(this);
     case 61401: return new CTTO_TTExport(this);
+    case 61417: return new CTTO_Vector(this);
     default: return nullptr;
   }
 }
