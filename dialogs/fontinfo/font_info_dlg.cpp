@@ -10,6 +10,7 @@
 #include "dialogs/fontinfo/font_info_ident.h"
 #include "dialogs/fontinfo/font_info_metrics.h"
 #include "dialogs/fontinfo/font_info_pages.h"
+#include "dialogs/fontinfo/font_info_pclt.h"
 #include "dialogs/fontinfo/font_info_truetype.h"
 #include "dialogs/fontinfo/font_info_vector.h"
 #include "dialogs/fontinfo/font_info_zones.h"
@@ -160,6 +161,10 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId) {
     case 61423: return new CTTO_CustomTables(this);
     case 61401: return new CTTO_TTExport(this);
     case 61417: return new CTTO_Vector(this);
+    case 61395: return new CTTO_PCL1(this);
+    case 61396: return new CTTO_PCL2(this);
+    case 61397: return new CTTO_PCL3(this);
+    case 61398: return new CTTO_PCL4(this);
     default: return nullptr;
   }
 }
