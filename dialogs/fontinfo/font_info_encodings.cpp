@@ -347,14 +347,26 @@ void CTTO_Codepages::OnReset() {
   FillLists();
 }
 
-void CTTO_Codepages::DetectCodePages() {
-  if (m_font == nullptr) return;
-  m_words[0] = m_words[1] = 0;
+void DetectCodePageBits(const FONT& font, uint32_t words[2]) {
+  words[0] = words[1] = 0;
+  // The font's values once, for every table.
+  std::vector<int32_t> values;
+  for (int32_t i = 0; i < font.GlyphCount(); i++) {
+    const GLYPH* g = font.glyphs->data[i];
+    if (g == nullptr) continue;
+    const int32_t n = g->unicodeList != nullptr ? std::clamp<int32_t>(g->unicode, 0, 64) : (g->unicode != 0 ? 1 : 0);
+    for (int32_t k = 0; k < n; k++) values.push_back(g->GetUnicode(k));
+  }
   for (int32_t i = 0; i < 28; i++) {
     const int32_t* table = GetRangeBitCodePage(i);
     if (table == nullptr || table[0] == 0xFFFF || table[0] < 0 || table[0] > 63) continue;
-    if (FontCoversRangeBit(i, m_font, 98.0)) m_words[table[0] / 32] |= 1u << (table[0] % 32);
+    if (FontCoversRangeBit(i, values, 98.0)) words[table[0] / 32] |= 1u << (table[0] % 32);
   }
+}
+
+void CTTO_Codepages::DetectCodePages() {
+  if (m_font == nullptr) return;
+  DetectCodePageBits(*m_font, m_words);
   FillLists();
 }
 

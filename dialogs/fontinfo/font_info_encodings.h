@@ -82,6 +82,9 @@ class CTTO_Codepages : public CTTO_Core {
   bool filling_ = false;
 };
 
+// The code-page bits (of the 28 tables of GetRangeBitCodePage) whose
+// characters the font's glyphs cover at 98% or more.
+void DetectCodePageBits(const FONT& font, uint32_t words[2]);
 // The 64 code-page bits in the order the lists show them, and a bit's text.
 const std::vector<int32_t>& CodePageDisplayOrder();
 std::string CodePageBitText(int32_t bit);
