@@ -393,6 +393,7 @@ END_MESSAGE_MAP()
 
 BOOL CTTO_IdentPanose::OnInitDialog() {
   CPanelDlg::OnInitDialog();
+  pictures_.Show();
   SetCtrlTabCommands(kFontInfoNextPage, kFontInfoPreviousPage);
   if (auto* button = Control<CHostControl>(kAuto)) button->SetTooltip(std::string(GetStringText(kStringAutoTip)).c_str());
   FontToControls();
@@ -706,6 +707,7 @@ END_MESSAGE_MAP()
 
 BOOL CTTO_License::OnInitDialog() {
   CPanelDlg::OnInitDialog();
+  pictures_.Show();
   SetCtrlTabCommands(kFontInfoNextPage, kFontInfoPreviousPage);
   if (auto* button = Control<CHostControl>(kOpen))
     button->SetTooltip(std::string(GetStringText(kStringOpenLicenseTip)).c_str());
@@ -783,3 +785,7 @@ void CTTO_Embedding::ControlsToFont() {
   }
   m_font->ttinfo.os2_fs_type = level | (m_subsetting ? 0 : 0x0100) | (m_bitmapOnly ? 0x0200 : 0);
 }
+
+CTTO_IdentPanose::CTTO_IdentPanose(CWnd* parent) : CTTO_Core(kTemplate, parent) { pictures_.Use(*this, {{1595, 476}}); }
+
+CTTO_License::CTTO_License(CWnd* parent) : CTTO_Core(kTemplate, parent) { pictures_.Use(*this, {{1676, 524}}); }

@@ -13,7 +13,7 @@ class CTTO_IdentPanose : public CTTO_Core {
  public:
   static constexpr UINT kTemplate = 27337;
   enum : int32_t { kFamily = 1362, kAuto = 1595, kRecord = 1386, kValue = 1365, kFirstDigit = 1765 };
-  explicit CTTO_IdentPanose(CWnd* parent) : CTTO_Core(kTemplate, parent) {}
+  explicit CTTO_IdentPanose(CWnd* parent);
 
   int32_t m_digits[10] = {};
   int32_t m_family = 0;  // digit 1 as the family list shows it
@@ -36,6 +36,7 @@ class CTTO_IdentPanose : public CTTO_Core {
   DECLARE_MESSAGE_MAP()
 
  private:
+  CPictureButtons pictures_;
   void FillValues();
   bool filling_ = false;
 };
@@ -121,7 +122,7 @@ class CTTO_License : public CTTO_Core {
  public:
   static constexpr UINT kTemplate = 27351;
   enum : int32_t { kText = 1942, kUrl = 1943, kOpen = 1676 };
-  explicit CTTO_License(CWnd* parent) : CTTO_Core(kTemplate, parent) {}
+  explicit CTTO_License(CWnd* parent);
   std::string m_text, m_url;
   void FontToControls() override;
   void ControlsToFont() override;
@@ -131,6 +132,8 @@ class CTTO_License : public CTTO_Core {
   void DoDataExchange(CDataExchange* dx) override;
   void OnOpen();
   DECLARE_MESSAGE_MAP()
+ private:
+  CPictureButtons pictures_;
 };
 
 // The embedding rights of the OS/2 fsType: the level, subsetting and

@@ -118,6 +118,7 @@ END_MESSAGE_MAP()
 
 BOOL CTTO_Ranges::OnInitDialog() {
   CPanelDlg::OnInitDialog();
+  pictures_.Show();
   SetCtrlTabCommands(kFontInfoNextPage, kFontInfoPreviousPage);
   if (auto* list = Control<CListBox>(kList)) list->SetCheckStyle(true);
   if (auto* b = Control<CHostControl>(kAuto)) b->SetTooltip(Text(kStringAutoTip).c_str());
@@ -229,6 +230,7 @@ END_MESSAGE_MAP()
 
 BOOL CTTO_Codepages::OnInitDialog() {
   CPanelDlg::OnInitDialog();
+  pictures_.Show();
   SetCtrlTabCommands(kFontInfoNextPage, kFontInfoPreviousPage);
   if (auto* charsets = Control<CComboBox>(kCharset))
     for (int32_t i = 0; i < CharsetCount(); i++) charsets->AddString(CharsetName(i));
@@ -445,6 +447,7 @@ END_MESSAGE_MAP()
 
 BOOL CTTO_CmapTables::OnInitDialog() {
   CPanelDlg::OnInitDialog();
+  pictures_.Show();
   SetCtrlTabCommands(kFontInfoNextPage, kFontInfoPreviousPage);
   const std::pair<int32_t, uint32_t> tips[] = {
       {kAdd, kStringAddRecordTip}, {kDelete, kStringDeleteRecordTip}, {kAuto, kStringAutoTip}};
@@ -758,3 +761,9 @@ void CTTO_CmapTables::SetDefaultEncodings() {
   }
   FillList();
 }
+
+CTTO_Ranges::CTTO_Ranges(CWnd* parent) : CTTO_Core(kTemplate, parent) { pictures_.Use(*this, {{1768, 475}, {1767, 476}}); }
+
+CTTO_Codepages::CTTO_Codepages(CWnd* parent) : CTTO_Core(kTemplate, parent) { pictures_.Use(*this, {{1389, 473}, {1390, 522}, {1391, 475}, {1397, 476}}); }
+
+CTTO_CmapTables::CTTO_CmapTables(CWnd* parent) : CTTO_Core(kTemplate, parent) { pictures_.Use(*this, {{1975, 480}, {1978, 474}, {1767, 476}}); }

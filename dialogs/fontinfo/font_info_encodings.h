@@ -17,7 +17,7 @@ class CTTO_Ranges : public CTTO_Core {
  public:
   static constexpr UINT kTemplate = 27325;
   enum : int32_t { kList = 1766, kNone = 1768, kAuto = 1767 };
-  explicit CTTO_Ranges(CWnd* parent) : CTTO_Core(kTemplate, parent) {}
+  explicit CTTO_Ranges(CWnd* parent);
   void FontToControls() override;
   void ControlsToFont() override;
   // Ticks the bits the font's glyphs cover by the option
@@ -28,6 +28,8 @@ class CTTO_Ranges : public CTTO_Core {
   BOOL OnInitDialog() override;
   void OnNone();
   DECLARE_MESSAGE_MAP()
+ private:
+  CPictureButtons pictures_;
 };
 
 // The range bits a font's Unicode values cover: a bit whose ranges hold at
@@ -52,7 +54,7 @@ class CTTO_Codepages : public CTTO_Core {
     kScript = 1399,
     kFondId = 1726
   };
-  explicit CTTO_Codepages(CWnd* parent) : CTTO_Core(kTemplate, parent) {}
+  explicit CTTO_Codepages(CWnd* parent);
 
   uint32_t m_words[2] = {0, 0};
   int32_t m_charset = -1;
@@ -77,6 +79,7 @@ class CTTO_Codepages : public CTTO_Core {
   DECLARE_MESSAGE_MAP()
 
  private:
+  CPictureButtons pictures_;
   void FillLists();
   void ReadLists();
   bool filling_ = false;
@@ -126,7 +129,7 @@ class CTTO_CmapTables : public CTTO_Core {
     kFormat = 1908,
     kContents = 1909
   };
-  explicit CTTO_CmapTables(CWnd* parent) : CTTO_Core(kTemplate, parent) {}
+  explicit CTTO_CmapTables(CWnd* parent);
   int32_t m_use = 0;
 
   void FontToControls() override;
@@ -151,6 +154,7 @@ class CTTO_CmapTables : public CTTO_Core {
   DECLARE_MESSAGE_MAP()
 
  private:
+  CPictureButtons pictures_;
   void FillList();
   void RecordToControls();
   void ControlsToRecord();

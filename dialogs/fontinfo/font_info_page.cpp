@@ -147,3 +147,16 @@ void StoreFieldText(char** member, const std::string& text) {
 }
 
 std::string FieldTextOf(const char* member) { return member != nullptr ? member : ""; }
+
+void CPictureButtons::Use(CDialog& dialog, std::initializer_list<ITEM> items) {
+  for (const ITEM& item : items) {
+    items_.push_back(item);
+    buttons_.push_back(std::make_unique<CQVButton>());
+    dialog.UseControl(item.id, *buttons_.back());
+  }
+}
+
+void CPictureButtons::Show() {
+  for (size_t i = 0; i < items_.size(); i++)
+    if (buttons_[i]->IsCreated()) buttons_[i]->SetImage(items_[i].bitmap);
+}

@@ -174,6 +174,7 @@ END_MESSAGE_MAP()
 
 BOOL CTTO_Gasp::OnInitDialog() {
   CPanelDlg::OnInitDialog();
+  pictures_.Show();
   SetCtrlTabCommands(kFontInfoNextPage, kFontInfoPreviousPage);
   const std::pair<int32_t, uint32_t> tips[] = {
       {kSplit, kStringSplitTip}, {kMerge, kStringMergeTip}, {kDefaults, kStringDefaultsTip}};
@@ -352,11 +353,13 @@ BEGIN_MESSAGE_MAP(CTTO_CustomTables, CTTO_Core)
 END_MESSAGE_MAP()
 
 CTTO_CustomTables::CTTO_CustomTables(CWnd* parent) : CTTO_Core(kTemplate, parent) {
+  pictures_.Use(*this, {{1978, 474}});
   CTrueTypeDlg::TablesChanged() = 0;
 }
 
 BOOL CTTO_CustomTables::OnInitDialog() {
   CPanelDlg::OnInitDialog();
+  pictures_.Show();
   SetCtrlTabCommands(kFontInfoNextPage, kFontInfoPreviousPage);
   if (auto* b = Control<CHostControl>(kDelete)) b->SetTooltip(Text(kStringDeleteTableTip).c_str());
   FontToControls();
@@ -582,3 +585,5 @@ void CTTO_TTExport::OnReset() {
   FontToControls();
   UpdateData(FALSE);
 }
+
+CTTO_Gasp::CTTO_Gasp(CWnd* parent) : CTTO_Core(kTemplate, parent) { pictures_.Use(*this, {{1572, 477}, {1573, 478}, {1576, 476}}); }

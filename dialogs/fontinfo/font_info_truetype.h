@@ -23,7 +23,7 @@ class CTTO_Gasp : public CTTO_Core {
     kInstructions = 1575,
     kSmoothing = 1473
   };
-  explicit CTTO_Gasp(CWnd* parent) : CTTO_Core(kTemplate, parent) {}
+  explicit CTTO_Gasp(CWnd* parent);
   std::vector<GASP_RANGE> m_ranges;
   int32_t m_selected = -1;
   void FontToControls() override;
@@ -40,6 +40,7 @@ class CTTO_Gasp : public CTTO_Core {
   DECLARE_MESSAGE_MAP()
 
  private:
+  CPictureButtons pictures_;
   void FillRows();
   void ShowSelection();
   bool filling_ = false;
@@ -100,6 +101,7 @@ class CTTO_CustomTables : public CTTO_Core {
   DECLARE_MESSAGE_MAP()
 
  private:
+  CPictureButtons pictures_;
   bool hadHinting_ = false;
 };
 

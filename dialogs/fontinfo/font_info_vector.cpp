@@ -61,10 +61,12 @@ BEGIN_MESSAGE_MAP(CInstancesDlg, CDialog)
   ON_BN_CLICKED(CInstancesDlg::kPreview, OnPreview)
 END_MESSAGE_MAP()
 
-CInstancesDlg::CInstancesDlg(CTTO_Vector* owner) : CDialog(kTemplate, owner), owner_(owner) {}
+CInstancesDlg::CInstancesDlg(CTTO_Vector* owner) : CDialog(kTemplate, owner), owner_(owner) {
+  pictures_.Use(*this, {{1568, 768}, {1564, 480}, {1565, 474}, {1566, 475}, {1567, 494}, {2, 493}});}
 
 BOOL CInstancesDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  pictures_.Show();
   const std::pair<int32_t, uint32_t> tips[] = {{kRename, kStringRenameTip}, {kAdd, kStringAddTip},
                                                {kDelete, kStringDeleteTip}, {kDeleteAll, kStringDeleteAllTip},
                                                {kPreview, kStringPreviewTip}, {IDCANCEL, kStringCloseTip}};

@@ -44,6 +44,7 @@ class CInstancesDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 
  private:
+  CPictureButtons pictures_;
   void Select(int32_t row);
   CTTO_Vector* owner_;
   bool filling_ = false;
