@@ -34,7 +34,8 @@ function(quorvin_library name folder)
   if(QUORVIN_PCH AND sources AND QUORVIN_LIBRARY_PCH)
     get_target_property(own_pch ${target} PRECOMPILE_HEADERS)
     if(NOT own_pch)
-      quorvin_library_pch(holder)
+      quorvin_uses_qt(${target} qt)
+      quorvin_library_pch(${qt} holder)
       target_precompile_headers(${target} REUSE_FROM ${holder})
     endif()
   endif()
@@ -49,16 +50,57 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(QUORVIN_LIBRARY_PCH <algorithm> <cmath> <cstdint> <cstdlib> <cstring> <functional> <map> <memory> <string> <utility> <vector>)
 endif()
 
-# quorvin_library_pch(<out>): the target that holds the libraries' shared
-# precompiled headers. It has the compile flags of every library (those of
-# the top folder); made on first use.
-function(quorvin_library_pch out)
+# quorvin_library_pch(<qt> <out>): the target that holds the libraries'
+# shared precompiled headers. It has the compile flags of every library
+# (those of the top folder); made on first use. Qt makes the code that links
+# it position-independent (-fPIC), and clang refuses a header precompiled
+# with other position-independence settings, so the libraries over Qt share
+# a second holder compiled as they are.
+function(quorvin_library_pch qt out)
   set(holder quorvin_library_pch)
+  if(qt)
+    set(holder quorvin_library_pch_pic)
+  endif()
   if(NOT TARGET ${holder})
     file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/library_pch.cpp
       CONTENT "// Holds the precompiled headers of the libraries.\n")
     add_library(${holder} STATIC ${PROJECT_BINARY_DIR}/library_pch.cpp)
     target_precompile_headers(${holder} PRIVATE ${QUORVIN_LIBRARY_PCH})
+    if(qt)
+      set_target_properties(${holder} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    endif()
   endif()
   set(${out} ${holder} PARENT_SCOPE)
+endfunction()
+
+# quorvin_uses_qt(<target> <out>): whether the target links Qt, directly or
+# through the libraries it links.
+function(quorvin_uses_qt target out)
+  set(todo ${target})
+  set(seen)
+  set(result OFF)
+  while(todo)
+    list(POP_FRONT todo t)
+    if(t IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    if(t MATCHES "^Qt6::")
+      set(result ON)
+      break()
+    endif()
+    if(NOT TARGET ${t})
+      continue()
+    endif()
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(links ${t} INTERFACE_LINK_LIBRARIES)
+    else()
+      get_target_property(links ${t} LINK_LIBRARIES)
+    endif()
+    if(links)
+      list(APPEND todo ${links})
+    endif()
+  endwhile()
+  set(${out} ${result} PARENT_SCOPE)
 endfunction()

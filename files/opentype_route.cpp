@@ -350,7 +350,9 @@ int32_t GenerateOpenTypeFont(GENERATE_JOB& job) {
   request.includeFolder = FeatureIncludeFolder();
   request.subroutinize = p.TTESubrize != 0;
   request.oldContextRules = options.OTOldContextRule != 0;
-  request.autoWinAscDesc = p.TTEAutoWinAscDesc != 0;
+  // The hhea values are the font's own only while it keeps custom vertical
+  // metrics (head_flags bit 16).
+  request.autoWinAscDesc = (copy->ttinfo.head_flags & 0x10000) == 0;
   // The Macintosh subtable of a build: script and language 0.
   request.macScript = 0;
   request.macLanguage = 0;

@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <string>
 
+#include "dialogs/fontinfo/font_info_classes.h"
 #include "dialogs/fontinfo/font_info_copy_dlg.h"
+#include "dialogs/fontinfo/font_info_encodings.h"
 #include "dialogs/fontinfo/font_info_hinting.h"
 #include "dialogs/fontinfo/font_info_ident.h"
 #include "dialogs/fontinfo/font_info_metrics.h"
 #include "dialogs/fontinfo/font_info_pages.h"
+#include "dialogs/fontinfo/font_info_pclt.h"
+#include "dialogs/fontinfo/font_info_truetype.h"
+#include "dialogs/fontinfo/font_info_vector.h"
 #include "dialogs/fontinfo/font_info_zones.h"
 #include "model/base/strings.h"
 #include "model/font/font.h"
@@ -142,6 +147,24 @@ CTTO_Core* CTrueTypeDlg::CreatePage(int32_t pageId) {
     case 61421: return new CTTO_T1Autohinting(this);
     case 61418: return new CTTO_T1Export(this);
     case 61420: return new CTTO_Note(this);
+    case 61411: return new CTTO_IdentPanose(this);
+    case 61412: return new CTTO_IdentIBM(this);
+    case 61419: return new CTTO_License(this);
+    case 61391: return new CTTO_Embedding(this);
+    case 61399: return new CTTO_Ranges(this);
+    case 61409: return new CTTO_Codepages(this);
+    case 61389: return new CTTO_Cmap(this);
+    case 61422: return new CTTO_CmapTables(this);
+    case 61392: return new CTTO_Gasp(this);
+    case 61393: return new CTTO_Head(this);
+    case 61390: return new CTTO_Device(this);
+    case 61423: return new CTTO_CustomTables(this);
+    case 61401: return new CTTO_TTExport(this);
+    case 61417: return new CTTO_Vector(this);
+    case 61395: return new CTTO_PCL1(this);
+    case 61396: return new CTTO_PCL2(this);
+    case 61397: return new CTTO_PCL3(this);
+    case 61398: return new CTTO_PCL4(this);
     default: return nullptr;
   }
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "dialogs/fontinfo/font_info_dlg.h"
+#include "dialogs/fontinfo/font_info_numbers.h"
 #include "files/data_files.h"
 #include "model/base/strings.h"
 #include "model/font/font.h"
@@ -69,23 +70,6 @@ std::string VendorPageAddress(const std::string& code) {
     }
   }
   return "https://www.microsoft.com/typography/links/vendor.aspx?VID=" + encoded;
-}
-
-int32_t ParseXuid(const std::string& text, int32_t values[20]) {
-  int32_t n = 0;
-  size_t i = 0;
-  while (i < text.size() && n < 20) {
-    while (i < text.size() && std::strchr(" ,;", text[i]) != nullptr) i++;
-    if (i == text.size()) break;
-    size_t j = i;
-    while (j < text.size() && std::strchr(" ,;", text[j]) == nullptr) j++;
-    uint32_t v = 0;
-    const auto [end, error] = std::from_chars(text.data() + i, text.data() + j, v);
-    if (error == std::errc() && end == text.data() + j) values[n] = int32_t(v);
-    n++;
-    i = j;
-  }
-  return n;
 }
 
 BEGIN_MESSAGE_MAP(CTTO_Ident, CTTO_Core)

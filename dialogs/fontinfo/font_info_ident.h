@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/fontinfo/font_info_numbers.h"
 #include "dialogs/fontinfo/font_info_page.h"
 
 class CTTO_Ident : public CTTO_Core {
@@ -62,7 +63,3 @@ class CTTO_Ident : public CTTO_Core {
 std::vector<CTTO_Ident::VENDOR> ParseVendorList(const std::string& text);
 // The registry page of a vendor code, the code percent-encoded.
 std::string VendorPageAddress(const std::string& code);
-// The XUID text read as the page stores it: tokens split at blanks, commas
-// and semicolons, at most 20, each an unsigned decimal number (a token
-// that is none keeps the value its place had). Answers the count.
-int32_t ParseXuid(const std::string& text, int32_t values[20]);

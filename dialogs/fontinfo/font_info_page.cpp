@@ -108,6 +108,11 @@ void CTTO_Core::OnCancel() {
 }
 
 void DDX_FieldInt(CDataExchange* dx, int32_t id, int32_t& value, int32_t lo, int32_t hi, uint32_t nameId) {
+  DDX_FieldIntNamed(dx, id, value, lo, hi, std::string(GetStringText(nameId)));
+}
+
+void DDX_FieldIntNamed(CDataExchange* dx, int32_t id, int32_t& value, int32_t lo, int32_t hi,
+                       const std::string& name) {
   CWnd* field = dx->m_pDlgWnd != nullptr ? dx->m_pDlgWnd->GetDlgItem(id) : nullptr;
   if (field == nullptr) return;
   // A combo box's text goes through its own exchange.
@@ -128,7 +133,7 @@ void DDX_FieldInt(CDataExchange* dx, int32_t id, int32_t& value, int32_t lo, int
   int32_t read = 0;
   if (!ScanInteger(text, "%d", &read) || read < lo || read > hi) {
     dx->PrepareEditCtrl(id);
-    ShowExchangeMessage(kStringFieldRange, std::string(GetStringText(nameId)),
+    ShowExchangeMessage(kStringFieldRange, name,
                         FormatString(kStringRangeEnds, {std::to_string(lo), std::to_string(hi)}));
     dx->Fail();
   }
@@ -142,3 +147,16 @@ void StoreFieldText(char** member, const std::string& text) {
 }
 
 std::string FieldTextOf(const char* member) { return member != nullptr ? member : ""; }
+
+void CPictureButtons::Use(CDialog& dialog, std::initializer_list<ITEM> items) {
+  for (const ITEM& item : items) {
+    items_.push_back(item);
+    buttons_.push_back(std::make_unique<CQVButton>());
+    dialog.UseControl(item.id, *buttons_.back());
+  }
+}
+
+void CPictureButtons::Show() {
+  for (size_t i = 0; i < items_.size(); i++)
+    if (buttons_[i]->IsCreated()) buttons_[i]->SetImage(items_[i].bitmap);
+}

@@ -14,10 +14,14 @@
 // nothing without a font.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host/ddx.h"
 #include "ui/panel_dialog.h"
+#include "ui/qv_buttons.h"
 
 class FONT;
 
@@ -71,7 +75,28 @@ class CTTO_Core : public CPanelDlg {
 // and a value out of range are refused with a message naming the field
 // (string nameId), the field focused and the member unchanged.
 void DDX_FieldInt(CDataExchange* dx, int32_t id, int32_t& value, int32_t lo, int32_t hi, uint32_t nameId);
+// The same with the field's name given as text (fields of a numbered row).
+void DDX_FieldIntNamed(CDataExchange* dx, int32_t id, int32_t& value, int32_t lo, int32_t hi,
+                       const std::string& name);
 // Model texts from a field: trailing characters below 32 dropped, an empty
 // result leaving the member unset.
 void StoreFieldText(char** member, const std::string& text);
 std::string FieldTextOf(const char* member);
+
+// The small picture buttons of a page or window: each made as a CQVButton
+// over the template's push button, showing a bitmap resource.
+class CPictureButtons {
+ public:
+  struct ITEM {
+    int32_t id;
+    UINT bitmap;
+  };
+  // Before the window is made.
+  void Use(CDialog& dialog, std::initializer_list<ITEM> items);
+  // Once it is made: the pictures.
+  void Show();
+
+ private:
+  std::vector<ITEM> items_;
+  std::vector<std::unique_ptr<CQVButton>> buttons_;
+};

@@ -544,9 +544,6 @@ void CTTO_Designer::ControlsToFont() {
   StoreFieldText(&m_font->info.designer, m_designer);
 }
 
-namespace {
-
-// Opens only a web address; anything else is named and left alone.
 void OpenLink(CWnd* owner, const std::string& text) {
   const std::string url = SafeWebAddress(text);
   if (url.empty()) {
@@ -556,8 +553,6 @@ void OpenLink(CWnd* owner, const std::string& text) {
   }
   ShellOpen(url);
 }
-
-}  // namespace
 
 void CTTO_Designer::OnDesignerLink() {
   UpdateData(TRUE);

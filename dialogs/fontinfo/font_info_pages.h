@@ -143,6 +143,9 @@ class CTTO_UPM : public CTTO_Core {
 // An address the link buttons may open: only a parsed http or https URL
 // with a host (no blanks or control characters); empty otherwise.
 std::string SafeWebAddress(const std::string& text);
+// Opens a link text through the desktop only when it is such an address;
+// anything else is named in a message and left alone.
+void OpenLink(CWnd* owner, const std::string& text);
 // A name cut to `limit` characters: blanks first, then lower-case vowels
 // from the end, then the tail.
 std::string AbbreviateName(const std::string& name, int32_t limit);

@@ -163,14 +163,17 @@ void FillHeaderValues(TTF& ttf, const TT_EXPORT_STATE& state) {
   }
   SetVendorId(ttf, info);
 
-  if (options.TTEAutoWinAscDesc || (tt.hhea_ascender == 0 && tt.hhea_descender == 0)) {
+  // The font's own hhea values only while it keeps custom vertical metrics
+  // (head_flags bit 16), as the Windows pair above; else the typographic ones.
+  const bool customVertical = (tt.head_flags & 0x10000) != 0;
+  if (!customVertical || (tt.hhea_ascender == 0 && tt.hhea_descender == 0)) {
     hhea->ascender = os2->sTypoAscender;
     hhea->descender = os2->sTypoDescender;
   } else {
     hhea->ascender = Clamp16(ScaleHalfUp(tt.hhea_ascender, ttScale));
     hhea->descender = Clamp16(ScaleHalfUp(tt.hhea_descender, ttScale));
   }
-  hhea->lineGap = options.TTEAutoWinAscDesc ? os2->sTypoLineGap : Clamp16(ScaleHalfUp(tt.hhea_line_gap, ttScale));
+  hhea->lineGap = customVertical ? Clamp16(ScaleHalfUp(tt.hhea_line_gap, ttScale)) : os2->sTypoLineGap;
 
   std::memcpy(os2->panose, info.panose, sizeof(os2->panose));
   SetCodePageRanges(*os2, state);

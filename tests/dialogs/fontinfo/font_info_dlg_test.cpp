@@ -17,7 +17,7 @@ TEST_F(FontInfo, OneFontHidesTheFontButtonsAndTheTreeListsThePages) {
                      CTrueTypeDlg::kFontLabel, CTrueTypeDlg::kCopy})
     EXPECT_FALSE(IsWindowVisible(d.GetDlgItem(id)->GetSafeHwnd())) << id;
   EXPECT_EQ(d.GetWindowText(), "Font Info - Sample0 Bold");
-  EXPECT_EQ(d.TreeRows(), (std::vector<int32_t>{0, 1, 2, 3, 5, 7, 8, 11, 12, 13, 14, 18, 19, 20, 21, 22, 33}));
+  EXPECT_EQ(d.TreeRows(), (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33}));
   EXPECT_EQ(d.CurrentRow(), 0);
   EXPECT_EQ(Get(d, CTrueTypeDlg::kHeading), "Basic set of font names");
   // Next from the last page wraps to the first, previous from the first to the last.

@@ -618,3 +618,45 @@ TEST_F(VMetricsPage, RecalculateFromTheGlyphs) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace fontinfo_test;
+
+// The generated hhea values follow the font's own choice (head_flags bit
+// 16), whatever the program option TTEAutoWinAscDesc says.
+TEST_F(VMetricsPage, GeneratedHheaFollowsTheFontsCustomBit) {
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    int32_t option;
+    const char* hhea;
+  };
+  const Case cases[] = {
+      {"custom, option automatic", 0x10000 | 0x3, 1, "hhea 1900 -500 67\n"},
+      {"calculated, option custom", 0x3, 0, "hhea 1500 -500 134\n"},
+  };
+  const int32_t saved = GlobalOptions().TTEAutoWinAscDesc;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FONT& font = VFont(1000);
+    font.ttinfo.head_flags = c.flags;
+    GlobalOptions().TTEAutoWinAscDesc = c.option;
+    test_files::TempFolder folder;
+    const std::string path = folder.Path() + "hhea.ttf";
+    GENERATE_ROUTE route = RegisterGenerateRoute(kFormatTrueType, GenerateTrueTypeFont);
+    const int32_t written = GenerateFont(nullptr, &font, path.c_str(), 0, kFormatTrueType, -1);
+    RegisterGenerateRoute(kFormatTrueType, route);
+    ASSERT_EQ(written, kGenerateOk);
+    const test_run::RunResult run = test_run::RunProgram(
+        {QUORVIN_PYTHON, "-c",
+         "import sys\nfrom fontTools.ttLib import TTFont\nh = TTFont(sys.argv[1])['hhea']\n"
+         "print('hhea', h.ascent, h.descent, h.lineGap)\n",
+         path});
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, c.hhea);
+  }
+  GlobalOptions().TTEAutoWinAscDesc = saved;
+}
+
+}  // namespace
