@@ -1,0 +1,260 @@
+// WPREVIEW: the text view of the metrics window. It turns the frame's text
+// into a sequence of glyphs of one font, works out the kerning of every
+// adjacent pair (own pairs first, then the pairs of the glyphs' kerning
+// classes), lays the glyphs out in lines through PaintGlyphPreview and
+// keeps what the rest of the window needs: the layout of every glyph, the
+// caret, the selection, the class relations and the bands above and below
+// the text (the metrics table and the strip).
+//
+// Modes: 0 preview, 1 metrics (the caret glyph's sidebearings and width),
+// 2 kerning (the pair at the caret), 3 text (an insertion point). Metrics
+// and kerning show the current master; preview and text the blend of the
+// window's design vector.
+//
+// Every per-glyph buffer is a member, so typing, dragging and stepping do
+// not allocate; only the class tables and the pair index are rebuilt, and
+// only by RebuildSequence. The object is large: make it on the heap.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/containers/exarray.h"
+#include "model/font/class_flags.h"
+#include "model/geometry/rect.h"
+#include "model/geometry/weights.h"
+#include "model/glyph/viewport.h"
+#include "platform/host/wnd.h"
+#include "render/glyph_run.h"
+#include "views/metrics/kern_pair_index.h"
+
+class FONT;
+
+// A glyph of a sequence. The view uses the run item's fields as: kernX
+// the kerning shown (22222 none), reserved1 the own pair's value (22222
+// none), flags 1 a class key of the kind the mode shows, 2 the left glyph
+// of a class-kerned pair, 4 its right glyph.
+using GLYPH_SLOT = GLYPH_RUN_ITEM;
+// The laid-out place of one glyph (written by PaintGlyphPreview).
+using LAYOUT_ITEM = GLYPH_RUN_LAYOUT;
+
+inline constexpr int32_t kSlotOwnPairUnset = kRunNoKerning;
+
+enum : uint16_t {
+  SLOT_CLASS_KEY = 1,
+  SLOT_CLASS_LEFT = 2,
+  SLOT_CLASS_RIGHT = 4,
+};
+
+// The view's modes.
+enum : int32_t {
+  PREVIEW_MODE = 0,
+  METRICS_MODE = 1,
+  KERNING_MODE = 2,
+  TEXT_MODE = 3,
+};
+
+// The record of QVFRAME_QUERY sub-code 1013 (feature processing): the
+// main window runs the sample panel's features over glyphs[0 .. count)
+// and answers the new count, writing at most capacity glyphs. An answer
+// of 0 or less leaves the text unprocessed; a larger one than the capacity
+// is cut to it.
+struct METRICS_FEATURE_REQUEST {
+  static constexpr int32_t kGlyphs = 16384;
+  int32_t count = 0;
+  int32_t capacity = kGlyphs;
+  int32_t glyphs[kGlyphs] = {};
+};
+inline constexpr WPARAM kQueryProcessFeatures = 1013;
+
+// Hit codes of WPREVIEW::HitTest.
+enum : int32_t {
+  HIT_BODY = 0,
+  HIT_LEFT_HANDLE = 1,
+  HIT_RIGHT_HANDLE = 2,  // the advance, or the kerning handle in kerning mode
+  HIT_LEFT_MARKER = 5,
+  HIT_RIGHT_MARKER = 6,
+  HIT_TABLE = 127,
+  HIT_NOTHING = 128,
+};
+
+// Lines of WPREVIEW::HitMetricsLine.
+enum : int32_t {
+  LINE_MEASUREMENT = 0,
+  LINE_ASCENDER = 2,
+  LINE_DESCENDER = 3,
+  LINE_X_HEIGHT = 4,
+  LINE_CAPS_HEIGHT = 5,
+};
+
+class WPREVIEW : public CWnd {
+ public:
+  static constexpr int32_t kMaxText = 65536;
+  static constexpr int32_t kMaxGlyphs = 16384;
+  static constexpr int32_t kTableHeight = 70;
+  static constexpr int32_t kTableColumnWidth = 52;
+
+  WPREVIEW();
+  ~WPREVIEW() override;
+
+  // Makes the child window (both scroll bars) in the parent.
+  BOOL CreateView(CWnd* parent, const RECT& rect, UINT id);
+
+  // ---- Glyph sequence, classes and layout ----
+  // The main text (at most 65,536 units kept); the frame's copy.
+  void SetMainText(const char16_t* text);
+  // The second-line text; call BuildSecondLine after.
+  void SetSecondLineText(const char16_t* text);
+  void RebuildSequence();
+  // The class tables are rebuilt by the next RebuildSequence (glyph names
+  // or the font's glyphs changed; class texts and flags are noticed alone).
+  void InvalidateClasses();
+  void Relayout();
+  void CollectRelatedGlyphs();
+  void BuildSecondLine();
+  int32_t ShowsGlyph(int32_t glyph, int32_t* isCaret) const;
+  void ValidateCaret();
+  int32_t HasClassFlag(int32_t glyph, int32_t mask) const;
+  int32_t IsBaseComponent(int32_t glyph) const;
+  // The per-master values of the class pair that governs the pair at
+  // index, or null.
+  const int16_t* FindClassPair(int32_t index) const;
+  int32_t IsLineStart(int32_t index) const;
+  int32_t IsLineEnd(int32_t index, int32_t ignoreBreaks) const;
+  int32_t MeasureTextWidth();
+  int32_t CaretLineBaseline() const;
+  // The kerning of (left, right) for the view record (master, or the blend
+  // with master -1): 22222 when the left glyph has no such pair.
+  int32_t PairKerning(int32_t left, int32_t right, const VIEWPORT& view) const;
+  // The key glyph of the glyph's left (side 0) or right (side 1) kerning
+  // class; the glyph itself when it is in none, or without class table.
+  int32_t ClassKey(int32_t glyph, int32_t side) const;
+
+  // ---- Bands, scale, zoom and scrolling ----
+  void ComputeBands();
+  void ShowTable(int32_t shown);
+  void ShowStrip(int32_t shown);
+  void ShiftTextArea(int32_t dy);
+  void ApplyPointSize(int32_t resetX);
+  void ZoomBy(double factor);
+  void ZoomToFit(double factor, int32_t rebuild);
+  void ResetOrigin(int32_t x, int32_t y);
+  int32_t ContentHeight(int32_t lastItem) const;
+  void UpdateScrollBars(int32_t recomputeVertical, int32_t resetHorizontal);
+
+  // ---- Caret (the part the layout needs; keys and editing come later) ----
+  // Accepts -1 or an index below the layout count (kerning mode: below
+  // the count minus 1); anything else is taken as -1.
+  void SetCaret(int32_t index, int32_t flags);
+
+  // ---- Hit testing and positions (points: x low, y high 16 bits) ----
+  int32_t HitTest(LPARAM point, int32_t* code, int32_t extend);
+  int32_t PositionFromPoint(LPARAM point, int32_t line, int32_t extend);
+  int32_t PositionOnOtherLine(int32_t delta, int32_t* after);
+  int32_t HitGuide(LPARAM point) const;
+  int32_t HitMetricsLine(LPARAM point) const;
+
+  // The client rectangle (empty before the window exists).
+  RECT ClientRect() const;
+  // Font units per em, 1000 without a font (or a font without them).
+  int32_t UnitsPerEm() const;
+
+  // Text and sequences.
+  char16_t mainText[kMaxText + 1] = {};
+  char16_t secondText[kMaxText + 1] = {};
+  GLYPH_SLOT sequence[kMaxGlyphs];
+  int32_t sequenceCount = 0;
+  GLYPH_SLOT secondSequence[kMaxGlyphs];
+  int32_t secondCount = 0;
+  LAYOUT_ITEM layout[kMaxGlyphs + 1];
+  int32_t layoutCount = 0;
+  int32_t firstChanged = -1;
+  int32_t textWidth = 0;
+  int32_t rightToLeft = 0;
+  int32_t flipGlyphs = 0;
+
+  // Font and view.
+  FONT* font = nullptr;
+  int32_t mode = METRICS_MODE;
+  int32_t currentMaster = 0;
+  WEIGHTVECTOR designWeights;
+  std::unique_ptr<SCALEMAP> scaleMap;
+  VIEWPORT view;
+  double zoom = 1.0;
+  int32_t pointSize = 72;
+  int32_t handleDepth = 30;
+  int32_t homeOriginY = 200;
+  int32_t verticalBarShown = 0;
+  int32_t horizontalBarShown = 0;
+  int32_t verticalRange = 0, verticalPos = 0;
+  int32_t horizontalMin = 0, horizontalMax = 0, horizontalPos = 0;
+  uint32_t lockStyle = 0;  // the option PreviewLockStyle: 2 guides, 0x400 vertical metrics
+
+  // Classes (RebuildSequence).
+  std::vector<uint8_t> classFlagBytes;    // 1 left key, 2 right key, 4 metrics key
+  std::vector<uint8_t> baseComponentBits;
+  std::vector<uint16_t> glyphClassTable;  // two per glyph, empty while class kerning is off
+  EXARRAY<int32_t> classKeys;
+  EXARRAY<CLASS_KERNING_FLAGS> classFlagRecords;
+
+  // Related glyphs (CollectRelatedGlyphs).
+  EXARRAY<int32_t> leftKeyedClasses, rightKeyedClasses, leftMemberClasses, rightMemberClasses;
+  EXARRAY<int32_t> leftClassMembers, rightClassMembers, rightMemberOffsets;
+  LONGRECT leftMembersBounds, rightMembersBounds;
+
+  // Caret and selection.
+  int32_t caret = -1;
+  int32_t caretAfter = 0;
+  int32_t caretLine = 0;
+  int32_t selectionStart = -1;
+  int32_t selectionEnd = -1;
+
+  // Bands.
+  int32_t tableShown = 1;
+  int32_t stripShown = 1;
+  int32_t tableOnTop = 1;
+  int32_t tableHeight = kTableHeight;
+  int32_t tableY = 0;
+  int32_t stripHeight = 1;
+  int32_t stripY = 0;
+  int32_t topMargin = 0;
+  int32_t bottomMargin = 0;
+  int32_t margins = 0;
+  int32_t firstTableColumn = 0;
+  int32_t labelRowHeight = 14;
+
+  // Options the frame copies in.
+  int32_t markClassKeys = 1;
+  int32_t lockDependences = 2;
+  int32_t showReferences = 1;
+  int32_t processFeatures = 0;
+  int32_t wrap = 1;
+  int32_t kerningMarks = 1;
+  int32_t underline = 0;
+  int32_t strikethrough = 0;
+  int32_t measurementLine = 0;
+  int32_t namesShowUnicode = 0;
+
+ protected:
+  void OnSize(UINT type, int32_t cx, int32_t cy);
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void ComputeKerning(GLYPH_SLOT* slots, int32_t count);
+  void RebuildClassTables();
+  // round(UPM × FitAscender / 1000 × scale y): the first baseline's
+  // distance from the top margin (negative).
+  int32_t FitAscenderPixels() const;
+  int32_t MarkerHit(int32_t index, int32_t x, int32_t y) const;
+  bool ClassKernedAndLocked(int32_t index) const;
+
+  int32_t parsed_[kMaxGlyphs + 1];
+  int32_t positions_[kMaxGlyphs + 2];
+  std::unique_ptr<METRICS_FEATURE_REQUEST> featureRequest_;
+  KERN_PAIR_INDEX pairIndex_;
+  // What the class tables were built from: rebuilt only when it changes.
+  uint64_t classSignature_ = 0;
+  bool classTablesValid_ = false;
+  RECT clientRect_{0, 0, 0, 0};
+};
