@@ -55,6 +55,7 @@ int32_t FontHeightOf(HFONT font) {
 
 BEGIN_MESSAGE_MAP(WPREVIEW, CWnd)
   ON_WM_SIZE()
+  ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 WPREVIEW::WPREVIEW()
@@ -349,12 +350,7 @@ void WPREVIEW::BuildSecondLine() {
 
 void WPREVIEW::Relayout() {
   if (font == nullptr) return;
-  const bool blend = (mode == TEXT_MODE || mode == PREVIEW_MODE) && run_metrics::FontMasterCount(*font) >= 2;
-  const bool masterView = mode == METRICS_MODE || mode == KERNING_MODE;
-  VIEWPORT copy = view;
-  copy.masterIndex = masterView ? currentMaster : blend ? -1 : 0;
-  copy.weights = &designWeights;
-  copy.scaleMap = scaleMap.get();
+  VIEWPORT copy = PaintView();
   const RECT client = ClientRect();
   LONGRECT rect(client.left, client.top, client.right, client.bottom);
   // Room kept for the vertical bar, so that showing it does not rewrap.

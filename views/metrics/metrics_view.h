@@ -16,6 +16,7 @@
 // only by RebuildSequence. The object is large: make it on the heap.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -29,7 +30,13 @@
 #include "render/glyph_run.h"
 #include "views/metrics/kern_pair_index.h"
 
+class CANVAS;
 class FONT;
+
+// The first row of the metrics table for a glyph: its name, or with
+// showUnicode its Unicode value ("***" none; several: the first and an
+// ellipsis), as Windows-1252 text.
+void MetricsTableLabel(const FONT& font, int32_t glyph, int32_t showUnicode, char* out, size_t size);
 
 // A glyph of a sequence. The view uses the run item's fields as: kernX
 // the kerning shown (22222 none), reserved1 the own pair's value (22222
@@ -155,6 +162,24 @@ class WPREVIEW : public CWnd {
   int32_t HitGuide(LPARAM point) const;
   int32_t HitMetricsLine(LPARAM point) const;
 
+  // ---- Painting ----
+  void PaintBands(CANVAS& canvas);
+  // Metrics mode: bit 1 left handle and value, bit 2 right handle and
+  // values; bits 4 and 8 leave out the left or right picture and stem.
+  void PaintMetricsOverlay(CANVAS& canvas, int32_t flags);
+  // Kerning mode: bit 4 leaves out the handle; 0x10 also marks the left
+  // glyph's right edge.
+  void PaintKerningOverlay(CANVAS& canvas, int32_t flags);
+  // Text mode: inverts the items first to last (the selection when either
+  // is negative).
+  void PaintSelection(CANVAS& canvas, int32_t first, int32_t last);
+  void InvalidateStrip();
+  void InvalidateTextArea();
+  // The whole picture into the canvas (the paint handler's work).
+  void Paint(CANVAS& canvas);
+  // The text area inset by 2 pixels.
+  RECT TextArea() const;
+
   // The client rectangle (empty before the window exists).
   RECT ClientRect() const;
   // Font units per em, 1000 without a font (or a font without them).
@@ -238,6 +263,7 @@ class WPREVIEW : public CWnd {
 
  protected:
   void OnSize(UINT type, int32_t cx, int32_t cy);
+  void OnPaint();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -248,6 +274,13 @@ class WPREVIEW : public CWnd {
   int32_t FitAscenderPixels() const;
   int32_t MarkerHit(int32_t index, int32_t x, int32_t y) const;
   bool ClassKernedAndLocked(int32_t index) const;
+  void ClipTo(CANVAS& canvas, const RECT& r) const;
+  // The view record of layout and painting: the current master in metrics
+  // and kerning mode, else master 0 or the blend.
+  VIEWPORT PaintView() const;
+  void PaintKerningMarks(CANVAS& canvas) const;
+  void PaintGuides(CANVAS& canvas) const;
+  void PaintUnderlines(CANVAS& canvas) const;
 
   int32_t parsed_[kMaxGlyphs + 1];
   int32_t positions_[kMaxGlyphs + 2];
