@@ -12,6 +12,7 @@
 #include "model/options/options.h"
 #include "platform/core/messages.h"
 #include "platform/core/window.h"
+#include "platform/core/window_queue.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/gdi_text.h"
 #include "platform/host/system_metrics.h"
@@ -56,6 +57,10 @@ int32_t FontHeightOf(HFONT font) {
 BEGIN_MESSAGE_MAP(WPREVIEW, CWnd)
   ON_WM_SIZE()
   ON_WM_PAINT()
+  ON_WM_KEYDOWN()
+  ON_WM_KEYUP()
+  ON_WM_CHAR()
+  ON_WM_MOUSEWHEEL()
 END_MESSAGE_MAP()
 
 WPREVIEW::WPREVIEW()
@@ -72,6 +77,7 @@ WPREVIEW::WPREVIEW()
   pointSize = o.PreviewSize;
   tableOnTop = o.PreviewPanelTop;
   lockStyle = uint32_t(o.PreviewLockStyle);
+  lastTyped_ = GetTickCount();
   SetSecondLineText(nullptr);
   for (int32_t i = 0; o.PreviewSecondLine[i] != 0 && i < kMaxText; i++)
     secondText[i] = char16_t(static_cast<unsigned char>(o.PreviewSecondLine[i]));
@@ -196,6 +202,11 @@ void WPREVIEW::RebuildClassTables() {
   }
 }
 
+const int32_t* WPREVIEW::TextPositions(int32_t* count) const {
+  if (count != nullptr) *count = positionsValid_ ? positionCount_ : 0;
+  return positionsValid_ ? positions_ : nullptr;
+}
+
 void WPREVIEW::InvalidateClasses() { classTablesValid_ = false; }
 
 int32_t WPREVIEW::ClassKey(int32_t glyph, int32_t side) const {
@@ -236,6 +247,7 @@ void WPREVIEW::RebuildSequence() {
   if (font != nullptr && mainText[0] != 0)
     n = font->ParseGlyphTextW(mainText, parsed_, kMaxGlyphs, positions_, -1, 1);
   n = std::clamp(n, 0, kMaxGlyphs);
+  positionsValid_ = true;
   // 2. Feature processing by the main window, within the record's room.
   if (n > 0 && mode != TEXT_MODE && processFeatures) {
     METRICS_FEATURE_REQUEST& r = *featureRequest_;
@@ -247,6 +259,7 @@ void WPREVIEW::RebuildSequence() {
     if (answer > 0) {
       n = int32_t(std::min<LRESULT>(answer, std::min(r.capacity, kMaxGlyphs)));
       std::copy(r.glyphs, r.glyphs + n, parsed_);
+      positionsValid_ = false;
     }
   }
   // 3. The first position that changed.
@@ -262,6 +275,7 @@ void WPREVIEW::RebuildSequence() {
   std::fill(sequence, sequence + std::max(sequenceCount, 0), GLYPH_SLOT{});
   sequenceCount = 0;
   if (font == nullptr || font->GlyphCount() == 0) return;
+  positionCount_ = n;
   // 6 - 8.
   RebuildClassTables();
   // 9.
@@ -343,7 +357,7 @@ void WPREVIEW::BuildSecondLine() {
   if (font == nullptr || secondText[0] == 0) return;
   // Line breaks are read as such and dropped with the other non-glyphs,
   // so that a "\n" does not swallow the characters after it.
-  const int32_t n = std::clamp(font->ParseGlyphTextW(secondText, parsed_, kMaxGlyphs, positions_, -1, 1), 0, kMaxGlyphs);
+  const int32_t n = std::clamp(font->ParseGlyphTextW(secondText, parsed_, kMaxGlyphs, nullptr, -1, 1), 0, kMaxGlyphs);
   for (int32_t i = 0; i < n; i++)
     if (ValidGlyph(font, parsed_[i])) secondSequence[secondCount++].glyphIndex = parsed_[i];
 }
@@ -516,12 +530,4 @@ int32_t WPREVIEW::ShowsGlyph(int32_t glyph, int32_t* isCaret) const {
 void WPREVIEW::ValidateCaret() {
   if (caret < 0 || font == nullptr) return;
   if (caret >= layoutCount || !ValidGlyph(font, layout[caret].glyphIndex)) SetCaret(-1, 0);
-}
-
-void WPREVIEW::SetCaret(int32_t index, int32_t) {
-  const int32_t limit = mode == KERNING_MODE ? layoutCount - 1 : layoutCount;
-  caret = index >= 0 && index < limit ? index : -1;
-  if (caret < 0) caretAfter = 0;
-  caretLine = caret >= 0 ? layout[caret].line : 0;
-  CollectRelatedGlyphs();
 }

@@ -75,6 +75,26 @@ struct METRICS_FEATURE_REQUEST {
 };
 inline constexpr WPARAM kQueryProcessFeatures = 1013;
 
+// The text edit the view asks of its frame (QVMETRICS_UPDATE with 64):
+// glyph -1 deletes, -2 puts a line break; insert 1 inserts at the sequence
+// index position, 0 replaces the glyph there; a selection is replaced as a
+// whole. The frame rewrites its text and the view's before it returns.
+struct METRICS_TEXT_EDIT {
+  int32_t glyph;
+  int32_t position;
+  int32_t selectionStart;
+  int32_t selectionEnd;
+  int32_t insert;
+};
+
+// Applies the edit to a text whose glyphs begin at positions (count + 1
+// entries, the last the text's length, as FONT::ParseGlyphTextW gives
+// them): a glyph goes in as its character where that reads back as the
+// glyph, else as "/name ". False, the text unchanged, for a position
+// outside the text or a result longer than capacity.
+bool ApplyMetricsTextEdit(const FONT& font, char16_t* text, int32_t capacity, const int32_t* positions, int32_t count,
+                          const METRICS_TEXT_EDIT& edit);
+
 // Hit codes of WPREVIEW::HitTest.
 enum : int32_t {
   HIT_BODY = 0,
@@ -150,10 +170,33 @@ class WPREVIEW : public CWnd {
   int32_t ContentHeight(int32_t lastItem) const;
   void UpdateScrollBars(int32_t recomputeVertical, int32_t resetHorizontal);
 
-  // ---- Caret (the part the layout needs; keys and editing come later) ----
-  // Accepts -1 or an index below the layout count (kerning mode: below
-  // the count minus 1); anything else is taken as -1.
+  // ---- Caret, keyboard and editing ----
+  // -1, or an item that is a glyph (kerning mode: a pair of glyphs; text
+  // mode: any, past the end the last with the after flag); another index
+  // changes nothing. Flags 1 quiet, 4 no system caret.
   void SetCaret(int32_t index, int32_t flags);
+  void MoveCaret(int32_t index, int32_t after, int32_t ignoreShift, int32_t quiet);
+  // Shift (MK_SHIFT in mouseFlags; -1 reads as released) extends the
+  // selection from the anchor to the caret, else clears it.
+  void ExtendSelection(int32_t anchor, int32_t mouseFlags);
+  // glyph -1 deletes at the caret, -2 before it.
+  void ReplaceGlyph(int32_t glyph, int32_t insert, int32_t caretFlags);
+  void TypeGlyphChar(int32_t code, int32_t insert);
+  void TypeGlyphName(const char* letters, int32_t insert);
+  void NextGlyphAtCaret();
+  void PrevGlyphAtCaret();
+  void InsertRightGlyphCopy();
+  // A metrics step of the caret glyph or a kerning step of the caret pair;
+  // tag -1 takes no undo point.
+  void StepMetrics(int16_t dx, int16_t dy, int32_t ctrl, int32_t shift, int32_t tag, int32_t bothSides);
+  void ClearPairMarker(int32_t index);
+  // Where each glyph's notation begins in the main text (count + 1
+  // entries); null after feature processing, which breaks the relation.
+  const int32_t* TextPositions(int32_t* count) const;
+  void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  void OnKeyUp(UINT key, UINT repeat, UINT flags);
+  void OnChar(UINT code, UINT repeat, UINT flags);
+  BOOL OnMouseWheel(UINT flags, int16_t delta, POINT point);
 
   // ---- Hit testing and positions (points: x low, y high 16 bits) ----
   int32_t HitTest(LPARAM point, int32_t* code, int32_t extend);
@@ -234,6 +277,7 @@ class WPREVIEW : public CWnd {
   int32_t caretLine = 0;
   int32_t selectionStart = -1;
   int32_t selectionEnd = -1;
+  int32_t keyStepRunning = 0;
 
   // Bands.
   int32_t tableShown = 1;
@@ -275,6 +319,12 @@ class WPREVIEW : public CWnd {
   int32_t MarkerHit(int32_t index, int32_t x, int32_t y) const;
   bool ClassKernedAndLocked(int32_t index) const;
   void ClipTo(CANVAS& canvas, const RECT& r) const;
+  LRESULT NotifyFrame(WPARAM bits, LPARAM record);
+  void CaretLeftText();
+  void CaretRightText();
+  int32_t EndTarget(bool ctrl) const;
+  void ScrollPage(bool horizontal, int32_t direction);
+  void SaveReferrers(int32_t glyph, int32_t tag);
   // The view record of layout and painting: the current master in metrics
   // and kerning mode, else master 0 or the blend.
   VIEWPORT PaintView() const;
@@ -284,6 +334,10 @@ class WPREVIEW : public CWnd {
 
   int32_t parsed_[kMaxGlyphs + 1];
   int32_t positions_[kMaxGlyphs + 2];
+  int32_t positionCount_ = 0;
+  bool positionsValid_ = false;
+  char typeAhead_[64] = {};
+  DWORD lastTyped_ = 0;
   std::unique_ptr<METRICS_FEATURE_REQUEST> featureRequest_;
   KERN_PAIR_INDEX pairIndex_;
   // What the class tables were built from: rebuilt only when it changes.

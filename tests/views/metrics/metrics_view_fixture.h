@@ -86,6 +86,11 @@ inline void SetPair(FONT& font, int32_t left, int32_t right, int32_t value) {
   font.glyphs->data[left]->SetKerningPair(right, value, 0, 1, nullptr);
 }
 
-inline std::u16string Text(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+// Windows-1252 bytes below 0x80 and Latin-1 above, one unit each.
+inline std::u16string Text(const std::string& s) {
+  std::u16string out;
+  for (char c : s) out.push_back(char16_t(static_cast<unsigned char>(c)));
+  return out;
+}
 
 }  // namespace metrics_fixture

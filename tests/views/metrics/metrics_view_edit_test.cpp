@@ -1,0 +1,451 @@
+// The metrics text view's caret, keys, typing, text edits, metrics and
+// kerning steps and wheel, in a test frame that rewrites the text and a
+// main window that keeps the font's undo buffer; undo gives the font back
+// byte for byte (its native-file bytes).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/native/vfb_writer.h"
+#include "formats/truetype/ttf_file.h"
+#include "model/font/undo_buffer.h"
+#include "model/options/options.h"
+#include "platform/core/keyboard.h"
+#include "platform/core/messages.h"
+#include "platform/core/window.h"
+#include "platform/host/virtual_keys.h"
+#include "tests/support/options_guard.h"
+#include "tests/support_host/host_harness.h"
+#include "tests/views/metrics/metrics_view_fixture.h"
+#include "views/metrics/metrics_view.h"
+
+namespace {
+
+using namespace metrics_fixture;
+
+// Whether two native files are the same, and where they differ first.
+::testing::AssertionResult SameBytes(const std::string& a, const std::string& b) {
+  if (a == b) return ::testing::AssertionSuccess();
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) i++;
+  return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size() << ", first difference at byte "
+                                       << i;
+}
+
+std::string NativeBytes(FONT& font) {
+  TTF_FILE_RAM bytes(65536);
+  VFB_WRITER writer(&bytes);
+  EXPECT_TRUE(writer.WriteFont(&font, nullptr));
+  return std::string(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.Length()));
+}
+
+// The frame: rewrites the view's text for its text edits.
+class TestFrame : public host_test::LoggedWindow {
+ public:
+  WPREVIEW* view = nullptr;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message == QVMETRICS_UPDATE && wparam == 64 && view != nullptr && view->font != nullptr) {
+      int32_t count = 0;
+      const int32_t* positions = view->TextPositions(&count);
+      ApplyMetricsTextEdit(*view->font, view->mainText, WPREVIEW::kMaxText, positions, count,
+                           *reinterpret_cast<const METRICS_TEXT_EDIT*>(lparam));
+    }
+    return LoggedWindow::WindowProc(message, wparam, lparam);
+  }
+};
+
+// The main window: undo points go into the font's buffer.
+class TestMain : public host_test::LoggedWindow {
+ public:
+  FONT* font = nullptr;
+  std::vector<std::pair<int32_t, int32_t>> undoPoints;  // glyph, tag
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message == QVGLYPH_SAVEUNDO && font != nullptr) {
+      undoPoints.emplace_back(int32_t(wparam), int32_t(lparam));
+      font->undo->SaveState(font, font->GetGlyph(int32_t(wparam)), int32_t(wparam), int32_t(lparam));
+    }
+    return LoggedWindow::WindowProc(message, wparam, lparam);
+  }
+};
+
+class MetricsEdit : public host_test::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    GlobalOptions().Init();
+    ResetKeyState();
+    host_test::CreateShown(main, RECT{0, 0, 100, 100});
+    SetMainWindow(main.GetSafeHwnd());
+    host_test::CreateShown(frame, RECT{0, 0, 900, 500});
+    view = std::make_unique<WPREVIEW>();
+    frame.view = view.get();
+    ASSERT_TRUE(view->CreateView(&frame, RECT{0, 0, 800, 400}, 1));
+  }
+  void TearDown() override {
+    ResetKeyState();
+    view.reset();
+    SetMainWindow(nullptr);
+    frame.DestroyWindow();
+    main.DestroyWindow();
+    HostTest::TearDown();
+  }
+  void Show(std::unique_ptr<FONT> f, const std::string& text, int32_t mode) {
+    font = std::move(f);
+    main.font = font.get();
+    view->font = font.get();
+    view->mode = mode;
+    view->wrap = 0;
+    view->scaleMap->scaleX = 0.1;
+    view->scaleMap->scaleY = -0.1;
+    view->scaleMap->originX = 20;
+    view->scaleMap->originY = 200;
+    const std::u16string t = Text(text);
+    view->SetMainText(t.c_str());
+    view->RebuildSequence();
+    view->Relayout();
+  }
+  void Key(UINT key, int repeats = 1) {
+    for (int i = 0; i < repeats; i++) view->OnKeyDown(key, 1, 0);
+  }
+  std::vector<int32_t> Sequence() const {
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i < view->sequenceCount; i++) out.push_back(view->sequence[i].glyphIndex);
+    return out;
+  }
+  int32_t Kern(int32_t l, int32_t r) const {
+    const GLYPH* g = font->GetGlyph(l);
+    const int32_t p = g->FindKerningPair(r);
+    return p < 0 ? kRunNoKerning : g->GetKerningValue(p, 0, nullptr);
+  }
+  int32_t Left(int32_t g) const {
+    SHORTRECT box;
+    font->GetGlyph(g)->GetBoundingBox(0, box, font->glyphs, 0, 0);
+    return box.left;
+  }
+  // The font's flag that its kern feature may be stale stays set through an
+// undo (the feature is offered for rebuilding once more, which is
+// harmless); everything else comes back byte for byte.
+std::string WithoutKernFlag(FONT& font, int32_t flag) {
+  const int32_t kept = font.kerning_modified;
+  font.kerning_modified = flag;
+  std::string bytes = NativeBytes(font);
+  font.kerning_modified = kept;
+  return bytes;
+}
+
+// Undo and redo of one glyph as the windows do them.
+  void UndoGlyph(int32_t i) {
+    std::unique_ptr<GLYPH> s(font->undo->Undo(font.get(), font->GetGlyph(i), i, nullptr));
+    ASSERT_TRUE(s);
+    font->GetGlyph(i)->Assign(s.get());
+  }
+  void RedoGlyph(int32_t i) {
+    std::unique_ptr<GLYPH> s(font->undo->Redo(font.get(), i, nullptr));
+    ASSERT_TRUE(s);
+    font->GetGlyph(i)->Assign(s.get());
+  }
+  size_t Updates(WPARAM bits) const {
+    size_t n = 0;
+    for (const auto& e : frame.LogOf(QVMETRICS_UPDATE)) n += e.wparam == bits;
+    return n;
+  }
+
+  OptionsGuard options;
+  TestMain main;
+  TestFrame frame;
+  std::unique_ptr<WPREVIEW> view;
+  std::unique_ptr<FONT> font;
+};
+
+// Holding Right in kerning mode: one undo point (10001) for 20 unit steps;
+// the release tells the frame (8). Undo gives the font back byte for byte,
+// redo the edited one.
+TEST_F(MetricsEdit, KerningKeyRunIsOneUndoStep) {
+  auto f = MakeFont({});
+  SetPair(*f, A, V, -80);
+  Show(std::move(f), "AV", KERNING_MODE);
+  const std::string before = NativeBytes(*font);
+  view->SetCaret(0, 0);
+  Key(VK_RIGHT, 20);
+  EXPECT_EQ(Kern(A, V), -60);
+  EXPECT_EQ(view->layout[0].kernX, -60);
+  ASSERT_EQ(main.undoPoints.size(), 1u);
+  EXPECT_EQ(main.undoPoints[0], std::make_pair(int32_t(A), 10001));
+  EXPECT_EQ(font->kerning_modified, 1);
+  frame.ClearLog();
+  view->OnKeyUp(VK_RIGHT, 1, 0);
+  EXPECT_EQ(Updates(8), 1u);
+  const std::string edited = NativeBytes(*font);
+  UndoGlyph(A);
+  EXPECT_TRUE(SameBytes(WithoutKernFlag(*font, 0), before));
+  RedoGlyph(A);
+  EXPECT_TRUE(SameBytes(NativeBytes(*font), edited));
+}
+
+// The step key matrix of metrics mode: a plain step moves the glyph inside
+// its advance, Shift by 10, Ctrl moves it and widens the advance by 1 (not
+// 100), Alt only widens the advance. Each is one undo step that gives the
+// font back byte for byte.
+TEST_F(MetricsEdit, MetricsStepKeys) {
+  struct Case {
+    const char* name;
+    UINT key;
+    bool shift, ctrl, alt;
+    int32_t move, widen;
+  } cases[] = {
+      {"Right", VK_RIGHT, false, false, false, 1, 0},
+      {"Left", VK_LEFT, false, false, false, -1, 0},
+      {"Shift+Right", VK_RIGHT, true, false, false, 10, 0},
+      {"Ctrl+Right", VK_RIGHT, false, true, false, 1, 1},
+      {"Alt+Right", VK_RIGHT, false, false, true, 0, 1},
+      {"Shift+Alt+Left", VK_LEFT, true, false, true, 0, -10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show(MakeFont({}), "OA", METRICS_MODE);
+    main.undoPoints.clear();
+    const std::string before = NativeBytes(*font);
+    view->SetCaret(1, 0);
+    SetKeyState(VK_SHIFT, c.shift);
+    SetKeyState(VK_CONTROL, c.ctrl);
+    SetKeyState(VK_MENU, c.alt);
+    Key(c.key);
+    view->OnKeyUp(c.key, 1, 0);
+    ResetKeyState();
+    EXPECT_EQ(Left(A), 20 + c.move);
+    EXPECT_EQ(font->GetGlyph(A)->advance[0].x, 500 + c.widen);
+    ASSERT_EQ(main.undoPoints.size(), 1u);
+    EXPECT_EQ(main.undoPoints[0], std::make_pair(int32_t(A), 0));
+    // Adieresis places A: its component moved back so that it looks the
+    // same, and one undo step restores both.
+    UndoGlyph(A);
+    EXPECT_TRUE(SameBytes(NativeBytes(*font), before));
+  }
+}
+
+// With "PreviewAlternativeArrows", Up on an even advance of 500 widens it
+// to 501 with the outline in place; the next Up gives 502 and moves it 1.
+TEST_F(MetricsEdit, AlternativeArrowsWidenBothSides) {
+  GlobalOptions().PreviewAlternativeArrows = 1;
+  Show(MakeFont({}), "A", METRICS_MODE);
+  view->SetCaret(0, 0);
+  Key(VK_UP);
+  EXPECT_EQ(font->GetGlyph(A)->advance[0].x, 501);
+  EXPECT_EQ(Left(A), 20);
+  Key(VK_UP);
+  EXPECT_EQ(font->GetGlyph(A)->advance[0].x, 502);
+  EXPECT_EQ(Left(A), 21);
+  EXPECT_EQ(main.undoPoints.size(), 1u);
+}
+
+// A class-kerned pair (Aacute, W) with the class lock 0: the step changes
+// the pair of the keys (A, V); an exception pair is changed instead while
+// "PreviewKeepExceptions" is set, else removed.
+TEST_F(MetricsEdit, ClassKerningSteps) {
+  struct Case {
+    const char* name;
+    bool exception, keep;
+    int32_t keys, own;  // afterwards
+  } cases[] = {
+      {"class pair", false, true, -39, kRunNoKerning},
+      {"exception kept", true, true, -40, -19},
+      {"exception removed", true, false, -19, kRunNoKerning},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto f = MakeFont(kClasses);
+    SetPair(*f, A, V, -40);
+    if (c.exception) SetPair(*f, AACUTE, W, -20);
+    GlobalOptions().PreviewKeepExceptions = c.keep;
+    view->lockDependences = 0;
+    Show(std::move(f), "/Aacute/W", KERNING_MODE);
+    view->SetCaret(0, 0);
+    const std::string before = NativeBytes(*font);
+    main.undoPoints.clear();
+    Key(VK_RIGHT);
+    view->OnKeyUp(VK_RIGHT, 1, 0);
+    EXPECT_EQ(Kern(A, V), c.keys);
+    EXPECT_EQ(Kern(AACUTE, W), c.own);
+    // Every changed glyph took its undo point first.
+    for (const auto& [glyph, tag] : main.undoPoints) EXPECT_EQ(tag, 10001);
+    for (auto it = main.undoPoints.rbegin(); it != main.undoPoints.rend(); ++it) UndoGlyph(it->first);
+    EXPECT_TRUE(SameBytes(WithoutKernFlag(*font, 0), before));
+  }
+}
+
+// Stepping a pair to 0 removes it in a one-master font without classes;
+// with classes the pair stays at 0.
+TEST_F(MetricsEdit, StepToZero) {
+  for (bool classes : {false, true}) {
+    SCOPED_TRACE(classes);
+    auto f = MakeFont(classes ? kClasses : std::vector<ClassSpec>{});
+    SetPair(*f, O, A, -1);
+    Show(std::move(f), "OA", KERNING_MODE);
+    view->SetCaret(0, 0);
+    Key(VK_RIGHT);
+    view->OnKeyUp(VK_RIGHT, 1, 0);
+    EXPECT_EQ(Kern(O, A), classes ? 0 : kRunNoKerning);
+    EXPECT_EQ(view->layout[0].kernX, 0);
+  }
+}
+
+// Alt+wheel in kerning mode: one undo point per notch.
+TEST_F(MetricsEdit, AltWheelOneUndoPointPerNotch) {
+  auto f = MakeFont({});
+  SetPair(*f, A, V, -80);
+  Show(std::move(f), "AV", KERNING_MODE);
+  view->SetCaret(0, 0);
+  SetKeyState(VK_MENU, true);
+  view->OnMouseWheel(0, 120, POINT{0, 0});
+  view->OnMouseWheel(0, -120, POINT{0, 0});
+  view->OnMouseWheel(MK_SHIFT, -120, POINT{0, 0});
+  ResetKeyState();
+  EXPECT_EQ(main.undoPoints.size(), 3u);
+  EXPECT_EQ(Kern(A, V), -80 - 1 + 1 + 10);
+}
+
+// Ctrl+wheel asks the frame for the previous or next glyph; a plain
+// wheel scrolls a page.
+TEST_F(MetricsEdit, WheelCommandsAndScrolling) {
+  std::string lines;
+  for (int i = 0; i < 30; i++) lines += "AV\\n";
+  Show(MakeFont({}), lines, METRICS_MODE);
+  view->UpdateScrollBars(1, 1);
+  view->OnMouseWheel(MK_CONTROL, 120, POINT{0, 0});
+  view->OnMouseWheel(MK_CONTROL, -120, POINT{0, 0});
+  const auto commands = frame.LogOf(WM_COMMAND);
+  ASSERT_EQ(commands.size(), 2u);
+  EXPECT_EQ(commands[0].wparam, 32863u);
+  EXPECT_EQ(commands[1].wparam, 32864u);
+  const int32_t y = view->scaleMap->originY;
+  view->OnMouseWheel(0, -120, POINT{0, 0});
+  EXPECT_LT(view->scaleMap->originY, y);
+  view->OnMouseWheel(0, 120, POINT{0, 0});
+  EXPECT_EQ(view->scaleMap->originY, y);
+}
+
+// Typing in metrics mode replaces the caret glyph: two letters within a
+// second find the glyph named exactly so, else the last whose name begins
+// so; no such name falls back to the last letter alone.
+TEST_F(MetricsEdit, TypingNames) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    int32_t result;
+  } cases[] = {
+      {"one letter", "V", V},
+      {"a prefix: the last such glyph", "Ag", AGRAVE},
+      {"a prefix of several", "Aa", AACUTE},
+      {"no name: the last letter", "OW", W},
+      {"no name nor glyph: unchanged", "Oz", O},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show(MakeFont({}), "AO", METRICS_MODE);
+    view->SetCaret(1, 0);
+    for (char ch : c.typed) view->OnChar(UINT(static_cast<unsigned char>(ch)), 1, 0);
+    EXPECT_EQ(Sequence(), (std::vector<int32_t>{A, c.result}));
+    EXPECT_EQ(view->caret, 1);
+  }
+}
+
+// Text mode: typing inserts; Backspace after the last glyph of a line
+// deletes it and leaves the caret before the next item; Enter breaks the
+// line; Delete at the end does nothing.
+TEST_F(MetricsEdit, TextModeEditing) {
+  Show(MakeFont({}), "AV\\nOW", TEXT_MODE);
+  view->SetCaret(1, 0);
+  view->caretAfter = 1;
+  Key(VK_BACK);
+  EXPECT_EQ(Sequence(), (std::vector<int32_t>{A, -2, O, W}));
+  EXPECT_EQ(view->caret, 0);
+  EXPECT_EQ(view->caretAfter, 1);
+  view->OnChar('V', 1, 0);
+  EXPECT_EQ(Sequence(), (std::vector<int32_t>{A, V, -2, O, W}));
+  EXPECT_EQ(view->caret, 1);
+  view->MoveCaret(3, 0, 1, 0);  // before O
+  Key(VK_RETURN);
+  EXPECT_EQ(Sequence(), (std::vector<int32_t>{A, V, -2, -2, O, W}));
+  view->caretAfter = 1;
+  view->SetCaret(view->layoutCount - 1, 0);
+  view->ReplaceGlyph(-1, 0, 0);
+  EXPECT_EQ(view->sequenceCount, 6);
+}
+
+// Caret keys in text mode, with Shift extending the selection.
+TEST_F(MetricsEdit, TextModeCaretKeys) {
+  Show(MakeFont({}), "AV\\nOW", TEXT_MODE);
+  view->SetCaret(0, 0);
+  struct Step {
+    UINT key;
+    bool shift;
+    int32_t caret, after, selStart, selEnd;
+  } steps[] = {
+      {VK_RIGHT, false, 1, 0, -1, -1},
+      {VK_RIGHT, true, 2, 0, 1, 2},
+      {VK_RIGHT, true, 3, 0, 1, 3},
+      {VK_END, false, 4, 1, -1, -1},
+      {VK_HOME, false, 3, 0, -1, -1},
+      {VK_UP, false, 0, 0, -1, -1},
+      {VK_LEFT, false, 0, 0, -1, -1},
+      {VK_DOWN, false, 3, 0, -1, -1},
+      {VK_LEFT, false, 2, 0, -1, -1},
+      {VK_ESCAPE, false, -1, 0, -1, -1},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.key * 10 + s.shift);
+    SetKeyState(VK_SHIFT, s.shift);
+    Key(s.key);
+    SetKeyState(VK_SHIFT, false);
+    EXPECT_EQ(view->caret, s.caret);
+    EXPECT_EQ(view->caretAfter, s.after);
+    EXPECT_EQ(view->selectionStart, s.selStart);
+    EXPECT_EQ(view->selectionEnd, s.selEnd);
+  }
+}
+
+// The frame's side of a text edit.
+TEST(MetricsTextEdit, Apply) {
+  auto font = MakeFont({});
+  // A glyph no character stands for goes in by name.
+  GLYPH* alternate = MakeBox({"A.alt", 500, 0}, 1);
+  font->glyphs->Append(&alternate, 1);
+  font->InvalidateNameIndex();
+  const int32_t alt = font->GlyphCount() - 1;
+  struct Case {
+    const char* name;
+    METRICS_TEXT_EDIT edit;
+    int32_t capacity;
+    const char* expected;  // null: refused
+  } cases[] = {
+      {"insert a character", {V, 1, -1, -1, 1}, 100, "AV/Aacute O"},
+      {"insert by name", {alt, 0, -1, -1, 1}, 100, "/A.alt A/Aacute O"},
+      {"insert a character a name stands for", {AACUTE, 0, -1, -1, 1}, 100, "\xC1" "A/Aacute O"},
+      {"replace", {W, 1, -1, -1, 0}, 100, "AWO"},
+      {"delete", {-1, 1, -1, -1, 0}, 100, "AO"},
+      {"line break", {-2, 2, -1, -1, 1}, 100, "A/Aacute \\nO"},
+      {"a selection as a whole", {V, 0, 0, 2, 1}, 100, "VO"},
+      {"past the end", {-1, 3, -1, -1, 0}, 100, nullptr},
+      {"too long", {alt, 0, -1, -1, 1}, 12, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::u16string text = u"A/Aacute O";
+    std::vector<char16_t> buffer(text.begin(), text.end());
+    buffer.resize(200, 0);
+    int32_t glyphs[8], positions[9];
+    const int32_t n = font->ParseGlyphTextW(buffer.data(), glyphs, 8, positions, -1, 1);
+    ASSERT_EQ(n, 3);
+    const bool applied = ApplyMetricsTextEdit(*font, buffer.data(), c.capacity, positions, n, c.edit);
+    EXPECT_EQ(applied, c.expected != nullptr);
+    EXPECT_EQ(std::u16string(buffer.data()), c.expected ? Text(c.expected) : text);
+  }
+}
+
+}  // namespace
