@@ -31,6 +31,7 @@
 #include "views/metrics/kern_pair_index.h"
 
 class CANVAS;
+class CMenu;
 class FONT;
 
 // The first row of the metrics table for a glyph: its name, or with
@@ -94,6 +95,39 @@ struct METRICS_TEXT_EDIT {
 // outside the text or a result longer than capacity.
 bool ApplyMetricsTextEdit(const FONT& font, char16_t* text, int32_t capacity, const int32_t* positions, int32_t count,
                           const METRICS_TEXT_EDIT& edit);
+
+// The commands of the class menus: each entry gets the next id from 6000
+// on and the table keeps its class and kind, so that no two entries share
+// an id however many classes there are (at most 2,000 entries a menu).
+class CLASS_MENU_TABLE {
+ public:
+  static constexpr int32_t kFirst = 6000;
+  static constexpr int32_t kLast = 7999;
+  enum : int32_t { kKerning = 0, kMetrics = 1 };
+  void Clear();
+  // The command of a new entry, 0 when the table is full.
+  UINT Add(int32_t classIndex, int32_t kind);
+  bool Find(UINT command, int32_t* classIndex, int32_t* kind) const;
+
+ private:
+  struct ENTRY {
+    int32_t classIndex;
+    int32_t kind;
+  };
+  std::vector<ENTRY> entries_;
+};
+
+// What a drag changes.
+enum : int32_t {
+  DRAG_LSB = 1,
+  DRAG_WIDTH = 2,
+  DRAG_KERNING = 3,
+  DRAG_GLYPH_X = 4,
+  DRAG_GLYPH_Y = 5,
+  DRAG_TEXT = 7,
+  DRAG_GUIDE = 10,
+  DRAG_METRICS_LINE = 11,
+};
 
 // Hit codes of WPREVIEW::HitTest.
 enum : int32_t {
@@ -205,6 +239,18 @@ class WPREVIEW : public CWnd {
   int32_t HitGuide(LPARAM point) const;
   int32_t HitMetricsLine(LPARAM point) const;
 
+  // ---- Mouse editing ----
+  void OnLButtonDown(UINT flags, POINT point);
+  void OnMouseMove(UINT flags, POINT point);
+  void OnLButtonUp(UINT flags, POINT point);
+  void OnRButtonDown(UINT flags, POINT point);
+  void OnLButtonDblClk(UINT flags, POINT point);
+  // The string id of the status prompt for the present state.
+  int32_t GetPromptId() const;
+  // The class menu of a marker (HIT_LEFT_MARKER or HIT_RIGHT_MARKER; the
+  // glyph's menu in metrics mode); its commands are in classMenu.
+  std::unique_ptr<CMenu> BuildClassMenu(int32_t marker);
+
   // ---- Painting ----
   void PaintBands(CANVAS& canvas);
   // Metrics mode: bit 1 left handle and value, bit 2 right handle and
@@ -279,6 +325,20 @@ class WPREVIEW : public CWnd {
   int32_t selectionEnd = -1;
   int32_t keyStepRunning = 0;
 
+  // Drag state.
+  int32_t dragging = 0;
+  int32_t dragKind = 0;
+  int32_t pressX = 0, pressY = 0;  // pressX -200 once the pointer left the 2-pixel dead zone
+  int32_t lastX = 0, lastY = 0;
+  int32_t panX = 0, panY = 0;
+  LAYOUT_ITEM dragSnapshot;
+  int16_t grabDx = 0;
+  int16_t grabY = 0;
+  int32_t movedX = 0, movedY = 0;
+  int32_t dragLine = -1;
+  int32_t hoverMember = -1;
+  CLASS_MENU_TABLE classMenu;
+
   // Bands.
   int32_t tableShown = 1;
   int32_t stripShown = 1;
@@ -325,6 +385,11 @@ class WPREVIEW : public CWnd {
   int32_t EndTarget(bool ctrl) const;
   void ScrollPage(bool horizontal, int32_t direction);
   void SaveReferrers(int32_t glyph, int32_t tag);
+  void StartDrag(int32_t kind);
+  void EndDrag();
+  void NotifyProperties();
+  void ClassMarkerPress(int32_t part, UINT flags, POINT point);
+  void CommitKerning(bool allMasters);
   // The view record of layout and painting: the current master in metrics
   // and kerning mode, else master 0 or the blend.
   VIEWPORT PaintView() const;

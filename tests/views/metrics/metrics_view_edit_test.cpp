@@ -4,6 +4,8 @@
 // byte for byte (its native-file bytes).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,8 @@
 #include "platform/core/keyboard.h"
 #include "platform/core/messages.h"
 #include "platform/core/window.h"
+#include "platform/host/menu.h"
+#include "platform/host/resources.h"
 #include "platform/host/virtual_keys.h"
 #include "tests/support/options_guard.h"
 #include "tests/support_host/host_harness.h"
@@ -95,14 +99,14 @@ class MetricsEdit : public host_test::HostTest {
     main.DestroyWindow();
     HostTest::TearDown();
   }
-  void Show(std::unique_ptr<FONT> f, const std::string& text, int32_t mode) {
+  void Show(std::unique_ptr<FONT> f, const std::string& text, int32_t mode, double scale = 0.1) {
     font = std::move(f);
     main.font = font.get();
     view->font = font.get();
     view->mode = mode;
     view->wrap = 0;
-    view->scaleMap->scaleX = 0.1;
-    view->scaleMap->scaleY = -0.1;
+    view->scaleMap->scaleX = scale;
+    view->scaleMap->scaleY = -scale;
     view->scaleMap->originX = 20;
     view->scaleMap->originY = 200;
     const std::u16string t = Text(text);
@@ -446,6 +450,211 @@ TEST(MetricsTextEdit, Apply) {
     EXPECT_EQ(applied, c.expected != nullptr);
     EXPECT_EQ(std::u16string(buffer.data()), c.expected ? Text(c.expected) : text);
   }
+}
+
+// ---- Mouse editing ------------------------------------------------------------------
+
+// A drag of the press point by (dx, dy), in moves of at most 3 pixels.
+void Drag(WPREVIEW& view, POINT from, int32_t dx, int32_t dy, UINT flags = 0, UINT releaseFlags = 0) {
+  view.OnLButtonDown(MK_LBUTTON | flags, from);
+  const int32_t steps = std::max({std::abs(dx), std::abs(dy), 1}) / 3 + 1;
+  for (int32_t i = 1; i <= steps; i++)
+    view.OnMouseMove(MK_LBUTTON | flags, POINT{from.x + dx * i / steps, from.y + dy * i / steps});
+  view.OnLButtonUp(releaseFlags, POINT{from.x + dx, from.y + dy});
+}
+
+// Metrics mode at scale 1: each drag kind's result, one undo step that
+// gives the font back byte for byte (Adieresis places A and joins it).
+TEST_F(MetricsEdit, MetricsDrags) {
+  struct Case {
+    const char* name;
+    int32_t kind;  // where the press goes
+    int32_t dx, dy;  // font units (dy down the screen)
+    UINT flags;
+    int32_t move, widen, rise;  // outline x, advance, outline y afterwards
+    bool written;
+  } cases[] = {
+      {"left handle 10 to the left", DRAG_LSB, -10, 0, 0, 10, 10, 0, true},
+      {"right handle 14 to the right", DRAG_WIDTH, 14, 0, 0, 0, 14, 0, true},
+      {"right handle on the grid", DRAG_WIDTH, 14, 0, MK_CONTROL, 0, 0, 0, true},
+      {"right handle on the grid, farther", DRAG_WIDTH, 60, 0, MK_CONTROL, 0, 100, 0, true},
+      {"body sideways", DRAG_GLYPH_X, 20, 0, 0, 20, 0, 0, true},
+      {"body with the right button: the width", DRAG_GLYPH_X, 20, 0, MK_RBUTTON, 20, 20, 0, true},
+      {"body with Shift: up", DRAG_GLYPH_Y, 0, -30, MK_SHIFT, 0, 0, 30, true},
+      {"body moved 2 pixels: nothing", DRAG_GLYPH_X, 4, 0, 0, 0, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GlobalOptions().EditGridX = c.flags & MK_CONTROL ? 100 : 0;
+    Show(MakeFont({}), "OA", METRICS_MODE, 0.5);
+    view->SetCaret(1, 0);
+    main.undoPoints.clear();
+    const std::string before = NativeBytes(*font);
+    const LAYOUT_ITEM it = view->layout[1];
+    const POINT press = c.kind == DRAG_LSB     ? POINT{it.originX, it.baseline + 5}
+                        : c.kind == DRAG_WIDTH ? POINT{it.endX, it.baseline + 5}
+                                               : POINT{(it.originX + it.endX) / 2, it.baseline - 100};
+    // Pixels at scale 0.5: half the font units (dy on the screen).
+    Drag(*view, press, c.dx / 2, c.dy / 2, c.flags);
+    EXPECT_EQ(view->dragging, 0);
+    EXPECT_EQ(Left(A), 20 + c.move);
+    EXPECT_EQ(font->GetGlyph(A)->advance[0].x, 500 + c.widen);
+    SHORTRECT box;
+    font->GetGlyph(A)->GetBoundingBox(0, box, font->glyphs, 0, 0);
+    EXPECT_EQ(box.top, c.rise);
+    EXPECT_EQ(main.undoPoints.size(), c.written ? 1u : 0u);
+    if (!c.written) continue;
+    EXPECT_EQ(main.undoPoints[0], std::make_pair(int32_t(A), 0));
+    UndoGlyph(A);
+    EXPECT_TRUE(SameBytes(NativeBytes(*font), before));
+  }
+}
+
+// A kerning drag from the right glyph: the value follows the pointer, or
+// with Alt one unit per move; the release writes it as one undo step.
+TEST_F(MetricsEdit, KerningDrag) {
+  for (bool alt : {false, true}) {
+    SCOPED_TRACE(alt);
+    auto f = MakeFont({});
+    SetPair(*f, A, V, -80);
+    Show(std::move(f), "AV", KERNING_MODE, 1.0);
+    view->SetCaret(0, 0);
+    main.undoPoints.clear();
+    const std::string before = NativeBytes(*font);
+    SetKeyState(VK_MENU, alt);
+    const LAYOUT_ITEM right = view->layout[1];
+    Drag(*view, POINT{(right.originX + right.endX) / 2, right.baseline - 100}, -15, 0);
+    ResetKeyState();
+    // Five moves of 3 pixels: -15 units, or one unit per move with Alt
+    // (the first move only leaves the dead zone... and counts).
+    EXPECT_EQ(Kern(A, V), alt ? -85 : -95);
+    ASSERT_EQ(main.undoPoints.size(), 1u);
+    EXPECT_EQ(main.undoPoints[0], std::make_pair(int32_t(A), 10001));
+    UndoGlyph(A);
+    EXPECT_TRUE(SameBytes(WithoutKernFlag(*font, 0), before));
+  }
+}
+
+// The right button during a drag: a kerning drag asks the frame to remove
+// the pair's value; a handle drag is dropped with the glyph unchanged.
+TEST_F(MetricsEdit, RightButtonDuringDrags) {
+  auto f = MakeFont({});
+  SetPair(*f, A, V, -80);
+  Show(std::move(f), "AV", KERNING_MODE, 1.0);
+  view->SetCaret(0, 0);
+  const LAYOUT_ITEM right = view->layout[1];
+  const POINT press{(right.originX + right.endX) / 2, right.baseline - 100};
+  view->OnLButtonDown(MK_LBUTTON, press);
+  view->OnMouseMove(MK_LBUTTON, POINT{press.x - 10, press.y});
+  view->OnRButtonDown(MK_LBUTTON | MK_RBUTTON, POINT{press.x - 10, press.y});
+  EXPECT_EQ(view->dragging, 0);
+  EXPECT_EQ(frame.LogOf(QVMETRICS_UPDATEKERN).size(), 1u);
+
+  view->mode = METRICS_MODE;
+  view->RebuildSequence();
+  view->Relayout();
+  view->SetCaret(0, 0);
+  const std::string before = NativeBytes(*font);
+  const LAYOUT_ITEM it = view->layout[0];
+  view->OnLButtonDown(MK_LBUTTON, POINT{it.endX, it.baseline + 5});
+  view->OnMouseMove(MK_LBUTTON, POINT{it.endX + 30, it.baseline + 5});
+  view->OnRButtonDown(MK_LBUTTON | MK_RBUTTON, POINT{it.endX + 30, it.baseline + 5});
+  view->OnLButtonUp(0, POINT{it.endX + 30, it.baseline + 5});
+  EXPECT_TRUE(SameBytes(NativeBytes(*font), before));
+  EXPECT_EQ(view->layout[0].endX, it.endX);
+}
+
+// Presses that choose: the first glyph of a line in kerning mode changes
+// nothing; Ctrl on a glyph in metrics mode makes it current and asks the
+// frame to focus its field.
+TEST_F(MetricsEdit, ChoosingPresses) {
+  Show(MakeFont({}), "AVO", KERNING_MODE, 1.0);
+  const LAYOUT_ITEM first = view->layout[0];
+  view->OnLButtonDown(MK_LBUTTON, POINT{(first.originX + first.endX) / 2, first.baseline - 100});
+  view->OnLButtonUp(0, POINT{(first.originX + first.endX) / 2, first.baseline - 100});
+  EXPECT_EQ(view->caret, -1);
+  const LAYOUT_ITEM third = view->layout[2];
+  view->OnLButtonDown(MK_LBUTTON | MK_CONTROL, POINT{(third.originX + third.endX) / 2, third.baseline - 100});
+  view->OnLButtonUp(MK_CONTROL, POINT{(third.originX + third.endX) / 2, third.baseline - 100});
+  EXPECT_EQ(view->caret, 1);
+  view->mode = METRICS_MODE;
+  view->OnLButtonDown(MK_LBUTTON | MK_CONTROL, POINT{(third.originX + third.endX) / 2, third.baseline - 100});
+  view->OnLButtonUp(MK_CONTROL, POINT{(third.originX + third.endX) / 2, third.baseline - 100});
+  EXPECT_EQ(view->caret, 2);
+  const auto shows = frame.LogOf(QVPROPERTIES_SHOW);
+  ASSERT_EQ(shows.size(), 2u);
+  EXPECT_EQ(shows[1].wparam, WPARAM(METRICS_MODE));
+  EXPECT_EQ(shows[1].lparam, LPARAM(2));
+}
+
+// A left-handle drag on a glyph whose mask is edited in its place shifts
+// the real outline, and the mask along with it as for any shift, and
+// leaves the glyph in its mask-edited state.
+TEST_F(MetricsEdit, HandleDragWithTheMaskSwapped) {
+  auto f = MakeFont({});
+  GLYPH* a = f->glyphs->data[A];
+  a->mask = std::make_unique<CONTOUR>(1);
+  AddOutlineTextNode(*a->mask, "M 100 0");
+  AddOutlineTextNode(*a->mask, "L 200 0");
+  AddOutlineTextNode(*a->mask, "L 200 100");
+  a->SwapWithMask(0);
+  ASSERT_TRUE(a->maskEditing);
+  Show(std::move(f), "OA", METRICS_MODE, 1.0);
+  view->SetCaret(1, 0);
+  const LAYOUT_ITEM it = view->layout[1];
+  Drag(*view, POINT{it.originX, it.baseline + 5}, -10, 0);
+  a = font->GetGlyph(A);
+  ASSERT_TRUE(a->maskEditing);
+  SHORTRECT shown;
+  a->CONTOUR::GetBounds(&shown, 0);
+  EXPECT_EQ(shown.left, 110);  // the mask being edited moves along
+  SHORTRECT real;
+  a->mask->GetBounds(&real, 0);
+  EXPECT_EQ(real.left, 30);  // the outline moved 10 to the right
+  EXPECT_EQ(a->advance[0].x, 510);
+}
+
+// The class menu's commands go through a table: with 1,200 classes the
+// entry of class 1,000 has its own command, which maps back to it.
+TEST_F(MetricsEdit, ClassMenuCommands) {
+  std::vector<ClassSpec> classes;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 1200; i++) texts.push_back("_c" + std::to_string(i) + ": A' Aacute");
+  for (const std::string& t : texts) classes.push_back({t.c_str(), 1, 0});
+  Show(MakeFont(classes), "AV", KERNING_MODE);
+  view->SetCaret(0, 0);
+  ASSERT_EQ(view->leftKeyedClasses.count, 1200);
+  std::unique_ptr<CMenu> menu = view->BuildClassMenu(HIT_LEFT_MARKER);
+  ASSERT_EQ(menu->GetMenuItemCount(), 1);
+  EXPECT_EQ(menu->GetMenuString(0, MF_BYPOSITION), "Key glyph in class");
+  const CMenu* keyed = menu->GetSubMenu(0);
+  ASSERT_NE(keyed, nullptr);
+  ASSERT_EQ(keyed->GetMenuItemCount(), 1200);
+  std::vector<UINT> ids;
+  for (int32_t i = 0; i < keyed->GetMenuItemCount(); i++) ids.push_back(keyed->GetMenuItemID(i));
+  std::vector<UINT> sorted = ids;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_TRUE(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end());
+  int32_t cls = -1, kind = -1;
+  ASSERT_TRUE(view->classMenu.Find(ids[1000], &cls, &kind));
+  EXPECT_EQ(cls, 1000);
+  EXPECT_EQ(kind, int32_t(CLASS_MENU_TABLE::kKerning));
+  EXPECT_EQ(keyed->GetMenuString(ids[1000], MF_BYCOMMAND), "_c1000");
+}
+
+TEST_F(MetricsEdit, PromptIds) {
+  Show(MakeFont({}), "AV", METRICS_MODE, 1.0);
+  EXPECT_EQ(view->GetPromptId(), 22309);
+  view->SetCaret(0, 0);
+  EXPECT_EQ(view->GetPromptId(), 22301);
+  const LAYOUT_ITEM it = view->layout[0];
+  view->OnLButtonDown(MK_LBUTTON, POINT{it.endX, it.baseline + 5});
+  EXPECT_EQ(view->GetPromptId(), 22304);
+  view->OnMouseMove(MK_LBUTTON, POINT{it.endX + 1, it.baseline + 5});
+  EXPECT_EQ(main.LogOf(QVSTATUS_SETTEXT).back().wparam, 22304u);
+  view->OnLButtonUp(0, POINT{it.endX + 1, it.baseline + 5});
+  view->mode = KERNING_MODE;
+  EXPECT_EQ(view->GetPromptId(), 22302);
 }
 
 }  // namespace
