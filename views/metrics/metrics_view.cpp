@@ -101,6 +101,9 @@ WPREVIEW::~WPREVIEW() {
 BOOL WPREVIEW::CreateView(CWnd* parent, const RECT& rect, UINT id) {
   if (!Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_VSCROLL | WS_HSCROLL, rect, parent, id))
     return FALSE;
+  if (!editor.CreateIn(this, 201)) return FALSE;
+  if (VIEW_RESOURCES* res = ViewResources())
+    if (res->Font(1) != nullptr) editor.SetFaceFont(res->Font(1));
   ComputeBands();
   return TRUE;
 }

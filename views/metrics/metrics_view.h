@@ -28,6 +28,7 @@
 #include "model/glyph/viewport.h"
 #include "platform/host/wnd.h"
 #include "render/glyph_run.h"
+#include "views/metrics/metrics_edit.h"
 #include "views/metrics/kern_pair_index.h"
 
 class CANVAS;
@@ -115,6 +116,14 @@ class CLASS_MENU_TABLE {
     int32_t kind;
   };
   std::vector<ENTRY> entries_;
+};
+
+// The rows of the in-place value field.
+enum : int32_t {
+  EDIT_LSB = 201,
+  EDIT_RSB = 202,
+  EDIT_WIDTH = 203,
+  EDIT_KERNING = 204,
 };
 
 // What a drag changes.
@@ -251,6 +260,20 @@ class WPREVIEW : public CWnd {
   // glyph's menu in metrics mode); its commands are in classMenu.
   std::unique_ptr<CMenu> BuildClassMenu(int32_t marker);
 
+  // ---- In-place value field ----
+  // Opens the field on the table cell of the column at the pointer's y;
+  // false when that cell takes no value (names row, no sidebearing, a
+  // locked class pair).
+  bool OpenEditor(int32_t column, int32_t y);
+  void PlaceEditor();
+  // Hands the field's value to the frame (QVFRAME_NOTIFY 2019); false,
+  // the old value shown again, for a text that is no value.
+  bool ApplyEditorValue();
+  void MoveEditorRow(int32_t direction);
+  void EditNextGlyph();
+  void EditPrevGlyph();
+  int32_t EditorRowValue(int32_t field, int32_t column) const;
+
   // ---- Painting ----
   void PaintBands(CANVAS& canvas);
   // Metrics mode: bit 1 left handle and value, bit 2 right handle and
@@ -339,6 +362,10 @@ class WPREVIEW : public CWnd {
   int32_t hoverMember = -1;
   CLASS_MENU_TABLE classMenu;
 
+  // The in-place value field and its row.
+  CMetricsEdit editor;
+  int32_t editField = EDIT_WIDTH;
+
   // Bands.
   int32_t tableShown = 1;
   int32_t stripShown = 1;
@@ -401,6 +428,7 @@ class WPREVIEW : public CWnd {
   int32_t positions_[kMaxGlyphs + 2];
   int32_t positionCount_ = 0;
   bool positionsValid_ = false;
+  int32_t editorOldValue_ = 0;
   char typeAhead_[64] = {};
   DWORD lastTyped_ = 0;
   std::unique_ptr<METRICS_FEATURE_REQUEST> featureRequest_;

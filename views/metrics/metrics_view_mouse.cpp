@@ -173,6 +173,8 @@ void WPREVIEW::OnLButtonDown(UINT flags, POINT point) {
   if (part == HIT_TABLE) {
     SetCaret(index, 0);
     if (ctrl && index >= 0) NotifyProperties();
+    if ((mode == METRICS_MODE || mode == KERNING_MODE) && tableShown && index >= 0)
+      OpenEditor(mode == KERNING_MODE ? index + 1 : index, point.y);
     return;
   }
   if ((flags & 0x1000) && part != HIT_BODY) return;

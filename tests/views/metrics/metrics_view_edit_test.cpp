@@ -658,3 +658,123 @@ TEST_F(MetricsEdit, PromptIds) {
 }
 
 }  // namespace
+
+// ---- In-place value field ------------------------------------------------------------
+
+namespace {
+
+TEST(MetricsEditText, Values) {
+  struct Case {
+    const char* text;
+    int32_t kind, value;
+    const char* name;
+  } cases[] = {
+      {"120", METRICS_EDIT_VALUE::kNumber, 120, ""},
+      {"  -15", METRICS_EDIT_VALUE::kNumber, -15, ""},
+      {"100+20", METRICS_EDIT_VALUE::kNumber, 120, ""},
+      {"(10*12)", METRICS_EDIT_VALUE::kNumber, 120, ""},
+      {"3*(4+6)", METRICS_EDIT_VALUE::kNumber, 30, ""},
+      {"3 * 4", METRICS_EDIT_VALUE::kNumber, 3, ""},
+      {"=O", METRICS_EDIT_VALUE::kGlyph, 0, "O"},
+      {"abc", METRICS_EDIT_VALUE::kRefused, 0, ""},
+      {"", METRICS_EDIT_VALUE::kRefused, 0, ""},
+      {"-", METRICS_EDIT_VALUE::kRefused, 0, ""},
+      {"1/0", METRICS_EDIT_VALUE::kRefused, 0, ""},
+      {"=", METRICS_EDIT_VALUE::kRefused, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const METRICS_EDIT_VALUE v = ReadMetricsEditText(c.text);
+    EXPECT_EQ(v.kind, c.kind);
+    if (c.kind == METRICS_EDIT_VALUE::kNumber) EXPECT_EQ(v.value, c.value);
+    EXPECT_EQ(v.glyphName, c.name);
+  }
+}
+
+}  // namespace
+
+// A press on a table cell opens the field there; a value or an expression
+// is handed to the frame with its row, a text without a number is refused
+// and the old value comes back; Esc applies nothing.
+TEST_F(MetricsEdit, ValueField) {
+  Show(MakeFont({}), "AVO", METRICS_MODE, 0.5);
+  view->labelRowHeight = 14;
+  view->OnLButtonDown(MK_LBUTTON, POINT{30 + 52 + 10, 28 + 5});  // lsb of V
+  view->OnLButtonUp(0, POINT{30 + 52 + 10, 28 + 5});
+  ASSERT_TRUE(view->editor.IsShown());
+  EXPECT_EQ(view->caret, 1);
+  EXPECT_EQ(view->editField, EDIT_LSB);
+  EXPECT_EQ(view->editor.GetWindowText(), "20");
+  auto notices = [&] { return frame.LogOf(QVFRAME_NOTIFY); };
+  const size_t before = notices().size();
+  view->editor.SetWindowText("abc");
+  EXPECT_TRUE(view->editor.HandleKey(VK_DOWN, false, false));  // applies, then the rsb row
+  EXPECT_EQ(notices().size(), before);
+  EXPECT_EQ(view->editField, EDIT_RSB);
+  view->editor.SetWindowText("3*(4+6)");
+  EXPECT_TRUE(view->editor.HandleKey(VK_RETURN, false, false));
+  EXPECT_FALSE(view->editor.IsShown());
+  ASSERT_EQ(notices().size(), before + 1);
+  EXPECT_EQ(notices().back().wparam, 2019u);
+  EXPECT_EQ(notices().back().lparam, LPARAM(EDIT_RSB));
+  EXPECT_EQ(view->editor.m_value, 30);
+  // Esc: nothing applied.
+  view->OnLButtonDown(MK_LBUTTON, POINT{30 + 10, 14 + 5});  // width of A
+  view->OnLButtonUp(0, POINT{30 + 10, 14 + 5});
+  ASSERT_TRUE(view->editor.IsShown());
+  view->editor.SetWindowText("77");
+  EXPECT_TRUE(view->editor.HandleKey(VK_ESCAPE, false, false));
+  EXPECT_EQ(notices().size(), before + 1);
+}
+
+// Delete, Backspace, Home and End reach the field as keys; Enter, Esc,
+// Tab and the vertical arrows are the field's own.
+TEST_F(MetricsEdit, ValueFieldKeys) {
+  Show(MakeFont({}), "AVO", METRICS_MODE, 0.5);
+  view->OnLButtonDown(MK_LBUTTON, POINT{30 + 10, 14 + 5});
+  view->OnLButtonUp(0, POINT{30 + 10, 14 + 5});
+  ASSERT_TRUE(view->editor.IsShown());
+  for (UINT key : {UINT(VK_DELETE), UINT(VK_BACK), UINT(VK_HOME), UINT(VK_END), UINT('7')}) {
+    SCOPED_TRACE(key);
+    MSG m{};
+    m.hwnd = view->editor.GetSafeHwnd();
+    m.message = WM_KEYDOWN;
+    m.wParam = key;
+    EXPECT_FALSE(view->editor.PreTranslateMessage(&m));
+    EXPECT_TRUE(view->editor.IsShown());
+  }
+}
+
+// Tab wraps from the last glyph to the first, Shift+Tab back; Down from
+// the rsb row goes to the kerning row in kerning mode, to the width row in
+// metrics mode; the kerning cell sits between its two glyph columns.
+TEST_F(MetricsEdit, ValueFieldMoves) {
+  Show(MakeFont({}), "AVO", METRICS_MODE, 0.5);
+  view->OnLButtonDown(MK_LBUTTON, POINT{30 + 2 * 52 + 10, 42 + 5});  // rsb of O
+  view->OnLButtonUp(0, POINT{30 + 2 * 52 + 10, 42 + 5});
+  ASSERT_EQ(view->editField, EDIT_RSB);
+  view->editor.HandleKey(VK_TAB, false, false);
+  EXPECT_EQ(view->caret, 0);
+  view->editor.HandleKey(VK_TAB, false, true);
+  EXPECT_EQ(view->caret, 2);
+  view->editor.HandleKey(VK_DOWN, false, false);
+  EXPECT_EQ(view->editField, EDIT_WIDTH);
+  view->editor.HandleKey(VK_ESCAPE, false, false);
+
+  view->mode = KERNING_MODE;
+  view->RebuildSequence();
+  view->Relayout();
+  view->OnLButtonDown(MK_LBUTTON, POINT{30 + 2 * 52 + 10, 42 + 5});  // rsb of O, pair (V, O)
+  view->OnLButtonUp(0, POINT{30 + 2 * 52 + 10, 42 + 5});
+  ASSERT_TRUE(view->editor.IsShown());
+  EXPECT_EQ(view->caret, 1);
+  view->editor.HandleKey(VK_DOWN, false, false);
+  EXPECT_EQ(view->editField, EDIT_KERNING);
+  RECT r;
+  view->editor.GetWindowRect(&r);
+  POINT at{r.left, r.top};
+  view->ScreenToClient(&at);
+  EXPECT_EQ(at.x, 31 + 52 * 1 + 26);
+  EXPECT_EQ(at.y, 56 + 1);
+  view->editor.HandleKey(VK_ESCAPE, false, false);
+}
