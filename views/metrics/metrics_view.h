@@ -34,6 +34,8 @@
 class CANVAS;
 class CMenu;
 class FONT;
+class GLYPH;
+struct SHINT;
 
 // The first row of the metrics table for a glyph: its name, or with
 // showUnicode its Unicode value ("***" none; several: the first and an
@@ -274,6 +276,13 @@ class WPREVIEW : public CWnd {
   void EditPrevGlyph();
   int32_t EditorRowValue(int32_t field, int32_t column) const;
 
+  // ---- Guides, vertical-metrics lines and band gestures ----
+  // The glyph point's y nearest to value's screen y within the tolerance
+  // (with the option ContourSnapAllPoints); true when value changed.
+  bool SnapToOutline(const GLYPH& glyph, int32_t& value, POINT point) const;
+  // The XOR frame of where the dragged table band would go.
+  void PaintDragFrame(CANVAS& canvas);
+
   // ---- Painting ----
   void PaintBands(CANVAS& canvas);
   // Metrics mode: bit 1 left handle and value, bit 2 right handle and
@@ -361,6 +370,10 @@ class WPREVIEW : public CWnd {
   int32_t dragLine = -1;
   int32_t hoverMember = -1;
   CLASS_MENU_TABLE classMenu;
+  int32_t dragTarget = -1;  // the guide or line dragged
+  int32_t newGuide = 0;
+  int32_t tableDrag = 0;
+  int32_t tableDragOnTop = 1;
 
   // The in-place value field and its row.
   CMetricsEdit editor;
@@ -417,6 +430,20 @@ class WPREVIEW : public CWnd {
   void NotifyProperties();
   void ClassMarkerPress(int32_t part, UINT flags, POINT point);
   void CommitKerning(bool allMasters);
+  int32_t* LineValue(int32_t code);
+  SHINT* GuideRecord(int32_t index);
+  void DrawGuideLine(int32_t y);
+  void DrawMetricsLine(int32_t code, int32_t y);
+  bool StartLineDrag(POINT point);
+  void MoveLineDrag(POINT point);
+  WPARAM LineChangeFlags() const;
+  void EndLineDrag();
+  void RestoreLineDrag();
+  void XorDragFrame();
+  void MoveTable(int32_t onTop);
+  void TableDragMove(POINT point);
+  void TableDragEnd();
+  void NamesMenu(POINT point);
   // The view record of layout and painting: the current master in metrics
   // and kerning mode, else master 0 or the blend.
   VIEWPORT PaintView() const;

@@ -157,10 +157,25 @@ void WPREVIEW::OnLButtonDown(UINT flags, POINT point) {
   if (IsCreated() && !(flags & 0x1000)) SetFocus();
   const int32_t textAnchor = caret + (caretAfter ? 1 : 0);
   const int32_t startOriginX = scaleMap->originX;
+  const RECT client = ClientRect();
+  if (tableShown && point.y >= tableY + 3 && point.y < tableY + 13 && point.x > client.right - 15) {
+    tableDrag = 1;
+    tableDragOnTop = tableOnTop;
+    pressX = point.x;
+    pressY = point.y;
+    dragging = 1;
+    if (IsCreated()) SetCapture();
+    return;
+  }
+  if (tableShown && point.y >= tableY && point.y < tableY + 17 && point.x < 30) {
+    NamesMenu(point);
+    return;
+  }
   if (mode == PREVIEW_MODE || KeyDown(VK_SPACE)) return;  // panning comes with the scroll bars
   panX = pressX = lastX = point.x;
   panY = pressY = lastY = point.y;
   if (font == nullptr) return;
+  if (mode != TEXT_MODE && !(flags & 0x1000) && StartLineDrag(point)) return;
   if (tableShown && point.y > tableY && point.y < tableY + tableHeight && point.x <= 29) return;
   int32_t part = HIT_NOTHING;
   const int32_t index = HitTest(PointParam(point), &part, 0);
@@ -270,6 +285,14 @@ int32_t WPREVIEW::GetPromptId() const {
 void WPREVIEW::OnMouseMove(UINT flags, POINT point) {
   SendToMain(QVSTATUS_SETTEXT, WPARAM(GetPromptId()), 0);
   if (!dragging) return;
+  if (tableDrag) {
+    TableDragMove(point);
+    return;
+  }
+  if (dragKind == DRAG_GUIDE || dragKind == DRAG_METRICS_LINE) {
+    MoveLineDrag(point);
+    return;
+  }
   panX = point.x;
   panY = point.y;
   if (std::abs(point.x - pressX) > 2 || std::abs(point.y - pressY) > 2) pressX = -200;
@@ -396,9 +419,17 @@ void WPREVIEW::EndDrag() {
 
 void WPREVIEW::OnLButtonUp(UINT, POINT) {
   if (!dragging) return;
+  if (tableDrag) {
+    TableDragEnd();
+    return;
+  }
   const bool moved = pressX < -100;
   const int32_t kind = dragKind;
   EndDrag();
+  if (kind == DRAG_GUIDE || kind == DRAG_METRICS_LINE) {
+    EndLineDrag();
+    return;
+  }
   if (mode == TEXT_MODE) {
     dragKind = 0;
     return;
@@ -531,6 +562,10 @@ void WPREVIEW::CommitKerning(bool allMasters) {
 void WPREVIEW::OnRButtonDown(UINT, POINT) {
   if (IsCreated()) SetFocus();
   if (!dragging) return;  // the context menu comes with the menus
+  if (dragKind == DRAG_GUIDE || dragKind == DRAG_METRICS_LINE) {
+    RestoreLineDrag();
+    return;
+  }
   if (dragKind == DRAG_KERNING) {
     EndDrag();
     dragKind = 0;

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "files/native/vfb_writer.h"
+#include "model/geometry/rounding.h"
+#include "model/glyph/guides.h"
+#include "render/view_flags.h"
 #include "formats/truetype/ttf_file.h"
 #include "model/font/undo_buffer.h"
 #include "model/options/options.h"
@@ -153,6 +156,12 @@ std::string WithoutKernFlag(FONT& font, int32_t flag) {
     std::unique_ptr<GLYPH> s(font->undo->Redo(font.get(), i, nullptr));
     ASSERT_TRUE(s);
     font->GetGlyph(i)->Assign(s.get());
+  }
+  // The first baseline near the window's bottom, so that lines far above
+  // it stay in the text area.
+  void LowBaseline() {
+    view->scaleMap->originY = 380;
+    view->Relayout();
   }
   size_t Updates(WPARAM bits) const {
     size_t n = 0;
@@ -777,4 +786,123 @@ TEST_F(MetricsEdit, ValueFieldMoves) {
   EXPECT_EQ(at.x, 31 + 52 * 1 + 26);
   EXPECT_EQ(at.y, 56 + 1);
   view->editor.HandleKey(VK_ESCAPE, false, false);
+}
+
+// ---- Guides, lines and band gestures ---------------------------------------------------
+
+// A press in the strip with guides hidden shows them and drags a new level
+// guide that holds one place in every master, never above 2 pixels below
+// the top band; the release tells the main window (8). A right press puts
+// it back, the next move takes it again.
+TEST_F(MetricsEdit, NewGuideFromTheStrip) {
+  Show(MakeFont({}, 2), "AV", METRICS_MODE, 0.25);
+  LowBaseline();
+  view->view.layers &= ~uint32_t(VF_GUIDELINES);
+  const int32_t b = view->CaretLineBaseline();
+  const POINT press{300, view->stripY + 2};
+  view->OnLButtonDown(MK_LBUTTON, press);
+  ASSERT_EQ(view->dragKind, DRAG_GUIDE);
+  EXPECT_TRUE(view->view.layers & VF_GUIDELINES);
+  ASSERT_NE(font->guides, nullptr);
+  ASSERT_EQ(font->guides->horizontalGuides->count, 1);
+  const SHINT* g = font->guides->horizontalGuides->data;
+  const int32_t top = RoundToInt((view->topMargin + 2 - b) / -0.25);
+  EXPECT_EQ(g[0].position, top);
+  EXPECT_EQ(g[1].position, top);
+  EXPECT_EQ(g[0].width, 0);
+  view->OnMouseMove(MK_LBUTTON, POINT{300, b - 100});
+  EXPECT_EQ(g[0].position, 400);
+  EXPECT_EQ(g[1].position, 400);
+  view->OnRButtonDown(MK_LBUTTON | MK_RBUTTON, POINT{300, b - 100});
+  EXPECT_EQ(g[0].position, top);
+  EXPECT_EQ(g[1].position, top);
+  view->OnMouseMove(MK_LBUTTON, POINT{300, b - 50});
+  EXPECT_EQ(g[0].position, 200);
+  view->OnLButtonUp(0, POINT{300, b - 50});
+  const auto changed = main.LogOf(QVFONT_CHANGED);
+  ASSERT_FALSE(changed.empty());
+  EXPECT_EQ(changed.back().lparam, 8);
+  EXPECT_EQ(view->dragging, 0);
+  EXPECT_TRUE(main.undoPoints.empty());
+}
+
+// Dragging the caps-height line changes the current master's value only
+// and sends 0x80; a drag that stays in the dead zone changes nothing and
+// still tells the main window.
+TEST_F(MetricsEdit, MetricsLineDrag) {
+  Show(MakeFont({}, 2), "AV", METRICS_MODE, 0.25);
+  LowBaseline();
+  view->view.layers |= VF_VERTICAL_METRICS;
+  view->currentMaster = 1;
+  const int32_t b = view->CaretLineBaseline();
+  const int32_t capsY = b - 175;  // 700 units
+  view->OnLButtonDown(MK_LBUTTON, POINT{300, capsY});
+  ASSERT_EQ(view->dragKind, DRAG_METRICS_LINE);
+  view->OnMouseMove(MK_LBUTTON, POINT{300, capsY + 1});
+  view->OnLButtonUp(0, POINT{300, capsY + 1});
+  EXPECT_EQ(font->hinting_sets.masters[1].cap_height, 700);
+  ASSERT_EQ(main.LogOf(QVFONT_CHANGED).size(), 1u);
+  view->OnLButtonDown(MK_LBUTTON, POINT{300, capsY});
+  view->OnMouseMove(MK_LBUTTON, POINT{300, capsY - 10});
+  view->OnLButtonUp(0, POINT{300, capsY - 10});
+  EXPECT_EQ(font->hinting_sets.masters[1].cap_height, 740);
+  EXPECT_EQ(font->hinting_sets.masters[0].cap_height, 700);
+  EXPECT_EQ(main.LogOf(QVFONT_CHANGED).back().lparam, 0x80);
+}
+
+// With ContourSnapAllPoints a dragged guide near a node of the current
+// glyph takes the node's y.
+TEST_F(MetricsEdit, GuideSnapsToTheCurrentGlyph) {
+  GlobalOptions().ContourSnapAllPoints = 1;
+  GlobalOptions().EditHitDistance = 3;
+  Show(MakeFont({}), "AV", METRICS_MODE, 0.25);
+  LowBaseline();
+  view->view.layers |= VF_GUIDELINES | 1;
+  view->view.layers2 |= 0x10;
+  view->SetCaret(0, 0);
+  const int32_t b = view->CaretLineBaseline();
+  view->OnLButtonDown(MK_LBUTTON, POINT{300, view->stripY + 2});
+  view->OnMouseMove(MK_LBUTTON, POINT{300, b - 50});
+  view->OnMouseMove(MK_LBUTTON, POINT{300, b - 124});  // 496 units; the box's top is at 500
+  EXPECT_EQ(font->guides->horizontalGuides->data[0].position, 500);
+  view->OnLButtonUp(0, POINT{300, b - 124});
+}
+
+// The table's box: a click moves the band to the other place; a drag into
+// the other half moves it there, a drag back into its own half leaves it;
+// the option follows.
+TEST_F(MetricsEdit, TablePlacement) {
+  Show(MakeFont({}), "AV", METRICS_MODE, 0.5);
+  const RECT c = view->ClientRect();
+  const POINT box{c.right - 8, 6};
+  view->OnLButtonDown(MK_LBUTTON, box);
+  view->OnLButtonUp(0, box);
+  EXPECT_EQ(view->tableOnTop, 0);
+  EXPECT_EQ(GlobalOptions().PreviewPanelTop, 0);
+  EXPECT_EQ(view->tableY, c.bottom - 70);
+  const POINT bottomBox{c.right - 8, view->tableY + 6};
+  view->OnLButtonDown(MK_LBUTTON, bottomBox);
+  view->OnMouseMove(MK_LBUTTON, POINT{bottomBox.x, 50});
+  view->OnMouseMove(MK_LBUTTON, POINT{bottomBox.x, c.bottom - 20});
+  view->OnLButtonUp(0, POINT{bottomBox.x, c.bottom - 20});
+  EXPECT_EQ(view->tableOnTop, 0);
+  view->OnLButtonDown(MK_LBUTTON, bottomBox);
+  view->OnMouseMove(MK_LBUTTON, POINT{bottomBox.x, 50});
+  view->OnLButtonUp(0, POINT{bottomBox.x, 50});
+  EXPECT_EQ(view->tableOnTop, 1);
+  EXPECT_EQ(GlobalOptions().PreviewPanelTop, 1);
+}
+
+// The names menu switches the first row to Unicode values and back.
+TEST_F(MetricsEdit, NamesMenu) {
+  Show(MakeFont({}), "AV", METRICS_MODE, 0.5);
+  host_test::AnswerNextModal(33748);
+  view->OnLButtonDown(MK_LBUTTON, POINT{10, 5});
+  EXPECT_EQ(view->namesShowUnicode, 1);
+  host_test::AnswerNextModal(0);
+  view->OnLButtonDown(MK_LBUTTON, POINT{10, 5});
+  EXPECT_EQ(view->namesShowUnicode, 1);
+  host_test::AnswerNextModal(33747);
+  view->OnLButtonDown(MK_LBUTTON, POINT{10, 5});
+  EXPECT_EQ(view->namesShowUnicode, 0);
 }
