@@ -140,6 +140,11 @@ enum : int32_t {
   DRAG_METRICS_LINE = 11,
 };
 
+// The scroll position after a scroll-bar code over the range low..high:
+// a line is a fiftieth of the range (at least 1), a page a tenth (at
+// least 10); thumb codes take the thumb; the result stays in the range.
+int32_t ScrollStep(UINT code, int32_t position, int32_t thumb, int32_t low, int32_t high);
+
 // Hit codes of WPREVIEW::HitTest.
 enum : int32_t {
   HIT_BODY = 0,
@@ -283,6 +288,20 @@ class WPREVIEW : public CWnd {
   // The XOR frame of where the dragged table band would go.
   void PaintDragFrame(CANVAS& canvas);
 
+  // ---- Scrolling, panning, text caret and focus ----
+  void ScrollBy(int32_t dx, int32_t dy);
+  void ScrollToX(int32_t oldPosition, int32_t newPosition);
+  // Scrolls the item into view (with the option PreviewAutoScroll); true
+  // when the view moved.
+  bool EnsureVisible(int32_t index);
+  void RevealFirstChange();
+  LRESULT OnVScrollMessage(WPARAM wparam, LPARAM lparam);
+  LRESULT OnHScrollMessage(WPARAM wparam, LPARAM lparam);
+  void ShowTextCaret();
+  void RecreateCaret();
+  void OnSetFocus(CWnd* old);
+  void OnKillFocus(CWnd* next);
+
   // ---- Painting ----
   void PaintBands(CANVAS& canvas);
   // Metrics mode: bit 1 left handle and value, bit 2 right handle and
@@ -374,6 +393,12 @@ class WPREVIEW : public CWnd {
   int32_t newGuide = 0;
   int32_t tableDrag = 0;
   int32_t tableDragOnTop = 1;
+  int32_t panning = 0;
+
+  // The text mode's caret, drawn by the view: created, shown, place.
+  int32_t textCaretCreated = 0;
+  int32_t textCaretVisible = 0;
+  int32_t textCaretX = 0, textCaretY = 0, textCaretHeight = 0;
 
   // The in-place value field and its row.
   CMetricsEdit editor;
@@ -444,6 +469,12 @@ class WPREVIEW : public CWnd {
   void TableDragMove(POINT point);
   void TableDragEnd();
   void NamesMenu(POINT point);
+  int32_t OriginXForPosition(int32_t position) const;
+  void ScrollArea(int32_t dx, int32_t dy);
+  bool StartPanning(POINT point);
+  void PanTo(POINT point);
+  void EndPanning();
+  void PlaceTextCaret();
   // The view record of layout and painting: the current master in metrics
   // and kerning mode, else master 0 or the blend.
   VIEWPORT PaintView() const;

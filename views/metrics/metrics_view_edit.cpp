@@ -13,6 +13,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/window.h"
 #include "platform/core/window_queue.h"
+#include "platform/host/controls.h"
 #include "platform/host/virtual_keys.h"
 #include "render/canvas.h"
 #include "views/metrics/metrics_view.h"
@@ -118,6 +119,15 @@ void WPREVIEW::SetCaret(int32_t index, int32_t flags) {
       InvalidateTextArea();
   }
   if (mode == KERNING_MODE && showReferences) InvalidateTextArea();
+  if (mode == TEXT_MODE && !(flags & 5)) {
+    if (caret >= 0) {
+      textCaretVisible = 0;
+      ShowTextCaret();
+    } else if (textCaretVisible) {
+      textCaretVisible = 0;
+      InvalidateTextArea();
+    }
+  }
   if (surface) {
     PaintMetricsOverlay(*surface, 3);
     PaintKerningOverlay(*surface, 0x10);
@@ -128,6 +138,7 @@ void WPREVIEW::SetCaret(int32_t index, int32_t flags) {
   if (!quiet) bits |= 0x10;
   if (bits != 0) NotifyFrame(bits, 0);
   if (!quiet) NotifyFrame(32, 0);
+  if (caret >= 0 && EnsureVisible(caret)) Relayout();
   if (tableShown) {
     const int32_t visible = std::max((ClientRect().right - 30) / kTableColumnWidth, 1);
     const int32_t current = mode == KERNING_MODE && caret >= 0 ? caret + 1 : caret;
@@ -627,12 +638,9 @@ BOOL WPREVIEW::OnMouseWheel(UINT flags, int16_t delta, POINT) {
 }
 
 void WPREVIEW::ScrollPage(bool horizontal, int32_t direction) {
-  const RECT c = ClientRect();
-  if (horizontal) {
-    scaleMap->originX -= direction * std::max(c.right - c.left - 40, 1);
-  } else {
-    scaleMap->originY -= direction * std::max(c.bottom - c.top - margins - 20, 1);
-  }
-  UpdateScrollBars(1, 0);
-  if (IsCreated()) Invalidate(FALSE);
+  const WPARAM code = direction < 0 ? SB_PAGEUP : SB_PAGEDOWN;
+  if (horizontal)
+    OnHScrollMessage(code, 0);
+  else
+    OnVScrollMessage(code, 0);
 }

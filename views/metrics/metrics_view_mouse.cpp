@@ -171,7 +171,11 @@ void WPREVIEW::OnLButtonDown(UINT flags, POINT point) {
     NamesMenu(point);
     return;
   }
-  if (mode == PREVIEW_MODE || KeyDown(VK_SPACE)) return;  // panning comes with the scroll bars
+  if (mode == TEXT_MODE) ShowTextCaret();
+  if (mode == PREVIEW_MODE || KeyDown(VK_SPACE)) {
+    StartPanning(point);
+    return;
+  }
   panX = pressX = lastX = point.x;
   panY = pressY = lastY = point.y;
   if (font == nullptr) return;
@@ -285,6 +289,10 @@ int32_t WPREVIEW::GetPromptId() const {
 void WPREVIEW::OnMouseMove(UINT flags, POINT point) {
   SendToMain(QVSTATUS_SETTEXT, WPARAM(GetPromptId()), 0);
   if (!dragging) return;
+  if (panning) {
+    PanTo(point);
+    return;
+  }
   if (tableDrag) {
     TableDragMove(point);
     return;
@@ -419,6 +427,10 @@ void WPREVIEW::EndDrag() {
 
 void WPREVIEW::OnLButtonUp(UINT, POINT) {
   if (!dragging) return;
+  if (panning) {
+    EndPanning();
+    return;
+  }
   if (tableDrag) {
     TableDragEnd();
     return;

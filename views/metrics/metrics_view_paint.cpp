@@ -243,7 +243,11 @@ void WPREVIEW::Paint(CANVAS& canvas) {
     }
     if (mode == METRICS_MODE) PaintMetricsOverlay(canvas, 3);
     if (mode == KERNING_MODE) PaintKerningOverlay(canvas, 0x10);
-    if (mode == TEXT_MODE) PaintSelection(canvas, -1, -1);
+    if (mode == TEXT_MODE) {
+      PaintSelection(canvas, -1, -1);
+      if (textCaretVisible && caret >= 0)
+        canvas.InvertRect(RECT{textCaretX, textCaretY, textCaretX + 1, textCaretY + textCaretHeight});
+    }
     if (mode == PREVIEW_MODE) PaintUnderlines(canvas);
     if (mode != TEXT_MODE && measurementLine) {
       int32_t lastLine = -1;

@@ -20,6 +20,7 @@
 #include "platform/core/keyboard.h"
 #include "platform/core/messages.h"
 #include "platform/core/window.h"
+#include "platform/host/controls.h"
 #include "platform/host/menu.h"
 #include "platform/host/resources.h"
 #include "platform/host/virtual_keys.h"
@@ -905,4 +906,89 @@ TEST_F(MetricsEdit, NamesMenu) {
   host_test::AnswerNextModal(33747);
   view->OnLButtonDown(MK_LBUTTON, POINT{10, 5});
   EXPECT_EQ(view->namesShowUnicode, 0);
+}
+
+// ---- Scrolling, panning, caret and focus --------------------------------------------------
+
+namespace {
+
+TEST(MetricsScrollStep, LinesAndPages) {
+  struct Case {
+    UINT code;
+    int32_t position, thumb, low, high, result;
+  } cases[] = {
+      {SB_LINEDOWN, 0, 0, 0, 300, 6},      {SB_PAGEDOWN, 0, 0, 0, 300, 30},   {SB_LINEDOWN, 0, 0, 0, 40, 1},
+      {SB_PAGEDOWN, 0, 0, 0, 40, 10},      {SB_PAGEDOWN, 35, 0, 0, 40, 40},   {SB_LINEUP, 0, 0, 0, 300, 0},
+      {SB_PAGEUP, 5, 0, 0, 300, 0},        {SB_THUMBTRACK, 7, 123, 0, 300, 123}, {SB_THUMBPOSITION, 7, 999, 0, 300, 300},
+      {SB_TOP, 50, 0, -20, 300, -20},      {SB_BOTTOM, 50, 0, -20, 300, 300}, {SB_ENDSCROLL, 50, 0, 0, 300, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code * 1000 + c.position);
+    EXPECT_EQ(ScrollStep(c.code, c.position, c.thumb, c.low, c.high), c.result);
+  }
+}
+
+}  // namespace
+
+// Panning with only the horizontal bar moves the text sideways only; in
+// right-to-left text the box at its maximum puts the origin at the client
+// width less 20 (where the text starts), and each pixel it moves left
+// moves the origin right.
+TEST_F(MetricsEdit, PanningAndRightToLeft) {
+  Show(MakeFont({}), std::string(40, 'O'), PREVIEW_MODE, 0.1);
+  view->UpdateScrollBars(1, 1);
+  ASSERT_TRUE(view->horizontalBarShown);
+  ASSERT_FALSE(view->verticalBarShown);
+  const int32_t x = view->scaleMap->originX, y = view->scaleMap->originY;
+  view->OnLButtonDown(MK_LBUTTON, POINT{400, 200});
+  EXPECT_EQ(view->panning, 1);
+  view->OnMouseMove(MK_LBUTTON, POINT{350, 150});
+  view->OnLButtonUp(0, POINT{350, 150});
+  EXPECT_EQ(view->scaleMap->originX, x - 50);
+  EXPECT_EQ(view->scaleMap->originY, y);
+  EXPECT_EQ(view->panning, 0);
+
+  view->rightToLeft = 1;
+  view->UpdateScrollBars(1, 1);
+  EXPECT_EQ(view->horizontalPos, view->horizontalMax);
+  EXPECT_EQ(view->scaleMap->originX, 800 - 20);
+  view->ScrollBy(-3, 0);
+  EXPECT_EQ(view->scaleMap->originX, 800 - 17);
+  view->ScrollToX(view->horizontalPos, view->horizontalMax);
+  EXPECT_EQ(view->scaleMap->originX, 800 - 20);
+}
+
+// With PreviewAutoScroll a caret moved outside the window scrolls it into
+// view; without, nothing moves.
+TEST_F(MetricsEdit, AutoScroll) {
+  for (int32_t autoScroll : {1, 0}) {
+    SCOPED_TRACE(autoScroll);
+    GlobalOptions().PreviewAutoScroll = autoScroll;
+    Show(MakeFont({}), std::string(40, 'O'), METRICS_MODE, 0.1);
+    view->UpdateScrollBars(1, 1);
+    view->SetCaret(-1, 0);
+    const int32_t x = view->scaleMap->originX;
+    view->SetCaret(39, 0);
+    if (autoScroll) {
+      EXPECT_LT(view->scaleMap->originX, x);
+      EXPECT_LE(view->layout[39].endX + 20, view->ClientRect().right);
+    } else {
+      EXPECT_EQ(view->scaleMap->originX, x);
+    }
+  }
+}
+
+// Text mode: losing the focus takes the caret away, getting it back shows
+// it at the current position.
+TEST_F(MetricsEdit, TextCaretFollowsTheFocus) {
+  Show(MakeFont({}), "AVO", TEXT_MODE, 0.5);
+  view->SetCaret(1, 0);
+  EXPECT_EQ(view->textCaretVisible, 1);
+  EXPECT_EQ(view->textCaretX, view->layout[1].originX);
+  view->OnKillFocus(nullptr);
+  EXPECT_EQ(view->textCaretVisible, 0);
+  EXPECT_EQ(view->textCaretCreated, 0);
+  view->OnSetFocus(nullptr);
+  EXPECT_EQ(view->textCaretVisible, 1);
+  EXPECT_EQ(view->textCaretX, view->layout[1].originX);
 }
