@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/containers/exarray.h"
@@ -138,6 +139,18 @@ enum : int32_t {
   DRAG_TEXT = 7,
   DRAG_GUIDE = 10,
   DRAG_METRICS_LINE = 11,
+};
+
+// What the printing dialog is handed (built by WPREVIEW::BuildPrintRequest;
+// printing itself is not there yet, so the command shows disabled).
+struct METRICS_PRINT_REQUEST {
+  FONT* font = nullptr;
+  VIEWPORT view{0, nullptr, 0, nullptr, 0, 0};
+  const char* text = nullptr;  // the main text in Windows-1252, kept in textStorage
+  int32_t values[2] = {0, 0};
+  int32_t size = 0;            // pixels of one em
+  int32_t flags = 3;           // 1 text; with 8 underline, 0x80 strike-through; 4 metrics; 3 kerning
+  std::string textStorage;
 };
 
 // The scroll position after a scroll-bar code over the range low..high:
@@ -302,6 +315,26 @@ class WPREVIEW : public CWnd {
   void OnSetFocus(CWnd* old);
   void OnKillFocus(CWnd* next);
 
+  // ---- Drop target, context menus and printing ----
+  // The text position under a point as text mode sees it (-1 off every
+  // glyph); after takes the caret-after flag the hit gave.
+  int32_t DropPositionAt(POINT point, int32_t* after);
+  // The two-pixel XOR insertion bar (drawn twice it goes); without a
+  // canvas one is attached to the window.
+  void DrawDropMarker(CANVAS* canvas);
+  LRESULT OnDragQuery(WPARAM wparam, LPARAM lparam);
+  LRESULT OnDragEnter(WPARAM wparam, LPARAM lparam);
+  LRESULT OnDragOver(WPARAM wparam, LPARAM lparam);
+  LRESULT OnDragLeave(WPARAM wparam, LPARAM lparam);
+  LRESULT OnDragEnd(WPARAM wparam, LPARAM lparam);
+  LRESULT OnDragDrop(WPARAM wparam, LPARAM lparam);
+  void OnContextMenu(CWnd* window, POINT screen);
+  // The context menu of a mode: its menu resource and macro group.
+  static void ContextMenuIds(int32_t forMode, UINT* menu, int32_t* macroGroup);
+  // With keepSizeAndFlags (Ctrl held) the size and flags of the previous
+  // request stay.
+  const METRICS_PRINT_REQUEST& BuildPrintRequest(bool keepSizeAndFlags);
+
   // ---- Painting ----
   void PaintBands(CANVAS& canvas);
   // Metrics mode: bit 1 left handle and value, bit 2 right handle and
@@ -395,6 +428,13 @@ class WPREVIEW : public CWnd {
   int32_t tableDragOnTop = 1;
   int32_t panning = 0;
 
+  // Drop state: the item a drop inserts at (-1 replaces the text), after it
+  // or before, and whether the marker shows.
+  int32_t dropIndex = -1;
+  int32_t dropAfter = 0;
+  int32_t dropMarkerOn = 0;
+  METRICS_PRINT_REQUEST printRequest;
+
   // The text mode's caret, drawn by the view: created, shown, place.
   int32_t textCaretCreated = 0;
   int32_t textCaretVisible = 0;
@@ -475,6 +515,8 @@ class WPREVIEW : public CWnd {
   void PanTo(POINT point);
   void EndPanning();
   void PlaceTextCaret();
+  LRESULT PassToFrame(UINT message, WPARAM wparam, LPARAM lparam);
+  void ShowModeMenu(POINT screen);
   // The view record of layout and painting: the current master in metrics
   // and kerning mode, else master 0 or the blend.
   VIEWPORT PaintView() const;

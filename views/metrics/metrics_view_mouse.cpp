@@ -571,9 +571,14 @@ void WPREVIEW::CommitKerning(bool allMasters) {
 
 // ---- Right button and double click ----------------------------------------------
 
-void WPREVIEW::OnRButtonDown(UINT, POINT) {
+void WPREVIEW::OnRButtonDown(UINT, POINT point) {
   if (IsCreated()) SetFocus();
-  if (!dragging) return;  // the context menu comes with the menus
+  if (!dragging) {
+    POINT screen = point;
+    if (IsCreated()) ClientToScreen(&screen);
+    ShowModeMenu(screen);
+    return;
+  }
   if (dragKind == DRAG_GUIDE || dragKind == DRAG_METRICS_LINE) {
     RestoreLineDrag();
     return;

@@ -261,6 +261,8 @@ void WPREVIEW::Paint(CANVAS& canvas) {
     }
     canvas.RestoreDC();
   }
+  if (tableDrag) PaintDragFrame(canvas);
+  DrawDropMarker(&canvas);
   canvas.EndBuffer();
 }
 

@@ -992,3 +992,95 @@ TEST_F(MetricsEdit, TextCaretFollowsTheFocus) {
   EXPECT_EQ(view->textCaretVisible, 1);
   EXPECT_EQ(view->textCaretX, view->layout[1].originX);
 }
+
+// ---- Drop target, context menus and print request ------------------------------------
+
+// Over a glyph the drop marker stands at its nearer edge; Ctrl or Shift
+// makes the drop replace the text (no marker); the drag messages the view
+// does not answer itself go to the frame.
+TEST_F(MetricsEdit, DropTarget) {
+  Show(MakeFont({}), "AVO", METRICS_MODE, 0.5);
+  const LAYOUT_ITEM a = view->layout[0];
+  const LPARAM right = LPARAM(uint32_t(a.endX - 5) | (uint32_t(a.baseline - 20) << 16));
+  const LPARAM left = LPARAM(uint32_t(a.originX + 5) | (uint32_t(a.baseline - 20) << 16));
+  view->OnDragEnter(2, 0);
+  EXPECT_EQ(view->dropMarkerOn, 1);
+  view->OnDragOver(0, left);
+  EXPECT_EQ(view->dropIndex, 0);
+  view->OnDragOver(0, right);
+  EXPECT_EQ(view->dropIndex, 1);
+  EXPECT_EQ(view->dropAfter, 0);
+  EXPECT_EQ(view->mode, METRICS_MODE);
+  SetKeyState(VK_CONTROL, true);
+  view->OnDragOver(0, right);
+  SetKeyState(VK_CONTROL, false);
+  EXPECT_EQ(view->dropIndex, -1);
+  // Below the text a drop goes after the last glyph, as a click there puts
+  // the text caret.
+  view->OnDragOver(0, LPARAM(uint32_t(5) | (uint32_t(a.baseline + 100) << 16)));
+  EXPECT_EQ(view->dropIndex, 2);
+  EXPECT_EQ(view->dropAfter, 1);
+  view->OnDragLeave(0, 0);
+  EXPECT_EQ(view->dropMarkerOn, 0);
+  view->SendMessage(QVDRAG_QUERY, 2, 0);
+  view->SendMessage(QVDRAG_DROP, 2, 77);
+  EXPECT_EQ(frame.LogOf(QVDRAG_QUERY).size(), 1u);
+  ASSERT_EQ(frame.LogOf(QVDRAG_DROP).size(), 1u);
+  EXPECT_EQ(frame.LogOf(QVDRAG_DROP)[0].lparam, 77);
+  EXPECT_EQ(frame.LogOf(QVDRAG_ENTER).size(), 1u);
+  EXPECT_EQ(frame.LogOf(QVDRAG_LEAVE).size(), 1u);
+}
+
+// Each mode's menu: kerning offers Reset Kerning, Edit Kerning and Add
+// Pairs; metrics none of them.
+TEST_F(MetricsEdit, ContextMenus) {
+  struct Case {
+    int32_t mode;
+    UINT menu;
+    int32_t group;
+    bool kerningItems;
+  } cases[] = {
+      {PREVIEW_MODE, 270, 800, false},
+      {METRICS_MODE, 423, 200, false},
+      {KERNING_MODE, 424, 700, true},
+      {TEXT_MODE, 672, 750, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    UINT menu = 0;
+    int32_t group = 0;
+    WPREVIEW::ContextMenuIds(c.mode, &menu, &group);
+    EXPECT_EQ(menu, c.menu);
+    EXPECT_EQ(group, c.group);
+    CMenu m;
+    ASSERT_TRUE(m.LoadMenu(menu));
+    ASSERT_NE(m.GetSubMenu(0), nullptr);
+    for (UINT id : {33106u, 33125u, 33787u})
+      EXPECT_EQ(m.GetSubMenu(0)->FindItem(id, MF_BYCOMMAND) != nullptr, c.kerningItems) << id;
+  }
+}
+
+// The print request: the text in Windows-1252, the em in pixels, flags by
+// mode; with Ctrl the previous size and flags stay.
+TEST_F(MetricsEdit, PrintRequest) {
+  Show(MakeFont({}), "A\xC1V", KERNING_MODE, 0.5);
+  const METRICS_PRINT_REQUEST& r = view->BuildPrintRequest(false);
+  EXPECT_EQ(std::string(r.text), "A\xC1V");
+  EXPECT_EQ(r.size, 500);
+  EXPECT_EQ(r.flags, 3);
+  EXPECT_EQ(r.font, font.get());
+  EXPECT_EQ(r.view.masterIndex, 0);
+  view->mode = PREVIEW_MODE;
+  view->underline = 1;
+  view->BuildPrintRequest(false);
+  EXPECT_EQ(r.flags, 1 | 8);
+  EXPECT_EQ(r.view.masterIndex, -1);
+  view->mode = METRICS_MODE;
+  view->scaleMap->scaleY = -0.25;
+  view->BuildPrintRequest(true);
+  EXPECT_EQ(r.flags, 1 | 8);
+  EXPECT_EQ(r.size, 500);
+  view->BuildPrintRequest(false);
+  EXPECT_EQ(r.flags, 4);
+  EXPECT_EQ(r.size, 250);
+}
