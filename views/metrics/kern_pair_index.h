@@ -7,6 +7,7 @@
 // binary search.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,10 @@ class KERN_PAIR_INDEX {
   // The pair number of (left, right) in the left glyph's list, or -1 (also
   // for a left glyph that was not wanted).
   int32_t Find(int32_t left, int32_t right) const;
+  // Whether the left glyph's pairs are in the index.
+  bool Indexed(int32_t left) const {
+    return left >= 0 && size_t(left) < first_.size() && first_[size_t(left)] >= 0;
+  }
 
  private:
   struct ENTRY {

@@ -250,11 +250,12 @@ int32_t WPREVIEW::IsBaseComponent(int32_t glyph) const {
 int32_t WPREVIEW::PairKerning(int32_t left, int32_t right, const VIEWPORT& record) const {
   const GLYPH* glyph = font != nullptr ? font->GetGlyph(left) : nullptr;
   if (glyph == nullptr) return kRunNoKerning;
+  // The index holds the pairs of the last rebuild; a glyph it does not
+  // hold, or whose entry no longer matches its list, is looked up in the
+  // glyph itself.
   int32_t pair = pairIndex_.Find(left, right);
-  // The index holds the glyphs of the last rebuild; a pair edited since
-  // (or a glyph not indexed) is looked up in the glyph itself.
-  if (pair < 0 || pair >= glyph->kernPairs.count || glyph->kernPairs.data[pair] != right)
-    pair = glyph->FindKerningPair(right);
+  const bool stale = pair >= 0 && (pair >= glyph->kernPairs.count || glyph->kernPairs.data[pair] != right);
+  if (stale || !pairIndex_.Indexed(left)) pair = glyph->FindKerningPair(right);
   if (pair < 0) return kRunNoKerning;
   return record.masterIndex < 0 ? glyph->GetKerningValue(pair, -1, record.weights)
                                 : glyph->GetKerningValue(pair, record.masterIndex, nullptr);

@@ -495,6 +495,8 @@ class WPREVIEW : public CWnd {
   void NotifyProperties();
   void ClassMarkerPress(int32_t part, UINT flags, POINT point);
   void CommitKerning(bool allMasters);
+  RECT DragArea(int32_t index) const;
+  void InvalidateDragArea(const RECT& before, const RECT& after);
   int32_t* LineValue(int32_t code);
   SHINT* GuideRecord(int32_t index);
   void DrawGuideLine(int32_t y);

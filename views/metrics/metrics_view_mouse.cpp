@@ -363,6 +363,7 @@ void WPREVIEW::OnMouseMove(UINT flags, POINT point) {
         sequence[caret].reserved1 += step;
         sequence[caret].kernX = it.kernX;
       }
+      const RECT before = DragArea(caret + 1);
       const int32_t width = right.endX - right.originX;
       int32_t place = x;
       if (KeyDown(VK_MENU))
@@ -376,12 +377,13 @@ void WPREVIEW::OnMouseMove(UINT flags, POINT point) {
       right.adjustX += shift;
       if (shift != 0) right.bounds = SHORTRECT(int16_t(right.bounds.left + shift), right.bounds.top,
                                                int16_t(right.bounds.right + shift), right.bounds.bottom);
-      InvalidateTextArea();
+      InvalidateDragArea(before, DragArea(caret + 1));
       NotifyFrame(4, 0);
       break;
     }
     case DRAG_GLYPH_X: {
       if (!moved) break;
+      const RECT before = DragArea(caret);
       const int32_t p = (point.x - grabDx) - dragSnapshot.originX - movedX;
       movedX += p;
       const int32_t d = RoundToInt(p / map.scaleX);
@@ -395,17 +397,18 @@ void WPREVIEW::OnMouseMove(UINT flags, POINT point) {
         it.advance += d;
         it.endX += p;
       }
-      InvalidateTextArea();
+      InvalidateDragArea(before, DragArea(caret));
       NotifyFrame(3, 0);
       break;
     }
     case DRAG_GLYPH_Y: {
       if (!moved) break;
+      const RECT before = DragArea(caret);
       const int32_t p = (point.y - grabY) - movedY;
       movedY += p;
       it.bounds = SHORTRECT(it.bounds.left, int16_t(it.bounds.top + p), it.bounds.right, int16_t(it.bounds.bottom + p));
       it.adjustY += p;
-      InvalidateTextArea();
+      InvalidateDragArea(before, DragArea(caret));
       NotifyFrame(3, 0);
       break;
     }
@@ -415,6 +418,33 @@ void WPREVIEW::OnMouseMove(UINT flags, POINT point) {
   if (canvas) canvas->Detach();
   lastX = point.x;
   lastY = point.y;
+}
+
+// The screen area a dragged glyph covers: its outline, its cell and
+// handles with some room, the class marks under it, from the strip band
+// down past its handles.
+RECT WPREVIEW::DragArea(int32_t index) const {
+  const LAYOUT_ITEM& it = layout[index];
+  int32_t left = std::min({int32_t(it.bounds.left), it.originX, it.endX}) - 20;
+  int32_t right = std::max({int32_t(it.bounds.right), it.originX, it.endX}) + 40;
+  if (it.bounds.IsEmpty()) {
+    left = std::min(it.originX, it.endX) - 20;
+    right = std::max(it.originX, it.endX) + 40;
+  }
+  const int32_t top = std::min({stripY, it.ascenderY, int32_t(it.bounds.top)});
+  const int32_t bottom = std::max({it.descenderY, it.baseline + handleDepth + 22, int32_t(it.bounds.bottom) + 1});
+  return RECT{left, top, right, bottom};
+}
+
+void WPREVIEW::InvalidateDragArea(const RECT& before, const RECT& after) {
+  if (!IsCreated()) return;
+  const RECT area = TextArea();
+  RECT r{std::min(before.left, after.left), std::min(before.top, after.top), std::max(before.right, after.right),
+         std::max(before.bottom, after.bottom)};
+  r.left = std::max(r.left, area.left - 2);
+  r.right = std::min(r.right, area.right + 2);
+  r.bottom = std::min(r.bottom, area.bottom);
+  if (r.left < r.right && r.top < r.bottom) InvalidateRect(&r, FALSE);
 }
 
 // ---- Release -------------------------------------------------------------------------
