@@ -4,6 +4,7 @@
 #include "views/metrics/metrics_view.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "model/font/font.h"
@@ -550,4 +551,42 @@ int32_t WPREVIEW::ShowsGlyph(int32_t glyph, int32_t* isCaret) const {
 void WPREVIEW::ValidateCaret() {
   if (caret < 0 || font == nullptr) return;
   if (caret >= layoutCount || !ValidGlyph(font, layout[caret].glyphIndex)) SetCaret(-1, 0);
+}
+
+std::string NewMetricsWindowText(const FONT& font, const int32_t* glyphs, int32_t count) {
+  std::string out;
+  if (glyphs == nullptr) return out;
+  int32_t written = 0;
+  for (int32_t i = 0; i < count && written < WPREVIEW::kMaxGlyphs; i++) {
+    const GLYPH* g = font.GetGlyph(glyphs[i]);
+    if (g == nullptr) continue;
+    written++;
+    const int32_t cell = font.GlyphToCell(glyphs[i]);
+    auto character = [&](int32_t c) {
+      const char ch = char(static_cast<unsigned char>(c));
+      out.push_back(ch);
+      if (ch == '\\' || ch == '/') out.push_back(ch);
+    };
+    auto byName = [&] {
+      out.push_back('/');
+      out += g->name != nullptr ? g->name : "";
+      // The blank ends the name before a following character.
+      out.push_back(' ');
+    };
+    const bool inRange = cell >= 32 && cell <= 255;
+    if (font.mode == 1 && font.encoding != nullptr && (font.encoding_id == 1 || font.encoding_id == 2) && inRange) {
+      character(cell);
+    } else if (font.mode == 3 && inRange) {
+      character(cell);
+    } else if ((font.mode == 2 || font.mode == 3) && g->GetUnicode(0) != 0xFFFF && g->GetUnicode(0) > 0) {
+      char hex[16];
+      // The blank ends the value before a following character that reads
+      // as a hexadecimal digit.
+      std::snprintf(hex, sizeof hex, "\\%.4X ", uint32_t(g->GetUnicode(0)));
+      out += hex;
+    } else {
+      byName();
+    }
+  }
+  return out;
 }

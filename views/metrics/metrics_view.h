@@ -540,3 +540,13 @@ class WPREVIEW : public CWnd {
   bool classTablesValid_ = false;
   RECT clientRect_{0, 0, 0, 0};
 };
+
+// The metrics text a new metrics window starts with for glyphs taken from
+// the active window (at most 16,384): each glyph as the font's cell mode
+// writes it: mode 1 its character when the font shows encoding 1 or 2 and
+// its cell lies in 32..255; mode 3 the character of its cell in 32..255;
+// mode 2 "\" and its first Unicode value in four hexadecimal digits;
+// otherwise "/" and its name. A written "\" or "/" is doubled; a value or
+// a name is ended by a blank, so that a following character is not read
+// as part of it. Glyphs the font lacks are left out.
+std::string NewMetricsWindowText(const FONT& font, const int32_t* glyphs, int32_t count);

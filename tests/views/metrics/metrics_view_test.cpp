@@ -635,4 +635,30 @@ TEST_F(MetricsView, GuideAndMetricsLines) {
   }
 }
 
+// The text of a new metrics window reads back as the glyphs it was made
+// from, in each cell mode, also after a name or value followed by a
+// character that could continue it.
+TEST(NewMetricsWindowText, ReadsBack) {
+  struct Case {
+    int32_t mode;
+    std::vector<int32_t> glyphs;
+    const char* expected;
+  } cases[] = {
+      {4, {A, V}, "/A /V "},
+      {2, {A, AACUTE, V}, "\\0041 \\00C1 \\0056 "},
+      {2, {AGRAVE, A}, "\\00C0 \\0041 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    auto font = MakeFont(kClasses);
+    font->mode = c.mode;
+    font->UpdateCells();
+    const std::string text = NewMetricsWindowText(*font, c.glyphs.data(), int32_t(c.glyphs.size()));
+    EXPECT_EQ(text, c.expected);
+    int32_t parsed[8];
+    const int32_t n = font->ParseGlyphText(text.c_str(), parsed, 8, nullptr, -1);
+    EXPECT_EQ(std::vector<int32_t>(parsed, parsed + n), c.glyphs);
+  }
+}
+
 }  // namespace
