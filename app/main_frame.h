@@ -215,6 +215,10 @@ class FMAIN : public CMDIFrameWnd {
   void OnUpdateUnavailable(CCmdUI* ui);
   void OnMetricsUpdateKernFeature();
   void OnUpdateKernFeature(CCmdUI* ui);
+  // Kerning Assistance on the current font, preselecting the classes
+  // panel's class; the windows hear of the font's change unless it was
+  // cancelled, and the active view gets the focus back.
+  void OnMetricsKerningAssistance();
   // The active child's master (QVWINDOW_GETMASTER), 0 without one.
   int32_t ActiveMaster();
   // A numbered recent file: opened as File Open opens; an entry that does

@@ -22,6 +22,7 @@
 #include "platform/host/common_dialogs.h"
 #include "platform/host/controls.h"
 #include "ui/last_folders.h"
+#include "views/metrics/kerning_assistance.h"
 #include "views/metrics/metrics_commands.h"
 
 namespace {
@@ -170,4 +171,16 @@ void FMAIN::OnMetricsUpdateKernFeature() {
   }
   font->SetModified(1);
   SendMessage(QVFRAME_NOTIFY, kNotifyFeaturesChanged, -1);
+}
+
+void FMAIN::OnMetricsKerningAssistance() {
+  FONT* font = fonts_.Count() > 0 ? fonts_.GetCurrentFont() : nullptr;
+  if (font == nullptr) return;
+  const int32_t index = fonts_.current;
+  CKerningAssistance panel(this);
+  panel.font = font;
+  panel.preselected = int32_t(SendMessage(QVFRAME_QUERY, kQuerySelectedClass, 0));
+  panel.master = ActiveMaster();
+  if (panel.DoModal() != IDCANCEL) SendMessage(QVFONT_CHANGED, WPARAM(index), 0);
+  SendMessage(QVFRAME_NOTIFY, kNotifyFocusView, 0);
 }

@@ -2,6 +2,10 @@
 // Save Metrics by the chosen name and Open Metrics into the current font.
 #include <gtest/gtest.h>
 
+#include "model/base/strings.h"
+#include "model/font/class_flags.h"
+#include "views/metrics/kerning_assistance.h"
+
 #include <filesystem>
 #include <string>
 
@@ -62,9 +66,28 @@ TEST_F(MetricsMenu, RowsAndStates) {
   EXPECT_TRUE(Enabled(*metrics, ID_METRICS_SAVE));
   // The font has kerning.
   EXPECT_TRUE(Enabled(*metrics, ID_METRICS_UPDATE_KERN_FEATURE));
+  EXPECT_TRUE(Enabled(*metrics, ID_METRICS_KERNING_ASSISTANCE));
   for (UINT id : {ID_METRICS_AUTO, ID_METRICS_SET_METRICS, ID_METRICS_SET_WIDTH, ID_METRICS_KERNING_DIALOG,
-                  ID_METRICS_KERNING_ASSISTANCE, ID_METRICS_METRICS_ASSISTANCE, ID_METRICS_GENERATE_CLASSES})
+                  ID_METRICS_METRICS_ASSISTANCE, ID_METRICS_GENERATE_CLASSES})
     EXPECT_FALSE(Enabled(*metrics, id)) << id;
+}
+
+// Kerning Assistance opens on the current font; "&Save" stores the ticks.
+TEST_F(MetricsMenu, KerningAssistanceStoresTheTicksOnSave) {
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "a.vfb").c_str(), kOpenRemember), 1);
+  host_test::RunUntilIdle();
+  FONT* font = Fonts().GetCurrentFont();
+  ASSERT_NE(font, nullptr);
+  char* text = StrDup("_A: A'");
+  font->classes.Append(&text, 1);
+  font->UpdateGlyphClasses();
+  host_test::AnswerDialog(CKerningAssistance::kTemplate, IDOK);
+  Frame().SendMessage(WM_COMMAND, ID_METRICS_KERNING_ASSISTANCE, 0);
+  EXPECT_EQ(PendingModalAnswerCount(), 0);
+  EXARRAY<CLASS_KERNING_FLAGS> flags;
+  font->GetClassFlags(&flags);
+  ASSERT_EQ(flags.count, font->classes.count);
+  EXPECT_EQ(font->kerning_modified, 1);
 }
 
 TEST_F(MetricsMenu, SaveThenOpenMetrics) {
