@@ -219,6 +219,9 @@ class FMAIN : public CMDIFrameWnd {
   // panel's class; the windows hear of the font's change unless it was
   // cancelled, and the active view gets the focus back.
   void OnMetricsKerningAssistance();
+  // Metrics Assistance on the current font; the windows hear of the font's
+  // change after any ending but a zero result, Cancel included.
+  void OnMetricsMetricsAssistance();
   // The active child's master (QVWINDOW_GETMASTER), 0 without one.
   int32_t ActiveMaster();
   // A numbered recent file: opened as File Open opens; an entry that does

@@ -23,6 +23,7 @@
 #include "platform/host/controls.h"
 #include "ui/last_folders.h"
 #include "views/metrics/kerning_assistance.h"
+#include "views/metrics/metrics_assistance.h"
 #include "views/metrics/metrics_commands.h"
 
 namespace {
@@ -182,5 +183,17 @@ void FMAIN::OnMetricsKerningAssistance() {
   panel.preselected = int32_t(SendMessage(QVFRAME_QUERY, kQuerySelectedClass, 0));
   panel.master = ActiveMaster();
   if (panel.DoModal() != IDCANCEL) SendMessage(QVFONT_CHANGED, WPARAM(index), 0);
+  SendMessage(QVFRAME_NOTIFY, kNotifyFocusView, 0);
+}
+
+void FMAIN::OnMetricsMetricsAssistance() {
+  FONT* font = fonts_.Count() > 0 ? fonts_.GetCurrentFont() : nullptr;
+  if (font == nullptr) return;
+  const int32_t index = fonts_.current;
+  CMetricsAssistance panel(this);
+  panel.font = font;
+  panel.preselected = int32_t(SendMessage(QVFRAME_QUERY, kQuerySelectedClass, 0));
+  panel.master = ActiveMaster();
+  if (panel.DoModal() != 0) SendMessage(QVFONT_CHANGED, WPARAM(index), 0);
   SendMessage(QVFRAME_NOTIFY, kNotifyFocusView, 0);
 }

@@ -5,6 +5,7 @@
 #include "model/base/strings.h"
 #include "model/font/class_flags.h"
 #include "views/metrics/kerning_assistance.h"
+#include "views/metrics/metrics_assistance.h"
 
 #include <filesystem>
 #include <string>
@@ -67,13 +68,15 @@ TEST_F(MetricsMenu, RowsAndStates) {
   // The font has kerning.
   EXPECT_TRUE(Enabled(*metrics, ID_METRICS_UPDATE_KERN_FEATURE));
   EXPECT_TRUE(Enabled(*metrics, ID_METRICS_KERNING_ASSISTANCE));
+  EXPECT_TRUE(Enabled(*metrics, ID_METRICS_METRICS_ASSISTANCE));
   for (UINT id : {ID_METRICS_AUTO, ID_METRICS_SET_METRICS, ID_METRICS_SET_WIDTH, ID_METRICS_KERNING_DIALOG,
-                  ID_METRICS_METRICS_ASSISTANCE, ID_METRICS_GENERATE_CLASSES})
+                  ID_METRICS_GENERATE_CLASSES})
     EXPECT_FALSE(Enabled(*metrics, id)) << id;
 }
 
-// Kerning Assistance opens on the current font; "&Save" stores the ticks.
-TEST_F(MetricsMenu, KerningAssistanceStoresTheTicksOnSave) {
+// The assistance dialogs open on the current font; "&Save" stores their
+// settings.
+TEST_F(MetricsMenu, AssistanceDialogsStoreTheirSettingsOnSave) {
   ASSERT_EQ(Frame().OpenFontFile((fonts + "a.vfb").c_str(), kOpenRemember), 1);
   host_test::RunUntilIdle();
   FONT* font = Fonts().GetCurrentFont();
@@ -88,6 +91,14 @@ TEST_F(MetricsMenu, KerningAssistanceStoresTheTicksOnSave) {
   font->GetClassFlags(&flags);
   ASSERT_EQ(flags.count, font->classes.count);
   EXPECT_EQ(font->kerning_modified, 1);
+  // Metrics Assistance: "&Save" on a metrics class stores nothing unticked.
+  char* metrics = StrDup(".A: A'");
+  font->classes.Append(&metrics, 1);
+  font->UpdateGlyphClasses();
+  host_test::AnswerDialog(CMetricsAssistance::kTemplate, IDOK);
+  Frame().SendMessage(WM_COMMAND, ID_METRICS_METRICS_ASSISTANCE, 0);
+  EXPECT_EQ(PendingModalAnswerCount(), 0);
+  EXPECT_EQ(font->class_metrics_flags.size(), 0);
 }
 
 TEST_F(MetricsMenu, SaveThenOpenMetrics) {
