@@ -82,7 +82,8 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_UPDATE_COMMAND_UI(ID_METRICS_KERNING_ASSISTANCE, OnUpdateMetricsCommand)
   ON_COMMAND(ID_METRICS_UPDATE_KERN_FEATURE, OnMetricsUpdateKernFeature)
   ON_UPDATE_COMMAND_UI(ID_METRICS_UPDATE_KERN_FEATURE, OnUpdateKernFeature)
-  ON_UPDATE_COMMAND_UI(ID_METRICS_GENERATE_CLASSES, OnUpdateUnavailable)
+  ON_COMMAND(ID_METRICS_GENERATE_CLASSES, OnMetricsGenerateClasses)
+  ON_UPDATE_COMMAND_UI(ID_METRICS_GENERATE_CLASSES, OnUpdateFontCommand)
   ON_UPDATE_COMMAND_UI(ID_TOOLS_REPEAT_ACTION, OnUpdateUnavailable)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFontCommand)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateFontCommand)
@@ -536,6 +537,9 @@ LRESULT FMAIN::OnFrameNotify(WPARAM wparam, LPARAM lparam) {
       break;
     case kNotifySaveMetrics:
       SaveMetrics(int32_t(lparam));
+      break;
+    case kNotifyGenerateClasses:
+      GenerateClasses(-1);
       break;
     default:
       break;
