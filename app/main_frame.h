@@ -83,6 +83,7 @@ constexpr WPARAM kNotifyFontsClosed = 2016; // QVFRAME_NOTIFY: the frame closes
 constexpr WPARAM kNotifyFontAdded = 2041;   // QVFRAME_NOTIFY to the children: a font was appended
 constexpr WPARAM kNotifyImportMetrics = 2018;  // QVFRAME_NOTIFY: import a metrics file (lparam the master, -1 the active one)
 constexpr WPARAM kNotifySaveMetrics = 2032;    // QVFRAME_NOTIFY: save metrics (lparam as above)
+constexpr WPARAM kNotifyGenerateClasses = 2042;  // QVFRAME_NOTIFY: Generate Classes for the current font
 constexpr WPARAM kNotifyFeaturesChanged = 2033;  // QVFRAME_NOTIFY: the current font's feature texts changed
 constexpr LRESULT kKindGlyphWindow = 1971;  // QVWINDOW_GETKIND
 constexpr WPARAM kStateCurrentFont = 104;   // QVFRAME_SETSTATE: make a font current
@@ -215,6 +216,19 @@ class FMAIN : public CMDIFrameWnd {
   void OnUpdateUnavailable(CCmdUI* ui);
   void OnMetricsUpdateKernFeature();
   void OnUpdateKernFeature(CCmdUI* ui);
+  // Kerning Assistance on the current font, preselecting the classes
+  // panel's class; the windows hear of the font's change unless it was
+  // cancelled, and the active view gets the focus back.
+  void OnMetricsKerningAssistance();
+  // Metrics Assistance on the current font; the windows hear of the font's
+  // change after any ending but a zero result, Cancel included.
+  void OnMetricsMetricsAssistance();
+  // Generate Classes for the font at the index (negative: the current one):
+  // the options dialog, the question before replacing classes, the
+  // generator, and compressing flat kerning when asked, the glyphs whose
+  // pairs that changes kept for undo as one step.
+  void GenerateClasses(int32_t index);
+  void OnMetricsGenerateClasses();
   // The active child's master (QVWINDOW_GETMASTER), 0 without one.
   int32_t ActiveMaster();
   // A numbered recent file: opened as File Open opens; an entry that does

@@ -22,6 +22,14 @@
 #include "platform/host/common_dialogs.h"
 #include "platform/host/controls.h"
 #include "ui/last_folders.h"
+#include "model/base/strings.h"
+#include "model/font/class_kerning.h"
+#include "model/font/undo_buffer.h"
+#include "model/glyph/glyph.h"
+#include "render/auto_classes.h"
+#include "views/metrics/auto_classes_dlg.h"
+#include "views/metrics/kerning_assistance.h"
+#include "views/metrics/metrics_assistance.h"
 #include "views/metrics/metrics_commands.h"
 
 namespace {
@@ -34,6 +42,23 @@ constexpr uint32_t kTextSaveFilterMasters = 63844;
 constexpr uint32_t kTextSaveFailed = 63845;
 constexpr uint32_t kTextKernDefined = 64375;
 constexpr uint32_t kTextKernRebuild = 64376;
+constexpr uint32_t kTextReplaceBoth = 56119;
+constexpr uint32_t kTextReplaceMetrics = 56120;
+constexpr uint32_t kTextReplaceKerning = 56121;
+constexpr uint32_t kTextGenerateQuestion = 56122;
+constexpr WPARAM kNotifyClassesFont = 2014;
+constexpr WPARAM kNotifyKerningCompressed = 2036;
+constexpr LPARAM kChangedClasses = 32;
+
+// Fills "%d" in a text with the numbers in order.
+std::string FillNumbers(std::string text, std::initializer_list<int32_t> numbers) {
+  for (int32_t n : numbers) {
+    const size_t at = text.find("%d");
+    if (at == std::string::npos) break;
+    text.replace(at, 2, std::to_string(n));
+  }
+  return text;
+}
 
 int32_t Masters(const FONT& font) { return font.design_space != nullptr ? font.design_space->master_count : 1; }
 
@@ -170,4 +195,95 @@ void FMAIN::OnMetricsUpdateKernFeature() {
   }
   font->SetModified(1);
   SendMessage(QVFRAME_NOTIFY, kNotifyFeaturesChanged, -1);
+}
+
+void FMAIN::OnMetricsKerningAssistance() {
+  FONT* font = fonts_.Count() > 0 ? fonts_.GetCurrentFont() : nullptr;
+  if (font == nullptr) return;
+  const int32_t index = fonts_.current;
+  CKerningAssistance panel(this);
+  panel.font = font;
+  panel.preselected = int32_t(SendMessage(QVFRAME_QUERY, kQuerySelectedClass, 0));
+  panel.master = ActiveMaster();
+  if (panel.DoModal() != IDCANCEL) SendMessage(QVFONT_CHANGED, WPARAM(index), 0);
+  SendMessage(QVFRAME_NOTIFY, kNotifyFocusView, 0);
+}
+
+void FMAIN::OnMetricsMetricsAssistance() {
+  FONT* font = fonts_.Count() > 0 ? fonts_.GetCurrentFont() : nullptr;
+  if (font == nullptr) return;
+  const int32_t index = fonts_.current;
+  CMetricsAssistance panel(this);
+  panel.font = font;
+  panel.preselected = int32_t(SendMessage(QVFRAME_QUERY, kQuerySelectedClass, 0));
+  panel.master = ActiveMaster();
+  if (panel.DoModal() != 0) SendMessage(QVFONT_CHANGED, WPARAM(index), 0);
+  SendMessage(QVFRAME_NOTIFY, kNotifyFocusView, 0);
+}
+
+void FMAIN::OnMetricsGenerateClasses() { GenerateClasses(-1); }
+
+void FMAIN::GenerateClasses(int32_t index) {
+  if (index < 0) index = fonts_.current;
+  FONT* font = fonts_.GetFont(index);
+  if (font == nullptr) return;
+  CAutoKerningClassesDlg dialog(this);
+  dialog.font = font;
+  if (dialog.DoModal() != IDOK) return;
+  const CAutoKerningClassesDlg::SETTINGS& o = CAutoKerningClassesDlg::Settings();
+  int32_t kerning = 0, metrics = 0;
+  for (int32_t i = 0; i < font->classes.count; i++) {
+    const char* text = font->classes.data[i];
+    if (text != nullptr && text[0] == '_') kerning++;
+    if (text != nullptr && text[0] == '.') metrics++;
+  }
+  const bool askKerning = o.kerning != 0 && kerning > 0, askMetrics = o.metrics != 0 && metrics > 0;
+  if (askKerning || askMetrics) {
+    std::string text;
+    if (askKerning && askMetrics) text = FillNumbers(std::string(GetStringText(kTextReplaceBoth)), {kerning, metrics});
+    else if (askKerning) text = FillNumbers(std::string(GetStringText(kTextReplaceKerning)), {kerning});
+    else text = FillNumbers(std::string(GetStringText(kTextReplaceMetrics)), {metrics});
+    if (!AskFrameQuestion(text, std::string(GetStringText(kTextGenerateQuestion)), this)) return;
+  }
+  // The generated classes replace the old ones of the kinds asked for.
+  for (int32_t i = font->classes.count - 1; i >= 0; i--) {
+    const char* text = font->classes.data[i];
+    const bool drop = text != nullptr && ((o.kerning != 0 && text[0] == '_') || (o.metrics != 0 && text[0] == '.'));
+    if (!drop) continue;
+    StrFree(&font->classes.data[i]);
+    font->classes.Delete(i, 1);
+  }
+  AUTO_CLASS_OPTIONS options;
+  options.upperLimit = o.top;
+  options.lowerLimit = o.bottom;
+  options.scriptsMayMix = o.separateScripts == 0;
+  options.makeKerningClasses = o.kerning != 0;
+  options.makeMetricsClasses = o.metrics != 0;
+  options.adjustSmallCapsAndLowercase = o.adjust != 0;
+  options.bothSidesOnly = o.bothSides != 0;
+  options.identicalWidthsOnly = o.sameWidth != 0;
+  const int32_t added = GenerateAutoClasses(font, options);
+  font->SetModified(1);
+  bool compressed = false;
+  if (added > 0 && font->HasKerning() && o.compress != 0 && o.kerning != 0) {
+    // The glyphs whose pairs compression may remove are kept for undo as
+    // one step.
+    if (font->undo != nullptr) {
+      const int32_t group = font->undo->NewGroup();
+      bool first = true;
+      for (int32_t g = 0; g < font->GlyphCount(); g++) {
+        GLYPH* glyph = font->GetGlyph(g);
+        if (glyph == nullptr || glyph->kernPairs.count == 0) continue;
+        font->undo->SaveState(first ? font : nullptr, glyph, g, UNDO_KIND_PLAIN);
+        font->undo->JoinGroup(g, group);
+        first = false;
+      }
+    }
+    CompressClassKerning(*font, 0);
+    font->kerning_modified = 1;
+    compressed = true;
+  }
+  SendMessage(QVFRAME_NOTIFY, kNotifyClassesFont, index);
+  SendMessage(QVFONT_CHANGED, WPARAM(index), kChangedClasses);
+  if (compressed) SendMessage(QVFRAME_NOTIFY, kNotifyKerningCompressed, reinterpret_cast<LPARAM>(font));
 }

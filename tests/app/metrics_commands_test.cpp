@@ -2,6 +2,12 @@
 // Save Metrics by the chosen name and Open Metrics into the current font.
 #include <gtest/gtest.h>
 
+#include "model/base/strings.h"
+#include "model/font/class_flags.h"
+#include "views/metrics/auto_classes_dlg.h"
+#include "views/metrics/kerning_assistance.h"
+#include "views/metrics/metrics_assistance.h"
+
 #include <filesystem>
 #include <string>
 
@@ -62,9 +68,38 @@ TEST_F(MetricsMenu, RowsAndStates) {
   EXPECT_TRUE(Enabled(*metrics, ID_METRICS_SAVE));
   // The font has kerning.
   EXPECT_TRUE(Enabled(*metrics, ID_METRICS_UPDATE_KERN_FEATURE));
-  for (UINT id : {ID_METRICS_AUTO, ID_METRICS_SET_METRICS, ID_METRICS_SET_WIDTH, ID_METRICS_KERNING_DIALOG,
-                  ID_METRICS_KERNING_ASSISTANCE, ID_METRICS_METRICS_ASSISTANCE, ID_METRICS_GENERATE_CLASSES})
+  EXPECT_TRUE(Enabled(*metrics, ID_METRICS_KERNING_ASSISTANCE));
+  EXPECT_TRUE(Enabled(*metrics, ID_METRICS_METRICS_ASSISTANCE));
+  EXPECT_TRUE(Enabled(*metrics, ID_METRICS_GENERATE_CLASSES));
+  for (UINT id : {ID_METRICS_AUTO, ID_METRICS_SET_METRICS, ID_METRICS_SET_WIDTH, ID_METRICS_KERNING_DIALOG})
     EXPECT_FALSE(Enabled(*metrics, id)) << id;
+}
+
+// The assistance dialogs open on the current font; "&Save" stores their
+// settings.
+TEST_F(MetricsMenu, AssistanceDialogsStoreTheirSettingsOnSave) {
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "a.vfb").c_str(), kOpenRemember), 1);
+  host_test::RunUntilIdle();
+  FONT* font = Fonts().GetCurrentFont();
+  ASSERT_NE(font, nullptr);
+  char* text = StrDup("_A: A'");
+  font->classes.Append(&text, 1);
+  font->UpdateGlyphClasses();
+  host_test::AnswerDialog(CKerningAssistance::kTemplate, IDOK);
+  Frame().SendMessage(WM_COMMAND, ID_METRICS_KERNING_ASSISTANCE, 0);
+  EXPECT_EQ(PendingModalAnswerCount(), 0);
+  EXARRAY<CLASS_KERNING_FLAGS> flags;
+  font->GetClassFlags(&flags);
+  ASSERT_EQ(flags.count, font->classes.count);
+  EXPECT_EQ(font->kerning_modified, 1);
+  // Metrics Assistance: "&Save" on a metrics class stores nothing unticked.
+  char* metrics = StrDup(".A: A'");
+  font->classes.Append(&metrics, 1);
+  font->UpdateGlyphClasses();
+  host_test::AnswerDialog(CMetricsAssistance::kTemplate, IDOK);
+  Frame().SendMessage(WM_COMMAND, ID_METRICS_METRICS_ASSISTANCE, 0);
+  EXPECT_EQ(PendingModalAnswerCount(), 0);
+  EXPECT_EQ(font->class_metrics_flags.size(), 0);
 }
 
 TEST_F(MetricsMenu, SaveThenOpenMetrics) {
@@ -172,3 +207,32 @@ TEST_F(MetricsMenu, SaveMetricsFormatsAndTheInfBox) {
   }
   EXPECT_EQ(PendingModalAnswerCount(), 0);
 }
+
+// Generate Classes: the existing kerning classes go only after Yes; the
+// generated list is in byte order.
+TEST_F(MetricsMenu, GenerateClassesAsksBeforeReplacing) {
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "a.vfb").c_str(), kOpenRemember), 1);
+  host_test::RunUntilIdle();
+  FONT* font = Fonts().GetCurrentFont();
+  ASSERT_NE(font, nullptr);
+  CAutoKerningClassesDlg::Settings() = CAutoKerningClassesDlg::SETTINGS();
+  for (const char* text : {"_old: A'", "plain: A"}) {
+    char* copy = StrDup(text);
+    font->classes.Append(&copy, 1);
+  }
+  const int32_t before = font->classes.count;
+  host_test::AnswerDialog(CAutoKerningClassesDlg::kTemplate, IDOK);
+  host_test::AnswerDialog(555, IDCANCEL);  // "Do you want to generate classes?": No
+  Frame().SendMessage(WM_COMMAND, ID_METRICS_GENERATE_CLASSES, 0);
+  EXPECT_EQ(font->classes.count, before);
+  host_test::AnswerDialog(CAutoKerningClassesDlg::kTemplate, IDOK);
+  host_test::AnswerDialog(555, IDOK);
+  Frame().SendMessage(QVFRAME_NOTIFY, kNotifyGenerateClasses, 0);
+  EXPECT_EQ(PendingModalAnswerCount(), 0);
+  bool old = false;
+  for (int32_t i = 0; i < font->classes.count; i++) old = old || std::string(font->classes.data[i]) == "_old: A'";
+  EXPECT_FALSE(old);
+  for (int32_t i = 1; i < font->classes.count; i++)
+    EXPECT_LT(std::string(font->classes.data[i - 1]), std::string(font->classes.data[i]));
+}
+

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/base/strings.h"
+#include "model/font/class_kerning.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/layout/ot_data.h"
@@ -219,7 +220,16 @@ TEST(KernFeature, MadeFeatureCompilesToTheFontsKerning) {
       {{"A", "V"}, -80},      {{"A", "W"}, -80},      {{"Aacute", "V"}, -20}, {{"Aacute", "W"}, -20},
       {{"Agrave", "V"}, -80}, {{"Agrave", "W"}, -80}, {{"A", "T"}, -50},      {{"Aacute", "T"}, -50},
       {{"Agrave", "T"}, -10}, {{"T", "o"}, -60},      {{"T", "e"}, -60},      {{"period", "H"}, 15}};
-  EXPECT_EQ(expected, ParsePairs(Helper("flat " + fixture.FontPath()))) << fea;
+  const PairMap flat = ParsePairs(Helper("flat " + fixture.FontPath()));
+  EXPECT_EQ(expected, flat) << fea;
+  // Expanding the class kerning into glyph pairs gives the same pair set
+  // as flattening the compiled feature.
+  std::vector<KERN_PAIR_RECORD> expanded;
+  ExpandClassKerning(font, expanded, 0, 0, nullptr, 0, nullptr, 0);
+  PairMap pairs;
+  for (const KERN_PAIR_RECORD& p : expanded)
+    if (p.values[0] != 0) pairs[{font.GetGlyph(p.left)->name, font.GetGlyph(p.right)->name}] = p.values[0];
+  EXPECT_EQ(flat, pairs);
 }
 
 TEST(KernFeature, MakeWithoutFontGivesNone) { EXPECT_EQ(nullptr, MakeKernFeature(nullptr, nullptr, 0, nullptr)); }

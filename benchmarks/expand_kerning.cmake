@@ -1,0 +1,4 @@
+# fontTools' feaLib compiles the same class kerning beside our expansion.
+target_compile_definitions(bench_${name} PRIVATE
+  QUORVIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  QUORVIN_PYTHON="${Python3_EXECUTABLE}")
