@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // QVWINDOW_SETFONT's lparam for a font the main frame has just read from its
 // file: none of its glyphs has a cell picture yet.
@@ -32,8 +33,10 @@ constexpr intptr_t kFontChangedJustRead = 0x10000;
 
 class CFontChart;
 class CFontBottomDlg;
-class CCmdUI;
+class GLYPH;
 class FONT;
+using GLYPH_STEP = int32_t (*)(int32_t master, GLYPH* glyph, FONT* font, int32_t test, const void* data);
+class CCmdUI;
 
 // The document shell of a font window: it holds only the title.
 class CFontDocument {
@@ -69,6 +72,31 @@ constexpr UINT ID_FONT_KEY_CLASS_LAST = 10000;
 constexpr UINT ID_FONT_SORT_BY_NAME = 33238;      // FontSortByName
 constexpr UINT ID_FONT_SORT_BY_UNICODE = 33239;   // FontSortByUnicode
 constexpr UINT ID_FONT_SORT_BY_CELLS = 33240;     // FontSortByCodepage
+// Commands on the selected glyphs and on the selection (glyph_commands.cpp).
+constexpr UINT ID_FONT_MARK_NONE = 33508;
+constexpr UINT ID_FONT_MARK_RED = 33509;
+constexpr UINT ID_FONT_MARK_BLUE = 33510;
+constexpr UINT ID_FONT_MARK_GREEN = 33511;
+constexpr UINT ID_FONT_MARK_MAGENTA = 33512;
+constexpr UINT ID_FONT_MARK_CYAN = 33513;
+constexpr UINT ID_FONT_MARK_CUSTOM = 33736;
+constexpr UINT ID_FONT_REMOVE_UNICODE = 33218;    // FontRemoveUnicode
+constexpr UINT ID_FONT_NAME_SUFFIX = 33957;       // Add Suffix to Name
+constexpr UINT ID_FONT_SELECT_DEFAULT = 33189;    // FontSelectDefault
+constexpr UINT ID_FONT_DELETE = 32871;            // EditDelete
+constexpr UINT ID_FONT_CREATE_IF_EMPTY = 33768;   // Create Glyphs if Empty
+constexpr UINT ID_FONT_SELECT_ALL = 32873;
+constexpr UINT ID_FONT_INVERT_SELECTION = 32875;  // EditInvertSelectoin
+constexpr UINT ID_FONT_DESELECT = 32895;          // EditDeselect
+constexpr UINT ID_FONT_DESELECT_ALT = 32810;
+constexpr UINT ID_FONT_SELECT_MODIFIED = 33904;   // FontSelectModified
+constexpr UINT ID_FONT_SELECT_ENCODING = 33138;   // FontSelectEncoding
+constexpr UINT ID_FONT_EDIT = 32981;              // FontEdit
+constexpr UINT ID_FONT_INFO = 33001;              // FileFontinfo
+constexpr UINT ID_FONT_RENAME_GLYPH = 32930;      // SymbolRenameSymbol
+constexpr UINT ID_FONT_TRANSFORM = 32978;         // ToolsTransform
+constexpr UINT ID_FONT_TRANSFORM_RANGE = 32976;   // ToolsTransformRange
+constexpr UINT ID_FONT_CLOSE = 57602;             // FileClose
 constexpr UINT ID_FONT_WIDTH8 = 33058;
 constexpr UINT ID_FONT_WIDTH16 = 33055;
 constexpr UINT ID_FONT_WIDTH24 = 33056;
@@ -151,6 +179,43 @@ class FCHART : public CQVMDIChildWnd {
   bool CanSetWidthInCells(int32_t cells);
   void FitWidth();
 
+  // Per-glyph commands (glyph_batch.cpp). The glyphs of the selected cells,
+  // each once, in cell order.
+  std::vector<int32_t> SelectedGlyphIndexes() const;
+  // Whether some selected glyph has any of the part bits (nodes and mask
+  // read exchanged while a glyph's mask is in the outline's place).
+  bool AnySelectedGlyphHas(uint32_t parts) const;
+  // 0 the user declined (above 128 glyphs, when asked), 1 run without the
+  // progress window (below 5), 2 run with it (QVGLYPH_BATCHBEGIN sent).
+  int32_t BeginGlyphBatch(int32_t count, bool ask);
+  // Closes the progress window and sends QVGLYPH_BATCHEND.
+  void EndGlyphBatch();
+  // Runs the step on each selected glyph that passes its test, once per
+  // glyph: an undo point each (up to 128 glyphs; above, their snapshots are
+  // dropped), the glyph and the font marked modified, QVGLYPH_BATCHITEM
+  // each below 32 glyphs, else one QVGLYPH_UPDATE -1. Cancel in the progress
+  // window keeps the glyphs done so far.
+  void ApplyToSelectedGlyphs(GLYPH_STEP step, const void* data);
+
+  // Commands on the selected glyphs (glyph_commands.cpp).
+  // Every selected glyph gets the mark; below 32 changed glyphs each cell is
+  // repainted and told (QVGLYPH_MARKCHANGED), else the chart once (-1).
+  void MarkSelected(uint16_t value);
+  // In the Unicode modes the code point of each selected cell; elsewhere
+  // every value of each selected glyph.
+  void RemoveSelectedUnicodes();
+  // The current cell's glyph becomes the font's default glyph.
+  void SelectDefaultGlyph();
+  // The glyphs a deletion of the selected cells removes: the selected cells
+  // (ask) or their glyphs; in the Unicode modes the glyphs that lose every cell.
+  int32_t CountGlyphsLosingEveryCell(bool ask) const;
+  // Deletes the glyphs of the selected cells (asked first when confirm).
+  void DeleteSelected(bool confirm);
+  void CreateGlyphsInEmptyCells();
+  bool AnySelectedEmptyNamedCell() const;
+  // Selects the cells of modified glyphs; add keeps the present selection.
+  void SelectModified(bool add);
+
   // The status texts the frame builds (tests read them).
   std::string StatusLineText() const;
   std::string StatusPaneText() const;
@@ -216,6 +281,11 @@ class FCHART : public CQVMDIChildWnd {
   bool RunCommand(UINT id, int32_t code);
   // The state of a command; false when it is not the frame's.
   bool UpdateCommand(CCmdUI* ui);
+  // The per-glyph commands; false when the id is not one of them.
+  bool RunGlyphBatchCommand(UINT id);
+  bool UpdateGlyphBatchCommand(CCmdUI* ui);
+  bool RunGlyphCommand(UINT id);
+  bool UpdateGlyphCommand(CCmdUI* ui);
   void SwitchHeaderPanel();
   void ApplyLock();
   // Sends to the main window (0 while there is none).
