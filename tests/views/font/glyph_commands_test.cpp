@@ -1,0 +1,202 @@
+// The font window's commands on the selected glyphs and on the selection,
+// on a real window: marks, Unicode removal, the default glyph, deletion
+// with its question and its renumbering, the selection commands, the
+// hand-over commands and their enabled states.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/keyboard.h"
+#include "tests/views/font/frame_fixture.h"
+#include "ui/msg_dialogs.h"
+
+namespace font_frame_test {
+namespace {
+
+bool Enabled(FCHART* frame, UINT id) {
+  CCmdUI ui;
+  ui.m_nID = id;
+  EXPECT_TRUE(ui.DoUpdate(frame, 0));
+  return ui.m_enabled;
+}
+
+std::vector<std::string> Names(const FONT& font) {
+  std::vector<std::string> out;
+  for (int32_t i = 0; i < font.GlyphCount(); i++) out.push_back(font.GetGlyph(i)->name);
+  return out;
+}
+
+std::unique_ptr<FONT> Many(int32_t n) {
+  std::vector<GLYPH*> glyphs;
+  for (int32_t i = 0; i < n; ++i) glyphs.push_back(Box(("g" + std::to_string(i)).c_str(), {}));
+  return MakeFont("Many", glyphs);
+}
+
+TEST_F(FontFrameTest, MarkingRepaintsEachCellBelow32ChangedGlyphsAndTheChartFrom32) {
+  struct Case {
+    int32_t selected;
+    std::vector<WPARAM> notices;
+  } cases[] = {{31, {}}, {32, {WPARAM(-1)}}};
+  for (int32_t i = 0; i < 31; ++i) cases[0].notices.push_back(WPARAM(i));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.selected);
+    FCHART* frame = Open(AddFont(Many(40)));
+    FONT* font = frame->GetFont();
+    frame->GetChart()->SelectRange(0, c.selected - 1);
+    EXPECT_FALSE(Enabled(frame, ID_FONT_MARK_NONE));  // no selected glyph has a mark
+    EXPECT_TRUE(Enabled(frame, ID_FONT_MARK_RED));
+    main.sent.clear();
+    frame->SendMessage(WM_COMMAND, ID_FONT_MARK_BLUE, 0);
+    std::vector<WPARAM> notices;
+    for (const Sent& s : main.Of(QVGLYPH_MARKCHANGED)) notices.push_back(s.wparam);
+    EXPECT_EQ(notices, c.notices);
+    EXPECT_EQ(font->GetGlyph(c.selected - 1)->mark, 170);
+    EXPECT_EQ(font->GetGlyph(c.selected)->mark, 0);
+    EXPECT_TRUE(Enabled(frame, ID_FONT_MARK_NONE));
+    // The same mark again changes nothing and tells nobody.
+    main.sent.clear();
+    frame->SendMessage(WM_COMMAND, ID_FONT_MARK_BLUE, 0);
+    EXPECT_TRUE(main.Of(QVGLYPH_MARKCHANGED).empty());
+    frame->SendMessage(WM_COMMAND, ID_FONT_MARK_NONE, 0);
+    EXPECT_EQ(font->GetGlyph(0)->mark, 0);
+    frame->DestroyWindow();
+  }
+}
+
+TEST_F(FontFrameTest, RemovingUnicodeInTheCodePageModeTakesOnlyTheCellsValue) {
+  FCHART* frame = Open(AddFont(MakeFont("Two", {Box("A", {0x41, 0x61}), Box("B", {0x42})})));
+  FONT* font = frame->GetFont();
+  // Glyph-index mode: every value of the selected glyph goes.
+  frame->GetChart()->SelectRange(1, 1);
+  EXPECT_TRUE(Enabled(frame, ID_FONT_REMOVE_UNICODE));
+  main.sent.clear();
+  frame->SendMessage(WM_COMMAND, ID_FONT_REMOVE_UNICODE, 0);
+  EXPECT_EQ(font->GetGlyph(1)->unicode, 0);
+  ASSERT_EQ(main.Of(QVFONT_CHANGED).size(), 1u);
+  EXPECT_EQ(main.Of(QVFONT_CHANGED)[0].lparam, 2);
+  EXPECT_FALSE(Enabled(frame, ID_FONT_REMOVE_UNICODE));
+  frame->SendMessage(WM_COMMAND, ID_FONT_MODE_PAGES, 0);
+  host_test::RunUntilIdle();
+  ASSERT_EQ(font->mode, kModePages);
+  CFontChart* chart = frame->GetChart();
+  const int32_t cell = font->CodeToCell(0x61);
+  ASSERT_GE(cell, 0);
+  ASSERT_EQ(font->CellToGlyph(cell), 0);
+  chart->ClearSelection();
+  chart->SetSelected(cell, true);
+  frame->SendMessage(WM_COMMAND, ID_FONT_REMOVE_UNICODE, 0);
+  EXPECT_EQ(font->GetGlyph(0)->FindUnicode(0x61), -1);
+  EXPECT_GE(font->GetGlyph(0)->FindUnicode(0x41), 0);
+  frame->DestroyWindow();
+}
+
+TEST_F(FontFrameTest, TheCurrentGlyphBecomesTheDefaultGlyph) {
+  FCHART* frame = Open(AddFont(LatinFont()));
+  FONT* font = frame->GetFont();
+  CFontChart* chart = frame->GetChart();
+  chart->SelectOnly(1);
+  EXPECT_TRUE(Enabled(frame, ID_FONT_SELECT_DEFAULT));
+  frame->SendMessage(WM_COMMAND, ID_FONT_SELECT_DEFAULT, 0);
+  ASSERT_NE(font->default_character, nullptr);
+  EXPECT_STREQ(font->default_character, "B");
+  EXPECT_EQ(font->modified, 1);
+  EXPECT_FALSE(Enabled(frame, ID_FONT_SELECT_DEFAULT));  // already the default
+  frame->DestroyWindow();
+}
+
+TEST_F(FontFrameTest, DeletingAsksForTheGlyphsThatGoAndRenumbersTheRest) {
+  FCHART* frame = Open(AddFont(Many(10)));
+  FONT* font = frame->GetFont();
+  CFontChart* chart = frame->GetChart();
+  chart->SelectOnly(3);
+  EXPECT_TRUE(Enabled(frame, ID_FONT_DELETE));
+  // No: nothing goes.
+  host_test::AnswerDialog(IDD_MSG_PLAIN, IDCANCEL);
+  frame->SendMessage(WM_COMMAND, ID_FONT_DELETE, 0);
+  EXPECT_EQ(font->GlyphCount(), 10);
+  // Yes: glyph 3 goes, 4 to 9 become 3 to 8; the windows get the table.
+  host_test::AnswerDialog(IDD_MSG_PLAIN, IDOK);
+  main.sent.clear();
+  frame->SendMessage(WM_COMMAND, ID_FONT_DELETE, 0);
+  EXPECT_EQ(Names(*font), (std::vector<std::string>{"g0", "g1", "g2", "g4", "g5", "g6", "g7", "g8", "g9"}));
+  ASSERT_EQ(main.Of(QVGLYPH_REMAP).size(), 1u);
+  ASSERT_EQ(main.Of(QVFONT_CHANGED).size(), 1u);
+  EXPECT_EQ(main.Of(QVFONT_CHANGED)[0].lparam, 6);
+  EXPECT_EQ(chart->cell_count, 9);
+  EXPECT_EQ(chart->GetSelectedCount(), 1);
+  EXPECT_EQ(main.Of(QVFRAME_NOTIFY).size(), 1u);
+  frame->DestroyWindow();
+}
+
+TEST_F(FontFrameTest, DeletingOneOfTwoCellsOfAGlyphAsksNothingAndTakesOnlyThatValue) {
+  FCHART* frame = Open(AddFont(MakeFont("Two", {Box("A", {0x41, 0x61}), Box("B", {0x42})})));
+  FONT* font = frame->GetFont();
+  frame->SendMessage(WM_COMMAND, ID_FONT_MODE_PAGES, 0);
+  host_test::RunUntilIdle();
+  CFontChart* chart = frame->GetChart();
+  chart->SelectOnly(font->CodeToCell(0x61));
+  // No question: a modal loop without an answer fails the test.
+  frame->SendMessage(WM_COMMAND, ID_FONT_DELETE, 0);
+  ASSERT_EQ(font->GlyphCount(), 2);
+  EXPECT_EQ(font->GetGlyph(0)->FindUnicode(0x61), -1);
+  EXPECT_GE(font->GetGlyph(0)->FindUnicode(0x41), 0);
+  frame->DestroyWindow();
+}
+
+TEST_F(FontFrameTest, SelectionCommands) {
+  FCHART* frame = Open(AddFont(Many(6)));
+  FONT* font = frame->GetFont();
+  CFontChart* chart = frame->GetChart();
+  chart->SelectOnly(1);
+  frame->SendMessage(WM_COMMAND, ID_FONT_INVERT_SELECTION, 0);
+  EXPECT_EQ(chart->GetSelectedCount(), 5);
+  EXPECT_FALSE(chart->IsSelected(1));
+  frame->SendMessage(WM_COMMAND, ID_FONT_DESELECT, 0);
+  EXPECT_FALSE(chart->HasSelection());
+  EXPECT_FALSE(Enabled(frame, ID_FONT_DESELECT));
+  frame->SendMessage(WM_COMMAND, ID_FONT_SELECT_ALL, 0);
+  EXPECT_EQ(chart->GetSelectedCount(), 6);
+  // Modified glyphs: alone, or with Shift added to the selection.
+  EXPECT_FALSE(Enabled(frame, ID_FONT_SELECT_MODIFIED));
+  font->GetGlyph(4)->SetModified(1);
+  EXPECT_TRUE(Enabled(frame, ID_FONT_SELECT_MODIFIED));
+  frame->SendMessage(WM_COMMAND, ID_FONT_SELECT_MODIFIED, 0);
+  EXPECT_EQ(chart->GetSelectedCount(), 1);
+  EXPECT_TRUE(chart->IsSelected(4));
+  chart->SelectOnly(0);
+  SetKeyState(VK_SHIFT, true);
+  frame->SendMessage(WM_COMMAND, ID_FONT_SELECT_MODIFIED, 0);
+  SetKeyState(VK_SHIFT, false);
+  EXPECT_EQ(chart->GetSelectedCount(), 2);
+  frame->DestroyWindow();
+}
+
+TEST_F(FontFrameTest, HandOverCommandsTellTheMainFrame) {
+  FCHART* frame = Open(AddFont(LatinFont()));
+  frame->GetChart()->SelectOnly(2);
+  struct Case {
+    UINT id;
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
+  } cases[] = {
+      {ID_FONT_INFO, QVFRAME_NOTIFY, 2002, -1},
+      {ID_FONT_RENAME_GLYPH, QVFRAME_NOTIFY, 2005, 0},
+      {ID_FONT_TRANSFORM, QVFRAME_NOTIFY, 2027, -1},
+      {ID_FONT_TRANSFORM_RANGE, QVFRAME_NOTIFY, 2011, 0},
+      {ID_FONT_EDIT, QVGLYPH_EDIT, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_TRUE(Enabled(frame, c.id));
+    main.sent.clear();
+    frame->SendMessage(WM_COMMAND, c.id, 0);
+    ASSERT_EQ(main.Of(c.message).size(), 1u);
+    EXPECT_EQ(main.Of(c.message)[0].wparam, c.wparam);
+    EXPECT_EQ(main.Of(c.message)[0].lparam, c.lparam);
+  }
+  frame->DestroyWindow();
+}
+
+}  // namespace
+}  // namespace font_frame_test
