@@ -97,6 +97,11 @@ constexpr UINT ID_FONT_RENAME_GLYPH = 32930;      // SymbolRenameSymbol
 constexpr UINT ID_FONT_TRANSFORM = 32978;         // ToolsTransform
 constexpr UINT ID_FONT_TRANSFORM_RANGE = 32976;   // ToolsTransformRange
 constexpr UINT ID_FONT_CLOSE = 57602;             // FileClose
+// Clipboard commands (clipboard_commands.cpp).
+constexpr UINT ID_FONT_COPY = 57634;    // EditCopy
+constexpr UINT ID_FONT_CUT = 57635;     // EditCut
+constexpr UINT ID_FONT_PASTE = 57637;   // EditPaste
+constexpr UINT ID_FONT_APPEND = 33391;  // EditAppend
 constexpr UINT ID_FONT_WIDTH8 = 33058;
 constexpr UINT ID_FONT_WIDTH16 = 33055;
 constexpr UINT ID_FONT_WIDTH24 = 33056;
@@ -216,6 +221,24 @@ class FCHART : public CQVMDIChildWnd {
   // Selects the cells of modified glyphs; add keeps the present selection.
   void SelectModified(bool add);
 
+  // Clipboard commands (clipboard_commands.cpp).
+  bool AnySelectedHasCopyable() const;
+  void CopySelected();
+  // Copy, then the selected cells deleted without asking.
+  void CutSelected();
+  // Paste (append false; it appends in glyph-index mode or without a
+  // selection) or Append of the clipboard's glyphs.
+  void PasteFromClipboard(bool append);
+  // The glyph a glyph window copied, into the current cell.
+  void PasteSingleGlyph();
+  std::vector<int32_t> PasteTargetCells(int32_t count);
+  std::vector<std::string> ReplacedGlyphNames(const std::vector<int32_t>& cells) const;
+  // The warning before cells' glyphs are replaced: 0 declined, 0x08
+  // replace, 0x01 keep them under new names (also without any to replace).
+  int32_t AskReplaceMode(const std::vector<std::string>& names, uint32_t textId);
+  // Selects the last cell of each glyph; the last one's becomes current.
+  void SelectGlyphCells(const std::vector<int32_t>& glyphs);
+
   // The status texts the frame builds (tests read them).
   std::string StatusLineText() const;
   std::string StatusPaneText() const;
@@ -286,6 +309,8 @@ class FCHART : public CQVMDIChildWnd {
   bool UpdateGlyphBatchCommand(CCmdUI* ui);
   bool RunGlyphCommand(UINT id);
   bool UpdateGlyphCommand(CCmdUI* ui);
+  bool RunClipboardCommand(UINT id);
+  bool UpdateClipboardCommand(CCmdUI* ui);
   void SwitchHeaderPanel();
   void ApplyLock();
   // Sends to the main window (0 while there is none).

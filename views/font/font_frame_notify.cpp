@@ -228,7 +228,7 @@ bool FCHART::RunCommand(UINT id, int32_t code) {
     UndoSelected(IsRedoCommand(id));
     return true;
   }
-  if (RunGlyphBatchCommand(id) || RunGlyphCommand(id)) return true;
+  if (RunGlyphBatchCommand(id) || RunGlyphCommand(id) || RunClipboardCommand(id)) return true;
   if (id >= ID_FONT_SELECTOR_FIRST && id <= ID_FONT_SELECTOR_LAST) {
     const int32_t n = int32_t(id - ID_FONT_SELECTOR_FIRST);
     SelectMapping(n);
@@ -296,7 +296,7 @@ bool FCHART::UpdateCommand(CCmdUI* ui) {
     ui->SetCheck(0);
     return true;
   }
-  if (UpdateGlyphBatchCommand(ui) || UpdateGlyphCommand(ui)) return true;
+  if (UpdateGlyphBatchCommand(ui) || UpdateGlyphCommand(ui) || UpdateClipboardCommand(ui)) return true;
   if ((id >= ID_FONT_SELECTOR_FIRST && id <= ID_FONT_SELECTOR_LAST) ||
       (id >= ID_FONT_KEY_CLASS_FIRST && id <= ID_FONT_KEY_CLASS_LAST) ||
       (id >= ID_FONT_SYSTEM_MACRO_FIRST && id <= ID_FONT_SYSTEM_MACRO_LAST)) {
