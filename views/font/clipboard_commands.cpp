@@ -344,6 +344,7 @@ bool FCHART::RunClipboardCommand(UINT id) {
     case ID_FONT_CUT: CutSelected(); return true;
     case ID_FONT_PASTE: PasteFromClipboard(false); return true;
     case ID_FONT_APPEND: PasteFromClipboard(true); return true;
+    case ID_FONT_PASTE_SPECIAL: PasteSpecial(); return true;
     default: return false;
   }
 }
@@ -357,6 +358,7 @@ bool FCHART::UpdateClipboardCommand(CCmdUI* ui) {
     case ID_FONT_CUT: on = AnySelectedHasCopyable(); break;
     case ID_FONT_PASTE: on = GetFont() != nullptr && (collection || IsClipboardFormatAvailable(GlyphFormat())); break;
     case ID_FONT_APPEND: on = GetFont() != nullptr && collection; break;
+    case ID_FONT_PASTE_SPECIAL: on = CanPasteSpecial(); break;
     default: return false;
   }
   ui->Enable(on);

@@ -102,6 +102,7 @@ constexpr UINT ID_FONT_COPY = 57634;    // EditCopy
 constexpr UINT ID_FONT_CUT = 57635;     // EditCut
 constexpr UINT ID_FONT_PASTE = 57637;   // EditPaste
 constexpr UINT ID_FONT_APPEND = 33391;  // EditAppend
+constexpr UINT ID_FONT_PASTE_SPECIAL = 57639;  // EditPasteSpecial
 constexpr UINT ID_FONT_WIDTH8 = 33058;
 constexpr UINT ID_FONT_WIDTH16 = 33055;
 constexpr UINT ID_FONT_WIDTH24 = 33056;
@@ -238,6 +239,12 @@ class FCHART : public CQVMDIChildWnd {
   int32_t AskReplaceMode(const std::vector<std::string>& names, uint32_t textId);
   // Selects the last cell of each glyph; the last one's becomes current.
   void SelectGlyphCells(const std::vector<int32_t>& glyphs);
+  // Paste Special (paste_special.cpp): the layers chosen in its dialog from
+  // the clipboard glyphs into the selected and current cells' glyphs, or
+  // those of the same names; one undo point per target glyph (up to 128),
+  // QVGLYPH_BATCHBEGIN and QVGLYPH_BATCHEND always paired.
+  void PasteSpecial();
+  bool CanPasteSpecial() const;
 
   // The status texts the frame builds (tests read them).
   std::string StatusLineText() const;
