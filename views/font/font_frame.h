@@ -103,6 +103,8 @@ constexpr UINT ID_FONT_CUT = 57635;     // EditCut
 constexpr UINT ID_FONT_PASTE = 57637;   // EditPaste
 constexpr UINT ID_FONT_APPEND = 33391;  // EditAppend
 constexpr UINT ID_FONT_PASTE_SPECIAL = 57639;  // EditPasteSpecial
+constexpr UINT ID_FONT_SAVE_ENCODING = 33176;  // FontSaveEncoding
+constexpr UINT ID_FONT_OPEN_CMAP = 33312;      // FontOpenCmap: no effect
 constexpr UINT ID_FONT_WIDTH8 = 33058;
 constexpr UINT ID_FONT_WIDTH16 = 33055;
 constexpr UINT ID_FONT_WIDTH24 = 33056;
@@ -245,6 +247,11 @@ class FCHART : public CQVMDIChildWnd {
   // QVGLYPH_BATCHBEGIN and QVGLYPH_BATCHEND always paired.
   void PasteSpecial();
   bool CanPasteSpecial() const;
+  // Save Encoding (save_encoding.cpp): in glyph-index mode, or in names mode
+  // with an encoding other than the standard ones (ids 1-4, 8). A file that
+  // cannot be written is reported and adds no encoding.
+  void SaveEncoding();
+  bool CanSaveEncoding() const;
 
   // The status texts the frame builds (tests read them).
   std::string StatusLineText() const;
@@ -346,6 +353,9 @@ int32_t NamesSelectorEntry(const FONT* font);
 // stored GDEF, GSUB or GPOS table, or the user agreed to their removal
 // (message 555, Yes and No), which is then done.
 bool ConfirmDropLayoutTables(FONT* font);
+
+// One above the largest id of the encoding list (1 for none).
+int32_t NextUserEncodingId();
 
 // The next "Untitled" number of the program (starts at 0, one more each call).
 int32_t NextUntitledNumber();

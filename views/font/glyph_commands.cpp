@@ -289,6 +289,8 @@ bool FCHART::RunGlyphCommand(UINT id) {
     case ID_FONT_TRANSFORM: ToMain(QVFRAME_NOTIFY, kNotifyTransform, -1); return true;
     case ID_FONT_TRANSFORM_RANGE: ToMain(QVFRAME_NOTIFY, kNotifyTransformRange, 0); return true;
     case ID_FONT_CLOSE: PostMessage(WM_CLOSE); return true;
+    case ID_FONT_SAVE_ENCODING: SaveEncoding(); return true;
+    case ID_FONT_OPEN_CMAP: return true;
     default: return false;
   }
 }
@@ -337,6 +339,8 @@ bool FCHART::UpdateGlyphCommand(CCmdUI* ui) {
     }
     case ID_FONT_SELECT_ENCODING: return set(font != nullptr && chart->cell_count > 0 && font->fixed_cells > 0);
     case ID_FONT_EDIT: return set(font != nullptr && chart->current_cell >= 0 && chart->cell_count > 0);
+    case ID_FONT_SAVE_ENCODING: return set(CanSaveEncoding());
+    case ID_FONT_OPEN_CMAP: return set(font != nullptr && font->IsUnicodeMode());
     case ID_FONT_RENAME_GLYPH: return set(current != nullptr);
     case ID_FONT_TRANSFORM:
     case ID_FONT_TRANSFORM_RANGE: return set(font != nullptr && chart->cell_count > 0);
