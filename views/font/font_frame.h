@@ -92,11 +92,6 @@ constexpr UINT ID_FONT_DESELECT_ALT = 32810;
 constexpr UINT ID_FONT_SELECT_MODIFIED = 33904;   // FontSelectModified
 constexpr UINT ID_FONT_SELECT_ENCODING = 33138;   // FontSelectEncoding
 constexpr UINT ID_FONT_EDIT = 32981;              // FontEdit
-constexpr UINT ID_FONT_INFO = 33001;              // FileFontinfo
-constexpr UINT ID_FONT_RENAME_GLYPH = 32930;      // SymbolRenameSymbol
-constexpr UINT ID_FONT_TRANSFORM = 32978;         // ToolsTransform
-constexpr UINT ID_FONT_TRANSFORM_RANGE = 32976;   // ToolsTransformRange
-constexpr UINT ID_FONT_CLOSE = 57602;             // FileClose
 // Clipboard commands (clipboard_commands.cpp).
 constexpr UINT ID_FONT_COPY = 57634;    // EditCopy
 constexpr UINT ID_FONT_CUT = 57635;     // EditCut

@@ -1,7 +1,8 @@
 // The font window's commands on the glyphs of the selected cells and on the
 // selection itself: marks, removing Unicode values, the default glyph,
-// deleting and creating glyphs, the selection commands, and the commands
-// that hand over to the main frame.
+// deleting and creating glyphs, the selection commands, and opening the
+// current glyph. Font Info, Close, Transform and Action Set are the main
+// frame's own commands; Rename waits for its dialog.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -25,12 +26,8 @@ constexpr uint32_t kTextDeleteQuestion = 64615;
 constexpr uint32_t kTextYes = 61344;
 constexpr uint32_t kTextNo = 61345;
 
-// QVFRAME_NOTIFY sub-codes the hand-over commands send.
-constexpr WPARAM kNotifyFontInfo = 2002;
-constexpr WPARAM kNotifyRename = 2005;
-constexpr WPARAM kNotifyTransformRange = 2011;
+// QVFRAME_NOTIFY: the font's glyphs changed.
 constexpr WPARAM kNotifyGlyphsChanged = 2014;
-constexpr WPARAM kNotifyTransform = 2027;
 
 // QVFONT_CHANGED flags.
 constexpr LPARAM kChangedCells = 2;
@@ -284,11 +281,6 @@ bool FCHART::RunGlyphCommand(UINT id) {
         ToMain(QVGLYPH_EDIT, WPARAM(chart->current_cell >= 0 ? font->CellToGlyph(chart->current_cell) : -1),
                LPARAM(font_index));
       return true;
-    case ID_FONT_INFO: ToMain(QVFRAME_NOTIFY, kNotifyFontInfo, -1); return true;
-    case ID_FONT_RENAME_GLYPH: ToMain(QVFRAME_NOTIFY, kNotifyRename, 0); return true;
-    case ID_FONT_TRANSFORM: ToMain(QVFRAME_NOTIFY, kNotifyTransform, -1); return true;
-    case ID_FONT_TRANSFORM_RANGE: ToMain(QVFRAME_NOTIFY, kNotifyTransformRange, 0); return true;
-    case ID_FONT_CLOSE: PostMessage(WM_CLOSE); return true;
     case ID_FONT_SAVE_ENCODING: SaveEncoding(); return true;
     case ID_FONT_OPEN_CMAP: return true;
     default: return false;
@@ -324,9 +316,7 @@ bool FCHART::UpdateGlyphCommand(CCmdUI* ui) {
     case ID_FONT_DELETE: return set(!SelectedGlyphIndexes().empty());
     case ID_FONT_CREATE_IF_EMPTY: return set(AnySelectedEmptyNamedCell());
     case ID_FONT_SELECT_ALL:
-    case ID_FONT_INVERT_SELECTION:
-    case ID_FONT_INFO:
-    case ID_FONT_CLOSE: return set(true);
+    case ID_FONT_INVERT_SELECTION: return set(true);
     case ID_FONT_DESELECT:
     case ID_FONT_DESELECT_ALT: return set(selected);
     case ID_FONT_SELECT_MODIFIED: {
@@ -341,9 +331,6 @@ bool FCHART::UpdateGlyphCommand(CCmdUI* ui) {
     case ID_FONT_EDIT: return set(font != nullptr && chart->current_cell >= 0 && chart->cell_count > 0);
     case ID_FONT_SAVE_ENCODING: return set(CanSaveEncoding());
     case ID_FONT_OPEN_CMAP: return set(font != nullptr && font->IsUnicodeMode());
-    case ID_FONT_RENAME_GLYPH: return set(current != nullptr);
-    case ID_FONT_TRANSFORM:
-    case ID_FONT_TRANSFORM_RANGE: return set(font != nullptr && chart->cell_count > 0);
     default: return false;
   }
 }

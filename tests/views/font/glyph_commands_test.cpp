@@ -1,7 +1,7 @@
 // The font window's commands on the selected glyphs and on the selection,
 // on a real window: marks, Unicode removal, the default glyph, deletion
-// with its question and its renumbering, the selection commands, the
-// hand-over commands and their enabled states.
+// with its question and its renumbering, the selection commands, opening
+// the current glyph and the commands' enabled states.
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,31 +171,82 @@ TEST_F(FontFrameTest, SelectionCommands) {
   frame->DestroyWindow();
 }
 
-TEST_F(FontFrameTest, HandOverCommandsTellTheMainFrame) {
+TEST_F(FontFrameTest, FontEditOpensTheCurrentGlyph) {
   FCHART* frame = Open(AddFont(LatinFont()));
   frame->GetChart()->SelectOnly(2);
+  EXPECT_TRUE(Enabled(frame, ID_FONT_EDIT));
+  main.sent.clear();
+  frame->SendMessage(WM_COMMAND, ID_FONT_EDIT, 0);
+  ASSERT_EQ(main.Of(QVGLYPH_EDIT).size(), 1u);
+  EXPECT_EQ(main.Of(QVGLYPH_EDIT)[0].wparam, 2u);
+  EXPECT_EQ(main.Of(QVGLYPH_EDIT)[0].lparam, 0);
+  frame->DestroyWindow();
+}
+
+}  // namespace
+}  // namespace font_frame_test
+
+namespace font_frame_test {
+namespace {
+
+// The font window's commands of many glyphs in the states that decide them:
+// nothing selected, an empty named cell selected, a glyph selected (one and
+// two masters), and the glyph-index mode.
+TEST_F(FontFrameTest, CommandStatesFollowTheSelectionTheCellsAndTheMode) {
+  enum State { kNothing, kEmptyCell, kGlyph, kTwoMasters, kIndexMode, kStates };
   struct Case {
     UINT id;
-    UINT message;
-    WPARAM wparam;
-    LPARAM lparam;
+    bool enabled[kStates];
   } cases[] = {
-      {ID_FONT_INFO, QVFRAME_NOTIFY, 2002, -1},
-      {ID_FONT_RENAME_GLYPH, QVFRAME_NOTIFY, 2005, 0},
-      {ID_FONT_TRANSFORM, QVFRAME_NOTIFY, 2027, -1},
-      {ID_FONT_TRANSFORM_RANGE, QVFRAME_NOTIFY, 2011, 0},
-      {ID_FONT_EDIT, QVGLYPH_EDIT, 2, 0},
+      {ID_FONT_MARK_RED, {false, true, true, true, true}},
+      {ID_FONT_MARK_NONE, {false, false, false, false, false}},
+      {ID_FONT_REMOVE_UNICODE, {false, false, true, true, true}},
+      {ID_FONT_DELETE, {false, false, true, true, true}},
+      {ID_FONT_CREATE_IF_EMPTY, {false, true, false, false, false}},
+      {ID_FONT_COPY, {false, false, true, true, true}},
+      {ID_FONT_CUT, {false, false, true, true, true}},
+      {ID_FONT_DESELECT, {false, true, true, true, true}},
+      {ID_FONT_SELECT_ALL, {true, true, true, true, true}},
+      {ID_FONT_SORT_BY_NAME, {true, true, true, true, true}},
+      {ID_FONT_SORT_BY_CELLS, {true, true, true, true, false}},
+      {ID_FONT_SAVE_ENCODING, {false, false, false, false, true}},
+      {ID_FONT_MARK_CUSTOM, {false, false, false, false, false}},
+      {32908 /* ActionHMirror */, {false, false, true, true, true}},
+      {32816 /* ActionAutohinting: another part of the program */, {false, false, false, false, false}},
   };
+  auto two = LatinFont("Two");
+  ASSERT_TRUE(two->DefineAxis("Weight"));
+  FCHART* one = Open(AddFont(LatinFont("One")));
+  FCHART* twoFrame = Open(AddFont(std::move(two)));
+  for (FCHART* f : {one, twoFrame}) {
+    f->SendMessage(WM_COMMAND, ID_FONT_MODE_NAMES, 0);
+    host_test::RunUntilIdle();
+  }
+  FONT* font = one->GetFont();
+  const int32_t glyphCell = font->GlyphToCell(1);  // B
+  const int32_t emptyCell = 'Z';                     // the standard encoding's Z, no glyph
+  ASSERT_GE(glyphCell, 0);
+  ASSERT_LT(font->CellToGlyph(emptyCell), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    EXPECT_TRUE(Enabled(frame, c.id));
-    main.sent.clear();
-    frame->SendMessage(WM_COMMAND, c.id, 0);
-    ASSERT_EQ(main.Of(c.message).size(), 1u);
-    EXPECT_EQ(main.Of(c.message)[0].wparam, c.wparam);
-    EXPECT_EQ(main.Of(c.message)[0].lparam, c.lparam);
+    for (int32_t state = 0; state < kStates; ++state) {
+      FCHART* frame = state == kTwoMasters ? twoFrame : one;
+      CFontChart* chart = frame->GetChart();
+      if (state == kIndexMode) {
+        frame->SendMessage(WM_COMMAND, ID_FONT_MODE_INDEX, 0);
+        host_test::RunUntilIdle();
+      }
+      chart->ClearSelection();
+      if (state == kEmptyCell) chart->SetSelected(emptyCell, true);
+      if (state == kGlyph || state == kTwoMasters || state == kIndexMode)
+        chart->SetSelected(frame->GetFont()->GlyphToCell(1), true);
+      EXPECT_EQ(Enabled(frame, c.id), c.enabled[state]) << "state " << state;
+      if (state == kIndexMode) {
+        frame->SendMessage(WM_COMMAND, ID_FONT_MODE_NAMES, 0);
+        host_test::RunUntilIdle();
+      }
+    }
   }
-  frame->DestroyWindow();
 }
 
 }  // namespace
