@@ -85,6 +85,7 @@ constexpr UINT ID_FONT_NAME_SUFFIX = 33957;       // Add Suffix to Name
 constexpr UINT ID_FONT_SELECT_DEFAULT = 33189;    // FontSelectDefault
 constexpr UINT ID_FONT_DELETE = 32871;            // EditDelete
 constexpr UINT ID_FONT_CREATE_IF_EMPTY = 33768;   // Create Glyphs if Empty
+constexpr UINT ID_FONT_CREATE_GLYPHS = 32884;     // ActionNew
 constexpr UINT ID_FONT_SELECT_ALL = 32873;
 constexpr UINT ID_FONT_INVERT_SELECTION = 32875;  // EditInvertSelectoin
 constexpr UINT ID_FONT_DESELECT = 32895;          // EditDeselect
@@ -215,6 +216,9 @@ class FCHART : public CQVMDIChildWnd {
   // Deletes the glyphs of the selected cells (asked first when confirm).
   void DeleteSelected(bool confirm);
   void CreateGlyphsInEmptyCells();
+  // A new glyph in every selected cell; the glyphs that would go are named
+  // in the warning first, which may keep them under new names.
+  void CreateGlyphsInSelectedCells();
   bool AnySelectedEmptyNamedCell() const;
   // Selects the cells of modified glyphs; add keeps the present selection.
   void SelectModified(bool add);

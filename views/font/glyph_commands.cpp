@@ -23,6 +23,7 @@ namespace {
 
 constexpr uint32_t kTextDeleteNotUndoable = 64614;
 constexpr uint32_t kTextDeleteQuestion = 64615;
+constexpr uint32_t kTextCreatingOverGlyphs = 64618;
 constexpr uint32_t kTextYes = 61344;
 constexpr uint32_t kTextNo = 61345;
 
@@ -207,6 +208,20 @@ void FCHART::DeleteSelected(bool confirm) {
   ToMain(QVFRAME_NOTIFY, kNotifyGlyphsChanged, LPARAM(font_index));
 }
 
+void FCHART::CreateGlyphsInSelectedCells() {
+  FONT* font = GetFont();
+  if (font == nullptr || chart == nullptr || !chart->HasSelection()) return;
+  std::vector<int32_t> cells;
+  for (int32_t c = 0; c < chart->cell_count; ++c)
+    if (chart->IsSelected(c)) cells.push_back(c);
+  const std::vector<std::string> names = ReplacedGlyphNames(cells);
+  const int32_t mode = AskReplaceMode(names, kTextCreatingOverGlyphs);
+  if (mode == 0) return;
+  // Replaced in place only when the user was asked and chose so.
+  const int32_t flags = kEmptyCellFromComponents | (mode == 0x08 ? kEmptyCellInsertFlag : 0);
+  for (int32_t c : cells) CreateGlyphInCell(c, flags);
+}
+
 void FCHART::CreateGlyphsInEmptyCells() {
   FONT* font = GetFont();
   if (font == nullptr || chart == nullptr) return;
@@ -256,6 +271,7 @@ bool FCHART::RunGlyphCommand(UINT id) {
     case ID_FONT_SELECT_DEFAULT: SelectDefaultGlyph(); return true;
     case ID_FONT_DELETE: DeleteSelected(true); return true;
     case ID_FONT_CREATE_IF_EMPTY: CreateGlyphsInEmptyCells(); return true;
+    case ID_FONT_CREATE_GLYPHS: CreateGlyphsInSelectedCells(); return true;
     case ID_FONT_SELECT_ALL:
       if (chart->cell_count > 0) chart->SetSelectionRange(0, chart->cell_count - 1);
       ToMain(QVGLYPHS_SELCHANGED, 1, 0);
@@ -315,6 +331,7 @@ bool FCHART::UpdateGlyphCommand(CCmdUI* ui) {
                  (font->default_character == nullptr || !StrEqual(font->default_character, current->name)));
     case ID_FONT_DELETE: return set(!SelectedGlyphIndexes().empty());
     case ID_FONT_CREATE_IF_EMPTY: return set(AnySelectedEmptyNamedCell());
+    case ID_FONT_CREATE_GLYPHS: return set(selected);
     case ID_FONT_SELECT_ALL:
     case ID_FONT_INVERT_SELECTION: return set(true);
     case ID_FONT_DESELECT:

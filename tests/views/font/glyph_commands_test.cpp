@@ -9,6 +9,7 @@
 #include "platform/core/keyboard.h"
 #include "tests/views/font/frame_fixture.h"
 #include "ui/msg_dialogs.h"
+#include "ui/symbols_in_font_dlg.h"
 
 namespace font_frame_test {
 namespace {
@@ -168,6 +169,32 @@ TEST_F(FontFrameTest, SelectionCommands) {
   frame->SendMessage(WM_COMMAND, ID_FONT_SELECT_MODIFIED, 0);
   SetKeyState(VK_SHIFT, false);
   EXPECT_EQ(chart->GetSelectedCount(), 2);
+  frame->DestroyWindow();
+}
+
+TEST_F(FontFrameTest, CreatingGlyphsOverGlyphsAsksAndMayKeepThem) {
+  FCHART* frame = Open(AddFont(LatinFont()));
+  FONT* font = frame->GetFont();
+  frame->SendMessage(WM_COMMAND, ID_FONT_MODE_NAMES, 0);
+  host_test::RunUntilIdle();
+  CFontChart* chart = frame->GetChart();
+  const int32_t cellB = font->GlyphToCell(1);
+  chart->ClearSelection();
+  chart->SetSelected(cellB, true);
+  chart->SetSelected('Z', true);  // an empty slot of the encoding
+  const int32_t before = font->GlyphCount();
+  // Cancel: nothing is made.
+  host_test::AnswerDialog(IDD_SYMBOLS_IN_FONT, IDCANCEL);
+  frame->SendMessage(WM_COMMAND, ID_FONT_CREATE_GLYPHS, 0);
+  EXPECT_EQ(font->GlyphCount(), before);
+  // Replace, keeping: B stays under another name, both cells get new glyphs.
+  KeepReplacedGlyphs() = true;
+  host_test::AnswerDialog(IDD_SYMBOLS_IN_FONT, IDOK);
+  frame->SendMessage(WM_COMMAND, ID_FONT_CREATE_GLYPHS, 0);
+  KeepReplacedGlyphs() = false;
+  EXPECT_EQ(font->GlyphCount(), before + 2);
+  EXPECT_GE(font->CellToGlyph('Z'), 0);
+  EXPECT_EQ(font->GetCellGlyph(cellB)->nodeCount, 0);  // a new, empty B
   frame->DestroyWindow();
 }
 
