@@ -101,6 +101,7 @@ constexpr UINT ID_FONT_APPEND = 33391;  // EditAppend
 constexpr UINT ID_FONT_PASTE_SPECIAL = 57639;  // EditPasteSpecial
 constexpr UINT ID_FONT_SAVE_ENCODING = 33176;  // FontSaveEncoding
 constexpr UINT ID_FONT_OPEN_CMAP = 33312;      // FontOpenCmap: no effect
+constexpr UINT ID_FONT_EXPAND_NAMES = 33124;   // Expand Names File
 constexpr UINT ID_FONT_WIDTH8 = 33058;
 constexpr UINT ID_FONT_WIDTH16 = 33055;
 constexpr UINT ID_FONT_WIDTH24 = 33056;
@@ -251,6 +252,10 @@ class FCHART : public CQVMDIChildWnd {
   // cannot be written is reported and adds no encoding.
   void SaveEncoding();
   bool CanSaveEncoding() const;
+  // Expand Names File (names_file_command.cpp): the glyph names with their
+  // indexes added to a copy of the name table, written into the user's
+  // mapping folder (never the shared one).
+  void ExpandNamesFile();
 
   // The status texts the frame builds (tests read them).
   std::string StatusLineText() const;
@@ -352,6 +357,11 @@ int32_t NamesSelectorEntry(const FONT* font);
 // stored GDEF, GSUB or GPOS table, or the user agreed to their removal
 // (message 555, Yes and No), which is then done.
 bool ConfirmDropLayoutTables(FONT* font);
+
+class NAMETABLE;
+// The name table's text with the font's glyph names added (value: the glyph
+// index); with replace, names the table has take the index too.
+std::string ExpandedNameTableText(const NAMETABLE& table, const FONT& font, bool replace);
 
 // One above the largest id of the encoding list (1 for none).
 int32_t NextUserEncodingId();

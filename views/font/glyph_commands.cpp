@@ -299,6 +299,7 @@ bool FCHART::RunGlyphCommand(UINT id) {
       return true;
     case ID_FONT_SAVE_ENCODING: SaveEncoding(); return true;
     case ID_FONT_OPEN_CMAP: return true;
+    case ID_FONT_EXPAND_NAMES: ExpandNamesFile(); return true;
     default: return false;
   }
 }
