@@ -256,6 +256,11 @@ class FCHART : public CQVMDIChildWnd {
   // indexes added to a copy of the name table, written into the user's
   // mapping folder (never the shared one).
   void ExpandNamesFile();
+  // Cells dragged over and dropped on the chart (cell_drops.cpp): a move
+  // within this font, a copy from another font window whose masters fit
+  // (one, or as many as this font's); an empty source cell copies nothing.
+  LRESULT OnChartDragQuery(WPARAM kind, LPARAM source);
+  LRESULT OnChartDrop(WPARAM kind);
 
   // The status texts the frame builds (tests read them).
   std::string StatusLineText() const;
