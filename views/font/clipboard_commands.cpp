@@ -19,6 +19,7 @@
 #include "platform/host/clipboard.h"
 #include "platform/host/cmd_ui.h"
 #include "platform/host/message_box.h"
+#include "ui/name_suffix_dlg.h"
 #include "ui/symbols_in_font_dlg.h"
 #include "views/font/font_chart.h"
 #include "views/font/font_frame.h"
@@ -260,6 +261,7 @@ void FCHART::PasteFromClipboard(bool append) {
   if (chart->IsCreated()) chart->SetFocus();
   ToMain(QVFRAME_NOTIFY, kNotifyGlyphsChanged, LPARAM(font_index));
   SelectGlyphCells(added);
+  if (SuffixDialogOnAdd()) OnAddSuffix();
 }
 
 void FCHART::PasteSingleGlyph() {
@@ -312,9 +314,9 @@ void FCHART::PasteSingleGlyph() {
       }
     }
   }
-  (void)pasted;
   ToMain(QVGLYPHS_SELCHANGED, 1, 0);
   if (chart->IsCreated()) chart->SetFocus();
+  if (pasted && SuffixDialogOnAdd()) OnAddSuffix();
 }
 
 // For each listed glyph its last cell is selected; the last listed glyph's

@@ -209,6 +209,11 @@ class FCHART : public CQVMDIChildWnd {
   // In the Unicode modes the code point of each selected cell; elsewhere
   // every value of each selected glyph.
   void RemoveSelectedUnicodes();
+  // The suffix added to the name of each selected named glyph (its Unicode
+  // values go); the renamed glyphs' cells are selected.
+  void AddSuffixToSelected(const std::string& suffix, bool replace);
+  // "Add Suffix to Name": the suffix dialog, then AddSuffixToSelected.
+  void OnAddSuffix();
   // The current cell's glyph becomes the font's default glyph.
   void SelectDefaultGlyph();
   // The glyphs a deletion of the selected cells removes: the selected cells

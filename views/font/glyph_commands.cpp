@@ -16,6 +16,7 @@
 #include "platform/host/cmd_ui.h"
 #include "render/empty_cell_glyph.h"
 #include "ui/msg_dialogs.h"
+#include "ui/name_suffix_dlg.h"
 #include "views/font/font_chart.h"
 #include "views/font/font_frame.h"
 
@@ -138,6 +139,33 @@ void FCHART::SelectDefaultGlyph() {
   StrAssign(&font->default_character, current->name);
   font->SetModified(1);
   chart->RefreshCell(chart->current_cell);
+}
+
+// ---- The name suffix ----
+
+void FCHART::AddSuffixToSelected(const std::string& suffix, bool replace) {
+  FONT* font = GetFont();
+  if (font == nullptr || chart == nullptr) return;
+  std::vector<int32_t> renamed;
+  for (int32_t g : SelectedGlyphIndexes()) {
+    GLYPH* glyph = font->GetGlyph(g);
+    if (glyph->name == nullptr || glyph->name[0] == 0) continue;
+    const std::string name = SuffixedGlyphName(glyph->name, suffix, replace);
+    font->RenameGlyph(g, name.c_str(), 0, nullptr, 0);
+    glyph->SetModified(1);
+    renamed.push_back(g);
+  }
+  font->UpdateCells();
+  chart->SetCellCount(font->last_cell + 1, false, false);
+  SelectGlyphCells(renamed);
+  ToMain(QVFONT_CHANGED, WPARAM(font_index), 0);
+}
+
+void FCHART::OnAddSuffix() {
+  if (GetFont() == nullptr) return;
+  CNameSuffixDlg dialog(CWnd::FromHandle(GetMainWindow()));
+  if (dialog.DoModal() != IDOK) return;
+  AddSuffixToSelected(dialog.m_suffix, ReplaceNameSuffix());
 }
 
 // ---- Deleting and creating glyphs ----
@@ -300,6 +328,7 @@ bool FCHART::RunGlyphCommand(UINT id) {
     case ID_FONT_SAVE_ENCODING: SaveEncoding(); return true;
     case ID_FONT_OPEN_CMAP: return true;
     case ID_FONT_EXPAND_NAMES: ExpandNamesFile(); return true;
+    case ID_FONT_NAME_SUFFIX: OnAddSuffix(); return true;
     default: return false;
   }
 }
@@ -324,8 +353,8 @@ bool FCHART::UpdateGlyphCommand(CCmdUI* ui) {
   for (const MarkCommand& m : kMarks)
     if (m.id == id) return set(selected);
   switch (id) {
-    case ID_FONT_MARK_CUSTOM:
-    case ID_FONT_NAME_SUFFIX: return set(false);  // their dialogs are not in the program yet
+    case ID_FONT_MARK_CUSTOM: return set(false);  // its dialog is not in the program yet
+    case ID_FONT_NAME_SUFFIX: return set(anySelected([](const GLYPH*) { return true; }));
     case ID_FONT_REMOVE_UNICODE: return set(anySelected([](const GLYPH* g) { return UnicodeCount(g) > 0; }));
     case ID_FONT_SELECT_DEFAULT:
       return set(current != nullptr && current->name != nullptr && current->name[0] != 0 &&

@@ -9,6 +9,7 @@
 #include "platform/core/keyboard.h"
 #include "tests/views/font/frame_fixture.h"
 #include "ui/msg_dialogs.h"
+#include "ui/name_suffix_dlg.h"
 #include "ui/symbols_in_font_dlg.h"
 
 namespace font_frame_test {
@@ -274,6 +275,55 @@ TEST_F(FontFrameTest, CommandStatesFollowTheSelectionTheCellsAndTheMode) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace font_frame_test
+
+namespace font_frame_test {
+namespace {
+
+TEST(SuffixedGlyphName, JoinsOrReplacesTheSuffix) {
+  struct Case {
+    const char* name;
+    const char* suffix;
+    bool replace;
+    const char* result;
+  } cases[] = {
+      {"a", ".smcp", false, "a.smcp"},
+      {"a.alt", ".smcp", false, "a.alt_smcp"},
+      {"a.alt", ".smcp", true, "a.smcp"},
+      {"a", ".smcp", true, "a.smcp"},
+      {"a.alt", "x", false, "a.altx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + std::string(" ") + c.suffix);
+    EXPECT_EQ(SuffixedGlyphName(c.name, c.suffix, c.replace), c.result);
+  }
+  // Cut at 255 characters.
+  EXPECT_EQ(SuffixedGlyphName(std::string(300, 'n'), ".smcp", false).size(), 255u);
+}
+
+TEST_F(FontFrameTest, AddSuffixRenamesTheSelectedGlyphsAndSelectsThem) {
+  FCHART* frame = Open(AddFont(MakeFont("S", {Box("a", {0x61}), Box("a.alt", {}), Box("b", {0x62})})));
+  FONT* font = frame->GetFont();
+  frame->GetChart()->SelectRange(0, 1);
+  ReplaceNameSuffix() = false;
+  host_test::AnswerDialog(IDD_NAME_SUFFIX, IDOK, {{IDC_SUFFIX_EDIT, ".smcp"}});
+  main.sent.clear();
+  frame->SendMessage(WM_COMMAND, ID_FONT_NAME_SUFFIX, 0);
+  EXPECT_STREQ(font->GetGlyph(0)->name, "a.smcp");
+  EXPECT_EQ(font->GetGlyph(0)->unicode, 0);  // a variant keeps no value of its own
+  EXPECT_STREQ(font->GetGlyph(1)->name, "a.alt_smcp");
+  EXPECT_STREQ(font->GetGlyph(2)->name, "b");
+  ASSERT_EQ(main.Of(QVFONT_CHANGED).size(), 1u);
+  EXPECT_EQ(main.Of(QVFONT_CHANGED)[0].lparam, 0);
+  EXPECT_EQ(frame->GetChart()->GetSelectedCount(), 2);
+  // Cancel renames nothing.
+  host_test::AnswerDialog(IDD_NAME_SUFFIX, IDCANCEL);
+  frame->SendMessage(WM_COMMAND, ID_FONT_NAME_SUFFIX, 0);
+  EXPECT_STREQ(font->GetGlyph(0)->name, "a.smcp");
+  frame->DestroyWindow();
 }
 
 }  // namespace
