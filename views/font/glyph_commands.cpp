@@ -15,6 +15,7 @@
 #include "platform/core/string_table.h"
 #include "platform/host/cmd_ui.h"
 #include "render/empty_cell_glyph.h"
+#include "ui/mark_dlg.h"
 #include "ui/msg_dialogs.h"
 #include "ui/name_suffix_dlg.h"
 #include "views/font/font_chart.h"
@@ -295,6 +296,11 @@ bool FCHART::RunGlyphCommand(UINT id) {
       return true;
     }
   switch (id) {
+    case ID_FONT_MARK_CUSTOM: {
+      CMarkDlg dialog(CWnd::FromHandle(GetMainWindow()));
+      if (dialog.DoModal() == IDOK) MarkSelected(dialog.m_markOn ? uint16_t(dialog.m_value) : 0);
+      return true;
+    }
     case ID_FONT_REMOVE_UNICODE: RemoveSelectedUnicodes(); return true;
     case ID_FONT_SELECT_DEFAULT: SelectDefaultGlyph(); return true;
     case ID_FONT_DELETE: DeleteSelected(true); return true;
@@ -353,7 +359,7 @@ bool FCHART::UpdateGlyphCommand(CCmdUI* ui) {
   for (const MarkCommand& m : kMarks)
     if (m.id == id) return set(selected);
   switch (id) {
-    case ID_FONT_MARK_CUSTOM: return set(false);  // its dialog is not in the program yet
+    case ID_FONT_MARK_CUSTOM: return set(selected);
     case ID_FONT_NAME_SUFFIX: return set(anySelected([](const GLYPH*) { return true; }));
     case ID_FONT_REMOVE_UNICODE: return set(anySelected([](const GLYPH* g) { return UnicodeCount(g) > 0; }));
     case ID_FONT_SELECT_DEFAULT:

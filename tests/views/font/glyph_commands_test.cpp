@@ -8,6 +8,7 @@
 
 #include "platform/core/keyboard.h"
 #include "tests/views/font/frame_fixture.h"
+#include "ui/mark_dlg.h"
 #include "ui/msg_dialogs.h"
 #include "ui/name_suffix_dlg.h"
 #include "ui/symbols_in_font_dlg.h"
@@ -63,6 +64,29 @@ TEST_F(FontFrameTest, MarkingRepaintsEachCellBelow32ChangedGlyphsAndTheChartFrom
     EXPECT_EQ(font->GetGlyph(0)->mark, 0);
     frame->DestroyWindow();
   }
+}
+
+TEST_F(FontFrameTest, ACustomMarkComesFromTheMarkDialog) {
+  FCHART* frame = Open(AddFont(Many(3)));
+  FONT* font = frame->GetFont();
+  frame->GetChart()->SelectRange(0, 1);
+  struct Case {
+    std::vector<std::pair<int32_t, std::string>> values;
+    int32_t result;
+    uint16_t mark;
+  } cases[] = {
+      {{{IDC_MARK_ON, "1"}, {IDC_MARK_VALUE, "42"}}, IDOK, 42},
+      {{{IDC_MARK_ON, "1"}, {IDC_MARK_VALUE, "900"}}, IDOK, 255},  // cut to 255
+      {{{IDC_MARK_ON, "1"}, {IDC_MARK_VALUE, "7"}}, IDCANCEL, 255},
+      {{{IDC_MARK_ON, "0"}}, IDOK, 0},
+  };
+  for (const Case& c : cases) {
+    host_test::AnswerDialog(IDD_MARK, c.result, c.values);
+    frame->SendMessage(WM_COMMAND, ID_FONT_MARK_CUSTOM, 0);
+    EXPECT_EQ(font->GetGlyph(1)->mark, c.mark);
+    EXPECT_EQ(font->GetGlyph(2)->mark, 0);
+  }
+  frame->DestroyWindow();
 }
 
 TEST_F(FontFrameTest, RemovingUnicodeInTheCodePageModeTakesOnlyTheCellsValue) {
@@ -238,7 +262,7 @@ TEST_F(FontFrameTest, CommandStatesFollowTheSelectionTheCellsAndTheMode) {
       {ID_FONT_SORT_BY_NAME, {true, true, true, true, true}},
       {ID_FONT_SORT_BY_CELLS, {true, true, true, true, false}},
       {ID_FONT_SAVE_ENCODING, {false, false, false, false, true}},
-      {ID_FONT_MARK_CUSTOM, {false, false, false, false, false}},
+      {ID_FONT_MARK_CUSTOM, {false, true, true, true, true}},
       {32908 /* ActionHMirror */, {false, false, true, true, true}},
       {32816 /* ActionAutohinting: another part of the program */, {false, false, false, false, false}},
   };
