@@ -331,6 +331,10 @@ bool FCHART::RunGlyphCommand(UINT id) {
         ToMain(QVGLYPH_EDIT, WPARAM(chart->current_cell >= 0 ? font->CellToGlyph(chart->current_cell) : -1),
                LPARAM(font_index));
       return true;
+    case ID_FONT_OPEN_GLYPH:
+      if (font != nullptr && font->CellToGlyph(chart->current_cell) >= 0)
+        ToMain(QVGLYPH_EDITNEW, WPARAM(font->CellToGlyph(chart->current_cell)), LPARAM(font_index));
+      return true;
     case ID_FONT_SAVE_ENCODING: SaveEncoding(); return true;
     case ID_FONT_OPEN_CMAP: return true;
     case ID_FONT_EXPAND_NAMES: ExpandNamesFile(); return true;
@@ -383,6 +387,7 @@ bool FCHART::UpdateGlyphCommand(CCmdUI* ui) {
     case ID_FONT_SELECT_ENCODING: return set(font != nullptr && chart->cell_count > 0 && font->fixed_cells > 0);
     case ID_FONT_EDIT: return set(font != nullptr && chart->current_cell >= 0 && chart->cell_count > 0);
     case ID_FONT_SAVE_ENCODING: return set(CanSaveEncoding());
+    case ID_FONT_OPEN_GLYPH: return set(current != nullptr);
     case ID_FONT_OPEN_CMAP: return set(font != nullptr && font->IsUnicodeMode());
     default: return false;
   }

@@ -232,6 +232,11 @@ TEST_F(FontFrameTest, FontEditOpensTheCurrentGlyph) {
   ASSERT_EQ(main.Of(QVGLYPH_EDIT).size(), 1u);
   EXPECT_EQ(main.Of(QVGLYPH_EDIT)[0].wparam, 2u);
   EXPECT_EQ(main.Of(QVGLYPH_EDIT)[0].lparam, 0);
+  // A new glyph window on it.
+  EXPECT_TRUE(Enabled(frame, ID_FONT_OPEN_GLYPH));
+  frame->SendMessage(WM_COMMAND, ID_FONT_OPEN_GLYPH, 0);
+  ASSERT_EQ(main.Of(QVGLYPH_EDITNEW).size(), 1u);
+  EXPECT_EQ(main.Of(QVGLYPH_EDITNEW)[0].wparam, 2u);
   frame->DestroyWindow();
 }
 
