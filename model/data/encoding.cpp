@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "model/base/strings.h"
 #include "model/text/nametable.h"
+#include "platform/core/file_helpers.h"
 
 namespace {
 
@@ -195,15 +197,15 @@ int32_t ENCODING::Load(const char* path, std::vector<std::string>* warnings) {
 }
 
 int32_t ENCODING::Save(const char* path, const char* name, int32_t id) const {
-  FILE* f = path ? std::fopen(path, "wb") : nullptr;
-  if (!f) return 0;
-  bool ok = std::fprintf(f, "%s%d; %s\r\n", kHeader, int(id), name ? name : "") > 0;
-  for (int32_t i = 0; i < names.count && ok; ++i) {
+  if (path == nullptr) return 0;
+  // The whole text first, then written beside the file and moved over it,
+  // so that a failed write leaves an existing file as it was.
+  std::string text = std::string(kHeader) + std::to_string(id) + "; " + (name != nullptr ? name : "") + "\r\n";
+  for (int32_t i = 0; i < names.count; ++i) {
     const char* n = *(names.data + i);
-    if (n) ok = std::fprintf(f, "%s %d\r\n", n, int(i)) > 0;
+    if (n) text += std::string(n) + " " + std::to_string(i) + "\r\n";
   }
-  ok = std::fclose(f) == 0 && ok;
-  return ok ? 1 : 0;
+  return SaveFileSafely(path, text) == kSaveFileOk ? 1 : 0;
 }
 
 void ENCODING::SetStandard() {

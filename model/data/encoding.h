@@ -44,6 +44,9 @@ class ENCODING {
   int32_t Load(const char* path, std::vector<std::string>* warnings = nullptr);
   // The slot lines of an encoding file already split into lines.
   void LoadLines(const DATA_LINES& lines, std::vector<std::string>* warnings);
+  // The file's header line with the id and name, then a line per named
+  // slot; written through a temporary file, so that a failure (0) leaves
+  // an existing file as it was. 1 when written.
   int32_t Save(const char* path, const char* name, int32_t id) const;
   // The built-in PostScript StandardEncoding (id 2).
   void SetStandard();

@@ -806,6 +806,15 @@ int32_t GLYPH_COLLECTION::ReadPlain(const uint8_t* block, int32_t length,
 
 // ---- Resolving ----
 
+void GLYPH_COLLECTION::RenumberCollectionReferences(GLYPH* glyph) const {
+  if (glyph == nullptr) return;
+  RewriteReferences(*glyph, [&](int32_t r) {
+    if (r < GLYPH_COLLECTION_SELF) return r;
+    const int32_t k = r - GLYPH_COLLECTION_SELF;
+    return k < destinationMap.count ? destinationMap.data[k] : -1;
+  });
+}
+
 GLYPH* GLYPH_COLLECTION::Resolve(int32_t position, const FONT* destination) {
   if (position < 0 || position >= glyphs.count || glyphs.data[position] == nullptr) return nullptr;
   GLYPH* g = glyphs.data[position];

@@ -122,6 +122,12 @@ class GLYPH_COLLECTION {
   static GLYPH* ReadGlyphRecord(READ_CURSOR& cursor, int32_t* sourceCell);
   void WriteGlyphRecord(BYTESTREAM& stream, int32_t position) const;
 
+  // After the paste command filled destinationMap (the destination index
+  // each collected glyph received, -1 for none): the glyph's collection
+  // references become those indexes; a component or kerning pair whose
+  // glyph received none goes. Other references stay.
+  void RenumberCollectionReferences(GLYPH* glyph) const;
+
   // Position of the exactly equal name in the names list, or -1.
   int32_t FindName(const char* name) const;
   // Position of the name, appended as an owned copy when absent.

@@ -264,6 +264,8 @@ LRESULT CFontChart::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       return parent != nullptr ? ::SendMessage(parent->GetSafeHwnd(), message, wparam, lparam) : 0;
     }
     case QVFRAME_QUERY: return wparam == 1002 ? drop_from_other_font : 0;
+    case QVDRAG_QUERY:
+    case QVDRAG_DROP: return drop_handler ? drop_handler(message, wparam, lparam) : 0;
     case WM_MOUSEMOVE:
       ::SendMessage(GetMainWindow(), QVSTATUS_SETTEXT, 61326, 0);
       return CCellChart::WindowProc(message, wparam, lparam);

@@ -4,6 +4,7 @@
 // and drags the selected cells (kind DRAGKIND_CELLS).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "model/font/font.h"
@@ -105,6 +106,9 @@ class CFontChart : public CCellChart {
   void DropThumbnails();
   const THUMBNAIL_CACHE& Thumbnails() const { return thumbnails; }
 
+  // The frame's answers to a drag over the cells and to a drop on them
+  // (QVDRAG_QUERY and QVDRAG_DROP); without it the chart takes no drop.
+  std::function<LRESULT(UINT, WPARAM, LPARAM)> drop_handler;
   FONT* font = nullptr;
   HWND drag_source = nullptr;
   int32_t drop_from_other_font = 0;

@@ -172,6 +172,9 @@ int32_t FCHART::OnCreate(CREATESTRUCT* create) {
     return -1;
   }
   chart = chart_owner_.get();
+  chart->drop_handler = [this](UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
+    return message == QVDRAG_QUERY ? OnChartDragQuery(wparam, lparam) : OnChartDrop(wparam);
+  };
   bottom_bar_shown = GlobalOptions().FontExpanded != 0 ? 1 : 0;
   scroll_bar.CreateControl(DIK_VSCROLL, 0, "", 0, this);
   chart->SetScrollBar(&scroll_bar);

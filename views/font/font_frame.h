@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // QVWINDOW_SETFONT's lparam for a font the main frame has just read from its
 // file: none of its glyphs has a cell picture yet.
@@ -32,8 +33,10 @@ constexpr intptr_t kFontChangedJustRead = 0x10000;
 
 class CFontChart;
 class CFontBottomDlg;
-class CCmdUI;
+class GLYPH;
 class FONT;
+using GLYPH_STEP = int32_t (*)(int32_t master, GLYPH* glyph, FONT* font, int32_t test, const void* data);
+class CCmdUI;
 
 // The document shell of a font window: it holds only the title.
 class CFontDocument {
@@ -69,6 +72,36 @@ constexpr UINT ID_FONT_KEY_CLASS_LAST = 10000;
 constexpr UINT ID_FONT_SORT_BY_NAME = 33238;      // FontSortByName
 constexpr UINT ID_FONT_SORT_BY_UNICODE = 33239;   // FontSortByUnicode
 constexpr UINT ID_FONT_SORT_BY_CELLS = 33240;     // FontSortByCodepage
+// Commands on the selected glyphs and on the selection (glyph_commands.cpp).
+constexpr UINT ID_FONT_MARK_NONE = 33508;
+constexpr UINT ID_FONT_MARK_RED = 33509;
+constexpr UINT ID_FONT_MARK_BLUE = 33510;
+constexpr UINT ID_FONT_MARK_GREEN = 33511;
+constexpr UINT ID_FONT_MARK_MAGENTA = 33512;
+constexpr UINT ID_FONT_MARK_CYAN = 33513;
+constexpr UINT ID_FONT_MARK_CUSTOM = 33736;
+constexpr UINT ID_FONT_REMOVE_UNICODE = 33218;    // FontRemoveUnicode
+constexpr UINT ID_FONT_NAME_SUFFIX = 33957;       // Add Suffix to Name
+constexpr UINT ID_FONT_SELECT_DEFAULT = 33189;    // FontSelectDefault
+constexpr UINT ID_FONT_DELETE = 32871;            // EditDelete
+constexpr UINT ID_FONT_CREATE_IF_EMPTY = 33768;   // Create Glyphs if Empty
+constexpr UINT ID_FONT_CREATE_GLYPHS = 32884;     // ActionNew
+constexpr UINT ID_FONT_SELECT_ALL = 32873;
+constexpr UINT ID_FONT_INVERT_SELECTION = 32875;  // EditInvertSelectoin
+constexpr UINT ID_FONT_DESELECT = 32895;          // EditDeselect
+constexpr UINT ID_FONT_DESELECT_ALT = 32810;
+constexpr UINT ID_FONT_SELECT_MODIFIED = 33904;   // FontSelectModified
+constexpr UINT ID_FONT_SELECT_ENCODING = 33138;   // FontSelectEncoding
+constexpr UINT ID_FONT_EDIT = 32981;              // FontEdit
+// Clipboard commands (clipboard_commands.cpp).
+constexpr UINT ID_FONT_COPY = 57634;    // EditCopy
+constexpr UINT ID_FONT_CUT = 57635;     // EditCut
+constexpr UINT ID_FONT_PASTE = 57637;   // EditPaste
+constexpr UINT ID_FONT_APPEND = 33391;  // EditAppend
+constexpr UINT ID_FONT_PASTE_SPECIAL = 57639;  // EditPasteSpecial
+constexpr UINT ID_FONT_SAVE_ENCODING = 33176;  // FontSaveEncoding
+constexpr UINT ID_FONT_OPEN_CMAP = 33312;      // FontOpenCmap: no effect
+constexpr UINT ID_FONT_EXPAND_NAMES = 33124;   // Expand Names File
 constexpr UINT ID_FONT_WIDTH8 = 33058;
 constexpr UINT ID_FONT_WIDTH16 = 33055;
 constexpr UINT ID_FONT_WIDTH24 = 33056;
@@ -151,6 +184,89 @@ class FCHART : public CQVMDIChildWnd {
   bool CanSetWidthInCells(int32_t cells);
   void FitWidth();
 
+  // Per-glyph commands (glyph_batch.cpp). The glyphs of the selected cells,
+  // each once, in cell order.
+  std::vector<int32_t> SelectedGlyphIndexes() const;
+  // Whether some selected glyph has any of the part bits (nodes and mask
+  // read exchanged while a glyph's mask is in the outline's place).
+  bool AnySelectedGlyphHas(uint32_t parts) const;
+  // 0 the user declined (above 128 glyphs, when asked), 1 run without the
+  // progress window (below 5), 2 run with it (QVGLYPH_BATCHBEGIN sent).
+  int32_t BeginGlyphBatch(int32_t count, bool ask);
+  // Closes the progress window and sends QVGLYPH_BATCHEND.
+  void EndGlyphBatch();
+  // Runs the step on each selected glyph that passes its test, once per
+  // glyph: an undo point each (up to 128 glyphs; above, their snapshots are
+  // dropped), the glyph and the font marked modified, QVGLYPH_BATCHITEM
+  // each below 32 glyphs, else one QVGLYPH_UPDATE -1. Cancel in the progress
+  // window keeps the glyphs done so far.
+  void ApplyToSelectedGlyphs(GLYPH_STEP step, const void* data);
+
+  // Commands on the selected glyphs (glyph_commands.cpp).
+  // Every selected glyph gets the mark; below 32 changed glyphs each cell is
+  // repainted and told (QVGLYPH_MARKCHANGED), else the chart once (-1).
+  void MarkSelected(uint16_t value);
+  // In the Unicode modes the code point of each selected cell; elsewhere
+  // every value of each selected glyph.
+  void RemoveSelectedUnicodes();
+  // The suffix added to the name of each selected named glyph (its Unicode
+  // values go); the renamed glyphs' cells are selected.
+  void AddSuffixToSelected(const std::string& suffix, bool replace);
+  // "Add Suffix to Name": the suffix dialog, then AddSuffixToSelected.
+  void OnAddSuffix();
+  // The current cell's glyph becomes the font's default glyph.
+  void SelectDefaultGlyph();
+  // The glyphs a deletion of the selected cells removes: the selected cells
+  // (ask) or their glyphs; in the Unicode modes the glyphs that lose every cell.
+  int32_t CountGlyphsLosingEveryCell(bool ask) const;
+  // Deletes the glyphs of the selected cells (asked first when confirm).
+  void DeleteSelected(bool confirm);
+  void CreateGlyphsInEmptyCells();
+  // A new glyph in every selected cell; the glyphs that would go are named
+  // in the warning first, which may keep them under new names.
+  void CreateGlyphsInSelectedCells();
+  bool AnySelectedEmptyNamedCell() const;
+  // Selects the cells of modified glyphs; add keeps the present selection.
+  void SelectModified(bool add);
+
+  // Clipboard commands (clipboard_commands.cpp).
+  bool AnySelectedHasCopyable() const;
+  void CopySelected();
+  // Copy, then the selected cells deleted without asking.
+  void CutSelected();
+  // Paste (append false; it appends in glyph-index mode or without a
+  // selection) or Append of the clipboard's glyphs.
+  void PasteFromClipboard(bool append);
+  // The glyph a glyph window copied, into the current cell.
+  void PasteSingleGlyph();
+  std::vector<int32_t> PasteTargetCells(int32_t count);
+  std::vector<std::string> ReplacedGlyphNames(const std::vector<int32_t>& cells) const;
+  // The warning before cells' glyphs are replaced: 0 declined, 0x08
+  // replace, 0x01 keep them under new names (also without any to replace).
+  int32_t AskReplaceMode(const std::vector<std::string>& names, uint32_t textId);
+  // Selects the last cell of each glyph; the last one's becomes current.
+  void SelectGlyphCells(const std::vector<int32_t>& glyphs);
+  // Paste Special (paste_special.cpp): the layers chosen in its dialog from
+  // the clipboard glyphs into the selected and current cells' glyphs, or
+  // those of the same names; one undo point per target glyph (up to 128),
+  // QVGLYPH_BATCHBEGIN and QVGLYPH_BATCHEND always paired.
+  void PasteSpecial();
+  bool CanPasteSpecial() const;
+  // Save Encoding (save_encoding.cpp): in glyph-index mode, or in names mode
+  // with an encoding other than the standard ones (ids 1-4, 8). A file that
+  // cannot be written is reported and adds no encoding.
+  void SaveEncoding();
+  bool CanSaveEncoding() const;
+  // Expand Names File (names_file_command.cpp): the glyph names with their
+  // indexes added to a copy of the name table, written into the user's
+  // mapping folder (never the shared one).
+  void ExpandNamesFile();
+  // Cells dragged over and dropped on the chart (cell_drops.cpp): a move
+  // within this font, a copy from another font window whose masters fit
+  // (one, or as many as this font's); an empty source cell copies nothing.
+  LRESULT OnChartDragQuery(WPARAM kind, LPARAM source);
+  LRESULT OnChartDrop(WPARAM kind);
+
   // The status texts the frame builds (tests read them).
   std::string StatusLineText() const;
   std::string StatusPaneText() const;
@@ -216,6 +332,13 @@ class FCHART : public CQVMDIChildWnd {
   bool RunCommand(UINT id, int32_t code);
   // The state of a command; false when it is not the frame's.
   bool UpdateCommand(CCmdUI* ui);
+  // The per-glyph commands; false when the id is not one of them.
+  bool RunGlyphBatchCommand(UINT id);
+  bool UpdateGlyphBatchCommand(CCmdUI* ui);
+  bool RunGlyphCommand(UINT id);
+  bool UpdateGlyphCommand(CCmdUI* ui);
+  bool RunClipboardCommand(UINT id);
+  bool UpdateClipboardCommand(CCmdUI* ui);
   void SwitchHeaderPanel();
   void ApplyLock();
   // Sends to the main window (0 while there is none).
@@ -244,6 +367,14 @@ int32_t NamesSelectorEntry(const FONT* font);
 // stored GDEF, GSUB or GPOS table, or the user agreed to their removal
 // (message 555, Yes and No), which is then done.
 bool ConfirmDropLayoutTables(FONT* font);
+
+class NAMETABLE;
+// The name table's text with the font's glyph names added (value: the glyph
+// index); with replace, names the table has take the index too.
+std::string ExpandedNameTableText(const NAMETABLE& table, const FONT& font, bool replace);
+
+// One above the largest id of the encoding list (1 for none).
+int32_t NextUserEncodingId();
 
 // The next "Untitled" number of the program (starts at 0, one more each call).
 int32_t NextUntitledNumber();

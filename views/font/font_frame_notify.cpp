@@ -77,28 +77,10 @@ LRESULT FCHART::OnGlyphNotification(UINT message, WPARAM wparam, LPARAM lparam) 
 
 // ---- Undo and Redo of the selected glyphs ----
 
-namespace {
-
-// The glyphs of the selected cells, each once, in cell order.
-std::vector<int32_t> SelectedGlyphs(const CFontChart& chart, const FONT& font) {
-  std::vector<int32_t> glyphs;
-  std::vector<char> seen(size_t(font.GlyphCount()), 0);
-  for (int32_t c = 0; c < chart.cell_count; ++c) {
-    if (!chart.IsSelected(c)) continue;
-    const int32_t g = font.CellToGlyph(c);
-    if (g < 0 || font.GetGlyph(g) == nullptr || seen[size_t(g)]) continue;
-    seen[size_t(g)] = 1;
-    glyphs.push_back(g);
-  }
-  return glyphs;
-}
-
-}  // namespace
-
 bool FCHART::CanUndoSelected(bool redo) const {
   FONT* font = GetFont();
   if (font == nullptr || font->undo == nullptr || chart == nullptr) return false;
-  for (int32_t g : SelectedGlyphs(*chart, *font))
+  for (int32_t g : SelectedGlyphIndexes())
     if (redo ? font->undo->CanRedo(g) : font->undo->CanUndo(g)) return true;
   return false;
 }
@@ -106,7 +88,7 @@ bool FCHART::CanUndoSelected(bool redo) const {
 void FCHART::UndoSelected(bool redo) {
   FONT* font = GetFont();
   if (font == nullptr || font->undo == nullptr || chart == nullptr) return;
-  for (int32_t index : SelectedGlyphs(*chart, *font)) {
+  for (int32_t index : SelectedGlyphIndexes()) {
     // A glyph without a step is left alone (asking the buffer would store
     // its present state).
     if (!(redo ? font->undo->CanRedo(index) : font->undo->CanUndo(index))) continue;
@@ -246,6 +228,7 @@ bool FCHART::RunCommand(UINT id, int32_t code) {
     UndoSelected(IsRedoCommand(id));
     return true;
   }
+  if (RunGlyphBatchCommand(id) || RunGlyphCommand(id) || RunClipboardCommand(id)) return true;
   if (id >= ID_FONT_SELECTOR_FIRST && id <= ID_FONT_SELECTOR_LAST) {
     const int32_t n = int32_t(id - ID_FONT_SELECTOR_FIRST);
     SelectMapping(n);
@@ -313,6 +296,7 @@ bool FCHART::UpdateCommand(CCmdUI* ui) {
     ui->SetCheck(0);
     return true;
   }
+  if (UpdateGlyphBatchCommand(ui) || UpdateGlyphCommand(ui) || UpdateClipboardCommand(ui)) return true;
   if ((id >= ID_FONT_SELECTOR_FIRST && id <= ID_FONT_SELECTOR_LAST) ||
       (id >= ID_FONT_KEY_CLASS_FIRST && id <= ID_FONT_KEY_CLASS_LAST) ||
       (id >= ID_FONT_SYSTEM_MACRO_FIRST && id <= ID_FONT_SYSTEM_MACRO_LAST)) {

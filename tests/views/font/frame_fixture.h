@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,11 +37,17 @@ using host_test::Sent;
 // The program's main frame as far as font windows talk to it: it also
 // records the selection notices and lets every font close.
 class MainFrame : public host_test::RecordingMainFrame {
+ public:
+  // Called with every recorded message before it is answered (tests that
+  // act while a command runs).
+  std::function<void(UINT, WPARAM, LPARAM)> onAnswer;
+
  protected:
   bool Records(UINT message) const override {
     return RecordingMainFrame::Records(message) || message == QVGLYPHS_SELCHANGED;
   }
   LRESULT Answer(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (onAnswer) onAnswer(message, wparam, lparam);
     if (message == QVFONT_CLOSE) return 1;
     return RecordingMainFrame::Answer(message, wparam, lparam);
   }

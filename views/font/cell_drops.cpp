@@ -1,0 +1,193 @@
+// Cells dropped on the font window: selected cells of the same font move
+// their glyphs (or code points) to the drop place; cells of another font
+// window copy their glyphs into this font, scaled to its units per em and
+// given its masters, components renumbered to the copied base glyphs.
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "platform/core/keyboard.h"
+#include "platform/core/messages.h"
+#include "ui/symbols_in_font_dlg.h"
+#include "views/font/drag_wnd.h"
+#include "views/font/font_chart.h"
+#include "views/font/font_frame.h"
+
+namespace {
+
+constexpr uint32_t kTextDroppedOverGlyphs = 64616;
+constexpr LPARAM kChangedCells = 4;
+
+bool Down(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+int32_t FontMasters(const FONT* font) {
+  return font->design_space != nullptr ? std::max(font->design_space->master_count, 1) : 1;
+}
+
+// The source window's font index (-1 without one).
+int32_t SourceFontIndex(HWND source) {
+  if (source == nullptr || !IsWindow(source)) return -1;
+  return int32_t(::SendMessage(source, QVWINDOW_GETFONT, 0, 0));
+}
+
+FONT* FontOfIndex(int32_t index) {
+  if (index < 0) return nullptr;
+  return reinterpret_cast<FONT*>(::SendMessage(GetMainWindow(), QVFONT_GET, WPARAM(index), 0));
+}
+
+// A one-master source goes into any font; others only into one of as many.
+bool MastersFit(const FONT* source, const FONT* target) {
+  const int32_t s = FontMasters(source);
+  return s == 1 || s == FontMasters(target);
+}
+
+}  // namespace
+
+LRESULT FCHART::OnChartDragQuery(WPARAM kind, LPARAM sourceParam) {
+  FONT* font = GetFont();
+  chart->drop_from_other_font = 0;
+  if (kind != DRAGKIND_CELLS || font == nullptr) return 0;
+  CWnd* source = DragSourceWindow(sourceParam);
+  if (source == nullptr) return 0;
+  const int32_t sourceIndex = SourceFontIndex(source->GetSafeHwnd());
+  const bool ctrl = Down(VK_CONTROL);
+  if (sourceIndex == font_index && (!ctrl || font->mode == kModeIndex)) return QVDRAG_ACCEPT;
+  FONT* sourceFont = FontOfIndex(sourceIndex);
+  if (sourceFont == nullptr || !MastersFit(sourceFont, font)) return 0;
+  chart->drop_from_other_font = 1;
+  return QVDRAG_ACCEPT;
+}
+
+LRESULT FCHART::OnChartDrop(WPARAM kind) {
+  FONT* font = GetFont();
+  chart->drop_from_other_font = 0;
+  const bool alt = Down(VK_MENU), shift = Down(VK_SHIFT), ctrl = Down(VK_CONTROL);
+  const HWND source = chart->drag_source;
+  chart->drag_source = nullptr;
+  if (font == nullptr || kind != DRAGKIND_CELLS || source == nullptr || !IsWindow(source)) return 0;
+  const int32_t sourceIndex = SourceFontIndex(source);
+  const bool copy = sourceIndex != font_index || (ctrl && !alt && font->mode != kModeIndex);
+  FONT* sourceFont = copy ? FontOfIndex(sourceIndex) : font;
+  if (sourceFont == nullptr || !MastersFit(sourceFont, font)) return 0;
+  const LPARAM sourceParam = reinterpret_cast<LPARAM>(source);
+  const int32_t first = int32_t(AskDragSource(sourceParam, DRAGINFO_FIRST, 0));
+  const int32_t last = int32_t(AskDragSource(sourceParam, DRAGINFO_LAST, 0));
+  if (!ConfirmDropLayoutTables(font)) return 0;
+  int32_t flags = ctrl && alt ? 0x20 : 0;
+  if (!copy && first == chart->drop_first) return 0;
+  const int32_t n = int32_t(AskDragSource(sourceParam, DRAGINFO_COUNT, 0));
+  if (n < 1) return 0;
+  if (font->mode == kModeIndex) chart->drop_first = std::max(0, std::min(chart->drop_first, chart->cell_count - n));
+  const int32_t drop = chart->drop_first;
+  // The cells the block covers that are not part of it.
+  int32_t from = drop, to = drop + n - 1;
+  if (!copy && first < drop) from = std::max(drop, last + 1);
+  if (!copy && first > drop) to = std::min(drop + n - 1, first - 1);
+  if ((copy && shift) || font->mode == kModeIndex) {
+    flags |= 9;
+  } else {
+    std::vector<int32_t> covered;
+    for (int32_t c = from; c <= to; ++c) covered.push_back(c);
+    const std::vector<std::string> names = ReplacedGlyphNames(covered);
+    int32_t mode = 0x01;
+    if (!names.empty()) {
+      if (alt) {
+        mode = KeepReplacedGlyphs() ? 0x01 : 0x08;
+      } else {
+        mode = AskReplaceMode(names, kTextDroppedOverGlyphs);
+        if (mode == 0) return 0;
+      }
+    }
+    flags |= mode == 0x08 ? 9 : 1;
+  }
+  bool changed = false;
+  if (copy) {
+    if (shift) flags = 0x10;
+    const int32_t units = font->info.upm, sourceUnits = sourceFont->info.upm;
+    // Source index -> index of its copy here, for the components.
+    std::map<int32_t, int32_t> copied;
+    std::vector<int32_t> composites;
+    int32_t target = drop;
+    for (int32_t c = first; c <= last; ++c) {
+      if (!AskDragSource(sourceParam, DRAGINFO_ISSELECTED, c)) continue;
+      const int32_t cell = target++;
+      const int32_t sourceGlyph = sourceFont->CellToGlyph(c);
+      const GLYPH* original = sourceFont->GetGlyph(sourceGlyph);
+      // An empty source cell brings nothing (and takes no glyph from the target).
+      if (original == nullptr) continue;
+      std::unique_ptr<GLYPH> glyph(new GLYPH(original));
+      if (units > 0 && sourceUnits > 0 && units != sourceUnits) {
+        glyph->FreeCaches();
+        glyph->Decompose(sourceFont->glyphs, 7);
+        const double k = double(units) / double(sourceUnits);
+        const double factors[2] = {k, k};
+        for (int32_t m = 0; m < glyph->masterCount; ++m) glyph->Scale(m, factors, SHORTPOINT(0, 0), 95);
+      }
+      while (glyph->masterCount < FontMasters(font)) {
+        std::unique_ptr<GLYPH> doubled = glyph->AddAxis();
+        if (doubled == nullptr) break;
+        glyph = std::move(doubled);
+      }
+      // Another font's TrueType program names its glyphs and points.
+      glyph->FreeCaches();
+      glyph->ClearKerning();
+      const bool composite = glyph->Present(0x20) != 0;
+      PLACE_REQUEST request{cell, glyph.release(), uint16_t(flags), -1};
+      const int32_t index = font->PlaceGlyph(&request);
+      if (index < 0) continue;
+      copied[sourceGlyph] = index;
+      if (composite) composites.push_back(index);
+      changed = true;
+    }
+    // Components on copied glyphs follow them; a composite whose base glyph
+    // stayed behind becomes its outline.
+    for (int32_t index : composites) {
+      GLYPH* g = font->GetGlyph(index);
+      if (g == nullptr || g->components == nullptr) continue;
+      bool all = true;
+      for (int32_t i = 0; i < g->components->count; ++i)
+        all = all && copied.count(g->components->data[i].glyphIndex) != 0;
+      if (all) {
+        for (int32_t i = 0; i < g->components->count; ++i)
+          g->components->data[i].glyphIndex = copied[g->components->data[i].glyphIndex];
+      } else {
+        g->FreeCaches();
+        g->Decompose(sourceFont->glyphs, 7);
+      }
+    }
+  } else {
+    if (font->mode == kModeNames && alt && !(font->encoding_id >= 1 && font->encoding_id <= 4) &&
+        font->encoding_id != 8)
+      flags |= 0x40;
+    if (first < drop) {
+      int32_t target = drop + n - 1;
+      for (int32_t c = last; c >= first; --c)
+        if (chart->IsSelected(c)) changed = font->MoveCellGlyph(c, target--, flags) != 0 || changed;
+    } else {
+      int32_t target = drop;
+      for (int32_t c = first; c <= last; ++c)
+        if (chart->IsSelected(c)) changed = font->MoveCellGlyph(c, target++, flags) != 0 || changed;
+    }
+  }
+  ToMain(QVFONT_CHANGED, WPARAM(font_index), kChangedCells);
+  font->SetModified(1);
+  if (changed) {
+    font->UpdateCells();
+    chart->SetCellCount(font->last_cell + 1, false, false);
+    chart->RefreshAll();
+  }
+  if (copy && shift) {
+    chart->SetSelectionRange(chart->current_cell, chart->current_cell);
+  } else {
+    chart->SetSelectionRange(drop, drop + n - 1);
+    chart->current_cell = std::min(drop + n - 1, chart->cell_count - 1);
+    chart->EnsureVisible(chart->current_cell, chart->current_cell);
+  }
+  ToMain(QVGLYPHS_SELCHANGED, 1, 0);
+  if (chart->IsCreated()) chart->SetFocus();
+  return 0;
+}
