@@ -118,6 +118,9 @@ int32_t CTTFrame::OnCreate(CREATESTRUCT* create) {
     hosted.reset();
     return -1;
   }
+  // A child dialog outside a placeholder takes its layout's size.
+  const SIZE natural = hosted->GetLayoutSize();
+  hosted->MoveWindow(0, 0, natural.cx, natural.cy, 0);
   RECT r{};
   hosted->GetWindowRect(&r);
   const SIZE inner{r.right - r.left, r.bottom - r.top};
