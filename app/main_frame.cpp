@@ -31,6 +31,8 @@
 #include "platform/host/message_box.h"
 #include "platform/host/resources.h"
 #include "platform/host/toolbar_customize.h"
+#include "panels/mini_frames.h"
+#include "panels/output_pane.h"
 #include "render/view_resources.h"
 #include "ui/qv_toolbar.h"
 #include "views/glyph/edit_frame.h"
@@ -140,6 +142,59 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_MESSAGE(QVKEYBOARD_CHANGED, OnRebroadcast)
   ON_MESSAGE(QVSTATUS_IDLEHINT, OnZero)
   ON_MESSAGE(2026, OnZero)
+  // Panels, bars and help (app/panel_commands.cpp).
+  ON_COMMAND_RANGE(ID_WINDOW_SHOW_PRIMITIVES, ID_WINDOW_SHOW_PRIMITIVES, OnToggleFloatingPanel)
+  ON_COMMAND_RANGE(ID_SHOW_EDIT_LAYERS, ID_SHOW_EDIT_LAYERS, OnToggleFloatingPanel)
+  ON_COMMAND_RANGE(ID_WINDOW_SHOW_FONT_MAP, ID_WINDOW_SHOW_FONT_MAP, OnToggleFloatingPanel)
+  ON_COMMAND_RANGE(ID_WINDOW_SHOW_TRANSFORMATIONS, ID_WINDOW_SHOW_TRANSFORMATIONS, OnToggleFloatingPanel)
+  ON_UPDATE_COMMAND_UI(ID_SHOW_EDIT_LAYERS, OnUpdateFloatingPanel)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_SHOW_TRANSFORMATIONS, OnUpdateFloatingPanel)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_SHOW_FONT_MAP, OnUpdateFloatingPanel)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_SHOW_PRIMITIVES, OnUpdateFloatingPanel)
+  ON_COMMAND_RANGE(ID_WINDOW_SHOW_OUTPUT, ID_WINDOW_SHOW_OUTPUT, OnTogglePane)
+  ON_COMMAND_RANGE(ID_WINDOW_SHOW_OPENTYPE, ID_WINDOW_SHOW_OPENTYPE, OnTogglePane)
+  ON_COMMAND_RANGE(ID_WINDOW_SHOW_OPENTYPE_SAMPLE, ID_WINDOW_SHOW_OPENTYPE_SAMPLE, OnTogglePane)
+  ON_COMMAND_RANGE(ID_WINDOW_SHOW_COLLECTION, ID_WINDOW_SHOW_COLLECTION, OnTogglePane)
+  ON_COMMAND_RANGE(ID_WINDOW_SHOW_FONTS, ID_WINDOW_SHOW_FONTS, OnTogglePane)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_SHOW_OUTPUT, OnUpdatePane)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_SHOW_OPENTYPE, OnUpdatePane)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_SHOW_OPENTYPE_SAMPLE, OnUpdatePane)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_SHOW_COLLECTION, OnUpdatePane)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_SHOW_FONTS, OnUpdatePane)
+  ON_COMMAND(ID_TOOLS_MACRO, OnToolsMacro)
+  ON_UPDATE_COMMAND_UI(ID_TOOLS_MACRO, OnUpdateMacroBar)
+  ON_UPDATE_COMMAND_UI(ID_TOOLBARS_MACROCALL, OnUpdateMacroBar)
+  ON_COMMAND(ID_TOOLBARS_STATUS_BAR, OnToolbarsStatusBar)
+  ON_UPDATE_COMMAND_UI(ID_TOOLBARS_STATUS_BAR, OnUpdateStatusBarCommand)
+  {WM_COMMAND, CN_COMMAND, ID_USER_TOOLBAR_FIRST, ID_USER_TOOLBAR_LAST, nullptr,
+   QV_THUNK(return self->OnUserToolbar(qvCall.id);), true},
+  ON_UPDATE_COMMAND_UI_RANGE(ID_USER_TOOLBAR_FIRST, ID_USER_TOOLBAR_LAST, OnUpdateUserToolbar)
+  ON_COMMAND(ID_TOOLBARS_AUTO_HIDE, OnToolbarsAutoHide)
+  ON_UPDATE_COMMAND_UI(ID_TOOLBARS_AUTO_HIDE, OnUpdateToolbarsAutoHide)
+  ON_COMMAND(ID_WINDOW_TABS, OnWindowTabs)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_TABS, OnUpdateWindowTabs)
+  ON_COMMAND(ID_WINDOW_NEW_GLYPH, OnWindowNewGlyph)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_NEW_GLYPH, OnUpdateWindowNewGlyph)
+  ON_COMMAND(ID_SHIFT_TAB_KEY, OnShiftTabKey)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_MANAGER, OnUpdateNotYet)
+  ON_UPDATE_COMMAND_UI(ID_HELP_KEYBOARD_SHORTCUTS, OnUpdateNotYet)
+  ON_UPDATE_COMMAND_UI(ID_HELP_ABOUT, OnUpdateNotYet)
+  ON_COMMAND(ID_HELP_ABOUT_PRODUCTS, OnHelpAboutProducts)
+  ON_UPDATE_COMMAND_UI(ID_HELP_ABOUT_PRODUCTS, OnUpdateAlways)
+  ON_COMMAND(ID_HELP_ABOUT_QUORVIN, OnHelpNothing)
+  ON_COMMAND(ID_HELP_USING, OnHelpNothing)
+  ON_COMMAND(ID_HELP_INDEX, OnHelpNothing)
+  ON_UPDATE_COMMAND_UI(ID_HELP_ABOUT_QUORVIN, OnUpdateAlways)
+  ON_UPDATE_COMMAND_UI(ID_HELP_USING, OnUpdateAlways)
+  ON_UPDATE_COMMAND_UI(ID_HELP_INDEX, OnUpdateAlways)
+  ON_UPDATE_COMMAND_UI(ID_FILE_EXIT, OnUpdateAlways)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_PANE_XPOS, ID_PANE_READOUT, OnUpdateXYPane)
+  ON_UPDATE_COMMAND_UI(ID_PANE_UNICODE, OnUpdateUnicodePane)
+  ON_UPDATE_COMMAND_UI(ID_PANE_NAME, OnUpdateNamePane)
+  ON_UPDATE_COMMAND_UI(ID_PANE_HINTS, OnUpdateHintsPane)
+  ON_UPDATE_COMMAND_UI(ID_PANE_NTTE, OnUpdateHintsPane)
+  ON_MESSAGE(QVOUTPUT_WRITE, OnOutputWrite)
+  ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopup)
   ON_REGISTERED_MESSAGE(QVPOPUPMENU_STATUS, OnPopupMenuStatus)
   ON_REGISTERED_MESSAGE(QVTOOLBAR_RESETMENU, OnToolbarResetMenu)
   ON_REGISTERED_MESSAGE(QVTOOLBAR_RESETTOOLBAR, OnToolbarReset)
@@ -181,6 +236,7 @@ BOOL FMAIN::Create() {
   // bar and pane was.
   LoadUserToolBars(*this, profile_.Store());
   LoadDockingState(profile_.Store());
+  RestoreWindowPlacement(profile_.Store(), "General", "MainWnd");
   return TRUE;
 }
 
@@ -224,11 +280,16 @@ int32_t FMAIN::OnCreate(CREATESTRUCT* create) {
   // The toolbars a person makes are the program's own kind.
   SetUserToolBarClass([] { return std::make_unique<CQVToolBar>(); });
   if (!status_.Create(this)) return -1;
-  const UINT indicators[] = {0};
-  status_.SetIndicators(indicators, 1);
+  SetUpStatusPanes();
   status_.SetPaneText(0, std::string(GetStringText(kStringIdle)).c_str());
   statusId_ = kStringIdle;
   SetStatusBar(&status_);
+  // The docking panes: the Output pane, hidden until asked for.
+  EnableDocking(CBRS_ALIGN_ANY);
+  output_ = std::make_unique<CMacroOutputBar>();
+  if (!CreateDockingPane(output_.get(), std::string(GetStringText(65152)).c_str(), ID_WINDOW_SHOW_OUTPUT)) return -1;
+  output_->ShowPane(false, false, false);
+  LoadPanelSettings();
   DragAcceptFiles(GetSafeHwnd(), TRUE);
   // The person's keys and customise choices, kept with the bars' state.
   LoadFrameAccelerators(*this, profile_.Store());
@@ -328,6 +389,10 @@ void FMAIN::OnClose() {
   if (CloseAllFonts() == 0) return;  // refused: nothing closed
   fontsClosable_ = 0;
   SendToDescendants(this, QVFRAME_NOTIFY, kNotifyFontsClosed, 0);
+  // What Shift+Tab hid comes back before the places are kept.
+  if (hiddenBarsState_ != 0) OnShiftTabKey();
+  SavePanelSettings();
+  SaveWindowPlacement(profile_.Store(), "General", "MainWnd");
   GlobalOptions().Save();
   SaveFrameAccelerators(*this, profile_.Store());
   SaveCustomizeOptions(profile_.Store());
@@ -491,6 +556,11 @@ LRESULT FMAIN::OnFrameQuery(WPARAM wparam, LPARAM lparam) {
           return reinterpret_cast<LRESULT>(h);
       }
       return 0;
+    case kQueryFloatingFrameCount:
+      return FloatingFrameCount();
+    case kQueryFloatingFrame:
+      return reinterpret_cast<LRESULT>(FloatingFrame(int32_t(lparam)) ? FloatingFrame(int32_t(lparam))->GetSafeHwnd()
+                                                                       : nullptr);
     case kQueryGlyphByName: {
       FONT* font = fonts_.Count() > 0 ? fonts_.GetCurrentFont() : nullptr;
       int32_t index = -1;
@@ -542,6 +612,10 @@ LRESULT FMAIN::OnFrameNotify(WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT FMAIN::OnFrameSetState(WPARAM wparam, LPARAM lparam) {
+  // A floating panel's frame closed (or was shown) by itself.
+  for (int32_t k = 0; k < kFloatingPanelCount; ++k)
+    if (panels_[k] && panels_[k]->close_state_code != 0 && WPARAM(panels_[k]->close_state_code) == wparam)
+      panelStates_[k] = lparam != 0;
   if (wparam == kStateCurrentFont && int32_t(lparam) >= 0 && int32_t(lparam) < fonts_.Count()) {
     fonts_.current = int32_t(lparam);
     UpdateCaption();
