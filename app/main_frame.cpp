@@ -234,6 +234,7 @@ BOOL FMAIN::Create() {
   UpdateRecentFileMenu();
   // Every bar exists now: the person's toolbars come back, then where each
   // bar and pane was.
+  MakeFontMap();
   LoadUserToolBars(*this, profile_.Store());
   LoadDockingState(profile_.Store());
   RestoreWindowPlacement(profile_.Store(), "General", "MainWnd");
@@ -254,6 +255,7 @@ void FMAIN::OnIdleUpdateCmdUI() {
     // failure is told at the close, which writes again.
     profile_.Flush();
   }
+  BindPanelsToActiveFont();
   CMDIFrameWnd::OnIdleUpdateCmdUI();
 }
 

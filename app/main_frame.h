@@ -15,6 +15,7 @@
 #include "platform/host/status_bar.h"
 
 class CMacroOutputBar;
+class CMapDlg;
 class CTTFrame;
 class GLYPH;
 
@@ -255,6 +256,13 @@ class FMAIN : public CMDIFrameWnd {
   // The current glyph (the current font's, as the active child shows it),
   // or null.
   GLYPH* CurrentGlyph();
+  // The Font Map panel (made with the frame; null when it could not be).
+  CMapDlg* FontMapPanel() const { return fontMap_; }
+  // The panels showing `font` show `replacement` (null: none) instead:
+  // called before a font is freed or replaced.
+  void ForgetFontInPanels(const FONT* font, FONT* replacement);
+  // The panels follow the active window's font (the idle pass).
+  void BindPanelsToActiveFont();
 
  protected:
   int32_t OnCreate(CREATESTRUCT* create);
@@ -401,6 +409,8 @@ class FMAIN : public CMDIFrameWnd {
   CStatusBar status_;
   std::unique_ptr<CMacroOutputBar> output_;
   std::unique_ptr<CTTFrame> panels_[kFloatingPanelCount];
+  CMapDlg* fontMap_ = nullptr;  // the Font Map frame's dialog
+  void MakeFontMap();
   bool panelStates_[kFloatingPanelCount] = {};
   // The floating panel frames (kind 1) in the order they joined.
   std::vector<CWnd*> floatingFrames_;

@@ -12,6 +12,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
+#include "panels/font_map.h"
 #include "panels/mini_frames.h"
 #include "panels/output_pane.h"
 #include "platform/core/messages.h"
@@ -28,6 +29,8 @@ constexpr uint32_t kStringToolbars = 65150;   // "Toolbars"
 constexpr uint32_t kStringHintsPane = 65151;  // "NTT"
 constexpr uint32_t kStringOutputTitle = 65152;  // "Output"
 constexpr uint32_t kStringMakerAddress = 65153;  // the maker's web address
+constexpr uint32_t kStringFontMap = 65154;       // "Font Map"
+constexpr int32_t kMapCloseCode = 23;            // QVFRAME_SETSTATE of the Font Map's close
 
 // The floating panels' commands and their values in "General", in the
 // order of FloatingPanel.
@@ -95,6 +98,8 @@ void FMAIN::SetFloatingPanel(FloatingPanel which, std::unique_ptr<CTTFrame> fram
   }
   panels_[which] = std::move(frame);
   if (panels_[which]) floatingFrames_.push_back(panels_[which].get());
+  if (which == kPanelFontMap)
+    fontMap_ = panels_[which] ? dynamic_cast<CMapDlg*>(panels_[which]->hosted.get()) : nullptr;
 }
 
 CWnd* FMAIN::FloatingFrame(int32_t index) const {
@@ -130,6 +135,40 @@ GLYPH* FMAIN::CurrentGlyph() {
   FONT* font = fonts_.GetFont(int32_t(fontIndex));
   if (font == nullptr || glyphIndex >= font->GlyphCount()) return nullptr;
   return font->GetGlyph(int32_t(glyphIndex));
+}
+
+void FMAIN::MakeFontMap() {
+  auto frame = std::make_unique<CTTFrame>();
+  auto panel = std::make_unique<CMapDlg>();
+  CMapDlg* made = panel.get();
+  frame->hosted = std::move(panel);
+  frame->hosted_template = int32_t(kMapPanelTemplate);
+  frame->close_state_code = kMapCloseCode;
+  POINT at{profile_.GetProfileInt("General", "MapFramePosX", 500), profile_.GetProfileInt("General", "MapFramePosY", 200)};
+  // The place comes back on a monitor's work area.
+  const RECT area = GetMonitorWorkArea(at);
+  at.x = std::clamp<int32_t>(at.x, area.left, std::max<int32_t>(area.left, area.right - 60));
+  at.y = std::clamp<int32_t>(at.y, area.top, std::max<int32_t>(area.top, area.bottom - 60));
+  const uint32_t style = WS_SYSMENU | (panelStates_[kPanelFontMap] ? WS_VISIBLE : 0);
+  if (!frame->Create(Text(kStringFontMap).c_str(), style, RECT{at.x, at.y, at.x, at.y}, this)) return;
+  fontMap_ = made;
+  SetFloatingPanel(kPanelFontMap, std::move(frame));
+}
+
+void FMAIN::ForgetFontInPanels(const FONT* font, FONT* replacement) {
+  if (fontMap_ != nullptr && font != nullptr && fontMap_->Map().GetFont() == font) {
+    fontMap_->Map().SetFont(replacement);
+    fontMap_->UpdateControls();
+  }
+}
+
+void FMAIN::BindPanelsToActiveFont() {
+  if (fontMap_ == nullptr) return;
+  CMDIChildWnd* child = MDIGetActive();
+  FONT* font = child != nullptr ? reinterpret_cast<FONT*>(::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETFONT, 1, 0))
+                                : nullptr;
+  if (fontMap_->Map().GetFont() != font) fontMap_->Map().SetFont(font);
+  fontMap_->UpdateControls();
 }
 
 // ---- Panels ----
