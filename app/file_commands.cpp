@@ -231,6 +231,7 @@ void FMAIN::OnFontOpened(const char* path, bool justRead) {
   BroadcastToChildren(QVFRAME_NOTIFY, kNotifyFontAdded, 0);
   if (fonts_.Count() > 0) OpenFontWindow(fonts_.current, justRead);
   UpdateCaption();
+  BindPanelsToActiveFont();
 }
 
 void FMAIN::OpenFontWindow(int32_t index, bool justRead) {

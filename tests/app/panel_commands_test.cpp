@@ -14,6 +14,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
+#include "panels/font_map.h"
 #include "panels/mini_frames.h"
 #include "panels/output_pane.h"
 #include "platform/core/messages.h"
@@ -193,10 +194,14 @@ TEST_F(PanelCommands, ClosingAPanelFrameClearsItsFlag) {
   transformation->SendMessage(WM_CLOSE);
   EXPECT_FALSE(Visible(transformation));
   EXPECT_FALSE(Frame().FloatingPanelState(kPanelTransformation));
-  // The frames other frames stack under.
-  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrameCount), 1);
-  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrame, 0), LRESULT(transformation->GetSafeHwnd()));
-  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrame, 1), 0);
+  // The frames other frames stack under: the Font Map (made with the
+  // frame), then this one.
+  CTTFrame* map = Frame().GetFloatingPanel(kPanelFontMap);
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrameCount), 2);
+  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrame, 0), LRESULT(map->GetSafeHwnd()));
+  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrame, 1), LRESULT(transformation->GetSafeHwnd()));
+  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrame, 2), 0);
   EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrame, -1), 0);
 }
 
@@ -346,6 +351,46 @@ TEST_F(PanelCommands, ToolbarsMenuIsRebuiltUnlessCustomizing) {
   const std::vector<UINT> toolsBefore = ids(*tools);
   Frame().SendMessage(WM_INITMENUPOPUP, WPARAM(tools), 0);
   EXPECT_EQ(ids(*tools), toolsBefore);
+}
+
+// The Font Map panel the frame makes: hidden at first, shown by its
+// command, bound to the active window's font, its plane typed in hexadecimal.
+TEST_F(PanelCommands, FontMapFollowsTheActiveFontAndItsPlaneField) {
+  CMapDlg* panel = Frame().FontMapPanel();
+  ASSERT_NE(panel, nullptr);
+  CTTFrame* frame = Frame().GetFloatingPanel(kPanelFontMap);
+  EXPECT_FALSE(Visible(frame));
+  Command(ID_WINDOW_SHOW_FONT_MAP);
+  EXPECT_TRUE(Visible(frame));
+  EXPECT_EQ(panel->Map().GetFont(), nullptr);
+  OpenFont();
+  EXPECT_EQ(panel->Map().GetFont(), Fonts().GetFont(0));
+  EXPECT_GT(panel->Map().Bits().CoveredCount(), 0);
+  struct Case {
+    const char* text;
+    int32_t plane;
+  } cases[] = {{"10", 16}, {"1", 1}, {"zz", 1}, {"", 1}, {"0", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    panel->GetDlgItem(kMapPlaneField)->SetWindowText(c.text);
+    RunUntilIdle();
+    EXPECT_EQ(panel->Map().GetPlane(), c.plane);
+  }
+  // The spin stops at 9.
+  auto* spin = dynamic_cast<CSpinButtonCtrl*>(panel->GetDlgItem(kMapPlaneSpin));
+  ASSERT_NE(spin, nullptr);
+  int32_t low = -1, high = -1;
+  spin->GetRange32(&low, &high);
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, 9);
+  // Closing the font leaves the map without one.
+  Frame().CloseFont(0, true, true);
+  RunUntilIdle();
+  EXPECT_EQ(panel->Map().GetFont(), nullptr);
+  // The close box hides it and clears its flag.
+  frame->SendMessage(WM_CLOSE);
+  EXPECT_FALSE(Visible(frame));
+  EXPECT_FALSE(Frame().FloatingPanelState(kPanelFontMap));
 }
 
 // The places kept in the profile: a second start finds the panels, the
