@@ -105,6 +105,9 @@ constexpr UINT ID_PANE_MACRO_FILE = 33219;
 // The Toolbars menu's resource (its first pop-up).
 constexpr UINT kToolbarsMenu = 215;
 
+// Posted to the frame after its first showing: the floating panels follow.
+constexpr UINT kShowPanelsMessage = WM_APP + 0x155;
+
 // The floating panel frames the main frame keeps, in this order.
 enum FloatingPanel : int32_t {
   kPanelEditLayers = 0,
@@ -334,6 +337,9 @@ class FMAIN : public CMDIFrameWnd {
   LRESULT OnOutputWrite(WPARAM, LPARAM);
   // The Toolbars menu built afresh from its resource as it opens.
   LRESULT OnInitMenuPopup(WPARAM, LPARAM);
+  // The floating panels whose flag is set show after the frame's first showing.
+  LRESULT OnShowWindowMessage(WPARAM, LPARAM);
+  LRESULT OnShowPanels(WPARAM, LPARAM);
   // A numbered recent file: opened as File Open opens; an entry that does
   // not open leaves the list.
   void OnOpenRecentFile(UINT id);
@@ -410,6 +416,7 @@ class FMAIN : public CMDIFrameWnd {
   std::unique_ptr<CMacroOutputBar> output_;
   std::unique_ptr<CTTFrame> panels_[kFloatingPanelCount];
   CMapDlg* fontMap_ = nullptr;  // the Font Map frame's dialog
+  bool panelsShown_ = false;
   void MakeFontMap();
   bool panelStates_[kFloatingPanelCount] = {};
   // The floating panel frames (kind 1) in the order they joined.

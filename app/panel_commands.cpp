@@ -149,10 +149,29 @@ void FMAIN::MakeFontMap() {
   const RECT area = GetMonitorWorkArea(at);
   at.x = std::clamp<int32_t>(at.x, area.left, std::max<int32_t>(area.left, area.right - 60));
   at.y = std::clamp<int32_t>(at.y, area.top, std::max<int32_t>(area.top, area.bottom - 60));
-  const uint32_t style = WS_SYSMENU | (panelStates_[kPanelFontMap] ? WS_VISIBLE : 0);
-  if (!frame->Create(Text(kStringFontMap).c_str(), style, RECT{at.x, at.y, at.x, at.y}, this)) return;
+  // Made hidden: the panels whose flag is set show once the frame shows.
+  if (!frame->Create(Text(kStringFontMap).c_str(), WS_SYSMENU, RECT{at.x, at.y, at.x, at.y}, this)) return;
   fontMap_ = made;
   SetFloatingPanel(kPanelFontMap, std::move(frame));
+}
+
+LRESULT FMAIN::OnShowWindowMessage(WPARAM wparam, LPARAM) {
+  // A tool window shown before its owner is on the screen stays unmapped
+  // on some desktops: the panels follow once the frame is shown.
+  if (wparam != 0 && !panelsShown_) {
+    panelsShown_ = true;
+    PostMessage(kShowPanelsMessage);
+  }
+  return Default();
+}
+
+LRESULT FMAIN::OnShowPanels(WPARAM, LPARAM) {
+  for (int32_t k = 0; k < kFloatingPanelCount; ++k) {
+    CTTFrame* frame = panels_[k].get();
+    if (panelStates_[k] && frame != nullptr && frame->IsCreated() && !IsWindowVisible(frame->GetSafeHwnd()))
+      frame->ShowWindow(SW_SHOWNA);
+  }
+  return 0;
 }
 
 void FMAIN::ForgetFontInPanels(const FONT* font, FONT* replacement) {

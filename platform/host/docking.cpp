@@ -246,6 +246,7 @@ CDockablePane* CMiniFrameWnd::GetPane() const { return dynamic_cast<CDockablePan
 
 BOOL CMiniFrameWnd::CreateMiniFrame(const char* title, uint32_t style, const RECT& rect, CWnd* owner) {
   const bool visible = (style & WS_VISIBLE) != 0;
+  SetBackgroundColor(GetSysColor(COLOR_BTNFACE));
   if (!Create(nullptr, title, (style | WS_POPUP) & ~(WS_VISIBLE | WS_CHILD), rect, nullptr, 0)) return 0;
   if (owner) SetOwnerWindow(this, owner);
   // The frame draws its own caption and border: the desktop adds none.

@@ -341,3 +341,20 @@ TEST_F(MiniFramesTest, FrameWithoutADialogFailsAndHoldsNone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MiniFramesTest, FrameDrawsItsCaptionAndCloseBox) {
+  CTTFrame* frame = MakeFrame(POINT{100, 100});
+  ASSERT_NE(frame, nullptr);
+  RunUntilIdle();
+  const QImage picture = host_test::CaptureWindow(frame->GetSafeHwnd());
+  EXPECT_EQ(picture.pixel(6, 2) & 0xFFFFFF, 0xD6DCE6u);  // the caption strip
+  RECT c;
+  frame->GetClientRect(&c);
+  // The close box's cross: a dark pixel at its middle.
+  EXPECT_EQ(picture.pixel(c.right - CMiniFrameWnd::kCaption / 2 - 1, CMiniFrameWnd::kCaption / 2 - 1) & 0xFFFFFF,
+            0x282828u);
+}
+
+}  // namespace
