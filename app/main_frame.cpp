@@ -1,8 +1,10 @@
 #include "app/main_frame.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -15,6 +17,7 @@
 #include "dialogs/fontinfo/font_info_dlg.h"
 #include "dialogs/options/options_dlg.h"
 #include "files/font_list.h"
+#include "files/project_file.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
 #include "model/font/undo_buffer.h"
@@ -44,7 +47,8 @@ constexpr UINT_PTR kTimerFrame = 37;      // 500 ms: autosave pass every 5th tic
 constexpr UINT_PTR kTimerHandover = 39;   // 50 ms: handover requests, termination
 constexpr uint32_t kStringIdle = 57345;
 constexpr uint32_t kStringTitle = 128;
-constexpr uint32_t kStringProjectNeedsScripting = 63502;
+constexpr uint32_t kStringProjectLineRefused = 65155;
+constexpr uint32_t kStringProjectUnreadable = 65156;
 constexpr uint32_t kStringSettingsNotWritten = 63511;
 
 FMAIN* mainFrame = nullptr;
@@ -500,11 +504,46 @@ LRESULT FMAIN::OnFontOpenedMessage(WPARAM, LPARAM) {
 }
 
 LRESULT FMAIN::OnMacroRunFile(WPARAM, LPARAM lparam) {
-  // Project files run scripts. Scripting is not part of the program yet;
-  // when it is, it asks before running a file it was handed.
   const char* path = reinterpret_cast<const char*>(lparam);
-  ShowFrameMessage(FormatString(kStringProjectNeedsScripting, {PathToScreenText(path != nullptr ? path : "")}), "", this);
+  if (path != nullptr) OpenProject(path);
   return 0;
+}
+
+int32_t FMAIN::OpenProject(const char* path) {
+  // Read as data: only its font and window lines mean anything, and a
+  // file with any other line opens nothing.
+  std::vector<PROJECT_ENTRY> entries;
+  READ_ERROR error;
+  std::string bad;
+  if (!ReadProjectFile(path, &entries, &error, &bad)) {
+    const std::string shown = PathToScreenText(path);
+    if (error.part == kReadPartLine)
+      ShowFrameMessage(FormatString(kStringProjectLineRefused, {shown, std::to_string(error.record), bad}), "", this);
+    else
+      ShowFrameMessage(FormatString(kStringProjectUnreadable, {shown}), "", this);
+    return 0;
+  }
+  int32_t opened = 0;
+  for (const PROJECT_ENTRY& entry : entries) {
+    // A path that is another project file is not followed.
+    const std::string& p = entry.path;
+    if (p.size() >= 4 && strcasecmp(p.c_str() + p.size() - 4, ".qvw") == 0) continue;
+    if (OpenFontFile(p.c_str(), kOpenRemember) != 1) continue;
+    ++opened;
+    const int32_t index = fonts_.FindOpenPath(p.c_str());
+    const HWND window = index >= 0 ? reinterpret_cast<HWND>(OnFrameQuery(kQueryFontWindow, index)) : nullptr;
+    if (!entry.hasWindow || window == nullptr) continue;
+    // The window's outer rectangle was kept in screen coordinates.
+    POINT corners[2] = {{entry.left, entry.top}, {entry.right, entry.bottom}};
+    MapWindowPoints(nullptr, ::GetParent(window), corners, 2);
+    const int32_t cx = std::max<int32_t>(1, corners[1].x - corners[0].x);
+    const int32_t cy = std::max<int32_t>(1, corners[1].y - corners[0].y);
+    ::ShowWindow(window, SW_SHOWNORMAL);
+    ::MoveWindow(window, corners[0].x, corners[0].y, cx, cy, TRUE);
+    if (entry.state == 1) ::ShowWindow(window, SW_MINIMIZE);
+    if (entry.state == 2) ::ShowWindow(window, SW_SHOWMAXIMIZED);
+  }
+  return opened;
 }
 
 LRESULT FMAIN::OnStatusSetText(WPARAM wparam, LPARAM lparam) {

@@ -230,6 +230,11 @@ class FMAIN : public CMDIFrameWnd {
 
   // The caption: the program's title, then the current font's name.
   void UpdateCaption();
+  // Open Project: the project file read as data (a font line opens the
+  // font, a window line puts its font window where it was); a file with
+  // any other line is refused whole with a message naming the line.
+  // Answers how many fonts were opened.
+  int32_t OpenProject(const char* path);
 
   // ---- Panels and bars (app/panel_commands.cpp) ----
   // A docking pane of the frame: a gripper, floats, closes, docks on

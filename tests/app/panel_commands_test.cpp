@@ -11,6 +11,7 @@
 
 #include "app/app_profile.h"
 #include "files/font_list.h"
+#include "files/project_file.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
@@ -438,6 +439,67 @@ TEST_F(PanelLayout, PlacesComeBackAfterARestartAndDamageLeavesThePaneAsMade) {
   ASSERT_TRUE(Start());
   EXPECT_FALSE(Frame().OutputPane()->IsPaneVisible());
   EXPECT_EQ(Frame().OutputPane()->GetDockSide(), CBRS_ALIGN_BOTTOM);
+}
+
+}  // namespace
+
+namespace {
+
+// Open Project reads the file as data: its fonts open and their windows
+// go where the project says; a file with any other line opens nothing and
+// the message names the line.
+class OpenProject : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    ASSERT_TRUE(Start());
+    WriteFont(fonts + "a.vfb", "Alpha");
+    WriteFont(fonts + "b.vfb", "Beta");
+  }
+  int32_t OpenThroughFileOpen(const std::string& text) {
+    test_files::WriteFile(fonts + "p.qvw", text);
+    Frame().OpenFontFile((fonts + "p.qvw").c_str(), kOpenRemember);
+    RunUntilIdle();
+    return Fonts().Count();
+  }
+};
+
+TEST_F(OpenProject, OpensItsFontsAndPlacesTheirWindows) {
+  RECT client;
+  ::GetWindowRect(Frame().GetClientWindow()->GetSafeHwnd(), &client);
+  const int32_t x = client.left + 30, y = client.top + 40;
+  const std::string text = "qv.Open(" + ProjectPathLiteral(fonts + "a.vfb") + ")\r\n" +
+                           "qv.SetFontWindow(-1,  Rect(" + std::to_string(x) + ", " + std::to_string(y) + ", " +
+                           std::to_string(x + 300) + ", " + std::to_string(y + 200) + "), 0)\r\n" +
+                           "qv.Open(" + ProjectPathLiteral(fonts + "b.vfb") + ")\r\n";
+  EXPECT_EQ(OpenThroughFileOpen(text), 2);
+  EXPECT_TRUE(app_test::TakeMessages().empty());
+  const HWND window = reinterpret_cast<HWND>(Frame().SendMessage(QVFRAME_QUERY, kQueryFontWindow, 0));
+  ASSERT_NE(window, nullptr);
+  RECT r;
+  ::GetWindowRect(window, &r);
+  EXPECT_EQ(r.left, x);
+  EXPECT_EQ(r.top, y);
+  EXPECT_EQ(r.right - r.left, 300);
+  EXPECT_EQ(r.bottom - r.top, 200);
+}
+
+TEST_F(OpenProject, AForeignLineOpensNothingAndIsNamed) {
+  struct Case {
+    std::string text;
+    const char* named;
+  } cases[] = {
+      {"qv.Open(" + ProjectPathLiteral(fonts + "a.vfb") + ")\nimport os\n", "line 2"},
+      {"qv.SetFontWindow(-1,  Rect(0, 0, 10, 10), 0)\n", "line 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    EXPECT_EQ(OpenThroughFileOpen(c.text), 0);
+    const std::vector<std::string> messages = app_test::TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(c.named), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("p.qvw"), std::string::npos) << messages[0];
+  }
 }
 
 }  // namespace
