@@ -10,3 +10,17 @@ add_custom_command(
   COMMENT "Compiling the panels test dialog templates"
   VERBATIM)
 target_sources(${target} PRIVATE ${panels_dialogs})
+
+# The frames and panes on a real display: snapping by the frames' own
+# moves, and a pane's place across a restart. Exit code 77 skips where no
+# display can be had.
+add_executable(panels_frames_on_display ${dir}/demo/frames_on_display.cpp ${panels_dialogs})
+target_link_libraries(panels_frames_on_display PRIVATE quorvin_panels quorvin_host_test_support quorvin_test_support)
+find_program(QUORVIN_XVFB_RUN xvfb-run)
+if(QUORVIN_XVFB_RUN)
+  add_test(NAME PanelsDemo.FramesAndPanesOnXvfb
+    COMMAND ${QUORVIN_XVFB_RUN} -a -s "-screen 0 1024x768x24" $<TARGET_FILE:panels_frames_on_display>)
+  set_tests_properties(PanelsDemo.FramesAndPanesOnXvfb PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;${QUORVIN_TEST_FONTS};ASAN_OPTIONS=detect_leaks=0"
+    SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK xvfb)
+endif()
