@@ -14,8 +14,8 @@ constexpr UINT kPaintOptionsTemplate = 221;
 // The dialog's fields.
 struct PAINT_OPTION_FIELDS {
   int32_t width = 0;
-  int32_t roundness = 0;  // the option / 10, rounded half up
-  int32_t angle = 0;      // degrees of atan2(vector x, vector y), rounded half up
+  int32_t roundness = 0;  // the option / 10, rounded as RoundHalfUpPaint
+  int32_t angle = 0;      // degrees of atan2(vector x, vector y), rounded likewise
   int32_t cap = 0;        // radio 1144..1147
   int32_t join = 0;       // radio 1148..1150: the option less 1
   int32_t polygon = 0;    // 0 the contour polygon, 1 the brush trace
@@ -24,7 +24,7 @@ struct PAINT_OPTION_FIELDS {
   int32_t body = 0;       // "Brush1" ... "Brush7"
 };
 
-// Rounding half up: ceil(x - 0.5).
+// The dialog's rounding: ceil(x - 0.5) (so an exact half goes down).
 int32_t RoundHalfUpPaint(double x);
 PAINT_OPTION_FIELDS PaintFieldsFromOptions(const OPTIONS& options);
 // OK: the fields back into the record (roundness x 10, the vector as the

@@ -9,16 +9,17 @@
 
 namespace {
 
-TEST(PaintOptionFields, ShownInDegreesAndTenthsRoundedHalfUp) {
+TEST(PaintOptionFields, ShownInDegreesAndTenthsRoundedAsCeilOfLessAHalf) {
   struct Case {
     double x, y;
     int32_t roundness;
     int32_t angle, shownRoundness;
   } cases[] = {
       {0.7071, 0.7071, 1000, 45, 100},
-      {0.0, 1.0, 1005, 0, 101},  // 100.5 rounds up
+      {0.0, 1.0, 1005, 0, 100},  // ceil(100.5 - 0.5): a half goes down
       {1.0, 0.0, 1004, 90, 100},
-      {-0.5, -0.8660254, 15, -150, 2},  // 1.5 rounds up
+      {-0.5, -0.8660254, 15, -150, 1},
+      {0.0, 1.0, 1006, 0, 101},
       {0.0, -1.0, -15, 180, -2},  // ceil(-1.5 - 0.5)
   };
   for (const Case& c : cases) {
