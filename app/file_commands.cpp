@@ -231,6 +231,7 @@ void FMAIN::OnFontOpened(const char* path, bool justRead) {
   BroadcastToChildren(QVFRAME_NOTIFY, kNotifyFontAdded, 0);
   if (fonts_.Count() > 0) OpenFontWindow(fonts_.current, justRead);
   UpdateCaption();
+  BindPanelsToActiveFont();
 }
 
 void FMAIN::OpenFontWindow(int32_t index, bool justRead) {
@@ -418,6 +419,7 @@ void FMAIN::RevertFont() {
   std::unique_ptr<FONT> edited = std::move(entry.font);
   entry.font.reset(fresh);
   BroadcastToChildren(QVFONT_REPLACED, reinterpret_cast<WPARAM>(edited.get()), reinterpret_cast<LPARAM>(fresh));
+  ForgetFontInPanels(edited.get(), fresh);
   if (CMDIChildWnd* child = MDIGetActive())
     ::SendMessage(child->GetSafeHwnd(), QVWINDOW_SETFONT, WPARAM(index), kSetFontJustRead);
   edited.reset();
@@ -461,6 +463,7 @@ int32_t FMAIN::CloseFont(int32_t index, bool destroyWindow, bool force) {
   if (destroyWindow)
     for (HWND h : fontWindows)
       if (IsWindow(h)) ::DestroyWindow(h);
+  ForgetFontInPanels(fonts_.GetFont(index), nullptr);
   fonts_.Remove(index);
   UpdateCaption();
   return 1;

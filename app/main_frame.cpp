@@ -1,8 +1,10 @@
 #include "app/main_frame.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -15,6 +17,7 @@
 #include "dialogs/fontinfo/font_info_dlg.h"
 #include "dialogs/options/options_dlg.h"
 #include "files/font_list.h"
+#include "files/project_file.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
 #include "model/font/undo_buffer.h"
@@ -31,6 +34,8 @@
 #include "platform/host/message_box.h"
 #include "platform/host/resources.h"
 #include "platform/host/toolbar_customize.h"
+#include "panels/mini_frames.h"
+#include "panels/output_pane.h"
 #include "render/view_resources.h"
 #include "ui/qv_toolbar.h"
 #include "views/glyph/edit_frame.h"
@@ -42,7 +47,8 @@ constexpr UINT_PTR kTimerFrame = 37;      // 500 ms: autosave pass every 5th tic
 constexpr UINT_PTR kTimerHandover = 39;   // 50 ms: handover requests, termination
 constexpr uint32_t kStringIdle = 57345;
 constexpr uint32_t kStringTitle = 128;
-constexpr uint32_t kStringProjectNeedsScripting = 63502;
+constexpr uint32_t kStringProjectLineRefused = 65155;
+constexpr uint32_t kStringProjectUnreadable = 65156;
 constexpr uint32_t kStringSettingsNotWritten = 63511;
 
 FMAIN* mainFrame = nullptr;
@@ -143,6 +149,61 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_MESSAGE(QVKEYBOARD_CHANGED, OnRebroadcast)
   ON_MESSAGE(QVSTATUS_IDLEHINT, OnZero)
   ON_MESSAGE(2026, OnZero)
+  // Panels, bars and help (app/panel_commands.cpp).
+  ON_COMMAND_RANGE(ID_WINDOW_SHOW_PRIMITIVES, ID_WINDOW_SHOW_PRIMITIVES, OnToggleFloatingPanel)
+  ON_COMMAND_RANGE(ID_SHOW_EDIT_LAYERS, ID_SHOW_EDIT_LAYERS, OnToggleFloatingPanel)
+  ON_COMMAND_RANGE(ID_WINDOW_SHOW_FONT_MAP, ID_WINDOW_SHOW_FONT_MAP, OnToggleFloatingPanel)
+  ON_COMMAND_RANGE(ID_WINDOW_SHOW_TRANSFORMATIONS, ID_WINDOW_SHOW_TRANSFORMATIONS, OnToggleFloatingPanel)
+  ON_UPDATE_COMMAND_UI(ID_SHOW_EDIT_LAYERS, OnUpdateFloatingPanel)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_SHOW_TRANSFORMATIONS, OnUpdateFloatingPanel)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_SHOW_FONT_MAP, OnUpdateFloatingPanel)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_SHOW_PRIMITIVES, OnUpdateFloatingPanel)
+  ON_COMMAND_RANGE(ID_WINDOW_SHOW_OUTPUT, ID_WINDOW_SHOW_OUTPUT, OnTogglePane)
+  ON_COMMAND_RANGE(ID_WINDOW_SHOW_OPENTYPE, ID_WINDOW_SHOW_OPENTYPE, OnTogglePane)
+  ON_COMMAND_RANGE(ID_WINDOW_SHOW_OPENTYPE_SAMPLE, ID_WINDOW_SHOW_OPENTYPE_SAMPLE, OnTogglePane)
+  ON_COMMAND_RANGE(ID_WINDOW_SHOW_COLLECTION, ID_WINDOW_SHOW_COLLECTION, OnTogglePane)
+  ON_COMMAND_RANGE(ID_WINDOW_SHOW_FONTS, ID_WINDOW_SHOW_FONTS, OnTogglePane)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_SHOW_OUTPUT, OnUpdatePane)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_SHOW_OPENTYPE, OnUpdatePane)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_SHOW_OPENTYPE_SAMPLE, OnUpdatePane)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_SHOW_COLLECTION, OnUpdatePane)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_SHOW_FONTS, OnUpdatePane)
+  ON_COMMAND(ID_TOOLS_MACRO, OnToolsMacro)
+  ON_UPDATE_COMMAND_UI(ID_TOOLS_MACRO, OnUpdateMacroBar)
+  ON_UPDATE_COMMAND_UI(ID_TOOLBARS_MACROCALL, OnUpdateMacroBar)
+  ON_COMMAND(ID_TOOLBARS_STATUS_BAR, OnToolbarsStatusBar)
+  ON_UPDATE_COMMAND_UI(ID_TOOLBARS_STATUS_BAR, OnUpdateStatusBarCommand)
+  {WM_COMMAND, CN_COMMAND, ID_USER_TOOLBAR_FIRST, ID_USER_TOOLBAR_LAST, nullptr,
+   QV_THUNK(return self->OnUserToolbar(qvCall.id);), true},
+  ON_UPDATE_COMMAND_UI_RANGE(ID_USER_TOOLBAR_FIRST, ID_USER_TOOLBAR_LAST, OnUpdateUserToolbar)
+  ON_COMMAND(ID_TOOLBARS_AUTO_HIDE, OnToolbarsAutoHide)
+  ON_UPDATE_COMMAND_UI(ID_TOOLBARS_AUTO_HIDE, OnUpdateToolbarsAutoHide)
+  ON_COMMAND(ID_WINDOW_TABS, OnWindowTabs)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_TABS, OnUpdateWindowTabs)
+  ON_COMMAND(ID_WINDOW_NEW_GLYPH, OnWindowNewGlyph)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_NEW_GLYPH, OnUpdateWindowNewGlyph)
+  ON_COMMAND(ID_SHIFT_TAB_KEY, OnShiftTabKey)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_MANAGER, OnUpdateNotYet)
+  ON_UPDATE_COMMAND_UI(ID_HELP_KEYBOARD_SHORTCUTS, OnUpdateNotYet)
+  ON_UPDATE_COMMAND_UI(ID_HELP_ABOUT, OnUpdateNotYet)
+  ON_COMMAND(ID_HELP_ABOUT_PRODUCTS, OnHelpAboutProducts)
+  ON_UPDATE_COMMAND_UI(ID_HELP_ABOUT_PRODUCTS, OnUpdateAlways)
+  ON_COMMAND(ID_HELP_ABOUT_QUORVIN, OnHelpNothing)
+  ON_COMMAND(ID_HELP_USING, OnHelpNothing)
+  ON_COMMAND(ID_HELP_INDEX, OnHelpNothing)
+  ON_UPDATE_COMMAND_UI(ID_HELP_ABOUT_QUORVIN, OnUpdateAlways)
+  ON_UPDATE_COMMAND_UI(ID_HELP_USING, OnUpdateAlways)
+  ON_UPDATE_COMMAND_UI(ID_HELP_INDEX, OnUpdateAlways)
+  ON_UPDATE_COMMAND_UI(ID_FILE_EXIT, OnUpdateAlways)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_PANE_XPOS, ID_PANE_READOUT, OnUpdateXYPane)
+  ON_UPDATE_COMMAND_UI(ID_PANE_UNICODE, OnUpdateUnicodePane)
+  ON_UPDATE_COMMAND_UI(ID_PANE_NAME, OnUpdateNamePane)
+  ON_UPDATE_COMMAND_UI(ID_PANE_HINTS, OnUpdateHintsPane)
+  ON_UPDATE_COMMAND_UI(ID_PANE_NTTE, OnUpdateHintsPane)
+  ON_MESSAGE(QVOUTPUT_WRITE, OnOutputWrite)
+  ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopup)
+  ON_MESSAGE(WM_SHOWWINDOW, OnShowWindowMessage)
+  ON_MESSAGE(kShowPanelsMessage, OnShowPanels)
   ON_REGISTERED_MESSAGE(QVPOPUPMENU_STATUS, OnPopupMenuStatus)
   ON_REGISTERED_MESSAGE(QVTOOLBAR_RESETMENU, OnToolbarResetMenu)
   ON_REGISTERED_MESSAGE(QVTOOLBAR_RESETTOOLBAR, OnToolbarReset)
@@ -182,8 +243,10 @@ BOOL FMAIN::Create() {
   UpdateRecentFileMenu();
   // Every bar exists now: the person's toolbars come back, then where each
   // bar and pane was.
+  MakeFontMap();
   LoadUserToolBars(*this, profile_.Store());
   LoadDockingState(profile_.Store());
+  RestoreWindowPlacement(profile_.Store(), "General", "MainWnd");
   return TRUE;
 }
 
@@ -201,6 +264,7 @@ void FMAIN::OnIdleUpdateCmdUI() {
     // failure is told at the close, which writes again.
     profile_.Flush();
   }
+  BindPanelsToActiveFont();
   CMDIFrameWnd::OnIdleUpdateCmdUI();
 }
 
@@ -227,11 +291,16 @@ int32_t FMAIN::OnCreate(CREATESTRUCT* create) {
   // The toolbars a person makes are the program's own kind.
   SetUserToolBarClass([] { return std::make_unique<CQVToolBar>(); });
   if (!status_.Create(this)) return -1;
-  const UINT indicators[] = {0};
-  status_.SetIndicators(indicators, 1);
+  SetUpStatusPanes();
   status_.SetPaneText(0, std::string(GetStringText(kStringIdle)).c_str());
   statusId_ = kStringIdle;
   SetStatusBar(&status_);
+  // The docking panes: the Output pane, hidden until asked for.
+  EnableDocking(CBRS_ALIGN_ANY);
+  output_ = std::make_unique<CMacroOutputBar>();
+  if (!CreateDockingPane(output_.get(), std::string(GetStringText(65152)).c_str(), ID_WINDOW_SHOW_OUTPUT)) return -1;
+  output_->ShowPane(false, false, false);
+  LoadPanelSettings();
   DragAcceptFiles(GetSafeHwnd(), TRUE);
   // The person's keys and customise choices, kept with the bars' state.
   LoadFrameAccelerators(*this, profile_.Store());
@@ -331,6 +400,10 @@ void FMAIN::OnClose() {
   if (CloseAllFonts() == 0) return;  // refused: nothing closed
   fontsClosable_ = 0;
   SendToDescendants(this, QVFRAME_NOTIFY, kNotifyFontsClosed, 0);
+  // What Shift+Tab hid comes back before the places are kept.
+  if (hiddenBarsState_ != 0) OnShiftTabKey();
+  SavePanelSettings();
+  SaveWindowPlacement(profile_.Store(), "General", "MainWnd");
   GlobalOptions().Save();
   SaveFrameAccelerators(*this, profile_.Store());
   SaveCustomizeOptions(profile_.Store());
@@ -434,11 +507,46 @@ LRESULT FMAIN::OnFontOpenedMessage(WPARAM, LPARAM) {
 }
 
 LRESULT FMAIN::OnMacroRunFile(WPARAM, LPARAM lparam) {
-  // Project files run scripts. Scripting is not part of the program yet;
-  // when it is, it asks before running a file it was handed.
   const char* path = reinterpret_cast<const char*>(lparam);
-  ShowFrameMessage(FormatString(kStringProjectNeedsScripting, {PathToScreenText(path != nullptr ? path : "")}), "", this);
+  if (path != nullptr) OpenProject(path);
   return 0;
+}
+
+int32_t FMAIN::OpenProject(const char* path) {
+  // Read as data: only its font and window lines mean anything, and a
+  // file with any other line opens nothing.
+  std::vector<PROJECT_ENTRY> entries;
+  READ_ERROR error;
+  std::string bad;
+  if (!ReadProjectFile(path, &entries, &error, &bad)) {
+    const std::string shown = PathToScreenText(path);
+    if (error.part == kReadPartLine)
+      ShowFrameMessage(FormatString(kStringProjectLineRefused, {shown, std::to_string(error.record), bad}), "", this);
+    else
+      ShowFrameMessage(FormatString(kStringProjectUnreadable, {shown}), "", this);
+    return 0;
+  }
+  int32_t opened = 0;
+  for (const PROJECT_ENTRY& entry : entries) {
+    // A path that is another project file is not followed.
+    const std::string& p = entry.path;
+    if (p.size() >= 4 && strcasecmp(p.c_str() + p.size() - 4, ".qvw") == 0) continue;
+    if (OpenFontFile(p.c_str(), kOpenRemember) != 1) continue;
+    ++opened;
+    const int32_t index = fonts_.FindOpenPath(p.c_str());
+    const HWND window = index >= 0 ? reinterpret_cast<HWND>(OnFrameQuery(kQueryFontWindow, index)) : nullptr;
+    if (!entry.hasWindow || window == nullptr) continue;
+    // The window's outer rectangle was kept in screen coordinates.
+    POINT corners[2] = {{entry.left, entry.top}, {entry.right, entry.bottom}};
+    MapWindowPoints(nullptr, ::GetParent(window), corners, 2);
+    const int32_t cx = std::max<int32_t>(1, corners[1].x - corners[0].x);
+    const int32_t cy = std::max<int32_t>(1, corners[1].y - corners[0].y);
+    ::ShowWindow(window, SW_SHOWNORMAL);
+    ::MoveWindow(window, corners[0].x, corners[0].y, cx, cy, TRUE);
+    if (entry.state == 1) ::ShowWindow(window, SW_MINIMIZE);
+    if (entry.state == 2) ::ShowWindow(window, SW_SHOWMAXIMIZED);
+  }
+  return opened;
 }
 
 LRESULT FMAIN::OnStatusSetText(WPARAM wparam, LPARAM lparam) {
@@ -494,6 +602,11 @@ LRESULT FMAIN::OnFrameQuery(WPARAM wparam, LPARAM lparam) {
           return reinterpret_cast<LRESULT>(h);
       }
       return 0;
+    case kQueryFloatingFrameCount:
+      return FloatingFrameCount();
+    case kQueryFloatingFrame:
+      return reinterpret_cast<LRESULT>(FloatingFrame(int32_t(lparam)) ? FloatingFrame(int32_t(lparam))->GetSafeHwnd()
+                                                                       : nullptr);
     case kQueryGlyphByName: {
       FONT* font = fonts_.Count() > 0 ? fonts_.GetCurrentFont() : nullptr;
       int32_t index = -1;
@@ -548,6 +661,10 @@ LRESULT FMAIN::OnFrameNotify(WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT FMAIN::OnFrameSetState(WPARAM wparam, LPARAM lparam) {
+  // A floating panel's frame closed (or was shown) by itself.
+  for (int32_t k = 0; k < kFloatingPanelCount; ++k)
+    if (panels_[k] && panels_[k]->close_state_code != 0 && WPARAM(panels_[k]->close_state_code) == wparam)
+      panelStates_[k] = lparam != 0;
   if (wparam == kStateCurrentFont && int32_t(lparam) >= 0 && int32_t(lparam) < fonts_.Count()) {
     fonts_.current = int32_t(lparam);
     UpdateCaption();

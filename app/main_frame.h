@@ -9,9 +9,15 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host/mdi.h"
 #include "platform/host/status_bar.h"
+
+class CMacroOutputBar;
+class CMapDlg;
+class CTTFrame;
+class GLYPH;
 
 class WEIGHTVECTOR;
 
@@ -60,6 +66,56 @@ constexpr UINT ID_METRICS_KERNING_ASSISTANCE = 33607;
 constexpr UINT ID_METRICS_UPDATE_KERN_FEATURE = 33934;
 constexpr UINT ID_METRICS_GENERATE_CLASSES = 33966;
 constexpr UINT ID_TOOLS_REPEAT_ACTION = 33647;
+// Window > Panels, the Toolbars menu, the Window and Help menus.
+constexpr UINT ID_SHOW_EDIT_LAYERS = 33242;
+constexpr UINT ID_WINDOW_SHOW_TRANSFORMATIONS = 33639;
+constexpr UINT ID_WINDOW_SHOW_FONT_MAP = 33376;
+constexpr UINT ID_WINDOW_SHOW_PRIMITIVES = 32977;
+constexpr UINT ID_WINDOW_SHOW_OUTPUT = 163;
+constexpr UINT ID_WINDOW_SHOW_OPENTYPE = 33202;
+constexpr UINT ID_WINDOW_SHOW_OPENTYPE_SAMPLE = 33263;
+constexpr UINT ID_WINDOW_SHOW_COLLECTION = 33272;
+constexpr UINT ID_WINDOW_SHOW_FONTS = 32946;
+constexpr UINT ID_TOOLS_MACRO = 33221;
+constexpr UINT ID_TOOLBARS_MACROCALL = 33220;
+constexpr UINT ID_TOOLBARS_STATUS_BAR = 33719;
+constexpr UINT ID_USER_TOOLBAR_FIRST = 32771;  // ... 32781: the toolbars by position
+constexpr UINT ID_USER_TOOLBAR_LAST = 32781;
+constexpr UINT ID_TOOLBARS_AUTO_HIDE = 33177;
+constexpr UINT ID_WINDOW_TABS = 33347;
+constexpr UINT ID_WINDOW_MANAGER = 33346;
+constexpr UINT ID_WINDOW_NEW_GLYPH = 32990;
+constexpr UINT ID_SHIFT_TAB_KEY = 33794;
+constexpr UINT ID_HELP_KEYBOARD_SHORTCUTS = 33348;
+constexpr UINT ID_HELP_ABOUT = 33043;
+constexpr UINT ID_HELP_ABOUT_PRODUCTS = 33638;
+constexpr UINT ID_HELP_ABOUT_QUORVIN = 33160;
+constexpr UINT ID_HELP_USING = 57668;
+constexpr UINT ID_HELP_INDEX = 57666;
+// The status bar's panes beside the message pane.
+constexpr UINT ID_PANE_XPOS = 35002;
+constexpr UINT ID_PANE_YPOS = 35003;
+constexpr UINT ID_PANE_NODE = 35004;
+constexpr UINT ID_PANE_READOUT = 35005;
+constexpr UINT ID_PANE_UNICODE = 22022;
+constexpr UINT ID_PANE_NAME = 22023;
+constexpr UINT ID_PANE_HINTS = 22024;
+constexpr UINT ID_PANE_NTTE = 22025;
+constexpr UINT ID_PANE_MACRO_FILE = 33219;
+// The Toolbars menu's resource (its first pop-up).
+constexpr UINT kToolbarsMenu = 215;
+
+// Posted to the frame after its first showing: the floating panels follow.
+constexpr UINT kShowPanelsMessage = WM_APP + 0x155;
+
+// The floating panel frames the main frame keeps, in this order.
+enum FloatingPanel : int32_t {
+  kPanelEditLayers = 0,
+  kPanelTransformation,
+  kPanelFontMap,
+  kPanelPrimitives,
+  kFloatingPanelCount
+};
 
 // Sub-codes of the multiplexed frame messages the frame answers.
 constexpr WPARAM kQueryMastersSelected = 5;       // QVFRAME_QUERY ...
@@ -175,6 +231,47 @@ class FMAIN : public CMDIFrameWnd {
 
   // The caption: the program's title, then the current font's name.
   void UpdateCaption();
+  // Open Project: the project file read as data (a font line opens the
+  // font, a window line puts its font window where it was); a file with
+  // any other line is refused whole with a message naming the line.
+  // Answers how many fonts were opened.
+  int32_t OpenProject(const char* path);
+
+  // ---- Panels and bars (app/panel_commands.cpp) ----
+  // A docking pane of the frame: a gripper, floats, closes, docks on
+  // every side (made docked at the bottom).
+  BOOL CreateDockingPane(CDockablePane* pane, const char* title, UINT id);
+  // The Output pane (always made with the frame).
+  CMacroOutputBar* OutputPane() const { return output_.get(); }
+  // A floating panel frame, or null while it does not exist; the frame
+  // takes over one (its close sub-code then records its visibility).
+  CTTFrame* GetFloatingPanel(FloatingPanel which) const;
+  void SetFloatingPanel(FloatingPanel which, std::unique_ptr<CTTFrame> frame);
+  // The user's last choice for the floating panel (its visibility flag).
+  bool FloatingPanelState(FloatingPanel which) const { return panelStates_[which]; }
+  // The floating panel frames other frames stack under (QVFRAME_QUERY 1008, 1009).
+  int32_t FloatingFrameCount() const { return int32_t(floatingFrames_.size()); }
+  CWnd* FloatingFrame(int32_t index) const;
+  // Appends text to the Output pane: each line ended by a carriage return
+  // or a line feed becomes a line; the rest waits for more text. Shows the
+  // pane first when it is hidden and the option "OpenOutput" is set.
+  void WriteOutputText(const std::string& text);
+  // The text waiting for its line's end.
+  const std::string& PendingOutput() const { return pendingOutput_; }
+  // Writes the floating panels' places and states to "General".
+  void SavePanelSettings();
+  // Whether the window is a panel frame hidden by ShiftTabKey.
+  int32_t IsHiddenPanel(CWnd* window) const;
+  // The current glyph (the current font's, as the active child shows it),
+  // or null.
+  GLYPH* CurrentGlyph();
+  // The Font Map panel (made with the frame; null when it could not be).
+  CMapDlg* FontMapPanel() const { return fontMap_; }
+  // The panels showing `font` show `replacement` (null: none) instead:
+  // called before a font is freed or replaced.
+  void ForgetFontInPanels(const FONT* font, FONT* replacement);
+  // The panels follow the active window's font (the idle pass).
+  void BindPanelsToActiveFont();
 
  protected:
   int32_t OnCreate(CREATESTRUCT* create);
@@ -231,6 +328,37 @@ class FMAIN : public CMDIFrameWnd {
   void OnMetricsGenerateClasses();
   // The active child's master (QVWINDOW_GETMASTER), 0 without one.
   int32_t ActiveMaster();
+  // Panels, bars and help (app/panel_commands.cpp).
+  void OnToggleFloatingPanel(UINT id);
+  void OnUpdateFloatingPanel(CCmdUI* ui);
+  void OnTogglePane(UINT id);
+  void OnUpdatePane(CCmdUI* ui);
+  void OnToolsMacro();
+  void OnUpdateMacroBar(CCmdUI* ui);
+  void OnToolbarsStatusBar();
+  void OnUpdateStatusBarCommand(CCmdUI* ui);
+  BOOL OnUserToolbar(UINT id);
+  void OnUpdateUserToolbar(CCmdUI* ui);
+  void OnToolbarsAutoHide();
+  void OnUpdateToolbarsAutoHide(CCmdUI* ui);
+  void OnWindowTabs();
+  void OnUpdateWindowTabs(CCmdUI* ui);
+  void OnWindowNewGlyph();
+  void OnUpdateWindowNewGlyph(CCmdUI* ui);
+  void OnShiftTabKey();
+  void OnHelpAboutProducts();
+  void OnHelpNothing();
+  void OnUpdateAlways(CCmdUI* ui);
+  void OnUpdateXYPane(CCmdUI* ui);
+  void OnUpdateUnicodePane(CCmdUI* ui);
+  void OnUpdateNamePane(CCmdUI* ui);
+  void OnUpdateHintsPane(CCmdUI* ui);
+  LRESULT OnOutputWrite(WPARAM, LPARAM);
+  // The Toolbars menu built afresh from its resource as it opens.
+  LRESULT OnInitMenuPopup(WPARAM, LPARAM);
+  // The floating panels whose flag is set show after the frame's first showing.
+  LRESULT OnShowWindowMessage(WPARAM, LPARAM);
+  LRESULT OnShowPanels(WPARAM, LPARAM);
   // A numbered recent file: opened as File Open opens; an entry that does
   // not open leaves the list.
   void OnOpenRecentFile(UINT id);
@@ -292,9 +420,36 @@ class FMAIN : public CMDIFrameWnd {
   // the message shown.
   int32_t WriteNativeFile(int32_t index, const std::string& target, uint32_t saveFlags = 0);
 
+  // The status bar's panes, the Output pane, the floating panels' flags
+  // from the profile (app/panel_commands.cpp).
+  void SetUpStatusPanes();
+  void LoadPanelSettings();
+  // Rebuilds the Toolbars menu from its resource; user toolbar places
+  // name their toolbars or go.
+  void RebuildToolbarsMenu(CMenu& menu);
+  bool IsToolbarsMenu(CMenu& menu);
+
   AppProfile& profile_;
   FONT_LIST& fonts_;
   CStatusBar status_;
+  std::unique_ptr<CMacroOutputBar> output_;
+  std::unique_ptr<CTTFrame> panels_[kFloatingPanelCount];
+  CMapDlg* fontMap_ = nullptr;  // the Font Map frame's dialog
+  bool panelsShown_ = false;
+  void MakeFontMap();
+  bool panelStates_[kFloatingPanelCount] = {};
+  // The floating panel frames (kind 1) in the order they joined.
+  std::vector<CWnd*> floatingFrames_;
+  // ShiftTabKey: 1 while it holds bars hidden, and what it hid (kind 0 a
+  // toolbar, 1 a panel frame; windows by handle, which are never reused).
+  int32_t hiddenBarsState_ = 0;
+  struct HiddenBar {
+    HWND window;
+    int32_t kind;
+  };
+  std::vector<HiddenBar> hiddenBars_;
+  std::string pendingOutput_;
+  bool windowTabs_ = false;
   std::unique_ptr<INSTANCE_SERVER> server_;
   std::unique_ptr<CRecentFileList> recent_;
   std::unique_ptr<CToolBarCustomizeDialog> customize_;

@@ -363,7 +363,7 @@ FONT* FONT_LIST::OpenFile(const char* path, int32_t* code, READ_ERROR* reason) {
       break;
     }
     case 7:
-      // A project file is a script: the main frame decides what to do.
+      // A project file: the main frame reads it (as data) and opens its fonts.
       SendMessage(GetMainWindow(), QVMACRO_RUNFILE, 0, reinterpret_cast<LPARAM>(path));
       *code = -64;
       return nullptr;

@@ -14,6 +14,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "model/base/read_error.h"
 
 class FONT;
 class FONT_LIST;
@@ -34,6 +37,34 @@ std::string ProjectNativePath(const char* fileName);
 // written, kGenerateWriteFailed when a font was left out, or the failure
 // of writing the project file.
 int32_t SaveProject(FONT_LIST& list, const char* path, GENERATE_HOST* host, bool interactive);
+
+// One font of a project as its reader finds it: the native path, and the
+// font window's outer rectangle (screen) and state (0 normal, 1
+// minimised, 2 maximised) when a window line follows the open line.
+struct PROJECT_ENTRY {
+  std::string path;
+  bool hasWindow = false;
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  int32_t state = 0;
+};
+
+// The largest project file read.
+constexpr size_t kProjectMaxBytes = 4u << 20;
+
+// Reads a project file's text as data: each non-empty line (LF or CR LF
+// ends) must be an open line or a window line following an open line. The
+// first other line fails the whole file: false, `out` untouched, and
+// `error` a kReadErrorBadData at that line (kReadPartLine, its number from
+// 1, its offset) with the reason: 65160 a line of neither form, 65161 a
+// window line without an open line before it, 65162 a path that is not a
+// complete string literal or holds a NUL, 65163 a number out of range.
+// `badLine`, when given, receives the refused line (cut to 200 bytes).
+bool ParseProject(std::string_view text, std::vector<PROJECT_ENTRY>* out, READ_ERROR* error,
+                  std::string* badLine = nullptr);
+// The same for a file (kReadErrorCannotOpen when it cannot be read or is
+// larger than kProjectMaxBytes).
+bool ReadProjectFile(const char* path, std::vector<PROJECT_ENTRY>* out, READ_ERROR* error,
+                     std::string* badLine = nullptr);
 
 // The dispatcher's project route (format 7).
 void RegisterProjectRoute();

@@ -214,6 +214,13 @@ int32_t CDialog::GetDefID() const {
   return IDOK;
 }
 
+SIZE CDialog::GetLayoutSize() const {
+  HostWindow* s = GetHostWindow();
+  if (!s || !s->widget || !s->widget->layout()) return SIZE{0, 0};
+  const QSize size = s->widget->layout()->totalSizeHint().expandedTo(s->widget->layout()->totalMinimumSize());
+  return SIZE{size.width(), size.height()};
+}
+
 BOOL CDialog::PlaceOver(int32_t placeholderId) {
   CWnd* parent = GetParent();
   auto* area = parent ? dynamic_cast<CPlaceholder*>(parent->GetDlgItem(placeholderId)) : nullptr;

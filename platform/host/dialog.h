@@ -51,6 +51,10 @@ class CDialog : public CWnd {
   // failure, which shows its message and puts the focus on the field.
   BOOL UpdateData(BOOL saveAndValidate = 1);
 
+  // The size the dialog's layout asks for (a child page made outside a
+  // placeholder, such as a panel's content, takes it as its size).
+  SIZE GetLayoutSize() const;
+
   // A child page: its place becomes the placeholder control `placeholderId`
   // of its parent (it covers it, and follows it when the parent resizes).
   BOOL PlaceOver(int32_t placeholderId);

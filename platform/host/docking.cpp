@@ -8,6 +8,8 @@
 #include "platform/host/stored_fields.h"
 #include "platform/host/toolbar.h"
 
+#include <QWidget>
+
 namespace {
 
 constexpr int32_t kStateVersion = 1;
@@ -234,10 +236,76 @@ BEGIN_MESSAGE_MAP(CMiniFrameWnd, CWnd)
   ON_WM_CLOSE()
   ON_WM_PAINT()
   ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_MOUSEMOVE()
   ON_WM_LBUTTONDBLCLK()
+  ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
 
 CDockablePane* CMiniFrameWnd::GetPane() const { return dynamic_cast<CDockablePane*>(bar_); }
+
+BOOL CMiniFrameWnd::CreateMiniFrame(const char* title, uint32_t style, const RECT& rect, CWnd* owner) {
+  const bool visible = (style & WS_VISIBLE) != 0;
+  SetBackgroundColor(GetSysColor(COLOR_BTNFACE));
+  if (!Create(nullptr, title, (style | WS_POPUP) & ~(WS_VISIBLE | WS_CHILD), rect, nullptr, 0)) return 0;
+  if (owner) SetOwnerWindow(this, owner);
+  // The frame draws its own caption and border: the desktop adds none.
+  if (HostWindow* s = GetHostWindow(); s && s->widget) {
+    s->widget->setWindowFlags(s->widget->windowFlags() | Qt::Tool | Qt::FramelessWindowHint);
+    s->widget->setGeometry(s->x, s->y, s->cx, s->cy);
+  }
+  if (visible) ShowWindow(SW_SHOWNA);
+  return 1;
+}
+
+int32_t CMiniFrameWnd::GetCaptionHeight() const { return bar_ ? bar_->GetFloatingCaptionHeight() : kCaption; }
+
+int32_t CMiniFrameWnd::GetBorderWidth() const { return !bar_ && (GetStyle() & WS_THICKFRAME) ? kBorder : 0; }
+
+RECT CMiniFrameWnd::GetContentRect() const {
+  RECT r;
+  GetClientRect(&r);
+  const int32_t b = GetBorderWidth();
+  r.left += b;
+  r.right = std::max(r.left, r.right - b);
+  r.top = std::min(r.bottom, GetCaptionHeight());
+  r.bottom = std::max(r.top, r.bottom - b);
+  return r;
+}
+
+SIZE CMiniFrameWnd::FrameSizeFor(uint32_t style, SIZE content) {
+  const int32_t b = (style & WS_THICKFRAME) ? kBorder : 0;
+  return SIZE{content.cx + 2 * b, content.cy + kCaption + b};
+}
+
+RECT CMiniFrameWnd::CloseBoxRect() const {
+  if (bar_ || !(GetStyle() & WS_SYSMENU)) return RECT{0, 0, 0, 0};
+  RECT c;
+  GetClientRect(&c);
+  return RECT{c.right - kCaption, 1, c.right - 2, kCaption - 1};
+}
+
+UINT CMiniFrameWnd::HitTest(POINT p) const {
+  RECT c;
+  GetClientRect(&c);
+  if (!PointInRect(c, p)) return HTNOWHERE;
+  if (bar_) return p.y < GetCaptionHeight() ? HTCAPTION : HTCLIENT;
+  const int32_t b = GetBorderWidth();
+  if (b > 0) {
+    const bool left = p.x < b, right = p.x >= c.right - b, bottom = p.y >= c.bottom - b, top = p.y < b;
+    if (bottom && right) return HTBOTTOMRIGHT;
+    if (bottom && left) return HTBOTTOMLEFT;
+    if (top && right) return HTTOPRIGHT;
+    if (top && left) return HTTOPLEFT;
+    if (right) return HTRIGHT;
+    if (left) return HTLEFT;
+    if (bottom) return HTBOTTOM;
+    if (top) return HTTOP;
+  }
+  if (PointInRect(CloseBoxRect(), p)) return HTCLOSE;
+  if (p.y < GetCaptionHeight()) return HTCAPTION;
+  return HTCLIENT;
+}
 
 void CMiniFrameWnd::OnSize(UINT, int32_t cx, int32_t cy) {
   if (!bar_ || !bar_->IsCreated() || ::GetParent(bar_->GetSafeHwnd()) != GetSafeHwnd()) return;
@@ -247,35 +315,151 @@ void CMiniFrameWnd::OnSize(UINT, int32_t cx, int32_t cy) {
 
 void CMiniFrameWnd::OnClose() {
   if (bar_) bar_->OnFloatingClose();
+  else Default();
 }
 
 void CMiniFrameWnd::OnPaint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(GetSafeHwnd(), &ps);
-  const int32_t caption = bar_ ? bar_->GetFloatingCaptionHeight() : 0;
+  const int32_t caption = GetCaptionHeight();
+  RECT all;
+  GetClientRect(&all);
+  if (!bar_) {
+    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    FillRect(dc, &all, face);
+    DeleteObject(face);
+    HBRUSH edge = CreateSolidBrush(RGB(150, 156, 166));
+    FrameRect(dc, &all, edge);
+    DeleteObject(edge);
+  }
   if (caption > 0) {
-    RECT all;
-    GetClientRect(&all);
     RECT strip{0, 0, all.right, caption};
     HBRUSH fill = CreateSolidBrush(RGB(214, 220, 230));
     FillRect(dc, &strip, fill);
     DeleteObject(fill);
     SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc, TRANSPARENT);
-    std::string title = bar_->GetWindowText();
+    std::string title = bar_ ? bar_->GetWindowText() : GetWindowText();
     strip.left += 3;
+    const RECT box = CloseBoxRect();
+    if (box.right > box.left) strip.right = box.left;
     DrawText(dc, title.c_str(), int32_t(title.size()), &strip, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    if (box.right > box.left) {
+      // The close box: a cross, sunk while pressed inside.
+      if (track_ == Track::Close && closeInside_) {
+        HBRUSH sunk = CreateSolidBrush(RGB(180, 188, 200));
+        FillRect(dc, &box, sunk);
+        DeleteObject(sunk);
+      }
+      HPEN pen = CreatePen(PS_SOLID, 1, RGB(40, 40, 40));
+      HGDIOBJ old = SelectObject(dc, pen);
+      const int32_t m = 4;
+      MoveToEx(dc, box.left + m, box.top + m, nullptr);
+      LineTo(dc, box.right - m, box.bottom - m);
+      MoveToEx(dc, box.right - m - 1, box.top + m, nullptr);
+      LineTo(dc, box.left + m - 1, box.bottom - m);
+      SelectObject(dc, old);
+      DeleteObject(pen);
+    }
   }
   EndPaint(GetSafeHwnd(), &ps);
 }
 
 void CMiniFrameWnd::OnLButtonDown(UINT, POINT point) {
-  if (bar_ && point.y < bar_->GetFloatingCaptionHeight())
-    bar_->OnFloatingCaptionPress(POINT{point.x, point.y - bar_->GetFloatingCaptionHeight()});
+  if (bar_) {
+    if (point.y < bar_->GetFloatingCaptionHeight())
+      bar_->OnFloatingCaptionPress(POINT{point.x, point.y - bar_->GetFloatingCaptionHeight()});
+    return;
+  }
+  const UINT hit = HitTest(point);
+  POINT screen = point;
+  ClientToScreen(&screen);
+  grab_ = screen;
+  GetWindowRect(&startRect_);
+  switch (hit) {
+    case HTCAPTION: track_ = Track::Move; break;
+    case HTCLOSE:
+      track_ = Track::Close;
+      closeInside_ = true;
+      Invalidate(0);
+      break;
+    case HTLEFT: case HTRIGHT: case HTTOP: case HTBOTTOM:
+    case HTTOPLEFT: case HTTOPRIGHT: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
+      track_ = Track::Size;
+      sizeEdge_ = hit;
+      break;
+    default: return;
+  }
+  SetCapture();
 }
 
-void CMiniFrameWnd::OnLButtonDblClk(UINT, POINT point) {
-  if (bar_ && point.y < bar_->GetFloatingCaptionHeight()) bar_->OnFloatingCaptionDoubleClick();
+void CMiniFrameWnd::OnMouseMove(UINT, POINT point) {
+  if (track_ == Track::None) return;
+  POINT screen = point;
+  ClientToScreen(&screen);
+  const int32_t dx = screen.x - grab_.x, dy = screen.y - grab_.y;
+  if (track_ == Track::Close) {
+    const bool inside = PointInRect(CloseBoxRect(), point);
+    if (inside != closeInside_) {
+      closeInside_ = inside;
+      Invalidate(0);
+    }
+    return;
+  }
+  RECT r = startRect_;
+  if (track_ == Track::Move) {
+    r.left += dx;
+    r.right += dx;
+    r.top += dy;
+    r.bottom += dy;
+    ::SendMessage(GetSafeHwnd(), WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
+  } else {
+    MINMAXINFO info;
+    const SIZE least = FrameSizeFor(GetStyle(), SIZE{24, 8});
+    info.ptMinTrackSize = POINT{least.cx, least.cy};
+    info.ptMaxTrackSize = POINT{32767, 32767};
+    ::SendMessage(GetSafeHwnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    const bool left = sizeEdge_ == HTLEFT || sizeEdge_ == HTTOPLEFT || sizeEdge_ == HTBOTTOMLEFT;
+    const bool right = sizeEdge_ == HTRIGHT || sizeEdge_ == HTTOPRIGHT || sizeEdge_ == HTBOTTOMRIGHT;
+    const bool top = sizeEdge_ == HTTOP || sizeEdge_ == HTTOPLEFT || sizeEdge_ == HTTOPRIGHT;
+    const bool bottom = sizeEdge_ == HTBOTTOM || sizeEdge_ == HTBOTTOMLEFT || sizeEdge_ == HTBOTTOMRIGHT;
+    const int32_t minW = info.ptMinTrackSize.x, maxW = std::max(minW, info.ptMaxTrackSize.x);
+    const int32_t minH = info.ptMinTrackSize.y, maxH = std::max(minH, info.ptMaxTrackSize.y);
+    const int32_t w0 = startRect_.right - startRect_.left, h0 = startRect_.bottom - startRect_.top;
+    const int32_t w = std::clamp(w0 + (right ? dx : left ? -dx : 0), minW, maxW);
+    const int32_t h = std::clamp(h0 + (bottom ? dy : top ? -dy : 0), minH, maxH);
+    // The edge opposite the dragged one stays put.
+    if (left) r.left = r.right - w;
+    else r.right = r.left + w;
+    if (top) r.top = r.bottom - h;
+    else r.bottom = r.top + h;
+  }
+  RECT now;
+  GetWindowRect(&now);
+  if (r.left != now.left || r.top != now.top || r.right != now.right || r.bottom != now.bottom)
+    MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+void CMiniFrameWnd::OnLButtonUp(UINT, POINT point) {
+  const Track was = track_;
+  const bool close = was == Track::Close && PointInRect(CloseBoxRect(), point);
+  track_ = Track::None;
+  if (::GetCapture() == GetSafeHwnd()) ReleaseCapture();
+  if (was == Track::Close) Invalidate(0);
+  if (close) ::SendMessage(GetSafeHwnd(), WM_CLOSE, 0, 0);
+}
+
+void CMiniFrameWnd::OnCaptureChanged(CWnd*) {
+  if (track_ == Track::Close) Invalidate(0);
+  track_ = Track::None;
+}
+
+void CMiniFrameWnd::OnLButtonDblClk(UINT flags, POINT point) {
+  if (bar_) {
+    if (point.y < bar_->GetFloatingCaptionHeight()) bar_->OnFloatingCaptionDoubleClick();
+    return;
+  }
+  OnLButtonDown(flags, point);
 }
 
 // The frame's pane list --------------------------------------------------------------

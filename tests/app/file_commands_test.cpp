@@ -107,7 +107,7 @@ TEST_F(FileCommands, OpenCases) {
       {"OpenType", {"Sans.otf"}, 1, nullptr},
       {"damaged Type 1", {"font.pfb"}, 0, "Type 1 font file is corrupted"},
       {"Ikarus", {"font.IK"}, 0, "Ikarus fonts cannot be opened yet"},
-      {"project file", {"project.qvw"}, 0, "scripting"},
+      {"project file", {"project.qvw"}, 0, "Nothing in it was run"},
       {"script file", {"tool.PY"}, 0, "extension"},
   };
   for (const OPEN_CASE& c : cases) {

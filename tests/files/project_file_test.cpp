@@ -209,3 +209,107 @@ TEST(ProjectFile, AFontThatCannotBeSavedGetsNoLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reader takes back every path the writer writes, byte for byte, with
+// the window line that follows it.
+TEST(ProjectRead, ReadsBackWhatTheWriterWrites) {
+  const std::string paths[] = {
+      "/fonts/plain.vfb",
+      "/fonts/quo\"te.vfb",
+      "/fonts/new\nline\")\nimport os.vfb",
+      "/fonts/back\\slash\\",
+      "/fonts/caf\xC3\xA9 \xF0\x9F\x98\x80.vfb",
+      "/fonts/not-utf8-\xFF\xFE.vfb",
+      "/fonts/tab\tand\x01control.vfb",
+      "/fonts/surrogate-\xED\xA0\x80.vfb",
+  };
+  std::string text;
+  for (const std::string& path : paths) {
+    text += "qv.Open(" + ProjectPathLiteral(path) + ")\r\n";
+    if (path.size() % 2 == 0) text += "qv.SetFontWindow(-1,  Rect(-10, 20, 610, 520), 2)\r\n";
+  }
+  std::vector<PROJECT_ENTRY> entries;
+  READ_ERROR error;
+  ASSERT_TRUE(ParseProject(text, &entries, &error));
+  ASSERT_EQ(entries.size(), std::size(paths));
+  for (size_t k = 0; k < entries.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(Hex(entries[k].path), Hex(paths[k]));
+    EXPECT_EQ(entries[k].hasWindow, paths[k].size() % 2 == 0);
+    if (entries[k].hasWindow) {
+      EXPECT_EQ(entries[k].left, -10);
+      EXPECT_EQ(entries[k].top, 20);
+      EXPECT_EQ(entries[k].right, 610);
+      EXPECT_EQ(entries[k].bottom, 520);
+      EXPECT_EQ(entries[k].state, 2);
+    }
+  }
+  // An empty file is an empty project.
+  ASSERT_TRUE(ParseProject("", &entries, &error));
+  EXPECT_TRUE(entries.empty());
+}
+
+// Anything but the two line forms refuses the whole file, naming the line:
+// nothing in it is run or opened.
+TEST(ProjectRead, OtherLinesRefuseTheWholeFile) {
+  const std::string open = "qv.Open(\"/f/a.vfb\")\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    int32_t line;
+    uint32_t reason;
+  } cases[] = {
+      {"a statement", open + "import os\n", 2, 65160},
+      {"a script call", "__import__('os').system('touch /tmp/x')\n", 1, 65160},
+      {"a raw string", "qv.Open(r\"/f/a.vfb\")\n", 1, 65162},
+      {"text after the call", "qv.Open(\"/f/a.vfb\"); qv.Quit()\n", 1, 65160},
+      {"an unended literal", "qv.Open(\"/f/a.vfb)\n", 1, 65162},
+      {"a NUL escape", "qv.Open(\"/f/a\\x00.vfb\")\n", 1, 65162},
+      {"an unknown escape", "qv.Open(\"/f/a\\n.vfb\")\n", 1, 65162},
+      {"a lone surrogate", "qv.Open(\"/f/\\ud800.vfb\")\n", 1, 65162},
+      {"a raw line byte", "qv.Open(\"/f/\xC3\xA9.vfb\")\n", 1, 65162},
+      {"an empty path", "qv.Open(\"\")\n", 1, 65162},
+      {"a window first", "qv.SetFontWindow(-1,  Rect(0, 0, 1, 1), 0)\n" + open, 1, 65161},
+      {"two windows", open + "qv.SetFontWindow(-1,  Rect(0, 0, 1, 1), 0)\nqv.SetFontWindow(-1,  Rect(0, 0, 1, 1), 0)\n",
+       3, 65161},
+      {"a state of 3", open + "qv.SetFontWindow(-1,  Rect(0, 0, 1, 1), 3)\n", 2, 65163},
+      {"an edge past 32 bits", open + "qv.SetFontWindow(-1,  Rect(0, 0, 2147483648, 1), 0)\n", 2, 65163},
+      {"one space", open + "qv.SetFontWindow(-1, Rect(0, 0, 1, 1), 0)\n", 2, 65160},
+      {"another font", open + "qv.SetFontWindow(0,  Rect(0, 0, 1, 1), 0)\n", 2, 65160},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<PROJECT_ENTRY> entries(1);
+    entries[0].path = "untouched";
+    READ_ERROR error;
+    std::string bad;
+    EXPECT_FALSE(ParseProject(c.text, &entries, &error, &bad));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].path, "untouched");
+    EXPECT_EQ(error.code, kReadErrorBadData);
+    EXPECT_EQ(error.part, kReadPartLine);
+    EXPECT_EQ(error.record, c.line);
+    EXPECT_EQ(error.reason, c.reason);
+    EXPECT_FALSE(bad.empty());
+  }
+}
+
+TEST(ProjectRead, FilesTooLargeOrMissingAreNotRead) {
+  TempFolder folder;
+  std::vector<PROJECT_ENTRY> entries;
+  READ_ERROR missing;
+  EXPECT_FALSE(ReadProjectFile((folder.Path() + "none.qvw").c_str(), &entries, &missing));
+  EXPECT_EQ(missing.code, kReadErrorCannotOpen);
+  WriteFile(folder.Path() + "big.qvw", std::string(kProjectMaxBytes + 1, '\n'));
+  READ_ERROR big;
+  EXPECT_FALSE(ReadProjectFile((folder.Path() + "big.qvw").c_str(), &entries, &big));
+  EXPECT_EQ(big.code, kReadErrorCannotOpen);
+  WriteFile(folder.Path() + "ok.qvw", "qv.Open(\"/f/a.vfb\")\r\n");
+  READ_ERROR none;
+  EXPECT_TRUE(ReadProjectFile((folder.Path() + "ok.qvw").c_str(), &entries, &none));
+  EXPECT_EQ(entries.size(), 1u);
+}
+
+}  // namespace

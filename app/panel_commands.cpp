@@ -1,0 +1,495 @@
+// The main frame's panels and bars: the Window > Panels and Toolbars
+// commands, the status bar's glyph panes, the Output pane's text, the
+// hiding of every bar at once, the Window and Help menus' commands, and the
+// floating panels' places in the profile.
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+#include "app/app_profile.h"
+#include "app/main_frame.h"
+#include "files/font_list.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "model/options/options.h"
+#include "panels/font_map.h"
+#include "panels/mini_frames.h"
+#include "panels/output_pane.h"
+#include "platform/core/messages.h"
+#include "platform/core/string_table.h"
+#include "platform/host/docking.h"
+#include "platform/host/resources.h"
+#include "platform/host/shell.h"
+#include "platform/host/toolbar.h"
+#include "platform/host/toolbar_customize.h"
+
+namespace {
+
+constexpr uint32_t kStringToolbars = 65150;   // "Toolbars"
+constexpr uint32_t kStringHintsPane = 65151;  // "NTT"
+constexpr uint32_t kStringOutputTitle = 65152;  // "Output"
+constexpr uint32_t kStringMakerAddress = 65153;  // the maker's web address
+constexpr uint32_t kStringFontMap = 65154;       // "Font Map"
+constexpr int32_t kMapCloseCode = 23;            // QVFRAME_SETSTATE of the Font Map's close
+
+// The floating panels' commands and their values in "General", in the
+// order of FloatingPanel.
+struct PanelEntry {
+  UINT command;
+  const char* name;  // "<name>PosX", "<name>PosY", "<name>State"
+};
+constexpr PanelEntry kPanels[kFloatingPanelCount] = {
+    {ID_SHOW_EDIT_LAYERS, "ELayers"},
+    {ID_WINDOW_SHOW_TRANSFORMATIONS, "Transformation"},
+    {ID_WINDOW_SHOW_FONT_MAP, "MapFrame"},
+    {ID_WINDOW_SHOW_PRIMITIVES, "Primitives"},
+};
+
+int32_t PanelOfCommand(UINT id) {
+  for (int32_t k = 0; k < kFloatingPanelCount; ++k)
+    if (kPanels[k].command == id) return k;
+  return -1;
+}
+
+// Scripting (the Python runtime) is not part of the program yet.
+bool ScriptingAvailable() { return false; }
+
+std::string Text(uint32_t id) { return std::string(GetStringText(id)); }
+
+}  // namespace
+
+// ---- Making and keeping ----
+
+BOOL FMAIN::CreateDockingPane(CDockablePane* pane, const char* title, UINT id) {
+  if (pane == nullptr || !pane->Create(title, this, id, CBRS_ALIGN_BOTTOM, 200)) return FALSE;
+  return TRUE;
+}
+
+void FMAIN::SetUpStatusPanes() {
+  const UINT indicators[] = {0,
+                             ID_PANE_XPOS,
+                             ID_PANE_YPOS,
+                             ID_PANE_NODE,
+                             ID_PANE_READOUT,
+                             ID_PANE_UNICODE,
+                             ID_PANE_NAME,
+                             ID_PANE_HINTS,
+                             ID_PANE_NTTE,
+                             ID_PANE_MACRO_FILE};
+  status_.SetIndicators(indicators, int32_t(std::size(indicators)));
+  const int32_t widths[] = {0, 64, 64, 96, 64, 112, 112, 30, 30, 80};
+  for (int32_t k = 1; k < int32_t(std::size(widths)); ++k) status_.SetPaneWidth(k, widths[k]);
+}
+
+void FMAIN::LoadPanelSettings() {
+  for (int32_t k = 0; k < kFloatingPanelCount; ++k)
+    panelStates_[k] = profile_.GetProfileInt("General", std::string(kPanels[k].name) + "State", 0) != 0;
+}
+
+CTTFrame* FMAIN::GetFloatingPanel(FloatingPanel which) const {
+  return which >= 0 && which < kFloatingPanelCount ? panels_[which].get() : nullptr;
+}
+
+void FMAIN::SetFloatingPanel(FloatingPanel which, std::unique_ptr<CTTFrame> frame) {
+  if (which < 0 || which >= kFloatingPanelCount) return;
+  if (panels_[which]) {
+    CWnd* old = panels_[which].get();
+    floatingFrames_.erase(std::remove(floatingFrames_.begin(), floatingFrames_.end(), old), floatingFrames_.end());
+  }
+  panels_[which] = std::move(frame);
+  if (panels_[which]) floatingFrames_.push_back(panels_[which].get());
+  if (which == kPanelFontMap)
+    fontMap_ = panels_[which] ? dynamic_cast<CMapDlg*>(panels_[which]->hosted.get()) : nullptr;
+}
+
+CWnd* FMAIN::FloatingFrame(int32_t index) const {
+  if (index < 0 || index >= int32_t(floatingFrames_.size())) return nullptr;
+  CWnd* frame = floatingFrames_[size_t(index)];
+  return frame != nullptr && frame->IsCreated() ? frame : nullptr;
+}
+
+void FMAIN::SavePanelSettings() {
+  for (int32_t k = 0; k < kFloatingPanelCount; ++k) {
+    CTTFrame* frame = panels_[k].get();
+    if (frame == nullptr || !frame->IsCreated()) continue;
+    RECT r;
+    frame->GetWindowRect(&r);
+    const std::string name = kPanels[k].name;
+    profile_.WriteProfileInt("General", name + "PosX", r.left);
+    profile_.WriteProfileInt("General", name + "PosY", r.top);
+    profile_.WriteProfileInt("General", name + "State", panelStates_[k] ? 1 : 0);
+  }
+}
+
+int32_t FMAIN::IsHiddenPanel(CWnd* window) const {
+  if (window == nullptr) return 0;
+  for (const HiddenBar& hidden : hiddenBars_)
+    if (hidden.kind == 1 && hidden.window == window->GetSafeHwnd()) return 1;
+  return 0;
+}
+
+GLYPH* FMAIN::CurrentGlyph() {
+  const LRESULT fontIndex = SendMessage(QVFONT_GETCURRENTINDEX);
+  const LRESULT glyphIndex = SendMessage(QVGLYPH_GETCURRENT);
+  if (fontIndex < 0 || glyphIndex < 0 || fontIndex >= fonts_.Count()) return nullptr;
+  FONT* font = fonts_.GetFont(int32_t(fontIndex));
+  if (font == nullptr || glyphIndex >= font->GlyphCount()) return nullptr;
+  return font->GetGlyph(int32_t(glyphIndex));
+}
+
+void FMAIN::MakeFontMap() {
+  auto frame = std::make_unique<CTTFrame>();
+  auto panel = std::make_unique<CMapDlg>();
+  CMapDlg* made = panel.get();
+  frame->hosted = std::move(panel);
+  frame->hosted_template = int32_t(kMapPanelTemplate);
+  frame->close_state_code = kMapCloseCode;
+  POINT at{profile_.GetProfileInt("General", "MapFramePosX", 500), profile_.GetProfileInt("General", "MapFramePosY", 200)};
+  // The place comes back on a monitor's work area.
+  const RECT area = GetMonitorWorkArea(at);
+  at.x = std::clamp<int32_t>(at.x, area.left, std::max<int32_t>(area.left, area.right - 60));
+  at.y = std::clamp<int32_t>(at.y, area.top, std::max<int32_t>(area.top, area.bottom - 60));
+  // Made hidden: the panels whose flag is set show once the frame shows.
+  if (!frame->Create(Text(kStringFontMap).c_str(), WS_SYSMENU, RECT{at.x, at.y, at.x, at.y}, this)) return;
+  fontMap_ = made;
+  SetFloatingPanel(kPanelFontMap, std::move(frame));
+}
+
+LRESULT FMAIN::OnShowWindowMessage(WPARAM wparam, LPARAM) {
+  // A tool window shown before its owner is on the screen stays unmapped
+  // on some desktops: the panels follow once the frame is shown.
+  if (wparam != 0 && !panelsShown_) {
+    panelsShown_ = true;
+    PostMessage(kShowPanelsMessage);
+  }
+  return Default();
+}
+
+LRESULT FMAIN::OnShowPanels(WPARAM, LPARAM) {
+  for (int32_t k = 0; k < kFloatingPanelCount; ++k) {
+    CTTFrame* frame = panels_[k].get();
+    if (panelStates_[k] && frame != nullptr && frame->IsCreated() && !IsWindowVisible(frame->GetSafeHwnd()))
+      frame->ShowWindow(SW_SHOWNA);
+  }
+  return 0;
+}
+
+void FMAIN::ForgetFontInPanels(const FONT* font, FONT* replacement) {
+  if (fontMap_ != nullptr && font != nullptr && fontMap_->Map().GetFont() == font) {
+    fontMap_->Map().SetFont(replacement);
+    fontMap_->UpdateControls();
+  }
+}
+
+void FMAIN::BindPanelsToActiveFont() {
+  if (fontMap_ == nullptr) return;
+  CMDIChildWnd* child = MDIGetActive();
+  FONT* font = child != nullptr ? reinterpret_cast<FONT*>(::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETFONT, 1, 0))
+                                : nullptr;
+  if (fontMap_->Map().GetFont() != font) fontMap_->Map().SetFont(font);
+  fontMap_->UpdateControls();
+}
+
+// ---- Panels ----
+
+void FMAIN::OnToggleFloatingPanel(UINT id) {
+  const int32_t k = PanelOfCommand(id);
+  CTTFrame* frame = k >= 0 ? panels_[k].get() : nullptr;
+  if (frame == nullptr || !frame->IsCreated()) return;
+  if (IsWindowVisible(frame->GetSafeHwnd())) {
+    frame->ShowWindow(SW_HIDE);
+    panelStates_[k] = false;
+  } else {
+    frame->ShowWindow(SW_SHOW);
+    panelStates_[k] = true;
+  }
+}
+
+void FMAIN::OnUpdateFloatingPanel(CCmdUI* ui) {
+  const int32_t k = PanelOfCommand(ui->m_nID);
+  CTTFrame* frame = k >= 0 ? panels_[k].get() : nullptr;
+  bool enable = true;
+  if (k == kPanelEditLayers || k == kPanelPrimitives) {
+    CMDIChildWnd* child = MDIGetActive();
+    enable = child != nullptr && ::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETKIND, 0, 0) == kKindGlyphWindow &&
+             fonts_.Count() > 0 && fonts_.GetCurrentFont() != nullptr;
+  }
+  ui->Enable(enable);
+  ui->SetCheck(frame != nullptr && frame->IsCreated() && IsWindowVisible(frame->GetSafeHwnd()) ? 1 : 0);
+}
+
+void FMAIN::OnTogglePane(UINT id) {
+  CDockablePane* pane = GetPane(id);
+  if (pane == nullptr) return;
+  pane->ShowPane(!pane->IsPaneVisible(), false, true);
+}
+
+void FMAIN::OnUpdatePane(CCmdUI* ui) {
+  CDockablePane* pane = GetPane(ui->m_nID);
+  ui->Enable(TRUE);
+  ui->SetCheck(pane != nullptr && pane->IsPaneVisible() ? 1 : 0);
+}
+
+void FMAIN::OnToolsMacro() {
+  CDockablePane* pane = GetPane(ID_TOOLS_MACRO);
+  if (pane == nullptr) return;
+  if (pane->IsPaneVisible()) pane->ShowPane(false, false, true);
+  else if (ScriptingAvailable()) pane->ShowPane(true, false, true);
+}
+
+void FMAIN::OnUpdateMacroBar(CCmdUI* ui) {
+  bool visible = false;
+  if (ui->m_nID == ID_TOOLS_MACRO) {
+    CDockablePane* pane = GetPane(ID_TOOLS_MACRO);
+    visible = pane != nullptr && pane->IsPaneVisible();
+  } else {
+    for (CControlBar* bar : GetControlBars())
+      if (auto* toolbar = dynamic_cast<CToolBar*>(bar); toolbar && toolbar->GetDlgCtrlID() == int32_t(ID_TOOLBARS_MACROCALL))
+        visible = toolbar->IsBarVisible();
+  }
+  ui->Enable(ScriptingAvailable() || visible);
+  ui->SetCheck(visible ? 1 : 0);
+}
+
+void FMAIN::OnToolbarsStatusBar() {
+  if (!status_.IsCreated()) return;
+  status_.ShowWindow(IsWindowVisible(status_.GetSafeHwnd()) ? SW_HIDE : SW_SHOWNA);
+  RecalcLayout();
+}
+
+void FMAIN::OnUpdateStatusBarCommand(CCmdUI* ui) {
+  ui->Enable(TRUE);
+  ui->SetCheck(status_.IsCreated() && IsWindowVisible(status_.GetSafeHwnd()) ? 1 : 0);
+}
+
+BOOL FMAIN::OnUserToolbar(UINT id) {
+  const std::vector<CToolBar*>& bars = CToolBar::GetAllToolBars();
+  const size_t position = id - ID_USER_TOOLBAR_FIRST;
+  if (position >= bars.size() || bars[position] == nullptr || !bars[position]->IsCreated()) return FALSE;
+  RecalcLayout();
+  return TRUE;
+}
+
+void FMAIN::OnUpdateUserToolbar(CCmdUI* ui) {
+  const std::vector<CToolBar*>& bars = CToolBar::GetAllToolBars();
+  const size_t position = ui->m_nID - ID_USER_TOOLBAR_FIRST;
+  const CToolBar* bar = position < bars.size() ? bars[position] : nullptr;
+  const bool exists = bar != nullptr && bar->IsCreated();
+  ui->Enable(exists);
+  ui->SetCheck(exists && (bar->GetStyle() & WS_VISIBLE) ? 1 : 0);
+}
+
+void FMAIN::OnToolbarsAutoHide() { GlobalOptions().HideToolbars = GlobalOptions().HideToolbars ? 0 : 1; }
+
+void FMAIN::OnUpdateToolbarsAutoHide(CCmdUI* ui) {
+  ui->Enable(TRUE);
+  ui->SetCheck(GlobalOptions().HideToolbars ? 1 : 0);
+}
+
+void FMAIN::OnWindowTabs() {
+  windowTabs_ = !windowTabs_;
+  EnableMDITabs(windowTabs_);
+}
+
+void FMAIN::OnUpdateWindowTabs(CCmdUI* ui) {
+  ui->Enable(TRUE);
+  ui->SetCheck(windowTabs_ ? 1 : 0);
+}
+
+void FMAIN::OnWindowNewGlyph() {
+  if (fonts_.Count() <= 0) return;
+  CMDIChildWnd* child = MDIGetActive();
+  const LRESULT glyph = child != nullptr ? ::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETGLYPH, 0, 0) : -1;
+  if (glyph < 0) return;
+  SendMessage(QVGLYPH_EDITNEW, WPARAM(glyph), fonts_.current);
+}
+
+void FMAIN::OnUpdateWindowNewGlyph(CCmdUI* ui) {
+  CMDIChildWnd* child = MDIGetActive();
+  ui->Enable(fonts_.Count() > 0 && fonts_.GetCurrentFont() != nullptr && child != nullptr &&
+             ::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETGLYPH, 0, 0) >= 0);
+}
+
+void FMAIN::OnShiftTabKey() {
+  if (hiddenBarsState_ == 0) {
+    hiddenBars_.clear();
+    hiddenBarsState_ = 1;
+    for (CToolBar* bar : CToolBar::GetAllToolBars()) {
+      if (bar == nullptr || !bar->IsCreated() || bar->GetOwnerFrame() != this || !bar->IsBarVisible()) continue;
+      hiddenBars_.push_back(HiddenBar{bar->GetSafeHwnd(), 0});
+      bar->ShowBar(false);
+    }
+    for (CWnd* frame : floatingFrames_) {
+      if (frame == nullptr || !frame->IsCreated() || !IsWindowVisible(frame->GetSafeHwnd())) continue;
+      hiddenBars_.push_back(HiddenBar{frame->GetSafeHwnd(), 1});
+      frame->ShowWindow(SW_HIDE);
+    }
+    RecalcLayout();
+    return;
+  }
+  CMDIChildWnd* child = MDIGetActive();
+  const LRESULT kind = child != nullptr ? ::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETKIND, 0, 0) : 0;
+  const bool fontOrMetrics = kind == QVKIND_FONTWINDOW || kind == QVKIND_METRICSWINDOW;
+  for (const HiddenBar& hidden : hiddenBars_) {
+    if (!IsWindow(hidden.window)) continue;
+    if (hidden.kind == 0) {
+      if (auto* bar = dynamic_cast<CToolBar*>(CWnd::FromHandle(hidden.window))) bar->ShowBar(true);
+      continue;
+    }
+    // The editing panels are no use beside a font or metrics window.
+    const bool editing = (panels_[kPanelEditLayers] && panels_[kPanelEditLayers]->GetSafeHwnd() == hidden.window) ||
+                         (panels_[kPanelPrimitives] && panels_[kPanelPrimitives]->GetSafeHwnd() == hidden.window);
+    if (editing && fontOrMetrics) continue;
+    ::ShowWindow(hidden.window, SW_SHOWNA);
+  }
+  hiddenBars_.clear();
+  hiddenBarsState_ = 0;
+  RecalcLayout();
+}
+
+// ---- Help ----
+
+void FMAIN::OnHelpAboutProducts() { ShellOpen(Text(kStringMakerAddress)); }
+
+void FMAIN::OnHelpNothing() {}
+
+void FMAIN::OnUpdateAlways(CCmdUI* ui) { ui->Enable(TRUE); }
+
+// ---- Status panes ----
+
+void FMAIN::OnUpdateXYPane(CCmdUI* ui) {
+  ui->Enable(FALSE);
+  ui->SetText("");
+}
+
+void FMAIN::OnUpdateUnicodePane(CCmdUI* ui) {
+  const GLYPH* glyph = CurrentGlyph();
+  if (glyph == nullptr) {
+    ui->Enable(FALSE);
+    ui->SetText("---");
+    return;
+  }
+  ui->Enable(TRUE);
+  const int32_t count = glyph->unicodeList != nullptr ? glyph->unicode : (glyph->unicode != 0 ? 1 : 0);
+  if (count <= 0) {
+    ui->SetText("....");
+    return;
+  }
+  std::string text;
+  for (int32_t k = 0; k < count && k < 3; ++k) {
+    if (k == 2) {
+      text += ", ...";
+      break;
+    }
+    char value[16];
+    std::snprintf(value, sizeof value, "%.4X", unsigned(glyph->GetUnicode(k)));
+    if (k > 0) text += ", ";
+    text += value;
+  }
+  ui->SetText(text.c_str());
+}
+
+void FMAIN::OnUpdateNamePane(CCmdUI* ui) {
+  const GLYPH* glyph = CurrentGlyph();
+  ui->Enable(glyph != nullptr);
+  ui->SetText(glyph == nullptr ? "---" : (glyph->name != nullptr ? glyph->name : ""));
+}
+
+void FMAIN::OnUpdateHintsPane(CCmdUI* ui) {
+  const GLYPH* glyph = CurrentGlyph();
+  bool lit = false;
+  if (glyph != nullptr && ui->m_nID == ID_PANE_HINTS)
+    lit = glyph->ttData != nullptr && glyph->ttData->instructionCount > 0 && glyph->ttData->instructions != nullptr;
+  if (glyph != nullptr && ui->m_nID == ID_PANE_NTTE) lit = glyph->ttProgram != nullptr && glyph->ttProgramLength > 0;
+  ui->Enable(lit);
+  ui->SetText(Text(kStringHintsPane).c_str());
+}
+
+// ---- Output ----
+
+void FMAIN::WriteOutputText(const std::string& text) {
+  CMacroOutputBar* pane = output_.get();
+  bool shown = false;
+  if (pane != nullptr && pane->IsCreated() && !pane->IsPaneVisible() && GlobalOptions().OpenOutput) {
+    pane->ShowPane(true, false, true);
+    shown = true;
+  }
+  pendingOutput_ += text;
+  for (;;) {
+    const size_t end = pendingOutput_.find_first_of("\r\n");
+    if (end == std::string::npos) break;
+    if (pane != nullptr && pane->IsCreated()) pane->Edit().AppendText(pendingOutput_.substr(0, end));
+    pendingOutput_.erase(0, end + 1);
+  }
+  if (shown) pane->Invalidate();
+}
+
+LRESULT FMAIN::OnOutputWrite(WPARAM wparam, LPARAM lparam) {
+  if (wparam == 1) {
+    if (output_ && output_->IsCreated()) output_->Edit().Clear();
+    return 0;
+  }
+  const char* text = reinterpret_cast<const char*>(lparam);
+  if (wparam == 0 && text != nullptr) WriteOutputText(text);
+  return 0;
+}
+
+// ---- The Toolbars menu ----
+
+bool FMAIN::IsToolbarsMenu(CMenu& menu) {
+  if (menu.GetMenuState(ID_TOOLS_CUSTOMIZE, MF_BYCOMMAND) == 0xFFFFFFFF) return false;
+  // Its title in the menu bar: a pop-up of the frame's menu holding it.
+  CMenu* bar = GetMenu();
+  if (bar == nullptr) return true;
+  std::vector<CMenu*> pending{bar};
+  while (!pending.empty()) {
+    CMenu* m = pending.back();
+    pending.pop_back();
+    for (size_t k = 0; k < m->Items().size(); ++k) {
+      CMenu* sub = m->GetSubMenu(int32_t(k));
+      if (sub == nullptr) continue;
+      if (sub == &menu) {
+        std::string title = m->GetMenuString(UINT(k), MF_BYPOSITION);
+        title.erase(std::remove(title.begin(), title.end(), '&'), title.end());
+        return title == Text(kStringToolbars);
+      }
+      pending.push_back(sub);
+    }
+  }
+  return true;  // no parent: a pop-up of its own
+}
+
+void FMAIN::RebuildToolbarsMenu(CMenu& menu) {
+  CMenu resource;
+  if (!resource.LoadMenu(kToolbarsMenu)) return;
+  CMenu* source = resource.GetSubMenu(0);
+  if (source == nullptr) return;
+  while (!menu.Items().empty()) menu.DeleteMenu(0, MF_BYPOSITION);
+  const std::vector<CToolBar*>& bars = CToolBar::GetAllToolBars();
+  for (size_t k = 0; k < source->Items().size(); ++k) {
+    const UINT id = source->GetMenuItemID(int32_t(k));
+    const std::string text = source->GetMenuString(UINT(k), MF_BYPOSITION);
+    if (id == 0 || id == 0xFFFFFFFF) {
+      menu.AppendMenu(MF_SEPARATOR);
+      continue;
+    }
+    if (id >= ID_USER_TOOLBAR_FIRST && id <= ID_USER_TOOLBAR_LAST) {
+      // A place names its toolbar; a place without one goes.
+      const size_t position = id - ID_USER_TOOLBAR_FIRST;
+      const CToolBar* bar = position < bars.size() ? bars[position] : nullptr;
+      if (bar == nullptr || !bar->IsCreated()) continue;
+      menu.AppendMenu(MF_STRING, id, bar->GetWindowText().c_str());
+      continue;
+    }
+    menu.AppendMenu(MF_STRING, id, text.c_str());
+  }
+}
+
+LRESULT FMAIN::OnInitMenuPopup(WPARAM wparam, LPARAM) {
+  auto* menu = reinterpret_cast<CMenu*>(wparam);
+  if (menu == nullptr || !IsToolbarsMenu(*menu)) return 0;
+  // While the customise dialog is open the menu stays as it is.
+  if (GetCustomizeDialog() != nullptr) return 0;
+  RebuildToolbarsMenu(*menu);
+  return 0;
+}
