@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -666,6 +667,56 @@ TEST_F(EditCommands, MarkColoursStoreTheirValueAndTheSameValueSendsNothing) {
     main.sent.clear();
     Run(c.id);
     EXPECT_TRUE(main.Of(QVGLYPH_CHANGED).empty()) << c.id;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A glyph collection from the font window: its first glyph is appended,
+// selected, scaled to the font's units and widened to its masters; a
+// collection of another master count is refused with the message.
+TEST_F(EditCommands, ACollectionsFirstGlyphPastesScaledAndWidened) {
+  struct Case {
+    const char* name;
+    int32_t sourceMasters, sourceUnits, masters, units;
+    bool pasted;
+  } cases[] = {
+      {"one master of 1000 units into four of 2048", 1, 1000, 4, 2048, true},
+      {"same masters and units", 2, 1000, 2, 1000, true},
+      {"two masters into four", 2, 1000, 4, 1000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto source = MakeFont(c.sourceMasters, c.sourceUnits);
+    GLYPH_COLLECTION collection;
+    collection.AddGlyph(source->GetGlyph(0), 0);
+    int32_t length = 0;
+    std::unique_ptr<uint8_t[]> block = collection.Write(&length, GlyphCollectionModuleToken(), source.get());
+    ASSERT_NE(block, nullptr);
+    Open(c.masters, 1, c.units);
+    Put(GlyphCollectionFormat(), Bytes(block.get(), block.get() + length));
+    ClearModalRequests();
+    PushModalAnswer({IDOK, {}, "messagebox", 0});
+    const Bytes before = Now();
+    Run(ID_EDIT_PASTE);
+    ClearModalAnswers();
+    if (!c.pasted) {
+      EXPECT_EQ(UndoPoints(), 0u);
+      EXPECT_TRUE(Now() == before);
+      EXPECT_EQ(GetModalRequests().size(), 1u);
+      continue;
+    }
+    EXPECT_EQ(UndoPoints(), 1u);
+    ASSERT_EQ(Glyph()->nodeCount, 8);
+    const double f = double(c.units) / c.sourceUnits;
+    for (int32_t m = 0; m < c.masters; m++) {
+      const int32_t shift = c.sourceMasters == 1 ? 0 : 10 * m;
+      EXPECT_EQ(At(Glyph(), 2, m), SHORTPOINT(int16_t(std::ceil((500 + shift) * f - 0.5)), int16_t(std::ceil(400 * f - 0.5))))
+          << m;
+    }
+    EXPECT_TRUE(Glyph()->GetNode(0)->header & nSELECTED);
   }
 }
 
