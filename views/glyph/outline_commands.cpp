@@ -55,6 +55,52 @@ bool JoinRule(const SHOWN& s) { return OutlineRule(s) && s.glyph->HasMarkedConto
 bool MatchMastersRule(const SHOWN& s) { return Unlocked(s) && s.glyph->masterCount >= 2; }
 bool PasteMaskRule(const SHOWN& s) { return Unlocked(s) && s.glyph->mask != nullptr && s.glyph->mask->nodeCount > 0; }
 bool ClearMaskRule(const SHOWN& s) { return s.Ok() && !s.Locked(0x4) && s.glyph->mask != nullptr && !s.glyph->maskEditing; }
+bool CopyToMaskRule(const SHOWN& s) { return Nodes(s) && !s.Locked(0x4) && Kind0(s) && !s.glyph->maskEditing; }
+bool EditMaskRule(const SHOWN& s) { return s.Ok() && !s.Locked(kLockOutline) && !s.Locked(0x4) && Kind0(s); }
+
+constexpr uint32_t kMaskLayer = 0x100000;
+
+// The selection (or the whole outline) appended to the mask, made with the
+// glyph's master count when there is none; the mask widths take the
+// advances. With `fromMaster` and a view of one master, that master fills
+// every master of the appended part and every mask width.
+void CopyToMask(const SHOWN& s, bool fromMaster) {
+  if (Captured()) return;
+  GLYPH& g = *s.glyph;
+  std::unique_ptr<CONTOUR> part = g.HasSelection() ? g.CopySelection(1) : nullptr;
+  if (part == nullptr) {
+    part = std::make_unique<CONTOUR>(g.masterCount);
+    part->Copy(&g);
+  }
+  const int32_t m = s.Master();
+  const bool oneMaster = fromMaster && m >= 0 && m < g.masterCount;
+  if (oneMaster) part->CopyMasterToAll(m);
+  s.SaveUndo();
+  if (g.mask == nullptr) g.mask = std::make_unique<CONTOUR>(g.masterCount);
+  if (g.mask->masterCount != part->masterCount) {
+    CONTOUR fitted(g.mask->masterCount);
+    fitted.CopyFromMaster(part.get(), oneMaster ? m : 0);
+    g.mask->AppendNodes(&fitted, 0, fitted.nodeCount);
+  } else {
+    g.mask->AppendNodes(part.get(), 0, part->nodeCount);
+  }
+  g.mask->DeselectAll();
+  for (int32_t k = 0; k < g.masterCount && k < 16; k++) g.maskMetrics[k] = g.advance[oneMaster ? m : k];
+  s.frame.SetViewFlag(1, kMaskLayer);
+  s.Changed();
+}
+
+// Edit Mask (permanent 0) and Swap Outline with Mask (1).
+void ExchangeMask(const SHOWN& s, int32_t permanent) {
+  if (Captured()) return;
+  s.SaveUndo();
+  s.ShowProperties();
+  if (permanent && !s.glyph->maskEditing) s.glyph->Decompose(s.font != nullptr ? s.font->glyphs : nullptr, 7);
+  s.glyph->SwapWithMask(permanent);
+  s.canvas->LoadNeighbors();
+  s.Changed();
+  ToMain(QVFRAME_NOTIFY, 2015, reinterpret_cast<LPARAM>(&s.frame));
+}
 
 // ---- Actions ----
 
@@ -296,6 +342,14 @@ const COMMAND kCommands[] = {
        if (s.glyph->mask == nullptr) return;
        Step(s, [](GLYPH& g) { g.ClearMask(); });
      }},
+    {32904, CopyToMaskRule, [](const SHOWN& s) { CopyToMask(s, false); }},
+    {33625, CopyToMaskRule, [](const SHOWN& s) { CopyToMask(s, true); }},
+    {33181, EditMaskRule, [](const SHOWN& s) { ExchangeMask(s, 0); }},
+    {33617, EditMaskRule, [](const SHOWN& s) { ExchangeMask(s, 1); }},
+    {33182, Never, nullptr},  // the global mask commands: an undo step for font-level values
+    {33187, Never, nullptr},
+    {33186, Never, nullptr},
+    {33188, Never, nullptr},
     {33646, Never, nullptr},  // Selection to Component: the font's shifted-outline search
     {33033, Never, nullptr},  // Add Component: the glyph chooser
     {34058, Never, nullptr},  // Change Weight
@@ -347,6 +401,6 @@ bool UpdateEditCommand(CCompleteEditFrame& frame, UINT id, CCmdUI* ui) {
   const COMMAND* c = Find(id);
   if (c == nullptr) return false;
   ui->Enable(c->enabled(s) ? 1 : 0);
-  ui->SetCheck(0);
+  ui->SetCheck((id == 33181 || id == 33617) && s.Ok() && s.glyph->maskEditing ? 1 : 0);
   return true;
 }

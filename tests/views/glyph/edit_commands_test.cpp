@@ -338,6 +338,8 @@ TEST_F(EditCommands, EveryCommandIsEnabledAsTheTableSays) {
          t.Glyph()->maskMetrics[0] = SHORTPOINT(640, 0);
        }},
       {"splines", 1, 0, [](EditCommands& t) { AddQuadratic(t.Glyph()); }},
+      {"mask edited", 1, 0, [](EditCommands& t) { t.Glyph()->SwapWithMask(0); }},
+      {"mask locked", 1, 0, [](EditCommands& t) { t.canvas->m_view.layers3 = 0x4; }},
   };
   struct Clip {
     const char* name;
@@ -363,7 +365,9 @@ TEST_F(EditCommands, EveryCommandIsEnabledAsTheTableSays) {
         SCOPED_TRACE(row.name);
         const CCmdUI ui = Update(row.id);
         EXPECT_EQ(ui.m_enabled != 0, RuleHolds(this, canvas, row.rule)) << row.id << " " << row.rule;
-        EXPECT_EQ(ui.m_check, 0) << row.id;
+        const bool maskCheck = (row.id == 33181 || row.id == 33617) && canvas->m_glyph != nullptr &&
+                               canvas->m_glyph->maskEditing != 0;
+        EXPECT_EQ(ui.m_check, maskCheck ? 1 : 0) << row.id;
       }
       if (canvas->m_glyph == nullptr) canvas->m_glyph = font->GetGlyph(s.glyph);
       canvas->DeleteTools();
@@ -416,6 +420,10 @@ TEST_F(EditCommands, EachChangeIsOneUndoStepUndoneAndRedoneExactly) {
          t.Glyph()->mask = std::make_unique<CONTOUR>(1);
          t.Glyph()->mask->Copy(t.Glyph());
        }},
+      {32904, 1, 0, [](EditCommands& t) { t.Select({0, 1}); }},
+      {33625, 4, 0, [](EditCommands& t) { t.canvas->m_view.masterIndex = 2; }},
+      {33181, 1, 0, [](EditCommands&) {}},
+      {33617, 1, 2, [](EditCommands&) {}},
       {57635, 4, 0, [](EditCommands& t) { t.Select({0, 1, 2}); }},
       {57637, 4, 0,
        [](EditCommands& t) {
@@ -718,6 +726,36 @@ TEST_F(EditCommands, ACollectionsFirstGlyphPastesScaledAndWidened) {
     }
     EXPECT_TRUE(Glyph()->GetNode(0)->header & nSELECTED);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditCommands, CopyMasterToMaskFillsEveryMasterFromTheShownOne) {
+  Open(4);
+  Glyph()->advance[2] = SHORTPOINT(777, 0);
+  canvas->m_view.masterIndex = 2;
+  Run(33625);
+  ASSERT_NE(Glyph()->mask, nullptr);
+  ASSERT_EQ(Glyph()->mask->nodeCount, 8);
+  for (int32_t m = 0; m < 4; m++) {
+    EXPECT_EQ(Glyph()->mask->GetNode(1)->Point(4, 0, m), SHORTPOINT(520, 0)) << m;
+    EXPECT_EQ(Glyph()->maskMetrics[m].x, 777) << m;
+  }
+  EXPECT_NE(canvas->m_view.layers & 0x100000, 0u);
+}
+
+TEST_F(EditCommands, EditMaskTwiceBringsTheOutlineBack) {
+  Open(1);
+  Run(33181);
+  EXPECT_EQ(Glyph()->maskEditing, 1);
+  EXPECT_EQ(Glyph()->nodeCount, 0);
+  EXPECT_EQ(Update(33181).m_check, 1);
+  Run(33181);
+  EXPECT_EQ(Glyph()->maskEditing, 0);
+  EXPECT_EQ(Glyph()->nodeCount, 8);
+  EXPECT_EQ(UndoPoints(), 2u);
 }
 
 }  // namespace
