@@ -55,6 +55,31 @@ bool JoinRule(const SHOWN& s) { return OutlineRule(s) && s.glyph->HasMarkedConto
 bool MatchMastersRule(const SHOWN& s) { return Unlocked(s) && s.glyph->masterCount >= 2; }
 bool PasteMaskRule(const SHOWN& s) { return Unlocked(s) && s.glyph->mask != nullptr && s.glyph->mask->nodeCount > 0; }
 bool ClearMaskRule(const SHOWN& s) { return s.Ok() && !s.Locked(0x4) && s.glyph->mask != nullptr && !s.glyph->maskEditing; }
+bool DeleteRule(const SHOWN& s) {
+  return Unlocked(s) && Kind0(s) && (s.glyph->HasSelection() || s.glyph->HasCurrentNode());
+}
+
+// Delete (32812, 32871): the selected parts cut out (the selected nodes
+// removed keeping the course with EditDeleteAlt), else the current node
+// removed keeping the contour's shape.
+void DeleteSelection(const SHOWN& s) {
+  if (Captured()) return;
+  GLYPH& g = *s.glyph;
+  if (!g.HasSelection() && !g.HasCurrentNode()) return;
+  s.SaveUndo();
+  VIEWPORT* vp = &s.canvas->m_view;
+  if (g.HasSelection()) {
+    if (GlobalOptions().EditDeleteAlt) g.DeleteSelectedNodes(vp);
+    else g.CutSelection(vp);
+    g.OnOutlineChanged();
+  } else {
+    g.DeleteNode(vp, g.currentIndex, g.currentPoint);
+    g.ResetEditState();
+  }
+  s.ShowProperties();
+  s.Changed();
+}
+
 bool CopyToMaskRule(const SHOWN& s) { return Nodes(s) && !s.Locked(0x4) && Kind0(s) && !s.glyph->maskEditing; }
 bool EditMaskRule(const SHOWN& s) { return s.Ok() && !s.Locked(kLockOutline) && !s.Locked(0x4) && Kind0(s); }
 
@@ -342,6 +367,10 @@ const COMMAND kCommands[] = {
        if (s.glyph->mask == nullptr) return;
        Step(s, [](GLYPH& g) { g.ClearMask(); });
      }},
+    {32846, OutlineRule, [](const SHOWN& s) { Step(s, [&](GLYPH& g) { g.RemoveOverlap(s.MasterOrZero(), 0); }); }},
+    {32874, OutlineRule, [](const SHOWN& s) { Step(s, [&](GLYPH& g) { g.AddExtremes(s.MasterOrZero(), 0.2); }); }},
+    {32812, DeleteRule, DeleteSelection},
+    {32871, DeleteRule, DeleteSelection},
     {32904, CopyToMaskRule, [](const SHOWN& s) { CopyToMask(s, false); }},
     {33625, CopyToMaskRule, [](const SHOWN& s) { CopyToMask(s, true); }},
     {33181, EditMaskRule, [](const SHOWN& s) { ExchangeMask(s, 0); }},

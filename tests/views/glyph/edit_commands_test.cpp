@@ -269,6 +269,7 @@ bool Word(EditCommands* t, CEditWnd* canvas, const std::string& word) {
   if (word == "splines") return g->HasSplineNodes() != 0;
   if (word == "curves") return g->HasCurveNodes() != 0;
   if (word == "marked") return g->HasMarkedContour() != 0;
+  if (word == "selection or current node") return g->HasSelection() != 0 || g->HasCurrentNode() != 0;
   if (word == "clip selection") return avail(GlyphSelectionFormat());
   if (word == "clip glyph") return avail(GlyphFormat());
   if (word == "clip outline")
@@ -420,6 +421,10 @@ TEST_F(EditCommands, EachChangeIsOneUndoStepUndoneAndRedoneExactly) {
          t.Glyph()->mask = std::make_unique<CONTOUR>(1);
          t.Glyph()->mask->Copy(t.Glyph());
        }},
+      {32846, 1, 0, [](EditCommands&) {}},
+      {32874, 1, 0, [](EditCommands&) {}},
+      {32812, 1, 0, [](EditCommands& t) { t.Select({0, 1}); }},
+      {32871, 1, 0, [](EditCommands& t) { t.canvas->SetCurrentElement(17, 5, 0, 0); }},
       {32904, 1, 0, [](EditCommands& t) { t.Select({0, 1}); }},
       {33625, 4, 0, [](EditCommands& t) { t.canvas->m_view.masterIndex = 2; }},
       {33181, 1, 0, [](EditCommands&) {}},
