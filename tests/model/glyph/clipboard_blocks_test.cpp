@@ -81,8 +81,12 @@ TEST(SelectionBlock, RoundTripsAndTakesMasterZeroWhenTheMasterIsMissing) {
 
 // Far more than a fixed 30,000-byte buffer: written and read whole.
 TEST(SelectionBlock, TwoHundredThousandNodesTravelWhole) {
+  // 1,000 squares appended 50 times: one append per block keeps the build
+  // cheap under the sanitizers.
+  CONTOUR unit(1);
+  for (int32_t k = 0; k < 1000; k++) Square(unit, int16_t(k % 1000), int16_t(k % 700), 5);
   CONTOUR c(1);
-  for (int32_t k = 0; k < 50000; k++) Square(c, int16_t(k % 1000), int16_t(k % 700), 5);
+  for (int32_t k = 0; k < 50; k++) c.AppendNodes(&unit, 0, unit.nodeCount);
   const Bytes block = WriteSelectionBlock(c, 0);
   ASSERT_GT(block.size(), 30000u);
   SELECTION_BLOCK read;
