@@ -51,8 +51,9 @@ void DrawCharacterImage(GLYPH* glyph, const FONT* font, int32_t code, const LOGF
     const int32_t left = -int32_t(std::trunc(w * u / 2));
     glyph->imageRect.left = int16_t(left);
     glyph->imageRect.right = int16_t(left + int32_t(std::trunc(2 * w * u)));
-    glyph->imageRect.bottom = int16_t(-int32_t(std::trunc(metrics.tmDescent * u)));
-    glyph->imageRect.top = int16_t(std::trunc(metrics.tmAscent * u));
+    // The rectangle's top is its lowest y (y up), as everywhere in the model.
+    glyph->imageRect.top = int16_t(-int32_t(std::trunc(metrics.tmDescent * u)));
+    glyph->imageRect.bottom = int16_t(std::trunc(metrics.tmAscent * u));
     if (glyph->nodeCount == 0 && !glyph->components)
       for (int32_t m = 0; m < glyph->masterCount; ++m)
         if (glyph->advance[m].x == 0) glyph->advance[m].x = int16_t(std::ceil(w * u - 0.5));

@@ -15,6 +15,7 @@
 #include "model/glyph/glyph.h"
 #include "model/hinting/tt_font_program.h"
 #include "model/hinting/tth_interpreter.h"
+#include "model/outline/contour_orientation.h"
 #include "model/options/options.h"
 #include "platform/core/file_helpers.h"
 #include "platform/core/messages.h"
@@ -265,7 +266,7 @@ void TT_EXPORTER::GlyphStep(int32_t i) {
     if (!storedInstructions && copy->HasCurveNodes()) copy->ConvertToSplines();
     if (copy->nodeCount >= 1 && !copy->Present(0x1000) && !storedInstructions &&
         !copy->IsTopmostContourClockwise(0))
-      copy->CorrectContourDirections(1, 0);
+      CorrectContourDirections(copy.get(), 1);
 
     record->index = uint16_t(i);
     if ((flags & TTE_SKIP_MARKED) != 0 && copy->HasMarkedContour()) copy->FreeCaches();

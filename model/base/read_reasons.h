@@ -108,3 +108,12 @@ constexpr uint32_t kReasonGroupStart = 63641;
 constexpr uint32_t kReasonNameCount = 63642;
 constexpr uint32_t kReasonCollectionReference = 63643;
 constexpr uint32_t kReasonHeaderRecord = 63644;
+
+// The glyph window's clipboard blocks (model/glyph/clipboard_blocks.h).
+constexpr uint32_t kReasonSelectionTrailing = 64323;
+constexpr uint32_t kReasonComponentBlockHeader = 64324;
+constexpr uint32_t kReasonComponentBlockUnits = 64325;
+constexpr uint32_t kReasonComponentBlockCount = 64326;
+constexpr uint32_t kReasonComponentBlockName = 64327;
+constexpr uint32_t kReasonComponentBlockScale = 64328;
+constexpr uint32_t kReasonComponentBlockOutline = 64329;

@@ -100,7 +100,9 @@ class GLYPH : public CONTOUR {
   std::unique_ptr<FA_LIST> audit;
   void (*onModified)(GLYPH*);     // called by SetModified when the value changes
   IMAGE image;                    // background bitmap
-  SHORTRECT imageRect;            // where the image lies, font units
+  // Where the image lies, font units, y up: left and top the lower-left
+  // corner (top the lowest y), right and bottom the upper-right.
+  SHORTRECT imageRect;
   HELD_IF_SET<WEIGHTVECTOR> maskWeights;  // weights the mask was taken with; held once set
   std::unique_ptr<CONTOUR> mask;
   SHORTPOINT maskMetrics[16];     // the mask's own advances; [0].x -32000: none

@@ -333,12 +333,8 @@ class CONTOUR {
   // point of any kind (the earliest among equals).
   bool isContourClockwise(int32_t n, int32_t m) const;
   bool IsTopmostContourClockwise(int32_t m) const;
-  // Reorients the closed contours by master m's shape for a format's
-  // convention. Mode 1 (TrueType): a contour inside an even number of
-  // others runs clockwise, the others counter-clockwise. 1 when a contour
-  // was reversed (the owner's references follow); other modes, open and
-  // one-node contours change nothing.
-  int32_t CorrectContourDirections(int32_t mode, int32_t m = 0);
+  // Orientation by nesting is the free CorrectContourDirections
+  // (model/outline/contour_orientation.h).
 
   // Contour order, direction and start (contour_reverse_each.cpp,
   // contour_start.cpp). A node map has an entry per old node index, plus two

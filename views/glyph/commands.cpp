@@ -9,6 +9,7 @@
 #include "platform/host/cursors.h"
 #include "ui/qv_toolbar.h"
 #include "ui/res_string.h"
+#include "views/glyph/edit_commands.h"
 #include "views/glyph/edit_wnd.h"
 #include "views/glyph/frame_complete.h"
 #include "views/glyph/glyph_undo.h"
@@ -183,6 +184,7 @@ int32_t ZoomModeOfCommand(UINT id) {
 
 bool DoGlyphCommand(CCompleteEditFrame& frame, UINT id) {
   if (DoLayerToggle(frame, id)) return true;
+  if (DoEditCommand(frame, id)) return true;
   if (DoNudgeCommand(frame.GetCanvas(), id)) return true;
   if (const BASE_TOOL* tool = FindBaseTool(id)) {
     DoBaseTool(frame, *tool);
@@ -239,6 +241,7 @@ bool DoGlyphCommand(CCompleteEditFrame& frame, UINT id) {
 bool UpdateGlyphCommand(CCompleteEditFrame& frame, UINT id, CCmdUI* ui) {
   if (UpdateLayerToggle(frame, id, ui)) return true;
   if (UpdatePane(frame, id, ui)) return true;
+  if (UpdateEditCommand(frame, id, ui)) return true;
   const CEditWnd* canvas = frame.GetCanvas();
   const bool hasGlyph = frame.HasGlyph();
   if (const BASE_TOOL* tool = FindBaseTool(id)) {
@@ -299,7 +302,7 @@ namespace {
 // Whether the id is one of this file's commands or panes.
 bool IsGlyphCommand(UINT id) {
   if (FindLayerToggle(id) || FindNudgeCommand(id) || FindBaseTool(id) || FindMainRequest(id) || ZoomModeOfCommand(id) >= 0 ||
-      IsUndoCommand(id) || IsRedoCommand(id))
+      IsUndoCommand(id) || IsRedoCommand(id) || IsEditCommand(id))
     return true;
   switch (id) {
     case ID_REVERSE_TOOL:

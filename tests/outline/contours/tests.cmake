@@ -9,14 +9,3 @@ add_test(NAME CurveCuts.MatchFontToolsOnC059
 
 # The point-in-glyph test compares with the drawing layer's regions.
 target_link_libraries(${target} PRIVATE quorvin_platform_gdi)
-
-# Contour directions by nesting checked against FontForge's correctDirection()
-# on every glyph of DejaVu Sans and Liberation Sans whose contours do not
-# cross (python3-fontforge).
-add_executable(${target}_orientation_dump ${dir}/orientation_dump.cpp)
-target_link_libraries(${target}_orientation_dump PRIVATE quorvin_outline quorvin_model)
-add_test(NAME ContourOrientation.MatchesFontForgeOnDejaVuAndLiberation
-  COMMAND ${Python3_EXECUTABLE} ${dir}/check_orientation_fontforge.py
-          $<TARGET_FILE:${target}_orientation_dump>
-          /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-          /usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf)

@@ -113,6 +113,10 @@ TEST_F(CellActions, GlyphsForEmptyCellsFollowTheOptions) {
   ASSERT_GE(drawn, 0);
   EXPECT_TRUE(f->GetGlyph(drawn)->image.IsPresent());
   EXPECT_GT(f->GetGlyph(drawn)->imageRect.right, f->GetGlyph(drawn)->imageRect.left);
+  // The drawn character stands on the baseline: the rectangle's top is its
+  // lowest y (below the baseline), its bottom the highest.
+  EXPECT_LT(f->GetGlyph(drawn)->imageRect.top, 0);
+  EXPECT_GT(f->GetGlyph(drawn)->imageRect.bottom, 0);
   // Without the template option: no picture, half an em wide.
   GlobalOptions().ChartApplyTemplate = 0;
   const int32_t plain = CreateGlyphFromSystemFont(f, cell + 1, 0, logfont);

@@ -1,6 +1,6 @@
 // Contour orientation by nesting: each contour flattened in master 0, its
 // nesting found by testing two of its points against the other polygons.
-#include "outline/contours/contour_orientation.h"
+#include "model/outline/contour_orientation.h"
 
 #include <cmath>
 #include <cstddef>

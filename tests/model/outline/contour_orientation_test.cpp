@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/glyph/glyph.h"
-#include "outline/contours/contour_orientation.h"
+#include "model/outline/contour_orientation.h"
 #include "tests/model/iterators/outline_builder.h"
 
 namespace {
@@ -57,6 +57,14 @@ TEST(CorrectContourDirections, NestingDecides) {
          Square(c, 100, 100, 300, true);
        },
        1, "cca"},
+      {"nested three deep with an outer one beside",
+       [](CONTOUR& c) {
+         Square(c, 0, 0, 900);
+         Square(c, 100, 100, 700, true);
+         Square(c, 300, 300, 300);
+         Square(c, 2000, 0, 100);
+       },
+       1, "cacc"},
       {"side by side both outer",
        [](CONTOUR& c) {
          Square(c, 0, 0, 100);

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "model/glyph/glyph.h"
-#include "outline/contours/contour_orientation.h"
+#include "model/outline/contour_orientation.h"
 #include "tests/support/outline_text.h"
 
 int main() {

@@ -1,0 +1,766 @@
+// The glyph window's editing commands on a real glyph window (FGEDIT) in a
+// test main frame that keeps the font's undo buffer: the enable rules as
+// docs/architecture.md tables them, one undo step per command, and the
+// outline clipboard's blocks across fonts and master counts.
+#include "views/glyph/edit_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/base/bytestream.h"
+#include "model/font/font.h"
+#include "model/font/font_info.h"
+#include "model/font/glyph_collection.h"
+#include "model/font/undo_buffer.h"
+#include "model/font/undo_snapshot.h"
+#include "model/glyph/clipboard_blocks.h"
+#include "model/glyph/glyph.h"
+#include "model/options/options.h"
+#include "platform/core/messages.h"
+#include "platform/host/clipboard.h"
+#include "platform/host/cmd_target.h"
+#include "platform/host/cmd_ui.h"
+#include "platform/host/modal_script.h"
+#include "platform/host/resources.h"
+#include "render/view_resources.h"
+#include "tests/files/native/rich_font.h"
+#include "tests/support/options_guard.h"
+#include "tests/support_host/host_harness.h"
+#include "tests/support_host/recording_main_frame.h"
+#include "views/glyph/commands.h"
+#include "views/glyph/edit_frame.h"
+#include "views/glyph/edit_wnd.h"
+#include "views/glyph/tool.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// ---- The table of docs/architecture.md ----
+
+struct TABLE_ROW {
+  UINT id;
+  std::string name;
+  std::string rule;
+};
+
+std::vector<TABLE_ROW> ReadCommandTable() {
+  std::ifstream in(std::string(QUORVIN_SOURCE_DIR) + "/docs/architecture.md");
+  std::vector<TABLE_ROW> rows;
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (line == "<!-- edit-command-table -->") inside = true;
+    else if (line == "<!-- end of edit-command-table -->") break;
+    else if (inside && line.size() > 2 && line[0] == '|' && std::isdigit(static_cast<unsigned char>(line[2]))) {
+      std::vector<std::string> cells;
+      std::stringstream ss(line.substr(1));
+      std::string cell;
+      while (std::getline(ss, cell, '|')) {
+        const size_t a = cell.find_first_not_of(' '), b = cell.find_last_not_of(' ');
+        cells.push_back(a == std::string::npos ? "" : cell.substr(a, b - a + 1));
+      }
+      if (cells.size() >= 3) rows.push_back({UINT(std::stoul(cells[0])), cells[1], cells[2]});
+    }
+  }
+  return rows;
+}
+
+// ---- The window ----
+
+GLYPH* Squares(const char* name, int32_t masters, int32_t count) {
+  GLYPH* g = new GLYPH(masters);
+  g->SetName(name, 0);
+  const int16_t boxes[2][4] = {{100, 0, 500, 400}, {600, 0, 700, 400}};
+  for (int32_t s = 0; s < count; s++) {
+    const int16_t* b = boxes[s];
+    const int16_t corners[4][2] = {{b[0], b[1]}, {b[2], b[1]}, {b[2], b[3]}, {b[0], b[3]}};
+    for (int32_t i = 0; i < 4; i++) {
+      NODE_BUFFER n;
+      n.node.header = uint16_t(i == 0 ? nMOVE : nLINE);
+      // Master m lies 10 m units further right, so masters can be told apart.
+      for (int32_t m = 0; m < masters; m++) n.points[m] = SHORTPOINT(int16_t(corners[i][0] + 10 * m), corners[i][1]);
+      g->AddNode(n.Node());
+    }
+  }
+  for (int32_t m = 0; m < masters; m++) g->advance[m] = SHORTPOINT(800, 0);
+  return g;
+}
+
+// Glyph 0 "a": two squares; 1 "b": empty; 2 "c": a component of "a".
+std::unique_ptr<FONT> MakeFont(int32_t masters, int32_t units) {
+  auto font = std::make_unique<FONT>(1);
+  if (masters >= 2) font->design_space->AddAxis("Weight");
+  font->design_space->master_count = masters;
+  font->info.upm = units;
+  WEIGHTVECTOR weights(masters);
+  font->info.weight_vector.Copy(&weights);
+  for (int32_t m = 0; m < masters; m++) {
+    font->hinting_sets.masters[m].ascender = 750;
+    font->hinting_sets.masters[m].descender = -250;
+  }
+  GLYPH* glyphs[3] = {Squares("a", masters, 2), Squares("b", masters, 0), Squares("c", masters, 0)};
+  glyphs[2]->components = std::make_unique<EXARRAY<SEACDATA>>();
+  SEACDATA component;
+  component.glyphIndex = 0;
+  glyphs[2]->components->Append(&component, 1);
+  for (GLYPH* g : glyphs) font->glyphs->Append(&g, 1);
+  font->MapIndexCells();
+  return font;
+}
+
+Bytes Snapshot(const FONT* font, const GLYPH* glyph) {
+  int32_t length = 0;
+  uint8_t* block = WriteUndoSnapshot(font, glyph, &length);
+  Bytes out(block, block + (block != nullptr ? length : 0));
+  delete[] block;
+  return out;
+}
+
+// Appends a contour with one quadratic off-curve point.
+void AddQuadratic(GLYPH* g) {
+  const struct {
+    uint16_t header;
+    SHORTPOINT p;
+  } nodes[] = {{nMOVE, {0, -200}}, {nOFF, {50, -100}}, {nLINE, {100, -200}}};
+  for (const auto& n : nodes) {
+    NODE_BUFFER b;
+    b.node.header = n.header;
+    for (int32_t m = 0; m < g->masterCount; m++) b.points[m] = n.p;
+    g->AddNode(b.Node());
+  }
+}
+
+// Appends a contour of a line and a cubic curve back to its start.
+void AddCubic(GLYPH* g) {
+  const int32_t n = g->masterCount;
+  NODE_BUFFER b;
+  b.node.header = nMOVE;
+  for (int32_t m = 0; m < n; m++) b.points[m] = SHORTPOINT(0, -300);
+  g->AddNode(b.Node());
+  b.node.header = nLINE;
+  for (int32_t m = 0; m < n; m++) b.points[m] = SHORTPOINT(300, -300);
+  g->AddNode(b.Node());
+  NODE_BUFFER c;
+  c.node.header = nCURVE;
+  const SHORTPOINT points[3] = {{0, -300}, {300, -100}, {0, -100}};  // end, then its two handles
+  for (int32_t j = 0; j < 3; j++)
+    for (int32_t m = 0; m < n; m++) c.points[j * n + m] = points[j];
+  g->AddNode(c.Node());
+}
+
+// A tool with a kind number of its own, stacked to test "kind 0".
+class KindTool : public TOOL {
+ public:
+  KindTool(CEditWnd* canvas, int32_t kind) : TOOL(canvas, nullptr) { tool_id = kind; }
+};
+
+class EditCommands : public host_test::HostTest {
+ public:
+  void SetUp() override {
+    host_test::HostTest::SetUp();
+    GlobalOptions().EditZoomMode = 1;
+    GlobalOptions().EditUndoSelection = 1;
+    resources = std::make_unique<VIEW_RESOURCES>(&LoadBitmap);
+    SetViewResources(resources.get());
+    main.keepsUndo = true;
+    ASSERT_TRUE(main.Start());
+  }
+  void TearDown() override {
+    main.Close();
+    ClearModalAnswers();
+    SetViewResources(nullptr);
+    resources.reset();
+    host_test::HostTest::TearDown();
+  }
+
+  // A glyph window on glyph `index` of a font of that many masters.
+  void Open(int32_t masters, int32_t index = 0, int32_t units = 1000) {
+    if (frame != nullptr) {
+      frame->DestroyWindow();
+      host_test::RunUntilIdle();
+    }
+    font = MakeFont(masters, units);
+    main.fonts = {font.get()};
+    frame = new FGEDIT;
+    frame->m_fontIndex = 0;
+    ASSERT_TRUE(frame->Create("Glyph", &main));
+    frame->SendMessage(QVWINDOW_SETFONT, 0, 0);
+    frame->SendMessage(QVWINDOW_SETGLYPH, WPARAM(index), 0);
+    host_test::RunUntilIdle();
+    canvas = frame->GetCanvas();
+    ASSERT_NE(canvas, nullptr);
+    canvas->m_view.masterIndex = 0;
+    canvas->m_view.layers3 = 0;
+    main.sent.clear();
+  }
+  GLYPH* Glyph() const { return canvas->m_glyph; }
+  void Select(std::initializer_list<int32_t> nodes) {
+    Glyph()->DeselectAll();
+    for (int32_t n : nodes) Glyph()->GetNode(n)->header |= nSELECTED;
+  }
+  CCmdUI Update(UINT id) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.m_enabled = -1;
+    EXPECT_TRUE(RouteGlyphCommand(*frame, id, CN_UPDATE_COMMAND_UI, &ui, nullptr)) << id;
+    return ui;
+  }
+  void Run(UINT id) {
+    ASSERT_TRUE(RouteGlyphCommand(*frame, id, CN_COMMAND, nullptr, nullptr)) << id;
+    host_test::RunUntilIdle();
+  }
+  size_t UndoPoints() const { return main.Of(QVGLYPH_SAVEUNDO).size(); }
+  Bytes Now() const { return Snapshot(font.get(), Glyph()); }
+
+  static void Put(UINT format, const Bytes& bytes) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    if (format != 0) SetClipboardData(format, bytes.data(), bytes.size());
+    CloseClipboard();
+  }
+  static Bytes SelectionOf(const GLYPH& g, int32_t master) {
+    auto piece = g.CopySelection(1);
+    return WriteSelectionBlock(*piece, master);
+  }
+
+  OptionsGuard options;
+  std::unique_ptr<VIEW_RESOURCES> resources;
+  std::unique_ptr<FONT> font;
+  host_test::RecordingMainFrame main;
+  FGEDIT* frame = nullptr;
+  CEditWnd* canvas = nullptr;
+};
+
+// ---- The table's words, read from the window as it stands ----
+
+bool Word(EditCommands* t, CEditWnd* canvas, const std::string& word) {
+  const GLYPH* g = canvas->m_glyph;
+  const bool glyph = g != nullptr;
+  auto avail = [](UINT f) { return f != 0 && IsClipboardFormatAvailable(f) != 0; };
+  (void)t;
+  if (word == "glyph") return glyph;
+  if (word == "never") return false;
+  if (!glyph) return false;
+  const uint32_t lock = canvas->m_view.layers3;
+  if (word == "nodes") return g->nodeCount > 0;
+  if (word == "selection") return g->HasSelection() != 0;
+  if (word == "unselected") return g->HasUnselected() != 0;
+  if (word == "unlocked") return (lock & 0x10) == 0;
+  if (word == "components unlocked") return (lock & 0x80) == 0;
+  if (word == "metrics unlocked") return (lock & 0x20) == 0;
+  if (word == "mask unlocked") return (lock & 0x4) == 0;
+  if (word == "kind 0") return canvas->GetToolKind() == 0;
+  if (word == "masters>1") return g->masterCount > 1;
+  if (word == "master view") return canvas->m_view.masterIndex >= 0;
+  if (word == "components") return g->components != nullptr && g->components->count > 0;
+  if (word == "mask") return g->mask != nullptr && g->mask->nodeCount > 0;
+  if (word == "mask set") return g->mask != nullptr && g->maskMetrics[0].x != -32000;
+  if (word == "mask edited") return g->maskEditing != 0;
+  if (word == "mask metrics") return GlobalOptions().MaskMetrics != 0;
+  if (word == "splines") return g->HasSplineNodes() != 0;
+  if (word == "curves") return g->HasCurveNodes() != 0;
+  if (word == "marked") return g->HasMarkedContour() != 0;
+  if (word == "selection or current node") return g->HasSelection() != 0 || g->HasCurrentNode() != 0;
+  if (word == "clip selection") return avail(GlyphSelectionFormat());
+  if (word == "clip glyph") return avail(GlyphFormat());
+  if (word == "clip outline")
+    return avail(GlyphCollectionFormat()) || avail(GlyphSelectionFormat()) || avail(ComponentFormat()) ||
+           avail(ComponentsFormat());
+  ADD_FAILURE() << "unknown word in the command table: " << word;
+  return false;
+}
+
+bool RuleHolds(EditCommands* t, CEditWnd* canvas, const std::string& rule) {
+  std::string r = rule;
+  const size_t paren = r.find(" (");
+  if (paren != std::string::npos) r = r.substr(0, paren);
+  std::stringstream ss(r);
+  std::string part;
+  while (std::getline(ss, part, ',')) {
+    const size_t a = part.find_first_not_of(' ');
+    part = part.substr(a);
+    bool negate = false;
+    if (part.rfind("not ", 0) == 0) {
+      negate = true;
+      part = part.substr(4);
+    }
+    if (Word(t, canvas, part) == negate) return false;
+  }
+  return true;
+}
+
+TEST_F(EditCommands, EveryCommandIsEnabledAsTheTableSays) {
+  const std::vector<TABLE_ROW> rows = ReadCommandTable();
+  ASSERT_GE(rows.size(), 40u);
+  struct State {
+    const char* name;
+    int32_t masters;
+    int32_t glyph;
+    std::function<void(EditCommands&)> set;
+  };
+  GlobalOptions().MaskMetrics = 1;
+  const State states[] = {
+      {"no glyph", 1, 0, [](EditCommands& t) { t.canvas->m_glyph = nullptr; }},
+      {"empty glyph", 1, 1, [](EditCommands&) {}},
+      {"nodes, none selected", 1, 0, [](EditCommands&) {}},
+      {"a selection", 1, 0, [](EditCommands& t) { t.Select({0, 1}); }},
+      {"all selected", 1, 0, [](EditCommands& t) { t.Glyph()->SelectAll(); }},
+      {"locked outline", 1, 0,
+       [](EditCommands& t) {
+         t.Select({0});
+         t.canvas->m_view.layers3 = 0x10;
+       }},
+      {"a temporary tool", 1, 0,
+       [](EditCommands& t) {
+         t.Select({0});
+         t.canvas->m_tool = new KindTool(t.canvas, 4);
+       }},
+      {"four masters, a selection", 4, 0, [](EditCommands& t) { t.Select({1, 2}); }},
+      {"four masters, blend view", 4, 0,
+       [](EditCommands& t) {
+         t.Select({1});
+         t.canvas->m_view.masterIndex = -1;
+       }},
+      {"components", 1, 2, [](EditCommands&) {}},
+      {"locked components", 1, 2, [](EditCommands& t) { t.canvas->m_view.layers3 = 0x80; }},
+      {"a mask with widths", 1, 0,
+       [](EditCommands& t) {
+         t.Glyph()->mask = std::make_unique<CONTOUR>(1);
+         t.Glyph()->mask->Copy(t.Glyph());
+         t.Glyph()->maskMetrics[0] = SHORTPOINT(640, 0);
+       }},
+      {"splines", 1, 0, [](EditCommands& t) { AddQuadratic(t.Glyph()); }},
+      {"mask edited", 1, 0, [](EditCommands& t) { t.Glyph()->SwapWithMask(0); }},
+      {"mask locked", 1, 0, [](EditCommands& t) { t.canvas->m_view.layers3 = 0x4; }},
+  };
+  struct Clip {
+    const char* name;
+    std::function<void(EditCommands&)> put;
+  } clips[] = {
+      {"empty clipboard", [](EditCommands&) { Put(0, {}); }},
+      {"a selection block",
+       [](EditCommands& t) {
+         GLYPH g(1);
+         g.Copy(t.font->GetGlyph(0));
+         g.SelectAll();
+         Put(GlyphSelectionFormat(), SelectionOf(g, 0));
+       }},
+      {"a glyph block", [](EditCommands&) { Put(GlyphFormat(), Bytes{1, 2, 3}); }},
+  };
+  for (const State& s : states) {
+    for (const Clip& c : clips) {
+      SCOPED_TRACE(std::string(s.name) + ", " + c.name);
+      Open(s.masters, s.glyph);
+      c.put(*this);
+      s.set(*this);
+      for (const TABLE_ROW& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CCmdUI ui = Update(row.id);
+        EXPECT_EQ(ui.m_enabled != 0, RuleHolds(this, canvas, row.rule)) << row.id << " " << row.rule;
+        const bool maskCheck = (row.id == 33181 || row.id == 33617) && canvas->m_glyph != nullptr &&
+                               canvas->m_glyph->maskEditing != 0;
+        EXPECT_EQ(ui.m_check, maskCheck ? 1 : 0) << row.id;
+      }
+      if (canvas->m_glyph == nullptr) canvas->m_glyph = font->GetGlyph(s.glyph);
+      canvas->DeleteTools();
+    }
+  }
+}
+
+// Each command that changes the glyph: one undo point, undo gives the
+// glyph back byte for byte, redo the changed one.
+TEST_F(EditCommands, EachChangeIsOneUndoStepUndoneAndRedoneExactly) {
+  struct Case {
+    UINT id;
+    int32_t masters;
+    int32_t glyph;
+    std::function<void(EditCommands&)> set;
+  } cases[] = {
+      {32873, 1, 0, [](EditCommands& t) { t.Select({0}); }},
+      {32895, 1, 0, [](EditCommands& t) { t.Select({0}); }},
+      {32875, 1, 0, [](EditCommands& t) { t.Select({0}); }},
+      {32872, 4, 0, [](EditCommands& t) { t.Select({0, 1}); }},
+      {32908, 4, 0, [](EditCommands& t) { t.Select({4, 5, 6, 7}); }},
+      {32909, 1, 0, [](EditCommands&) {}},
+      {32926, 1, 0, [](EditCommands&) {}},
+      {32890, 1, 0, [](EditCommands&) {}},
+      {32892, 1, 0, [](EditCommands& t) { AddQuadratic(t.Glyph()); }},
+      {32891, 1, 0, [](EditCommands& t) { AddCubic(t.Glyph()); }},
+      {32910, 1, 0, [](EditCommands&) {}},
+      {32925, 1, 2, [](EditCommands&) {}},
+      {33624, 4, 0, [](EditCommands& t) { t.canvas->m_view.masterIndex = 2; }},
+      {33158, 1, 0,
+       [](EditCommands& t) {
+         GlobalOptions().MaskMetrics = 1;
+         t.Glyph()->mask = std::make_unique<CONTOUR>(1);
+         t.Glyph()->mask->Copy(t.Glyph());
+         t.Glyph()->maskMetrics[0] = SHORTPOINT(640, 0);
+       }},
+      {33724, 1, 0, [](EditCommands&) {}},
+      {33725, 1, 0, [](EditCommands&) {}},
+      {33428, 1, 0, [](EditCommands&) {}},
+      {33507, 1, 0, [](EditCommands&) {}},
+      {33927, 1, 0, [](EditCommands&) {}},
+      {33917, 4, 0, [](EditCommands&) {}},
+      {32906, 1, 0,
+       [](EditCommands& t) {
+         t.Glyph()->mask = std::make_unique<CONTOUR>(1);
+         t.Glyph()->mask->Copy(t.Glyph());
+       }},
+      {32907, 1, 0,
+       [](EditCommands& t) {
+         t.Glyph()->mask = std::make_unique<CONTOUR>(1);
+         t.Glyph()->mask->Copy(t.Glyph());
+       }},
+      {32846, 1, 0, [](EditCommands&) {}},
+      {32874, 1, 0, [](EditCommands&) {}},
+      {32812, 1, 0, [](EditCommands& t) { t.Select({0, 1}); }},
+      {32871, 1, 0, [](EditCommands& t) { t.canvas->SetCurrentElement(17, 5, 0, 0); }},
+      {32904, 1, 0, [](EditCommands& t) { t.Select({0, 1}); }},
+      {33625, 4, 0, [](EditCommands& t) { t.canvas->m_view.masterIndex = 2; }},
+      {33181, 1, 0, [](EditCommands&) {}},
+      {33617, 1, 2, [](EditCommands&) {}},
+      {57635, 4, 0, [](EditCommands& t) { t.Select({0, 1, 2}); }},
+      {57637, 4, 0,
+       [](EditCommands& t) {
+         GLYPH g(1);
+         g.Copy(t.font->GetGlyph(0));
+         g.SelectAll();
+         Put(GlyphSelectionFormat(), SelectionOf(g, 0));
+       }},
+      {33183, 1, 0,
+       [](EditCommands& t) {
+         CONTOUR path(1);
+         for (const SHORTPOINT p : {SHORTPOINT(0, 0), SHORTPOINT(50, 80), SHORTPOINT(100, 0)}) {
+           NODE_BUFFER n;
+           n.node.header = uint16_t(path.nodeCount == 0 ? nMOVE | nOPEN : nLINE);
+           n.points[0] = p;
+           path.AddNode(n.Node());
+         }
+         Put(GlyphSelectionFormat(), WriteSelectionBlock(path, 0));
+         t.Select({1, 2});
+       }},
+      {34083, 1, 0, [](EditCommands& t) { t.Select({0, 1}); }},
+      {34085, 1, 0,
+       [](EditCommands& t) {
+         t.Select({0});
+         t.Glyph()->GetNode(0)->header |= 0x300;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Open(c.masters, c.glyph);
+    c.set(*this);
+    ASSERT_TRUE(Update(c.id).m_enabled) << c.id;
+    const Bytes before = Now();
+    main.sent.clear();
+    Run(c.id);
+    EXPECT_EQ(UndoPoints(), 1u);
+    const Bytes after = Now();
+    frame->Undo();
+    host_test::RunUntilIdle();
+    EXPECT_TRUE(Now() == before) << "undo";
+    frame->Redo();
+    host_test::RunUntilIdle();
+    EXPECT_TRUE(Now() == after) << "redo";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+SHORTPOINT At(const GLYPH* g, int32_t node, int32_t master) { return g->GetNode(node)->Point(g->masterCount, 0, master); }
+
+// A one-master copy pasted into a four-master glyph: every master the
+// same, moved by (PasteX, PasteY), selected alone.
+TEST_F(EditCommands, OneMasterSelectionFillsEveryMasterOfTheGlyph) {
+  Open(1);
+  Select({0, 1, 2, 3});
+  Run(ID_EDIT_COPY);
+  Open(4);
+  GlobalOptions().PasteX = 7;
+  GlobalOptions().PasteY = -3;
+  const int32_t before = Glyph()->nodeCount;
+  Run(ID_EDIT_PASTE);
+  ASSERT_EQ(Glyph()->nodeCount, before + 4);
+  EXPECT_EQ(UndoPoints(), 1u);
+  for (int32_t m = 0; m < 4; m++) EXPECT_EQ(At(Glyph(), before + 2, m), SHORTPOINT(507, 397)) << m;
+  for (int32_t i = 0; i < Glyph()->nodeCount; i++)
+    EXPECT_EQ((Glyph()->GetNode(i)->header & nSELECTED) != 0, i >= before) << i;
+}
+
+// A two-master copy into a one-master glyph of a two-master font widens
+// the glyph first, inside the paste's one undo step.
+TEST_F(EditCommands, WideningTheGlyphIsPartOfThePastesUndoStep) {
+  Open(2);
+  Select({0, 1, 2, 3});
+  const Bytes block = SelectionOf(*Glyph(), 1);
+  auto narrow = std::make_unique<GLYPH>(1);
+  narrow->SetName("n", 0);
+  GLYPH* raw = narrow.release();
+  font->glyphs->Append(&raw, 1);
+  frame->SendMessage(QVWINDOW_SETGLYPH, 3, 0);
+  host_test::RunUntilIdle();
+  ASSERT_EQ(Glyph()->masterCount, 1);
+  const Bytes before = Now();
+  Put(GlyphSelectionFormat(), block);
+  main.sent.clear();
+  Run(ID_EDIT_PASTE);
+  EXPECT_EQ(UndoPoints(), 1u);
+  ASSERT_EQ(Glyph()->masterCount, 2);
+  ASSERT_EQ(Glyph()->nodeCount, 4);
+  EXPECT_EQ(At(Glyph(), 1, 1), SHORTPOINT(510, 0));
+  frame->Undo();
+  host_test::RunUntilIdle();
+  EXPECT_EQ(Glyph()->masterCount, 1);
+  EXPECT_TRUE(Now() == before);
+}
+
+// Blocks the paste cannot use change nothing and record nothing; master
+// counts that cannot be reconciled are also said.
+TEST_F(EditCommands, UnusableBlocksPasteNothing) {
+  Open(4);
+  Select({0, 1, 2, 3});
+  const Bytes fourMasters = SelectionOf(*Glyph(), 0);
+  Bytes trailing = fourMasters;
+  trailing.push_back(0x8B);
+  COMPONENT_BLOCK foreign;
+  foreign.moduleToken = GlyphCollectionModuleToken() ^ 1;
+  foreign.fontToken = GlyphCollectionFontToken(font.get());
+  foreign.units = 1000;
+  foreign.masters = 1;
+  foreign.entries.resize(1);
+  foreign.entries[0].name = "a";
+  foreign.entries[0].record.glyphIndex = 0;
+  foreign.entries[0].outline = std::make_unique<CONTOUR>(1);
+  struct Case {
+    const char* name;
+    int32_t masters;
+    UINT format;
+    Bytes block;
+    bool said;  // the masters message is shown
+  } cases[] = {
+      {"four masters into two", 2, GlyphSelectionFormat(), fourMasters, true},
+      {"a byte after the master", 4, GlyphSelectionFormat(), trailing, false},
+      {"cut short", 4, GlyphSelectionFormat(), Bytes(fourMasters.begin(), fourMasters.end() - 9), false},
+      {"components of another process", 1, ComponentFormat(), WriteComponentBlock(foreign, false), false},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.masters);
+    Put(c.format, c.block);
+    ClearModalRequests();
+    PushModalAnswer({IDOK, {}, "messagebox", 0});
+    const Bytes before = Now();
+    Run(ID_EDIT_PASTE);
+    EXPECT_EQ(UndoPoints(), 0u);
+    EXPECT_TRUE(Now() == before);
+    EXPECT_EQ(GetModalRequests().size(), c.said ? 1u : 0u);
+    if (c.said && !GetModalRequests().empty())
+      EXPECT_NE(GetModalRequests()[0].text.find("different number of masters"), std::string::npos);
+    ClearModalAnswers();
+  }
+}
+
+// Components from this font come back as components of the named glyphs;
+// from another font, as their outlines scaled by the units per em.
+TEST_F(EditCommands, ComponentsPasteAsComponentsHereAndAsOutlineElsewhere) {
+  Open(1, 1);
+  COMPONENT_BLOCK block;
+  block.moduleToken = GlyphCollectionModuleToken();
+  block.fontToken = GlyphCollectionFontToken(font.get());
+  block.units = 500;
+  block.masters = 1;
+  block.entries.resize(1);
+  block.entries[0].name = "a";
+  block.entries[0].record.shift[0] = SHORTPOINT(10, 20);
+  block.entries[0].outline = std::make_unique<CONTOUR>(1);
+  block.entries[0].outline->Copy(font->GetGlyph(0));
+  Put(ComponentFormat(), WriteComponentBlock(block, false));
+  Run(ID_EDIT_PASTE);
+  ASSERT_NE(Glyph()->components, nullptr);
+  ASSERT_EQ(Glyph()->components->count, 1);
+  EXPECT_EQ(Glyph()->components->data[0].glyphIndex, 0);
+  EXPECT_EQ(Glyph()->components->data[0].shift[0], SHORTPOINT(20, 40));
+  EXPECT_EQ(Glyph()->nodeCount, 0);
+  // The same block in another font: the outline, twice as large.
+  Open(1, 1);
+  Put(ComponentFormat(), WriteComponentBlock(block, false));
+  Run(ID_EDIT_PASTE);
+  EXPECT_EQ(Glyph()->components, nullptr);
+  ASSERT_EQ(Glyph()->nodeCount, 8);
+  EXPECT_EQ(At(Glyph(), 2, 0), SHORTPOINT(1000, 800));
+}
+
+// Copy Glyph in a 1000-unit one-master font, Paste Glyph in a 2048-unit
+// four-master font: scaled, widened, the shown glyph's name kept.
+TEST_F(EditCommands, PasteGlyphScalesAndWidensAndKeepsTheName) {
+  Open(1);
+  Run(ID_COPY_GLYPH);
+  Open(4, 1, 2048);
+  Run(ID_PASTE_GLYPH);
+  EXPECT_EQ(UndoPoints(), 1u);
+  ASSERT_EQ(Glyph()->masterCount, 4);
+  ASSERT_EQ(Glyph()->nodeCount, 8);
+  EXPECT_STREQ(Glyph()->name, "b");
+  for (int32_t m = 0; m < 4; m++) EXPECT_EQ(At(Glyph(), 2, m), SHORTPOINT(1024, 819)) << m;
+}
+
+// A copy far beyond any fixed buffer pastes whole.
+TEST_F(EditCommands, ALargeSelectionCopiesAndPastesWhole) {
+  Open(1, 1);
+  constexpr int32_t kNodes = 200000;
+  for (int32_t i = 0; i < kNodes; i++) {
+    NODE_BUFFER n;
+    n.node.header = uint16_t((i % 4 == 0 ? nMOVE : nLINE) | nSELECTED);
+    n.points[0] = SHORTPOINT(int16_t(i % 1000), int16_t((i / 4) % 700));
+    Glyph()->AddNode(n.Node());
+  }
+  Run(ID_EDIT_COPY);
+  Open(1, 1);
+  Run(ID_EDIT_PASTE);
+  EXPECT_EQ(Glyph()->nodeCount, kNodes);
+}
+
+// Insert refuses a selection in two contours without an undo point.
+TEST_F(EditCommands, InsertAcrossTwoContoursRecordsNothing) {
+  Open(1);
+  CONTOUR path(1);
+  for (const SHORTPOINT p : {SHORTPOINT(0, 0), SHORTPOINT(50, 80)}) {
+    NODE_BUFFER n;
+    n.node.header = uint16_t(path.nodeCount == 0 ? nMOVE | nOPEN : nLINE);
+    n.points[0] = p;
+    path.AddNode(n.Node());
+  }
+  Put(GlyphSelectionFormat(), WriteSelectionBlock(path, 0));
+  Select({1, 5});
+  const Bytes before = Now();
+  Run(ID_EDIT_INSERT);
+  EXPECT_EQ(UndoPoints(), 0u);
+  EXPECT_TRUE(Now() == before);
+}
+
+TEST_F(EditCommands, InterpolationMarksToggleEachNodeAndShowMixedState) {
+  Open(1);
+  Select({0, 1});
+  Glyph()->GetNode(0)->header |= 0x100;
+  EXPECT_EQ(Update(34083).m_check, 2);
+  EXPECT_TRUE(Update(34085).m_enabled);
+  Run(34083);
+  EXPECT_EQ(UndoPoints(), 1u);
+  EXPECT_EQ(Glyph()->GetNode(0)->header & 0x100, 0);
+  EXPECT_EQ(Glyph()->GetNode(1)->header & 0x100, 0x100);
+  Run(34085);
+  EXPECT_EQ(Glyph()->GetNode(1)->header & 0x300, 0);
+  EXPECT_FALSE(Update(34085).m_enabled);
+}
+
+TEST_F(EditCommands, MarkColoursStoreTheirValueAndTheSameValueSendsNothing) {
+  Open(1);
+  const struct {
+    UINT id;
+    uint16_t value;
+  } cases[] = {{33509, 1}, {33510, 170}, {33511, 80}, {33512, 210}, {33513, 130}, {33508, 0}};
+  for (const auto& c : cases) {
+    main.sent.clear();
+    Run(c.id);
+    EXPECT_EQ(Glyph()->mark, c.value) << c.id;
+    EXPECT_EQ(main.Of(QVGLYPH_CHANGED).size(), 1u) << c.id;
+    EXPECT_EQ(UndoPoints(), 0u);
+    main.sent.clear();
+    Run(c.id);
+    EXPECT_TRUE(main.Of(QVGLYPH_CHANGED).empty()) << c.id;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A glyph collection from the font window: its first glyph is appended,
+// selected, scaled to the font's units and widened to its masters; a
+// collection of another master count is refused with the message.
+TEST_F(EditCommands, ACollectionsFirstGlyphPastesScaledAndWidened) {
+  struct Case {
+    const char* name;
+    int32_t sourceMasters, sourceUnits, masters, units;
+    bool pasted;
+  } cases[] = {
+      {"one master of 1000 units into four of 2048", 1, 1000, 4, 2048, true},
+      {"same masters and units", 2, 1000, 2, 1000, true},
+      {"two masters into four", 2, 1000, 4, 1000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto source = MakeFont(c.sourceMasters, c.sourceUnits);
+    GLYPH_COLLECTION collection;
+    collection.AddGlyph(source->GetGlyph(0), 0);
+    int32_t length = 0;
+    std::unique_ptr<uint8_t[]> block = collection.Write(&length, GlyphCollectionModuleToken(), source.get());
+    ASSERT_NE(block, nullptr);
+    Open(c.masters, 1, c.units);
+    Put(GlyphCollectionFormat(), Bytes(block.get(), block.get() + length));
+    ClearModalRequests();
+    PushModalAnswer({IDOK, {}, "messagebox", 0});
+    const Bytes before = Now();
+    Run(ID_EDIT_PASTE);
+    ClearModalAnswers();
+    if (!c.pasted) {
+      EXPECT_EQ(UndoPoints(), 0u);
+      EXPECT_TRUE(Now() == before);
+      EXPECT_EQ(GetModalRequests().size(), 1u);
+      continue;
+    }
+    EXPECT_EQ(UndoPoints(), 1u);
+    ASSERT_EQ(Glyph()->nodeCount, 8);
+    const double f = double(c.units) / c.sourceUnits;
+    for (int32_t m = 0; m < c.masters; m++) {
+      const int32_t shift = c.sourceMasters == 1 ? 0 : 10 * m;
+      EXPECT_EQ(At(Glyph(), 2, m), SHORTPOINT(int16_t(std::ceil((500 + shift) * f - 0.5)), int16_t(std::ceil(400 * f - 0.5))))
+          << m;
+    }
+    EXPECT_TRUE(Glyph()->GetNode(0)->header & nSELECTED);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditCommands, CopyMasterToMaskFillsEveryMasterFromTheShownOne) {
+  Open(4);
+  Glyph()->advance[2] = SHORTPOINT(777, 0);
+  canvas->m_view.masterIndex = 2;
+  Run(33625);
+  ASSERT_NE(Glyph()->mask, nullptr);
+  ASSERT_EQ(Glyph()->mask->nodeCount, 8);
+  for (int32_t m = 0; m < 4; m++) {
+    EXPECT_EQ(Glyph()->mask->GetNode(1)->Point(4, 0, m), SHORTPOINT(520, 0)) << m;
+    EXPECT_EQ(Glyph()->maskMetrics[m].x, 777) << m;
+  }
+  EXPECT_NE(canvas->m_view.layers & 0x100000, 0u);
+}
+
+TEST_F(EditCommands, EditMaskTwiceBringsTheOutlineBack) {
+  Open(1);
+  Run(33181);
+  EXPECT_EQ(Glyph()->maskEditing, 1);
+  EXPECT_EQ(Glyph()->nodeCount, 0);
+  EXPECT_EQ(Update(33181).m_check, 1);
+  Run(33181);
+  EXPECT_EQ(Glyph()->maskEditing, 0);
+  EXPECT_EQ(Glyph()->nodeCount, 8);
+  EXPECT_EQ(UndoPoints(), 2u);
+}
+
+}  // namespace
