@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string>
@@ -20,7 +21,9 @@
 #include "app/options_host.h"
 #include "dialogs/options/option_bindings.h"
 #include "dialogs/options/options_dlg.h"
+#include "dialogs/options/pref_format_pages.h"
 #include "dialogs/options/pref_pages.h"
+#include "dialogs/options/pref_window_pages.h"
 #include "model/options/options_profile.h"
 #include "platform/core/messages.h"
 #include "platform/host/common_dialogs.h"
@@ -154,7 +157,10 @@ class Options : public host_test::HostTest {
 
 TEST_F(Options, TreeListsThePagesAndMovesWrapAround) {
   CPreferencesDlg& d = Open();
-  const std::vector<int32_t> pages{60443, 60458, 60421, 60424, 60431, 60426, 60430, 60444};
+  // Every page of the catalogue, in its order.
+  const std::vector<int32_t> pages{60443, 60458, 60456, 60421, 60424, 60431, 60435, 60422, 60423, 60447, 60425,
+                                   60426, 60429, 60430, 60453, 60459, 60460, 60427, 60428, 60432, 60434, 60436,
+                                   60433, 60441, 60437, 60444, 60438, 60454, 60439, 60440, 60452, 60442};
   EXPECT_EQ(d.PageIds(), pages);
   EXPECT_EQ(d.CurrentPageId(), 60443);
   EXPECT_EQ(d.GetDlgItem(CPreferencesDlg::kHeading)->GetWindowText(), "User interface");
@@ -162,8 +168,8 @@ TEST_F(Options, TreeListsThePagesAndMovesWrapAround) {
   for (HTREEITEM top = tree->GetRootItem(); top != nullptr; top = tree->GetNextSiblingItem(top))
     EXPECT_EQ(tree->GetItemState(top, TVIS_EXPANDED), 0u) << "collapsed at the first opening";
   Press(CPreferencesDlg::kPreviousPage);
-  EXPECT_EQ(d.CurrentPageId(), 60444);
-  EXPECT_EQ(d.GetDlgItem(CPreferencesDlg::kHeading)->GetWindowText(), "Digital signature");
+  EXPECT_EQ(d.CurrentPageId(), 60442);
+  EXPECT_EQ(d.GetDlgItem(CPreferencesDlg::kHeading)->GetWindowText(), "Autotrace");
   Press(CPreferencesDlg::kNextPage);
   EXPECT_EQ(d.CurrentPageId(), 60443);
   Press(CPreferencesDlg::kNextPage);
@@ -173,8 +179,8 @@ TEST_F(Options, TreeListsThePagesAndMovesWrapAround) {
   HWND treeWindow = d.GetDlgItem(CPreferencesDlg::kTree)->GetSafeHwnd();
   host_test::KeyOnFace(treeWindow, Qt::Key_Tab, MK_CONTROL);
   host_test::RunUntilIdle();
-  EXPECT_EQ(d.CurrentPageId(), 60421);
-  host_test::KeyOnFace(d.CurrentPage()->GetDlgItem(1801)->GetSafeHwnd(), Qt::Key_Backtab, MK_CONTROL | MK_SHIFT);
+  EXPECT_EQ(d.CurrentPageId(), 60456);
+  host_test::KeyOnFace(d.CurrentPage()->GetDlgItem(2294)->GetSafeHwnd(), Qt::Key_Backtab, MK_CONTROL | MK_SHIFT);
   host_test::RunUntilIdle();
   EXPECT_EQ(d.CurrentPageId(), 60458);
   // The page and the expansion saved at OK come back at the next opening.
@@ -191,26 +197,96 @@ TEST_F(Options, TreeListsThePagesAndMovesWrapAround) {
   EXPECT_EQ(Open().CurrentPageId(), 60444);
 }
 
-// A value for a row different from what the record holds now.
-std::string OtherValue(const OPTION_BINDING& row, OPTIONS& options) {
-  switch (row.kind) {
-    case BindControl::Check: return OptionToControl(row, options) ? "0" : "1";
-    case BindControl::DropList: return OptionToControl(row, options) == 0 ? "SHA-256" : "SHA-1";
-    case BindControl::Text: return std::string("/keys/") + row.key + ".x";
-    case BindControl::Escaped: return "Sample \xE9 \\ text";
-    case BindControl::FontList:
-    case BindControl::FontChoice: return {};  // chosen from what is installed
-    case BindControl::Number: {
-      int32_t v = std::max(row.lo, std::max(row.clampLo, 2));
-      if (row.conversion == BindConversion::PercentX10) v = 37;
-      if (v == OptionToControl(row, options)) v++;
-      return std::to_string(v);
+// The rows of the binding table driven through the harness.
+class OptionsRows : public Options {
+ protected:
+  std::string Shown(CPref_Core& page, const OPTION_BINDING& row) {
+    auto& table = static_cast<CPref_Table&>(page);
+    switch (row.kind) {
+      case BindControl::Color: return std::to_string(page.Control<CQVColorButton>(row.control)->GetColor());
+      case BindControl::TreeItem: return table.OptionTree().GetCheck(table.TreeItemOf(row.control)) ? "1" : "0";
+      case BindControl::ListItem:
+        return std::to_string(page.Control<CListBox>(CPref_Table::kCheckList)->GetCheck(table.ListEntryOf(row.control)));
+      default: return Get(page, row.control);
     }
   }
-  return {};
-}
+  // Changes the row's control as the user would; the value it then shows,
+  // or nothing for a row that has no control of its own here (a member, a
+  // font dialog's, a scroll bar's, a list of one entry).
+  std::optional<std::string> ChangeRow(CPref_Core& page, const OPTION_BINDING& row) {
+    if (row.control >= kBindMember || row.kind == BindControl::FontChoice || row.kind == BindControl::Scroll)
+      return std::nullopt;
+    auto& table = static_cast<CPref_Table&>(page);
+    const std::string now = Shown(page, row);
+    switch (row.kind) {
+      case BindControl::Check: {
+        const std::string typed = now == "1" ? "0" : "1";
+        Set(page, row.control, typed);
+        return typed;
+      }
+      case BindControl::Radio:
+        // The group's other choice: the installed template font, OS/2 version 2.
+        Set(page, row.control == 2286 ? 2285 : 1474, "1");
+        return "0";
+      case BindControl::DropList:
+      case BindControl::FontList: {
+        auto* list = page.Control<CComboBox>(row.control);
+        if (list->GetCount() < 2) return std::nullopt;
+        std::string typed;
+        list->GetLBText(0, &typed);
+        if (typed == now) list->GetLBText(1, &typed);
+        Set(page, row.control, typed);
+        return typed;
+      }
+      case BindControl::Text:
+      case BindControl::Escaped: {
+        if (row.conversion != BindConversion::Special) {
+          const std::string typed =
+              row.kind == BindControl::Escaped ? "Sample \xE9 \\ text" : std::string("/keys/") + row.key + ".x";
+          Set(page, row.control, typed);
+          return typed;
+        }
+        // Paths the page keeps only when they name a file or a folder.
+        const std::string made = folder.Path() + row.key;
+        if (OPTIONS::FindKey(row.key)->flags & OPTIONS::kFolder) {
+          ::mkdir(made.c_str(), 0700);
+          Set(page, row.control, made);
+          return made + "/";
+        }
+        WriteFile(made, "x");
+        Set(page, row.control, made);
+        return made;
+      }
+      case BindControl::Number: {
+        int32_t v = std::max(row.lo, std::max(row.clampLo, 2));
+        if (row.conversion == BindConversion::PercentX10) v = 37;
+        if (std::to_string(v) == now) v++;
+        Set(page, row.control, std::to_string(v));
+        return std::to_string(v);
+      }
+      case BindControl::Color: {
+        const std::vector<COLORREF>& palette = CMFCColorButton::GetPaletteColors();
+        const int32_t pick = std::to_string(palette[3]) == now ? 4 : 3;
+        PushModalAnswer(ModalAnswer{pick, {}, "colorpalette"});
+        page.Control<CQVColorButton>(row.control)->Click();
+        return std::to_string(palette[size_t(pick)]);
+      }
+      case BindControl::TreeItem:
+        table.OptionTree().Toggle(table.TreeItemOf(row.control));
+        return now == "1" ? "0" : "1";
+      case BindControl::ListItem: {
+        auto* list = page.Control<CListBox>(CPref_Table::kCheckList);
+        list->SetCheck(table.ListEntryOf(row.control), now == "1" ? 0 : 1);
+        page.SendMessage(WM_COMMAND, WPARAM((CLBN_CHKCHANGE << 16) | CPref_Table::kCheckList),
+                         LPARAM(list->GetSafeHwnd()));
+        return now == "1" ? "0" : "1";
+      }
+      default: return std::nullopt;
+    }
+  }
+};
 
-TEST_F(Options, EveryBoundControlStoresItsKeyAndShowsItAfterReopening) {
+TEST_F(OptionsRows, EveryBoundControlStoresItsKeyAndShowsItAfterReopening) {
   // Every key the table binds is an option, and no control or bit is bound twice.
   std::set<std::pair<std::string, uint32_t>> bound;
   std::set<std::pair<int32_t, int32_t>> controls;
@@ -219,25 +295,30 @@ TEST_F(Options, EveryBoundControlStoresItsKeyAndShowsItAfterReopening) {
     EXPECT_TRUE(bound.insert({row.key, row.bit}).second) << row.key;
     EXPECT_TRUE(controls.insert({row.page, row.control}).second) << row.control;
   }
+  // Every page with rows is in the dialog.
+  Open();
+  const std::vector<int32_t> ids = dialog->PageIds();
+  for (const OPTION_BINDING& row : OptionBindings())
+    EXPECT_NE(std::find(ids.begin(), ids.end(), row.page), ids.end()) << row.page;
+  Close(IDCANCEL);
   for (const OPTION_BINDING& row : OptionBindings()) {
     SCOPED_TRACE(std::string(row.key) + " on " + std::to_string(row.control));
     Open();
     CPref_Core& page = Show(row.page);
-    if (row.kind == BindControl::FontChoice) continue;  // the font dialog's: tested below
-    std::string typed = OtherValue(row, GlobalOptions());
-    if (row.kind == BindControl::FontList) {
-      auto* list = page.Control<CComboBox>(row.control);
-      ASSERT_GT(list->GetCount(), 1);
-      list->GetLBText(Get(page, row.control) == [&] { std::string t; list->GetLBText(0, &t); return t; }() ? 1 : 0, &typed);
+    // Controls enabled only by another box an earlier row may have cleared.
+    if (row.page == CPref_Template::kPageId && row.control == 2286) Set(page, 1475, "1");
+    const std::optional<std::string> typed = ChangeRow(page, row);
+    if (!typed) {
+      Close(IDCANCEL);
+      continue;
     }
-    Set(page, row.control, typed);
     if (row.page == CPref_Glyph_Tracking::kPageId && row.control == 1572) Set(page, 1571, "1");
     if (row.page == CPref_Save::kPageId && row.control == 1800) Set(page, 1801, "10");
     Close(IDOK);
     ASSERT_TRUE(TakeMessages().empty());
     Open();
     CPref_Core& shown = Show(row.page);
-    EXPECT_EQ(Get(shown, row.control), typed);
+    EXPECT_EQ(Shown(shown, row), *typed);
     Close(IDCANCEL);
   }
 }
