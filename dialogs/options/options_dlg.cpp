@@ -382,7 +382,7 @@ void CPreferencesDlg::OnApply() {
   if (CurrentPage() == nullptr || !CommitPage()) return;
   ApplyToAllPages();
   if (installedHost != nullptr) installedHost->ReloadGroups();
-  RunNameTableStep();
+  RunNameTableStep(m_options);
   TellWindows(GetMainWindow());
   applied_ = true;
 }
@@ -473,7 +473,7 @@ void CPreferencesDlg::OnReset() {
   if (ask.DoModal() == IDOK) ResetOptions();
 }
 
-void RunNameTableStep() {
+void RunNameTableStep(OPTIONS* options) {
   const std::string& chosen = CPreferencesDlg::ChosenNameTable();
   if (chosen.empty()) return;
   OptionsProfile* profile = GetOptionsProfile();
@@ -481,6 +481,9 @@ void RunNameTableStep() {
   if (stored == chosen) return;
   if (installedHost != nullptr) installedHost->LoadNameTable(chosen);
   if (profile != nullptr) profile->WriteOptionString("NamesFileName", chosen);
+  // The record holds the name too: the profile written from it on OK keeps
+  // the table chosen.
+  if (options != nullptr) WriteTextOption(*options, "NamesFileName", chosen);
 }
 
 void FinishOptionsDialog(CPreferencesDlg& dialog, int32_t result, HWND main) {
@@ -492,7 +495,7 @@ void FinishOptionsDialog(CPreferencesDlg& dialog, int32_t result, HWND main) {
     return;
   }
   if (installedHost != nullptr) installedHost->ReloadGroups();
-  RunNameTableStep();
+  RunNameTableStep(&options);
   TellWindows(main);
   options.Save();
   FONT* font = nullptr;

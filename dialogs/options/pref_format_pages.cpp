@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialogs/options/name_tables.h"
 #include "dialogs/options/options_dlg.h"
 #include "files/codepage_list.h"
 #include "model/options/options.h"
@@ -35,56 +36,11 @@ constexpr uint32_t kStringNoSuchFolder = 64842;
 constexpr uint32_t kStringStandardTable = 64843;
 constexpr uint32_t kStringCmapContents = 64844;
 constexpr uint32_t kStringCurrentCodePage = 64845;
-constexpr const char* kNameTableHeader = "%%QUORVIN NAMETABLE";
 constexpr size_t kPathMost = 2047;
 
-// The first line of a file, at most 511 characters ("" when it does not open).
-std::string FirstLine(const std::string& path) {
-  std::string line;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    int c;
-    while (line.size() < 511 && (c = std::fgetc(f)) != EOF && c != '\n' && c != '\r') line.push_back(char(c));
-    std::fclose(f);
-  }
-  return line;
-}
-
-bool Checked(CWnd* page, int32_t id) {
-  auto* box = static_cast<CDialog*>(page)->Control<CButton>(id);
-  return box != nullptr && box->GetCheck() != 0;
-}
 }  // namespace
 
 // ---- Unicode and OpenType ----
-
-std::vector<NAME_TABLE_ENTRY> ListNameTables(const std::vector<std::string>& folders) {
-  std::vector<NAME_TABLE_ENTRY> tables{{std::string(GetStringText(kStringStandardTable)), "STANDARD.NAM"}};
-  const size_t headerLength = std::strlen(kNameTableHeader);
-  for (const std::string& folder : folders) {
-    const std::string mapping = folder + "mapping/";
-    DIR* dir = opendir(mapping.c_str());
-    if (dir == nullptr) continue;
-    std::vector<std::string> names;
-    while (dirent* e = readdir(dir)) {
-      const std::string name = e->d_name;
-      if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".nam") == 0) names.push_back(name);
-    }
-    closedir(dir);
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-      const std::string line = FirstLine(mapping + name);
-      if (line.compare(0, headerLength, kNameTableHeader) != 0 || line.size() <= headerLength) continue;
-      std::string title = line.substr(headerLength + 1);
-      title.erase(0, title.find_first_not_of(" \t"));
-      if (title.find_first_not_of(" \t") == std::string::npos) continue;
-      const bool listed = std::any_of(tables.begin(), tables.end(), [&](const NAME_TABLE_ENTRY& t) {
-        return strcasecmp(t.file.c_str(), name.c_str()) == 0;
-      });
-      if (!listed) tables.push_back({title, name});
-    }
-  }
-  return tables;
-}
 
 BEGIN_MESSAGE_MAP(CPref_OpenType, CPref_Table)
   ON_BN_CLICKED(1373, OnClasses)
@@ -99,7 +55,8 @@ BOOL CPref_OpenType::OnInitDialog() {
   CPreferencesDlg::ChosenNameTable() =
       profile != nullptr ? profile->GetOptionString("NamesFileName", "STANDARD.NAM") : "STANDARD.NAM";
   const OPTIONS& o = m_options != nullptr ? *m_options : GlobalOptions();
-  tables_ = ListNameTables({o.ApplicationPathUser, o.SharedPathUser, o.ApplicationPathPC, o.SharedPathPC});
+  tables_ = ListNameTables({o.ApplicationPathUser, o.SharedPathUser, o.ApplicationPathPC, o.SharedPathPC},
+                           std::string(GetStringText(kStringStandardTable)));
   chosen_ = 0;
   auto* list = Control<CComboBox>(1722);
   for (size_t i = 0; i < tables_.size(); i++) {

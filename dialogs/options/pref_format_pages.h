@@ -7,19 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/options/name_tables.h"
 #include "dialogs/options/pref_page.h"
 #include "ui/qv_buttons.h"
 #include "ui/static_ex.h"
-
-// The glyph-name tables the Unicode page lists: "Standard Table" first, then
-// every "mapping/*.nam" of the user's, the user's shared, the program's and
-// the shared folder (in that order) whose first line is the table header
-// and a title, each file name once (ignoring case). No limit on the count.
-struct NAME_TABLE_ENTRY {
-  std::string title;
-  std::string file;
-};
-std::vector<NAME_TABLE_ENTRY> ListNameTables(const std::vector<std::string>& folders);
 
 // OpenType class code and the glyph-name table (chosen here, loaded by the
 // dialog's name-table step).
