@@ -32,7 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       continue;
     }
     int64_t before = 0, after = 0;
-    if (!ReadIntOption(o, row.key, &before)) std::abort();
+    if (!ReadIntOption(o, row.key, &before)) {
+      // A fractional option (the tracer's curve fit) is its page's own.
+      if (row.conversion == BindConversion::Special) continue;
+      std::abort();
+    }
     const int32_t shown = OptionToControl(row, o);
     const bool box = row.kind == BindControl::Check || row.kind == BindControl::TreeItem || row.kind == BindControl::ListItem;
     if (box && shown != 0 && shown != 1) std::abort();
