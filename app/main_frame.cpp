@@ -31,6 +31,10 @@
 #include "platform/host/customize_pages.h"
 #include "platform/host/host_app.h"
 #include "platform/host/keyboard_customize.h"
+#include "platform/host/virtual_keys.h"
+#include "platform/core/keyboard.h"
+#include "platform/core/profile.h"
+#include "ui/startup_dialogs.h"
 #include "platform/host/message_box.h"
 #include "platform/host/resources.h"
 #include "platform/host/toolbar_customize.h"
@@ -241,6 +245,8 @@ BOOL FMAIN::Create() {
   }
   SetMainWindow(GetSafeHwnd());
   UpdateRecentFileMenu();
+  // Ctrl held while the program starts offers to reset the workspace.
+  if (GetKeyState(VK_CONTROL) & 0x8000) OfferWorkspaceReset();
   // Every bar exists now: the person's toolbars come back, then where each
   // bar and pane was.
   MakeFontMap();
@@ -248,6 +254,21 @@ BOOL FMAIN::Create() {
   LoadDockingState(profile_.Store());
   RestoreWindowPlacement(profile_.Store(), "General", "MainWnd");
   return TRUE;
+}
+
+void FMAIN::OfferWorkspaceReset() {
+  // No predefined workspaces exist yet: the dialog offers the layout and the
+  // customisation's defaults.
+  const std::vector<std::string> workspaces;
+  CResetUIDlg dialog(this);
+  dialog.m_workspaces = &workspaces;
+  if (dialog.DoModal() == IDOK) ResetWorkspace(dialog.m_result);
+}
+
+void FMAIN::ResetWorkspace(int32_t result) {
+  ::Profile& store = profile_.Store();
+  ForgetDockingState(store);
+  if (result >= 1) store.DeleteKey("Settings");
 }
 
 LRESULT FMAIN::OnToolbarCustomize(WPARAM wparam, LPARAM) {

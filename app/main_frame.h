@@ -154,6 +154,9 @@ class FMAIN : public CMDIFrameWnd {
   // profile's "Settings" keep them (a value that does not read leaves its
   // bar as it was made).
   BOOL Create();
+  // Reset Workspace: the layout forgotten (result 0), and the customisation
+  // too (1 and more); the profile file is written at the next save.
+  void ResetWorkspace(int32_t result);
   // The customise dialog while it is open (null: none).
   CToolBarCustomizeDialog* GetCustomizeDialog() const;
 
@@ -405,6 +408,7 @@ class FMAIN : public CMDIFrameWnd {
   DECLARE_MESSAGE_MAP()
 
  private:
+  void OfferWorkspaceReset();
   // The message being handled (re-broadcasts need its number).
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
   // Sends the message to the window and all its descendants.

@@ -63,7 +63,7 @@ HPEN VIEW_RESOURCES::MakeOptionPen(int32_t i) const {
   }
 }
 
-VIEW_RESOURCES::VIEW_RESOURCES(SPRITE_LOADER loader) {
+VIEW_RESOURCES::VIEW_RESOURCES(SPRITE_LOADER loader) : loader_(loader) {
   const OPTIONS& o = GlobalOptions();
   // The 50 % pattern: rows 0xAA and 0x55, each padded to 16 bits.
   const uint8_t pattern[16] = {0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0};
@@ -168,6 +168,14 @@ void VIEW_RESOURCES::UpdateColors() {
   ReplaceBrush(12, CreateSolidBrush(GlobalOptions().ColorOutline & 0xFFFFFF));
   static const int32_t kMore[] = {27, 29, 31, 9, 11, 5, 4, 32};
   for (int32_t i : kMore) ReplacePen(i, MakeOptionPen(i));
+}
+
+void VIEW_RESOURCES::UpdateNodeSheet() {
+  if (loader_ == nullptr || bitmaps.count < 1) return;
+  HBITMAP fresh = loader_(SheetResource(0, GlobalOptions().EditSmallNodes));
+  HBITMAP* slot = bitmaps.At(0);
+  if (*slot) DeleteObject(*slot);
+  *slot = fresh;
 }
 
 void VIEW_RESOURCES::OnSysColorChange() {

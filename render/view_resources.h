@@ -42,6 +42,8 @@ class VIEW_RESOURCES {
 
   void Free();
   void UpdateColors();
+  // Loads the node image (sheet 0) again as EditSmallNodes says.
+  void UpdateNodeSheet();
   void OnSysColorChange();
   void CreateFonts();
 
@@ -54,6 +56,7 @@ class VIEW_RESOURCES {
   static uint32_t SheetResource(int32_t sheet, int32_t smallNodes);
 
  private:
+  SPRITE_LOADER loader_ = nullptr;
   template <class H>
   static H Get(const EXARRAY<H>& array, int32_t i) {
     return i >= 0 && i < array.count ? *const_cast<EXARRAY<H>&>(array).At(i) : nullptr;

@@ -19,7 +19,16 @@ enum class BindControl : uint8_t {
   DropList,  // drop-down list, the selected index
   FontList,  // installed-font list: the family chosen (a text)
   FontChoice,  // a font shown in a read-only field, chosen by its button
+  Radio,     // a group of radio buttons (the first one's id), the checked index
+  Color,     // a colour button, the colour 0x00BBGGRR
+  TreeItem,  // a check item of the page's option tree (the id is its text's)
+  ListItem,  // an entry of the page's check list (the id is its text's)
+  Scroll,    // a scroll bar's position (the page's own)
 };
+
+// Row ids from here up name a member of the page, not a control (a value
+// the page keeps beside a control that shows another).
+constexpr int32_t kBindMember = 0x10000;
 
 // How the option's value becomes the control's and back.
 enum class BindConversion : uint8_t {
@@ -28,6 +37,13 @@ enum class BindConversion : uint8_t {
   Inverted,      // a check box showing the option's opposite
   PercentX10,    // shown in whole percent, stored in tenths
   IndexPlusOne,  // list index 0 stores 1
+  WordBit,       // `bit` of a word the page builds from its rows alone
+  WordAnyBit,    // the same, shown checked while the word is not 0
+  InvertedBit,   // a check box checked while `bit` is clear
+  EqualsOne,     // checked when the option is 1; stores 1 or 0
+  HighFlag,      // `bit` above a colour's 24 bits; the other high bits cleared
+  Low24,         // a colour in the low 24 bits; the bits above kept
+  LowByte,       // a number in the low 8 bits; the bits above kept
   Special,       // the page's own code moves it (the row still names it)
 };
 

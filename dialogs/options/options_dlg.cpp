@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dialogs/options/pref_format_pages.h"
 #include "dialogs/options/pref_pages.h"
+#include "dialogs/options/pref_window_pages.h"
 #include "model/font/font.h"
 #include "model/options/hinting_params.h"
 #include "model/options/options_profile.h"
@@ -123,6 +125,30 @@ CPref_Core* CPreferencesDlg::CreatePage(int32_t pageId) {
     case 60426: return new CPref_Glyph_Dim(this);
     case 60430: return new CPref_Glyph_Tracking(this);
     case 60444: return new CPref_DSIG(this);
+    case 60456: return new CPref_TracePath(this);
+    case 60435: return new CPref_OpenType(this);
+    case 60422: return new CPref_FontWindow(this);
+    case 60423: return new CPref_FontCell(this);
+    case 60447: return new CPref_Template(this);
+    case 60425: return new CPref_Glyph(this);
+    case 60429: return new CPref_Glyph_Colors(this);
+    case 60453: return new CPref_Glyph_Groups(this);
+    case 60459: return new CPref_MetricsOptions(this);
+    case 60460: return new CPref_MetricsColors(this);
+    case 60427: return new CPref_VudoVudez(this);
+    case 60428: return new CPref_Optimize(this);
+    case 60432: return new CPref_T1Import(this);
+    case 60434: return new CPref_TTImport(this);
+    case 60436: return new CPref_TTF_Import(this);
+    case 60433: return new CPref_T1Export(this);
+    case 60441: return new CPref_T1Autohinting(this);
+    case 60437: return new CPref_TTExport(this);
+    case 60438: return new CPref_TTF_Export(this);
+    case 60454: return new CPref_TTHinting(this);
+    case 60439: return new CPref_TTF_Enc(this);
+    case 60440: return new CPref_CFF(this);
+    case 60452: return new CPref_KernExport(this);
+    case 60442: return new CPref_Trace(this);
     default: return nullptr;
   }
 }
@@ -356,7 +382,7 @@ void CPreferencesDlg::OnApply() {
   if (CurrentPage() == nullptr || !CommitPage()) return;
   ApplyToAllPages();
   if (installedHost != nullptr) installedHost->ReloadGroups();
-  RunNameTableStep();
+  RunNameTableStep(m_options);
   TellWindows(GetMainWindow());
   applied_ = true;
 }
@@ -447,7 +473,7 @@ void CPreferencesDlg::OnReset() {
   if (ask.DoModal() == IDOK) ResetOptions();
 }
 
-void RunNameTableStep() {
+void RunNameTableStep(OPTIONS* options) {
   const std::string& chosen = CPreferencesDlg::ChosenNameTable();
   if (chosen.empty()) return;
   OptionsProfile* profile = GetOptionsProfile();
@@ -455,6 +481,9 @@ void RunNameTableStep() {
   if (stored == chosen) return;
   if (installedHost != nullptr) installedHost->LoadNameTable(chosen);
   if (profile != nullptr) profile->WriteOptionString("NamesFileName", chosen);
+  // The record holds the name too: the profile written from it on OK keeps
+  // the table chosen.
+  if (options != nullptr) WriteTextOption(*options, "NamesFileName", chosen);
 }
 
 void FinishOptionsDialog(CPreferencesDlg& dialog, int32_t result, HWND main) {
@@ -466,7 +495,7 @@ void FinishOptionsDialog(CPreferencesDlg& dialog, int32_t result, HWND main) {
     return;
   }
   if (installedHost != nullptr) installedHost->ReloadGroups();
-  RunNameTableStep();
+  RunNameTableStep(&options);
   TellWindows(main);
   options.Save();
   FONT* font = nullptr;

@@ -139,8 +139,8 @@ class CPreferencesDlg : public CDialog {
 
 // The name-table step of Apply and OK: when the Unicode page chose a table
 // that differs from the profile's "NamesFileName", loads it and remembers
-// it there.
-void RunNameTableStep();
+// it there and in the record.
+void RunNameTableStep(OPTIONS* options);
 
 // The opener's steps after the dialog ended with `result` (IDOK or
 // IDCANCEL); `main` hears QVOPTIONS_CHANGED and the font queries.

@@ -16,11 +16,14 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "dialogs/options/option_bindings.h"
 #include "platform/host/ddx.h"
+#include "ui/option_tree.h"
 #include "ui/panel_dialog.h"
+#include "ui/qv_buttons.h"
 
 class OPTIONS;
 
@@ -47,10 +50,17 @@ class CPref_Core : public CPanelDlg {
 
 // A page whose controls are the binding table's rows of its page id: one
 // member per row, moved by the table's conversions. Pages with more to do
-// override the hooks and call the base.
+// override the hooks and call the base. Colour rows get their colour
+// buttons here; tree and check-list rows are the items the page registers
+// (AddTreeItem, AddListEntry).
 class CPref_Table : public CPref_Core {
  public:
+  // The option tree and the check list of the pages that have one.
+  static constexpr int32_t kOptionTree = 1936;
+  static constexpr int32_t kCheckList = 1936;
+
   CPref_Table(int32_t pageId, UINT templateId, CWnd* parent);
+  ~CPref_Table() override;
 
   int32_t PageId() const { return pageId_; }
   // The member of a check box, number or list row; of a text row.
@@ -60,11 +70,23 @@ class CPref_Table : public CPref_Core {
   void OptionsToControls() override;
   void ControlsToOptions() override;
 
+  // The tree item or list entry of a row (by its text's id); null or -1.
+  HTREEITEM TreeItemOf(int32_t textId) const;
+  int32_t ListEntryOf(int32_t textId) const;
+  CCustomTreeCtrl& OptionTree() { return tree_; }
+
  protected:
+  BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
-  // After the members changed from the record, or before they go into it.
+  // After the members changed from the record, or before and after they go
+  // into it.
   virtual void AfterOptionsToMembers() {}
   virtual void BeforeMembersToOptions() {}
+  virtual void AfterMembersToOptions() {}
+  // Makes the option tree's check item of a tree row under `parent`.
+  HTREEITEM AddTreeItem(HTREEITEM parent, int32_t textId);
+  // Appends the check list's entry of a list row.
+  void AddListEntry(int32_t textId);
   // Enables the page's controls as its members say (after each transfer
   // into the controls).
   virtual void UpdateEnabling() {}
@@ -74,4 +96,11 @@ class CPref_Table : public CPref_Core {
   int32_t pageId_;
   std::map<int32_t, int32_t> values_;
   std::map<int32_t, std::string> texts_;
+  std::map<int32_t, std::unique_ptr<CQVColorButton>> colors_;
+  CCustomTreeCtrl tree_;
+  std::map<int32_t, HTREEITEM> treeItems_;
+  std::map<int32_t, int32_t> listEntries_;
 };
+
+// The text of the colour palettes' "Other..." entry.
+constexpr uint32_t kStringOtherColor = 64826;

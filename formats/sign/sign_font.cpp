@@ -53,7 +53,11 @@ int32_t SignGeneratedFont(const std::string& fontPath, const SIGN_REQUEST& reque
   if (!request.use) return kSignNotRequested;
   PASSWORD typed;
   if (!password || !password(&typed.text)) return kSignNotRequested;
-  if (typed.text.size() > 255) typed.text.resize(255);
+  if (typed.text.size() > 255) {
+    // The characters cut off are wiped too, not left behind the end.
+    sign::Wipe(typed.text.data() + 255, typed.text.size() - 255);
+    typed.text.resize(255);
+  }
   return sign::SignFontFile(fontPath, fontPath, request, typed.text, outcome);
 }
 

@@ -488,6 +488,13 @@ void CFrameWnd::SaveDockingState(Profile& profile, const char* section) const {
       profile.WriteBinary(section, ToolBarValueName(toolbar->GetDlgCtrlID()), toolbar->SaveBarState());
 }
 
+void CFrameWnd::ForgetDockingState(Profile& profile, const char* section) const {
+  for (CDockablePane* pane : panes_) profile.DeleteValue(section, PaneValueName(pane->GetPaneId()));
+  for (CControlBar* bar : bars_)
+    if (auto* toolbar = dynamic_cast<CToolBar*>(bar); toolbar && toolbar->GetDlgCtrlID() > 0)
+      profile.DeleteValue(section, ToolBarValueName(toolbar->GetDlgCtrlID()));
+}
+
 void CFrameWnd::LoadDockingState(const Profile& profile, const char* section) {
   for (CDockablePane* pane : panes_) {
     std::string bytes;

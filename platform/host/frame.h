@@ -166,6 +166,9 @@ class CFrameWnd : public CWnd {
   // length or with values out of range leaves its pane as it is.
   void SaveDockingState(Profile& profile, const char* section = "Settings") const;
   void LoadDockingState(const Profile& profile, const char* section = "Settings");
+  // Deletes the values LoadDockingState reads: the next start lays the
+  // panes and bars out as made.
+  void ForgetDockingState(Profile& profile, const char* section = "Settings") const;
 
   // Window placement: the normal rectangle and show state, saved and
   // restored through the profile.

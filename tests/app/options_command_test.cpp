@@ -14,6 +14,9 @@
 #include "platform/host/modal_script.h"
 #include "views/glyph/edit_frame.h"
 #include "views/glyph/edit_wnd.h"
+#include "views/font/font_chart.h"
+#include "views/font/font_frame.h"
+#include "dialogs/options/pref_page.h"
 #include "tests/app/app_test_support.h"
 
 namespace {
@@ -83,6 +86,45 @@ TEST_F(OptionsCommand, ApplyGivesTheActiveGlyphWindowItsGridAndViewBitsAtOnce) {
   EXPECT_EQ(canvas->m_view.layers & ~uint32_t(0x30000040), others) << "the other view bits stay";
   FinishOptionsDialog(dialog, IDCANCEL, Frame().GetSafeHwnd());
   dialog.DestroyWindow();
+}
+
+// The pages themselves: the glyph window page's closepath arrow shows in the
+// active glyph window, and the glyph cell page's size in the font window, at
+// Apply, before any OK.
+TEST_F(OptionsCommand, ApplyFromThePagesChangesTheOpenWindowsAtOnce) {
+  WriteFont(fonts + "a.vfb", "Alpha");
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "a.vfb").c_str(), kOpenRemember), 1);
+  FCHART* fontWindow = nullptr;
+  for (CMDIChildWnd* c : Frame().GetChildren())
+    if (::SendMessage(c->GetSafeHwnd(), QVWINDOW_GETKIND, 0, 0) == 1973) fontWindow = static_cast<FCHART*>(c);
+  ASSERT_NE(fontWindow, nullptr);
+  Frame().SendMessage(QVGLYPH_EDIT, 0, 0);
+  host_test::RunUntilIdle();
+  CMDIChildWnd* child = Frame().MDIGetActive();
+  ASSERT_EQ(::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETKIND, 0, 0), QVKIND_GLYPHWINDOW);
+  CEditWnd* canvas = static_cast<FGEDIT*>(child)->GetCanvas();
+  const uint32_t arrowBefore = canvas->m_view.layers & 0x40u;
+  const int32_t cellBefore = fontWindow->GetChart()->cell_width;
+  GlobalOptions().ChartSampleSize = 2;
+  CPreferencesDlg dialog(&Frame());
+  dialog.m_options = &GlobalOptions();
+  dialog.m_glyphFrame = child;
+  ASSERT_TRUE(dialog.Create(CPreferencesDlg::kTemplate, &Frame()));
+  ASSERT_TRUE(dialog.SelectPage(60425));
+  auto* page = static_cast<CPref_Table*>(dialog.CurrentPage());
+  page->OptionTree().Toggle(page->TreeItemOf(64950));  // the closepath arrow
+  ASSERT_TRUE(dialog.SelectPage(60423));
+  ASSERT_TRUE(dialog.CurrentPage()->Control<CHostControl>(1496)->SetAnswerValue("96 x 96"));
+  dialog.Control<CButton>(CPreferencesDlg::kApply)->Click();
+  host_test::RunUntilIdle();
+  EXPECT_NE(canvas->m_view.layers & 0x40u, arrowBefore);
+  EXPECT_EQ(GlobalOptions().ChartSampleSize, 5);
+  EXPECT_GT(fontWindow->GetChart()->cell_width, cellBefore) << "the cells grow at Apply";
+  // Cancel puts the record back and the windows follow it.
+  FinishOptionsDialog(dialog, IDCANCEL, Frame().GetSafeHwnd());
+  dialog.DestroyWindow();
+  host_test::RunUntilIdle();
+  EXPECT_EQ(fontWindow->GetChart()->cell_width, cellBefore);
 }
 
 }  // namespace

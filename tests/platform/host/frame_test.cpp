@@ -499,6 +499,20 @@ TEST_F(DockingTest, PanesDockFloatHideAndComeBackAfterARestart) {
   EXPECT_EQ(later.pane.GetDockSide(), CBRS_ALIGN_BOTTOM);
 }
 
+TEST_F(DockingTest, ForgottenLayoutLeavesThePanesAsMade) {
+  Profile profile(folder_);
+  {
+    Shell s;
+    ASSERT_TRUE(s.pane.FloatPane(POINT{300, 200}));
+    s.frame.SaveDockingState(profile);
+    s.frame.ForgetDockingState(profile);
+  }
+  Shell s;
+  s.frame.LoadDockingState(profile);
+  EXPECT_FALSE(s.pane.IsFloating());
+  EXPECT_TRUE(s.pane.IsPaneVisible());
+}
+
 TEST_F(DockingTest, FloatingPaneIsOwnedByItsFrameAndLeavesTheListWhenRemoved) {
   auto s = std::make_unique<Shell>();
   ASSERT_TRUE(s->pane.FloatPane(POINT{200, 150}));
