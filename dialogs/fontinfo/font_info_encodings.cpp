@@ -433,6 +433,7 @@ int32_t CmapItemFormat(int32_t item) {
 BEGIN_MESSAGE_MAP(CTTO_CmapTables, CTTO_Core)
   ON_BN_CLICKED(CTTO_CmapTables::kUse, OnUse)
   ON_NOTIFY(LVN_ITEMCHANGED, CTTO_CmapTables::kList, OnItemChanged)
+  ON_NOTIFY(LVN_COLUMNCLICK, CTTO_CmapTables::kList, OnColumnClick)
   ON_CBN_SELCHANGE(CTTO_CmapTables::kPlatform, OnPlatformChosen)
   ON_CBN_SELCHANGE(CTTO_CmapTables::kEncoding, OnNumberChosen)
   ON_CBN_SELCHANGE(CTTO_CmapTables::kLanguage, OnNumberChosen)
@@ -525,6 +526,42 @@ void CTTO_CmapTables::FillList() {
   RecordToControls();
   filling_ = false;
   Enable();
+}
+
+int32_t CompareCmapRecords(const CMAP_RECORD& a, const CMAP_RECORD& b, int32_t column) {
+  auto order = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
+  switch (column) {
+    case 0: return order(a.pid, b.pid);
+    case 1: return order(a.eid, b.eid);
+    case 2: return order(a.lid, b.lid);
+    case 3: return order(a.format, b.format);
+    default: break;
+  }
+  if (a.type != b.type) return order(a.type, b.type);
+  const int c = std::strncmp(a.pagename, b.pagename, sizeof a.pagename);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+void CTTO_CmapTables::OnColumnClick(NMHDR* header, LRESULT* result) {
+  *result = 0;
+  auto* list = Control<CListCtrl>(kList);
+  const int32_t column = reinterpret_cast<NMLISTVIEW*>(header)->iSubItem;
+  if (filling_ || list == nullptr || m_font == nullptr || column < 0 || column > 4) return;
+  struct By {
+    const TT_INFO* info;
+    int32_t column;
+  } by{&m_font->ttinfo, column};
+  // Only the rows move: each keeps its record's index as item data.
+  list->SortItems(
+      [](uintptr_t a, uintptr_t b, uintptr_t data) -> int32_t {
+        const auto* s = reinterpret_cast<const By*>(data);
+        const int32_t n = s->info->cmaptables.count;
+        if (a >= uintptr_t(n) || b >= uintptr_t(n)) return 0;
+        return CompareCmapRecords(*s->info->cmaptables.data[a], *s->info->cmaptables.data[b], s->column);
+      },
+      reinterpret_cast<uintptr_t>(&by));
+  selected_ = list->GetNextItem(-1, LVNI_SELECTED);
+  if (selected_ >= 0) list->EnsureVisible(selected_, FALSE);
 }
 
 void CTTO_CmapTables::UpdateRow(int32_t row) {

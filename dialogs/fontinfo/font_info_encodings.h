@@ -11,6 +11,7 @@
 #include "dialogs/fontinfo/font_info_page.h"
 
 class FONT;
+struct CMAP_RECORD;
 
 // The 128 Unicode range bits: one check per bit the range table lists.
 class CTTO_Ranges : public CTTO_Core {
@@ -145,6 +146,7 @@ class CTTO_CmapTables : public CTTO_Core {
   void DoDataExchange(CDataExchange* dx) override;
   void OnUse();
   void OnItemChanged(NMHDR* header, LRESULT* result);
+  void OnColumnClick(NMHDR* header, LRESULT* result);
   void OnPlatformChosen();
   void OnNumberChosen();
   void OnNumberEdited();
@@ -164,6 +166,11 @@ class CTTO_CmapTables : public CTTO_Core {
   bool filling_ = false;
   int32_t selected_ = -1;
 };
+
+// The order of two subtable records by a column of the list: platform,
+// encoding, language and format as numbers (columns 0-3); the contents
+// (4) by kind (Unicode, code page, font window), then page name bytes.
+int32_t CompareCmapRecords(const CMAP_RECORD& a, const CMAP_RECORD& b, int32_t column);
 
 // The format list's item of a stored subtable format (-1: none), and the
 // format of an item.

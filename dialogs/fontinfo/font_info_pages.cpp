@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "dialogs/fontinfo/font_info_dlg.h"
 #include "model/base/strings.h"
@@ -683,6 +684,7 @@ int32_t CTTO_UPM::CopyFromFont(FONT* other, int32_t refresh) {
 
 BEGIN_MESSAGE_MAP(CTTO_Names, CTTO_Core)
   ON_NOTIFY(LVN_ITEMCHANGED, 1901, OnItemChanged)
+  ON_NOTIFY(LVN_COLUMNCLICK, 1901, OnColumnClick)
   ON_EN_CHANGE(1906, OnFieldChanged)
   ON_CBN_EDITCHANGE(1903, OnFieldChanged)
   ON_CBN_SELCHANGE(1903, OnFieldChanged)
@@ -776,6 +778,7 @@ void CTTO_Names::FontToControls() {
       list->SetItemData(i, uintptr_t(i));
       ShowRow(i);
     }
+    SortRows(sortColumn_);
     if (m_font->ttinfo.fontnames.count > 0) {
       selected_ = 0;
       list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
@@ -903,6 +906,49 @@ void CTTO_Names::OnItemChanged(NMHDR* header, LRESULT* result) {
   selected_ = change->iItem;
   ShowRecord(selected_, false);
   UpdateButtons();
+}
+
+int32_t CompareNameRecords(const NAME_RECORD& a, const NAME_RECORD& b, int32_t column) {
+  auto order = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
+  switch (column) {
+    case 0: return order(a.nid, b.nid);
+    case 1: return order(a.pid, b.pid);
+    case 2: return order(a.eid, b.eid);
+    case 3: return order(a.lid, b.lid);
+    default: break;
+  }
+  const std::u16string_view x = a.name != nullptr ? std::u16string_view(a.name) : std::u16string_view();
+  const std::u16string_view y = b.name != nullptr ? std::u16string_view(b.name) : std::u16string_view();
+  return order(x, y);
+}
+
+void CTTO_Names::SortRows(int32_t column) {
+  auto* list = Control<CListCtrl>(1901);
+  if (list == nullptr || m_font == nullptr || column < 0 || column > 4) return;
+  struct By {
+    const TT_INFO* info;
+    int32_t column;
+  } by{&m_font->ttinfo, column};
+  list->SortItems(
+      [](uintptr_t a, uintptr_t b, uintptr_t data) -> int32_t {
+        const auto* s = reinterpret_cast<const By*>(data);
+        const int32_t n = s->info->fontnames.count;
+        if (a >= uintptr_t(n) || b >= uintptr_t(n)) return 0;
+        return CompareNameRecords(*s->info->fontnames.data[a], *s->info->fontnames.data[b], s->column);
+      },
+      reinterpret_cast<uintptr_t>(&by));
+  sortColumn_ = column;
+}
+
+void CTTO_Names::OnColumnClick(NMHDR* header, LRESULT* result) {
+  *result = 0;
+  if (filling_) return;
+  auto* list = Control<CListCtrl>(1901);
+  if (list == nullptr) return;
+  SortRows(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
+  // The selection moved with its row.
+  selected_ = list->GetNextItem(-1, LVNI_SELECTED);
+  if (selected_ >= 0) list->EnsureVisible(selected_, FALSE);
 }
 
 void CTTO_Names::SelectRow(int32_t row) {

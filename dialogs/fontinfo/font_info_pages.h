@@ -6,6 +6,8 @@
 #include "dialogs/fontinfo/font_info_page.h"
 #include "platform/host/menu.h"
 
+class NAME_RECORD;
+
 // "Names and Copyright": family, weight, width, style and the names built
 // from them, the weight code and the style bits, with the names check.
 class CTTO_KeyNames : public CTTO_Core {
@@ -164,10 +166,15 @@ class CTTO_Names : public CTTO_Core {
   // The selected row (-1: none).
   int32_t SelectedRow() const { return selected_; }
   void SelectRow(int32_t row);
+  // The column the rows are sorted by (0 name id, 1 platform, 2 encoding,
+  // 3 language, 4 text), 0 at first and kept for the page's life; a fill
+  // sorts by it too.
+  int32_t SortColumn() const { return sortColumn_; }
 
  protected:
   BOOL OnInitDialog() override;
   void OnItemChanged(NMHDR* header, LRESULT* result);
+  void OnColumnClick(NMHDR* header, LRESULT* result);
   void OnFieldChanged();
   void OnPlatformChosen();
   void OnImport();
@@ -182,9 +189,16 @@ class CTTO_Names : public CTTO_Core {
   void WriteRecord();
   void ShowRow(int32_t row);
   void UpdateButtons();
+  // Orders the rows by the column (the records keep their order).
+  void SortRows(int32_t column);
   bool filling_ = false;
   int32_t selected_ = -1;
+  int32_t sortColumn_ = 0;
 };
+
+// The order of two name records by a column of the name list: the ids as
+// numbers, the text (column 4) as UTF-16 code units, no text first.
+int32_t CompareNameRecords(const NAME_RECORD& a, const NAME_RECORD& b, int32_t column);
 
 // The name records made from the font's naming fields: each set through
 // TT_INFO::SetName (a record of the same ids replaced, others kept).

@@ -189,6 +189,8 @@ QWidget* CListCtrl::MakeFace(const DialogItemData& item) {
   for (const std::string& h : SplitTemplateItems(item.items)) headings << ToQt(h);
   tree->setColumnCount(std::max<qsizetype>(1, headings.size()));
   tree->setHeaderLabels(headings);
+  tree->header()->setSectionsClickable(true);
+  QObject::connect(tree->header(), &QHeaderView::sectionClicked, tree, [this](int column) { ClickColumn(column); });
   // A click changes the focus and then the selection: the parent hears the
   // result once the user's action is done.
   auto report = [this, tree] {
@@ -298,6 +300,8 @@ int32_t CListCtrl::InsertColumn(int32_t column, const char* heading, int32_t wid
   headings.insert(column, ToQt(heading ? heading : ""));
   tree->setColumnCount(int(headings.size()));
   tree->setHeaderLabels(headings);
+  tree->header()->setSectionsClickable(true);
+  QObject::connect(tree->header(), &QHeaderView::sectionClicked, tree, [this](int column) { ClickColumn(column); });
   tree->setColumnWidth(column, width);
   return column;
 }
@@ -438,6 +442,15 @@ void CListCtrl::BeginDrag(int32_t index, POINT at, int32_t button) {
   drag.ptAction = at;
   drag.lParam = GetItemData(index);
   Send(&drag.hdr);
+}
+
+void CListCtrl::ClickColumn(int32_t column) {
+  if (column < 0 || column >= GetColumnCount()) return;
+  NMLISTVIEW click;
+  click.hdr.code = UINT(LVN_COLUMNCLICK);
+  click.iItem = -1;
+  click.iSubItem = column;
+  Send(&click.hdr);
 }
 
 int32_t CListCtrl::InsertItem(int32_t index, const char* text) {

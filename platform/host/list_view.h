@@ -10,6 +10,8 @@
 // the list holds the capture, the pointer's moves and the button's release
 // come to the list as WM_MOUSEMOVE and WM_LBUTTONUP / WM_RBUTTONUP (client
 // coordinates), so the program can move the row where it is dropped.
+// A click on a column's heading sends LVN_COLUMNCLICK (iItem -1, iSubItem
+// the column) so the program can sort the rows by it.
 // Custom drawing (custom_draw.h, NMLVCUSTOMDRAW): the view's stage, each
 // row's when asked (CDRF_NOTIFYITEMDRAW), each cell's when the row asks
 // (CDRF_NOTIFYSUBITEMDRAW), and the post-paint stages on request.
@@ -30,6 +32,7 @@ constexpr int32_t LVN_BEGINLABELEDIT = -105;
 constexpr int32_t LVN_ENDLABELEDIT = -106;
 constexpr int32_t LVN_BEGINDRAG = -109;
 constexpr int32_t LVN_BEGINRDRAG = -111;
+constexpr int32_t LVN_COLUMNCLICK = -108;
 
 constexpr UINT LVIS_FOCUSED = 0x0001;
 constexpr UINT LVIS_SELECTED = 0x0002;
@@ -142,6 +145,9 @@ class CListCtrl : public CHostControl {
   // LVN_ENDLABELEDIT tells the parent (pszText null when cancelled); a
   // nonzero answer keeps the new text.
   void EndLabelEdit(const char* text);
+  // A click on the heading of `column`, as the user would make it: the
+  // parent hears LVN_COLUMNCLICK.
+  void ClickColumn(int32_t column);
 
   std::string GetAnswerValue() const override;
   bool SetAnswerValue(const std::string& value) override;

@@ -2,6 +2,7 @@
 // fields stored and refused, moves between fonts, the units per em applied
 // or scaled, and OK and Cancel over every font the dialog showed (compared
 // through the native file's bytes).
+#include "platform/host/list_view.h"
 #include "tests/dialogs/fontinfo/font_info_fixture.h"
 
 namespace {
@@ -480,6 +481,65 @@ TEST_F(FontInfo, NameRecordsEditAddRemoveAndKeepTheirText) {
   dialog->Finish(IDCANCEL);
   ASSERT_EQ(font.ttinfo.fontnames.count, 2);
   EXPECT_EQ(std::u16string(font.ttinfo.fontnames.data[1]->name), cyrillic);
+}
+
+// The name list starts sorted by name id; a heading click sorts by its
+// column (the text as UTF-16, not as the Windows-1252 bytes shown), the
+// selection stays on its record and a new fill keeps the column.
+TEST_F(FontInfo, NameRowsSortByTheClickedColumn) {
+  AddFonts(1);
+  FONT& font = *owned[0];
+  font.ttinfo.fontnames.FreeData();
+  font.ttinfo.SetName(3, 1, 1033, 4, "\\20AC");  // the euro sign, 0x80 in Windows-1252
+  font.ttinfo.SetName(1, 0, 0, 1, "B");
+  font.ttinfo.SetName(3, 1, 1049, 2, "\\0416");  // a Cyrillic letter, '?' in Windows-1252
+  font.ttinfo.SetName(3, 1, 1033, 9, "\\00E9");  // e acute, 0xE9 in Windows-1252
+  ASSERT_EQ(font.ttinfo.fontnames.count, 4);
+  Open(0);
+  auto& page = Show<CTTO_Names>(2);
+  auto* list = page.Control<CListCtrl>(1901);
+  auto order = [&] {
+    std::vector<int32_t> records;
+    for (int32_t row = 0; row < list->GetItemCount(); row++) records.push_back(int32_t(list->GetItemData(row)));
+    return records;
+  };
+  EXPECT_EQ(order(), (std::vector<int32_t>{1, 2, 0, 3}));  // name ids 1, 2, 4, 9
+  EXPECT_EQ(page.SelectedRow(), 0);
+  struct Case {
+    int32_t column;
+    std::vector<int32_t> records;
+  };
+  const Case cases[] = {
+      {1, {1, -1, -1, -1}},  // the one Macintosh record first, the rest in any order
+      {3, {1, 0, 3, 2}},     // languages 0, 1033, 1033, 1049: the two 1033 rows in any order
+      {4, {1, 3, 2, 0}},     // "B", U+00E9, U+0416, U+20AC
+      {0, {1, 2, 0, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    const int32_t record = int32_t(list->GetItemData(page.SelectedRow()));
+    list->ClickColumn(c.column);
+    const std::vector<int32_t> got = order();
+    for (size_t i = 0; i < got.size(); i++)
+      if (c.records[i] >= 0 && !(c.column == 3 && (i == 1 || i == 2))) {
+        EXPECT_EQ(got[i], c.records[i]) << i;
+      }
+    EXPECT_EQ(int32_t(list->GetItemData(page.SelectedRow())), record);
+    EXPECT_EQ(page.SortColumn(), c.column);
+  }
+  // The selection follows its record: select the euro row, sort by text, type.
+  list->ClickColumn(0);
+  page.SelectRow(2);  // record 0, name id 4
+  list->ClickColumn(4);
+  EXPECT_EQ(page.SelectedRow(), 3);
+  Set(page, 1906, "Full");
+  EXPECT_EQ(std::u16string(font.ttinfo.fontnames.data[0]->name), u"Full");
+  EXPECT_EQ(list->GetItemText(3, 4), "Full");
+  // A new fill sorts by the remembered column.
+  page.FontToControls();
+  EXPECT_EQ(page.SortColumn(), 4);
+  EXPECT_EQ(order(), (std::vector<int32_t>{1, 0, 3, 2}));  // "B", "Full", U+00E9, U+0416
+  EXPECT_EQ(page.SelectedRow(), 0);
 }
 
 TEST(FontInfoNames, ImportMakesEachRecordOnce) {

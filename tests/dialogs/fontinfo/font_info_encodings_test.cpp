@@ -2,6 +2,9 @@
 // lists, character set, default character and Mac script, the mapping
 // switch, the font's own cmap subtables edited in place, and the values of
 // these and the classification pages in a generated TrueType font.
+#include <cstdio>
+#include <string_view>
+
 #include "dialogs/fontinfo/font_info_classes.h"
 #include "dialogs/fontinfo/font_info_encodings.h"
 #include "model/options/options.h"
@@ -344,6 +347,98 @@ TEST_F(EncodingPages, CmapRecordsEditedInPlaceAndRestoredByCancel) {
   dialog->Finish(IDCANCEL);
   EXPECT_EQ(NativeBytes(font), before);
   EXPECT_EQ(font.modified, 0);
+}
+
+// A heading click orders the rows by that column; the records keep their
+// order in the font, and the selected row stays on its record.
+TEST_F(EncodingPages, CmapRowsSortByTheClickedColumn) {
+  struct Made {
+    uint16_t pid, eid, lid, format;
+    int32_t type;
+    const char* page;
+  };
+  const Made made[] = {{3, 1, 1033, 4, CMAPTYPE_UNICODE, ""},
+                       {1, 0, 0, 6, CMAPTYPE_FONTWINDOW, ""},
+                       {2, 1, 0, 0, CMAPTYPE_CODEPAGE, "Zeta"},
+                       {0, 3, 0, 12, CMAPTYPE_CODEPAGE, "Alpha"}};
+  auto font0 = FontWith({0x41});
+  for (const Made& m : made) {
+    auto r = std::make_unique<CMAP_RECORD>();
+    r->Init();
+    r->pid = m.pid, r->eid = m.eid, r->lid = m.lid, r->format = m.format, r->type = m.type;
+    std::snprintf(r->pagename, sizeof r->pagename, "%s", m.page);
+    font0->ttinfo.cmaptables.Adopt(std::move(r));
+  }
+  FONT& font = OpenOn(std::move(font0));
+  const std::string stored = Records(font);
+  auto& page = Show<CTTO_CmapTables>(kCmapTablesRow);
+  Set(page, CTTO_CmapTables::kUse, "1");
+  auto* list = page.Control<CListCtrl>(CTTO_CmapTables::kList);
+  auto order = [&] {
+    std::vector<int32_t> records;
+    for (int32_t row = 0; row < list->GetItemCount(); row++) records.push_back(int32_t(list->GetItemData(row)));
+    return records;
+  };
+  // The font-window record is selected before every sort.
+  auto rowOf = [&](int32_t record) {
+    for (int32_t row = 0; row < list->GetItemCount(); row++)
+      if (int32_t(list->GetItemData(row)) == record) return row;
+    return -1;
+  };
+  struct Case {
+    int32_t column;
+    std::vector<int32_t> records;
+  };
+  const Case cases[] = {
+      {0, {3, 1, 2, 0}},  // platform
+      {3, {2, 0, 1, 3}},  // format
+      {4, {0, 3, 2, 1}},  // Unicode, code pages by name, font window
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    page.SelectRow(rowOf(1));
+    list->ClickColumn(c.column);
+    EXPECT_EQ(order(), c.records);
+    EXPECT_EQ(page.SelectedRow(), rowOf(1));
+    EXPECT_EQ(list->GetItemText(page.SelectedRow(), 4), "[Font window]");
+    EXPECT_EQ(Records(font), stored);
+  }
+  // An edit after the sort reaches the selected row's record.
+  Set(page, CTTO_CmapTables::kEncoding, "7");
+  EXPECT_EQ(font.ttinfo.cmaptables.data[1]->eid, 7);
+  EXPECT_EQ(list->GetItemText(3, 1), "7");
+}
+
+TEST(CmapRecordOrder, EveryColumnComparesItsField) {
+  CMAP_RECORD a, b;
+  a.Init();
+  b.Init();
+  struct Case {
+    const char* name;
+    void (*change)(CMAP_RECORD&);  // makes b greater in `column` only
+    int32_t column;
+  };
+  const Case cases[] = {
+      {"platform", [](CMAP_RECORD& r) { r.pid = 4; }, 0},  // past the default 3
+      {"encoding", [](CMAP_RECORD& r) { r.eid = 10; }, 1},
+      {"language", [](CMAP_RECORD& r) { r.lid = 2052; }, 2},
+      {"format", [](CMAP_RECORD& r) { r.format = 12; }, 3},
+      {"kind", [](CMAP_RECORD& r) { r.type = CMAPTYPE_FONTWINDOW; }, 4},
+      {"page name bytes", [](CMAP_RECORD& r) { r.type = CMAPTYPE_CODEPAGE, r.pagename[0] = char(0xE9); }, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMAP_RECORD x = a, y = b;
+    if (std::string_view(c.name) == "page name bytes") {
+      x.type = CMAPTYPE_CODEPAGE;
+      std::snprintf(x.pagename, sizeof x.pagename, "z");
+    }
+    c.change(y);
+    EXPECT_LT(CompareCmapRecords(x, y, c.column), 0);
+    EXPECT_GT(CompareCmapRecords(y, x, c.column), 0);
+    for (int32_t other = 0; other < 5; other++)
+      if (other != c.column) EXPECT_EQ(CompareCmapRecords(x, y, other), 0) << other;
+  }
 }
 
 // ---- The generated font ----

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QTreeWidget>
 
@@ -26,6 +27,7 @@ class ListDialog : public ExchangeDialog {
   std::vector<Change> changes;
   int32_t textRequests = 0;
   std::vector<std::string> endEdits;  // "<null>" for a cancelled edit
+  std::vector<int32_t> columnClicks;   // iSubItem of each LVN_COLUMNCLICK (iItem must be -1)
   bool refuseBegin = false;
   bool keepEdit = true;
 
@@ -41,6 +43,10 @@ class ListDialog : public ExchangeDialog {
                   int(info->item.iSubItem));
   }
   void OnBegin(NMHDR*, LRESULT* result) { *result = refuseBegin ? 1 : 0; }
+  void OnColumn(NMHDR* header, LRESULT*) {
+    auto* click = reinterpret_cast<NMLISTVIEW*>(header);
+    columnClicks.push_back(click->iItem == -1 ? click->iSubItem : -100);
+  }
   void OnEnd(NMHDR* header, LRESULT* result) {
     auto* info = reinterpret_cast<NMLVDISPINFO*>(header);
     endEdits.push_back(info->item.pszText ? info->item.pszText : "<null>");
@@ -53,6 +59,7 @@ BEGIN_MESSAGE_MAP(ListDialog, ExchangeDialog)
   ON_NOTIFY(LVN_GETDISPINFO, 123, OnText)
   ON_NOTIFY(LVN_BEGINLABELEDIT, 123, OnBegin)
   ON_NOTIFY(LVN_ENDLABELEDIT, 123, OnEnd)
+  ON_NOTIFY(LVN_COLUMNCLICK, 123, OnColumn)
 END_MESSAGE_MAP()
 
 using Change = ListDialog::Change;
@@ -127,6 +134,36 @@ TEST_F(ListView, SortingByCallbackMovesRowsWithTheirState) {
   // Later changes are told with the rows' new places.
   list->SetItemState(2, 0, kOn);
   EXPECT_EQ(d.changes, (std::vector<Change>{{2, kOn, LVIS_FOCUSED}}));
+}
+
+void ClickHeading(CListCtrl* list, int32_t column) {
+  QHeaderView* header = static_cast<QTreeWidget*>(list->GetFace())->header();
+  QWidget* viewport = header->viewport();
+  QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+  QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &release);
+}
+
+TEST_F(ListView, HeadingClickTellsTheParentWhichColumn) {
+  ListDialog d;
+  ASSERT_TRUE(d.Create(kExchangeDialog));
+  CListCtrl* list = Filled(d);
+  ClickHeading(list, 1);
+  ClickHeading(list, 0);
+  RunUntilIdle();
+  EXPECT_EQ(d.columnClicks, (std::vector<int32_t>{1, 0}));
+  // The rows keep their order until the parent sorts them.
+  EXPECT_EQ(list->GetItemText(0, 0), "A");
+
+  // A column past the list's is not told.
+  d.columnClicks.clear();
+  list->ClickColumn(5);
+  list->ClickColumn(1);
+  EXPECT_EQ(d.columnClicks, (std::vector<int32_t>{1}));
 }
 
 TEST_F(ListView, CallbackTextsAreAskedOfTheParent) {
