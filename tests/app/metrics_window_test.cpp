@@ -160,6 +160,36 @@ TEST_F(MetricsWindow, SetTextKeepsOneUndoStepAndTheLimit) {
   EXPECT_EQ(window->view->mainText[1], 0);
 }
 
+// A caret on the last glyph (in kerning mode the last pair) stays at the end
+// of a new text; an earlier caret goes.
+TEST_F(MetricsWindow, NewTextKeepsACaretAtTheEnd) {
+  struct Case {
+    const char* name;
+    int32_t mode;
+    int32_t caret;
+    int32_t caretAfter;
+  };
+  const Case cases[] = {
+      {"metrics, last glyph", METRICS_MODE, 2, 3},
+      {"metrics, first glyph", METRICS_MODE, 0, -1},
+      {"kerning, last pair", KERNING_MODE, 1, 2},
+      {"kerning, first pair", KERNING_MODE, 0, -1},
+  };
+  FPREVIEW* window = NewMetricsWindow();
+  ASSERT_NE(window, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->view->mode = c.mode;
+    ASSERT_EQ(window->SetTextW(u"AVo", 0), 1);
+    window->view->SetCaret(c.caret, 1);
+    ASSERT_EQ(window->view->caret, c.caret);
+    ASSERT_EQ(window->SetTextW(u"VAVA", 0), 1);
+    EXPECT_EQ(window->view->caret, c.caretAfter);
+    window->view->SetCaret(-1, 1);
+    ASSERT_EQ(window->SetTextW(u"", 0), 1);
+  }
+}
+
 // QVFONT_CLOSE: the window closes with its own font (or all fonts) and
 // follows a font with a lower index that closes.
 TEST_F(MetricsWindow, FollowsFontClose) {

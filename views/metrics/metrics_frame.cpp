@@ -130,10 +130,24 @@ int32_t FPREVIEW::SetTextW(const char16_t* text, int32_t) {
   if (n == old && (n == 0 || std::memcmp(text, view->mainText, size_t(n) * sizeof(char16_t)) == 0)) return 0;
   std::memcpy(undo_text.get(), view->mainText, size_t(old) * sizeof(char16_t));
   undo_text[old] = 0;
+  // A caret on the last glyph (the last pair) stays at the end of the new
+  // text; an earlier one goes.
+  const bool atEnd = view->caret >= 0 && view->caret == LastCaretItem() &&
+                     (view->mode != TEXT_MODE || view->caretAfter != 0);
+  view->caret = -1;
+  view->caretAfter = 0;
   std::u16string copy(text != nullptr ? text : u"", size_t(n));
   view->SetMainText(copy.c_str());
   RelayoutText();
+  // In text mode an index past the last item puts the caret after it.
+  if (atEnd && LastCaretItem() >= 0)
+    view->SetCaret(view->mode == TEXT_MODE ? view->layoutCount : LastCaretItem(), 1);
   return 1;
+}
+
+int32_t FPREVIEW::LastCaretItem() const {
+  if (view == nullptr) return -1;
+  return view->mode == KERNING_MODE ? view->layoutCount - 2 : view->layoutCount - 1;
 }
 
 void FPREVIEW::RelayoutText() {

@@ -71,6 +71,8 @@ class FPREVIEW : public CQVMDIChildWnd {
   LRESULT OnFontChanged(WPARAM wparam, LPARAM lparam);
   LRESULT OnSetFontMessage(WPARAM wparam);
   LRESULT OnGetGlyph(LPARAM lparam) const;
+  // The item a caret at the end of the text stands on (-1 none).
+  int32_t LastCaretItem() const;
   // The view takes its text again and lays it out.
   void RelayoutText();
 
