@@ -56,6 +56,8 @@ constexpr UINT ID_TOOLS_OPTIONS = 32894;
 constexpr UINT ID_TOOLS_ACTION_SET = 32976;
 // The Metrics menu and Repeat Action.
 constexpr UINT ID_METRICS_OPEN = 33100;
+// Window > New Metrics Window.
+constexpr UINT ID_WINDOW_NEW_METRICS = 32991;
 constexpr UINT ID_METRICS_SAVE = 33101;
 constexpr UINT ID_METRICS_AUTO = 33586;
 constexpr UINT ID_METRICS_KERNING_DIALOG = 33588;
@@ -311,6 +313,11 @@ class FMAIN : public CMDIFrameWnd {
   // SaveMetrics; enabled with an active child and a current font. The
   // commands whose engines are not built show disabled.
   void OnMetricsOpen();
+  // Window > New Metrics Window (app/window_commands.cpp): a metrics window
+  // on the current font with the active window's glyphs as its text;
+  // enabled with a font open.
+  void OnWindowNewMetrics();
+  void OnUpdateWindowNewMetrics(CCmdUI* ui);
   void OnMetricsSave();
   void OnUpdateMetricsCommand(CCmdUI* ui);
   void OnUpdateUnavailable(CCmdUI* ui);
