@@ -6,6 +6,7 @@
 // matches what is left of the envelope. Expand Stroke with the pen runs on
 // the same outline.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -16,8 +17,10 @@
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
+void Check(bool condition, int line = __builtin_LINE()) {
+  if (condition) return;
+  std::fprintf(stderr, "check at line %d failed\n", line);
+  std::abort();
 }
 
 class COUNTER : public CONTOUR_ITERATOR {
@@ -65,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   path.BuildOutline(&out, pen, penFlags);
   Check(out.error == 0);
   COUNTER count;
-  Check(out.nodeCount == 0 || out.Iterate(&count, 1, 0, 0) == 1);
+  Check(out.nodeCount == 0 || out.Iterate(&count, out.masterCount - 1, 0, 0) == 1);
 
   // The same outline through Expand Stroke with the pen, each contour
   // closed or open as its move node says; a body of -1 counts as 0.
@@ -79,6 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   s.nibY = halfWidth - 100;
   const std::unique_ptr<CONTOUR> expanded = ExpandStrokePen(c, 0, &s, 1);
   Check(expanded != nullptr && expanded->error == 0 && expanded->masterCount == 1);
-  Check(expanded->nodeCount == 0 || expanded->Iterate(&count, 1, 0, 0) == 1);
+  Check(expanded->nodeCount == 0 || expanded->Iterate(&count, 0, 0, 0) == 1);
   return 0;
 }
