@@ -146,11 +146,17 @@ int64_t OnCurve(const CONTOUR& g) {
 
 using DP = __POINT<double, double>;
 
-// Points along each contour, 16 per segment, closing lines included.
+// Points along each contour, 16 per segment, closing lines included;
+// contours of a single point (some glyphs hold them, and Simplify Path
+// drops them) are left out on both sides.
 std::vector<std::vector<DP>> Samples(const CONTOUR& g) {
   std::vector<std::vector<DP>> contours;
   for (int32_t st = 0; st < g.nodeCount;) {
     const int32_t en = g.GetContourEnd(st);
+    if (en == st) {  // a lone point: no segment to measure along
+      st = en + 1;
+      continue;
+    }
     std::vector<DP> pts;
     auto at = [&](int32_t i, int32_t j) {
       const SHORTPOINT p = g.GetNode(i)->Point(1, j, 0);

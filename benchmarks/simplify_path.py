@@ -104,7 +104,7 @@ def samples(layer, steps):
     for c in layer:
         out = []
         pts = list(c)
-        if not pts:
+        if len([p for p in pts if p.on_curve]) < 2:  # a lone point, as on our side
             continue
         start = next((i for i, p in enumerate(pts) if p.on_curve), None)
         if start is None:
