@@ -7,7 +7,7 @@
 
 #include "platform/host/dialog.h"
 
-constexpr UINT IDD_PASTE_SPECIAL = 27480;
+constexpr UINT IDD_PASTE_SPECIAL = 27490;
 constexpr int32_t IDC_PASTE_SPECIAL_LIST = 1050;
 constexpr int32_t IDC_PASTE_SPECIAL_MEASURE = 1051;  // bit 0x1000
 constexpr int32_t IDC_PASTE_SPECIAL_BY_NAME = 1052;  // bit 0x4000
