@@ -59,7 +59,6 @@ constexpr UINT kTextCancel = 64858;
 constexpr UINT kCompressTemplate = 27446;
 constexpr UINT kApplyImage = 479;
 constexpr UINT kNewImage = 483;
-constexpr UINT kGrabCursor = 725;
 constexpr const char* kFolderKey = "KerningAssistance";
 constexpr int32_t kNoKerning = 22222;
 constexpr uint32_t kOutlineLayer = 0x100;
@@ -167,49 +166,9 @@ bool CClassKerningListCtrl::OnChildNotify(UINT message, WPARAM wparam, LPARAM lp
 
 // ---- CKerningClassPreview ----
 
-BEGIN_MESSAGE_MAP(CKerningClassPreview, CWnd)
+BEGIN_MESSAGE_MAP(CKerningClassPreview, CDragStrip)
   ON_WM_PAINT()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
-
-void CKerningClassPreview::BeginDrag(int32_t x) {
-  if (dragging) return;
-  dragging = true;
-  lastX = x;
-  if (IsCreated()) {
-    SetCapture();
-    if (HCURSOR grab = LoadCursor(kGrabCursor)) SetCursor(grab);
-  }
-}
-
-void CKerningClassPreview::DragTo(int32_t x) {
-  if (!dragging || x == lastX) return;
-  int64_t offset = int64_t(scroll) + (x - lastX);
-  const int64_t reach = std::max(extent, 0);
-  if (rightToLeft) offset = std::clamp<int64_t>(offset, 0, reach);
-  else offset = std::clamp<int64_t>(offset, -reach, 0);
-  if (offset != scroll) {
-    if (IsCreated()) {
-      RECT inner;
-      GetClientRect(&inner);
-      inner = RECT{inner.left + 1, inner.top + 1, inner.right - 1, inner.bottom - 1};
-      ScrollWindow(GetSafeHwnd(), int32_t(offset - scroll), 0, &inner, &inner);
-    }
-    scroll = int32_t(offset);
-  }
-  lastX = x;
-}
-
-void CKerningClassPreview::EndDrag() {
-  if (dragging) ReleaseCapture();
-  dragging = false;
-}
-
-void CKerningClassPreview::OnLButtonDown(UINT, POINT point) { BeginDrag(point.x); }
-void CKerningClassPreview::OnMouseMove(UINT, POINT point) { DragTo(point.x); }
-void CKerningClassPreview::OnLButtonUp(UINT, POINT) { EndDrag(); }
 
 void CKerningClassPreview::OnPaint() {
   PAINTSTRUCT ps;
