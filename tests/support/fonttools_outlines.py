@@ -1,17 +1,48 @@
 """The glyph outlines of a CFF font as the fontTools checks feed them to our
 dump programs: drawn through a RecordingPen with every coordinate rounded to
 an integer, written as "glyph NAME", "M x y", "L x y", "C x1 y1 x2 y2 x y",
-"end", and the dump's answer read back line by line under its glyph.
+"end", and the dump's answer read back line by line under its glyph. The
+cubic checks draw through CubicPen instead, which raises quadratic segments
+to cubics first.
 """
 
 import subprocess
 
 from glyph_sample import chosen
 
+from fontTools.pens.basePen import BasePen
 from fontTools.pens.recordingPen import RecordingPen
 from fontTools.ttLib import TTFont
 
 NODE_KINDS = {"moveTo": "M", "lineTo": "L", "curveTo": "C"}
+
+
+class CubicPen(BasePen):
+    """Records contours as node lines, quadratic segments raised to cubics,
+    coordinates rounded."""
+
+    def __init__(self, glyphs):
+        super().__init__(glyphs)
+        self.lines = []
+
+    def _moveTo(self, p):
+        self.lines.append("M %d %d" % (round(p[0]), round(p[1])))
+
+    def _lineTo(self, p):
+        self.lines.append("L %d %d" % (round(p[0]), round(p[1])))
+
+    def _curveToOne(self, a, b, c):
+        self.lines.append("C " + " ".join("%d %d" % (round(p[0]), round(p[1])) for p in (a, b, c)))
+
+
+def cubic_lines(glyphs, names):
+    """(name, node lines) through CubicPen for each of the names in a glyph
+    set, glyphs without an outline left out."""
+    for name in names:
+        pen = CubicPen(glyphs)
+        glyphs[name].draw(pen)
+        if pen.lines:
+            yield name, pen.lines
 
 
 def rounded_glyphs(font_path):

@@ -470,13 +470,8 @@ TEST_F(EncodingPages, ValuesReachTheGeneratedFont) {
 
   test_files::TempFolder folder;
   const std::string path = folder.Path() + "encodings.ttf";
-  GENERATE_ROUTE saved = RegisterGenerateRoute(kFormatTrueType, GenerateTrueTypeFont);
-  const int32_t written = GenerateFont(nullptr, &font, path.c_str(), 0, kFormatTrueType, -1);
-  RegisterGenerateRoute(kFormatTrueType, saved);
-  ASSERT_EQ(written, kGenerateOk);
+  ASSERT_EQ(GenerateTrueType(font, path), kGenerateOk);
   const char* script =
-      "import sys\n"
-      "from fontTools.ttLib import TTFont\n"
       "f = TTFont(sys.argv[1])\n"
       "o = f['OS/2']\n"
       "p = o.panose\n"
@@ -486,7 +481,7 @@ TEST_F(EncodingPages, ValuesReachTheGeneratedFont) {
       "print('codepages', o.ulCodePageRange1, o.ulCodePageRange2)\n"
       "print('cmaps', sorted((t.platformID, t.platEncID, t.format) for t in f['cmap'].tables))\n"
       "print('fixed', f['post'].isFixedPitch)\n";
-  const test_run::RunResult run = test_run::RunProgram({QUORVIN_PYTHON, "-c", script, path});
+  const test_run::RunResult run = RunFontTools(script, path);
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out,
             "panose 2 11 6 9 4\n"

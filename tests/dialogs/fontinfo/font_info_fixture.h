@@ -63,6 +63,21 @@ inline std::vector<std::string> TakeMessages() {
   return texts;
 }
 
+// Writes the font as a TrueType file through the TrueType generator (the
+// route put back after); the generator's answer.
+inline int32_t GenerateTrueType(FONT& font, const std::string& path) {
+  const GENERATE_ROUTE saved = RegisterGenerateRoute(kFormatTrueType, GenerateTrueTypeFont);
+  const int32_t written = GenerateFont(nullptr, &font, path.c_str(), 0, kFormatTrueType, -1);
+  RegisterGenerateRoute(kFormatTrueType, saved);
+  return written;
+}
+
+// Runs a fontTools script on a file (its path is sys.argv[1]); sys and
+// TTFont are imported before it.
+inline test_run::RunResult RunFontTools(const std::string& script, const std::string& path) {
+  return test_run::RunProgram({QUORVIN_PYTHON, "-c", "import sys\nfrom fontTools.ttLib import TTFont\n" + script, path});
+}
+
 class FontInfo : public host_test::HostTest {
  protected:
   void SetUp() override {

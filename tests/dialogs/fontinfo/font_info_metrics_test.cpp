@@ -395,13 +395,8 @@ TEST_F(MetricsPages, ValuesReachTheGeneratedFont) {
 
   test_files::TempFolder folder;
   const std::string path = folder.Path() + "metrics.ttf";
-  GENERATE_ROUTE saved = RegisterGenerateRoute(kFormatTrueType, GenerateTrueTypeFont);
-  const int32_t written = GenerateFont(nullptr, &font, path.c_str(), 0, kFormatTrueType, -1);
-  RegisterGenerateRoute(kFormatTrueType, saved);
-  ASSERT_EQ(written, kGenerateOk);
+  ASSERT_EQ(GenerateTrueType(font, path), kGenerateOk);
   const char* script =
-      "import sys\n"
-      "from fontTools.ttLib import TTFont\n"
       "f = TTFont(sys.argv[1])\n"
       "o = f['OS/2']\n"
       "print('sub', o.ySubscriptXOffset, o.ySubscriptYOffset, o.ySubscriptXSize, o.ySubscriptYSize)\n"
@@ -411,7 +406,7 @@ TEST_F(MetricsPages, ValuesReachTheGeneratedFont) {
       "print('average', o.xAvgCharWidth)\n"
       "p = f['post']\n"
       "print('post', p.italicAngle, p.underlineThickness, p.isFixedPitch)\n";
-  const test_run::RunResult run = test_run::RunProgram({QUORVIN_PYTHON, "-c", script, path});
+  const test_run::RunResult run = RunFontTools(script, path);
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out,
             "sub 5 150 640 600\n"
@@ -644,15 +639,9 @@ TEST_F(VMetricsPage, GeneratedHheaFollowsTheFontsCustomBit) {
     GlobalOptions().TTEAutoWinAscDesc = c.option;
     test_files::TempFolder folder;
     const std::string path = folder.Path() + "hhea.ttf";
-    GENERATE_ROUTE route = RegisterGenerateRoute(kFormatTrueType, GenerateTrueTypeFont);
-    const int32_t written = GenerateFont(nullptr, &font, path.c_str(), 0, kFormatTrueType, -1);
-    RegisterGenerateRoute(kFormatTrueType, route);
-    ASSERT_EQ(written, kGenerateOk);
-    const test_run::RunResult run = test_run::RunProgram(
-        {QUORVIN_PYTHON, "-c",
-         "import sys\nfrom fontTools.ttLib import TTFont\nh = TTFont(sys.argv[1])['hhea']\n"
-         "print('hhea', h.ascent, h.descent, h.lineGap)\n",
-         path});
+    ASSERT_EQ(GenerateTrueType(font, path), kGenerateOk);
+    const test_run::RunResult run =
+        RunFontTools("h = TTFont(sys.argv[1])['hhea']\nprint('hhea', h.ascent, h.descent, h.lineGap)\n", path);
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.out, c.hhea);
   }

@@ -378,17 +378,12 @@ TEST_F(TrueTypePages, ValuesReachTheGeneratedFont) {
 
   test_files::TempFolder folder;
   const std::string path = folder.Path() + "truetype.ttf";
-  GENERATE_ROUTE saved = RegisterGenerateRoute(kFormatTrueType, GenerateTrueTypeFont);
-  const int32_t written = GenerateFont(nullptr, &font, path.c_str(), 0, kFormatTrueType, -1);
-  RegisterGenerateRoute(kFormatTrueType, saved);
-  ASSERT_EQ(written, kGenerateOk);
+  ASSERT_EQ(GenerateTrueType(font, path), kGenerateOk);
   const char* script =
-      "import sys\n"
-      "from fontTools.ttLib import TTFont\n"
       "f = TTFont(sys.argv[1])\n"
       "print('gasp', sorted(f['gasp'].gaspRange.items()))\n"
       "print('head', f['head'].lowestRecPPEM, f['head'].fontDirectionHint)\n";
-  const test_run::RunResult run = test_run::RunProgram({QUORVIN_PYTHON, "-c", script, path});
+  const test_run::RunResult run = RunFontTools(script, path);
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out,
             "gasp [(4, 2), (8, 2), (16, 1), (65535, 3)]\n"

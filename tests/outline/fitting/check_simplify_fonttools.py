@@ -22,28 +22,11 @@ import sys
 
 import numpy as np
 from fontTools.misc.bezierTools import calcCubicBounds
-from fontTools.pens.basePen import BasePen
 from fontTools.ttLib import TTFont
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from fonttools_outlines import cubic_lines  # noqa: E402
 from glyph_sample import chosen, part_argument  # noqa: E402
-
-
-class CubicPen(BasePen):
-    """Records contours with quadratic segments raised to cubics, rounded."""
-
-    def __init__(self, glyphs):
-        super().__init__(glyphs)
-        self.lines = []
-
-    def _moveTo(self, p):
-        self.lines.append("M %d %d" % (round(p[0]), round(p[1])))
-
-    def _lineTo(self, p):
-        self.lines.append("L %d %d" % (round(p[0]), round(p[1])))
-
-    def _curveToOne(self, a, b, c):
-        self.lines.append("C " + " ".join("%d %d" % (round(p[0]), round(p[1])) for p in (a, b, c)))
 
 
 def parse(lines):
@@ -153,13 +136,9 @@ def main():
     font = TTFont(font_path)
     gs = font.getGlyphSet()
     feed, inputs = [], {}
-    for name in chosen(font.getGlyphOrder()[::every], part):
-        pen = CubicPen(gs)
-        gs[name].draw(pen)
-        if not pen.lines:
-            continue
-        inputs[name] = parse(pen.lines)
-        feed += ["glyph " + name] + pen.lines + ["end"]
+    for name, lines in cubic_lines(gs, chosen(font.getGlyphOrder()[::every], part)):
+        inputs[name] = parse(lines)
+        feed += ["glyph " + name] + lines + ["end"]
     out = subprocess.run([dump], input="\n".join(feed) + "\n", capture_output=True, text=True,
                          check=True).stdout.split("\n")
     results = {}

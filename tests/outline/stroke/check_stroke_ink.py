@@ -26,31 +26,14 @@ import sys
 import booleanOperations
 import pyclipper
 from fontTools.pens.areaPen import AreaPen
-from fontTools.pens.basePen import BasePen
 from fontTools.pens.pointPen import PointToSegmentPen
 from fontTools.ttLib import TTFont
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from fonttools_outlines import cubic_lines  # noqa: E402
 from glyph_sample import chosen, part_argument  # noqa: E402
 
 SCALE = 16  # pyclipper works in integers: coordinates times 16
-
-
-class CubicPen(BasePen):
-    """Contours as node lists, quadratic segments raised to cubics, rounded."""
-
-    def __init__(self, glyphs):
-        super().__init__(glyphs)
-        self.lines = []
-
-    def _moveTo(self, p):
-        self.lines.append("M %d %d" % (round(p[0]), round(p[1])))
-
-    def _lineTo(self, p):
-        self.lines.append("L %d %d" % (round(p[0]), round(p[1])))
-
-    def _curveToOne(self, a, b, c):
-        self.lines.append("C " + " ".join("%d %d" % (round(p[0]), round(p[1])) for p in (a, b, c)))
 
 
 def contours_of(lines):
@@ -178,12 +161,9 @@ def main():
     font = TTFont(font_path)
     gs = font.getGlyphSet()
     feed, inputs = [], {}
-    for name in chosen(font.getGlyphOrder()[::every], part):
-        pen = CubicPen(gs)
-        gs[name].draw(pen)
-        if pen.lines:
-            inputs[name] = contours_of(pen.lines)
-            feed += ["glyph " + name] + pen.lines + ["end"]
+    for name, lines in cubic_lines(gs, chosen(font.getGlyphOrder()[::every], part)):
+        inputs[name] = contours_of(lines)
+        feed += ["glyph " + name] + lines + ["end"]
     out = subprocess.run([dump], input="\n".join(feed) + "\n", capture_output=True, text=True,
                          check=True).stdout.split("\n")
     results, name, part = {}, None, None
