@@ -26,16 +26,6 @@ class ClassPages : public FontInfo {
     GlobalOptions().EmbeddingType = savedEmbedding_;
     FontInfo::TearDown();
   }
-  std::vector<std::string> Commit(bool expectOk) {
-    ClearModalRequests();
-    AnswerNextModal(IDOK);
-    EXPECT_EQ(dialog->CommitPage(), expectOk);
-    return TakeMessages();
-  }
-  static bool Enabled(CDialog& page, int32_t id) { return ::IsWindowEnabled(page.GetDlgItem(id)->GetSafeHwnd()); }
-  static std::string Checked(CDialog& page, int32_t id) {
-    return page.Control<CHostControl>(id)->GetAnswerValue();
-  }
   static int32_t Count(CDialog& page, int32_t id) { return page.Control<CComboBox>(id)->GetCount(); }
   int32_t savedEmbedding_ = 0;
 };

@@ -60,23 +60,6 @@ class EncodingPages : public FontInfo {
     Open(int32_t(frame.fonts.size()) - 1);
     return *owned.back();
   }
-  std::vector<std::string> Commit(bool expectOk) {
-    ClearModalRequests();
-    AnswerNextModal(IDOK);
-    EXPECT_EQ(dialog->CommitPage(), expectOk);
-    return TakeMessages();
-  }
-  static std::vector<std::string> Items(CDialog& page, int32_t id) {
-    std::vector<std::string> out;
-    auto* list = page.Control<CListBox>(id);
-    for (int32_t i = 0; i < list->GetCount(); i++) {
-      std::string text;
-      list->GetText(i, &text);
-      out.push_back(text);
-    }
-    return out;
-  }
-  static bool Enabled(CDialog& page, int32_t id) { return ::IsWindowEnabled(page.GetDlgItem(id)->GetSafeHwnd()); }
   int32_t savedPercent_ = 0, savedAdd_ = 0;
 };
 

@@ -18,6 +18,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/core/messages.h"
+#include "platform/host/controls.h"
 #include "platform/host/modal_script.h"
 #include "tests/model/font/font_measure_fixture.h"
 #include "tests/support_host/host_harness.h"
@@ -123,6 +124,27 @@ class FontInfo : public host_test::HostTest {
                : control->GetAnswerValue();
   }
   void Press(int32_t id) { dialog->Control<CButton>(id)->Click(); }
+  // Commits the current page, answering OK to a question; the messages
+  // shown.
+  std::vector<std::string> Commit(bool expectOk) {
+    ClearModalRequests();
+    host_test::AnswerNextModal(IDOK);
+    EXPECT_EQ(dialog->CommitPage(), expectOk);
+    return TakeMessages();
+  }
+  // The lines of a list box.
+  static std::vector<std::string> Items(CDialog& page, int32_t id) {
+    std::vector<std::string> out;
+    auto* list = page.Control<CListBox>(id);
+    for (int32_t i = 0; i < list->GetCount(); i++) {
+      std::string text;
+      list->GetText(i, &text);
+      out.push_back(text);
+    }
+    return out;
+  }
+  static bool Enabled(CDialog& page, int32_t id) { return ::IsWindowEnabled(page.GetDlgItem(id)->GetSafeHwnd()); }
+  static std::string Checked(CDialog& page, int32_t id) { return page.Control<CHostControl>(id)->GetAnswerValue(); }
   std::vector<WPARAM> ChangedFonts() const {
     std::vector<WPARAM> out;
     for (const host_test::Sent& s : frame.Of(QVFONT_CHANGED)) out.push_back(s.wparam);

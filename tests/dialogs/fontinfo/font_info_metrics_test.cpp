@@ -27,12 +27,6 @@ class MetricsPages : public FontInfo {
     return (GetWindowStyle(page.GetDlgItem(id)->GetSafeHwnd()) & WS_VISIBLE) != 0;
   }
   // Commits the page; answers the messages shown.
-  std::vector<std::string> Commit(bool expectOk) {
-    ClearModalRequests();
-    AnswerNextModal(IDOK);
-    EXPECT_EQ(dialog->CommitPage(), expectOk);
-    return TakeMessages();
-  }
 };
 
 // ---- Subscript and superscript ----

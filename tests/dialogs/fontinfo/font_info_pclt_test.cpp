@@ -42,16 +42,7 @@ TEST(FontInfoPclt, SymbolSetsAndWidthTypes) {
   EXPECT_EQ(sets[1].name, "Pi Font");
 }
 
-class PcltPages : public FontInfo {
- protected:
-  std::vector<std::string> Commit(bool expectOk) {
-    ClearModalRequests();
-    AnswerNextModal(IDOK);
-    EXPECT_EQ(dialog->CommitPage(), expectOk);
-    return TakeMessages();
-  }
-  static std::string Checked(CDialog& page, int32_t id) { return page.Control<CHostControl>(id)->GetAnswerValue(); }
-};
+class PcltPages : public FontInfo {};
 
 TEST_F(PcltPages, IdentificationStored) {
   AddFonts(1);
