@@ -38,6 +38,7 @@
 #include "ui/last_folders.h"
 #include "ui/msg_dialogs.h"
 #include "ui/res_string.h"
+#include "views/metrics/class_file_prompt.h"
 
 namespace {
 
@@ -820,26 +821,14 @@ void CKerningAssistance::OnUpdateFeature() {
 
 void CKerningAssistance::OnOpen() {
   if (font == nullptr) return;
-  const std::string filter = GetResString(kTextOpenFilter);
-  CFileDialog dialog(TRUE, "qvc", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLESIZING, filter.c_str(),
-                     this);
-  const std::string folder = GetLastFolder(kFolderKey);
-  dialog.m_ofn.lpstrInitialDir = folder;
-  if (dialog.DoModal() != IDOK) return;
-  SetLastFolder(dialog.GetPathName(), kFolderKey);
-  ImportClassData(dialog.GetPathName());
+  const std::string path = AskClassFilePath(this, true, "qvc", kTextOpenFilter, kFolderKey);
+  if (!path.empty()) ImportClassData(path);
 }
 
 void CKerningAssistance::OnSave() {
   if (font == nullptr) return;
-  const std::string filter = GetResString(kTextSaveFilter);
-  CFileDialog dialog(FALSE, "qvc", nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLESIZING,
-                     filter.c_str(), this);
-  const std::string folder = GetLastFolder(kFolderKey);
-  dialog.m_ofn.lpstrInitialDir = folder;
-  if (dialog.DoModal() != IDOK) return;
-  SetLastFolder(dialog.GetPathName(), kFolderKey);
-  ExportClassData(dialog.GetPathName());
+  const std::string path = AskClassFilePath(this, false, "qvc", kTextSaveFilter, kFolderKey);
+  if (!path.empty()) ExportClassData(path);
 }
 
 void CKerningAssistance::OnCheckAll(UINT id) {

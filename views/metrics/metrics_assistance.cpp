@@ -34,6 +34,7 @@
 #include "ui/expression.h"
 #include "ui/last_folders.h"
 #include "ui/res_string.h"
+#include "views/metrics/class_file_prompt.h"
 
 namespace {
 
@@ -809,26 +810,14 @@ void CMetricsAssistance::OnNewClass() { NewClass(); }
 
 void CMetricsAssistance::OnOpen() {
   if (font == nullptr) return;
-  const std::string filter = GetResString(kTextOpenFilter);
-  CFileDialog dialog(TRUE, "qvc", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLESIZING, filter.c_str(),
-                     this);
-  const std::string folder = GetLastFolder(kFolderKey);
-  dialog.m_ofn.lpstrInitialDir = folder;
-  if (dialog.DoModal() != IDOK) return;
-  SetLastFolder(dialog.GetPathName(), kFolderKey);
-  ImportClassData(dialog.GetPathName());
+  const std::string path = AskClassFilePath(this, true, "qvc", kTextOpenFilter, kFolderKey);
+  if (!path.empty()) ImportClassData(path);
 }
 
 void CMetricsAssistance::OnSave() {
   if (font == nullptr) return;
-  const std::string filter = GetResString(kTextSaveFilter);
-  CFileDialog dialog(FALSE, "qvm", nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLESIZING,
-                     filter.c_str(), this);
-  const std::string folder = GetLastFolder(kFolderKey);
-  dialog.m_ofn.lpstrInitialDir = folder;
-  if (dialog.DoModal() != IDOK) return;
-  SetLastFolder(dialog.GetPathName(), kFolderKey);
-  ExportClassData(dialog.GetPathName());
+  const std::string path = AskClassFilePath(this, false, "qvm", kTextSaveFilter, kFolderKey);
+  if (!path.empty()) ExportClassData(path);
 }
 
 void CMetricsAssistance::OnSelectAll(UINT id) {
