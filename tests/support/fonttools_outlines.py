@@ -8,7 +8,7 @@ to cubics first.
 
 import subprocess
 
-from glyph_sample import chosen
+from glyph_sample import chosen, part_argument
 
 from fontTools.pens.basePen import BasePen
 from fontTools.pens.recordingPen import RecordingPen
@@ -80,3 +80,21 @@ def run_dump(dump, feed):
             name = f[1]
         records.append((name, f))
     return records
+
+
+def run_cubic_sample(args, convert):
+    """For a cubic check's arguments DUMP FONT [EVERY] [--part K/N]: every
+    EVERY-th glyph (80 by default) of the part, drawn through CubicPen, fed
+    to the dump program. (font path, inputs, the dump's answer lines), with
+    inputs[name] = convert(node lines)."""
+    part = part_argument(args)
+    dump, font_path = args[0], args[1]
+    every = int(args[2]) if len(args) > 2 else 80
+    font = TTFont(font_path)
+    feed, inputs = [], {}
+    for name, lines in cubic_lines(font.getGlyphSet(), chosen(font.getGlyphOrder()[::every], part)):
+        inputs[name] = convert(lines)
+        feed += ["glyph " + name] + lines + ["end"]
+    out = subprocess.run([dump], input="\n".join(feed) + "\n", capture_output=True, text=True,
+                         check=True).stdout.split("\n")
+    return font_path, inputs, out

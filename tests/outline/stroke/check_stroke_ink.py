@@ -20,18 +20,15 @@ Usage: check_stroke_ink.py STROKE_DUMP FONT [EVERY] [--part K/N]
 
 import math
 import os
-import subprocess
 import sys
 
 import booleanOperations
 import pyclipper
 from fontTools.pens.areaPen import AreaPen
 from fontTools.pens.pointPen import PointToSegmentPen
-from fontTools.ttLib import TTFont
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from fonttools_outlines import cubic_lines  # noqa: E402
-from glyph_sample import chosen, part_argument  # noqa: E402
+from fonttools_outlines import run_cubic_sample  # noqa: E402
 
 SCALE = 16  # pyclipper works in integers: coordinates times 16
 
@@ -154,18 +151,7 @@ def unscaled(polys):
 
 
 def main():
-    args = sys.argv[1:]
-    part = part_argument(args)
-    dump, font_path = args[0], args[1]
-    every = int(args[2]) if len(args) > 2 else 80
-    font = TTFont(font_path)
-    gs = font.getGlyphSet()
-    feed, inputs = [], {}
-    for name, lines in cubic_lines(gs, chosen(font.getGlyphOrder()[::every], part)):
-        inputs[name] = contours_of(lines)
-        feed += ["glyph " + name] + lines + ["end"]
-    out = subprocess.run([dump], input="\n".join(feed) + "\n", capture_output=True, text=True,
-                         check=True).stdout.split("\n")
+    font_path, inputs, out = run_cubic_sample(sys.argv[1:], contours_of)
     results, name, part = {}, None, None
     for line in out:
         f = line.split()
