@@ -237,13 +237,7 @@ TEST_F(ClassPages, IbmClassAndSubclass) {
                         {CTTO_IdentIBM::kPclId, "99999999999", "PCL ID:"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);
-    const std::string old = Get(page, c.field);
-    Set(page, c.field, c.value);
-    const std::vector<std::string> shown = Commit(false);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].rfind(c.named, 0), 0u) << shown[0];
-    EXPECT_EQ(::GetFocus(), page.GetDlgItem(c.field)->GetSafeHwnd());
-    Set(page, c.field, old);
+    ExpectRefused(page, c.field, c.value, c.named);
   }
 }
 

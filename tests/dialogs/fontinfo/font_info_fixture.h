@@ -132,6 +132,18 @@ class FontInfo : public host_test::HostTest {
     EXPECT_EQ(dialog->CommitPage(), expectOk);
     return TakeMessages();
   }
+  // Sets a field to a value the page refuses: committing shows one message
+  // that starts with `named` and puts the focus on the field. The old value
+  // is put back after.
+  void ExpectRefused(CTTO_Core& page, int32_t field, const std::string& value, const std::string& named) {
+    const std::string old = Get(page, field);
+    Set(page, field, value);
+    const std::vector<std::string> shown = Commit(false);
+    EXPECT_EQ(shown.size(), 1u);
+    if (!shown.empty()) EXPECT_EQ(shown[0].rfind(named, 0), 0u) << shown[0];
+    EXPECT_EQ(::GetFocus(), page.GetDlgItem(field)->GetSafeHwnd());
+    Set(page, field, old);
+  }
   // The lines of a list box.
   static std::vector<std::string> Items(CDialog& page, int32_t id) {
     std::vector<std::string> out;

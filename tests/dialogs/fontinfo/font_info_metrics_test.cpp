@@ -115,13 +115,7 @@ TEST_F(MetricsPages, SubscriptRefusalsNameTheField) {
   const int32_t before = owned[0]->ttinfo.os2_y_subscript_x_size;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);
-    const std::string old = Get(page, c.field);
-    Set(page, c.field, c.value);
-    const std::vector<std::string> shown = Commit(false);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].rfind(c.named, 0), 0u) << shown[0];
-    EXPECT_EQ(::GetFocus(), page.GetDlgItem(c.field)->GetSafeHwnd());
-    Set(page, c.field, old);
+    ExpectRefused(page, c.field, c.value, c.named);
   }
   EXPECT_EQ(owned[0]->ttinfo.os2_y_subscript_x_size, before);
   // The extremes of the 16-bit fields are taken.
@@ -200,13 +194,7 @@ TEST_F(MetricsPages, DimensionRefusalsNameTheField) {
   Set(page, 1661, "0");
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.named) + " " + c.value);
-    const std::string old = Get(page, c.field);
-    Set(page, c.field, c.value);
-    const std::vector<std::string> shown = Commit(false);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].rfind(c.named, 0), 0u) << shown[0];
-    EXPECT_EQ(::GetFocus(), page.GetDlgItem(c.field)->GetSafeHwnd());
-    Set(page, c.field, old);
+    ExpectRefused(page, c.field, c.value, c.named);
   }
   ASSERT_TRUE(Commit(true).empty());
   EXPECT_EQ(NativeBytes(font), before);
@@ -558,13 +546,7 @@ TEST_F(VMetricsPage, RefusalsNameTheField) {
   auto& page = Show<CTTO_VMetrics>(kVMetricsRow);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);
-    const std::string old = Get(page, c.field);
-    Set(page, c.field, c.value);
-    const std::vector<std::string> shown = Commit(false);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].rfind(c.named, 0), 0u) << shown[0];
-    EXPECT_EQ(::GetFocus(), page.GetDlgItem(c.field)->GetSafeHwnd());
-    Set(page, c.field, old);
+    ExpectRefused(page, c.field, c.value, c.named);
   }
   ASSERT_TRUE(Commit(true).empty());
   EXPECT_EQ(NativeBytes(font), before);
