@@ -24,39 +24,21 @@
                                    it failed on
 """
 
+import os
 import sys
 import time
 
 import numpy as np
-from fontTools.pens.basePen import BasePen
 from fontTools.ttLib import TTFont
 
-
-class CubicPen(BasePen):
-    def __init__(self, glyphs):
-        super().__init__(glyphs)
-        self.lines = []
-
-    def _moveTo(self, p):
-        self.lines.append("M %d %d" % (round(p[0]), round(p[1])))
-
-    def _lineTo(self, p):
-        self.lines.append("L %d %d" % (round(p[0]), round(p[1])))
-
-    def _curveToOne(self, a, b, c):
-        self.lines.append("C " + " ".join("%d %d" % (round(p[0]), round(p[1])) for p in (a, b, c)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+from fonttools_outlines import cubic_lines  # noqa: E402
 
 
 def glyph_lines(path):
     font = TTFont(path)
     gs = font.getGlyphSet()
-    out = []
-    for name in font.getGlyphOrder():
-        pen = CubicPen(gs)
-        gs[name].draw(pen)
-        if pen.lines:
-            out.append((name, pen.lines))
-    return out
+    return list(cubic_lines(gs, font.getGlyphOrder()))
 
 
 def layer_of(lines):

@@ -3,20 +3,11 @@
 // node's contour, leaves the outline sound and every other contour as it
 // was.
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "fuzz/outline_bytes.h"
 #include "outline/fitting/approximation.h"
-
-namespace {
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   FUZZ_BYTES in{bytes, size};
@@ -34,11 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const SHORTPOINT offsets[2] = {SHORTPOINT(0, 0), SHORTPOINT(3, -5)};
   const SHORTPOINT sd(int16_t(dirs & 0x0f) - 8, int16_t(dirs >> 4) - 8);
   ApproximateNodes(&c, 0, offsets, first, last, (dirs & 1) ? &sd : nullptr, (dirs & 2) ? &sd : nullptr, error);
-  Check(c.error == 0);
-  Check(before.empty() || std::memcmp(c.data, before.data(), before.size()) == 0);
+  FuzzCheck(c.error == 0);
+  FuzzCheck(before.empty() || std::memcmp(c.data, before.data(), before.size()) == 0);
   // The contours after stay: the same count of nodes past the first node's contour.
   const int32_t newEnd = c.GetContourEnd(first < c.nodeCount ? first : c.nodeCount - 1);
-  if (first < c.nodeCount) Check(c.nodeCount - 1 - newEnd == after);
-  for (int32_t i = 0; i < c.nodeCount; i++) Check(c.GetNode(i) != nullptr);
+  if (first < c.nodeCount) FuzzCheck(c.nodeCount - 1 - newEnd == after);
+  for (int32_t i = 0; i < c.nodeCount; i++) FuzzCheck(c.GetNode(i) != nullptr);
   return 0;
 }

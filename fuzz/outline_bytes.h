@@ -2,14 +2,38 @@
 // node is a kind byte (low two bits: move, line, curve, off-curve; 0x80 the
 // open mark on a move node) followed by its points, two little-endian
 // int16 coordinates each, the same in every master but shifted by 7 units
-// per master. A node cut short ends the outline.
+// per master. A node cut short ends the outline. Also the targets' shared
+// check, which names the failing line, and a segment counter that walks a
+// built outline.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
+#include "model/iterators/contour_iterator.h"
 #include "model/outline/contour.h"
 #include "model/outline/node.h"
+
+inline void FuzzCheck(bool condition, int line = __builtin_LINE()) {
+  if (condition) return;
+  std::fprintf(stderr, "check at line %d failed\n", line);
+  std::abort();
+}
+
+class FUZZ_SEGMENT_COUNTER : public CONTOUR_ITERATOR {
+ public:
+  int32_t segments = 0;
+  void Begin() override {}
+  void MoveTo(const __POINT<int32_t, int32_t>*, uint16_t) override {}
+  void Spline(const SHORTSPLINE*, int32_t) override { segments++; }
+  void Curve(const CURVE*) override { segments++; }
+  void Segment(const VECTOR*) override { segments++; }
+  void LineTo(const __POINT<int32_t, int32_t>*) override { segments++; }
+  void ClosePath() override {}
+  void End() override {}
+};
 
 struct FUZZ_BYTES {
   const uint8_t* p;

@@ -6,37 +6,11 @@
 // matches what is left of the envelope. Expand Stroke with the pen runs on
 // the same outline.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "fuzz/outline_bytes.h"
-#include "model/iterators/contour_iterator.h"
 #include "outline/stroke/pen_path.h"
-
-namespace {
-
-void Check(bool condition, int line = __builtin_LINE()) {
-  if (condition) return;
-  std::fprintf(stderr, "check at line %d failed\n", line);
-  std::abort();
-}
-
-class COUNTER : public CONTOUR_ITERATOR {
- public:
-  int32_t segments = 0;
-  void Begin() override {}
-  void MoveTo(const __POINT<int32_t, int32_t>*, uint16_t) override {}
-  void Spline(const SHORTSPLINE*, int32_t) override { segments++; }
-  void Curve(const CURVE*) override { segments++; }
-  void Segment(const VECTOR*) override { segments++; }
-  void LineTo(const __POINT<int32_t, int32_t>*) override { segments++; }
-  void ClosePath() override {}
-  void End() override {}
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   FUZZ_BYTES in{bytes, size};
@@ -51,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   FuzzOutline(in, c, 120);
 
   PEN_SHAPE pen(halfWidth, roundness, angle);
-  Check(int32_t(pen.vertices.size()) == PEN_SHAPE::kVertices);
+  FuzzCheck(int32_t(pen.vertices.size()) == PEN_SHAPE::kVertices);
   PEN_PATH path(&c);
   if (flags & 0x40) path.Smooth();
   path.SetWidths(table, widths);
@@ -62,13 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   std::vector<PEN_POINT> e = envelope.points;
   const int32_t last = int32_t(e.size()) - 1;
   const int32_t newLast = PEN_PATH::RemoveLoops(e, 0, last, (flags >> 7) & 1);
-  Check(newLast == int32_t(e.size()) - 1);
+  FuzzCheck(newLast == int32_t(e.size()) - 1);
 
   CONTOUR out(1 + ((flags >> 5) & 1));
   path.BuildOutline(&out, pen, penFlags);
-  Check(out.error == 0);
-  COUNTER count;
-  Check(out.nodeCount == 0 || out.Iterate(&count, out.masterCount - 1, 0, 0) == 1);
+  FuzzCheck(out.error == 0);
+  FUZZ_SEGMENT_COUNTER count;
+  FuzzCheck(out.nodeCount == 0 || out.Iterate(&count, out.masterCount - 1, 0, 0) == 1);
 
   // The same outline through Expand Stroke with the pen, each contour
   // closed or open as its move node says; a body of -1 counts as 0.
@@ -81,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   s.nibX = angle;
   s.nibY = halfWidth - 100;
   const std::unique_ptr<CONTOUR> expanded = ExpandStrokePen(c, 0, &s, 1);
-  Check(expanded != nullptr && expanded->error == 0 && expanded->masterCount == 1);
-  Check(expanded->nodeCount == 0 || expanded->Iterate(&count, 0, 0, 0) == 1);
+  FuzzCheck(expanded != nullptr && expanded->error == 0 && expanded->masterCount == 1);
+  FuzzCheck(expanded->nodeCount == 0 || expanded->Iterate(&count, 0, 0, 0) == 1);
   return 0;
 }

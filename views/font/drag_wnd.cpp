@@ -14,18 +14,28 @@ LRESULT AskDragSource(LPARAM source, WPARAM question, LPARAM argument) {
   return ::SendMessage(window->GetSafeHwnd(), QVDRAG_INFO, question, argument);
 }
 
-namespace {
+HWND DragWindowAt(POINT screen) {
+  HWND over = WindowFromPoint(screen);
+  return over && CWnd::FromHandle(over) ? over : nullptr;
+}
 
-// Sends a message whose lparam points to a point, only to a live window of
-// this program.
-LRESULT SendPointMessage(HWND window, UINT message, POINT screen) {
+bool DragTargetTakes(HWND target, int32_t kind, HWND source) {
+  return target && ::SendMessage(target, QVDRAG_QUERY, WPARAM(kind), DragSourceParam(source)) == QVDRAG_ACCEPT;
+}
+
+// The lparam points to a point, which is why only live windows of this
+// program get it.
+LRESULT SendDragPoint(HWND window, UINT message, POINT screen) {
   if (!CWnd::FromHandle(window)) return 0;
   POINT client = screen;
   ScreenToClient(window, &client);
   return ::SendMessage(window, message, 0, reinterpret_cast<LPARAM>(&client));
 }
 
-}  // namespace
+LRESULT LeaveAndEndDrag(HWND source, HWND target, POINT screen) {
+  SendDragPoint(target, QVDRAG_LEAVE, screen);
+  return ::SendMessage(target, QVDRAG_END, 0, DragSourceParam(source));
+}
 
 BEGIN_MESSAGE_MAP(CDragWnd, CWnd)
   ON_WM_TIMER()
@@ -83,7 +93,7 @@ void CDragWnd::BeginDrag(POINT point) {
   HWND self = GetSafeHwnd();
   dragging = 1;
   drop_target = self;
-  target_accepts = ::SendMessage(self, QVDRAG_QUERY, WPARAM(drag_kind), DragSourceParam(self)) == QVDRAG_ACCEPT;
+  target_accepts = DragTargetTakes(self, drag_kind, self);
   if (target_accepts) ::SendMessage(self, QVDRAG_ENTER, 0, DragSourceParam(self));
   SetDragCursor(target_accepts != 0);
   OnDragCursorChanged(target_accepts != 0);
@@ -97,10 +107,9 @@ void CDragWnd::DragMove(POINT point) {
   HWND self = GetSafeHwnd();
   POINT screen = point;
   ClientToScreen(&screen);
-  HWND over = WindowFromPoint(screen);
-  if (over && !CWnd::FromHandle(over)) over = nullptr;
-  bool accepted = over && ::SendMessage(over, QVDRAG_QUERY, WPARAM(drag_kind), DragSourceParam(self)) == QVDRAG_ACCEPT;
-  if (target_accepts && over != drop_target) SendPointMessage(drop_target, QVDRAG_LEAVE, screen);
+  HWND over = DragWindowAt(screen);
+  const bool accepted = DragTargetTakes(over, drag_kind, self);
+  if (target_accepts && over != drop_target) SendDragPoint(drop_target, QVDRAG_LEAVE, screen);
   if (accepted) {
     if (over != drop_target) {
       ::ReleaseCapture();
@@ -108,7 +117,7 @@ void CDragWnd::DragMove(POINT point) {
       SetCapture();
       ::SendMessage(over, QVDRAG_ENTER, 0, DragSourceParam(self));
     } else {
-      SendPointMessage(over, QVDRAG_OVER, screen);
+      SendDragPoint(over, QVDRAG_OVER, screen);
     }
   }
   drop_target = over;
@@ -135,8 +144,7 @@ LRESULT CDragWnd::EndDrag(POINT point, bool cancelled) {
   HWND target = drop_target;
   POINT screen = point;
   ClientToScreen(&screen);
-  SendPointMessage(target, QVDRAG_LEAVE, screen);
-  LRESULT ended = ::SendMessage(target, QVDRAG_END, 0, DragSourceParam(self));
+  const LRESULT ended = LeaveAndEndDrag(self, target, screen);
   if (cancelled) return ended;
   return ::SendMessage(target, QVDRAG_DROP, WPARAM(drag_kind), GetDropParam());
 }

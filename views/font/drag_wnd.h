@@ -51,6 +51,17 @@ inline LPARAM DragSourceParam(HWND source) { return reinterpret_cast<LPARAM>(sou
 // Asks the source a QVDRAG_INFO question; 0 when the source is gone.
 LRESULT AskDragSource(LPARAM source, WPARAM question, LPARAM argument);
 
+// The steps every drag source takes (CDragWnd here, CRearrangeListCtrl in
+// rearrange_list.h): the window of this program under a screen point (null
+// for none or another program's); whether a window takes a drag of this
+// kind from the source; LEAVE or OVER sent with the point in the target's
+// client coordinates, only to a live window of this program; and, at the
+// end, LEAVE then END to the target, answering END's reply.
+HWND DragWindowAt(POINT screen);
+bool DragTargetTakes(HWND target, int32_t kind, HWND source);
+LRESULT SendDragPoint(HWND window, UINT message, POINT screen);
+LRESULT LeaveAndEndDrag(HWND source, HWND target, POINT screen);
+
 // A window that can be the source of a drag. Derived windows choose what
 // they drag (GetDragKind), what the drop names (GetDropParam) and their
 // feedback; their mouse handling calls BeginDrag, DragMove and EndDrag.

@@ -19,13 +19,6 @@ constexpr UINT kPathLimit = 2048;       // characters of a dropped file's path
 constexpr UINT kStateUnchecked = 0x1000;
 constexpr UINT kStateChecked = 0x2000;
 
-LRESULT SendPointMessage(HWND window, UINT message, POINT screen) {
-  if (!CWnd::FromHandle(window)) return 0;
-  POINT client = screen;
-  ScreenToClient(window, &client);
-  return ::SendMessage(window, message, 0, reinterpret_cast<LPARAM>(&client));
-}
-
 std::string CutText(std::string text) {
   if (text.size() > size_t(kTextLimit)) text.resize(kTextLimit);
   return text;
@@ -72,7 +65,7 @@ void CRearrangeListCtrl::BeginDrag(POINT point) {
   HWND self = GetSafeHwnd();
   dragging = 1;
   drop_target = self;
-  target_accepts = ::SendMessage(self, QVDRAG_QUERY, WPARAM(drag_kind), DragSourceParam(self)) == QVDRAG_ACCEPT;
+  target_accepts = DragTargetTakes(self, drag_kind, self);
   if (target_accepts) ::SendMessage(self, QVDRAG_ENTER, 0, DragSourceParam(self));
   SetDragCursor(target_accepts != 0);
   OnDragCursorChanged(target_accepts != 0);
@@ -87,14 +80,12 @@ void CRearrangeListCtrl::DragMove(POINT point) {
   HWND self = GetSafeHwnd();
   POINT screen = point;
   ClientToScreen(&screen);
-  HWND over = WindowFromPoint(screen);
-  if (over && !CWnd::FromHandle(over)) over = nullptr;
-  const bool accepted =
-      over && ::SendMessage(over, QVDRAG_QUERY, WPARAM(drag_kind), DragSourceParam(self)) == QVDRAG_ACCEPT;
-  if (target_accepts && over != drop_target) SendPointMessage(drop_target, QVDRAG_LEAVE, screen);
+  HWND over = DragWindowAt(screen);
+  const bool accepted = DragTargetTakes(over, drag_kind, self);
+  if (target_accepts && over != drop_target) SendDragPoint(drop_target, QVDRAG_LEAVE, screen);
   if (accepted) {
     if (over != drop_target) ::SendMessage(over, QVDRAG_ENTER, 0, DragSourceParam(self));
-    else SendPointMessage(over, QVDRAG_OVER, screen);
+    else SendDragPoint(over, QVDRAG_OVER, screen);
   }
   drop_target = over;
   if (accepted == (target_accepts != 0) && !AlwaysUpdateCursor()) return;
@@ -119,8 +110,7 @@ LRESULT CRearrangeListCtrl::EndDrag(POINT point, bool cancelled) {
   HWND target = drop_target;
   POINT screen = point;
   ClientToScreen(&screen);
-  SendPointMessage(target, QVDRAG_LEAVE, screen);
-  const LRESULT ended = ::SendMessage(target, QVDRAG_END, 0, DragSourceParam(self));
+  const LRESULT ended = LeaveAndEndDrag(self, target, screen);
   if (cancelled) return ended;
   return ::SendMessage(target, QVDRAG_DROP, WPARAM(drag_kind), GetDropParam());
 }

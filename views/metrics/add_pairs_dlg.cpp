@@ -22,7 +22,6 @@ namespace {
 constexpr UINT kOpenImage = 481;
 constexpr UINT kOpenTooltip = 63903;  // "Open pair list"
 constexpr UINT kPairListFilter = 63904;
-constexpr UINT kGrabCursor = 725;
 constexpr const char* kFolderKey = "GeneratePairs";
 constexpr uint32_t kOutlineLayer = 0x100;
 
@@ -33,54 +32,11 @@ RECT Inner(const RECT& client) { return RECT{client.left + 1, client.top + 1, cl
 
 }  // namespace
 
-int32_t DragStripOffset(int32_t offset, int32_t dx, int32_t range) {
-  int64_t moved = int64_t(offset) + dx;
-  moved = std::max<int64_t>(moved, -int64_t(std::max(range, 0)));
-  return int32_t(std::min<int64_t>(moved, 0));
-}
-
 // ---- CKerningPairsPreview ----
 
-BEGIN_MESSAGE_MAP(CKerningPairsPreview, CWnd)
+BEGIN_MESSAGE_MAP(CKerningPairsPreview, CDragStrip)
   ON_WM_PAINT()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
-
-void CKerningPairsPreview::BeginDrag(int32_t x) {
-  if (dragging) return;
-  dragging = true;
-  lastX = x;
-  if (IsCreated()) {
-    SetCapture();
-    if (HCURSOR grab = LoadCursor(kGrabCursor)) SetCursor(grab);
-  }
-}
-
-void CKerningPairsPreview::DragTo(int32_t x) {
-  if (!dragging || x == lastX) return;
-  const int32_t offset = DragStripOffset(scrollOffset, x - lastX, scrollRange);
-  if (offset != scrollOffset) {
-    if (IsCreated()) {
-      RECT inner;
-      GetClientRect(&inner);
-      inner = Inner(inner);
-      ScrollWindow(GetSafeHwnd(), offset - scrollOffset, 0, &inner, &inner);
-    }
-    scrollOffset = offset;
-  }
-  lastX = x;
-}
-
-void CKerningPairsPreview::EndDrag() {
-  if (dragging) ReleaseCapture();
-  dragging = false;
-}
-
-void CKerningPairsPreview::OnLButtonDown(UINT, POINT point) { BeginDrag(point.x); }
-void CKerningPairsPreview::OnMouseMove(UINT, POINT point) { DragTo(point.x); }
-void CKerningPairsPreview::OnLButtonUp(UINT, POINT) { EndDrag(); }
 
 void CKerningPairsPreview::OnPaint() {
   PAINTSTRUCT ps;
@@ -117,7 +73,7 @@ void CKerningPairsPreview::OnPaint() {
         if (!fitted) {
           left->FitToRect(&view, map, 100.0, LONGRECT(area.left, area.top, area.right, area.bottom), font->glyphs, 0, em);
           fitted = true;
-          x = scrollOffset + 6;
+          x = scroll + 6;
         }
         SHORTPOINT advance;
         draw(left);
@@ -127,7 +83,7 @@ void CKerningPairsPreview::OnPaint() {
         separators.push_back(x);
         x += 10;
       }
-      scrollRange = (x - scrollOffset) + inner.left - inner.right;
+      extent = (x - scroll) + inner.left - inner.right;
     }
     if (canvas.pixels) {
       canvas.StorePixels();

@@ -11,36 +11,18 @@
 #include "platform/host/dialog.h"
 #include "platform/host/wnd.h"
 #include "ui/qv_buttons.h"
+#include "views/metrics/drag_strip.h"
 #include "views/metrics/pair_list.h"
 
 class FONT;
 class CAddPairs;
 
-// The strip's new scroll offset after a drag by dx: never right of its
-// start (0), never so far left that the end leaves the window's right
-// edge (-range); a range of 0 or less does not scroll.
-int32_t DragStripOffset(int32_t offset, int32_t dx, int32_t range);
-
-class CKerningPairsPreview : public CWnd {
+class CKerningPairsPreview : public CDragStrip {
  public:
-  static constexpr int32_t kId = 2003;
   explicit CKerningPairsPreview(CAddPairs* owner) : owner_(owner) {}
-
-  int32_t scrollOffset = 0;  // never above 0
-  int32_t scrollRange = 0;   // set at each paint
-  bool dragging = false;
-  int32_t lastX = 0;
-
-  // The drag steps, as the mouse gives them.
-  void BeginDrag(int32_t x);
-  void DragTo(int32_t x);
-  void EndDrag();
 
  protected:
   void OnPaint();
-  void OnLButtonDown(UINT keys, POINT point);
-  void OnMouseMove(UINT keys, POINT point);
-  void OnLButtonUp(UINT keys, POINT point);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -38,6 +38,7 @@
 #include "ui/last_folders.h"
 #include "ui/msg_dialogs.h"
 #include "ui/res_string.h"
+#include "views/metrics/class_file_prompt.h"
 
 namespace {
 
@@ -59,7 +60,6 @@ constexpr UINT kTextCancel = 64858;
 constexpr UINT kCompressTemplate = 27446;
 constexpr UINT kApplyImage = 479;
 constexpr UINT kNewImage = 483;
-constexpr UINT kGrabCursor = 725;
 constexpr const char* kFolderKey = "KerningAssistance";
 constexpr int32_t kNoKerning = 22222;
 constexpr uint32_t kOutlineLayer = 0x100;
@@ -167,49 +167,9 @@ bool CClassKerningListCtrl::OnChildNotify(UINT message, WPARAM wparam, LPARAM lp
 
 // ---- CKerningClassPreview ----
 
-BEGIN_MESSAGE_MAP(CKerningClassPreview, CWnd)
+BEGIN_MESSAGE_MAP(CKerningClassPreview, CDragStrip)
   ON_WM_PAINT()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
-
-void CKerningClassPreview::BeginDrag(int32_t x) {
-  if (dragging) return;
-  dragging = true;
-  lastX = x;
-  if (IsCreated()) {
-    SetCapture();
-    if (HCURSOR grab = LoadCursor(kGrabCursor)) SetCursor(grab);
-  }
-}
-
-void CKerningClassPreview::DragTo(int32_t x) {
-  if (!dragging || x == lastX) return;
-  int64_t offset = int64_t(scroll) + (x - lastX);
-  const int64_t reach = std::max(extent, 0);
-  if (rightToLeft) offset = std::clamp<int64_t>(offset, 0, reach);
-  else offset = std::clamp<int64_t>(offset, -reach, 0);
-  if (offset != scroll) {
-    if (IsCreated()) {
-      RECT inner;
-      GetClientRect(&inner);
-      inner = RECT{inner.left + 1, inner.top + 1, inner.right - 1, inner.bottom - 1};
-      ScrollWindow(GetSafeHwnd(), int32_t(offset - scroll), 0, &inner, &inner);
-    }
-    scroll = int32_t(offset);
-  }
-  lastX = x;
-}
-
-void CKerningClassPreview::EndDrag() {
-  if (dragging) ReleaseCapture();
-  dragging = false;
-}
-
-void CKerningClassPreview::OnLButtonDown(UINT, POINT point) { BeginDrag(point.x); }
-void CKerningClassPreview::OnMouseMove(UINT, POINT point) { DragTo(point.x); }
-void CKerningClassPreview::OnLButtonUp(UINT, POINT) { EndDrag(); }
 
 void CKerningClassPreview::OnPaint() {
   PAINTSTRUCT ps;
@@ -861,26 +821,14 @@ void CKerningAssistance::OnUpdateFeature() {
 
 void CKerningAssistance::OnOpen() {
   if (font == nullptr) return;
-  const std::string filter = GetResString(kTextOpenFilter);
-  CFileDialog dialog(TRUE, "qvc", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLESIZING, filter.c_str(),
-                     this);
-  const std::string folder = GetLastFolder(kFolderKey);
-  dialog.m_ofn.lpstrInitialDir = folder;
-  if (dialog.DoModal() != IDOK) return;
-  SetLastFolder(dialog.GetPathName(), kFolderKey);
-  ImportClassData(dialog.GetPathName());
+  const std::string path = AskClassFilePath(this, true, "qvc", kTextOpenFilter, kFolderKey);
+  if (!path.empty()) ImportClassData(path);
 }
 
 void CKerningAssistance::OnSave() {
   if (font == nullptr) return;
-  const std::string filter = GetResString(kTextSaveFilter);
-  CFileDialog dialog(FALSE, "qvc", nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLESIZING,
-                     filter.c_str(), this);
-  const std::string folder = GetLastFolder(kFolderKey);
-  dialog.m_ofn.lpstrInitialDir = folder;
-  if (dialog.DoModal() != IDOK) return;
-  SetLastFolder(dialog.GetPathName(), kFolderKey);
-  ExportClassData(dialog.GetPathName());
+  const std::string path = AskClassFilePath(this, false, "qvc", kTextSaveFilter, kFolderKey);
+  if (!path.empty()) ExportClassData(path);
 }
 
 void CKerningAssistance::OnCheckAll(UINT id) {

@@ -19,6 +19,7 @@
 #include "platform/host/wnd.h"
 #include "ui/qv_buttons.h"
 #include "ui/qv_toolbar.h"
+#include "views/metrics/drag_strip.h"
 
 class FONT;
 class CKerningAssistance;
@@ -42,26 +43,12 @@ class CClassKerningListCtrl : public CListCtrl {
 // The strip of the two selected classes: the key pair with its kerning,
 // then the members in pairs, spaced with the key pair's kerning when the
 // classes kern on their sides; right to left on request.
-class CKerningClassPreview : public CWnd {
+class CKerningClassPreview : public CDragStrip {
  public:
-  static constexpr int32_t kId = 2003;
   explicit CKerningClassPreview(CKerningAssistance* owner) : owner_(owner) {}
-
-  int32_t scroll = 0;   // 0 when the first glyph is at the start
-  int32_t extent = 0;   // how far the content reaches beyond the visible width
-  bool rightToLeft = false;
-  bool dragging = false;
-  int32_t lastX = 0;
-
-  void BeginDrag(int32_t x);
-  void DragTo(int32_t x);
-  void EndDrag();
 
  protected:
   void OnPaint();
-  void OnLButtonDown(UINT keys, POINT point);
-  void OnMouseMove(UINT keys, POINT point);
-  void OnLButtonUp(UINT keys, POINT point);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -34,6 +34,7 @@
 #include "ui/expression.h"
 #include "ui/last_folders.h"
 #include "ui/res_string.h"
+#include "views/metrics/class_file_prompt.h"
 
 namespace {
 
@@ -47,7 +48,6 @@ constexpr UINT kTextSaveFilter = 56104;
 constexpr UINT kTextClamped = 64859;  // "%s widths were beyond ... and were cut"
 constexpr UINT kApplyImage = 479;
 constexpr UINT kNewImage = 483;
-constexpr UINT kGrabCursor = 725;
 constexpr const char* kFolderKey = "MetricsAssistance";
 constexpr uint32_t kOutlineLayer = 0x100;
 constexpr COLORREF kKeyColor = RGB(255, 0, 0);
@@ -167,46 +167,9 @@ int32_t AdjustMetric(int32_t value, const METRICS_CLASS_STATE& r) {
 
 // ---- CMetricsPreview ----
 
-BEGIN_MESSAGE_MAP(CMetricsPreview, CWnd)
+BEGIN_MESSAGE_MAP(CMetricsPreview, CDragStrip)
   ON_WM_PAINT()
-  ON_WM_LBUTTONDOWN()
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
-
-void CMetricsPreview::BeginDrag(int32_t x) {
-  if (dragging) return;
-  dragging = true;
-  lastX = x;
-  if (IsCreated()) {
-    SetCapture();
-    if (HCURSOR grab = LoadCursor(kGrabCursor)) SetCursor(grab);
-  }
-}
-
-void CMetricsPreview::DragTo(int32_t x) {
-  if (!dragging || x == lastX) return;
-  const int64_t offset = std::clamp<int64_t>(int64_t(scroll) + (x - lastX), -int64_t(std::max(extent, 0)), 0);
-  if (offset != scroll) {
-    if (IsCreated()) {
-      RECT inner;
-      GetClientRect(&inner);
-      inner = RECT{inner.left + 1, inner.top + 1, inner.right - 1, inner.bottom - 1};
-      ScrollWindow(GetSafeHwnd(), int32_t(offset - scroll), 0, &inner, &inner);
-    }
-    scroll = int32_t(offset);
-  }
-  lastX = x;
-}
-
-void CMetricsPreview::EndDrag() {
-  if (dragging) ReleaseCapture();
-  dragging = false;
-}
-
-void CMetricsPreview::OnLButtonDown(UINT, POINT point) { BeginDrag(point.x); }
-void CMetricsPreview::OnMouseMove(UINT, POINT point) { DragTo(point.x); }
-void CMetricsPreview::OnLButtonUp(UINT, POINT) { EndDrag(); }
 
 void CMetricsPreview::OnPaint() {
   PAINTSTRUCT ps;
@@ -847,26 +810,14 @@ void CMetricsAssistance::OnNewClass() { NewClass(); }
 
 void CMetricsAssistance::OnOpen() {
   if (font == nullptr) return;
-  const std::string filter = GetResString(kTextOpenFilter);
-  CFileDialog dialog(TRUE, "qvc", nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLESIZING, filter.c_str(),
-                     this);
-  const std::string folder = GetLastFolder(kFolderKey);
-  dialog.m_ofn.lpstrInitialDir = folder;
-  if (dialog.DoModal() != IDOK) return;
-  SetLastFolder(dialog.GetPathName(), kFolderKey);
-  ImportClassData(dialog.GetPathName());
+  const std::string path = AskClassFilePath(this, true, "qvc", kTextOpenFilter, kFolderKey);
+  if (!path.empty()) ImportClassData(path);
 }
 
 void CMetricsAssistance::OnSave() {
   if (font == nullptr) return;
-  const std::string filter = GetResString(kTextSaveFilter);
-  CFileDialog dialog(FALSE, "qvm", nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLESIZING,
-                     filter.c_str(), this);
-  const std::string folder = GetLastFolder(kFolderKey);
-  dialog.m_ofn.lpstrInitialDir = folder;
-  if (dialog.DoModal() != IDOK) return;
-  SetLastFolder(dialog.GetPathName(), kFolderKey);
-  ExportClassData(dialog.GetPathName());
+  const std::string path = AskClassFilePath(this, false, "qvm", kTextSaveFilter, kFolderKey);
+  if (!path.empty()) ExportClassData(path);
 }
 
 void CMetricsAssistance::OnSelectAll(UINT id) {

@@ -18,6 +18,7 @@
 #include "ui/qv_buttons.h"
 #include "ui/qv_toolbar.h"
 #include "views/font/rearrange_list.h"
+#include "views/metrics/drag_strip.h"
 
 class FONT;
 class CMetricsAssistance;
@@ -41,23 +42,12 @@ int32_t AdjustMetric(int32_t value, const METRICS_CLASS_STATE& r);
 
 // The strip of the current class: its key glyph, then the members spaced
 // as the class's settings would space them.
-class CMetricsPreview : public CWnd {
+class CMetricsPreview : public CDragStrip {
  public:
-  static constexpr int32_t kId = 2003;
   explicit CMetricsPreview(CMetricsAssistance* owner) : owner_(owner) {}
-  int32_t scroll = 0;
-  int32_t extent = 0;
-  bool dragging = false;
-  int32_t lastX = 0;
-  void BeginDrag(int32_t x);
-  void DragTo(int32_t x);
-  void EndDrag();
 
  protected:
   void OnPaint();
-  void OnLButtonDown(UINT keys, POINT point);
-  void OnMouseMove(UINT keys, POINT point);
-  void OnLButtonUp(UINT keys, POINT point);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -26,16 +26,6 @@ class ClassPages : public FontInfo {
     GlobalOptions().EmbeddingType = savedEmbedding_;
     FontInfo::TearDown();
   }
-  std::vector<std::string> Commit(bool expectOk) {
-    ClearModalRequests();
-    AnswerNextModal(IDOK);
-    EXPECT_EQ(dialog->CommitPage(), expectOk);
-    return TakeMessages();
-  }
-  static bool Enabled(CDialog& page, int32_t id) { return ::IsWindowEnabled(page.GetDlgItem(id)->GetSafeHwnd()); }
-  static std::string Checked(CDialog& page, int32_t id) {
-    return page.Control<CHostControl>(id)->GetAnswerValue();
-  }
   static int32_t Count(CDialog& page, int32_t id) { return page.Control<CComboBox>(id)->GetCount(); }
   int32_t savedEmbedding_ = 0;
 };
@@ -247,13 +237,7 @@ TEST_F(ClassPages, IbmClassAndSubclass) {
                         {CTTO_IdentIBM::kPclId, "99999999999", "PCL ID:"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);
-    const std::string old = Get(page, c.field);
-    Set(page, c.field, c.value);
-    const std::vector<std::string> shown = Commit(false);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].rfind(c.named, 0), 0u) << shown[0];
-    EXPECT_EQ(::GetFocus(), page.GetDlgItem(c.field)->GetSafeHwnd());
-    Set(page, c.field, old);
+    ExpectRefused(page, c.field, c.value, c.named);
   }
 }
 

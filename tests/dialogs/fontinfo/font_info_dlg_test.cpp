@@ -279,13 +279,8 @@ TEST_F(FontInfo, ValuesReachTheGeneratedFont) {
 
   test_files::TempFolder folder;
   const std::string path = folder.Path() + "werkal.ttf";
-  GENERATE_ROUTE saved = RegisterGenerateRoute(kFormatTrueType, GenerateTrueTypeFont);
-  const int32_t written = GenerateFont(nullptr, &font, path.c_str(), 0, kFormatTrueType, -1);
-  RegisterGenerateRoute(kFormatTrueType, saved);
-  ASSERT_EQ(written, kGenerateOk);
+  ASSERT_EQ(GenerateTrueType(font, path), kGenerateOk);
   const char* script =
-      "import sys\n"
-      "from fontTools.ttLib import TTFont\n"
       "f = TTFont(sys.argv[1])\n"
       "n = f['name']\n"
       "for i in (0, 1, 2, 4, 5, 6, 7, 9, 12):\n"
@@ -295,7 +290,7 @@ TEST_F(FontInfo, ValuesReachTheGeneratedFont) {
       "print('selection', f['OS/2'].fsSelection & 0x61)\n"
       "print('upm', f['head'].unitsPerEm)\n"
       "print('revision', round(f['head'].fontRevision, 3))\n";
-  const test_run::RunResult run = test_run::RunProgram({QUORVIN_PYTHON, "-c", script, path});
+  const test_run::RunResult run = RunFontTools(script, path);
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out,
             "0 Copyright Sample Foundry\n"

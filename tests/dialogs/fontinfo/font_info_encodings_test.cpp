@@ -60,23 +60,6 @@ class EncodingPages : public FontInfo {
     Open(int32_t(frame.fonts.size()) - 1);
     return *owned.back();
   }
-  std::vector<std::string> Commit(bool expectOk) {
-    ClearModalRequests();
-    AnswerNextModal(IDOK);
-    EXPECT_EQ(dialog->CommitPage(), expectOk);
-    return TakeMessages();
-  }
-  static std::vector<std::string> Items(CDialog& page, int32_t id) {
-    std::vector<std::string> out;
-    auto* list = page.Control<CListBox>(id);
-    for (int32_t i = 0; i < list->GetCount(); i++) {
-      std::string text;
-      list->GetText(i, &text);
-      out.push_back(text);
-    }
-    return out;
-  }
-  static bool Enabled(CDialog& page, int32_t id) { return ::IsWindowEnabled(page.GetDlgItem(id)->GetSafeHwnd()); }
   int32_t savedPercent_ = 0, savedAdd_ = 0;
 };
 
@@ -470,13 +453,8 @@ TEST_F(EncodingPages, ValuesReachTheGeneratedFont) {
 
   test_files::TempFolder folder;
   const std::string path = folder.Path() + "encodings.ttf";
-  GENERATE_ROUTE saved = RegisterGenerateRoute(kFormatTrueType, GenerateTrueTypeFont);
-  const int32_t written = GenerateFont(nullptr, &font, path.c_str(), 0, kFormatTrueType, -1);
-  RegisterGenerateRoute(kFormatTrueType, saved);
-  ASSERT_EQ(written, kGenerateOk);
+  ASSERT_EQ(GenerateTrueType(font, path), kGenerateOk);
   const char* script =
-      "import sys\n"
-      "from fontTools.ttLib import TTFont\n"
       "f = TTFont(sys.argv[1])\n"
       "o = f['OS/2']\n"
       "p = o.panose\n"
@@ -486,7 +464,7 @@ TEST_F(EncodingPages, ValuesReachTheGeneratedFont) {
       "print('codepages', o.ulCodePageRange1, o.ulCodePageRange2)\n"
       "print('cmaps', sorted((t.platformID, t.platEncID, t.format) for t in f['cmap'].tables))\n"
       "print('fixed', f['post'].isFixedPitch)\n";
-  const test_run::RunResult run = test_run::RunProgram({QUORVIN_PYTHON, "-c", script, path});
+  const test_run::RunResult run = RunFontTools(script, path);
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out,
             "panose 2 11 6 9 4\n"

@@ -18,6 +18,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/core/messages.h"
+#include "platform/host/controls.h"
 #include "platform/host/modal_script.h"
 #include "tests/model/font/font_measure_fixture.h"
 #include "tests/support_host/host_harness.h"
@@ -61,6 +62,21 @@ inline std::vector<std::string> TakeMessages() {
     if (r.kind == "messagebox") texts.push_back(r.text);
   ClearModalRequests();
   return texts;
+}
+
+// Writes the font as a TrueType file through the TrueType generator (the
+// route put back after); the generator's answer.
+inline int32_t GenerateTrueType(FONT& font, const std::string& path) {
+  const GENERATE_ROUTE saved = RegisterGenerateRoute(kFormatTrueType, GenerateTrueTypeFont);
+  const int32_t written = GenerateFont(nullptr, &font, path.c_str(), 0, kFormatTrueType, -1);
+  RegisterGenerateRoute(kFormatTrueType, saved);
+  return written;
+}
+
+// Runs a fontTools script on a file (its path is sys.argv[1]); sys and
+// TTFont are imported before it.
+inline test_run::RunResult RunFontTools(const std::string& script, const std::string& path) {
+  return test_run::RunProgram({QUORVIN_PYTHON, "-c", "import sys\nfrom fontTools.ttLib import TTFont\n" + script, path});
 }
 
 class FontInfo : public host_test::HostTest {
@@ -108,6 +124,39 @@ class FontInfo : public host_test::HostTest {
                : control->GetAnswerValue();
   }
   void Press(int32_t id) { dialog->Control<CButton>(id)->Click(); }
+  // Commits the current page, answering OK to a question; the messages
+  // shown.
+  std::vector<std::string> Commit(bool expectOk) {
+    ClearModalRequests();
+    host_test::AnswerNextModal(IDOK);
+    EXPECT_EQ(dialog->CommitPage(), expectOk);
+    return TakeMessages();
+  }
+  // Sets a field to a value the page refuses: committing shows one message
+  // that starts with `named` and puts the focus on the field. The old value
+  // is put back after.
+  void ExpectRefused(CTTO_Core& page, int32_t field, const std::string& value, const std::string& named) {
+    const std::string old = Get(page, field);
+    Set(page, field, value);
+    const std::vector<std::string> shown = Commit(false);
+    EXPECT_EQ(shown.size(), 1u);
+    if (!shown.empty()) EXPECT_EQ(shown[0].rfind(named, 0), 0u) << shown[0];
+    EXPECT_EQ(::GetFocus(), page.GetDlgItem(field)->GetSafeHwnd());
+    Set(page, field, old);
+  }
+  // The lines of a list box.
+  static std::vector<std::string> Items(CDialog& page, int32_t id) {
+    std::vector<std::string> out;
+    auto* list = page.Control<CListBox>(id);
+    for (int32_t i = 0; i < list->GetCount(); i++) {
+      std::string text;
+      list->GetText(i, &text);
+      out.push_back(text);
+    }
+    return out;
+  }
+  static bool Enabled(CDialog& page, int32_t id) { return ::IsWindowEnabled(page.GetDlgItem(id)->GetSafeHwnd()); }
+  static std::string Checked(CDialog& page, int32_t id) { return page.Control<CHostControl>(id)->GetAnswerValue(); }
   std::vector<WPARAM> ChangedFonts() const {
     std::vector<WPARAM> out;
     for (const host_test::Sent& s : frame.Of(QVFONT_CHANGED)) out.push_back(s.wparam);

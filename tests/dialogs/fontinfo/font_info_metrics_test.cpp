@@ -27,12 +27,6 @@ class MetricsPages : public FontInfo {
     return (GetWindowStyle(page.GetDlgItem(id)->GetSafeHwnd()) & WS_VISIBLE) != 0;
   }
   // Commits the page; answers the messages shown.
-  std::vector<std::string> Commit(bool expectOk) {
-    ClearModalRequests();
-    AnswerNextModal(IDOK);
-    EXPECT_EQ(dialog->CommitPage(), expectOk);
-    return TakeMessages();
-  }
 };
 
 // ---- Subscript and superscript ----
@@ -121,13 +115,7 @@ TEST_F(MetricsPages, SubscriptRefusalsNameTheField) {
   const int32_t before = owned[0]->ttinfo.os2_y_subscript_x_size;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);
-    const std::string old = Get(page, c.field);
-    Set(page, c.field, c.value);
-    const std::vector<std::string> shown = Commit(false);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].rfind(c.named, 0), 0u) << shown[0];
-    EXPECT_EQ(::GetFocus(), page.GetDlgItem(c.field)->GetSafeHwnd());
-    Set(page, c.field, old);
+    ExpectRefused(page, c.field, c.value, c.named);
   }
   EXPECT_EQ(owned[0]->ttinfo.os2_y_subscript_x_size, before);
   // The extremes of the 16-bit fields are taken.
@@ -206,13 +194,7 @@ TEST_F(MetricsPages, DimensionRefusalsNameTheField) {
   Set(page, 1661, "0");
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.named) + " " + c.value);
-    const std::string old = Get(page, c.field);
-    Set(page, c.field, c.value);
-    const std::vector<std::string> shown = Commit(false);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].rfind(c.named, 0), 0u) << shown[0];
-    EXPECT_EQ(::GetFocus(), page.GetDlgItem(c.field)->GetSafeHwnd());
-    Set(page, c.field, old);
+    ExpectRefused(page, c.field, c.value, c.named);
   }
   ASSERT_TRUE(Commit(true).empty());
   EXPECT_EQ(NativeBytes(font), before);
@@ -395,13 +377,8 @@ TEST_F(MetricsPages, ValuesReachTheGeneratedFont) {
 
   test_files::TempFolder folder;
   const std::string path = folder.Path() + "metrics.ttf";
-  GENERATE_ROUTE saved = RegisterGenerateRoute(kFormatTrueType, GenerateTrueTypeFont);
-  const int32_t written = GenerateFont(nullptr, &font, path.c_str(), 0, kFormatTrueType, -1);
-  RegisterGenerateRoute(kFormatTrueType, saved);
-  ASSERT_EQ(written, kGenerateOk);
+  ASSERT_EQ(GenerateTrueType(font, path), kGenerateOk);
   const char* script =
-      "import sys\n"
-      "from fontTools.ttLib import TTFont\n"
       "f = TTFont(sys.argv[1])\n"
       "o = f['OS/2']\n"
       "print('sub', o.ySubscriptXOffset, o.ySubscriptYOffset, o.ySubscriptXSize, o.ySubscriptYSize)\n"
@@ -411,7 +388,7 @@ TEST_F(MetricsPages, ValuesReachTheGeneratedFont) {
       "print('average', o.xAvgCharWidth)\n"
       "p = f['post']\n"
       "print('post', p.italicAngle, p.underlineThickness, p.isFixedPitch)\n";
-  const test_run::RunResult run = test_run::RunProgram({QUORVIN_PYTHON, "-c", script, path});
+  const test_run::RunResult run = RunFontTools(script, path);
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out,
             "sub 5 150 640 600\n"
@@ -569,13 +546,7 @@ TEST_F(VMetricsPage, RefusalsNameTheField) {
   auto& page = Show<CTTO_VMetrics>(kVMetricsRow);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);
-    const std::string old = Get(page, c.field);
-    Set(page, c.field, c.value);
-    const std::vector<std::string> shown = Commit(false);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].rfind(c.named, 0), 0u) << shown[0];
-    EXPECT_EQ(::GetFocus(), page.GetDlgItem(c.field)->GetSafeHwnd());
-    Set(page, c.field, old);
+    ExpectRefused(page, c.field, c.value, c.named);
   }
   ASSERT_TRUE(Commit(true).empty());
   EXPECT_EQ(NativeBytes(font), before);
@@ -644,15 +615,9 @@ TEST_F(VMetricsPage, GeneratedHheaFollowsTheFontsCustomBit) {
     GlobalOptions().TTEAutoWinAscDesc = c.option;
     test_files::TempFolder folder;
     const std::string path = folder.Path() + "hhea.ttf";
-    GENERATE_ROUTE route = RegisterGenerateRoute(kFormatTrueType, GenerateTrueTypeFont);
-    const int32_t written = GenerateFont(nullptr, &font, path.c_str(), 0, kFormatTrueType, -1);
-    RegisterGenerateRoute(kFormatTrueType, route);
-    ASSERT_EQ(written, kGenerateOk);
-    const test_run::RunResult run = test_run::RunProgram(
-        {QUORVIN_PYTHON, "-c",
-         "import sys\nfrom fontTools.ttLib import TTFont\nh = TTFont(sys.argv[1])['hhea']\n"
-         "print('hhea', h.ascent, h.descent, h.lineGap)\n",
-         path});
+    ASSERT_EQ(GenerateTrueType(font, path), kGenerateOk);
+    const test_run::RunResult run =
+        RunFontTools("h = TTFont(sys.argv[1])['hhea']\nprint('hhea', h.ascent, h.descent, h.lineGap)\n", path);
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(run.out, c.hhea);
   }

@@ -42,16 +42,7 @@ TEST(FontInfoPclt, SymbolSetsAndWidthTypes) {
   EXPECT_EQ(sets[1].name, "Pi Font");
 }
 
-class PcltPages : public FontInfo {
- protected:
-  std::vector<std::string> Commit(bool expectOk) {
-    ClearModalRequests();
-    AnswerNextModal(IDOK);
-    EXPECT_EQ(dialog->CommitPage(), expectOk);
-    return TakeMessages();
-  }
-  static std::string Checked(CDialog& page, int32_t id) { return page.Control<CHostControl>(id)->GetAnswerValue(); }
-};
+class PcltPages : public FontInfo {};
 
 TEST_F(PcltPages, IdentificationStored) {
   AddFonts(1);
@@ -186,18 +177,13 @@ TEST_F(PcltPages, ValuesReachTheGeneratedFont) {
 
   test_files::TempFolder folder;
   const std::string path = folder.Path() + "pclt.ttf";
-  GENERATE_ROUTE saved = RegisterGenerateRoute(kFormatTrueType, GenerateTrueTypeFont);
-  const int32_t written = GenerateFont(nullptr, &font, path.c_str(), 0, kFormatTrueType, -1);
-  RegisterGenerateRoute(kFormatTrueType, saved);
-  ASSERT_EQ(written, kGenerateOk);
+  ASSERT_EQ(GenerateTrueType(font, path), kGenerateOk);
   const char* script =
-      "import sys\n"
-      "from fontTools.ttLib import TTFont\n"
       "import struct\n"
       "d = TTFont(sys.argv[1]).reader['PCLT']\n"  // fontTools keeps PCLT as bytes
       "v = struct.unpack('>IIHHHHHH16s8s6sbbBB', d)\n"
       "print(v[1], v[5], v[2], v[11], v[7], repr(v[8]))\n";
-  const test_run::RunResult run = test_run::RunProgram({QUORVIN_PYTHON, "-c", script, path});
+  const test_run::RunResult run = RunFontTools(script, path);
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out, "4321 77 500 3 277 b'Werkal          '\n");
 }

@@ -88,26 +88,7 @@ TEST(FontInfoNumbers, GaspSplitMergeAndEnds) {
   EXPECT_EQ(Ends(stored), "8/2 17/1 65535/1 ");
 }
 
-class TrueTypePages : public FontInfo {
- protected:
-  std::vector<std::string> Commit(bool expectOk) {
-    ClearModalRequests();
-    AnswerNextModal(IDOK);
-    EXPECT_EQ(dialog->CommitPage(), expectOk);
-    return TakeMessages();
-  }
-  static std::vector<std::string> Rows(CDialog& page, int32_t id) {
-    std::vector<std::string> out;
-    auto* list = page.Control<CListBox>(id);
-    for (int32_t i = 0; i < list->GetCount(); i++) {
-      std::string text;
-      list->GetText(i, &text);
-      out.push_back(text);
-    }
-    return out;
-  }
-  static bool Enabled(CDialog& page, int32_t id) { return ::IsWindowEnabled(page.GetDlgItem(id)->GetSafeHwnd()); }
-};
+class TrueTypePages : public FontInfo {};
 
 TEST_F(TrueTypePages, GaspDefaultsEditedAndStored) {
   AddFonts(1);
@@ -115,14 +96,14 @@ TEST_F(TrueTypePages, GaspDefaultsEditedAndStored) {
   ASSERT_EQ(font.ttinfo.gasp_count, 0);
   Open(0);
   auto& page = Show<CTTO_Gasp>(kGaspRow);
-  EXPECT_EQ(Rows(page, CTTO_Gasp::kList),
+  EXPECT_EQ(Items(page, CTTO_Gasp::kList),
             (std::vector<std::string>{"0\t-\t8 \t\tS", "9\t-\t16 \t\tG", "17\t-\t... \t\tSG"}));
   Set(page, CTTO_Gasp::kList, "9\t-\t16 \t\tG");
   EXPECT_EQ(Get(page, CTTO_Gasp::kFrom), "9");
   EXPECT_EQ(Get(page, CTTO_Gasp::kTo), "16");
   Set(page, CTTO_Gasp::kSmoothing, "1");
   Set(page, CTTO_Gasp::kTo, "12");
-  EXPECT_EQ(Rows(page, CTTO_Gasp::kList)[2], "13\t-\t... \t\tSG");
+  EXPECT_EQ(Items(page, CTTO_Gasp::kList)[2], "13\t-\t... \t\tSG");
   Set(page, CTTO_Gasp::kList, "13\t-\t... \t\tSG");
   EXPECT_FALSE(Enabled(page, CTTO_Gasp::kTo));  // the last range's end is fixed
   Press(IDOK);
@@ -139,19 +120,19 @@ TEST_F(TrueTypePages, GaspSplitAndMergeButtons) {
   auto& page = Show<CTTO_Gasp>(kGaspRow);
   Set(page, CTTO_Gasp::kList, "9\t-\t16 \t\tG");
   page.Control<CButton>(CTTO_Gasp::kMerge)->Click();
-  EXPECT_EQ(Rows(page, CTTO_Gasp::kList), (std::vector<std::string>{"0\t-\t16 \t\tG", "17\t-\t... \t\tSG"}));
+  EXPECT_EQ(Items(page, CTTO_Gasp::kList), (std::vector<std::string>{"0\t-\t16 \t\tG", "17\t-\t... \t\tSG"}));
   // Merge on the first row does nothing.
   page.Control<CButton>(CTTO_Gasp::kMerge)->Click();
-  EXPECT_EQ(Rows(page, CTTO_Gasp::kList).size(), 2u);
+  EXPECT_EQ(Items(page, CTTO_Gasp::kList).size(), 2u);
   Set(page, CTTO_Gasp::kList, "17\t-\t... \t\tSG");
   page.Control<CButton>(CTTO_Gasp::kSplit)->Click();
-  EXPECT_EQ(Rows(page, CTTO_Gasp::kList),
+  EXPECT_EQ(Items(page, CTTO_Gasp::kList),
             (std::vector<std::string>{"0\t-\t16 \t\tG", "17\t-\t25 \t\tSG", "26\t-\t... \t\tSG"}));
   ASSERT_TRUE(Commit(true).empty());
   EXPECT_EQ(owned[0]->ttinfo.gasp_count, 3);
   page.Control<CButton>(CTTO_Gasp::kDefaults)->Click();
-  EXPECT_EQ(Rows(page, CTTO_Gasp::kList).size(), 3u);
-  EXPECT_EQ(Rows(page, CTTO_Gasp::kList)[0], "0\t-\t8 \t\tS");
+  EXPECT_EQ(Items(page, CTTO_Gasp::kList).size(), 3u);
+  EXPECT_EQ(Items(page, CTTO_Gasp::kList)[0], "0\t-\t8 \t\tS");
 }
 
 TEST_F(TrueTypePages, HeadAndDeviceValues) {
@@ -378,17 +359,12 @@ TEST_F(TrueTypePages, ValuesReachTheGeneratedFont) {
 
   test_files::TempFolder folder;
   const std::string path = folder.Path() + "truetype.ttf";
-  GENERATE_ROUTE saved = RegisterGenerateRoute(kFormatTrueType, GenerateTrueTypeFont);
-  const int32_t written = GenerateFont(nullptr, &font, path.c_str(), 0, kFormatTrueType, -1);
-  RegisterGenerateRoute(kFormatTrueType, saved);
-  ASSERT_EQ(written, kGenerateOk);
+  ASSERT_EQ(GenerateTrueType(font, path), kGenerateOk);
   const char* script =
-      "import sys\n"
-      "from fontTools.ttLib import TTFont\n"
       "f = TTFont(sys.argv[1])\n"
       "print('gasp', sorted(f['gasp'].gaspRange.items()))\n"
       "print('head', f['head'].lowestRecPPEM, f['head'].fontDirectionHint)\n";
-  const test_run::RunResult run = test_run::RunProgram({QUORVIN_PYTHON, "-c", script, path});
+  const test_run::RunResult run = RunFontTools(script, path);
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out,
             "gasp [(4, 2), (8, 2), (16, 1), (65535, 3)]\n"

@@ -17,33 +17,13 @@ Usage: check_simplify_fonttools.py SIMPLIFY_DUMP FONT [EVERY] [--part K/N]
 
 import math
 import os
-import subprocess
 import sys
 
 import numpy as np
 from fontTools.misc.bezierTools import calcCubicBounds
-from fontTools.pens.basePen import BasePen
-from fontTools.ttLib import TTFont
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from glyph_sample import chosen, part_argument  # noqa: E402
-
-
-class CubicPen(BasePen):
-    """Records contours with quadratic segments raised to cubics, rounded."""
-
-    def __init__(self, glyphs):
-        super().__init__(glyphs)
-        self.lines = []
-
-    def _moveTo(self, p):
-        self.lines.append("M %d %d" % (round(p[0]), round(p[1])))
-
-    def _lineTo(self, p):
-        self.lines.append("L %d %d" % (round(p[0]), round(p[1])))
-
-    def _curveToOne(self, a, b, c):
-        self.lines.append("C " + " ".join("%d %d" % (round(p[0]), round(p[1])) for p in (a, b, c)))
+from fonttools_outlines import run_cubic_sample  # noqa: E402
 
 
 def parse(lines):
@@ -146,22 +126,7 @@ def fontforge_counts(font_path, names):
 
 
 def main():
-    args = sys.argv[1:]
-    part = part_argument(args)
-    dump, font_path = args[0], args[1]
-    every = int(args[2]) if len(args) > 2 else 80
-    font = TTFont(font_path)
-    gs = font.getGlyphSet()
-    feed, inputs = [], {}
-    for name in chosen(font.getGlyphOrder()[::every], part):
-        pen = CubicPen(gs)
-        gs[name].draw(pen)
-        if not pen.lines:
-            continue
-        inputs[name] = parse(pen.lines)
-        feed += ["glyph " + name] + pen.lines + ["end"]
-    out = subprocess.run([dump], input="\n".join(feed) + "\n", capture_output=True, text=True,
-                         check=True).stdout.split("\n")
+    font_path, inputs, out = run_cubic_sample(sys.argv[1:], parse)
     results = {}
     name = mode = None
     for line in out:

@@ -20,37 +20,17 @@ Usage: check_stroke_ink.py STROKE_DUMP FONT [EVERY] [--part K/N]
 
 import math
 import os
-import subprocess
 import sys
 
 import booleanOperations
 import pyclipper
 from fontTools.pens.areaPen import AreaPen
-from fontTools.pens.basePen import BasePen
 from fontTools.pens.pointPen import PointToSegmentPen
-from fontTools.ttLib import TTFont
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from glyph_sample import chosen, part_argument  # noqa: E402
+from fonttools_outlines import run_cubic_sample  # noqa: E402
 
 SCALE = 16  # pyclipper works in integers: coordinates times 16
-
-
-class CubicPen(BasePen):
-    """Contours as node lists, quadratic segments raised to cubics, rounded."""
-
-    def __init__(self, glyphs):
-        super().__init__(glyphs)
-        self.lines = []
-
-    def _moveTo(self, p):
-        self.lines.append("M %d %d" % (round(p[0]), round(p[1])))
-
-    def _lineTo(self, p):
-        self.lines.append("L %d %d" % (round(p[0]), round(p[1])))
-
-    def _curveToOne(self, a, b, c):
-        self.lines.append("C " + " ".join("%d %d" % (round(p[0]), round(p[1])) for p in (a, b, c)))
 
 
 def contours_of(lines):
@@ -171,21 +151,7 @@ def unscaled(polys):
 
 
 def main():
-    args = sys.argv[1:]
-    part = part_argument(args)
-    dump, font_path = args[0], args[1]
-    every = int(args[2]) if len(args) > 2 else 80
-    font = TTFont(font_path)
-    gs = font.getGlyphSet()
-    feed, inputs = [], {}
-    for name in chosen(font.getGlyphOrder()[::every], part):
-        pen = CubicPen(gs)
-        gs[name].draw(pen)
-        if pen.lines:
-            inputs[name] = contours_of(pen.lines)
-            feed += ["glyph " + name] + pen.lines + ["end"]
-    out = subprocess.run([dump], input="\n".join(feed) + "\n", capture_output=True, text=True,
-                         check=True).stdout.split("\n")
+    font_path, inputs, out = run_cubic_sample(sys.argv[1:], contours_of)
     results, name, part = {}, None, None
     for line in out:
         f = line.split()

@@ -20,6 +20,7 @@
 #include "model/layout/ot_data.h"
 #include "model/layout/ot_object.h"
 #include "platform/core/messages.h"
+#include "platform/host/common_dialogs.h"
 #include "platform/host/modal_script.h"
 #include "platform/host/toolbar.h"
 #include "tests/model/font/font_measure_fixture.h"
@@ -284,6 +285,33 @@ TEST_F(KerningAssistance, ExportWritesTheTicksButLeavesTheFontsFlagsAsTheyWere) 
   host_test::AnswerNextModal(IDOK);
   EXPECT_FALSE(p.ExportClassData((folder.Path() + "no/such/folder/out.qvc")));
   EXPECT_EQ(GetModalRequests().size(), 1u);
+}
+
+TEST_F(KerningAssistance, SaveAndOpenCommandsAskForTheFile) {
+  CKerningAssistance& p = Open();
+  const std::string path = folder.Path() + "asked.qvc";
+  auto kinds = [] {
+    std::vector<std::string> out;
+    for (const ModalRequest& r : GetModalRequests()) out.push_back(r.kind);
+    return out;
+  };
+  // Cancelled: nothing written.
+  ClearModalRequests();
+  PushModalAnswer(ModalAnswer{IDCANCEL, {}, "file-save", 0});
+  p.SendMessage(WM_COMMAND, CKerningAssistance::kCmdSave, 0);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  PushModalAnswer(ModalAnswer{IDOK, {{ANSWER_FILE_NAME, path}}, "file-save", 0});
+  p.SendMessage(WM_COMMAND, CKerningAssistance::kCmdSave, 0);
+  EXPECT_TRUE(std::filesystem::exists(path));
+  PushModalAnswer(ModalAnswer{IDOK, {{ANSWER_FILE_NAME, path}}, "file-open", 0});
+  p.SendMessage(WM_COMMAND, CKerningAssistance::kCmdOpen, 0);
+  // The file dialogs come first; reading the file may ask more after.
+  std::vector<std::string> asked = kinds();
+  ASSERT_GE(asked.size(), 3u);
+  asked.resize(3);
+  EXPECT_EQ(asked, (std::vector<std::string>{"file-save", "file-save", "file-open"}));
+  EXPECT_EQ(PendingModalAnswerCount(), 0);
+  ClearModalAnswers();
 }
 
 TEST_F(KerningAssistance, OverlapsOfBothSidesGiveOneErrorAndMarkTheClasses) {

@@ -298,16 +298,20 @@ TEST_F(MetricsDialogs, ResetChoices) {
 TEST(DragStripOffset, StaysBetweenTheEnds) {
   struct Case {
     int32_t offset, dx, range, result;
+    bool rightToLeft = false;
   };
   const Case cases[] = {
       {0, 30, 100, 0},      // the left end not right of its start
       {0, -30, 100, -30},   {-90, -30, 100, -100},  // the right end not left of the window's edge
       {-50, 20, 100, -30},  {0, -30, 0, 0},         // a strip narrower than the window
       {0, -30, -40, 0},
+      // right to left the strip starts at the right and drags rightwards
+      {0, -30, 100, 0, true},  {0, 30, 100, 30, true},    {90, 30, 100, 100, true},
+      {50, -20, 100, 30, true}, {0, 30, 0, 0, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.offset) + " " + std::to_string(c.dx) + " " + std::to_string(c.range));
-    EXPECT_EQ(DragStripOffset(c.offset, c.dx, c.range), c.result);
+    SCOPED_TRACE(std::to_string(c.offset) + " " + std::to_string(c.dx) + " " + std::to_string(c.range) + (c.rightToLeft ? " rtl" : ""));
+    EXPECT_EQ(DragStripOffset(c.offset, c.dx, c.range, c.rightToLeft), c.result);
   }
 }
 
