@@ -1,0 +1,109 @@
+// A units-per-em change doubling the value on wqy-zenhei's first font
+// (about 45,000 glyphs), ours beside fontTools' scale_upem of the same font,
+// round after round in one run, the order swapped each round.
+//
+// Ours: ChangeUnitsPerEm on a fresh copy of the imported font (the copy is
+// made outside the timing), in this thread's processor time. fontTools: the
+// font read and decompiled whole first, then scale_upem alone, in its
+// process's processor time (benchmarks/units_per_em.py). Counters: ours_ms
+// and peer_ms (medians), ours_over_peer, and the peak resident size of each
+// side's process in MB (ours holds the imported font and one copy).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "benchmarks/support/alternate.h"
+#include "formats/truetype/tt_import.h"
+#include "model/font/font.h"
+#include "model/options/options.h"
+#include "outline/font/units_per_em.h"
+
+namespace {
+
+const char* const kFont = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+
+FONT* Zenhei() {
+  static std::unique_ptr<FONT> font = [] {
+    std::ifstream in(kFont, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.size() < 16) return std::unique_ptr<FONT>();
+    const int32_t offset = int32_t(uint32_t(bytes[12]) << 24 | uint32_t(bytes[13]) << 16 | uint32_t(bytes[14]) << 8 | bytes[15]);
+    TTF_FILE_RAM file(static_cast<const void*>(bytes.data()), static_cast<int32_t>(bytes.size()));
+    TT_IMPORTER importer(&file);
+    importer.SetFontOffset(offset);
+    FONT* made = nullptr;
+    if (importer.ImportFont(&made, nullptr, TrueTypeImportOptions(GlobalOptions(), false)) != 0) return std::unique_ptr<FONT>();
+    return std::unique_ptr<FONT>(made);
+  }();
+  return font.get();
+}
+
+// One scale_upem in the peer's own process: its seconds and peak kilobytes;
+// false when the script fails.
+bool RunPeer(double& seconds, long& peakKb) {
+  const std::string command = std::string("'") + QUORVIN_PYTHON + "' '" + QUORVIN_SOURCE_DIR +
+                              "/benchmarks/units_per_em.py' '" + kFont + "' 2";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return false;
+  char line[128] = {};
+  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+  if (pclose(pipe) != 0 || !read) return false;
+  return std::sscanf(line, "%lf %ld", &seconds, &peakKb) == 2;
+}
+
+void UnitsPerEmDoubled(benchmark::State& state) {
+  FONT* source = Zenhei();
+  if (source == nullptr) return state.SkipWithError("wqy-zenhei.ttc not read");
+  const int32_t upm = source->info.upm;
+  std::vector<double> oursMs, peerMs;
+  long peerPeakKb = 0;
+  bool peerFailed = false;
+  auto ours = [&] {
+    FONT copy(0);
+    copy.CopyFrom(source, 1);
+    const double start = bench::ThreadCpuMs();
+    const int32_t done = ChangeUnitsPerEm(copy, upm * 2, kScaleGlyphParts);
+    oursMs.push_back(bench::ThreadCpuMs() - start);
+    benchmark::DoNotOptimize(done);
+  };
+  auto peer = [&] {
+    double seconds = 0;
+    long peak = 0;
+    if (!RunPeer(seconds, peak)) {
+      peerFailed = true;
+      return;
+    }
+    peerMs.push_back(seconds * 1e3);
+    if (peak > peerPeakKb) peerPeakKb = peak;
+  };
+  for (auto _ : state) {
+    if (oursMs.size() % 2 == 0) {
+      ours();
+      peer();
+    } else {
+      peer();
+      ours();
+    }
+    if (peerFailed) return state.SkipWithError("fontTools' scale_upem failed");
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const double o = bench::MedianOf(oursMs), p = bench::MedianOf(peerMs);
+  state.counters["glyphs"] = source->GlyphCount();
+  state.counters["ours_ms"] = o;
+  state.counters["peer_ms"] = p;
+  state.counters["peer_over_ours"] = o > 0 ? p / o : 0;
+  state.counters["ours_peak_mb"] = double(usage.ru_maxrss) / 1024;
+  state.counters["peer_peak_mb"] = double(peerPeakKb) / 1024;
+}
+
+}  // namespace
+
+BENCHMARK(UnitsPerEmDoubled)->Iterations(5)->Unit(benchmark::kMillisecond);
