@@ -7,5 +7,5 @@ set -e
 build=${1:-build/plain}
 cmake --build "$build" --target test_views_metrics
 mkdir -p tests/views/metrics/data
-QUORVIN_UPDATE_GOLDEN=1 QT_QPA_PLATFORM=offscreen "$build/tests/test_views_metrics" --gtest_filter='MetricsPicture.*'
+QUORVIN_UPDATE_GOLDEN=1 QT_QPA_PLATFORM=offscreen FONTCONFIG_FILE="$PWD/tests/support/fonts.conf" "$build/tests/test_views_metrics" --gtest_filter='MetricsPicture.*'
 git status --short tests/views/metrics/data
