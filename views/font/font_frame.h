@@ -246,7 +246,7 @@ class FCHART : public CQVMDIChildWnd {
   int32_t AskReplaceMode(const std::vector<std::string>& names, uint32_t textId);
   // Selects the last cell of each glyph; the last one's becomes current.
   void SelectGlyphCells(const std::vector<int32_t>& glyphs);
-  // Paste Special (paste_special.cpp): the layers chosen in its dialog from
+  // Paste Special (paste_layers.cpp): the layers chosen in its dialog from
   // the clipboard glyphs into the selected and current cells' glyphs, or
   // those of the same names; one undo point per target glyph (up to 128),
   // QVGLYPH_BATCHBEGIN and QVGLYPH_BATCHEND always paired.

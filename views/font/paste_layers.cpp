@@ -14,7 +14,7 @@
 #include "platform/host/clipboard.h"
 #include "platform/host/cmd_ui.h"
 #include "platform/host/message_box.h"
-#include "ui/paste_special_dlg.h"
+#include "ui/paste_layers_dlg.h"
 #include "views/font/font_chart.h"
 #include "views/font/font_frame.h"
 #include "views/font/glyph_batch.h"

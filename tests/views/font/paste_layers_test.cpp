@@ -8,7 +8,7 @@
 #include "model/font/undo_buffer.h"
 #include "platform/host/clipboard.h"
 #include "tests/views/font/frame_fixture.h"
-#include "ui/paste_special_dlg.h"
+#include "ui/paste_layers_dlg.h"
 #include "views/glyph/glyph_undo.h"
 
 namespace font_frame_test {

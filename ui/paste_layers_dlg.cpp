@@ -1,5 +1,5 @@
 // The Paste Special layer choice.
-#include "ui/paste_special_dlg.h"
+#include "ui/paste_layers_dlg.h"
 
 #include "platform/host/controls.h"
 
