@@ -209,7 +209,7 @@ void WPREVIEW::Paint(CANVAS& canvas) {
     // 6. The second line, under the text.
     if (secondCount > 0 && layoutCount > 0) {
       GLYPH_RUN_OPTIONS second;
-      second.flags = (rightToLeft ? RUN_RIGHT_TO_LEFT : 0) | (flipGlyphs ? RUN_FLIP_VERTICAL : 0);
+      second.flags = (rightToLeft ? int32_t(RUN_RIGHT_TO_LEFT) : 0) | (flipGlyphs ? int32_t(RUN_FLIP_VERTICAL) : 0);
       second.normalColor = options.normalColor;
       const int32_t savedY = scaleMap->originY;
       scaleMap->originY = layout[layoutCount].baseline;
