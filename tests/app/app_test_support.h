@@ -107,6 +107,11 @@ class AppTest : public host_test::HostTest {
   }
   FMAIN& Frame() { return *app->Frame(); }
   FONT_LIST& Fonts() { return app->Fonts(); }
+  // Closes every font with its windows, unasked. Emptying the list alone
+  // would leave windows showing fonts that are gone.
+  void DropFonts() {
+    while (Fonts().Count() > 0) Frame().CloseFont(Fonts().Count() - 1, true, true);
+  }
 
   void SetEnv(const char* name, const std::string& value) {
     const char* old = std::getenv(name);

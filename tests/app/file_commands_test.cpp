@@ -112,7 +112,7 @@ TEST_F(FileCommands, OpenCases) {
   };
   for (const OPEN_CASE& c : cases) {
     SCOPED_TRACE(c.name);
-    Fonts().Clear();
+    DropFonts();
     for (const std::string& f : c.files) {
       // The Open command for the first file, the frame's open route for the rest.
       if (&f == &c.files.front()) {
@@ -302,7 +302,7 @@ TEST_F(FileCommands, AHandoverIsAnsweredWhileADialogRunsAndItsFilesOpenAfter) {
 TEST_F(FileCommands, SaveWithBackupOnAndOff) {
   for (int32_t backup : {1, 0}) {
     SCOPED_TRACE(backup);
-    Fonts().Clear();
+    DropFonts();
     ::unlink((fonts + "a.bak").c_str());
     WriteFile(fonts + "a.vfb", original);
     GlobalOptions().Backup = backup;
@@ -334,7 +334,7 @@ TEST_F(FileCommands, SaveOverAForeignNativeFileAsks) {
   const std::string other = "bytes of another x.vfb";
   for (int32_t answer : {IDNO, IDYES}) {
     SCOPED_TRACE(answer);
-    Fonts().Clear();
+    DropFonts();
     WriteFile(fonts + "x.vfb", other);
     FONT* font = OpenEdited();
     // As if read from x.ttf: Save writes x.vfb beside it.
@@ -369,7 +369,7 @@ TEST_F(FileCommands, ReadOnlyTargetIsReplacedOnlyWhenTheUserAgrees) {
   GlobalOptions().Backup = 1;
   for (bool agree : {false, true}) {
     SCOPED_TRACE(agree);
-    Fonts().Clear();
+    DropFonts();
     ::unlink((fonts + "a.bak").c_str());
     FONT* font = OpenEdited();
     ASSERT_EQ(::chmod((fonts + "a.vfb").c_str(), 0444), 0);
@@ -414,7 +414,7 @@ TEST_F(FileCommands, WriteFailureKeepsFileFlagsAndAutosave) {
   // With a backup the backup's write fails first; without, the new file's.
   for (int32_t backup : {1, 0}) {
     SCOPED_TRACE(backup);
-    Fonts().Clear();
+    DropFonts();
     GlobalOptions().Backup = backup;
     FONT* font = OpenEdited();
     Fonts().AutosaveTick();
@@ -615,7 +615,7 @@ TEST_F(FileCommands, RevertShowsTheFileFontWholeInItsMode) {
   };
   for (const CASE& c : {CASE{1, -1}, CASE{2, 0}}) {
     SCOPED_TRACE(c.mode);
-    Fonts().Clear();
+    DropFonts();
     auto file = rich_font::Make(1);
     file->mode = c.mode;
     ASSERT_EQ(SaveFontFile((fonts + "r.vfb").c_str(), file.get(), c.stamp), kSaveFontOk);
@@ -665,7 +665,7 @@ TEST_F(FileCommands, CloseAllAndExitWithMixedAnswers) {
   for (bool exit : {false, true}) {
     for (const CLOSE_CASE& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (exit ? " at exit" : " in Close All"));
-      Fonts().Clear();
+      DropFonts();
       WriteFile(fonts + "a.vfb", original);
       GlobalOptions().AutoSave = 1;
       GlobalOptions().AutoSaveTick = 0;

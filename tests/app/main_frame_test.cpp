@@ -283,7 +283,7 @@ TEST_F(OpenRoads, CommandLineAndDropOpenTheSameFont) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("cannot open files of this type"), std::string::npos) << messages[0];
 
-  Fonts().Clear();
+  DropFonts();
   auto data = std::make_unique<QMimeData>();
   data->setUrls({QUrl::fromLocalFile(QString::fromStdString(fonts + "Sans.otf")),
                  QUrl::fromLocalFile(QString::fromStdString(fonts + "notes.txt"))});

@@ -59,7 +59,7 @@ TEST_F(RecentFiles, EntriesAreNumberedNewestFirstAndOpen) {
   Open(fonts + "a.vfb");
   Open(fonts + "b.vfb");
   // Opened again once closed: moves to the front, listed once.
-  Fonts().Clear();
+  DropFonts();
   Open(fonts + "a.vfb");
   const std::vector<std::string> items = Items();
   ASSERT_EQ(items.size(), 2u);
@@ -71,7 +71,7 @@ TEST_F(RecentFiles, EntriesAreNumberedNewestFirstAndOpen) {
   EXPECT_FALSE(Enabled(ID_FILE_MRU_FILE1 + 2));
 
   // Choosing the second entry opens b.vfb (closed meanwhile) and puts it first.
-  Fonts().Clear();
+  DropFonts();
   Command(ID_FILE_MRU_FILE1 + 1);
   ASSERT_EQ(Fonts().Count(), 1);
   EXPECT_STREQ(Fonts().GetCurrentFont()->GetFontName(), "b");
@@ -86,7 +86,7 @@ TEST_F(RecentFiles, AnEntryThatNoLongerOpensLeavesTheList) {
   Open(fonts + "a.vfb");
   Open(fonts + "b.vfb");
   Open(fonts + "c.vfb");
-  Fonts().Clear();
+  DropFonts();
   ASSERT_EQ(::unlink((fonts + "b.vfb").c_str()), 0);
   Command(ID_FILE_MRU_FILE1 + 1);  // b, the second
   const std::vector<std::string> shown = TakeMessages();
