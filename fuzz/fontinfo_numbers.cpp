@@ -1,7 +1,8 @@
-// The number texts of the Font Info pages on hostile bytes: XUID tokens,
-// ppem range lists (read, written and read again to the same list) and the
-// gasp range edits driven by the bytes, which keep every list ascending,
-// below 64 ranges and inside 16 bits.
+// The texts of the Font Info pages on hostile bytes: XUID tokens, ppem
+// range lists (read, written and read again to the same list), the gasp
+// range edits driven by the bytes, which keep every list ascending, below
+// 64 ranges and inside 16 bits, PCL symbol sets (whose text reads back to
+// the same value) and the vendor and symbol set list files.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,6 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < numbers.size(); i++)
     if (numbers[i] > 254 || (i > 0 && numbers[i] <= numbers[i - 1])) __builtin_trap();
   if (ParseNumberRanges(FormatNumberRanges(numbers)) != numbers) __builtin_trap();
+
+  const uint16_t set = PclSymbolSetValue(text);
+  if (set != 0 && PclSymbolSetValue(PclSymbolSetText(set)) != set) __builtin_trap();
+  for (const CODED_NAME& vendor : ParseVendorList(text))
+    if (vendor.code.empty() || vendor.code.size() > 4) __builtin_trap();
+  for (const CODED_NAME& symbols : ParsePclSetList(text))
+    if (symbols.code.size() > 4 || symbols.name.size() > 127) __builtin_trap();
 
   // Each pair of bytes is an edit: split, merge or a new end for a range.
   std::vector<GASP_RANGE> ranges = DefaultGaspRanges();

@@ -39,24 +39,6 @@ bool SameNoCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::vector<CTTO_Ident::VENDOR> ParseVendorList(const std::string& text) {
-  std::vector<CTTO_Ident::VENDOR> out;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.size() > 253) line.resize(253);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    if (line.empty() || line[0] == '%' || line.compare(0, 2, "<!") == 0) continue;
-    size_t i = 0;
-    while (i < line.size() && static_cast<unsigned char>(line[i]) >= 33) i++;
-    if (i == 0 || i > 4) continue;
-    size_t j = i;
-    while (j < line.size() && static_cast<unsigned char>(line[j]) < 33) j++;
-    out.push_back(CTTO_Ident::VENDOR{line.substr(0, i), line.substr(j)});
-  }
-  return out;
-}
-
 std::string VendorPageAddress(const std::string& code) {
   static const char* hex = "0123456789ABCDEF";
   std::string encoded;

@@ -27,9 +27,7 @@ class CTTO_Ident : public CTTO_Core {
   };
   explicit CTTO_Ident(CWnd* parent) : CTTO_Core(kTemplate, parent) {}
 
-  struct VENDOR {
-    std::string code, name;
-  };
+  using VENDOR = CODED_NAME;
   std::vector<VENDOR> m_vendors;
   std::string m_uid, m_xuid, m_ttUid, m_vendor;
   int32_t m_default = 0;
@@ -57,9 +55,5 @@ class CTTO_Ident : public CTTO_Core {
   int64_t shownWhen_ = 0;
 };
 
-// The vendor records of a vendor list's text: a code of 1 to 4 characters
-// above the blank at the start of a line, then the name; empty lines and
-// lines starting with "%" or "<!" skipped.
-std::vector<CTTO_Ident::VENDOR> ParseVendorList(const std::string& text);
 // The registry page of a vendor code, the code percent-encoded.
 std::string VendorPageAddress(const std::string& code);

@@ -1,8 +1,10 @@
 #include "dialogs/fontinfo/font_info_numbers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstring>
+#include <sstream>
 
 int32_t ParseXuid(const std::string& text, int32_t values[20]) {
   int32_t n = 0;
@@ -122,4 +124,67 @@ void SetGaspRangeEnd(std::vector<GASP_RANGE>& ranges, int32_t i, int32_t to) {
   const int32_t start = GaspRangeStart(ranges, i);
   const int32_t limit = int32_t(ranges[size_t(i) + 1].ppm) - 1;
   ranges[size_t(i)].ppm = uint16_t(std::max(start, std::min(to, limit)));
+}
+
+uint16_t PclSymbolSetValue(const std::string& input) {
+  size_t a = 0, b = input.size();
+  while (a < b && input[a] == ' ') a++;
+  while (b > a && input[b - 1] == ' ') b--;
+  if (a == b) return 0;
+  const char letter = char(std::toupper(static_cast<unsigned char>(input[b - 1])));
+  if (letter < 'A' || letter > 'Z') return 0;
+  int32_t number = 0;
+  std::from_chars(input.data() + a, input.data() + b - 1, number);
+  if (number < 0 || number > 2047) return 0;
+  return uint16_t(number * 32 + (letter - 64));
+}
+
+std::string PclSymbolSetText(uint16_t value) {
+  if (value == 0) return std::string();
+  return std::to_string(value >> 5) + char((value & 31) + 64);
+}
+
+namespace {
+
+// Calls `take` with each line of a list file, cut at 253 characters and
+// without its line end; empty lines and those starting with "%" skipped.
+// `take` gets the line and the length of its first word (the characters
+// above the blank).
+template <typename Take>
+void ForEachListLine(const std::string& text, Take take) {
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.size() > 253) line.resize(253);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    if (line.empty() || line[0] == '%') continue;
+    size_t word = 0;
+    while (word < line.size() && static_cast<unsigned char>(line[word]) > 32) word++;
+    size_t name = word;
+    while (name < line.size() && static_cast<unsigned char>(line[name]) <= 32) name++;
+    take(line, word, name);
+  }
+}
+
+}  // namespace
+
+std::vector<CODED_NAME> ParseVendorList(const std::string& text) {
+  std::vector<CODED_NAME> out;
+  ForEachListLine(text, [&](const std::string& line, size_t word, size_t name) {
+    if (line.compare(0, 2, "<!") == 0 || word == 0 || word > 4) return;
+    out.push_back(CODED_NAME{line.substr(0, word), line.substr(name)});
+  });
+  return out;
+}
+
+std::vector<CODED_NAME> ParsePclSetList(const std::string& text) {
+  std::vector<CODED_NAME> out;
+  ForEachListLine(text, [&](const std::string& line, size_t word, size_t name) {
+    if (word > 4) return;
+    CODED_NAME set;
+    if (word > 0 && std::isdigit(static_cast<unsigned char>(line[0]))) set.code = line.substr(0, word);
+    set.name = line.substr(name, 127);
+    out.push_back(set);
+  });
+  return out;
 }

@@ -1,6 +1,7 @@
-// The number texts of the Font Info pages, read from whatever the user (or
-// a pasted text) gives them: XUID tokens, ppem range lists, and the gasp
-// ranges' split, merge and end edits. They use nothing but the standard
+// The texts of the Font Info pages, read from whatever the user, a pasted
+// text or a data file gives them: XUID tokens, ppem range lists, the gasp
+// ranges' split, merge and end edits, PCL symbol sets and the vendor and
+// symbol set lists. They use nothing but the standard
 // library, so the fuzz target compiles them alone.
 #pragma once
 #include <cstdint>
@@ -45,3 +46,22 @@ bool MergeGaspRange(std::vector<GASP_RANGE>& ranges, int32_t i);
 // Range i (not the last) ends at `to`, kept between its start and one below
 // the next range's end.
 void SetGaspRangeEnd(std::vector<GASP_RANGE>& ranges, int32_t i, int32_t to);
+
+// The symbol set of a text such as "8U" (number * 32 + letter - 64; 0 for
+// an empty text, one not ending in a letter or a number above 2047, which
+// would not fit the 16-bit field), and its text again.
+uint16_t PclSymbolSetValue(const std::string& text);
+std::string PclSymbolSetText(uint16_t value);
+
+// A record of the vendor and symbol set lists: a code and its name.
+struct CODED_NAME {
+  std::string code, name;
+};
+// The vendor records of a vendor list's text: a code of 1 to 4 characters
+// above the blank at the start of a line, then the name; empty lines and
+// lines starting with "%" or "<!" skipped.
+std::vector<CODED_NAME> ParseVendorList(const std::string& text);
+// The symbol set list of a pclset.dat text: a first word of at most 4
+// characters (the code when it starts with a digit), then the name (at most
+// 127 characters); empty lines and lines starting with "%" skipped.
+std::vector<CODED_NAME> ParsePclSetList(const std::string& text);

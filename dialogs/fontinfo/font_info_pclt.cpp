@@ -301,42 +301,6 @@ void CTTO_PCL3::RecalcMetrics() {
 
 // ---- typeface, file name, symbol set, complement ----
 
-uint16_t PclSymbolSetValue(const std::string& input) {
-  const std::string text = Upper(Trimmed(input));
-  if (text.empty() || text.back() < 'A' || text.back() > 'Z') return 0;
-  int32_t number = 0;
-  const std::string digits = text.substr(0, text.size() - 1);
-  std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  return uint16_t(number * 32 + (text.back() - 64));
-}
-
-std::string PclSymbolSetText(uint16_t value) {
-  if (value == 0) return std::string();
-  return std::to_string(value >> 5) + char((value & 31) + 64);
-}
-
-std::vector<CTTO_PCL4::SYMBOL_SET> ParsePclSetList(const std::string& text) {
-  std::vector<CTTO_PCL4::SYMBOL_SET> out;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.size() > 253) line.resize(253);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    if (line.empty() || line[0] == '%') continue;
-    size_t i = 0;
-    while (i < line.size() && static_cast<unsigned char>(line[i]) > 32) i++;
-    if (i > 4) continue;
-    size_t j = i;
-    while (j < line.size() && static_cast<unsigned char>(line[j]) <= 32) j++;
-    const std::string first = line.substr(0, i);
-    CTTO_PCL4::SYMBOL_SET set;
-    if (!first.empty() && std::isdigit(static_cast<unsigned char>(first[0]))) set.code = first;
-    set.name = line.substr(j, 127);
-    out.push_back(set);
-  }
-  return out;
-}
-
 std::vector<CTTO_PCL4::SYMBOL_SET> BuiltInPclSets() {
   return std::vector<CTTO_PCL4::SYMBOL_SET>(std::begin(kBuiltInSets), std::end(kBuiltInSets));
 }

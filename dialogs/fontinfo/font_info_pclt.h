@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/fontinfo/font_info_numbers.h"
 #include "dialogs/fontinfo/font_info_page.h"
 
 class FONT;
@@ -97,9 +98,7 @@ class CTTO_PCL4 : public CTTO_Core {
   explicit CTTO_PCL4(CWnd* parent) : CTTO_Core(kTemplate, parent) {}
   std::string m_typeface, m_fileName, m_characterSet, m_complement;
   int32_t m_symbolSet = 0;
-  struct SYMBOL_SET {
-    std::string code, name;
-  };
+  using SYMBOL_SET = CODED_NAME;
   std::vector<SYMBOL_SET> m_sets;
   void FontToControls() override;
   void ControlsToFont() override;
@@ -119,10 +118,5 @@ class CTTO_PCL4 : public CTTO_Core {
   bool filling_ = false;
 };
 
-// The symbol set of a text such as "8U" (number * 32 + letter - 64; 0 for
-// an empty text or one not ending in a letter), and its text again.
-uint16_t PclSymbolSetValue(const std::string& text);
-std::string PclSymbolSetText(uint16_t value);
-// The symbol set list of a pclset.dat text, and the built-in one.
-std::vector<CTTO_PCL4::SYMBOL_SET> ParsePclSetList(const std::string& text);
+// The built-in symbol set list.
 std::vector<CTTO_PCL4::SYMBOL_SET> BuiltInPclSets();

@@ -24,7 +24,9 @@ TEST(FontInfoPclt, SymbolSetsAndWidthTypes) {
     const char* shown;
   };
   const Case cases[] = {{"8U", 277, "8U"}, {" 8u ", 277, "8U"}, {"8", 0, ""}, {"", 0, ""}, {"U", 21, "0U"},
-                        {"19M", 621, "19M"}};
+                        {"19M", 621, "19M"}, {"2047Z", 65530, "2047Z"},
+                        // numbers past the 16-bit field are refused, not wrapped
+                        {"2048A", 0, ""}, {"100000000A", 0, ""}, {"-5U", 0, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(PclSymbolSetValue(c.text), c.value);
