@@ -39,6 +39,7 @@
 #include "platform/host/resources.h"
 #include "platform/host/toolbar_customize.h"
 #include "panels/mini_frames.h"
+#include "panels/fonts_panel.h"
 #include "panels/output_pane.h"
 #include "render/view_resources.h"
 #include "ui/qv_toolbar.h"
@@ -127,6 +128,7 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_MESSAGE(QVMACRO_RUNFILE, OnMacroRunFile)
   ON_MESSAGE(QVSTATUS_SETTEXT, OnStatusSetText)
   ON_MESSAGE(QVFRAME_QUERY, OnFrameQuery)
+  ON_MESSAGE(QVFRAME_ACTIVATE, OnFrameActivate)
   ON_MESSAGE(QVFRAME_NOTIFY, OnFrameNotify)
   ON_MESSAGE(QVFRAME_SETSTATE, OnFrameSetState)
   ON_MESSAGE(QVGLYPH_SAVEUNDO, OnGlyphSaveUndo)
@@ -323,6 +325,11 @@ int32_t FMAIN::OnCreate(CREATESTRUCT* create) {
   output_ = std::make_unique<CMacroOutputBar>();
   if (!CreateDockingPane(output_.get(), std::string(GetStringText(65152)).c_str(), ID_WINDOW_SHOW_OUTPUT)) return -1;
   output_->ShowPane(false, false, false);
+  // The Fonts pane, hidden until asked for (or put back by the kept layout).
+  fontsPane_ = std::make_unique<CFontsFrame>();
+  if (!CreateDockingPane(fontsPane_.get(), std::string(GetStringText(59325)).c_str(), kFontsPaneId)) return -1;
+  fontsPane_->ShowPane(false, false, false);
+  if (CFontsDlg* panel = fontsPane_->Panel()) panel->SetFontList(&fonts_);
   LoadPanelSettings();
   DragAcceptFiles(GetSafeHwnd(), TRUE);
   // The person's keys and customise choices, kept with the bars' state.
@@ -513,6 +520,10 @@ LRESULT FMAIN::OnFontClose(WPARAM wparam, LPARAM lparam) { return CloseFont(int3
 
 LRESULT FMAIN::OnFontChanged(WPARAM wparam, LPARAM lparam) {
   BroadcastToChildren(QVFONT_CHANGED, wparam, lparam);
+  // Selections, metrics and hints changes leave the Fonts panel's labels alone.
+  const LPARAM code = lparam & 0xFFFF;
+  if (CFontsDlg* panel = FontsPanel(); panel != nullptr && code != 8 && code != 32 && code != 64)
+    panel->OnFontOpened(int32_t(wparam));
   UpdateCaption();
   return 0;
 }
@@ -603,9 +614,10 @@ LRESULT FMAIN::OnFrameQuery(WPARAM wparam, LPARAM lparam) {
       return kind == kKindGlyphWindow ? 1 : 0;
     case kQueryActiveGlyphFrame:
       return kind == kKindGlyphWindow ? reinterpret_cast<LRESULT>(child) : 0;
+    case kQuerySelectedFont:
+      return FontsPanel() != nullptr ? FontsPanel()->GetSelectedFont() : -1;
     case kQueryMastersSelected:
     case kQueryAxisAutoAlign:
-    case kQuerySelectedFont:
     case kQuerySelectedClass:
       return -1;  // their panels do not exist yet
     case kQueryWindowView:
@@ -677,6 +689,18 @@ LRESULT FMAIN::OnFrameNotify(WPARAM wparam, LPARAM lparam) {
     case kNotifyGenerateClasses:
       GenerateClasses(-1);
       break;
+    case kNotifyGlyphWindowClosing:
+    case kNotifyMetricsWindowClosing:
+      if (CFontsDlg* panel = FontsPanel()) panel->RemoveWindowItem(ChildOfMessage(lparam), -1);
+      break;
+    case kNotifyMetricsFontSwitched:
+      // Old index in the low 16 bits, new in the high 16.
+      if (CFontsDlg* panel = FontsPanel())
+        panel->MoveWindowItem(MDIGetActive(), int32_t(int16_t(lparam & 0xFFFF)), int32_t(int16_t((lparam >> 16) & 0xFFFF)));
+      break;
+    case kNotifyGlyphWindowChanged:
+      if (CFontsDlg* panel = FontsPanel()) panel->UpdateWindowItem(ChildOfMessage(lparam));
+      break;
     default:
       break;
   }
@@ -723,6 +747,7 @@ void FMAIN::EditGlyph(int32_t glyph, int32_t font, bool alwaysNew) {
       else child->ShowWindow(SW_SHOWNORMAL);
       MDIActivate(child);
       ::SendMessage(h, QVWINDOW_SETGLYPH, WPARAM(glyph), 0);
+      if (CFontsDlg* panel = FontsPanel()) panel->UpdateWindowItem(child);
       ::SendMessage(h, QVFRAME_NOTIFY, kNotifyFocusView, 0);
       return;
     }
@@ -738,6 +763,7 @@ void FMAIN::EditGlyph(int32_t glyph, int32_t font, bool alwaysNew) {
   const HWND h = frame->GetSafeHwnd();
   ::SendMessage(h, QVWINDOW_SETFONT, WPARAM(font), 0);
   ::SendMessage(h, QVWINDOW_SETGLYPH, WPARAM(glyph), 0);
+  AddWindowToPanels(frame, font);
   ::SendMessage(h, QVFRAME_NOTIFY, kNotifyFocusView, 0);
 }
 
@@ -766,7 +792,10 @@ LRESULT FMAIN::OnGlyphRedo(WPARAM, LPARAM) {
 }
 
 LRESULT FMAIN::OnWindowSetGlyph(WPARAM wparam, LPARAM lparam) {
-  if (CMDIChildWnd* child = MDIGetActive()) ::SendMessage(child->GetSafeHwnd(), QVWINDOW_SETGLYPH, wparam, lparam);
+  if (CMDIChildWnd* child = MDIGetActive()) {
+    ::SendMessage(child->GetSafeHwnd(), QVWINDOW_SETGLYPH, wparam, lparam);
+    if (CFontsDlg* panel = FontsPanel()) panel->UpdateWindowItem(child);
+  }
   return 0;
 }
 

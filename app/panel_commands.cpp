@@ -13,6 +13,7 @@
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
 #include "panels/font_map.h"
+#include "panels/fonts_panel.h"
 #include "panels/mini_frames.h"
 #include "panels/output_pane.h"
 #include "platform/core/messages.h"
@@ -188,6 +189,32 @@ void FMAIN::BindPanelsToActiveFont() {
                                 : nullptr;
   if (fontMap_->Map().GetFont() != font) fontMap_->Map().SetFont(font);
   fontMap_->UpdateControls();
+}
+
+CFontsDlg* FMAIN::FontsPanel() const { return fontsPane_ != nullptr ? fontsPane_->Panel() : nullptr; }
+
+CWnd* FMAIN::ChildOfMessage(LPARAM lparam) const {
+  if (lparam == 0) return nullptr;
+  for (CMDIChildWnd* child : GetChildren())
+    if (child != nullptr && (lparam == reinterpret_cast<LPARAM>(child) ||
+                             lparam == reinterpret_cast<LPARAM>(static_cast<CWnd*>(child)) ||
+                             lparam == reinterpret_cast<LPARAM>(child->GetSafeHwnd())))
+      return child;
+  return nullptr;
+}
+
+void FMAIN::AddWindowToPanels(CWnd* window, int32_t fontIndex) {
+  if (CFontsDlg* panel = FontsPanel()) panel->AddWindowItem(window, fontIndex);
+}
+
+LRESULT FMAIN::OnFrameActivate(WPARAM wparam, LPARAM lparam) {
+  CFontsDlg* panel = FontsPanel();
+  CWnd* window = wparam == 0 ? ChildOfMessage(lparam) : nullptr;
+  if (panel == nullptr || window == nullptr) return 0;
+  const LRESULT kind = ::SendMessage(window->GetSafeHwnd(), QVWINDOW_GETKIND, 0, 0);
+  if (kind == QVKIND_FONTWINDOW) panel->SelectFont(int32_t(::SendMessage(window->GetSafeHwnd(), QVWINDOW_GETFONT, 0, 0)));
+  else panel->SelectWindow(window);
+  return 0;
 }
 
 // ---- Panels ----
