@@ -231,7 +231,10 @@ void FMAIN::OnFontOpened(const char* path, bool justRead) {
   if (fonts_.Count() > 0) fonts_.current = fonts_.Count() - 1;
   BroadcastToChildren(QVFRAME_NOTIFY, kNotifyFontAdded, 0);
   if (fonts_.Count() > 0) OpenFontWindow(fonts_.current, justRead);
-  if (CFontsDlg* panel = FontsPanel(); panel != nullptr && fonts_.Count() > 0) panel->AddFontItem(fonts_.current);
+  if (CFontsDlg* panel = FontsPanel(); panel != nullptr && fonts_.Count() > 0) {
+    panel->AddFontItem(fonts_.current);
+    panel->SelectFont(fonts_.current);
+  }
   UpdateCaption();
   BindPanelsToActiveFont();
 }

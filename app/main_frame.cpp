@@ -20,6 +20,7 @@
 #include "files/project_file.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
+#include "model/glyph/glyph.h"
 #include "model/font/undo_buffer.h"
 #include "model/options/options.h"
 #include "platform/core/file_helpers.h"
@@ -40,6 +41,7 @@
 #include "platform/host/toolbar_customize.h"
 #include "panels/mini_frames.h"
 #include "panels/fonts_panel.h"
+#include "panels/layers_dialog.h"
 #include "panels/output_pane.h"
 #include "render/view_resources.h"
 #include "ui/qv_toolbar.h"
@@ -129,6 +131,7 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_MESSAGE(QVSTATUS_SETTEXT, OnStatusSetText)
   ON_MESSAGE(QVFRAME_QUERY, OnFrameQuery)
   ON_MESSAGE(QVFRAME_ACTIVATE, OnFrameActivate)
+  ON_MESSAGE(QVWINDOW_SETFONT, OnActivateFontWindow)
   ON_MESSAGE(QVFRAME_NOTIFY, OnFrameNotify)
   ON_MESSAGE(QVFRAME_SETSTATE, OnFrameSetState)
   ON_MESSAGE(QVGLYPH_SAVEUNDO, OnGlyphSaveUndo)
@@ -254,6 +257,7 @@ BOOL FMAIN::Create() {
   // Every bar exists now: the person's toolbars come back, then where each
   // bar and pane was.
   MakeFontMap();
+  MakeEditLayers();
   LoadUserToolBars(*this, profile_.Store());
   LoadDockingState(profile_.Store());
   RestoreWindowPlacement(profile_.Store(), "General", "MainWnd");
@@ -698,6 +702,21 @@ LRESULT FMAIN::OnFrameNotify(WPARAM wparam, LPARAM lparam) {
       if (CFontsDlg* panel = FontsPanel())
         panel->MoveWindowItem(MDIGetActive(), int32_t(int16_t(lparam & 0xFFFF)), int32_t(int16_t((lparam >> 16) & 0xFFFF)));
       break;
+    case kNotifyLayerWordsChanged:
+      if (layers_ != nullptr) {
+        const uint32_t words[3] = {uint32_t(GlobalOptions().PaintStyleEx), uint32_t(GlobalOptions().SnapStyleEx),
+                                   uint32_t(GlobalOptions().LockStyleEx)};
+        layers_->SetFlags(&words[0], &words[1], &words[2]);
+      }
+      break;
+    case kNotifyToolLayer:
+      // Drawing tools ask for the outline, which is the mask while the
+      // glyph shows its mask.
+      if (layers_ != nullptr) {
+        const GLYPH* glyph = CurrentGlyph();
+        layers_->SelectLayer(lparam == 0 && glyph != nullptr && glyph->maskEditing ? kLayerMask : int32_t(lparam));
+      }
+      break;
     case kNotifyGlyphWindowChanged:
       if (CFontsDlg* panel = FontsPanel()) panel->UpdateWindowItem(ChildOfMessage(lparam));
       break;
@@ -708,6 +727,8 @@ LRESULT FMAIN::OnFrameNotify(WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT FMAIN::OnFrameSetState(WPARAM wparam, LPARAM lparam) {
+  if (wparam == kStatePaintWord || wparam == kStateSnapWord || wparam == kStateLockWord)
+    ApplyLayerWord(wparam, uint32_t(lparam));
   // A floating panel's frame closed (or was shown) by itself.
   for (int32_t k = 0; k < kFloatingPanelCount; ++k)
     if (panels_[k] && panels_[k]->close_state_code != 0 && WPARAM(panels_[k]->close_state_code) == wparam)

@@ -15,6 +15,7 @@
 #include "platform/host/status_bar.h"
 
 class CFontsDlg;
+class EditLayers;
 class CFontsFrame;
 class CMacroOutputBar;
 class CMapDlg;
@@ -145,6 +146,8 @@ constexpr WPARAM kNotifyImportMetrics = 2018;  // QVFRAME_NOTIFY: import a metri
 constexpr WPARAM kNotifySaveMetrics = 2032;    // QVFRAME_NOTIFY: save metrics (lparam as above)
 constexpr WPARAM kNotifyGenerateClasses = 2042;  // QVFRAME_NOTIFY: Generate Classes for the current font
 constexpr WPARAM kNotifyFeaturesChanged = 2033;  // QVFRAME_NOTIFY: the current font's feature texts changed
+constexpr WPARAM kNotifyLayerWordsChanged = 2013;     // QVFRAME_NOTIFY: the options' layer words changed
+constexpr WPARAM kNotifyToolLayer = 2038;             // QVFRAME_NOTIFY: a tool starts on the layer of lparam
 constexpr WPARAM kNotifyGlyphWindowChanged = 2015;    // QVFRAME_NOTIFY: a glyph window shows another glyph (lparam the window)
 constexpr WPARAM kNotifyGlyphWindowClosing = 2028;    // QVFRAME_NOTIFY: a glyph window closes (lparam the window)
 constexpr WPARAM kNotifyMetricsWindowClosing = 2030;  // QVFRAME_NOTIFY: a metrics window closes (lparam the window)
@@ -278,6 +281,8 @@ class FMAIN : public CMDIFrameWnd {
   GLYPH* CurrentGlyph();
   // The Font Map panel (made with the frame; null when it could not be).
   CMapDlg* FontMapPanel() const { return fontMap_; }
+  // The Editing Layers panel (made with the frame; null when it could not be).
+  EditLayers* LayersPanel() const { return layers_; }
   // The panels showing `font` show `replacement` (null: none) instead:
   // called before a font is freed or replaced.
   void ForgetFontInPanels(const FONT* font, FONT* replacement);
@@ -410,6 +415,10 @@ class FMAIN : public CMDIFrameWnd {
   // A glyph, metrics or font window was activated (wparam 0, lparam the
   // window) or the last one deactivated (1): the Fonts panel selects it.
   LRESULT OnFrameActivate(WPARAM, LPARAM);
+  // QVWINDOW_SETFONT to the frame (the Fonts panel's Activate): the font
+  // of that index becomes current and its font window comes forward (one
+  // is made when it has none).
+  LRESULT OnActivateFontWindow(WPARAM, LPARAM);
   LRESULT OnRebroadcast(WPARAM, LPARAM);
   LRESULT OnGlyphSaveUndo(WPARAM, LPARAM);
   LRESULT OnGlyphEdit(WPARAM, LPARAM);
@@ -463,6 +472,13 @@ class FMAIN : public CMDIFrameWnd {
   std::unique_ptr<CFontsFrame> fontsPane_;
   std::unique_ptr<CTTFrame> panels_[kFloatingPanelCount];
   CMapDlg* fontMap_ = nullptr;  // the Font Map frame's dialog
+  EditLayers* layers_ = nullptr;  // the Editing Layers frame's dialog
+  void MakeEditLayers();
+  // The Editing Layers panel shows while a glyph window is active and its
+  // flag is set, and takes that window's words.
+  void FollowActiveWindowInLayers(CWnd* active);
+  // QVFRAME_SETSTATE 16, 17, 18: the panel's word for the active glyph window.
+  void ApplyLayerWord(WPARAM code, uint32_t word);
   bool panelsShown_ = false;
   void MakeFontMap();
   bool panelStates_[kFloatingPanelCount] = {};
