@@ -124,7 +124,6 @@ bool CEnterTreeCtrl::OnRowsPress(POINT point, bool doubleClick) {
 // ---- The panel ----
 
 BEGIN_MESSAGE_MAP(CFontsDlg, CPanelDlg)
-  ON_WM_SIZE()
   ON_UPDATE_COMMAND_UI(ID_FONTS_ACTIVATE, OnUpdateCommand)
   ON_UPDATE_COMMAND_UI(ID_FONTS_DELETE, OnUpdateCommand)
   ON_UPDATE_COMMAND_UI(ID_FONTS_FONTINFO, OnUpdateCommand)
@@ -148,12 +147,11 @@ BOOL CFontsDlg::OnInitDialog() {
     m_toolBar.LoadById(kFontsToolbar);
     m_toolBar.SetOwner(this);
     m_toolBar.AdjustLayout();
+    // Above the tree, at its own size; the dialog's layout keeps it there.
+    PlaceWindowOver(kFontsToolbarPlace, m_toolBar, m_toolBar.GetLength(), m_toolBar.GetThickness());
+    m_toolBar.UpdateButtons(this, true);
   }
   UpdateStatusText();
-  RECT r;
-  GetClientRect(&r);
-  Layout(r.right - r.left, r.bottom - r.top);
-  m_toolBar.UpdateButtons(this, true);
   return 1;
 }
 
@@ -553,28 +551,6 @@ BOOL CFontsDlg::OnCommand(WPARAM wparam, LPARAM lparam) {
 void CFontsDlg::OnOK() {
   if (::GetFocus() == tree_.GetSafeHwnd() && IsCommandEnabled(ID_FONTS_ACTIVATE)) OnActivate();
 }
-
-void CFontsDlg::Layout(int32_t cx, int32_t cy) {
-  if (!m_initialized) return;
-  CWnd* status = GetDlgItem(kFontsStatus);
-  if (status == nullptr || !tree_.IsCreated()) return;
-  RECT sr, tr, br{0, 0, 0, 0};
-  status->GetWindowRect(&sr);
-  tree_.GetWindowRect(&tr);
-  const int32_t statusHeight = std::max<int32_t>(sr.bottom - sr.top, 1);
-  if (m_toolBar.IsCreated()) {
-    m_toolBar.AdjustLayout();
-    m_toolBar.GetWindowRect(&br);
-  }
-  const int32_t barHeight = br.bottom - br.top;
-  const int32_t statusTop = cy - 3 - statusHeight;
-  const int32_t treeTop = barHeight + 2;
-  status->MoveWindow(2, statusTop, std::max(0, cx - 2), statusHeight);
-  tree_.MoveWindow(2, treeTop, std::max(0, cx - 4), std::max(0, statusTop - 3 - treeTop));
-  if (m_toolBar.IsCreated()) m_toolBar.MoveWindow(2, 0, br.right - br.left, barHeight);
-}
-
-void CFontsDlg::OnSize(UINT, int32_t cx, int32_t cy) { Layout(cx, cy); }
 
 std::string CFontsDlg::DumpTree() const {
   std::string out;

@@ -24,6 +24,7 @@ constexpr UINT kFontsToolbar = 407;
 constexpr UINT kFontsGroupMenu = 684;
 constexpr int32_t kFontsTree = 1169;
 constexpr int32_t kFontsStatus = 1959;
+constexpr int32_t kFontsToolbarPlace = 1170;
 constexpr UINT ID_FONTS_ACTIVATE = 33301;
 constexpr UINT ID_FONTS_DELETE = 33302;
 constexpr UINT ID_FONTS_FONTINFO = 33303;
@@ -126,7 +127,6 @@ class CFontsDlg : public CPanelDlg {
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
   // Enter in the tree: Activate.
   void OnOK() override;
-  void OnSize(UINT type, int32_t cx, int32_t cy);
   void OnUpdateCommand(CCmdUI* ui);
   LRESULT OnIdleUpdate(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
@@ -144,7 +144,6 @@ class CFontsDlg : public CPanelDlg {
   // Orders the group's font items (by the single-open rule, or by label).
   void SortGroup(HTREEITEM group, bool byLabel);
   void UpdateStatusText();
-  void Layout(int32_t cx, int32_t cy);
   LRESULT ToMain(UINT message, WPARAM wparam, LPARAM lparam) const;
 
   int32_t closing_ = 0;

@@ -183,9 +183,6 @@ BOOL EditLayers::OnInitDialog() {
   CDialog::OnInitDialog();
   expand_.SetImages(2024, 2024, 2023, 2023);
   list_.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
-  RECT r;
-  list_.GetClientRect(&r);
-  list_.InsertColumn(0, "", std::max<int32_t>(r.right - r.left, 60));
   ++updating_;
   for (int32_t k = 0; k < kLayerCount; ++k) list_.InsertItem(k, std::string(GetStringText(kItemStrings[k])).c_str());
   --updating_;

@@ -371,4 +371,20 @@ TEST_F(FontsPanel, ActivateAndFontInfoGoToTheMainFrame) {
   EXPECT_FALSE(panel.Tree().OnRowsPress(POINT{-1, -1}, false));
 }
 
+// The panel's picture: toolbar, a tree of two families with a window
+// item, the status line.
+TEST_F(FontsPanel, Golden) {
+  Open({{"Sans", nullptr, "Sans Regular", nullptr, "/f/sans.vfb"},
+        {"Sans", nullptr, "Sans Bold", nullptr, nullptr, nullptr, "Bold"},
+        {"Mono", nullptr, "Mono Regular", nullptr, nullptr}});
+  FakeWindow& w = AddWindow(QVKIND_GLYPHWINDOW, 0, -1);
+  panel.AddWindowItem(&w, 0);
+  panel.Tree().Expand(ItemOf("Sans Regular [sans.vfb]"), TVE_EXPAND);
+  panel.Tree().SelectItem(ItemOf("Mono Regular"));
+  panel.MoveWindow(0, 0, 320, 220);
+  RunUntilIdle();
+  EXPECT_TRUE(host_test::MatchesGoldenImage(host_test::GrabWindow(panel.GetSafeHwnd()),
+                                            std::string(QUORVIN_TEST_DATA) + "/fonts_panel.png"));
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -11,6 +12,8 @@
 #include "tests/support_host/recording_main_frame.h"
 
 namespace {
+
+using host_test::RunUntilIdle;
 
 constexpr uint32_t kAllChoiceLocks = kLockGuidelines | kLockHints | kLockVerticalMetrics | kLockGlyphMetrics |
                                      kLockOutline | kLockComponents | kLockZones;
@@ -237,6 +240,21 @@ TEST_F(LayersDialog, ChoosingTheMaskSwapsItWithAnUndoPoint) {
   panel.ChooseListItem(kLayerMask);
   panel.ChooseListItem(kLayerOutline);
   EXPECT_EQ(main.Of(QVGLYPH_SAVEUNDO).size(), 2u);
+}
+
+// The panel's pictures: the grid (expanded) and the list (compact).
+TEST_F(LayersDialog, Goldens) {
+  const uint32_t paint = kPaintNodes | kPaintGuidelines | kPaintGlyphMetrics, snap = 0x3, lock = 0x10;
+  panel.SetFlags(&paint, &snap, &lock);
+  for (const char* name : {"layers_compact", "layers_expanded"}) {
+    SCOPED_TRACE(name);
+    if (std::string(name) == "layers_expanded" && !panel.IsExpanded()) panel.ToggleExpanded();
+    if (std::string(name) == "layers_compact" && panel.IsExpanded()) panel.ToggleExpanded();
+    panel.MoveWindow(0, 0, 260, 480);
+    RunUntilIdle();
+    EXPECT_TRUE(host_test::MatchesGoldenImage(host_test::GrabWindow(panel.GetSafeHwnd()),
+                                              std::string(QUORVIN_TEST_DATA) + "/" + name + ".png"));
+  }
 }
 
 }  // namespace
