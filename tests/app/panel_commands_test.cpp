@@ -479,6 +479,17 @@ TEST_F(PanelLayout, PlacesComeBackAfterARestartAndDamageLeavesThePaneAsMade) {
     Frame().SetFloatingPanel(kPanelFontMap, std::move(frame));
     Frame().SendMessage(WM_COMMAND, ID_WINDOW_SHOW_FONT_MAP, 0);  // hidden
     Frame().SendMessage(WM_COMMAND, ID_WINDOW_SHOW_FONT_MAP, 0);  // shown: the flag is set
+    // The Fonts pane floats; the Editing Layers frame moves.
+    CDockablePane* fonts = Frame().GetPane(ID_WINDOW_SHOW_FONTS);
+    ASSERT_NE(fonts, nullptr);
+    fonts->ShowPane(true, false, false);
+    ASSERT_TRUE(fonts->FloatPane(POINT{300, 260}));
+    CTTFrame* layers = Frame().GetFloatingPanel(kPanelEditLayers);
+    ASSERT_NE(layers, nullptr);
+    RECT was;
+    layers->GetWindowRect(&was);
+    layers->MoveWindow(420, 330, was.right - was.left, was.bottom - was.top);
+    RunUntilIdle();
     Frame().SendMessage(WM_CLOSE);
     RunUntilIdle();
   }
@@ -492,6 +503,15 @@ TEST_F(PanelLayout, PlacesComeBackAfterARestartAndDamageLeavesThePaneAsMade) {
   AppProfile& profile = Frame().Profile();
   EXPECT_EQ(profile.GetProfileInt("General", "MapFramePosX", -1), 210);
   EXPECT_EQ(profile.GetProfileInt("General", "MapFramePosY", -1), 170);
+  CDockablePane* fonts = Frame().GetPane(ID_WINDOW_SHOW_FONTS);
+  EXPECT_TRUE(fonts->IsPaneVisible());
+  EXPECT_TRUE(fonts->IsFloating());
+  EXPECT_EQ(fonts->GetFloatingRect().left, 300);
+  EXPECT_EQ(fonts->GetFloatingRect().top, 260);
+  RECT layersPlace;
+  Frame().GetFloatingPanel(kPanelEditLayers)->GetWindowRect(&layersPlace);
+  EXPECT_EQ(layersPlace.left, 420);
+  EXPECT_EQ(layersPlace.top, 330);
   Frame().SendMessage(WM_CLOSE);
   RunUntilIdle();
   app->ExitInstance();
