@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <Qt>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -385,6 +387,62 @@ TEST_F(FontsPanel, Golden) {
   RunUntilIdle();
   EXPECT_TRUE(host_test::MatchesGoldenImage(host_test::GrabWindow(panel.GetSafeHwnd()),
                                             std::string(QUORVIN_TEST_DATA) + "/fonts_panel.png"));
+}
+
+// Enter in the tree activates the selected font; a window switching fonts
+// moves its item; a window whose font went away loses its item.
+TEST_F(FontsPanel, EnterMovesAndStaleWindows) {
+  Open({{"Sans", nullptr, "Sans Regular", nullptr, nullptr}, {"Mono", nullptr, "Mono Regular", nullptr, nullptr}});
+  panel.Tree().SelectItem(ItemOf("Mono Regular"));
+  ::SetFocus(panel.Tree().GetSafeHwnd());
+  RunUntilIdle();
+  main.sent.clear();
+  host_test::KeyOnFace(panel.Tree().GetSafeHwnd(), Qt::Key_Return);
+  RunUntilIdle();
+  ASSERT_EQ(main.Of(QVWINDOW_SETFONT).size(), 1u);
+  EXPECT_EQ(main.Of(QVWINDOW_SETFONT)[0].wparam, 1u);
+
+  FakeWindow& w = AddWindow(QVKIND_METRICSWINDOW, 0, -1);
+  panel.AddWindowItem(&w, 0);
+  EXPECT_EQ(panel.DumpTree(), "Sans\n  Sans Regular\n    []\nMono\n  Mono Regular\n");
+  w.font = 1;
+  panel.MoveWindowItem(&w, 0, 1);
+  EXPECT_EQ(panel.DumpTree(), "Sans\n  Sans Regular\nMono\n  Mono Regular\n    []\n");
+  // Not under the old font: nothing moves.
+  panel.MoveWindowItem(&w, 0, 1);
+  EXPECT_EQ(panel.DumpTree(), "Sans\n  Sans Regular\nMono\n  Mono Regular\n    []\n");
+  // Its font closed behind the panel's back: the refresh drops the item
+  // and the font's.
+  main.list.Remove(1);
+  panel.UpdateWindowItem(&w);
+  EXPECT_EQ(panel.DumpTree(), "Sans\n  Sans Regular\nMono\n");
+}
+
+// The pane: the panel fills it below its title, QVFRAME_LOCKUI disables
+// and enables the panel, and closing the floating pane tells the frame.
+TEST_F(FontsPanel, PaneLocksAndReportsItsClose) {
+  CFrameWnd frame;
+  ASSERT_TRUE(frame.LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, "Frame", RECT{0, 0, 600, 400}));
+  frame.ShowWindow(SW_SHOW);
+  frame.EnableDocking(CBRS_ALIGN_ANY);
+  CFontsFrame pane;
+  ASSERT_TRUE(pane.Create("Fonts", &frame, kFontsPaneId, CBRS_ALIGN_BOTTOM, 200));
+  ASSERT_NE(pane.Panel(), nullptr);
+  const HWND content = pane.Panel()->GetSafeHwnd();
+  pane.SendMessage(QVFRAME_LOCKUI, 1, 0);
+  EXPECT_FALSE(IsWindowEnabled(content));
+  pane.SendMessage(QVFRAME_LOCKUI, 0, 0);
+  EXPECT_TRUE(IsWindowEnabled(content));
+  ASSERT_TRUE(pane.FloatPane(POINT{100, 100}));
+  main.sent.clear();
+  pane.OnFloatingClose();
+  EXPECT_FALSE(pane.IsPaneVisible());
+  const auto state = main.Of(QVFRAME_SETSTATE);
+  ASSERT_EQ(state.size(), 1u);
+  EXPECT_EQ(state[0].wparam, kFontsPaneCloseCode);
+  EXPECT_EQ(state[0].lparam, 0);
+  pane.DestroyWindow();
+  frame.DestroyWindow();
 }
 
 }  // namespace
