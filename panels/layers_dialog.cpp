@@ -155,11 +155,9 @@ constexpr LAYER_BOX kBoxes[] = {
     {1815, LAYERS_STATE::kPaint, 0x80}, {1816, LAYERS_STATE::kSnap, 0}, {1817, LAYERS_STATE::kLock, 0},
 };
 constexpr int32_t kAllBoxes[3] = {kLayersAllPaint, kLayersAllSnap, kLayersAllLock};
-constexpr int32_t kShowNodesBox = 2269;
 constexpr int32_t kNodePositionsBox = 2268;
 // The list's items (strings 56699 to 56703).
 constexpr uint32_t kItemStrings[kLayerCount] = {56699, 56700, 56701, 56702, 56703};
-constexpr WPARAM kQueryActiveChild = 12;
 
 }  // namespace
 
