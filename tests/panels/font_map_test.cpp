@@ -265,4 +265,22 @@ TEST_F(FontMapWindow, ZoomedViewScrollsTowardAPointerAboveIt) {
   RunUntilIdle();
 }
 
+// DejaVu Sans on the map, planes 0 and 1, as pictures.
+TEST_F(FontMapWindow, DejaVuPlanesGolden) {
+  FONT_LIST list;
+  int32_t code = 1;
+  READ_ERROR reason;
+  std::unique_ptr<FONT> dejavu(list.OpenFile(kDejaVu, &code, &reason));
+  ASSERT_NE(dejavu, nullptr);
+  map.SetFont(dejavu.get());
+  for (int32_t plane : {0, 1}) {
+    SCOPED_TRACE(plane);
+    map.SetPlane(plane);
+    RunUntilIdle();
+    EXPECT_TRUE(host_test::MatchesGolden(map.GetSafeHwnd(), std::string(QUORVIN_TEST_DATA) + "/font_map_dejavu_plane" +
+                                                                std::to_string(plane) + ".png"));
+  }
+  map.SetFont(nullptr);
+}
+
 }  // namespace
