@@ -29,6 +29,7 @@
 #include "model/font/font.h"
 #include "model/font/font_info.h"
 #include "model/options/options.h"
+#include "panels/fonts_panel.h"
 #include "platform/core/file_helpers.h"
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
@@ -230,6 +231,10 @@ void FMAIN::OnFontOpened(const char* path, bool justRead) {
   if (fonts_.Count() > 0) fonts_.current = fonts_.Count() - 1;
   BroadcastToChildren(QVFRAME_NOTIFY, kNotifyFontAdded, 0);
   if (fonts_.Count() > 0) OpenFontWindow(fonts_.current, justRead);
+  if (CFontsDlg* panel = FontsPanel(); panel != nullptr && fonts_.Count() > 0) {
+    panel->AddFontItem(fonts_.current);
+    panel->SelectFont(fonts_.current);
+  }
   UpdateCaption();
   BindPanelsToActiveFont();
 }
@@ -465,6 +470,7 @@ int32_t FMAIN::CloseFont(int32_t index, bool destroyWindow, bool force) {
       if (IsWindow(h)) ::DestroyWindow(h);
   ForgetFontInPanels(fonts_.GetFont(index), nullptr);
   fonts_.Remove(index);
+  if (CFontsDlg* panel = FontsPanel()) panel->OnFontClosed(index);
   UpdateCaption();
   return 1;
 }

@@ -20,6 +20,7 @@
 #include "files/project_file.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
+#include "model/glyph/glyph.h"
 #include "model/font/undo_buffer.h"
 #include "model/options/options.h"
 #include "platform/core/file_helpers.h"
@@ -39,6 +40,8 @@
 #include "platform/host/resources.h"
 #include "platform/host/toolbar_customize.h"
 #include "panels/mini_frames.h"
+#include "panels/fonts_panel.h"
+#include "panels/layers_dialog.h"
 #include "panels/output_pane.h"
 #include "render/view_resources.h"
 #include "ui/qv_toolbar.h"
@@ -127,6 +130,8 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_MESSAGE(QVMACRO_RUNFILE, OnMacroRunFile)
   ON_MESSAGE(QVSTATUS_SETTEXT, OnStatusSetText)
   ON_MESSAGE(QVFRAME_QUERY, OnFrameQuery)
+  ON_MESSAGE(QVFRAME_ACTIVATE, OnFrameActivate)
+  ON_MESSAGE(QVWINDOW_SETFONT, OnActivateFontWindow)
   ON_MESSAGE(QVFRAME_NOTIFY, OnFrameNotify)
   ON_MESSAGE(QVFRAME_SETSTATE, OnFrameSetState)
   ON_MESSAGE(QVGLYPH_SAVEUNDO, OnGlyphSaveUndo)
@@ -252,6 +257,7 @@ BOOL FMAIN::Create() {
   // Every bar exists now: the person's toolbars come back, then where each
   // bar and pane was.
   MakeFontMap();
+  MakeEditLayers();
   LoadUserToolBars(*this, profile_.Store());
   LoadDockingState(profile_.Store());
   RestoreWindowPlacement(profile_.Store(), "General", "MainWnd");
@@ -323,6 +329,11 @@ int32_t FMAIN::OnCreate(CREATESTRUCT* create) {
   output_ = std::make_unique<CMacroOutputBar>();
   if (!CreateDockingPane(output_.get(), std::string(GetStringText(65152)).c_str(), ID_WINDOW_SHOW_OUTPUT)) return -1;
   output_->ShowPane(false, false, false);
+  // The Fonts pane, hidden until asked for (or put back by the kept layout).
+  fontsPane_ = std::make_unique<CFontsFrame>();
+  if (!CreateDockingPane(fontsPane_.get(), std::string(GetStringText(59325)).c_str(), kFontsPaneId)) return -1;
+  fontsPane_->ShowPane(false, false, false);
+  if (CFontsDlg* panel = fontsPane_->Panel()) panel->SetFontList(&fonts_);
   LoadPanelSettings();
   DragAcceptFiles(GetSafeHwnd(), TRUE);
   // The person's keys and customise choices, kept with the bars' state.
@@ -513,6 +524,10 @@ LRESULT FMAIN::OnFontClose(WPARAM wparam, LPARAM lparam) { return CloseFont(int3
 
 LRESULT FMAIN::OnFontChanged(WPARAM wparam, LPARAM lparam) {
   BroadcastToChildren(QVFONT_CHANGED, wparam, lparam);
+  // Selections, metrics and hints changes leave the Fonts panel's labels alone.
+  const LPARAM code = lparam & 0xFFFF;
+  if (CFontsDlg* panel = FontsPanel(); panel != nullptr && code != 8 && code != 32 && code != 64)
+    panel->OnFontOpened(int32_t(wparam));
   UpdateCaption();
   return 0;
 }
@@ -603,9 +618,10 @@ LRESULT FMAIN::OnFrameQuery(WPARAM wparam, LPARAM lparam) {
       return kind == kKindGlyphWindow ? 1 : 0;
     case kQueryActiveGlyphFrame:
       return kind == kKindGlyphWindow ? reinterpret_cast<LRESULT>(child) : 0;
+    case kQuerySelectedFont:
+      return FontsPanel() != nullptr ? FontsPanel()->GetSelectedFont() : -1;
     case kQueryMastersSelected:
     case kQueryAxisAutoAlign:
-    case kQuerySelectedFont:
     case kQuerySelectedClass:
       return -1;  // their panels do not exist yet
     case kQueryWindowView:
@@ -677,6 +693,33 @@ LRESULT FMAIN::OnFrameNotify(WPARAM wparam, LPARAM lparam) {
     case kNotifyGenerateClasses:
       GenerateClasses(-1);
       break;
+    case kNotifyGlyphWindowClosing:
+    case kNotifyMetricsWindowClosing:
+      if (CFontsDlg* panel = FontsPanel()) panel->RemoveWindowItem(ChildOfMessage(lparam), -1);
+      break;
+    case kNotifyMetricsFontSwitched:
+      // Old index in the low 16 bits, new in the high 16.
+      if (CFontsDlg* panel = FontsPanel())
+        panel->MoveWindowItem(MDIGetActive(), int32_t(int16_t(lparam & 0xFFFF)), int32_t(int16_t((lparam >> 16) & 0xFFFF)));
+      break;
+    case kNotifyLayerWordsChanged:
+      if (layers_ != nullptr) {
+        const uint32_t words[3] = {uint32_t(GlobalOptions().PaintStyleEx), uint32_t(GlobalOptions().SnapStyleEx),
+                                   uint32_t(GlobalOptions().LockStyleEx)};
+        layers_->SetFlags(&words[0], &words[1], &words[2]);
+      }
+      break;
+    case kNotifyToolLayer:
+      // Drawing tools ask for the outline, which is the mask while the
+      // glyph shows its mask.
+      if (layers_ != nullptr) {
+        const GLYPH* glyph = CurrentGlyph();
+        layers_->SelectLayer(lparam == 0 && glyph != nullptr && glyph->maskEditing ? kLayerMask : int32_t(lparam));
+      }
+      break;
+    case kNotifyGlyphWindowChanged:
+      if (CFontsDlg* panel = FontsPanel()) panel->UpdateWindowItem(ChildOfMessage(lparam));
+      break;
     default:
       break;
   }
@@ -684,6 +727,8 @@ LRESULT FMAIN::OnFrameNotify(WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT FMAIN::OnFrameSetState(WPARAM wparam, LPARAM lparam) {
+  if (wparam == kStatePaintWord || wparam == kStateSnapWord || wparam == kStateLockWord)
+    ApplyLayerWord(wparam, uint32_t(lparam));
   // A floating panel's frame closed (or was shown) by itself.
   for (int32_t k = 0; k < kFloatingPanelCount; ++k)
     if (panels_[k] && panels_[k]->close_state_code != 0 && WPARAM(panels_[k]->close_state_code) == wparam)
@@ -723,6 +768,7 @@ void FMAIN::EditGlyph(int32_t glyph, int32_t font, bool alwaysNew) {
       else child->ShowWindow(SW_SHOWNORMAL);
       MDIActivate(child);
       ::SendMessage(h, QVWINDOW_SETGLYPH, WPARAM(glyph), 0);
+      if (CFontsDlg* panel = FontsPanel()) panel->UpdateWindowItem(child);
       ::SendMessage(h, QVFRAME_NOTIFY, kNotifyFocusView, 0);
       return;
     }
@@ -738,6 +784,7 @@ void FMAIN::EditGlyph(int32_t glyph, int32_t font, bool alwaysNew) {
   const HWND h = frame->GetSafeHwnd();
   ::SendMessage(h, QVWINDOW_SETFONT, WPARAM(font), 0);
   ::SendMessage(h, QVWINDOW_SETGLYPH, WPARAM(glyph), 0);
+  AddWindowToPanels(frame, font);
   ::SendMessage(h, QVFRAME_NOTIFY, kNotifyFocusView, 0);
 }
 
@@ -766,7 +813,10 @@ LRESULT FMAIN::OnGlyphRedo(WPARAM, LPARAM) {
 }
 
 LRESULT FMAIN::OnWindowSetGlyph(WPARAM wparam, LPARAM lparam) {
-  if (CMDIChildWnd* child = MDIGetActive()) ::SendMessage(child->GetSafeHwnd(), QVWINDOW_SETGLYPH, wparam, lparam);
+  if (CMDIChildWnd* child = MDIGetActive()) {
+    ::SendMessage(child->GetSafeHwnd(), QVWINDOW_SETGLYPH, wparam, lparam);
+    if (CFontsDlg* panel = FontsPanel()) panel->UpdateWindowItem(child);
+  }
   return 0;
 }
 

@@ -14,6 +14,9 @@
 #include "platform/host/mdi.h"
 #include "platform/host/status_bar.h"
 
+class CFontsDlg;
+class EditLayers;
+class CFontsFrame;
 class CMacroOutputBar;
 class CMapDlg;
 class CTTFrame;
@@ -143,6 +146,12 @@ constexpr WPARAM kNotifyImportMetrics = 2018;  // QVFRAME_NOTIFY: import a metri
 constexpr WPARAM kNotifySaveMetrics = 2032;    // QVFRAME_NOTIFY: save metrics (lparam as above)
 constexpr WPARAM kNotifyGenerateClasses = 2042;  // QVFRAME_NOTIFY: Generate Classes for the current font
 constexpr WPARAM kNotifyFeaturesChanged = 2033;  // QVFRAME_NOTIFY: the current font's feature texts changed
+constexpr WPARAM kNotifyLayerWordsChanged = 2013;     // QVFRAME_NOTIFY: the options' layer words changed
+constexpr WPARAM kNotifyToolLayer = 2038;             // QVFRAME_NOTIFY: a tool starts on the layer of lparam
+constexpr WPARAM kNotifyGlyphWindowChanged = 2015;    // QVFRAME_NOTIFY: a glyph window shows another glyph (lparam the window)
+constexpr WPARAM kNotifyGlyphWindowClosing = 2028;    // QVFRAME_NOTIFY: a glyph window closes (lparam the window)
+constexpr WPARAM kNotifyMetricsWindowClosing = 2030;  // QVFRAME_NOTIFY: a metrics window closes (lparam the window)
+constexpr WPARAM kNotifyMetricsFontSwitched = 2040;   // QVFRAME_NOTIFY: the active metrics window shows another font  // QVFRAME_NOTIFY: the current font's feature texts changed
 constexpr LRESULT kKindGlyphWindow = 1971;  // QVWINDOW_GETKIND
 constexpr WPARAM kStateCurrentFont = 104;   // QVFRAME_SETSTATE: make a font current
 
@@ -272,11 +281,20 @@ class FMAIN : public CMDIFrameWnd {
   GLYPH* CurrentGlyph();
   // The Font Map panel (made with the frame; null when it could not be).
   CMapDlg* FontMapPanel() const { return fontMap_; }
+  // The Editing Layers panel (made with the frame; null when it could not be).
+  EditLayers* LayersPanel() const { return layers_; }
   // The panels showing `font` show `replacement` (null: none) instead:
   // called before a font is freed or replaced.
   void ForgetFontInPanels(const FONT* font, FONT* replacement);
   // The panels follow the active window's font (the idle pass).
   void BindPanelsToActiveFont();
+  // The Fonts pane's panel (made with the frame; null when it could not be).
+  CFontsDlg* FontsPanel() const;
+  // The MDI child a message names by its object or its handle; null when it
+  // names none (the senders differ in which they pass).
+  CWnd* ChildOfMessage(LPARAM lparam) const;
+  // The Fonts panel hears of a glyph or metrics window made on a font.
+  void AddWindowToPanels(CWnd* window, int32_t fontIndex);
 
  protected:
   int32_t OnCreate(CREATESTRUCT* create);
@@ -394,6 +412,13 @@ class FMAIN : public CMDIFrameWnd {
   LRESULT OnFrameQuery(WPARAM, LPARAM);
   LRESULT OnFrameNotify(WPARAM, LPARAM);
   LRESULT OnFrameSetState(WPARAM, LPARAM);
+  // A glyph, metrics or font window was activated (wparam 0, lparam the
+  // window) or the last one deactivated (1): the Fonts panel selects it.
+  LRESULT OnFrameActivate(WPARAM, LPARAM);
+  // QVWINDOW_SETFONT to the frame (the Fonts panel's Activate): the font
+  // of that index becomes current and its font window comes forward (one
+  // is made when it has none).
+  LRESULT OnActivateFontWindow(WPARAM, LPARAM);
   LRESULT OnRebroadcast(WPARAM, LPARAM);
   LRESULT OnGlyphSaveUndo(WPARAM, LPARAM);
   LRESULT OnGlyphEdit(WPARAM, LPARAM);
@@ -444,8 +469,16 @@ class FMAIN : public CMDIFrameWnd {
   FONT_LIST& fonts_;
   CStatusBar status_;
   std::unique_ptr<CMacroOutputBar> output_;
+  std::unique_ptr<CFontsFrame> fontsPane_;
   std::unique_ptr<CTTFrame> panels_[kFloatingPanelCount];
   CMapDlg* fontMap_ = nullptr;  // the Font Map frame's dialog
+  EditLayers* layers_ = nullptr;  // the Editing Layers frame's dialog
+  void MakeEditLayers();
+  // The Editing Layers panel shows while a glyph window is active and its
+  // flag is set, and takes that window's words.
+  void FollowActiveWindowInLayers(CWnd* active);
+  // QVFRAME_SETSTATE 16, 17, 18: the panel's word for the active glyph window.
+  void ApplyLayerWord(WPARAM code, uint32_t word);
   bool panelsShown_ = false;
   void MakeFontMap();
   bool panelStates_[kFloatingPanelCount] = {};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <vector>
 
 #include "app/app_profile.h"
 #include "app/main_frame.h"
@@ -13,15 +14,20 @@
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
 #include "panels/font_map.h"
+#include "panels/fonts_panel.h"
+#include "panels/layers_dialog.h"
 #include "panels/mini_frames.h"
 #include "panels/output_pane.h"
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
+#include "platform/host/dialog.h"
 #include "platform/host/docking.h"
 #include "platform/host/resources.h"
 #include "platform/host/shell.h"
 #include "platform/host/toolbar.h"
 #include "platform/host/toolbar_customize.h"
+#include "views/glyph/edit_wnd.h"
+#include "views/glyph/frame.h"
 
 namespace {
 
@@ -31,6 +37,10 @@ constexpr uint32_t kStringOutputTitle = 65152;  // "Output"
 constexpr uint32_t kStringMakerAddress = 65153;  // the maker's web address
 constexpr uint32_t kStringFontMap = 65154;       // "Font Map"
 constexpr int32_t kMapCloseCode = 23;            // QVFRAME_SETSTATE of the Font Map's close
+constexpr uint32_t kStringEditingLayers = 65164;  // "Editing Layers"
+constexpr int32_t kLayersCloseCode = 19;
+// Paint bits the glyph view keeps for itself (never kept in the options).
+constexpr uint32_t kPaintTransient = 0x1000000 | 0x200;
 
 // The floating panels' commands and their values in "General", in the
 // order of FloatingPanel.
@@ -55,6 +65,18 @@ int32_t PanelOfCommand(UINT id) {
 bool ScriptingAvailable() { return false; }
 
 std::string Text(uint32_t id) { return std::string(GetStringText(id)); }
+
+// The program's toolbars as the Toolbars menu and Shift+Tab know them: the
+// bars of frames, not those a panel or dialog carries inside itself.
+std::vector<CToolBar*> FrameToolBars() {
+  std::vector<CToolBar*> bars;
+  for (CToolBar* bar : CToolBar::GetAllToolBars()) {
+    const HWND parent = bar != nullptr && bar->IsCreated() ? ::GetParent(bar->GetSafeHwnd()) : nullptr;
+    if (parent != nullptr && dynamic_cast<CDialog*>(CWnd::FromHandle(parent)) != nullptr) continue;
+    bars.push_back(bar);
+  }
+  return bars;
+}
 
 }  // namespace
 
@@ -83,7 +105,8 @@ void FMAIN::SetUpStatusPanes() {
 
 void FMAIN::LoadPanelSettings() {
   for (int32_t k = 0; k < kFloatingPanelCount; ++k)
-    panelStates_[k] = profile_.GetProfileInt("General", std::string(kPanels[k].name) + "State", 0) != 0;
+    panelStates_[k] =
+        profile_.GetProfileInt("General", std::string(kPanels[k].name) + "State", k == kPanelEditLayers ? 1 : 0) != 0;
 }
 
 CTTFrame* FMAIN::GetFloatingPanel(FloatingPanel which) const {
@@ -100,6 +123,8 @@ void FMAIN::SetFloatingPanel(FloatingPanel which, std::unique_ptr<CTTFrame> fram
   if (panels_[which]) floatingFrames_.push_back(panels_[which].get());
   if (which == kPanelFontMap)
     fontMap_ = panels_[which] ? dynamic_cast<CMapDlg*>(panels_[which]->hosted.get()) : nullptr;
+  if (which == kPanelEditLayers)
+    layers_ = panels_[which] ? dynamic_cast<EditLayers*>(panels_[which]->hosted.get()) : nullptr;
 }
 
 CWnd* FMAIN::FloatingFrame(int32_t index) const {
@@ -155,6 +180,69 @@ void FMAIN::MakeFontMap() {
   SetFloatingPanel(kPanelFontMap, std::move(frame));
 }
 
+void FMAIN::MakeEditLayers() {
+  auto frame = std::make_unique<CTTFrame>();
+  auto panel = std::make_unique<EditLayers>();
+  frame->hosted = std::move(panel);
+  frame->hosted_template = int32_t(kLayersTemplate);
+  frame->close_state_code = kLayersCloseCode;
+  // By default at the right of the client area, below the Transformation
+  // panel's place.
+  RECT client;
+  ::GetClientRect(GetSafeHwnd(), &client);
+  POINT corner{client.right - 200, client.top + 276};
+  ::ClientToScreen(GetSafeHwnd(), &corner);
+  POINT at{profile_.GetProfileInt("General", "ELayersPosX", corner.x),
+           profile_.GetProfileInt("General", "ELayersPosY", corner.y)};
+  const RECT area = GetMonitorWorkArea(at);
+  at.x = std::clamp<int32_t>(at.x, area.left, std::max<int32_t>(area.left, area.right - 60));
+  at.y = std::clamp<int32_t>(at.y, area.top, std::max<int32_t>(area.top, area.bottom - 60));
+  if (!frame->Create(Text(kStringEditingLayers).c_str(), WS_SYSMENU, RECT{at.x, at.y, at.x, at.y}, this)) return;
+  SetFloatingPanel(kPanelEditLayers, std::move(frame));
+}
+
+void FMAIN::FollowActiveWindowInLayers(CWnd* active) {
+  CTTFrame* frame = panels_[kPanelEditLayers].get();
+  if (frame == nullptr || !frame->IsCreated()) return;
+  auto* glyphFrame = dynamic_cast<CEditFrame*>(active);
+  CEditWnd* canvas = glyphFrame != nullptr ? glyphFrame->GetCanvas() : nullptr;
+  if (canvas == nullptr) {
+    if (IsWindowVisible(frame->GetSafeHwnd())) frame->ShowWindow(SW_HIDE);
+    return;
+  }
+  // The window's words become the options' and the panel's.
+  GlobalOptions().PaintStyleEx = int32_t(canvas->m_view.layers & ~kPaintTransient);
+  GlobalOptions().SnapStyleEx = int32_t(canvas->m_view.layers2);
+  GlobalOptions().LockStyleEx = int32_t(canvas->m_view.layers3);
+  if (layers_ != nullptr) {
+    const uint32_t words[3] = {canvas->m_view.layers & ~kPaintTransient, canvas->m_view.layers2,
+                               canvas->m_view.layers3};
+    layers_->SetFlags(&words[0], &words[1], &words[2]);
+  }
+  if (panelStates_[kPanelEditLayers] && hiddenBarsState_ == 0 && panelsShown_ && !IsWindowVisible(frame->GetSafeHwnd()))
+    frame->ShowWindow(SW_SHOWNA);
+}
+
+void FMAIN::ApplyLayerWord(WPARAM code, uint32_t word) {
+  CMDIChildWnd* child = MDIGetActive();
+  auto* glyphFrame = dynamic_cast<CEditFrame*>(child);
+  CEditWnd* canvas = glyphFrame != nullptr ? glyphFrame->GetCanvas() : nullptr;
+  if (canvas == nullptr) return;
+  OPTIONS& options = GlobalOptions();
+  if (code == kStatePaintWord) {
+    options.PaintStyleEx = int32_t((uint32_t(options.PaintStyleEx) & ~kLayersPaintManaged) | (word & kLayersPaintManaged));
+    canvas->m_view.layers = (canvas->m_view.layers & ~kLayersPaintManaged) | (word & kLayersPaintManaged);
+    if (word & 0x400000) glyphFrame->RefreshAudit();
+  } else if (code == kStateSnapWord) {
+    options.SnapStyleEx = int32_t((uint32_t(options.SnapStyleEx) & ~kLayersSnapRows) | (word & kLayersSnapRows));
+    canvas->m_view.layers2 = (canvas->m_view.layers2 & ~kLayersSnapRows) | (word & kLayersSnapRows);
+  } else {
+    options.LockStyleEx = int32_t(word);
+    canvas->m_view.layers3 = word;
+  }
+  canvas->Invalidate(1);
+}
+
 LRESULT FMAIN::OnShowWindowMessage(WPARAM wparam, LPARAM) {
   // A tool window shown before its owner is on the screen stays unmapped
   // on some desktops: the panels follow once the frame is shown.
@@ -168,9 +256,12 @@ LRESULT FMAIN::OnShowWindowMessage(WPARAM wparam, LPARAM) {
 LRESULT FMAIN::OnShowPanels(WPARAM, LPARAM) {
   for (int32_t k = 0; k < kFloatingPanelCount; ++k) {
     CTTFrame* frame = panels_[k].get();
+    if (k == kPanelEditLayers) continue;
     if (panelStates_[k] && frame != nullptr && frame->IsCreated() && !IsWindowVisible(frame->GetSafeHwnd()))
       frame->ShowWindow(SW_SHOWNA);
   }
+  // The Editing Layers panel only beside a glyph window.
+  FollowActiveWindowInLayers(MDIGetActive());
   return 0;
 }
 
@@ -188,6 +279,49 @@ void FMAIN::BindPanelsToActiveFont() {
                                 : nullptr;
   if (fontMap_->Map().GetFont() != font) fontMap_->Map().SetFont(font);
   fontMap_->UpdateControls();
+}
+
+CFontsDlg* FMAIN::FontsPanel() const { return fontsPane_ != nullptr ? fontsPane_->Panel() : nullptr; }
+
+CWnd* FMAIN::ChildOfMessage(LPARAM lparam) const {
+  if (lparam == 0) return nullptr;
+  for (CMDIChildWnd* child : GetChildren())
+    if (child != nullptr && (lparam == reinterpret_cast<LPARAM>(child) ||
+                             lparam == reinterpret_cast<LPARAM>(static_cast<CWnd*>(child)) ||
+                             lparam == reinterpret_cast<LPARAM>(child->GetSafeHwnd())))
+      return child;
+  return nullptr;
+}
+
+void FMAIN::AddWindowToPanels(CWnd* window, int32_t fontIndex) {
+  if (CFontsDlg* panel = FontsPanel()) panel->AddWindowItem(window, fontIndex);
+}
+
+LRESULT FMAIN::OnActivateFontWindow(WPARAM wparam, LPARAM) {
+  const int32_t index = int32_t(wparam);
+  if (index < 0 || index >= fonts_.Count()) return 0;
+  fonts_.current = index;
+  const HWND window = reinterpret_cast<HWND>(OnFrameQuery(kQueryFontWindow, index));
+  auto* child = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandle(window));
+  if (child == nullptr) {
+    OpenFontWindow(index);
+  } else {
+    if (IsIconic(window)) child->MDIRestore();
+    MDIActivate(child);
+  }
+  UpdateCaption();
+  return 0;
+}
+
+LRESULT FMAIN::OnFrameActivate(WPARAM wparam, LPARAM lparam) {
+  CFontsDlg* panel = FontsPanel();
+  CWnd* window = wparam == 0 ? ChildOfMessage(lparam) : nullptr;
+  FollowActiveWindowInLayers(window);
+  if (panel == nullptr || window == nullptr) return 0;
+  const LRESULT kind = ::SendMessage(window->GetSafeHwnd(), QVWINDOW_GETKIND, 0, 0);
+  if (kind == QVKIND_FONTWINDOW) panel->SelectFont(int32_t(::SendMessage(window->GetSafeHwnd(), QVWINDOW_GETFONT, 0, 0)));
+  else panel->SelectWindow(window);
+  return 0;
 }
 
 // ---- Panels ----
@@ -263,7 +397,7 @@ void FMAIN::OnUpdateStatusBarCommand(CCmdUI* ui) {
 }
 
 BOOL FMAIN::OnUserToolbar(UINT id) {
-  const std::vector<CToolBar*>& bars = CToolBar::GetAllToolBars();
+  const std::vector<CToolBar*> bars = FrameToolBars();
   const size_t position = id - ID_USER_TOOLBAR_FIRST;
   if (position >= bars.size() || bars[position] == nullptr || !bars[position]->IsCreated()) return FALSE;
   RecalcLayout();
@@ -271,7 +405,7 @@ BOOL FMAIN::OnUserToolbar(UINT id) {
 }
 
 void FMAIN::OnUpdateUserToolbar(CCmdUI* ui) {
-  const std::vector<CToolBar*>& bars = CToolBar::GetAllToolBars();
+  const std::vector<CToolBar*> bars = FrameToolBars();
   const size_t position = ui->m_nID - ID_USER_TOOLBAR_FIRST;
   const CToolBar* bar = position < bars.size() ? bars[position] : nullptr;
   const bool exists = bar != nullptr && bar->IsCreated();
@@ -314,7 +448,7 @@ void FMAIN::OnShiftTabKey() {
   if (hiddenBarsState_ == 0) {
     hiddenBars_.clear();
     hiddenBarsState_ = 1;
-    for (CToolBar* bar : CToolBar::GetAllToolBars()) {
+    for (CToolBar* bar : FrameToolBars()) {
       if (bar == nullptr || !bar->IsCreated() || bar->GetOwnerFrame() != this || !bar->IsBarVisible()) continue;
       hiddenBars_.push_back(HiddenBar{bar->GetSafeHwnd(), 0});
       bar->ShowBar(false);
@@ -465,7 +599,7 @@ void FMAIN::RebuildToolbarsMenu(CMenu& menu) {
   CMenu* source = resource.GetSubMenu(0);
   if (source == nullptr) return;
   while (!menu.Items().empty()) menu.DeleteMenu(0, MF_BYPOSITION);
-  const std::vector<CToolBar*>& bars = CToolBar::GetAllToolBars();
+  const std::vector<CToolBar*> bars = FrameToolBars();
   for (size_t k = 0; k < source->Items().size(); ++k) {
     const UINT id = source->GetMenuItemID(int32_t(k));
     const std::string text = source->GetMenuString(UINT(k), MF_BYPOSITION);

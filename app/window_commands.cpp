@@ -59,5 +59,6 @@ void FMAIN::OnWindowNewMetrics() {
     const std::string text = NewMetricsWindowText(*font, glyphs.data(), int32_t(glyphs.size()));
     frame->SetText(text.c_str(), 0);
   }
+  AddWindowToPanels(frame, index);
   ::PostMessage(h, QVFRAME_NOTIFY, kNotifyFocusView, 0);
 }

@@ -16,6 +16,8 @@
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
 #include "panels/font_map.h"
+#include "panels/fonts_panel.h"
+#include "panels/layers_dialog.h"
 #include "panels/mini_frames.h"
 #include "panels/output_pane.h"
 #include "platform/core/messages.h"
@@ -26,6 +28,8 @@
 #include "platform/host/toolbar.h"
 #include "platform/host/toolbar_customize.h"
 #include "tests/app/app_test_support.h"
+#include "views/glyph/edit_wnd.h"
+#include "views/glyph/frame.h"
 
 namespace {
 
@@ -122,7 +126,7 @@ TEST_F(PanelCommands, CommandTableInEachState) {
       {NoFont, ID_HELP_ABOUT_PRODUCTS, true, 0},
       {NoFont, ID_HELP_INDEX, true, 0},
       {NoFont, ID_FILE_EXIT, true, 0},
-      {FontWindow, ID_SHOW_EDIT_LAYERS, false, 1},
+      {FontWindow, ID_SHOW_EDIT_LAYERS, false, 0},  // shown only beside a glyph window
       {FontWindow, ID_WINDOW_SHOW_PRIMITIVES, false, 0},
       {FontWindow, ID_WINDOW_SHOW_TRANSFORMATIONS, true, 1},
       {FontWindow, ID_WINDOW_SHOW_OUTPUT, true, 0},
@@ -150,12 +154,14 @@ TEST_F(PanelCommands, EachToggleShowsAndHidesItsPanel) {
   ASSERT_NE(map, nullptr);
   CMacroOutputBar* output = Frame().OutputPane();
   ASSERT_NE(output, nullptr);
+  ASSERT_NE(Frame().GetPane(ID_WINDOW_SHOW_FONTS), nullptr);
   struct Case {
     UINT id;
     std::function<bool()> visible;
   } cases[] = {
       {ID_WINDOW_SHOW_FONT_MAP, [&] { return Visible(map); }},
       {ID_WINDOW_SHOW_OUTPUT, [&] { return output->IsPaneVisible(); }},
+      {ID_WINDOW_SHOW_FONTS, [&] { return Frame().GetPane(ID_WINDOW_SHOW_FONTS)->IsPaneVisible(); }},
       {ID_TOOLBARS_STATUS_BAR, [&] { return Visible(Frame().GetStatusBar()); }},
   };
   for (const Case& c : cases) {
@@ -173,7 +179,7 @@ TEST_F(PanelCommands, EachToggleShowsAndHidesItsPanel) {
   Command(ID_WINDOW_SHOW_FONT_MAP);
   EXPECT_FALSE(Frame().FloatingPanelState(kPanelFontMap));
   // Toggles of panels that do not exist do nothing.
-  for (UINT id : {ID_WINDOW_SHOW_TRANSFORMATIONS, ID_WINDOW_SHOW_OPENTYPE, ID_WINDOW_SHOW_FONTS, ID_TOOLS_MACRO}) {
+  for (UINT id : {ID_WINDOW_SHOW_TRANSFORMATIONS, ID_WINDOW_SHOW_OPENTYPE, ID_TOOLS_MACRO}) {
     Command(id);
     EXPECT_EQ(State(id).check, 0) << id;
   }
@@ -195,14 +201,17 @@ TEST_F(PanelCommands, ClosingAPanelFrameClearsItsFlag) {
   transformation->SendMessage(WM_CLOSE);
   EXPECT_FALSE(Visible(transformation));
   EXPECT_FALSE(Frame().FloatingPanelState(kPanelTransformation));
-  // The frames other frames stack under: the Font Map (made with the
-  // frame), then this one.
+  // The frames other frames stack under: the Font Map and Editing Layers
+  // (made with the frame), then this one.
   CTTFrame* map = Frame().GetFloatingPanel(kPanelFontMap);
+  CTTFrame* layers = Frame().GetFloatingPanel(kPanelEditLayers);
   ASSERT_NE(map, nullptr);
-  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrameCount), 2);
+  ASSERT_NE(layers, nullptr);
+  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrameCount), 3);
   EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrame, 0), LRESULT(map->GetSafeHwnd()));
-  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrame, 1), LRESULT(transformation->GetSafeHwnd()));
-  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrame, 2), 0);
+  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrame, 1), LRESULT(layers->GetSafeHwnd()));
+  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrame, 2), LRESULT(transformation->GetSafeHwnd()));
+  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrame, 3), 0);
   EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrame, -1), 0);
 }
 
@@ -339,7 +348,11 @@ TEST_F(PanelCommands, ToolbarsMenuIsRebuiltUnlessCustomizing) {
   const std::vector<UINT> built = ids(*toolbars);
   for (UINT id : {ID_TOOLBARS_STATUS_BAR, ID_TOOLBARS_MACROCALL, ID_TOOLBARS_AUTO_HIDE, ID_TOOLS_CUSTOMIZE})
     EXPECT_NE(std::find(built.begin(), built.end(), id), built.end()) << id;
-  const size_t bars = CToolBar::GetAllToolBars().size();
+  // The frames' toolbars: not those a panel carries inside it.
+  const size_t bars = size_t(std::count_if(CToolBar::GetAllToolBars().begin(), CToolBar::GetAllToolBars().end(),
+                                           [](CToolBar* bar) {
+                                             return dynamic_cast<CDialog*>(bar->GetParent()) == nullptr;
+                                           }));
   const size_t places = size_t(std::count_if(built.begin(), built.end(), [](UINT id) {
     return id >= ID_USER_TOOLBAR_FIRST && id <= ID_USER_TOOLBAR_LAST;
   }));
@@ -352,6 +365,60 @@ TEST_F(PanelCommands, ToolbarsMenuIsRebuiltUnlessCustomizing) {
   const std::vector<UINT> toolsBefore = ids(*tools);
   Frame().SendMessage(WM_INITMENUPOPUP, WPARAM(tools), 0);
   EXPECT_EQ(ids(*tools), toolsBefore);
+}
+
+// The Fonts pane follows opens, glyph windows, selection queries and
+// closes through the frame.
+TEST_F(PanelCommands, FontsPaneFollowsTheFontsAndWindows) {
+  WriteFont(fonts + "b.vfb", "Beta");
+  CFontsDlg* panel = Frame().FontsPanel();
+  ASSERT_NE(panel, nullptr);
+  OpenFont();
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "b.vfb").c_str(), 0), 1);
+  RunUntilIdle();
+  EXPECT_NE(panel->DumpTree().find("[a.vfb]"), std::string::npos);
+  EXPECT_NE(panel->DumpTree().find("[b.vfb]"), std::string::npos);
+  EXPECT_EQ(panel->StatusText(), "Total Fonts: 2, Grouped by Family Name");
+  // The font window just made is selected: its font is the panel's answer.
+  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQuerySelectedFont), 1);
+  OpenGlyphWindow(0);
+  const std::string withGlyph = panel->DumpTree();
+  // Both fonts of one family; the glyph window under the first font, selected.
+  EXPECT_EQ(std::count(withGlyph.begin(), withGlyph.end(), '\n'), 4) << withGlyph;
+  EXPECT_NE(withGlyph.find("[a.vfb]\n    "), std::string::npos) << withGlyph;
+  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQuerySelectedFont), 0);
+  // A closed font leaves the tree.
+  ASSERT_EQ(Frame().SendMessage(QVFONT_CLOSE, 0, 1), 1);
+  RunUntilIdle();
+  EXPECT_EQ(panel->DumpTree().find("[a.vfb]"), std::string::npos);
+  EXPECT_EQ(panel->StatusText(), "Total Fonts: 1, Grouped by Family Name");
+}
+
+// The Editing Layers panel shows beside a glyph window only, takes its
+// words, and its words reach the window's view.
+TEST_F(PanelCommands, EditingLayersFollowsTheGlyphWindow) {
+  CTTFrame* frame = Frame().GetFloatingPanel(kPanelEditLayers);
+  EditLayers* layers = Frame().LayersPanel();
+  ASSERT_TRUE(frame != nullptr && layers != nullptr);
+  OpenFont();
+  EXPECT_FALSE(Visible(frame));
+  OpenGlyphWindow(1);
+  EXPECT_TRUE(Visible(frame));
+  auto* glyphFrame = dynamic_cast<CEditFrame*>(Frame().MDIGetActive());
+  ASSERT_TRUE(glyphFrame != nullptr && glyphFrame->GetCanvas() != nullptr);
+  VIEWPORT& view = glyphFrame->GetCanvas()->m_view;
+  EXPECT_EQ(layers->State().words[LAYERS_STATE::kLock], view.layers3);
+  layers->ClickBox(1781, (view.layers & kPaintGuidelines) ? 0 : 1);  // guidelines shown or hidden
+  EXPECT_EQ(layers->State().words[LAYERS_STATE::kPaint] & kLayersPaintManaged, view.layers & kLayersPaintManaged);
+  layers->ClickBox(kLayersAllLock, 1);
+  EXPECT_EQ(view.layers3, kLayersLockRows);
+  EXPECT_EQ(uint32_t(GlobalOptions().LockStyleEx), kLayersLockRows);
+  // Back to the font window (as the Fonts panel's Activate asks): hidden,
+  // the flag kept.
+  Frame().SendMessage(QVWINDOW_SETFONT, 0, 0);
+  RunUntilIdle();
+  EXPECT_FALSE(Visible(frame));
+  EXPECT_TRUE(Frame().FloatingPanelState(kPanelEditLayers));
 }
 
 // The Font Map panel the frame makes: hidden at first, shown by its
@@ -412,6 +479,17 @@ TEST_F(PanelLayout, PlacesComeBackAfterARestartAndDamageLeavesThePaneAsMade) {
     Frame().SetFloatingPanel(kPanelFontMap, std::move(frame));
     Frame().SendMessage(WM_COMMAND, ID_WINDOW_SHOW_FONT_MAP, 0);  // hidden
     Frame().SendMessage(WM_COMMAND, ID_WINDOW_SHOW_FONT_MAP, 0);  // shown: the flag is set
+    // The Fonts pane floats; the Editing Layers frame moves.
+    CDockablePane* fonts = Frame().GetPane(ID_WINDOW_SHOW_FONTS);
+    ASSERT_NE(fonts, nullptr);
+    fonts->ShowPane(true, false, false);
+    ASSERT_TRUE(fonts->FloatPane(POINT{300, 260}));
+    CTTFrame* layers = Frame().GetFloatingPanel(kPanelEditLayers);
+    ASSERT_NE(layers, nullptr);
+    RECT was;
+    layers->GetWindowRect(&was);
+    layers->MoveWindow(420, 330, was.right - was.left, was.bottom - was.top);
+    RunUntilIdle();
     Frame().SendMessage(WM_CLOSE);
     RunUntilIdle();
   }
@@ -425,6 +503,15 @@ TEST_F(PanelLayout, PlacesComeBackAfterARestartAndDamageLeavesThePaneAsMade) {
   AppProfile& profile = Frame().Profile();
   EXPECT_EQ(profile.GetProfileInt("General", "MapFramePosX", -1), 210);
   EXPECT_EQ(profile.GetProfileInt("General", "MapFramePosY", -1), 170);
+  CDockablePane* fonts = Frame().GetPane(ID_WINDOW_SHOW_FONTS);
+  EXPECT_TRUE(fonts->IsPaneVisible());
+  EXPECT_TRUE(fonts->IsFloating());
+  EXPECT_EQ(fonts->GetFloatingRect().left, 300);
+  EXPECT_EQ(fonts->GetFloatingRect().top, 260);
+  RECT layersPlace;
+  Frame().GetFloatingPanel(kPanelEditLayers)->GetWindowRect(&layersPlace);
+  EXPECT_EQ(layersPlace.left, 420);
+  EXPECT_EQ(layersPlace.top, 330);
   Frame().SendMessage(WM_CLOSE);
   RunUntilIdle();
   app->ExitInstance();

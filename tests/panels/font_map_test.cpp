@@ -13,6 +13,7 @@
 #include "panels/mini_frames.h"
 #include "platform/core/messages.h"
 #include "tests/support/run_program.h"
+#include "tests/support/temp_files.h"
 #include "tests/support_host/host_harness.h"
 
 namespace {
@@ -58,6 +59,55 @@ TEST_F(FontMapCoverage, CoveredCellsEqualFontToolsBestCmap) {
     EXPECT_EQ(lit, expected);
     EXPECT_EQ(bits.CoveredCount(), int32_t(expected.size()));
     if (plane == 0) EXPECT_GT(expected.size(), 3000u);
+  }
+}
+
+// Liberation Sans and face 0 of WenQuanYi Zen Hei (written out of its
+// collection by the script, which reads it once for every plane): the lit
+// cells equal fontTools' best cmap in each plane the font uses.
+TEST(FontMapOtherFonts, CoveredCellsEqualFontToolsBestCmap) {
+  struct Case {
+    const char* path;
+    bool collection;
+    std::vector<int32_t> planes;
+    size_t atLeast;  // code points in plane 0
+  } cases[] = {
+      {"/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", false, {0, 1}, 600},
+      {"/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", true, {0, 1, 2}, 40000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    test_files::TempFolder folder;
+    const std::string face = c.collection ? folder.Path() + "face0.ttf" : c.path;
+    std::vector<std::string> args = {QUORVIN_PYTHON, std::string(QUORVIN_TEST_DATA) + "/best_cmap_codes.py", c.path, "all"};
+    if (c.collection) args.insert(args.end(), {"0", face});
+    const test_run::RunResult run = test_run::RunProgram(args);
+    ASSERT_EQ(run.status, 0);
+    std::set<int32_t> all;
+    std::istringstream lines(run.out);
+    // A glyph's Unicode value 0 means none in the model: U+0000 (which
+    // WenQuanYi maps) cannot be shown as covered.
+    for (int32_t code; lines >> code;)
+      if (code != 0) all.insert(code);
+    FONT_LIST list;
+    int32_t code = 1;
+    READ_ERROR reason;
+    std::unique_ptr<FONT> font(list.OpenFile(face.c_str(), &code, &reason));
+    ASSERT_NE(font, nullptr) << code;
+    FONT_MAP_BITS bits;
+    for (int32_t plane : c.planes) {
+      SCOPED_TRACE(plane);
+      std::set<int32_t> expected;
+      for (int32_t v : all)
+        if (v >> 16 == plane) expected.insert(v & 0xFFFF);
+      bits.Build(font.get(), plane);
+      std::set<int32_t> lit;
+      for (int32_t r = 0; r < 256; ++r)
+        for (int32_t col = 0; col < 256; ++col)
+          if (bits.Covered(r, col)) lit.insert(r * 256 + col);
+      EXPECT_EQ(lit, expected);
+      if (plane == 0) EXPECT_GT(expected.size(), c.atLeast);
+    }
   }
 }
 
@@ -213,6 +263,24 @@ TEST_F(FontMapWindow, ZoomedViewScrollsTowardAPointerAboveIt) {
   EXPECT_EQ(map.GetZoomOrigin().y, 81);
   MouseUp(h, POINT{100, 100});
   RunUntilIdle();
+}
+
+// DejaVu Sans on the map, planes 0 and 1, as pictures.
+TEST_F(FontMapWindow, DejaVuPlanesGolden) {
+  FONT_LIST list;
+  int32_t code = 1;
+  READ_ERROR reason;
+  std::unique_ptr<FONT> dejavu(list.OpenFile(kDejaVu, &code, &reason));
+  ASSERT_NE(dejavu, nullptr);
+  map.SetFont(dejavu.get());
+  for (int32_t plane : {0, 1}) {
+    SCOPED_TRACE(plane);
+    map.SetPlane(plane);
+    RunUntilIdle();
+    EXPECT_TRUE(host_test::MatchesGolden(map.GetSafeHwnd(), std::string(QUORVIN_TEST_DATA) + "/font_map_dejavu_plane" +
+                                                                std::to_string(plane) + ".png"));
+  }
+  map.SetFont(nullptr);
 }
 
 }  // namespace
