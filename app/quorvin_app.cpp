@@ -13,6 +13,9 @@
 #include <memory>
 #include <vector>
 
+#include "actions/core/action_base.h"
+#include "actions/pages/action_pages.h"
+#include "actions/program/transform_program.h"
 #include "app/app_globals.h"
 #include "app/desktop_files.h"
 #include "app/font_dialogs.h"
@@ -194,6 +197,10 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
         if (groups_) LoadGroupsFile(*groups_, "groups.txt");
       }, [this](const std::string& file) { return ReloadNameTable(file); });
   SetOptionsDialogHost(optionsHost_.get());
+  // The actions show their pages through the pages' factory; the single
+  // actions keep their last parameters in the prototypes for the run.
+  InstallActionPages();
+  CreateActionPrototypes();
   frame_ = std::make_unique<FMAIN>(profile_, fonts_);
   if (!frame_->Create()) {
     frame_.reset();
@@ -355,6 +362,9 @@ int32_t CQuorvinApp::ExitInstance() {
   generateHost_.reset();
   ProgressDestroy();
   frame_.reset();
+  ClearTransformProgram();
+  DestroyActionPrototypes();
+  SetActionPageFactory(nullptr);
   RemoveAllTestFonts();
   SetFontInstallProfile(nullptr, std::string());
   SetCurrentNameTable(nullptr);

@@ -662,8 +662,10 @@ class GLYPH : public CONTOUR {
   // 0x04 set the mark colour, 0x10 leave the advance alone, 0x20 no
   // matching, accept as 0x01. width.x -32000: advance unchanged. 1
   // replaced; 0 not: with 0x01 or 0x20 and an incompatible outline c goes
-  // to the mask; when only fitting by blending could take it, nothing
-  // changes. The open marks of c may be cleared.
+  // to the mask. Otherwise an outline that cannot be matched is fitted by
+  // blending (outline/blend/blend_outlines.h): master m takes c's geometry,
+  // the other masters cut compatibly; when the contours do not pair, c goes
+  // to the mask and the answer is 0. The open marks of c may be cleared.
   int32_t SetMasterFromOutline(CONTOUR* c, SHORTPOINT width, int32_t m, int32_t flags);
   // Every master other than the reference made compatible with it
   // (MatchToReference per master). 0 when one cannot be matched (masters

@@ -7,6 +7,7 @@
 
 #include "model/geometry/rounding.h"
 #include "model/glyph/glyph.h"
+#include "outline/blend/blend_outlines.h"
 #include "outline/blend/contour_match.h"
 
 namespace {
@@ -76,6 +77,38 @@ int32_t GLYPH::MatchToReference(const CONTOUR* reference, int32_t m, uint32_t fl
   return 1;
 }
 
+namespace {
+
+// An outline that cannot be matched node for node is fitted by blending:
+// the glyph is rewritten so that master m takes c's geometry and the other
+// masters are cut at the same places. c is turned first when its topmost
+// contour runs the other way. When the contours do not pair, c goes into
+// the mask instead and the answer is 0. The optimising pass over master m
+// that should follow is not made yet.
+int32_t FitMasterByBlending(GLYPH& g, const CONTOUR* c, SHORTPOINT width, int32_t m, int32_t flags) {
+  const bool keepAdvance = (flags & 0x10) != 0 || width.x == GLYPH_NO_MASK_METRICS;
+  g.RemoveZeroSegments();
+  CONTOUR copy(c->masterCount);
+  copy.Copy(c);
+  const int32_t k = std::min(m, copy.masterCount - 1);
+  if (g.nodeCount > 0 && copy.nodeCount > 0 && g.IsTopmostContourClockwise(m) != copy.IsTopmostContourClockwise(0))
+    copy.ReverseAllContours(nullptr);
+  int32_t ok = 0;
+  BlendGlyphsUniform(ok, &copy, &g, k, m, -1);
+  if (!ok) {
+    g.mask = std::make_unique<CONTOUR>(g.masterCount);
+    g.mask->CopyFromMaster(c, 0);
+    if (!(flags & 0x10))
+      for (int32_t i = 0; i < g.masterCount; i++) g.maskMetrics[i] = width;
+    if (flags & 0x04) g.mark = 245;
+  }
+  if (!keepAdvance) g.advance[m] = width;
+  g.CheckConnection(nullptr);
+  return ok;
+}
+
+}  // namespace
+
 int32_t GLYPH::SetMasterFromOutline(CONTOUR* c, SHORTPOINT width, int32_t m, int32_t flags) {
   if (m < 0 || m >= masterCount) return 0;
   const bool keepAdvance = (flags & 0x10) != 0 || width.x == GLYPH_NO_MASK_METRICS;
@@ -100,11 +133,7 @@ int32_t GLYPH::SetMasterFromOutline(CONTOUR* c, SHORTPOINT width, int32_t m, int
   ClearOpenContourMarks();
   c->ClearOpenContourMarks();
   const bool matched = (flags & 0x02) && !(flags & 0x20) && MatchToReference(c, m, 3);
-  if (!matched && !(flags & (0x01 | 0x20))) {
-    // Fitting an outline that cannot be matched takes blending, which this
-    // program does not do here: nothing changes.
-    return 0;
-  }
+  if (!matched && !(flags & (0x01 | 0x20))) return FitMasterByBlending(*this, c, width, m, flags);
   ClearOpenContourMarks();
   c->ClearOpenContourMarks();
   if (!matched && !IsCompatible(c, 1)) {

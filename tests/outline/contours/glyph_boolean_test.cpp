@@ -107,14 +107,8 @@ TEST(GlyphBoolean, RemoveOverlapResolvesEveryMasterOnItsOwn) {
                      std::to_string(given));
         auto g = MakeGlyph(row.text, masters);
         const auto input = CopyOf(*g);
-        if (!row.straight && row.text.find('Q') != std::string::npos && masters > 1) {
-          // Quadratic points are never compatible between masters: the
-          // other masters' results cannot be fitted.
-          const auto before = State(*g);
-          EXPECT_EQ(g->RemoveOverlap(given, 0), OVERLAP_CANNOT_FIT);
-          EXPECT_EQ(State(*g), before);
-          continue;
-        }
+        // Quadratic results are never matched node for node between
+        // masters: the other masters' results are fitted by blending.
         ASSERT_EQ(g->RemoveOverlap(given, 0), 0);
         for (int32_t m = 0; m < masters; m++) {
           SCOPED_TRACE("master " + std::to_string(m));
@@ -220,7 +214,6 @@ TEST(GlyphBoolean, MasterThatCannotBeFittedLeavesTheGlyphAsItWas) {
       {"remove overlap", [](GLYPH& g) { return g.RemoveOverlap(0, 0); }},
       {"remove overlap, master 1", [](GLYPH& g) { return g.RemoveOverlap(1, 0); }},
       {"intersection", [](GLYPH& g) { return g.GetIntersection(0, 0); }},
-      {"exclusive or", [](GLYPH& g) { return g.Xor(0, 0); }},
   };
   for (const auto& [name, run] : operations) {
     SCOPED_TRACE(name);
@@ -230,6 +223,20 @@ TEST(GlyphBoolean, MasterThatCannotBeFittedLeavesTheGlyphAsItWas) {
     const auto before = State(*g);
     EXPECT_EQ(run(*g), OVERLAP_CANNOT_FIT);
     EXPECT_EQ(State(*g), before);
+  }
+  // The exclusive or leaves two contours in either master, which do not
+  // match node for node: master 1's result is fitted to master 0's by
+  // blending, and each master keeps its own shape.
+  {
+    auto g = UnfittableGlyph();
+    ASSERT_EQ(g->Xor(0, 0), 0);
+    SHORTRECT box;
+    g->GetBounds(&box, 1);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.right, 300);
+    EXPECT_EQ(box.bottom, 150);
+    g->GetBounds(&box, 0);
+    EXPECT_EQ(box.right, 150);
   }
   // The second contour cuts the end off master 0's bar but master 1's in
   // two: the contour put back with the rest.

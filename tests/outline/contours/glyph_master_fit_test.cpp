@@ -12,6 +12,7 @@
 using namespace boolean_test;
 using overlap_test::AddNodes;
 using overlap_test::Rect;
+using overlap_test::RectCw;
 
 namespace {
 
@@ -88,12 +89,14 @@ TEST(GlyphMasterFit, OutlinesThatCannotBeMatched) {
     int32_t flags;
     int32_t answer;
     bool toMask;
+    int32_t advance;
   };
   const std::vector<Case> cases = {
-      // Matching fails and fitting by blending is not done: nothing changes.
-      {"matching", 0x02 | 0x04, 0, false},
+      // Matching fails and the contours do not pair for blending either:
+      // c goes to the mask, the advance is set.
+      {"matching", 0x02 | 0x04, 0, true, 321},
       // Accepting a compatible outline only: c goes to the mask.
-      {"accepting", 0x01 | 0x04, 0, true},
+      {"accepting", 0x01 | 0x04, 0, true, 0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -105,7 +108,7 @@ TEST(GlyphMasterFit, OutlinesThatCannotBeMatched) {
     const auto nodes = NodeBytes(g, 0, g.nodeCount - 1);
     EXPECT_EQ(g.SetMasterFromOutline(&c, SHORTPOINT(321, 0), 1, k.flags), k.answer);
     EXPECT_EQ(NodeBytes(g, 0, g.nodeCount - 1), nodes);
-    EXPECT_EQ(g.advance[1].x, 0);
+    EXPECT_EQ(g.advance[1].x, k.advance);
     if (k.toMask) {
       ASSERT_NE(g.mask, nullptr);
       EXPECT_EQ(g.mask->masterCount, 2);
@@ -169,6 +172,50 @@ TEST(GlyphMasterFit, ZeroLengthSegmentsGo) {
     AddMasters(c, k.masters);
     EXPECT_EQ(c.RemoveZeroSegments(), k.removed);
     EXPECT_EQ(c.nodeCount, k.nodesAfter);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GlyphMasterFit, AnOutlineThatCannotBeMatchedIsFittedByBlending) {
+  struct Case {
+    const char* name;
+    int32_t masters;
+    int32_t m;
+    std::string outline;
+  };
+  const std::vector<Case> cases = {
+      // Another start, an extra node, a curve: no node-for-node match.
+      {"2 masters, master 1", 2, 1, "M 300 160, L 0 160, L 0 0, L 150 0, C 250 0 300 50 300 80,"},
+      {"4 masters, master 2", 4, 2, "M 300 160, L 0 160, L 0 0, L 150 0, C 250 0 300 50 300 80,"},
+      // Drawn the other way round: turned to the glyph's direction first.
+      {"2 masters, reversed", 2, 1, RectCw(0, 0, 300, 160)},
+      {"4 masters, master 0", 4, 0, "M 150 160, L 0 160, L 0 80, L 0 0, L 150 0,"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    GLYPH g(k.masters);
+    AddNodes(g, Rect(0, 0, 100, 100), k.masters);
+    const bool clockwise = g.IsTopmostContourClockwise(k.m);
+    CONTOUR c(1);
+    AddNodes(c, k.outline);
+    SHORTRECT want;
+    c.GetBounds(&want, 0);
+    ASSERT_EQ(g.SetMasterFromOutline(&c, SHORTPOINT(640, 0), k.m, 0x02 | 0x04), 1);
+    EXPECT_EQ(g.error, 0);
+    EXPECT_EQ(g.mask, nullptr);
+    EXPECT_EQ(g.advance[k.m].x, 640);
+    for (int32_t m = 0; m < k.masters; ++m) {
+      SCOPED_TRACE(m);
+      SHORTRECT box;
+      g.GetBounds(&box, m);
+      EXPECT_EQ(box.left, m == k.m ? want.left : 0);
+      EXPECT_EQ(box.right, m == k.m ? want.right : 100);
+      EXPECT_EQ(box.bottom, m == k.m ? want.bottom : 100);
+      EXPECT_EQ(g.IsTopmostContourClockwise(m), clockwise);
+    }
   }
 }
 

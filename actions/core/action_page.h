@@ -1,0 +1,74 @@
+// What an action sees of its parameter page: the page's values (one per
+// control, ACTION_PAGE_OF<V>), the exchange with its controls and its
+// window. The windows themselves (CTR_Core and the CTR_ pages) live in
+// actions/pages; the application installs their factory.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class CWnd;
+
+class ACTION_PAGE {
+ public:
+  virtual ~ACTION_PAGE() = default;
+  // Makes the page's window as a child of `owner` over its placeholder
+  // control, moves the values into the controls and shows it. False when
+  // the window could not be made.
+  virtual bool Open(CWnd* owner) = 0;
+  // The controls' values into the page's values (nothing without a
+  // window). A field that cannot be read keeps its value.
+  virtual void ReadControls() = 0;
+  // The values into the controls (nothing without a window).
+  virtual void WriteControls() = 0;
+};
+
+// A page holding the values struct V of its action.
+template <typename V>
+class ACTION_PAGE_OF : public ACTION_PAGE {
+ public:
+  V values;
+  bool Open(CWnd*) override { return false; }
+  void ReadControls() override {}
+  void WriteControls() override {}
+};
+
+// Makes the page of a template id for an owner window; null for a template
+// it does not know.
+using ACTION_PAGE_FACTORY = std::unique_ptr<ACTION_PAGE> (*)(int32_t templateId, CWnd* owner);
+void SetActionPageFactory(ACTION_PAGE_FACTORY factory);
+ACTION_PAGE_FACTORY GetActionPageFactory();
+
+// The values of the pages, as the page exchanges them with its controls:
+// check boxes 0 or 1, radio groups and lists the index (-1 none), angles in
+// degrees and scale factors in percent.
+struct PAGE_SHIFT {
+  int32_t dx = 0;
+  int32_t dy = 0;
+  int32_t shiftMask = 0;
+};
+struct PAGE_MIRROR {
+  int32_t vertical = 0;
+  int32_t horizontal = 0;
+  int32_t mirrorMetrics = 0;
+};
+struct PAGE_SCALE {
+  int32_t proportional = 0;
+  double scaleX = 0.0;  // percent
+  double scaleY = 0.0;
+  int32_t scaleHints = 0;
+  int32_t scaleMetrics = 1;
+  int32_t center = 0;
+};
+struct PAGE_ROTATE {
+  double angle = 0.0;  // degrees
+  int32_t sense = 0;   // 0 clockwise, 1 counterclockwise
+  int32_t center = 0;  // 3: the exact position
+  int32_t x = 0;
+  int32_t y = 0;
+};
+struct PAGE_SLANT {
+  double angle = 0.0;  // degrees
+  int32_t side = -1;   // 0 right, 1 left
+  int32_t center = 0;
+};

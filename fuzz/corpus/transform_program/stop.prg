@@ -1,0 +1,3 @@
+%%QUORVIN TRANSFORMATION: x
+0 : 1 2 0
+41 : 3

@@ -1,0 +1,4 @@
+%%QUORVIN TRANSFORMATION: 
+2abc : 120 80 1 1 0
+
+0 : 1 2
