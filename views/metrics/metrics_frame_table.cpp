@@ -1,0 +1,262 @@
+// The metrics window's table pane: the kerning or metrics table of the
+// mode, filled from the frame's rows through the filter and sorted; the
+// list items carry their row index and ask the frame for their texts.
+#include <algorithm>
+#include <cstring>
+
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "platform/core/messages.h"
+#include "platform/core/window.h"
+#include "platform/host/system_metrics.h"
+#include "views/metrics/metrics_frame.h"
+
+namespace {
+
+int32_t ClassKeyOfView(const void* context, int32_t glyph, int32_t side) {
+  return static_cast<const WPREVIEW*>(context)->ClassKey(glyph, side);
+}
+
+}  // namespace
+
+int32_t FPREVIEW::TableMaster() const { return view != nullptr ? std::max(view->currentMaster, 0) : 0; }
+
+void FPREVIEW::SizeTableColumns() {
+  const int32_t w = table_width - GetSystemMetrics(SM_CXVSCROLL);
+  const int32_t c = table_width < 151 ? 40 : 50;
+  if (kerning_table.IsCreated()) {
+    kerning_table.SetColumnWidth(0, std::max(30, (w - c) / 2));
+    kerning_table.SetColumnWidth(1, std::max(30, (w - c) / 2));
+    kerning_table.SetColumnWidth(2, c);
+  }
+  if (metrics_table.IsCreated()) {
+    metrics_table.SetColumnWidth(0, c);
+    for (int32_t k = 1; k <= 3; k++) metrics_table.SetColumnWidth(k, std::max(30, (w - c) / 3));
+  }
+}
+
+void FPREVIEW::ShowTablePane() {
+  if (!kerning_table.IsCreated() || !metrics_table.IsCreated()) return;
+  if (!show_table) {
+    kerning_table.ShowWindow(SW_HIDE);
+    metrics_table.ShowWindow(SW_HIDE);
+    if (splitter.IsCreated()) splitter.ShowWindow(SW_HIDE);
+    return;
+  }
+  CListCtrl* other = current_table == &kerning_table ? &metrics_table : &kerning_table;
+  other->ShowWindow(SW_HIDE);
+  current_table->ShowWindow(SW_SHOWNOACTIVATE);
+  if (splitter.IsCreated()) splitter.ShowWindow(SW_SHOWNOACTIVATE);
+  filter = current_table == &kerning_table ? kerning_filter : metrics_filter;
+  if (!table_filled) {
+    table_filled = 1;
+    RefillTable();
+  }
+}
+
+void FPREVIEW::RefillTable() {
+  const FONT* font = GetFont();
+  kerning_rows.clear();
+  metrics_rows.clear();
+  if (font != nullptr) {
+    if (current_table == &kerning_table) {
+      const bool blend = view->mode == PREVIEW_MODE || view->mode == TEXT_MODE;
+      CollectKerningRows(*font, TableMaster(), blend ? &view->designWeights : nullptr, &kerning_rows);
+    } else {
+      CollectMetricsRows(*font, TableMaster(), &metrics_rows);
+    }
+  }
+  ListRows();
+}
+
+void FPREVIEW::ListRows() {
+  if (!current_table->IsCreated()) return;
+  updating_table = 1;
+  const int32_t keptRow = SelectedRowIndex();
+  current_table->DeleteAllItems();
+  selected_row = -1;
+  FONT* font = GetFont();
+  if (font == nullptr) {
+    updating_table = 0;
+    return;
+  }
+  const bool kerning = current_table == &kerning_table;
+  filter = kerning ? kerning_filter : metrics_filter;
+  std::vector<uint32_t> marks;
+  const bool bySelection = kerning ? (filter == KERNING_FILTER_ONE_SELECTED || filter == KERNING_FILTER_BOTH_SELECTED)
+                                   : filter == METRICS_FILTER_SELECTED;
+  if (filter != 0) {
+    if (bySelection) {
+      const LRESULT answer = ToMain(QVFRAME_QUERY, kQuerySelectedCells, -1);
+      const CELL_SELECTION* cells = reinterpret_cast<const CELL_SELECTION*>(answer);
+      marks = GlyphBitsOfCells(*font, cells != nullptr ? *cells : CELL_SELECTION{});
+    } else {
+      marks = EncodedGlyphBits(*font);
+    }
+  }
+  std::vector<int32_t> order;
+  if (kerning) {
+    for (size_t i = 0; i < kerning_rows.size(); i++) {
+      KERNING_ROW& r = kerning_rows[i];
+      r.position = -1;
+      if (font->GetGlyph(r.left) != nullptr && font->GetGlyph(r.right) != nullptr && KerningRowShown(r, filter, marks))
+        order.push_back(int32_t(i));
+    }
+    const bool classes = view != nullptr && !view->glyphClassTable.empty();
+    SortKerningRows(*font, &order, kerning_rows, kerning_sort, classes ? ClassKeyOfView : nullptr, view);
+  } else {
+    for (size_t i = 0; i < metrics_rows.size(); i++) {
+      METRICS_ROW& r = metrics_rows[i];
+      r.position = -1;
+      if (font->GetGlyph(r.glyph) != nullptr && MetricsRowShown(r, filter, marks)) order.push_back(int32_t(i));
+    }
+    SortMetricsRows(*font, &order, metrics_rows, metrics_sort);
+  }
+  for (size_t p = 0; p < order.size(); p++) {
+    LVITEM item;
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = int32_t(p);
+    item.pszText = LPSTR_TEXTCALLBACK;
+    item.lParam = uintptr_t(order[p]);
+    current_table->InsertItem(&item);
+    for (int32_t column = 1; column < (kerning ? 3 : 4); column++)
+      current_table->SetItemText(int32_t(p), column, LPSTR_TEXTCALLBACK);
+    if (kerning)
+      kerning_rows[size_t(order[p])].position = int32_t(p);
+    else
+      metrics_rows[size_t(order[p])].position = int32_t(p);
+  }
+  updating_table = 0;
+  if (keptRow >= 0) {
+    const size_t count = kerning ? kerning_rows.size() : metrics_rows.size();
+    if (size_t(keptRow) < count)
+      SelectTableRow(kerning ? kerning_rows[size_t(keptRow)].position : metrics_rows[size_t(keptRow)].position, 1);
+  }
+}
+
+void FPREVIEW::SortTable(int32_t column) {
+  (current_table == &kerning_table ? kerning_sort : metrics_sort) = column;
+  ListRows();
+}
+
+int32_t FPREVIEW::SelectedRowIndex() const {
+  if (selected_row < 0 || !current_table->IsCreated() || selected_row >= current_table->GetItemCount()) return -1;
+  return int32_t(current_table->GetItemData(selected_row));
+}
+
+void FPREVIEW::SelectTableRow(int32_t position, int32_t force) {
+  if (!current_table->IsCreated()) return;
+  if (position == selected_row && !force) return;
+  updating_table = 1;
+  if (selected_row >= 0 && selected_row < current_table->GetItemCount())
+    current_table->SetItemState(selected_row, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  selected_row = position >= 0 && position < current_table->GetItemCount() ? position : -1;
+  if (selected_row >= 0) {
+    current_table->SetItemState(selected_row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    current_table->EnsureVisible(selected_row, 0);
+  }
+  updating_table = 0;
+}
+
+void FPREVIEW::SelectMetricsRowOfGlyph(int32_t glyph) {
+  int32_t position = -1;
+  for (const METRICS_ROW& r : metrics_rows)
+    if (r.glyph == glyph && r.position >= 0) position = r.position;
+  SelectTableRow(position, 0);
+}
+
+void FPREVIEW::SelectKerningRowOfPair(int32_t left, int32_t right) {
+  int32_t position = -1;
+  for (const KERNING_ROW& r : kerning_rows)
+    if ((left < 0 || r.left == left) && (right < 0 || r.right == right) && r.position >= 0) {
+      position = r.position;
+      break;
+    }
+  SelectTableRow(position, 0);
+}
+
+void FPREVIEW::UpdateTableRows(int32_t glyph) {
+  const FONT* font = GetFont();
+  if (font == nullptr || !table_filled) return;
+  if (current_table == &metrics_table) {
+    for (METRICS_ROW& r : metrics_rows)
+      if (r.glyph == glyph) {
+        const int32_t position = r.position;
+        r = ComputeMetricsRow(*font, glyph, TableMaster());
+        r.position = position;
+      }
+    if (current_table->IsCreated()) current_table->Invalidate(0);
+    return;
+  }
+  // The pairs of the left glyph: values change in place; pairs added or
+  // removed list the table again.
+  const GLYPH* g = font->GetGlyph(glyph);
+  const bool blend = view->mode == PREVIEW_MODE || view->mode == TEXT_MODE;
+  const WEIGHTVECTOR* weights = blend ? &view->designWeights : nullptr;
+  int32_t seen = 0;
+  bool changed = false;
+  for (KERNING_ROW& r : kerning_rows) {
+    if (r.left != glyph) continue;
+    const int32_t pair = g != nullptr ? g->FindKerningPair(r.right) : -1;
+    if (pair < 0) {
+      changed = true;
+      break;
+    }
+    seen++;
+    r.value = TablePairValue(*font, glyph, pair, TableMaster(), weights);
+  }
+  if (changed || (g != nullptr && seen != g->kernPairs.count)) {
+    int32_t left = -1, right = -1;
+    const int32_t row = SelectedRowIndex();
+    if (row >= 0) {
+      left = kerning_rows[size_t(row)].left;
+      right = kerning_rows[size_t(row)].right;
+    }
+    std::vector<KERNING_ROW> kept;
+    for (const KERNING_ROW& r : kerning_rows)
+      if (r.left != glyph) kept.push_back(r);
+    if (g != nullptr)
+      for (int32_t p = 0; p < g->kernPairs.count; p++)
+        kept.push_back({glyph, g->kernPairs.data[p], TablePairValue(*font, glyph, p, TableMaster(), weights), -1});
+    kerning_rows.swap(kept);
+    selected_row = -1;
+    ListRows();
+    if (left >= 0) SelectKerningRowOfPair(left, right);
+  } else if (current_table->IsCreated()) {
+    current_table->Invalidate(0);
+  }
+}
+
+LRESULT FPREVIEW::OnTableNotify(NMHDR* header) {
+  const bool kerning = header->idFrom == kKerningTableId;
+  if ((kerning ? &kerning_table : &metrics_table) != current_table) return 0;
+  switch (int32_t(header->code)) {
+    case LVN_GETDISPINFO: {
+      auto* info = reinterpret_cast<NMLVDISPINFO*>(header);
+      const FONT* font = GetFont();
+      const size_t row = size_t(info->item.lParam);
+      std::string text;
+      if (font != nullptr && kerning && row < kerning_rows.size())
+        text = KerningCellText(*font, kerning_rows[row], info->item.iSubItem);
+      else if (font != nullptr && !kerning && row < metrics_rows.size())
+        text = MetricsCellText(*font, metrics_rows[row], info->item.iSubItem);
+      if (info->item.pszText != nullptr && info->item.cchTextMax > 0) {
+        const size_t n = std::min(text.size(), size_t(info->item.cchTextMax - 1));
+        std::memcpy(info->item.pszText, text.data(), n);
+        info->item.pszText[n] = 0;
+      }
+      return 0;
+    }
+    case LVN_COLUMNCLICK:
+      SortTable(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
+      return 0;
+    case LVN_ITEMCHANGED: {
+      auto* change = reinterpret_cast<NMLISTVIEW*>(header);
+      if (updating_table || (change->uNewState & LVIS_SELECTED) == 0 || (change->uOldState & LVIS_SELECTED) != 0)
+        return 0;
+      selected_row = change->iItem;
+      return 0;
+    }
+    default: return 0;
+  }
+}
