@@ -737,6 +737,12 @@ BOOL FPREVIEW::OnCommand(WPARAM wparam, LPARAM lparam) {
         }
         return 1;
       }
+    // The class menus' entries: the class goes to the classes panel.
+    int32_t classIndex = -1, kind = 0;
+    if (view->classMenu.Find(id, &classIndex, &kind)) {
+      ToMain(QVFRAME_SETSTATE, 22, classIndex);
+      return 1;
+    }
     switch (id) {
       case ID_METRICS_ZOOM_IN:
       case ID_METRICS_ZOOM_OUT:
@@ -748,6 +754,7 @@ BOOL FPREVIEW::OnCommand(WPARAM wparam, LPARAM lparam) {
           view->ZoomBy(id == ID_METRICS_ZOOM_IN ? 1.25 : 0.8);
         }
         return 1;
+      case ID_METRICS_COPY_TO_COMPOSITES: CopyToComposites(); return 1;
       case ID_METRICS_UNDO: UndoStep(); return 1;
       case ID_METRICS_REDO: RedoStep(); return 1;
       default: break;

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/host/list_view.h"
@@ -37,8 +38,6 @@ enum : UINT {
   ID_METRICS_UNDO = 32853,
   ID_METRICS_REDO = 32854,
   ID_METRICS_COPY_TO_COMPOSITES = 33560,
-  ID_METRICS_COPY_TO_CLASS_FIRST = 7000,
-  ID_METRICS_COPY_TO_CLASS_LAST = 7999,
 };
 
 // The kerning value that stands for no pair: setting it removes the pair.
@@ -54,6 +53,21 @@ inline constexpr int32_t kMetricsNoSidebearing = 0xFFFFF;
 int32_t StrikeoutToFontUnits(int32_t value, int32_t unitsPerEm, int32_t ttUnitsPerEm);
 // The reverse, for writing the bar's values back.
 int32_t StrikeoutFromFontUnits(int32_t value, int32_t unitsPerEm, int32_t ttUnitsPerEm);
+
+// What Copy to Composites and Copy to the Class ask of the user: the copy
+// dialog (above the views) is installed by the application and answers
+// the ticked glyphs and the option; false on Cancel or when none is
+// installed.
+struct COPY_METRICS_CHOICE {
+  FONT* font = nullptr;
+  const EXARRAY<int32_t>* candidates = nullptr;
+  std::string prompt;  // UTF-8
+  std::string option;
+  EXARRAY<int32_t> ticked;
+  int32_t sidebearingsOnly = 0;
+};
+using COPY_METRICS_PROMPT = bool (*)(CWnd* parent, COPY_METRICS_CHOICE& choice);
+void SetCopyMetricsPrompt(COPY_METRICS_PROMPT prompt);
 
 // The font's underline and strikeout values as the window edits them.
 struct LINE_METRICS {
@@ -135,6 +149,10 @@ class FPREVIEW : public CQVMDIChildWnd {
   // keeps each glyph's ink width.
   void CopyMetricsToComposites(int32_t source, const EXARRAY<int32_t>& glyphs, int32_t sidebearingsOnly);
   void CopyMetricsToMembers(int32_t source, const EXARRAY<int32_t>& glyphs, int32_t sidebearingsOnly);
+  // The commands: the current glyph's metrics to the composites built on
+  // it, or to the members of class i, as the user ticks them.
+  void CopyToComposites();
+  void CopyToClass(int32_t classIndex);
   // The members of class i that Copy to the Class offers: every member but
   // the class's key glyph.
   void CopyCandidates(int32_t classIndex, EXARRAY<int32_t>* out) const;

@@ -13,6 +13,8 @@
 #include "model/glyph/attachments.h"
 #include "model/glyph/glyph.h"
 #include "platform/core/messages.h"
+#include "platform/core/string_table.h"
+#include "platform/core/text.h"
 #include "platform/core/window.h"
 #include "views/metrics/metrics_frame.h"
 
@@ -89,7 +91,25 @@ class UNDO_GROUP {
   int32_t group_ = 0;
 };
 
+COPY_METRICS_PROMPT copyPrompt = nullptr;
+
+constexpr uint32_t kStringCopyToComposites = 56140;
+constexpr uint32_t kStringCopySidebearingsOnly = 56141;
+constexpr uint32_t kStringCopyToClass = 56142;
+
+// The text with each "%s" in turn replaced.
+std::string Fill(std::string text, std::initializer_list<std::string> values) {
+  for (const std::string& v : values) {
+    const size_t at = text.find("%s");
+    if (at == std::string::npos) break;
+    text.replace(at, 2, v);
+  }
+  return text;
+}
+
 }  // namespace
+
+void SetCopyMetricsPrompt(COPY_METRICS_PROMPT prompt) { copyPrompt = prompt; }
 
 int32_t StrikeoutToFontUnits(int32_t value, int32_t unitsPerEm, int32_t ttUnitsPerEm) {
   if (ttUnitsPerEm <= 0 || unitsPerEm <= 0) return value;
@@ -514,4 +534,52 @@ void FPREVIEW::CopyMetricsToMembers(int32_t source, const EXARRAY<int32_t>& glyp
     font->SetModified(1);
     SendToMain(QVGLYPH_UPDATE, WPARAM(g), LPARAM(font));
   }
+}
+
+void FPREVIEW::CopyToComposites() {
+  FONT* font = GetFont();
+  const int32_t item = BarItem();
+  if (font == nullptr || item < 0 || view->caret < 0) return;
+  const int32_t source = view->layout[item].glyphIndex;
+  const GLYPH* src = font->GetGlyph(source);
+  if (src == nullptr || copyPrompt == nullptr) return;
+  EXARRAY<int32_t> composites;
+  for (int32_t i = 0; i < font->GlyphCount(); i++) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (i == source || g == nullptr || g->components == nullptr) continue;
+    for (int32_t c = 0; c < g->components->count; c++)
+      if (g->components->data[c].glyphIndex == source) {
+        composites.Append(&i, 1);
+        break;
+      }
+  }
+  COPY_METRICS_CHOICE choice;
+  choice.font = font;
+  choice.candidates = &composites;
+  choice.prompt = Fill(std::string(GetStringText(kStringCopyToComposites)), {Cp1252ToUtf8(src->name ? src->name : "")});
+  choice.option = std::string(GetStringText(kStringCopySidebearingsOnly));
+  if (!copyPrompt(this, choice)) return;
+  CopyMetricsToComposites(source, choice.ticked, choice.sidebearingsOnly);
+}
+
+void FPREVIEW::CopyToClass(int32_t classIndex) {
+  ToMain(QVFRAME_SETSTATE, 22, classIndex);
+  FONT* font = GetFont();
+  const int32_t item = BarItem();
+  if (font == nullptr || item < 0 || view->caret < 0 || classIndex < 0 || classIndex >= font->classes.count) return;
+  const int32_t source = view->layout[item].glyphIndex;
+  const GLYPH* src = font->GetGlyph(source);
+  if (src == nullptr || copyPrompt == nullptr) return;
+  EXARRAY<int32_t> members;
+  CopyCandidates(classIndex, &members);
+  char name[256] = {};
+  FONT::GetClassName(name, sizeof name, font->classes.data[classIndex]);
+  COPY_METRICS_CHOICE choice;
+  choice.font = font;
+  choice.candidates = &members;
+  choice.prompt = Fill(std::string(GetStringText(kStringCopyToClass)),
+                       {Cp1252ToUtf8(src->name ? src->name : ""), Cp1252ToUtf8(name)});
+  choice.option = std::string(GetStringText(kStringCopySidebearingsOnly));
+  if (!copyPrompt(this, choice)) return;
+  CopyMetricsToMembers(source, choice.ticked, choice.sidebearingsOnly);
 }

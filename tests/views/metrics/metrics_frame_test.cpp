@@ -501,6 +501,25 @@ TEST_F(MetricsFrame, CopyToClassSkipsTheKey) {
   EXPECT_EQ(candidates.data[1], AGRAVE);
   frame->CopyCandidates(99, &candidates);
   EXPECT_EQ(candidates.count, 0);
+
+  // The command: the user ticks every member offered; each takes V's
+  // metrics, the key glyph A keeps its own.
+  static std::string prompt;
+  SetCopyMetricsPrompt([](CWnd*, COPY_METRICS_CHOICE& choice) {
+    prompt = choice.prompt;
+    choice.ticked.Assign(choice.candidates);
+    return true;
+  });
+  Text("V", METRICS_MODE);
+  Current(0);
+  frame->CopyToClass(font->classes.count - 1);
+  SetCopyMetricsPrompt(nullptr);
+  EXPECT_EQ(prompt, "You may copy metrics of the glyph V to the following glyphs that belong to the class .M:");
+  EXPECT_EQ(Advance(AACUTE), 600);
+  EXPECT_EQ(Advance(AGRAVE), 600);
+  EXPECT_EQ(Advance(A), 500);
+  ASSERT_FALSE(main.Of(QVFRAME_SETSTATE).empty());
+  EXPECT_EQ(main.Of(QVFRAME_SETSTATE).back().wparam, 22u);
 }
 
 // Copying the metrics to members is one undo step; with sidebearings
