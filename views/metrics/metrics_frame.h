@@ -175,6 +175,11 @@ class FPREVIEW : public CQVMDIChildWnd {
   void UpdateTableRows(int32_t glyph);
   // The column widths for a pane of table_width pixels.
   void SizeTableColumns();
+  // A row the user selected goes into the text: in metrics and kerning
+  // mode it replaces the current glyph or pair; in text mode or without a
+  // current item the text becomes the row's template text (option
+  // PreviewApplyTemplate, Ctrl not held).
+  void ApplyRowSelection();
 
   FONT* GetFont() const { return view != nullptr ? view->font : nullptr; }
   // The text before the last text change.
@@ -205,6 +210,7 @@ class FPREVIEW : public CQVMDIChildWnd {
   int32_t updating_table = 0;
   int32_t selected_row = -1;
   int32_t table_filled = 0;
+  int32_t skip_table_select = 0;
   std::vector<int32_t> batch_glyphs;
 
  protected:
@@ -234,6 +240,9 @@ class FPREVIEW : public CQVMDIChildWnd {
   LRESULT OnTableNotify(NMHDR* header);
   // The rows of the current table in list order.
   void ListRows();
+  // Rewrites the text so that the item shows the glyph; false when the
+  // text has no place for it.
+  bool ReplaceItemGlyph(int32_t item, int32_t glyph);
   // The master the tables and bar values read.
   int32_t TableMaster() const;
   // The item the bar's metrics show: kerning mode the pair's right glyph

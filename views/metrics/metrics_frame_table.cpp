@@ -6,10 +6,13 @@
 
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "model/options/options.h"
+#include "platform/core/keyboard.h"
 #include "platform/core/messages.h"
 #include "platform/core/window.h"
 #include "platform/host/system_metrics.h"
 #include "views/metrics/metrics_frame.h"
+#include "views/metrics/metrics_templates.h"
 
 namespace {
 
@@ -255,8 +258,65 @@ LRESULT FPREVIEW::OnTableNotify(NMHDR* header) {
       if (updating_table || (change->uNewState & LVIS_SELECTED) == 0 || (change->uOldState & LVIS_SELECTED) != 0)
         return 0;
       selected_row = change->iItem;
+      ApplyRowSelection();
       return 0;
     }
     default: return 0;
   }
+}
+
+bool FPREVIEW::ReplaceItemGlyph(int32_t item, int32_t glyph) {
+  FONT* font = GetFont();
+  int32_t count = 0;
+  const int32_t* positions = view != nullptr ? view->TextPositions(&count) : nullptr;
+  if (font == nullptr || positions == nullptr) return false;
+  const METRICS_TEXT_EDIT edit{glyph, item, -1, -1, 0};
+  if (!ApplyMetricsTextEdit(*font, view->mainText, WPREVIEW::kMaxText, positions, count, edit)) return false;
+  view->RebuildSequence();
+  return true;
+}
+
+void FPREVIEW::ApplyRowSelection() {
+  if (skip_table_select) {
+    skip_table_select = 0;
+    return;
+  }
+  FONT* font = GetFont();
+  const int32_t row = SelectedRowIndex();
+  if (font == nullptr || view == nullptr || row < 0) return;
+  const bool kerning = current_table == &kerning_table;
+  const int32_t left = kerning ? kerning_rows[size_t(row)].left : metrics_rows[size_t(row)].glyph;
+  const int32_t right = kerning ? kerning_rows[size_t(row)].right : -1;
+  const int32_t caret = view->caret;
+  if (caret >= 0 && (view->mode == METRICS_MODE || view->mode == KERNING_MODE)) {
+    if (undo_running || caret >= view->layoutCount) return;
+    // The text before the row went in is the text undo's.
+    const std::u16string before(view->mainText);
+    bool changed = false;
+    if (!kerning) {
+      if (view->layout[caret].glyphIndex != left) changed = ReplaceItemGlyph(caret, left);
+    } else {
+      if (caret + 1 >= view->layoutCount || view->layout[caret + 1].glyphIndex < 0) return;
+      if (view->layout[caret].glyphIndex == left && view->layout[caret + 1].glyphIndex == right) return;
+      changed = ReplaceItemGlyph(caret, left) && ReplaceItemGlyph(caret + 1, right);
+    }
+    if (!changed) return;
+    std::copy(before.begin(), before.end(), undo_text.get());
+    undo_text[before.size()] = 0;
+    view->Relayout();
+    view->SetCaret(caret, 1);
+    view->UpdateScrollBars(1, 0);
+    view->EnsureVisible(caret);
+    OnUpdate(23, 0);
+    view->Invalidate(0);
+    return;
+  }
+  if (caret >= 0 && view->mode == PREVIEW_MODE) return;
+  if (!GlobalOptions().PreviewApplyTemplate || (GetKeyState(VK_CONTROL) & 0x8000) != 0) return;
+  std::string text;
+  const bool made = kerning ? MetricsTemplates().PairText(&text, *font, left, right)
+                            : MetricsTemplates().GlyphText(&text, *font, left);
+  if (!made) return;
+  view->caret = -1;
+  SetText(text.c_str(), 0);
 }

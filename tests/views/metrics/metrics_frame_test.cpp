@@ -22,6 +22,7 @@
 #include "tests/views/metrics/metrics_view_fixture.h"
 #include "views/metrics/metrics_frame.h"
 #include "views/metrics/metrics_table.h"
+#include "views/metrics/metrics_templates.h"
 
 namespace {
 
@@ -425,6 +426,41 @@ TEST_F(MetricsFrame, MetricsTableSteps) {
   Command(ID_METRICS_UNDO);
   Command(ID_METRICS_UNDO);
   EXPECT_TRUE(NativeBytes(*font) == before);
+}
+
+// A row the user selects: in kerning mode it replaces the current pair;
+// without a current item (or in text mode) the text becomes the pair's
+// template text; in preview mode with a current item nothing changes.
+TEST_F(MetricsFrame, RowSelectionIntoTheText) {
+  const std::string file =
+      "%%QUORVIN METRICS TEMPLATE\n%%CLASS_BEGIN\n#uppercase\n%%TEMPLATE\nHH@HH\n%%END\n";
+  ASSERT_TRUE(MetricsTemplates().Read(file.data(), file.size()));
+  SetPair(*font, W, O, -20);
+  Text("AVAV", KERNING_MODE);
+  frame->show_table = 1;
+  frame->SetMode(KERNING_MODE, 0, 1);
+  ASSERT_EQ(frame->kerning_table.GetItemCount(), 1);
+  Current(2);
+  auto select = [&](int32_t position) {
+    frame->kerning_table.SetItemState(position, 0, LVIS_SELECTED);
+    frame->selected_row = -1;
+    frame->kerning_table.SetItemState(position, LVIS_SELECTED, LVIS_SELECTED);
+    host_test::RunUntilIdle();
+  };
+  select(0);
+  EXPECT_EQ(std::u16string(frame->view->mainText), u"AVWO");
+  EXPECT_EQ(frame->view->caret, 2);
+  EXPECT_EQ(std::u16string(frame->UndoText()), u"AVAV");  // the text undo gives it back
+
+  frame->view->SetCaret(-1, 1);
+  select(0);
+  EXPECT_EQ(std::u16string(frame->view->mainText), u"HH/W/OHH");
+
+  GlobalOptions().PreviewApplyTemplate = 0;
+  frame->SetText("AV", 0);
+  select(0);
+  EXPECT_EQ(std::u16string(frame->view->mainText), u"AV");
+  MetricsTemplates().Clear();
 }
 
 TEST(MetricsTableRows, SortAndCells) {
