@@ -10,12 +10,13 @@
 #include "model/glyph/attachments.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
-#include "platform/host/system_metrics.h"
 #include "platform/core/keyboard.h"
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
 #include "platform/core/text.h"
 #include "platform/core/window.h"
+#include "platform/host/system_metrics.h"
+#include "views/glyph/frame_profile.h"
 
 namespace {
 constexpr uint32_t kStringPreviewMetrics = 59288;
@@ -149,6 +150,8 @@ int32_t FPREVIEW::OnCreate(CREATESTRUCT* create) {
   EnableDocking(CBRS_ALIGN_ANY);
   toolbar.ShowWindow(SW_SHOWNOACTIVATE);
   toolbar2.ShowWindow(SW_SHOWNOACTIVATE);
+  tools_bar_visible = GetGeneralInt("MetricsMode_BarVisible", 1) != 0;
+  if (!tools_bar_visible) toolbar2.ShowWindow(SW_HIDE);
   SetMode(std::clamp(options.PreviewMode, 0, 3), 0, 1);
   return 0;
 }
@@ -348,6 +351,8 @@ LRESULT FPREVIEW::OnGetGlyph(LPARAM lparam) const {
 
 void FPREVIEW::OnClose() {
   if (ui_locked != 0) return;
+  SaveBarState(1);
+  SaveModeLayout();
   ToMain(QVFRAME_NOTIFY, 2030, reinterpret_cast<LPARAM>(this));
   DestroyWindow();
 }
@@ -407,6 +412,10 @@ LRESULT FPREVIEW::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
         ApplyBatch();
       }
       return 0;
+    case QVWORKSPACE_SAVE:
+      SaveBarState(0);
+      return 0;
+    case QVWORKSPACE_LOADED: return 0;
     case QVMETRICS_UPDATEKERN:
       if (view != nullptr && view->caret >= 0) SetPairKerning(view->caret, kMetricsNoPair, 1);
       return 0;
@@ -629,7 +638,10 @@ LRESULT FPREVIEW::OnNotify(WPARAM code, LPARAM lparam) {
     case 2010:
       if (show_table && selected_row >= 0 && current_table->IsCreated()) current_table->SetFocus();
       return 0;
-    case 2016: SaveModeLayout(); return 0;
+    case 2016:
+      SaveBarState(1);
+      SaveModeLayout();
+      return 0;
     case 2019: OnTypedValue(int32_t(lparam)); return 0;
     case 2031:
       if (show_table && current_table == &kerning_table && !kerning_rows.empty()) {
@@ -761,4 +773,28 @@ BOOL FPREVIEW::OnCommand(WPARAM wparam, LPARAM lparam) {
     }
   }
   return CQVMDIChildWnd::OnCommand(wparam, lparam);
+}
+
+// ---- Toolbar state ----
+
+void FPREVIEW::SaveBarState(int32_t closing) {
+  auto save = [](CQVToolBar& bar, const char* prefix, int32_t visible, POINT* pos) {
+    const std::string key(prefix);
+    WriteGeneralInt(key + "_BarVisible", visible);
+    const bool floating = bar.IsFloating() && bar.GetMiniFrame() != nullptr;
+    WriteGeneralInt(key + "_BarFloat", floating ? 1 : 0);
+    RECT r{0, 0, 0, 0};
+    ::GetWindowRect(floating ? bar.GetMiniFrame()->GetSafeHwnd() : bar.GetSafeHwnd(), &r);
+    *pos = POINT{r.left, r.top};
+    WriteGeneralInt(key + "_BarPosX", r.left);
+    WriteGeneralInt(key + "_BarPosY", r.top);
+  };
+  bool wasVisible = false;
+  if (toolbar.IsCreated()) {
+    wasVisible = ::IsWindowVisible(toolbar.GetSafeHwnd()) != 0;
+    save(toolbar, "MetricsTool", commands_bar_visible, &commands_bar_pos);
+    toolbar.ShowWindow(SW_HIDE);
+  }
+  if (toolbar2.IsCreated()) save(toolbar2, "MetricsMode", tools_bar_visible, &tools_bar_pos);
+  if (!closing && wasVisible) toolbar.ShowWindow(SW_SHOWNOACTIVATE);
 }

@@ -117,6 +117,10 @@ class FPREVIEW : public CQVMDIChildWnd {
   void SetStrikethrough(int32_t on);
   void SaveModeLayout();
   void LoadModeLayout();
+  // The toolbars' visibility, floating state and place into the profile
+  // ("MetricsTool_*" the commands, "MetricsMode_*" the modes); closing
+  // leaves the commands bar hidden.
+  void SaveBarState(int32_t closing);
 
   // ---- Edits of the font ----
   // The bar's left sidebearing, right sidebearing or advance width (the
@@ -211,6 +215,10 @@ class FPREVIEW : public CQVMDIChildWnd {
   int32_t selected_row = -1;
   int32_t table_filled = 0;
   int32_t skip_table_select = 0;
+  int32_t commands_bar_visible = 1;
+  int32_t tools_bar_visible = 1;
+  POINT commands_bar_pos{0, 0};
+  POINT tools_bar_pos{0, 0};
   std::vector<int32_t> batch_glyphs;
 
  protected:

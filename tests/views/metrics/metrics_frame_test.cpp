@@ -16,7 +16,10 @@
 #include "model/options/options.h"
 #include "platform/core/keyboard.h"
 #include "platform/core/messages.h"
+#include "platform/core/profile.h"
 #include "tests/support/options_guard.h"
+#include "tests/support/temp_files.h"
+#include "views/glyph/frame_profile.h"
 #include "tests/support_host/host_harness.h"
 #include "tests/support_host/recording_main_frame.h"
 #include "tests/views/metrics/metrics_view_fixture.h"
@@ -461,6 +464,30 @@ TEST_F(MetricsFrame, RowSelectionIntoTheText) {
   select(0);
   EXPECT_EQ(std::u16string(frame->view->mainText), u"AV");
   MetricsTemplates().Clear();
+}
+
+// Saving a workspace writes the toolbars' keys and keeps the commands bar;
+// closing writes them and hides it. The modes bar's visibility is read
+// back by the next window.
+TEST_F(MetricsFrame, ToolbarStateInTheProfile) {
+  test_files::TempFolder folder;
+  Profile profile(folder.Path());
+  SetGlyphWindowProfile(&profile, "Quorvin");
+  frame->tools_bar_visible = 0;
+  frame->SendMessage(QVWORKSPACE_SAVE, 0, 0);
+  EXPECT_TRUE(::IsWindowVisible(frame->toolbar.GetSafeHwnd()));
+  EXPECT_EQ(GetGeneralInt("MetricsTool_BarVisible", -1), 1);
+  EXPECT_EQ(GetGeneralInt("MetricsMode_BarVisible", -1), 0);
+  EXPECT_EQ(GetGeneralInt("MetricsTool_BarFloat", -1), 0);
+  EXPECT_EQ(GetGeneralInt("MetricsTool_BarPosX", -99999), frame->commands_bar_pos.x);
+  frame->SendMessage(QVFRAME_NOTIFY, 2016, 0);
+  EXPECT_FALSE(::IsWindowVisible(frame->toolbar.GetSafeHwnd()));
+  auto* again = new FPREVIEW();
+  ASSERT_TRUE(again->Create(nullptr, &main));
+  EXPECT_EQ(again->tools_bar_visible, 0);
+  EXPECT_FALSE(::IsWindowVisible(again->toolbar2.GetSafeHwnd()));
+  again->DestroyWindow();
+  SetGlyphWindowProfile(nullptr, std::string());
 }
 
 TEST(MetricsTableRows, SortAndCells) {
