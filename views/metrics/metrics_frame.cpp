@@ -123,7 +123,8 @@ int32_t FPREVIEW::OnCreate(CREATESTRUCT* create) {
   // the kerning table first.
   view->mode = KeyHeld(VK_CONTROL) ? KERNING_MODE : METRICS_MODE;
   LoadModeLayout();
-  for (CListCtrl* table : {&kerning_table, &metrics_table}) {
+  for (CMetricsTableList* table : {&kerning_table, &metrics_table}) {
+    table->owner = this;
     const UINT id = table == &kerning_table ? kKerningTableId : kMetricsTableId;
     if (!table->CreateControl(DIK_LISTVIEW, int32_t(id), "", DIF_HIDDEN, this)) return -1;
     table->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);

@@ -19,6 +19,18 @@
 #include "views/metrics/metrics_view.h"
 
 class FONT;
+class FPREVIEW;
+
+// A table of the pane: its keys go to the frame first (Delete and
+// Backspace remove the kerning table's pair, Left and Right step the
+// value, Tab goes to the view).
+class CMetricsTableList : public CListCtrl {
+ public:
+  FPREVIEW* owner = nullptr;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+};
 
 // The metrics window's toolbars and their button resources.
 constexpr UINT ID_METRICS_COMMANDS_TOOLBAR = 35016;
@@ -179,6 +191,8 @@ class FPREVIEW : public CQVMDIChildWnd {
   void UpdateTableRows(int32_t glyph);
   // The column widths for a pane of table_width pixels.
   void SizeTableColumns();
+  // A key pressed in a table; true when the frame took it.
+  bool OnTableKey(const CListCtrl* table, UINT key);
   // A row the user selected goes into the text: in metrics and kerning
   // mode it replaces the current glyph or pair; in text mode or without a
   // current item the text becomes the row's template text (option
@@ -193,8 +207,8 @@ class FPREVIEW : public CQVMDIChildWnd {
   CQVToolBar toolbar;   // "Metrics Window": the commands
   CQVToolBar toolbar2;  // "Metrics Tools": the modes
   DPREVIEW bar;
-  CListCtrl kerning_table;
-  CListCtrl metrics_table;
+  CMetricsTableList kerning_table;
+  CMetricsTableList metrics_table;
   CListCtrl* current_table = &kerning_table;
   CSplitterBar splitter;
   std::vector<KERNING_ROW> kerning_rows;

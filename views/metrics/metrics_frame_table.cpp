@@ -11,6 +11,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/window.h"
 #include "platform/host/system_metrics.h"
+#include "platform/host/virtual_keys.h"
 #include "views/metrics/metrics_frame.h"
 #include "views/metrics/metrics_templates.h"
 
@@ -21,6 +22,33 @@ int32_t ClassKeyOfView(const void* context, int32_t glyph, int32_t side) {
 }
 
 }  // namespace
+
+LRESULT CMetricsTableList::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_KEYDOWN && owner != nullptr && owner->OnTableKey(this, UINT(wparam))) return 0;
+  return CListCtrl::WindowProc(message, wparam, lparam);
+}
+
+bool FPREVIEW::OnTableKey(const CListCtrl* table, UINT key) {
+  if (table != current_table || view == nullptr) return false;
+  const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  switch (int(key)) {
+    case VK_DELETE:
+    case VK_BACK:
+      if (table == &kerning_table) DeleteKerningRow();
+      return true;
+    case VK_TAB:
+      if (view->IsCreated()) view->SetFocus();
+      return true;
+    case VK_LEFT:
+    case VK_RIGHT: {
+      const int32_t step = shift ? GlobalOptions().Shift10 : 1;
+      StepTableValue(int(key) == VK_LEFT ? -step : step, ctrl);
+      return true;
+    }
+    default: return false;
+  }
+}
 
 int32_t FPREVIEW::TableMaster() const { return view != nullptr ? std::max(view->currentMaster, 0) : 0; }
 

@@ -17,6 +17,7 @@
 #include "platform/core/keyboard.h"
 #include "platform/core/messages.h"
 #include "platform/core/profile.h"
+#include "platform/host/virtual_keys.h"
 #include "tests/support/options_guard.h"
 #include "tests/support/temp_files.h"
 #include "views/glyph/frame_profile.h"
@@ -394,7 +395,7 @@ TEST_F(MetricsFrame, TableKerningEdits) {
   EXPECT_EQ(frame->kerning_table.GetItemText(1, 2), "-25");
   frame->EditTableValue(-100, frame->SelectedRowIndex(), 2);
   EXPECT_EQ(Kern(W, O), -100);
-  frame->DeleteKerningRow();
+  frame->kerning_table.SendMessage(WM_KEYDOWN, VK_DELETE, 0);
   EXPECT_EQ(Kern(W, O), kMetricsNoPair);
   EXPECT_EQ(frame->kerning_table.GetItemCount(), 1);
   // Kerning mode's Undo takes the newest kerning step, whatever the pair.
@@ -415,10 +416,15 @@ TEST_F(MetricsFrame, MetricsTableSteps) {
   frame->SelectMetricsRowOfGlyph(V);
   ASSERT_GE(frame->selected_row, 0);
   const std::string before = NativeBytes(*font);
-  frame->StepTableValue(-1, 0);  // width
+  const HWND list = frame->metrics_table.GetSafeHwnd();
+  ::SendMessage(list, WM_KEYDOWN, VK_LEFT, 0);  // the width
   EXPECT_EQ(Advance(V), 599);
-  frame->StepTableValue(-1, 1);  // Ctrl: the left sidebearing
+  SetKeyState(VK_CONTROL, true);
+  ::SendMessage(list, WM_KEYDOWN, VK_LEFT, 0);  // Ctrl: the left sidebearing
+  SetKeyState(VK_CONTROL, false);
   EXPECT_EQ(Left(V), 19);
+  EXPECT_EQ(Advance(V), 598);
+  ::SendMessage(list, WM_KEYDOWN, VK_DELETE, 0);  // nothing in the metrics table
   EXPECT_EQ(Advance(V), 598);
   frame->SetMode(PREVIEW_MODE, 0, 0);
   frame->StepTableValue(-1, 0);  // nothing in preview mode
