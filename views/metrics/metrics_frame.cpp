@@ -256,6 +256,7 @@ void FPREVIEW::SetFont(FONT* font) {
   line_redo_.clear();
   bar.masters.clear();
   if (font != nullptr) {
+    if (font->info.weight_vector.count > 0) view->designWeights.Copy(&font->info.weight_vector);
     bar.underline_position = font->info.underline_position;
     bar.underline_thickness = font->info.underline_thickness;
     const int32_t upm = font->info.upm, ttUpm = font->ttinfo.head_units_per_em;
@@ -415,6 +416,47 @@ LRESULT FPREVIEW::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case QVWORKSPACE_SAVE:
       SaveBarState(0);
+      return 0;
+    case QVWINDOW_GETDESIGNVECTOR: return view != nullptr ? reinterpret_cast<LRESULT>(&view->designWeights) : 0;
+    case QVWINDOW_SETDESIGNVECTOR:
+      if (lparam == 0 || wparam == 1 || view == nullptr) return -1;
+      view->designWeights.Copy(reinterpret_cast<const WEIGHTVECTOR*>(lparam));
+      if (view->mode == PREVIEW_MODE || view->mode == TEXT_MODE) {
+        RelayoutText();
+        if (show_table) RefillTable();
+      }
+      return 0;
+    case QVWINDOW_RESETDESIGNVECTOR:
+      if (view != nullptr && view->font != nullptr && int32_t(wparam) == font_index) {
+        const int32_t masters = view->font->info.weight_vector.count;
+        WEIGHTVECTOR fresh(masters > 0 ? masters : 1);
+        view->designWeights.Copy(&fresh);
+        view->Invalidate(0);
+      }
+      return 0;
+    case QVFONT_REPLACED:
+      if (GetFont() == nullptr || wparam == 0 || wparam == reinterpret_cast<WPARAM>(GetFont()))
+        SetFont(reinterpret_cast<FONT*>(lparam));
+      return 0;
+    case QVGLYPH_EDIT: return ToMain(message, wparam, font_index);
+    case QVGLYPHS_SELCHANGED:
+      // The font window's selection under a selection filter.
+      if (wparam == 1 && show_table && lparam == reinterpret_cast<LPARAM>(GetFont()) &&
+          ((current_table == &kerning_table && !kerning_rows.empty() && (kerning_filter == 1 || kerning_filter == 2)) ||
+           (current_table == &metrics_table && !metrics_rows.empty() && metrics_filter == 1)))
+        ListRows();
+      return 0;
+    case QVOPTIONS_CHANGED:
+      if (view != nullptr) {
+        const OPTIONS& options = GlobalOptions();
+        view->markClassKeys = options.PreviewHighlightKeyGlyphs;
+        view->lockDependences = options.PreviewLockDependences;
+        view->showReferences = options.PreviewShowReferences;
+        view->processFeatures = options.PreviewProcessFeatures;
+        view->kerningMarks = options.PreviewKerningIcons;
+        view->InvalidateClasses();
+        RelayoutText();
+      }
       return 0;
     case QVWORKSPACE_LOADED: return 0;
     case QVMETRICS_UPDATEKERN:

@@ -12,6 +12,7 @@
 #include "files/native/vfb_writer.h"
 #include "formats/truetype/ttf_file.h"
 #include "model/font/font_info.h"
+#include "model/geometry/weights.h"
 #include "model/font/undo_buffer.h"
 #include "model/options/options.h"
 #include "platform/core/keyboard.h"
@@ -214,6 +215,28 @@ TEST_F(MetricsFrame, MastersAndLineValues) {
   // Another master count resets the current master.
   frame->SetFont(font.get());
   EXPECT_EQ(frame->view->currentMaster, 0);
+}
+
+TEST_F(MetricsFrame, DesignVectorAndForwarding) {
+  WEIGHTVECTOR weights(2);
+  weights.x[0] = weights.y[0] = 0.25;
+  weights.x[1] = weights.y[1] = 0.75;
+  EXPECT_EQ(frame->SendMessage(QVWINDOW_SETDESIGNVECTOR, 1, reinterpret_cast<LPARAM>(&weights)), -1);
+  EXPECT_EQ(frame->SendMessage(QVWINDOW_SETDESIGNVECTOR, 0, 0), -1);
+  EXPECT_EQ(frame->SendMessage(QVWINDOW_SETDESIGNVECTOR, 0, reinterpret_cast<LPARAM>(&weights)), 0);
+  const auto* shown = reinterpret_cast<const WEIGHTVECTOR*>(frame->SendMessage(QVWINDOW_GETDESIGNVECTOR, 0, 0));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->Equals(weights));
+  frame->SendMessage(QVGLYPH_EDIT, A, 12345);
+  ASSERT_FALSE(main.Of(QVGLYPH_EDIT).empty());
+  EXPECT_EQ(main.Of(QVGLYPH_EDIT).back().lparam, 0);  // the font's index
+  // Another font in place of the shown one.
+  auto other = MakeFont(kClasses);
+  frame->SendMessage(QVFONT_REPLACED, reinterpret_cast<WPARAM>(font.get()), reinterpret_cast<LPARAM>(other.get()));
+  EXPECT_EQ(frame->GetFont(), other.get());
+  frame->SendMessage(QVFONT_REPLACED, reinterpret_cast<WPARAM>(font.get()), reinterpret_cast<LPARAM>(font.get()));
+  EXPECT_EQ(frame->GetFont(), other.get());  // not the font shown: nothing
+  frame->SetFont(font.get());
 }
 
 TEST_F(MetricsFrame, QueriesAndLock) {
