@@ -35,6 +35,9 @@ constexpr uint32_t kStringRight = 56465;
 
 bool KeyHeld(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
+// The class library's command-help request.
+constexpr UINT kCommandHelp = 0x365;
+
 int32_t MasterCount(const FONT& font) {
   return font.design_space != nullptr ? std::clamp<int32_t>(font.design_space->master_count, 1, 16) : 1;
 }
@@ -439,6 +442,18 @@ LRESULT FPREVIEW::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
         SetFont(reinterpret_cast<FONT*>(lparam));
       return 0;
     case QVGLYPH_EDIT: return ToMain(message, wparam, font_index);
+    case QVWINDOW_SETGLYPH:
+      if (view != nullptr && view->font != nullptr) view->ReplaceGlyph(int32_t(wparam), 0, 0);
+      return 0;
+    case WM_HELPHITTEST: return 0x588C8;
+    case kCommandHelp: {
+      // Asked of the main frame once, even when it asks back.
+      if (in_help_) return 0;
+      in_help_ = true;
+      const LRESULT answer = ToMain(message, wparam, lparam);
+      in_help_ = false;
+      return answer;
+    }
     case QVGLYPHS_SELCHANGED:
       // The font window's selection under a selection filter.
       if (wparam == 1 && show_table && lparam == reinterpret_cast<LPARAM>(GetFont()) &&
@@ -694,6 +709,15 @@ LRESULT FPREVIEW::OnNotify(WPARAM code, LPARAM lparam) {
         if (next >= 0 && next < count) SelectTableRow(next, 0);
       }
       return 0;
+    case 2044:
+      if (lparam != 0) {
+        const int32_t* pair = reinterpret_cast<const int32_t*>(lparam);
+        SelectKerningRowOfPair(pair[0], pair[1]);
+      }
+      return 0;
+    case 2056:
+      if (view != nullptr && view->mode != TEXT_MODE && view->processFeatures) RelayoutText();
+      return 0;
     case 2037:
       SetPointSize(int32_t(lparam));
       ShowSize(int32_t(lparam), 0);
@@ -810,6 +834,16 @@ BOOL FPREVIEW::OnCommand(WPARAM wparam, LPARAM lparam) {
         }
         return 1;
       case ID_METRICS_COPY_TO_COMPOSITES: CopyToComposites(); return 1;
+      case ID_METRICS_TRANSFORM:
+        if (view->caret >= 0 && view->font != nullptr && (view->mode == METRICS_MODE || view->mode == KERNING_MODE))
+          ToMain(QVFRAME_NOTIFY, 2027, -1);
+        return 1;
+      case ID_METRICS_FOCUS_CYCLE:
+        if (::GetFocus() != view->GetSafeHwnd())
+          view->SetFocus();
+        else if (show_table && current_table->IsCreated())
+          current_table->SetFocus();
+        return 1;
       case ID_METRICS_UNDO: UndoStep(); return 1;
       case ID_METRICS_REDO: RedoStep(); return 1;
       default: break;

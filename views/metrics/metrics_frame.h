@@ -50,6 +50,8 @@ enum : UINT {
   ID_METRICS_UNDO = 32853,
   ID_METRICS_REDO = 32854,
   ID_METRICS_COPY_TO_COMPOSITES = 33560,
+  ID_METRICS_TRANSFORM = 32978,
+  ID_METRICS_FOCUS_CYCLE = 33731,
 };
 
 // The kerning value that stands for no pair: setting it removes the pair.
@@ -285,4 +287,5 @@ class FPREVIEW : public CQVMDIChildWnd {
   std::vector<LINE_METRICS> line_redo_;
   RECT free_rect_{0, 0, 0, 0};
   bool layout_held_ = false;
+  bool in_help_ = false;
 };

@@ -55,8 +55,15 @@ std::string BytesWithKernFlag(FONT& font, int32_t flag) {
 class MainFrame : public host_test::RecordingMainFrame {
  public:
   HWND metrics = nullptr;
+  int helpAsked = 0;
 
  protected:
+  // A help request is sent back to the metrics window.
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message != 0x365) return RecordingMainFrame::WindowProc(message, wparam, lparam);
+    helpAsked++;
+    return (metrics != nullptr ? ::SendMessage(metrics, message, wparam, lparam) : 0) + 7;
+  }
   LRESULT Answer(UINT message, WPARAM wparam, LPARAM lparam) override {
     if (message == QVGLYPH_UPDATE && metrics != nullptr) ::SendMessage(metrics, message, wparam, lparam);
     return RecordingMainFrame::Answer(message, wparam, lparam);
@@ -237,6 +244,13 @@ TEST_F(MetricsFrame, DesignVectorAndForwarding) {
   frame->SendMessage(QVFONT_REPLACED, reinterpret_cast<WPARAM>(font.get()), reinterpret_cast<LPARAM>(font.get()));
   EXPECT_EQ(frame->GetFont(), other.get());  // not the font shown: nothing
   frame->SetFont(font.get());
+}
+
+// A help request goes to the main frame once, even when it comes back.
+TEST_F(MetricsFrame, HelpForwardedOnce) {
+  EXPECT_EQ(frame->SendMessage(0x365, 1, 2), 7);  // the request sent back answers 0
+  EXPECT_EQ(main.helpAsked, 1);
+  EXPECT_EQ(frame->SendMessage(WM_HELPHITTEST, 0, 0), 0x588C8);
 }
 
 TEST_F(MetricsFrame, QueriesAndLock) {
