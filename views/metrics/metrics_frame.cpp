@@ -141,6 +141,10 @@ int32_t FPREVIEW::OnCreate(CREATESTRUCT* create) {
   metrics_table.InsertColumn(3, std::string(GetStringText(kStringRight)).c_str());
   SizeTableColumns();
   current_table = show_table && view->mode == METRICS_MODE ? &metrics_table : &kerning_table;
+  filter_menu.LoadMenu(kMetricsFilterMenu);
+  if (!filter_button.CreateControl(DIK_PUSH, int32_t(kMetricsFilterButtonId), "Filter", DIF_HIDDEN, this) ||
+      !count_label.CreateControl(DIK_STATIC, int32_t(kMetricsCountLabelId), "", DIF_HIDDEN, this))
+    return -1;
   splitter.m_horizontal = 0;
   splitter.m_minMargin = 100;
   splitter.m_maxMargin = 100;
@@ -163,7 +167,8 @@ int32_t FPREVIEW::OnCreate(CREATESTRUCT* create) {
 void FPREVIEW::OnDestroy() {
   for (CQVToolBar* bar : {&toolbar, &toolbar2})
     if (bar->IsCreated()) RemovePane(this, bar);
-  for (CWnd* child : std::initializer_list<CWnd*>{&kerning_table, &metrics_table, &splitter})
+  for (CWnd* child :
+       std::initializer_list<CWnd*>{&kerning_table, &metrics_table, &splitter, &filter_button, &count_label})
     if (child->IsCreated()) child->DestroyWindow();
   if (view_owner_ != nullptr && view_owner_->IsCreated()) view_owner_->DestroyWindow();
   view = nullptr;
@@ -190,6 +195,12 @@ void FPREVIEW::Layout(UINT, int32_t, int32_t) {
                               std::max<int32_t>(r.bottom - r.top - v - 1, 1), 1);
     if (show_table && splitter.IsCreated()) splitter.Attach(view, current_table);
   }
+  // Below the table: the filter button at its left, the row count at the
+  // right.
+  const int32_t countWidth = 60;
+  if (filter_button.IsCreated())
+    filter_button.MoveWindow(r.right - table_width, r.bottom - v, std::max(table_width - countWidth - 2, 1), v, 1);
+  if (count_label.IsCreated()) count_label.MoveWindow(r.right - countWidth, r.bottom - v, countWidth - 3, v, 1);
   view->ApplyPointSize(0);
   view->Relayout();
   view->UpdateScrollBars(1, 0);
@@ -744,7 +755,8 @@ void FPREVIEW::LockUi(int32_t locked) {
   ui_locked = locked;
   const BOOL enable = locked == 0;
   for (CWnd* child :
-       std::initializer_list<CWnd*>{view, &toolbar, &toolbar2, &kerning_table, &metrics_table, &splitter})
+       std::initializer_list<CWnd*>{view, &toolbar, &toolbar2, &kerning_table, &metrics_table, &splitter,
+                                    &filter_button})
     if (child != nullptr && child->IsCreated()) ::EnableWindow(child->GetSafeHwnd(), enable);
 }
 
@@ -820,6 +832,10 @@ BOOL FPREVIEW::OnCommand(WPARAM wparam, LPARAM lparam) {
     int32_t classIndex = -1, kind = 0;
     if (view->classMenu.Find(id, &classIndex, &kind)) {
       ToMain(QVFRAME_SETSTATE, 22, classIndex);
+      return 1;
+    }
+    if (id == kMetricsFilterButtonId) {
+      if (filter_button.m_nMenuResult != 0) ChooseFilter(filter_button.m_nMenuResult);
       return 1;
     }
     switch (id) {

@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/controls.h"
 #include "platform/host/list_view.h"
+#include "platform/host/menu.h"
+#include "ui/qv_buttons.h"
 #include "ui/qv_frames.h"
 #include "ui/qv_toolbar.h"
 #include "ui/splitter_bar.h"
@@ -42,6 +45,12 @@ constexpr UINT kMetricsViewId = 1;
 constexpr UINT kKerningTableId = 333;
 constexpr UINT kMetricsTableId = 334;
 constexpr UINT kMetricsSplitterId = 999;
+constexpr UINT kMetricsFilterButtonId = 335;
+constexpr UINT kMetricsCountLabelId = 336;
+constexpr UINT kMetricsFilterMenu = 733;
+
+// The filter a command of the filter menu chooses.
+int32_t TableFilterOfCommand(UINT command);
 
 // The window's commands handled by the frame.
 enum : UINT {
@@ -193,6 +202,12 @@ class FPREVIEW : public CQVMDIChildWnd {
   void UpdateTableRows(int32_t glyph);
   // The column widths for a pane of table_width pixels.
   void SizeTableColumns();
+  // The filter button takes the menu and caption of the pane's table's
+  // filter; the count label the number of listed rows.
+  void UpdateFilterButton();
+  void UpdateCountLabel();
+  // A filter chosen from the button's menu: the table is listed again.
+  void ChooseFilter(UINT command);
   // A key pressed in a table; true when the frame took it.
   bool OnTableKey(const CListCtrl* table, UINT key);
   // A row the user selected goes into the text: in metrics and kerning
@@ -213,6 +228,9 @@ class FPREVIEW : public CQVMDIChildWnd {
   CMetricsTableList metrics_table;
   CListCtrl* current_table = &kerning_table;
   CSplitterBar splitter;
+  CMenu filter_menu;
+  CQVMenuButton filter_button;
+  CStatic count_label;
   std::vector<KERNING_ROW> kerning_rows;
   std::vector<METRICS_ROW> metrics_rows;
   int32_t kerning_sort = 0;

@@ -50,6 +50,52 @@ bool FPREVIEW::OnTableKey(const CListCtrl* table, UINT key) {
   }
 }
 
+int32_t TableFilterOfCommand(UINT command) {
+  switch (command) {
+    case 33861:
+    case 33870: return 1;
+    case 33863:
+    case 33869: return 2;
+    case 33865: return 3;
+    case 33866: return 4;
+    default: return 0;
+  }
+}
+
+void FPREVIEW::UpdateFilterButton() {
+  const bool kerning = current_table == &kerning_table;
+  filter = kerning ? kerning_filter : metrics_filter;
+  CMenu* popup = filter_menu.GetSubMenu(kerning ? 0 : 1);
+  if (!filter_button.IsCreated()) return;
+  filter_button.m_hMenu = popup;
+  if (popup != nullptr) {
+    std::string caption = popup->GetMenuString(UINT(filter), MF_BYPOSITION);
+    caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());
+    if (caption.size() > 253) caption.resize(253);
+    filter_button.SetWindowText(caption.c_str());
+  }
+}
+
+void FPREVIEW::UpdateCountLabel() {
+  if (count_label.IsCreated() && current_table->IsCreated())
+    count_label.SetWindowText(std::to_string(current_table->GetItemCount()).c_str());
+}
+
+void FPREVIEW::ChooseFilter(UINT command) {
+  const int32_t chosen = TableFilterOfCommand(command);
+  if (chosen == filter) return;
+  filter = chosen;
+  if (current_table == &kerning_table) {
+    kerning_filter = chosen;
+    GlobalOptions().PreviewFilterKerning = chosen;
+  } else {
+    metrics_filter = chosen;
+    GlobalOptions().PreviewFilterMetrics = chosen;
+  }
+  UpdateFilterButton();
+  ListRows();
+}
+
 int32_t FPREVIEW::TableMaster() const { return view != nullptr ? std::max(view->currentMaster, 0) : 0; }
 
 void FPREVIEW::SizeTableColumns() {
@@ -71,14 +117,17 @@ void FPREVIEW::ShowTablePane() {
   if (!show_table) {
     kerning_table.ShowWindow(SW_HIDE);
     metrics_table.ShowWindow(SW_HIDE);
-    if (splitter.IsCreated()) splitter.ShowWindow(SW_HIDE);
+    for (CWnd* child : std::initializer_list<CWnd*>{&splitter, &filter_button, &count_label})
+      if (child->IsCreated()) child->ShowWindow(SW_HIDE);
     return;
   }
   CListCtrl* other = current_table == &kerning_table ? &metrics_table : &kerning_table;
   other->ShowWindow(SW_HIDE);
   current_table->ShowWindow(SW_SHOWNOACTIVATE);
   if (splitter.IsCreated()) splitter.ShowWindow(SW_SHOWNOACTIVATE);
-  filter = current_table == &kerning_table ? kerning_filter : metrics_filter;
+  for (CWnd* child : std::initializer_list<CWnd*>{&filter_button, &count_label})
+    if (child->IsCreated()) child->ShowWindow(SW_SHOWNOACTIVATE);
+  UpdateFilterButton();
   if (!table_filled) {
     table_filled = 1;
     RefillTable();
@@ -109,6 +158,7 @@ void FPREVIEW::ListRows() {
   FONT* font = GetFont();
   if (font == nullptr) {
     updating_table = 0;
+    UpdateCountLabel();
     return;
   }
   const bool kerning = current_table == &kerning_table;
@@ -158,6 +208,7 @@ void FPREVIEW::ListRows() {
       metrics_rows[size_t(order[p])].position = int32_t(p);
   }
   updating_table = 0;
+  UpdateCountLabel();
   if (keptRow >= 0) {
     const size_t count = kerning ? kerning_rows.size() : metrics_rows.size();
     if (size_t(keptRow) < count)

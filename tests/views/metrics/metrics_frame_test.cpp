@@ -443,6 +443,31 @@ TEST_F(MetricsFrame, TableKerningEdits) {
   EXPECT_TRUE(BytesWithKernFlag(*font, 0) == before);
 }
 
+// The filter button's menu: without a font window's selection the
+// selection filters list no pairs; the choice is kept in the options.
+TEST_F(MetricsFrame, TableFilters) {
+  SetPair(*font, A, V, -50);
+  SetPair(*font, W, O, -20);
+  Text("AV", KERNING_MODE);
+  frame->show_table = 1;
+  frame->SetMode(KERNING_MODE, 0, 1);
+  EXPECT_EQ(frame->count_label.GetWindowText(), "2");
+  EXPECT_EQ(frame->filter_button.GetWindowText(), "All pairs");
+  frame->filter_button.m_nMenuResult = 33861;
+  frame->SendMessage(WM_COMMAND, kMetricsFilterButtonId, 0);
+  EXPECT_EQ(frame->kerning_table.GetItemCount(), 0);
+  EXPECT_EQ(frame->count_label.GetWindowText(), "0");
+  EXPECT_EQ(frame->filter_button.GetWindowText(), "One glyph is selected");
+  EXPECT_EQ(GlobalOptions().PreviewFilterKerning, 1);
+  frame->ChooseFilter(33860);
+  EXPECT_EQ(frame->kerning_table.GetItemCount(), 2);
+  struct Case {
+    UINT command;
+    int32_t filter;
+  } cases[] = {{33860, 0}, {33861, 1}, {33863, 2}, {33865, 3}, {33866, 4}, {33867, 0}, {33870, 1}, {33869, 2}, {1, 0}};
+  for (const Case& c : cases) EXPECT_EQ(TableFilterOfCommand(c.command), c.filter) << c.command;
+}
+
 TEST_F(MetricsFrame, MetricsTableSteps) {
   GlobalOptions().MetricsPanels[METRICS_MODE].ShowTable = 1;
   Text("AV", METRICS_MODE);
