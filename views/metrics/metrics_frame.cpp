@@ -15,6 +15,7 @@
 #include "platform/core/string_table.h"
 #include "platform/core/text.h"
 #include "platform/core/window.h"
+#include "platform/host/cmd_ui.h"
 #include "platform/host/system_metrics.h"
 #include "views/glyph/frame_profile.h"
 
@@ -28,6 +29,7 @@ constexpr uint32_t kStringAuto = 56321;
 constexpr uint32_t kStringName = 56014;
 constexpr uint32_t kStringWidth = 56197;
 constexpr uint32_t kString1st = 56461;
+constexpr uint32_t kStringPairs = 56139;
 constexpr uint32_t kString2nd = 56462;
 constexpr uint32_t kStringValue = 56463;
 constexpr uint32_t kStringLeft = 56464;
@@ -812,59 +814,116 @@ void FPREVIEW::ApplyBatch() {
 
 // ---- Commands ----
 
-BOOL FPREVIEW::OnCommand(WPARAM wparam, LPARAM lparam) {
-  const UINT id = UINT(wparam & 0xFFFF);
-  static const struct {
-    UINT id;
-    double factor;
-  } kZooms[] = {{33066, 0.25}, {33067, 0.5}, {33068, 0.75}, {33069, 1.0},
-                {33071, 1.5},  {33072, 2.0}, {33614, 0.125}, {33613, 0.0625}};
-  if (view != nullptr) {
-    for (const auto& z : kZooms)
-      if (z.id == id) {
-        if (view->font != nullptr) {
-          view->ZoomToFit(z.factor, 0);
-          ShowSize(-1, 1);
-        }
-        return 1;
+namespace {
+
+const struct {
+  UINT id;
+  double factor;
+} kZooms[] = {{33066, 0.25}, {33067, 0.5}, {33068, 0.75}, {33069, 1.0},
+              {33071, 1.5},  {33072, 2.0}, {33614, 0.125}, {33613, 0.0625}};
+
+}  // namespace
+
+bool FPREVIEW::RunCommand(UINT id) {
+  if (view == nullptr) return false;
+  for (const auto& z : kZooms)
+    if (z.id == id) {
+      if (view->font != nullptr) {
+        view->ZoomToFit(z.factor, 0);
+        ShowSize(-1, 1);
       }
-    // The class menus' entries: the class goes to the classes panel.
-    int32_t classIndex = -1, kind = 0;
-    if (view->classMenu.Find(id, &classIndex, &kind)) {
-      ToMain(QVFRAME_SETSTATE, 22, classIndex);
-      return 1;
+      return true;
     }
-    if (id == kMetricsFilterButtonId) {
-      if (filter_button.m_nMenuResult != 0) ChooseFilter(filter_button.m_nMenuResult);
-      return 1;
+  // The class menus' entries: the class goes to the classes panel.
+  int32_t classIndex = -1, kind = 0;
+  if (view->classMenu.Find(id, &classIndex, &kind)) {
+    ToMain(QVFRAME_SETSTATE, 22, classIndex);
+    return true;
+  }
+  if (id == kMetricsFilterButtonId) {
+    if (filter_button.m_nMenuResult != 0) ChooseFilter(filter_button.m_nMenuResult);
+    return true;
+  }
+  switch (id) {
+    case ID_METRICS_ZOOM_IN:
+    case ID_METRICS_ZOOM_OUT:
+      if (view->pointSize > 0) {
+        const int32_t size = view->pointSize * (id == ID_METRICS_ZOOM_IN ? 5 : 3) / 4;
+        SetPointSize(size);
+        ShowSize(view->pointSize, 1);
+      } else {
+        view->ZoomBy(id == ID_METRICS_ZOOM_IN ? 1.25 : 0.8);
+      }
+      return true;
+    case ID_METRICS_COPY_TO_COMPOSITES: CopyToComposites(); return true;
+    case ID_METRICS_TRANSFORM:
+      if (view->caret >= 0 && view->font != nullptr && (view->mode == METRICS_MODE || view->mode == KERNING_MODE))
+        ToMain(QVFRAME_NOTIFY, 2027, -1);
+      return true;
+    case ID_METRICS_FOCUS_CYCLE:
+      if (::GetFocus() != view->GetSafeHwnd())
+        view->SetFocus();
+      else if (show_table && current_table->IsCreated())
+        current_table->SetFocus();
+      return true;
+    case ID_METRICS_UNDO: UndoStep(); return true;
+    case ID_METRICS_REDO: RedoStep(); return true;
+    default: return false;
+  }
+}
+
+bool FPREVIEW::UpdateCommand(CCmdUI* ui) {
+  if (view == nullptr) return false;
+  const UINT id = ui->m_nID;
+  for (const auto& z : kZooms)
+    if (z.id == id) {
+      ui->Enable(view->font != nullptr);
+      ui->SetCheck(view->pointSize < 0 && view->zoom == z.factor ? 1 : 0);
+      return true;
     }
-    switch (id) {
-      case ID_METRICS_ZOOM_IN:
-      case ID_METRICS_ZOOM_OUT:
-        if (view->pointSize > 0) {
-          const int32_t size = view->pointSize * (id == ID_METRICS_ZOOM_IN ? 5 : 3) / 4;
-          SetPointSize(size);
-          ShowSize(view->pointSize, 1);
-        } else {
-          view->ZoomBy(id == ID_METRICS_ZOOM_IN ? 1.25 : 0.8);
-        }
-        return 1;
-      case ID_METRICS_COPY_TO_COMPOSITES: CopyToComposites(); return 1;
-      case ID_METRICS_TRANSFORM:
-        if (view->caret >= 0 && view->font != nullptr && (view->mode == METRICS_MODE || view->mode == KERNING_MODE))
-          ToMain(QVFRAME_NOTIFY, 2027, -1);
-        return 1;
-      case ID_METRICS_FOCUS_CYCLE:
-        if (::GetFocus() != view->GetSafeHwnd())
-          view->SetFocus();
-        else if (show_table && current_table->IsCreated())
-          current_table->SetFocus();
-        return 1;
-      case ID_METRICS_UNDO: UndoStep(); return 1;
-      case ID_METRICS_REDO: RedoStep(); return 1;
-      default: break;
+  switch (id) {
+    case ID_METRICS_PAIRS_PANE: {
+      ui->Enable(1);
+      std::string text;
+      if (view->font != nullptr) {
+        text = GetStringText(kStringPairs);
+        const size_t at = text.find("%d");
+        if (at != std::string::npos) text.replace(at, 2, std::to_string(bar.pair_count));
+      }
+      ui->SetText(text.c_str());
+      return true;
+    }
+    case ID_METRICS_ZOOM_IN:
+    case ID_METRICS_ZOOM_OUT: ui->Enable(1); return true;
+    case ID_METRICS_UNDO: ui->Enable(CanUndoStep()); return true;
+    case ID_METRICS_REDO: ui->Enable(CanRedoStep()); return true;
+    case ID_METRICS_TRANSFORM:
+      ui->Enable(view->caret >= 0 && view->font != nullptr &&
+                 (view->mode == METRICS_MODE || view->mode == KERNING_MODE));
+      ui->SetCheck(0);
+      return true;
+    default: return false;
+  }
+}
+
+BOOL FPREVIEW::OnCmdMsg(UINT id, int32_t code, void* extra, CommandHandlerInfo* handlerInfo) {
+  if (code == CN_UPDATE_COMMAND_UI && extra != nullptr) {
+    if (UpdateCommand(static_cast<CCmdUI*>(extra))) return 1;
+  } else if (code == CN_COMMAND && handlerInfo == nullptr) {
+    if (RunCommand(id)) return 1;
+  } else if (code == CN_COMMAND && handlerInfo != nullptr) {
+    CCmdUI probe;
+    probe.m_nID = id;
+    if (UpdateCommand(&probe)) {
+      handlerInfo->target = this;
+      return 1;
     }
   }
+  return CQVMDIChildWnd::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+BOOL FPREVIEW::OnCommand(WPARAM wparam, LPARAM lparam) {
+  if (RunCommand(UINT(wparam & 0xFFFF))) return 1;
   return CQVMDIChildWnd::OnCommand(wparam, lparam);
 }
 

@@ -61,6 +61,7 @@ enum : UINT {
   ID_METRICS_COPY_TO_COMPOSITES = 33560,
   ID_METRICS_TRANSFORM = 32978,
   ID_METRICS_FOCUS_CYCLE = 33731,
+  ID_METRICS_PAIRS_PANE = 22036,
 };
 
 // The kerning value that stands for no pair: setting it removes the pair.
@@ -279,6 +280,11 @@ class FPREVIEW : public CQVMDIChildWnd {
   void ApplyBatch();
   void LockUi(int32_t locked);
   BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
+  BOOL OnCmdMsg(UINT id, int32_t code, void* extra, CommandHandlerInfo* handlerInfo) override;
+  // Runs one of the frame's commands; false when the id is not one.
+  bool RunCommand(UINT id);
+  // The state of a command or the pairs pane; false when not the frame's.
+  bool UpdateCommand(CCmdUI* ui);
   LRESULT OnTableNotify(NMHDR* header);
   // The rows of the current table in list order.
   void ListRows();

@@ -18,6 +18,7 @@
 #include "platform/core/keyboard.h"
 #include "platform/core/messages.h"
 #include "platform/core/profile.h"
+#include "platform/host/cmd_ui.h"
 #include "platform/host/virtual_keys.h"
 #include "tests/support/options_guard.h"
 #include "tests/support/temp_files.h"
@@ -165,6 +166,44 @@ TEST_F(MetricsFrame, PointSizeAndZoom) {
   Command(33067);                        // 50%
   EXPECT_DOUBLE_EQ(frame->view->zoom, 0.5);
   EXPECT_LT(frame->view->pointSize, 0);
+}
+
+// A command's state as a menu or the status bar asks for it.
+struct Probe : CCmdUI {
+  int32_t enabled = -1, checked = -1;
+  std::string text;
+  void Enable(BOOL on) override { enabled = on ? 1 : 0; }
+  void SetCheck(int32_t check) override { checked = check; }
+  void SetText(const char* t) override { text = t; }
+};
+
+TEST_F(MetricsFrame, CommandStates) {
+  SetPair(*font, A, V, -50);
+  Text("AV", KERNING_MODE);
+  frame->SendMessage(QVMETRICS_UPDATE, 8, 0);
+  Probe pane;
+  pane.m_nID = ID_METRICS_PAIRS_PANE;
+  pane.DoUpdate(frame, 0);
+  EXPECT_EQ(pane.text, "Pairs: 1");
+  Probe zoom;
+  zoom.m_nID = 33067;
+  Command(33067);
+  zoom.DoUpdate(frame, 0);
+  EXPECT_EQ(zoom.enabled, 1);
+  EXPECT_EQ(zoom.checked, 1);
+  Probe undo;
+  undo.m_nID = ID_METRICS_UNDO;
+  undo.DoUpdate(frame, 0);
+  EXPECT_EQ(undo.enabled, 0);  // no kerning step yet
+  Current(0);
+  frame->bar.kerning_value = -60;
+  frame->ApplyBarKerning();
+  undo.DoUpdate(frame, 0);
+  EXPECT_EQ(undo.enabled, 1);
+  Probe transform;
+  transform.m_nID = ID_METRICS_TRANSFORM;
+  transform.DoUpdate(frame, 0);
+  EXPECT_EQ(transform.enabled, 1);
 }
 
 TEST_F(MetricsFrame, TextReplacementAndUndo) {
