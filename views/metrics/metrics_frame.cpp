@@ -203,10 +203,26 @@ void FPREVIEW::Layout(UINT, int32_t, int32_t) {
   if (filter_button.IsCreated())
     filter_button.MoveWindow(r.right - table_width, r.bottom - v, std::max(table_width - countWidth - 2, 1), v, 1);
   if (count_label.IsCreated()) count_label.MoveWindow(r.right - countWidth, r.bottom - v, countWidth - 3, v, 1);
-  view->ApplyPointSize(0);
-  view->Relayout();
-  view->UpdateScrollBars(1, 0);
-  view->Invalidate(0);
+  ResizeView(0);
+}
+
+void FPREVIEW::ResizeView(int32_t force) {
+  if (view == nullptr || !view->IsCreated()) return;
+  const RECT c = view->ClientRect();
+  const POINT size{c.right - c.left, c.bottom - c.top};
+  if (!force && size.x == view_size_.x && size.y == view_size_.y) return;
+  // A fitted view (no point size) keeps its zoom factor to the new height;
+  // a point size keeps its scale.
+  if (view->pointSize <= 0 && size.y != view_size_.y) {
+    view->ZoomToFit(view->zoom, 0);
+  } else {
+    if (view_size_.x == 0 && view_size_.y == 0) view->ApplyPointSize(0);
+    view->Relayout();
+    view->UpdateScrollBars(1, 0);
+    view->Invalidate(0);
+  }
+  if (view->caret >= 0) view->EnsureVisible(view->caret);
+  view_size_ = size;
 }
 
 // ---- Text, font and title ----

@@ -127,6 +127,9 @@ class FPREVIEW : public CQVMDIChildWnd {
   void UpdateTitle();
   // Places the children; nothing for a minimised window or without a view.
   virtual void Layout(UINT type, int32_t cx, int32_t cy);
+  // The view after its size changed (or forced): a fitted view takes its
+  // zoom factor to the new height; the caret item stays in sight.
+  void ResizeView(int32_t force);
 
   // ---- Modes, size, masters and lines ----
   // Nothing for the present mode unless forced; the old mode's layout
@@ -312,4 +315,5 @@ class FPREVIEW : public CQVMDIChildWnd {
   RECT free_rect_{0, 0, 0, 0};
   bool layout_held_ = false;
   bool in_help_ = false;
+  POINT view_size_{0, 0};
 };

@@ -166,6 +166,22 @@ TEST_F(MetricsFrame, PointSizeAndZoom) {
   Command(33067);                        // 50%
   EXPECT_DOUBLE_EQ(frame->view->zoom, 0.5);
   EXPECT_LT(frame->view->pointSize, 0);
+  // A new height keeps the factor, fitted to it.
+  const double scale = frame->view->scaleMap->scaleX;
+  frame->MoveWindow(0, 0, 700, 300, 1);
+  host_test::RunUntilIdle();
+  EXPECT_DOUBLE_EQ(frame->view->zoom, 0.5);
+  EXPECT_LT(frame->view->pointSize, 0);
+  EXPECT_NE(frame->view->scaleMap->scaleX, scale);
+  const double resized = frame->view->scaleMap->scaleX;
+  frame->view->ZoomToFit(0.5, 0);  // the fit at 50% for this height
+  EXPECT_DOUBLE_EQ(frame->view->scaleMap->scaleX, resized);
+  // A point size keeps its scale whatever the size.
+  frame->SetPointSize(40);
+  const double sized = frame->view->scaleMap->scaleX;
+  frame->MoveWindow(0, 0, 800, 400, 1);
+  host_test::RunUntilIdle();
+  EXPECT_DOUBLE_EQ(frame->view->scaleMap->scaleX, sized);
 }
 
 // A command's state as a menu or the status bar asks for it.
