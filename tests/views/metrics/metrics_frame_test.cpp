@@ -57,6 +57,7 @@ class MainFrame : public host_test::RecordingMainFrame {
  public:
   HWND metrics = nullptr;
   int helpAsked = 0;
+  const CELL_SELECTION* selection = nullptr;  // the font window's selected cells
 
  protected:
   // A help request is sent back to the metrics window.
@@ -67,6 +68,7 @@ class MainFrame : public host_test::RecordingMainFrame {
   }
   LRESULT Answer(UINT message, WPARAM wparam, LPARAM lparam) override {
     if (message == QVGLYPH_UPDATE && metrics != nullptr) ::SendMessage(metrics, message, wparam, lparam);
+    if (message == QVFRAME_QUERY && wparam == kQuerySelectedCells) return reinterpret_cast<LRESULT>(selection);
     return RecordingMainFrame::Answer(message, wparam, lparam);
   }
 };
@@ -516,6 +518,22 @@ TEST_F(MetricsFrame, TableFilters) {
   EXPECT_EQ(GlobalOptions().PreviewFilterKerning, 1);
   frame->ChooseFilter(33860);
   EXPECT_EQ(frame->kerning_table.GetItemCount(), 2);
+
+  // The font window's selection: W alone, then W and O.
+  font->MapIndexCells();
+  ASSERT_EQ(font->CellToGlyph(W), W);
+  uint32_t bits[1] = {1u << W};
+  const CELL_SELECTION cells{bits, 32};
+  main.selection = &cells;
+  frame->ChooseFilter(33861);  // one glyph selected
+  ASSERT_EQ(frame->kerning_table.GetItemCount(), 1);
+  EXPECT_EQ(frame->kerning_table.GetItemText(0, 0), "W");
+  frame->ChooseFilter(33863);  // both glyphs selected
+  EXPECT_EQ(frame->kerning_table.GetItemCount(), 0);
+  bits[0] |= 1u << O;
+  frame->SendMessage(QVGLYPHS_SELCHANGED, 1, reinterpret_cast<LPARAM>(font.get()));
+  EXPECT_EQ(frame->kerning_table.GetItemCount(), 1);
+  main.selection = nullptr;
   struct Case {
     UINT command;
     int32_t filter;
