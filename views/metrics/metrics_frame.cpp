@@ -722,6 +722,10 @@ LRESULT FPREVIEW::OnNotify(WPARAM code, LPARAM lparam) {
     case 2006:
       if (view != nullptr && view->IsCreated()) view->SetFocus();
       return 0;
+    case 2008:
+      // With ChartAutoHide only the windows of the current font show.
+      if (GlobalOptions().ChartAutoHide) ShowWindow(int32_t(lparam) == font_index ? SW_SHOWNOACTIVATE : SW_HIDE);
+      return 0;
     case 2010:
       if (show_table && selected_row >= 0 && current_table->IsCreated()) current_table->SetFocus();
       return 0;

@@ -310,6 +310,20 @@ TEST_F(MetricsFrame, HelpForwardedOnce) {
   EXPECT_EQ(frame->SendMessage(WM_HELPHITTEST, 0, 0), 0x588C8);
 }
 
+TEST_F(MetricsFrame, AutoHideFollowsTheCurrentFont) {
+  struct Case {
+    int32_t autoHide, current;
+    bool visible;
+  } cases[] = {{1, 1, false}, {1, 0, true}, {0, 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.autoHide << " " << c.current);
+    frame->ShowWindow(SW_SHOWNOACTIVATE);
+    GlobalOptions().ChartAutoHide = c.autoHide;
+    frame->SendMessage(QVFRAME_NOTIFY, 2008, c.current);
+    EXPECT_EQ(::IsWindowVisible(frame->GetSafeHwnd()) != 0, c.visible);
+  }
+}
+
 TEST_F(MetricsFrame, QueriesAndLock) {
   EXPECT_EQ(frame->SendMessage(QVFRAME_QUERY, 4, 0), 1);
   frame->show_table = 1;
