@@ -22,6 +22,7 @@
 #include "app/frame_messages.h"
 #include "app/instance_request.h"
 #include "app/main_frame.h"
+#include "app/metrics_window_hooks.h"
 #include "app/options_host.h"
 #include "files/autohint_bridge.h"
 #include "files/codepage_list.h"
@@ -223,6 +224,7 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
   InstallToolHooks();
   InstallEditToolHooks();
   guide_tools::InstallGuideToolHooks();
+  InstallMetricsWindowHooks();
   if (start_.registerTypes) RegisterFontFileTypes(start_.executable.empty() ? ThisExecutable() : start_.executable);
   RecoverAutosavedFonts();
   // The test fonts of a run that ended during a quick test.

@@ -308,6 +308,17 @@ int32_t CListCtrl::InsertColumn(int32_t column, const char* heading, int32_t wid
 
 int32_t CListCtrl::GetColumnCount() const { return Tree(this)->columnCount(); }
 
+BOOL CListCtrl::SetColumnWidth(int32_t column, int32_t width) {
+  if (column < 0 || column >= GetColumnCount()) return 0;
+  Tree(this)->setColumnWidth(column, std::max(width, 0));
+  return 1;
+}
+
+int32_t CListCtrl::GetColumnWidth(int32_t column) const {
+  if (column < 0 || column >= GetColumnCount()) return 0;
+  return Tree(this)->columnWidth(column);
+}
+
 int32_t CListCtrl::InsertItem(int32_t index, const char* text, int32_t image) {
   LVITEM item;
   item.mask = LVIF_TEXT | LVIF_IMAGE;

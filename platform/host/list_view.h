@@ -102,6 +102,8 @@ class CListCtrl : public CHostControl {
   ~CListCtrl() override;
   int32_t InsertColumn(int32_t column, const char* heading, int32_t width = 80);
   int32_t GetColumnCount() const;
+  BOOL SetColumnWidth(int32_t column, int32_t width);
+  int32_t GetColumnWidth(int32_t column) const;
   // Answers the new row's index; `text` may be LPSTR_TEXTCALLBACK.
   int32_t InsertItem(int32_t index, const char* text);
   int32_t InsertItem(int32_t index, const char* text, int32_t image);

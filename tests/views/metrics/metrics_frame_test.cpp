@@ -1,0 +1,812 @@
+// The metrics window's frame: modes and their layouts, size, masters, the
+// bar's values and their edits of the font, the line metrics, the table
+// pane, and the window's Undo and Redo. The main frame keeps the font's
+// undo buffer and sends glyph updates back as the program's does; every
+// edit's undo gives the font back byte for byte (its native-file bytes).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/native/vfb_writer.h"
+#include "formats/truetype/ttf_file.h"
+#include "model/font/font_info.h"
+#include "model/geometry/weights.h"
+#include "model/font/undo_buffer.h"
+#include "model/options/options.h"
+#include "platform/core/keyboard.h"
+#include "platform/core/messages.h"
+#include "platform/core/profile.h"
+#include "platform/host/cmd_ui.h"
+#include "platform/host/virtual_keys.h"
+#include "tests/support/options_guard.h"
+#include "tests/support/temp_files.h"
+#include "views/glyph/frame_profile.h"
+#include "tests/support_host/host_harness.h"
+#include "tests/support_host/recording_main_frame.h"
+#include "tests/views/metrics/metrics_view_fixture.h"
+#include "views/metrics/metrics_frame.h"
+#include "views/metrics/metrics_table.h"
+#include "views/metrics/metrics_templates.h"
+
+namespace {
+
+using namespace metrics_fixture;
+
+std::string NativeBytes(FONT& font) {
+  TTF_FILE_RAM bytes(65536);
+  VFB_WRITER writer(&bytes);
+  EXPECT_TRUE(writer.WriteFont(&font, nullptr));
+  return std::string(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.Length()));
+}
+
+// The font's flag that its kern feature may be stale stays set through an
+// undo; everything else comes back byte for byte.
+std::string BytesWithKernFlag(FONT& font, int32_t flag) {
+  const int32_t kept = font.kerning_modified;
+  font.kerning_modified = flag;
+  std::string bytes = NativeBytes(font);
+  font.kerning_modified = kept;
+  return bytes;
+}
+
+// The main frame: keeps undo points and sends each glyph update back to
+// the metrics window, as the program's main frame re-broadcasts it.
+class MainFrame : public host_test::RecordingMainFrame {
+ public:
+  HWND metrics = nullptr;
+  int helpAsked = 0;
+  const CELL_SELECTION* selection = nullptr;  // the font window's selected cells
+
+ protected:
+  // A help request is sent back to the metrics window.
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message != 0x365) return RecordingMainFrame::WindowProc(message, wparam, lparam);
+    helpAsked++;
+    return (metrics != nullptr ? ::SendMessage(metrics, message, wparam, lparam) : 0) + 7;
+  }
+  LRESULT Answer(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message == QVGLYPH_UPDATE && metrics != nullptr) ::SendMessage(metrics, message, wparam, lparam);
+    if (message == QVFRAME_QUERY && wparam == kQuerySelectedCells) return reinterpret_cast<LRESULT>(selection);
+    return RecordingMainFrame::Answer(message, wparam, lparam);
+  }
+};
+
+class MetricsFrame : public host_test::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    GlobalOptions().Init();
+    GlobalOptions().GlyphNameSortMode = 0;  // glyphs in name order
+    ResetKeyState();
+    font = MakeFont(kClasses);
+    font->info.upm = 1000;
+    main.fonts.push_back(font.get());
+    main.keepsUndo = true;
+    ASSERT_TRUE(main.Start());
+    frame = new FPREVIEW();
+    ASSERT_TRUE(frame->Create(nullptr, &main));
+    main.metrics = frame->GetSafeHwnd();
+    frame->SetFontIndex(0);
+  }
+  void TearDown() override {
+    main.Close();
+    HostTest::TearDown();
+  }
+  void Text(const std::string& text, int32_t mode) {
+    frame->SetMode(mode, 0, 0);
+    frame->SetText(text.c_str(), 0);
+  }
+  // Makes item the current one (kerning mode: the pair from it) and reads
+  // its values into the bar.
+  void Current(int32_t item) {
+    frame->view->SetCaret(item, 1);
+    frame->SendMessage(QVMETRICS_UPDATE, 15, 0);
+  }
+  int32_t Left(int32_t g) const {
+    SHORTRECT box;
+    font->GetGlyph(g)->GetBoundingBox(0, box, font->glyphs, 0, 0);
+    return box.left;
+  }
+  int32_t Advance(int32_t g) const { return font->GetGlyph(g)->advance[0].x; }
+  int32_t Kern(int32_t l, int32_t r) const {
+    const GLYPH* g = font->GetGlyph(l);
+    const int32_t p = g->FindKerningPair(r);
+    return p < 0 ? kMetricsNoPair : g->GetKerningValue(p, 0, nullptr);
+  }
+  void Command(UINT id) { frame->SendMessage(WM_COMMAND, id, 0); }
+
+  OptionsGuard options;
+  std::unique_ptr<FONT> font;
+  MainFrame main;
+  FPREVIEW* frame = nullptr;  // deletes itself with its window
+};
+
+TEST(MetricsFrameValues, StrikeoutUnits) {
+  struct Case {
+    int32_t value, upm, ttUpm, expected;
+  } cases[] = {
+      {100, 2000, 1000, 200},  // shown doubled
+      {13, 1, 5, 3},           // 2.6
+      {5, 1, 2, 2},            // 2.5: an exact half goes down
+      {-5, 1, 2, -3},          // -2.5
+      {70, 1000, 0, 70},       // no TrueType units per em: as it is
+      {70, 0, 1000, 70},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value << " " << c.upm << "/" << c.ttUpm);
+    EXPECT_EQ(StrikeoutToFontUnits(c.value, c.upm, c.ttUpm), c.expected);
+  }
+  EXPECT_EQ(StrikeoutFromFontUnits(200, 2000, 1000), 100);
+  EXPECT_EQ(StrikeoutFromFontUnits(70, 1000, 0), 70);
+}
+
+TEST_F(MetricsFrame, PointSizeAndZoom) {
+  struct Case {
+    int32_t size, expected;
+  } cases[] = {{5, 8}, {2000, 1000}, {72, 72}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    frame->SetPointSize(c.size);
+    EXPECT_EQ(frame->view->pointSize, c.expected);
+    EXPECT_EQ(GlobalOptions().PreviewSize, c.expected);
+  }
+  frame->SetPointSize(-1);
+  EXPECT_LT(frame->view->pointSize, 0);
+  EXPECT_DOUBLE_EQ(frame->view->zoom, 1.0);
+  frame->ShowSize(-1, 1);
+  EXPECT_EQ(frame->bar.size_text, "Auto");
+
+  frame->SetPointSize(10);
+  Command(ID_METRICS_ZOOM_IN);
+  EXPECT_EQ(frame->view->pointSize, 12);
+  EXPECT_EQ(frame->bar.size_text, "12");
+  frame->SetPointSize(10);
+  Command(ID_METRICS_ZOOM_OUT);
+  EXPECT_EQ(frame->view->pointSize, 8);  // 7 raised to the least size
+  Command(33067);                        // 50%
+  EXPECT_DOUBLE_EQ(frame->view->zoom, 0.5);
+  EXPECT_LT(frame->view->pointSize, 0);
+  // A new height keeps the factor, fitted to it.
+  const double scale = frame->view->scaleMap->scaleX;
+  frame->MoveWindow(0, 0, 700, 300, 1);
+  host_test::RunUntilIdle();
+  EXPECT_DOUBLE_EQ(frame->view->zoom, 0.5);
+  EXPECT_LT(frame->view->pointSize, 0);
+  EXPECT_NE(frame->view->scaleMap->scaleX, scale);
+  const double resized = frame->view->scaleMap->scaleX;
+  frame->view->ZoomToFit(0.5, 0);  // the fit at 50% for this height
+  EXPECT_DOUBLE_EQ(frame->view->scaleMap->scaleX, resized);
+  // A point size keeps its scale whatever the size.
+  frame->SetPointSize(40);
+  const double sized = frame->view->scaleMap->scaleX;
+  frame->MoveWindow(0, 0, 800, 400, 1);
+  host_test::RunUntilIdle();
+  EXPECT_DOUBLE_EQ(frame->view->scaleMap->scaleX, sized);
+}
+
+// A command's state as a menu or the status bar asks for it.
+struct Probe : CCmdUI {
+  int32_t enabled = -1, checked = -1;
+  std::string text;
+  void Enable(BOOL on) override { enabled = on ? 1 : 0; }
+  void SetCheck(int32_t check) override { checked = check; }
+  void SetText(const char* t) override { text = t; }
+};
+
+TEST_F(MetricsFrame, CommandStates) {
+  SetPair(*font, A, V, -50);
+  Text("AV", KERNING_MODE);
+  frame->SendMessage(QVMETRICS_UPDATE, 8, 0);
+  Probe pane;
+  pane.m_nID = ID_METRICS_PAIRS_PANE;
+  pane.DoUpdate(frame, 0);
+  EXPECT_EQ(pane.text, "Pairs: 1");
+  Probe zoom;
+  zoom.m_nID = 33067;
+  Command(33067);
+  zoom.DoUpdate(frame, 0);
+  EXPECT_EQ(zoom.enabled, 1);
+  EXPECT_EQ(zoom.checked, 1);
+  Probe undo;
+  undo.m_nID = ID_METRICS_UNDO;
+  undo.DoUpdate(frame, 0);
+  EXPECT_EQ(undo.enabled, 0);  // no kerning step yet
+  Current(0);
+  frame->bar.kerning_value = -60;
+  frame->ApplyBarKerning();
+  undo.DoUpdate(frame, 0);
+  EXPECT_EQ(undo.enabled, 1);
+  Probe transform;
+  transform.m_nID = ID_METRICS_TRANSFORM;
+  transform.DoUpdate(frame, 0);
+  EXPECT_EQ(transform.enabled, 1);
+}
+
+TEST_F(MetricsFrame, TextReplacementAndUndo) {
+  Text("AV", TEXT_MODE);
+  EXPECT_EQ(frame->SetTextW(u"AV", 0), 0);  // unchanged: no undo text kept
+  EXPECT_EQ(frame->SetTextW(u"WO", 0), 1);
+  EXPECT_EQ(std::u16string(frame->UndoText()), u"AV");
+  Command(ID_METRICS_UNDO);
+  EXPECT_EQ(std::u16string(frame->view->mainText), u"AV");
+  Command(ID_METRICS_UNDO);  // a second undo gives the other text back
+  EXPECT_EQ(std::u16string(frame->view->mainText), u"WO");
+}
+
+TEST_F(MetricsFrame, ModesKeepTheirLayouts) {
+  GlobalOptions().MetricsPanels[METRICS_MODE].ShowTable = 1;
+  frame->SetMode(METRICS_MODE, 1, 0);
+  EXPECT_EQ(frame->show_table, 1);
+  EXPECT_EQ(frame->current_table, &frame->metrics_table);
+  GlobalOptions().MetricsPanels[KERNING_MODE].ShowTable = 1;
+  GlobalOptions().MetricsPanels[KERNING_MODE].BottomBar = 0;
+  frame->show_bottom_bar = 1;
+  frame->SetMode(KERNING_MODE, 1, 0);
+  // The old mode's switches are stored under its own number.
+  EXPECT_EQ(GlobalOptions().MetricsPanels[METRICS_MODE].BottomBar, 1);
+  EXPECT_EQ(frame->show_bottom_bar, 0);
+  EXPECT_EQ(frame->current_table, &frame->kerning_table);
+  EXPECT_EQ(GlobalOptions().PreviewMode, KERNING_MODE);
+  EXPECT_TRUE(::IsWindowVisible(frame->kerning_table.GetSafeHwnd()));
+  EXPECT_FALSE(::IsWindowVisible(frame->metrics_table.GetSafeHwnd()));
+
+  // The same mode again changes nothing unless forced.
+  frame->show_bottom_bar = 1;
+  frame->SetMode(KERNING_MODE, 0, 0);
+  EXPECT_EQ(GlobalOptions().MetricsPanels[KERNING_MODE].BottomBar, 0);
+  frame->SetMode(KERNING_MODE, 0, 1);
+  EXPECT_EQ(GlobalOptions().MetricsPanels[KERNING_MODE].BottomBar, 1);
+}
+
+TEST_F(MetricsFrame, MastersAndLineValues) {
+  EXPECT_EQ(frame->bar.masters, std::vector<std::string>{"Single master"});
+  EXPECT_EQ(frame->bar.hide_master, 1);
+
+  auto two = MakeFont(kClasses, 2);
+  two->info.upm = 2000;
+  two->ttinfo.head_units_per_em = 1000;
+  two->ttinfo.os2_y_strikeout_position = 300;
+  two->ttinfo.os2_y_strikeout_size = 25;
+  frame->SetFont(two.get());
+  EXPECT_EQ(frame->bar.masters.size(), 2u);
+  EXPECT_EQ(frame->bar.hide_master, 0);
+  EXPECT_EQ(frame->bar.strikethrough_position, 600);
+  EXPECT_EQ(frame->bar.strikethrough_thickness, 50);
+  frame->SetMaster(1, 1);
+  EXPECT_EQ(frame->view->currentMaster, 1);
+  // Another master count resets the current master.
+  frame->SetFont(font.get());
+  EXPECT_EQ(frame->view->currentMaster, 0);
+}
+
+TEST_F(MetricsFrame, DesignVectorAndForwarding) {
+  WEIGHTVECTOR weights(2);
+  weights.x[0] = weights.y[0] = 0.25;
+  weights.x[1] = weights.y[1] = 0.75;
+  EXPECT_EQ(frame->SendMessage(QVWINDOW_SETDESIGNVECTOR, 1, reinterpret_cast<LPARAM>(&weights)), -1);
+  EXPECT_EQ(frame->SendMessage(QVWINDOW_SETDESIGNVECTOR, 0, 0), -1);
+  EXPECT_EQ(frame->SendMessage(QVWINDOW_SETDESIGNVECTOR, 0, reinterpret_cast<LPARAM>(&weights)), 0);
+  const auto* shown = reinterpret_cast<const WEIGHTVECTOR*>(frame->SendMessage(QVWINDOW_GETDESIGNVECTOR, 0, 0));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->Equals(weights));
+  frame->SendMessage(QVGLYPH_EDIT, A, 12345);
+  ASSERT_FALSE(main.Of(QVGLYPH_EDIT).empty());
+  EXPECT_EQ(main.Of(QVGLYPH_EDIT).back().lparam, 0);  // the font's index
+  // Another font in place of the shown one.
+  auto other = MakeFont(kClasses);
+  frame->SendMessage(QVFONT_REPLACED, reinterpret_cast<WPARAM>(font.get()), reinterpret_cast<LPARAM>(other.get()));
+  EXPECT_EQ(frame->GetFont(), other.get());
+  frame->SendMessage(QVFONT_REPLACED, reinterpret_cast<WPARAM>(font.get()), reinterpret_cast<LPARAM>(font.get()));
+  EXPECT_EQ(frame->GetFont(), other.get());  // not the font shown: nothing
+  frame->SetFont(font.get());
+}
+
+// A help request goes to the main frame once, even when it comes back.
+TEST_F(MetricsFrame, HelpForwardedOnce) {
+  EXPECT_EQ(frame->SendMessage(0x365, 1, 2), 7);  // the request sent back answers 0
+  EXPECT_EQ(main.helpAsked, 1);
+  EXPECT_EQ(frame->SendMessage(WM_HELPHITTEST, 0, 0), 0x588C8);
+}
+
+TEST_F(MetricsFrame, AutoHideFollowsTheCurrentFont) {
+  struct Case {
+    int32_t autoHide, current;
+    bool visible;
+  } cases[] = {{1, 1, false}, {1, 0, true}, {0, 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.autoHide << " " << c.current);
+    frame->ShowWindow(SW_SHOWNOACTIVATE);
+    GlobalOptions().ChartAutoHide = c.autoHide;
+    frame->SendMessage(QVFRAME_NOTIFY, 2008, c.current);
+    EXPECT_EQ(::IsWindowVisible(frame->GetSafeHwnd()) != 0, c.visible);
+  }
+}
+
+TEST_F(MetricsFrame, QueriesAndLock) {
+  EXPECT_EQ(frame->SendMessage(QVFRAME_QUERY, 4, 0), 1);
+  frame->show_table = 1;
+  EXPECT_EQ(frame->SendMessage(QVFRAME_QUERY, 666, 0), 1);
+  EXPECT_EQ(frame->SendMessage(QVFRAME_QUERY, 99, 0), 0);
+  frame->SendMessage(QVFRAME_LOCKUI, 1, 0);
+  EXPECT_EQ(frame->ui_locked, 1);
+  EXPECT_FALSE(::IsWindowEnabled(frame->view->GetSafeHwnd()));
+  frame->SendMessage(WM_CLOSE, 0, 0);  // ignored while locked
+  EXPECT_TRUE(::IsWindow(frame->GetSafeHwnd()));
+  frame->SendMessage(QVFRAME_LOCKUI, 0, 0);
+  EXPECT_TRUE(::IsWindowEnabled(frame->view->GetSafeHwnd()));
+}
+
+// The bar's metrics: one of left, right and width per call, in that
+// order; kerning mode edits the pair's right glyph; each edit is one undo
+// step that gives the font back byte for byte.
+TEST_F(MetricsFrame, BarMetricsEdits) {
+  struct Case {
+    const char* name;
+    int32_t mode, item, glyph;
+    int32_t dLeft, dRight, dWidth;
+    int32_t leftMoves, advanceGrows;
+  } cases[] = {
+      {"left", METRICS_MODE, 0, A, 10, 0, 0, 10, 10},
+      {"right", METRICS_MODE, 0, A, 0, 15, 0, 0, 15},
+      {"width", METRICS_MODE, 0, A, 0, 0, -20, 0, -20},
+      {"left before right", METRICS_MODE, 0, A, 10, 30, 0, 10, 10},
+      {"kerning mode: right glyph", KERNING_MODE, 0, V, 10, 0, 0, 10, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Text("AVAdieresis", c.mode);
+    frame->SetText("AV/Adieresis ", 0);
+    Current(c.item);
+    const std::string before = NativeBytes(*font);
+    const int32_t left = Left(c.glyph), advance = Advance(c.glyph);
+    const int32_t rsb = frame->bar.right_sidebearing;
+    const int32_t component = font->GetGlyph(ADIERESIS)->components->data[0].shift[0].x;
+    frame->bar.left_sidebearing += c.dLeft;
+    frame->bar.right_sidebearing += c.dRight;
+    frame->bar.advance_width += c.dWidth;
+    frame->ApplyBarMetrics();
+    EXPECT_EQ(Left(c.glyph), left + c.leftMoves);
+    EXPECT_EQ(Advance(c.glyph), advance + c.advanceGrows);
+    EXPECT_EQ(frame->bar.advance_width, advance + c.advanceGrows);
+    if (c.dWidth != 0) EXPECT_EQ(frame->bar.right_sidebearing, rsb + c.dWidth);
+    if (c.glyph == A)  // the composite's component moves back
+      EXPECT_EQ(font->GetGlyph(ADIERESIS)->components->data[0].shift[0].x, component - c.leftMoves);
+    const std::string edited = NativeBytes(*font);
+    ASSERT_NE(edited, before);
+    Command(ID_METRICS_UNDO);
+    // Kerning mode undoes the newest metrics-window step; metrics mode the
+    // current glyph's.
+    if (c.mode == KERNING_MODE) {
+      EXPECT_NE(NativeBytes(*font), before);  // a plain step is not a kerning step
+      std::unique_ptr<GLYPH> s(font->undo->Undo(font.get(), font->GetGlyph(c.glyph), c.glyph, nullptr));
+      ASSERT_TRUE(s);
+      font->GetGlyph(c.glyph)->Assign(s.get());
+      EXPECT_TRUE(NativeBytes(*font) == before);
+    } else {
+      EXPECT_TRUE(NativeBytes(*font) == before);
+      Command(ID_METRICS_REDO);
+      EXPECT_TRUE(NativeBytes(*font) == edited);
+      Command(ID_METRICS_UNDO);
+    }
+    font->undo->Clear();
+  }
+}
+
+TEST_F(MetricsFrame, EmptyGlyphKeepsItsSidebearings) {
+  GLYPH* space = new GLYPH(1);
+  space->SetName("space", 0);
+  space->AddUnicode(' ');
+  space->advance[0] = SHORTPOINT(250, 0);
+  font->glyphs->Append(&space, 1);
+  font->InvalidateNameIndex();
+  frame->SendMessage(QVGLYPH_UPDATE, WPARAM(-1), reinterpret_cast<LPARAM>(font.get()));
+  Text("/space ", METRICS_MODE);
+  Current(0);
+  EXPECT_EQ(frame->bar.left_enabled, 0);
+  EXPECT_EQ(frame->bar.left_sidebearing, 0);
+  frame->bar.left_sidebearing = 40;
+  frame->ApplyBarMetrics();  // no sidebearing: the width is what differs, and it does not
+  EXPECT_EQ(Advance(font->GlyphCount() - 1), 250);
+  frame->bar.advance_width = 300;
+  frame->ApplyBarMetrics();
+  EXPECT_EQ(Advance(font->GlyphCount() - 1), 300);
+}
+
+// "=name" copies the named glyph's value; in the kerning field it does
+// nothing; a text that is no value is refused.
+TEST_F(MetricsFrame, TypedValues) {
+  Text("AV", METRICS_MODE);
+  Current(0);
+  struct Case {
+    const char* text;
+    int32_t field;
+    int32_t expectLeft, expectAdvance;
+  } cases[] = {
+      {"=O", EDIT_LSB, 20, 500},  // O's left sidebearing is 20 as A's: nothing moves
+      {"=O", EDIT_WIDTH, 20, 650},
+      {"=nosuch", EDIT_WIDTH, 20, 650},
+      {"abc", EDIT_WIDTH, 20, 650},
+      {"600", EDIT_WIDTH, 20, 600},
+      {"30", EDIT_LSB, 30, 610},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    frame->view->editor.m_text = c.text;
+    frame->SendMessage(QVFRAME_NOTIFY, 2019, c.field);
+    EXPECT_EQ(Left(A), c.expectLeft);
+    EXPECT_EQ(Advance(A), c.expectAdvance);
+  }
+  Text("AV", KERNING_MODE);
+  Current(0);
+  frame->view->editor.m_text = "=O";
+  frame->SendMessage(QVFRAME_NOTIFY, 2019, EDIT_KERNING);
+  EXPECT_EQ(Kern(A, V), kMetricsNoPair);
+  frame->view->editor.m_text = "-40";
+  frame->SendMessage(QVFRAME_NOTIFY, 2019, EDIT_KERNING);
+  EXPECT_EQ(Kern(A, V), -40);
+  EXPECT_EQ(font->kerning_modified, 1);
+}
+
+// Underline and strikeout: clamped, one undo step of the window, and the
+// font is modified.
+TEST_F(MetricsFrame, LineMetricsAreOneUndoStep) {
+  font->info.underline_position = -100;
+  font->info.underline_thickness = 50;
+  font->ttinfo.head_units_per_em = 1000;
+  frame->SetFont(font.get());
+  Text("AV", PREVIEW_MODE);
+  frame->SetUnderline(1);
+  frame->SetStrikethrough(1);
+  font->SetModified(0);
+  const std::string before = NativeBytes(*font);
+  const int32_t strikeout = font->ttinfo.os2_y_strikeout_position;
+  frame->bar.underline_thickness = -5;
+  frame->bar.strikethrough_position = 20000;
+  frame->ApplyLineMetrics();
+  EXPECT_EQ(frame->bar.underline_thickness, 0);
+  EXPECT_EQ(frame->bar.strikethrough_position, 16000);
+  EXPECT_EQ(font->info.underline_thickness, 0);
+  EXPECT_EQ(font->ttinfo.os2_y_strikeout_position, 16000);
+  EXPECT_NE(font->modified, 0);
+  const std::string edited = NativeBytes(*font);
+  EXPECT_TRUE(frame->CanUndoStep());
+  Command(ID_METRICS_UNDO);
+  EXPECT_EQ(font->info.underline_thickness, 50);
+  EXPECT_EQ(font->ttinfo.os2_y_strikeout_position, strikeout);
+  font->SetModified(0);
+  EXPECT_TRUE(NativeBytes(*font) == before);
+  Command(ID_METRICS_REDO);
+  EXPECT_EQ(font->info.underline_thickness, 0);
+  EXPECT_NE(font->modified, 0);
+}
+
+// Kerning from the table: with no current item the selected row's pair
+// changes, and the kern feature is marked stale for every kerning edit.
+TEST_F(MetricsFrame, TableKerningEdits) {
+  SetPair(*font, A, V, -50);
+  SetPair(*font, W, O, -20);
+  Text("AV", KERNING_MODE);
+  frame->show_table = 1;
+  frame->SetMode(KERNING_MODE, 0, 1);
+  ASSERT_EQ(frame->kerning_table.GetItemCount(), 2);
+  EXPECT_EQ(frame->kerning_table.GetItemText(0, 0), "A");
+  EXPECT_EQ(frame->kerning_table.GetItemText(0, 2), "-50");
+  frame->view->SetCaret(-1, 1);
+  frame->SelectTableRow(1, 1);  // W O
+  font->kerning_modified = 0;
+  const std::string before = BytesWithKernFlag(*font, 0);
+  frame->StepTableValue(-5, 0);
+  EXPECT_EQ(Kern(W, O), -25);
+  EXPECT_EQ(font->kerning_modified, 1);
+  EXPECT_EQ(frame->kerning_table.GetItemText(1, 2), "-25");
+  frame->EditTableValue(-100, frame->SelectedRowIndex(), 2);
+  EXPECT_EQ(Kern(W, O), -100);
+  frame->kerning_table.SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+  EXPECT_EQ(Kern(W, O), kMetricsNoPair);
+  EXPECT_EQ(frame->kerning_table.GetItemCount(), 1);
+  // Kerning mode's Undo takes the newest kerning step, whatever the pair.
+  Command(ID_METRICS_UNDO);
+  EXPECT_EQ(Kern(W, O), -100);
+  Command(ID_METRICS_UNDO);
+  Command(ID_METRICS_UNDO);
+  EXPECT_TRUE(BytesWithKernFlag(*font, 0) == before);
+}
+
+// The filter button's menu: without a font window's selection the
+// selection filters list no pairs; the choice is kept in the options.
+TEST_F(MetricsFrame, TableFilters) {
+  SetPair(*font, A, V, -50);
+  SetPair(*font, W, O, -20);
+  Text("AV", KERNING_MODE);
+  frame->show_table = 1;
+  frame->SetMode(KERNING_MODE, 0, 1);
+  EXPECT_EQ(frame->count_label.GetWindowText(), "2");
+  EXPECT_EQ(frame->filter_button.GetWindowText(), "All pairs");
+  frame->filter_button.m_nMenuResult = 33861;
+  frame->SendMessage(WM_COMMAND, kMetricsFilterButtonId, 0);
+  EXPECT_EQ(frame->kerning_table.GetItemCount(), 0);
+  EXPECT_EQ(frame->count_label.GetWindowText(), "0");
+  EXPECT_EQ(frame->filter_button.GetWindowText(), "One glyph is selected");
+  EXPECT_EQ(GlobalOptions().PreviewFilterKerning, 1);
+  frame->ChooseFilter(33860);
+  EXPECT_EQ(frame->kerning_table.GetItemCount(), 2);
+
+  // The font window's selection: W alone, then W and O.
+  font->MapIndexCells();
+  ASSERT_EQ(font->CellToGlyph(W), W);
+  uint32_t bits[1] = {1u << W};
+  const CELL_SELECTION cells{bits, 32};
+  main.selection = &cells;
+  frame->ChooseFilter(33861);  // one glyph selected
+  ASSERT_EQ(frame->kerning_table.GetItemCount(), 1);
+  EXPECT_EQ(frame->kerning_table.GetItemText(0, 0), "W");
+  frame->ChooseFilter(33863);  // both glyphs selected
+  EXPECT_EQ(frame->kerning_table.GetItemCount(), 0);
+  bits[0] |= 1u << O;
+  frame->SendMessage(QVGLYPHS_SELCHANGED, 1, reinterpret_cast<LPARAM>(font.get()));
+  EXPECT_EQ(frame->kerning_table.GetItemCount(), 1);
+  main.selection = nullptr;
+  struct Case {
+    UINT command;
+    int32_t filter;
+  } cases[] = {{33860, 0}, {33861, 1}, {33863, 2}, {33865, 3}, {33866, 4}, {33867, 0}, {33870, 1}, {33869, 2}, {1, 0}};
+  for (const Case& c : cases) EXPECT_EQ(TableFilterOfCommand(c.command), c.filter) << c.command;
+}
+
+TEST_F(MetricsFrame, MetricsTableSteps) {
+  GlobalOptions().MetricsPanels[METRICS_MODE].ShowTable = 1;
+  Text("AV", METRICS_MODE);
+  frame->SetMode(METRICS_MODE, 0, 1);
+  ASSERT_EQ(frame->current_table, &frame->metrics_table);
+  ASSERT_EQ(frame->metrics_table.GetItemCount(), font->GlyphCount());
+  frame->view->SetCaret(-1, 1);
+  frame->SelectMetricsRowOfGlyph(V);
+  ASSERT_GE(frame->selected_row, 0);
+  const std::string before = NativeBytes(*font);
+  const HWND list = frame->metrics_table.GetSafeHwnd();
+  ::SendMessage(list, WM_KEYDOWN, VK_LEFT, 0);  // the width
+  EXPECT_EQ(Advance(V), 599);
+  SetKeyState(VK_CONTROL, true);
+  ::SendMessage(list, WM_KEYDOWN, VK_LEFT, 0);  // Ctrl: the left sidebearing
+  SetKeyState(VK_CONTROL, false);
+  EXPECT_EQ(Left(V), 19);
+  EXPECT_EQ(Advance(V), 598);
+  ::SendMessage(list, WM_KEYDOWN, VK_DELETE, 0);  // nothing in the metrics table
+  EXPECT_EQ(Advance(V), 598);
+  frame->SetMode(PREVIEW_MODE, 0, 0);
+  frame->StepTableValue(-1, 0);  // nothing in preview mode
+  EXPECT_EQ(Advance(V), 598);
+  frame->SetMode(METRICS_MODE, 0, 0);
+  frame->SetText("V", 0);
+  Current(0);
+  Command(ID_METRICS_UNDO);
+  Command(ID_METRICS_UNDO);
+  EXPECT_TRUE(NativeBytes(*font) == before);
+}
+
+// A row the user selects: in kerning mode it replaces the current pair;
+// without a current item (or in text mode) the text becomes the pair's
+// template text; in preview mode with a current item nothing changes.
+TEST_F(MetricsFrame, RowSelectionIntoTheText) {
+  const std::string file =
+      "%%QUORVIN METRICS TEMPLATE\n%%CLASS_BEGIN\n#uppercase\n%%TEMPLATE\nHH@HH\n%%END\n";
+  ASSERT_TRUE(MetricsTemplates().Read(file.data(), file.size()));
+  SetPair(*font, W, O, -20);
+  Text("AVAV", KERNING_MODE);
+  frame->show_table = 1;
+  frame->SetMode(KERNING_MODE, 0, 1);
+  ASSERT_EQ(frame->kerning_table.GetItemCount(), 1);
+  Current(2);
+  auto select = [&](int32_t position) {
+    frame->kerning_table.SetItemState(position, 0, LVIS_SELECTED);
+    frame->selected_row = -1;
+    frame->kerning_table.SetItemState(position, LVIS_SELECTED, LVIS_SELECTED);
+    host_test::RunUntilIdle();
+  };
+  select(0);
+  EXPECT_EQ(std::u16string(frame->view->mainText), u"AVWO");
+  EXPECT_EQ(frame->view->caret, 2);
+  EXPECT_EQ(std::u16string(frame->UndoText()), u"AVAV");  // the text undo gives it back
+
+  frame->view->SetCaret(-1, 1);
+  select(0);
+  EXPECT_EQ(std::u16string(frame->view->mainText), u"HH/W/OHH");
+
+  GlobalOptions().PreviewApplyTemplate = 0;
+  frame->SetText("AV", 0);
+  select(0);
+  EXPECT_EQ(std::u16string(frame->view->mainText), u"AV");
+  MetricsTemplates().Clear();
+}
+
+// Saving a workspace writes the toolbars' keys and keeps the commands bar;
+// closing writes them and hides it. The modes bar's visibility is read
+// back by the next window.
+TEST_F(MetricsFrame, ToolbarStateInTheProfile) {
+  test_files::TempFolder folder;
+  Profile profile(folder.Path());
+  SetGlyphWindowProfile(&profile, "Quorvin");
+  frame->tools_bar_visible = 0;
+  frame->SendMessage(QVWORKSPACE_SAVE, 0, 0);
+  EXPECT_TRUE(::IsWindowVisible(frame->toolbar.GetSafeHwnd()));
+  EXPECT_EQ(GetGeneralInt("MetricsTool_BarVisible", -1), 1);
+  EXPECT_EQ(GetGeneralInt("MetricsMode_BarVisible", -1), 0);
+  EXPECT_EQ(GetGeneralInt("MetricsTool_BarFloat", -1), 0);
+  EXPECT_EQ(GetGeneralInt("MetricsTool_BarPosX", -99999), frame->commands_bar_pos.x);
+  frame->SendMessage(QVFRAME_NOTIFY, 2016, 0);
+  EXPECT_FALSE(::IsWindowVisible(frame->toolbar.GetSafeHwnd()));
+  auto* again = new FPREVIEW();
+  ASSERT_TRUE(again->Create(nullptr, &main));
+  EXPECT_EQ(again->tools_bar_visible, 0);
+  EXPECT_FALSE(::IsWindowVisible(again->toolbar2.GetSafeHwnd()));
+  again->DestroyWindow();
+  SetGlyphWindowProfile(nullptr, std::string());
+}
+
+TEST(MetricsTableRows, SortAndCells) {
+  OptionsGuard options;
+  GlobalOptions().GlyphNameSortMode = 0;
+  auto font = MakeFont(kClasses);
+  GLYPH* empty = new GLYPH(1);
+  empty->SetName("space", 0);
+  empty->advance[0] = SHORTPOINT(250, 0);
+  font->glyphs->Append(&empty, 1);
+  font->InvalidateNameIndex();
+  SetPair(*font, AACUTE, W, -30);  // neither glyph its class's key
+  SetPair(*font, A, V, -30);
+  SetPair(*font, O, A, -10);
+  std::vector<KERNING_ROW> rows;
+  CollectKerningRows(*font, 0, nullptr, &rows);
+  ASSERT_EQ(rows.size(), 3u);
+  std::vector<int32_t> order = {0, 1, 2};
+  auto keyOf = [](const void*, int32_t glyph, int32_t side) -> int32_t {
+    if (side == 0) return glyph == AACUTE || glyph == AGRAVE ? A : glyph;
+    return glyph == W ? V : glyph;
+  };
+  SortKerningRows(*font, &order, rows, 2, keyOf, nullptr);
+  // Key pairs first, each group by value.
+  EXPECT_EQ(rows[size_t(order[0])].left, A);
+  EXPECT_EQ(rows[size_t(order[1])].left, O);
+  EXPECT_EQ(rows[size_t(order[2])].left, AACUTE);
+  SortKerningRows(*font, &order, rows, 2, nullptr, nullptr);
+  // Without classes: by value, equal values by the shorter name.
+  EXPECT_EQ(rows[size_t(order[0])].left, A);
+  EXPECT_EQ(rows[size_t(order[1])].left, AACUTE);
+
+  const METRICS_ROW space = ComputeMetricsRow(*font, font->GlyphCount() - 1, 0);
+  EXPECT_EQ(space.left, kMetricsNoSidebearing);
+  EXPECT_EQ(MetricsCellText(*font, space, 2), "0");
+  EXPECT_EQ(MetricsCellText(*font, space, 1), "250");
+  const METRICS_ROW v = ComputeMetricsRow(*font, V, 0);
+  EXPECT_EQ(v.left, 20);
+  EXPECT_EQ(v.right, 20);
+
+  // Selection filters without a selection show nothing; the encoding
+  // filters the glyphs of cells.
+  const std::vector<uint32_t> none = GlyphBitsOfCells(*font, CELL_SELECTION{});
+  for (const KERNING_ROW& r : rows) {
+    EXPECT_FALSE(KerningRowShown(r, KERNING_FILTER_ONE_SELECTED, none));
+    EXPECT_TRUE(KerningRowShown(r, KERNING_FILTER_ALL, none));
+  }
+}
+
+TEST_F(MetricsFrame, NarrowTableColumns) {
+  struct Case {
+    int32_t width, value;
+  } cases[] = {{150, 40}, {151, 50}, {60, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    frame->table_width = c.width;
+    frame->SizeTableColumns();
+    EXPECT_EQ(frame->kerning_table.GetColumnWidth(2), c.value);
+    EXPECT_EQ(frame->metrics_table.GetColumnWidth(0), c.value);
+    EXPECT_GE(frame->kerning_table.GetColumnWidth(0), 30);
+    EXPECT_GE(frame->metrics_table.GetColumnWidth(3), 30);
+  }
+}
+
+// Copy to the class offers every member but the key glyph, found by its
+// place among the members.
+TEST_F(MetricsFrame, CopyToClassSkipsTheKey) {
+  char* text = StrDup(".M: Aacute A' Agrave");
+  font->classes.Append(&text, 1);
+  EXARRAY<int32_t> candidates;
+  frame->CopyCandidates(font->classes.count - 1, &candidates);
+  ASSERT_EQ(candidates.count, 2);
+  EXPECT_EQ(candidates.data[0], AACUTE);
+  EXPECT_EQ(candidates.data[1], AGRAVE);
+  frame->CopyCandidates(99, &candidates);
+  EXPECT_EQ(candidates.count, 0);
+
+  // The command: the user ticks every member offered; each takes V's
+  // metrics, the key glyph A keeps its own.
+  static std::string prompt;
+  SetCopyMetricsPrompt([](CWnd*, COPY_METRICS_CHOICE& choice) {
+    prompt = choice.prompt;
+    choice.ticked.Assign(choice.candidates);
+    return true;
+  });
+  Text("V", METRICS_MODE);
+  Current(0);
+  frame->CopyToClass(font->classes.count - 1);
+  SetCopyMetricsPrompt(nullptr);
+  EXPECT_EQ(prompt, "You may copy metrics of the glyph V to the following glyphs that belong to the class .M:");
+  EXPECT_EQ(Advance(AACUTE), 600);
+  EXPECT_EQ(Advance(AGRAVE), 600);
+  EXPECT_EQ(Advance(A), 500);
+  ASSERT_FALSE(main.Of(QVFRAME_SETSTATE).empty());
+  EXPECT_EQ(main.Of(QVFRAME_SETSTATE).back().wparam, 22u);
+}
+
+// Copying the metrics to members is one undo step; with sidebearings
+// only each member takes the source's two sidebearings.
+TEST_F(MetricsFrame, CopyMetricsToMembers) {
+  Text("V", METRICS_MODE);
+  // O's ink from 50 to 660 in an advance of 800.
+  font->GetGlyph(O)->ShiftAll(0, SHORTPOINT(30, 0), 0, font->glyphs, nullptr);
+  font->GetGlyph(O)->advance[0].x = 800;
+  EXARRAY<int32_t> members;
+  const int32_t o = O;
+  members.Append(&o, 1);
+  struct Case {
+    int32_t sidebearingsOnly, left, advance;
+  } cases[] = {{1, 20, 650}, {0, 20, 600}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sidebearingsOnly);
+    const std::string before = NativeBytes(*font);
+    frame->CopyMetricsToMembers(V, members, c.sidebearingsOnly);
+    EXPECT_EQ(Left(O), c.left);
+    EXPECT_EQ(Advance(O), c.advance);
+    std::unique_ptr<GLYPH> s(font->undo->Undo(font.get(), font->GetGlyph(O), O, nullptr));
+    ASSERT_TRUE(s);
+    font->GetGlyph(O)->Assign(s.get());
+    EXPECT_TRUE(NativeBytes(*font) == before);
+    font->undo->Clear();
+  }
+}
+
+TEST_F(MetricsFrame, CopyMetricsToComposites) {
+  font->GetGlyph(ADIERESIS)->components->data[0].shift[0].x = 35;
+  EXARRAY<int32_t> composites;
+  const int32_t c = ADIERESIS;
+  composites.Append(&c, 1);
+  font->GetGlyph(A)->advance[0].x = 540;
+  const std::string before = NativeBytes(*font);
+  frame->CopyMetricsToComposites(A, composites, 0);
+  EXPECT_EQ(font->GetGlyph(ADIERESIS)->components->data[0].shift[0].x, 0);
+  EXPECT_EQ(Advance(ADIERESIS), 540);
+  std::unique_ptr<GLYPH> s(font->undo->Undo(font.get(), font->GetGlyph(ADIERESIS), ADIERESIS, nullptr));
+  ASSERT_TRUE(s);
+  font->GetGlyph(ADIERESIS)->Assign(s.get());
+  EXPECT_TRUE(NativeBytes(*font) == before);
+}
+
+// Glyph changes from elsewhere: the window's own are ignored; a batch of
+// 32 glyphs or more lists the table again, fewer update their rows.
+TEST_F(MetricsFrame, GlyphChangesFromElsewhere) {
+  GlobalOptions().MetricsPanels[METRICS_MODE].ShowTable = 1;
+  Text("AV", METRICS_MODE);
+  frame->SetMode(METRICS_MODE, 0, 1);
+  font->GetGlyph(V)->advance[0].x = 640;
+  frame->SendMessage(QVGLYPH_CHANGED, V, reinterpret_cast<LPARAM>(frame));
+  EXPECT_EQ(frame->metrics_rows[V].width, 600);
+  EXPECT_EQ(frame->view->layout[1].advance, 600);
+  frame->SendMessage(QVGLYPH_CHANGED, V, 1);
+  EXPECT_EQ(frame->metrics_rows[V].width, 640);
+  EXPECT_EQ(frame->view->layout[1].advance, 640);
+
+  font->GetGlyph(W)->advance[0].x = 720;
+  const LPARAM f = reinterpret_cast<LPARAM>(font.get());
+  frame->SendMessage(QVGLYPH_BATCHBEGIN, 0, f);
+  frame->SendMessage(QVGLYPH_BATCHITEM, W, f);
+  frame->SendMessage(QVGLYPH_BATCHITEM, W, f);
+  frame->SendMessage(QVGLYPH_BATCHITEM, A, f);
+  frame->SendMessage(QVGLYPH_BATCHEND, 0, f);
+  EXPECT_EQ(frame->metrics_rows[W].width, 720);
+  // Only the glyphs the view shows stay in the batch.
+  EXPECT_EQ(frame->batch_glyphs, std::vector<int32_t>{A});
+}
+
+}  // namespace
