@@ -103,8 +103,16 @@ void CAddAxisDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Check(dx, kConvertHints, convertHints);
 }
 
+void CAddAxisDlg::ShowFields() {
+  filling_ = true;
+  UpdateData(FALSE);
+  filling_ = false;
+}
+
 BOOL CAddAxisDlg::OnInitDialog() {
+  filling_ = true;
   CDialog::OnInitDialog();
+  filling_ = false;
   headings_.Apply(*this);
   auto* names = Control<CComboBox>(kFullName);
   if (names != nullptr && font_ != nullptr && font_->design_space != nullptr) {
@@ -118,7 +126,7 @@ BOOL CAddAxisDlg::OnInitDialog() {
     names->SetCurSel(0);
     names->GetLBText(0, &fullName);
     FillFromFullName();
-    UpdateData(FALSE);
+    ShowFields();
   }
   UpdateButtons();
   return TRUE;
@@ -159,20 +167,22 @@ void CAddAxisDlg::ReadFields() {
 }
 
 void CAddAxisDlg::OnFieldsChanged() {
+  if (filling_) return;
   ReadFields();
   UpdateButtons();
 }
 
 void CAddAxisDlg::OnFullNameChosen() {
   const auto* names = Control<CComboBox>(kFullName);
-  if (names == nullptr || names->GetCurSel() < 0) return;
+  if (filling_ || names == nullptr || names->GetCurSel() < 0) return;
   names->GetLBText(names->GetCurSel(), &fullName);
   FillFromFullName();
-  UpdateData(FALSE);
+  ShowFields();
   UpdateButtons();
 }
 
 void CAddAxisDlg::OnFullNameTyped() {
+  if (filling_) return;
   // Typed text is taken when the fields are next read.
   const auto* names = Control<CComboBox>(kFullName);
   if (names != nullptr && names->GetCurSel() >= 0) names->GetLBText(names->GetCurSel(), &fullName);
@@ -182,7 +192,7 @@ void CAddAxisDlg::OnFullNameTyped() {
 void CAddAxisDlg::OnRecalcShort() {
   ReadFields();
   shortName = ProposedShortName(fullName);
-  UpdateData(FALSE);
+  ShowFields();
   UpdateButtons();
 }
 
@@ -223,8 +233,16 @@ void CEditAxisDlg::DoDataExchange(CDataExchange* dx) {
   DDX_CBString(dx, kType, type);
 }
 
+void CEditAxisDlg::ShowFields() {
+  filling_ = true;
+  UpdateData(FALSE);
+  filling_ = false;
+}
+
 BOOL CEditAxisDlg::OnInitDialog() {
+  filling_ = true;
   CDialog::OnInitDialog();
+  filling_ = false;
   headings_.Apply(*this);
   if (font_ != nullptr) {
     auto* list = Control<CComboBox>(kAxisList);
@@ -258,7 +276,7 @@ void CEditAxisDlg::LoadAxis() {
     Enable(*this, kLabel, true);
     if (CWnd* label = GetDlgItem(kLabel)) label->SetWindowText(Format(kStringModifying, axis.name).c_str());
   }
-  UpdateData(FALSE);
+  ShowFields();
   UpdateButtons();
 }
 
@@ -275,7 +293,7 @@ void CEditAxisDlg::StoreAxis() {
 void CEditAxisDlg::OnAxisChange() {
   auto* list = Control<CComboBox>(kAxisList);
   const int32_t next = list != nullptr ? list->GetCurSel() : -1;
-  if (next == axis_ || next < 0) return;
+  if (filling_ || next == axis_ || next < 0) return;
   ReadFields();
   StoreAxis();
   if (list != nullptr && axis_ >= 0 && axis_ < list->GetCount() && working.axes[axis_] != nullptr) {
@@ -288,6 +306,7 @@ void CEditAxisDlg::OnAxisChange() {
 }
 
 void CEditAxisDlg::OnFieldsChanged() {
+  if (filling_) return;
   ReadFields();
   UpdateButtons();
 }
@@ -295,7 +314,7 @@ void CEditAxisDlg::OnFieldsChanged() {
 void CEditAxisDlg::OnRecalc() {
   ReadFields();
   shortName = ProposedShortName(fullName);
-  UpdateData(FALSE);
+  ShowFields();
   UpdateButtons();
 }
 

@@ -60,8 +60,11 @@ class CAddAxisDlg : public CDialog {
 
  private:
   void ReadFields();
+  // Fills the fields; their notifications meanwhile are not edits.
+  void ShowFields();
   FONT* font_ = nullptr;
   CBoldHeadings headings_;
+  bool filling_ = false;
 };
 
 // Modify Axis Names: the names of every axis, edited in a working copy of
@@ -96,9 +99,11 @@ class CEditAxisDlg : public CDialog {
  private:
   void UpdateButtons();
   void ReadFields() { UpdateData(TRUE); }
+  void ShowFields();
   FONT* font_ = nullptr;
   int32_t axis_ = -1;
   CBoldHeadings headings_;
+  bool filling_ = false;
 };
 
 // Remove Axis: which axis, and the position on it where the remaining

@@ -163,6 +163,13 @@ TEST_F(AxisDialogs, ModifyAxisNamesRenamesInTheWorkingCopy) {
   EXPECT_STREQ(font->design_space->axes[0]->name, "Weight");
   EXPECT_STREQ(font->design_space->axes[0]->short_name, "Wt");
 
+  // OK with only the short name typed: the other fields stay the axis's.
+  EditDlg plain;
+  ASSERT_EQ(Run(plain, font.get(), IDOK, {{CEditAxisDlg::kShortName, "Bq"}}), IDOK);
+  EXPECT_STREQ(plain.working.axes[0]->name, "Weight");
+  EXPECT_STREQ(plain.working.axes[0]->short_name, "Bq");
+  EXPECT_STREQ(plain.working.axes[0]->type, "Weight");
+
   // OK stores the axis shown.
   EditDlg ok;
   ASSERT_EQ(Run(ok, font.get(), IDOK, {{CEditAxisDlg::kShortName, "Bx"}, {CEditAxisDlg::kType, "Serif"}}), IDOK);

@@ -1,0 +1,138 @@
+// The multiple-master commands in the editor: their enabling by the
+// current font's axes, Define New Axis and Remove Axis with their
+// questions (No changes nothing), names kept by Modify Axis Names, an
+// unchanged Rearrange Masters, and Generate Instance opening the instance
+// as a new untitled font while the source keeps its masters.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main_frame.h"
+#include "dialogs/axis_dialogs.h"
+#include "dialogs/generate_instance_dlg.h"
+#include "dialogs/master_dialogs.h"
+#include "files/font_list.h"
+#include "model/font/font.h"
+#include "model/font/mm_design_space.h"
+#include "model/glyph/glyph.h"
+#include "platform/core/messages.h"
+#include "platform/host/menu.h"
+#include "platform/host/modal_script.h"
+#include "tests/app/app_test_support.h"
+#include "ui/msg_dialogs.h"
+
+namespace {
+
+using app_test::AppTest;
+using app_test::WriteFont;
+
+class MMCommands : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    ASSERT_TRUE(Start());
+    WriteFont(fonts + "a.vfb", "Alpha");
+  }
+  bool Enabled(UINT id) {
+    CMenu* menu = Frame().GetMenu();
+    for (int32_t k = 0; k < menu->GetMenuItemCount(); ++k) {
+      CMenu* sub = menu->GetSubMenu(k);
+      if (sub == nullptr) continue;
+      for (int32_t j = 0; j < sub->GetMenuItemCount(); ++j) {
+        CMenu* inner = sub->GetSubMenu(j);
+        if (inner == nullptr || inner->FindItem(id, MF_BYCOMMAND) == nullptr) continue;
+        UpdateMenuItems(*inner, &Frame(), true);
+        return (inner->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) == 0;
+      }
+    }
+    ADD_FAILURE() << "no menu item " << id;
+    return false;
+  }
+  void Command(UINT id) { Frame().SendMessage(WM_COMMAND, id, 0); }
+  FONT* Font() { return Fonts().GetFont(Fonts().current); }
+  int32_t Axes() { return Font()->design_space->axis_count; }
+};
+
+TEST_F(MMCommands, EnablingFollowsTheAxes) {
+  EXPECT_FALSE(Enabled(ID_TOOLS_DEFINE_NEW_AXIS));
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "a.vfb").c_str(), kOpenRemember), 1);
+  EXPECT_TRUE(Enabled(ID_TOOLS_DEFINE_NEW_AXIS));
+  for (UINT id : {ID_TOOLS_REMOVE_AXIS, ID_TOOLS_EDIT_AXIS_GRAPH, ID_TOOLS_MODIFY_AXIS_NAMES,
+                  ID_TOOLS_REARRANGE_MASTERS, ID_ACTION_GENERATE_INSTANCE, ID_ACTION_BLEND_FONTS,
+                  ID_TOOLS_MERGE_FONTS})
+    EXPECT_FALSE(Enabled(id)) << id;
+  for (const char* axis : {"Weight", "Width", "OpticalSize", "Serif"}) ASSERT_TRUE(Font()->DefineAxis(axis));
+  EXPECT_FALSE(Enabled(ID_TOOLS_DEFINE_NEW_AXIS));  // four axes
+  for (UINT id : {ID_TOOLS_REMOVE_AXIS, ID_TOOLS_EDIT_AXIS_GRAPH, ID_TOOLS_MODIFY_AXIS_NAMES,
+                  ID_TOOLS_REARRANGE_MASTERS, ID_ACTION_GENERATE_INSTANCE})
+    EXPECT_TRUE(Enabled(id)) << id;
+  EXPECT_FALSE(Enabled(ID_ACTION_BLEND_FONTS));
+}
+
+TEST_F(MMCommands, DefineAndRemoveAxisAskFirst) {
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "a.vfb").c_str(), kOpenRemember), 1);
+  // No to the question: nothing changes.
+  host_test::AnswerDialog(CAddAxisDlg::kTemplate, IDOK);
+  host_test::AnswerDialog(IDD_MSG_PLAIN, IDCANCEL);
+  Command(ID_TOOLS_DEFINE_NEW_AXIS);
+  EXPECT_EQ(Axes(), 0);
+  // Yes: the axis with the dialog's short name (two letters) and type.
+  // The font has quadratic outlines: the second question, answered No,
+  // keeps them.
+  bool splines = false;
+  for (int32_t i = 0; i < Font()->GlyphCount(); i++)
+    splines = splines || (Font()->GetGlyph(i) != nullptr && Font()->GetGlyph(i)->HasSplineNodes());
+  ASSERT_TRUE(splines);
+  host_test::AnswerDialog(CAddAxisDlg::kTemplate, IDOK, {{CAddAxisDlg::kShortName, "Wxyz"}});
+  host_test::AnswerDialog(IDD_MSG_PLAIN, IDOK);
+  host_test::AnswerDialog(IDD_MSG_PLAIN, IDCANCEL);
+  Command(ID_TOOLS_DEFINE_NEW_AXIS);
+  bool stillSplines = false;
+  for (int32_t i = 0; i < Font()->GlyphCount(); i++)
+    stillSplines = stillSplines || (Font()->GetGlyph(i) != nullptr && Font()->GetGlyph(i)->HasSplineNodes());
+  EXPECT_TRUE(stillSplines);
+  ASSERT_EQ(Axes(), 1);
+  EXPECT_STREQ(Font()->design_space->axes[0]->name, "Weight");
+  EXPECT_STREQ(Font()->design_space->axes[0]->short_name, "Wx");
+  EXPECT_STREQ(Font()->design_space->axes[0]->type, "Weight");
+  EXPECT_EQ(Font()->design_space->master_count, 2);
+  // Remove Axis: the dialog's axis at its middle, after a Yes.
+  host_test::AnswerDialog(CRemoveAxisDlg::kTemplate, IDOK, {{CRemoveAxisDlg::kAxisList, "Weight"}});
+  host_test::AnswerDialog(IDD_MSG_PLAIN, IDOK);
+  Command(ID_TOOLS_REMOVE_AXIS);
+  EXPECT_EQ(Axes(), 0);
+  EXPECT_EQ(Font()->design_space->master_count, 1);
+}
+
+TEST_F(MMCommands, ModifyNamesRearrangeAndGenerateInstance) {
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "a.vfb").c_str(), kOpenRemember), 1);
+  ASSERT_TRUE(Font()->DefineAxis("Weight"));
+  Font()->modified = 0;
+  host_test::AnswerDialog(CEditAxisDlg::kTemplate, IDOK, {{CEditAxisDlg::kShortName, "Bd"}});
+  Command(ID_TOOLS_MODIFY_AXIS_NAMES);
+  EXPECT_STREQ(Font()->design_space->axes[0]->short_name, "Bd");
+  EXPECT_STREQ(Font()->design_space->axes[0]->type, "Weight");
+  EXPECT_STREQ(Font()->design_space->masters[1].name, "Bd1 ");
+  // Rearrange without a move changes nothing.
+  Font()->modified = 0;
+  host_test::AnswerDialog(CRearrangeMastersDlg::kTemplate, IDOK);
+  Command(ID_TOOLS_REARRANGE_MASTERS);
+  EXPECT_EQ(Font()->modified, 0);
+  // Generate Instance: a new untitled one-master font, current.
+  FONT* source = Font();
+  const int32_t before = Fonts().Count();
+  host_test::AnswerDialog(CGenerateInstanceDlg::kTemplate, IDOK, {{1328, "250"}});
+  Command(ID_ACTION_GENERATE_INSTANCE);
+  ASSERT_EQ(Fonts().Count(), before + 1);
+  FONT* made = Fonts().GetFont(Fonts().Count() - 1);
+  EXPECT_NE(made, source);
+  EXPECT_EQ(made->design_space->master_count, 1);
+  EXPECT_EQ(made->modified, 0);
+  char path[16] = "";
+  EXPECT_EQ(Fonts().GetPath(Fonts().Count() - 1, path, sizeof path), 0);
+  EXPECT_STREQ(made->info.style_name, "250 bd");
+  EXPECT_EQ(source->design_space->master_count, 2);
+}
+
+}  // namespace
