@@ -62,6 +62,8 @@ constexpr UINT ID_TOOLS_EDIT_AXIS_GRAPH = 32969;
 constexpr UINT ID_TOOLS_MODIFY_AXIS_NAMES = 32970;
 constexpr UINT ID_TOOLS_REARRANGE_MASTERS = 33912;
 constexpr UINT ID_ACTION_GENERATE_INSTANCE = 33279;
+constexpr UINT ID_TOOLS_ASSIGN_MASK = 32973;
+constexpr UINT ID_TOOLS_ASSIGN_MASTER = 33641;
 constexpr UINT ID_ACTION_BLEND_FONTS = 33610;
 constexpr UINT ID_TOOLS_MERGE_FONTS = 33672;
 // The Metrics menu and Repeat Action.
@@ -323,6 +325,10 @@ class FMAIN : public CMDIFrameWnd {
   void OnToolsModifyAxisNames();
   void OnToolsRearrangeMasters();
   void OnActionGenerateInstance();
+  void OnUpdateAssignMask(CCmdUI* ui);
+  void OnUpdateAssignMaster(CCmdUI* ui);
+  void OnToolsAssignMask();
+  void OnToolsAssignMaster();
   void OnFileQuickTestTT();
   void OnFileQuickTestPS();
   // Enabled with a current font.

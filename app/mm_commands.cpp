@@ -8,9 +8,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/main_frame.h"
 #include "dialogs/axis_dialogs.h"
+#include "dialogs/assign_font_dlg.h"
 #include "dialogs/axis_graph_dlg.h"
 #include "dialogs/generate_instance_dlg.h"
 #include "dialogs/master_dialogs.h"
@@ -20,6 +22,8 @@
 #include "model/font/mm_design_space.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/hints.h"
+#include "model/font/undo_buffer.h"
+#include "outline/font/font_mask.h"
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
 #include "platform/host/cmd_ui.h"
@@ -206,6 +210,142 @@ void FMAIN::OnActionGenerateInstance() {
         fonts_.Add(instance.release(), nullptr);
         OnFontOpened(nullptr);
       }
+    }
+  }
+  SendMessage(QVFRAME_NOTIFY, kNotifyFocusBack, 0);
+}
+
+namespace {
+
+// Saves each glyph the run may change as one undo step: undoing any of
+// them undoes the run in all. The buffer holds a step and its redo for at
+// most half its records; a larger run drops those glyphs' history rather
+// than leave a step that would restore only some of them.
+constexpr size_t kLargestUndoRun = UNDO_BUFFER::kCapacity / 2;
+
+void SaveRunForUndo(FONT& font, const std::vector<int32_t>& glyphs) {
+  if (font.undo == nullptr || glyphs.empty()) return;
+  if (glyphs.size() > kLargestUndoRun) {
+    for (int32_t index : glyphs) font.undo->Forget(index, 0);
+    return;
+  }
+  const int32_t group = font.undo->NewGroup();
+  bool first = true;
+  for (int32_t index : glyphs) {
+    GLYPH* g = font.GetGlyph(index);
+    if (g == nullptr) continue;
+    font.undo->SaveState(first ? &font : nullptr, g, index, UNDO_KIND_PLAIN);
+    font.undo->JoinGroup(index, group);
+    first = false;
+  }
+}
+
+// The glyphs of target that have a glyph of the same name in source.
+std::vector<int32_t> GlyphsNamedIn(const FONT& target, const FONT& source) {
+  std::vector<int32_t> out;
+  for (int32_t i = 0; i < target.GlyphCount(); i++) {
+    const GLYPH* g = target.GetGlyph(i);
+    int32_t index = -1;
+    if (g != nullptr && g->name != nullptr && source.FindGlyph(g->name, &index) && index >= 0 &&
+        source.GetGlyph(index) != nullptr)
+      out.push_back(i);
+  }
+  return out;
+}
+
+}  // namespace
+
+void FMAIN::OnUpdateAssignMask(CCmdUI* ui) {
+  ui->Enable(CurrentMMFont() != nullptr);
+  ui->SetCheck(0);
+}
+
+void FMAIN::OnUpdateAssignMaster(CCmdUI* ui) {
+  ui->Enable(Masters(CurrentMMFont()) > 1);
+  ui->SetCheck(0);
+}
+
+void FMAIN::OnToolsAssignMask() {
+  FONT* font = CurrentMMFont();
+  if (font != nullptr) {
+    CAssignMaskDlg dialog(this);
+    dialog.SetFont(font);
+    FONT* source = nullptr;
+    if (dialog.DoModal() == IDOK && dialog.chosenFont >= 0 && dialog.chosenFont < fonts_.Count())
+      source = fonts_.GetFont(dialog.chosenFont);
+    if (source != nullptr) {
+      const bool allMasters = CAssignMaskDlg::assignAllMasters != 0 &&
+                              (Masters(source) == Masters(font) || Masters(source) == 1);
+      const int32_t flags = CAssignMaskDlg::createNewGlyphs != 0 ? ASSIGN_MASK_WHOLE_FONT : 0;
+      // The glyphs the run changes are one undo step.
+      std::vector<int32_t> touched;
+      if (flags & ASSIGN_MASK_WHOLE_FONT) {
+        for (int32_t i = 0; i < font->GlyphCount(); i++)
+          if (font->GetGlyph(i) != nullptr) touched.push_back(i);
+      } else {
+        touched = GlyphsNamedIn(*font, *source);
+        for (int32_t i = 0; i < font->GlyphCount(); i++) {
+          const GLYPH* g = font->GetGlyph(i);
+          if (g != nullptr && g->mask != nullptr && std::find(touched.begin(), touched.end(), i) == touched.end())
+            touched.push_back(i);
+        }
+      }
+      SaveRunForUndo(*font, touched);
+      ProgressBegin();
+      ProgressSetTitleId(kStringProcessing);
+      ProgressSetTextId(kStringWorking);
+      AssignFontMask(*font, source, allMasters ? nullptr : &dialog.designVector, flags, nullptr, 0,
+                     [](int32_t done, int32_t total) {
+                       ProgressSetRange(0, total);
+                       ProgressSetPos(done + 1);
+                       ProgressPump();
+                       return ProgressIsCancelled() == 0;
+                     });
+      ProgressEnd();
+      if (flags & ASSIGN_MASK_WHOLE_FONT) font->UpdateCells();
+      SendMessage(QVGLYPH_UPDATE, WPARAM(-1), LPARAM(font));
+    }
+  }
+  SendMessage(QVFRAME_NOTIFY, kNotifyFocusBack, 0);
+}
+
+void FMAIN::OnToolsAssignMaster() {
+  FONT* font = CurrentMMFont();
+  if (font != nullptr && Masters(font) > 1) {
+    CAssignMasterDlg dialog(this);
+    dialog.SetFont(font);
+    FONT* source = nullptr;
+    if (dialog.DoModal() == IDOK && dialog.chosenFont >= 0 && dialog.chosenFont < fonts_.Count())
+      source = fonts_.GetFont(dialog.chosenFont);
+    if (source != nullptr && source->info.upm != 0 && dialog.master < Masters(font)) {
+      const double scale = double(font->info.upm) / double(source->info.upm);
+      const int32_t flags = (CAssignMasterDlg::noInsertPoints ? 1 : 0) |
+                            (CAssignMasterDlg::noInterpolateCompatible ? 2 : 0);
+      const std::vector<int32_t> touched = GlyphsNamedIn(*font, *source);
+      SaveRunForUndo(*font, touched);
+      font->modified = 1;
+      ProgressBegin();
+      ProgressSetTitleId(kStringProcessing);
+      ProgressSetTextId(kStringWorking);
+      ProgressSetRange(0, int32_t(touched.size()));
+      int32_t done = 0;
+      for (int32_t index : touched) {
+        if (ProgressIsCancelled()) break;
+        GLYPH* g = font->GetGlyph(index);
+        int32_t from = -1;
+        source->FindGlyph(g->name, &from);
+        const GLYPH* s = source->GetGlyph(from);
+        if (g != nullptr && s != nullptr) {
+          auto copy = std::make_unique<GLYPH>(s);
+          copy->Decompose(source->glyphs, 7);
+          g->Decompose(font->glyphs, 7);
+          g->AssignMaster(copy.get(), dialog.master, &dialog.designVector, scale, flags);
+        }
+        ProgressSetPos(++done);
+        ProgressPump();
+      }
+      ProgressEnd();
+      SendMessage(QVGLYPH_UPDATE, WPARAM(-1), LPARAM(font));
     }
   }
   SendMessage(QVFRAME_NOTIFY, kNotifyFocusBack, 0);

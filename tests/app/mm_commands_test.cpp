@@ -20,6 +20,10 @@
 #include "platform/host/menu.h"
 #include "platform/host/modal_script.h"
 #include "tests/app/app_test_support.h"
+#include "dialogs/assign_font_dlg.h"
+#include "model/base/strings.h"
+#include "model/font/undo_buffer.h"
+#include "tests/model/font/font_measure_fixture.h"
 #include "ui/msg_dialogs.h"
 
 namespace {
@@ -133,6 +137,89 @@ TEST_F(MMCommands, ModifyNamesRearrangeAndGenerateInstance) {
   EXPECT_EQ(Fonts().GetPath(Fonts().Count() - 1, path, sizeof path), 0);
   EXPECT_STREQ(made->info.style_name, "250 bd");
   EXPECT_EQ(source->design_space->master_count, 2);
+}
+
+// Assign Master and Assign Mask from another open font: every glyph with a
+// source of its name changes, and one undo of any of them restores all; a
+// run too large for the undo buffer leaves no partial step.
+class AssignCommands : public MMCommands {
+ protected:
+  void MakeFonts(int32_t glyphs) {
+    kGlyphs = glyphs;
+    auto source = measure_test::MakeFont(1);
+    StrAssign(&source->info.font_name, "Source");
+    auto target = measure_test::MakeFont(2);
+    StrAssign(&target->info.font_name, "Target");
+    for (int32_t i = 0; i < kGlyphs; i++) {
+      const std::string name = "g" + std::to_string(i);
+      measure_test::AddBoxGlyph(*source, name.c_str(), {{0, 0, 300 + i, 500}}, 400);
+      measure_test::AddBoxGlyph(*target, name.c_str(), {{10, 0, 100, 100}, {20, 0, 200, 200}}, 300);
+    }
+    Fonts().Add(source.release(), nullptr);
+    Fonts().Add(target.release(), nullptr);
+  }
+  // Right edge of master m (the box's second node).
+  int32_t Right(const FONT* f, int32_t glyph, int32_t m) {
+    const GLYPH* g = f->GetGlyph(glyph);
+    return g->GetNode(1)->Point(g->masterCount, 0, m).x;
+  }
+  void UndoOne(int32_t glyph) {
+    FONT* f = Font();
+    EXARRAY<int32_t> others;
+    GLYPH* restored = f->undo->Undo(f, f->GetGlyph(glyph), glyph, nullptr, &others);
+    ASSERT_NE(restored, nullptr);
+    delete f->glyphs->data[glyph];
+    f->glyphs->data[glyph] = restored;
+  }
+  int32_t kGlyphs = 0;
+};
+
+TEST_F(AssignCommands, AssignMasterIsOneUndoStep) {
+  MakeFonts(100);
+  ASSERT_STREQ(Font()->info.font_name, "Target");
+  EXPECT_TRUE(Enabled(ID_TOOLS_ASSIGN_MASTER));
+  host_test::AnswerDialog(CAssignMasterDlg::kTemplate, IDOK,
+                          {{CAssignFontDlg::kFonts, "Source"}, {CAssignMasterDlg::kMaster, "Wt1 "}});
+  Command(ID_TOOLS_ASSIGN_MASTER);
+  for (int32_t i : {0, 77, kGlyphs - 1}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Right(Font(), i, 0), 100);
+    EXPECT_EQ(Right(Font(), i, 1), 300 + i);
+  }
+  UndoOne(5);
+  for (int32_t i : {0, 5, 77, kGlyphs - 1}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Right(Font(), i, 1), 200);
+  }
+}
+
+TEST_F(AssignCommands, AssignMaskIsOneUndoStep) {
+  MakeFonts(100);
+  host_test::AnswerDialog(CAssignMaskDlg::kTemplate, IDOK, {{CAssignFontDlg::kFonts, "Source"}});
+  Command(ID_TOOLS_ASSIGN_MASK);
+  for (int32_t i : {0, 99}) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(Font()->GetGlyph(i)->mask, nullptr);
+    const CONTOUR& mask = *Font()->GetGlyph(i)->mask;
+    EXPECT_EQ(mask.GetNode(1)->Point(mask.masterCount, 0, 0).x, 300 + i);
+  }
+  UndoOne(99);
+  for (int32_t i : {0, 77, 99}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Font()->GetGlyph(i)->mask, nullptr);
+  }
+}
+
+TEST_F(AssignCommands, ARunLargerThanTheUndoBufferLeavesNoPartialStep) {
+  MakeFonts(150);
+  ASSERT_STREQ(Font()->info.font_name, "Target");
+  host_test::AnswerDialog(CAssignMaskDlg::kTemplate, IDOK, {{CAssignFontDlg::kFonts, "Source"}});
+  Command(ID_TOOLS_ASSIGN_MASK);
+  for (int32_t i : {0, 149}) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(Font()->GetGlyph(i)->mask, nullptr);
+    EXPECT_FALSE(Font()->undo->CanUndo(i));
+  }
 }
 
 }  // namespace
