@@ -62,6 +62,8 @@ constexpr UINT ID_TOOLS_EDIT_AXIS_GRAPH = 32969;
 constexpr UINT ID_TOOLS_MODIFY_AXIS_NAMES = 32970;
 constexpr UINT ID_TOOLS_REARRANGE_MASTERS = 33912;
 constexpr UINT ID_ACTION_GENERATE_INSTANCE = 33279;
+constexpr UINT ID_VIEW_NEXT_MASTER = 33661;
+constexpr UINT ID_VIEW_PREVIOUS_MASTER = 33786;
 constexpr UINT ID_TOOLS_ASSIGN_MASK = 32973;
 constexpr UINT ID_TOOLS_ASSIGN_MASTER = 33641;
 constexpr UINT ID_ACTION_BLEND_FONTS = 33610;
@@ -329,6 +331,13 @@ class FMAIN : public CMDIFrameWnd {
   void OnUpdateAssignMaster(CCmdUI* ui);
   void OnToolsAssignMask();
   void OnToolsAssignMaster();
+  void OnUpdateStepMaster(CCmdUI* ui);
+  void OnViewNextMaster();
+  void OnViewPreviousMaster();
+  void StepMaster(int32_t by);
+  // QVWINDOW_SETMASTER (0, master) from a command: the active document
+  // window (not a font window) shows that master.
+  LRESULT OnWindowSetMaster(WPARAM from, LPARAM master);
   void OnFileQuickTestTT();
   void OnFileQuickTestPS();
   // Enabled with a current font.

@@ -350,3 +350,39 @@ void FMAIN::OnToolsAssignMaster() {
   }
   SendMessage(QVFRAME_NOTIFY, kNotifyFocusBack, 0);
 }
+
+namespace {
+
+// The active document window when it is not a font window, or null.
+HWND ActiveDocumentWindow(CMDIChildWnd* child) {
+  if (child == nullptr) return nullptr;
+  const HWND h = child->GetSafeHwnd();
+  return ::SendMessage(h, QVWINDOW_GETKIND, 0, 0) == QVKIND_FONTWINDOW ? nullptr : h;
+}
+
+}  // namespace
+
+void FMAIN::OnUpdateStepMaster(CCmdUI* ui) {
+  ui->Enable(Axes(CurrentMMFont()) > 0 && ActiveDocumentWindow(MDIGetActive()) != nullptr);
+  ui->SetCheck(0);
+}
+
+void FMAIN::OnViewNextMaster() { StepMaster(1); }
+void FMAIN::OnViewPreviousMaster() { StepMaster(-1); }
+
+void FMAIN::StepMaster(int32_t by) {
+  const HWND window = ActiveDocumentWindow(MDIGetActive());
+  const FONT* font = CurrentMMFont();
+  if (window == nullptr || font == nullptr) return;
+  const int32_t m = int32_t(::SendMessage(window, QVWINDOW_GETMASTER, 0, 0));
+  if (m < 0) return;
+  const int32_t count = Masters(font);
+  SendMessage(QVWINDOW_SETMASTER, 0, LPARAM((m + by + count) % count));
+}
+
+LRESULT FMAIN::OnWindowSetMaster(WPARAM from, LPARAM master) {
+  // A window telling of its own master (1) is not sent back to it.
+  if (from != 0) return 0;
+  if (const HWND window = ActiveDocumentWindow(MDIGetActive())) ::SendMessage(window, QVWINDOW_SETMASTER, 0, master);
+  return 0;
+}

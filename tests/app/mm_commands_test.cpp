@@ -139,6 +139,36 @@ TEST_F(MMCommands, ModifyNamesRearrangeAndGenerateInstance) {
   EXPECT_EQ(source->design_space->master_count, 2);
 }
 
+// Next and Previous Master step the active glyph window's master, wrapping
+// at both ends.
+TEST_F(MMCommands, NextAndPreviousMasterWrap) {
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "a.vfb").c_str(), kOpenRemember), 1);
+  ASSERT_TRUE(Font()->DefineAxis("Weight"));
+  ASSERT_TRUE(Font()->DefineAxis("Width"));
+  int32_t glyph = -1;
+  for (int32_t i = 0; i < Font()->GlyphCount() && glyph < 0; i++)
+    if (Font()->GetGlyph(i) != nullptr) glyph = i;
+  EXPECT_FALSE(Enabled(ID_VIEW_NEXT_MASTER));  // the font window is active
+  Frame().SendMessage(QVGLYPH_EDIT, WPARAM(glyph), 0);
+  host_test::RunUntilIdle();
+  EXPECT_TRUE(Enabled(ID_VIEW_NEXT_MASTER));
+  const HWND window = Frame().MDIGetActive()->GetSafeHwnd();
+  auto master = [&] { return int32_t(::SendMessage(window, QVWINDOW_GETMASTER, 0, 0)); };
+  ASSERT_EQ(master(), 0);
+  struct Step {
+    UINT command;
+    int32_t expected;
+  };
+  const Step steps[] = {{ID_VIEW_PREVIOUS_MASTER, 3}, {ID_VIEW_NEXT_MASTER, 0}, {ID_VIEW_NEXT_MASTER, 1},
+                        {ID_VIEW_NEXT_MASTER, 2},     {ID_VIEW_NEXT_MASTER, 3}, {ID_VIEW_NEXT_MASTER, 0}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.expected);
+    Command(s.command);
+    host_test::RunUntilIdle();
+    EXPECT_EQ(master(), s.expected);
+  }
+}
+
 // Assign Master and Assign Mask from another open font: every glyph with a
 // source of its name changes, and one undo of any of them restores all; a
 // run too large for the undo buffer leaves no partial step.
