@@ -57,6 +57,20 @@ constexpr UINT ID_TOOLS_CUSTOMIZE = 33344;
 // Tools > Options and Action Set: shown, disabled until their dialogs exist.
 constexpr UINT ID_TOOLS_OPTIONS = 32894;
 constexpr UINT ID_TOOLS_ACTION_SET = 32976;
+// The multiple-master commands (app/mm_commands.cpp); Blend Fonts and Merge
+// Fonts show disabled until their dialogs exist.
+constexpr UINT ID_TOOLS_DEFINE_NEW_AXIS = 32967;
+constexpr UINT ID_TOOLS_REMOVE_AXIS = 32966;
+constexpr UINT ID_TOOLS_EDIT_AXIS_GRAPH = 32969;
+constexpr UINT ID_TOOLS_MODIFY_AXIS_NAMES = 32970;
+constexpr UINT ID_TOOLS_REARRANGE_MASTERS = 33912;
+constexpr UINT ID_ACTION_GENERATE_INSTANCE = 33279;
+constexpr UINT ID_VIEW_NEXT_MASTER = 33661;
+constexpr UINT ID_VIEW_PREVIOUS_MASTER = 33786;
+constexpr UINT ID_TOOLS_ASSIGN_MASK = 32973;
+constexpr UINT ID_TOOLS_ASSIGN_MASTER = 33641;
+constexpr UINT ID_ACTION_BLEND_FONTS = 33610;
+constexpr UINT ID_TOOLS_MERGE_FONTS = 33672;
 // The Metrics menu and Repeat Action.
 constexpr UINT ID_METRICS_OPEN = 33100;
 // Window > New Metrics Window.
@@ -318,6 +332,30 @@ class FMAIN : public CMDIFrameWnd {
   void OnFileFontInfo();
   void OnUpdateNotYet(CCmdUI* ui);
   void OnToolsOptions();
+  // ---- Multiple-master commands (app/mm_commands.cpp) ----
+  FONT* CurrentMMFont();
+  // After the design space changed: the windows are told, the master kept
+  // within the new count.
+  void AfterDesignSpaceChange(int32_t keptMaster);
+  void OnUpdateDefineNewAxis(CCmdUI* ui);
+  void OnUpdateMMFontCommand(CCmdUI* ui);
+  void OnToolsDefineNewAxis();
+  void OnToolsRemoveAxis();
+  void OnToolsEditAxisGraph();
+  void OnToolsModifyAxisNames();
+  void OnToolsRearrangeMasters();
+  void OnActionGenerateInstance();
+  void OnUpdateAssignMask(CCmdUI* ui);
+  void OnUpdateAssignMaster(CCmdUI* ui);
+  void OnToolsAssignMask();
+  void OnToolsAssignMaster();
+  void OnUpdateStepMaster(CCmdUI* ui);
+  void OnViewNextMaster();
+  void OnViewPreviousMaster();
+  void StepMaster(int32_t by);
+  // QVWINDOW_SETMASTER (0, master) from a command: the active document
+  // window (not a font window) shows that master.
+  LRESULT OnWindowSetMaster(WPARAM from, LPARAM master);
   void OnFileQuickTestTT();
   void OnFileQuickTestPS();
   // Enabled with a current font.

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +210,58 @@ TEST(FontAxes, ScriptArgumentsTheFontLacksChangeNothing) {
   EXPECT_EQ(font->glyphs->data[0]->advance[1].x, 510);
   EXPECT_EQ(font->hinting_sets.masters[1].x_height, 490);
   EXPECT_EQ(font->modified, 0);
+}
+
+// Defining an axis and removing it again at its first end gives back every
+// master as it was, on fonts of 0, 1 and 3 axes (1, 2 and 8 masters); a
+// fifth axis is refused and changes nothing.
+TEST(FontAxes, DefineThenRemoveGivesTheFontBack) {
+  struct Snapshot {
+    std::vector<SHORTPOINT> points, advances;
+    std::vector<int32_t> xHeights;
+    std::vector<int16_t> kerning;
+  };
+  auto take = [](const FONT& font) {
+    Snapshot s;
+    const int32_t n = font.design_space->master_count;
+    const GLYPH* a = font.glyphs->data[0];
+    for (int32_t i = 0; i < a->nodeCount; i++)
+      for (int32_t m = 0; m < n; m++) s.points.push_back(a->GetNode(i)->Point(n, 0, m));
+    for (int32_t m = 0; m < n; m++) {
+      s.advances.push_back(a->advance[m]);
+      s.xHeights.push_back(font.hinting_sets.masters[m].x_height);
+    }
+    if (a->kernValues != nullptr)
+      s.kerning.assign(a->kernValues->data, a->kernValues->data + a->kernValues->count);
+    return s;
+  };
+  for (int32_t axes : {0, 1, 3}) {
+    SCOPED_TRACE(axes);
+    auto font = OneMasterFont();
+    const char* names[] = {"Weight", "Width", "OpticalSize", "Serif"};
+    for (int32_t k = 0; k < axes; k++) ASSERT_EQ(font->DefineAxis(names[k]), 1);
+    SpreadMasters(*font);
+    const int32_t n = font->design_space->master_count;
+    std::vector<int16_t> values;
+    for (int32_t m = 0; m < n; m++) values.push_back(int16_t(-40 - m));
+    font->glyphs->data[0]->SetKerningPair(0, values[0], 0, 0, values.data());
+    ASSERT_NE(font->glyphs->data[0]->kernValues, nullptr);
+    const Snapshot before = take(*font);
+    ASSERT_EQ(font->DefineAxis(names[axes]), 1);
+    EXPECT_EQ(font->design_space->master_count, 2 * n);
+    ASSERT_EQ(font->DeleteAxis(axes, 0.0), 1);
+    const Snapshot after = take(*font);
+    EXPECT_EQ(font->design_space->master_count, n);
+    EXPECT_EQ(after.points, before.points);
+    EXPECT_EQ(after.advances, before.advances);
+    EXPECT_EQ(after.xHeights, before.xHeights);
+    EXPECT_EQ(after.kerning, before.kerning);
+  }
+  auto full = OneMasterFont();
+  for (const char* name : {"Weight", "Width", "OpticalSize", "Serif"}) ASSERT_EQ(full->DefineAxis(name), 1);
+  EXPECT_EQ(full->DefineAxis("Contrast"), 0);
+  EXPECT_EQ(full->design_space->axis_count, 4);
+  EXPECT_EQ(full->design_space->master_count, 16);
 }
 
 }  // namespace

@@ -184,4 +184,33 @@ TEST(FontInstance, TrueTypeZonesAndStemsFollowTheBlend) {
   }
 }
 
+// Without a name the instance takes the weight word of its position: a
+// font of "All" weights is "Bold" past its bold threshold, else "Normal".
+// The word goes into the instance; the source keeps its own.
+TEST(FontInstance, UnnamedInstanceWeightWord) {
+  struct Case {
+    const char* weight;
+    double position;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {nullptr, 0.5, "Normal"}, {"Light", 0.9, "Light"}, {"all", 0.75, "Bold"},
+      {"All", 0.25, "Normal"},  {"All", 0.6, "Bold"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.weight != nullptr ? c.weight : "none") + " at " + std::to_string(c.position));
+    auto font = TwoMasters("Sans MM");
+    StrAssign(&font->info.weight, c.weight);
+    font->hinting_sets.masters[1].force_bold = 1;
+    font->hinting_sets.force_bold_threshold = 0.5;
+    EXPECT_STREQ(font->InstanceWeightName(At(c.position)), c.expected);
+    FONT* made = nullptr;
+    ASSERT_EQ(1, font->GenerateInstance(&made, At(c.position), 1, nullptr));
+    std::unique_ptr<FONT> instance(made);
+    EXPECT_STREQ(instance->info.weight, c.expected);
+    EXPECT_STREQ(font->info.weight, c.weight);
+    EXPECT_FALSE(instance->modified);
+  }
+}
+
 }  // namespace

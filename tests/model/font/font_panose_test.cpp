@@ -35,14 +35,17 @@ TEST(StyleWords, Conversions) {
     const char* text;
     int32_t code;
   } weights[] = {{nullptr, -1}, {"ALL weights", 0}, {"anything", 0}, {"bold", 700},
-                 {"SemiBold", 600}, {"Bolder", -1}, {"al", -1}};
+                 {"SemiBold", 600}, {"Bolder", -1}, {"al", -1},
+                 {"Allegro", 0}, {"Heavy Italic", -1}};
   for (const auto& w : weights) EXPECT_EQ(WeightNameToCode(w.text), w.code) << (w.text ? w.text : "null");
 
   const struct {
     const char* text;
     int32_t index;
   } widths[] = {{nullptr, 5}, {"Allwidths", 0}, {"condensed", 3}, {"Semi-Condensed", 4},
-                {"My Extra-condensed Face", 3}, {"Wide", 5}, {"Ultra-expanded", 9}};
+                {"My Extra-condensed Face", 3}, {"Wide", 5}, {"Ultra-expanded", 9},
+                // "condensed" is tried after "ultra-condensed"; "small" holds "all".
+                {"Semi-condensed Bold", 4}, {"Ultra-condensed Bold", 3}, {"Small Caps", 0}};
   for (const auto& w : widths) EXPECT_EQ(WidthNameToCode(w.text), w.index) << (w.text ? w.text : "null");
 }
 

@@ -1,0 +1,255 @@
+// The multiple-master commands in the editor: their enabling by the
+// current font's axes, Define New Axis and Remove Axis with their
+// questions (No changes nothing), names kept by Modify Axis Names, an
+// unchanged Rearrange Masters, and Generate Instance opening the instance
+// as a new untitled font while the source keeps its masters.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main_frame.h"
+#include "dialogs/axis_dialogs.h"
+#include "dialogs/generate_instance_dlg.h"
+#include "dialogs/master_dialogs.h"
+#include "files/font_list.h"
+#include "model/font/font.h"
+#include "model/font/mm_design_space.h"
+#include "model/glyph/glyph.h"
+#include "platform/core/messages.h"
+#include "platform/host/menu.h"
+#include "platform/host/modal_script.h"
+#include "tests/app/app_test_support.h"
+#include "dialogs/assign_font_dlg.h"
+#include "model/base/strings.h"
+#include "model/font/undo_buffer.h"
+#include "tests/model/font/font_measure_fixture.h"
+#include "ui/msg_dialogs.h"
+
+namespace {
+
+using app_test::AppTest;
+using app_test::WriteFont;
+
+class MMCommands : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    ASSERT_TRUE(Start());
+    WriteFont(fonts + "a.vfb", "Alpha");
+  }
+  bool Enabled(UINT id) {
+    CMenu* menu = Frame().GetMenu();
+    for (int32_t k = 0; k < menu->GetMenuItemCount(); ++k) {
+      CMenu* sub = menu->GetSubMenu(k);
+      if (sub == nullptr) continue;
+      for (int32_t j = 0; j < sub->GetMenuItemCount(); ++j) {
+        CMenu* inner = sub->GetSubMenu(j);
+        if (inner == nullptr || inner->FindItem(id, MF_BYCOMMAND) == nullptr) continue;
+        UpdateMenuItems(*inner, &Frame(), true);
+        return (inner->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) == 0;
+      }
+    }
+    ADD_FAILURE() << "no menu item " << id;
+    return false;
+  }
+  void Command(UINT id) { Frame().SendMessage(WM_COMMAND, id, 0); }
+  FONT* Font() { return Fonts().GetFont(Fonts().current); }
+  int32_t Axes() { return Font()->design_space->axis_count; }
+};
+
+TEST_F(MMCommands, EnablingFollowsTheAxes) {
+  EXPECT_FALSE(Enabled(ID_TOOLS_DEFINE_NEW_AXIS));
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "a.vfb").c_str(), kOpenRemember), 1);
+  EXPECT_TRUE(Enabled(ID_TOOLS_DEFINE_NEW_AXIS));
+  for (UINT id : {ID_TOOLS_REMOVE_AXIS, ID_TOOLS_EDIT_AXIS_GRAPH, ID_TOOLS_MODIFY_AXIS_NAMES,
+                  ID_TOOLS_REARRANGE_MASTERS, ID_ACTION_GENERATE_INSTANCE, ID_ACTION_BLEND_FONTS,
+                  ID_TOOLS_MERGE_FONTS})
+    EXPECT_FALSE(Enabled(id)) << id;
+  for (const char* axis : {"Weight", "Width", "OpticalSize", "Serif"}) ASSERT_TRUE(Font()->DefineAxis(axis));
+  EXPECT_FALSE(Enabled(ID_TOOLS_DEFINE_NEW_AXIS));  // four axes
+  for (UINT id : {ID_TOOLS_REMOVE_AXIS, ID_TOOLS_EDIT_AXIS_GRAPH, ID_TOOLS_MODIFY_AXIS_NAMES,
+                  ID_TOOLS_REARRANGE_MASTERS, ID_ACTION_GENERATE_INSTANCE})
+    EXPECT_TRUE(Enabled(id)) << id;
+  EXPECT_FALSE(Enabled(ID_ACTION_BLEND_FONTS));
+}
+
+TEST_F(MMCommands, DefineAndRemoveAxisAskFirst) {
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "a.vfb").c_str(), kOpenRemember), 1);
+  // No to the question: nothing changes.
+  host_test::AnswerDialog(CAddAxisDlg::kTemplate, IDOK);
+  host_test::AnswerDialog(IDD_MSG_PLAIN, IDCANCEL);
+  Command(ID_TOOLS_DEFINE_NEW_AXIS);
+  EXPECT_EQ(Axes(), 0);
+  // Yes: the axis with the dialog's short name (two letters) and type.
+  // The font has quadratic outlines: the second question, answered No,
+  // keeps them.
+  bool splines = false;
+  for (int32_t i = 0; i < Font()->GlyphCount(); i++)
+    splines = splines || (Font()->GetGlyph(i) != nullptr && Font()->GetGlyph(i)->HasSplineNodes());
+  ASSERT_TRUE(splines);
+  host_test::AnswerDialog(CAddAxisDlg::kTemplate, IDOK, {{CAddAxisDlg::kShortName, "Wxyz"}});
+  host_test::AnswerDialog(IDD_MSG_PLAIN, IDOK);
+  host_test::AnswerDialog(IDD_MSG_PLAIN, IDCANCEL);
+  Command(ID_TOOLS_DEFINE_NEW_AXIS);
+  bool stillSplines = false;
+  for (int32_t i = 0; i < Font()->GlyphCount(); i++)
+    stillSplines = stillSplines || (Font()->GetGlyph(i) != nullptr && Font()->GetGlyph(i)->HasSplineNodes());
+  EXPECT_TRUE(stillSplines);
+  ASSERT_EQ(Axes(), 1);
+  EXPECT_STREQ(Font()->design_space->axes[0]->name, "Weight");
+  EXPECT_STREQ(Font()->design_space->axes[0]->short_name, "Wx");
+  EXPECT_STREQ(Font()->design_space->axes[0]->type, "Weight");
+  EXPECT_EQ(Font()->design_space->master_count, 2);
+  // Remove Axis: the dialog's axis at its middle, after a Yes.
+  host_test::AnswerDialog(CRemoveAxisDlg::kTemplate, IDOK, {{CRemoveAxisDlg::kAxisList, "Weight"}});
+  host_test::AnswerDialog(IDD_MSG_PLAIN, IDOK);
+  Command(ID_TOOLS_REMOVE_AXIS);
+  EXPECT_EQ(Axes(), 0);
+  EXPECT_EQ(Font()->design_space->master_count, 1);
+}
+
+TEST_F(MMCommands, ModifyNamesRearrangeAndGenerateInstance) {
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "a.vfb").c_str(), kOpenRemember), 1);
+  ASSERT_TRUE(Font()->DefineAxis("Weight"));
+  Font()->modified = 0;
+  host_test::AnswerDialog(CEditAxisDlg::kTemplate, IDOK, {{CEditAxisDlg::kShortName, "Bd"}});
+  Command(ID_TOOLS_MODIFY_AXIS_NAMES);
+  EXPECT_STREQ(Font()->design_space->axes[0]->short_name, "Bd");
+  EXPECT_STREQ(Font()->design_space->axes[0]->type, "Weight");
+  EXPECT_STREQ(Font()->design_space->masters[1].name, "Bd1 ");
+  // Rearrange without a move changes nothing.
+  Font()->modified = 0;
+  host_test::AnswerDialog(CRearrangeMastersDlg::kTemplate, IDOK);
+  Command(ID_TOOLS_REARRANGE_MASTERS);
+  EXPECT_EQ(Font()->modified, 0);
+  // Generate Instance: a new untitled one-master font, current.
+  FONT* source = Font();
+  const int32_t before = Fonts().Count();
+  host_test::AnswerDialog(CGenerateInstanceDlg::kTemplate, IDOK, {{1328, "250"}});
+  Command(ID_ACTION_GENERATE_INSTANCE);
+  ASSERT_EQ(Fonts().Count(), before + 1);
+  FONT* made = Fonts().GetFont(Fonts().Count() - 1);
+  EXPECT_NE(made, source);
+  EXPECT_EQ(made->design_space->master_count, 1);
+  EXPECT_EQ(made->modified, 0);
+  char path[16] = "";
+  EXPECT_EQ(Fonts().GetPath(Fonts().Count() - 1, path, sizeof path), 0);
+  EXPECT_STREQ(made->info.style_name, "250 bd");
+  EXPECT_EQ(source->design_space->master_count, 2);
+}
+
+// Next and Previous Master step the active glyph window's master, wrapping
+// at both ends.
+TEST_F(MMCommands, NextAndPreviousMasterWrap) {
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "a.vfb").c_str(), kOpenRemember), 1);
+  ASSERT_TRUE(Font()->DefineAxis("Weight"));
+  ASSERT_TRUE(Font()->DefineAxis("Width"));
+  int32_t glyph = -1;
+  for (int32_t i = 0; i < Font()->GlyphCount() && glyph < 0; i++)
+    if (Font()->GetGlyph(i) != nullptr) glyph = i;
+  EXPECT_FALSE(Enabled(ID_VIEW_NEXT_MASTER));  // the font window is active
+  Frame().SendMessage(QVGLYPH_EDIT, WPARAM(glyph), 0);
+  host_test::RunUntilIdle();
+  EXPECT_TRUE(Enabled(ID_VIEW_NEXT_MASTER));
+  const HWND window = Frame().MDIGetActive()->GetSafeHwnd();
+  auto master = [&] { return int32_t(::SendMessage(window, QVWINDOW_GETMASTER, 0, 0)); };
+  ASSERT_EQ(master(), 0);
+  struct Step {
+    UINT command;
+    int32_t expected;
+  };
+  const Step steps[] = {{ID_VIEW_PREVIOUS_MASTER, 3}, {ID_VIEW_NEXT_MASTER, 0}, {ID_VIEW_NEXT_MASTER, 1},
+                        {ID_VIEW_NEXT_MASTER, 2},     {ID_VIEW_NEXT_MASTER, 3}, {ID_VIEW_NEXT_MASTER, 0}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.expected);
+    Command(s.command);
+    host_test::RunUntilIdle();
+    EXPECT_EQ(master(), s.expected);
+  }
+}
+
+// Assign Master and Assign Mask from another open font: every glyph with a
+// source of its name changes, and one undo of any of them restores all; a
+// run too large for the undo buffer leaves no partial step.
+class AssignCommands : public MMCommands {
+ protected:
+  void MakeFonts(int32_t glyphs) {
+    kGlyphs = glyphs;
+    auto source = measure_test::MakeFont(1);
+    StrAssign(&source->info.font_name, "Source");
+    auto target = measure_test::MakeFont(2);
+    StrAssign(&target->info.font_name, "Target");
+    for (int32_t i = 0; i < kGlyphs; i++) {
+      const std::string name = "g" + std::to_string(i);
+      measure_test::AddBoxGlyph(*source, name.c_str(), {{0, 0, 300 + i, 500}}, 400);
+      measure_test::AddBoxGlyph(*target, name.c_str(), {{10, 0, 100, 100}, {20, 0, 200, 200}}, 300);
+    }
+    Fonts().Add(source.release(), nullptr);
+    Fonts().Add(target.release(), nullptr);
+  }
+  // Right edge of master m (the box's second node).
+  int32_t Right(const FONT* f, int32_t glyph, int32_t m) {
+    const GLYPH* g = f->GetGlyph(glyph);
+    return g->GetNode(1)->Point(g->masterCount, 0, m).x;
+  }
+  void UndoOne(int32_t glyph) {
+    FONT* f = Font();
+    EXARRAY<int32_t> others;
+    GLYPH* restored = f->undo->Undo(f, f->GetGlyph(glyph), glyph, nullptr, &others);
+    ASSERT_NE(restored, nullptr);
+    delete f->glyphs->data[glyph];
+    f->glyphs->data[glyph] = restored;
+  }
+  int32_t kGlyphs = 0;
+};
+
+TEST_F(AssignCommands, AssignMasterIsOneUndoStep) {
+  MakeFonts(100);
+  ASSERT_STREQ(Font()->info.font_name, "Target");
+  EXPECT_TRUE(Enabled(ID_TOOLS_ASSIGN_MASTER));
+  host_test::AnswerDialog(CAssignMasterDlg::kTemplate, IDOK,
+                          {{CAssignFontDlg::kFonts, "Source"}, {CAssignMasterDlg::kMaster, "Wt1 "}});
+  Command(ID_TOOLS_ASSIGN_MASTER);
+  for (int32_t i : {0, 77, kGlyphs - 1}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Right(Font(), i, 0), 100);
+    EXPECT_EQ(Right(Font(), i, 1), 300 + i);
+  }
+  UndoOne(5);
+  for (int32_t i : {0, 5, 77, kGlyphs - 1}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Right(Font(), i, 1), 200);
+  }
+}
+
+TEST_F(AssignCommands, AssignMaskIsOneUndoStep) {
+  MakeFonts(100);
+  host_test::AnswerDialog(CAssignMaskDlg::kTemplate, IDOK, {{CAssignFontDlg::kFonts, "Source"}});
+  Command(ID_TOOLS_ASSIGN_MASK);
+  for (int32_t i : {0, 99}) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(Font()->GetGlyph(i)->mask, nullptr);
+    const CONTOUR& mask = *Font()->GetGlyph(i)->mask;
+    EXPECT_EQ(mask.GetNode(1)->Point(mask.masterCount, 0, 0).x, 300 + i);
+  }
+  UndoOne(99);
+  for (int32_t i : {0, 77, 99}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Font()->GetGlyph(i)->mask, nullptr);
+  }
+}
+
+TEST_F(AssignCommands, ARunLargerThanTheUndoBufferLeavesNoPartialStep) {
+  MakeFonts(150);
+  ASSERT_STREQ(Font()->info.font_name, "Target");
+  host_test::AnswerDialog(CAssignMaskDlg::kTemplate, IDOK, {{CAssignFontDlg::kFonts, "Source"}});
+  Command(ID_TOOLS_ASSIGN_MASK);
+  for (int32_t i : {0, 149}) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(Font()->GetGlyph(i)->mask, nullptr);
+    EXPECT_FALSE(Font()->undo->CanUndo(i));
+  }
+}
+
+}  // namespace
