@@ -1,0 +1,221 @@
+// The Glyph menu's Generate Glyphs in the editor: the dialog on the current
+// font, the entries built into it as its settings say, the preview of what
+// the entries make, glyph list files, and numbers beyond their limits
+// reported with the entry.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_frame.h"
+#include "dialogs/add_glyph_dlg.h"
+#include "files/font_list.h"
+#include "files/native/vfb_font.h"
+#include "model/base/strings.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "platform/host/common_dialogs.h"
+#include "platform/host/menu.h"
+#include "platform/host/modal_script.h"
+#include "tests/app/app_test_support.h"
+#include "tests/files/native/rich_font.h"
+
+namespace {
+
+using app_test::AppTest;
+using app_test::TakeMessages;
+
+// A box glyph of one master from (x0, y0) to (x1, y1).
+GLYPH* Box(const char* name, int32_t unicode, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t advance) {
+  GLYPH* g = new GLYPH(1);
+  g->SetName(name, 0);
+  g->AddNode(rich_font::Node(1, nMOVE, x0, y0).Node());
+  g->AddNode(rich_font::Node(1, nLINE, x1, y0).Node());
+  g->AddNode(rich_font::Node(1, nLINE, x1, y1).Node());
+  g->AddNode(rich_font::Node(1, nLINE, x0, y1).Node());
+  g->advance[0] = SHORTPOINT(int16_t(advance), 0);
+  if (unicode > 0) g->AddUnicode(unicode);
+  return g;
+}
+
+class GlyphCommands : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    ASSERT_TRUE(Start());
+    AddGlyphSettings() = ADD_GLYPH_SETTINGS();
+  }
+  void TearDown() override {
+    AddGlyphSettings() = ADD_GLYPH_SETTINGS();
+    AppTest::TearDown();
+  }
+  // Opens a font of A, grave, f and l (1000 units per em).
+  FONT* OpenLatin() {
+    FONT font(1);
+    StrAssign(&font.info.font_name, "Gen");
+    StrAssign(&font.info.full_name, "Gen");
+    font.info.upm = 1000;
+    GLYPH* glyphs[] = {Box("A", 0x41, 0, 0, 600, 700, 600), Box("grave", 0x60, 100, 500, 200, 650, 300),
+                       Box("f", 0x66, 50, 0, 250, 700, 300), Box("l", 0x6C, 50, 0, 150, 700, 200)};
+    for (GLYPH* g : glyphs) font.glyphs->Append(&g, 1);
+    EXPECT_EQ(SaveFontFile((fonts + "gen.vfb").c_str(), &font), kSaveFontOk);
+    EXPECT_EQ(Frame().OpenFontFile((fonts + "gen.vfb").c_str(), kOpenRemember), 1);
+    return Fonts().GetCurrentFont();
+  }
+  bool Enabled(UINT id) {
+    CMenu* menu = Frame().GetMenu();
+    for (int32_t k = 0; k < menu->GetMenuItemCount(); ++k) {
+      CMenu* sub = menu->GetSubMenu(k);
+      if (sub == nullptr || sub->FindItem(id, MF_BYCOMMAND) == nullptr) continue;
+      UpdateMenuItems(*sub, &Frame(), true);
+      return (sub->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) == 0;
+    }
+    ADD_FAILURE() << "no menu item " << id;
+    return false;
+  }
+  void Generate(const std::string& text, std::vector<std::pair<int32_t, std::string>> more = {}) {
+    more.insert(more.begin(), {IDC_ADD_GLYPH_TEXT, text});
+    host_test::AnswerDialog(IDD_ADD_GLYPH, IDOK, more);
+    Frame().SendMessage(WM_COMMAND, ID_SYMBOL_GENERATE_GLYPHS, 0);
+  }
+  static int32_t Find(const FONT* font, const char* name) {
+    int32_t i = -1;
+    return font->FindGlyph(name, &i, 0) ? i : -1;
+  }
+};
+
+TEST_F(GlyphCommands, GenerateGlyphsBuildsEachEntryOfTheText) {
+  EXPECT_FALSE(Enabled(ID_SYMBOL_GENERATE_GLYPHS));
+  FONT* font = OpenLatin();
+  ASSERT_NE(font, nullptr);
+  EXPECT_TRUE(Enabled(ID_SYMBOL_GENERATE_GLYPHS));
+  // Three entries apart by a comma with a blank and by a semicolon.
+  Generate("A+grave=Agrave, f_f_l=ffl;x.sc");
+  EXPECT_EQ(7, font->GlyphCount());
+  const GLYPH* agrave = font->GetGlyph(Find(font, "Agrave"));
+  ASSERT_NE(agrave, nullptr);
+  ASSERT_NE(agrave->components, nullptr);
+  ASSERT_EQ(2, agrave->components->count);
+  // A is the base, grave its accent.
+  EXPECT_EQ(Find(font, "grave"), agrave->components->data[1].glyphIndex);
+  const GLYPH* ffl = font->GetGlyph(Find(font, "ffl"));
+  ASSERT_NE(ffl, nullptr);
+  ASSERT_NE(ffl->components, nullptr);
+  EXPECT_EQ(3, ffl->components->count);
+  EXPECT_EQ(800, ffl->advance[0].x);
+  // x.sc without an x: a glyph of that name with nothing in it.
+  const GLYPH* xsc = font->GetGlyph(Find(font, "x.sc"));
+  ASSERT_NE(xsc, nullptr);
+  EXPECT_EQ(nullptr, xsc->components);
+  EXPECT_NE(0, font->modified);
+  EXPECT_EQ(0, xsc->mark);
+}
+
+TEST_F(GlyphCommands, ExistingNamesFollowTheSettings) {
+  FONT* font = OpenLatin();
+  ASSERT_NE(font, nullptr);
+  struct Case {
+    const char* what;
+    const char* create;
+    const char* replace;
+    int32_t count;      // glyphs afterwards
+    int32_t lComponents;  // of the glyph named l afterwards (-1: no components)
+  };
+  // "f_f=l" makes a glyph named l from two f's; the cases run in turn on
+  // one font.
+  const Case cases[] = {
+      {"dropped", "0", "0", 4, -1},
+      {"added, the old l kept under a new name", "1", "0", 5, 2},
+      {"replaces the glyph of that name in place", "1", "1", 5, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Generate("f_f=l", {{IDC_ADD_GLYPH_EXISTING, c.create}, {IDC_ADD_GLYPH_REPLACE, c.replace}, {IDC_ADD_GLYPH_MARK, "1"}});
+    EXPECT_EQ(c.count, font->GlyphCount());
+    const GLYPH* l = font->GetGlyph(Find(font, "l"));
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(c.lComponents, l->components != nullptr ? l->components->count : -1);
+    if (c.lComponents > 0) EXPECT_EQ(100, l->mark);
+  }
+}
+
+TEST_F(GlyphCommands, ANumberBeyondItsLimitIsCutAndReportedWithItsEntry) {
+  FONT* font = OpenLatin();
+  ASSERT_NE(font, nullptr);
+  TakeMessages();
+  host_test::AnswerDialog(555, IDOK);
+  Generate("A+~-99999999grave=Alow A+*999999grave=Abig");
+  EXPECT_EQ(6, font->GlyphCount());
+  const std::vector<std::string> messages = TakeMessages();
+  ASSERT_EQ(1u, messages.size());
+  EXPECT_NE(std::string::npos, messages[0].find("A+~-99999999grave=Alow"));
+  EXPECT_NE(std::string::npos, messages[0].find("A+*999999grave=Abig"));
+}
+
+TEST_F(GlyphCommands, CancelOrAnEmptyTextAddsNothing) {
+  FONT* font = OpenLatin();
+  ASSERT_NE(font, nullptr);
+  host_test::AnswerDialog(IDD_ADD_GLYPH, IDCANCEL, {{IDC_ADD_GLYPH_TEXT, "A+grave=Agrave"}});
+  Frame().SendMessage(WM_COMMAND, ID_SYMBOL_GENERATE_GLYPHS, 0);
+  Generate("");
+  EXPECT_EQ(4, font->GlyphCount());
+  EXPECT_EQ(0, font->modified);
+}
+
+TEST_F(GlyphCommands, ThePreviewShowsTheFirst512GlyphsDecomposed) {
+  FONT* font = OpenLatin();
+  ASSERT_NE(font, nullptr);
+  std::string text;
+  for (int32_t i = 0; i < 600; ++i) text += "A+grave=G" + std::to_string(i) + " ";
+  CAddGlyph dialog(&Frame());
+  dialog.source = font;
+  host_test::AnswerDialog(IDD_ADD_GLYPH, IDCANCEL, {{IDC_ADD_GLYPH_TEXT, text}});
+  dialog.DoModal();
+  ASSERT_NE(dialog.PreviewFont(), nullptr);
+  EXPECT_EQ(600, dialog.PreviewFont()->GlyphCount());
+  EXPECT_EQ(512, dialog.PreviewCount());
+  // The preview's glyphs do not point into the source font.
+  const GLYPH* first = dialog.PreviewFont()->GetGlyph(0);
+  EXPECT_TRUE(first->components == nullptr || first->components->count == 0);
+  EXPECT_EQ(8, first->nodeCount);
+  // The source font is untouched.
+  EXPECT_EQ(4, font->GlyphCount());
+}
+
+TEST_F(GlyphCommands, AGlyphListFileLoadsAtMostTenThousandLines) {
+  FONT* font = OpenLatin();
+  ASSERT_NE(font, nullptr);
+  const std::string path = fonts + "list.txt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    for (int32_t i = 0; i < 10005; ++i) out << "n" << i << (i % 2 ? "\r\n" : "\n") << (i == 3 ? "\n" : "");
+  }
+  std::string text;
+  ASSERT_TRUE(ReadGlyphListFile(path, &text));
+  const std::vector<std::string> entries = SplitGlyphEntries(text);
+  // 10,000 lines read, one of them empty.
+  ASSERT_EQ(9999u, entries.size());
+  EXPECT_EQ("n0", entries.front());
+  EXPECT_EQ("n9998", entries.back());
+  EXPECT_FALSE(ReadGlyphListFile(fonts + "missing.txt", &text));
+  EXPECT_TRUE(text.empty());
+  // Through the dialog's button: the file's lines become the entries.
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "A+grave=Agrave\r\n\r\nf_l=fl\r\n";
+  }
+  ModalAnswer file;
+  file.kind = "file-open";
+  file.result = IDOK;
+  file.values = {{ANSWER_FILE_NAME, path}};
+  PushModalAnswer(file);
+  host_test::AnswerDialog(IDD_ADD_GLYPH, IDOK, {{IDC_ADD_GLYPH_OPEN, "1"}});
+  Frame().SendMessage(WM_COMMAND, ID_SYMBOL_GENERATE_GLYPHS, 0);
+  EXPECT_EQ(6, font->GlyphCount());
+  EXPECT_GE(Find(font, "Agrave"), 0);
+  EXPECT_GE(Find(font, "fl"), 0);
+}
+
+}  // namespace
