@@ -1,11 +1,12 @@
 // The Glyph menu's commands that make and name glyphs of the current font:
-// Generate Glyphs.
+// Generate Glyphs and Rename Glyph.
 #include <string>
 #include <vector>
 
 #include "app/frame_messages.h"
 #include "app/main_frame.h"
 #include "dialogs/add_glyph_dlg.h"
+#include "dialogs/rename_glyph_dlg.h"
 #include "files/font_list.h"
 #include "model/font/font.h"
 #include "platform/core/messages.h"
@@ -44,4 +45,23 @@ void FMAIN::GenerateGlyphs(const std::string& text) {
   std::string report;
   for (const std::string& p : problems) report += (report.empty() ? "" : "\n") + p;
   if (!report.empty()) ShowFrameMessage(report, std::string(), this);
+}
+
+void FMAIN::OnUpdateRenameGlyph(CCmdUI* ui) {
+  ui->Enable(fonts_.Count() > 0 && SendMessage(QVGLYPH_GETCURRENT, 0, 0) >= 0);
+  ui->SetCheck(0);
+}
+
+void FMAIN::RenameGlyph() {
+  const int32_t index = fonts_.current;
+  const int32_t glyph = int32_t(SendMessage(QVGLYPH_GETCURRENT, 0, 0));
+  FONT* font = index >= 0 ? fonts_.GetFont(index) : nullptr;
+  if (font == nullptr || glyph < 0) return;
+  CRenameGlyph dialog(this);
+  dialog.font = font;
+  dialog.font_index = index;
+  dialog.glyph_index = glyph;
+  dialog.DoModal();
+  UpdateCaption();
+  SendMessage(QVFRAME_NOTIFY, kNotifyFocusView, 0);
 }

@@ -98,6 +98,8 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_UPDATE_COMMAND_UI(ID_METRICS_GENERATE_CLASSES, OnUpdateFontCommand)
   ON_COMMAND(ID_SYMBOL_GENERATE_GLYPHS, OnSymbolGenerateGlyphs)
   ON_UPDATE_COMMAND_UI(ID_SYMBOL_GENERATE_GLYPHS, OnUpdateCurrentFontCommand)
+  ON_COMMAND(ID_SYMBOL_RENAME, RenameGlyph)
+  ON_UPDATE_COMMAND_UI(ID_SYMBOL_RENAME, OnUpdateRenameGlyph)
   ON_UPDATE_COMMAND_UI(ID_TOOLS_REPEAT_ACTION, OnUpdateUnavailable)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFontCommand)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateFontCommand)
@@ -678,6 +680,9 @@ LRESULT FMAIN::OnFrameNotify(WPARAM wparam, LPARAM lparam) {
       break;
     case kNotifyGenerateClasses:
       GenerateClasses(-1);
+      break;
+    case kNotifyRenameGlyph:
+      RenameGlyph();
       break;
     case kNotifyGenerateGlyphs:
       GenerateGlyphs(lparam != 0 ? std::string(reinterpret_cast<const char*>(lparam)) : std::string());

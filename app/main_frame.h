@@ -68,6 +68,7 @@ constexpr UINT ID_METRICS_KERNING_ASSISTANCE = 33607;
 constexpr UINT ID_METRICS_UPDATE_KERN_FEATURE = 33934;
 constexpr UINT ID_METRICS_GENERATE_CLASSES = 33966;
 constexpr UINT ID_SYMBOL_GENERATE_GLYPHS = 33212;   // Glyph > Generate Glyphs
+constexpr UINT ID_SYMBOL_RENAME = 32930;             // Glyph > Rename Glyph
 constexpr UINT ID_TOOLS_REPEAT_ACTION = 33647;
 // Window > Panels, the Toolbars menu, the Window and Help menus.
 constexpr UINT ID_SHOW_EDIT_LAYERS = 33242;
@@ -143,6 +144,7 @@ constexpr WPARAM kNotifyFontAdded = 2041;   // QVFRAME_NOTIFY to the children: a
 constexpr WPARAM kNotifyImportMetrics = 2018;  // QVFRAME_NOTIFY: import a metrics file (lparam the master, -1 the active one)
 constexpr WPARAM kNotifySaveMetrics = 2032;    // QVFRAME_NOTIFY: save metrics (lparam as above)
 constexpr WPARAM kNotifyGenerateClasses = 2042;  // QVFRAME_NOTIFY: Generate Classes for the current font
+constexpr WPARAM kNotifyRenameGlyph = 2005;     // QVFRAME_NOTIFY: Rename Glyph on the current glyph
 constexpr WPARAM kNotifyGenerateGlyphs = 2034;   // QVFRAME_NOTIFY: Generate Glyphs, lparam the first text
 constexpr WPARAM kNotifyFeaturesChanged = 2033;  // QVFRAME_NOTIFY: the current font's feature texts changed
 constexpr LRESULT kKindGlyphWindow = 1971;  // QVWINDOW_GETKIND
@@ -344,6 +346,10 @@ class FMAIN : public CMDIFrameWnd {
   void GenerateGlyphs(const std::string& text);
   void OnSymbolGenerateGlyphs();
   void OnUpdateCurrentFontCommand(CCmdUI* ui);
+  // Rename Glyph on the current font's current glyph; the view gets the
+  // focus back afterwards.
+  void RenameGlyph();
+  void OnUpdateRenameGlyph(CCmdUI* ui);
   void OnMetricsGenerateClasses();
   // The active child's master (QVWINDOW_GETMASTER), 0 without one.
   int32_t ActiveMaster();

@@ -11,6 +11,7 @@
 
 #include "app/main_frame.h"
 #include "dialogs/add_glyph_dlg.h"
+#include "dialogs/rename_glyph_dlg.h"
 #include "files/font_list.h"
 #include "files/native/vfb_font.h"
 #include "model/base/strings.h"
@@ -216,6 +217,122 @@ TEST_F(GlyphCommands, AGlyphListFileLoadsAtMostTenThousandLines) {
   EXPECT_EQ(6, font->GlyphCount());
   EXPECT_GE(Find(font, "Agrave"), 0);
   EXPECT_GE(Find(font, "fl"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class RenameCommand : public GlyphCommands {
+ protected:
+  void SetUp() override {
+    GlyphCommands::SetUp();
+    RenameGlyphSettings() = RENAME_GLYPH_SETTINGS();
+  }
+  void TearDown() override {
+    RenameGlyphSettings() = RENAME_GLYPH_SETTINGS();
+    GlyphCommands::TearDown();
+  }
+  // Opens a font of a, b, b.001, A (0041 and 0391), x, with classes.
+  FONT* OpenNames() {
+    FONT font(1);
+    StrAssign(&font.info.font_name, "Ren");
+    StrAssign(&font.info.full_name, "Ren");
+    font.info.upm = 1000;
+    GLYPH* glyphs[] = {Box("a", 0x61, 0, 0, 10, 10, 100), Box("b", 0x62, 0, 0, 10, 10, 100),
+                       Box("b.001", 0, 0, 0, 10, 10, 100), Box("A", 0x41, 0, 0, 10, 10, 100),
+                       Box("x", 0x78, 0, 0, 10, 10, 100)};
+    glyphs[3]->AddUnicode(0x391);
+    for (GLYPH* g : glyphs) font.glyphs->Append(&g, 1);
+    char* lc = StrDup("lc: a b x");
+    font.classes.Append(&lc, 1);
+    EXPECT_EQ(SaveFontFile((fonts + "ren.vfb").c_str(), &font), kSaveFontOk);
+    EXPECT_EQ(Frame().OpenFontFile((fonts + "ren.vfb").c_str(), kOpenRemember), 1);
+    return Fonts().GetCurrentFont();
+  }
+  void MakeCurrent(int32_t glyph) {
+    CMDIChildWnd* child = Frame().MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    child->SendMessage(QVWINDOW_SETGLYPH, WPARAM(glyph), 0);
+  }
+  void Rename(std::vector<std::pair<int32_t, std::string>> values, int32_t button = IDOK) {
+    host_test::AnswerDialog(IDD_RENAME_GLYPH, button, std::move(values));
+    Frame().SendMessage(WM_COMMAND, ID_SYMBOL_RENAME, 0);
+  }
+  static std::string Name(const FONT* font, int32_t i) {
+    const GLYPH* g = font->GetGlyph(i);
+    return g != nullptr && g->name != nullptr ? g->name : "<none>";
+  }
+  static std::vector<int32_t> Values(const FONT* font, int32_t i) {
+    const GLYPH* g = font->GetGlyph(i);
+    std::vector<int32_t> out;
+    const int32_t n = g == nullptr ? 0 : g->unicodeList != nullptr ? g->unicode : (g->unicode != 0 ? 1 : 0);
+    for (int32_t u = 0; u < n; ++u) out.push_back(g->GetUnicode(u));
+    return out;
+  }
+};
+
+TEST(RenameGlyphText, UnicodeListsReadEachHexadecimalValueOnce) {
+  struct Case {
+    const char* text;
+    std::vector<int32_t> values;
+  };
+  const Case cases[] = {
+      {"41, 0041;41 zz 42", {0x41, 0x42}},
+      {"", {}},
+      {"1F600", {0x1F600}},
+      {std::string(600, '4').c_str(), {}},  // one piece too long for a value
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.values, ParseUnicodeList(c.text));
+  }
+  std::string many;
+  for (int32_t v = 1; v <= 70; ++v) many += std::to_string(v) + " ";
+  EXPECT_EQ(64u, ParseUnicodeList(many).size());
+  EXPECT_EQ("0041 1F600", UnicodeListText({0x41, 0x1F600}));
+}
+
+TEST_F(RenameCommand, ACollisionKeepsOkDisabledUntilReplacingIsAllowed) {
+  FONT* font = OpenNames();
+  ASSERT_NE(font, nullptr);
+  MakeCurrent(0);
+  // OK is refused while b exists: the dialog ends unanswered, nothing changes.
+  AllowUnansweredModal();
+  Rename({{IDC_RENAME_NAME, "b"}});
+  EXPECT_EQ("a", Name(font, 0));
+  EXPECT_EQ(0, font->modified);
+  // Replacing and keeping: the old b takes the first free numbered name.
+  Rename({{IDC_RENAME_NAME, "b"}, {IDC_RENAME_REPLACE, "1"}, {IDC_RENAME_KEEP, "1"}});
+  EXPECT_EQ("b", Name(font, 0));
+  EXPECT_EQ("b.002", Name(font, 1));
+  EXPECT_EQ(5, font->GlyphCount());
+}
+
+TEST_F(RenameCommand, ReplacingWithoutKeepingDeletesTheOtherGlyph) {
+  FONT* font = OpenNames();
+  ASSERT_NE(font, nullptr);
+  MakeCurrent(4);
+  // x takes b's name and A's 0041: b goes (its index with it), A keeps 0391.
+  Rename({{IDC_RENAME_NAME, "b"}, {IDC_RENAME_UNICODE, "0041"}, {IDC_RENAME_REPLACE, "1"}, {IDC_RENAME_KEEP, "0"}});
+  ASSERT_EQ(4, font->GlyphCount());
+  EXPECT_EQ("b.001", Name(font, 1));
+  EXPECT_EQ("A", Name(font, 2));
+  EXPECT_EQ(std::vector<int32_t>{0x391}, Values(font, 2));
+  EXPECT_EQ("b", Name(font, 3));
+  EXPECT_EQ(std::vector<int32_t>{0x41}, Values(font, 3));
+}
+
+TEST_F(RenameCommand, ClassesFollowAndRenameNextWrapsToTheFirstGlyph) {
+  FONT* font = OpenNames();
+  ASSERT_NE(font, nullptr);
+  MakeCurrent(4);
+  // x becomes y in the classes too; Next goes on to glyph 0, which OK keeps.
+  Rename({{IDC_RENAME_CLASSES, "1"}, {IDC_RENAME_NAME, "y"}, {IDC_RENAME_NEXT, "1"}});
+  EXPECT_EQ("y", Name(font, 4));
+  EXPECT_STREQ("lc: a b y", font->classes.data[0]);
+  EXPECT_EQ("a", Name(font, 0));
+  EXPECT_EQ(std::vector<int32_t>{0x61}, Values(font, 0));
 }
 
 }  // namespace

@@ -340,6 +340,7 @@ bool FCHART::RunGlyphCommand(UINT id) {
     case ID_FONT_EXPAND_NAMES: ExpandNamesFile(); return true;
     case ID_FONT_NAME_SUFFIX: OnAddSuffix(); return true;
     case ID_FONT_REENCODE: ReencodeGlyphs(); return true;
+    case ID_FONT_RENAME: ToMain(QVFRAME_NOTIFY, kFontNotifyRename, 0); return true;
     default: return false;
   }
 }
@@ -391,6 +392,7 @@ bool FCHART::UpdateGlyphCommand(CCmdUI* ui) {
     case ID_FONT_OPEN_GLYPH: return set(current != nullptr);
     case ID_FONT_OPEN_CMAP: return set(font != nullptr && font->IsUnicodeMode());
     case ID_FONT_REENCODE: return set(CanReencode());
+    case ID_FONT_RENAME: return set(current != nullptr);
     default: return false;
   }
 }
