@@ -1,4 +1,5 @@
 #include "app/main_frame.h"
+#include "model/text/nametable.h"
 
 #include <fcntl.h>
 #include <strings.h>
@@ -99,6 +100,12 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_COMMAND(ID_SYMBOL_GENERATE_GLYPHS, OnSymbolGenerateGlyphs)
   ON_UPDATE_COMMAND_UI(ID_SYMBOL_GENERATE_GLYPHS, OnUpdateCurrentFontCommand)
   ON_COMMAND(ID_SYMBOL_RENAME, RenameGlyph)
+  ON_COMMAND(ID_SYMBOL_GENERATE_NAMES, OnGenerateNames)
+  ON_COMMAND(ID_SYMBOL_GENERATE_UNICODE, OnGenerateUnicode)
+  ON_COMMAND(ID_SYMBOL_CLEAR_UNICODE, OnClearUnicode)
+  ON_UPDATE_COMMAND_UI(ID_SYMBOL_GENERATE_NAMES, OnUpdateFontCommand)
+  ON_UPDATE_COMMAND_UI(ID_SYMBOL_GENERATE_UNICODE, OnUpdateFontCommand)
+  ON_UPDATE_COMMAND_UI(ID_SYMBOL_CLEAR_UNICODE, OnUpdateFontCommand)
   ON_UPDATE_COMMAND_UI(ID_SYMBOL_RENAME, OnUpdateRenameGlyph)
   ON_UPDATE_COMMAND_UI(ID_TOOLS_REPEAT_ACTION, OnUpdateUnavailable)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFontCommand)
@@ -240,6 +247,7 @@ FMAIN::~FMAIN() {
   fonts_.SetShownTest(nullptr);
   if (mainFrame == this) mainFrame = nullptr;
   if (ViewResources() == viewResources_.get()) SetViewResources(nullptr);
+  if (chosenNames_ != nullptr && CurrentNameTable() == chosenNames_.get()) SetCurrentNameTable(nullptr);
 }
 
 BOOL FMAIN::Create() {

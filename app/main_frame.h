@@ -18,6 +18,7 @@ class CMacroOutputBar;
 class CMapDlg;
 class CTTFrame;
 class GLYPH;
+class NAMETABLE;
 
 class WEIGHTVECTOR;
 
@@ -69,6 +70,9 @@ constexpr UINT ID_METRICS_UPDATE_KERN_FEATURE = 33934;
 constexpr UINT ID_METRICS_GENERATE_CLASSES = 33966;
 constexpr UINT ID_SYMBOL_GENERATE_GLYPHS = 33212;   // Glyph > Generate Glyphs
 constexpr UINT ID_SYMBOL_RENAME = 32930;             // Glyph > Rename Glyph
+constexpr UINT ID_SYMBOL_GENERATE_UNICODE = 32931;   // Glyph > Glyph Names > Generate Unicode
+constexpr UINT ID_SYMBOL_CLEAR_UNICODE = 32932;      // Glyph > Glyph Names > Clear Unicode
+constexpr UINT ID_SYMBOL_GENERATE_NAMES = 33053;     // Glyph > Glyph Names > Generate Names
 constexpr UINT ID_TOOLS_REPEAT_ACTION = 33647;
 // Window > Panels, the Toolbars menu, the Window and Help menus.
 constexpr UINT ID_SHOW_EDIT_LAYERS = 33242;
@@ -350,6 +354,17 @@ class FMAIN : public CMDIFrameWnd {
   // focus back afterwards.
   void RenameGlyph();
   void OnUpdateRenameGlyph(CCmdUI* ui);
+  // Generate Names and Generate Unicode: the table chosen in the dialog
+  // serves this run (or becomes the default), every glyph or the selected
+  // ones of the font window get names from values or values from names.
+  void GenerateNamesOrUnicode(bool names);
+  void OnGenerateNames() { GenerateNamesOrUnicode(true); }
+  void OnGenerateUnicode() { GenerateNamesOrUnicode(false); }
+  // Clear Unicode, after the question.
+  void OnClearUnicode();
+  // The glyphs of the selected cells of the font's window, one bit each
+  // (bit i % 32 of word i / 32); empty when the font has no window.
+  std::vector<uint32_t> FontWindowSelection(int32_t index);
   void OnMetricsGenerateClasses();
   // The active child's master (QVWINDOW_GETMASTER), 0 without one.
   int32_t ActiveMaster();
@@ -456,6 +471,8 @@ class FMAIN : public CMDIFrameWnd {
   bool IsToolbarsMenu(CMenu& menu);
 
   AppProfile& profile_;
+  // A name table chosen as the default in Generate Names or Unicode.
+  std::unique_ptr<NAMETABLE> chosenNames_;
   FONT_LIST& fonts_;
   CStatusBar status_;
   std::unique_ptr<CMacroOutputBar> output_;

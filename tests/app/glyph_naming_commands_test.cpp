@@ -4,6 +4,7 @@
 // reported with the entry.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -11,17 +12,24 @@
 
 #include "app/main_frame.h"
 #include "dialogs/add_glyph_dlg.h"
+#include "dialogs/generate_names_dlg.h"
 #include "dialogs/rename_glyph_dlg.h"
 #include "files/font_list.h"
 #include "files/native/vfb_font.h"
 #include "model/base/strings.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "model/options/options.h"
+#include "model/text/nametable.h"
 #include "platform/host/common_dialogs.h"
 #include "platform/host/menu.h"
 #include "platform/host/modal_script.h"
 #include "tests/app/app_test_support.h"
 #include "tests/files/native/rich_font.h"
+#include "tests/support/temp_files.h"
+#include "views/font/cell_chart.h"
+#include "views/font/font_chart.h"
+#include "views/font/font_frame.h"
 
 namespace {
 
@@ -333,6 +341,116 @@ TEST_F(RenameCommand, ClassesFollowAndRenameNextWrapsToTheFirstGlyph) {
   EXPECT_STREQ("lc: a b y", font->classes.data[0]);
   EXPECT_EQ("a", Name(font, 0));
   EXPECT_EQ(std::vector<int32_t>{0x61}, Values(font, 0));
+}
+
+}  // namespace
+
+namespace {
+
+class NamingCommand : public RenameCommand {
+ protected:
+  // Writes a mapping file into the shared user folder.
+  void WriteTable(const std::string& file, const std::string& text) {
+    const std::string folder = std::string(GlobalOptions().SharedPathUser) + "mapping/";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + file, std::ios::binary) << text;
+  }
+  std::vector<std::string> ListedTables() {
+    for (const ModalRequest& r : GetModalRequests())
+      if (r.templateId == IDD_GENERATE_UNICODE || r.templateId == IDD_GENERATE_NAMES)
+        for (const auto& [id, value] : r.shown)
+          if (id == IDC_GENERATE_TABLES) return {value};
+    return {};
+  }
+};
+
+TEST(GenerateNamesDialog, ATableIsListedOnlyWithAHeaderAndADescription) {
+  test_files::TempFolder folder;
+  struct Case {
+    const char* first;
+    bool listed;
+    const char* description;
+  };
+  const Case cases[] = {
+      {"%%QUORVIN NAMETABLE My names\r\n0x0041 A\r\n", true, "My names"},
+      {"%%QUORVIN NAMETABLE:   Spaced\n", true, "Spaced"},
+      {"%%QUORVIN NAMETABLE\r\n", false, ""},
+      {"%%QUORVIN ENCODING: 1; x\n", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    const std::string path = folder.Path() + "t.nam";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.first;
+    std::string description;
+    EXPECT_EQ(c.listed, CGenerateDlg::ReadTableDescription(path, &description));
+    if (c.listed) EXPECT_EQ(c.description, description);
+  }
+  std::string none;
+  EXPECT_FALSE(CGenerateDlg::ReadTableDescription(folder.Path() + "missing.nam", &none));
+}
+
+TEST_F(NamingCommand, GenerateUnicodeGivesValuesFromNamesOfTheSelectedGlyphsOnly) {
+  FONT* font = OpenNames();
+  ASSERT_NE(font, nullptr);
+  ASSERT_NE(CurrentNameTable(), nullptr);
+  for (int32_t i = 0; i < font->GlyphCount(); ++i) font->GetGlyph(i)->ClearUnicodes();
+  auto* window = dynamic_cast<FCHART*>(Frame().MDIGetActive());
+  ASSERT_NE(window, nullptr);
+  window->GetChart()->SelectOnly(font->GlyphToCell(0));
+  host_test::AnswerDialog(IDD_GENERATE_UNICODE, IDOK, {{IDC_GENERATE_SELECTED, "1"}});
+  Frame().SendMessage(WM_COMMAND, ID_SYMBOL_GENERATE_UNICODE, 0);
+  EXPECT_EQ(std::vector<int32_t>{0x61}, Values(font, 0));
+  EXPECT_TRUE(Values(font, 1).empty());
+  EXPECT_NE(0, font->modified);
+  // Then all of them; the list held the standard table only.
+  EXPECT_EQ(std::vector<std::string>{"Standard Table"}, ListedTables());
+  ClearModalRequests();
+  host_test::AnswerDialog(IDD_GENERATE_UNICODE, IDOK, {{IDC_GENERATE_SELECTED, "0"}});
+  Frame().SendMessage(WM_COMMAND, ID_SYMBOL_GENERATE_UNICODE, 0);
+  EXPECT_EQ(std::vector<int32_t>{0x62}, Values(font, 1));
+  EXPECT_EQ(std::vector<int32_t>{0x41}, Values(font, 3));
+  GenerateNamesSettings() = GENERATE_NAMES_SETTINGS();
+}
+
+TEST_F(NamingCommand, AChosenTableServesOneRunOrBecomesTheDefault) {
+  WriteTable("mine.nam", "%%QUORVIN NAMETABLE Mine\r\n0x0061 alpha\r\n0x0062 beta\r\n");
+  WriteTable("bare.nam", "%%QUORVIN NAMETABLE\r\n0x0061 gamma\r\n");
+  FONT* font = OpenNames();
+  ASSERT_NE(font, nullptr);
+  NAMETABLE* program = CurrentNameTable();
+  // Generate Names with "Mine" for this run only.
+  host_test::AnswerDialog(IDD_GENERATE_NAMES, IDOK, {{IDC_GENERATE_TABLES, "Mine"}, {IDC_GENERATE_KEEP, "1"}});
+  Frame().SendMessage(WM_COMMAND, ID_SYMBOL_GENERATE_NAMES, 0);
+  EXPECT_EQ("alpha", Name(font, 0));
+  EXPECT_EQ("beta", Name(font, 1));
+  EXPECT_EQ(program, CurrentNameTable());
+  EXPECT_STREQ("STANDARD.NAM", GlobalOptions().NamesFileName);
+  // Cancelled ("Close") with the default box on: no names change, but the
+  // table becomes the default.
+  const std::string nameBefore = Name(font, 4);
+  host_test::AnswerDialog(IDD_GENERATE_NAMES, IDCANCEL, {{IDC_GENERATE_TABLES, "Mine"}, {IDC_GENERATE_DEFAULT, "1"}});
+  Frame().SendMessage(WM_COMMAND, ID_SYMBOL_GENERATE_NAMES, 0);
+  EXPECT_EQ(nameBefore, Name(font, 4));
+  EXPECT_STREQ("mine.nam", GlobalOptions().NamesFileName);
+  ASSERT_NE(CurrentNameTable(), nullptr);
+  EXPECT_NE(program, CurrentNameTable());
+  char name[64];
+  ASSERT_EQ(1, CurrentNameTable()->UnicodeToName(name, sizeof name, 0x61));
+  EXPECT_STREQ("alpha", name);
+  GenerateNamesSettings() = GENERATE_NAMES_SETTINGS();
+}
+
+TEST_F(NamingCommand, ClearUnicodeAsksFirst) {
+  FONT* font = OpenNames();
+  ASSERT_NE(font, nullptr);
+  app_test::AnswerNo();
+  Frame().SendMessage(WM_COMMAND, ID_SYMBOL_CLEAR_UNICODE, 0);
+  EXPECT_EQ(std::vector<int32_t>{0x61}, Values(font, 0));
+  EXPECT_EQ(0, font->modified);
+  app_test::AnswerYes();
+  Frame().SendMessage(WM_COMMAND, ID_SYMBOL_CLEAR_UNICODE, 0);
+  for (int32_t i = 0; i < font->GlyphCount(); ++i) EXPECT_TRUE(Values(font, i).empty()) << i;
+  EXPECT_NE(0, font->modified);
 }
 
 }  // namespace
