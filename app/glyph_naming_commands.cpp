@@ -9,11 +9,13 @@
 #include "app/frame_messages.h"
 #include "app/main_frame.h"
 #include "dialogs/add_glyph_dlg.h"
+#include "dialogs/find_glyph_dlg.h"
 #include "dialogs/generate_names_dlg.h"
 #include "dialogs/rename_glyph_dlg.h"
 #include "files/name_table_file.h"
 #include "files/font_list.h"
 #include "model/font/font.h"
+#include "model/glyph/glyph.h"
 #include "model/options/options.h"
 #include "model/text/nametable.h"
 #include "platform/core/messages.h"
@@ -30,6 +32,7 @@ constexpr UINT kStringNamesText = 59544;
 constexpr UINT kStringNamesCaption = 59545;
 constexpr UINT kStringUnicodeCaption = 59546;
 constexpr UINT kStringKeepUnicode = 56563;
+constexpr UINT kStringCannotCreate = 61386;
 
 }  // namespace
 
@@ -166,4 +169,42 @@ void FMAIN::OnClearUnicode() {
   SendMessage(QVFONT_CHANGED, WPARAM(index), 0);
   UpdateCaption();
   SendMessage(QVFRAME_NOTIFY, kNotifyFocusView, 0);
+}
+
+// ---- Find ----
+
+void FMAIN::OnUpdateEditFind(CCmdUI* ui) {
+  ui->Enable(MDIGetActive() != nullptr && fonts_.Count() > 0 && fonts_.GetCurrentFont() != nullptr);
+  ui->SetCheck(0);
+}
+
+void FMAIN::OnEditFind() {
+  const int32_t index = fonts_.current;
+  FONT* font = fonts_.Count() > 0 ? fonts_.GetFont(index) : nullptr;
+  CMDIChildWnd* child = MDIGetActive();
+  if (font == nullptr || child == nullptr) return;
+  CGetGlyphDlg dialog(this);
+  dialog.font = font;
+  dialog.font_index = index;
+  dialog.actions = true;
+  if (dialog.DoModal() != IDOK) return;
+  if (dialog.result >= 0) {
+    child->SendMessage(QVWINDOW_SETGLYPH, WPARAM(dialog.result), 0);
+    return;
+  }
+  const int32_t criterion = FindGlyphSettings().criterion;
+  if (!dialog.m_create || criterion < FIND_NAME || criterion > FIND_UNICODE) return;
+  GLYPH* glyph = MakeSoughtGlyph(font, criterion, dialog.m_text);
+  if (glyph == nullptr) {
+    ShowFrameMessage(std::string(GetStringText(kStringCannotCreate)), std::string(), this);
+    return;
+  }
+  const int32_t added = font->AddGlyph(glyph, 0);
+  if (added < 0) return;
+  // Only a glyph that was added marks the font modified.
+  font->SetModified(1);
+  SendMessage(QVFONT_CHANGED, WPARAM(index), 0);
+  UpdateCaption();
+  child->SendMessage(QVWINDOW_SETGLYPH, WPARAM(added), 0);
+  child->SendMessage(QVFRAME_NOTIFY, kNotifyFocusView, 0);
 }

@@ -73,6 +73,7 @@ constexpr UINT ID_SYMBOL_RENAME = 32930;             // Glyph > Rename Glyph
 constexpr UINT ID_SYMBOL_GENERATE_UNICODE = 32931;   // Glyph > Glyph Names > Generate Unicode
 constexpr UINT ID_SYMBOL_CLEAR_UNICODE = 32932;      // Glyph > Glyph Names > Clear Unicode
 constexpr UINT ID_SYMBOL_GENERATE_NAMES = 33053;     // Glyph > Glyph Names > Generate Names
+constexpr UINT ID_EDIT_FIND = 57636;                 // Edit > Find
 constexpr UINT ID_TOOLS_REPEAT_ACTION = 33647;
 // Window > Panels, the Toolbars menu, the Window and Help menus.
 constexpr UINT ID_SHOW_EDIT_LAYERS = 33242;
@@ -360,6 +361,11 @@ class FMAIN : public CMDIFrameWnd {
   void GenerateNamesOrUnicode(bool names);
   void OnGenerateNames() { GenerateNamesOrUnicode(true); }
   void OnGenerateUnicode() { GenerateNamesOrUnicode(false); }
+  // Find: the glyph chooser on the current font; the chosen glyph is shown
+  // in the active window, or, with none chosen and the create box on, the
+  // sought glyph is made and added (the font marked modified only then).
+  void OnEditFind();
+  void OnUpdateEditFind(CCmdUI* ui);
   // Clear Unicode, after the question.
   void OnClearUnicode();
   // The glyphs of the selected cells of the font's window, one bit each

@@ -12,6 +12,7 @@
 
 #include "app/main_frame.h"
 #include "dialogs/add_glyph_dlg.h"
+#include "dialogs/find_glyph_dlg.h"
 #include "dialogs/generate_names_dlg.h"
 #include "dialogs/rename_glyph_dlg.h"
 #include "files/font_list.h"
@@ -22,6 +23,7 @@
 #include "model/options/options.h"
 #include "model/text/nametable.h"
 #include "platform/host/common_dialogs.h"
+#include "platform/host/list_view.h"
 #include "platform/host/menu.h"
 #include "platform/host/modal_script.h"
 #include "tests/app/app_test_support.h"
@@ -451,6 +453,141 @@ TEST_F(NamingCommand, ClearUnicodeAsksFirst) {
   Frame().SendMessage(WM_COMMAND, ID_SYMBOL_CLEAR_UNICODE, 0);
   for (int32_t i = 0; i < font->GlyphCount(); ++i) EXPECT_TRUE(Values(font, i).empty()) << i;
   EXPECT_NE(0, font->modified);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> Names(const FONT& font, const FIND_RESULT& r) {
+  std::vector<std::string> out;
+  for (int32_t g : r.glyphs) out.push_back(font.GetGlyph(g)->name != nullptr ? font.GetGlyph(g)->name : "");
+  return out;
+}
+
+TEST(FindGlyphSearch, CriteriaAndRelationsFindTheRightGlyphsInOrder) {
+  FONT font(1);
+  font.info.upm = 1000;
+  GLYPH* glyphs[] = {Box("Ab", 0x4100, 0, -20, 10, 500, 300), Box("Aa", 0x41FF, 0, 0, 10, 700, 200),
+                     Box("bA", 0x1F60, 0, 0, 10, 10, 600),   Box("x", 0x1F600, 0, 0, 10, 10, 100),
+                     Box("y", 0x1F610, 0, 0, 10, 10, 100),   new GLYPH(1)};
+  for (GLYPH* g : glyphs) font.glyphs->Append(&g, 1);
+  struct Case {
+    const char* what;
+    int32_t criterion, relation;
+    const char* text;
+    int32_t number;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"name begins with, sorted by name", FIND_NAME, 0, "A", 0, {"Aa", "Ab"}},
+      {"name ends with: never an unnamed glyph", FIND_NAME, 4, "A", 0, {"bA"}},
+      {"name contains", FIND_NAME, 5, "b", 0, {"Ab", "bA"}},
+      {"name less than", FIND_NAME, 2, "B", 0, {"", "Aa", "Ab"}},
+      {"Unicode 41 spans U+4100 to U+41FF", FIND_UNICODE, 0, "41", 0, {"Ab", "Aa"}},
+      {"Unicode 1F60 also begins larger values", FIND_UNICODE, 0, "1F60", 0, {"bA", "x"}},
+      {"lower case finds U+1F60 only", FIND_UNICODE, 0, "1f60", 0, {"bA"}},
+      {"Unicode equals", FIND_UNICODE, 1, "1F610", 0, {"y"}},
+      {"a code that is no number", FIND_CODE, 0, "zz", 0, {}},
+      {"a negative code", FIND_CODE, 0, "-3", 0, {}},
+      {"width less than, by width", FIND_WIDTH, 1, "", 300, {"", "x", "y", "Aa"}},
+      {"bottom below 0", FIND_BOTTOM, 1, "", 0, {"Ab"}},
+      {"top above 600", FIND_TOP, 2, "", 600, {"Aa"}},
+      {"glyph index more than", FIND_INDEX, 2, "", 3, {"y", ""}},
+      {"an empty text finds nothing", FIND_NAME, 0, "", 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.names, Names(font, SearchGlyphs(&font, c.criterion, c.relation, c.text, c.number)));
+  }
+}
+
+// Reads the list and the status label as the dialog closes.
+class FindDialogProbe : public CGetGlyphDlg {
+ public:
+  using CGetGlyphDlg::CGetGlyphDlg;
+  int32_t rows = -1;
+  std::string status;
+
+ protected:
+  void OnCancel() override {
+    if (auto* list = Control<CListCtrl>(IDC_FIND_LIST)) rows = list->GetItemCount();
+    if (CWnd* label = GetDlgItem(IDC_FIND_STATUS)) status = label->GetWindowText();
+    CGetGlyphDlg::OnCancel();
+  }
+};
+
+TEST_F(NamingCommand, FindListsAtMost600RowsAndCountsTheRest) {
+  FONT font(1);
+  for (int32_t i = 0; i < 700; ++i) {
+    GLYPH* g = Box(("g" + std::to_string(i)).c_str(), 0, 0, 0, 10, 10, 100);
+    font.glyphs->Append(&g, 1);
+  }
+  FindGlyphSettings() = FIND_GLYPH_SETTINGS();
+  FindDialogProbe dialog(&Frame());
+  dialog.font = &font;
+  host_test::AnswerDialog(IDD_FIND_GLYPH, IDCANCEL, {{IDC_FIND_TEXT, "g"}});
+  dialog.DoModal();
+  EXPECT_EQ(700u, dialog.Found().glyphs.size());
+  EXPECT_EQ(600, dialog.rows);
+  EXPECT_EQ("Total: 700; Listed: 600", dialog.status);
+}
+
+TEST_F(NamingCommand, FindShowsTheChosenGlyphOrCreatesTheSoughtOne) {
+  FONT* font = OpenNames();
+  ASSERT_NE(font, nullptr);
+  FindGlyphSettings() = FIND_GLYPH_SETTINGS();
+  GlobalOptions().ChartGenerate = 0;
+  EXPECT_TRUE(Enabled(ID_EDIT_FIND));
+  // A found glyph becomes the window's current one.
+  host_test::AnswerDialog(IDD_FIND_GLYPH, IDOK, {{IDC_FIND_TEXT, "x"}});
+  Frame().SendMessage(WM_COMMAND, ID_EDIT_FIND, 0);
+  EXPECT_EQ(4, Frame().SendMessage(QVGLYPH_GETCURRENT, 0, 0));
+  EXPECT_EQ(0, font->modified);
+  // A code that is no number: the message, nothing added, nothing modified.
+  TakeMessages();
+  host_test::AnswerDialog(IDD_FIND_GLYPH, IDOK,
+                          {{IDC_FIND_CRITERION, "Code"}, {IDC_FIND_TEXT, "zz"}, {IDC_FIND_CREATE, "1"}});
+  host_test::AnswerDialog(555, IDOK);
+  Frame().SendMessage(WM_COMMAND, ID_EDIT_FIND, 0);
+  EXPECT_EQ(std::vector<std::string>{"Glyph with the name, code or Unicode index you entered cannot be created."},
+            TakeMessages());
+  EXPECT_EQ(5, font->GlyphCount());
+  EXPECT_EQ(0, font->modified);
+  // Unicode 2A (none has it): a glyph named from the table with the value
+  // and half the units per em, shown and marked modified.
+  host_test::AnswerDialog(IDD_FIND_GLYPH, IDOK,
+                          {{IDC_FIND_CRITERION, "Unicode index"}, {IDC_FIND_RELATION, "equals to"},
+                           {IDC_FIND_TEXT, "2A"}, {IDC_FIND_CREATE, "1"}});
+  Frame().SendMessage(WM_COMMAND, ID_EDIT_FIND, 0);
+  ASSERT_EQ(6, font->GlyphCount());
+  const int32_t added = Find(font, "asterisk");
+  ASSERT_GE(added, 0);
+  EXPECT_EQ(std::vector<int32_t>{0x2A}, Values(font, added));
+  EXPECT_EQ(500, font->GetGlyph(added)->advance[0].x);
+  EXPECT_NE(0, font->modified);
+  EXPECT_EQ(added, Frame().SendMessage(QVGLYPH_GETCURRENT, 0, 0));
+  FindGlyphSettings() = FIND_GLYPH_SETTINGS();
+  GlobalOptions().CreateUnexistingCharacters = 0;
+}
+
+TEST_F(NamingCommand, FindMarksOrSelectsTheFoundGlyphs) {
+  FONT* font = OpenNames();
+  ASSERT_NE(font, nullptr);
+  FindGlyphSettings() = FIND_GLYPH_SETTINGS();
+  host_test::AnswerDialog(IDD_FIND_GLYPH, IDCANCEL, {{IDC_FIND_TEXT, "b"}, {IDC_FIND_MARK, "1"}});
+  Frame().SendMessage(WM_COMMAND, ID_EDIT_FIND, 0);
+  EXPECT_EQ(0, font->GetGlyph(0)->mark);
+  EXPECT_EQ(245, font->GetGlyph(1)->mark);
+  EXPECT_EQ(245, font->GetGlyph(2)->mark);
+  auto* window = dynamic_cast<FCHART*>(Frame().MDIGetActive());
+  ASSERT_NE(window, nullptr);
+  host_test::AnswerDialog(IDD_FIND_GLYPH, IDCANCEL, {{IDC_FIND_TEXT, "b"}, {IDC_FIND_SELECT, "1"}});
+  Frame().SendMessage(WM_COMMAND, ID_EDIT_FIND, 0);
+  CFontChart* chart = window->GetChart();
+  EXPECT_EQ(2, chart->GetSelectedCount());
+  EXPECT_TRUE(chart->IsSelected(font->GlyphToCell(1)));
+  EXPECT_TRUE(chart->IsSelected(font->GlyphToCell(2)));
 }
 
 }  // namespace
