@@ -355,5 +355,24 @@ TEST_F(FontFrameTest, AddSuffixRenamesTheSelectedGlyphsAndSelectsThem) {
   frame->DestroyWindow();
 }
 
+TEST_F(FontFrameTest, TheSuffixListNamesEachSuffixAndAChoiceFillsTheBox) {
+  FCHART* frame = Open(AddFont(MakeFont("S", {Box("b", {0x62})})));
+  FONT* font = frame->GetFont();
+  frame->GetChart()->SelectOnly(0);
+  ReplaceNameSuffix() = false;
+  struct Case {
+    const char* item;
+    const char* name;
+  };
+  const Case cases[] = {{"Stylistic Set 3", "b.ss03"}, {"Slashed Zero", "b.ss03_zero"}, {"Small Capitals", "b.ss03_zero_smcp"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    host_test::AnswerDialog(IDD_NAME_SUFFIX, IDOK, {{IDC_SUFFIX_LIST, c.item}});
+    frame->SendMessage(WM_COMMAND, ID_FONT_NAME_SUFFIX, 0);
+    EXPECT_STREQ(font->GetGlyph(0)->name, c.name);
+  }
+  frame->DestroyWindow();
+}
+
 }  // namespace
 }  // namespace font_frame_test
