@@ -1,4 +1,5 @@
 #include "app/main_frame.h"
+#include "model/text/nametable.h"
 
 #include <fcntl.h>
 #include <strings.h>
@@ -99,6 +100,18 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_UPDATE_COMMAND_UI(ID_METRICS_UPDATE_KERN_FEATURE, OnUpdateKernFeature)
   ON_COMMAND(ID_METRICS_GENERATE_CLASSES, OnMetricsGenerateClasses)
   ON_UPDATE_COMMAND_UI(ID_METRICS_GENERATE_CLASSES, OnUpdateFontCommand)
+  ON_COMMAND(ID_SYMBOL_GENERATE_GLYPHS, OnSymbolGenerateGlyphs)
+  ON_UPDATE_COMMAND_UI(ID_SYMBOL_GENERATE_GLYPHS, OnUpdateCurrentFontCommand)
+  ON_COMMAND(ID_SYMBOL_RENAME, RenameGlyph)
+  ON_COMMAND(ID_SYMBOL_GENERATE_NAMES, OnGenerateNames)
+  ON_COMMAND(ID_EDIT_FIND, OnEditFind)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_FIND, OnUpdateEditFind)
+  ON_COMMAND(ID_SYMBOL_GENERATE_UNICODE, OnGenerateUnicode)
+  ON_COMMAND(ID_SYMBOL_CLEAR_UNICODE, OnClearUnicode)
+  ON_UPDATE_COMMAND_UI(ID_SYMBOL_GENERATE_NAMES, OnUpdateFontCommand)
+  ON_UPDATE_COMMAND_UI(ID_SYMBOL_GENERATE_UNICODE, OnUpdateFontCommand)
+  ON_UPDATE_COMMAND_UI(ID_SYMBOL_CLEAR_UNICODE, OnUpdateFontCommand)
+  ON_UPDATE_COMMAND_UI(ID_SYMBOL_RENAME, OnUpdateRenameGlyph)
   ON_UPDATE_COMMAND_UI(ID_TOOLS_REPEAT_ACTION, OnUpdateUnavailable)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFontCommand)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateFontCommand)
@@ -264,6 +277,7 @@ FMAIN::~FMAIN() {
   fonts_.SetShownTest(nullptr);
   if (mainFrame == this) mainFrame = nullptr;
   if (ViewResources() == viewResources_.get()) SetViewResources(nullptr);
+  if (chosenNames_ != nullptr && CurrentNameTable() == chosenNames_.get()) SetCurrentNameTable(nullptr);
 }
 
 BOOL FMAIN::Create() {
@@ -742,6 +756,12 @@ LRESULT FMAIN::OnFrameNotify(WPARAM wparam, LPARAM lparam) {
       break;
     case kNotifyGlyphWindowChanged:
       if (CFontsDlg* panel = FontsPanel()) panel->UpdateWindowItem(ChildOfMessage(lparam));
+      break;
+    case kNotifyRenameGlyph:
+      RenameGlyph();
+      break;
+    case kNotifyGenerateGlyphs:
+      GenerateGlyphs(lparam != 0 ? std::string(reinterpret_cast<const char*>(lparam)) : std::string());
       break;
     default:
       break;

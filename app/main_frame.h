@@ -21,6 +21,7 @@ class CMacroOutputBar;
 class CMapDlg;
 class CTTFrame;
 class GLYPH;
+class NAMETABLE;
 
 class WEIGHTVECTOR;
 
@@ -84,6 +85,12 @@ constexpr UINT ID_METRICS_SET_WIDTH = 33591;
 constexpr UINT ID_METRICS_KERNING_ASSISTANCE = 33607;
 constexpr UINT ID_METRICS_UPDATE_KERN_FEATURE = 33934;
 constexpr UINT ID_METRICS_GENERATE_CLASSES = 33966;
+constexpr UINT ID_SYMBOL_GENERATE_GLYPHS = 33212;   // Glyph > Generate Glyphs
+constexpr UINT ID_SYMBOL_RENAME = 32930;             // Glyph > Rename Glyph
+constexpr UINT ID_SYMBOL_GENERATE_UNICODE = 32931;   // Glyph > Glyph Names > Generate Unicode
+constexpr UINT ID_SYMBOL_CLEAR_UNICODE = 32932;      // Glyph > Glyph Names > Clear Unicode
+constexpr UINT ID_SYMBOL_GENERATE_NAMES = 33053;     // Glyph > Glyph Names > Generate Names
+constexpr UINT ID_EDIT_FIND = 57636;                 // Edit > Find
 constexpr UINT ID_TOOLS_REPEAT_ACTION = 33647;
 // Window > Panels, the Toolbars menu, the Window and Help menus.
 constexpr UINT ID_SHOW_EDIT_LAYERS = 33242;
@@ -159,6 +166,8 @@ constexpr WPARAM kNotifyFontAdded = 2041;   // QVFRAME_NOTIFY to the children: a
 constexpr WPARAM kNotifyImportMetrics = 2018;  // QVFRAME_NOTIFY: import a metrics file (lparam the master, -1 the active one)
 constexpr WPARAM kNotifySaveMetrics = 2032;    // QVFRAME_NOTIFY: save metrics (lparam as above)
 constexpr WPARAM kNotifyGenerateClasses = 2042;  // QVFRAME_NOTIFY: Generate Classes for the current font
+constexpr WPARAM kNotifyRenameGlyph = 2005;     // QVFRAME_NOTIFY: Rename Glyph on the current glyph
+constexpr WPARAM kNotifyGenerateGlyphs = 2034;   // QVFRAME_NOTIFY: Generate Glyphs, lparam the first text
 constexpr WPARAM kNotifyFeaturesChanged = 2033;  // QVFRAME_NOTIFY: the current font's feature texts changed
 constexpr WPARAM kNotifyLayerWordsChanged = 2013;     // QVFRAME_NOTIFY: the options' layer words changed
 constexpr WPARAM kNotifyToolLayer = 2038;             // QVFRAME_NOTIFY: a tool starts on the layer of lparam
@@ -391,6 +400,33 @@ class FMAIN : public CMDIFrameWnd {
   // generator, and compressing flat kerning when asked, the glyphs whose
   // pairs that changes kept for undo as one step.
   void GenerateClasses(int32_t index);
+  // The glyph commands of the Glyph menu (app/glyph_naming_commands.cpp).
+  // Generate Glyphs: the dialog on the current font, starting with the
+  // text; after OK its entries are built into the font, a shift or scale
+  // cut to its limit reported naming the entry.
+  void GenerateGlyphs(const std::string& text);
+  void OnSymbolGenerateGlyphs();
+  void OnUpdateCurrentFontCommand(CCmdUI* ui);
+  // Rename Glyph on the current font's current glyph; the view gets the
+  // focus back afterwards.
+  void RenameGlyph();
+  void OnUpdateRenameGlyph(CCmdUI* ui);
+  // Generate Names and Generate Unicode: the table chosen in the dialog
+  // serves this run (or becomes the default), every glyph or the selected
+  // ones of the font window get names from values or values from names.
+  void GenerateNamesOrUnicode(bool names);
+  void OnGenerateNames() { GenerateNamesOrUnicode(true); }
+  void OnGenerateUnicode() { GenerateNamesOrUnicode(false); }
+  // Find: the glyph chooser on the current font; the chosen glyph is shown
+  // in the active window, or, with none chosen and the create box on, the
+  // sought glyph is made and added (the font marked modified only then).
+  void OnEditFind();
+  void OnUpdateEditFind(CCmdUI* ui);
+  // Clear Unicode, after the question.
+  void OnClearUnicode();
+  // The glyphs of the selected cells of the font's window, one bit each
+  // (bit i % 32 of word i / 32); empty when the font has no window.
+  std::vector<uint32_t> FontWindowSelection(int32_t index);
   void OnMetricsGenerateClasses();
   // The active child's master (QVWINDOW_GETMASTER), 0 without one.
   int32_t ActiveMaster();
@@ -504,6 +540,8 @@ class FMAIN : public CMDIFrameWnd {
   bool IsToolbarsMenu(CMenu& menu);
 
   AppProfile& profile_;
+  // A name table chosen as the default in Generate Names or Unicode.
+  std::unique_ptr<NAMETABLE> chosenNames_;
   FONT_LIST& fonts_;
   CStatusBar status_;
   std::unique_ptr<CMacroOutputBar> output_;

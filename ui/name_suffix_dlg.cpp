@@ -1,7 +1,16 @@
 // The glyph name suffix choice.
 #include "ui/name_suffix_dlg.h"
 
+#include "platform/core/string_table.h"
 #include "platform/host/controls.h"
+
+namespace {
+
+// The list's item texts: one string per suffix, in the suffixes' order.
+constexpr UINT kStringFirstSuffixItem = 56706;
+constexpr UINT kStringClose = 56773;
+
+}  // namespace
 
 const char* const kGlyphNameSuffixes[] = {
     ".smcp", ".onum", ".tnum", ".tnum_onum", ".salt", ".swsh", ".hist", ".locl", ".pcap", ".case",
@@ -39,7 +48,8 @@ CNameSuffixDlg::CNameSuffixDlg(CWnd* parent) : CDialog(IDD_NAME_SUFFIX, parent) 
 BOOL CNameSuffixDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   if (auto* list = Control<CComboBox>(IDC_SUFFIX_LIST)) {
-    for (int32_t i = 0; i < kGlyphNameSuffixCount; ++i) list->AddString(kGlyphNameSuffixes[i]);
+    for (int32_t i = 0; i < kGlyphNameSuffixCount; ++i)
+      list->AddString(std::string(GetStringText(kStringFirstSuffixItem + UINT(i))).c_str());
     list->SetCurSel(m_position);
   }
   if (m_suffix.empty() && m_position >= 0 && m_position < kGlyphNameSuffixCount)
@@ -58,6 +68,11 @@ void CNameSuffixDlg::OnSelect() {
     if (CWnd* edit = GetDlgItem(IDC_SUFFIX_EDIT)) edit->SetWindowText(kGlyphNameSuffixes[m_position]);
 }
 
+void CNameSuffixDlg::OnOpenOnAdd() {
+  if (auto* b = Control<CButton>(IDC_SUFFIX_ON_ADD)) SuffixDialogOnAdd() = b->GetCheck() != 0;
+  if (CWnd* ok = GetDlgItem(IDOK)) ok->SetWindowText(std::string(GetStringText(kStringClose)).c_str());
+}
+
 void CNameSuffixDlg::OnOK() {
   if (CWnd* edit = GetDlgItem(IDC_SUFFIX_EDIT)) m_suffix = edit->GetWindowText();
   if (auto* b = Control<CButton>(IDC_SUFFIX_REPLACE)) ReplaceNameSuffix() = b->GetCheck() != 0;
@@ -67,4 +82,5 @@ void CNameSuffixDlg::OnOK() {
 
 BEGIN_MESSAGE_MAP(CNameSuffixDlg, CDialog)
   ON_CBN_SELCHANGE(IDC_SUFFIX_LIST, OnSelect)
+  ON_BN_CLICKED(IDC_SUFFIX_ON_ADD, OnOpenOnAdd)
 END_MESSAGE_MAP()

@@ -15,7 +15,8 @@ constexpr int32_t IDC_SUFFIX_EDIT = 2269;
 constexpr int32_t IDC_SUFFIX_REPLACE = 1706;
 constexpr int32_t IDC_SUFFIX_ON_ADD = 2316;
 
-// The feature suffixes the list offers, in order.
+// The feature suffixes the list offers, in order; the list shows their
+// names (strings 56706 on, one per suffix).
 extern const char* const kGlyphNameSuffixes[];
 extern const int32_t kGlyphNameSuffixCount;
 
@@ -39,5 +40,8 @@ class CNameSuffixDlg : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnSelect();
+  // "Open this dialog box when glyphs are added": the setting, and OK reads
+  // "Close".
+  void OnOpenOnAdd();
   DECLARE_MESSAGE_MAP()
 };

@@ -625,6 +625,19 @@ LRESULT FCHART::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 BOOL FCHART::OnCmdMsg(UINT id, int32_t code, void* extra, CommandHandlerInfo* handlerInfo) {
+  // While the font is locked (a long operation runs with its progress
+  // window) the window's own commands show disabled and do nothing.
+  if (ui_locked != 0 && handlerInfo == nullptr && id != ID_FONT_STATUS_PANE) {
+    CCmdUI probe;
+    probe.m_nID = id;
+    if (UpdateCommand(&probe)) {
+      if (code == CN_UPDATE_COMMAND_UI && extra != nullptr) {
+        static_cast<CCmdUI*>(extra)->Enable(0);
+        static_cast<CCmdUI*>(extra)->SetCheck(probe.m_check);
+      }
+      return 1;
+    }
+  }
   if (code == CN_UPDATE_COMMAND_UI && extra != nullptr) {
     if (UpdateCommand(static_cast<CCmdUI*>(extra))) return 1;
   } else if (handlerInfo == nullptr && RunCommand(id, code)) {

@@ -102,6 +102,8 @@ constexpr UINT ID_FONT_PASTE_SPECIAL = 57639;  // EditPasteSpecial
 constexpr UINT ID_FONT_SAVE_ENCODING = 33176;  // FontSaveEncoding
 constexpr UINT ID_FONT_OPEN_CMAP = 33312;      // FontOpenCmap: no effect
 constexpr UINT ID_FONT_EXPAND_NAMES = 33124;   // Expand Names File
+constexpr UINT ID_FONT_REENCODE = 32929;       // SymbolAssignNames: Reencode Glyphs
+constexpr UINT ID_FONT_RENAME = 32930;         // SymbolRenameSymbol: handed to the main frame
 constexpr UINT ID_FONT_WIDTH8 = 33058;
 constexpr UINT ID_FONT_WIDTH16 = 33055;
 constexpr UINT ID_FONT_WIDTH24 = 33056;
@@ -114,6 +116,7 @@ constexpr UINT kFontContextMenu = 418;
 constexpr WPARAM kFontStateImported = 24;     // QVFRAME_SETSTATE: show "Imported" in names mode
 constexpr WPARAM kFontStateShowClass = 22;    // QVFRAME_SETSTATE to the main frame
 constexpr WPARAM kFontNotifyFocusChart = 2006;
+constexpr WPARAM kFontNotifyRename = 2005;    // QVFRAME_NOTIFY to the main frame: Rename Glyph
 constexpr WPARAM kFontQueryDropFromOther = 1002;
 constexpr WPARAM kFontQuerySelector = 1003;
 
@@ -261,6 +264,11 @@ class FCHART : public CQVMDIChildWnd {
   // indexes added to a copy of the name table, written into the user's
   // mapping folder (never the shared one).
   void ExpandNamesFile();
+  // Reencode Glyphs (reencode_command.cpp), in names and code-page mode: the
+  // glyphs keep their codes under another code page (their Unicode values
+  // change) or their slots under another encoding (their names change).
+  void ReencodeGlyphs();
+  bool CanReencode() const;
   // Cells dragged over and dropped on the chart (cell_drops.cpp): a move
   // within this font, a copy from another font window whose masters fit
   // (one, or as many as this font's); an empty source cell copies nothing.

@@ -13,6 +13,7 @@
 #include "model/options/options.h"
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
+#include "ui/reencode_dlg.h"
 #include "views/font/bottom_bar.h"
 #include "views/font/font_chart.h"
 #include "views/font/font_frame.h"
@@ -28,20 +29,6 @@ int32_t Slot(const FONT* font) { return font != nullptr && font->mode >= 1 && fo
 
 int32_t RangeCount() { return UnicodeRanges().count; }
 
-// A code page's name as the selector lists it: a tab at position p above 0
-// becomes 6 - p % 6 spaces, a tab at position 0 is dropped.
-std::string CodePageText(const char* name) {
-  std::string out;
-  for (const char* c = name; c != nullptr && *c != 0; ++c) {
-    if (*c != '\t') {
-      out += *c;
-      continue;
-    }
-    const size_t p = out.size();
-    if (p > 0) out.append(6 - p % 6, ' ');
-  }
-  return out;
-}
 
 // Appends a menu entry under its group label: an empty label at the top,
 // the label of the sub-menu opened last into it, any other label into a new
@@ -87,7 +74,7 @@ std::string FCHART::SelectorText(int32_t n) const {
     case kModeRanges: return n < RangeCount() ? std::string(UnicodeRanges().data[n].name) : std::string();
     case kModePages: {
       const CODEPAGE* page = n < codepage_count ? GetCodePage(codepage_list[n]) : nullptr;
-      return page != nullptr ? CodePageText(page->name) : std::string();
+      return page != nullptr ? CodePageListText(page->name) : std::string();
     }
     default: return std::string();
   }
@@ -246,7 +233,7 @@ void FCHART::BuildSelector() {
     case kModePages: {
       for (int32_t k = 0; k < codepage_count; ++k) {
         const CODEPAGE* page = GetCodePage(codepage_list[k]);
-        const std::string text = CodePageText(page != nullptr ? page->name : "");
+        const std::string text = CodePageListText(page != nullptr ? page->name : "");
         items.push_back(text);
         const char* label = GetCodePageLabel(codepage_list[k]);
         std::string entry = text;

@@ -339,6 +339,8 @@ bool FCHART::RunGlyphCommand(UINT id) {
     case ID_FONT_OPEN_CMAP: return true;
     case ID_FONT_EXPAND_NAMES: ExpandNamesFile(); return true;
     case ID_FONT_NAME_SUFFIX: OnAddSuffix(); return true;
+    case ID_FONT_REENCODE: ReencodeGlyphs(); return true;
+    case ID_FONT_RENAME: ToMain(QVFRAME_NOTIFY, kFontNotifyRename, 0); return true;
     default: return false;
   }
 }
@@ -389,6 +391,8 @@ bool FCHART::UpdateGlyphCommand(CCmdUI* ui) {
     case ID_FONT_SAVE_ENCODING: return set(CanSaveEncoding());
     case ID_FONT_OPEN_GLYPH: return set(current != nullptr);
     case ID_FONT_OPEN_CMAP: return set(font != nullptr && font->IsUnicodeMode());
+    case ID_FONT_REENCODE: return set(CanReencode());
+    case ID_FONT_RENAME: return set(current != nullptr);
     default: return false;
   }
 }

@@ -248,28 +248,31 @@ namespace {
 
 // The font window's commands of many glyphs in the states that decide them:
 // nothing selected, an empty named cell selected, a glyph selected (one and
-// two masters), and the glyph-index mode.
+// two masters), the glyph-index mode, and a locked font (a glyph selected
+// while a long operation holds the window): every command disabled.
 TEST_F(FontFrameTest, CommandStatesFollowTheSelectionTheCellsAndTheMode) {
-  enum State { kNothing, kEmptyCell, kGlyph, kTwoMasters, kIndexMode, kStates };
+  enum State { kNothing, kEmptyCell, kGlyph, kTwoMasters, kIndexMode, kLocked, kStates };
   struct Case {
     UINT id;
     bool enabled[kStates];
   } cases[] = {
-      {ID_FONT_MARK_RED, {false, true, true, true, true}},
-      {ID_FONT_MARK_NONE, {false, false, false, false, false}},
-      {ID_FONT_REMOVE_UNICODE, {false, false, true, true, true}},
-      {ID_FONT_DELETE, {false, false, true, true, true}},
-      {ID_FONT_CREATE_IF_EMPTY, {false, true, false, false, false}},
-      {ID_FONT_COPY, {false, false, true, true, true}},
-      {ID_FONT_CUT, {false, false, true, true, true}},
-      {ID_FONT_DESELECT, {false, true, true, true, true}},
-      {ID_FONT_SELECT_ALL, {true, true, true, true, true}},
-      {ID_FONT_SORT_BY_NAME, {true, true, true, true, true}},
-      {ID_FONT_SORT_BY_CELLS, {true, true, true, true, false}},
-      {ID_FONT_SAVE_ENCODING, {false, false, false, false, true}},
-      {ID_FONT_MARK_CUSTOM, {false, true, true, true, true}},
-      {32908 /* ActionHMirror */, {false, false, true, true, true}},
-      {32816 /* ActionAutohinting: another part of the program */, {false, false, false, false, false}},
+      {ID_FONT_MARK_RED, {false, true, true, true, true, false}},
+      {ID_FONT_MARK_NONE, {false, false, false, false, false, false}},
+      {ID_FONT_REMOVE_UNICODE, {false, false, true, true, true, false}},
+      {ID_FONT_DELETE, {false, false, true, true, true, false}},
+      {ID_FONT_CREATE_IF_EMPTY, {false, true, false, false, false, false}},
+      {ID_FONT_COPY, {false, false, true, true, true, false}},
+      {ID_FONT_CUT, {false, false, true, true, true, false}},
+      {ID_FONT_DESELECT, {false, true, true, true, true, false}},
+      {ID_FONT_SELECT_ALL, {true, true, true, true, true, false}},
+      {ID_FONT_SORT_BY_NAME, {true, true, true, true, true, false}},
+      {ID_FONT_SORT_BY_CELLS, {true, true, true, true, false, false}},
+      {ID_FONT_SAVE_ENCODING, {false, false, false, false, true, false}},
+      {ID_FONT_MARK_CUSTOM, {false, true, true, true, true, false}},
+      {32908 /* ActionHMirror */, {false, false, true, true, true, false}},
+      {ID_FONT_REENCODE, {true, true, true, true, false, false}},
+      {ID_FONT_RENAME, {false, false, false, false, true, false}},  // the current cell (0) shows a glyph in index mode only
+      {32816 /* ActionAutohinting: another part of the program */, {false, false, false, false, false, false}},
   };
   auto two = LatinFont("Two");
   ASSERT_TRUE(two->DefineAxis("Weight"));
@@ -295,9 +298,17 @@ TEST_F(FontFrameTest, CommandStatesFollowTheSelectionTheCellsAndTheMode) {
       }
       chart->ClearSelection();
       if (state == kEmptyCell) chart->SetSelected(emptyCell, true);
-      if (state == kGlyph || state == kTwoMasters || state == kIndexMode)
+      if (state == kGlyph || state == kTwoMasters || state == kIndexMode || state == kLocked)
         chart->SetSelected(frame->GetFont()->GlyphToCell(1), true);
+      if (state == kLocked) frame->SendMessage(QVFRAME_LOCKUI, 1, 0);
       EXPECT_EQ(Enabled(frame, c.id), c.enabled[state]) << "state " << state;
+      if (state == kLocked) {
+        // Run anyway (an accelerator), it changes nothing.
+        const uint16_t mark = frame->GetFont()->GetGlyph(1)->mark;
+        if (c.id == ID_FONT_MARK_RED) frame->SendMessage(WM_COMMAND, c.id, 0);
+        EXPECT_EQ(mark, frame->GetFont()->GetGlyph(1)->mark);
+        frame->SendMessage(QVFRAME_LOCKUI, 0, 0);
+      }
       if (state == kIndexMode) {
         frame->SendMessage(WM_COMMAND, ID_FONT_MODE_NAMES, 0);
         host_test::RunUntilIdle();
@@ -352,6 +363,25 @@ TEST_F(FontFrameTest, AddSuffixRenamesTheSelectedGlyphsAndSelectsThem) {
   host_test::AnswerDialog(IDD_NAME_SUFFIX, IDCANCEL);
   frame->SendMessage(WM_COMMAND, ID_FONT_NAME_SUFFIX, 0);
   EXPECT_STREQ(font->GetGlyph(0)->name, "a.smcp");
+  frame->DestroyWindow();
+}
+
+TEST_F(FontFrameTest, TheSuffixListNamesEachSuffixAndAChoiceFillsTheBox) {
+  FCHART* frame = Open(AddFont(MakeFont("S", {Box("b", {0x62})})));
+  FONT* font = frame->GetFont();
+  frame->GetChart()->SelectOnly(0);
+  ReplaceNameSuffix() = false;
+  struct Case {
+    const char* item;
+    const char* name;
+  };
+  const Case cases[] = {{"Stylistic Set 3", "b.ss03"}, {"Slashed Zero", "b.ss03_zero"}, {"Small Capitals", "b.ss03_zero_smcp"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    host_test::AnswerDialog(IDD_NAME_SUFFIX, IDOK, {{IDC_SUFFIX_LIST, c.item}});
+    frame->SendMessage(WM_COMMAND, ID_FONT_NAME_SUFFIX, 0);
+    EXPECT_STREQ(font->GetGlyph(0)->name, c.name);
+  }
   frame->DestroyWindow();
 }
 

@@ -1,0 +1,5 @@
+# The benchmark runs Debian's Python with fontTools (the entries) and
+# FontForge's module (the peer) beside our generation.
+target_compile_definitions(bench_${name} PRIVATE
+  QUORVIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  QUORVIN_PYTHON="${Python3_EXECUTABLE}")
