@@ -1,0 +1,323 @@
+// The edit tool's element-menu commands on the glyph's other elements:
+// Delete and Properties for every kind, the guide commands (glyph guides and
+// the font's global guides), the hint and link commands and the anchor
+// commands. Each change is one undo point taken after what it needs was
+// checked; changes to the font's guides and vertical values ride in the
+// step's font context, so that the glyph window's undo brings them back.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "model/font/font.h"
+#include "model/glyph/anchors.h"
+#include "model/glyph/guides.h"
+#include "model/glyph/hints.h"
+#include "model/options/options.h"
+#include "tools/edit/edit_internal.h"
+
+using namespace edit_tool;
+
+namespace {
+
+constexpr uint32_t kAnchorLayer = 0x800000;
+
+int32_t RoundHalfUp(double v) { return int32_t(std::ceil(v - 0.5)); }
+
+// The guide holder of an element kind: the glyph's (2, 3) or the font's
+// global guides (15, 16); direction 1 horizontal, 2 vertical.
+GLYPH_GUIDES* GuidesOf(EDITTOOL& tool, GLYPH* g, int32_t kind, int32_t* direction) {
+  *direction = kind == ELEMENT_HGUIDE || kind == ELEMENT_HGLOBAL_GUIDE ? 1 : 2;
+  if (kind == ELEMENT_HGUIDE || kind == ELEMENT_VGUIDE) return g->guides.get();
+  if (kind == ELEMENT_HGLOBAL_GUIDE || kind == ELEMENT_VGLOBAL_GUIDE)
+    return tool.view->m_font != nullptr ? tool.view->m_font->guides : nullptr;
+  return nullptr;
+}
+
+bool HasGuide(const GLYPH_GUIDES* guides, int32_t direction, int32_t index) {
+  return guides != nullptr && index >= 0 && index < guides->Guides(direction)->count;
+}
+
+SHINT* GuideAt(GLYPH_GUIDES* guides, int32_t direction, int32_t index) {
+  EXARRAY<SHINT>* array = guides->Guides(direction);
+  return array->data + int64_t(index) * array->multiplicity;
+}
+
+GUIDE_EXTRA*& ExtraAt(GLYPH_GUIDES* guides, int32_t direction, int32_t index) {
+  return (direction == 1 ? guides->horizontalExtras : guides->verticalExtras).data[index];
+}
+
+// Appends a guide of `masters` values and its extra record (copied, or none).
+void AppendGuide(GLYPH_GUIDES* guides, int32_t direction, const SHINT* values, const GUIDE_EXTRA* extra,
+                 bool keepName) {
+  EXARRAY<SHINT>* array = guides->Guides(direction);
+  array->Append(values, 1);
+  GUIDE_EXTRA* copy = nullptr;
+  if (extra != nullptr) {
+    copy = new GUIDE_EXTRA(*extra);
+    if (!keepName) copy->name[0] = 0;
+  }
+  (direction == 1 ? guides->horizontalExtras : guides->verticalExtras).Append(&copy, 1);
+}
+
+void DeleteGuide(GLYPH_GUIDES* guides, int32_t direction, int32_t index) {
+  if (direction == 1) guides->DeleteHorizontal(index);
+  else guides->DeleteVertical(index);
+}
+
+void Done(CEditWnd* view, GLYPH* g) {
+  g->currentKind = 0;
+  RepaintAll(view);
+  GlyphChanged(view);
+  ShowProperties(0, LPARAM(view));
+}
+
+// ---- Delete ----
+
+void DeleteElement(EDITTOOL& tool, GLYPH* g) {
+  CEditWnd* view = tool.view;
+  const int32_t kind = tool.context_kind, i = tool.element_index;
+  switch (kind) {
+    case ELEMENT_NODE:
+      if (i < 0 || i >= g->nodeCount) return;
+      SaveUndo(view);
+      g->DeleteNode(&view->m_view, i, 0);
+      g->ResetEditState();
+      break;
+    case ELEMENT_HGUIDE: case ELEMENT_VGUIDE: case ELEMENT_HGLOBAL_GUIDE: case ELEMENT_VGLOBAL_GUIDE: {
+      int32_t direction = 1;
+      GLYPH_GUIDES* guides = GuidesOf(tool, g, kind, &direction);
+      if (!HasGuide(guides, direction, i)) return;
+      SaveUndo(view);
+      DeleteGuide(guides, direction, i);
+      break;
+    }
+    case ELEMENT_HHINT: case ELEMENT_VHINT: case ELEMENT_HLINK: case ELEMENT_VLINK: {
+      const int32_t direction = kind == ELEMENT_HHINT || kind == ELEMENT_HLINK ? 1 : 2;
+      const bool link = kind == ELEMENT_HLINK || kind == ELEMENT_VLINK;
+      GLYPH_HINTS* h = g->hints.get();
+      if (h == nullptr) return;
+      const int32_t count = link ? (h->Links(direction) != nullptr ? h->Links(direction)->count : 0) : h->Hints(direction)->count;
+      if (i < 0 || i >= count) return;
+      SaveUndo(view);
+      h->ClearReplaceTable();
+      if (link) h->Links(direction)->Delete(i, 1);
+      else h->Hints(direction)->Delete(i, 1);
+      g->UpdateHintStatus();
+      break;
+    }
+    case ELEMENT_ANCHOR: {
+      if (g->anchors == nullptr || i < 0 || i >= g->anchors->anchors.count) return;
+      SaveUndo(view);
+      g->anchors->anchors.data[i].Free();
+      g->anchors->anchors.Delete(i, 1);
+      Done(view, g);
+      Main(QVFRAME_NOTIFY, 2015, LPARAM(view->GetParent()));
+      return;
+    }
+    default:
+      return;
+  }
+  Done(view, g);
+}
+
+// ---- Guides ----
+
+void GuideCommand(EDITTOOL& tool, GLYPH* g, UINT id) {
+  CEditWnd* view = tool.view;
+  FONT* font = view->m_font;
+  const int32_t kind = tool.context_kind, i = tool.element_index, m = Master(view);
+  int32_t direction = 1;
+  GLYPH_GUIDES* guides = GuidesOf(tool, g, kind, &direction);
+  if (!HasGuide(guides, direction, i) || m >= guides->masters) return;
+  switch (id) {
+    case 40169: {  // Align: no slant in the current master
+      SaveUndo(view);
+      GuideAt(guides, direction, i)[m].width = 0;
+      (direction == 1 ? GlobalOptions().HGuideSlant : GlobalOptions().VGuideSlant) = 0;
+      break;
+    }
+    case 40155: {  // Create Orthogonal, through the menu point
+      if (kind != ELEMENT_HGUIDE && kind != ELEMENT_VGUIDE) return;
+      SaveUndo(view);
+      const int32_t other = 3 - direction;
+      const SHORTPOINT p = ToDesign(view, tool.menu_point[0], tool.menu_point[1]);
+      const int32_t a = other == 2 ? p.x : p.y, b = other == 2 ? p.y : p.x;
+      SHINT values[16];
+      std::memcpy(values, GuideAt(guides, direction, i), sizeof(SHINT) * size_t(guides->masters));
+      for (int32_t k = 0; k < guides->masters; k++) {
+        values[k].width = int16_t(-values[k].width);
+        values[k].position = int16_t(a - RoundHalfUp(double(b) * values[k].width / 10000.0));
+      }
+      AppendGuide(guides, other, values, ExtraAt(guides, direction, i), false);
+      (other == 2 ? GlobalOptions().VGuideSlant : GlobalOptions().HGuideSlant) = values[m].width;
+      break;
+    }
+    case 40172: {  // Convert to Global
+      if (font == nullptr || (kind != ELEMENT_HGUIDE && kind != ELEMENT_VGUIDE)) return;
+      const int32_t masters = font->design_space != nullptr ? font->design_space->master_count : 1;
+      if (masters != guides->masters) return;
+      SaveUndo(view);
+      if (font->guides == nullptr) font->guides = new GLYPH_GUIDES(masters);
+      AppendGuide(font->guides, direction, GuideAt(guides, direction, i), ExtraAt(guides, direction, i), true);
+      DeleteGuide(guides, direction, i);
+      break;
+    }
+    case 40178: {  // Create Local: a copy in the glyph, the global one stays
+      if ((kind != ELEMENT_HGLOBAL_GUIDE && kind != ELEMENT_VGLOBAL_GUIDE) || guides->masters != g->masterCount) return;
+      SaveUndo(view);
+      if (g->guides == nullptr) g->guides = std::make_unique<GLYPH_GUIDES>(g->masterCount);
+      AppendGuide(g->guides.get(), direction, GuideAt(guides, direction, i), nullptr, false);
+      break;
+    }
+    default:
+      return;
+  }
+  Done(view, g);
+}
+
+// "Guideline is": the font's vertical value of the current master takes the
+// horizontal global guide's position, one undo step (the font context);
+// the visual ascender and descender are options in thousandths of the em.
+void GuidelineIs(EDITTOOL& tool, GLYPH* g, UINT id) {
+  CEditWnd* view = tool.view;
+  FONT* font = view->m_font;
+  const int32_t i = tool.element_index, m = Master(view);
+  if (font == nullptr || tool.context_kind != ELEMENT_HGLOBAL_GUIDE || !HasGuide(font->guides, 1, i) ||
+      m >= font->guides->masters)
+    return;
+  ShowProperties(0, LPARAM(view));
+  const int32_t y = GuideAt(font->guides, 1, i)[m].position;
+  if (id >= 40184) {
+    // Thousandths of the em: no value without units per em.
+    if (font->info.upm <= 0) return;
+    const int32_t v = RoundHalfUp(double(y) * 1000.0 / font->info.upm);
+    int32_t& option = id == 40184 ? GlobalOptions().FitAscender : GlobalOptions().FitDescender;
+    if (option == v) return;
+    option = v;
+    Main(QVOPTIONS_CHANGED, 0, 0);
+    return;
+  }
+  PS_HINTING& h = font->hinting_sets.masters[m];
+  int32_t* value = id == 40180 ? &h.ascender : id == 40181 ? &h.descender : id == 40182 ? &h.cap_height : &h.x_height;
+  if (*value == y) return;
+  SaveUndo(view);
+  *value = y;
+  const LRESULT current = Main(QVFONT_GETCURRENTINDEX, 0, 0);
+  Main(QVFONT_CHANGED, WPARAM(current), 0);
+  GlyphChanged(view);
+  (void)g;
+}
+
+// ---- Hints and links ----
+
+void HintCommand(EDITTOOL& tool, GLYPH* g, UINT id) {
+  CEditWnd* view = tool.view;
+  const int32_t kind = tool.context_kind, i = tool.element_index;
+  const int32_t direction = kind == ELEMENT_HHINT || kind == ELEMENT_HLINK ? 1 : 2;
+  GLYPH_HINTS* h = g->hints.get();
+  if (h == nullptr || i < 0) return;
+  const bool onHint = id == 40159 || id == 40165;
+  const int32_t count = onHint ? h->Hints(direction)->count : (h->Links(direction) != nullptr ? h->Links(direction)->count : 0);
+  if (i >= count) return;
+  if (onHint != (kind == ELEMENT_HHINT || kind == ELEMENT_VHINT)) return;
+  if (id == 40159 && h->HintToLink(g, i, direction, 0) == 0) return;  // no nodes under the hint
+  SaveUndo(view);
+  switch (id) {
+    case 40159: h->HintToLink(g, i, direction, 1); break;
+    case 40165: h->ReverseHint(i, direction); break;
+    case 40164: h->LinkToHint(g, i, direction); break;
+    case 40166: h->ReverseLink(i, direction, 1); break;
+  }
+  g->UpdateHintStatus();
+  Done(view, g);
+}
+
+// ---- Anchors ----
+
+void AnchorCommand(EDITTOOL& tool, GLYPH* g, UINT id, int32_t n) {
+  CEditWnd* view = tool.view;
+  const int32_t i = tool.element_index;
+  if (id == 40176) {  // Add Anchor at node N
+    if (n < 0) return;
+    SaveUndo(view);
+    if (g->anchors == nullptr) g->anchors = std::make_unique<GLYPH_ANCHORS>();
+    if (!Shown(view, kAnchorLayer)) {
+      view->m_view.layers |= kAnchorLayer;
+      GlobalOptions().PaintStyleEx = int32_t(uint32_t(GlobalOptions().PaintStyleEx) | kAnchorLayer);
+      Main(QVFRAME_NOTIFY, 2013, 0);
+    }
+    OTANCHOR anchor;
+    for (int32_t m = 0; m < g->masterCount && m < OTANCHOR::kMasters; m++) {
+      const SHORTPOINT p = g->GetNode(n)->Point(g->masterCount, 0, m);
+      anchor.positions[m] = {p.x, p.y};
+    }
+    const SHORTPOINT p0 = g->GetNode(n)->Point(g->masterCount, 0, 0);
+    anchor.x.value = p0.x;
+    anchor.y.value = p0.y;
+    std::snprintf(anchor.name, sizeof anchor.name, "node%d", i);
+    g->anchors->anchors.Append(&anchor, 1);
+    RepaintAll(view);
+    GlyphChanged(view);
+    Main(QVFRAME_NOTIFY, 2015, LPARAM(view->GetParent()));
+    ShowProperties(0, LPARAM(view));
+    view->EditAnchorName(g->anchors->anchors.count - 1);
+    return;
+  }
+  if (g->anchors == nullptr || i < 0 || i >= g->anchors->anchors.count) return;
+  if (id == 40174) {  // Rename
+    SaveUndo(view);
+    view->EditAnchorName(i);
+    GlyphChanged(view);
+    return;
+  }
+  int16_t colour = 0;
+  switch (id) {
+    case 40601: colour = 1; break;
+    case 40602: colour = 80; break;
+    case 40603: colour = 170; break;
+    case 40604: colour = 210; break;
+    case 40605: colour = 130; break;
+    default: return;
+  }
+  SaveUndo(view);
+  g->anchors->anchors.data[i].colour = colour;
+  RepaintAll(view);
+  GlyphChanged(view);
+}
+
+}  // namespace
+
+bool edit_tool::ElementItemCommand(EDITTOOL& tool, GLYPH* g, UINT id, int32_t n) {
+  const CEditWnd* view = tool.view;
+  const int32_t kind = tool.context_kind;
+  // The layer of the element stays as it is while it is locked.
+  const bool guideKind = kind == ELEMENT_HGUIDE || kind == ELEMENT_VGUIDE;
+  const bool globalKind = kind == ELEMENT_HGLOBAL_GUIDE || kind == ELEMENT_VGLOBAL_GUIDE;
+  const bool hintKind = kind == ELEMENT_HHINT || kind == ELEMENT_VHINT || kind == ELEMENT_HLINK || kind == ELEMENT_VLINK;
+  if ((kind == ELEMENT_NODE && Locked(view, kLockOutline)) || (guideKind && Locked(view, kLockGuides)) ||
+      (globalKind && Locked(view, kLockGlobal)) || (hintKind && Locked(view, kLockHints)) ||
+      (kind == ELEMENT_ANCHOR && Locked(view, kLockAnchors)))
+    return id == 40150 || (id >= 40155 && id <= 40185 && id != 40176);
+  switch (id) {
+    case 40150:
+      DeleteElement(tool, g);
+      return true;
+    case 40151:
+      ShowProperties(tool.context_kind, LPARAM(tool.element_index));
+      return true;
+    case 40155: case 40169: case 40172: case 40178:
+      GuideCommand(tool, g, id);
+      return true;
+    case 40180: case 40181: case 40182: case 40183: case 40184: case 40185:
+      GuidelineIs(tool, g, id);
+      return true;
+    case 40159: case 40164: case 40165: case 40166:
+      HintCommand(tool, g, id);
+      return true;
+    case 40174: case 40176: case 40601: case 40602: case 40603: case 40604: case 40605:
+      AnchorCommand(tool, g, id, n);
+      return true;
+  }
+  return false;
+}
