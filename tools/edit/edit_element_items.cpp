@@ -1,9 +1,11 @@
 // The edit tool's element-menu commands on the glyph's other elements:
 // Delete and Properties for every kind, the guide commands (glyph guides and
-// the font's global guides), the hint and link commands and the anchor
+// the font's global guides), the hint and link commands, the anchor
+// commands, Break and Subtract Contour, Align Points and the component
 // commands. Each change is one undo point taken after what it needs was
 // checked; changes to the font's guides and vertical values ride in the
 // step's font context, so that the glyph window's undo brings them back.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -286,6 +288,116 @@ void AnchorCommand(EDITTOOL& tool, GLYPH* g, UINT id, int32_t n) {
   GlyphChanged(view);
 }
 
+// ---- Outline commands on node N ----
+
+void OutlineCommand(EDITTOOL& tool, GLYPH* g, UINT id, int32_t n) {
+  CEditWnd* view = tool.view;
+  VIEWPORT* vp = &view->m_view;
+  switch (id) {
+    case 40156: {  // Break Contour at N
+      int32_t at = n;
+      if (n < 0 || g->BreakAtNode(vp, at, 1) == 0) return;
+      SaveUndo(view);
+      ShowProperties(0, LPARAM(view));
+      g->BreakAtNode(vp, at, 0);
+      g->DeselectAll();
+      g->ResetEditState();
+      break;
+    }
+    case 40163: {  // Subtract Contour: N's contour cut out of the others
+      if (n < 0) return;
+      SaveUndo(view);
+      g->ResetEditState();
+      ShowProperties(0, LPARAM(view));
+      g->OnOutlineChanged();
+      g->SubtractContour(n, Master(view));
+      break;
+    }
+    case 40193: {  // Align Points: the selection on one edge of its box
+      int32_t last = -1;
+      if (g->CountSelected(&last) < 2) return;
+      SaveUndo(view);
+      g->AlignPoints(vp);
+      g->audit.reset();
+      RepaintAll(view);
+      GlyphChanged(view);
+      ShowProperties(ELEMENT_NODE_SELECTION, LPARAM(view));
+      return;
+    }
+    default:
+      return;
+  }
+  g->audit.reset();
+  RepaintAll(view);
+  GlyphChanged(view);
+}
+
+// ---- Components ----
+
+void ComponentCommand(EDITTOOL& tool, GLYPH* g, UINT id) {
+  CEditWnd* view = tool.view;
+  FONT* font = view->m_font;
+  const int32_t i = tool.element_index;
+  if (g->components == nullptr || i < 0 || i >= g->components->count) return;
+  SEACDATA& c = g->components->data[i];
+  GLYPH* base = font != nullptr && c.glyphIndex >= 0 && c.glyphIndex < font->GlyphCount() ? font->GetGlyph(c.glyphIndex)
+                                                                                        : nullptr;
+  const int32_t masters = std::min(g->masterCount, int32_t(SEACDATA::kMasters));
+  switch (id) {
+    case 40110:  // Decompose
+      SaveUndo(view);
+      g->DecomposeComponent(i, font != nullptr ? font->glyphs : nullptr);
+      g->UpdateHintStatus();
+      g->UpdateMaskStatus();
+      break;
+    case 40111:  // Delete
+      SaveUndo(view);
+      g->components->Delete(i, 1);
+      if (g->components->count == 0) g->components.reset();
+      break;
+    case 40116: {  // Center: the box's middle at half the advance, slanted by the italic angle
+      if (base == nullptr) return;
+      SaveUndo(view);
+      const double a = font->info.italic_angle * 3.14159265358979323846 / 180.0;
+      for (int32_t m = 0; m < masters; m++) {
+        SHORTRECT box;
+        base->GetBoundingBox(std::min(m, base->masterCount - 1), box, nullptr, 0.0, 0);
+        if (box.IsEmpty()) continue;
+        box.Scale(c.scale[m].x, c.scale[m].y);
+        const int32_t yc = (int32_t(box.bottom) + box.top) / 2;
+        const int32_t slant = RoundHalfUp(std::sin(a) * yc);
+        c.shift[m].x = int16_t(g->advance[m].x / 2 - slant - (int32_t(box.left) + box.right) / 2);
+      }
+      break;
+    }
+    case 40195:  // Copy Anchors: the composite's anchors become the base glyph's
+      if (base == nullptr || base->anchors == nullptr || base->anchors->anchors.count == 0) return;
+      SaveUndo(view);
+      g->anchors = std::make_unique<GLYPH_ANCHORS>(*base->anchors);
+      break;
+    case 40197:  // Edit Component: the base glyph in a new window
+      if (c.glyphIndex < 0) return;
+      Main(QVGLYPH_EDITNEW, WPARAM(c.glyphIndex), Main(QVFONT_GETCURRENTINDEX, 0, 0));
+      return;
+    case 40199: {  // Copy Metrics: the composite moves by the component's shift, then takes its metrics
+      if (base == nullptr) return;
+      SaveUndo(view);
+      SHORTPOINT shifts[SEACDATA::kMasters];
+      for (int32_t m = 0; m < masters; m++) shifts[m] = c.shift[m];
+      for (int32_t m = 0; m < masters; m++) g->ShiftAll(m, SHORTPOINT(int16_t(-shifts[m].x), 0), 0, nullptr, nullptr);
+      g->CopyAttributes(base);
+      break;
+    }
+    case 40399:
+      ShowProperties(ELEMENT_COMPONENT, LPARAM(i));
+      return;
+    default:
+      return;
+  }
+  RepaintAll(view);
+  GlyphChanged(view);
+}
+
 }  // namespace
 
 bool edit_tool::ElementItemCommand(EDITTOOL& tool, GLYPH* g, UINT id, int32_t n) {
@@ -317,6 +429,12 @@ bool edit_tool::ElementItemCommand(EDITTOOL& tool, GLYPH* g, UINT id, int32_t n)
       return true;
     case 40174: case 40176: case 40601: case 40602: case 40603: case 40604: case 40605:
       AnchorCommand(tool, g, id, n);
+      return true;
+    case 40156: case 40163: case 40193:
+      if (!Locked(view, kLockOutline)) OutlineCommand(tool, g, id, n);
+      return true;
+    case 40110: case 40111: case 40116: case 40195: case 40197: case 40199: case 40399:
+      if (!Locked(view, kLockComponents) || id == 40197 || id == 40399) ComponentCommand(tool, g, id);
       return true;
   }
   return false;

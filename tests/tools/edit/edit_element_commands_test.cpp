@@ -239,6 +239,11 @@ TEST_F(ElementItems, EachCommandIsOneUndoStepOverGlyphAndFont) {
        [](FONT*, GLYPH* g) { EXPECT_EQ(g->hints->horizontalHints->data[0], SHINT(400, -400)); }},
       {"Anchor mark green", ELEMENT_ANCHOR, 0, 40602,
        [](FONT*, GLYPH* g) { EXPECT_EQ(g->anchors->anchors.data[0].colour, 80); }},
+      {"Break Contour opens the square at N", ELEMENT_NODE, 2, 40156,
+       [](FONT*, GLYPH* g) {
+         EXPECT_EQ(g->nodeCount, 5);
+         EXPECT_NE(g->GetNode(0)->header & nOPEN, 0);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -317,6 +322,70 @@ TEST_F(ElementItems, LockedLayersKeepTheirElements) {
     OnElement(c.kind, 0, 40150);
     EXPECT_TRUE(UndoKinds().empty());
     EXPECT_TRUE(StateOf(font.get(), g) == before);
+  }
+}
+
+// Align Points from the SELECTION menu: a box wider than tall puts the
+// selected points on its bottom edge; one undo point.
+TEST_F(ElementItems, AlignPointsPutsTheSelectionOnOneEdge) {
+  GLYPH* g = StartRich();
+  for (int32_t n : {0, 2}) g->GetNode(n)->header |= nSELECTED;
+  g->GetNode(2)->Point(1, 0, 0) = SHORTPOINT(500, 300);
+  OnElement(ELEMENT_SELECTION, 2, 40193);
+  EXPECT_EQ(At(g, 2), SHORTPOINT(500, 0));
+  EXPECT_EQ(At(g, 0), SHORTPOINT(100, 0));
+  EXPECT_EQ(UndoKinds().size(), 1u);
+}
+
+// The COMPONENT menu on a composite of the square and a base glyph (a
+// 200-unit box at x 0 with an anchor): each command one undo step.
+TEST_F(ElementItems, ComponentCommandsChangeTheCompositeInOneStep) {
+  struct Case {
+    const char* name;
+    UINT id;
+    std::function<void(GLYPH*)> check;
+  } cases[] = {
+      {"Center puts the box's middle at half the advance", 40116,
+       [](GLYPH* g) { EXPECT_EQ(g->components->data[0].shift[0], SHORTPOINT(200, 5)); }},
+      {"Copy Anchors replaces the composite's own", 40195,
+       [](GLYPH* g) {
+         ASSERT_EQ(g->anchors->anchors.count, 1);
+         EXPECT_STREQ(g->anchors->anchors.data[0].name, "top");
+       }},
+      {"Delete drops the list with the last component", 40111, [](GLYPH* g) { EXPECT_EQ(g->components, nullptr); }},
+      {"Decompose adds the base outline", 40110,
+       [](GLYPH* g) {
+         EXPECT_EQ(g->nodeCount, 8);
+         EXPECT_EQ(g->components, nullptr);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GLYPH* g = StartRich();
+    auto* base = new GLYPH(1);
+    base->SetName("base", 0);
+    AddContour(base, {{{0, 0}, {200, 0}, {200, 200}, {0, 200}}, {'l', 'l', 'l'}, false});
+    base->advance[0] = SHORTPOINT(200, 0);
+    base->anchors = std::make_unique<GLYPH_ANCHORS>();
+    OTANCHOR top;
+    std::snprintf(top.name, sizeof top.name, "top");
+    base->anchors->anchors.Append(&top, 1);
+    font->AddGlyph(base, 1);
+    g->components = std::make_unique<EXARRAY<SEACDATA>>();
+    SEACDATA component;
+    component.glyphIndex = 1;
+    component.shift[0] = SHORTPOINT(0, 5);
+    g->components->Append(&component, 1);
+    const Bytes before = StateOf(font.get(), g);
+    OnElement(ELEMENT_COMPONENT, 0, c.id);
+    ASSERT_EQ(UndoKinds().size(), 1u);
+    c.check(Glyph());
+    GLYPH_UNDO_STEP step;
+    TakeGlyphUndoStep(font.get(), 0, false, &step);
+    ASSERT_NE(step.snapshot, nullptr);
+    RestoreGlyphFromStep(font.get(), Glyph(), step.snapshot, step.kind, nullptr);
+    delete step.snapshot;
+    EXPECT_TRUE(StateOf(font.get(), Glyph()) == before);
   }
 }
 
