@@ -7,11 +7,13 @@
 // step's font context, so that the glyph window's undo brings them back.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "model/font/font.h"
+#include "model/font/tt_stem.h"
 #include "model/glyph/anchors.h"
 #include "model/glyph/guides.h"
 #include "model/glyph/hints.h"
@@ -332,6 +334,105 @@ void OutlineCommand(EDITTOOL& tool, GLYPH* g, UINT id, int32_t n) {
   GlyphChanged(view);
 }
 
+// Convert PS/TT on node N: a line (or a contour's first node) ends a curve;
+// a curve becomes a line with several masters or with Ctrl, else a
+// quadratic run; an off-curve point's run becomes cubic curves.
+void ConvertNode(EDITTOOL& tool, GLYPH* g, int32_t n) {
+  CEditWnd* view = tool.view;
+  VIEWPORT* vp = &view->m_view;
+  if (n < 0) return;
+  SaveUndo(view);
+  g->ResetEditState();
+  ShowProperties(0, LPARAM(view));
+  const uint16_t type = g->GetNode(n)->header & nTYPE;
+  int32_t at = n;
+  if (type == (nLINE & nTYPE) || type == (nMOVE & nTYPE)) {
+    g->LineToCurve(vp, at, 0);
+  } else if (type == (nCURVE & nTYPE)) {
+    const bool ctrl = !tool.ctrl_switched && KeyDown(VK_CONTROL);
+    if (g->masterCount > 1 || ctrl) g->CurveToLine(vp, at);
+    else g->ConvertCurveToSplines(vp, n);
+  } else {
+    g->SplineRunToCurves(vp, n);
+  }
+  g->audit.reset();
+  RepaintAll(view);
+  GlyphChanged(view);
+}
+
+// To Curves, To Lines, To Off-Curve Points: every segment whose two ends
+// are selected.
+void ConvertSelection(EDITTOOL& tool, GLYPH* g, UINT id) {
+  CEditWnd* view = tool.view;
+  VIEWPORT* vp = &view->m_view;
+  if (!g->HasSelection()) return;
+  SaveUndo(view);
+  ShowProperties(0, LPARAM(view));
+  int32_t i = 0;
+  while (i < g->nodeCount) {
+    if ((g->GetNode(i)->header & nSELECTED) == 0) {
+      i++;
+      continue;
+    }
+    const bool wraps = i + 1 >= g->nodeCount || (g->GetNode(i + 1)->header & nTYPE) == (nMOVE & nTYPE);
+    int32_t end = wraps ? g->GetContourStart(i) : i + 1;
+    if ((g->GetNode(end)->header & nSELECTED) != 0) {
+      if (id == 40168) g->LineToCurve(vp, end, 0);
+      else if (id == 40171) g->CurveToLine(vp, end);
+      else if ((g->GetNode(end)->header & nTYPE) == (nLINE & nTYPE)) g->GetNode(end)->header = 0x0041;
+    }
+    i = wraps ? i + 1 : std::max(end, i + 1);
+  }
+  g->audit.reset();
+  RepaintAll(view);
+  GlyphChanged(view);
+}
+
+// Define a Stem: the hint's width joins the font's TrueType stems and the
+// stem-snap values of its direction (no undo point: font-level lists).
+void DefineStem(EDITTOOL& tool, GLYPH* g) {
+  FONT* font = tool.view->m_font;
+  const int32_t kind = tool.context_kind, i = tool.element_index, m = Master(tool.view);
+  if (font == nullptr || g->hints == nullptr || (kind != ELEMENT_HHINT && kind != ELEMENT_VHINT)) return;
+  const int32_t direction = kind == ELEMENT_HHINT ? 1 : 2;
+  EXARRAY<SHINT>* hints = g->hints->Hints(direction);
+  if (i < 0 || i >= hints->count || m >= hints->multiplicity) return;
+  const SHINT* perMaster = hints->data + int64_t(i) * hints->multiplicity;
+  const int32_t w = std::abs(int32_t(perMaster[m].width));
+  EXARRAY<TT_STEM>& stems = direction == 1 ? font->ttinfo.hstem_data : font->ttinfo.vstem_data;
+  bool known = false;
+  for (int32_t k = 0; k < stems.count; k++) known = known || stems.data[k].width == w;
+  if (!known) {
+    TT_STEM stem;
+    stem.Init(w, font->info.upm);
+    stems.Append(&stem, 1);
+  }
+  int32_t& count = direction == 1 ? font->info.stem_snap_h_num : font->info.stem_snap_v_num;
+  if (count > 11 || count < 0) return;
+  const int32_t masters = font->design_space != nullptr ? font->design_space->master_count : 1;
+  for (int32_t k = 0; k < count; k++) {
+    const PS_HINTING& h = font->hinting_sets.masters[m];
+    if ((direction == 1 ? h.stem_snap_h[k] : h.stem_snap_v[k]) == w) return;
+  }
+  for (int32_t k = 0; k < masters && k < 16; k++) {
+    const int32_t width = std::abs(int32_t(perMaster[std::min(k, hints->multiplicity - 1)].width));
+    PS_HINTING& h = font->hinting_sets.masters[k];
+    (direction == 1 ? h.stem_snap_h : h.stem_snap_v)[count] = width;
+  }
+  count++;
+}
+
+// Next and previous point: as the page keys; without nodes, nothing (the
+// component tool comes with the drawing tools).
+void StepPoint(EDITTOOL& tool, GLYPH* g, int32_t step) {
+  if (g->nodeCount <= 0) return;
+  const int32_t n = g->nodeCount;
+  const int32_t i = g->HasCurrentNode() ? g->currentIndex : -1;
+  const int32_t next = i < 0 || i >= n ? 0 : step < 0 ? (i == 0 ? n - 1 : i - 1) : (i + 1 >= n ? 0 : i + 1);
+  const int32_t kind = g->currentKind == ELEMENT_CURRENT_SEGMENT ? ELEMENT_CURRENT_SEGMENT : ELEMENT_CURRENT_NODE;
+  tool.view->SetCurrentElement(kind, next, 0, 1);
+}
+
 // ---- Components ----
 
 void ComponentCommand(EDITTOOL& tool, GLYPH* g, UINT id) {
@@ -432,6 +533,18 @@ bool edit_tool::ElementItemCommand(EDITTOOL& tool, GLYPH* g, UINT id, int32_t n)
       return true;
     case 40156: case 40163: case 40193:
       if (!Locked(view, kLockOutline)) OutlineCommand(tool, g, id, n);
+      return true;
+    case 40153:
+      if (!Locked(view, kLockOutline)) ConvertNode(tool, g, n);
+      return true;
+    case 40168: case 40171: case 40173:
+      if (!Locked(view, kLockOutline)) ConvertSelection(tool, g, id);
+      return true;
+    case 40186:
+      DefineStem(tool, g);
+      return true;
+    case 40143: case 40144:
+      StepPoint(tool, g, id == 40143 ? 1 : -1);
       return true;
     case 40110: case 40111: case 40116: case 40195: case 40197: case 40199: case 40399:
       if (!Locked(view, kLockComponents) || id == 40197 || id == 40399) ComponentCommand(tool, g, id);

@@ -239,6 +239,8 @@ TEST_F(ElementItems, EachCommandIsOneUndoStepOverGlyphAndFont) {
        [](FONT*, GLYPH* g) { EXPECT_EQ(g->hints->horizontalHints->data[0], SHINT(400, -400)); }},
       {"Anchor mark green", ELEMENT_ANCHOR, 0, 40602,
        [](FONT*, GLYPH* g) { EXPECT_EQ(g->anchors->anchors.data[0].colour, 80); }},
+      {"Convert PS/TT on a line ends a curve", ELEMENT_NODE, 2, 40153,
+       [](FONT*, GLYPH* g) { EXPECT_EQ(g->GetNode(2)->header & nTYPE, nCURVE & nTYPE); }},
       {"Break Contour opens the square at N", ELEMENT_NODE, 2, 40156,
        [](FONT*, GLYPH* g) {
          EXPECT_EQ(g->nodeCount, 5);
@@ -387,6 +389,34 @@ TEST_F(ElementItems, ComponentCommandsChangeTheCompositeInOneStep) {
     delete step.snapshot;
     EXPECT_TRUE(StateOf(font.get(), Glyph()) == before);
   }
+}
+
+// To Off-Curve Points over a square whose nodes are all selected: every
+// second node, as a converted node leaves the selection.
+TEST_F(ElementItems, ToOffCurvePointsTakesEverySecondLineOfAWhollySelectedSquare) {
+  GLYPH* g = StartRich();
+  g->SelectAll();
+  OnElement(ELEMENT_SELECTION, 1, 40173);
+  const uint16_t expected[4] = {nMOVE & nTYPE, 0x41, nLINE & nTYPE, 0x41};
+  for (int32_t i = 0; i < 4; i++) EXPECT_EQ(g->GetNode(i)->header & nTYPE, expected[i]) << i;
+  EXPECT_EQ(UndoKinds().size(), 1u);
+}
+
+// Define a Stem twice adds the width once; with twelve stem-snap values it
+// adds only the TrueType stem. No undo point.
+TEST_F(ElementItems, DefineAStemAddsEachWidthOnce) {
+  StartRich();
+  OnElement(ELEMENT_HHINT, 0, 40186);
+  OnElement(ELEMENT_HHINT, 0, 40186);
+  EXPECT_EQ(font->ttinfo.hstem_data.count, 1);
+  EXPECT_EQ(font->info.stem_snap_h_num, 1);
+  EXPECT_EQ(font->hinting_sets.masters[0].stem_snap_h[0], 400);
+  EXPECT_TRUE(UndoKinds().empty());
+  StartRich();
+  font->info.stem_snap_h_num = 12;
+  OnElement(ELEMENT_HHINT, 0, 40186);
+  EXPECT_EQ(font->ttinfo.hstem_data.count, 1);
+  EXPECT_EQ(font->info.stem_snap_h_num, 12);
 }
 
 }  // namespace
