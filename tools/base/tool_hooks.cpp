@@ -4,6 +4,7 @@
 
 #include "platform/host/wnd.h"
 #include "render/canvas.h"
+#include "tools/base/bitmap_tool.h"
 #include "tools/base/hand_tool.h"
 #include "tools/base/meter_tool.h"
 #include "tools/base/one_click_tool.h"
@@ -20,6 +21,7 @@ TOOL* MakeReverse(CEditWnd* canvas, TOOL* previous) { return new INVERTTOOL(canv
 TOOL* MakeStartPoint(CEditWnd* canvas, TOOL* previous) { return new STARTPOINTTOOL(canvas, previous); }
 // Ctrl+Shift+Alt and a left press: one measurement from the press.
 TOOL* MakeOneMeasurement(CEditWnd* canvas, TOOL* previous, POINT start) { return new METERTOOL(canvas, previous, &start); }
+TOOL* MakeBitmap(CEditWnd* canvas, TOOL* previous) { return new BITMAPTOOL(canvas, previous); }
 // The frame's Meter Mode: the only tool, for any number of measurements.
 TOOL* MakeMeterMode(CEditWnd* canvas, TOOL* previous) { return new METERTOOL(canvas, previous, nullptr); }
 
@@ -37,5 +39,6 @@ void InstallToolHooks() {
   frame.makeReverse = MakeReverse;
   frame.makeStartPoint = MakeStartPoint;
   frame.makeMeter = MakeMeterMode;
+  frame.makeBitmap = MakeBitmap;
   SetFrameToolHooks(frame);
 }
