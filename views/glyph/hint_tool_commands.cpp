@@ -1,7 +1,7 @@
 // The glyph window's hint, guide and link commands, the commands that
 // toggle a tool over the edit tool, the background image's removal and the
 // glyph's item commands (empty the glyph, add an anchor, the property
-// panel's pages), as one table of id, enable rule and action. A tool
+// panel's pages, the glyph rendered into its background), as one table of id, enable rule and action. A tool
 // command stays disabled while tools/ has not installed its maker
 // (frame_tool_hooks.h); commands whose work comes later (printing, EPS,
 // tracing, the canvas and glyph notes) are in the table and stay disabled.
@@ -30,6 +30,7 @@ namespace {
 constexpr uint32_t kLockHints = 0x1;
 constexpr uint32_t kLockGuides = 0x2;
 constexpr uint32_t kLayerAnchors = 0x800000;
+constexpr uint32_t kLayerBackground = 0x80;
 constexpr int32_t kKindHintReplace = 12;
 constexpr int32_t kKindTrueType = 15;
 constexpr int32_t kKindBitmap = 19;
@@ -192,6 +193,17 @@ void RemoveBackground(const SHOWN& s) {
   s.Changed();
 }
 
+// Create (background): the glyph rasterised at BitmapSize pixels per em
+// becomes its background image, and the Background layer shows it.
+void RenderBackground(const SHOWN& s) {
+  if (Captured() || s.font == nullptr || s.font->info.upm <= 0) return;
+  s.SaveUndo();
+  s.canvas->m_rasterizer.SetGlyph(s.glyph);
+  s.canvas->m_rasterizer.Rasterize(s.canvas->m_view, GlobalOptions().BitmapSize, s.font->glyphs, s.font->info.upm);
+  s.frame.SetViewFlag(1, kLayerBackground);
+  s.Changed();
+}
+
 // ---- The glyph's items ----
 
 // Create Glyphs: the glyph emptied, its master count and name kept.
@@ -259,6 +271,11 @@ const COMMAND kCommands[] = {
      }},
     {32989, HasImage, RemoveBackground},
     {33042, Never, nullptr},  // Trace: the tracer
+    {32988, [](const SHOWN& s) { return s.Ok() && s.font != nullptr && s.font->info.upm > 0; }, RenderBackground},
+    {33040, Never, nullptr},  // Import background: the image storage
+    {33041, Never, nullptr},  // Export background: the image storage
+    {33045, Never, nullptr},  // Copy background: the clipboard bitmap
+    {33925, Never, nullptr},  // Trace Pixels: the pixel tracer
     {57607, Never, nullptr},  // Print: printing
     {32880, Never, nullptr},  // Import EPS: the EPS reader
     {32881, Never, nullptr},  // Export EPS: the EPS writer

@@ -361,6 +361,7 @@ bool Word(EditCommands* t, CEditWnd* canvas, const std::string& word) {
   if (word == "one selected") return g->CountSelected(nullptr) == 1;
   if (word == "kind 0 or 12") return canvas->GetToolKind() == 0 || canvas->GetToolKind() == 12;
   if (word == "global mask") return canvas->m_font != nullptr && canvas->m_font->global_mask != nullptr;
+  if (word == "units per em") return canvas->m_font != nullptr && canvas->m_font->info.upm > 0;
   if (word == "mask source") return g->maskEditing != 0 || g->mask != nullptr;
   if (word.rfind("maker ", 0) == 0) {
     const FRAME_TOOL_HOOKS& k = FrameToolHooks();
@@ -617,6 +618,7 @@ TEST_F(EditCommands, EachChangeIsOneUndoStepUndoneAndRedoneExactly) {
       {32960, 1, 0, [](EditCommands& t) { AddHintParts(t.Glyph()); }},
       {32961, 2, 0, [](EditCommands& t) { AddHintParts(t.Glyph()); }},
       {32989, 1, 0, [](EditCommands& t) { AddImage(t.Glyph()); }},
+      {32988, 1, 0, [](EditCommands&) {}},
       {32884, 4, 0,
        [](EditCommands& t) {
          AddHintParts(t.Glyph());
@@ -1120,6 +1122,23 @@ TEST_F(EditCommands, TabThatNoToolTakesTogglesTheStrip) {
   Run(33731);
   host_test::RunUntilIdle();
   EXPECT_NE(frame->StripOpen(), open);
+}
+
+}  // namespace
+
+namespace {
+
+// Create (background) renders the glyph into its background image and
+// shows the Background layer.
+TEST_F(EditCommands, RenderingIntoTheBackgroundMakesTheImageAndShowsIt) {
+  GlobalOptions().BitmapSize = 100;
+  Open(1);
+  canvas->m_view.layers &= ~0x80u;
+  Run(32988);
+  EXPECT_TRUE(Glyph()->image.IsPresent());
+  EXPECT_FALSE(Glyph()->imageRect.IsEmpty());
+  EXPECT_NE(canvas->m_view.layers & 0x80u, 0u);
+  EXPECT_EQ(UndoPoints(), 1u);
 }
 
 }  // namespace
