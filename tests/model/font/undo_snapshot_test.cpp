@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "model/glyph/hints.h"
 #include "model/base/bytestream.h"
 #include "model/base/read_cursor.h"
+#include "model/base/read_error.h"
 #include "model/base/strings.h"
 #include "tests/model/glyph/glyph_fixture.h"
 
@@ -597,6 +601,26 @@ TEST_F(FontContextTest, DamagedContextsAreRefused) {
   EXPECT_EQ(one.info.blue_values_num, 2);
   EXPECT_EQ(one.hinting_sets.masters[0].blue_values[1], 20);
   EXPECT_EQ(one.hinting_sets.masters[0].cap_height, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The fuzz target's seeds stay whole snapshots of the current format, so
+// that fuzzing starts from blocks that reach every part of the reader.
+TEST(UndoSnapshotSeeds, EverySeedReadsInTheFuzzTargetsFont) {
+  for (const char* name : {"empty_no_font", "mask-weights-write-back", "rich_two_masters", "square_font_context"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(std::string(QUORVIN_SOURCE_DIR) + "/fuzz/corpus/undo_snapshot/" + name, std::ios::binary);
+    ASSERT_TRUE(in.good());
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    FONT font(0);
+    font.design_space->AddAxis("Weight");
+    READ_ERROR error;
+    std::unique_ptr<GLYPH> glyph(ReadUndoSnapshot(&font, bytes.data(), int32_t(bytes.size()), nullptr, &error));
+    EXPECT_NE(glyph, nullptr) << "reason " << error.reason << " at " << error.offset;
+  }
 }
 
 }  // namespace
