@@ -1101,13 +1101,20 @@ TEST_F(EditCommands, CreateGlyphsEmptiesTheGlyphAndKeepsNameAndMasters) {
 TEST_F(EditCommands, AddAnchorPlacesItAtTheLastRightPressAndShowsTheLayer) {
   GlobalOptions().PaintStyleEx = 0x30143811;  // without 0x800000
   Open(4);
-  canvas->m_clickPoint = SHORTPOINT(0, 0);
-  Run(33532);
+  Run(33532);  // no right press yet
+  canvas->m_anchorEdit.Close(false);
   ASSERT_NE(Glyph()->anchors, nullptr);
   ASSERT_EQ(Glyph()->anchors->anchors.count, 1);
-  const OTANCHOR& a = Glyph()->anchors->anchors.data[0];
-  EXPECT_STREQ(a.name, "");
-  for (int32_t m = 0; m < 4; m++) EXPECT_EQ(a.positions[m].x, 0) << m;
+  EXPECT_STREQ(Glyph()->anchors->anchors.data[0].name, "");
+  for (int32_t m = 0; m < 4; m++) EXPECT_EQ(Glyph()->anchors->anchors.data[0].positions[m].x, 0) << m;
+  canvas->m_clickPoint = SHORTPOINT(12, 34);
+  Run(33532);
+  canvas->m_anchorEdit.Close(false);
+  ASSERT_EQ(Glyph()->anchors->anchors.count, 2);
+  for (int32_t m = 0; m < 4; m++) {
+    EXPECT_EQ(Glyph()->anchors->anchors.data[1].positions[m].x, 12) << m;
+    EXPECT_EQ(Glyph()->anchors->anchors.data[1].positions[m].y, 34) << m;
+  }
   bool asked = false;
   for (const auto& message : main.Of(QVFRAME_SETSTATE))
     if (message.wparam == 16 && (uint32_t(message.lparam) & 0x800000) != 0) asked = true;
