@@ -275,6 +275,7 @@ struct FONT_CONTEXT {
   int32_t others[16][10] = {};
   int32_t metrics[16][4] = {};  // ascender, descender, x height, cap height
   int32_t measurement = 0;
+  std::unique_ptr<CONTOUR> globalMask;  // none: the font had no global mask
 };
 
 int32_t ClampedCount(int32_t count, int32_t most) { return std::clamp(count, 0, most); }
@@ -315,7 +316,29 @@ bool ParseFontContext(READ_CURSOR& c, FONT_CONTEXT* context, bool* present) {
   for (int32_t m = 0; m < masters; m++)
     for (int32_t k = 0; k < 4; k++) context->metrics[m][k] = stream.ReadInt();
   context->measurement = stream.ReadInt();
-  return c.Check(kReasonUndoContext, at);
+  if (!c.Check(kReasonUndoContext, at)) return false;
+  at = c.Mark();
+  const uint8_t hasMask = stream.ReadByte();
+  if (!c.Check(kReasonUndoContext, at)) return false;
+  if (hasMask != 0) {
+    context->globalMask = std::make_unique<CONTOUR>(1);
+    if (!context->globalMask->Read(c)) return false;
+  }
+  return true;
+}
+
+// Outlines with the same masters and the same node bytes.
+bool SameOutline(const CONTOUR& a, const CONTOUR& b) {
+  if (a.masterCount != b.masterCount || a.nodeCount != b.nodeCount) return false;
+  for (int32_t i = 0; i < a.nodeCount; i++) {
+    const NODE* x = a.GetNode(i);
+    const NODE* y = b.GetNode(i);
+    if (x->header != y->header || x->PointCount() != y->PointCount()) return false;
+    for (int32_t j = 0; j < x->PointCount(); j++)
+      for (int32_t m = 0; m < a.masterCount; m++)
+        if (!(x->Point(a.masterCount, j, m) == y->Point(b.masterCount, j, m))) return false;
+  }
+  return true;
 }
 
 // Guides with the same masters, the same values and the same names and
@@ -388,6 +411,16 @@ uint16_t ApplyFontContext(FONT* font, FONT_CONTEXT* context) {
   }
   if (font->measurement != context->measurement) changes |= UNDO_CHANGED_MEASUREMENT;
   font->measurement = context->measurement;
+  if (context->globalMask == nullptr) {
+    if (font->global_mask != nullptr) changes |= UNDO_CHANGED_GLOBAL_MASK;
+    delete font->global_mask;
+    font->global_mask = nullptr;
+  } else {
+    if (font->global_mask == nullptr || !SameOutline(*font->global_mask, *context->globalMask))
+      changes |= UNDO_CHANGED_GLOBAL_MASK;
+    delete font->global_mask;
+    font->global_mask = context->globalMask.release();
+  }
   return changes;
 }
 
@@ -424,6 +457,12 @@ void WriteFontContext(const FONT* font, BYTESTREAM& stream) {
     stream.WriteInt(h.cap_height);
   }
   stream.WriteInt(font->measurement);
+  if (font->global_mask != nullptr) {
+    stream.WriteByte(1);
+    font->global_mask->Write(&stream);
+  } else {
+    stream.WriteByte(0);
+  }
 }
 
 bool ReadFontContext(FONT* font, BYTESTREAM& stream, uint16_t* changes) {

@@ -3,7 +3,7 @@
 // selection, mask, image, texts, anchors, notes and the other per-glyph
 // values) and then the font context: the font-level values that the glyph
 // window edits directly (the font guides, the alignment zones and vertical
-// metrics of every master, the measurement line).
+// metrics of every master, the measurement line, the global mask).
 //
 // Snapshots live in memory only. They are still read as untrusted bytes:
 // every count and length is checked against the bytes left, and a damaged or
@@ -21,6 +21,7 @@ struct READ_ERROR;
 // Change bits reported by restoring a font context.
 inline constexpr uint16_t UNDO_CHANGED_GUIDES = 0x08;       // font guides created, removed or different
 inline constexpr uint16_t UNDO_CHANGED_MEASUREMENT = 0x10;  // the measurement line moved
+inline constexpr uint16_t UNDO_CHANGED_GLOBAL_MASK = 0x20;  // the global mask created, removed or different
 inline constexpr uint16_t UNDO_CHANGED_ZONES = 0x80;        // blue values, other blues or vertical metrics
 
 // The glyph part and the font context of a glyph, as a new block (release

@@ -4,7 +4,9 @@
 
 #include "platform/host/wnd.h"
 #include "render/canvas.h"
+#include "tools/base/bitmap_tool.h"
 #include "tools/base/hand_tool.h"
+#include "tools/base/meter_tool.h"
 #include "tools/base/one_click_tool.h"
 #include "tools/base/zoom_tool.h"
 #include "views/glyph/edit_wnd.h"
@@ -17,6 +19,11 @@ TOOL* MakeHand(CEditWnd* canvas, TOOL* previous) { return new HANDTOOL(canvas, p
 TOOL* MakeZoom(CEditWnd* canvas, TOOL* previous) { return new ZOOMTOOL(canvas, previous); }
 TOOL* MakeReverse(CEditWnd* canvas, TOOL* previous) { return new INVERTTOOL(canvas, previous); }
 TOOL* MakeStartPoint(CEditWnd* canvas, TOOL* previous) { return new STARTPOINTTOOL(canvas, previous); }
+// Ctrl+Shift+Alt and a left press: one measurement from the press.
+TOOL* MakeOneMeasurement(CEditWnd* canvas, TOOL* previous, POINT start) { return new METERTOOL(canvas, previous, &start); }
+TOOL* MakeBitmap(CEditWnd* canvas, TOOL* previous) { return new BITMAPTOOL(canvas, previous); }
+// The frame's Meter Mode: the only tool, for any number of measurements.
+TOOL* MakeMeterMode(CEditWnd* canvas, TOOL* previous) { return new METERTOOL(canvas, previous, nullptr); }
 
 }  // namespace
 
@@ -25,10 +32,13 @@ void InstallToolHooks() {
   InstallCanvasWindowDCs(CANVAS_WINDOW_DCS{&GetDC, &ReleaseDC});
   TEMPORARY_TOOL_HOOKS hooks = TemporaryToolHooks();
   hooks.makeHand = MakeHand;
+  hooks.makeMeter = MakeOneMeasurement;
   SetTemporaryToolHooks(hooks);
   FRAME_TOOL_HOOKS frame = FrameToolHooks();
   frame.makeZoom = MakeZoom;
   frame.makeReverse = MakeReverse;
   frame.makeStartPoint = MakeStartPoint;
+  frame.makeMeter = MakeMeterMode;
+  frame.makeBitmap = MakeBitmap;
   SetFrameToolHooks(frame);
 }

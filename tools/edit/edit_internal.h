@@ -74,5 +74,8 @@ int32_t PrevInContour(const GLYPH* g, int32_t i);
 bool IsPartSelected(const GLYPH* g, int32_t node, int32_t sub, double t);
 // Repaints the whole canvas.
 void RepaintAll(CEditWnd* view);
+// The element menus' commands on guides, hints, links, anchors, Delete and
+// Properties (edit_element_items.cpp); false for other ids.
+bool ElementItemCommand(EDITTOOL& tool, GLYPH* g, UINT id, int32_t n);
 
 }  // namespace edit_tool

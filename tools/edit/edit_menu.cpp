@@ -188,6 +188,7 @@ void EDITTOOL::DoCommand(UINT id, int32_t) {
       GlyphChanged(view);
       ShowProperties(0, LPARAM(view));
     }
+    ElementItemCommand(*this, g, id, n);
     if (id == 40149 && n >= 0) {
       if (!undo_saved && GlobalOptions().EditUndoSelection) SaveUndo(view, 10003);
       g->GetNode(n)->header ^= nSELECTED;

@@ -13,7 +13,6 @@
 #include "views/glyph/edit_wnd.h"
 #include "views/glyph/frame_complete.h"
 #include "views/glyph/glyph_undo.h"
-#include "views/glyph/guide_tool_hooks.h"
 #include "views/glyph/layer_toggles.h"
 #include "views/glyph/nudge_commands.h"
 #include "views/glyph/tool.h"
@@ -21,6 +20,8 @@
 namespace {
 
 constexpr uint32_t kOutlineLocked = 0x10;
+constexpr UINT ID_TOOL_CONTEXT_MENU = 33168;  // the current tool's context menu, from the keyboard
+constexpr UINT ID_TAB_KEY = 33731;
 
 struct ZOOM_COMMAND {
   UINT id;
@@ -212,11 +213,15 @@ bool DoGlyphCommand(CCompleteEditFrame& frame, UINT id) {
     case ID_STARTPOINT_TOOL:
       frame.ToggleStartPointTool();
       return true;
-    case ID_ADD_HORIZONTAL_LINK:
-    case ID_ADD_VERTICAL_LINK:
-      if (GuideToolHooks().newLink != nullptr)
-        GuideToolHooks().newLink(&frame, id == ID_ADD_HORIZONTAL_LINK ? 1 : 2);
+    case ID_TOOL_CONTEXT_MENU:
+      if (TOOL* tool = frame.GetCanvas() != nullptr ? frame.GetCanvas()->m_tool : nullptr) tool->ShowContextMenuAtCursor();
       return true;
+    case ID_TAB_KEY: {
+      // A tool that does not take the Tab key leaves it to the strip's toggle.
+      TOOL* tool = frame.GetCanvas() != nullptr ? frame.GetCanvas()->m_tool : nullptr;
+      if (tool == nullptr || !tool->OnTabKey()) PostMessage(frame.GetSafeHwnd(), WM_COMMAND, ID_STRIP_TOGGLE, 0);
+      return true;
+    }
     case ID_ZOOM_TOOL:
     case ID_ZOOM_TOOL_LIST: {
       CEditWnd* canvas = frame.GetCanvas();
@@ -307,8 +312,8 @@ bool IsGlyphCommand(UINT id) {
   switch (id) {
     case ID_REVERSE_TOOL:
     case ID_STARTPOINT_TOOL:
-    case ID_ADD_HORIZONTAL_LINK:
-    case ID_ADD_VERTICAL_LINK:
+    case ID_TOOL_CONTEXT_MENU:
+    case ID_TAB_KEY:
     case ID_ZOOM_TOOL:
     case ID_ZOOM_TOOL_LIST:
     case ID_ZOOM_FIT:

@@ -1,7 +1,8 @@
 // The glyph window's editing commands on the shown glyph: the outline
 // clipboard (clipboard_commands.cpp), the selection and whole-outline
 // commands and the outline, master and mask commands of the frame
-// (outline_commands.cpp). Each change is one undo step: the command checks
+// (outline_commands.cpp), the hint, guide, link, tool and glyph item
+// commands (hint_tool_commands.cpp). Each change is one undo step: the command checks
 // all it needs first, then sends QVGLYPH_SAVEUNDO, then changes the glyph
 // and sends QVGLYPH_CHANGED. Their enable rules are the table of
 // docs/architecture.md (views/glyph/, the editing commands), which the
@@ -46,3 +47,9 @@ bool IsEditCommand(UINT id);
 bool DoClipboardCommand(CCompleteEditFrame& frame, UINT id);
 bool UpdateClipboardCommand(CCompleteEditFrame& frame, UINT id, CCmdUI* ui);
 bool IsClipboardCommand(UINT id);
+
+// The hint, guide, link, tool-toggle and glyph item commands
+// (hint_tool_commands.cpp), the same contract.
+bool DoHintToolCommand(CCompleteEditFrame& frame, UINT id);
+bool UpdateHintToolCommand(CCompleteEditFrame& frame, UINT id, CCmdUI* ui);
+bool IsHintToolCommand(UINT id);

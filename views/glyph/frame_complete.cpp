@@ -386,6 +386,7 @@ void CCompleteEditFrame::SelectMeterTool() {
   if (!(m_canvas->m_toolChoice == 4 && m_canvas->GetToolKind() == 0 && m_canvas->m_tool != nullptr)) {
     m_canvas->DeleteTools();
     m_canvas->m_toolChoice = 4;
+    if (auto make = FrameToolHooks().makeMeter) m_canvas->m_tool = make(m_canvas, nullptr);
   }
   TellToolKind();
 }

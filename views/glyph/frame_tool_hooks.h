@@ -12,6 +12,22 @@ struct FRAME_TOOL_HOOKS {
   TOOL* (*makeZoom)(CEditWnd* canvas, TOOL* previous) = nullptr;
   TOOL* (*makeReverse)(CEditWnd* canvas, TOOL* previous) = nullptr;
   TOOL* (*makeStartPoint)(CEditWnd* canvas, TOOL* previous) = nullptr;
+  // The meter tool of the frame's Meter Mode (the chain's only tool).
+  TOOL* (*makeMeter)(CEditWnd* canvas, TOOL* previous) = nullptr;
+  // The tools the frame's tool commands toggle (views/glyph/
+  // hint_tool_commands.cpp); each command stays disabled while its maker is
+  // not installed. Kinds: transform 13, node interpolation 17, Type 1 hint
+  // replacement 12, TrueType hinting 15, background image 19, envelope 20,
+  // simplify path 21, move node 22, composite 4.
+  TOOL* (*makeTransform)(CEditWnd* canvas, TOOL* previous) = nullptr;
+  TOOL* (*makeInterpolate)(CEditWnd* canvas, TOOL* previous) = nullptr;
+  TOOL* (*makeHintReplace)(CEditWnd* canvas, TOOL* previous) = nullptr;
+  TOOL* (*makeTrueType)(CEditWnd* canvas, TOOL* previous) = nullptr;
+  TOOL* (*makeBitmap)(CEditWnd* canvas, TOOL* previous) = nullptr;
+  TOOL* (*makeEnvelope)(CEditWnd* canvas, TOOL* previous) = nullptr;
+  TOOL* (*makeSimplify)(CEditWnd* canvas, TOOL* previous) = nullptr;
+  TOOL* (*makeMoveNode)(CEditWnd* canvas, TOOL* previous) = nullptr;
+  TOOL* (*makeComposite)(CEditWnd* canvas, TOOL* previous) = nullptr;
 };
 void SetFrameToolHooks(const FRAME_TOOL_HOOKS& hooks);
 const FRAME_TOOL_HOOKS& FrameToolHooks();

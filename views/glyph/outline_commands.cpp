@@ -115,6 +115,88 @@ void CopyToMask(const SHOWN& s, bool fromMaster) {
   s.Changed();
 }
 
+// ---- The font's global mask ----
+// Each is one undo step of the shown glyph: the step's snapshot carries the
+// global mask with the other font-level values.
+
+constexpr uint32_t kLockGlobalMask = 0x40;
+constexpr uint32_t kGlobalMaskLayer = 0x2000;
+
+bool GlobalMaskSourceRule(const SHOWN& s) {
+  return s.Ok() && s.font != nullptr && !s.Locked(kLockGlobalMask) && (s.glyph->maskEditing || s.glyph->mask != nullptr);
+}
+bool GlobalMaskRule(const SHOWN& s) {
+  return s.Ok() && s.font != nullptr && !s.Locked(kLockGlobalMask) && s.font->global_mask != nullptr;
+}
+
+// Every glyph window of the font shows the global mask.
+void GlobalMaskChanged(const SHOWN& s) {
+  s.canvas->Invalidate(1);
+  ToMain(QVGLYPH_CHANGED, WPARAM(-1), reinterpret_cast<LPARAM>(s.canvas));
+}
+
+// The selection (or the whole outline) becomes the global mask; the glyph's
+// own mask keeps its shape and takes the advances as its widths.
+void CopyToGlobalMask(const SHOWN& s) {
+  if (Captured() || s.font == nullptr) return;
+  GLYPH& g = *s.glyph;
+  std::unique_ptr<CONTOUR> part = g.HasSelection() ? g.CopySelection(1) : nullptr;
+  if (part == nullptr) {
+    part = std::make_unique<CONTOUR>(g.masterCount);
+    part->Copy(&g);
+  }
+  if (part->nodeCount == 0) return;
+  s.SaveUndo();
+  part->DeselectAll();
+  auto mask = std::make_unique<CONTOUR>(part->masterCount);
+  mask->Copy(part.get());
+  delete s.font->global_mask;
+  s.font->global_mask = mask.release();
+  if (g.mask != nullptr && g.mask->nodeCount == 0) g.mask.reset();
+  for (int32_t k = 0; k < g.masterCount && k < 16; k++) g.maskMetrics[k] = g.advance[k];
+  s.frame.SetViewFlag(1, kGlobalMaskLayer);
+  GlobalMaskChanged(s);
+}
+
+void CopyMaskToGlobalMask(const SHOWN& s) {
+  if (Captured() || s.font == nullptr) return;
+  const CONTOUR* source = s.glyph->maskEditing ? static_cast<const CONTOUR*>(s.glyph) : s.glyph->mask.get();
+  if (source == nullptr) return;
+  s.SaveUndo();
+  auto copy = std::make_unique<CONTOUR>(source->masterCount);
+  copy->Copy(source);
+  delete s.font->global_mask;
+  s.font->global_mask = copy.release();
+  GlobalMaskChanged(s);
+}
+
+void ClearGlobalMask(const SHOWN& s) {
+  if (Captured() || s.font == nullptr || s.font->global_mask == nullptr) return;
+  s.SaveUndo();
+  delete s.font->global_mask;
+  s.font->global_mask = nullptr;
+  GlobalMaskChanged(s);
+}
+
+// The glyph's mask becomes a copy of the global mask (a new mask takes the
+// advances as its widths); mask editing is left as it was found.
+void PasteGlobalMask(const SHOWN& s) {
+  if (Captured() || s.font == nullptr || s.font->global_mask == nullptr) return;
+  GLYPH& g = *s.glyph;
+  s.SaveUndo();
+  const bool editing = g.maskEditing != 0;
+  if (editing) g.SwapWithMask(0);
+  if (g.mask != nullptr) {
+    g.mask->Copy(s.font->global_mask);
+  } else {
+    g.mask = std::make_unique<CONTOUR>(s.font->global_mask->masterCount);
+    g.mask->Copy(s.font->global_mask);
+    for (int32_t k = 0; k < g.masterCount && k < 16; k++) g.maskMetrics[k] = g.advance[k];
+  }
+  if (editing) g.SwapWithMask(0);
+  GlobalMaskChanged(s);
+}
+
 // Edit Mask (permanent 0) and Swap Outline with Mask (1).
 void ExchangeMask(const SHOWN& s, int32_t permanent) {
   if (Captured()) return;
@@ -375,10 +457,10 @@ const COMMAND kCommands[] = {
     {33625, CopyToMaskRule, [](const SHOWN& s) { CopyToMask(s, true); }},
     {33181, EditMaskRule, [](const SHOWN& s) { ExchangeMask(s, 0); }},
     {33617, EditMaskRule, [](const SHOWN& s) { ExchangeMask(s, 1); }},
-    {33182, Never, nullptr},  // the global mask commands: an undo step for font-level values
-    {33187, Never, nullptr},
-    {33186, Never, nullptr},
-    {33188, Never, nullptr},
+    {33182, CopyToMaskRule, CopyToGlobalMask},
+    {33187, GlobalMaskSourceRule, CopyMaskToGlobalMask},
+    {33186, GlobalMaskRule, ClearGlobalMask},
+    {33188, GlobalMaskRule, PasteGlobalMask},
     {33646, Never, nullptr},  // Selection to Component: the font's shifted-outline search
     {33033, Never, nullptr},  // Add Component: the glyph chooser
     {34058, Never, nullptr},  // Change Weight
@@ -404,10 +486,13 @@ bool IsMarkCommand(UINT id) { return id >= 34083 && id <= 34085; }
 
 }  // namespace
 
-bool IsEditCommand(UINT id) { return Find(id) != nullptr || IsMarkCommand(id) || IsClipboardCommand(id); }
+bool IsEditCommand(UINT id) {
+  return Find(id) != nullptr || IsMarkCommand(id) || IsClipboardCommand(id) || IsHintToolCommand(id);
+}
 
 bool DoEditCommand(CCompleteEditFrame& frame, UINT id) {
   if (DoClipboardCommand(frame, id)) return true;
+  if (DoHintToolCommand(frame, id)) return true;
   const SHOWN s(frame);
   if (IsMarkCommand(id)) {
     SetMarks(s, id == 34083 ? kMarkH : kMarkV, id == 34085);
@@ -422,6 +507,7 @@ bool DoEditCommand(CCompleteEditFrame& frame, UINT id) {
 
 bool UpdateEditCommand(CCompleteEditFrame& frame, UINT id, CCmdUI* ui) {
   if (UpdateClipboardCommand(frame, id, ui)) return true;
+  if (UpdateHintToolCommand(frame, id, ui)) return true;
   const SHOWN s(frame);
   if (IsMarkCommand(id)) {
     UpdateMarks(s, id, ui);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "model/glyph/hints.h"
 #include "model/base/bytestream.h"
 #include "model/base/read_cursor.h"
+#include "model/base/read_error.h"
 #include "model/base/strings.h"
 #include "tests/model/glyph/glyph_fixture.h"
 
@@ -289,6 +293,8 @@ struct FontContextTest : ::testing::Test {
       h.cap_height = 700 + m;
     }
     font.measurement = 320;
+    font.global_mask = new CONTOUR(2);
+    AddSquare(*font.global_mask, 20, 30, 40);
     AddSquare(glyph, 0, 0, 10);
   }
   Bytes Take() { return Snapshot(&font, &glyph); }
@@ -329,6 +335,16 @@ TEST_F(FontContextTest, EachFontValueComesBackWithItsChangeBit) {
          f.hinting_sets.masters[0].x_height = 0;
        },
        UNDO_CHANGED_MEASUREMENT | UNDO_CHANGED_ZONES},
+      {"global mask node moved", [](FONT& f) { f.global_mask->GetNode(2)->Point(2, 0, 1).x = 7; },
+       UNDO_CHANGED_GLOBAL_MASK},
+      {"global mask emptied", [](FONT& f) { f.global_mask->DeleteNodes(0, f.global_mask->nodeCount); },
+       UNDO_CHANGED_GLOBAL_MASK},
+      {"global mask removed",
+       [](FONT& f) {
+         delete f.global_mask;
+         f.global_mask = nullptr;
+       },
+       UNDO_CHANGED_GLOBAL_MASK},
   };
   const Bytes bytes = Take();
   for (const Case& c : cases) {
@@ -345,7 +361,21 @@ TEST_F(FontContextTest, EachFontValueComesBackWithItsChangeBit) {
     EXPECT_EQ(font.hinting_sets.masters[1].blue_values[3], 516);
     EXPECT_EQ(font.hinting_sets.masters[1].cap_height, 701);
     EXPECT_EQ(font.measurement, 320);
+    ASSERT_NE(font.global_mask, nullptr);
+    EXPECT_EQ(font.global_mask->nodeCount, 4);
   }
+}
+
+TEST_F(FontContextTest, ASnapshotWithoutAGlobalMaskRemovesTheFontsOne) {
+  delete font.global_mask;
+  font.global_mask = nullptr;
+  const Bytes bytes = Take();
+  font.global_mask = new CONTOUR(2);
+  AddSquare(*font.global_mask, 0, 0, 5);
+  uint16_t changes = 0;
+  ASSERT_NE(Restore(&font, bytes, &changes), nullptr);
+  EXPECT_EQ(font.global_mask, nullptr);
+  EXPECT_EQ(changes, UNDO_CHANGED_GLOBAL_MASK);
 }
 
 TEST_F(FontContextTest, ASnapshotWithoutGuidesRemovesTheFontsGuides) {
@@ -522,7 +552,8 @@ void Put(BYTESTREAM& out, const std::vector<int32_t>& values) {
 
 TEST_F(FontContextTest, DamagedContextsAreRefused) {
   // A one-master context in the stream's own encoding: presence, masters,
-  // no guides, blue count and values, other blues, four metrics, line.
+  // no guides, blue count and values, other blues, four metrics, line, no
+  // global mask.
   struct Case {
     const char* what;
     std::vector<int32_t> ints;
@@ -539,6 +570,7 @@ TEST_F(FontContextTest, DamagedContextsAreRefused) {
       {"no measurement", {1, 1, 0, 0, 0, 1, 2, 3, 4}, kReasonUndoContext, 5},
       {"short blue values", {1, 1, 0, 4, 10, 20}, kReasonUndoContext, 3},
       {"guides cut short", {1, 1, 1, 3}, kReasonGuideCount, 3},
+      {"no global mask byte", {1, 1, 0, 0, 0, 1, 2, 3, 4, 5}, kReasonUndoContext, 10},
   };
   FONT one(0);
   one.measurement = 77;
@@ -561,6 +593,7 @@ TEST_F(FontContextTest, DamagedContextsAreRefused) {
   BYTESTREAM out;
   out.OpenWrite(64);
   Put(out, {1, 1, 0, 2, 10, 20, 0, 1, 2, 3, 4, 5});
+  out.WriteByte(0);  // no global mask
   BYTESTREAM in;
   in.OpenRead(out.GetStart(), out.GetLength());
   EXPECT_TRUE(ReadFontContext(&one, in, nullptr));
@@ -568,6 +601,26 @@ TEST_F(FontContextTest, DamagedContextsAreRefused) {
   EXPECT_EQ(one.info.blue_values_num, 2);
   EXPECT_EQ(one.hinting_sets.masters[0].blue_values[1], 20);
   EXPECT_EQ(one.hinting_sets.masters[0].cap_height, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The fuzz target's seeds stay whole snapshots of the current format, so
+// that fuzzing starts from blocks that reach every part of the reader.
+TEST(UndoSnapshotSeeds, EverySeedReadsInTheFuzzTargetsFont) {
+  for (const char* name : {"empty_no_font", "mask-weights-write-back", "rich_two_masters", "square_font_context"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(std::string(QUORVIN_SOURCE_DIR) + "/fuzz/corpus/undo_snapshot/" + name, std::ios::binary);
+    ASSERT_TRUE(in.good());
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    FONT font(0);
+    font.design_space->AddAxis("Weight");
+    READ_ERROR error;
+    std::unique_ptr<GLYPH> glyph(ReadUndoSnapshot(&font, bytes.data(), int32_t(bytes.size()), nullptr, &error));
+    EXPECT_NE(glyph, nullptr) << "reason " << error.reason << " at " << error.offset;
+  }
 }
 
 }  // namespace

@@ -320,7 +320,7 @@ TEST_F(GlyphCommands, TheRouteNamesTheFrameLetsTheToolClaimUpdatesAndPassesOther
   const int32_t choice = canvas->m_toolChoice;
   EXPECT_TRUE(RouteGlyphCommand(*frame, 32848, CN_COMMAND, nullptr, &info));
   EXPECT_EQ(canvas->m_toolChoice, choice);  // only asked, not run
-  for (UINT id : {32863u, 33335u, 40000u, 57607u}) EXPECT_FALSE(Run(id)) << id;
+  for (UINT id : {32863u, 33335u, 40000u, 57603u}) EXPECT_FALSE(Run(id)) << id;
   auto* tool = new TestTool(canvas.get(), 0, 0);
   tool->claimed = 32859;
   canvas->m_tool = tool;

@@ -22,7 +22,10 @@
 #include "model/font/undo_buffer.h"
 #include "model/font/undo_snapshot.h"
 #include "model/glyph/clipboard_blocks.h"
+#include "model/glyph/anchors.h"
 #include "model/glyph/glyph.h"
+#include "model/glyph/guides.h"
+#include "model/glyph/hints.h"
 #include "model/options/options.h"
 #include "platform/core/messages.h"
 #include "platform/host/clipboard.h"
@@ -38,6 +41,7 @@
 #include "views/glyph/commands.h"
 #include "views/glyph/edit_frame.h"
 #include "views/glyph/edit_wnd.h"
+#include "views/glyph/frame_tool_hooks.h"
 #include "views/glyph/tool.h"
 
 namespace {
@@ -157,11 +161,71 @@ void AddCubic(GLYPH* g) {
   g->AddNode(c.Node());
 }
 
+// A horizontal hint over the squares' height, a vertical link across the
+// first square (nodes 0 and 1) and a guide of each direction; `horizontal`
+// false leaves out the horizontal hint and guide.
+void AddHintParts(GLYPH* g, bool horizontal = true) {
+  const int32_t n = g->masterCount;
+  g->hints = std::make_unique<GLYPH_HINTS>(n);
+  std::vector<SHINT> row(size_t(n), SHINT(0, 400));
+  if (horizontal) g->hints->horizontalHints->Append(row.data(), 1);
+  g->hints->verticalLinks = std::make_unique<EXARRAY<HLINK>>();
+  const HLINK link(0, 1);
+  g->hints->verticalLinks->Append(&link, 1);
+  g->hints->replaceTable.Append(std::vector<REPLACERECORD>{{1, 0}, {255, 3}}.data(), 2);
+  g->guides = std::make_unique<GLYPH_GUIDES>(n);
+  std::vector<SHINT> guide(size_t(n), SHINT(300, 0));
+  if (horizontal) {
+    g->guides->horizontalGuides->Append(guide.data(), 1);
+    GUIDE_EXTRA* none = nullptr;
+    g->guides->horizontalExtras.Append(&none, 1);
+  }
+  g->guides->verticalGuides->Append(guide.data(), 1);
+  GUIDE_EXTRA* none = nullptr;
+  g->guides->verticalExtras.Append(&none, 1);
+}
+
+void AddImage(GLYPH* g) {
+  g->image.Create(16, 8);
+  g->imageRect = SHORTRECT(0, 0, 160, 80);
+}
+
+CONTOUR* GlobalSquare(int32_t masters) {
+  auto* c = new CONTOUR(masters);
+  for (const SHORTPOINT p : {SHORTPOINT(0, 0), SHORTPOINT(50, 0), SHORTPOINT(50, 50)}) {
+    NODE_BUFFER n;
+    n.node.header = uint16_t(c->nodeCount == 0 ? nMOVE : nLINE);
+    for (int32_t m = 0; m < masters; m++) n.points[m] = p;
+    c->AddNode(n.Node());
+  }
+  return c;
+}
+
 // A tool with a kind number of its own, stacked to test "kind 0".
 class KindTool : public TOOL {
  public:
-  KindTool(CEditWnd* canvas, int32_t kind) : TOOL(canvas, nullptr) { tool_id = kind; }
+  KindTool(CEditWnd* canvas, int32_t kind, TOOL* previous = nullptr) : TOOL(canvas, previous) { tool_id = kind; }
 };
+
+template <int32_t Kind>
+TOOL* MakeKindTool(CEditWnd* canvas, TOOL* previous) {
+  return new KindTool(canvas, Kind, previous);
+}
+
+// Every tool maker of the frame's tool commands, each making a tool of its kind.
+FRAME_TOOL_HOOKS KindToolMakers() {
+  FRAME_TOOL_HOOKS hooks = FrameToolHooks();
+  hooks.makeTransform = &MakeKindTool<13>;
+  hooks.makeInterpolate = &MakeKindTool<17>;
+  hooks.makeHintReplace = &MakeKindTool<12>;
+  hooks.makeTrueType = &MakeKindTool<15>;
+  hooks.makeBitmap = &MakeKindTool<19>;
+  hooks.makeEnvelope = &MakeKindTool<20>;
+  hooks.makeSimplify = &MakeKindTool<21>;
+  hooks.makeMoveNode = &MakeKindTool<22>;
+  hooks.makeComposite = &MakeKindTool<4>;
+  return hooks;
+}
 
 class EditCommands : public host_test::HostTest {
  public:
@@ -172,9 +236,11 @@ class EditCommands : public host_test::HostTest {
     resources = std::make_unique<VIEW_RESOURCES>(&LoadBitmap);
     SetViewResources(resources.get());
     main.keepsUndo = true;
+    savedToolHooks = FrameToolHooks();
     ASSERT_TRUE(main.Start());
   }
   void TearDown() override {
+    SetFrameToolHooks(savedToolHooks);
     main.Close();
     ClearModalAnswers();
     SetViewResources(nullptr);
@@ -233,6 +299,7 @@ class EditCommands : public host_test::HostTest {
   }
 
   OptionsGuard options;
+  FRAME_TOOL_HOOKS savedToolHooks;
   std::unique_ptr<VIEW_RESOURCES> resources;
   std::unique_ptr<FONT> font;
   host_test::RecordingMainFrame main;
@@ -263,6 +330,7 @@ bool Word(EditCommands* t, CEditWnd* canvas, const std::string& word) {
   if (word == "master view") return canvas->m_view.masterIndex >= 0;
   if (word == "components") return g->components != nullptr && g->components->count > 0;
   if (word == "mask") return g->mask != nullptr && g->mask->nodeCount > 0;
+  if (word == "any mask") return g->mask != nullptr;
   if (word == "mask set") return g->mask != nullptr && g->maskMetrics[0].x != -32000;
   if (word == "mask edited") return g->maskEditing != 0;
   if (word == "mask metrics") return GlobalOptions().MaskMetrics != 0;
@@ -270,6 +338,41 @@ bool Word(EditCommands* t, CEditWnd* canvas, const std::string& word) {
   if (word == "curves") return g->HasCurveNodes() != 0;
   if (word == "marked") return g->HasMarkedContour() != 0;
   if (word == "selection or current node") return g->HasSelection() != 0 || g->HasCurrentNode() != 0;
+  if (word == "hints unlocked") return (lock & 0x1) == 0;
+  if (word == "guides unlocked") return (lock & 0x2) == 0;
+  if (word == "global mask unlocked") return (lock & 0x40) == 0;
+  const GLYPH_HINTS* h = g->hints.get();
+  auto count = [](const auto* array) { return array != nullptr ? array->count : 0; };
+  const int32_t hHints = h ? count(h->horizontalHints.get()) : 0, vHints = h ? count(h->verticalHints.get()) : 0;
+  const int32_t hLinks = h ? count(h->horizontalLinks.get()) : 0, vLinks = h ? count(h->verticalLinks.get()) : 0;
+  if (word == "hints") return hHints + vHints + hLinks + vLinks > 0;
+  if (word == "H hints") return hHints + hLinks > 0;
+  if (word == "V hints") return vHints + vLinks > 0;
+  if (word == "hint elements") return hHints + vHints > 0;
+  if (word == "links") return hLinks + vLinks > 0;
+  const GLYPH_GUIDES* guides = g->guides.get();
+  const int32_t hGuides = guides ? guides->Guides(1)->count : 0, vGuides = guides ? guides->Guides(2)->count : 0;
+  if (word == "guides") return hGuides + vGuides > 0;
+  if (word == "H guides") return hGuides > 0;
+  if (word == "V guides") return vGuides > 0;
+  if (word == "image") return g->image.IsPresent();
+  if (word == "two nodes") return g->nodeCount >= 2;
+  if (word == "edit tool chosen") return canvas->m_toolChoice == 1;
+  if (word == "one selected") return g->CountSelected(nullptr) == 1;
+  if (word == "kind 0 or 12") return canvas->GetToolKind() == 0 || canvas->GetToolKind() == 12;
+  if (word == "global mask") return canvas->m_font != nullptr && canvas->m_font->global_mask != nullptr;
+  if (word == "units per em") return canvas->m_font != nullptr && canvas->m_font->info.upm > 0;
+  if (word == "mask source") return g->maskEditing != 0 || g->mask != nullptr;
+  if (word.rfind("maker ", 0) == 0) {
+    const FRAME_TOOL_HOOKS& k = FrameToolHooks();
+    const std::map<std::string, TOOL* (*)(CEditWnd*, TOOL*)> makers = {
+        {"transform", k.makeTransform}, {"interpolate", k.makeInterpolate}, {"hint replace", k.makeHintReplace},
+        {"truetype", k.makeTrueType},   {"bitmap", k.makeBitmap},           {"envelope", k.makeEnvelope},
+        {"simplify", k.makeSimplify},   {"move node", k.makeMoveNode},      {"composite", k.makeComposite}};
+    const auto it = makers.find(word.substr(6));
+    if (it == makers.end()) ADD_FAILURE() << "unknown maker in the command table: " << word;
+    return it != makers.end() && it->second != nullptr;
+  }
   if (word == "clip selection") return avail(GlyphSelectionFormat());
   if (word == "clip glyph") return avail(GlyphFormat());
   if (word == "clip outline")
@@ -341,6 +444,57 @@ TEST_F(EditCommands, EveryCommandIsEnabledAsTheTableSays) {
       {"splines", 1, 0, [](EditCommands& t) { AddQuadratic(t.Glyph()); }},
       {"mask edited", 1, 0, [](EditCommands& t) { t.Glyph()->SwapWithMask(0); }},
       {"mask locked", 1, 0, [](EditCommands& t) { t.canvas->m_view.layers3 = 0x4; }},
+      {"hints, links and guides", 1, 0, [](EditCommands& t) { AddHintParts(t.Glyph()); }},
+      {"vertical links and guides only", 1, 0, [](EditCommands& t) { AddHintParts(t.Glyph(), false); }},
+      {"hints and guides locked", 1, 0,
+       [](EditCommands& t) {
+         AddHintParts(t.Glyph());
+         t.canvas->m_view.layers3 = 0x3;
+       }},
+      {"hints, mask edited", 1, 0,
+       [](EditCommands& t) {
+         AddHintParts(t.Glyph());
+         t.Glyph()->SwapWithMask(0);
+       }},
+      {"tools, one node selected", 1, 0,
+       [](EditCommands& t) {
+         SetFrameToolHooks(KindToolMakers());
+         t.Select({0});
+       }},
+      {"tools, the Type 1 hinting tool current", 1, 0,
+       [](EditCommands& t) {
+         SetFrameToolHooks(KindToolMakers());
+         t.canvas->m_tool = new KindTool(t.canvas, 12);
+       }},
+      {"tools, the envelope tool current", 4, 0,
+       [](EditCommands& t) {
+         SetFrameToolHooks(KindToolMakers());
+         t.Select({0, 1});
+         t.canvas->m_tool = new KindTool(t.canvas, 20);
+       }},
+      {"tools, another base tool", 1, 0,
+       [](EditCommands& t) {
+         SetFrameToolHooks(KindToolMakers());
+         t.canvas->m_toolChoice = 3;
+       }},
+      {"tools, components", 1, 2, [](EditCommands&) { SetFrameToolHooks(KindToolMakers()); }},
+      {"tools, an image, mask edited", 1, 0,
+       [](EditCommands& t) {
+         SetFrameToolHooks(KindToolMakers());
+         AddImage(t.Glyph());
+         t.Glyph()->SwapWithMask(0);
+       }},
+      {"an image and the global mask", 1, 0,
+       [](EditCommands& t) {
+         AddImage(t.Glyph());
+         t.font->global_mask = GlobalSquare(1);
+       }},
+      {"global mask locked", 1, 0,
+       [](EditCommands& t) {
+         t.font->global_mask = GlobalSquare(1);
+         t.Glyph()->mask = std::make_unique<CONTOUR>(1);
+         t.canvas->m_view.layers3 = 0x40;
+       }},
   };
   struct Clip {
     const char* name;
@@ -359,6 +513,7 @@ TEST_F(EditCommands, EveryCommandIsEnabledAsTheTableSays) {
   for (const State& s : states) {
     for (const Clip& c : clips) {
       SCOPED_TRACE(std::string(s.name) + ", " + c.name);
+      SetFrameToolHooks(savedToolHooks);
       Open(s.masters, s.glyph);
       c.put(*this);
       s.set(*this);
@@ -366,9 +521,12 @@ TEST_F(EditCommands, EveryCommandIsEnabledAsTheTableSays) {
         SCOPED_TRACE(row.name);
         const CCmdUI ui = Update(row.id);
         EXPECT_EQ(ui.m_enabled != 0, RuleHolds(this, canvas, row.rule)) << row.id << " " << row.rule;
-        const bool maskCheck = (row.id == 33181 || row.id == 33617) && canvas->m_glyph != nullptr &&
-                               canvas->m_glyph->maskEditing != 0;
-        EXPECT_EQ(ui.m_check, maskCheck ? 1 : 0) << row.id;
+        bool checked = (row.id == 33181 || row.id == 33617) && canvas->m_glyph != nullptr &&
+                       canvas->m_glyph->maskEditing != 0;
+        const size_t kindAt = row.name.find("(checked while kind ");
+        if (kindAt != std::string::npos)
+          checked = canvas->m_glyph != nullptr && canvas->GetToolKind() == std::stoi(row.name.substr(kindAt + 20));
+        EXPECT_EQ(ui.m_check, checked ? 1 : 0) << row.id;
       }
       if (canvas->m_glyph == nullptr) canvas->m_glyph = font->GetGlyph(s.glyph);
       canvas->DeleteTools();
@@ -449,6 +607,43 @@ TEST_F(EditCommands, EachChangeIsOneUndoStepUndoneAndRedoneExactly) {
          Put(GlyphSelectionFormat(), WriteSelectionBlock(path, 0));
          t.Select({1, 2});
        }},
+      {32815, 1, 0, [](EditCommands& t) { AddHintParts(t.Glyph()); }},
+      {32896, 2, 0, [](EditCommands& t) { AddHintParts(t.Glyph()); }},
+      {32897, 1, 0, [](EditCommands& t) { AddHintParts(t.Glyph()); }},
+      {32898, 1, 0, [](EditCommands& t) { AddHintParts(t.Glyph()); }},
+      {32899, 4, 0, [](EditCommands& t) { AddHintParts(t.Glyph()); }},
+      {32900, 1, 0, [](EditCommands& t) { AddHintParts(t.Glyph(), false); }},
+      {32816, 1, 0, [](EditCommands&) {}},
+      {33079, 1, 0, [](EditCommands& t) { AddHintParts(t.Glyph()); }},
+      {32960, 1, 0, [](EditCommands& t) { AddHintParts(t.Glyph()); }},
+      {32961, 2, 0, [](EditCommands& t) { AddHintParts(t.Glyph()); }},
+      {32989, 1, 0, [](EditCommands& t) { AddImage(t.Glyph()); }},
+      {32988, 1, 0, [](EditCommands&) {}},
+      {32884, 4, 0,
+       [](EditCommands& t) {
+         AddHintParts(t.Glyph());
+         t.Glyph()->components = std::make_unique<EXARRAY<SEACDATA>>();
+         SEACDATA component;
+         component.glyphIndex = 1;
+         t.Glyph()->components->Append(&component, 1);
+         t.Glyph()->SetNote("a note");
+         t.Glyph()->SetUnicode(0x41, 0);
+         t.Glyph()->mask = std::make_unique<CONTOUR>(4);
+         t.Glyph()->mask->Copy(t.font->GetGlyph(0));
+       }},
+      {33532, 1, 0, [](EditCommands& t) { t.canvas->m_clickPoint = SHORTPOINT(12, 34); }},
+      {33182, 1, 0, [](EditCommands& t) { t.Select({4, 5, 6, 7}); }},
+      {33187, 4, 0,
+       [](EditCommands& t) {
+         t.Glyph()->mask = std::make_unique<CONTOUR>(4);
+         t.Glyph()->mask->Copy(t.font->GetGlyph(0));
+       }},
+      {33186, 1, 0, [](EditCommands& t) { t.font->global_mask = GlobalSquare(1); }},
+      {33188, 1, 0,
+       [](EditCommands& t) {
+         t.font->global_mask = GlobalSquare(1);
+         t.Glyph()->SwapWithMask(0);
+       }},
       {34083, 1, 0, [](EditCommands& t) { t.Select({0, 1}); }},
       {34085, 1, 0,
        [](EditCommands& t) {
@@ -464,6 +659,8 @@ TEST_F(EditCommands, EachChangeIsOneUndoStepUndoneAndRedoneExactly) {
     const Bytes before = Now();
     main.sent.clear();
     Run(c.id);
+    // The anchor's name field, opened by Add Anchor, closed unchanged.
+    canvas->m_anchorEdit.Close(false);
     EXPECT_EQ(UndoPoints(), 1u);
     const Bytes after = Now();
     frame->Undo();
@@ -761,6 +958,194 @@ TEST_F(EditCommands, EditMaskTwiceBringsTheOutlineBack) {
   EXPECT_EQ(Glyph()->maskEditing, 0);
   EXPECT_EQ(Glyph()->nodeCount, 8);
   EXPECT_EQ(UndoPoints(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// Remove horizontal hints on a glyph with horizontal links but no hints:
+// the links go with the replacement table; the vertical hints stay.
+TEST_F(EditCommands, RemoveHorizontalHintsTakesTheLinksAndTheTable) {
+  Open(1);
+  GLYPH* g = Glyph();
+  g->hints = std::make_unique<GLYPH_HINTS>(1);
+  g->hints->horizontalLinks = std::make_unique<EXARRAY<HLINK>>();
+  const HLINK link(1, 2);
+  g->hints->horizontalLinks->Append(&link, 1);
+  const SHINT stem(100, 400);
+  g->hints->verticalHints->Append(&stem, 1);
+  g->hints->replaceTable.Append(std::vector<REPLACERECORD>{{2, 0}, {255, 3}}.data(), 2);
+  Run(32896);
+  EXPECT_EQ(UndoPoints(), 1u);
+  EXPECT_EQ(g->hints->horizontalLinks, nullptr);
+  EXPECT_EQ(g->hints->replaceTable.count, 0);
+  EXPECT_EQ(g->hints->verticalHints->count, 1);
+  EXPECT_FALSE(Update(32896).m_enabled);
+}
+
+// Remove guides (both) on a glyph whose guides are all vertical: removed
+// with their extra records, the change reported; without a guide holder the
+// command is off and records nothing.
+TEST_F(EditCommands, RemoveGuidesEmptiesTheGlyphsOwnGuidesOnly) {
+  Open(1);
+  AddHintParts(Glyph(), false);
+  font->guides = new GLYPH_GUIDES(1);
+  const SHINT fontGuide(250, 0);
+  font->guides->horizontalGuides->Append(&fontGuide, 1);
+  GUIDE_EXTRA* none = nullptr;
+  font->guides->horizontalExtras.Append(&none, 1);
+  Run(32898);
+  EXPECT_EQ(UndoPoints(), 1u);
+  EXPECT_EQ(main.Of(QVGLYPH_CHANGED).size(), 1u);
+  EXPECT_EQ(Glyph()->guides->verticalGuides->count, 0);
+  EXPECT_EQ(Glyph()->guides->verticalExtras.count, 0);
+  EXPECT_EQ(font->guides->horizontalGuides->count, 1);
+  Glyph()->guides.reset();
+  main.sent.clear();
+  EXPECT_FALSE(Update(32898).m_enabled);
+  Run(32898);
+  EXPECT_EQ(UndoPoints(), 0u);
+}
+
+// The tool toggles: the same command again returns to the edit tool (the
+// TrueType and Type 1 hinting tools are finished instead, the TrueType one
+// reporting no tool change); another tool is finished first.
+TEST_F(EditCommands, ToolTogglesFinishTheOtherToolAndSwitchOffTheirOwn) {
+  SetFrameToolHooks(KindToolMakers());
+  Open(1);
+  Run(33048);  // Move Node
+  ASSERT_EQ(canvas->GetToolKind(), 22);
+  Run(32994);  // Envelope over it: Move Node finished first
+  ASSERT_EQ(canvas->GetToolKind(), 20);
+  EXPECT_EQ(canvas->m_tool->previous, nullptr);
+  EXPECT_EQ(Update(32994).m_check, 1);
+  Run(32994);
+  EXPECT_EQ(canvas->GetToolKind(), 0);
+
+  Run(32831);  // TrueType hinting
+  ASSERT_EQ(canvas->GetToolKind(), 15);
+  main.sent.clear();
+  Run(32831);
+  EXPECT_EQ(canvas->GetToolKind(), 0);
+  EXPECT_TRUE(main.Of(QVFRAME_SETSTATE).empty());
+
+  Run(32822);  // Type 1 hinting, twice
+  ASSERT_EQ(canvas->GetToolKind(), 12);
+  Run(32822);
+  EXPECT_EQ(canvas->GetToolKind(), 0);
+
+  // Without a maker the command stays off and does nothing.
+  FRAME_TOOL_HOOKS none = KindToolMakers();
+  none.makeEnvelope = nullptr;
+  SetFrameToolHooks(none);
+  EXPECT_FALSE(Update(32994).m_enabled);
+  Run(32994);
+  EXPECT_EQ(canvas->GetToolKind(), 0);
+}
+
+// Copy Outline to Global Mask replaces the global mask by the selection;
+// the glyph's mask keeps its shape and takes the advances as widths. Undo
+// brings the old global mask back.
+TEST_F(EditCommands, CopyOutlineToGlobalMaskReplacesItAndUndoBringsItBack) {
+  Open(1);
+  font->global_mask = GlobalSquare(1);
+  Glyph()->mask = std::make_unique<CONTOUR>(1);
+  Glyph()->mask->Copy(font->GetGlyph(0));
+  Glyph()->maskMetrics[0] = SHORTPOINT(123, 0);
+  const int32_t maskNodes = Glyph()->mask->nodeCount;
+  Select({4, 5, 6, 7});
+  Run(33182);
+  EXPECT_EQ(UndoPoints(), 1u);
+  ASSERT_NE(font->global_mask, nullptr);
+  ASSERT_EQ(font->global_mask->nodeCount, 4);
+  EXPECT_EQ(font->global_mask->GetNode(0)->Point(1, 0, 0), SHORTPOINT(600, 0));
+  EXPECT_EQ(Glyph()->mask->nodeCount, maskNodes);
+  EXPECT_EQ(Glyph()->maskMetrics[0].x, 800);
+  EXPECT_NE(canvas->m_view.layers & 0x2000, 0u);
+  frame->Undo();
+  host_test::RunUntilIdle();
+  ASSERT_NE(font->global_mask, nullptr);
+  EXPECT_EQ(font->global_mask->nodeCount, 3);
+  EXPECT_EQ(Glyph()->maskMetrics[0].x, 123);
+}
+
+// Create Glyphs on a four-master glyph: an empty four-master glyph of the
+// same name, its Unicode values, hints, components, anchors, note and mask
+// gone.
+TEST_F(EditCommands, CreateGlyphsEmptiesTheGlyphAndKeepsNameAndMasters) {
+  Open(4, 2);
+  AddHintParts(Glyph());
+  Glyph()->SetNote("a note");
+  Glyph()->SetUnicode(0x41, 0);
+  Glyph()->anchors = std::make_unique<GLYPH_ANCHORS>();
+  OTANCHOR anchor;
+  Glyph()->anchors->anchors.Append(&anchor, 1);
+  Glyph()->mask = std::make_unique<CONTOUR>(4);
+  Run(32884);
+  const GLYPH* g = Glyph();
+  EXPECT_EQ(g->masterCount, 4);
+  EXPECT_STREQ(g->name, "c");
+  EXPECT_EQ(g->GetUnicode(0), 0xFFFF);  // none
+  EXPECT_EQ(g->hints, nullptr);
+  EXPECT_EQ(g->guides, nullptr);
+  EXPECT_EQ(g->components, nullptr);
+  EXPECT_EQ(g->anchors, nullptr);
+  EXPECT_EQ(g->note, nullptr);
+  EXPECT_EQ(g->mask, nullptr);
+  EXPECT_EQ(g->nodeCount, 0);
+}
+
+// Add Anchor before any right press: at (0, 0) in every master; with the
+// anchor layer hidden it asks the main frame to show anchors.
+TEST_F(EditCommands, AddAnchorPlacesItAtTheLastRightPressAndShowsTheLayer) {
+  GlobalOptions().PaintStyleEx = 0x30143811;  // without 0x800000
+  Open(4);
+  Run(33532);  // no right press yet
+  canvas->m_anchorEdit.Close(false);
+  ASSERT_NE(Glyph()->anchors, nullptr);
+  ASSERT_EQ(Glyph()->anchors->anchors.count, 1);
+  EXPECT_STREQ(Glyph()->anchors->anchors.data[0].name, "");
+  for (int32_t m = 0; m < 4; m++) EXPECT_EQ(Glyph()->anchors->anchors.data[0].positions[m].x, 0) << m;
+  canvas->m_clickPoint = SHORTPOINT(12, 34);
+  Run(33532);
+  canvas->m_anchorEdit.Close(false);
+  ASSERT_EQ(Glyph()->anchors->anchors.count, 2);
+  for (int32_t m = 0; m < 4; m++) {
+    EXPECT_EQ(Glyph()->anchors->anchors.data[1].positions[m].x, 12) << m;
+    EXPECT_EQ(Glyph()->anchors->anchors.data[1].positions[m].y, 34) << m;
+  }
+  bool asked = false;
+  for (const auto& message : main.Of(QVFRAME_SETSTATE))
+    if (message.wparam == 16 && (uint32_t(message.lparam) & 0x800000) != 0) asked = true;
+  EXPECT_TRUE(asked);
+}
+
+// Tab with a tool that does not take it opens or closes the glyph strip.
+TEST_F(EditCommands, TabThatNoToolTakesTogglesTheStrip) {
+  Open(1);
+  canvas->m_tool = new KindTool(canvas, 0);
+  const int32_t open = frame->StripOpen();
+  Run(33731);
+  host_test::RunUntilIdle();
+  EXPECT_NE(frame->StripOpen(), open);
+}
+
+}  // namespace
+
+namespace {
+
+// Create (background) renders the glyph into its background image and
+// shows the Background layer.
+TEST_F(EditCommands, RenderingIntoTheBackgroundMakesTheImageAndShowsIt) {
+  GlobalOptions().BitmapSize = 100;
+  Open(1);
+  canvas->m_view.layers &= ~0x80u;
+  Run(32988);
+  EXPECT_TRUE(Glyph()->image.IsPresent());
+  EXPECT_FALSE(Glyph()->imageRect.IsEmpty());
+  EXPECT_NE(canvas->m_view.layers & 0x80u, 0u);
+  EXPECT_EQ(UndoPoints(), 1u);
 }
 
 }  // namespace
