@@ -7,6 +7,7 @@
 #include "tools/base/hand_tool.h"
 #include "tools/base/one_click_tool.h"
 #include "tools/base/zoom_tool.h"
+#include "tools/shape/set_tool.h"
 #include "views/glyph/edit_wnd.h"
 #include "views/glyph/frame_tool_hooks.h"
 
@@ -17,6 +18,7 @@ TOOL* MakeHand(CEditWnd* canvas, TOOL* previous) { return new HANDTOOL(canvas, p
 TOOL* MakeZoom(CEditWnd* canvas, TOOL* previous) { return new ZOOMTOOL(canvas, previous); }
 TOOL* MakeReverse(CEditWnd* canvas, TOOL* previous) { return new INVERTTOOL(canvas, previous); }
 TOOL* MakeStartPoint(CEditWnd* canvas, TOOL* previous) { return new STARTPOINTTOOL(canvas, previous); }
+TOOL* MakeSet(CEditWnd* canvas, TOOL* previous) { return new SETTOOL(canvas, previous); }
 
 }  // namespace
 
@@ -30,5 +32,6 @@ void InstallToolHooks() {
   frame.makeZoom = MakeZoom;
   frame.makeReverse = MakeReverse;
   frame.makeStartPoint = MakeStartPoint;
+  frame.makeSet = MakeSet;
   SetFrameToolHooks(frame);
 }

@@ -212,6 +212,9 @@ bool DoGlyphCommand(CCompleteEditFrame& frame, UINT id) {
     case ID_STARTPOINT_TOOL:
       frame.ToggleStartPointTool();
       return true;
+    case ID_SET_TOOL:
+      frame.ToggleSetTool();
+      return true;
     case ID_ADD_HORIZONTAL_LINK:
     case ID_ADD_VERTICAL_LINK:
       if (GuideToolHooks().newLink != nullptr)
@@ -282,6 +285,13 @@ bool UpdateGlyphCommand(CCompleteEditFrame& frame, UINT id, CCmdUI* ui) {
       ui->SetCheck(canvas && canvas->GetToolKind() == (id == ID_REVERSE_TOOL ? 10 : 11) ? 1 : 0);
       return true;
     }
+    case ID_SET_TOOL: {
+      const bool enable = hasGlyph && canvas->m_toolChoice == 1 && !frame.TestLockFlag(kOutlineLocked) &&
+                          canvas->m_glyph->nodeCount > 0;
+      ui->Enable(enable ? 1 : 0);
+      ui->SetCheck(canvas && canvas->GetToolKind() == 22 ? 1 : 0);
+      return true;
+    }
     case ID_ZOOM_TOOL:
     case ID_ZOOM_TOOL_LIST:
       ui->Enable(hasGlyph ? 1 : 0);
@@ -307,6 +317,7 @@ bool IsGlyphCommand(UINT id) {
   switch (id) {
     case ID_REVERSE_TOOL:
     case ID_STARTPOINT_TOOL:
+    case ID_SET_TOOL:
     case ID_ADD_HORIZONTAL_LINK:
     case ID_ADD_VERTICAL_LINK:
     case ID_ZOOM_TOOL:

@@ -60,6 +60,7 @@ class CCompleteEditFrame : public CEditFrame, public RULER_SOURCE {
   // is current, a fresh edit tool; else stacked over the tool below.
   void ToggleReverseTool();
   void ToggleStartPointTool();
+  void ToggleSetTool();
   void SelectPaintTool(int32_t subTool);
   void SelectEraser();
   void SelectMeterTool();
