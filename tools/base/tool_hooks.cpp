@@ -7,6 +7,7 @@
 #include "tools/base/hand_tool.h"
 #include "tools/base/one_click_tool.h"
 #include "tools/base/zoom_tool.h"
+#include "tools/shape/morph_tool.h"
 #include "tools/shape/set_tool.h"
 #include "views/glyph/edit_wnd.h"
 #include "views/glyph/frame_tool_hooks.h"
@@ -19,6 +20,7 @@ TOOL* MakeZoom(CEditWnd* canvas, TOOL* previous) { return new ZOOMTOOL(canvas, p
 TOOL* MakeReverse(CEditWnd* canvas, TOOL* previous) { return new INVERTTOOL(canvas, previous); }
 TOOL* MakeStartPoint(CEditWnd* canvas, TOOL* previous) { return new STARTPOINTTOOL(canvas, previous); }
 TOOL* MakeSet(CEditWnd* canvas, TOOL* previous) { return new SETTOOL(canvas, previous); }
+TOOL* MakeInterpolate(CEditWnd* canvas, TOOL* previous) { return new MORPHTOOL(canvas, previous); }
 
 }  // namespace
 
@@ -33,5 +35,6 @@ void InstallToolHooks() {
   frame.makeReverse = MakeReverse;
   frame.makeStartPoint = MakeStartPoint;
   frame.makeSet = MakeSet;
+  frame.makeInterpolate = MakeInterpolate;
   SetFrameToolHooks(frame);
 }

@@ -215,6 +215,9 @@ bool DoGlyphCommand(CCompleteEditFrame& frame, UINT id) {
     case ID_SET_TOOL:
       frame.ToggleSetTool();
       return true;
+    case ID_INTERPOLATE_TOOL:
+      frame.ToggleInterpolateTool();
+      return true;
     case ID_ADD_HORIZONTAL_LINK:
     case ID_ADD_VERTICAL_LINK:
       if (GuideToolHooks().newLink != nullptr)
@@ -285,11 +288,12 @@ bool UpdateGlyphCommand(CCompleteEditFrame& frame, UINT id, CCmdUI* ui) {
       ui->SetCheck(canvas && canvas->GetToolKind() == (id == ID_REVERSE_TOOL ? 10 : 11) ? 1 : 0);
       return true;
     }
-    case ID_SET_TOOL: {
+    case ID_SET_TOOL:
+    case ID_INTERPOLATE_TOOL: {
       const bool enable = hasGlyph && canvas->m_toolChoice == 1 && !frame.TestLockFlag(kOutlineLocked) &&
                           canvas->m_glyph->nodeCount > 0;
       ui->Enable(enable ? 1 : 0);
-      ui->SetCheck(canvas && canvas->GetToolKind() == 22 ? 1 : 0);
+      ui->SetCheck(canvas && canvas->GetToolKind() == (id == ID_SET_TOOL ? 22 : 17) ? 1 : 0);
       return true;
     }
     case ID_ZOOM_TOOL:
@@ -318,6 +322,7 @@ bool IsGlyphCommand(UINT id) {
     case ID_REVERSE_TOOL:
     case ID_STARTPOINT_TOOL:
     case ID_SET_TOOL:
+    case ID_INTERPOLATE_TOOL:
     case ID_ADD_HORIZONTAL_LINK:
     case ID_ADD_VERTICAL_LINK:
     case ID_ZOOM_TOOL:

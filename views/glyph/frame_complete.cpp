@@ -365,6 +365,7 @@ void CCompleteEditFrame::ToggleTool(int32_t kind, TOOL* (*make)(CEditWnd*, TOOL*
 void CCompleteEditFrame::ToggleReverseTool() { ToggleTool(10, FrameToolHooks().makeReverse); }
 void CCompleteEditFrame::ToggleStartPointTool() { ToggleTool(11, FrameToolHooks().makeStartPoint); }
 void CCompleteEditFrame::ToggleSetTool() { ToggleTool(22, FrameToolHooks().makeSet); }
+void CCompleteEditFrame::ToggleInterpolateTool() { ToggleTool(17, FrameToolHooks().makeInterpolate); }
 
 void CCompleteEditFrame::SelectPaintTool(int32_t) {
   if (m_canvas == nullptr) return;

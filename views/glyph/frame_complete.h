@@ -61,6 +61,7 @@ class CCompleteEditFrame : public CEditFrame, public RULER_SOURCE {
   void ToggleReverseTool();
   void ToggleStartPointTool();
   void ToggleSetTool();
+  void ToggleInterpolateTool();
   void SelectPaintTool(int32_t subTool);
   void SelectEraser();
   void SelectMeterTool();
