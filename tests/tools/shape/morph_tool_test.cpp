@@ -167,6 +167,20 @@ TEST_F(MorphToolTest, TheLinkMenuRepeatsRemovesAndSetsDestinations) {
   EXPECT_TRUE(tool->links.empty());
 }
 
+TEST_F(MorphToolTest, AnotherGlyphAppliesTheLinksToTheOldOneAndEndsTheTool) {
+  GLYPH* old = Glyph();
+  MORPHTOOL* tool = Start();
+  ASSERT_NE(tool, nullptr);
+  Drag(SHORTPOINT(100, 0), SHORTPOINT(100, 50));
+  frame->ShowGlyph(1, true);
+  host_test::RunUntilIdle();
+  EXPECT_EQ(Glyph(), *font->glyphs->At(1));
+  EXPECT_EQ(canvas->m_tool->tool_id, 0);
+  EXPECT_EQ(NodePoint(old, 0), SHORTPOINT(100, 50));
+  EXPECT_EQ(NodePoint(old, 4), SHORTPOINT(600, 50));
+  EXPECT_EQ(NodePoint(Glyph(), 0), SHORTPOINT(100, 0));
+}
+
 TEST_F(MorphToolTest, LinksOnMoreThanFiveHundredTwelveNodesAllApply) {
   // One more contour of 600 nodes round a circle.
   GLYPH* g = Glyph();
