@@ -9,6 +9,7 @@
 #include "tools/base/zoom_tool.h"
 #include "tools/shape/morph_tool.h"
 #include "tools/shape/set_tool.h"
+#include "tools/shape/transform_tool.h"
 #include "views/glyph/edit_wnd.h"
 #include "views/glyph/frame_tool_hooks.h"
 
@@ -21,6 +22,7 @@ TOOL* MakeReverse(CEditWnd* canvas, TOOL* previous) { return new INVERTTOOL(canv
 TOOL* MakeStartPoint(CEditWnd* canvas, TOOL* previous) { return new STARTPOINTTOOL(canvas, previous); }
 TOOL* MakeSet(CEditWnd* canvas, TOOL* previous) { return new SETTOOL(canvas, previous); }
 TOOL* MakeInterpolate(CEditWnd* canvas, TOOL* previous) { return new MORPHTOOL(canvas, previous); }
+TOOL* MakeTransform(CEditWnd* canvas, TOOL* previous) { return new TRANSFORMTOOL(canvas, previous); }
 
 }  // namespace
 
@@ -36,5 +38,6 @@ void InstallToolHooks() {
   frame.makeStartPoint = MakeStartPoint;
   frame.makeSet = MakeSet;
   frame.makeInterpolate = MakeInterpolate;
+  frame.makeTransform = MakeTransform;
   SetFrameToolHooks(frame);
 }

@@ -26,6 +26,7 @@ inline constexpr UINT ID_REVERSE_TOOL = 32817;
 inline constexpr UINT ID_STARTPOINT_TOOL = 32818;
 inline constexpr UINT ID_SET_TOOL = 33048;
 inline constexpr UINT ID_INTERPOLATE_TOOL = 32918;
+inline constexpr UINT ID_TRANSFORM_TOOL = 32830;
 inline constexpr UINT ID_ZOOM_TOOL = 32851;
 inline constexpr UINT ID_ZOOM_TOOL_LIST = 34071;
 inline constexpr UINT ID_ZOOM_FIT = 32852;

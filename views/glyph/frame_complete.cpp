@@ -366,6 +366,7 @@ void CCompleteEditFrame::ToggleReverseTool() { ToggleTool(10, FrameToolHooks().m
 void CCompleteEditFrame::ToggleStartPointTool() { ToggleTool(11, FrameToolHooks().makeStartPoint); }
 void CCompleteEditFrame::ToggleSetTool() { ToggleTool(22, FrameToolHooks().makeSet); }
 void CCompleteEditFrame::ToggleInterpolateTool() { ToggleTool(17, FrameToolHooks().makeInterpolate); }
+void CCompleteEditFrame::ToggleTransformTool() { ToggleTool(13, FrameToolHooks().makeTransform); }
 
 void CCompleteEditFrame::SelectPaintTool(int32_t) {
   if (m_canvas == nullptr) return;

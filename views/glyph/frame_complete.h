@@ -62,6 +62,7 @@ class CCompleteEditFrame : public CEditFrame, public RULER_SOURCE {
   void ToggleStartPointTool();
   void ToggleSetTool();
   void ToggleInterpolateTool();
+  void ToggleTransformTool();
   void SelectPaintTool(int32_t subTool);
   void SelectEraser();
   void SelectMeterTool();

@@ -14,6 +14,7 @@ struct FRAME_TOOL_HOOKS {
   TOOL* (*makeStartPoint)(CEditWnd* canvas, TOOL* previous) = nullptr;
   TOOL* (*makeSet)(CEditWnd* canvas, TOOL* previous) = nullptr;
   TOOL* (*makeInterpolate)(CEditWnd* canvas, TOOL* previous) = nullptr;
+  TOOL* (*makeTransform)(CEditWnd* canvas, TOOL* previous) = nullptr;
 };
 void SetFrameToolHooks(const FRAME_TOOL_HOOKS& hooks);
 const FRAME_TOOL_HOOKS& FrameToolHooks();
