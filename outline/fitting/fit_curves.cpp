@@ -13,7 +13,9 @@ FIT_POINT Add(FIT_POINT a, FIT_POINT b) { return {a.x + b.x, a.y + b.y}; }
 FIT_POINT Mul(FIT_POINT a, double f) { return {a.x * f, a.y * f}; }
 double Dot(FIT_POINT a, FIT_POINT b) { return a.x * b.x + a.y * b.y; }
 double Cross(FIT_POINT a, FIT_POINT b) { return a.x * b.y - a.y * b.x; }
-double Length(FIT_POINT a) { return std::hypot(a.x, a.y); }
+// Font-unit magnitudes: the plain root needs none of hypot's overflow care,
+// and the fitting loop measures every sample at every iteration.
+double Length(FIT_POINT a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 FIT_POINT Unit(FIT_POINT a) {
   const double l = Length(a);
   return l == 0 ? a : FIT_POINT{a.x / l, a.y / l};
@@ -128,15 +130,16 @@ CUBIC Generate(SPAN_FIT& f, int32_t a, int32_t n) {
 
 double MaxError(SPAN_FIT& f, int32_t a, int32_t b, int32_t n, const CUBIC& c, int32_t& worst) {
   worst = f.Middle(a, b);
-  double best = 0;
+  double best = 0;  // squared: one root for the span, not one per sample
   for (int32_t k = 1; k < n - 1; k++) {
-    const double d = Length(Sub(c.At(f.S(a + k).u), f.P(a + k)));
+    const FIT_POINT e = Sub(c.At(f.S(a + k).u), f.P(a + k));
+    const double d = Dot(e, e);
     if (d > best) {
       best = d;
       worst = f.Wrap(a + k);
     }
   }
-  return best;
+  return std::sqrt(best);
 }
 
 bool Reparameterize(SPAN_FIT& f, int32_t a, int32_t n, const CUBIC& c) {

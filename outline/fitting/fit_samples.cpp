@@ -10,7 +10,7 @@
 namespace {
 
 FIT_POINT Sub(FIT_POINT a, FIT_POINT b) { return {a.x - b.x, a.y - b.y}; }
-double Length(FIT_POINT a) { return std::hypot(a.x, a.y); }
+double Length(FIT_POINT a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 FIT_POINT Unit(FIT_POINT a) {
   const double l = Length(a);
   return l == 0 ? a : FIT_POINT{a.x / l, a.y / l};

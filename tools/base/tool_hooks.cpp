@@ -9,6 +9,9 @@
 #include "tools/base/meter_tool.h"
 #include "tools/base/one_click_tool.h"
 #include "tools/base/zoom_tool.h"
+#include "tools/shape/morph_tool.h"
+#include "tools/shape/set_tool.h"
+#include "tools/shape/transform_tool.h"
 #include "views/glyph/edit_wnd.h"
 #include "views/glyph/frame_tool_hooks.h"
 
@@ -24,6 +27,9 @@ TOOL* MakeOneMeasurement(CEditWnd* canvas, TOOL* previous, POINT start) { return
 TOOL* MakeBitmap(CEditWnd* canvas, TOOL* previous) { return new BITMAPTOOL(canvas, previous); }
 // The frame's Meter Mode: the only tool, for any number of measurements.
 TOOL* MakeMeterMode(CEditWnd* canvas, TOOL* previous) { return new METERTOOL(canvas, previous, nullptr); }
+TOOL* MakeSet(CEditWnd* canvas, TOOL* previous) { return new SETTOOL(canvas, previous); }
+TOOL* MakeInterpolate(CEditWnd* canvas, TOOL* previous) { return new MORPHTOOL(canvas, previous); }
+TOOL* MakeTransform(CEditWnd* canvas, TOOL* previous) { return new TRANSFORMTOOL(canvas, previous); }
 
 }  // namespace
 
@@ -40,5 +46,8 @@ void InstallToolHooks() {
   frame.makeStartPoint = MakeStartPoint;
   frame.makeMeter = MakeMeterMode;
   frame.makeBitmap = MakeBitmap;
+  frame.makeMoveNode = MakeSet;
+  frame.makeInterpolate = MakeInterpolate;
+  frame.makeTransform = MakeTransform;
   SetFrameToolHooks(frame);
 }

@@ -287,6 +287,22 @@ bool UpdateGlyphCommand(CCompleteEditFrame& frame, UINT id, CCmdUI* ui) {
       ui->SetCheck(canvas && canvas->GetToolKind() == (id == ID_REVERSE_TOOL ? 10 : 11) ? 1 : 0);
       return true;
     }
+    case ID_SET_TOOL:
+    case ID_INTERPOLATE_TOOL: {
+      const bool enable = hasGlyph && canvas->m_toolChoice == 1 && !frame.TestLockFlag(kOutlineLocked) &&
+                          canvas->m_glyph->nodeCount > 0;
+      ui->Enable(enable ? 1 : 0);
+      ui->SetCheck(canvas && canvas->GetToolKind() == (id == ID_SET_TOOL ? 22 : 17) ? 1 : 0);
+      return true;
+    }
+    case ID_TRANSFORM_TOOL: {
+      // One selected node alone has nothing to transform.
+      const bool enable = hasGlyph && canvas->m_toolChoice == 1 && !frame.TestLockFlag(kOutlineLocked) &&
+                          canvas->m_glyph->nodeCount > 0 && canvas->m_glyph->CountSelected(nullptr) != 1;
+      ui->Enable(enable ? 1 : 0);
+      ui->SetCheck(canvas && canvas->GetToolKind() == 13 ? 1 : 0);
+      return true;
+    }
     case ID_ZOOM_TOOL:
     case ID_ZOOM_TOOL_LIST:
       ui->Enable(hasGlyph ? 1 : 0);
