@@ -20,6 +20,8 @@ class CFontsFrame;
 class CMacroOutputBar;
 class CMapDlg;
 class CTTFrame;
+class PROPERTY_ROUTER;
+class CEditFrame;
 class GLYPH;
 
 class WEIGHTVECTOR;
@@ -412,6 +414,12 @@ class FMAIN : public CMDIFrameWnd {
   LRESULT OnFrameQuery(WPARAM, LPARAM);
   LRESULT OnFrameNotify(WPARAM, LPARAM);
   LRESULT OnFrameSetState(WPARAM, LPARAM);
+  // The property panel (panel_commands.cpp): QVPROPERTIES_SHOW chooses and
+  // fills its page, QVPROPERTIES_SYNC applies the page of the active glyph
+  // window's current element.
+  LRESULT OnPropertiesShow(WPARAM, LPARAM);
+  LRESULT OnPropertiesSync(WPARAM, LPARAM);
+  CEditFrame* ActiveGlyphFrame();
   // A glyph, metrics or font window was activated (wparam 0, lparam the
   // window) or the last one deactivated (1): the Fonts panel selects it.
   LRESULT OnFrameActivate(WPARAM, LPARAM);
@@ -473,6 +481,7 @@ class FMAIN : public CMDIFrameWnd {
   std::unique_ptr<CTTFrame> panels_[kFloatingPanelCount];
   CMapDlg* fontMap_ = nullptr;  // the Font Map frame's dialog
   EditLayers* layers_ = nullptr;  // the Editing Layers frame's dialog
+  std::unique_ptr<PROPERTY_ROUTER> properties_;  // the property panel, its frame made on first use
   void MakeEditLayers();
   // The Editing Layers panel shows while a glyph window is active and its
   // flag is set, and takes that window's words.
