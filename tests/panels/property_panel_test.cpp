@@ -212,6 +212,46 @@ TEST_F(PropertyPanel, TheContourNeighboursAreTheReferences) {
   EXPECT_EQ(NodePage()->next_point, At(4));
 }
 
+TEST_F(PropertyPanel, PreviousAndNextWrapAroundTheOutline) {
+  struct Case {
+    int32_t from;
+    int32_t button;
+    int32_t to;
+  } cases[] = {
+      {6, kNodeNext, 0},
+      {0, kNodePrevious, 6},
+      {3, kNodeNext, 4},  // across contours
+      {4, kNodePrevious, 3},
+  };
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    Show(1, c.from);
+    ::SendMessage(NodePage()->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), LPARAM(Field(c.button)));
+    RunUntilIdle();
+    EXPECT_EQ(Glyph()->currentIndex, c.to);
+    EXPECT_EQ(Text(Field(kNodeX)), std::to_string(At(c.to).x));
+    EXPECT_EQ(Text(Field(kNodeY)), std::to_string(At(c.to).y));
+  }
+  EXPECT_FALSE(CanUndo());
+}
+
+TEST_F(PropertyPanel, SwitchingTheReferenceKeepsThePositionAndWritesNothing) {
+  Open();
+  Show(1, 5);  // (300, 200); previous (200, 200), next (300, 300)
+  const Bytes before = SnapshotOf(*Glyph());
+  Click(kNodeRelativeNext);
+  EXPECT_EQ(Text(Field(kNodeX)), "0");
+  EXPECT_EQ(Text(Field(kNodeY)), "-100");
+  Enter();
+  EXPECT_EQ(SnapshotOf(*Glyph()), before);
+  EXPECT_FALSE(CanUndo());
+  // An offset typed against the next node lands there.
+  Type(kNodeY, "-40");
+  Enter();
+  EXPECT_EQ(At(5), SHORTPOINT(300, 260));
+}
+
 TEST_F(PropertyPanel, ApplyIsOneUndoStepThatRestoresTheGlyphByteForByte) {
   struct Case {
     const char* what;
