@@ -285,6 +285,7 @@ class FMAIN : public CMDIFrameWnd {
   CMapDlg* FontMapPanel() const { return fontMap_; }
   // The Editing Layers panel (made with the frame; null when it could not be).
   EditLayers* LayersPanel() const { return layers_; }
+  PROPERTY_ROUTER* PropertyPanel() const { return properties_.get(); }
   // The panels showing `font` show `replacement` (null: none) instead:
   // called before a font is freed or replaced.
   void ForgetFontInPanels(const FONT* font, FONT* replacement);
