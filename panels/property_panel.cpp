@@ -5,6 +5,7 @@
 
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "panels/no_font_page.h"
 #include "panels/node_page.h"
 #include "platform/host/virtual_keys.h"
 #include "platform/core/messages.h"
@@ -125,6 +126,7 @@ void CParentProperty::SetChecked(int32_t id, bool on) {
 
 CPropertyPanel::CPropertyPanel() : CDialog(kPropertyPanelTemplate) {
   pages_[kPageNode] = std::make_unique<CNodeProp>();
+  pages_[kPageNoFont] = std::make_unique<CPropNone>();
 }
 
 CPropertyPanel::~CPropertyPanel() {

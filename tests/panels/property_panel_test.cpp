@@ -17,6 +17,7 @@
 #include "model/font/undo_buffer.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
+#include "panels/no_font_page.h"
 #include "panels/node_page.h"
 #include "platform/core/messages.h"
 #include "platform/core/profile.h"
@@ -198,6 +199,25 @@ TEST_F(PropertyPanel, ThePageShownFollowsThePickedElement) {
   Show(17, 3);
   EXPECT_FALSE(main.router.IsShown());
   EXPECT_EQ(SnapshotOf(*Glyph()), before);
+}
+
+TEST_F(PropertyPanel, WithoutAFontTheNoFontPageShowsOnlyInAnExistingFrame) {
+  Open();
+  main.fonts.clear();
+  Show(1, 1);  // becomes kind 21, which makes no frame
+  EXPECT_FALSE(main.router.frame);
+  main.fonts = {font.get()};
+  Show(1, 1);
+  ASSERT_TRUE(main.router.IsShown());
+  main.fonts.clear();
+  Show(4, 0);
+  ASSERT_TRUE(main.router.IsShown());
+  EXPECT_EQ(Panel()->current_code, kPageNoFont);
+  EXPECT_EQ(Text(main.router.frame->GetSafeHwnd()), "Properties");
+  CParentProperty* page = Panel()->Page(kPageNoFont);
+  ASSERT_TRUE(page->IsCreated());
+  EXPECT_FALSE(NodePage()->IsCreated());  // only the page shown has a window
+  EXPECT_EQ(Text(::GetDlgItem(page->GetSafeHwnd(), kNoFontScripting)), "Python is not installed");
 }
 
 TEST_F(PropertyPanel, TheContourNeighboursAreTheReferences) {
