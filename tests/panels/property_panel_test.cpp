@@ -414,4 +414,19 @@ TEST_F(PropertyPanel, EscapeHidesTheFrameAndGivesTheCanvasTheFocus) {
   EXPECT_TRUE(main.router.IsShown());
 }
 
+// The panel as each page it has shows it: the node page of a curve node,
+// and the page without a font.
+TEST_F(PropertyPanel, Goldens) {
+  Open();
+  Show(1, 2);
+  RunUntilIdle();
+  EXPECT_TRUE(host_test::MatchesGoldenImage(host_test::GrabWindow(main.router.frame->GetSafeHwnd()),
+                                            std::string(QUORVIN_TEST_DATA) + "/property_node.png"));
+  main.fonts.clear();
+  Show(21, 0);
+  RunUntilIdle();
+  EXPECT_TRUE(host_test::MatchesGoldenImage(host_test::GrabWindow(main.router.frame->GetSafeHwnd()),
+                                            std::string(QUORVIN_TEST_DATA) + "/property_no_font.png"));
+}
+
 }  // namespace
