@@ -77,6 +77,8 @@ BOOL CNodeProp::OnInitDialog() {
   CParentProperty::OnInitDialog();
   // The control-point mode is not offered on this page yet.
   ::EnableWindow(::GetDlgItem(GetSafeHwnd(), kNodeBcpMode), false);
+  for (int32_t id : {kNodeXSpin, kNodeYSpin})
+    if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(id))) spin->SetRange32(-10000, 10000);
   return 1;
 }
 
