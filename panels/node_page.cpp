@@ -67,6 +67,7 @@ BEGIN_MESSAGE_MAP(CNodeProp, CParentProperty)
   ON_BN_CLICKED(kNodeAbsolute, OnReference)
   ON_BN_CLICKED(kNodeRelativePrevious, OnReference)
   ON_BN_CLICKED(kNodeRelativeNext, OnReference)
+  ON_BN_CLICKED(kNodeBcpMode, OnBcpMode)
   ON_BN_CLICKED(kNodePrevious, OnPreviousNode)
   ON_BN_CLICKED(kNodeNext, OnNextNode)
 END_MESSAGE_MAP()
@@ -75,14 +76,12 @@ CNodeProp::CNodeProp() : CParentProperty(kNodePageTemplate) {}
 
 BOOL CNodeProp::OnInitDialog() {
   CParentProperty::OnInitDialog();
-  // The control-point mode is not offered on this page yet.
-  ::EnableWindow(::GetDlgItem(GetSafeHwnd(), kNodeBcpMode), false);
   for (int32_t id : {kNodeXSpin, kNodeYSpin})
     if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(id))) spin->SetRange32(-10000, 10000);
   return 1;
 }
 
-void CNodeProp::Load(CEditFrame* f, int32_t i, int32_t) {
+void CNodeProp::Load(CEditFrame* f, int32_t i, int32_t direction) {
   frame = f;
   index = i;
   reference = SHORTPOINT(0, 0);
@@ -111,9 +110,55 @@ void CNodeProp::Load(CEditFrame* f, int32_t i, int32_t) {
   SetChecked(kNodeSharp, (node->header & kSmoothBit) == 0);
   SetChecked(kNodeFixed, (node->header & kFixedBit) != 0);
   SetChecked(kNodeSelected, (node->header & nSELECTED) != 0);
-  SetChecked(kNodeAbsolute, true);
-  SetChecked(kNodeRelativePrevious, false);
-  SetChecked(kNodeRelativeNext, false);
+  handle_flags = 0;
+  in_handle = out_handle = SHORTPOINT(0, 0);
+  if (node->IsType(nCURVE)) {
+    handle_flags |= 1;
+    in_handle = node->Point(g->masterCount, 2, m);
+  }
+  if (i + 1 < g->nodeCount && g->GetNode(i + 1)->IsType(nCURVE)) {
+    handle_flags |= 2;
+    out_handle = g->GetNode(i + 1)->Point(g->masterCount, 1, m);
+  }
+  ::EnableWindow(::GetDlgItem(GetSafeHwnd(), kNodeBcpMode), handle_flags != 0);
+  SetMode(direction != 0 && handle_flags != 0, direction == 1);
+  ShowMode();
+  settled = Capture();
+}
+
+void CNodeProp::SetMode(bool on, bool preferOut) {
+  HWND page = GetSafeHwnd();
+  bcp_mode = on ? 1 : 0;
+  ::ShowWindow(::GetDlgItem(page, kNodeAbsolute), on ? SW_HIDE : SW_SHOW);
+  ::EnableWindow(::GetDlgItem(page, kNodeAbsolute), !on);
+  ::EnableWindow(::GetDlgItem(page, kNodeSelected), !on);
+  ::EnableWindow(::GetDlgItem(page, kNodeRelativePrevious), !on || (handle_flags & 1) != 0);
+  ::EnableWindow(::GetDlgItem(page, kNodeRelativeNext), !on || (handle_flags & 2) != 0);
+  reference = SHORTPOINT(0, 0);
+  if (on) {
+    relative_to = (handle_flags & 1) == 0 || (preferOut && (handle_flags & 2) != 0) ? 2 : 1;
+    const SHORTPOINT handle = relative_to == 2 ? out_handle : in_handle;
+    WriteIntField(kNodeX, handle.x - node_point.x);
+    WriteIntField(kNodeY, handle.y - node_point.y);
+  } else {
+    relative_to = 0;
+    WriteIntField(kNodeX, node_point.x);
+    WriteIntField(kNodeY, node_point.y);
+  }
+}
+
+void CNodeProp::ShowMode() {
+  SetChecked(kNodeBcpMode, bcp_mode != 0);
+  SetChecked(kNodeAbsolute, relative_to == 0);
+  SetChecked(kNodeRelativePrevious, relative_to == 1);
+  SetChecked(kNodeRelativeNext, relative_to == 2);
+}
+
+void CNodeProp::OnBcpMode() {
+  // What was typed is written under the mode it was typed in.
+  if (HWND main = GetMainWindow()) ::SendMessage(main, QVPROPERTIES_SYNC, 0, 0);
+  SetMode(IsChecked(kNodeBcpMode) && handle_flags != 0, true);
+  ShowMode();
   settled = Capture();
 }
 
@@ -140,9 +185,14 @@ void CNodeProp::Apply(CEditFrame* f, int32_t) {
   if (g == nullptr || (canvas->m_view.layers3 & kLockOutlineBit) != 0) return;
   int32_t i = g->currentIndex;
   if (g->currentKind == 17 && g->currentPoint == 1) --i;
-  if (i < 0 || i >= g->nodeCount) return;
+  // Only the node the page was filled from, while it still exists.
+  if (i < 0 || i >= g->nodeCount || i != index) return;
   const FIELDS typed = Capture();
   if (typed == settled) return;
+  if (bcp_mode != 0) {
+    ApplyHandle(canvas, g, i, typed);
+    return;
+  }
   // The target is a 16-bit coordinate: a value that would not fit is refused.
   int32_t x = 0, y = 0;
   if (!ReadIntField(kNodeX, 56254, -32768 - reference.x, 32767 - reference.x, &x)) return;
@@ -176,6 +226,43 @@ void CNodeProp::Apply(CEditFrame* f, int32_t) {
   ::SendMessage(main, QVGLYPH_CHANGED, WPARAM(canvas->m_glyphIndex), reinterpret_cast<LPARAM>(canvas));
 }
 
+void CNodeProp::ApplyHandle(CEditWnd* canvas, GLYPH* g, int32_t i, const FIELDS& typed) {
+  // The handle moved: point 2 of the node, or point 1 of the next node's
+  // curve; neither exists unless the page saw it at its fill.
+  const bool out = relative_to == 2;
+  if ((handle_flags & (out ? 2 : 1)) == 0) return;
+  const int32_t owner = out ? i + 1 : i;
+  const int32_t part = out ? 1 : 2;
+  if (owner >= g->nodeCount || !g->GetNode(owner)->IsType(nCURVE)) return;
+  int32_t x = 0, y = 0;
+  if (!ReadIntField(kNodeX, 56254, -32768 - node_point.x, 32767 - node_point.x, &x)) return;
+  if (!ReadIntField(kNodeY, 56255, -32768 - node_point.y, 32767 - node_point.y, &y)) return;
+  const SHORTPOINT target(int16_t(x + node_point.x), int16_t(y + node_point.y));
+  const int32_t m = EditedMaster(canvas, g);
+  settled = typed;
+  const SHORTPOINT at = g->GetNode(owner)->Point(g->masterCount, part, m);
+  if (at.x == target.x && at.y == target.y) return;
+  HWND main = GetMainWindow();
+  ::SendMessage(main, QVGLYPH_SAVEUNDO, WPARAM(canvas->m_glyphIndex), 0);
+  VIEWPORT view = canvas->m_view;
+  view.masterIndex = m;
+  g->MoveNode(&view, owner, part, 1.0, 0);
+  SHORTPOINT reached;
+  g->ConstrainPoint(reached, &view, target);
+  g->constraints.reset();
+  g->FreeHintedCache();
+  canvas->Invalidate(1);
+  ::SendMessage(main, QVGLYPH_CHANGED, WPARAM(canvas->m_glyphIndex), reinterpret_cast<LPARAM>(canvas));
+  // The move rules may have held the point back: show where it went.
+  if (g->GetNode(i)->IsType(nCURVE)) in_handle = g->GetNode(i)->Point(g->masterCount, 2, m);
+  if (i + 1 < g->nodeCount && g->GetNode(i + 1)->IsType(nCURVE))
+    out_handle = g->GetNode(i + 1)->Point(g->masterCount, 1, m);
+  const SHORTPOINT handle = out ? out_handle : in_handle;
+  WriteIntField(kNodeX, handle.x - node_point.x);
+  WriteIntField(kNodeY, handle.y - node_point.y);
+  settled = Capture();
+}
+
 void CNodeProp::OnEditKillFocus() {
   if (HWND main = GetMainWindow()) ::SendMessage(main, QVPROPERTIES_SYNC, 0, 0);
 }
@@ -188,6 +275,14 @@ void CNodeProp::OnBitClicked() {
 void CNodeProp::OnReference() {
   const int32_t chosen = IsChecked(kNodeRelativeNext) ? 2 : IsChecked(kNodeRelativePrevious) ? 1 : 0;
   if (chosen == relative_to) return;
+  if (bcp_mode != 0) {
+    if (chosen == 0) return;
+    relative_to = chosen;
+    const SHORTPOINT handle = chosen == 2 ? out_handle : in_handle;
+    WriteIntField(kNodeX, handle.x - node_point.x);
+    WriteIntField(kNodeY, handle.y - node_point.y);
+    return;
+  }
   int32_t x = 0, y = 0;
   if (!ReadIntField(kNodeX, 56254, -65536, 65536, &x) || !ReadIntField(kNodeY, 56255, -65536, 65536, &y)) return;
   const SHORTPOINT now = chosen == 1 ? prev_point : chosen == 2 ? next_point : SHORTPOINT(0, 0);

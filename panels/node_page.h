@@ -11,6 +11,9 @@
 #include "model/geometry/point.h"
 #include "panels/property_panel.h"
 
+class CEditWnd;
+class GLYPH;
+
 constexpr UINT kNodePageTemplate = 27295;
 constexpr int32_t kNodeLabel = 1144;
 constexpr int32_t kNodeX = 1141;
@@ -40,6 +43,14 @@ class CNodeProp : public CParentProperty {
   SHORTPOINT prev_point, next_point, node_point;
   SHORTPOINT reference;
   int32_t relative_to = 0;  // 0 absolute, 1 previous node, 2 next node
+  // The control points: the one entering the node (its curve's point 2)
+  // and the one leaving it (point 1 of the next node's curve); bit 1 and
+  // bit 2 of handle_flags say which exist.
+  SHORTPOINT in_handle, out_handle;
+  int32_t handle_flags = 0;
+  // Control-point mode: the fields show a control point relative to the
+  // node (relative_to 1 the entering one, 2 the leaving one).
+  int32_t bcp_mode = 0;
 
   // The controls as the page last filled or applied them. Apply writes
   // only what the user changed since: a page refilled after an undo must
@@ -58,6 +69,10 @@ class CNodeProp : public CParentProperty {
   void OnEditKillFocus();
   void OnBitClicked();
   void OnReference();
+  void OnBcpMode();
+  void ApplyHandle(CEditWnd* canvas, GLYPH* g, int32_t i, const FIELDS& typed);
+  void SetMode(bool on, bool preferOut);
+  void ShowMode();
   void OnStep(int32_t step);
   void OnPreviousNode() { OnStep(-1); }
   void OnNextNode() { OnStep(1); }

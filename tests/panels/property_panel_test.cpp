@@ -315,6 +315,75 @@ TEST_F(PropertyPanel, ApplyIsOneUndoStepThatRestoresTheGlyphByteForByte) {
   }
 }
 
+// Node 2 is a curve: point 1 (503, 695) leaves node 1, point 2 (506, 690)
+// enters node 2 at (500, 700).
+TEST_F(PropertyPanel, ControlPointModeShowsAndMovesTheHandlesThatExist) {
+  struct Case {
+    int32_t node;
+    bool offered;        // the mode's box is enabled
+    int32_t relative;    // the radio checked in the mode
+    const char* x;       // the offset shown
+    const char* y;
+    bool previousEnabled, nextEnabled;
+    int32_t owner, part;  // the point the typed offset moves
+    const char* typedX;
+    SHORTPOINT expected;
+  } cases[] = {
+      {2, true, kNodeRelativePrevious, "6", "-10", true, false, 2, 2, "16", SHORTPOINT(516, 690)},
+      {1, true, kNodeRelativeNext, "3", "695", false, true, 2, 1, "-7", SHORTPOINT(493, 695)},
+      {5, false, 0, nullptr, nullptr, false, false, 0, 0, nullptr, SHORTPOINT(0, 0)},
+  };
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.node);
+    Show(1, c.node);
+    EXPECT_EQ(::IsWindowEnabled(Field(kNodeBcpMode)), c.offered);
+    if (!c.offered) continue;
+    const Bytes before = SnapshotOf(*Glyph());
+    const SHORTPOINT node = At(c.node);
+    Click(kNodeBcpMode);
+    EXPECT_TRUE(NodePage()->IsChecked(c.relative));
+    EXPECT_EQ(Text(Field(kNodeX)), c.x);
+    EXPECT_EQ(Text(Field(kNodeY)), c.y);
+    EXPECT_EQ(::IsWindowEnabled(Field(kNodeRelativePrevious)), c.previousEnabled);
+    EXPECT_EQ(::IsWindowEnabled(Field(kNodeRelativeNext)), c.nextEnabled);
+    EXPECT_FALSE(::IsWindowVisible(Field(kNodeAbsolute)));
+    EXPECT_FALSE(CanUndo());  // switching the mode wrote nothing
+    Type(kNodeX, c.typedX);
+    Enter();
+    EXPECT_EQ(Glyph()->GetNode(c.owner)->Point(1, c.part, 0), c.expected);
+    EXPECT_EQ(At(c.node), node);  // the node stays
+    ASSERT_TRUE(CanUndo());
+    frame->Undo();
+    RunUntilIdle();
+    EXPECT_FALSE(CanUndo());
+    EXPECT_EQ(SnapshotOf(*Glyph()), before);
+  }
+  // A picked control point opens the page in the mode on that point.
+  Show(1, 0);
+  frame->GetCanvas()->SetCurrentElement(17, 2, 2, 0);
+  RunUntilIdle();
+  EXPECT_TRUE(NodePage()->IsChecked(kNodeBcpMode));
+  EXPECT_TRUE(NodePage()->IsChecked(kNodeRelativePrevious));
+  EXPECT_EQ(Text(Field(kNodeX)), "6");
+}
+
+TEST_F(PropertyPanel, APageWritesOnlyTheNodeItWasFilledFrom) {
+  Open();
+  Show(1, 6);
+  Type(kNodeX, "250");
+  // The outline lost its last nodes behind the page's back.
+  Glyph()->DeleteNodes(5, 2);
+  const Bytes shorter = SnapshotOf(*Glyph());
+  main.SendMessage(QVPROPERTIES_SYNC, 0, 0);
+  EXPECT_EQ(SnapshotOf(*Glyph()), shorter);
+  // Another node made current without the page being filled again.
+  Glyph()->currentIndex = 1;
+  main.SendMessage(QVPROPERTIES_SYNC, 0, 0);
+  EXPECT_EQ(SnapshotOf(*Glyph()), shorter);
+  EXPECT_FALSE(CanUndo());
+}
+
 TEST_F(PropertyPanel, ApplyWithoutChangesRecordsNothing) {
   Open();
   Glyph()->GetNode(5)->header |= nSELECTED;  // also for a selected node
