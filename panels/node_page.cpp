@@ -68,6 +68,8 @@ BEGIN_MESSAGE_MAP(CNodeProp, CParentProperty)
   ON_BN_CLICKED(kNodeRelativePrevious, OnReference)
   ON_BN_CLICKED(kNodeRelativeNext, OnReference)
   ON_BN_CLICKED(kNodeBcpMode, OnBcpMode)
+  ON_BN_CLICKED(kNodeRetractIn, OnRetractIn)
+  ON_BN_CLICKED(kNodeRetractOut, OnRetractOut)
   ON_BN_CLICKED(kNodePrevious, OnPreviousNode)
   ON_BN_CLICKED(kNodeNext, OnNextNode)
 END_MESSAGE_MAP()
@@ -121,6 +123,11 @@ void CNodeProp::Load(CEditFrame* f, int32_t i, int32_t direction) {
     out_handle = g->GetNode(i + 1)->Point(g->masterCount, 1, m);
   }
   ::EnableWindow(::GetDlgItem(GetSafeHwnd(), kNodeBcpMode), handle_flags != 0);
+  // The retract buttons: whether a handle is off the node on the first master.
+  VIEWPORT first = f->GetCanvas()->m_view;
+  first.masterIndex = 0;
+  ::EnableWindow(::GetDlgItem(GetSafeHwnd(), kNodeRetractIn), g->RetractHandles(&first, i, 1, 0) != 0);
+  ::EnableWindow(::GetDlgItem(GetSafeHwnd(), kNodeRetractOut), g->RetractHandles(&first, i, 2, 0) != 0);
   SetMode(direction != 0 && handle_flags != 0, direction == 1);
   ShowMode();
   settled = Capture();
@@ -261,6 +268,22 @@ void CNodeProp::ApplyHandle(CEditWnd* canvas, GLYPH* g, int32_t i, const FIELDS&
   WriteIntField(kNodeX, handle.x - node_point.x);
   WriteIntField(kNodeY, handle.y - node_point.y);
   settled = Capture();
+}
+
+void CNodeProp::Retract(int32_t which) {
+  GLYPH* g = GlyphOf(frame);
+  if (g == nullptr || index < 0 || index >= g->nodeCount) return;
+  CEditWnd* canvas = frame->GetCanvas();
+  if ((canvas->m_view.layers3 & kLockOutlineBit) != 0) return;
+  HWND main = GetMainWindow();
+  ::SendMessage(main, QVGLYPH_SAVEUNDO, WPARAM(canvas->m_glyphIndex), 0);
+  canvas->m_view.ResetBounds();
+  // The view's master, or every master for a blend view.
+  g->RetractHandles(&canvas->m_view, index, which, 1);
+  g->FreeHintedCache();
+  canvas->Invalidate(1);
+  Load(frame, index, 0);
+  ::SendMessage(main, QVGLYPH_CHANGED, WPARAM(canvas->m_glyphIndex), reinterpret_cast<LPARAM>(canvas));
 }
 
 void CNodeProp::OnEditKillFocus() {

@@ -28,6 +28,8 @@ constexpr int32_t kNodeSmooth = 2025;
 constexpr int32_t kNodeSharp = 2026;
 constexpr int32_t kNodeFixed = 2027;
 constexpr int32_t kNodeSelected = 1143;
+constexpr int32_t kNodeRetractIn = 2028;
+constexpr int32_t kNodeRetractOut = 2029;
 constexpr int32_t kNodePrevious = 1704;
 constexpr int32_t kNodeNext = 1705;
 
@@ -70,6 +72,9 @@ class CNodeProp : public CParentProperty {
   void OnBitClicked();
   void OnReference();
   void OnBcpMode();
+  void Retract(int32_t which);
+  void OnRetractIn() { Retract(1); }
+  void OnRetractOut() { Retract(2); }
   void ApplyHandle(CEditWnd* canvas, GLYPH* g, int32_t i, const FIELDS& typed);
   void SetMode(bool on, bool preferOut);
   void ShowMode();

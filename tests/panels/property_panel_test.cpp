@@ -368,6 +368,38 @@ TEST_F(PropertyPanel, ControlPointModeShowsAndMovesTheHandlesThatExist) {
   EXPECT_EQ(Text(Field(kNodeX)), "6");
 }
 
+TEST_F(PropertyPanel, RetractPutsAHandleOnItsNodeAsOneUndoStep) {
+  struct Case {
+    int32_t node;
+    bool inEnabled, outEnabled;
+    int32_t button;  // 0: none offered
+    int32_t owner, part;
+    SHORTPOINT onto;
+  } cases[] = {
+      {2, true, false, kNodeRetractIn, 2, 2, SHORTPOINT(500, 700)},
+      {1, false, true, kNodeRetractOut, 2, 1, SHORTPOINT(500, 0)},
+      {5, false, false, 0, 0, 0, SHORTPOINT(0, 0)},
+  };
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.node);
+    Show(1, c.node);
+    EXPECT_EQ(::IsWindowEnabled(Field(kNodeRetractIn)), c.inEnabled);
+    EXPECT_EQ(::IsWindowEnabled(Field(kNodeRetractOut)), c.outEnabled);
+    if (c.button == 0) continue;
+    const Bytes before = SnapshotOf(*Glyph());
+    ::SendMessage(NodePage()->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), LPARAM(Field(c.button)));
+    RunUntilIdle();
+    EXPECT_EQ(Glyph()->GetNode(c.owner)->Point(1, c.part, 0), c.onto);
+    EXPECT_FALSE(::IsWindowEnabled(Field(c.button)));  // the page was filled again
+    ASSERT_TRUE(CanUndo());
+    frame->Undo();
+    RunUntilIdle();
+    EXPECT_FALSE(CanUndo());
+    EXPECT_EQ(SnapshotOf(*Glyph()), before);
+  }
+}
+
 TEST_F(PropertyPanel, APageWritesOnlyTheNodeItWasFilledFrom) {
   Open();
   Show(1, 6);
