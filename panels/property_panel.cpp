@@ -5,6 +5,7 @@
 
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "panels/hint_page.h"
 #include "panels/no_font_page.h"
 #include "panels/node_page.h"
 #include "platform/host/virtual_keys.h"
@@ -87,10 +88,8 @@ BOOL CParentProperty::PreTranslateMessage(MSG* message) {
 
 bool CParentProperty::ReadIntField(int32_t id, uint32_t nameId, int32_t lo, int32_t hi, int32_t* value) {
   HWND field = ::GetDlgItem(GetSafeHwnd(), id);
-  if (field == nullptr) return false;
-  char buffer[256] = {};
-  ::GetWindowText(field, buffer, int32_t(sizeof buffer));
-  std::string typed(buffer), text;
+  if (field == nullptr || refusing_) return false;
+  std::string typed = FieldText(id), text;
   bool readable;
   if (IsExpression(typed)) {
     readable = TryEvaluateExpression(typed, &text);
@@ -104,9 +103,17 @@ bool CParentProperty::ReadIntField(int32_t id, uint32_t nameId, int32_t lo, int3
     *value = read;
     return true;
   }
+  refusing_ = true;
   ShowExchangeMessage(65165, std::string(GetStringText(nameId)), std::to_string(lo) + " to " + std::to_string(hi));
   ::SetFocus(field);
+  refusing_ = false;
   return false;
+}
+
+std::string CParentProperty::FieldText(int32_t id) const {
+  char buffer[256] = {};
+  if (HWND field = ::GetDlgItem(GetSafeHwnd(), id)) ::GetWindowText(field, buffer, int32_t(sizeof buffer));
+  return buffer;
 }
 
 void CParentProperty::WriteIntField(int32_t id, int32_t value) {
@@ -126,6 +133,7 @@ void CParentProperty::SetChecked(int32_t id, bool on) {
 
 CPropertyPanel::CPropertyPanel() : CDialog(kPropertyPanelTemplate) {
   pages_[kPageNode] = std::make_unique<CNodeProp>();
+  pages_[kPageHint] = std::make_unique<CHintProp>();
   pages_[kPageNoFont] = std::make_unique<CPropNone>();
 }
 

@@ -83,7 +83,10 @@ class CParentProperty : public CDialog {
   // read as '.') within lo..hi. A text that is not one, or a value out of
   // range, is refused: a message names the field by its tooltip string
   // `nameId` and the range, the field takes the focus, and false.
+  // While its message shows, the field losing the focus to it applies
+  // nothing and asks nothing again.
   bool ReadIntField(int32_t id, uint32_t nameId, int32_t lo, int32_t hi, int32_t* value);
+  std::string FieldText(int32_t id) const;
   void WriteIntField(int32_t id, int32_t value);
   bool IsChecked(int32_t id) const;
   void SetChecked(int32_t id, bool on);
@@ -91,6 +94,9 @@ class CParentProperty : public CDialog {
  protected:
   void OnOK() override {}
   void OnCancel() override {}
+
+ private:
+  bool refusing_ = false;
 };
 
 // The dialog filling the property frame: it owns one page object per page

@@ -17,6 +17,8 @@
 #include "model/font/undo_buffer.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
+#include "model/glyph/hints.h"
+#include "panels/hint_page.h"
 #include "panels/no_font_page.h"
 #include "panels/node_page.h"
 #include "platform/core/messages.h"
@@ -80,6 +82,15 @@ GLYPH* TwoContours(int32_t masters) {
   g->AddNode(rich_font::Node(masters, nLINE, 300, 200).Node());
   g->AddNode(rich_font::Node(masters, nLINE, 300, 300).Node());
   for (int32_t m = 0; m < masters; ++m) g->advance[m] = SHORTPOINT(600, 0);
+  // A horizontal hint (0, 20) and a vertical one (100, 30), shifted by 5 m.
+  if (!g->hints) g->hints = std::make_unique<GLYPH_HINTS>(masters);
+  std::vector<SHINT> h, v;
+  for (int32_t m = 0; m < masters; ++m) {
+    h.push_back(SHINT(5 * m, 20));
+    v.push_back(SHINT(100 + 5 * m, 30));
+  }
+  g->hints->horizontalHints->Append(h.data(), 1);  // one element: a value per master
+  g->hints->verticalHints->Append(v.data(), 1);
   return g;
 }
 
@@ -516,18 +527,89 @@ TEST_F(PropertyPanel, EscapeHidesTheFrameAndGivesTheCanvasTheFocus) {
 }
 
 // The panel as each page it has shows it: the node page of a curve node,
-// and the page without a font.
+// the hint page, and the page without a font.
 TEST_F(PropertyPanel, Goldens) {
   Open();
   Show(1, 2);
   RunUntilIdle();
   EXPECT_TRUE(host_test::MatchesGoldenImage(host_test::GrabWindow(main.router.frame->GetSafeHwnd()),
                                             std::string(QUORVIN_TEST_DATA) + "/property_node.png"));
+  Show(4, 0);
+  RunUntilIdle();
+  EXPECT_TRUE(host_test::MatchesGoldenImage(host_test::GrabWindow(main.router.frame->GetSafeHwnd()),
+                                            std::string(QUORVIN_TEST_DATA) + "/property_hint.png"));
   main.fonts.clear();
   Show(21, 0);
   RunUntilIdle();
   EXPECT_TRUE(host_test::MatchesGoldenImage(host_test::GrabWindow(main.router.frame->GetSafeHwnd()),
                                             std::string(QUORVIN_TEST_DATA) + "/property_no_font.png"));
+}
+
+TEST_F(PropertyPanel, TheHintPageWritesTheHintShownAsOneUndoStep) {
+  struct Case {
+    int32_t kind;
+    const char* label;
+    const char* position;
+    const char* width;
+    const char* typedPosition;
+    const char* typedWidth;
+    SHINT expected;
+  } cases[] = {
+      {4, "Horizontal hint", "0", "20", "30", "20", SHINT(30, 20)},
+      {5, "Vertical hint", "100", "30", "100", "-21", SHINT(100, -21)},
+  };
+  Open(2);
+  frame->GetCanvas()->m_view.masterIndex = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Show(c.kind, 0);
+    ASSERT_EQ(Panel()->current_code, kPageHint);
+    EXPECT_EQ(Text(main.router.frame->GetSafeHwnd()), "Hint Properties");
+    HWND page = Panel()->Page(kPageHint)->GetSafeHwnd();
+    EXPECT_EQ(Text(::GetDlgItem(page, kHintLabel)), c.label);
+    // Master 1 is shown: its values are 5 more.
+    EXPECT_EQ(Text(::GetDlgItem(page, kHintPosition)), std::to_string(std::stoi(c.position) + 5));
+    EXPECT_EQ(Text(::GetDlgItem(page, kHintWidth)), c.width);
+    const Bytes before = SnapshotOf(*Glyph());
+    // The same values write nothing.
+    main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+    EXPECT_FALSE(CanUndo());
+    ::SetWindowText(::GetDlgItem(page, kHintPosition), c.typedPosition);
+    ::SetWindowText(::GetDlgItem(page, kHintWidth), c.typedWidth);
+    main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+    auto* hints = c.kind == 4 ? Glyph()->hints->horizontalHints.get() : Glyph()->hints->verticalHints.get();
+    EXPECT_EQ(hints->data[1], c.expected);
+    EXPECT_EQ(hints->data[0], (c.kind == 4 ? SHINT(0, 20) : SHINT(100, 30)));  // master 0 kept
+    ASSERT_TRUE(CanUndo());
+    frame->Undo();
+    RunUntilIdle();
+    EXPECT_FALSE(CanUndo());
+    EXPECT_EQ(SnapshotOf(*Glyph()), before);
+  }
+}
+
+TEST_F(PropertyPanel, TheHintPageRefusesBadNumbersAndLockedHints) {
+  Open();
+  Show(4, 0);
+  HWND page = Panel()->Page(kPageHint)->GetSafeHwnd();
+  const Bytes before = SnapshotOf(*Glyph());
+  ClearModalRequests();
+  host_test::AnswerNextModal(IDOK);
+  ::SetWindowText(::GetDlgItem(page, kHintWidth), "wide");
+  main.SendMessage(QVPROPERTIES_SYNC, 0, 0);
+  ASSERT_EQ(GetModalRequests().size(), 1u);
+  EXPECT_NE(GetModalRequests()[0].text.find("Hint width"), std::string::npos);
+  EXPECT_EQ(SnapshotOf(*Glyph()), before);
+  frame->GetCanvas()->m_view.layers3 |= 0x1;
+  ::SetWindowText(::GetDlgItem(page, kHintWidth), "40");
+  main.SendMessage(QVPROPERTIES_SYNC, 0, 0);
+  EXPECT_EQ(SnapshotOf(*Glyph()), before);
+  EXPECT_FALSE(CanUndo());
+  // Picking a node applies the hint page first, once the lock is off.
+  frame->GetCanvas()->m_view.layers3 &= ~0x1u;
+  Show(1, 2);
+  EXPECT_EQ(Glyph()->hints->horizontalHints->data[0], SHINT(0, 40));
+  EXPECT_EQ(Panel()->current_code, kPageNode);
 }
 
 }  // namespace
