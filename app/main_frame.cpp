@@ -44,6 +44,7 @@
 #include "panels/fonts_panel.h"
 #include "panels/layers_dialog.h"
 #include "panels/output_pane.h"
+#include "panels/property_panel.h"
 #include "render/view_resources.h"
 #include "ui/qv_toolbar.h"
 #include "views/glyph/edit_frame.h"
@@ -170,6 +171,8 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_MESSAGE(QVWINDOW_SETFONT, OnActivateFontWindow)
   ON_MESSAGE(QVFRAME_NOTIFY, OnFrameNotify)
   ON_MESSAGE(QVFRAME_SETSTATE, OnFrameSetState)
+  ON_MESSAGE(QVPROPERTIES_SHOW, OnPropertiesShow)
+  ON_MESSAGE(QVPROPERTIES_SYNC, OnPropertiesSync)
   ON_MESSAGE(QVGLYPH_SAVEUNDO, OnGlyphSaveUndo)
   ON_MESSAGE(QVGLYPH_EDIT, OnGlyphEdit)
   ON_MESSAGE(QVGLYPH_EDITNEW, OnGlyphEditNew)

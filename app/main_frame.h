@@ -20,6 +20,8 @@ class CFontsFrame;
 class CMacroOutputBar;
 class CMapDlg;
 class CTTFrame;
+class PROPERTY_ROUTER;
+class CEditFrame;
 class GLYPH;
 class NAMETABLE;
 
@@ -306,6 +308,7 @@ class FMAIN : public CMDIFrameWnd {
   CMapDlg* FontMapPanel() const { return fontMap_; }
   // The Editing Layers panel (made with the frame; null when it could not be).
   EditLayers* LayersPanel() const { return layers_; }
+  PROPERTY_ROUTER* PropertyPanel() const { return properties_.get(); }
   // The panels showing `font` show `replacement` (null: none) instead:
   // called before a font is freed or replaced.
   void ForgetFontInPanels(const FONT* font, FONT* replacement);
@@ -486,6 +489,12 @@ class FMAIN : public CMDIFrameWnd {
   LRESULT OnFrameQuery(WPARAM, LPARAM);
   LRESULT OnFrameNotify(WPARAM, LPARAM);
   LRESULT OnFrameSetState(WPARAM, LPARAM);
+  // The property panel (panel_commands.cpp): QVPROPERTIES_SHOW chooses and
+  // fills its page, QVPROPERTIES_SYNC applies the page of the active glyph
+  // window's current element.
+  LRESULT OnPropertiesShow(WPARAM, LPARAM);
+  LRESULT OnPropertiesSync(WPARAM, LPARAM);
+  CEditFrame* ActiveGlyphFrame();
   // A glyph, metrics or font window was activated (wparam 0, lparam the
   // window) or the last one deactivated (1): the Fonts panel selects it.
   LRESULT OnFrameActivate(WPARAM, LPARAM);
@@ -549,6 +558,7 @@ class FMAIN : public CMDIFrameWnd {
   std::unique_ptr<CTTFrame> panels_[kFloatingPanelCount];
   CMapDlg* fontMap_ = nullptr;  // the Font Map frame's dialog
   EditLayers* layers_ = nullptr;  // the Editing Layers frame's dialog
+  std::unique_ptr<PROPERTY_ROUTER> properties_;  // the property panel, its frame made on first use
   void MakeEditLayers();
   // The Editing Layers panel shows while a glyph window is active and its
   // flag is set, and takes that window's words.

@@ -18,6 +18,7 @@
 #include "panels/layers_dialog.h"
 #include "panels/mini_frames.h"
 #include "panels/output_pane.h"
+#include "panels/property_panel.h"
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
 #include "platform/host/dialog.h"
@@ -143,6 +144,12 @@ void FMAIN::SavePanelSettings() {
     profile_.WriteProfileInt("General", name + "PosX", r.left);
     profile_.WriteProfileInt("General", name + "PosY", r.top);
     profile_.WriteProfileInt("General", name + "State", panelStates_[k] ? 1 : 0);
+  }
+  if (properties_ && properties_->frame && properties_->frame->IsCreated()) {
+    RECT r;
+    properties_->frame->GetWindowRect(&r);
+    profile_.WriteProfileInt("General", "PropertiesPosX", r.left);
+    profile_.WriteProfileInt("General", "PropertiesPosY", r.top);
   }
 }
 
@@ -625,5 +632,38 @@ LRESULT FMAIN::OnInitMenuPopup(WPARAM wparam, LPARAM) {
   // While the customise dialog is open the menu stays as it is.
   if (GetCustomizeDialog() != nullptr) return 0;
   RebuildToolbarsMenu(*menu);
+  return 0;
+}
+
+// ---- The property panel -------------------------------------------------------------
+
+CEditFrame* FMAIN::ActiveGlyphFrame() {
+  return dynamic_cast<CEditFrame*>(MDIGetActive());
+}
+
+LRESULT FMAIN::OnPropertiesShow(WPARAM wparam, LPARAM lparam) {
+  if (!properties_) {
+    properties_ = std::make_unique<PROPERTY_ROUTER>();
+    properties_->owner = this;
+    // By default at the right edge of the client area, 54 pixels below its top.
+    RECT client;
+    ::GetClientRect(GetSafeHwnd(), &client);
+    POINT corner{client.right - 160, client.top + 54};
+    ::ClientToScreen(GetSafeHwnd(), &corner);
+    POINT at{profile_.GetProfileInt("General", "PropertiesPosX", corner.x),
+             profile_.GetProfileInt("General", "PropertiesPosY", corner.y)};
+    const RECT area = GetMonitorWorkArea(at);
+    at.x = std::clamp<int32_t>(at.x, area.left, std::max<int32_t>(area.left, area.right - 60));
+    at.y = std::clamp<int32_t>(at.y, area.top, std::max<int32_t>(area.top, area.bottom - 60));
+    properties_->place = at;
+  }
+  FONT* font = fonts_.Count() > 0 ? fonts_.GetCurrentFont() : nullptr;
+  const int32_t glyphIndex = font != nullptr ? int32_t(SendMessage(QVGLYPH_GETCURRENT)) : -1;
+  properties_->Show(int32_t(wparam), lparam, ActiveGlyphFrame(), font, glyphIndex);
+  return 0;
+}
+
+LRESULT FMAIN::OnPropertiesSync(WPARAM wparam, LPARAM) {
+  if (properties_) properties_->Sync(wparam == 1, ActiveGlyphFrame());
   return 0;
 }

@@ -19,7 +19,10 @@
 #include "panels/fonts_panel.h"
 #include "panels/layers_dialog.h"
 #include "panels/mini_frames.h"
+#include "panels/node_page.h"
 #include "panels/output_pane.h"
+#include "panels/property_panel.h"
+#include "model/base/bytestream.h"
 #include "platform/core/messages.h"
 #include "platform/host/cmd_ui.h"
 #include "platform/host/docking.h"
@@ -419,6 +422,44 @@ TEST_F(PanelCommands, EditingLayersFollowsTheGlyphWindow) {
   RunUntilIdle();
   EXPECT_FALSE(Visible(frame));
   EXPECT_TRUE(Frame().FloatingPanelState(kPanelEditLayers));
+}
+
+// The property panel through the main frame: no frame without a font; a
+// node's page typed in and applied moves the node of the active glyph
+// window as one undo step, which restores the glyph byte for byte.
+TEST_F(PanelCommands, PropertyPanelEditsTheActiveGlyphAsOneUndoStep) {
+  auto snapshot = [](const GLYPH& g) {
+    BYTESTREAM s;
+    s.growable = 1;
+    g.WriteSnapshot(s);
+    return std::vector<uint8_t>(s.GetStart(), s.GetStart() + s.GetLength());
+  };
+  Frame().SendMessage(QVPROPERTIES_SHOW, 1, 0);
+  RunUntilIdle();
+  PROPERTY_ROUTER* router = Frame().PropertyPanel();
+  ASSERT_TRUE(router != nullptr);
+  EXPECT_FALSE(router->frame);
+  OpenFont();
+  OpenGlyphWindow(1);
+  auto* glyphFrame = dynamic_cast<CEditFrame*>(Frame().MDIGetActive());
+  ASSERT_TRUE(glyphFrame != nullptr && glyphFrame->GetCanvas() != nullptr);
+  GLYPH* g = glyphFrame->GetCanvas()->m_glyph;
+  ASSERT_TRUE(g != nullptr && g->nodeCount > 1);
+  Frame().SendMessage(QVPROPERTIES_SHOW, 1, 1);
+  RunUntilIdle();
+  ASSERT_TRUE(router->IsShown());
+  CParentProperty* page = router->frame->panel()->Page(kPageNode);
+  ASSERT_TRUE(page != nullptr && page->IsCreated());
+  const std::vector<uint8_t> before = snapshot(*g);
+  const SHORTPOINT at = g->GetNode(1)->Point(g->masterCount, 0, 0);
+  ::SetWindowText(::GetDlgItem(page->GetSafeHwnd(), kNodeX), std::to_string(at.x + 7).c_str());
+  Frame().SendMessage(QVPROPERTIES_SYNC, 1, 0);
+  RunUntilIdle();
+  EXPECT_EQ(g->GetNode(1)->Point(g->masterCount, 0, 0), SHORTPOINT(at.x + 7, at.y));
+  glyphFrame->Undo();
+  RunUntilIdle();
+  EXPECT_EQ(snapshot(*g), before);
+  EXPECT_FALSE(glyphFrame->CanUndo());
 }
 
 // The Font Map panel the frame makes: hidden at first, shown by its
