@@ -264,9 +264,19 @@ void CClassDlg::FillClassList(int32_t evenWhenHidden) {
   }
 }
 
+void CClassDlg::SelectOnly(int32_t row) {
+  // One row at a time: the class list selects single rows.
+  filling_ = true;
+  for (int32_t other = 0; other < classList_.GetItemCount(); ++other)
+    if (other != row && classList_.GetItemState(other, LVIS_SELECTED | LVIS_FOCUSED) != 0)
+      classList_.SetItemState(other, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  if (row >= 0) classList_.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  filling_ = false;
+}
+
 void CClassDlg::SelectRow(int32_t row) {
   if (row < 0 || row >= classList_.GetItemCount()) return;
-  classList_.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  SelectOnly(row);
   classList_.EnsureVisible(row, FALSE);
   SelectClassRow(row);
 }
@@ -362,7 +372,7 @@ void CClassDlg::RebuildClassText() {
     filling_ = false;
     ClassesChanged();
     currentRow_ = row;
-    classList_.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    SelectOnly(row);
     classList_.EnsureVisible(row, FALSE);
   }
   UpdateCountLabel();
@@ -639,8 +649,10 @@ void CClassDlg::OnClassRowChanged(NMHDR* header, LRESULT* result) {
   *result = 0;
   auto* change = reinterpret_cast<NMLISTVIEW*>(header);
   if (filling_ || change->iItem < 0) return;
-  if ((change->uNewState & LVIS_SELECTED) != 0 && (change->uOldState & LVIS_SELECTED) == 0)
+  if ((change->uNewState & LVIS_SELECTED) != 0 && (change->uOldState & LVIS_SELECTED) == 0) {
+    SelectOnly(change->iItem);
     SelectClassRow(change->iItem);
+  }
 }
 
 void CClassDlg::OnGlyphRowChanged(NMHDR* header, LRESULT* result) {

@@ -175,6 +175,7 @@ class CClassDlg : public CPanelDlg {
   void ClassesChanged();
   void AppendClass(const std::string& text);
   void SelectRow(int32_t row);
+  void SelectOnly(int32_t row);
   void SetCount(const std::string& text);
   void MoveGlyphsFromSource(const CCollectListCtrl* source);
   // Reads class text into the font in place of (or beside) its classes;

@@ -55,8 +55,9 @@ int32_t CompareGlyphs(uintptr_t a, uintptr_t b, uintptr_t data) {
   switch (gSortColumn) {
     case 0: return std::strcmp(x->name != nullptr ? x->name : "", y->name != nullptr ? y->name : "");
     case 1: {
+      // 0xFFFF: no value; such a glyph sorts after those with one.
       const int32_t ux = x->GetUnicode(0), uy = y->GetUnicode(0);
-      if ((ux <= 0) != (uy <= 0)) return ux <= 0 ? 1 : -1;
+      if ((ux == 0xFFFF) != (uy == 0xFFFF)) return ux == 0xFFFF ? 1 : -1;
       return three(ux, uy);
     }
     case 2: return three(Measure(font, ga).width, Measure(font, gb).width);
@@ -94,9 +95,9 @@ std::string CCollectListCtrl::UnicodeText(const FONT* font, int32_t glyph) {
   const GLYPH* g = font != nullptr ? font->GetGlyph(glyph) : nullptr;
   std::string out;
   if (g == nullptr) return out;
-  for (int32_t k = 0;; ++k) {
+  const int32_t count = g->unicodeList != nullptr ? g->unicode : (g->unicode != 0 ? 1 : 0);
+  for (int32_t k = 0; k < count; ++k) {
     const int32_t value = g->GetUnicode(k);
-    if (value <= 0) break;
     char hex[16];
     std::snprintf(hex, sizeof hex, "%.4X", unsigned(value));
     if (!out.empty()) out += ' ';
