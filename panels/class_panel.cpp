@@ -13,7 +13,9 @@
 #include "platform/core/string_table.h"
 #include "platform/core/text.h"
 #include "platform/core/window.h"
+#include "platform/gdi/gdi.h"
 #include "platform/host/cmd_ui.h"
+#include "platform/host/custom_draw.h"
 #include "platform/host/menu.h"
 #include "platform/host/message_box.h"
 #include "platform/host/virtual_keys.h"
@@ -116,6 +118,58 @@ LRESULT CRearrangeDelListCtrl::WindowProc(UINT message, WPARAM wparam, LPARAM lp
     }
   }
   return CRearrangeListCtrl::WindowProc(message, wparam, lparam);
+}
+
+bool CRearrangeDelListCtrl::OnChildNotify(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) {
+  if (message == WM_NOTIFY && panel != nullptr) {
+    auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(lparam);
+    if (draw->nmcd.hdr.code == UINT(NM_CUSTOMDRAW)) {
+      const DWORD stage = draw->nmcd.dwDrawStage;
+      if (stage == CDDS_PREPAINT || stage == CDDS_ITEMPREPAINT) {
+        *result = stage == CDDS_PREPAINT ? CDRF_NOTIFYITEMDRAW : CDRF_NOTIFYSUBITEMDRAW;
+        return true;
+      }
+      if (stage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM) && draw->iSubItem == 1) {
+        // The cell keeps the row's selection colour under the boxes.
+        if ((draw->nmcd.uItemState & CDIS_SELECTED) != 0 && draw->nmcd.hdc != nullptr)
+          FillRect(draw->nmcd.hdc, &draw->nmcd.rc, GetSysColorBrush(COLOR_HIGHLIGHT));
+        DrawFlagBoxes(draw->nmcd.hdc, draw->nmcd.rc, int32_t(draw->nmcd.lItemlParam));
+        *result = CDRF_SKIPDEFAULT;
+        return true;
+      }
+    }
+  }
+  return CRearrangeListCtrl::OnChildNotify(message, wparam, lparam, result);
+}
+
+void CRearrangeDelListCtrl::DrawFlagBoxes(HDC dc, const RECT& cell, int32_t cls) {
+  const FONT* font = panel->GetFont();
+  if (dc == nullptr || font == nullptr || cls < 0 || cls >= font->classes.count) return;
+  const ClassKind kind = KindOfClassName(ClassNamePart(font->classes.data[cls]));
+  if (kind == kClassOpenType) return;
+  std::vector<std::pair<int32_t, bool>> boxes;  // offset back from the right edge, checked
+  if (kind == kClassKerning && cls < panel->KerningFlags().count) {
+    const CLASS_KERNING_FLAGS& f = panel->KerningFlags().data[cls];
+    boxes = {{34, f.left != 0}, {11, f.right != 0}};
+  } else if (kind == kClassMetrics && cls < panel->MetricsFlags().count) {
+    const CLASS_METRICS_FLAGS& f = panel->MetricsFlags().data[cls];
+    boxes = {{57, f.lsb != 0}, {34, f.width != 0}, {11, f.rsb != 0}};
+  }
+  const int32_t top = (cell.top + cell.bottom - 11) / 2;
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  HBRUSH ink = CreateSolidBrush(GetSysColor(COLOR_WINDOWTEXT));
+  for (const auto& [offset, checked] : boxes) {
+    const int32_t left = cell.right - offset;
+    RECT box{left, top, left + 11, top + 11};
+    FillRect(dc, &box, white);
+    FrameRect(dc, &box, ink);
+    if (checked) {
+      RECT tick{left + 3, top + 3, left + 8, top + 8};
+      FillRect(dc, &tick, ink);
+    }
+  }
+  DeleteObject(white);
+  DeleteObject(ink);
 }
 
 // ---- the panel ----

@@ -76,6 +76,11 @@ class CRearrangeDelListCtrl : public CRearrangeListCtrl {
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+  // Draws the flag boxes of the "Control" column.
+  bool OnChildNotify(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+
+ private:
+  void DrawFlagBoxes(HDC dc, const RECT& cell, int32_t cls);
 };
 
 class CClassDlg : public CPanelDlg {

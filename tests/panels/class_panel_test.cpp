@@ -509,6 +509,16 @@ TEST_F(ClassFiles, ResetCleanUpSelectAndMark) {
 }
 
 TEST_F(ClassPanel, PanelPicture) {
+  // A kerning class's left box and a metrics class's width box ticked.
+  EXARRAY<CLASS_KERNING_FLAGS> k;
+  font.GetClassFlags(&k);
+  k.data[0].left = 1;
+  font.SetClassFlags(k);
+  EXARRAY<CLASS_METRICS_FLAGS> m;
+  font.GetClassMetricsFlags(&m);
+  m.data[1].width = 1;
+  font.SetClassMetricsFlags(m);
+  panel.SetFont(&font, 1, 1);
   Select(0);
   RunUntilIdle();
   const QImage picture = host_test::GrabWindow(panel.GetSafeHwnd());
