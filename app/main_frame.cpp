@@ -38,6 +38,7 @@
 #include "platform/host/message_box.h"
 #include "platform/host/resources.h"
 #include "platform/host/toolbar_customize.h"
+#include "panels/class_panel.h"
 #include "panels/mini_frames.h"
 #include "panels/output_pane.h"
 #include "render/view_resources.h"
@@ -323,6 +324,7 @@ int32_t FMAIN::OnCreate(CREATESTRUCT* create) {
   output_ = std::make_unique<CMacroOutputBar>();
   if (!CreateDockingPane(output_.get(), std::string(GetStringText(65152)).c_str(), ID_WINDOW_SHOW_OUTPUT)) return -1;
   output_->ShowPane(false, false, false);
+  MakeClassesPane();
   LoadPanelSettings();
   DragAcceptFiles(GetSafeHwnd(), TRUE);
   // The person's keys and customise choices, kept with the bars' state.
@@ -513,6 +515,7 @@ LRESULT FMAIN::OnFontClose(WPARAM wparam, LPARAM lparam) { return CloseFont(int3
 
 LRESULT FMAIN::OnFontChanged(WPARAM wparam, LPARAM lparam) {
   BroadcastToChildren(QVFONT_CHANGED, wparam, lparam);
+  ClassesPaneFontChanged(int32_t(wparam), uint32_t(lparam));
   UpdateCaption();
   return 0;
 }
@@ -692,6 +695,7 @@ LRESULT FMAIN::OnFrameSetState(WPARAM wparam, LPARAM lparam) {
     fonts_.current = int32_t(lparam);
     UpdateCaption();
   }
+  if (wparam == kStateShowClass) ShowClassInPane(int32_t(lparam));
   return 0;
 }
 

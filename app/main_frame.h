@@ -16,6 +16,7 @@
 
 class CMacroOutputBar;
 class CMapDlg;
+class CCollectFrame;
 class CTTFrame;
 class GLYPH;
 
@@ -145,6 +146,7 @@ constexpr WPARAM kNotifyGenerateClasses = 2042;  // QVFRAME_NOTIFY: Generate Cla
 constexpr WPARAM kNotifyFeaturesChanged = 2033;  // QVFRAME_NOTIFY: the current font's feature texts changed
 constexpr LRESULT kKindGlyphWindow = 1971;  // QVWINDOW_GETKIND
 constexpr WPARAM kStateCurrentFont = 104;   // QVFRAME_SETSTATE: make a font current
+constexpr WPARAM kStateShowClass = 22;      // QVFRAME_SETSTATE: show a class of the current font in the classes pane
 
 class FMAIN : public CMDIFrameWnd {
  public:
@@ -277,6 +279,20 @@ class FMAIN : public CMDIFrameWnd {
   void ForgetFontInPanels(const FONT* font, FONT* replacement);
   // The panels follow the active window's font (the idle pass).
   void BindPanelsToActiveFont();
+  // The glyph classes pane (app/classes_pane.cpp; made with the frame,
+  // hidden; null when it could not be).
+  CCollectFrame* ClassesPane() const { return classes_.get(); }
+  void MakeClassesPane();
+  // Before the Classes command shows the pane: the panel fills with the
+  // current font.
+  void PrepareClassesPane();
+  // A font's change reaches the panel unless it came from the panel.
+  void ClassesPaneFontChanged(int32_t fontIndex, uint32_t flags);
+  void ForgetFontInClassesPane(const FONT* font, FONT* replacement);
+  void BindClassesPaneToActiveFont();
+  // QVFRAME_SETSTATE kStateShowClass: the pane shown with that class of
+  // the current font current.
+  void ShowClassInPane(int32_t classIndex);
 
  protected:
   int32_t OnCreate(CREATESTRUCT* create);
@@ -444,6 +460,7 @@ class FMAIN : public CMDIFrameWnd {
   FONT_LIST& fonts_;
   CStatusBar status_;
   std::unique_ptr<CMacroOutputBar> output_;
+  std::unique_ptr<CCollectFrame> classes_;
   std::unique_ptr<CTTFrame> panels_[kFloatingPanelCount];
   CMapDlg* fontMap_ = nullptr;  // the Font Map frame's dialog
   bool panelsShown_ = false;
