@@ -276,6 +276,11 @@ LRESULT CCollectListCtrl::WindowProc(UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
       }
       break;
+    case WM_LBUTTONDBLCLK: {
+      const int32_t row = HitTest(POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+      if (row >= 0) Notify(kNotifyOpenGlyph, RowGlyphAt(row));
+      break;
+    }
     case WM_DROPFILES: {
       HDROP drop = reinterpret_cast<HDROP>(wparam);
       const std::string path = FirstDroppedPath(drop);

@@ -25,6 +25,8 @@ constexpr WPARAM kNotifyDropBegins = 10004;       // lparam: the first dropped c
 // knows the font, the class and the glyphs the drag began with; the parent
 // takes them out of that class (they move, the target's rows stay).
 constexpr WPARAM kNotifyMoveFromSource = 10005;
+// A row was double-clicked: lparam its glyph, to be opened.
+constexpr WPARAM kNotifyOpenGlyph = 10006;
 
 // A row's item data: the glyph index, and kRowKeyFlag on the class's key glyph.
 constexpr uint64_t kRowKeyFlag = uint64_t(1) << 32;

@@ -19,6 +19,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/window.h"
 #include "platform/host/modal_script.h"
+#include "platform/host/virtual_keys.h"
 #include "tests/support/temp_files.h"
 #include "tests/support_host/host_harness.h"
 #include "ui/class_glyphs_dlg.h"
@@ -386,6 +387,67 @@ TEST_F(ClassPanel, ClassGlyphDropMovesFromTheSourceClass) {
   EXPECT_EQ(Classes()[0], "_A: A' Agrave C");
   EXPECT_EQ(Classes()[1], ".B: B'");
   EXPECT_FALSE(list.IsDragging());
+}
+
+TEST_F(ClassPanel, KeysApplyTheTextAndStepThroughClasses) {
+  Select(2);
+  // Enter in the text field applies it.
+  CWnd* text = panel.GetDlgItem(CClassDlg::kText);
+  ASSERT_NE(text, nullptr);
+  text->SetFocus();
+  panel.SetClassText("smcp: b");
+  MSG key{};
+  key.hwnd = text->GetSafeHwnd();
+  key.message = WM_KEYDOWN;
+  key.wParam = VK_RETURN;
+  EXPECT_TRUE(panel.PreTranslateMessage(&key));
+  EXPECT_EQ(Classes()[2], "smcp: b");
+  // Ctrl+Page Down applies, then moves on; Ctrl+Page Up at row 0 stays.
+  panel.SetClassText("smcp: a");
+  SetKeyState(VK_CONTROL, true);
+  key.wParam = VK_NEXT;
+  EXPECT_TRUE(panel.PreTranslateMessage(&key));
+  EXPECT_EQ(Classes()[2], "smcp: a");
+  EXPECT_EQ(panel.CurrentRow(), 3);
+  EXPECT_EQ(panel.ClassText(), "_C: C'");
+  Select(0);
+  key.wParam = VK_PRIOR;
+  EXPECT_FALSE(panel.PreTranslateMessage(&key));
+  EXPECT_EQ(panel.CurrentRow(), 0);
+  SetKeyState(VK_CONTROL, false);
+  // Backspace and Delete in the glyph list both remove the selected rows.
+  struct Case {
+    UINT key;
+    const char* left;
+  } cases[] = {{VK_BACK, "_A: A'"}, {VK_DELETE, "_A: "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    CCollectListCtrl& list = panel.GlyphList();
+    list.SetItemState(list.GetItemCount() - 1, LVIS_SELECTED, LVIS_SELECTED);
+    list.SendMessage(WM_KEYDOWN, c.key, 0);
+    EXPECT_EQ(Classes()[0], c.left);
+  }
+}
+
+TEST_F(ClassPanel, GlyphRowsShowUnicodeValuesAndSortByColumn) {
+  font.GetGlyph(2)->AddUnicode(0x43);   // C
+  font.GetGlyph(3)->AddUnicode(0xC0);   // Agrave
+  font.GetGlyph(3)->AddUnicode(0x1E00);
+  AddClass("ot: Agrave A C");
+  panel.SetFont(&font, 1, 1);
+  Select(4);
+  EXPECT_EQ(panel.GlyphList().GetItemText(0, 1), "00C0 1E00");
+  EXPECT_EQ(panel.GlyphList().GetItemText(1, 1), "xxxx");
+  struct Case {
+    int32_t column;
+    const char* text;
+  } cases[] = {{1, "ot: C Agrave A"}, {0, "ot: A Agrave C"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    panel.GlyphList().ClickColumn(c.column);
+    RunUntilIdle();
+    EXPECT_EQ(panel.ClassText(), c.text);
+  }
 }
 
 class ClassFiles : public ClassPanel {
