@@ -525,6 +525,28 @@ TEST_F(ClassFiles, OpenReplacesOrAppendsAndSaveWritesWhatOpenReads) {
   EXPECT_NE(GetModalRequests()[0].text.find("x.qvc"), std::string::npos) << GetModalRequests()[0].text;
 }
 
+// Missing members: "Create" makes the glyphs and every window refreshes
+// (flags 2); "Remove from Class" drops them from the classes read.
+TEST_F(ClassFiles, MissingMembersAreCreatedOrDropped) {
+  struct Case {
+    int32_t button;
+    const char* text;
+    bool created;
+    WPARAM flags;
+  } cases[] = {{6, "_z: A", false, 32}, {1, "_z: A Zeta", true, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    const std::string path =
+        Write("missing.qvc", "%%QUORVIN CLASSES\r\n%%CLASS _z\r\n%%GLYPHS A Zeta\r\n%%END\r\n");
+    host_test::AnswerDialog(IDD_MSG_ONE_OPTION, IDOK, {{IDC_MSG_OPTION1, "1"}});
+    host_test::AnswerDialog(CMissingClassGlyphsDlg::kTemplate, c.button);
+    EXPECT_TRUE(panel.OpenClassFile(path));
+    EXPECT_EQ(Classes().back(), c.text);
+    EXPECT_EQ(font.GetGlyphByName("Zeta") != nullptr, c.created);
+    EXPECT_EQ(main.changed.back(), (std::pair<UINT, WPARAM>{0, c.flags}));
+  }
+}
+
 TEST_F(ClassFiles, ResetCleanUpSelectAndMark) {
   EXARRAY<CLASS_METRICS_FLAGS> m;
   font.GetClassMetricsFlags(&m);
