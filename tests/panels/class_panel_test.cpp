@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -448,6 +449,46 @@ TEST_F(ClassPanel, GlyphRowsShowUnicodeValuesAndSortByColumn) {
     RunUntilIdle();
     EXPECT_EQ(panel.ClassText(), c.text);
   }
+}
+
+// A font window's cells dropped on the glyph list: the selected cells
+// between the first and the last that show a glyph, in cell order.
+class CellSource : public CWnd {
+ public:
+  std::vector<int32_t> selected;
+
+ protected:
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == QVWINDOW_GETFONT) return 0;
+    if (m == QVDRAG_INFO) {
+      if (w == DRAGINFO_FIRST) return selected.empty() ? -1 : selected.front();
+      if (w == DRAGINFO_LAST) return selected.empty() ? -1 : selected.back();
+      if (w == DRAGINFO_ISSELECTED) return std::find(selected.begin(), selected.end(), int32_t(l)) != selected.end();
+      return 0;
+    }
+    return CWnd::WindowProc(m, w, l);
+  }
+};
+
+TEST_F(ClassPanel, DroppedCellsJoinTheClassInCellOrder) {
+  font.mode = 4;
+  font.MapIndexCells();
+  CellSource source;
+  host_test::CreateShown(source, RECT{700, 0, 760, 60});
+  CCollectListCtrl& list = panel.GlyphList();
+  const LPARAM from = DragSourceParam(source.GetSafeHwnd());
+  EXPECT_EQ(list.SendMessage(QVDRAG_QUERY, DRAGKIND_CELLS, from), QVDRAG_ACCEPT);
+  EXPECT_EQ(list.SendMessage(QVDRAG_QUERY, DRAGKIND_GLYPH, from), 0);
+  // Cells 4 and 5 selected, and a cell past the last glyph (no glyph: skipped).
+  source.selected = {4, 5, 40};
+  Select(3);  // _C: C'
+  list.SendMessage(QVDRAG_END, 0, from);
+  list.SendMessage(QVDRAG_DROP, DRAGKIND_CELLS, 0);
+  EXPECT_EQ(Classes()[3], "_C: C' a b");
+  // Without a QVDRAG_END first nothing is taken.
+  list.SendMessage(QVDRAG_DROP, DRAGKIND_CELLS, 0);
+  EXPECT_EQ(Classes()[3], "_C: C' a b");
+  source.DestroyWindow();
 }
 
 class ClassFiles : public ClassPanel {
