@@ -219,6 +219,7 @@ class CCollectFrame : public CDockablePane {
  protected:
   int32_t OnCreate(CREATESTRUCT* create);
   void OnSize(UINT type, int32_t cx, int32_t cy);
+  LRESULT OnLockUi(WPARAM wparam, LPARAM lparam);
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -336,7 +336,14 @@ void CClassDlg::MarkClass() {
 BEGIN_MESSAGE_MAP(CCollectFrame, CDockablePane)
   ON_WM_CREATE()
   ON_WM_SIZE()
+  ON_MESSAGE(QVFRAME_LOCKUI, CCollectFrame::OnLockUi)
 END_MESSAGE_MAP()
+
+LRESULT CCollectFrame::OnLockUi(WPARAM wparam, LPARAM) {
+  // The panel takes no input while the program's interface is locked.
+  if (panel_ && panel_->IsCreated()) EnableWindow(panel_->GetSafeHwnd(), wparam != 1);
+  return 0;
+}
 
 CCollectFrame::CCollectFrame() = default;
 CCollectFrame::~CCollectFrame() {

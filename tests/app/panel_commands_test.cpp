@@ -174,6 +174,11 @@ TEST_F(PanelCommands, ClassesPaneFollowsTheCurrentFont) {
   RunUntilIdle();
   EXPECT_EQ(pane->Panel()->CurrentRow(), had + 2);
   EXPECT_EQ(pane->Panel()->ClassText(), "smcp: A B");
+  // A locked interface disables the panel until it is unlocked.
+  pane->SendMessage(QVFRAME_LOCKUI, 1, 0);
+  EXPECT_FALSE(IsWindowEnabled(pane->Panel()->GetSafeHwnd()));
+  pane->SendMessage(QVFRAME_LOCKUI, 0, 0);
+  EXPECT_TRUE(IsWindowEnabled(pane->Panel()->GetSafeHwnd()));
   DropFonts();
   RunUntilIdle();
   EXPECT_EQ(pane->Panel()->GetFont(), nullptr);
