@@ -36,7 +36,6 @@ constexpr uint32_t kTextKerningWord = 56816;
 constexpr uint32_t kTextMetricsWord = 56817;
 constexpr uint32_t kMenuAddClass = 770;
 
-constexpr WPARAM kNotifyAddComponent = 2025;
 constexpr WPARAM kNotifyClassFileDropped = 2001;
 
 int32_t gClassFilter = 0;
