@@ -346,9 +346,13 @@ TEST_F(ClassPanel, CellDropsAppendReplaceOrMakeAClass) {
 
 TEST_F(ClassPanel, GlyphIndexesAboveSixteenBitsStayWhole) {
   FONT big;
+  // Only the two members are glyphs; the other places stay empty.
   for (int32_t i = 0; i < 65540; ++i) {
-    GLYPH* g = new GLYPH(1);
-    if (i == 3 || i == 65539) g->SetName(("g" + std::to_string(i)).c_str(), 0);
+    GLYPH* g = nullptr;
+    if (i == 3 || i == 65539) {
+      g = new GLYPH(1);
+      g->SetName(("g" + std::to_string(i)).c_str(), 0);
+    }
     big.glyphs->Append(&g, 1);
   }
   char* text = StrDup("_big: g65539' g3");
