@@ -40,6 +40,7 @@
 #include "platform/host/message_box.h"
 #include "platform/host/resources.h"
 #include "platform/host/toolbar_customize.h"
+#include "panels/class_panel.h"
 #include "panels/mini_frames.h"
 #include "panels/fonts_panel.h"
 #include "panels/layers_dialog.h"
@@ -374,6 +375,7 @@ int32_t FMAIN::OnCreate(CREATESTRUCT* create) {
   if (!CreateDockingPane(fontsPane_.get(), std::string(GetStringText(59325)).c_str(), kFontsPaneId)) return -1;
   fontsPane_->ShowPane(false, false, false);
   if (CFontsDlg* panel = fontsPane_->Panel()) panel->SetFontList(&fonts_);
+  MakeClassesPane();
   LoadPanelSettings();
   DragAcceptFiles(GetSafeHwnd(), TRUE);
   // The person's keys and customise choices, kept with the bars' state.
@@ -568,6 +570,7 @@ LRESULT FMAIN::OnFontChanged(WPARAM wparam, LPARAM lparam) {
   const LPARAM code = lparam & 0xFFFF;
   if (CFontsDlg* panel = FontsPanel(); panel != nullptr && code != 8 && code != 32 && code != 64)
     panel->OnFontOpened(int32_t(wparam));
+  ClassesPaneFontChanged(int32_t(wparam), uint32_t(lparam));
   UpdateCaption();
   return 0;
 }
@@ -783,6 +786,7 @@ LRESULT FMAIN::OnFrameSetState(WPARAM wparam, LPARAM lparam) {
     fonts_.current = int32_t(lparam);
     UpdateCaption();
   }
+  if (wparam == kStateShowClass) ShowClassInPane(int32_t(lparam));
   return 0;
 }
 

@@ -19,6 +19,7 @@ class EditLayers;
 class CFontsFrame;
 class CMacroOutputBar;
 class CMapDlg;
+class CCollectFrame;
 class CTTFrame;
 class PROPERTY_ROUTER;
 class CEditFrame;
@@ -176,9 +177,10 @@ constexpr WPARAM kNotifyToolLayer = 2038;             // QVFRAME_NOTIFY: a tool 
 constexpr WPARAM kNotifyGlyphWindowChanged = 2015;    // QVFRAME_NOTIFY: a glyph window shows another glyph (lparam the window)
 constexpr WPARAM kNotifyGlyphWindowClosing = 2028;    // QVFRAME_NOTIFY: a glyph window closes (lparam the window)
 constexpr WPARAM kNotifyMetricsWindowClosing = 2030;  // QVFRAME_NOTIFY: a metrics window closes (lparam the window)
-constexpr WPARAM kNotifyMetricsFontSwitched = 2040;   // QVFRAME_NOTIFY: the active metrics window shows another font  // QVFRAME_NOTIFY: the current font's feature texts changed
+constexpr WPARAM kNotifyMetricsFontSwitched = 2040;   // QVFRAME_NOTIFY: the active metrics window shows another font
 constexpr LRESULT kKindGlyphWindow = 1971;  // QVWINDOW_GETKIND
 constexpr WPARAM kStateCurrentFont = 104;   // QVFRAME_SETSTATE: make a font current
+constexpr WPARAM kStateShowClass = 22;      // QVFRAME_SETSTATE: show a class of the current font in the classes pane
 
 class FMAIN : public CMDIFrameWnd {
  public:
@@ -321,6 +323,20 @@ class FMAIN : public CMDIFrameWnd {
   CWnd* ChildOfMessage(LPARAM lparam) const;
   // The Fonts panel hears of a glyph or metrics window made on a font.
   void AddWindowToPanels(CWnd* window, int32_t fontIndex);
+  // The glyph classes pane (app/classes_pane.cpp; made with the frame,
+  // hidden; null when it could not be).
+  CCollectFrame* ClassesPane() const { return classes_.get(); }
+  void MakeClassesPane();
+  // Before the Classes command shows the pane: the panel fills with the
+  // current font.
+  void PrepareClassesPane();
+  // A font's change reaches the panel unless it came from the panel.
+  void ClassesPaneFontChanged(int32_t fontIndex, uint32_t flags);
+  void ForgetFontInClassesPane(const FONT* font, FONT* replacement);
+  void BindClassesPaneToActiveFont();
+  // QVFRAME_SETSTATE kStateShowClass: the pane shown with that class of
+  // the current font current.
+  void ShowClassInPane(int32_t classIndex);
 
  protected:
   int32_t OnCreate(CREATESTRUCT* create);
@@ -555,6 +571,7 @@ class FMAIN : public CMDIFrameWnd {
   CStatusBar status_;
   std::unique_ptr<CMacroOutputBar> output_;
   std::unique_ptr<CFontsFrame> fontsPane_;
+  std::unique_ptr<CCollectFrame> classes_;
   std::unique_ptr<CTTFrame> panels_[kFloatingPanelCount];
   CMapDlg* fontMap_ = nullptr;  // the Font Map frame's dialog
   EditLayers* layers_ = nullptr;  // the Editing Layers frame's dialog

@@ -273,6 +273,7 @@ LRESULT FMAIN::OnShowPanels(WPARAM, LPARAM) {
 }
 
 void FMAIN::ForgetFontInPanels(const FONT* font, FONT* replacement) {
+  ForgetFontInClassesPane(font, replacement);
   if (fontMap_ != nullptr && font != nullptr && fontMap_->Map().GetFont() == font) {
     fontMap_->Map().SetFont(replacement);
     fontMap_->UpdateControls();
@@ -280,6 +281,7 @@ void FMAIN::ForgetFontInPanels(const FONT* font, FONT* replacement) {
 }
 
 void FMAIN::BindPanelsToActiveFont() {
+  BindClassesPaneToActiveFont();
   if (fontMap_ == nullptr) return;
   CMDIChildWnd* child = MDIGetActive();
   FONT* font = child != nullptr ? reinterpret_cast<FONT*>(::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETFONT, 1, 0))
@@ -362,6 +364,7 @@ void FMAIN::OnUpdateFloatingPanel(CCmdUI* ui) {
 void FMAIN::OnTogglePane(UINT id) {
   CDockablePane* pane = GetPane(id);
   if (pane == nullptr) return;
+  if (id == ID_WINDOW_SHOW_COLLECTION && !pane->IsPaneVisible()) PrepareClassesPane();
   pane->ShowPane(!pane->IsPaneVisible(), false, true);
 }
 

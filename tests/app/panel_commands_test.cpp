@@ -15,6 +15,8 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
+#include "model/base/strings.h"
+#include "panels/class_panel.h"
 #include "panels/font_map.h"
 #include "panels/fonts_panel.h"
 #include "panels/layers_dialog.h"
@@ -150,6 +152,45 @@ TEST_F(PanelCommands, CommandTableInEachState) {
     EXPECT_EQ(ui.enabled, c.enabled);
     EXPECT_EQ(ui.check, c.check);
   }
+}
+
+// The Classes pane: made hidden, it records fonts without filling its
+// lists; the command shows it filled with the current font's classes, a
+// window can ask it to show a class, and a closed font leaves it.
+TEST_F(PanelCommands, ClassesPaneFollowsTheCurrentFont) {
+  CCollectFrame* pane = Frame().ClassesPane();
+  ASSERT_NE(pane, nullptr);
+  ASSERT_NE(pane->Panel(), nullptr);
+  EXPECT_FALSE(pane->IsPaneVisible());
+  OpenFont();
+  FONT* font = Fonts().GetCurrentFont();
+  ASSERT_NE(font, nullptr);
+  const int32_t had = font->classes.count;
+  for (const char* text : {"_A: A", ".B: B", "smcp: A B"}) {
+    char* copy = StrDup(text);
+    font->classes.Append(&copy, 1);
+  }
+  Frame().BindPanelsToActiveFont();
+  EXPECT_EQ(pane->Panel()->GetFont(), font);
+  EXPECT_EQ(pane->Panel()->ClassList().GetItemCount(), 0);  // hidden: not filled
+  Command(ID_WINDOW_SHOW_COLLECTION);
+  EXPECT_TRUE(pane->IsPaneVisible());
+  EXPECT_EQ(State(ID_WINDOW_SHOW_COLLECTION).check, 1);
+  EXPECT_EQ(pane->Panel()->ClassList().GetItemCount(), had + 3);
+  Frame().SendMessage(QVFRAME_SETSTATE, kStateShowClass, had + 2);
+  RunUntilIdle();
+  EXPECT_EQ(pane->Panel()->CurrentRow(), had + 2);
+  EXPECT_EQ(pane->Panel()->ClassText(), "smcp: A B");
+  // A locked interface disables the panel until it is unlocked.
+  pane->SendMessage(QVFRAME_LOCKUI, 1, 0);
+  EXPECT_FALSE(IsWindowEnabled(pane->Panel()->GetSafeHwnd()));
+  pane->SendMessage(QVFRAME_LOCKUI, 0, 0);
+  EXPECT_TRUE(IsWindowEnabled(pane->Panel()->GetSafeHwnd()));
+  DropFonts();
+  RunUntilIdle();
+  EXPECT_EQ(pane->Panel()->GetFont(), nullptr);
+  Command(ID_WINDOW_SHOW_COLLECTION);
+  EXPECT_FALSE(pane->IsPaneVisible());
 }
 
 TEST_F(PanelCommands, EachToggleShowsAndHidesItsPanel) {

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int32_t kTextLimit = 254;     // characters of a column copied with a moved row
-constexpr UINT kPathLimit = 2048;       // characters of a dropped file's path
 constexpr UINT kStateUnchecked = 0x1000;
 constexpr UINT kStateChecked = 0x2000;
 
@@ -25,6 +24,16 @@ std::string CutText(std::string text) {
 }
 
 }  // namespace
+
+std::string FirstDroppedPath(HDROP drop) {
+  if (DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0) == 0) return {};
+  const UINT length = DragQueryFile(drop, 0, nullptr, 0);
+  if (length == 0) return {};
+  std::string path(size_t(length) + 1, '\0');
+  const UINT got = DragQueryFile(drop, 0, path.data(), length + 1);
+  path.resize(std::min<size_t>(got, length));
+  return path;
+}
 
 CRearrangeListCtrl::CRearrangeListCtrl() {
   cursor_accept = LoadCursor(IDC_DRAG_ACCEPT);
@@ -193,7 +202,9 @@ void CRearrangeListCtrl::RowDragEnd(POINT point) {
   POINT screen = point;
   ClientToScreen(&screen);
   drop_window = WindowFromPoint(screen);
-  if (dynamic_cast<CListCtrl*>(CWnd::FromHandle(drop_window)) != nullptr) MoveRow();
+  // Only a release over this list moves its row: another list under the
+  // pointer has rows of its own, and its hit test says nothing of ours.
+  if (drop_window == GetSafeHwnd()) MoveRow();
 }
 
 void CRearrangeListCtrl::MoveRow() {
@@ -292,9 +303,8 @@ LRESULT CRearrangeListCtrl::WindowProc(UINT message, WPARAM wparam, LPARAM lpara
       break;
     case WM_DROPFILES: {
       HDROP drop = reinterpret_cast<HDROP>(wparam);
-      char path[kPathLimit + 1] = {};
-      if (DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0) > 0 && DragQueryFile(drop, 0, path, sizeof path) > 0)
-        NotifyParent(kNotifyFilesDropped, reinterpret_cast<LPARAM>(path));
+      const std::string path = FirstDroppedPath(drop);
+      if (!path.empty()) NotifyParent(kNotifyFilesDropped, reinterpret_cast<LPARAM>(path.c_str()));
       DragFinish(drop);
       return 0;
     }

@@ -12,7 +12,9 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
+#include "platform/host/dragdrop.h"
 #include "platform/host/image_list.h"
 #include "platform/host/list_view.h"
 #include "views/font/drag_wnd.h"
@@ -21,6 +23,10 @@
 constexpr WPARAM kNotifyRowDragBegan = 2057;
 constexpr WPARAM kNotifyRowMoved = 2015;
 constexpr WPARAM kNotifyFilesDropped = 2001;
+
+// The whole path of the first file of a desktop drop (empty for none),
+// however long it is.
+std::string FirstDroppedPath(HDROP drop);
 
 class CRearrangeListCtrl : public CListCtrl {
  public:

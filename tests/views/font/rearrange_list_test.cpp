@@ -272,6 +272,48 @@ TEST_F(RearrangeList, FilesFromTheDesktopTellTheFirstPath) {
   EXPECT_EQ(PendingDropCount(), 0);
 }
 
+// A release over another list leaves both lists' rows as they were.
+TEST_F(RearrangeList, ReleaseOverAnotherListMovesNothing) {
+  CRearrangeListCtrl other;
+  ASSERT_TRUE(other.CreateControl(DIK_LISTVIEW, 79, "", 0, &parent, "Name"));
+  other.MoveWindow(220, 0, 170, 300);
+  other.ShowWindow(SW_SHOW);
+  Fill(other);
+  parent.notices.clear();
+  list.MoveWindow(0, 0, 200, 300);
+  host_test::RunUntilIdle();
+  // Over row 3 of the other list, in this list's client coordinates.
+  RECT r;
+  other.GetItemRect(3, &r, LVIR_BOUNDS);
+  POINT over{r.left + 20, (r.top + r.bottom) / 2 - 10};
+  ::ClientToScreen(other.GetSafeHwnd(), &over);
+  ::ScreenToClient(list.GetSafeHwnd(), &over);
+  list.BeginRowDrag(0, Above(0));
+  list.RowDragMove(over);
+  list.RowDragEnd(over);
+  EXPECT_FALSE(list.IsReordering());
+  EXPECT_EQ(Rows(), "Aa10- Bb11x Cc12- Dd13x Ee14- ");
+  const std::vector<std::pair<WPARAM, LPARAM>> told{{kNotifyRowDragBegan, 0}};
+  EXPECT_EQ(parent.notices, told);
+  EXPECT_EQ(other.GetItemCount(), 5);
+  other.DestroyWindow();
+}
+
+// A path of any length reaches the parent whole.
+TEST_F(RearrangeList, LongDroppedPathArrivesWhole) {
+  const std::string path = "/tmp/" + std::string(3000, 'd') + "/classes.qvc";
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+  QWidget* widget = list.GetHostWindow()->widget.data();
+  QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &enter);
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &drop);
+  host_test::RunUntilIdle();
+  ASSERT_EQ(parent.notices.size(), 1u);
+  EXPECT_EQ(parent.path, path);
+}
+
 TEST_F(RearrangeList, DeleteKeyReachesTheListUnlessTheOwnerTakesIt) {
   MSG key{};
   key.hwnd = list.GetSafeHwnd();
