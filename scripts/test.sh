@@ -28,9 +28,16 @@ phase_end() {
 }
 
 run_ctest() {
-  local dir=$1 label=$2
+  local dir=$1 label=$2 costs=$3
   echo "=== tests: $label ==="
   local log="$dir/ctest.log"
+  # ctest starts the tests it knows to be long first, so that none of them
+  # is left running alone at the end; a fresh build takes their times from
+  # a recorded run (tests/costs/, the tests of two seconds or more).
+  local known="$dir/Testing/Temporary/CTestCostData.txt"
+  if [ ! -f "$known" ] && [ -f "$root/tests/costs/$costs.txt" ]; then
+    mkdir -p "$dir/Testing/Temporary" && cp "$root/tests/costs/$costs.txt" "$known"
+  fi
   ctest --test-dir "$dir" --no-tests=error -j "$jobs" --output-on-failure --timeout 600 >"$log" 2>&1
   local rc=$?
   # the summary: pass count and every failure
@@ -49,7 +56,7 @@ built=$?
 phase_end
 if [ $built -eq 0 ]; then
   phase_start "plain tests"
-  run_ctest "$root/build/plain" plain
+  run_ctest "$root/build/plain" plain plain
   phase_end
 else
   echo "plain build failed"; status=1
@@ -70,7 +77,7 @@ phase_end
 if [ $built -eq 0 ]; then
   phase_start "asan tests"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_ctest "$root/build/asan" "asan+ubsan"
+    run_ctest "$root/build/asan" "asan+ubsan" asan
   phase_end
   # Every fuzz target runs about 20 seconds (QUORVIN_FUZZ_SECONDS changes
   # it); QUORVIN_FUZZ_BUDGET instead shares that many wall seconds over all
