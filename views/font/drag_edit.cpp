@@ -2,14 +2,11 @@
 
 #include "platform/gdi/gdi.h"
 
-CDragBasicEditCtrl::CDragBasicEditCtrl() {
-  accept_cursor = LoadCursor(IDC_DRAG_ACCEPT);
-  refuse_cursor = LoadCursor(IDC_DRAG_REFUSE);
-}
+CDragBasicEditCtrl::CDragBasicEditCtrl() = default;
 
 bool CDragBasicEditCtrl::AlwaysUpdateFeedback() { return false; }
 
-void CDragBasicEditCtrl::SetDragCursor(bool accepted) { SetCursor(accepted ? accept_cursor : refuse_cursor); }
+void CDragBasicEditCtrl::SetDragCursor(bool accepted) { drag.SetCursorFor(accepted); }
 
 void CDragBasicEditCtrl::OnAcceptChanged(bool) {}
 
@@ -20,14 +17,7 @@ void CDragBasicEditCtrl::ShowStartFeedback(POINT point) {
   UpdateWindow();
   RECT r;
   GetFeedbackRect(&r);
-  HDC dc = GetDC(GetSafeHwnd());
-  if (!dc) return;
-  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
-  FrameRect(dc, &r, green);
-  RECT inner{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
-  FrameRect(dc, &inner, green);
-  DeleteObject(green);
-  ReleaseDC(GetSafeHwnd(), dc);
+  DrawDragStartFrame(GetSafeHwnd(), r);
 }
 
 void CDragBasicEditCtrl::HideStartFeedback(POINT) {

@@ -42,6 +42,4 @@ class CDragBasicEditCtrl : public CEdit {
  protected:
   DragSourceState drag;
   POINT start_point{0, 0};
-  HCURSOR accept_cursor = nullptr;
-  HCURSOR refuse_cursor = nullptr;
 };

@@ -107,18 +107,26 @@ void DragSourceState::Tick() {
   if (target_accepts) ::SendMessage(target, QVDRAG_TICK, 0, 0);
 }
 
+void DrawDragStartFrame(HWND window, const RECT& rect) {
+  HDC dc = GetDC(window);
+  if (!dc) return;
+  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+  FrameRect(dc, &rect, green);
+  RECT inner{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
+  FrameRect(dc, &inner, green);
+  DeleteObject(green);
+  ReleaseDC(window, dc);
+}
+
 BEGIN_MESSAGE_MAP(CDragWnd, CWnd)
   ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-CDragWnd::CDragWnd() {
-  cursor_accept = LoadCursor(IDC_DRAG_ACCEPT);
-  cursor_refuse = LoadCursor(IDC_DRAG_REFUSE);
-}
+CDragWnd::CDragWnd() = default;
 
 bool CDragWnd::AlwaysUpdateCursor() { return false; }
 
-void CDragWnd::SetDragCursor(bool accepted) { SetCursor(accepted ? cursor_accept : cursor_refuse); }
+void CDragWnd::SetDragCursor(bool accepted) { drag.SetCursorFor(accepted); }
 
 void CDragWnd::OnDragCursorChanged(bool) {}
 
@@ -129,14 +137,7 @@ void CDragWnd::ShowDragFeedback(POINT point) {
   UpdateWindow();
   RECT r;
   GetFeedbackRect(&r);
-  HDC dc = GetDC(GetSafeHwnd());
-  if (!dc) return;
-  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
-  FrameRect(dc, &r, green);
-  RECT inner{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
-  FrameRect(dc, &inner, green);
-  DeleteObject(green);
-  ReleaseDC(GetSafeHwnd(), dc);
+  DrawDragStartFrame(GetSafeHwnd(), r);
 }
 
 void CDragWnd::HideDragFeedback(POINT) {

@@ -73,6 +73,11 @@ struct DragSourceState {
   int32_t target_accepts = 0;
   int32_t kind = 0;
   UINT_PTR timer = 0;
+  HCURSOR cursor_accept = LoadCursor(IDC_DRAG_ACCEPT);
+  HCURSOR cursor_refuse = LoadCursor(IDC_DRAG_REFUSE);
+
+  // The cursor over an accepting or a refusing target.
+  void SetCursorFor(bool accepted) const { SetCursor(accepted ? cursor_accept : cursor_refuse); }
 
   // Starts a drag of `kind` (nothing for DRAGKIND_NONE): the window is the
   // first target; then the cursor, the capture, `feedback` and the timer.
@@ -94,6 +99,10 @@ struct DragSourceState {
   // The timer's tick, passed to an accepting target.
   void Tick();
 };
+
+// The start feedback of a source: two nested one-pixel pure green frames
+// along the rectangle, drawn straight onto the window.
+void DrawDragStartFrame(HWND window, const RECT& rect);
 
 // A window that can be the source of a drag. Derived windows choose what
 // they drag (GetDragKind), what the drop names (GetDropParam) and their
@@ -126,6 +135,4 @@ class CDragWnd : public CWnd {
 
   DragSourceState drag;
   POINT drag_origin{0, 0};
-  HCURSOR cursor_accept = nullptr;
-  HCURSOR cursor_refuse = nullptr;
 };

@@ -35,10 +35,7 @@ std::string FirstDroppedPath(HDROP drop) {
   return path;
 }
 
-CRearrangeListCtrl::CRearrangeListCtrl() {
-  cursor_accept = LoadCursor(IDC_DRAG_ACCEPT);
-  cursor_refuse = LoadCursor(IDC_DRAG_REFUSE);
-}
+CRearrangeListCtrl::CRearrangeListCtrl() = default;
 
 CRearrangeListCtrl::~CRearrangeListCtrl() {
   if (drag_image) EndDragImage();
@@ -59,7 +56,7 @@ void CRearrangeListCtrl::NotifyParent(WPARAM code, LPARAM argument) {
 // ---- the protocol drag ----
 
 bool CRearrangeListCtrl::AlwaysUpdateCursor() { return false; }
-void CRearrangeListCtrl::SetDragCursor(bool accepted) { SetCursor(accepted ? cursor_accept : cursor_refuse); }
+void CRearrangeListCtrl::SetDragCursor(bool accepted) { drag.SetCursorFor(accepted); }
 void CRearrangeListCtrl::OnDragCursorChanged(bool) {}
 void CRearrangeListCtrl::GetFeedbackRect(RECT* rect) { GetClientRect(rect); }
 void CRearrangeListCtrl::ShowDragFeedback(POINT) {}

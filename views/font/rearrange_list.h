@@ -91,6 +91,4 @@ class CRearrangeListCtrl : public CListCtrl {
   // The protocol-drag state.
   DragSourceState drag;
   POINT drag_origin{0, 0};
-  HCURSOR cursor_accept = nullptr;
-  HCURSOR cursor_refuse = nullptr;
 };
