@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "dialogs/check_boxes.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/core/string_table.h"
@@ -23,15 +24,6 @@ constexpr uint16_t kNewGlyphMark = 100;
 constexpr int32_t kListMaxLines = 10000;
 constexpr size_t kListMaxLine = 1023;
 const char* const kFolderKey = "GenerateGlyphs";
-
-bool Checked(const CDialog& d, int32_t id) {
-  auto* b = d.Control<CButton>(id);
-  return b != nullptr && b->GetCheck() != 0;
-}
-
-void SetChecked(const CDialog& d, int32_t id, bool on) {
-  if (auto* b = d.Control<CButton>(id)) b->SetCheck(on ? 1 : 0);
-}
 
 }  // namespace
 

@@ -23,11 +23,6 @@ constexpr uint32_t kStringSingleMaster = 59281;
 constexpr uint32_t kStringSelectedFont = 59510;
 constexpr int32_t kPreviewId = 2001;
 
-#define ON_ROW_FIELDS_CHANGE(fn)                                                                 \
-  {WM_COMMAND, int32_t(EN_CHANGE), UINT(1328), UINT(1335), nullptr, QV_THUNK(self->fn(qvCall.id); \
-                                                                             return 1;),          \
-   false},
-
 FONT* OpenFont(int32_t index) {
   const HWND main = GetMainWindow();
   return main != nullptr ? reinterpret_cast<FONT*>(::SendMessage(main, QVFONT_GET, WPARAM(index), 0)) : nullptr;
@@ -139,15 +134,8 @@ void CAssignFontDlg::OnFontSelected() {
 }
 
 void CAssignFontDlg::OnHScroll(UINT code, UINT, CWnd* bar) {
-  const int32_t row = rows_.RowOfBar(bar != nullptr ? bar->GetSafeHwnd() : nullptr);
+  const int32_t row = rows_.MoveBar(*this, bar, code, filling_);
   if (row < 0) return;
-  auto* scroll = Control<CScrollBar>(CDesignRows::kBars[row]);
-  const int32_t value = rows_.Scrolled(*this, row, code);
-  if (scroll == nullptr || value == scroll->GetScrollPos()) return;
-  scroll->SetScrollPos(value);
-  filling_ = true;
-  if (CWnd* field = GetDlgItem(CDesignRows::kFields[row])) field->SetWindowText(std::to_string(value).c_str());
-  filling_ = false;
   rows_.Read(*this, true);
   rows_.Recompute(*this, preview_.get(), row);
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialogs/design_rows.h"
 #include "model/font/font.h"
 #include "platform/host/controls.h"
 #include "platform/host/ddx.h"
@@ -388,24 +389,8 @@ void CRemoveAxisDlg::OnAxisChange() {
 void CRemoveAxisDlg::OnHScroll(UINT code, UINT, CWnd* bar) {
   auto* scroll = Control<CScrollBar>(kBar);
   if (scroll == nullptr || bar == nullptr || bar->GetSafeHwnd() != scroll->GetSafeHwnd()) return;
-  const int32_t low = std::min(start, end), high = std::max(start, end);
-  int32_t value = scroll->GetScrollPos();
-  switch (code) {
-    case SB_LINELEFT:
-      if (value > low) value -= 1;
-      break;
-    case SB_LINERIGHT:
-      if (value < high) value += 1;
-      break;
-    case SB_PAGELEFT: value = std::max(low, value - 5); break;
-    case SB_PAGERIGHT: value = std::min(high, value + 5); break;
-    case SB_LEFT: value = low; break;
-    case SB_RIGHT: value = high; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: value = scroll->GetTrackPos(); break;
-    default: return;
-  }
-  if (value != position) ShowPosition(value, true);
+  const std::optional<int32_t> value = ScrollCodeValue(*scroll, code, std::min(start, end), std::max(start, end));
+  if (value && *value != position) ShowPosition(*value, true);
 }
 
 void CRemoveAxisDlg::OnPositionTyped() {

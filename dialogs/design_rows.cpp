@@ -26,6 +26,26 @@ void ShowItem(CDialog& dialog, int32_t id, bool show, bool enable) {
 
 }  // namespace
 
+std::optional<int32_t> ScrollCodeValue(const CScrollBar& bar, UINT code, int32_t low, int32_t high) {
+  int32_t value = bar.GetScrollPos();
+  switch (code) {
+    case SB_LINELEFT:
+      if (value > low) value -= 1;
+      break;
+    case SB_LINERIGHT:
+      if (value < high) value += 1;
+      break;
+    case SB_PAGELEFT: value = std::max(low, value - 5); break;
+    case SB_PAGERIGHT: value = std::min(high, value + 5); break;
+    case SB_LEFT: value = low; break;
+    case SB_RIGHT: value = high; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: value = bar.GetTrackPos(); break;
+    default: return std::nullopt;
+  }
+  return value;
+}
+
 CDesignRows::CDesignRows() { yellow_ = CreateSolidBrush(RGB(255, 255, 0)); }
 
 CDesignRows::~CDesignRows() {
@@ -100,23 +120,20 @@ int32_t CDesignRows::Scrolled(CDialog& dialog, int32_t row, UINT code) const {
   if (bar == nullptr) return 0;
   int32_t low = 0, high = 0;
   bar->GetScrollRange(&low, &high);
-  int32_t value = bar->GetScrollPos();
-  switch (code) {
-    case SB_LINELEFT:
-      if (value > low) value -= 1;
-      break;
-    case SB_LINERIGHT:
-      if (value < high) value += 1;
-      break;
-    case SB_PAGELEFT: value = std::max(low, value - 5); break;
-    case SB_PAGERIGHT: value = std::min(high, value + 5); break;
-    case SB_LEFT: value = low; break;
-    case SB_RIGHT: value = high; break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: value = bar->GetTrackPos(); break;
-    default: break;
-  }
-  return value;
+  return ScrollCodeValue(*bar, code, low, high).value_or(bar->GetScrollPos());
+}
+
+int32_t CDesignRows::MoveBar(CDialog& dialog, CWnd* bar, UINT code, bool& filling) const {
+  const int32_t row = RowOfBar(bar != nullptr ? bar->GetSafeHwnd() : nullptr);
+  if (row < 0) return -1;
+  auto* scroll = dialog.Control<CScrollBar>(kBars[row]);
+  const int32_t value = Scrolled(dialog, row, code);
+  if (scroll == nullptr || value == scroll->GetScrollPos()) return -1;
+  scroll->SetScrollPos(value);
+  filling = true;
+  if (CWnd* field = dialog.GetDlgItem(kFields[row])) field->SetWindowText(std::to_string(value).c_str());
+  filling = false;
+  return row;
 }
 
 void CDesignRows::Show(CDialog& dialog, const double position[4], bool truncate) {

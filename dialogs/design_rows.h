@@ -6,12 +6,25 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/gdi/gdi.h"
 #include "platform/host/dialog.h"
 
+// The message map entry for EN_CHANGE of the four row fields (1328 to
+// 1335), calling the dialog's fn(id).
+#define ON_ROW_FIELDS_CHANGE(fn)                                                                 \
+  {WM_COMMAND, int32_t(EN_CHANGE), UINT(1328), UINT(1335), nullptr, QV_THUNK(self->fn(qvCall.id); \
+                                                                             return 1;),          \
+   false},
+
 class CFontPreview;
+class CScrollBar;
 class FONT;
+
+// Where a scroll code moves a bar's position within low..high (a line 1, a
+// page 5, the ends, the thumb's track); none for a code that moves nothing.
+std::optional<int32_t> ScrollCodeValue(const CScrollBar& bar, UINT code, int32_t low, int32_t high);
 
 class CDesignRows {
  public:
@@ -36,6 +49,10 @@ class CDesignRows {
   // A scroll code on row k's bar: the new value (the same when nothing
   // moves).
   int32_t Scrolled(CDialog& dialog, int32_t row, UINT code) const;
+  // A scroll code on one of the rows' bars: moves the bar and writes its
+  // value into the row's field, `filling` set meanwhile so the field's
+  // change is not taken as typing. The row moved, or -1 when none did.
+  int32_t MoveBar(CDialog& dialog, CWnd* bar, UINT code, bool& filling) const;
   // Every row's bar and field at the position (fields "%.0f" or truncated).
   void Show(CDialog& dialog, const double position[4], bool truncate);
   // Reads the fields: integers; with `lenient` a text that gives no

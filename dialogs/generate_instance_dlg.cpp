@@ -22,12 +22,6 @@ constexpr uint32_t kStringInstance = 56777;
 constexpr uint32_t kStringMaster = 56778;
 constexpr int32_t kPreviewId = 2001;
 
-// EN_CHANGE of the four row fields (1328 to 1335).
-#define ON_ROW_FIELDS_CHANGE(fn)                                                                 \
-  {WM_COMMAND, int32_t(EN_CHANGE), UINT(1328), UINT(1335), nullptr, QV_THUNK(self->fn(qvCall.id); \
-                                                                             return 1;),          \
-   false},
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CGenerateInstanceDlg, CDialog)
@@ -156,15 +150,8 @@ void CGenerateInstanceDlg::OnFieldChanged(UINT id) {
 }
 
 void CGenerateInstanceDlg::OnHScroll(UINT code, UINT, CWnd* bar) {
-  const int32_t row = rows_.RowOfBar(bar != nullptr ? bar->GetSafeHwnd() : nullptr);
+  const int32_t row = rows_.MoveBar(*this, bar, code, filling_);
   if (row < 0) return;
-  auto* scroll = Control<CScrollBar>(CDesignRows::kBars[row]);
-  const int32_t value = rows_.Scrolled(*this, row, code);
-  if (scroll == nullptr || value == scroll->GetScrollPos()) return;
-  scroll->SetScrollPos(value);
-  filling_ = true;
-  if (CWnd* field = GetDlgItem(CDesignRows::kFields[row])) field->SetWindowText(std::to_string(value).c_str());
-  filling_ = false;
   PositionChanged(row);
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "dialogs/check_boxes.h"
 #include "model/options/options.h"
 #include "platform/core/string_table.h"
 #include "platform/host/controls.h"
@@ -18,15 +19,6 @@ constexpr UINT kStringCancel = 56780;
 constexpr const char kHeader[] = "%%QUORVIN NAMETABLE";
 constexpr size_t kHeaderLength = sizeof kHeader - 1;
 constexpr size_t kFirstLineMax = 510;
-
-bool Checked(const CDialog& d, int32_t id) {
-  auto* b = d.Control<CButton>(id);
-  return b != nullptr && b->GetCheck() != 0;
-}
-
-void SetChecked(const CDialog& d, int32_t id, bool on) {
-  if (auto* b = d.Control<CButton>(id)) b->SetCheck(on ? 1 : 0);
-}
 
 }  // namespace
 

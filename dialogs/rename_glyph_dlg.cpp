@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "dialogs/check_boxes.h"
 #include "model/base/strings.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -22,15 +23,6 @@ constexpr size_t kUnicodeMax = 64;
 
 int32_t GlyphUnicodeCount(const GLYPH* g) {
   return g == nullptr ? 0 : g->unicodeList != nullptr ? g->unicode : (g->unicode != 0 ? 1 : 0);
-}
-
-bool Checked(const CDialog& d, int32_t id) {
-  auto* b = d.Control<CButton>(id);
-  return b != nullptr && b->GetCheck() != 0;
-}
-
-void SetChecked(const CDialog& d, int32_t id, bool on) {
-  if (auto* b = d.Control<CButton>(id)) b->SetCheck(on ? 1 : 0);
 }
 
 void SetText(const CDialog& d, int32_t id, const std::string& text) {

@@ -208,7 +208,9 @@ TEST_F(AxisDialogs, RemoveAxisChoosesAPosition) {
       int32_t expected;
     };
     const Case cases[] = {{SB_LINELEFT, 549}, {SB_PAGERIGHT, 554}, {SB_LEFT, 200}, {SB_LINELEFT, 200},
-                          {SB_PAGELEFT, 200}, {SB_RIGHT, 900},      {SB_PAGERIGHT, 900}};
+                          {SB_PAGELEFT, 200}, {SB_RIGHT, 900},      {SB_PAGERIGHT, 900}, {SB_LINERIGHT, 900},
+                          // The end of a scroll moves nothing.
+                          {SB_ENDSCROLL, 900}};
     CWnd* bar = d.GetDlgItem(CRemoveAxisDlg::kBar);
     for (const Case& c : cases) {
       SCOPED_TRACE(c.code);

@@ -34,18 +34,12 @@ class CDragBasicEditCtrl : public CEdit {
   virtual void CancelDrag();
   virtual void OnDragTimer();
 
-  bool IsDragging() const { return dragging != 0; }
-  HWND GetDropTarget() const { return target; }
-  bool TargetAccepts() const { return target_accepts != 0; }
+  bool IsDragging() const { return drag.dragging != 0; }
+  HWND GetDropTarget() const { return drag.target; }
+  bool TargetAccepts() const { return drag.target_accepts != 0; }
   POINT StartPoint() const { return start_point; }
 
  protected:
-  int32_t dragging = 0;
-  HWND target = nullptr;
-  int32_t target_accepts = 0;
+  DragSourceState drag;
   POINT start_point{0, 0};
-  int32_t data_kind = 0;
-  UINT_PTR drag_timer = 0;
-  HCURSOR accept_cursor = nullptr;
-  HCURSOR refuse_cursor = nullptr;
 };

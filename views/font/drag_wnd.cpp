@@ -37,18 +37,96 @@ LRESULT LeaveAndEndDrag(HWND source, HWND target, POINT screen) {
   return ::SendMessage(target, QVDRAG_END, 0, DragSourceParam(source));
 }
 
+void DragSourceState::Begin(CWnd& window, int32_t drag_kind, const std::function<void(bool)>& cursor,
+                            const std::function<void()>& feedback) {
+  kind = drag_kind;
+  if (kind == DRAGKIND_NONE) return;
+  HWND self = window.GetSafeHwnd();
+  dragging = 1;
+  target = self;
+  target_accepts = DragTargetTakes(self, kind, self) ? 1 : 0;
+  if (target_accepts) ::SendMessage(self, QVDRAG_ENTER, 0, DragSourceParam(self));
+  cursor(target_accepts != 0);
+  window.SetCapture();
+  feedback();
+  timer = window.SetTimer(kDragTimerId, kDragTimerInterval);
+}
+
+void DragSourceState::Move(CWnd& window, POINT point, bool focus_target,
+                           const std::function<bool()>& always_update_cursor,
+                           const std::function<void(bool)>& cursor) {
+  if (!dragging) return;
+  HWND self = window.GetSafeHwnd();
+  POINT screen = point;
+  window.ClientToScreen(&screen);
+  HWND over = DragWindowAt(screen);
+  const bool accepted = DragTargetTakes(over, kind, self);
+  if (target_accepts && over != target) SendDragPoint(target, QVDRAG_LEAVE, screen);
+  if (accepted) {
+    if (over != target) {
+      if (focus_target) {
+        ::ReleaseCapture();
+        ::SetFocus(over);
+        window.SetCapture();
+      }
+      ::SendMessage(over, QVDRAG_ENTER, 0, DragSourceParam(self));
+    } else {
+      SendDragPoint(over, QVDRAG_OVER, screen);
+    }
+  }
+  target = over;
+  if (accepted == (target_accepts != 0) && !always_update_cursor()) return;
+  cursor(accepted);
+  target_accepts = accepted ? 1 : 0;
+}
+
+LRESULT DragSourceState::End(CWnd& window, POINT point, bool cancelled, bool release_capture,
+                             const std::function<void(POINT)>& hide_feedback,
+                             const std::function<int32_t()>& drop_param) {
+  if (!dragging) return 0;
+  window.KillTimer(kDragTimerId);
+  timer = 0;
+  if (cancelled) {
+    GetCursorPos(&point);
+    window.ScreenToClient(&point);
+  }
+  hide_feedback(point);
+  dragging = 0;
+  if (release_capture && ::GetCapture() == window.GetSafeHwnd()) ::ReleaseCapture();
+  if (!target_accepts) return 0;
+  target_accepts = 0;
+  HWND ended_at = target;
+  POINT screen = point;
+  window.ClientToScreen(&screen);
+  const LRESULT ended = LeaveAndEndDrag(window.GetSafeHwnd(), ended_at, screen);
+  if (cancelled) return ended;
+  return ::SendMessage(ended_at, QVDRAG_DROP, WPARAM(kind), drop_param());
+}
+
+void DragSourceState::Tick() {
+  if (target_accepts) ::SendMessage(target, QVDRAG_TICK, 0, 0);
+}
+
+void DrawDragStartFrame(HWND window, const RECT& rect) {
+  HDC dc = GetDC(window);
+  if (!dc) return;
+  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+  FrameRect(dc, &rect, green);
+  RECT inner{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
+  FrameRect(dc, &inner, green);
+  DeleteObject(green);
+  ReleaseDC(window, dc);
+}
+
 BEGIN_MESSAGE_MAP(CDragWnd, CWnd)
   ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-CDragWnd::CDragWnd() {
-  cursor_accept = LoadCursor(IDC_DRAG_ACCEPT);
-  cursor_refuse = LoadCursor(IDC_DRAG_REFUSE);
-}
+CDragWnd::CDragWnd() = default;
 
 bool CDragWnd::AlwaysUpdateCursor() { return false; }
 
-void CDragWnd::SetDragCursor(bool accepted) { SetCursor(accepted ? cursor_accept : cursor_refuse); }
+void CDragWnd::SetDragCursor(bool accepted) { drag.SetCursorFor(accepted); }
 
 void CDragWnd::OnDragCursorChanged(bool) {}
 
@@ -59,14 +137,7 @@ void CDragWnd::ShowDragFeedback(POINT point) {
   UpdateWindow();
   RECT r;
   GetFeedbackRect(&r);
-  HDC dc = GetDC(GetSafeHwnd());
-  if (!dc) return;
-  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
-  FrameRect(dc, &r, green);
-  RECT inner{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
-  FrameRect(dc, &inner, green);
-  DeleteObject(green);
-  ReleaseDC(GetSafeHwnd(), dc);
+  DrawDragStartFrame(GetSafeHwnd(), r);
 }
 
 void CDragWnd::HideDragFeedback(POINT) {
@@ -87,77 +158,36 @@ int32_t CDragWnd::GetDragKind(POINT) { return DRAGKIND_NONE; }
 int32_t CDragWnd::GetDropParam() { return 0; }
 
 void CDragWnd::BeginDrag(POINT point) {
-  if (dragging) return;
-  drag_kind = GetDragKind(point);
-  if (drag_kind == DRAGKIND_NONE) return;
-  HWND self = GetSafeHwnd();
-  dragging = 1;
-  drop_target = self;
-  target_accepts = DragTargetTakes(self, drag_kind, self);
-  if (target_accepts) ::SendMessage(self, QVDRAG_ENTER, 0, DragSourceParam(self));
-  SetDragCursor(target_accepts != 0);
-  OnDragCursorChanged(target_accepts != 0);
-  SetCapture();
-  ShowDragFeedback(point);
-  drag_timer = SetTimer(kDragTimerId, kDragTimerInterval);
+  if (drag.dragging) return;
+  drag.Begin(
+      *this, GetDragKind(point),
+      [this](bool accepted) {
+        SetDragCursor(accepted);
+        OnDragCursorChanged(accepted);
+      },
+      [this, point] { ShowDragFeedback(point); });
 }
 
 void CDragWnd::DragMove(POINT point) {
-  if (!dragging) return;
-  HWND self = GetSafeHwnd();
-  POINT screen = point;
-  ClientToScreen(&screen);
-  HWND over = DragWindowAt(screen);
-  const bool accepted = DragTargetTakes(over, drag_kind, self);
-  if (target_accepts && over != drop_target) SendDragPoint(drop_target, QVDRAG_LEAVE, screen);
-  if (accepted) {
-    if (over != drop_target) {
-      ::ReleaseCapture();
-      ::SetFocus(over);
-      SetCapture();
-      ::SendMessage(over, QVDRAG_ENTER, 0, DragSourceParam(self));
-    } else {
-      SendDragPoint(over, QVDRAG_OVER, screen);
-    }
-  }
-  drop_target = over;
-  if (accepted == (target_accepts != 0) && !AlwaysUpdateCursor()) return;
-  SetDragCursor(accepted);
-  OnDragCursorChanged(accepted);
-  target_accepts = accepted ? 1 : 0;
+  drag.Move(*this, point, true, [this] { return AlwaysUpdateCursor(); },
+            [this](bool accepted) {
+              SetDragCursor(accepted);
+              OnDragCursorChanged(accepted);
+            });
 }
 
 LRESULT CDragWnd::EndDrag(POINT point, bool cancelled) {
-  if (!dragging) return 0;
-  KillTimer(kDragTimerId);
-  drag_timer = 0;
-  if (cancelled) {
-    GetCursorPos(&point);
-    ScreenToClient(&point);
-  }
-  HideDragFeedback(point);
-  dragging = 0;
-  if (::GetCapture() == GetSafeHwnd()) ::ReleaseCapture();
-  if (!target_accepts) return 0;
-  target_accepts = 0;
-  HWND self = GetSafeHwnd();
-  HWND target = drop_target;
-  POINT screen = point;
-  ClientToScreen(&screen);
-  const LRESULT ended = LeaveAndEndDrag(self, target, screen);
-  if (cancelled) return ended;
-  return ::SendMessage(target, QVDRAG_DROP, WPARAM(drag_kind), GetDropParam());
+  return drag.End(*this, point, cancelled, true, [this](POINT at) { HideDragFeedback(at); },
+                  [this] { return GetDropParam(); });
 }
 
 void CDragWnd::CancelDrag() { EndDrag(POINT{0, 0}, true); }
 
-void CDragWnd::DragTick() {
-  if (target_accepts) ::SendMessage(drop_target, QVDRAG_TICK, 0, 0);
-}
+void CDragWnd::DragTick() { drag.Tick(); }
 
 void CDragWnd::OnTimer(UINT_PTR id) {
   if (id == kDragTimerId) {
-    if (dragging) DragTick();
+    if (drag.dragging) DragTick();
     return;
   }
   Default();

@@ -13,6 +13,7 @@
 // target takes a source only through DragSourceWindow.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "platform/core/messages.h"
 #include "platform/host/cursors.h"
@@ -62,6 +63,47 @@ bool DragTargetTakes(HWND target, int32_t kind, HWND source);
 LRESULT SendDragPoint(HWND window, UINT message, POINT screen);
 LRESULT LeaveAndEndDrag(HWND source, HWND target, POINT screen);
 
+// The state of a drag source and the protocol's three steps, the same for
+// every source window (CDragWnd, CDragBasicEditCtrl, CRearrangeListCtrl).
+// The window's own choices come in as callbacks: `cursor` sets the cursor
+// for an accepting or refusing target and lets the window react to it.
+struct DragSourceState {
+  int32_t dragging = 0;
+  HWND target = nullptr;
+  int32_t target_accepts = 0;
+  int32_t kind = 0;
+  UINT_PTR timer = 0;
+  HCURSOR cursor_accept = LoadCursor(IDC_DRAG_ACCEPT);
+  HCURSOR cursor_refuse = LoadCursor(IDC_DRAG_REFUSE);
+
+  // The cursor over an accepting or a refusing target.
+  void SetCursorFor(bool accepted) const { SetCursor(accepted ? cursor_accept : cursor_refuse); }
+
+  // Starts a drag of `kind` (nothing for DRAGKIND_NONE): the window is the
+  // first target; then the cursor, the capture, `feedback` and the timer.
+  void Begin(CWnd& window, int32_t drag_kind, const std::function<void(bool)>& cursor,
+             const std::function<void()>& feedback);
+  // Follows the pointer (client point) to the target under it. With
+  // `focus_target` a newly entered target gets the focus, the window
+  // taking the capture back. The cursor changes when acceptance does, or
+  // every time `always_update_cursor` says so.
+  void Move(CWnd& window, POINT point, bool focus_target, const std::function<bool()>& always_update_cursor,
+            const std::function<void(bool)>& cursor);
+  // Ends the drag: the timer goes, `hide_feedback` at the point (the
+  // pointer's when cancelled), the capture too with `release_capture`; an
+  // accepting target gets LEAVE and END and, unless cancelled, DROP with
+  // `drop_param`. The target's answer to DROP (to END when cancelled); 0
+  // when nothing accepted or no drag lasts.
+  LRESULT End(CWnd& window, POINT point, bool cancelled, bool release_capture,
+              const std::function<void(POINT)>& hide_feedback, const std::function<int32_t()>& drop_param);
+  // The timer's tick, passed to an accepting target.
+  void Tick();
+};
+
+// The start feedback of a source: two nested one-pixel pure green frames
+// along the rectangle, drawn straight onto the window.
+void DrawDragStartFrame(HWND window, const RECT& rect);
+
 // A window that can be the source of a drag. Derived windows choose what
 // they drag (GetDragKind), what the drop names (GetDropParam) and their
 // feedback; their mouse handling calls BeginDrag, DragMove and EndDrag.
@@ -83,20 +125,14 @@ class CDragWnd : public CWnd {
   virtual void CancelDrag();
   virtual void DragTick();
 
-  bool IsDragging() const { return dragging != 0; }
-  HWND GetDropTarget() const { return drop_target; }
-  bool TargetAccepts() const { return target_accepts != 0; }
+  bool IsDragging() const { return drag.dragging != 0; }
+  HWND GetDropTarget() const { return drag.target; }
+  bool TargetAccepts() const { return drag.target_accepts != 0; }
 
  protected:
   void OnTimer(UINT_PTR id);
   DECLARE_MESSAGE_MAP()
 
-  int32_t dragging = 0;
-  HWND drop_target = nullptr;
-  int32_t target_accepts = 0;
+  DragSourceState drag;
   POINT drag_origin{0, 0};
-  int32_t drag_kind = 0;
-  UINT_PTR drag_timer = 0;
-  HCURSOR cursor_accept = nullptr;
-  HCURSOR cursor_refuse = nullptr;
 };

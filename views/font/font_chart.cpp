@@ -249,7 +249,7 @@ bool CFontChart::AlwaysUpdateCursor() { return true; }
 
 void CFontChart::SetDragCursor(bool accepted) {
   // A copy shows its own cursor; the window that drops decides which it is.
-  SetCursor(!accepted ? cursor_refuse : drop_from_other_font ? copy_cursor : cursor_accept);
+  SetCursor(!accepted ? drag.cursor_refuse : drop_from_other_font ? copy_cursor : drag.cursor_accept);
 }
 
 LRESULT CFontChart::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -35,10 +35,7 @@ std::string FirstDroppedPath(HDROP drop) {
   return path;
 }
 
-CRearrangeListCtrl::CRearrangeListCtrl() {
-  cursor_accept = LoadCursor(IDC_DRAG_ACCEPT);
-  cursor_refuse = LoadCursor(IDC_DRAG_REFUSE);
-}
+CRearrangeListCtrl::CRearrangeListCtrl() = default;
 
 CRearrangeListCtrl::~CRearrangeListCtrl() {
   if (drag_image) EndDragImage();
@@ -59,7 +56,7 @@ void CRearrangeListCtrl::NotifyParent(WPARAM code, LPARAM argument) {
 // ---- the protocol drag ----
 
 bool CRearrangeListCtrl::AlwaysUpdateCursor() { return false; }
-void CRearrangeListCtrl::SetDragCursor(bool accepted) { SetCursor(accepted ? cursor_accept : cursor_refuse); }
+void CRearrangeListCtrl::SetDragCursor(bool accepted) { drag.SetCursorFor(accepted); }
 void CRearrangeListCtrl::OnDragCursorChanged(bool) {}
 void CRearrangeListCtrl::GetFeedbackRect(RECT* rect) { GetClientRect(rect); }
 void CRearrangeListCtrl::ShowDragFeedback(POINT) {}
@@ -68,67 +65,37 @@ int32_t CRearrangeListCtrl::GetDragKind(POINT) { return offered_kind; }
 int32_t CRearrangeListCtrl::GetDropParam() { return int32_t(GetItemData(dragged_row)); }
 
 void CRearrangeListCtrl::BeginDrag(POINT point) {
-  if (dragging) return;
-  drag_kind = GetDragKind(point);
-  if (drag_kind == DRAGKIND_NONE) return;
-  HWND self = GetSafeHwnd();
-  dragging = 1;
-  drop_target = self;
-  target_accepts = DragTargetTakes(self, drag_kind, self);
-  if (target_accepts) ::SendMessage(self, QVDRAG_ENTER, 0, DragSourceParam(self));
-  SetDragCursor(target_accepts != 0);
-  OnDragCursorChanged(target_accepts != 0);
-  SetCapture();
-  drag_origin = point;
-  ShowDragFeedback(point);
-  drag_timer = SetTimer(kDragTimerId, kDragTimerInterval);
+  if (drag.dragging) return;
+  drag.Begin(
+      *this, GetDragKind(point),
+      [this](bool accepted) {
+        SetDragCursor(accepted);
+        OnDragCursorChanged(accepted);
+      },
+      [this, point] {
+        drag_origin = point;
+        ShowDragFeedback(point);
+      });
 }
 
+// A newly entered target does not take the focus, and the capture stays
+// with the row drag, which releases it itself.
 void CRearrangeListCtrl::DragMove(POINT point) {
-  if (!dragging) return;
-  HWND self = GetSafeHwnd();
-  POINT screen = point;
-  ClientToScreen(&screen);
-  HWND over = DragWindowAt(screen);
-  const bool accepted = DragTargetTakes(over, drag_kind, self);
-  if (target_accepts && over != drop_target) SendDragPoint(drop_target, QVDRAG_LEAVE, screen);
-  if (accepted) {
-    if (over != drop_target) ::SendMessage(over, QVDRAG_ENTER, 0, DragSourceParam(self));
-    else SendDragPoint(over, QVDRAG_OVER, screen);
-  }
-  drop_target = over;
-  if (accepted == (target_accepts != 0) && !AlwaysUpdateCursor()) return;
-  SetDragCursor(accepted);
-  OnDragCursorChanged(accepted);
-  target_accepts = accepted ? 1 : 0;
+  drag.Move(*this, point, false, [this] { return AlwaysUpdateCursor(); },
+            [this](bool accepted) {
+              SetDragCursor(accepted);
+              OnDragCursorChanged(accepted);
+            });
 }
 
 LRESULT CRearrangeListCtrl::EndDrag(POINT point, bool cancelled) {
-  if (!dragging) return 0;
-  KillTimer(kDragTimerId);
-  drag_timer = 0;
-  if (cancelled) {
-    GetCursorPos(&point);
-    ScreenToClient(&point);
-  }
-  HideDragFeedback(point);
-  dragging = 0;
-  if (!target_accepts) return 0;
-  target_accepts = 0;
-  HWND self = GetSafeHwnd();
-  HWND target = drop_target;
-  POINT screen = point;
-  ClientToScreen(&screen);
-  const LRESULT ended = LeaveAndEndDrag(self, target, screen);
-  if (cancelled) return ended;
-  return ::SendMessage(target, QVDRAG_DROP, WPARAM(drag_kind), GetDropParam());
+  return drag.End(*this, point, cancelled, false, [this](POINT at) { HideDragFeedback(at); },
+                  [this] { return GetDropParam(); });
 }
 
 void CRearrangeListCtrl::CancelDrag() { EndDrag(POINT{0, 0}, true); }
 
-void CRearrangeListCtrl::DragTick() {
-  if (target_accepts) ::SendMessage(drop_target, QVDRAG_TICK, 0, 0);
-}
+void CRearrangeListCtrl::DragTick() { drag.Tick(); }
 
 // ---- reordering rows ----
 
@@ -163,7 +130,7 @@ void CRearrangeListCtrl::BeginRowDrag(int32_t row, POINT point) {
 
 void CRearrangeListCtrl::RowDragMove(POINT point) {
   if (!reordering) return;
-  if (dragging) DragMove(point);
+  if (drag.dragging) DragMove(point);
   POINT screen = point;
   ClientToScreen(&screen);
   pointer_pos = screen;
@@ -189,7 +156,7 @@ void CRearrangeListCtrl::RowDragMove(POINT point) {
 
 void CRearrangeListCtrl::RowDragEnd(POINT point) {
   if (!reordering) return;
-  if (dragging) EndDrag(point, false);
+  if (drag.dragging) EndDrag(point, false);
   if (::GetCapture() == GetSafeHwnd()) ::ReleaseCapture();
   KillTimer(1);
   KillTimer(3);
@@ -286,7 +253,7 @@ LRESULT CRearrangeListCtrl::WindowProc(UINT message, WPARAM wparam, LPARAM lpara
     case QVDRAG_DROP: return OnDragMessage(message, wparam, lparam);
     case WM_TIMER:
       if (wparam == kDragTimerId) {
-        if (dragging) DragTick();
+        if (drag.dragging) DragTick();
         return 0;
       }
       break;

@@ -57,7 +57,7 @@ class CRearrangeListCtrl : public CListCtrl {
   virtual void DragTick();
 
   bool IsReordering() const { return reordering != 0; }
-  bool IsDragging() const { return dragging != 0; }
+  bool IsDragging() const { return drag.dragging != 0; }
   int32_t DraggedRow() const { return dragged_row; }
 
   // The steps the list's mouse handling takes, in client coordinates; the
@@ -89,12 +89,6 @@ class CRearrangeListCtrl : public CListCtrl {
   HWND drop_source = nullptr;
 
   // The protocol-drag state.
-  int32_t dragging = 0;
-  HWND drop_target = nullptr;
-  int32_t target_accepts = 0;
+  DragSourceState drag;
   POINT drag_origin{0, 0};
-  int32_t drag_kind = 0;
-  UINT_PTR drag_timer = 0;
-  HCURSOR cursor_accept = nullptr;
-  HCURSOR cursor_refuse = nullptr;
 };
