@@ -148,7 +148,9 @@ TEST_F(GlyphCommands, ExistingNamesFollowTheSettings) {
     const GLYPH* l = font->GetGlyph(Find(font, "l"));
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(c.lComponents, l->components != nullptr ? l->components->count : -1);
-    if (c.lComponents > 0) EXPECT_EQ(100, l->mark);
+    if (c.lComponents > 0) {
+      EXPECT_EQ(100, l->mark);
+    }
   }
 }
 
@@ -385,7 +387,9 @@ TEST(GenerateNamesDialog, ATableIsListedOnlyWithAHeaderAndADescription) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << c.first;
     std::string description;
     EXPECT_EQ(c.listed, CGenerateDlg::ReadTableDescription(path, &description));
-    if (c.listed) EXPECT_EQ(c.description, description);
+    if (c.listed) {
+      EXPECT_EQ(c.description, description);
+    }
   }
   std::string none;
   EXPECT_FALSE(CGenerateDlg::ReadTableDescription(folder.Path() + "missing.nam", &none));
