@@ -577,6 +577,9 @@ class FMAIN : public CMDIFrameWnd {
   EditLayers* layers_ = nullptr;  // the Editing Layers frame's dialog
   std::unique_ptr<PROPERTY_ROUTER> properties_;  // the property panel, its frame made on first use
   void MakeEditLayers();
+  // A floating frame's place kept under "General" keyX/keyY (byDefault when
+  // none), brought back onto a monitor's work area.
+  POINT SavedFramePlace(const char* keyX, const char* keyY, POINT byDefault);
   // The Editing Layers panel shows while a glyph window is active and its
   // flag is set, and takes that window's words.
   void FollowActiveWindowInLayers(CWnd* active);

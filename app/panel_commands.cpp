@@ -169,6 +169,15 @@ GLYPH* FMAIN::CurrentGlyph() {
   return font->GetGlyph(int32_t(glyphIndex));
 }
 
+POINT FMAIN::SavedFramePlace(const char* keyX, const char* keyY, POINT byDefault) {
+  POINT at{profile_.GetProfileInt("General", keyX, byDefault.x), profile_.GetProfileInt("General", keyY, byDefault.y)};
+  // The place comes back on a monitor's work area.
+  const RECT area = GetMonitorWorkArea(at);
+  at.x = std::clamp<int32_t>(at.x, area.left, std::max<int32_t>(area.left, area.right - 60));
+  at.y = std::clamp<int32_t>(at.y, area.top, std::max<int32_t>(area.top, area.bottom - 60));
+  return at;
+}
+
 void FMAIN::MakeFontMap() {
   auto frame = std::make_unique<CTTFrame>();
   auto panel = std::make_unique<CMapDlg>();
@@ -176,11 +185,7 @@ void FMAIN::MakeFontMap() {
   frame->hosted = std::move(panel);
   frame->hosted_template = int32_t(kMapPanelTemplate);
   frame->close_state_code = kMapCloseCode;
-  POINT at{profile_.GetProfileInt("General", "MapFramePosX", 500), profile_.GetProfileInt("General", "MapFramePosY", 200)};
-  // The place comes back on a monitor's work area.
-  const RECT area = GetMonitorWorkArea(at);
-  at.x = std::clamp<int32_t>(at.x, area.left, std::max<int32_t>(area.left, area.right - 60));
-  at.y = std::clamp<int32_t>(at.y, area.top, std::max<int32_t>(area.top, area.bottom - 60));
+  const POINT at = SavedFramePlace("MapFramePosX", "MapFramePosY", POINT{500, 200});
   // Made hidden: the panels whose flag is set show once the frame shows.
   if (!frame->Create(Text(kStringFontMap).c_str(), WS_SYSMENU, RECT{at.x, at.y, at.x, at.y}, this)) return;
   fontMap_ = made;
@@ -199,11 +204,7 @@ void FMAIN::MakeEditLayers() {
   ::GetClientRect(GetSafeHwnd(), &client);
   POINT corner{client.right - 200, client.top + 276};
   ::ClientToScreen(GetSafeHwnd(), &corner);
-  POINT at{profile_.GetProfileInt("General", "ELayersPosX", corner.x),
-           profile_.GetProfileInt("General", "ELayersPosY", corner.y)};
-  const RECT area = GetMonitorWorkArea(at);
-  at.x = std::clamp<int32_t>(at.x, area.left, std::max<int32_t>(area.left, area.right - 60));
-  at.y = std::clamp<int32_t>(at.y, area.top, std::max<int32_t>(area.top, area.bottom - 60));
+  const POINT at = SavedFramePlace("ELayersPosX", "ELayersPosY", corner);
   if (!frame->Create(Text(kStringEditingLayers).c_str(), WS_SYSMENU, RECT{at.x, at.y, at.x, at.y}, this)) return;
   SetFloatingPanel(kPanelEditLayers, std::move(frame));
 }
@@ -653,12 +654,7 @@ LRESULT FMAIN::OnPropertiesShow(WPARAM wparam, LPARAM lparam) {
     ::GetClientRect(GetSafeHwnd(), &client);
     POINT corner{client.right - 160, client.top + 54};
     ::ClientToScreen(GetSafeHwnd(), &corner);
-    POINT at{profile_.GetProfileInt("General", "PropertiesPosX", corner.x),
-             profile_.GetProfileInt("General", "PropertiesPosY", corner.y)};
-    const RECT area = GetMonitorWorkArea(at);
-    at.x = std::clamp<int32_t>(at.x, area.left, std::max<int32_t>(area.left, area.right - 60));
-    at.y = std::clamp<int32_t>(at.y, area.top, std::max<int32_t>(area.top, area.bottom - 60));
-    properties_->place = at;
+    properties_->place = SavedFramePlace("PropertiesPosX", "PropertiesPosY", corner);
   }
   FONT* font = fonts_.Count() > 0 ? fonts_.GetCurrentFont() : nullptr;
   const int32_t glyphIndex = font != nullptr ? int32_t(SendMessage(QVGLYPH_GETCURRENT)) : -1;
