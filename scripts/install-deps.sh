@@ -7,7 +7,7 @@ packages=(
   # build
   cmake ninja-build g++ clang libclang-rt-14-dev ccache pkg-config
   # libraries
-  libfreetype-dev libfontconfig-dev libpng-dev libjpeg-dev libtiff-dev libgif-dev zlib1g-dev libssl-dev
+  libfreetype-dev libfontconfig-dev fontconfig libpng-dev libjpeg-dev libtiff-dev libgif-dev zlib1g-dev libssl-dev
   qt6-base-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -26,6 +26,8 @@ packages=(
   libharfbuzz-bin python3-freetype
   # layout round trips, the OpenType generation peers and the time-stamp client
   fonts-noto-core libharfbuzz-dev fontmake python3-ufolib2 libcurl4-openssl-dev
+  # a variable font whose instances serve as blending and multiple-master fixtures
+  fonts-inter-variable
 )
 
 missing=()
