@@ -346,7 +346,8 @@ int32_t FONT::PlaceInNamesMode(PLACE_REQUEST* request) {
                 break;
               }
           }
-          InvalidateNameIndex();
+          // Same glyph index, same name: the name index holds.
+          glyph_cells_valid = 0;
           return b;
         }
         if (target == b) return b;
@@ -440,7 +441,7 @@ int32_t FONT::PlaceInUnicodeMode(PLACE_REQUEST* request) {
         occupant->ClearUnicodes();
         for (int32_t v : codes) occupant->AddUnicode(v);
         occupant->SetModified(1);
-        InvalidateNameIndex();
+        glyph_cells_valid = 0;
         return b;
       }
       glyph->SetName(occupant->name, 0);

@@ -179,7 +179,6 @@ class RECIPE_READER {
   void Rename(size_t from) {
     const std::string name = from < text_.size() ? text_.substr(from) : std::string();
     glyph_.SetName(name.c_str(), 0);
-    font_.InvalidateNameIndex();
     font_.AssignUnicodesFromName(&glyph_);
   }
 
@@ -449,9 +448,9 @@ GLYPH* FONT::GenerateGlyph(const char* recipeText, const char* name, int32_t rig
   }
 
   auto glyph = std::make_unique<GLYPH>(design_space->master_count);
+  // The glyph is not in the font yet: naming it leaves the name index as it is.
   glyph->SetName(target.c_str(), 0);
   AssignUnicodesFromName(glyph.get());
-  InvalidateNameIndex();
 
   if (recipe.find('+') == std::string::npos) {
     int32_t remembered = -1;

@@ -13,6 +13,30 @@ namespace {
 
 bool Named(const GLYPH* g) { return g != nullptr && g->name != nullptr && g->name[0] != '\0'; }
 
+// Glyphs first to last of the font are about to go: a built name index
+// loses their entries and later indexes move down, the order of the others
+// held, so a run of single deletions never sorts the names again. The
+// glyph cells are marked invalid as with a dropped index.
+void DropFromNameIndex(const FONT& font, int32_t first, int32_t last) {
+  font.glyph_cells_valid = 0;
+  OWNED_ARRAY<int32_t>& index = font.name_index;
+  const int32_t count = index.size();
+  if (count == 0) return;
+  if (count != font.GlyphCount() || first < 0 || last < first || last >= count) {
+    font.InvalidateNameIndex();
+    return;
+  }
+  const int32_t gone = last - first + 1;
+  int32_t kept = 0;
+  for (int32_t k = 0; k < count; k++) {
+    const int32_t g = index[k];
+    if (g >= first && g <= last) continue;
+    index[kept++] = g > last ? g - gone : g;
+  }
+  if (kept != count - gone) font.InvalidateNameIndex();
+  else index.Assign(index.data(), kept);
+}
+
 }  // namespace
 
 void FONT::BuildNameIndex() const {
@@ -170,7 +194,7 @@ void FONT::DeleteGlyphs(int32_t first, int32_t last) {
   if (first < 0 || last >= n || first > last) return;
   undo->DeleteGlyphRange(first, last);
   CollectionDeleteRange(first, last);
-  InvalidateNameIndex();
+  DropFromNameIndex(*this, first, last);
   for (int32_t i = 0; i < n; i++)
     if (glyphs->data[i] != nullptr) glyphs->data[i]->DeleteGlyphRefRange(first, last, glyphs, 2);
   for (int32_t i = first; i <= last; i++) {

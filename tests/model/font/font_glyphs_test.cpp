@@ -58,6 +58,35 @@ TEST(FontFindGlyph, IndexAndScanAgreeWithUnnamedTailAndEmptySlots) {
   EXPECT_EQ(0, font.FindGlyph("", nullptr));
 }
 
+TEST(FontFindGlyph, DeletingGlyphsKeepsTheBuiltIndexEqualToAFreshOne) {
+  // Repeated names, unnamed glyphs and glyphs on both sides of the deleted
+  // range; each case deletes from a font whose index was built.
+  struct CASE {
+    int32_t first, last;
+  };
+  for (const CASE c : {CASE{0, 0}, CASE{3, 3}, CASE{2, 5}, CASE{8, 8}, CASE{0, 8}}) {
+    FONT font;
+    Fill(font, {"m", "b", "m", "a", nullptr, "z", "b", "c", "a"});
+    font.glyphs->data[4] = new GLYPH(1);  // present but unnamed
+    font.BuildNameIndex();
+    font.DeleteGlyphs(c.first, c.last);
+    const int32_t n = font.GlyphCount();
+    ASSERT_EQ(n, font.name_index.size()) << c.first << ".." << c.last;
+    const std::vector<int32_t> kept(font.name_index.data(), font.name_index.data() + n);
+    font.BuildNameIndex();
+    EXPECT_EQ(std::vector<int32_t>(font.name_index.data(), font.name_index.data() + n), kept)
+        << c.first << ".." << c.last;
+    for (int32_t i = 0; i < n; i++) {
+      const GLYPH* g = font.GetGlyph(i);
+      if (g->name == nullptr || g->name[0] == 0) continue;
+      int32_t viaIndex = -1, viaScan = -1;
+      font.FindGlyph(g->name, &viaIndex, 1);
+      font.FindGlyph(g->name, &viaScan, 0);
+      EXPECT_EQ(viaScan, viaIndex) << g->name;
+    }
+  }
+}
+
 TEST(FontFindGlyph, ComparesBytesUnsigned) {
   FONT font;
   Fill(font, {"\xe9", "e", "z"});
