@@ -1,7 +1,10 @@
 // Cells dropped on the font window: selected cells of the same font move
 // their glyphs (or code points) to the drop place; cells of another font
 // window copy their glyphs into this font, scaled to its units per em and
-// given its masters, components renumbered to the copied base glyphs.
+// given its masters, their TrueType programs mapped onto this font's zones
+// and stems, components renumbered to the copied base glyphs.
+#include <strings.h>
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -10,9 +13,11 @@
 
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "model/hinting/tth_interpreter.h"
 #include "platform/core/keyboard.h"
 #include "platform/core/messages.h"
 #include "ui/symbols_in_font_dlg.h"
+#include "views/font/cell_drops.h"
 #include "views/font/drag_wnd.h"
 #include "views/font/font_chart.h"
 #include "views/font/font_frame.h"
@@ -45,7 +50,41 @@ bool MastersFit(const FONT* source, const FONT* target) {
   return s == 1 || s == FontMasters(target);
 }
 
+// Pictures and EPS or Illustrator outlines go into cells, not into the
+// open fonts.
+bool GoesIntoCells(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
+  const char* extension = path.c_str() + dot + 1;
+  for (const char* kind : {"eps", "ai", "bmp", "png", "jpg", "jpeg", "gif", "tif", "tiff"})
+    if (strcasecmp(extension, kind) == 0) return true;
+  return false;
+}
+
 }  // namespace
+
+LRESULT DropFilesOnChart(FCHART* frame, HDROP drop) {
+  const HWND main = GetMainWindow();
+  CFontChart* chart = frame != nullptr ? frame->GetChart() : nullptr;
+  POINT point{0, 0};
+  const bool inside = chart != nullptr && DragQueryPoint(drop, &point) != 0;
+  if (frame == nullptr || frame->GetFont() == nullptr || !inside || chart->CellFromPoint(point.x, point.y) < 0) {
+    if (main != nullptr) return ::SendMessage(main, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    DragFinish(drop);
+    return 0;
+  }
+  const UINT count = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = DragQueryFile(drop, i, nullptr, 0);
+    if (length == 0) continue;
+    std::string path(size_t(length) + 1, '\0');
+    path.resize(std::min<size_t>(DragQueryFile(drop, i, path.data(), length + 1), length));
+    if (GoesIntoCells(path) || main == nullptr) continue;
+    ::SendMessage(main, QVFILE_OPEN, 1, reinterpret_cast<LPARAM>(path.c_str()));
+  }
+  DragFinish(drop);
+  return 0;
+}
 
 LRESULT FCHART::OnChartDragQuery(WPARAM kind, LPARAM sourceParam) {
   FONT* font = GetFont();
@@ -132,8 +171,15 @@ LRESULT FCHART::OnChartDrop(WPARAM kind) {
         if (doubled == nullptr) break;
         glyph = std::move(doubled);
       }
-      // Another font's TrueType program names its glyphs and points.
-      glyph->FreeCaches();
+      // A TrueType program names the source font's zones and stems: it is
+      // mapped onto this font's (which gain what they lack), not dropped.
+      glyph->FreeHintedCache();
+      if (glyph->Present(0x1000)) {
+        TTH_INTERPRETER adapter(nullptr, font);
+        adapter.AdaptProgram(sourceFont, glyph.get(), sourceFont->glyphs);
+      } else {
+        glyph->FreeRenderCache();
+      }
       glyph->ClearKerning();
       const bool composite = glyph->Present(0x20) != 0;
       PLACE_REQUEST request{cell, glyph.release(), uint16_t(flags), -1};

@@ -266,6 +266,9 @@ LRESULT CFontChart::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     case QVFRAME_QUERY: return wparam == 1002 ? drop_from_other_font : 0;
     case QVDRAG_QUERY:
     case QVDRAG_DROP: return drop_handler ? drop_handler(message, wparam, lparam) : 0;
+    case WM_DROPFILES:
+      if (drop_handler) return drop_handler(message, wparam, lparam);
+      return CCellChart::WindowProc(message, wparam, lparam);
     case WM_MOUSEMOVE:
       ::SendMessage(GetMainWindow(), QVSTATUS_SETTEXT, 61326, 0);
       return CCellChart::WindowProc(message, wparam, lparam);

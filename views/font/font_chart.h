@@ -106,8 +106,9 @@ class CFontChart : public CCellChart {
   void DropThumbnails();
   const THUMBNAIL_CACHE& Thumbnails() const { return thumbnails; }
 
-  // The frame's answers to a drag over the cells and to a drop on them
-  // (QVDRAG_QUERY and QVDRAG_DROP); without it the chart takes no drop.
+  // The frame's answers to a drag over the cells, to a drop on them and to
+  // files from the desktop (QVDRAG_QUERY, QVDRAG_DROP and WM_DROPFILES);
+  // without it the chart takes no drop.
   std::function<LRESULT(UINT, WPARAM, LPARAM)> drop_handler;
   FONT* font = nullptr;
   HWND drag_source = nullptr;

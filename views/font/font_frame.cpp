@@ -23,6 +23,7 @@
 #include "platform/host/system_metrics.h"
 #include "render/view_resources.h"
 #include "views/font/bottom_bar.h"
+#include "views/font/cell_drops.h"
 #include "views/font/font_chart.h"
 
 namespace {
@@ -173,6 +174,7 @@ int32_t FCHART::OnCreate(CREATESTRUCT* create) {
   }
   chart = chart_owner_.get();
   chart->drop_handler = [this](UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
+    if (message == WM_DROPFILES) return DropFilesOnChart(this, reinterpret_cast<HDROP>(wparam));
     return message == QVDRAG_QUERY ? OnChartDragQuery(wparam, lparam) : OnChartDrop(wparam);
   };
   bottom_bar_shown = GlobalOptions().FontExpanded != 0 ? 1 : 0;

@@ -1,12 +1,19 @@
 // Cells dropped on a font window, as the drag protocol's messages: moves
 // within a font, copies from another font (empty source cells bring
-// nothing, masters and units per em fitted, components following their
-// base glyphs) and the refusals.
+// nothing, masters and units per em fitted, TrueType programs mapped onto
+// the target's zones, components following their base glyphs) and the
+// refusals.
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "model/hinting/tth_interpreter.h"
 #include "platform/core/keyboard.h"
+#include "platform/host/host_window.h"
 #include "tests/views/font/frame_fixture.h"
 #include "views/font/drag_wnd.h"
 
@@ -33,6 +40,57 @@ LRESULT Drop(FCHART* source, FCHART* target, int32_t at) {
   ::SendMessage(to, QVDRAG_END, 0, reinterpret_cast<LPARAM>(from));
   target->GetChart()->drop_first = at;
   return ::SendMessage(to, QVDRAG_DROP, DRAGKIND_CELLS, 0);
+}
+
+// Drops files from the desktop on the chart at a client point, as the
+// desktop does.
+void DropFiles(FCHART* frame, const std::vector<std::string>& paths, POINT at) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const std::string& path : paths) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
+  data.setUrls(urls);
+  QWidget* widget = frame->GetChart()->GetHostWindow()->widget.data();
+  QDragEnterEvent enter(QPoint(at.x, at.y), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &enter);
+  QDropEvent drop(QPointF(at.x, at.y), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(widget, &drop);
+  host_test::RunUntilIdle();
+}
+
+TEST_F(FontFrameTest, FilesDroppedOnCellsOpenFontsAndLeaveTheCells) {
+  FCHART* frame = Open(AddFont(Many(2, "g")));
+  FONT* font = frame->GetFont();
+  font->SetModified(0);
+  std::vector<std::string> opened;
+  main.onAnswer = [&](UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == QVFILE_OPEN) opened.push_back(std::to_string(wparam) + " " + reinterpret_cast<const char*>(lparam));
+  };
+  const std::string longPath = "/tmp/" + std::string(3000, 'f') + "/Long.otf";
+  main.sent.clear();
+  DropFiles(frame, {"/tmp/Sans.qvf", "/tmp/B.PNG", "/tmp/c.eps", "/tmp/d.Ai", longPath}, At(frame->GetChart(), 0));
+  // Fonts open in turn, the long path whole; pictures and outlines take
+  // no font; the drop is finished.
+  EXPECT_EQ(opened, (std::vector<std::string>{"1 /tmp/Sans.qvf", "1 " + longPath}));
+  EXPECT_TRUE(main.Of(WM_DROPFILES).empty());
+  EXPECT_EQ(Names(*font), (std::vector<std::string>{"g0", "g1"}));
+  EXPECT_EQ(font->modified, 0);
+  EXPECT_EQ(PendingDropCount(), 0);
+
+  // Below the cells the whole drop goes to the frame, which opens the files.
+  RECT last;
+  frame->GetChart()->GetCellRect(1, &last);
+  RECT client;
+  frame->GetChart()->GetClientRect(&client);
+  const POINT below{last.left + 2, last.bottom + 2};
+  ASSERT_LT(below.y, client.bottom);
+  ASSERT_LT(frame->GetChart()->CellFromPoint(below.x, below.y), 0);
+  opened.clear();
+  main.sent.clear();
+  DropFiles(frame, {"/tmp/Sans.qvf"}, below);
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(main.Of(WM_DROPFILES).size(), 1u);
+  EXPECT_EQ(Names(*font), (std::vector<std::string>{"g0", "g1"}));
+  EXPECT_EQ(PendingDropCount(), 0);
 }
 
 TEST_F(FontFrameTest, CopiedCellsSkipEmptySourceCellsAndFollowTheirComponents) {
@@ -92,6 +150,36 @@ TEST_F(FontFrameTest, MastersDecideWhetherCellsOfAnotherFontAreTaken) {
   ASSERT_EQ(twoMasters->GetFont()->GlyphCount(), 1);
   EXPECT_EQ(twoMasters->GetFont()->GetGlyph(0)->masterCount, 2);
   EXPECT_EQ(twoMasters->GetFont()->GetGlyph(0)->GetNode(1)->Points()[0].x, 101);
+}
+
+TEST_F(FontFrameTest, ACopiedGlyphKeepsItsTrueTypeProgramMappedOntoThisFont) {
+  // The source glyph's program aligns a point to the source's top zone at
+  // 700; the target has no zones. Same units per em: nothing is rescaled.
+  auto sourceFont = Many(1, "s");
+  TT_ZONE zone{};
+  zone.position = 700;
+  zone.width = 15;
+  sourceFont->ttinfo.top_zones.Append(&zone, 1);
+  GLYPH* hinted = sourceFont->GetGlyph(0);
+  {
+    TTH_INTERPRETER writer(hinted, sourceFont.get());
+    std::unique_ptr<TTH_COMMAND> align = writer.NewCommand(1);
+    align->params[0] = 2;
+    align->params[1] = 0;
+    writer.commands.push_back(std::move(align));
+    writer.SaveProgram(hinted);
+  }
+  ASSERT_TRUE(hinted->Present(0x1000));
+  FCHART* source = Open(AddFont(std::move(sourceFont)));
+  FCHART* target = Open(AddFont(Many(1, "t")));
+  source->GetChart()->SelectOnly(0);
+  EXPECT_EQ(Drop(source, target, 0), 0);
+  FONT* font = target->GetFont();
+  ASSERT_EQ(font->GlyphCount(), 1);
+  EXPECT_TRUE(font->GetGlyph(0)->Present(0x1000));
+  ASSERT_EQ(font->ttinfo.top_zones.count, 1);
+  EXPECT_EQ(font->ttinfo.top_zones.data[0].position, 700);
+  EXPECT_EQ(font->ttinfo.top_zones.data[0].width, 15);
 }
 
 TEST_F(FontFrameTest, MovingCellsWithinTheFont) {

@@ -19,6 +19,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/window.h"
 #include "platform/host/cmd_ui.h"
+#include "platform/host/dragdrop.h"
 #include "platform/host/mdi.h"
 #include "platform/host/resources.h"
 #include "render/view_resources.h"
@@ -44,11 +45,16 @@ class MainFrame : public host_test::RecordingMainFrame {
 
  protected:
   bool Records(UINT message) const override {
-    return RecordingMainFrame::Records(message) || message == QVGLYPHS_SELCHANGED;
+    return RecordingMainFrame::Records(message) || message == QVGLYPHS_SELCHANGED || message == WM_DROPFILES;
   }
   LRESULT Answer(UINT message, WPARAM wparam, LPARAM lparam) override {
     if (onAnswer) onAnswer(message, wparam, lparam);
     if (message == QVFONT_CLOSE) return 1;
+    // Files dropped on the frame: the drop is finished as the program's frame does.
+    if (message == WM_DROPFILES) {
+      DragFinish(reinterpret_cast<HDROP>(wparam));
+      return 0;
+    }
     return RecordingMainFrame::Answer(message, wparam, lparam);
   }
 };
