@@ -256,7 +256,39 @@ void FMAIN::AddToRecentFileList(const char* path) {
   UpdateRecentFileMenu();
 }
 
+// ---- New ----
+
+void FMAIN::OnFileNew() { NewFont(); }
+
+void FMAIN::NewFont() {
+  std::unique_ptr<FONT> font;
+  const OPTIONS& options = GlobalOptions();
+  if (options.Template_Use != 0 && options.Template_Path[0] != 0) {
+    FONT* read = nullptr;
+    FONT* second = nullptr;
+    // A template that does not read gives way to an empty font; a second
+    // font of the file is never wanted.
+    if (ReadFontFile(options.Template_Path, &read, &second) == kReadFontOk) font.reset(read);
+    delete second;
+    if (font != nullptr) StrAssign(&font->file_name, nullptr);
+  }
+  if (font == nullptr) font = std::make_unique<FONT>(1);
+  font->MapEncoding();
+  fonts_.Add(font.release(), nullptr);
+  OnFontOpened(nullptr);
+}
+
 // ---- Save ----
+
+void FMAIN::OnFileSaveAll() { SaveAllFonts(); }
+
+void FMAIN::SaveAllFonts() {
+  // Saving a font makes it current.
+  const int32_t restore = fonts_.current;
+  for (int32_t i = 0; i < fonts_.Count(); ++i) SaveFont(i);
+  if (restore >= 0 && restore < fonts_.Count() && fonts_.current != restore)
+    SendMessage(QVFRAME_SETSTATE, kStateCurrentFont, restore);
+}
 
 void FMAIN::OnFileSave() {
   if (fonts_.Count() > 0) SaveFont(fonts_.current);

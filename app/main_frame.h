@@ -44,9 +44,11 @@ constexpr int32_t kOpenRunMacro = 2;   // run the Open macro afterwards
 constexpr int32_t kOpenForgetPath = 4; // the font keeps no file path
 
 // Command ids of the File menu.
+constexpr UINT ID_FILE_NEW = 57600;
 constexpr UINT ID_FILE_OPEN = 57601;
 constexpr UINT ID_FILE_SAVE = 57603;
 constexpr UINT ID_FILE_SAVE_AS = 57604;
+constexpr UINT ID_FILE_SAVE_ALL = 33003;
 constexpr UINT ID_FILE_REVERT = 33233;
 constexpr UINT ID_FILE_CLOSE_ALL = 33243;
 constexpr UINT ID_FILE_GENERATE_FONT = 33531;
@@ -217,6 +219,12 @@ class FMAIN : public CMDIFrameWnd {
   void OpenFontWindow(int32_t index, bool justRead = false);
   void SaveFont(int32_t index);
   void SaveFontAs(int32_t index);
+  // New: the template font of the options when it reads, else an empty
+  // font of one master; untitled, current and in a font window of its own.
+  void NewFont();
+  // Save All: every open font saved in list order; the font current before
+  // is current again afterwards.
+  void SaveAllFonts();
   void RevertFont();
   // Generate Font: the file dialog (template 27377), then the dispatcher;
   // the written file is installed when the dialog's box asked for it and
@@ -348,8 +356,10 @@ class FMAIN : public CMDIFrameWnd {
   LRESULT OnDropFiles(WPARAM wparam, LPARAM lparam);
 
   void OnFileOpen();
+  void OnFileNew();
   void OnFileSave();
   void OnFileSaveAs();
+  void OnFileSaveAll();
   void OnFileRevert();
   void OnFileCloseAll();
   void OnFileExit();

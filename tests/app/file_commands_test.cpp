@@ -10,6 +10,7 @@
 #include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -570,6 +571,67 @@ TEST_F(FileCommands, SaveOfAPathlessFontAsksWhere) {
   Command(ID_FILE_SAVE);
   EXPECT_STREQ(font->file_name, (fonts + "chosen.vfb").c_str());
   EXPECT_EQ(font->modified, 0);
+}
+
+TEST_F(FileCommands, SaveAllSavesEveryFontAndKeepsTheCurrentOne) {
+  // Three fonts, the first current; saving each makes it current.
+  EXPECT_EQ(Frame().OpenFontFile((fonts + "a.vfb").c_str(), kOpenRemember), 1);
+  EXPECT_EQ(Frame().OpenFontFile((fonts + "b.vfb").c_str(), kOpenRemember), 1);
+  WriteFont(fonts + "c.vfb", "Gamma");
+  EXPECT_EQ(Frame().OpenFontFile((fonts + "c.vfb").c_str(), kOpenRemember), 1);
+  ASSERT_EQ(Fonts().Count(), 3);
+  for (int32_t i = 0; i < 3; ++i) {
+    StrAssign(&Fonts().GetFont(i)->info.font_name, ("Edited-" + std::to_string(i)).c_str());
+    Fonts().GetFont(i)->SetModified(1);
+  }
+  Frame().SendMessage(QVFRAME_SETSTATE, kStateCurrentFont, 0);
+  ASSERT_EQ(Fonts().current, 0);
+  Command(ID_FILE_SAVE_ALL);
+  EXPECT_TRUE(TakeMessages().empty());
+  EXPECT_EQ(Fonts().current, 0);
+  const char* files[] = {"a.vfb", "b.vfb", "c.vfb"};
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(Fonts().GetFont(i)->modified, 0) << i;
+    char name[64] = {};
+    ReadFontFileInfo((fonts + files[i]).c_str(), name, 64);
+    EXPECT_EQ(std::string(name), "Edited-" + std::to_string(i));
+  }
+  // Without a font the command is disabled.
+  EXPECT_TRUE(MenuCommandEnabled(ID_FILE_SAVE_ALL));
+  DropFonts();
+  EXPECT_FALSE(MenuCommandEnabled(ID_FILE_SAVE_ALL));
+  EXPECT_TRUE(MenuCommandEnabled(ID_FILE_NEW));
+}
+
+TEST_F(FileCommands, NewMakesAnUntitledFontFromTheTemplateOrEmpty) {
+  struct CASE {
+    int32_t use;
+    std::string path;
+    const char* fontName;  // the new font's name; null: an empty font's
+  };
+  const std::string bad = fonts + "bad.vfb";
+  WriteFile(bad, "not a font file");
+  for (const CASE& c : {CASE{0, fonts + "a.vfb", nullptr}, CASE{1, fonts + "a.vfb", "Alpha"},
+                        CASE{1, bad, nullptr}, CASE{1, fonts + "missing.vfb", nullptr}}) {
+    SCOPED_TRACE(c.path + " " + std::to_string(c.use));
+    DropFonts();
+    GlobalOptions().Template_Use = c.use;
+    std::snprintf(GlobalOptions().Template_Path, sizeof GlobalOptions().Template_Path, "%s", c.path.c_str());
+    Command(ID_FILE_NEW);
+    EXPECT_TRUE(TakeMessages().empty());
+    ASSERT_EQ(Fonts().Count(), 1);
+    FONT* font = Fonts().GetCurrentFont();
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(font->file_name == nullptr || font->file_name[0] == 0);
+    if (c.fontName != nullptr) EXPECT_STREQ(FontName(font), c.fontName);
+    else EXPECT_EQ(font->GlyphCount(), 0);
+    EXPECT_EQ(font->design_space != nullptr ? font->design_space->master_count : 1, 1);
+    // It is shown in a font window of its own.
+    int32_t windows = 0;
+    for (CMDIChildWnd* child : Frame().GetChildren())
+      if (auto* chart = dynamic_cast<FCHART*>(child); chart != nullptr && chart->GetFont() == font) ++windows;
+    EXPECT_EQ(windows, 1);
+  }
 }
 
 // ---- Revert ----
