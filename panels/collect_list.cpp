@@ -170,48 +170,21 @@ void CCollectListCtrl::Notify(WPARAM code, LPARAM argument) {
 
 // ---- the drag of the selected rows ----
 
-void CCollectListCtrl::BeginDrag(POINT point) {
-  if (dragging_) return;
+void CCollectListCtrl::BeginDrag(POINT) {
+  if (drag_.dragging) return;
   dragged_.clear();
   for (int32_t row = GetNextItem(-1, LVNI_SELECTED); row >= 0; row = GetNextItem(row, LVNI_SELECTED))
     dragged_.push_back(RowGlyphAt(row));
   first_dragged_ = dragged_.empty() ? -1 : dragged_.front();
-  HWND self = GetSafeHwnd();
-  dragging_ = 1;
-  target_ = self;
-  target_accepts_ = DragTargetTakes(self, DRAGKIND_CLASSGLYPHS, self) ? 1 : 0;
-  if (target_accepts_) ::SendMessage(self, QVDRAG_ENTER, 0, DragSourceParam(self));
-  SetCapture();
-  (void)point;
+  drag_.Begin(*this, DRAGKIND_CLASSGLYPHS, [this](bool accepted) { drag_.SetCursorFor(accepted); }, [] {});
 }
 
 void CCollectListCtrl::DragMove(POINT point) {
-  if (!dragging_) return;
-  HWND self = GetSafeHwnd();
-  POINT screen = point;
-  ClientToScreen(&screen);
-  HWND over = DragWindowAt(screen);
-  const bool accepted = DragTargetTakes(over, DRAGKIND_CLASSGLYPHS, self);
-  if (target_accepts_ && over != target_) SendDragPoint(target_, QVDRAG_LEAVE, screen);
-  if (accepted) {
-    if (over != target_) ::SendMessage(over, QVDRAG_ENTER, 0, DragSourceParam(self));
-    else SendDragPoint(over, QVDRAG_OVER, screen);
-  }
-  target_ = over;
-  target_accepts_ = accepted ? 1 : 0;
+  drag_.Move(*this, point, false, [] { return false; }, [this](bool accepted) { drag_.SetCursorFor(accepted); });
 }
 
 LRESULT CCollectListCtrl::EndDrag(POINT point, bool cancelled) {
-  if (!dragging_) return 0;
-  dragging_ = 0;
-  if (::GetCapture() == GetSafeHwnd()) ::ReleaseCapture();
-  if (!target_accepts_) return 0;
-  target_accepts_ = 0;
-  POINT screen = point;
-  ClientToScreen(&screen);
-  const LRESULT ended = LeaveAndEndDrag(GetSafeHwnd(), target_, screen);
-  if (cancelled) return ended;
-  return ::SendMessage(target_, QVDRAG_DROP, WPARAM(DRAGKIND_CLASSGLYPHS), first_dragged_);
+  return drag_.End(*this, point, cancelled, true, [](POINT) {}, [this] { return first_dragged_; });
 }
 
 // ---- as a target ----
@@ -264,14 +237,20 @@ LRESULT CCollectListCtrl::WindowProc(UINT message, WPARAM wparam, LPARAM lparam)
         return 0;
       }
       break;
+    case WM_TIMER:
+      if (wparam == kDragTimerId) {
+        drag_.Tick();
+        return 0;
+      }
+      break;
     case WM_MOUSEMOVE:
-      if (dragging_) {
+      if (drag_.dragging) {
         DragMove(POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
         return 0;
       }
       break;
     case WM_LBUTTONUP:
-      if (dragging_) {
+      if (drag_.dragging) {
         EndDrag(POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}, false);
         return 0;
       }

@@ -66,7 +66,7 @@ class CCollectListCtrl : public CListCtrl {
   void BeginDrag(POINT point);
   void DragMove(POINT point);
   LRESULT EndDrag(POINT point, bool cancelled);
-  bool IsDragging() const { return dragging_ != 0; }
+  bool IsDragging() const { return drag_.dragging != 0; }
 
   // The text of column 1: each Unicode value "%.4X", joined by spaces;
   // "xxxx" without any.
@@ -85,8 +85,6 @@ class CCollectListCtrl : public CListCtrl {
   int32_t first_dragged_ = -1;
   HWND drop_source_ = nullptr;
   std::vector<int32_t> dragged_;
-  // The protocol-drag state.
-  int32_t dragging_ = 0;
-  HWND target_ = nullptr;
-  int32_t target_accepts_ = 0;
+  // The protocol drag, through the steps every drag source shares.
+  DragSourceState drag_;
 };

@@ -64,7 +64,8 @@ LRESULT SendDragPoint(HWND window, UINT message, POINT screen);
 LRESULT LeaveAndEndDrag(HWND source, HWND target, POINT screen);
 
 // The state of a drag source and the protocol's three steps, the same for
-// every source window (CDragWnd, CDragBasicEditCtrl, CRearrangeListCtrl).
+// every source window (CDragWnd, CDragBasicEditCtrl, CRearrangeListCtrl,
+// the classes panel's CCollectListCtrl).
 // The window's own choices come in as callbacks: `cursor` sets the cursor
 // for an accepting or refusing target and lets the window react to it.
 struct DragSourceState {
