@@ -19,7 +19,6 @@
 #include "app/quorvin_app.h"
 #include "files/native/vfb_font.h"
 #include "model/options/options.h"
-#include "platform/host/menu.h"
 #include "platform/host/modal_script.h"
 #include "tests/files/native/rich_font.h"
 #include "tests/support/temp_files.h"
@@ -112,20 +111,6 @@ class AppTest : public host_test::HostTest {
   // would leave windows showing fonts that are gone.
   void DropFonts() {
     while (Fonts().Count() > 0) Frame().CloseFont(Fonts().Count() - 1, true, true);
-  }
-
-  // Whether the main menu's item of the command is enabled, as the menu
-  // would show it now.
-  bool MenuCommandEnabled(UINT id) {
-    CMenu* menu = Frame().GetMenu();
-    for (int32_t k = 0; k < menu->GetMenuItemCount(); ++k) {
-      CMenu* sub = menu->GetSubMenu(k);
-      if (sub == nullptr || sub->FindItem(id, MF_BYCOMMAND) == nullptr) continue;
-      UpdateMenuItems(*sub, &Frame(), true);
-      return (sub->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) == 0;
-    }
-    ADD_FAILURE() << "no menu item " << id;
-    return false;
   }
 
   void SetEnv(const char* name, const std::string& value) {

@@ -24,6 +24,7 @@
 #include "platform/core/messages.h"
 #include "platform/core/profile.h"
 #include "platform/host/menu.h"
+#include "platform/host/cmd_ui.h"
 #include "platform/host/common_dialogs.h"
 #include "platform/host/host_app.h"
 #include "platform/host/modal_script.h"
@@ -597,10 +598,16 @@ TEST_F(FileCommands, SaveAllSavesEveryFontAndKeepsTheCurrentOne) {
     EXPECT_EQ(std::string(name), "Edited-" + std::to_string(i));
   }
   // Without a font the command is disabled.
-  EXPECT_TRUE(MenuCommandEnabled(ID_FILE_SAVE_ALL));
+  auto enabled = [&](UINT id) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(&Frame(), TRUE);
+    return ui.m_enabled != 0;
+  };
+  EXPECT_TRUE(enabled(ID_FILE_SAVE_ALL));
   DropFonts();
-  EXPECT_FALSE(MenuCommandEnabled(ID_FILE_SAVE_ALL));
-  EXPECT_TRUE(MenuCommandEnabled(ID_FILE_NEW));
+  EXPECT_FALSE(enabled(ID_FILE_SAVE_ALL));
+  EXPECT_TRUE(enabled(ID_FILE_NEW));
 }
 
 TEST_F(FileCommands, NewMakesAnUntitledFontFromTheTemplateOrEmpty) {

@@ -27,7 +27,17 @@ class FontInfoCommand : public AppTest {
     WriteFont(fonts + "a.vfb", "Alpha");
     WriteFont(fonts + "b.vfb", "Beta");
   }
-  bool Enabled(UINT id) { return MenuCommandEnabled(id); }
+  bool Enabled(UINT id) {
+    CMenu* menu = Frame().GetMenu();
+    for (int32_t k = 0; k < menu->GetMenuItemCount(); ++k) {
+      CMenu* sub = menu->GetSubMenu(k);
+      if (sub == nullptr || sub->FindItem(id, MF_BYCOMMAND) == nullptr) continue;
+      UpdateMenuItems(*sub, &Frame(), true);
+      return (sub->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) == 0;
+    }
+    ADD_FAILURE() << "no menu item " << id;
+    return false;
+  }
   // The captions of the Font Info dialogs shown since the last call.
   std::vector<std::string> Shown() {
     std::vector<std::string> captions;
