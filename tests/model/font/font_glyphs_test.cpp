@@ -79,10 +79,10 @@ TEST(FontFindGlyph, DeletingGlyphsKeepsTheBuiltIndexEqualToAFreshOne) {
     for (int32_t i = 0; i < n; i++) {
       const GLYPH* g = font.GetGlyph(i);
       if (g->name == nullptr || g->name[0] == 0) continue;
-      int32_t viaIndex = -1, viaScan = -1;
-      font.FindGlyph(g->name, &viaIndex, 1);
-      font.FindGlyph(g->name, &viaScan, 0);
-      EXPECT_EQ(viaScan, viaIndex) << g->name;
+      // A repeated name may be found on any of its glyphs.
+      int32_t found = -1;
+      ASSERT_EQ(1, font.FindGlyph(g->name, &found, 1)) << g->name;
+      EXPECT_STREQ(font.GetGlyph(found)->name, g->name);
     }
   }
 }
