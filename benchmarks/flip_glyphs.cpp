@@ -27,6 +27,7 @@
 #include "platform/core/messages.h"
 #include "platform/host/host_app.h"
 #include "platform/host/mdi.h"
+#include "platform/host/message_box.h"
 #include "platform/host/modal_script.h"
 #include "platform/host/resources.h"
 #include "render/view_resources.h"
