@@ -2,7 +2,8 @@
 // their glyphs (or code points) to the drop place; cells of another font
 // window copy their glyphs into this font, scaled to its units per em and
 // given its masters, their TrueType programs mapped onto this font's zones
-// and stems, components renumbered to the copied base glyphs.
+// and stems, components renumbered to the copied base glyphs (those left
+// behind copied too, or their composites decomposed, as the user says).
 #include <strings.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "model/hinting/tth_interpreter.h"
 #include "platform/core/keyboard.h"
 #include "platform/core/messages.h"
+#include "platform/core/string_table.h"
+#include "ui/msg_dialogs.h"
 #include "ui/symbols_in_font_dlg.h"
 #include "views/font/cell_drops.h"
 #include "views/font/drag_wnd.h"
@@ -59,6 +62,51 @@ bool GoesIntoCells(const std::string& path) {
   for (const char* kind : {"eps", "ai", "bmp", "png", "jpg", "jpeg", "gif", "tif", "tiff"})
     if (strcasecmp(extension, kind) == 0) return true;
   return false;
+}
+
+constexpr uint32_t kTextComponentsLeft = 65168;
+constexpr uint32_t kTextCopyOrDecompose = 65169;
+constexpr uint32_t kTextCopy = 65170;
+constexpr uint32_t kTextDecompose = 65171;
+
+// A copy of another font's glyph made ready for this font: scaled to its
+// units per em (decomposed first) when they differ, given its masters, its
+// TrueType program mapped onto this font's zones and stems, no kerning.
+std::unique_ptr<GLYPH> CopyForFont(const GLYPH& original, FONT* sourceFont, FONT* font) {
+  std::unique_ptr<GLYPH> glyph(new GLYPH(&original));
+  const int32_t units = font->info.upm, sourceUnits = sourceFont->info.upm;
+  if (units > 0 && sourceUnits > 0 && units != sourceUnits) {
+    glyph->FreeCaches();
+    glyph->Decompose(sourceFont->glyphs, 7);
+    const double k = double(units) / double(sourceUnits);
+    const double factors[2] = {k, k};
+    for (int32_t m = 0; m < glyph->masterCount; ++m) glyph->Scale(m, factors, SHORTPOINT(0, 0), 95);
+  }
+  while (glyph->masterCount < FontMasters(font)) {
+    std::unique_ptr<GLYPH> doubled = glyph->AddAxis();
+    if (doubled == nullptr) break;
+    glyph = std::move(doubled);
+  }
+  glyph->FreeHintedCache();
+  if (glyph->Present(0x1000)) {
+    TTH_INTERPRETER adapter(nullptr, font);
+    adapter.AdaptProgram(sourceFont, glyph.get(), sourceFont->glyphs);
+  } else {
+    glyph->FreeRenderCache();
+  }
+  glyph->ClearKerning();
+  return glyph;
+}
+
+// Whether the user has the missing components copied too (else the
+// composites are decomposed).
+bool AskCopyMissingComponents() {
+  CMsgDlg dialog(CWnd::FromHandle(GetMainWindow()), IDD_MSG_PLAIN);
+  dialog.m_text = std::string(GetStringText(kTextComponentsLeft));
+  dialog.m_question = std::string(GetStringText(kTextCopyOrDecompose));
+  dialog.m_okText = std::string(GetStringText(kTextCopy));
+  dialog.m_cancelText = std::string(GetStringText(kTextDecompose));
+  return dialog.DoModal() == IDOK;
 }
 
 }  // namespace
@@ -146,7 +194,6 @@ LRESULT FCHART::OnChartDrop(WPARAM kind) {
   bool changed = false;
   if (copy) {
     if (shift) flags = 0x10;
-    const int32_t units = font->info.upm, sourceUnits = sourceFont->info.upm;
     // Source index -> index of its copy here, for the components.
     std::map<int32_t, int32_t> copied;
     std::vector<int32_t> composites;
@@ -158,29 +205,7 @@ LRESULT FCHART::OnChartDrop(WPARAM kind) {
       const GLYPH* original = sourceFont->GetGlyph(sourceGlyph);
       // An empty source cell brings nothing (and takes no glyph from the target).
       if (original == nullptr) continue;
-      std::unique_ptr<GLYPH> glyph(new GLYPH(original));
-      if (units > 0 && sourceUnits > 0 && units != sourceUnits) {
-        glyph->FreeCaches();
-        glyph->Decompose(sourceFont->glyphs, 7);
-        const double k = double(units) / double(sourceUnits);
-        const double factors[2] = {k, k};
-        for (int32_t m = 0; m < glyph->masterCount; ++m) glyph->Scale(m, factors, SHORTPOINT(0, 0), 95);
-      }
-      while (glyph->masterCount < FontMasters(font)) {
-        std::unique_ptr<GLYPH> doubled = glyph->AddAxis();
-        if (doubled == nullptr) break;
-        glyph = std::move(doubled);
-      }
-      // A TrueType program names the source font's zones and stems: it is
-      // mapped onto this font's (which gain what they lack), not dropped.
-      glyph->FreeHintedCache();
-      if (glyph->Present(0x1000)) {
-        TTH_INTERPRETER adapter(nullptr, font);
-        adapter.AdaptProgram(sourceFont, glyph.get(), sourceFont->glyphs);
-      } else {
-        glyph->FreeRenderCache();
-      }
-      glyph->ClearKerning();
+      std::unique_ptr<GLYPH> glyph = CopyForFont(*original, sourceFont, font);
       const bool composite = glyph->Present(0x20) != 0;
       PLACE_REQUEST request{cell, glyph.release(), uint16_t(flags), -1};
       const int32_t index = font->PlaceGlyph(&request);
@@ -189,8 +214,37 @@ LRESULT FCHART::OnChartDrop(WPARAM kind) {
       if (composite) composites.push_back(index);
       changed = true;
     }
-    // Components on copied glyphs follow them; a composite whose base glyph
-    // stayed behind becomes its outline.
+    // Components on copied glyphs follow them. Base glyphs left behind are
+    // copied too (appended) when the user says so, else their composites
+    // become outlines.
+    std::vector<int32_t> missing, incomplete;
+    for (int32_t index : composites) {
+      const GLYPH* g = font->GetGlyph(index);
+      if (g == nullptr || g->components == nullptr) continue;
+      bool all = true;
+      for (int32_t i = 0; i < g->components->count; ++i) {
+        const int32_t base = g->components->data[i].glyphIndex;
+        if (copied.count(base) != 0) continue;
+        all = false;
+        if (std::find(missing.begin(), missing.end(), base) == missing.end()) missing.push_back(base);
+      }
+      if (!all) incomplete.push_back(index);
+    }
+    const bool copyMissing = !incomplete.empty() && AskCopyMissingComponents();
+    if (copyMissing) {
+      for (int32_t base : missing) {
+        const GLYPH* original = sourceFont->GetGlyph(base);
+        if (original == nullptr) continue;
+        std::unique_ptr<GLYPH> glyph = CopyForFont(*original, sourceFont, font);
+        // A base glyph that is a composite itself is settled with the others.
+        const bool composite = glyph->Present(0x20) != 0;
+        PLACE_REQUEST request{-1, glyph.release(), 0x10, -1};
+        const int32_t index = font->PlaceGlyph(&request);
+        if (index < 0) continue;
+        copied[base] = index;
+        if (composite) composites.push_back(index);
+      }
+    }
     for (int32_t index : composites) {
       GLYPH* g = font->GetGlyph(index);
       if (g == nullptr || g->components == nullptr) continue;

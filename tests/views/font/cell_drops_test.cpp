@@ -14,6 +14,8 @@
 #include "model/hinting/tth_interpreter.h"
 #include "platform/core/keyboard.h"
 #include "platform/host/host_window.h"
+#include "platform/host/modal_script.h"
+#include "ui/msg_dialogs.h"
 #include "tests/views/font/frame_fixture.h"
 #include "views/font/drag_wnd.h"
 
@@ -127,12 +129,39 @@ TEST_F(FontFrameTest, ACompositeCopiedWithoutItsBaseBecomesItsOutline) {
   FCHART* target = Open(AddFont(Many(1, "t")));
   FCHART* source = Open(AddFont(LatinFont("Source")));
   source->GetChart()->SelectOnly(2);  // C alone
+  // Asked whether to copy the base glyph too: Decompose.
+  host_test::AnswerDialog(IDD_MSG_PLAIN, IDCANCEL);
   // Glyph-index mode: the block ends on the last cell at most, replacing.
   EXPECT_EQ(Drop(source, target, 1), 0);
+  EXPECT_EQ(PendingModalAnswerCount(), 0);
   ASSERT_EQ(target->GetFont()->GlyphCount(), 1);
   const GLYPH* copied = target->GetFont()->GetGlyph(0);
   EXPECT_TRUE(copied->components == nullptr || copied->components->count == 0);
   EXPECT_GT(copied->nodeCount, 4);  // its own box and A's
+}
+
+TEST_F(FontFrameTest, ACompositeCopiedWithoutItsBaseCanBringItsBaseAlong) {
+  FCHART* target = Open(AddFont(Many(1, "t")));
+  FCHART* source = Open(AddFont(LatinFont("Source")));
+  source->GetChart()->SelectOnly(2);  // C alone, whose component is A
+  ClearModalRequests();
+  host_test::AnswerDialog(IDD_MSG_PLAIN, IDOK);  // Copy
+  EXPECT_EQ(Drop(source, target, 0), 0);
+  ASSERT_EQ(GetModalRequests().size(), 1u);
+  bool told = false;
+  for (const auto& shown : GetModalRequests()[0].shown)
+    told = told || shown.second.find("components were not selected") != std::string::npos;
+  EXPECT_TRUE(told);
+  // C replaced t0; A came along at the end, and C's component names it.
+  FONT* font = target->GetFont();
+  ASSERT_EQ(font->GlyphCount(), 2);
+  const GLYPH* composite = font->GetGlyph(0);
+  ASSERT_NE(composite->components, nullptr);
+  ASSERT_EQ(composite->components->count, 1);
+  EXPECT_EQ(composite->components->data[0].glyphIndex, 1);
+  const GLYPH* base = font->GetGlyph(1);
+  EXPECT_EQ(base->nodeCount, source->GetFont()->GetGlyph(0)->nodeCount);
+  EXPECT_EQ(base->GetNode(1)->Points()[0].x, source->GetFont()->GetGlyph(0)->GetNode(1)->Points()[0].x);
 }
 
 TEST_F(FontFrameTest, MastersDecideWhetherCellsOfAnotherFontAreTaken) {
