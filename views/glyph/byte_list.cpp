@@ -127,8 +127,8 @@ void CByteList::EnsureVisible(int32_t a) {
     ScrollTo(std::max(a, 0));
   else if (a == m_first)
     ScrollTo(std::max(a - 1, 0));
-  else if (a > last)
-    ScrollTo(std::max(0, std::min(m_count - m_visible, a - m_visible + 1)));
+  else if (a > last)  // a becomes the last visible cell but one
+    ScrollTo(std::max(0, std::min(m_count - m_visible, a - m_visible + 2)));
   else if (a == last)
     ScrollTo(std::max(0, std::min(m_count - m_visible, m_first + 1)));
 }
@@ -321,8 +321,15 @@ void CByteList::PostOpenCurrent(WPARAM keys) {
 
 BOOL CByteList::PreTranslateMessage(MSG* message) {
   // Keys without Ctrl are the strip's before any accelerator sees them.
+  // The character a key types (queued right behind it) is taken here too:
+  // the strip finds glyphs by it.
   if (message->message == WM_KEYDOWN && message->hwnd == GetSafeHwnd() && !IsCtrlDown()) {
+    MSG typed;
+    const bool hasChar = PeekMessage(&typed, message->hwnd, WM_CHAR, WM_CHAR, PM_NOREMOVE) != 0 &&
+                         typed.time == message->time;
+    if (hasChar) PeekMessage(&typed, message->hwnd, WM_CHAR, WM_CHAR, PM_REMOVE);
     OnKeyDown(UINT(message->wParam));
+    if (hasChar) OnChar(UINT(typed.wParam));
     return 1;
   }
   return CDragWnd::PreTranslateMessage(message);

@@ -147,7 +147,7 @@ TEST_F(ByteListTest, AFewerCellCountBringsTheCurrentCellAndTheFirstBack) {
   EXPECT_EQ(list.SetCount(5), 0);
   list.SetCount(100);
   list.SetCurrent(95);
-  ASSERT_EQ(list.m_first, 90);
+  ASSERT_EQ(list.m_first, 87);
   list.SetCount(50);
   EXPECT_EQ(list.m_current, 49);
   EXPECT_EQ(list.m_first, 39);  // max(0, count - visible - 1)
