@@ -17,6 +17,7 @@
 #include "model/options/options.h"
 #include "platform/host/cmd_ui.h"
 #include "platform/host/cursors.h"
+#include "views/glyph/background_clipboard.h"
 #include "views/glyph/edit_command_support.h"
 #include "views/glyph/edit_commands.h"
 #include "views/glyph/frame_tool_hooks.h"
@@ -30,7 +31,6 @@ namespace {
 constexpr uint32_t kLockHints = 0x1;
 constexpr uint32_t kLockGuides = 0x2;
 constexpr uint32_t kLayerAnchors = 0x800000;
-constexpr uint32_t kLayerBackground = 0x80;
 constexpr int32_t kKindHintReplace = 12;
 constexpr int32_t kKindTrueType = 15;
 constexpr int32_t kKindBitmap = 19;
@@ -200,7 +200,7 @@ void RenderBackground(const SHOWN& s) {
   s.SaveUndo();
   s.canvas->m_rasterizer.SetGlyph(s.glyph);
   s.canvas->m_rasterizer.Rasterize(s.canvas->m_view, GlobalOptions().BitmapSize, s.font->glyphs, s.font->info.upm);
-  s.frame.SetViewFlag(1, kLayerBackground);
+  s.frame.SetViewFlag(1, kLayerBackgroundImage);
   s.Changed();
 }
 
@@ -274,7 +274,8 @@ const COMMAND kCommands[] = {
     {32988, [](const SHOWN& s) { return s.Ok() && s.font != nullptr && s.font->info.upm > 0; }, RenderBackground},
     {33040, Never, nullptr},  // Import background: the image storage
     {33041, Never, nullptr},  // Export background: the image storage
-    {33045, Never, nullptr},  // Copy background: the clipboard bitmap
+    {33045, HasImage,
+     [](const SHOWN& s) { CopyImageToClipboard(s.frame.GetSafeHwnd(), s.glyph->image); }},
     {33925, Never, nullptr},  // Trace Pixels: the pixel tracer
     {57607, Never, nullptr},  // Print: printing
     {32880, Never, nullptr},  // Import EPS: the EPS reader

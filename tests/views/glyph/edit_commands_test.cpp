@@ -38,6 +38,7 @@
 #include "tests/support/options_guard.h"
 #include "tests/support_host/host_harness.h"
 #include "tests/support_host/recording_main_frame.h"
+#include "views/glyph/background_clipboard.h"
 #include "views/glyph/commands.h"
 #include "views/glyph/edit_frame.h"
 #include "views/glyph/edit_wnd.h"
@@ -1146,6 +1147,74 @@ TEST_F(EditCommands, RenderingIntoTheBackgroundMakesTheImageAndShowsIt) {
   EXPECT_FALSE(Glyph()->imageRect.IsEmpty());
   EXPECT_NE(canvas->m_view.layers & 0x80u, 0u);
   EXPECT_EQ(UndoPoints(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A 32-bit bitmap of w x h on the clipboard: colour `ink` on the left
+// half, white on the right.
+void PutBitmap(int32_t w, int32_t h, uint32_t ink) {
+  HBITMAP bitmap = BitmapOfPixels(w, h, [&](int32_t x, int32_t) { return x < w / 2 ? ink : 0x00FFFFFFu; });
+  ASSERT_NE(bitmap, nullptr);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  SetClipboardBitmap(bitmap);
+  CloseClipboard();
+  DeleteObject(bitmap);
+}
+
+TEST_F(EditCommands, APastedBitmapBecomesTheOneBitBackgroundInOneUndoStep) {
+  Open(1);
+  PutBitmap(24, 10, 0x00204080u);  // a dark blue: ink
+  ASSERT_TRUE(Update(ID_EDIT_PASTE).m_enabled);
+  const Bytes before = Now();
+  Run(ID_EDIT_PASTE);
+  EXPECT_EQ(UndoPoints(), 1u);
+  const IMAGE& image = Glyph()->image;
+  ASSERT_TRUE(image.IsPresent());
+  EXPECT_EQ(image.width, 24);
+  EXPECT_EQ(image.height, 10);
+  for (int32_t y : {0, 9})
+    for (int32_t x : {0, 11, 12, 23}) EXPECT_EQ(image.GetPixel(x, y), x < 12 ? 0 : 1) << x << "," << y;
+  EXPECT_NE(canvas->m_view.layers & 0x80u, 0u);  // the Background layer shows it
+  frame->Undo();
+  host_test::RunUntilIdle();
+  EXPECT_TRUE(Now() == before);
+}
+
+TEST_F(EditCommands, ABitmapPastSixteenThousandPixelsASidePastesNothing) {
+  struct Case {
+    int32_t w, h;
+  };
+  for (const Case& c : {Case{IMAGE::kMaxSide + 1, 1}, Case{1, IMAGE::kMaxSide + 1}}) {
+    SCOPED_TRACE(c.w);
+    Open(1);
+    PutBitmap(c.w, c.h, 0);
+    ASSERT_TRUE(Update(ID_EDIT_PASTE).m_enabled);  // a bitmap is there
+    const Bytes before = Now();
+    Run(ID_EDIT_PASTE);
+    EXPECT_EQ(UndoPoints(), 0u);
+    EXPECT_TRUE(Now() == before);
+  }
+}
+
+TEST_F(EditCommands, BackgroundCopyPutsTheImageOnTheClipboardForPaste) {
+  Open(1);
+  EXPECT_FALSE(Update(33045).m_enabled);  // no image yet
+  Glyph()->image.Create(20, 3);  // ink and paper alternating
+  const IMAGE original(Glyph()->image);
+  ASSERT_TRUE(Update(33045).m_enabled);
+  Run(33045);
+  EXPECT_EQ(UndoPoints(), 0u);
+  Glyph()->DeleteImage();
+  Run(ID_EDIT_PASTE);
+  const IMAGE& image = Glyph()->image;
+  ASSERT_EQ(image.width, 20);
+  ASSERT_EQ(image.height, 3);
+  for (int32_t y = 0; y < 3; ++y)
+    for (int32_t x = 0; x < 20; ++x) EXPECT_EQ(image.GetPixel(x, y), original.GetPixel(x, y)) << x << "," << y;
 }
 
 }  // namespace
