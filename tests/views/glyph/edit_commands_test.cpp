@@ -38,6 +38,7 @@
 #include "tests/support/options_guard.h"
 #include "tests/support_host/host_harness.h"
 #include "tests/support_host/recording_main_frame.h"
+#include "ui/note_dlg.h"
 #include "views/glyph/background_clipboard.h"
 #include "views/glyph/commands.h"
 #include "views/glyph/edit_frame.h"
@@ -1215,6 +1216,23 @@ TEST_F(EditCommands, BackgroundCopyPutsTheImageOnTheClipboardForPaste) {
   ASSERT_EQ(image.height, 3);
   for (int32_t y = 0; y < 3; ++y)
     for (int32_t x = 0; x < 20; ++x) EXPECT_EQ(image.GetPixel(x, y), original.GetPixel(x, y)) << x << "," << y;
+}
+
+TEST_F(EditCommands, AddGlyphNoteStoresAChangedTextInOneUndoStep) {
+  Open(1);
+  host_test::AnswerDialog(kNoteDialogTemplate, IDOK, {{ID_NOTE_EDIT, ""}});
+  Run(33265);
+  EXPECT_EQ(UndoPoints(), 0u);
+  EXPECT_EQ(Glyph()->note, nullptr);
+  const Bytes before = Now();
+  host_test::AnswerDialog(kNoteDialogTemplate, IDOK, {{ID_NOTE_EDIT, "check the bowl"}});
+  Run(33265);
+  EXPECT_EQ(UndoPoints(), 1u);
+  ASSERT_NE(Glyph()->note, nullptr);
+  EXPECT_STREQ(Glyph()->note, "check the bowl");
+  frame->Undo();
+  host_test::RunUntilIdle();
+  EXPECT_TRUE(Now() == before);
 }
 
 }  // namespace
