@@ -40,6 +40,8 @@
 #include "tests/support_host/recording_main_frame.h"
 #include "ui/note_dlg.h"
 #include "views/glyph/background_clipboard.h"
+#include "views/font/drag_wnd.h"
+#include "platform/core/keyboard.h"
 #include "views/glyph/commands.h"
 #include "views/glyph/edit_frame.h"
 #include "views/glyph/edit_wnd.h"
@@ -1233,6 +1235,70 @@ TEST_F(EditCommands, AddGlyphNoteStoresAChangedTextInOneUndoStep) {
   frame->Undo();
   host_test::RunUntilIdle();
   EXPECT_TRUE(Now() == before);
+}
+
+// A drag source that names its font (QVWINDOW_GETFONT) as the font window does.
+class FontSource : public CWnd {
+ public:
+  int32_t fontIndex = 0;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message == QVWINDOW_GETFONT) return fontIndex;
+    return CWnd::WindowProc(message, wparam, lparam);
+  }
+};
+
+TEST_F(EditCommands, DropsShowTheGlyphAddAComponentOrSwitchTheFont) {
+  FontSource source;
+  host_test::CreateShown(source, RECT{0, 0, 20, 20});
+  std::unique_ptr<FONT> other = MakeFont(1, 2048);
+  struct Case {
+    const char* name;
+    WPARAM kind;
+    LPARAM value;
+    int32_t sourceFont;  // -1: no source announced; -2: a handle that is no window
+    bool ctrl;
+    int32_t shownGlyph;
+    bool otherFont;
+    size_t undoPoints;
+    size_t components;
+  } cases[] = {
+      {"a glyph, no source", 3, 1, -1, false, 1, false, 0, 0},
+      {"a cell of an unknown source: the window's font", 2, 2, -2, false, 2, false, 0, 0},
+      {"a cell of this font", 2, 1, 0, false, 1, false, 0, 0},
+      {"a cell of another font", 2, 1, 1, false, 1, true, 0, 0},
+      {"ctrl: another font only beeps", 3, 1, 1, true, 0, false, 0, 0},
+      {"ctrl: the glyph onto itself beeps", 3, 0, 0, true, 0, false, 0, 0},
+      {"ctrl: a component", 3, 1, 0, true, 0, false, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(1);
+    main.fonts = {font.get(), other.get()};
+    // The components of glyph 0, the glyph shown before the drop.
+    auto componentsOfA = [&] {
+      const GLYPH* a = font->GetGlyph(0);
+      return a->components ? size_t(a->components->count) : size_t(0);
+    };
+    const size_t componentsBefore = componentsOfA();
+    source.fontIndex = c.sourceFont;
+    if (c.sourceFont != -1) {
+      const LPARAM from = c.sourceFont == -2 ? LPARAM(0x5EED) : DragSourceParam(source.GetSafeHwnd());
+      frame->SendMessage(QVDRAG_END, 0, from);
+    }
+    EXPECT_EQ(frame->SendMessage(QVDRAG_QUERY, c.kind, 0), QVDRAG_ACCEPT);
+    SetKeyState(VK_CONTROL, c.ctrl);
+    frame->SendMessage(QVDRAG_DROP, c.kind, c.value);
+    SetKeyState(VK_CONTROL, false);
+    host_test::RunUntilIdle();
+    EXPECT_EQ(canvas->m_font, c.otherFont ? other.get() : font.get());
+    EXPECT_EQ(canvas->m_glyphIndex, c.shownGlyph);
+    EXPECT_EQ(UndoPoints(), c.undoPoints);
+    EXPECT_EQ(componentsOfA() - componentsBefore, c.components);
+  }
+  EXPECT_EQ(frame->SendMessage(QVDRAG_QUERY, DRAGKIND_GLYPH, 0), 0);
+  source.DestroyWindow();
 }
 
 }  // namespace
