@@ -14,6 +14,7 @@
 #include "platform/host/resources.h"
 #include "render/view_resources.h"
 #include "tests/model/font/font_fixture.h"
+#include "tests/render/glyph_test_util.h"
 #include "tests/support/options_guard.h"
 #include "tests/support_host/host_harness.h"
 #include "views/glyph/byte_list.h"
@@ -322,6 +323,30 @@ TEST_F(GlyphsBarTest, ThumbnailsStayWithinTheirBoundAndGoWithTheFont) {
   strip.SetFont(nullptr);
   EXPECT_EQ(strip.Thumbnails().Count(), 0);
   for (int32_t g = 0; g < font.GlyphCount(); ++g) EXPECT_EQ(font.GetGlyph(g)->cellBitmap, nullptr);
+}
+
+TEST_F(GlyphsBarTest, CellsMatchTheirGoldensInEachCaptionMode) {
+  GlobalOptions().ChartSampleSize = 2;  // 32 pixels
+  AddNodes(*font.GetGlyph(0), {"M 100 0", "L 900 0", "L 500 700", "M 300 200", "L 700 200", "L 500 500"});
+  AddNodes(*font.GetGlyph(3), {"M 100 0", "L 900 0", "L 900 700", "L 100 700"});
+  struct Case {
+    const char* name;
+    int32_t captions;
+    int32_t mode;
+  };
+  for (const Case& c : {Case{"strip_plain", 0, CAPTION_NAME}, Case{"strip_name", 1, CAPTION_NAME},
+                        Case{"strip_index", 1, CAPTION_INDEX}, Case{"strip_hex", 1, CAPTION_HEX}}) {
+    SCOPED_TRACE(c.name);
+    strip.m_showCaptions = c.captions;
+    strip.m_captionMode = c.mode;
+    if (!strip.IsCreated()) MakeStrip();
+    strip.ApplyChartOptions();
+    strip.MoveWindow(0, 0, 300, strip.GetHeight(), 1);
+    strip.SetCurrent(3);
+    strip.Invalidate(0);
+    strip.UpdateWindow();
+    EXPECT_TRUE(host_test::MatchesGolden(strip.GetSafeHwnd(), std::string(QUORVIN_TEST_DATA) + "/" + c.name + ".png"));
+  }
 }
 
 }  // namespace
