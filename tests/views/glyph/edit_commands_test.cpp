@@ -1266,6 +1266,7 @@ TEST_F(EditCommands, DropsShowTheGlyphAddAComponentOrSwitchTheFont) {
   } cases[] = {
       {"a glyph, no source", 3, 1, -1, false, 1, false, 0, 0},
       {"a cell of an unknown source: the window's font", 2, 2, -2, false, 2, false, 0, 0},
+      {"the window on the other font, an unknown source: it stays", 2, 1, -2, false, 1, true, 0, 0},
       {"a cell of this font", 2, 1, 0, false, 1, false, 0, 0},
       {"a cell of another font", 2, 1, 1, false, 1, true, 0, 0},
       {"ctrl: another font only beeps", 3, 1, 1, true, 0, false, 0, 0},
@@ -1276,6 +1277,11 @@ TEST_F(EditCommands, DropsShowTheGlyphAddAComponentOrSwitchTheFont) {
     SCOPED_TRACE(c.name);
     Open(1);
     main.fonts = {font.get(), other.get()};
+    if (std::string(c.name).find("window on the other font") != std::string::npos) {
+      frame->SendMessage(QVWINDOW_SETFONT, 1, 0);
+      host_test::RunUntilIdle();
+      ASSERT_EQ(canvas->m_font, other.get());
+    }
     // The components of glyph 0, the glyph shown before the drop.
     auto componentsOfA = [&] {
       const GLYPH* a = font->GetGlyph(0);
