@@ -45,6 +45,7 @@
 #include "views/glyph/commands.h"
 #include "views/glyph/edit_frame.h"
 #include "views/glyph/edit_wnd.h"
+#include "views/glyph/glyphs_bar.h"
 #include "views/glyph/frame_tool_hooks.h"
 #include "views/glyph/tool.h"
 
@@ -1305,6 +1306,53 @@ TEST_F(EditCommands, DropsShowTheGlyphAddAComponentOrSwitchTheFont) {
   }
   EXPECT_EQ(frame->SendMessage(QVDRAG_QUERY, DRAGKIND_GLYPH, 0), 0);
   source.DestroyWindow();
+}
+
+TEST_F(EditCommands, StripCommandsAreEnabledAndCheckedByTheStripsState) {
+  Open(1);
+  CGlyphsBar* strip = frame->GetStrip();
+  ASSERT_NE(strip, nullptr);
+  auto update = [&](UINT id) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.m_check = -1;
+    EXPECT_TRUE(static_cast<CCmdTarget*>(frame)->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr)) << id;
+    return std::pair<int32_t, int32_t>(ui.m_enabled ? 1 : 0, ui.m_check);
+  };
+  using State = std::pair<int32_t, int32_t>;  // enabled, checked
+  struct Case {
+    const char* name;
+    int32_t captions;
+    int32_t current;  // the strip's current cell: 0 "a", 1 "b" (empty glyph), 99 none
+    UINT id;
+    State want;
+  } cases[] = {
+      {"caption mode, captions off: disabled, still checked", 0, 0, 33318, {0, 1}},
+      {"caption mode, the current one", 1, 0, 33318, {1, 1}},
+      {"caption mode, another", 1, 0, 33326, {1, 0}},
+      {"key caption", 1, 0, 34068, {1, 0}},
+      {"show caption", 1, 0, ID_STRIP_SHOW_CAPTION, {1, 1}},
+      {"show caption off", 0, 0, ID_STRIP_SHOW_CAPTION, {1, 0}},
+      {"add note on a glyph", 0, 1, ID_STRIP_ADD_NOTE, {1, 0}},
+      {"add note on no cell", 0, 99, ID_STRIP_ADD_NOTE, {0, 0}},
+      {"open in new window on no cell", 0, 99, ID_STRIP_OPEN_NEW_WINDOW, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    strip->m_showCaptions = c.captions;
+    strip->m_captionMode = CAPTION_NAME;
+    strip->m_current = c.current;
+    const State got = update(c.id);
+    EXPECT_EQ(got.first != 0, c.want.first != 0);
+    EXPECT_EQ(got.second == 1, c.want.second == 1);
+  }
+  // A caption command sets its mode; Show Marks toggles.
+  strip->m_showCaptions = 1;
+  frame->SendMessage(WM_COMMAND, 33320, 0);
+  EXPECT_EQ(strip->m_captionMode, CAPTION_HEX);
+  const int32_t marks = strip->m_showMarks;
+  frame->SendMessage(WM_COMMAND, ID_STRIP_SHOW_MARKS, 0);
+  EXPECT_EQ(strip->m_showMarks, !marks);
 }
 
 }  // namespace
