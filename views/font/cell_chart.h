@@ -20,6 +20,10 @@ constexpr uint32_t kTypedTextPause = 1000;
 // The longest typed text kept; further characters within the pause are dropped.
 constexpr int32_t kTypedTextMax = 63;
 
+// Adds a typed character to a type-ahead text: after the pause the text
+// starts anew with it; a full text keeps its characters until the pause.
+void AppendTypedChar(char* text, DWORD* last, DWORD now, char code);
+
 class CCellChart : public CDragWnd {
  public:
   CCellChart();

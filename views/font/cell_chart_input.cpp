@@ -278,17 +278,20 @@ void CCellChart::OnKeyDown(UINT key) {
 void CCellChart::OnChar(UINT code) {
   if (IsDragging() || tracking) return;
   if (code <= 32 || code > 255) return;
-  DWORD now = clock_();
-  size_t length = std::strlen(typed_text);
-  if (now - last_key_time > kTypedTextPause || length == 0) {
-    typed_text[0] = char(code);
-    typed_text[1] = 0;
-  } else if (length < size_t(kTypedTextMax)) {
-    typed_text[length] = char(code);
-    typed_text[length + 1] = 0;
-  }  // a full text keeps its 63 characters until the pause
-  last_key_time = now;
+  AppendTypedChar(typed_text, &last_key_time, clock_(), char(code));
   OnTypedText(typed_text);
+}
+
+void AppendTypedChar(char* text, DWORD* last, DWORD now, char code) {
+  const size_t length = strnlen(text, size_t(kTypedTextMax));
+  if (now - *last > kTypedTextPause || length == 0) {
+    text[0] = code;
+    text[1] = 0;
+  } else if (length < size_t(kTypedTextMax)) {
+    text[length] = code;
+    text[length + 1] = 0;
+  }
+  *last = now;
 }
 
 void CCellChart::OnKeyUp(UINT key) {

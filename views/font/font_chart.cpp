@@ -345,7 +345,7 @@ void CFontChart::DrawMarks(HDC dc, GLYPH* glyph, const RECT& I, CPaintData* data
   auto copy = [&](int32_t x, int32_t y, int32_t w, int32_t h, int32_t sprite, DWORD rop) {
     BitBlt(dc, x, y, w, h, memory, sprite, 0, rop);
   };
-  const bool marks = o.ChartPreviewMarks != 0;
+  const bool marks = show_marks >= 0 ? show_marks != 0 : o.ChartPreviewMarks != 0;
   const int32_t style = o.ChartStyle;
   if (marks && (style & 0x10) && glyph->ttProgramLength > 0) {
     BitBlt(dc, I.right - 4, I.bottom - 4, 5, 5, memory, 0, 5, SRCAND);

@@ -124,6 +124,8 @@ class CFontChart : public CCellChart {
   int32_t show_captions = 0;
   int32_t show_expected = 0;
   int32_t caption_mode = -1;
+  // Whether marks are drawn; -1 follows the option "ChartPreviewMarks".
+  int32_t show_marks = -1;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;

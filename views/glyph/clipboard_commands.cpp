@@ -17,6 +17,7 @@
 #include "platform/host/clipboard.h"
 #include "platform/host/cmd_ui.h"
 #include "platform/host/message_box.h"
+#include "views/glyph/background_clipboard.h"
 #include "views/glyph/edit_command_support.h"
 #include "views/glyph/edit_commands.h"
 
@@ -309,8 +310,27 @@ void PasteComponents(const SHOWN& s) {
 
 bool CanPasteOutline(const SHOWN& s) { return s.Ok() && !s.Locked(kLockOutline) && OutlineOnClipboard(); }
 
+// A bitmap on the clipboard becomes the glyph's background image, placed
+// over the view's master, in one undo step; a bitmap that cannot be taken
+// changes nothing and records nothing.
+bool CanPasteImage(const SHOWN& s) { return s.Ok() && s.font != nullptr && Available(CF_BITMAP); }
+
+void PasteImage(const SHOWN& s) {
+  IMAGE image;
+  if (!ReadClipboardImage(s.frame.GetSafeHwnd(), &image)) return;
+  s.SaveUndo();
+  image.MoveTo(s.glyph->image);
+  s.glyph->FitImage(s.MasterOrZero(), s.font->glyphs, s.font->info.upm);
+  s.frame.SetViewFlag(1, kLayerBackgroundImage);
+  s.Changed();
+}
+
 void Paste(const SHOWN& s) {
-  if (Captured() || !CanPasteOutline(s)) return;
+  if (Captured()) return;
+  if (!CanPasteOutline(s)) {
+    if (CanPasteImage(s)) PasteImage(s);
+    return;
+  }
   if (Available(GlyphCollectionFormat())) {
     PasteCollection(s);
   } else if (Available(GlyphSelectionFormat())) {
@@ -435,7 +455,7 @@ bool UpdateClipboardCommand(CCompleteEditFrame& frame, UINT id, CCmdUI* ui) {
     case ID_COPY_GLYPH:
     case ID_COPY_GLYPH_BAR: enable = s.Ok() && GlyphFormat() != 0; break;
     case ID_EDIT_PASTE:
-    case ID_ACTION_PASTE: enable = CanPasteOutline(s); break;
+    case ID_ACTION_PASTE: enable = CanPasteOutline(s) || CanPasteImage(s); break;
     case ID_PASTE_GLYPH: enable = CanPasteGlyph(s); break;
     case ID_EDIT_INSERT: enable = CanInsert(s); break;
     case ID_EDIT_PASTE_SPECIAL: enable = false; break;

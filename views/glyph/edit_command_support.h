@@ -25,6 +25,9 @@ inline LRESULT ToMain(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 // The shown glyph of a frame, or none.
+// The Background layer's bit of the layer word: the background image.
+constexpr uint32_t kLayerBackgroundImage = 0x80;
+
 struct SHOWN {
   CCompleteEditFrame& frame;
   CEditWnd* canvas = nullptr;

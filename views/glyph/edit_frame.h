@@ -68,6 +68,17 @@ class FGEDIT : public CCompleteEditFrame, public CMarksWnd::SOURCE {
   void DestroyMeterBar();
   void CreateMeterBar(int32_t visible);
 
+  // Drops from the program's drag sources (glyph_drops.cpp): cells (kind
+  // 2), glyphs (3) and classes (5). The source, announced by QVDRAG_END
+  // just before the drop, names the font; a drop whose source is unknown
+  // or gone is taken as of the window's own font.
+  LRESULT OnDragQuery(WPARAM kind, LPARAM source);
+  LRESULT OnDragEnter(WPARAM, LPARAM);
+  LRESULT OnDragLeave(WPARAM, LPARAM);
+  LRESULT OnDragEnd(WPARAM, LPARAM source);
+  LRESULT OnDragDrop(WPARAM kind, LPARAM value);
+  HWND m_dragSource = nullptr;
+
   // CMarksWnd::SOURCE
   const GLYPH* GetMarksGlyph() const override;
   bool RulersShown() const override { return m_rulersShown != 0; }
@@ -136,7 +147,6 @@ class FGEDIT : public CCompleteEditFrame, public CMarksWnd::SOURCE {
   POINT m_paintPos{0, 0};
   SIZE m_paintSize{100, 100};
   int32_t m_paintFloat = 1;
-  CWnd* m_dragSource = nullptr;
 
   // The Paint and Edit Tools bars (sub_tool_bars.cpp): made hidden, shown
   // and hidden by the tools' requests, remembered across deactivation.

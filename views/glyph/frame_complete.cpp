@@ -51,6 +51,20 @@ BEGIN_MESSAGE_MAP(CCompleteEditFrame, CEditFrame)
   ON_UPDATE_COMMAND_UI(ID_VIEW_RULERS, OnUpdateRulers)
   ON_COMMAND(ID_STRIP_TOGGLE, OnStripToggle)
   ON_COMMAND(ID_STRIP_FOCUS, OnStripFocus)
+  ON_COMMAND_RANGE(33318, 33320, OnStripCaptionMode)
+  ON_COMMAND_RANGE(33322, 33326, OnStripCaptionMode)
+  ON_COMMAND_RANGE(34068, 34068, OnStripCaptionMode)
+  ON_UPDATE_COMMAND_UI_RANGE(33318, 33320, OnUpdateStripCaptionMode)
+  ON_UPDATE_COMMAND_UI_RANGE(33322, 33326, OnUpdateStripCaptionMode)
+  ON_UPDATE_COMMAND_UI_RANGE(34068, 34068, OnUpdateStripCaptionMode)
+  ON_COMMAND(ID_STRIP_SHOW_CAPTION, OnStripShowCaption)
+  ON_UPDATE_COMMAND_UI(ID_STRIP_SHOW_CAPTION, OnUpdateStripShowCaption)
+  ON_COMMAND(ID_STRIP_SHOW_MARKS, OnStripShowMarks)
+  ON_UPDATE_COMMAND_UI(ID_STRIP_SHOW_MARKS, OnUpdateStripShowMarks)
+  ON_COMMAND(ID_STRIP_ADD_NOTE, OnStripAddNote)
+  ON_UPDATE_COMMAND_UI(ID_STRIP_ADD_NOTE, OnUpdateStripGlyphCommand)
+  ON_COMMAND(ID_STRIP_OPEN_NEW_WINDOW, OnStripOpenNewWindow)
+  ON_UPDATE_COMMAND_UI(ID_STRIP_OPEN_NEW_WINDOW, OnUpdateStripGlyphCommand)
   ON_COMMAND(ID_KEYBOARD_TOGGLE, OnKeyboardToggle)
   ON_COMMAND(ID_METER_TOGGLE, OnMeterToggle)
   ON_COMMAND(ID_ZOOM_BUTTON, OnZoomButton)
@@ -122,7 +136,7 @@ int32_t CCompleteEditFrame::OnCreate(CREATESTRUCT* create) {
   m_hScroll.CreateControl(DIK_HSCROLL, 0, "", 0, this);
   m_vScroll.CreateControl(DIK_VSCROLL, 0, "", 0, this);
 
-  m_stripWindow.Create(nullptr, "", WS_CHILD | WS_TABSTOP, none, this, kStripId);
+  m_stripWindow.Create("", none, this, WS_CHILD | WS_TABSTOP, kStripId);
   m_stripWindow.m_owner = this;
   m_strip = &m_stripWindow;
 
@@ -190,6 +204,8 @@ void CCompleteEditFrame::LayoutChildren(UINT type, int32_t, int32_t) {
   place(m_vRuler, m_layout.vRuler);
   place(*m_canvas, m_layout.canvas);
   if (stripShown) place(*m_strip, m_layout.strip);
+  if (m_strip != nullptr && m_strip->IsCreated() && (IsWindowVisible(m_strip->GetSafeHwnd()) != 0) != stripShown)
+    m_strip->ShowWindow(stripShown ? SW_SHOW : SW_HIDE);
   place(m_stripButton, m_layout.stripButton);
   place(m_headerButton, m_layout.headerButton);
   place(m_keyboardButton, m_layout.keyboardButton);
@@ -260,7 +276,13 @@ void CCompleteEditFrame::OnViewScrolled(int32_t dx, int32_t dy) {
 }
 
 void CCompleteEditFrame::SetStripCell(int32_t cell) {
-  if (m_strip != nullptr) m_strip->SetCurrent(cell);
+  if (m_strip == nullptr) return;
+  if (!m_stripOpen || !m_strip->IsCreated()) {
+    m_strip->m_current = cell;
+    return;
+  }
+  m_strip->Invalidate(1);
+  m_strip->SetCurrent(cell);
 }
 
 void CCompleteEditFrame::UpdateStripGlyph(int32_t index) {
@@ -470,6 +492,63 @@ void CCompleteEditFrame::OnStripToggle() {
   } else {
     SetFocus();
   }
+}
+
+void CCompleteEditFrame::SetStripTop(bool top) {
+  m_stripTop = top ? 1 : 0;
+  GlobalOptions().GlyphsBarTop = m_stripTop;
+  RecalcLayout();
+}
+
+namespace {
+
+int32_t StripCaptionMode(UINT id) {
+  for (const STRIP_CAPTION_COMMAND& c : kStripCaptionCommands)
+    if (c.id == id) return c.mode;
+  return -1;
+}
+
+}  // namespace
+
+void CCompleteEditFrame::OnStripCaptionMode(UINT id) {
+  const int32_t mode = StripCaptionMode(id);
+  if (mode >= 0 && m_strip != nullptr) m_strip->SetCaptionMode(mode);
+}
+
+void CCompleteEditFrame::OnUpdateStripCaptionMode(CCmdUI* ui) {
+  const int32_t mode = StripCaptionMode(ui->m_nID);
+  ui->Enable(mode >= 0 && m_strip != nullptr && m_strip->m_showCaptions);
+  ui->SetCheck(mode >= 0 && m_strip != nullptr && m_strip->m_captionMode == mode ? 1 : 0);
+}
+
+void CCompleteEditFrame::OnStripShowCaption() {
+  if (m_strip != nullptr) m_strip->ToggleCaptions();
+}
+
+void CCompleteEditFrame::OnUpdateStripShowCaption(CCmdUI* ui) {
+  ui->Enable(1);
+  ui->SetCheck(m_strip != nullptr && m_strip->m_showCaptions ? 1 : 0);
+}
+
+void CCompleteEditFrame::OnStripShowMarks() {
+  if (m_strip != nullptr) m_strip->ToggleMarks();
+}
+
+void CCompleteEditFrame::OnUpdateStripShowMarks(CCmdUI* ui) {
+  ui->Enable(1);
+  ui->SetCheck(m_strip != nullptr && m_strip->m_showMarks ? 1 : 0);
+}
+
+void CCompleteEditFrame::OnStripAddNote() {
+  if (m_strip != nullptr) m_strip->EditNote(m_strip->CurrentGlyph(), false);
+}
+
+void CCompleteEditFrame::OnStripOpenNewWindow() {
+  if (m_strip != nullptr) m_strip->OpenInNewWindow();
+}
+
+void CCompleteEditFrame::OnUpdateStripGlyphCommand(CCmdUI* ui) {
+  ui->Enable(m_strip != nullptr && m_strip->CurrentGlyph() >= 0);
 }
 
 void CCompleteEditFrame::OnStripFocus() {

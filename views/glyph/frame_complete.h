@@ -20,8 +20,6 @@ class CMeterBar;
 // Control ids of the frame's children and its commands.
 constexpr UINT kStripId = 183;
 constexpr UINT ID_VIEW_RULERS = 33335;
-constexpr UINT ID_STRIP_TOGGLE = 33526;
-constexpr UINT ID_STRIP_FOCUS = 33527;
 constexpr UINT ID_KEYBOARD_TOGGLE = 33611;
 constexpr UINT ID_METER_TOGGLE = 59559;
 constexpr UINT ID_ZOOM_BUTTON = 33650;
@@ -42,6 +40,9 @@ class CCompleteEditFrame : public CEditFrame, public RULER_SOURCE {
   // The three toggled states, as the options and the user left them.
   int32_t RulersShown() const { return m_rulersShown; }
   int32_t StripOpen() const { return m_stripOpen; }
+  // The strip's side: above the canvas (else below); kept in "GlyphsBarTop".
+  int32_t StripTop() const { return m_stripTop; }
+  void SetStripTop(bool top);
   int32_t MeterShown() const { return m_meterShown; }
   CMeterBar* GetMeterBar() const { return m_meterBar.get(); }
   HRULER& HorizontalRuler() { return m_hRuler; }
@@ -99,6 +100,15 @@ class CCompleteEditFrame : public CEditFrame, public RULER_SOURCE {
   void OnUpdateRulers(CCmdUI* ui);
   void OnStripToggle();
   void OnStripFocus();
+  void OnStripCaptionMode(UINT id);
+  void OnUpdateStripCaptionMode(CCmdUI* ui);
+  void OnStripShowCaption();
+  void OnUpdateStripShowCaption(CCmdUI* ui);
+  void OnStripShowMarks();
+  void OnUpdateStripShowMarks(CCmdUI* ui);
+  void OnStripAddNote();
+  void OnStripOpenNewWindow();
+  void OnUpdateStripGlyphCommand(CCmdUI* ui);
   void OnKeyboardToggle();
   void OnMeterToggle();
   void OnZoomButton();

@@ -6,6 +6,7 @@
 // (frame_tool_hooks.h); commands whose work comes later (printing, EPS,
 // tracing, the canvas and glyph notes) are in the table and stay disabled.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,6 +18,8 @@
 #include "model/options/options.h"
 #include "platform/host/cmd_ui.h"
 #include "platform/host/cursors.h"
+#include "ui/note_dlg.h"
+#include "views/glyph/background_clipboard.h"
 #include "views/glyph/edit_command_support.h"
 #include "views/glyph/edit_commands.h"
 #include "views/glyph/frame_tool_hooks.h"
@@ -30,7 +33,6 @@ namespace {
 constexpr uint32_t kLockHints = 0x1;
 constexpr uint32_t kLockGuides = 0x2;
 constexpr uint32_t kLayerAnchors = 0x800000;
-constexpr uint32_t kLayerBackground = 0x80;
 constexpr int32_t kKindHintReplace = 12;
 constexpr int32_t kKindTrueType = 15;
 constexpr int32_t kKindBitmap = 19;
@@ -200,7 +202,7 @@ void RenderBackground(const SHOWN& s) {
   s.SaveUndo();
   s.canvas->m_rasterizer.SetGlyph(s.glyph);
   s.canvas->m_rasterizer.Rasterize(s.canvas->m_view, GlobalOptions().BitmapSize, s.font->glyphs, s.font->info.upm);
-  s.frame.SetViewFlag(1, kLayerBackground);
+  s.frame.SetViewFlag(1, kLayerBackgroundImage);
   s.Changed();
 }
 
@@ -219,6 +221,33 @@ void EmptyGlyph(const SHOWN& s) {
   g.SetName(name.c_str(), 0);
   s.frame.FitView();
   s.Changed();
+}
+
+// Add Glyph Note: the glyph's note in the note dialog, opened at the
+// canvas's top right corner 10 pixels down (at the pointer when that is
+// more than 30 pixels away); a changed text is stored as one undo step.
+void AddGlyphNote(const SHOWN& s) {
+  if (Captured()) return;
+  RECT client{0, 0, 0, 0};
+  s.canvas->GetClientRect(&client);
+  POINT at{client.right, client.top + 10};
+  s.canvas->ClientToScreen(&at);
+  POINT pointer{0, 0};
+  GetCursorPos(&pointer);
+  if (std::abs(pointer.x - at.x) > 30 || std::abs(pointer.y - at.y) > 30) at = pointer;
+  CNoteDlg dialog(s.canvas);
+  dialog.popup = 1;
+  dialog.position = at;
+  const std::string old = s.glyph->note != nullptr ? s.glyph->note : "";
+  dialog.text = old;
+  // An unchanged text is no edit: nothing to undo.
+  if (dialog.DoModal() != IDOK || dialog.text == old) return;
+  // The dialog's time may have taken the glyph away.
+  const SHOWN now(s.frame);
+  if (!now.Ok() || now.glyph != s.glyph) return;
+  now.SaveUndo();
+  now.glyph->SetNote(dialog.text.c_str());
+  now.Changed();
 }
 
 // A nameless anchor where the last right press was, in every master, its
@@ -274,14 +303,15 @@ const COMMAND kCommands[] = {
     {32988, [](const SHOWN& s) { return s.Ok() && s.font != nullptr && s.font->info.upm > 0; }, RenderBackground},
     {33040, Never, nullptr},  // Import background: the image storage
     {33041, Never, nullptr},  // Export background: the image storage
-    {33045, Never, nullptr},  // Copy background: the clipboard bitmap
+    {33045, HasImage,
+     [](const SHOWN& s) { CopyImageToClipboard(s.frame.GetSafeHwnd(), s.glyph->image); }},
     {33925, Never, nullptr},  // Trace Pixels: the pixel tracer
     {57607, Never, nullptr},  // Print: printing
     {32880, Never, nullptr},  // Import EPS: the EPS reader
     {32881, Never, nullptr},  // Export EPS: the EPS writer
     {32884, Glyph, EmptyGlyph},
     {34091, Never, nullptr},  // Add Canvas Note: the canvas notes
-    {33265, Never, nullptr},  // Add Glyph Note: the note window
+    {33265, Glyph, AddGlyphNote},
     {33532, Glyph, AddAnchor},
     {33583, [](const SHOWN& s) { return s.Ok() && s.glyph->HasSelection() != 0; },
      [](const SHOWN& s) { ShowPage(s, 11); }},

@@ -38,9 +38,14 @@
 #include "tests/support/options_guard.h"
 #include "tests/support_host/host_harness.h"
 #include "tests/support_host/recording_main_frame.h"
+#include "ui/note_dlg.h"
+#include "views/glyph/background_clipboard.h"
+#include "views/font/drag_wnd.h"
+#include "platform/core/keyboard.h"
 #include "views/glyph/commands.h"
 #include "views/glyph/edit_frame.h"
 #include "views/glyph/edit_wnd.h"
+#include "views/glyph/glyphs_bar.h"
 #include "views/glyph/frame_tool_hooks.h"
 #include "views/glyph/tool.h"
 
@@ -1146,6 +1151,208 @@ TEST_F(EditCommands, RenderingIntoTheBackgroundMakesTheImageAndShowsIt) {
   EXPECT_FALSE(Glyph()->imageRect.IsEmpty());
   EXPECT_NE(canvas->m_view.layers & 0x80u, 0u);
   EXPECT_EQ(UndoPoints(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A 32-bit bitmap of w x h on the clipboard: colour `ink` on the left
+// half, white on the right.
+void PutBitmap(int32_t w, int32_t h, uint32_t ink) {
+  HBITMAP bitmap = BitmapOfPixels(w, h, [&](int32_t x, int32_t) { return x < w / 2 ? ink : 0x00FFFFFFu; });
+  ASSERT_NE(bitmap, nullptr);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  SetClipboardBitmap(bitmap);
+  CloseClipboard();
+  DeleteObject(bitmap);
+}
+
+TEST_F(EditCommands, APastedBitmapBecomesTheOneBitBackgroundInOneUndoStep) {
+  Open(1);
+  PutBitmap(24, 10, 0x00204080u);  // a dark blue: ink
+  ASSERT_TRUE(Update(ID_EDIT_PASTE).m_enabled);
+  const Bytes before = Now();
+  Run(ID_EDIT_PASTE);
+  EXPECT_EQ(UndoPoints(), 1u);
+  const IMAGE& image = Glyph()->image;
+  ASSERT_TRUE(image.IsPresent());
+  EXPECT_EQ(image.width, 24);
+  EXPECT_EQ(image.height, 10);
+  for (int32_t y : {0, 9})
+    for (int32_t x : {0, 11, 12, 23}) EXPECT_EQ(image.GetPixel(x, y), x < 12 ? 0 : 1) << x << "," << y;
+  EXPECT_NE(canvas->m_view.layers & 0x80u, 0u);  // the Background layer shows it
+  frame->Undo();
+  host_test::RunUntilIdle();
+  EXPECT_TRUE(Now() == before);
+}
+
+TEST_F(EditCommands, ABitmapPastSixteenThousandPixelsASidePastesNothing) {
+  struct Case {
+    int32_t w, h;
+  };
+  for (const Case& c : {Case{IMAGE::kMaxSide + 1, 1}, Case{1, IMAGE::kMaxSide + 1}}) {
+    SCOPED_TRACE(c.w);
+    Open(1);
+    PutBitmap(c.w, c.h, 0);
+    ASSERT_TRUE(Update(ID_EDIT_PASTE).m_enabled);  // a bitmap is there
+    const Bytes before = Now();
+    Run(ID_EDIT_PASTE);
+    EXPECT_EQ(UndoPoints(), 0u);
+    EXPECT_TRUE(Now() == before);
+  }
+}
+
+TEST_F(EditCommands, BackgroundCopyPutsTheImageOnTheClipboardForPaste) {
+  Open(1);
+  EXPECT_FALSE(Update(33045).m_enabled);  // no image yet
+  Glyph()->image.Create(20, 3);  // ink and paper alternating
+  const IMAGE original(Glyph()->image);
+  ASSERT_TRUE(Update(33045).m_enabled);
+  Run(33045);
+  EXPECT_EQ(UndoPoints(), 0u);
+  Glyph()->DeleteImage();
+  Run(ID_EDIT_PASTE);
+  const IMAGE& image = Glyph()->image;
+  ASSERT_EQ(image.width, 20);
+  ASSERT_EQ(image.height, 3);
+  for (int32_t y = 0; y < 3; ++y)
+    for (int32_t x = 0; x < 20; ++x) EXPECT_EQ(image.GetPixel(x, y), original.GetPixel(x, y)) << x << "," << y;
+}
+
+TEST_F(EditCommands, AddGlyphNoteStoresAChangedTextInOneUndoStep) {
+  Open(1);
+  host_test::AnswerDialog(kNoteDialogTemplate, IDOK, {{ID_NOTE_EDIT, ""}});
+  Run(33265);
+  EXPECT_EQ(UndoPoints(), 0u);
+  EXPECT_EQ(Glyph()->note, nullptr);
+  const Bytes before = Now();
+  host_test::AnswerDialog(kNoteDialogTemplate, IDOK, {{ID_NOTE_EDIT, "check the bowl"}});
+  Run(33265);
+  EXPECT_EQ(UndoPoints(), 1u);
+  ASSERT_NE(Glyph()->note, nullptr);
+  EXPECT_STREQ(Glyph()->note, "check the bowl");
+  frame->Undo();
+  host_test::RunUntilIdle();
+  EXPECT_TRUE(Now() == before);
+}
+
+// A drag source that names its font (QVWINDOW_GETFONT) as the font window does.
+class FontSource : public CWnd {
+ public:
+  int32_t fontIndex = 0;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message == QVWINDOW_GETFONT) return fontIndex;
+    return CWnd::WindowProc(message, wparam, lparam);
+  }
+};
+
+TEST_F(EditCommands, DropsShowTheGlyphAddAComponentOrSwitchTheFont) {
+  FontSource source;
+  host_test::CreateShown(source, RECT{0, 0, 20, 20});
+  std::unique_ptr<FONT> other = MakeFont(1, 2048);
+  struct Case {
+    const char* name;
+    WPARAM kind;
+    LPARAM value;
+    int32_t sourceFont;  // -1: no source announced; -2: a handle that is no window
+    bool ctrl;
+    int32_t shownGlyph;
+    bool otherFont;
+    size_t undoPoints;
+    size_t components;
+  } cases[] = {
+      {"a glyph, no source", 3, 1, -1, false, 1, false, 0, 0},
+      {"a cell of an unknown source: the window's font", 2, 2, -2, false, 2, false, 0, 0},
+      {"the window on the other font, an unknown source: it stays", 2, 1, -2, false, 1, true, 0, 0},
+      {"a cell of this font", 2, 1, 0, false, 1, false, 0, 0},
+      {"a cell of another font", 2, 1, 1, false, 1, true, 0, 0},
+      {"ctrl: another font only beeps", 3, 1, 1, true, 0, false, 0, 0},
+      {"ctrl: the glyph onto itself beeps", 3, 0, 0, true, 0, false, 0, 0},
+      {"ctrl: a component", 3, 1, 0, true, 0, false, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(1);
+    main.fonts = {font.get(), other.get()};
+    if (std::string(c.name).find("window on the other font") != std::string::npos) {
+      frame->SendMessage(QVWINDOW_SETFONT, 1, 0);
+      host_test::RunUntilIdle();
+      ASSERT_EQ(canvas->m_font, other.get());
+    }
+    // The components of glyph 0, the glyph shown before the drop.
+    auto componentsOfA = [&] {
+      const GLYPH* a = font->GetGlyph(0);
+      return a->components ? size_t(a->components->count) : size_t(0);
+    };
+    const size_t componentsBefore = componentsOfA();
+    source.fontIndex = c.sourceFont;
+    if (c.sourceFont != -1) {
+      const LPARAM from = c.sourceFont == -2 ? LPARAM(0x5EED) : DragSourceParam(source.GetSafeHwnd());
+      frame->SendMessage(QVDRAG_END, 0, from);
+    }
+    EXPECT_EQ(frame->SendMessage(QVDRAG_QUERY, c.kind, 0), QVDRAG_ACCEPT);
+    SetKeyState(VK_CONTROL, c.ctrl);
+    frame->SendMessage(QVDRAG_DROP, c.kind, c.value);
+    SetKeyState(VK_CONTROL, false);
+    host_test::RunUntilIdle();
+    EXPECT_EQ(canvas->m_font, c.otherFont ? other.get() : font.get());
+    EXPECT_EQ(canvas->m_glyphIndex, c.shownGlyph);
+    EXPECT_EQ(UndoPoints(), c.undoPoints);
+    EXPECT_EQ(componentsOfA() - componentsBefore, c.components);
+  }
+  EXPECT_EQ(frame->SendMessage(QVDRAG_QUERY, DRAGKIND_GLYPH, 0), 0);
+  source.DestroyWindow();
+}
+
+TEST_F(EditCommands, StripCommandsAreEnabledAndCheckedByTheStripsState) {
+  Open(1);
+  CGlyphsBar* strip = frame->GetStrip();
+  ASSERT_NE(strip, nullptr);
+  auto update = [&](UINT id) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.m_check = -1;
+    EXPECT_TRUE(static_cast<CCmdTarget*>(frame)->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr)) << id;
+    return std::pair<int32_t, int32_t>(ui.m_enabled ? 1 : 0, ui.m_check);
+  };
+  using State = std::pair<int32_t, int32_t>;  // enabled, checked
+  struct Case {
+    const char* name;
+    int32_t captions;
+    int32_t current;  // the strip's current cell: 0 "a", 1 "b" (empty glyph), 99 none
+    UINT id;
+    State want;
+  } cases[] = {
+      {"caption mode, captions off: disabled, still checked", 0, 0, 33318, {0, 1}},
+      {"caption mode, the current one", 1, 0, 33318, {1, 1}},
+      {"caption mode, another", 1, 0, 33326, {1, 0}},
+      {"key caption", 1, 0, 34068, {1, 0}},
+      {"show caption", 1, 0, ID_STRIP_SHOW_CAPTION, {1, 1}},
+      {"show caption off", 0, 0, ID_STRIP_SHOW_CAPTION, {1, 0}},
+      {"add note on a glyph", 0, 1, ID_STRIP_ADD_NOTE, {1, 0}},
+      {"add note on no cell", 0, 99, ID_STRIP_ADD_NOTE, {0, 0}},
+      {"open in new window on no cell", 0, 99, ID_STRIP_OPEN_NEW_WINDOW, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    strip->m_showCaptions = c.captions;
+    strip->m_captionMode = CAPTION_NAME;
+    strip->m_current = c.current;
+    const State got = update(c.id);
+    EXPECT_EQ(got.first != 0, c.want.first != 0);
+    EXPECT_EQ(got.second == 1, c.want.second == 1);
+  }
+  // A caption command sets its mode; Show Marks toggles.
+  strip->m_showCaptions = 1;
+  frame->SendMessage(WM_COMMAND, 33320, 0);
+  EXPECT_EQ(strip->m_captionMode, CAPTION_HEX);
+  const int32_t marks = strip->m_showMarks;
+  frame->SendMessage(WM_COMMAND, ID_STRIP_SHOW_MARKS, 0);
+  EXPECT_EQ(strip->m_showMarks, !marks);
 }
 
 }  // namespace

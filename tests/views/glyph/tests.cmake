@@ -28,3 +28,12 @@ if(QUORVIN_XVFB_RUN)
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;${QUORVIN_TEST_FONTS};ASAN_OPTIONS=detect_leaks=0"
     TIMEOUT 120 RESOURCE_LOCK xvfb)
 endif()
+
+# The glyph strip's cells on a real display, against the same goldens.
+if(QUORVIN_XVFB_RUN)
+  add_test(NAME ViewsGlyph.StripOnXvfb
+    COMMAND ${QUORVIN_XVFB_RUN} -a $<TARGET_FILE:${target}> --gtest_filter=GlyphsBarTest.CellsMatchTheirGoldensInEachCaptionMode)
+  set_tests_properties(ViewsGlyph.StripOnXvfb PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;${QUORVIN_TEST_FONTS};ASAN_OPTIONS=detect_leaks=0"
+    TIMEOUT 120 RESOURCE_LOCK xvfb)
+endif()
