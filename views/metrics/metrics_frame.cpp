@@ -15,9 +15,12 @@
 #include "platform/core/string_table.h"
 #include "platform/core/text.h"
 #include "platform/core/window.h"
+#include "platform/host/clipboard.h"
+#include "platform/host/message_box.h"
 #include "platform/host/cmd_ui.h"
 #include "platform/host/system_metrics.h"
 #include "views/glyph/frame_profile.h"
+#include "views/metrics/metrics_text_clip.h"
 
 namespace {
 constexpr uint32_t kStringPreviewMetrics = 59288;
@@ -116,6 +119,7 @@ int32_t FPREVIEW::OnCreate(CREATESTRUCT* create) {
     return -1;
   }
   view = view_owner_.get();
+  if (!bar.CreateBar(this)) return -1;
   const OPTIONS& options = GlobalOptions();
   view->markClassKeys = options.PreviewHighlightKeyGlyphs;
   view->lockDependences = options.PreviewLockDependences;
@@ -174,6 +178,7 @@ void FPREVIEW::OnDestroy() {
     if (child->IsCreated()) child->DestroyWindow();
   if (view_owner_ != nullptr && view_owner_->IsCreated()) view_owner_->DestroyWindow();
   view = nullptr;
+  if (bar.IsCreated()) bar.DestroyWindow();
   CQVMDIChildWnd::OnDestroy();
 }
 
@@ -186,7 +191,20 @@ RECT FPREVIEW::RecalcLayout() {
 
 void FPREVIEW::Layout(UINT, int32_t, int32_t) {
   if (view == nullptr || !view->IsCreated() || IsIconic(GetSafeHwnd())) return;
-  const RECT r = free_rect_;
+  RECT r = free_rect_;
+  // The control bar across the top (the bottom bar takes its place when
+  // chosen); its second row shows while the view's own value panel is off.
+  if (bar.IsCreated()) {
+    bar.expanded = !view->tableShown;
+    bar.ShowRows();
+    const bool shown = !show_bottom_bar;
+    bar.ShowWindow(shown ? SW_SHOWNOACTIVATE : SW_HIDE);
+    if (shown) {
+      const int32_t h = std::min<int32_t>(bar.BarHeight(), std::max<int32_t>(r.bottom - r.top - 1, 0));
+      bar.MoveWindow(r.left, r.top, std::max<int32_t>(r.right - r.left, 1), std::max(h, 1), 1);
+      r.top += h;
+    }
+  }
   const int32_t v = GetSystemMetrics(SM_CYVSCROLL);
   const int32_t tableSpace = show_table ? table_width + 3 : 0;
   const int32_t width = std::max<int32_t>(r.right - r.left - tableSpace, 1);
@@ -657,10 +675,14 @@ void FPREVIEW::SetStrikethrough(int32_t on) {
 
 LRESULT FPREVIEW::OnUpdate(WPARAM bits, LPARAM lparam) {
   if (view == nullptr) return 0;
-  // The second row alone: which groups show is the bar's.
-  if ((bits & 0x20) != 0) return 0;
   const int32_t item = view->mode == KERNING_MODE ? view->caret + 1 : view->caret;
   const bool exists = item >= 0 && item < view->layoutCount && (view->mode == KERNING_MODE || view->caret >= 0);
+  bar.has_item = exists;
+  // The second row alone: which groups show is the bar's.
+  if ((bits & 0x20) != 0) {
+    bar.ShowRows();
+    return 0;
+  }
   if ((bits & 3) != 0 && lparam != 0 && view->IsCreated()) view->UpdateWindow();
   if ((bits & 1) != 0 && exists) {
     const LAYOUT_ITEM& it = view->layout[item];
@@ -888,8 +910,89 @@ bool FPREVIEW::RunCommand(UINT id) {
       return true;
     case ID_METRICS_UNDO: UndoStep(); return true;
     case ID_METRICS_REDO: RedoStep(); return true;
+    case ID_METRICS_COPY:
+      if (view->mode == TEXT_MODE) CopyText();
+      return true;
+    case ID_METRICS_PASTE:
+      if (view->mode == TEXT_MODE) PasteText();
+      return true;
+    case ID_METRICS_SELECT_ALL:
+      if (view->font != nullptr && view->mode == TEXT_MODE && view->layoutCount > 0) {
+        view->SetCaret(view->layoutCount, 0);  // the last item, caret after it
+        view->caretAfter = 1;
+        view->selectionStart = 0;
+        view->selectionEnd = view->layoutCount;
+        view->Invalidate(0);
+      }
+      return true;
     default: return false;
   }
+}
+
+std::string FPREVIEW::GetEscapedText() const {
+  return view != nullptr ? EscapeMetricsText(view->mainText) : std::string();
+}
+
+bool FPREVIEW::PasteText() {
+  if (view == nullptr || view->font == nullptr || !OpenClipboard(GetSafeHwnd())) return false;
+  std::string text;
+  bool endsInToken = false;
+  int32_t count = 0;
+  std::vector<uint8_t> data;
+  if (GetClipboardData(RegisterClipboardFormat("QV Text"), data)) {
+    // Our own escaped text, up to its end mark.
+    text.assign(data.begin(), data.end());
+    text = text.substr(0, text.find('\0'));
+    if (text.size() > size_t(kTextLimit)) text.clear();
+    count = CountMetricsItems(*view->font, text, &endsInToken);
+  }
+  std::string system;
+  if (text.empty() && GetClipboardText(system)) text = PastedMetricsText(*view->font, Cp1252ToUtf16(system), &count);
+  CloseClipboard();
+  if (text.empty()) return false;
+  InsertText(text, endsInToken, count, 0);
+  return true;
+}
+
+void FPREVIEW::InsertText(const std::string& text, int32_t endsInToken, int32_t count, int32_t fromDrop) {
+  if (view == nullptr || view->font == nullptr || text.empty()) return;
+  std::string result = text;
+  int32_t start = 0;
+  if (view->layoutCount > 0) {
+    const int32_t at = view->caret < 0 ? view->layoutCount : view->caret + (view->caretAfter ? 1 : 0);
+    int32_t from = at, to = at;
+    if (view->selectionStart >= 0 && view->selectionEnd >= 0) {
+      from = std::min(view->selectionStart, view->selectionEnd);
+      to = std::max(view->selectionStart, view->selectionEnd);
+    }
+    result = InsertMetricsText(*view->font, GetEscapedText(), from, to, text, endsInToken != 0);
+    start = from;
+  }
+  // A text over the limit would be cut inside a token: it is refused.
+  if (result.size() > size_t(kTextLimit)) {
+    ::MessageBeep(0);
+    return;
+  }
+  SetText(result.c_str(), 0);
+  view->selectionStart = -1;
+  view->selectionEnd = -1;
+  view->caretAfter = 0;
+  view->SetCaret(std::min(start + count, view->layoutCount), fromDrop ? 1 : 0);
+  view->Invalidate(0);
+}
+
+bool FPREVIEW::CopyText() {
+  if (view == nullptr || view->font == nullptr) return false;
+  METRICS_COPY_TEXT copy;
+  if (!MakeMetricsCopy(*view->font, view->mainText, view->selectionStart, view->selectionEnd, &copy)) return false;
+  if (!OpenClipboard(GetSafeHwnd())) return false;
+  bool ok = EmptyClipboard() != 0;
+  // The host's system text is 8-bit: the 16-bit codes go as far as it
+  // carries them.
+  ok = ok && SetClipboardText(Utf16ToCp1252(copy.wide)) != 0;
+  ok = ok && SetClipboardData(RegisterClipboardFormat("QV Text"), copy.tokens.data(), copy.tokens.size() + 1) != 0;
+  CloseClipboard();
+  return ok;
 }
 
 bool FPREVIEW::UpdateCommand(CCmdUI* ui) {
@@ -902,6 +1005,18 @@ bool FPREVIEW::UpdateCommand(CCmdUI* ui) {
       return true;
     }
   switch (id) {
+    case ID_METRICS_COPY:
+      ui->Enable(view->font != nullptr && view->mode == TEXT_MODE && view->layoutCount > 0 &&
+                 view->selectionStart >= 0 && view->selectionEnd >= view->selectionStart);
+      return true;
+    case ID_METRICS_PASTE:
+      ui->Enable(view->font != nullptr && view->mode == TEXT_MODE && (view->caret >= 0 || view->layoutCount == 0) &&
+                 (IsClipboardFormatAvailable(RegisterClipboardFormat("QV Text")) ||
+                  IsClipboardFormatAvailable(CF_TEXT)));
+      return true;
+    case ID_METRICS_SELECT_ALL:
+      ui->Enable(view->font != nullptr && view->mode == TEXT_MODE && view->layoutCount > 0);
+      return true;
     case ID_METRICS_PAIRS_PANE: {
       ui->Enable(1);
       std::string text;

@@ -62,6 +62,9 @@ enum : UINT {
   ID_METRICS_TRANSFORM = 32978,
   ID_METRICS_FOCUS_CYCLE = 33731,
   ID_METRICS_PAIRS_PANE = 22036,
+  ID_METRICS_COPY = 57634,
+  ID_METRICS_PASTE = 57637,
+  ID_METRICS_SELECT_ALL = 32873,
 };
 
 // The kerning value that stands for no pair: setting it removes the pair.
@@ -219,6 +222,18 @@ class FPREVIEW : public CQVMDIChildWnd {
   // current item the text becomes the row's template text (option
   // PreviewApplyTemplate, Ctrl not held).
   void ApplyRowSelection();
+
+  // Text mode: the selected items on the clipboard as the system's text
+  // and as the escaped window text ("QV Text"); false when nothing went.
+  bool CopyText();
+  // Text mode: "QV Text" from the clipboard, else the system's text, put
+  // in at the caret or over the selection; false when nothing was pasted.
+  bool PasteText();
+  // Escaped text standing for `count` items put in at the caret or over
+  // the selection; the caret goes after it.
+  void InsertText(const std::string& text, int32_t endsInToken, int32_t count, int32_t fromDrop);
+  // The view's text in its escaped 8-bit form.
+  std::string GetEscapedText() const;
 
   FONT* GetFont() const { return view != nullptr ? view->font : nullptr; }
   // The text before the last text change.
