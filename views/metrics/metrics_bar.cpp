@@ -46,6 +46,16 @@ bool ScanInt(const std::string& text, int32_t* value) {
   return true;
 }
 
+// A control's text as the user sees it now (the face's, not the last one
+// the program set).
+std::string FieldText(const CWnd* control) {
+  if (control == nullptr) return std::string();
+  std::string text(65536, '\0');
+  const int32_t n = ::GetWindowText(control->GetSafeHwnd(), text.data(), int32_t(text.size()));
+  text.resize(size_t(std::max(n, 0)));
+  return text;
+}
+
 }  // namespace
 
 DPREVIEW::DPREVIEW() : CDialog(kMetricsBarTemplate, nullptr) {}
@@ -96,7 +106,7 @@ void DPREVIEW::SetField(int32_t id, int32_t value, bool enabled) {
   CWnd* control = GetDlgItem(id);
   if (control == nullptr) return;
   const std::string text = std::to_string(value);
-  if (control->GetWindowText() != text) control->SetWindowText(text.c_str());
+  if (FieldText(control) != text) control->SetWindowText(text.c_str());
   EnableWindow(control->GetSafeHwnd(), enabled);
 }
 
@@ -114,7 +124,7 @@ void DPREVIEW::ShowValues() {
   SetField(IDC_BAR_STRIKE_THICK, strikethrough_thickness, true);
   if (auto* check = Control<CButton>(IDC_BAR_UNDERLINE)) check->SetCheck(show_underline != 0);
   if (auto* check = Control<CButton>(IDC_BAR_STRIKE)) check->SetCheck(show_strikethrough != 0);
-  if (auto* size = Control<CComboBox>(IDC_BAR_SIZE); size != nullptr && !size_text.empty() && size->GetWindowText() != size_text)
+  if (auto* size = Control<CComboBox>(IDC_BAR_SIZE); size != nullptr && !size_text.empty() && FieldText(size) != size_text)
     size->SetWindowText(size_text.c_str());
   if (auto* combo = Control<CComboBox>(IDC_BAR_MASTER)) {
     bool same = combo->GetCount() == int32_t(masters.size());
@@ -197,7 +207,7 @@ void DPREVIEW::OnSizeText(bool selected) {
   const auto* combo = Control<CComboBox>(IDC_BAR_SIZE);
   if (frame == nullptr || combo == nullptr) return;
   // A chosen entry is read from the list: the field may not hold it yet.
-  std::string text = combo->GetWindowText();
+  std::string text = FieldText(combo);
   if (selected && combo->GetCurSel() >= 0) combo->GetLBText(combo->GetCurSel(), &text);
   const int32_t size = ParseBarSizeText(text);
   frame->SetPointSize(size);
@@ -206,7 +216,7 @@ void DPREVIEW::OnSizeText(bool selected) {
 
 void DPREVIEW::OnSampleText() {
   if (frame == nullptr) return;
-  std::u16string text = Utf8ToUtf16(sample_combo.GetWindowText());
+  std::u16string text = Utf8ToUtf16(FieldText(&sample_combo));
   if (text.size() > size_t(FPREVIEW::kTextLimit) - 1) text.resize(size_t(FPREVIEW::kTextLimit) - 1);
   frame->SetTextW(text.c_str(), 0);
 }
@@ -248,7 +258,7 @@ BOOL DPREVIEW::OnCommand(WPARAM wparam, LPARAM lparam) {
     // Text that holds no integer is ignored until it becomes one.
     int32_t value = 0;
     const CWnd* edit = GetDlgItem(id);
-    if (edit == nullptr || !ScanInt(edit->GetWindowText(), &value)) return 1;
+    if (edit == nullptr || !ScanInt(FieldText(edit), &value)) return 1;
     switch (id) {
       case IDC_BAR_LSB: left_sidebearing = value; break;
       case IDC_BAR_RSB: right_sidebearing = value; break;
@@ -269,7 +279,7 @@ BOOL DPREVIEW::OnCommand(WPARAM wparam, LPARAM lparam) {
                                                       : &strikethrough_thickness;
     int32_t value = 0;
     const CWnd* edit = GetDlgItem(id);
-    if (edit != nullptr && ScanInt(edit->GetWindowText(), &value)) *member = value;
+    if (edit != nullptr && ScanInt(FieldText(edit), &value)) *member = value;
     frame->ApplyLineMetrics();
     return 1;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "model/font/font.h"
@@ -20,7 +21,9 @@
 #include "platform/host/cmd_ui.h"
 #include "platform/host/system_metrics.h"
 #include "views/glyph/frame_profile.h"
+#include "views/metrics/metrics_import_dlg.h"
 #include "views/metrics/metrics_text_clip.h"
+#include "views/metrics/quick_save.h"
 
 namespace {
 constexpr uint32_t kStringPreviewMetrics = 59288;
@@ -37,6 +40,7 @@ constexpr uint32_t kString2nd = 56462;
 constexpr uint32_t kStringValue = 56463;
 constexpr uint32_t kStringLeft = 56464;
 constexpr uint32_t kStringRight = 56465;
+constexpr uint32_t kStringHappenedAgo = 20001;
 
 bool KeyHeld(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
@@ -192,18 +196,16 @@ RECT FPREVIEW::RecalcLayout() {
 void FPREVIEW::Layout(UINT, int32_t, int32_t) {
   if (view == nullptr || !view->IsCreated() || IsIconic(GetSafeHwnd())) return;
   RECT r = free_rect_;
-  // The control bar across the top (the bottom bar takes its place when
-  // chosen); its second row shows while the view's own value panel is off.
+  // The control bar across the top; its second row shows while the view's
+  // own value panel is off. (Until the bottom bar exists it shows in the
+  // bottom-bar layouts too.)
   if (bar.IsCreated()) {
     bar.expanded = !view->tableShown;
     bar.ShowRows();
-    const bool shown = !show_bottom_bar;
-    bar.ShowWindow(shown ? SW_SHOWNOACTIVATE : SW_HIDE);
-    if (shown) {
-      const int32_t h = std::min<int32_t>(bar.BarHeight(), std::max<int32_t>(r.bottom - r.top - 1, 0));
-      bar.MoveWindow(r.left, r.top, std::max<int32_t>(r.right - r.left, 1), std::max(h, 1), 1);
-      r.top += h;
-    }
+    bar.ShowWindow(SW_SHOWNOACTIVATE);
+    const int32_t h = std::min<int32_t>(bar.BarHeight(), std::max<int32_t>(r.bottom - r.top - 1, 0));
+    bar.MoveWindow(r.left, r.top, std::max<int32_t>(r.right - r.left, 1), std::max(h, 1), 1);
+    r.top += h;
   }
   const int32_t v = GetSystemMetrics(SM_CYVSCROLL);
   const int32_t tableSpace = show_table ? table_width + 3 : 0;
@@ -916,6 +918,12 @@ bool FPREVIEW::RunCommand(UINT id) {
     case ID_METRICS_PASTE:
       if (view->mode == TEXT_MODE) PasteText();
       return true;
+    case ID_METRICS_QUICK_SAVE:
+      if (view->mode == METRICS_MODE || view->mode == KERNING_MODE) QuickSave();
+      return true;
+    case ID_METRICS_QUICK_OPEN:
+      if (view->mode == METRICS_MODE || view->mode == KERNING_MODE) QuickOpen();
+      return true;
     case ID_METRICS_SELECT_ALL:
       if (view->font != nullptr && view->mode == TEXT_MODE && view->layoutCount > 0) {
         view->SetCaret(view->layoutCount, 0);  // the last item, caret after it
@@ -931,6 +939,40 @@ bool FPREVIEW::RunCommand(UINT id) {
 
 std::string FPREVIEW::GetEscapedText() const {
   return view != nullptr ? EscapeMetricsText(view->mainText) : std::string();
+}
+
+bool FPREVIEW::QuickSave() {
+  if (view == nullptr || view->font == nullptr) return false;
+  std::string error;
+  if (!QuickSaveMetrics(*view->font, GlobalOptions().SharedPathUser, view->currentMaster, &error)) {
+    AfxMessageBox(error.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  quick_saved = 1;
+  quick_save_time = int64_t(std::time(nullptr));
+  return true;
+}
+
+void FPREVIEW::QuickOpen() {
+  if (view == nullptr || view->font == nullptr || !quick_saved) return;
+  DWARNSAVE ask(this);
+  char ago[512];
+  std::snprintf(ago, sizeof ago, std::string(GetStringText(kStringHappenedAgo)).c_str(),
+                QuickSaveAgeText(int64_t(std::time(nullptr)) - quick_save_time).c_str());
+  ask.info = ago;
+  if (ask.DoModal() != IDOK) return;
+  FONT* font = view->font;
+  std::string error;
+  const bool read = QuickOpenMetrics(*font, GlobalOptions().SharedPathUser, view->currentMaster, ask.check != 0, &error);
+  if (!read) {
+    AfxMessageBox(error.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  ToMain(QVGLYPH_UPDATE, WPARAM(-1), LPARAM(font));
+  if (view != nullptr && view->font == font) {
+    RelayoutText();
+    OnUpdate(15, 0);
+  }
 }
 
 bool FPREVIEW::PasteText() {
@@ -1008,6 +1050,11 @@ bool FPREVIEW::UpdateCommand(CCmdUI* ui) {
     case ID_METRICS_COPY:
       ui->Enable(view->font != nullptr && view->mode == TEXT_MODE && view->layoutCount > 0 &&
                  view->selectionStart >= 0 && view->selectionEnd >= view->selectionStart);
+      return true;
+    case ID_METRICS_QUICK_SAVE:
+    case ID_METRICS_QUICK_OPEN:
+      ui->Enable(view->font != nullptr && (view->mode == METRICS_MODE || view->mode == KERNING_MODE) &&
+                 (id == ID_METRICS_QUICK_SAVE || quick_saved != 0));
       return true;
     case ID_METRICS_PASTE:
       ui->Enable(view->font != nullptr && view->mode == TEXT_MODE && (view->caret >= 0 || view->layoutCount == 0) &&

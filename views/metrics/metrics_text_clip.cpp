@@ -18,8 +18,9 @@ std::string EscapeMetricsText(std::u16string_view text) {
     std::snprintf(escape, sizeof escape, "\\%.4x", unsigned(c));
     out += escape;
     // A hexadecimal digit or any other plain character after the escape
-    // would be read into it; one space ends the token and is consumed.
-    if (i + 1 < text.size() && text[i + 1] != u'\\' && text[i + 1] != u'/') out.push_back(' ');
+    // would be read into it; one space ends the token and is consumed (an
+  // escape that follows ends it by its backslash).
+    if (i + 1 < text.size() && text[i + 1] <= 0xFF && text[i + 1] != u'\\' && text[i + 1] != u'/') out.push_back(' ');
   }
   return out;
 }

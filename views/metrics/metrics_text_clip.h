@@ -10,7 +10,8 @@ class FONT;
 
 // The 8-bit form of a 16-bit window text: a character above 255 becomes
 // "\" and four lower-case hexadecimal digits, followed by a space when
-// more text follows that is not itself a token ("\" or "/"), so that the
+// more text follows that does not begin a token ("\", "/" or another
+// escaped character), so that the
 // next character is never read as part of the escape. Other characters
 // are one byte each.
 std::string EscapeMetricsText(std::u16string_view text);

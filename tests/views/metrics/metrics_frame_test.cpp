@@ -21,6 +21,7 @@
 #include "platform/core/profile.h"
 #include "platform/host/clipboard.h"
 #include "platform/host/cmd_ui.h"
+#include "platform/host/modal_script.h"
 #include "platform/host/virtual_keys.h"
 #include "tests/support/options_guard.h"
 #include "tests/support/temp_files.h"
@@ -32,6 +33,7 @@
 #include "views/metrics/metrics_table.h"
 #include "views/metrics/metrics_templates.h"
 #include "views/metrics/metrics_text_clip.h"
+#include "views/metrics/quick_save.h"
 
 namespace {
 
@@ -1146,4 +1148,84 @@ TEST_F(MetricsFrame, CopyThenPasteRestoresTheItems) {
   ASSERT_TRUE(frame->PasteText());
   EXPECT_EQ(Items(*font, frame->view->mainText), (std::vector<int32_t>{V, W, AACUTE, ALEF, V}));
   EXPECT_EQ(frame->view->caret, 2);
+}
+
+// ---- Quick Save and Quick Open ----
+
+TEST(MetricsQuickSave, AgeText) {
+  struct Case {
+    int64_t seconds;
+    const char* text;
+  } cases[] = {
+      {2 * 3600 + 30 * 60 + 10, "2 hours and 30 minutes"},
+      {40, "40 seconds"},
+      {0, "0 seconds"},
+      {60, "1 minutes"},
+      {3600, "1 hours and 0 minutes"},
+      {-5, "0 seconds"},  // a clock set back
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    EXPECT_EQ(QuickSaveAgeText(c.seconds), c.text);
+  }
+}
+
+TEST(MetricsQuickSave, EachFontHasItsOwnFile) {
+  OptionsGuard options;
+  test_files::TempFolder shared;
+  auto first = MakeFont(kClasses);
+  auto second = MakeFont(kClasses);
+  EXPECT_NE(QuickSavePath(shared.Path(), *first), QuickSavePath(shared.Path(), *second));
+  std::string error;
+  ASSERT_TRUE(QuickSaveMetrics(*first, shared.Path(), 0, &error)) << error;
+  // The other font has no quick save: its metrics are never replaced by
+  // the first font's.
+  const std::string before = NativeBytes(*second);
+  EXPECT_FALSE(QuickOpenMetrics(*second, shared.Path(), 0, false, &error));
+  EXPECT_EQ(error, "There is no quick save of this font's metrics.");
+  EXPECT_TRUE(NativeBytes(*second) == before);
+
+  // The first font gets its own metrics back.
+  const int32_t width = first->GetGlyph(A)->advance[0].x;
+  first->GetGlyph(A)->advance[0].x = int16_t(width + 40);
+  ASSERT_TRUE(QuickOpenMetrics(*first, shared.Path(), 0, false, &error)) << error;
+  EXPECT_EQ(first->GetGlyph(A)->advance[0].x, width);
+}
+
+TEST(MetricsQuickSave, KeepingTheCurrentMetricsTwiceGoesBack) {
+  OptionsGuard options;
+  test_files::TempFolder shared;
+  auto font = MakeFont(kClasses);
+  std::string error;
+  ASSERT_TRUE(QuickSaveMetrics(*font, shared.Path(), 0, &error)) << error;
+  const int32_t width = font->GetGlyph(V)->advance[0].x;
+  font->GetGlyph(V)->advance[0].x = int16_t(width - 30);
+  ASSERT_TRUE(QuickOpenMetrics(*font, shared.Path(), 0, true, &error)) << error;
+  EXPECT_EQ(font->GetGlyph(V)->advance[0].x, width);
+  ASSERT_TRUE(QuickOpenMetrics(*font, shared.Path(), 0, true, &error)) << error;
+  EXPECT_EQ(font->GetGlyph(V)->advance[0].x, width - 30);
+}
+
+TEST_F(MetricsFrame, QuickSaveFailureIsReported) {
+  test_files::TempFolder folder;
+  // The shared folder lies under a plain file: nothing can be written.
+  test_files::WriteFile(folder.Path() + "file", "x");
+  std::snprintf(GlobalOptions().SharedPathUser, sizeof GlobalOptions().SharedPathUser, "%sfile/", folder.Path().c_str());
+  frame->SetMode(METRICS_MODE, 0, 0);
+  ClearModalRequests();
+  PushModalAnswer(ModalAnswer{IDOK, {}, "messagebox", 0});
+  EXPECT_FALSE(frame->QuickSave());
+  EXPECT_EQ(frame->quick_saved, 0);
+  ASSERT_FALSE(GetModalRequests().empty());
+  EXPECT_NE(GetModalRequests().back().text.find("could not be quick-saved"), std::string::npos);
+
+  // With a folder that takes it, Quick Save and a confirmed Quick Open
+  // bring the metrics back.
+  std::snprintf(GlobalOptions().SharedPathUser, sizeof GlobalOptions().SharedPathUser, "%s", folder.Path().c_str());
+  ASSERT_TRUE(frame->QuickSave());
+  const int32_t width = Advance(W);
+  font->GetGlyph(W)->advance[0].x = int16_t(width + 25);
+  PushModalAnswer(ModalAnswer{IDOK, {}, "", 209});
+  Command(ID_METRICS_QUICK_OPEN);
+  EXPECT_EQ(Advance(W), width);
 }
