@@ -913,7 +913,16 @@ bool FPREVIEW::RunCommand(UINT id) {
     case ID_METRICS_UNDO: UndoStep(); return true;
     case ID_METRICS_REDO: RedoStep(); return true;
     case ID_METRICS_COPY:
-      if (view->mode == TEXT_MODE) CopyText();
+    case ID_METRICS_CUT:
+      // Cut deletes only what went onto the clipboard.
+      if (view->mode == TEXT_MODE && CopyText() && id == ID_METRICS_CUT) view->ReplaceGlyph(-2, 0, 0);
+      return true;
+    case ID_METRICS_DELETE:
+      if (view->font == nullptr || view->layoutCount == 0) return true;
+      if (view->mode == TEXT_MODE)
+        view->ReplaceGlyph(-2, 0, 0);
+      else if (view->mode == KERNING_MODE && view->caret >= 0)
+        SetPairKerning(view->caret, kMetricsNoPair, 12);
       return true;
     case ID_METRICS_PASTE:
       if (view->mode == TEXT_MODE) PasteText();
@@ -1047,7 +1056,24 @@ bool FPREVIEW::UpdateCommand(CCmdUI* ui) {
       return true;
     }
   switch (id) {
+    case ID_METRICS_DELETE: {
+      const bool selection = view->selectionStart >= 0 && view->selectionEnd > view->selectionStart;
+      // A kerning value shows for the pair: a value other than none, or a
+      // pair of the left glyph's own (even of 0).
+      bool kerned = false;
+      if (view->font != nullptr && view->caret >= 0 && view->caret + 1 < view->layoutCount) {
+        const int32_t k = view->layout[view->caret].kernX;
+        const GLYPH* left = view->font->GetGlyph(view->layout[view->caret].glyphIndex);
+        kerned = (k != 0 && k != kRunNoKerning) ||
+                 (left != nullptr && left->FindKerningPair(view->layout[view->caret + 1].glyphIndex) >= 0);
+      }
+      ui->Enable(view->font != nullptr && view->layoutCount > 0 &&
+                 ((view->mode == TEXT_MODE && (view->caret >= 1 || selection)) ||
+                  (view->mode == KERNING_MODE && view->caret >= 1 && kerned)));
+      return true;
+    }
     case ID_METRICS_COPY:
+    case ID_METRICS_CUT:
       ui->Enable(view->font != nullptr && view->mode == TEXT_MODE && view->layoutCount > 0 &&
                  view->selectionStart >= 0 && view->selectionEnd >= view->selectionStart);
       return true;

@@ -1229,3 +1229,45 @@ TEST_F(MetricsFrame, QuickSaveFailureIsReported) {
   Command(ID_METRICS_QUICK_OPEN);
   EXPECT_EQ(Advance(W), width);
 }
+
+TEST_F(MetricsFrame, CutAndDelete) {
+  Text("AVWO", TEXT_MODE);
+  frame->view->SetCaret(3, 0);
+  frame->view->selectionStart = 1;
+  frame->view->selectionEnd = 3;
+  Command(ID_METRICS_CUT);
+  EXPECT_EQ(Items(*font, frame->view->mainText), (std::vector<int32_t>{A, O}));
+  ASSERT_TRUE(OpenClipboard(frame->GetSafeHwnd()));
+  std::string text;
+  EXPECT_TRUE(GetClipboardText(text));
+  CloseClipboard();
+  EXPECT_EQ(text, "VW");
+
+  // Delete's state: text mode with the caret past the first item; kerning
+  // mode only on a kerned pair after the first.
+  SetPair(*font, V, W, -40);
+  SetPair(*font, A, V, -30);
+  struct Case {
+    int32_t mode, caret;
+    int32_t enabled;
+  } cases[] = {
+      {TEXT_MODE, 1, 1}, {TEXT_MODE, 0, 0}, {KERNING_MODE, 0, 0}, {KERNING_MODE, 1, 1}, {KERNING_MODE, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.caret);
+    Text("AVWO", c.mode);
+    frame->view->selectionStart = frame->view->selectionEnd = -1;
+    frame->view->caretAfter = 0;
+    frame->view->SetCaret(c.caret, 0);
+    Probe state;
+    state.m_nID = ID_METRICS_DELETE;
+    state.DoUpdate(frame, 0);
+    EXPECT_EQ(state.enabled, c.enabled);
+  }
+  // In kerning mode Delete removes the pair at the caret.
+  Text("AVWO", KERNING_MODE);
+  frame->view->SetCaret(1, 0);
+  Command(ID_METRICS_DELETE);
+  EXPECT_EQ(Kern(V, W), kMetricsNoPair);
+  EXPECT_EQ(Kern(A, V), -30);
+}
