@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <initializer_list>
 #include <iterator>
 
@@ -11,11 +13,17 @@
 #include "platform/core/file_helpers.h"
 #include "platform/core/string_table.h"
 #include "platform/core/text.h"
+#include "platform/core/messages.h"
+#include "platform/core/window.h"
+#include "platform/host/message_box.h"
+#include "views/metrics/load_text_dlg.h"
 #include "views/metrics/metrics_frame.h"
+#include "views/metrics/metrics_text_clip.h"
 
 namespace {
 
 constexpr uint32_t kTipMaster = 56227;
+constexpr uint32_t kTextListNotSaved = 65247;  // "The sample list could not be saved to %s."
 
 // The fields of the second row by mode; the icons and labels with them.
 constexpr int32_t kMetricsGroup[] = {IDC_BAR_LSB_ICON, IDC_BAR_LSB,        IDC_BAR_LSB_SPIN,   IDC_BAR_RSB_ICON,
@@ -233,6 +241,54 @@ void DPREVIEW::OnSampleSelected() {
   if (auto* spin = Control<CSpinButtonCtrl>(IDC_BAR_SAMPLE_SPIN)) spin->SetPos32(index);
 }
 
+std::string DPREVIEW::PreviewListText() const {
+  const std::string current = FieldText(&sample_combo);
+  std::string list = EscapeMetricsText(Utf8ToUtf16(current));
+  for (const std::string& item : SampleItems()) {
+    if (item == current) continue;
+    if (!list.empty()) list += "\r\n";
+    list += EscapeMetricsText(Utf8ToUtf16(item));
+  }
+  return list;
+}
+
+void DPREVIEW::OnPreviewOptions() {
+  if (frame == nullptr || frame->view == nullptr) return;
+  WPREVIEW* view = frame->view;
+  CPreviewOptions dialog(this);
+  dialog.second_line = Utf16ToCp1252(view->secondText);
+  if (dialog.second_line.size() > 65536) dialog.second_line.resize(65536);
+  dialog.contents = PreviewListText();
+  if (dialog.DoModal() != IDOK) return;
+  OPTIONS& options = GlobalOptions();
+  const std::string second = dialog.second_line.substr(0, 1023);
+  std::snprintf(options.PreviewSecondLine, sizeof options.PreviewSecondLine, "%s", second.c_str());
+  std::u16string wide = Cp1252ToUtf16(dialog.second_line);
+  if (wide.size() > size_t(FPREVIEW::kTextLimit) - 1) wide.resize(size_t(FPREVIEW::kTextLimit) - 1);
+  view->SetSecondLineText(wide.c_str());
+  // The list goes into the user's own sample file and is read back.
+  std::string folder = options.ApplicationPathUser;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  folder += "data";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string path = folder + "/preview.txt";
+  if (SaveFileSafely(path.c_str(), dialog.contents) != 0) {
+    char text[2048];
+    std::snprintf(text, sizeof text, std::string(GetStringText(kTextListNotSaved)).c_str(),
+                  PathToScreenText(path).c_str());
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  } else {
+    FillSampleList(path);
+  }
+  frame->SendMessage(QVMETRICS_UPDATE, 0x20, 0);
+  view->RebuildSequence();
+  view->Relayout();
+  view->UpdateScrollBars(1, 0);
+  view->Invalidate(0);
+  if (HWND main = GetMainWindow()) ::SendMessage(main, QVFRAME_NOTIFY, 2015, 0);
+}
+
 BOOL DPREVIEW::OnCommand(WPARAM wparam, LPARAM lparam) {
   const int32_t id = LOWORD(wparam);
   const int32_t code = HIWORD(wparam);
@@ -281,6 +337,10 @@ BOOL DPREVIEW::OnCommand(WPARAM wparam, LPARAM lparam) {
     const CWnd* edit = GetDlgItem(id);
     if (edit != nullptr && ScanInt(FieldText(edit), &value)) *member = value;
     frame->ApplyLineMetrics();
+    return 1;
+  }
+  if (code == BN_CLICKED && id == IDC_BAR_OPTIONS) {
+    OnPreviewOptions();
     return 1;
   }
   if (code == BN_CLICKED && (id == IDC_BAR_UNDERLINE || id == IDC_BAR_STRIKE)) {

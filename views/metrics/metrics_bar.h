@@ -107,6 +107,12 @@ class DPREVIEW : public CDialog {
   void FillSampleList(const std::string& path);
   // The sample list's entries.
   std::vector<std::string> SampleItems() const;
+  // The text "Load Text" starts with: the sample text, then every other
+  // entry of the list, one a line (characters above 255 escaped).
+  std::string PreviewListText() const;
+  // "Load Text" with the list and the view's second line; on OK both are
+  // kept (the list in the user's preview.txt) and shown.
+  void OnPreviewOptions();
 
  protected:
   BOOL OnInitDialog() override;

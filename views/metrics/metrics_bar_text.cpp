@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -28,17 +29,24 @@ int32_t ParseBarSizeText(std::string_view text) {
 }
 
 std::vector<std::string> ReadSampleLines(std::string_view bytes) {
+  return ReadTextLines(bytes, kSampleLineLimit, SIZE_MAX, nullptr);
+}
+
+std::vector<std::string> ReadTextLines(std::string_view bytes, size_t lineLimit, size_t maxReads, int32_t* cutLine) {
   std::vector<std::string> lines;
-  size_t at = 0;
-  while (at < bytes.size()) {
+  if (cutLine != nullptr) *cutLine = 0;
+  size_t at = 0, reads = 0;
+  while (at < bytes.size() && reads < maxReads) {
     size_t end = bytes.find('\n', at);
     const bool last = end == std::string_view::npos;
     if (last) end = bytes.size();
     std::string_view line = bytes.substr(at, end - at);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     at = last ? bytes.size() : end + 1;
-    if (line.size() > kSampleLineLimit) {
-      lines.emplace_back(line.substr(0, kSampleLineLimit));
+    ++reads;
+    if (line.size() > lineLimit) {
+      lines.emplace_back(line.substr(0, lineLimit));
+      if (cutLine != nullptr) *cutLine = int32_t(std::min<size_t>(reads, INT32_MAX));
       break;
     }
     if (!line.empty()) lines.emplace_back(line);

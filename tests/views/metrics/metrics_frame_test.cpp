@@ -29,6 +29,7 @@
 #include "tests/support_host/host_harness.h"
 #include "tests/support_host/recording_main_frame.h"
 #include "tests/views/metrics/metrics_view_fixture.h"
+#include "views/metrics/load_text_dlg.h"
 #include "views/metrics/metrics_frame.h"
 #include "views/metrics/metrics_table.h"
 #include "views/metrics/metrics_templates.h"
@@ -1270,4 +1271,64 @@ TEST_F(MetricsFrame, CutAndDelete) {
   Command(ID_METRICS_DELETE);
   EXPECT_EQ(Kern(V, W), kMetricsNoPair);
   EXPECT_EQ(Kern(A, V), -30);
+}
+
+// ---- Load Text ----
+
+TEST(MetricsBarText, LoadTextLines) {
+  std::string many;
+  for (int i = 0; i < 12000; ++i) many += "t" + std::to_string(i) + "\n";
+  const std::vector<std::string> kept = ReadTextLines(many, 1023, 10000, nullptr);
+  ASSERT_EQ(kept.size(), 10000u);
+  EXPECT_EQ(kept.back(), "t9999");
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+    int32_t cutLine;
+  } cases[] = {
+      {"AV\n\n\nTo\n", {"AV", "To"}, 0},
+      {"AV\n" + std::string(1024, 'x') + "\nTo", {"AV", std::string(1023, 'x')}, 2},
+      {"", {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cutLine);
+    int32_t cut = -1;
+    EXPECT_EQ(ReadTextLines(c.bytes, 1023, 10000, &cut), c.lines);
+    EXPECT_EQ(cut, c.cutLine);
+  }
+}
+
+TEST(MetricsLoadText, FailuresAreSaidAndKeepTheList) {
+  test_files::TempFolder folder;
+  CPreviewOptions dialog;
+  dialog.contents = "kept\r\n";
+  std::string message;
+  EXPECT_FALSE(dialog.LoadTextFile(folder.Path() + "missing.txt", &message));
+  EXPECT_EQ(dialog.contents, "kept\r\n");
+  EXPECT_NE(message.find("missing.txt"), std::string::npos);
+
+  test_files::WriteFile(folder.Path() + "long.txt", "AV\n\nTo\n" + std::string(2000, 'y') + "\nWA\n");
+  EXPECT_TRUE(dialog.LoadTextFile(folder.Path() + "long.txt", &message));
+  EXPECT_EQ(dialog.contents, "AV\r\nTo\r\n" + std::string(1023, 'y') + "\r\n");
+  EXPECT_NE(message.find("Line 4"), std::string::npos);
+  EXPECT_NE(message.find("long.txt"), std::string::npos);
+}
+
+TEST_F(MetricsFrame, PreviewOptionsKeepTheListAndTheSecondLine) {
+  test_files::TempFolder user;
+  std::snprintf(GlobalOptions().ApplicationPathUser, sizeof GlobalOptions().ApplicationPathUser, "%s",
+                user.Path().c_str());
+  test_files::WriteFile(user.Path() + "list.txt", "AV\nTo\nWA\n");
+  frame->bar.FillSampleList(user.Path() + "list.txt");
+  // The sample text equal to an entry is listed once, first.
+  ASSERT_TRUE(frame->bar.Control<CComboBox>(IDC_BAR_SAMPLE)->SetAnswerValue("To"));
+  EXPECT_EQ(frame->bar.PreviewListText(), "To\r\nAV\r\nWA");
+
+  const std::string second(1100, 'V');
+  PushModalAnswer(ModalAnswer{IDOK, {{IDC_LOAD_TEXT_CONTENTS, "One\r\nTwo\r\n"}, {IDC_LOAD_TEXT_SECOND, second}}, "", 402});
+  frame->bar.OnPreviewOptions();
+  EXPECT_EQ(std::string(GlobalOptions().PreviewSecondLine), second.substr(0, 1023));
+  EXPECT_EQ(std::u16string(frame->view->secondText), std::u16string(1100, u'V'));
+  EXPECT_EQ(frame->bar.SampleItems(), (std::vector<std::string>{"One", "Two"}));
+  EXPECT_EQ(test_files::ReadFile(user.Path() + "data/preview.txt"), "One\r\nTwo\r\n");
 }
