@@ -168,7 +168,10 @@ void DPREVIEW::ShowRows() {
 
 int32_t DPREVIEW::BarHeight() const {
   if (!IsCreated()) return 0;
-  return expanded ? full_height_ : row_height_;
+  if (!expanded) return row_height_;
+  // The tallest second row shown so far (an empty one keeps that height).
+  full_height_ = std::max(full_height_, GetLayoutSize().cy);
+  return full_height_;
 }
 
 void DPREVIEW::HideMasterSelector(int32_t hide) {

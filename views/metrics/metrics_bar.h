@@ -133,5 +133,5 @@ class DPREVIEW : public CDialog {
   // are not edits.
   int32_t filling_ = 0;
   int32_t row_height_ = 0;
-  int32_t full_height_ = 0;
+  mutable int32_t full_height_ = 0;
 };

@@ -171,6 +171,8 @@ int32_t FPREVIEW::OnCreate(CREATESTRUCT* create) {
   tools_bar_visible = GetGeneralInt("MetricsMode_BarVisible", 1) != 0;
   if (!tools_bar_visible) toolbar2.ShowWindow(SW_HIDE);
   SetMode(std::clamp(options.PreviewMode, 0, 3), 0, 1);
+  ShowSize(view->pointSize, 1);
+  bar.ShowValues();
   return 0;
 }
 
