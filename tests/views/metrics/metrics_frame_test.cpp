@@ -1186,11 +1186,16 @@ TEST(MetricsQuickSave, EachFontHasItsOwnFile) {
   EXPECT_EQ(error, "There is no quick save of this font's metrics.");
   EXPECT_TRUE(NativeBytes(*second) == before);
 
-  // The first font gets its own metrics back.
+  // The first font gets its own metrics back, as one undo step.
   const int32_t width = first->GetGlyph(A)->advance[0].x;
   first->GetGlyph(A)->advance[0].x = int16_t(width + 40);
+  const std::string edited = BytesWithKernFlag(*first, 0);
   ASSERT_TRUE(QuickOpenMetrics(*first, shared.Path(), 0, false, &error)) << error;
   EXPECT_EQ(first->GetGlyph(A)->advance[0].x, width);
+  std::unique_ptr<GLYPH> undone(first->undo->Undo(first.get(), first->GetGlyph(A), A, nullptr));
+  ASSERT_TRUE(undone);
+  first->GetGlyph(A)->Assign(undone.get());
+  EXPECT_TRUE(BytesWithKernFlag(*first, 0) == edited);
 }
 
 TEST(MetricsQuickSave, KeepingTheCurrentMetricsTwiceGoesBack) {
