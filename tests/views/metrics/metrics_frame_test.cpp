@@ -35,6 +35,7 @@
 #include "views/metrics/metrics_templates.h"
 #include "views/metrics/metrics_text_clip.h"
 #include "views/metrics/quick_save.h"
+#include "views/metrics/string_size_dlg.h"
 
 namespace {
 
@@ -1336,4 +1337,25 @@ TEST_F(MetricsFrame, PreviewOptionsKeepTheListAndTheSecondLine) {
   EXPECT_EQ(std::u16string(frame->view->secondText), std::u16string(1100, u'V'));
   EXPECT_EQ(frame->bar.SampleItems(), (std::vector<std::string>{"One", "Two"}));
   EXPECT_EQ(test_files::ReadFile(user.Path() + "data/preview.txt"), "One\r\nTwo\r\n");
+}
+
+TEST_F(MetricsFrame, StringSizeTellsTheWindowAtOnce) {
+  // Each typed size reaches the window while the dialog runs; 900 is
+  // shown as 512, 0 as 1; the slider follows.
+  struct Case {
+    const char* typed;
+    uint32_t shown;
+  } cases[] = {{"900", 512}, {"0", 1}, {"48", 48}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    CMetricsSizeDlg dialog(frame);
+    dialog.size = 72;
+    dialog.owner = frame;
+    PushModalAnswer(ModalAnswer{IDOK, {{IDC_STRING_SIZE_EDIT, c.typed}}, "", IDD_STRING_SIZE});
+    ClearModalRequests();
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.size, c.shown);
+    EXPECT_EQ(dialog.slider_pos, int32_t(c.shown));
+    EXPECT_EQ(frame->view->pointSize, std::clamp<int32_t>(int32_t(c.shown), 8, 1000));
+  }
 }
