@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "model/font/font.h"
@@ -15,9 +16,14 @@
 #include "platform/core/string_table.h"
 #include "platform/core/text.h"
 #include "platform/core/window.h"
+#include "platform/host/clipboard.h"
+#include "platform/host/message_box.h"
 #include "platform/host/cmd_ui.h"
 #include "platform/host/system_metrics.h"
 #include "views/glyph/frame_profile.h"
+#include "views/metrics/metrics_import_dlg.h"
+#include "views/metrics/metrics_text_clip.h"
+#include "views/metrics/quick_save.h"
 
 namespace {
 constexpr uint32_t kStringPreviewMetrics = 59288;
@@ -34,6 +40,7 @@ constexpr uint32_t kString2nd = 56462;
 constexpr uint32_t kStringValue = 56463;
 constexpr uint32_t kStringLeft = 56464;
 constexpr uint32_t kStringRight = 56465;
+constexpr uint32_t kStringHappenedAgo = 20001;
 
 bool KeyHeld(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
@@ -116,6 +123,7 @@ int32_t FPREVIEW::OnCreate(CREATESTRUCT* create) {
     return -1;
   }
   view = view_owner_.get();
+  if (!bar.CreateBar(this)) return -1;
   const OPTIONS& options = GlobalOptions();
   view->markClassKeys = options.PreviewHighlightKeyGlyphs;
   view->lockDependences = options.PreviewLockDependences;
@@ -163,6 +171,8 @@ int32_t FPREVIEW::OnCreate(CREATESTRUCT* create) {
   tools_bar_visible = GetGeneralInt("MetricsMode_BarVisible", 1) != 0;
   if (!tools_bar_visible) toolbar2.ShowWindow(SW_HIDE);
   SetMode(std::clamp(options.PreviewMode, 0, 3), 0, 1);
+  ShowSize(view->pointSize, 1);
+  bar.ShowValues();
   return 0;
 }
 
@@ -174,6 +184,7 @@ void FPREVIEW::OnDestroy() {
     if (child->IsCreated()) child->DestroyWindow();
   if (view_owner_ != nullptr && view_owner_->IsCreated()) view_owner_->DestroyWindow();
   view = nullptr;
+  if (bar.IsCreated()) bar.DestroyWindow();
   CQVMDIChildWnd::OnDestroy();
 }
 
@@ -186,7 +197,18 @@ RECT FPREVIEW::RecalcLayout() {
 
 void FPREVIEW::Layout(UINT, int32_t, int32_t) {
   if (view == nullptr || !view->IsCreated() || IsIconic(GetSafeHwnd())) return;
-  const RECT r = free_rect_;
+  RECT r = free_rect_;
+  // The control bar across the top; its second row shows while the view's
+  // own value panel is off. (Until the bottom bar exists it shows in the
+  // bottom-bar layouts too.)
+  if (bar.IsCreated()) {
+    bar.expanded = !view->tableShown;
+    bar.ShowRows();
+    bar.ShowWindow(SW_SHOWNOACTIVATE);
+    const int32_t h = std::min<int32_t>(bar.BarHeight(), std::max<int32_t>(r.bottom - r.top - 1, 0));
+    bar.MoveWindow(r.left, r.top, std::max<int32_t>(r.right - r.left, 1), std::max(h, 1), 1);
+    r.top += h;
+  }
   const int32_t v = GetSystemMetrics(SM_CYVSCROLL);
   const int32_t tableSpace = show_table ? table_width + 3 : 0;
   const int32_t width = std::max<int32_t>(r.right - r.left - tableSpace, 1);
@@ -657,10 +679,14 @@ void FPREVIEW::SetStrikethrough(int32_t on) {
 
 LRESULT FPREVIEW::OnUpdate(WPARAM bits, LPARAM lparam) {
   if (view == nullptr) return 0;
-  // The second row alone: which groups show is the bar's.
-  if ((bits & 0x20) != 0) return 0;
   const int32_t item = view->mode == KERNING_MODE ? view->caret + 1 : view->caret;
   const bool exists = item >= 0 && item < view->layoutCount && (view->mode == KERNING_MODE || view->caret >= 0);
+  bar.has_item = exists;
+  // The second row alone: which groups show is the bar's.
+  if ((bits & 0x20) != 0) {
+    bar.ShowRows();
+    return 0;
+  }
   if ((bits & 3) != 0 && lparam != 0 && view->IsCreated()) view->UpdateWindow();
   if ((bits & 1) != 0 && exists) {
     const LAYOUT_ITEM& it = view->layout[item];
@@ -888,8 +914,138 @@ bool FPREVIEW::RunCommand(UINT id) {
       return true;
     case ID_METRICS_UNDO: UndoStep(); return true;
     case ID_METRICS_REDO: RedoStep(); return true;
+    case ID_METRICS_COPY:
+    case ID_METRICS_CUT:
+      // Cut deletes only what went onto the clipboard.
+      if (view->mode == TEXT_MODE && CopyText() && id == ID_METRICS_CUT) view->ReplaceGlyph(-2, 0, 0);
+      return true;
+    case ID_METRICS_DELETE:
+      if (view->font == nullptr || view->layoutCount == 0) return true;
+      if (view->mode == TEXT_MODE)
+        view->ReplaceGlyph(-2, 0, 0);
+      else if (view->mode == KERNING_MODE && view->caret >= 0)
+        SetPairKerning(view->caret, kMetricsNoPair, 12);
+      return true;
+    case ID_METRICS_PASTE:
+      if (view->mode == TEXT_MODE) PasteText();
+      return true;
+    case ID_METRICS_QUICK_SAVE:
+      if (view->mode == METRICS_MODE || view->mode == KERNING_MODE) QuickSave();
+      return true;
+    case ID_METRICS_QUICK_OPEN:
+      if (view->mode == METRICS_MODE || view->mode == KERNING_MODE) QuickOpen();
+      return true;
+    case ID_METRICS_SELECT_ALL:
+      if (view->font != nullptr && view->mode == TEXT_MODE && view->layoutCount > 0) {
+        view->SetCaret(view->layoutCount, 0);  // the last item, caret after it
+        view->caretAfter = 1;
+        view->selectionStart = 0;
+        view->selectionEnd = view->layoutCount;
+        view->Invalidate(0);
+      }
+      return true;
     default: return false;
   }
+}
+
+std::string FPREVIEW::GetEscapedText() const {
+  return view != nullptr ? EscapeMetricsText(view->mainText) : std::string();
+}
+
+bool FPREVIEW::QuickSave() {
+  if (view == nullptr || view->font == nullptr) return false;
+  std::string error;
+  if (!QuickSaveMetrics(*view->font, GlobalOptions().SharedPathUser, view->currentMaster, &error)) {
+    AfxMessageBox(error.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  quick_saved = 1;
+  quick_save_time = int64_t(std::time(nullptr));
+  return true;
+}
+
+void FPREVIEW::QuickOpen() {
+  if (view == nullptr || view->font == nullptr || !quick_saved) return;
+  DWARNSAVE ask(this);
+  char ago[512];
+  std::snprintf(ago, sizeof ago, std::string(GetStringText(kStringHappenedAgo)).c_str(),
+                QuickSaveAgeText(int64_t(std::time(nullptr)) - quick_save_time).c_str());
+  ask.info = ago;
+  if (ask.DoModal() != IDOK) return;
+  FONT* font = view->font;
+  std::string error;
+  const bool read = QuickOpenMetrics(*font, GlobalOptions().SharedPathUser, view->currentMaster, ask.check != 0, &error);
+  if (!read) {
+    AfxMessageBox(error.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  ToMain(QVGLYPH_UPDATE, WPARAM(-1), LPARAM(font));
+  if (view != nullptr && view->font == font) {
+    RelayoutText();
+    OnUpdate(15, 0);
+  }
+}
+
+bool FPREVIEW::PasteText() {
+  if (view == nullptr || view->font == nullptr || !OpenClipboard(GetSafeHwnd())) return false;
+  std::string text;
+  bool endsInToken = false;
+  int32_t count = 0;
+  std::vector<uint8_t> data;
+  if (GetClipboardData(RegisterClipboardFormat("QV Text"), data)) {
+    // Our own escaped text, up to its end mark.
+    text.assign(data.begin(), data.end());
+    text = text.substr(0, text.find('\0'));
+    if (text.size() > size_t(kTextLimit)) text.clear();
+    count = CountMetricsItems(*view->font, text, &endsInToken);
+  }
+  std::string system;
+  if (text.empty() && GetClipboardText(system)) text = PastedMetricsText(*view->font, Cp1252ToUtf16(system), &count);
+  CloseClipboard();
+  if (text.empty()) return false;
+  InsertText(text, endsInToken, count, 0);
+  return true;
+}
+
+void FPREVIEW::InsertText(const std::string& text, int32_t endsInToken, int32_t count, int32_t fromDrop) {
+  if (view == nullptr || view->font == nullptr || text.empty()) return;
+  std::string result = text;
+  int32_t start = 0;
+  if (view->layoutCount > 0) {
+    const int32_t at = view->caret < 0 ? view->layoutCount : view->caret + (view->caretAfter ? 1 : 0);
+    int32_t from = at, to = at;
+    if (view->selectionStart >= 0 && view->selectionEnd >= 0) {
+      from = std::min(view->selectionStart, view->selectionEnd);
+      to = std::max(view->selectionStart, view->selectionEnd);
+    }
+    result = InsertMetricsText(*view->font, GetEscapedText(), from, to, text, endsInToken != 0);
+    start = from;
+  }
+  // A text over the limit would be cut inside a token: it is refused.
+  if (result.size() > size_t(kTextLimit)) {
+    ::MessageBeep(0);
+    return;
+  }
+  SetText(result.c_str(), 0);
+  view->selectionStart = -1;
+  view->selectionEnd = -1;
+  view->caretAfter = 0;
+  view->SetCaret(std::min(start + count, view->layoutCount), fromDrop ? 1 : 0);
+  view->Invalidate(0);
+}
+
+bool FPREVIEW::CopyText() {
+  if (view == nullptr || view->font == nullptr) return false;
+  METRICS_COPY_TEXT copy;
+  if (!MakeMetricsCopy(*view->font, view->mainText, view->selectionStart, view->selectionEnd, &copy)) return false;
+  if (!OpenClipboard(GetSafeHwnd())) return false;
+  bool ok = EmptyClipboard() != 0;
+  // The host's system text is 8-bit: the 16-bit codes go as far as it
+  // carries them.
+  ok = ok && SetClipboardText(Utf16ToCp1252(copy.wide)) != 0;
+  ok = ok && SetClipboardData(RegisterClipboardFormat("QV Text"), copy.tokens.data(), copy.tokens.size() + 1) != 0;
+  CloseClipboard();
+  return ok;
 }
 
 bool FPREVIEW::UpdateCommand(CCmdUI* ui) {
@@ -902,6 +1058,40 @@ bool FPREVIEW::UpdateCommand(CCmdUI* ui) {
       return true;
     }
   switch (id) {
+    case ID_METRICS_DELETE: {
+      const bool selection = view->selectionStart >= 0 && view->selectionEnd > view->selectionStart;
+      // A kerning value shows for the pair: a value other than none, or a
+      // pair of the left glyph's own (even of 0).
+      bool kerned = false;
+      if (view->font != nullptr && view->caret >= 0 && view->caret + 1 < view->layoutCount) {
+        const int32_t k = view->layout[view->caret].kernX;
+        const GLYPH* left = view->font->GetGlyph(view->layout[view->caret].glyphIndex);
+        kerned = (k != 0 && k != kRunNoKerning) ||
+                 (left != nullptr && left->FindKerningPair(view->layout[view->caret + 1].glyphIndex) >= 0);
+      }
+      ui->Enable(view->font != nullptr && view->layoutCount > 0 &&
+                 ((view->mode == TEXT_MODE && (view->caret >= 1 || selection)) ||
+                  (view->mode == KERNING_MODE && view->caret >= 1 && kerned)));
+      return true;
+    }
+    case ID_METRICS_COPY:
+    case ID_METRICS_CUT:
+      ui->Enable(view->font != nullptr && view->mode == TEXT_MODE && view->layoutCount > 0 &&
+                 view->selectionStart >= 0 && view->selectionEnd >= view->selectionStart);
+      return true;
+    case ID_METRICS_QUICK_SAVE:
+    case ID_METRICS_QUICK_OPEN:
+      ui->Enable(view->font != nullptr && (view->mode == METRICS_MODE || view->mode == KERNING_MODE) &&
+                 (id == ID_METRICS_QUICK_SAVE || quick_saved != 0));
+      return true;
+    case ID_METRICS_PASTE:
+      ui->Enable(view->font != nullptr && view->mode == TEXT_MODE && (view->caret >= 0 || view->layoutCount == 0) &&
+                 (IsClipboardFormatAvailable(RegisterClipboardFormat("QV Text")) ||
+                  IsClipboardFormatAvailable(CF_TEXT)));
+      return true;
+    case ID_METRICS_SELECT_ALL:
+      ui->Enable(view->font != nullptr && view->mode == TEXT_MODE && view->layoutCount > 0);
+      return true;
     case ID_METRICS_PAIRS_PANE: {
       ui->Enable(1);
       std::string text;

@@ -62,6 +62,13 @@ enum : UINT {
   ID_METRICS_TRANSFORM = 32978,
   ID_METRICS_FOCUS_CYCLE = 33731,
   ID_METRICS_PAIRS_PANE = 22036,
+  ID_METRICS_QUICK_SAVE = 33103,
+  ID_METRICS_QUICK_OPEN = 33104,
+  ID_METRICS_COPY = 57634,
+  ID_METRICS_CUT = 57635,
+  ID_METRICS_DELETE = 32871,
+  ID_METRICS_PASTE = 57637,
+  ID_METRICS_SELECT_ALL = 32873,
 };
 
 // The kerning value that stands for no pair: setting it removes the pair.
@@ -220,6 +227,25 @@ class FPREVIEW : public CQVMDIChildWnd {
   // PreviewApplyTemplate, Ctrl not held).
   void ApplyRowSelection();
 
+  // Text mode: the selected items on the clipboard as the system's text
+  // and as the escaped window text ("QV Text"); false when nothing went.
+  bool CopyText();
+  // Text mode: "QV Text" from the clipboard, else the system's text, put
+  // in at the caret or over the selection; false when nothing was pasted.
+  bool PasteText();
+  // Escaped text standing for `count` items put in at the caret or over
+  // the selection; the caret goes after it.
+  void InsertText(const std::string& text, int32_t endsInToken, int32_t count, int32_t fromDrop);
+  // Quick Save: the font's metrics into its own quick-save file; false,
+  // with the reason shown, when they could not be written.
+  bool QuickSave();
+  // Quick Open: after the confirmation, the quick-saved metrics back into
+  // the font as one undo step (optionally keeping the current ones as the
+  // quick save).
+  void QuickOpen();
+  // The view's text in its escaped 8-bit form.
+  std::string GetEscapedText() const;
+
   FONT* GetFont() const { return view != nullptr ? view->font : nullptr; }
   // The text before the last text change.
   const char16_t* UndoText() const { return undo_text.get(); }
@@ -243,6 +269,7 @@ class FPREVIEW : public CQVMDIChildWnd {
   int32_t font_index = -1;
   int32_t ui_locked = 0;
   int32_t quick_saved = 0;
+  int64_t quick_save_time = 0;  // seconds since 1970
   int32_t show_bottom_bar = 0;
   int32_t show_table = 0;
   int32_t table_width = 200;

@@ -5,6 +5,7 @@
 // edit's undo gives the font back byte for byte (its native-file bytes).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +19,9 @@
 #include "platform/core/keyboard.h"
 #include "platform/core/messages.h"
 #include "platform/core/profile.h"
+#include "platform/host/clipboard.h"
 #include "platform/host/cmd_ui.h"
+#include "platform/host/modal_script.h"
 #include "platform/host/virtual_keys.h"
 #include "tests/support/options_guard.h"
 #include "tests/support/temp_files.h"
@@ -26,9 +29,13 @@
 #include "tests/support_host/host_harness.h"
 #include "tests/support_host/recording_main_frame.h"
 #include "tests/views/metrics/metrics_view_fixture.h"
+#include "views/metrics/load_text_dlg.h"
 #include "views/metrics/metrics_frame.h"
 #include "views/metrics/metrics_table.h"
 #include "views/metrics/metrics_templates.h"
+#include "views/metrics/metrics_text_clip.h"
+#include "views/metrics/quick_save.h"
+#include "views/metrics/string_size_dlg.h"
 
 namespace {
 
@@ -810,3 +817,545 @@ TEST_F(MetricsFrame, GlyphChangesFromElsewhere) {
 }
 
 }  // namespace
+
+// ---- The control bar ----
+
+TEST(MetricsBarText, SizeText) {
+  struct Case {
+    const char* text;
+    int32_t expected;
+  } cases[] = {
+      {"Auto", -1}, {"aUtO", -1}, {"72", 72},    {"72 pt", 72},          {"pt", 0},
+      {"", 0},      {"autos", 0}, {"-5", 0},     {"99999999999", INT32_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ParseBarSizeText(c.text), c.expected);
+  }
+}
+
+TEST(MetricsBarText, SampleLines) {
+  const std::string longLine(9000, 'x');
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"AV\r\n\nTo\nWA", {"AV", "To", "WA"}},
+      {"", {}},
+      {"\n\r\n\n", {}},
+      // A line over the limit is kept cut and ends the reading.
+      {"AV\n" + longLine + "\nTo\n", {"AV", std::string(8191, 'x')}},
+      {std::string(8191, 'y') + "\nTo", {std::string(8191, 'y'), "To"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes.substr(0, 20));
+    EXPECT_EQ(ReadSampleLines(c.bytes), c.expected);
+  }
+}
+
+TEST_F(MetricsFrame, BarSizeBox) {
+  auto* size = frame->bar.Control<CComboBox>(IDC_BAR_SIZE);
+  ASSERT_NE(size, nullptr);
+  struct Case {
+    const char* typed;
+    int32_t pointSize;  // -1: automatic (fitted)
+  } cases[] = {{"72", 72}, {"aUtO", -1}, {"5", 8}, {"5000", 1000}, {"36", 36}, {"Auto", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    frame->SetPointSize(100);
+    ASSERT_TRUE(size->SetAnswerValue(c.typed));
+    if (c.pointSize < 0)
+      EXPECT_LT(frame->view->pointSize, 0);
+    else
+      EXPECT_EQ(frame->view->pointSize, c.pointSize);
+  }
+}
+
+TEST_F(MetricsFrame, BarSampleList) {
+  test_files::TempFolder folder;
+  test_files::WriteFile(folder.Path() + "preview.txt", "AV\n\nTo\r\nWA\n");
+  frame->SetMode(TEXT_MODE, 0, 0);
+  frame->bar.FillSampleList(folder.Path() + "preview.txt");
+  EXPECT_EQ(frame->bar.SampleItems(), (std::vector<std::string>{"AV", "To", "WA"}));
+  auto* spin = frame->bar.Control<CSpinButtonCtrl>(IDC_BAR_SAMPLE_SPIN);
+  ASSERT_NE(spin, nullptr);
+  int32_t low = 0, high = 0;
+  spin->GetRange32(&low, &high);
+  EXPECT_EQ(high, 2);
+  // The stepper puts its entry into the text; the list's choice too.
+  spin->Step(1);
+  EXPECT_EQ(std::u16string(frame->view->mainText), u"To");
+  ASSERT_TRUE(frame->bar.Control<CComboBox>(IDC_BAR_SAMPLE)->SetAnswerValue("WA"));
+  EXPECT_EQ(std::u16string(frame->view->mainText), u"WA");
+  // Typed text becomes the text.
+  ASSERT_TRUE(frame->bar.Control<CComboBox>(IDC_BAR_SAMPLE)->SetAnswerValue("AVA"));
+  EXPECT_EQ(std::u16string(frame->view->mainText), u"AVA");
+
+  // A missing file empties the list; stepping then selects nothing.
+  frame->bar.FillSampleList(folder.Path() + "none.txt");
+  EXPECT_TRUE(frame->bar.SampleItems().empty());
+  spin->GetRange32(&low, &high);
+  EXPECT_EQ(high, -1);
+  spin->Step(1);
+  EXPECT_EQ(std::u16string(frame->view->mainText), u"AVA");
+}
+
+TEST_F(MetricsFrame, BarRowsByMode) {
+  auto visible = [&](int32_t id) {
+    CWnd* control = frame->bar.GetDlgItem(id);
+    return control != nullptr && ::IsWindowVisible(control->GetSafeHwnd()) != 0;
+  };
+  frame->view->tableShown = 0;  // no value panel in the view: two rows
+  std::vector<int32_t> heights;
+  struct Case {
+    int32_t mode;
+    bool lsb, kerning, pairs, underline;
+  } cases[] = {
+      {METRICS_MODE, true, false, false, false},
+      {KERNING_MODE, false, true, true, false},
+      {PREVIEW_MODE, false, false, false, true},
+      {TEXT_MODE, false, false, false, false},  // an empty second row
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Text("AV", c.mode);
+    Current(0);
+    frame->Layout(0, 0, 0);
+    EXPECT_EQ(visible(IDC_BAR_LSB), c.lsb);
+    EXPECT_EQ(visible(IDC_BAR_WIDTH), c.lsb);
+    EXPECT_EQ(visible(IDC_BAR_KERNING), c.kerning);
+    EXPECT_EQ(visible(IDC_BAR_PAIRS), c.pairs);
+    EXPECT_EQ(visible(IDC_BAR_UNDERLINE), c.underline);
+    EXPECT_EQ(visible(IDC_BAR_STRIKE_THICK), c.underline);
+    // One master: no master selector.
+    EXPECT_FALSE(visible(IDC_BAR_MASTER));
+    // The expanded bar keeps its two rows' height in every mode.
+    RECT r{};
+    frame->bar.GetClientRect(&r);
+    heights.push_back(r.bottom);
+  }
+  for (int32_t h : heights) EXPECT_EQ(h, heights[0]);
+  RECT full{};
+  frame->bar.GetClientRect(&full);
+  // The view's value panel shown: one row, no second-row control.
+  frame->view->tableShown = 1;
+  frame->Layout(0, 0, 0);
+  RECT folded{};
+  frame->bar.GetClientRect(&folded);
+  EXPECT_LT(folded.bottom, full.bottom);
+  EXPECT_FALSE(visible(IDC_BAR_LSB) || visible(IDC_BAR_UNDERLINE) || visible(IDC_BAR_KERNING));
+
+  // A multiple-master font shows the master selector; choosing in it
+  // changes the master.
+  frame->view->tableShown = 0;
+  auto two = MakeFont(kClasses, 2);
+  frame->SetFont(two.get());
+  Text("AV", METRICS_MODE);
+  frame->Layout(0, 0, 0);
+  EXPECT_TRUE(visible(IDC_BAR_MASTER));
+  ASSERT_TRUE(frame->bar.Control<CComboBox>(IDC_BAR_MASTER)->SetAnswerValue(frame->bar.masters[1]));
+  EXPECT_EQ(frame->view->currentMaster, 1);
+  frame->SetFont(font.get());
+  EXPECT_FALSE(visible(IDC_BAR_MASTER));
+}
+
+TEST_F(MetricsFrame, BarFieldsEditTheFont) {
+  Text("AV", METRICS_MODE);
+  Current(0);
+  auto* lsb = frame->bar.Control<CEdit>(IDC_BAR_LSB);
+  ASSERT_NE(lsb, nullptr);
+  EXPECT_EQ(lsb->GetWindowText(), std::to_string(frame->bar.left_sidebearing));
+  const std::string before = NativeBytes(*font);
+  const int32_t left = Left(A);
+  // Text without an integer changes nothing.
+  ASSERT_TRUE(lsb->SetAnswerValue("x"));
+  EXPECT_TRUE(NativeBytes(*font) == before);
+  ASSERT_TRUE(lsb->SetAnswerValue(std::to_string(frame->bar.left_sidebearing + 12)));
+  EXPECT_EQ(Left(A), left + 12);
+  const std::string edited = NativeBytes(*font);
+  Command(ID_METRICS_UNDO);
+  EXPECT_TRUE(NativeBytes(*font) == before);
+  Command(ID_METRICS_REDO);
+  EXPECT_TRUE(NativeBytes(*font) == edited);
+
+  // Enter and Escape in a field leave the bar as it was.
+  frame->bar.SendMessage(WM_COMMAND, IDOK, 0);
+  frame->bar.SendMessage(WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(::IsWindowVisible(frame->bar.GetSafeHwnd()));
+}
+
+// ---- The text on the clipboard ----
+
+// The glyphs a text stands for.
+std::vector<int32_t> Items(const FONT& font, const std::u16string& text) {
+  std::vector<int32_t> items(text.size() + 1), positions(text.size() + 2);
+  items.resize(size_t(font.ParseGlyphTextW(text.c_str(), items.data(), int32_t(text.size()) + 1, positions.data(), -1, 1)));
+  return items;
+}
+
+std::u16string Widened(const std::string& bytes) {
+  std::u16string out;
+  for (char c : bytes) out.push_back(static_cast<unsigned char>(c));
+  return out;
+}
+
+TEST(MetricsTextClip, EscapedTextReadsBackTheSameGlyphs) {
+  auto font = MakeFont(kClasses);
+  struct Case {
+    std::u16string text;
+    std::string escaped;
+  } cases[] = {
+      {u"AV", "AV"},
+      {u"A\u05D0\u05D1V", "A\\05d0\\05d1 V"},
+      {u"\u05D0A", "\\05d0 A"},  // a hexadecimal digit after the escape
+      {u"\u05D0 A", "\\05d0  A"},  // a real space after the escape
+      {u"\u05D0/V", "\\05d0/V"},
+      {u"\u05D0", "\\05d0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.escaped);
+    const std::string escaped = EscapeMetricsText(c.text);
+    EXPECT_EQ(escaped, c.escaped);
+    EXPECT_EQ(Items(*font, Widened(escaped)), Items(*font, c.text));
+  }
+}
+
+TEST(MetricsTextClip, CopyCutsTheEscapedTextAtItsOwnOffsets) {
+  auto font = MakeFont(kClasses);
+  struct Case {
+    std::u16string text;
+    int32_t start, end;
+    std::u16string wide;
+    std::string narrow;
+    std::vector<int32_t> glyphs;
+  } cases[] = {
+      {u"A\u05D0\u05D1V", 1, 3, u"\u05D0\u05D1", "??", {ALEF, BET}},
+      {u"A\u05D0\u05D1V", 2, 4, u"\u05D1V", "?V", {BET, V}},
+      {u"\u05D0\u05D1AVW", 3, 5, u"VW", "VW", {V, W}},
+      {u"A\\nV", 0, 3, u"A\r\nV", "A\r\nV", {A, -2, V}},
+      {u"/Aacute V", 0, 1, u"\u00C1", "\xC1", {AACUTE}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.start << ".." << c.end);
+    METRICS_COPY_TEXT copy;
+    ASSERT_TRUE(MakeMetricsCopy(*font, c.text, c.start, c.end, &copy));
+    EXPECT_EQ(copy.wide, c.wide);
+    EXPECT_EQ(copy.narrow, c.narrow);
+    EXPECT_EQ(Items(*font, Widened(copy.tokens)), c.glyphs);
+  }
+  METRICS_COPY_TEXT copy;
+  EXPECT_FALSE(MakeMetricsCopy(*font, u"AV", 1, 1, &copy));
+  EXPECT_FALSE(MakeMetricsCopy(*font, u"AV", -1, 1, &copy));
+  EXPECT_FALSE(MakeMetricsCopy(*font, u"AV", 0, 3, &copy));
+}
+
+TEST_F(MetricsFrame, CopyAndSelectAll) {
+  Text("A", TEXT_MODE);
+  ASSERT_EQ(frame->SetTextW(u"A\u05D0\u05D1V", 0), 1);
+  Command(ID_METRICS_SELECT_ALL);
+  EXPECT_EQ(frame->view->selectionStart, 0);
+  EXPECT_EQ(frame->view->selectionEnd, 4);
+  frame->view->selectionStart = 1;
+  frame->view->selectionEnd = 3;
+  Command(ID_METRICS_COPY);
+  ASSERT_TRUE(OpenClipboard(frame->GetSafeHwnd()));
+  std::vector<uint8_t> data;
+  std::string text;
+  EXPECT_TRUE(GetClipboardData(RegisterClipboardFormat("QV Text"), data));
+  EXPECT_TRUE(GetClipboardText(text));
+  CloseClipboard();
+  EXPECT_EQ(std::string(data.begin(), data.end()), std::string("\\05d0\\05d1 ") + '\0');
+  EXPECT_EQ(text, "??");
+  EXPECT_EQ(frame->GetEscapedText(), "A\\05d0\\05d1 V");
+}
+
+TEST(MetricsTextClip, PastedSystemText) {
+  auto font = MakeFont(kClasses);
+  for (const GlyphSpec& s : {GlyphSpec{"slash", 300, '/'}, GlyphSpec{"backslash", 300, '\\'},
+                             GlyphSpec{"eacute", 500, 0xE9}, GlyphSpec{"x", 500, 'x'}}) {
+    GLYPH* g = MakeBox(s, 1);
+    font->glyphs->Append(&g, 1);
+  }
+  font->InvalidateNameIndex();
+  struct Case {
+    std::u16string text;
+    std::string expected;
+    int32_t count;
+  } cases[] = {
+      {u"A/V", "A//V", 3},
+      {u"A\\V", "A\\\\V", 3},
+      {u"\u00E9x", "\\00e9 x", 2},  // a plain letter after an escape: a space
+      {u"A\r\nV", "A\\n\\nV", 4},  // CR and LF each a line break
+      {u"A\tq\u05D0", "A\\05d0", 2},  // control characters and glyphless ones dropped
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    int32_t count = -1;
+    EXPECT_EQ(PastedMetricsText(*font, c.text, &count), c.expected);
+    EXPECT_EQ(count, c.count);
+  }
+}
+
+TEST(MetricsTextClip, InsertKeepsTokensApart) {
+  auto font = MakeFont(kClasses);
+  struct Case {
+    std::string text;
+    int32_t from, to;
+    std::string inserted;
+    bool endsInToken;
+    std::string expected;
+    std::vector<int32_t> glyphs;
+  } cases[] = {
+      {"AV", 1, 1, "W", false, "AWV", {A, W, V}},
+      {"AVW", 1, 2, "O", false, "AOW", {A, O, W}},  // over a selection
+      {"/Aacute", 1, 1, "V", false, "/Aacute V", {AACUTE, V}},
+      {"\\05d0", 1, 1, "A", false, "\\05d0 A", {ALEF, A}},
+      {"AV", 1, 1, "/Aacute", true, "A/Aacute V", {A, AACUTE, V}},
+      {"A/V", 1, 1, "/Aacute", true, "A/Aacute/V", {A, AACUTE, V}},
+      {"AV", 5, 5, "W", false, "AV", {A, V}},  // outside the items: unchanged
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    const std::string out = InsertMetricsText(*font, c.text, c.from, c.to, c.inserted, c.endsInToken);
+    EXPECT_EQ(out, c.expected);
+    EXPECT_EQ(Items(*font, Widened(out)), c.glyphs);
+  }
+}
+
+TEST_F(MetricsFrame, CopyThenPasteRestoresTheItems) {
+  Text("A", TEXT_MODE);
+  ASSERT_EQ(frame->SetTextW(u"/Aacute \u05D0V", 0), 1);
+  frame->view->selectionStart = 0;
+  frame->view->selectionEnd = 2;
+  ASSERT_TRUE(frame->CopyText());
+  // Pasted at the end: the copied items follow, and the caret after them.
+  frame->view->selectionStart = -1;
+  frame->view->selectionEnd = -1;
+  frame->view->SetCaret(3, 0);
+  ASSERT_TRUE(frame->PasteText());
+  EXPECT_EQ(Items(*font, frame->view->mainText), (std::vector<int32_t>{AACUTE, ALEF, V, AACUTE, ALEF}));
+  EXPECT_EQ(frame->view->caret, 4);
+  EXPECT_EQ(frame->view->caretAfter, 1);
+  // The paste is one text step.
+  Command(ID_METRICS_UNDO);
+  EXPECT_EQ(Items(*font, frame->view->mainText), (std::vector<int32_t>{AACUTE, ALEF, V}));
+
+  // The system's text alone is converted.
+  ASSERT_TRUE(OpenClipboard(frame->GetSafeHwnd()));
+  EmptyClipboard();
+  SetClipboardText("VW");
+  CloseClipboard();
+  frame->view->SetCaret(0, 0);
+  frame->view->caretAfter = 0;
+  ASSERT_TRUE(frame->PasteText());
+  EXPECT_EQ(Items(*font, frame->view->mainText), (std::vector<int32_t>{V, W, AACUTE, ALEF, V}));
+  EXPECT_EQ(frame->view->caret, 2);
+}
+
+// ---- Quick Save and Quick Open ----
+
+TEST(MetricsQuickSave, AgeText) {
+  struct Case {
+    int64_t seconds;
+    const char* text;
+  } cases[] = {
+      {2 * 3600 + 30 * 60 + 10, "2 hours and 30 minutes"},
+      {40, "40 seconds"},
+      {0, "0 seconds"},
+      {60, "1 minutes"},
+      {3600, "1 hours and 0 minutes"},
+      {-5, "0 seconds"},  // a clock set back
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    EXPECT_EQ(QuickSaveAgeText(c.seconds), c.text);
+  }
+}
+
+TEST(MetricsQuickSave, EachFontHasItsOwnFile) {
+  OptionsGuard options;
+  test_files::TempFolder shared;
+  auto first = MakeFont(kClasses);
+  auto second = MakeFont(kClasses);
+  EXPECT_NE(QuickSavePath(shared.Path(), *first), QuickSavePath(shared.Path(), *second));
+  std::string error;
+  ASSERT_TRUE(QuickSaveMetrics(*first, shared.Path(), 0, &error)) << error;
+  // The other font has no quick save: its metrics are never replaced by
+  // the first font's.
+  const std::string before = NativeBytes(*second);
+  EXPECT_FALSE(QuickOpenMetrics(*second, shared.Path(), 0, false, &error));
+  EXPECT_EQ(error, "There is no quick save of this font's metrics.");
+  EXPECT_TRUE(NativeBytes(*second) == before);
+
+  // The first font gets its own metrics back, as one undo step.
+  const int32_t width = first->GetGlyph(A)->advance[0].x;
+  first->GetGlyph(A)->advance[0].x = int16_t(width + 40);
+  const std::string edited = BytesWithKernFlag(*first, 0);
+  ASSERT_TRUE(QuickOpenMetrics(*first, shared.Path(), 0, false, &error)) << error;
+  EXPECT_EQ(first->GetGlyph(A)->advance[0].x, width);
+  std::unique_ptr<GLYPH> undone(first->undo->Undo(first.get(), first->GetGlyph(A), A, nullptr));
+  ASSERT_TRUE(undone);
+  first->GetGlyph(A)->Assign(undone.get());
+  EXPECT_TRUE(BytesWithKernFlag(*first, 0) == edited);
+}
+
+TEST(MetricsQuickSave, KeepingTheCurrentMetricsTwiceGoesBack) {
+  OptionsGuard options;
+  test_files::TempFolder shared;
+  auto font = MakeFont(kClasses);
+  std::string error;
+  ASSERT_TRUE(QuickSaveMetrics(*font, shared.Path(), 0, &error)) << error;
+  const int32_t width = font->GetGlyph(V)->advance[0].x;
+  font->GetGlyph(V)->advance[0].x = int16_t(width - 30);
+  ASSERT_TRUE(QuickOpenMetrics(*font, shared.Path(), 0, true, &error)) << error;
+  EXPECT_EQ(font->GetGlyph(V)->advance[0].x, width);
+  ASSERT_TRUE(QuickOpenMetrics(*font, shared.Path(), 0, true, &error)) << error;
+  EXPECT_EQ(font->GetGlyph(V)->advance[0].x, width - 30);
+}
+
+TEST_F(MetricsFrame, QuickSaveFailureIsReported) {
+  test_files::TempFolder folder;
+  // The shared folder lies under a plain file: nothing can be written.
+  test_files::WriteFile(folder.Path() + "file", "x");
+  std::snprintf(GlobalOptions().SharedPathUser, sizeof GlobalOptions().SharedPathUser, "%sfile/", folder.Path().c_str());
+  frame->SetMode(METRICS_MODE, 0, 0);
+  ClearModalRequests();
+  PushModalAnswer(ModalAnswer{IDOK, {}, "messagebox", 0});
+  EXPECT_FALSE(frame->QuickSave());
+  EXPECT_EQ(frame->quick_saved, 0);
+  ASSERT_FALSE(GetModalRequests().empty());
+  EXPECT_NE(GetModalRequests().back().text.find("could not be quick-saved"), std::string::npos);
+
+  // With a folder that takes it, Quick Save and a confirmed Quick Open
+  // bring the metrics back.
+  std::snprintf(GlobalOptions().SharedPathUser, sizeof GlobalOptions().SharedPathUser, "%s", folder.Path().c_str());
+  ASSERT_TRUE(frame->QuickSave());
+  const int32_t width = Advance(W);
+  font->GetGlyph(W)->advance[0].x = int16_t(width + 25);
+  PushModalAnswer(ModalAnswer{IDOK, {}, "", 209});
+  Command(ID_METRICS_QUICK_OPEN);
+  EXPECT_EQ(Advance(W), width);
+}
+
+TEST_F(MetricsFrame, CutAndDelete) {
+  Text("AVWO", TEXT_MODE);
+  frame->view->SetCaret(3, 0);
+  frame->view->selectionStart = 1;
+  frame->view->selectionEnd = 3;
+  Command(ID_METRICS_CUT);
+  EXPECT_EQ(Items(*font, frame->view->mainText), (std::vector<int32_t>{A, O}));
+  ASSERT_TRUE(OpenClipboard(frame->GetSafeHwnd()));
+  std::string text;
+  EXPECT_TRUE(GetClipboardText(text));
+  CloseClipboard();
+  EXPECT_EQ(text, "VW");
+
+  // Delete's state: text mode with the caret past the first item; kerning
+  // mode only on a kerned pair after the first.
+  SetPair(*font, V, W, -40);
+  SetPair(*font, A, V, -30);
+  struct Case {
+    int32_t mode, caret;
+    int32_t enabled;
+  } cases[] = {
+      {TEXT_MODE, 1, 1}, {TEXT_MODE, 0, 0}, {KERNING_MODE, 0, 0}, {KERNING_MODE, 1, 1}, {KERNING_MODE, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.caret);
+    Text("AVWO", c.mode);
+    frame->view->selectionStart = frame->view->selectionEnd = -1;
+    frame->view->caretAfter = 0;
+    frame->view->SetCaret(c.caret, 0);
+    Probe state;
+    state.m_nID = ID_METRICS_DELETE;
+    state.DoUpdate(frame, 0);
+    EXPECT_EQ(state.enabled, c.enabled);
+  }
+  // In kerning mode Delete removes the pair at the caret.
+  Text("AVWO", KERNING_MODE);
+  frame->view->SetCaret(1, 0);
+  Command(ID_METRICS_DELETE);
+  EXPECT_EQ(Kern(V, W), kMetricsNoPair);
+  EXPECT_EQ(Kern(A, V), -30);
+}
+
+// ---- Load Text ----
+
+TEST(MetricsBarText, LoadTextLines) {
+  std::string many;
+  for (int i = 0; i < 12000; ++i) many += "t" + std::to_string(i) + "\n";
+  const std::vector<std::string> kept = ReadTextLines(many, 1023, 10000, nullptr);
+  ASSERT_EQ(kept.size(), 10000u);
+  EXPECT_EQ(kept.back(), "t9999");
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+    int32_t cutLine;
+  } cases[] = {
+      {"AV\n\n\nTo\n", {"AV", "To"}, 0},
+      {"AV\n" + std::string(1024, 'x') + "\nTo", {"AV", std::string(1023, 'x')}, 2},
+      {"", {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cutLine);
+    int32_t cut = -1;
+    EXPECT_EQ(ReadTextLines(c.bytes, 1023, 10000, &cut), c.lines);
+    EXPECT_EQ(cut, c.cutLine);
+  }
+}
+
+TEST(MetricsLoadText, FailuresAreSaidAndKeepTheList) {
+  test_files::TempFolder folder;
+  CPreviewOptions dialog;
+  dialog.contents = "kept\r\n";
+  std::string message;
+  EXPECT_FALSE(dialog.LoadTextFile(folder.Path() + "missing.txt", &message));
+  EXPECT_EQ(dialog.contents, "kept\r\n");
+  EXPECT_NE(message.find("missing.txt"), std::string::npos);
+
+  test_files::WriteFile(folder.Path() + "long.txt", "AV\n\nTo\n" + std::string(2000, 'y') + "\nWA\n");
+  EXPECT_TRUE(dialog.LoadTextFile(folder.Path() + "long.txt", &message));
+  EXPECT_EQ(dialog.contents, "AV\r\nTo\r\n" + std::string(1023, 'y') + "\r\n");
+  EXPECT_NE(message.find("Line 4"), std::string::npos);
+  EXPECT_NE(message.find("long.txt"), std::string::npos);
+}
+
+TEST_F(MetricsFrame, PreviewOptionsKeepTheListAndTheSecondLine) {
+  test_files::TempFolder user;
+  std::snprintf(GlobalOptions().ApplicationPathUser, sizeof GlobalOptions().ApplicationPathUser, "%s",
+                user.Path().c_str());
+  test_files::WriteFile(user.Path() + "list.txt", "AV\nTo\nWA\n");
+  frame->bar.FillSampleList(user.Path() + "list.txt");
+  // The sample text equal to an entry is listed once, first.
+  ASSERT_TRUE(frame->bar.Control<CComboBox>(IDC_BAR_SAMPLE)->SetAnswerValue("To"));
+  EXPECT_EQ(frame->bar.PreviewListText(), "To\r\nAV\r\nWA");
+
+  const std::string second(1100, 'V');
+  PushModalAnswer(ModalAnswer{IDOK, {{IDC_LOAD_TEXT_CONTENTS, "One\r\nTwo\r\n"}, {IDC_LOAD_TEXT_SECOND, second}}, "", 402});
+  frame->bar.OnPreviewOptions();
+  EXPECT_EQ(std::string(GlobalOptions().PreviewSecondLine), second.substr(0, 1023));
+  EXPECT_EQ(std::u16string(frame->view->secondText), std::u16string(1100, u'V'));
+  EXPECT_EQ(frame->bar.SampleItems(), (std::vector<std::string>{"One", "Two"}));
+  EXPECT_EQ(test_files::ReadFile(user.Path() + "data/preview.txt"), "One\r\nTwo\r\n");
+}
+
+TEST_F(MetricsFrame, StringSizeTellsTheWindowAtOnce) {
+  // Each typed size reaches the window while the dialog runs; 900 is
+  // shown as 512, 0 as 1; the slider follows.
+  struct Case {
+    const char* typed;
+    uint32_t shown;
+  } cases[] = {{"900", 512}, {"0", 1}, {"48", 48}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    CMetricsSizeDlg dialog(frame);
+    dialog.size = 72;
+    dialog.owner = frame;
+    PushModalAnswer(ModalAnswer{IDOK, {{IDC_STRING_SIZE_EDIT, c.typed}}, "", IDD_STRING_SIZE});
+    ClearModalRequests();
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.size, c.shown);
+    EXPECT_EQ(dialog.slider_pos, int32_t(c.shown));
+    EXPECT_EQ(frame->view->pointSize, std::clamp<int32_t>(int32_t(c.shown), 8, 1000));
+  }
+}

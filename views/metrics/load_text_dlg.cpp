@@ -1,0 +1,82 @@
+#include "views/metrics/load_text_dlg.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "platform/core/string_table.h"
+#include "platform/core/text.h"
+#include "platform/host/common_dialogs.h"
+#include "platform/host/ddx.h"
+#include "platform/host/message_box.h"
+#include "ui/last_folders.h"
+#include "views/metrics/metrics_bar_text.h"
+
+namespace {
+
+constexpr size_t kLineLimit = 1023;
+constexpr size_t kMostReads = 10000;
+constexpr uint32_t kTextNotOpened = 65243;  // "%s could not be read: the list was kept."
+constexpr uint32_t kTextLineCut = 65244;    // "Line %d of %s is longer than 1023 characters..."
+constexpr uint32_t kTipOpen = 65245;        // "Open text file"
+constexpr uint32_t kTextFilter = 65246;     // "Sample Text Files (*.txt)|*.txt||"
+const char* const kFolderKey = "PreviewText";
+
+}  // namespace
+
+CPreviewOptions::CPreviewOptions(CWnd* parent) : CDialog(IDD_LOAD_TEXT, parent) {}
+
+BOOL CPreviewOptions::OnInitDialog() {
+  CDialog::OnInitDialog();
+  if (auto* open = Control<CHostControl>(IDC_LOAD_TEXT_OPEN))
+    open->SetTooltip(std::string(GetStringText(kTipOpen)).c_str());
+  return 1;
+}
+
+void CPreviewOptions::DoDataExchange(CDataExchange* exchange) {
+  DDX_Text(exchange, IDC_LOAD_TEXT_CONTENTS, contents);
+  DDX_Text(exchange, IDC_LOAD_TEXT_SECOND, second_line);
+}
+
+BOOL CPreviewOptions::OnCommand(WPARAM wparam, LPARAM lparam) {
+  if (LOWORD(wparam) == IDC_LOAD_TEXT_OPEN && HIWORD(wparam) == BN_CLICKED) {
+    OnOpenTextFile();
+    return 1;
+  }
+  return CDialog::OnCommand(wparam, lparam);
+}
+
+bool CPreviewOptions::LoadTextFile(const std::string& path, std::string* message) {
+  message->clear();
+  char text[2048];
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.is_open() || in.bad()) {
+    std::snprintf(text, sizeof text, std::string(GetStringText(kTextNotOpened)).c_str(),
+                  PathToScreenText(path).c_str());
+    *message = text;
+    return false;
+  }
+  int32_t cutLine = 0;
+  contents.clear();
+  for (const std::string& line : ReadTextLines(bytes, kLineLimit, kMostReads, &cutLine)) contents += line + "\r\n";
+  if (cutLine > 0) {
+    std::snprintf(text, sizeof text, std::string(GetStringText(kTextLineCut)).c_str(), int(cutLine),
+                  PathToScreenText(path).c_str());
+    *message = text;
+  }
+  return true;
+}
+
+void CPreviewOptions::OnOpenTextFile() {
+  const std::string filter(GetStringText(kTextFilter));
+  CFileDialog dialog(1, "txt", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, filter.c_str(), this);
+  dialog.m_ofn.lpstrInitialDir = GetLastFolder(kFolderKey);
+  if (dialog.DoModal() != IDOK) return;
+  SetLastFolder(dialog.GetPathName(), kFolderKey);
+  UpdateData(TRUE);
+  std::string message;
+  LoadTextFile(dialog.GetPathName(), &message);
+  UpdateData(FALSE);
+  if (!message.empty()) AfxMessageBox(message.c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
