@@ -89,18 +89,14 @@ void CPropMetrics::Load(CEditFrame* f, int32_t, int32_t) {
   settled[1] = FieldText(kMetricsAdvance);
 }
 
-void CPropMetrics::OnLsbChange() {
-  int32_t v = 0;
-  if (!ParseIntField(kMetricsLsb, INT16_MIN, INT16_MAX, &v) || v == lsb) return;
-  lsb = v;
-  advance = right_edge + lsb + rsb - left_edge;
-  WriteIntField(kMetricsAdvance, advance);
-}
+void CPropMetrics::OnLsbChange() { OnSidebearingChange(kMetricsLsb, &lsb); }
+void CPropMetrics::OnRsbChange() { OnSidebearingChange(kMetricsRsb, &rsb); }
 
-void CPropMetrics::OnRsbChange() {
+// Either sidebearing typed: the advance follows.
+void CPropMetrics::OnSidebearingChange(int32_t id, int32_t* held) {
   int32_t v = 0;
-  if (!ParseIntField(kMetricsRsb, INT16_MIN, INT16_MAX, &v) || v == rsb) return;
-  rsb = v;
+  if (!ParseIntField(id, INT16_MIN, INT16_MAX, &v) || v == *held) return;
+  *held = v;
   advance = right_edge + lsb + rsb - left_edge;
   WriteIntField(kMetricsAdvance, advance);
 }

@@ -48,6 +48,7 @@ class CPropMetrics : public CParentProperty {
   void OnEditKillFocus();
   void OnLsbChange();
   void OnRsbChange();
+  void OnSidebearingChange(int32_t id, int32_t* held);
   void OnAdvanceChange();
   DECLARE_MESSAGE_MAP()
 };
