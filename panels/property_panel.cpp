@@ -6,6 +6,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "panels/glyph_page.h"
+#include "panels/guide_page.h"
 #include "panels/hint_page.h"
 #include "panels/line_page.h"
 #include "panels/metrics_page.h"
@@ -154,6 +155,8 @@ std::unique_ptr<CParentProperty> MakePage(int32_t code) {
     case kPageSelection: return std::make_unique<CPropSelection>();
     case kPageLine: return std::make_unique<CLineProp>();
     case kPageGlyph: return std::make_unique<CGlyphProp>();
+    case kPageGuide: return std::make_unique<CGuideProp>();
+    case kPageGlobalGuide: return std::make_unique<CGlobalGuideProp>();
     default: return nullptr;
   }
 }

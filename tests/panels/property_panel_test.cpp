@@ -18,8 +18,10 @@
 #include "model/glyph/anchors.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
+#include "model/glyph/guides.h"
 #include "model/glyph/hints.h"
 #include "panels/glyph_page.h"
+#include "panels/guide_page.h"
 #include "panels/hint_page.h"
 #include "panels/line_page.h"
 #include "panels/metrics_page.h"
@@ -1023,6 +1025,90 @@ TEST_F(GlyphPage, LigatureCaretsSplitTheAdvanceAndGoWithTheClass) {
     EXPECT_EQ(Glyph()->anchors->glyphClass, step.glyphClass);
     EXPECT_EQ(Glyph()->anchors->carets.count, step.carets);
   }
+}
+
+// ---- Guide pages ----
+
+class GuidePage : public PropertyPages {
+ protected:
+  // A horizontal guide at 300 in the glyph and one at 500 in the font.
+  void OpenWithGuides() {
+    Open();
+    Glyph()->guides = std::make_unique<GLYPH_GUIDES>(1);
+    SHINT own(300, 0), shared(500, 0);
+    Glyph()->guides->horizontalGuides->Append(&own, 1);
+    font->guides = new GLYPH_GUIDES(1);
+    font->guides->horizontalGuides->Append(&shared, 1);
+  }
+  SHINT& GuideOf(int32_t code) {
+    GLYPH_GUIDES* g = code == kPageGuide ? Glyph()->guides.get() : font->guides;
+    return g->horizontalGuides->data[0];
+  }
+  GUIDE_EXTRA* ExtraOf(int32_t code) {
+    GLYPH_GUIDES* g = code == kPageGuide ? Glyph()->guides.get() : font->guides;
+    return g->horizontalExtras.count > 0 ? g->horizontalExtras.data[0] : nullptr;
+  }
+};
+
+TEST_F(GuidePage, ApplyWritesPositionSlantAndNameAsOneUndoStep) {
+  struct Case {
+    int32_t kind;
+    int32_t code;
+    const char* position;
+    const char* slant;
+    const char* name;
+    SHINT expected;
+    bool record;
+  } cases[] = {
+      {2, kPageGuide, "320", "0.0", "", SHINT(320, 0), false},
+      {2, kPageGuide, "300", "60", "", SHINT(300, 10000), false},  // held to 45 degrees
+      {2, kPageGuide, "300", "12,5", "", SHINT(300, 2217), false},
+      {2, kPageGuide, "300", "0.0", "x height", SHINT(300, 0), true},
+      {15, kPageGlobalGuide, "480", "0.0", "", SHINT(480, 0), false},
+  };
+  OpenWithGuides();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.slant) + " " + c.name);
+    Show(c.kind, 0);
+    ASSERT_EQ(Panel()->current_code, c.code);
+    EXPECT_EQ(Text(main.router.frame->GetSafeHwnd()), "Guide Properties");
+    EXPECT_EQ(PageText(c.code, kGuideLabel), "Horizontal guideline");
+    EXPECT_EQ(PageText(c.code, kGuideSlant), "0.0");
+    const SHINT was = GuideOf(c.code);
+    EXPECT_EQ(PageText(c.code, kGuidePosition), std::to_string(was.position));
+    main.SendMessage(QVPROPERTIES_SYNC, 1, 0);  // unchanged: nothing
+    EXPECT_FALSE(CanUndo());
+    TypeIn(c.code, kGuidePosition, c.position);
+    TypeIn(c.code, kGuideSlant, c.slant);
+    TypeIn(c.code, kGuideName, c.name);
+    main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+    EXPECT_EQ(GuideOf(c.code), c.expected);
+    ASSERT_EQ(ExtraOf(c.code) != nullptr, c.record);
+    if (c.record) {
+      EXPECT_STREQ(ExtraOf(c.code)->name, c.name);
+      EXPECT_EQ(ExtraOf(c.code)->colour, -1);
+    }
+    ASSERT_TRUE(CanUndo());
+    frame->Undo();
+    RunUntilIdle();
+    EXPECT_FALSE(CanUndo());
+    EXPECT_EQ(GuideOf(c.code), was);  // the font's guides come back with the glyph's step
+    EXPECT_EQ(ExtraOf(c.code), nullptr);
+  }
+}
+
+TEST_F(GuidePage, NoSlantOrLockedGuidesWriteNothing) {
+  OpenWithGuides();
+  Show(2, 0);
+  const Bytes before = SnapshotOf(*Glyph());
+  TypeIn(kPageGuide, kGuidePosition, "350");
+  TypeIn(kPageGuide, kGuideSlant, "steep");
+  main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+  TypeIn(kPageGuide, kGuideSlant, "0");
+  frame->GetCanvas()->m_view.layers3 |= 0x2;
+  main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+  EXPECT_EQ(SnapshotOf(*Glyph()), before);
+  EXPECT_FALSE(CanUndo());
 }
 
 }  // namespace
