@@ -9,6 +9,7 @@
 #include "panels/guide_page.h"
 #include "panels/hint_page.h"
 #include "panels/line_page.h"
+#include "panels/link_page.h"
 #include "panels/metrics_page.h"
 #include "panels/no_font_page.h"
 #include "panels/node_page.h"
@@ -156,6 +157,7 @@ std::unique_ptr<CParentProperty> MakePage(int32_t code) {
     case kPageLine: return std::make_unique<CLineProp>();
     case kPageGlyph: return std::make_unique<CGlyphProp>();
     case kPageGuide: return std::make_unique<CGuideProp>();
+    case kPageLink: return std::make_unique<CPropLink>();
     case kPageGlobalGuide: return std::make_unique<CGlobalGuideProp>();
     default: return nullptr;
   }

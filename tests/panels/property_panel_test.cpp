@@ -24,6 +24,7 @@
 #include "panels/guide_page.h"
 #include "panels/hint_page.h"
 #include "panels/line_page.h"
+#include "panels/link_page.h"
 #include "panels/metrics_page.h"
 #include "panels/no_font_page.h"
 #include "panels/node_page.h"
@@ -1108,6 +1109,65 @@ TEST_F(GuidePage, NoSlantOrLockedGuidesWriteNothing) {
   frame->GetCanvas()->m_view.layers3 |= 0x2;
   main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
   EXPECT_EQ(SnapshotOf(*Glyph()), before);
+  EXPECT_FALSE(CanUndo());
+}
+
+// ---- Link page ----
+
+TEST_F(PropertyPages, TheLinkPageLimitsNodesAndWritesOneUndoStep) {
+  struct Case {
+    int32_t kind;
+    const char* label;
+    const char* node1;
+    const char* node2;
+    bool ghost;
+    HLINK expected;
+    bool written;
+  } cases[] = {
+      {12, "Horizontal link", "5", "3", false, HLINK(3, 5), false},  // the same link either way round
+      {12, "Horizontal link", "1000", "-4", false, HLINK(6, 0), true},
+      {12, "Horizontal link", "2", "0", true, HLINK(2, -1), true},
+      {13, "Vertical link", "1", "4", false, HLINK(1, 4), true},
+  };
+  Open();
+  const HLINK horizontal(3, 5), vertical(0, 2);
+  for (auto* links : {&Glyph()->hints->horizontalLinks, &Glyph()->hints->verticalLinks})
+    if (!*links) *links = std::make_unique<EXARRAY<HLINK>>();
+  Glyph()->hints->horizontalLinks->Append(&horizontal, 1);
+  Glyph()->hints->verticalLinks->Append(&vertical, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.node1) + " " + c.node2);
+    Show(c.kind, 0);
+    ASSERT_EQ(Panel()->current_code, kPageLink);
+    EXPECT_EQ(Text(main.router.frame->GetSafeHwnd()), "Link Properties");
+    EXPECT_EQ(PageText(kPageLink, kLinkLabel), c.label);
+    EXPECT_EQ(::IsWindowEnabled(PageField(kPageLink, kLinkGhost)) != 0, c.kind == 12);
+    EXPECT_FALSE(Panel()->Page(kPageLink)->IsChecked(kLinkGhost));
+    const Bytes before = SnapshotOf(*Glyph());
+    TypeIn(kPageLink, kLinkNode1, c.node1);
+    TypeIn(kPageLink, kLinkNode2, c.node2);
+    Panel()->Page(kPageLink)->SetChecked(kLinkGhost, c.ghost);
+    main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+    auto* links = c.kind == 12 ? Glyph()->hints->horizontalLinks.get() : Glyph()->hints->verticalLinks.get();
+    if (!c.written) {
+      EXPECT_FALSE(CanUndo());
+      EXPECT_EQ(SnapshotOf(*Glyph()), before);
+      continue;
+    }
+    EXPECT_EQ(links->data[0], c.expected);
+    ASSERT_TRUE(CanUndo());
+    frame->Undo();
+    RunUntilIdle();
+    EXPECT_FALSE(CanUndo());
+    EXPECT_EQ(SnapshotOf(*Glyph()), before);
+  }
+  // A glyph without nodes gets no link written.
+  Glyph()->DeleteNodes(0, Glyph()->nodeCount);
+  Show(12, 0);
+  const Bytes empty = SnapshotOf(*Glyph());
+  TypeIn(kPageLink, kLinkNode1, "1");
+  main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+  EXPECT_EQ(SnapshotOf(*Glyph()), empty);
   EXPECT_FALSE(CanUndo());
 }
 
