@@ -5,6 +5,7 @@
 
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "panels/baseline_page.h"
 #include "panels/glyph_page.h"
 #include "panels/guide_page.h"
 #include "panels/hint_page.h"
@@ -158,6 +159,7 @@ std::unique_ptr<CParentProperty> MakePage(int32_t code) {
     case kPageGlyph: return std::make_unique<CGlyphProp>();
     case kPageGuide: return std::make_unique<CGuideProp>();
     case kPageLink: return std::make_unique<CPropLink>();
+    case kPageBaseline: return std::make_unique<CPropBase>();
     case kPageGlobalGuide: return std::make_unique<CGlobalGuideProp>();
     default: return nullptr;
   }

@@ -20,6 +20,7 @@
 #include "model/options/options.h"
 #include "model/glyph/guides.h"
 #include "model/glyph/hints.h"
+#include "panels/baseline_page.h"
 #include "panels/glyph_page.h"
 #include "panels/guide_page.h"
 #include "panels/hint_page.h"
@@ -1169,6 +1170,73 @@ TEST_F(PropertyPages, TheLinkPageLimitsNodesAndWritesOneUndoStep) {
   main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
   EXPECT_EQ(SnapshotOf(*Glyph()), empty);
   EXPECT_FALSE(CanUndo());
+}
+
+// ---- Baseline page ----
+
+class BaselinePage : public PropertyPages {
+ protected:
+  void TearDown() override {
+    CPropBase::base_from = 0;
+    PropertyPages::TearDown();
+  }
+  void ChooseFrom(int32_t index) {
+    HWND box = PageField(kPageBaseline, kBaselineFrom);
+    ::SendMessage(box, CB_SETCURSEL, WPARAM(index), 0);
+    ::SendMessage(Panel()->Page(kPageBaseline)->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(kBaselineFrom, CBN_SELCHANGE),
+                  LPARAM(box));
+    RunUntilIdle();
+  }
+};
+
+TEST_F(BaselinePage, ANewBaselineMovesTheMasterAsOneUndoStep) {
+  Open();
+  Show(8, 0);
+  ASSERT_EQ(Panel()->current_code, kPageBaseline);
+  EXPECT_EQ(Text(main.router.frame->GetSafeHwnd()), "Baseline Properties");
+  EXPECT_EQ(PageText(kPageBaseline, kBaselinePosition), "0");
+  SHORTRECT box;
+  Glyph()->GetBoundingBox(0, box, font->glyphs, 0, 0);
+  const int32_t top = box.bottom;
+  // From the top of the glyph the baseline lies that far below.
+  ChooseFrom(1);
+  EXPECT_EQ(PageText(kPageBaseline, kBaselinePosition), std::to_string(-top));
+  EXPECT_FALSE(CanUndo());
+  const Bytes before = SnapshotOf(*Glyph());
+  TypeIn(kPageBaseline, kBaselinePosition, std::to_string(-top + 50));  // the baseline 50 higher
+  main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+  EXPECT_EQ(At(0), SHORTPOINT(100, -50));
+  // The new baseline is 0: the top now stands 50 lower.
+  EXPECT_EQ(PageText(kPageBaseline, kBaselinePosition), std::to_string(-(top - 50)));
+  ASSERT_TRUE(CanUndo());
+  frame->Undo();
+  RunUntilIdle();
+  EXPECT_FALSE(CanUndo());
+  EXPECT_EQ(SnapshotOf(*Glyph()), before);
+}
+
+TEST_F(BaselinePage, AVerticalMetricsLineAtItsPlaceRecordsNothing) {
+  Open();
+  Show(9, 0);
+  ASSERT_EQ(Panel()->current_code, kPageBaseline);
+  EXPECT_EQ(PageText(kPageBaseline, kBaselinePosition), "0");
+  TypeIn(kPageBaseline, kBaselinePosition, "0+0");
+  main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+  EXPECT_FALSE(CanUndo());
+  const Bytes before = SnapshotOf(*Glyph());
+  TypeIn(kPageBaseline, kBaselinePosition, "800");
+  main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+  EXPECT_EQ(Glyph()->advance[0].y, 800);
+  ASSERT_TRUE(CanUndo());
+  frame->Undo();
+  RunUntilIdle();
+  EXPECT_EQ(SnapshotOf(*Glyph()), before);
+  // Locked glyph metrics write nothing.
+  frame->GetCanvas()->m_view.layers3 |= 0x20;
+  Show(9, 0);
+  TypeIn(kPageBaseline, kBaselinePosition, "900");
+  main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+  EXPECT_EQ(SnapshotOf(*Glyph()), before);
 }
 
 }  // namespace
