@@ -55,12 +55,10 @@ void CPropBase::ShowPosition(int32_t position) {
 }
 
 void CPropBase::Load(CEditFrame* f, int32_t, int32_t) {
-  CEditWnd* canvas = f != nullptr ? f->GetCanvas() : nullptr;
-  GLYPH* g = canvas != nullptr ? canvas->m_glyph : nullptr;
-  if (!IsCreated() || g == nullptr) return;
-  const int32_t m = PageMaster(canvas, g);
   SHORTRECT box;
-  g->GetBoundingBox(m, box, canvas->m_font != nullptr ? canvas->m_font->glyphs : nullptr, 0, 0);
+  const int32_t m = PageMasterBox(f, &box);
+  if (!IsCreated() || m < 0) return;
+  const GLYPH* g = f->GetCanvas()->m_glyph;
   char_top = box.IsEmpty() ? 0 : box.bottom;
   char_bottom = box.IsEmpty() ? 0 : box.top;
   top_line = g->advance[m].y;

@@ -67,12 +67,10 @@ BOOL CPropMetrics::OnInitDialog() {
 }
 
 void CPropMetrics::Load(CEditFrame* f, int32_t, int32_t) {
-  CEditWnd* canvas = f != nullptr ? f->GetCanvas() : nullptr;
-  GLYPH* g = canvas != nullptr ? canvas->m_glyph : nullptr;
-  if (!IsCreated() || g == nullptr) return;
-  const int32_t m = PageMaster(canvas, g);
   SHORTRECT box;
-  g->GetBoundingBox(m, box, canvas->m_font != nullptr ? canvas->m_font->glyphs : nullptr, 0, 0);
+  const int32_t m = PageMasterBox(f, &box);
+  if (!IsCreated() || m < 0) return;
+  const GLYPH* g = f->GetCanvas()->m_glyph;
   outline = g->Present(kOutlineParts) != 0 && !box.IsEmpty();
   advance = g->advance[m].x;
   left_edge = outline ? box.left : 0;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/font/font.h"
+#include "model/geometry/rect.h"
 #include "model/glyph/glyph.h"
 #include "panels/baseline_page.h"
 #include "panels/glyph_page.h"
@@ -72,6 +73,15 @@ PROPERTY_KIND AppliedKind(int32_t currentKind) {
 int32_t PageMaster(const CEditWnd* canvas, const GLYPH* g) {
   const int32_t m = canvas->m_view.masterIndex;
   return m >= 0 && m < g->masterCount ? m : 0;
+}
+
+int32_t PageMasterBox(CEditFrame* frame, SHORTRECT* box) {
+  CEditWnd* canvas = frame != nullptr ? frame->GetCanvas() : nullptr;
+  const GLYPH* g = canvas != nullptr ? canvas->m_glyph : nullptr;
+  if (g == nullptr) return -1;
+  const int32_t m = PageMaster(canvas, g);
+  g->GetBoundingBox(m, *box, canvas->m_font != nullptr ? canvas->m_font->glyphs : nullptr, 0, 0);
+  return m;
 }
 
 // ---- CParentProperty ----------------------------------------------------------------

@@ -18,6 +18,7 @@ class CEditFrame;
 class CEditWnd;
 class FONT;
 class GLYPH;
+struct SHORTRECT;
 
 // Templates of the panel and its pages.
 constexpr UINT kPropertyPanelTemplate = 27297;
@@ -65,6 +66,9 @@ PROPERTY_KIND AppliedKind(int32_t currentKind);
 // The master a page edits: the one the glyph window shows, the first for
 // a view of the blend.
 int32_t PageMaster(const CEditWnd* canvas, const GLYPH* g);
+// The master a page edits in the glyph window's glyph, and the glyph's
+// box on it (components included); -1 without a glyph.
+int32_t PageMasterBox(CEditFrame* frame, SHORTRECT* box);
 
 // The base of every page: Apply writes the fields into the glyph shown in
 // a glyph window, Load fills them from an element, Commit asks the main

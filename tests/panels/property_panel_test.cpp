@@ -628,6 +628,13 @@ class PropertyPages : public PropertyPanel {
   HWND PageField(int32_t code, int32_t id) { return ::GetDlgItem(Panel()->Page(code)->GetSafeHwnd(), id); }
   std::string PageText(int32_t code, int32_t id) { return Text(PageField(code, id)); }
   void TypeIn(int32_t code, int32_t id, const std::string& text) { ::SetWindowText(PageField(code, id), text.c_str()); }
+  // A drop-down list's entry chosen as the user does.
+  void Choose(int32_t code, int32_t id, int32_t index) {
+    HWND box = PageField(code, id);
+    ::SendMessage(box, CB_SETCURSEL, WPARAM(index), 0);
+    ::SendMessage(Panel()->Page(code)->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(box));
+    RunUntilIdle();
+  }
   // Glyph 1 places glyph 0 as its component.
   void AddComposite() {
     GLYPH* composite = new GLYPH(1);
@@ -884,13 +891,7 @@ class GlyphPage : public PropertyPages {
                   LPARAM(PageField(kPageGlyph, id)));
     RunUntilIdle();
   }
-  void ChooseClass(int32_t index) {
-    HWND box = PageField(kPageGlyph, kGlyphClass);
-    ::SendMessage(box, CB_SETCURSEL, WPARAM(index), 0);
-    ::SendMessage(Panel()->Page(kPageGlyph)->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(kGlyphClass, CBN_SELCHANGE),
-                  LPARAM(box));
-    RunUntilIdle();
-  }
+  void ChooseClass(int32_t index) { Choose(kPageGlyph, kGlyphClass, index); }
   bool ApplyEnabled() { return ::IsWindowEnabled(PageField(kPageGlyph, kGlyphApply)) != 0; }
   void UndoOnce(const Bytes& before, const Bytes& neighbourBefore) {
     ASSERT_TRUE(CanUndo());
@@ -1180,13 +1181,7 @@ class BaselinePage : public PropertyPages {
     CPropBase::base_from = 0;
     PropertyPages::TearDown();
   }
-  void ChooseFrom(int32_t index) {
-    HWND box = PageField(kPageBaseline, kBaselineFrom);
-    ::SendMessage(box, CB_SETCURSEL, WPARAM(index), 0);
-    ::SendMessage(Panel()->Page(kPageBaseline)->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(kBaselineFrom, CBN_SELCHANGE),
-                  LPARAM(box));
-    RunUntilIdle();
-  }
+  void ChooseFrom(int32_t index) { Choose(kPageBaseline, kBaselineFrom, index); }
 };
 
 TEST_F(BaselinePage, ANewBaselineMovesTheMasterAsOneUndoStep) {
