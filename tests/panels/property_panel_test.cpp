@@ -1234,4 +1234,34 @@ TEST_F(BaselinePage, AVerticalMetricsLineAtItsPlaceRecordsNothing) {
   EXPECT_EQ(SnapshotOf(*Glyph()), before);
 }
 
+// ---- Goldens of the other pages ----
+
+TEST_F(PropertyPages, GoldensOfEachPageKind) {
+  struct Case {
+    int32_t kind;
+    LPARAM object;
+    const char* file;
+  } cases[] = {
+      {0, 0, "property_glyph.png"},   {6, 0, "property_metrics.png"}, {11, 0, "property_selection.png"},
+      {23, 2, "property_line.png"},   {2, 0, "property_guide.png"},   {12, 0, "property_link.png"},
+      {8, 0, "property_baseline.png"},
+  };
+  Open();
+  Glyph()->guides = std::make_unique<GLYPH_GUIDES>(1);
+  const SHINT guide(300, 0);
+  Glyph()->guides->horizontalGuides->Append(&guide, 1);
+  if (!Glyph()->hints->horizontalLinks) Glyph()->hints->horizontalLinks = std::make_unique<EXARRAY<HLINK>>();
+  const HLINK link(3, 5);
+  Glyph()->hints->horizontalLinks->Append(&link, 1);
+  for (int32_t n : {0, 5}) Glyph()->GetNode(n)->header |= nSELECTED;
+  Show(1, 0);  // the frame is made by an element's request
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Show(c.kind, c.object);
+    RunUntilIdle();
+    EXPECT_TRUE(host_test::MatchesGoldenImage(host_test::GrabWindow(main.router.frame->GetSafeHwnd()),
+                                              std::string(QUORVIN_TEST_DATA) + "/" + c.file));
+  }
+}
+
 }  // namespace
