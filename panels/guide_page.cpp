@@ -10,12 +10,15 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/guides.h"
+#include "model/options/options.h"
+#include "platform/core/keyboard.h"
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
 #include "platform/core/window.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/host/controls.h"
 #include "views/glyph/edit_wnd.h"
+#include "tools/guides/node_tracking.h"
 #include "views/glyph/frame.h"
 
 namespace {
@@ -155,9 +158,27 @@ void CGuideProp::ApplyGuide(CEditFrame* f, GLYPH_GUIDES* guides, int32_t d, int3
     std::snprintf((*slot)->name, sizeof (*slot)->name, "%s", name.c_str());
     (*slot)->colour = c;
   }
+  const SHINT before = *v;
   *v = SHINT(int16_t(position), int16_t(width));
+  TrackNodes(canvas, guides, before, *v, d);
   canvas->Invalidate(1);
   ::SendMessage(main, QVGLYPH_CHANGED, WPARAM(canvas->m_glyphIndex), reinterpret_cast<LPARAM>(canvas));
+}
+
+// Nodes lying on the guide follow it (within the tracking distance), in
+// the undo step just saved; a font guide carries the nodes of every glyph
+// when the option asks for it. Ctrl held moves the guide alone.
+void CGuideProp::TrackNodes(CEditWnd* canvas, GLYPH_GUIDES* guides, const SHINT& before, const SHINT& after,
+                            int32_t d) {
+  const OPTIONS& o = GlobalOptions();
+  FONT* font = canvas->m_font;
+  if (!(o.TrackingMode & 2) || font == nullptr || (GetKeyState(VK_CONTROL) & 0x8000) != 0) return;
+  const int32_t distance = int32_t(int64_t(font->info.upm) * o.TrackingDistance / 1000);
+  if (guides == font->guides && (o.TrackingMode & 4)) {
+    guide_tools::TrackNodesInFont(canvas, before, after, d, distance);
+    return;
+  }
+  canvas->m_glyph->MoveNodesWithEdge(&canvas->m_view, before, after, d, distance, 1);
 }
 
 void CGuideProp::OnDefaultColour() {

@@ -11,7 +11,9 @@
 #include "panels/property_panel.h"
 #include "ui/qv_buttons.h"
 
+class CEditWnd;
 class GLYPH_GUIDES;
+struct SHINT;
 
 constexpr UINT kGuidePageTemplate = 27291;
 constexpr int32_t kGuideLabel = 1147;
@@ -52,6 +54,7 @@ class CGuideProp : public CParentProperty {
  protected:
   BOOL OnInitDialog() override;
   void OnDefaultColour();
+  void TrackNodes(CEditWnd* canvas, GLYPH_GUIDES* guides, const SHINT& before, const SHINT& after, int32_t d);
   void OnSync();
   DECLARE_MESSAGE_MAP()
 };

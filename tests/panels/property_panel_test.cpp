@@ -1264,4 +1264,40 @@ TEST_F(PropertyPages, GoldensOfEachPageKind) {
   }
 }
 
+TEST_F(GuidePage, NodesOnAMovedGuideFollowItInTheSameUndoStep) {
+  struct Case {
+    int32_t kind;  // 2 the glyph's guide, 15 the font's
+    uint16_t mode;
+    const char* position;
+    int32_t y;  // of nodes 4 and 5 afterwards (on the guide at 200 before)
+  } cases[] = {
+      {2, 2, "230", 230},
+      {2, 2, "260", 200},  // beyond the tracking distance
+      {2, 0, "230", 200},  // tracking off
+      {15, 2 | 4, "170", 170},
+  };
+  OpenWithGuides();
+  GuideOf(kPageGuide).position = 200;
+  GuideOf(kPageGlobalGuide).position = 200;
+  GlobalOptions().TrackingDistance = 50;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.position) + " mode " + std::to_string(c.mode));
+    GlobalOptions().TrackingMode = c.mode;
+    Show(c.kind, 0);
+    const Bytes before = SnapshotOf(*Glyph());
+    const int32_t code = c.kind == 2 ? kPageGuide : kPageGlobalGuide;
+    TypeIn(code, kGuidePosition, c.position);
+    main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+    EXPECT_EQ(At(4).y, c.y);
+    EXPECT_EQ(At(5).y, c.y);
+    EXPECT_EQ(At(6).y, 300);  // off the guide
+    ASSERT_TRUE(CanUndo());
+    frame->Undo();
+    RunUntilIdle();
+    EXPECT_FALSE(CanUndo());
+    EXPECT_EQ(SnapshotOf(*Glyph()), before);
+    EXPECT_EQ(GuideOf(code).position, 200);
+  }
+}
+
 }  // namespace
