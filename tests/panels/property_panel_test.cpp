@@ -628,6 +628,15 @@ class PropertyPages : public PropertyPanel {
   HWND PageField(int32_t code, int32_t id) { return ::GetDlgItem(Panel()->Page(code)->GetSafeHwnd(), id); }
   std::string PageText(int32_t code, int32_t id) { return Text(PageField(code, id)); }
   void TypeIn(int32_t code, int32_t id, const std::string& text) { ::SetWindowText(PageField(code, id), text.c_str()); }
+  // Undo takes back exactly one step, which gives the glyph back byte
+  // for byte.
+  void UndoOneStep(const Bytes& before) {
+    ASSERT_TRUE(CanUndo());
+    frame->Undo();
+    RunUntilIdle();
+    EXPECT_FALSE(CanUndo());
+    EXPECT_EQ(SnapshotOf(*Glyph()), before);
+  }
   // A drop-down list's entry chosen as the user does.
   void Choose(int32_t code, int32_t id, int32_t index) {
     HWND box = PageField(code, id);
@@ -1005,11 +1014,7 @@ TEST_F(GlyphPage, LigatureCaretsSplitTheAdvanceAndGoWithTheClass) {
   EXPECT_EQ(Glyph()->anchors->carets.data[1].value, 400);
   EXPECT_STREQ(Glyph()->note, "check the join");
   const Bytes ligature = SnapshotOf(*Glyph());
-  ASSERT_TRUE(CanUndo());
-  frame->Undo();
-  RunUntilIdle();
-  EXPECT_FALSE(CanUndo());
-  EXPECT_EQ(SnapshotOf(*Glyph()), before);
+  UndoOneStep(before);
   frame->Redo();
   RunUntilIdle();
   EXPECT_EQ(SnapshotOf(*Glyph()), ligature);
@@ -1157,11 +1162,7 @@ TEST_F(PropertyPages, TheLinkPageLimitsNodesAndWritesOneUndoStep) {
       continue;
     }
     EXPECT_EQ(links->data[0], c.expected);
-    ASSERT_TRUE(CanUndo());
-    frame->Undo();
-    RunUntilIdle();
-    EXPECT_FALSE(CanUndo());
-    EXPECT_EQ(SnapshotOf(*Glyph()), before);
+    UndoOneStep(before);
   }
   // A glyph without nodes gets no link written.
   Glyph()->DeleteNodes(0, Glyph()->nodeCount);
@@ -1203,11 +1204,7 @@ TEST_F(BaselinePage, ANewBaselineMovesTheMasterAsOneUndoStep) {
   EXPECT_EQ(At(0), SHORTPOINT(100, -50));
   // The new baseline is 0: the top now stands 50 lower.
   EXPECT_EQ(PageText(kPageBaseline, kBaselinePosition), std::to_string(-(top - 50)));
-  ASSERT_TRUE(CanUndo());
-  frame->Undo();
-  RunUntilIdle();
-  EXPECT_FALSE(CanUndo());
-  EXPECT_EQ(SnapshotOf(*Glyph()), before);
+  UndoOneStep(before);
 }
 
 TEST_F(BaselinePage, AVerticalMetricsLineAtItsPlaceRecordsNothing) {
@@ -1291,11 +1288,7 @@ TEST_F(GuidePage, NodesOnAMovedGuideFollowItInTheSameUndoStep) {
     EXPECT_EQ(At(4).y, c.y);
     EXPECT_EQ(At(5).y, c.y);
     EXPECT_EQ(At(6).y, 300);  // off the guide
-    ASSERT_TRUE(CanUndo());
-    frame->Undo();
-    RunUntilIdle();
-    EXPECT_FALSE(CanUndo());
-    EXPECT_EQ(SnapshotOf(*Glyph()), before);
+    UndoOneStep(before);
     EXPECT_EQ(GuideOf(code).position, 200);
   }
 }
