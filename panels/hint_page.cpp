@@ -30,11 +30,6 @@ SHINT* HintAt(GLYPH* g, int32_t direction, int32_t index, int32_t master) {
   return &hints->data[int64_t(index) * hints->multiplicity + master];
 }
 
-int32_t EditedMaster(const CEditWnd* canvas, const GLYPH* g) {
-  const int32_t m = canvas->m_view.masterIndex;
-  return m >= 0 && m < g->masterCount ? m : 0;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CHintProp, CParentProperty)
@@ -56,7 +51,7 @@ void CHintProp::Load(CEditFrame* f, int32_t i, int32_t d) {
   GLYPH* g = canvas != nullptr ? canvas->m_glyph : nullptr;
   if (!IsCreated() || g == nullptr) return;
   ::SetWindowText(::GetDlgItem(GetSafeHwnd(), kHintLabel), std::string(GetStringText(d == 1 ? 59247 : 59248)).c_str());
-  if (const SHINT* hint = HintAt(g, d, i, EditedMaster(canvas, g))) {
+  if (const SHINT* hint = HintAt(g, d, i, PageMaster(canvas, g))) {
     WriteIntField(kHintPosition, hint->position);
     WriteIntField(kHintWidth, hint->width);
   }
@@ -71,7 +66,7 @@ void CHintProp::Apply(CEditFrame* f, int32_t d) {
   if (g == nullptr || (canvas->m_view.layers3 & kLockHintsBit) != 0) return;
   // Only the hint the page was filled from, while it still exists.
   if (g->currentIndex != index || d != direction) return;
-  SHINT* hint = HintAt(g, d, index, EditedMaster(canvas, g));
+  SHINT* hint = HintAt(g, d, index, PageMaster(canvas, g));
   if (hint == nullptr) return;
   const std::string typed[2] = {FieldText(kHintPosition), FieldText(kHintWidth)};
   if (typed[0] == settled[0] && typed[1] == settled[1]) return;
@@ -84,7 +79,7 @@ void CHintProp::Apply(CEditFrame* f, int32_t d) {
   if (*hint == value) return;
   HWND main = GetMainWindow();
   ::SendMessage(main, QVGLYPH_SAVEUNDO, WPARAM(canvas->m_glyphIndex), 0);
-  hint = HintAt(g, d, index, EditedMaster(canvas, g));
+  hint = HintAt(g, d, index, PageMaster(canvas, g));
   if (hint == nullptr) return;
   *hint = value;
   g->FreeHintedCache();

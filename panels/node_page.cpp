@@ -25,12 +25,6 @@ GLYPH* GlyphOf(CEditFrame* frame) {
   return canvas != nullptr ? canvas->m_glyph : nullptr;
 }
 
-// The master edited: the one shown, the first for a blend view.
-int32_t EditedMaster(const CEditWnd* canvas, const GLYPH* g) {
-  const int32_t m = canvas->m_view.masterIndex;
-  return m >= 0 && m < g->masterCount ? m : 0;
-}
-
 // The node before i in its contour (the contour's last for its move node)
 // and the node after (the contour's move node after its last).
 int32_t PreviousInContour(const GLYPH* g, int32_t i) {
@@ -90,7 +84,7 @@ void CNodeProp::Load(CEditFrame* f, int32_t i, int32_t direction) {
   relative_to = 0;
   GLYPH* g = GlyphOf(f);
   if (g == nullptr || !IsCreated() || i < 0 || i >= g->nodeCount) return;
-  const int32_t m = EditedMaster(f->GetCanvas(), g);
+  const int32_t m = PageMaster(f->GetCanvas(), g);
   const NODE* node = g->GetNode(i);
   uint32_t labelId = 0;
   switch (node->Type()) {
@@ -207,7 +201,7 @@ void CNodeProp::Apply(CEditFrame* f, int32_t) {
   const SHORTPOINT target(int16_t(x + reference.x), int16_t(y + reference.y));
   const uint16_t bits = uint16_t((IsChecked(kNodeSmooth) ? kSmoothBit : 0) | (IsChecked(kNodeFixed) ? kFixedBit : 0));
   const bool selected = IsChecked(kNodeSelected);
-  const int32_t m = EditedMaster(canvas, g);
+  const int32_t m = PageMaster(canvas, g);
   NODE* node = g->GetNode(i);
   const SHORTPOINT at = node->Point(g->masterCount, 0, m);
   settled = typed;
@@ -245,7 +239,7 @@ void CNodeProp::ApplyHandle(CEditWnd* canvas, GLYPH* g, int32_t i, const FIELDS&
   if (!ReadIntField(kNodeX, 56254, -32768 - node_point.x, 32767 - node_point.x, &x)) return;
   if (!ReadIntField(kNodeY, 56255, -32768 - node_point.y, 32767 - node_point.y, &y)) return;
   const SHORTPOINT target(int16_t(x + node_point.x), int16_t(y + node_point.y));
-  const int32_t m = EditedMaster(canvas, g);
+  const int32_t m = PageMaster(canvas, g);
   settled = typed;
   const SHORTPOINT at = g->GetNode(owner)->Point(g->masterCount, part, m);
   if (at.x == target.x && at.y == target.y) return;

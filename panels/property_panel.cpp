@@ -4,8 +4,15 @@
 #include <string>
 
 #include "model/font/font.h"
+#include "model/geometry/rect.h"
 #include "model/glyph/glyph.h"
+#include "panels/baseline_page.h"
+#include "panels/glyph_page.h"
+#include "panels/guide_page.h"
 #include "panels/hint_page.h"
+#include "panels/line_page.h"
+#include "panels/link_page.h"
+#include "panels/metrics_page.h"
 #include "panels/no_font_page.h"
 #include "panels/node_page.h"
 #include "platform/host/virtual_keys.h"
@@ -63,6 +70,20 @@ PROPERTY_KIND AppliedKind(int32_t currentKind) {
   }
 }
 
+int32_t PageMaster(const CEditWnd* canvas, const GLYPH* g) {
+  const int32_t m = canvas->m_view.masterIndex;
+  return m >= 0 && m < g->masterCount ? m : 0;
+}
+
+int32_t PageMasterBox(CEditFrame* frame, SHORTRECT* box) {
+  CEditWnd* canvas = frame != nullptr ? frame->GetCanvas() : nullptr;
+  const GLYPH* g = canvas != nullptr ? canvas->m_glyph : nullptr;
+  if (g == nullptr) return -1;
+  const int32_t m = PageMaster(canvas, g);
+  g->GetBoundingBox(m, *box, canvas->m_font != nullptr ? canvas->m_font->glyphs : nullptr, 0, 0);
+  return m;
+}
+
 // ---- CParentProperty ----------------------------------------------------------------
 
 void CParentProperty::Apply(CEditFrame*, int32_t) {}
@@ -86,9 +107,8 @@ BOOL CParentProperty::PreTranslateMessage(MSG* message) {
   return CDialog::PreTranslateMessage(message);
 }
 
-bool CParentProperty::ReadIntField(int32_t id, uint32_t nameId, int32_t lo, int32_t hi, int32_t* value) {
-  HWND field = ::GetDlgItem(GetSafeHwnd(), id);
-  if (field == nullptr || refusing_) return false;
+bool CParentProperty::ParseIntField(int32_t id, int32_t lo, int32_t hi, int32_t* value) const {
+  if (::GetDlgItem(GetSafeHwnd(), id) == nullptr) return false;
   std::string typed = FieldText(id), text;
   bool readable;
   if (IsExpression(typed)) {
@@ -99,10 +119,15 @@ bool CParentProperty::ReadIntField(int32_t id, uint32_t nameId, int32_t lo, int3
     readable = true;
   }
   int32_t read = 0;
-  if (readable && ScanInteger(text, "%d", &read) && read >= lo && read <= hi) {
-    *value = read;
-    return true;
-  }
+  if (!readable || !ScanInteger(text, "%d", &read) || read < lo || read > hi) return false;
+  *value = read;
+  return true;
+}
+
+bool CParentProperty::ReadIntField(int32_t id, uint32_t nameId, int32_t lo, int32_t hi, int32_t* value) {
+  HWND field = ::GetDlgItem(GetSafeHwnd(), id);
+  if (field == nullptr || refusing_) return false;
+  if (ParseIntField(id, lo, hi, value)) return true;
   refusing_ = true;
   ShowExchangeMessage(65165, std::string(GetStringText(nameId)), std::to_string(lo) + " to " + std::to_string(hi));
   ::SetFocus(field);
@@ -131,10 +156,38 @@ void CParentProperty::SetChecked(int32_t id, bool on) {
 
 // ---- CPropertyPanel -----------------------------------------------------------------
 
+namespace {
+
+std::unique_ptr<CParentProperty> MakePage(int32_t code) {
+  switch (code) {
+    case kPageNode: return std::make_unique<CNodeProp>();
+    case kPageHint: return std::make_unique<CHintProp>();
+    case kPageNoFont: return std::make_unique<CPropNone>();
+    case kPageMetrics: return std::make_unique<CPropMetrics>();
+    case kPageSelection: return std::make_unique<CPropSelection>();
+    case kPageLine: return std::make_unique<CLineProp>();
+    case kPageGlyph: return std::make_unique<CGlyphProp>();
+    case kPageGuide: return std::make_unique<CGuideProp>();
+    case kPageLink: return std::make_unique<CPropLink>();
+    case kPageBaseline: return std::make_unique<CPropBase>();
+    case kPageGlobalGuide: return std::make_unique<CGlobalGuideProp>();
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
 CPropertyPanel::CPropertyPanel() : CDialog(kPropertyPanelTemplate) {
-  pages_[kPageNode] = std::make_unique<CNodeProp>();
-  pages_[kPageHint] = std::make_unique<CHintProp>();
-  pages_[kPageNoFont] = std::make_unique<CPropNone>();
+  for (int32_t code = 1; code < kPageCount; ++code) pages_[size_t(code)] = MakePage(code);
+}
+
+CParentProperty* CPropertyPanel::FreshPage(int32_t code) {
+  if (code <= 0 || code >= kPageCount || !pages_[size_t(code)]) return nullptr;
+  std::unique_ptr<CParentProperty>& page = pages_[size_t(code)];
+  if (page->IsCreated()) return page.get();
+  if (current_page == page.get()) current_page = nullptr;
+  page = MakePage(code);
+  return page.get();
 }
 
 CPropertyPanel::~CPropertyPanel() {
@@ -255,6 +308,8 @@ void PROPERTY_ROUTER::Show(int32_t kind, LPARAM object, CEditFrame* active, FONT
   }
   if (shown.code != panel->current_code || !page->IsCreated()) {
     if (panel->current_page != nullptr && panel->current_page->IsCreated()) panel->current_page->DestroyWindow();
+    // A window object is made once: a page shown again is a new object.
+    page = panel->FreshPage(shown.code);
     page->Create(UINT(page->template_id), panel);
     panel->current_page = page;
     frame->FitToPage();

@@ -15,7 +15,10 @@
 #include "platform/host/dialog.h"
 
 class CEditFrame;
+class CEditWnd;
 class FONT;
+class GLYPH;
+struct SHORTRECT;
 
 // Templates of the panel and its pages.
 constexpr UINT kPropertyPanelTemplate = 27297;
@@ -60,6 +63,12 @@ PROPERTY_KIND PropertyKind(int32_t kind);
 // The page and direction applied for a glyph's current element kind
 // (code kPageNone: nothing is applied).
 PROPERTY_KIND AppliedKind(int32_t currentKind);
+// The master a page edits: the one the glyph window shows, the first for
+// a view of the blend.
+int32_t PageMaster(const CEditWnd* canvas, const GLYPH* g);
+// The master a page edits in the glyph window's glyph, and the glyph's
+// box on it (components included); -1 without a glyph.
+int32_t PageMasterBox(CEditFrame* frame, SHORTRECT* box);
 
 // The base of every page: Apply writes the fields into the glyph shown in
 // a glyph window, Load fills them from an element, Commit asks the main
@@ -86,6 +95,9 @@ class CParentProperty : public CDialog {
   // While its message shows, the field losing the focus to it applies
   // nothing and asks nothing again.
   bool ReadIntField(int32_t id, uint32_t nameId, int32_t lo, int32_t hi, int32_t* value);
+  // The same reading without a message: false for a text that is no
+  // integer within lo..hi (or no field).
+  bool ParseIntField(int32_t id, int32_t lo, int32_t hi, int32_t* value) const;
   std::string FieldText(int32_t id) const;
   void WriteIntField(int32_t id, int32_t value);
   bool IsChecked(int32_t id) const;
@@ -109,6 +121,10 @@ class CPropertyPanel : public CDialog {
   CParentProperty* Page(int32_t code) const {
     return code > 0 && code < kPageCount ? pages_[size_t(code)].get() : nullptr;
   }
+
+  // The page of the code ready to be made: a page whose window was
+  // destroyed is replaced by a new object (a window object is made once).
+  CParentProperty* FreshPage(int32_t code);
 
   CParentProperty* current_page = nullptr;
   RECT page_rect{0, 0, 0, 0};

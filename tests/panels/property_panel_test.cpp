@@ -15,10 +15,18 @@
 #include "model/base/strings.h"
 #include "model/font/font.h"
 #include "model/font/undo_buffer.h"
+#include "model/glyph/anchors.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
+#include "model/glyph/guides.h"
 #include "model/glyph/hints.h"
+#include "panels/baseline_page.h"
+#include "panels/glyph_page.h"
+#include "panels/guide_page.h"
 #include "panels/hint_page.h"
+#include "panels/line_page.h"
+#include "panels/link_page.h"
+#include "panels/metrics_page.h"
 #include "panels/no_font_page.h"
 #include "panels/node_page.h"
 #include "platform/core/messages.h"
@@ -65,6 +73,7 @@ class PropertiesMain : public host_test::RecordingMainFrame {
       router.Sync(wparam == 1, Active());
       return 0;
     }
+    if (message == QVFRAME_QUERY && wparam == 12) return reinterpret_cast<LRESULT>(Active());
     return RecordingMainFrame::Answer(message, wparam, lparam);
   }
 };
@@ -610,6 +619,678 @@ TEST_F(PropertyPanel, TheHintPageRefusesBadNumbersAndLockedHints) {
   Show(1, 2);
   EXPECT_EQ(Glyph()->hints->horizontalHints->data[0], SHINT(0, 40));
   EXPECT_EQ(Panel()->current_code, kPageNode);
+}
+
+// ---- Metrics, selection and line pages ----
+
+class PropertyPages : public PropertyPanel {
+ protected:
+  HWND PageField(int32_t code, int32_t id) { return ::GetDlgItem(Panel()->Page(code)->GetSafeHwnd(), id); }
+  std::string PageText(int32_t code, int32_t id) { return Text(PageField(code, id)); }
+  void TypeIn(int32_t code, int32_t id, const std::string& text) { ::SetWindowText(PageField(code, id), text.c_str()); }
+  // Undo takes back exactly one step, which gives the glyph back byte
+  // for byte.
+  void UndoOneStep(const Bytes& before) {
+    ASSERT_TRUE(CanUndo());
+    frame->Undo();
+    RunUntilIdle();
+    EXPECT_FALSE(CanUndo());
+    EXPECT_EQ(SnapshotOf(*Glyph()), before);
+  }
+  // A drop-down list's entry chosen as the user does.
+  void Choose(int32_t code, int32_t id, int32_t index) {
+    HWND box = PageField(code, id);
+    ::SendMessage(box, CB_SETCURSEL, WPARAM(index), 0);
+    ::SendMessage(Panel()->Page(code)->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), LPARAM(box));
+    RunUntilIdle();
+  }
+  // Glyph 1 places glyph 0 as its component.
+  void AddComposite() {
+    GLYPH* composite = new GLYPH(1);
+    composite->SetName("b", 0);
+    composite->components = std::make_unique<EXARRAY<SEACDATA>>();
+    SEACDATA component;
+    component.glyphIndex = 0;
+    composite->components->Append(&component, 1);
+    font->glyphs->Append(&composite, 1);
+    font->InvalidateNameIndex();
+  }
+  int32_t RightEdge() {
+    SHORTRECT box;
+    Glyph()->GetBoundingBox(0, box, font->glyphs, 0, 0);
+    return box.right;
+  }
+};
+
+TEST_F(PropertyPages, TheMetricsPageAppliesOneUndoStepHoldingTheComposites) {
+  struct Case {
+    const char* what;
+    int32_t field;
+    const char* typed;
+    int32_t shift;    // of the outline, and back in the composite
+    int32_t advance;  // expected after Apply
+  } cases[] = {
+      {"left sidebearing 20 larger", kMetricsLsb, "120", 20, 620},
+      {"left sidebearing as an expression", kMetricsLsb, "100-30", -30, 570},
+      {"right sidebearing", kMetricsRsb, "", 0, 650},  // typed: 50 more than shown
+      {"advance width", kMetricsAdvance, "640", 0, 640},
+  };
+  Open();
+  AddComposite();
+  const int32_t rsb = 600 - RightEdge();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Show(6, 0);
+    ASSERT_EQ(Panel()->current_code, kPageMetrics);
+    EXPECT_EQ(Text(main.router.frame->GetSafeHwnd()), "Metrics Properties");
+    EXPECT_EQ(PageText(kPageMetrics, kMetricsLsb), "100");
+    EXPECT_EQ(PageText(kPageMetrics, kMetricsRsb), std::to_string(rsb));
+    EXPECT_EQ(PageText(kPageMetrics, kMetricsAdvance), "600");
+    const Bytes before = SnapshotOf(*Glyph());
+    const Bytes compositeBefore = SnapshotOf(*font->GetGlyph(1));
+    const std::string typed = c.field == kMetricsRsb ? std::to_string(rsb + 50) : c.typed;
+    TypeIn(kPageMetrics, c.field, typed);
+    // The fields follow each other while typing: the right sidebearing
+    // stays when the left one changes, the advance follows both.
+    EXPECT_EQ(PageText(kPageMetrics, kMetricsAdvance), std::to_string(c.advance));
+    EXPECT_EQ(PageText(kPageMetrics, kMetricsRsb), std::to_string(rsb + c.advance - 600 - c.shift));
+    main.sent.clear();
+    main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+    EXPECT_EQ(At(0), SHORTPOINT(100 + c.shift, 0));
+    EXPECT_EQ(Glyph()->advance[0].x, c.advance);
+    EXPECT_EQ(font->GetGlyph(1)->components->data[0].shift[0].x, -c.shift);  // the composite stays
+    EXPECT_EQ(main.Of(QVGLYPH_SAVEUNDO).size(), c.shift != 0 ? 2u : 1u);
+    ASSERT_TRUE(CanUndo());
+    frame->Undo();
+    RunUntilIdle();
+    EXPECT_FALSE(CanUndo());
+    EXPECT_FALSE(font->undo->CanUndo(1));  // the composite went back with the same step
+    EXPECT_EQ(SnapshotOf(*Glyph()), before);
+    EXPECT_EQ(SnapshotOf(*font->GetGlyph(1)), compositeBefore);
+  }
+}
+
+TEST_F(PropertyPages, TheMetricsPageWritesNothingUnchangedOrRefused) {
+  Open();
+  Show(7, 0);
+  const Bytes before = SnapshotOf(*Glyph());
+  main.sent.clear();
+  main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+  // A value typed back to what it was.
+  TypeIn(kPageMetrics, kMetricsAdvance, "610");
+  TypeIn(kPageMetrics, kMetricsAdvance, "600");
+  main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+  EXPECT_TRUE(main.Of(QVGLYPH_SAVEUNDO).empty());
+  // A sidebearing that would push the outline beyond 16-bit coordinates.
+  ClearModalRequests();
+  host_test::AnswerNextModal(IDOK);
+  TypeIn(kPageMetrics, kMetricsLsb, "32700");
+  main.SendMessage(QVPROPERTIES_SYNC, 0, 0);
+  ASSERT_EQ(GetModalRequests().size(), 1u);
+  EXPECT_NE(GetModalRequests()[0].text.find("Left sidebearing"), std::string::npos);
+  EXPECT_EQ(SnapshotOf(*Glyph()), before);
+  EXPECT_FALSE(CanUndo());
+}
+
+TEST_F(PropertyPages, AnEmptyGlyphOffersOnlyItsAdvanceWidth) {
+  Open();
+  Glyph()->DeleteNodes(0, Glyph()->nodeCount);
+  Show(6, 0);
+  EXPECT_EQ(PageText(kPageMetrics, kMetricsLsb), "0");
+  EXPECT_EQ(PageText(kPageMetrics, kMetricsRsb), "0");
+  EXPECT_EQ(PageText(kPageMetrics, kMetricsAdvance), "600");
+  EXPECT_FALSE(::IsWindowEnabled(PageField(kPageMetrics, kMetricsLsb)));
+  EXPECT_FALSE(::IsWindowEnabled(PageField(kPageMetrics, kMetricsRsb)));
+  TypeIn(kPageMetrics, kMetricsAdvance, "450");
+  EXPECT_EQ(PageText(kPageMetrics, kMetricsRsb), "0");  // disabled: not followed
+  main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+  EXPECT_EQ(Glyph()->advance[0].x, 450);
+}
+
+TEST_F(PropertyPages, TheSelectionPageCountsNodesAndContours) {
+  struct Case {
+    std::vector<int32_t> selected;
+    const char* count;
+    const char* contours;
+    const char* low;
+    const char* high;
+  } cases[] = {
+      {{}, "No nodes selected", "Contours selected: 0", "", ""},
+      {{5}, "One node selected", "Contours selected: 1", " (300, 200)", " (300, 200)"},
+      {{0, 1, 5}, "3 nodes selected", "Contours selected: 2", " (100, 0)", " (500, 200)"},
+      {{4, 6}, "2 nodes selected", "Contours selected: 1", " (200, 200)", " (300, 300)"},
+  };
+  Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    Glyph()->DeselectAll();
+    for (int32_t n : c.selected) Glyph()->GetNode(n)->header |= nSELECTED;
+    Show(11, 0);
+    ASSERT_EQ(Panel()->current_code, kPageSelection);
+    EXPECT_EQ(PageText(kPageSelection, kSelectionCount), c.count);
+    EXPECT_EQ(PageText(kPageSelection, kSelectionContours), c.contours);
+    EXPECT_EQ(PageText(kPageSelection, kSelectionLow), c.low);
+    EXPECT_EQ(PageText(kPageSelection, kSelectionHigh), c.high);
+  }
+}
+
+TEST_F(PropertyPages, DeselectEmptiesTheSelectionAndEnterChangesNothing) {
+  Open();
+  for (int32_t n : {1, 5}) Glyph()->GetNode(n)->header |= nSELECTED;
+  Show(11, 0);
+  const Bytes before = SnapshotOf(*Glyph());
+  host_test::KeyOnFace(PageField(kPageSelection, kSelectionDeselect), Qt::Key_Return);
+  RunUntilIdle();
+  EXPECT_EQ(SnapshotOf(*Glyph()), before);
+  // A locked outline keeps its selection.
+  frame->GetCanvas()->m_view.layers3 |= 0x10;
+  ::SendMessage(Panel()->Page(kPageSelection)->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(kSelectionDeselect, BN_CLICKED),
+                LPARAM(PageField(kPageSelection, kSelectionDeselect)));
+  RunUntilIdle();
+  EXPECT_EQ(Glyph()->CountSelected(nullptr), 2);
+  frame->GetCanvas()->m_view.layers3 &= ~0x10u;
+  main.sent.clear();
+  ::SendMessage(Panel()->Page(kPageSelection)->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(kSelectionDeselect, BN_CLICKED),
+                LPARAM(PageField(kPageSelection, kSelectionDeselect)));
+  RunUntilIdle();
+  EXPECT_EQ(Glyph()->CountSelected(nullptr), 0);
+  EXPECT_FALSE(CanUndo());
+  const auto shows = main.Of(QVPROPERTIES_SHOW);
+  ASSERT_FALSE(shows.empty());
+  EXPECT_EQ(shows.back().wparam, 0u);  // on to the glyph page
+  EXPECT_EQ(shows.back().lparam, reinterpret_cast<LPARAM>(frame->GetCanvas()));
+}
+
+TEST_F(PropertyPages, TheLinePageWritesTheLineAsOneUndoStep) {
+  struct Case {
+    int32_t index;
+    const char* label;
+    LPARAM changed;  // QVFONT_CHANGED's lparam
+  } cases[] = {
+      {0, "Measurement Line", 16},
+      {2, "Ascender", 0},
+      {3, "Descender", 0},
+      {4, "x height", 0},
+      {5, "Caps height", 0},
+  };
+  Open(2);
+  font->measurement = 300;
+  for (int32_t m = 0; m < 2; ++m) {
+    PS_HINTING& h = font->hinting_sets.masters[m];
+    h.ascender = 750 + m;
+    h.descender = -250 - m;
+    h.x_height = 500 + m;
+    h.cap_height = 700 + m;
+  }
+  frame->GetCanvas()->m_view.masterIndex = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Show(23, c.index);
+    ASSERT_EQ(Panel()->current_code, kPageLine);
+    EXPECT_EQ(PageText(kPageLine, kLineLabel), c.label);
+    int32_t* shown = LineValue(font.get(), c.index, 1);
+    int32_t* other = LineValue(font.get(), c.index, 0);
+    const int32_t was = *shown, otherWas = *other;
+    EXPECT_EQ(PageText(kPageLine, kLinePosition), std::to_string(was));
+    main.sent.clear();
+    main.SendMessage(QVPROPERTIES_SYNC, 1, 0);  // unchanged: nothing
+    EXPECT_FALSE(CanUndo());
+    TypeIn(kPageLine, kLinePosition, std::to_string(was) + "+12");
+    main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+    main.SendMessage(QVPROPERTIES_SYNC, 1, 0);  // spent until the next load
+    EXPECT_EQ(*shown, was + 12);
+    // The measurement line is one value for every master; the others
+    // belong to the master shown.
+    EXPECT_EQ(*other, c.index == 0 ? was + 12 : otherWas);
+    const auto changes = main.Of(QVFONT_CHANGED);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].lparam, c.changed);
+    EXPECT_EQ(main.Of(QVGLYPH_SAVEUNDO).size(), 1u);
+    ASSERT_TRUE(CanUndo());
+    frame->Undo();
+    RunUntilIdle();
+    EXPECT_FALSE(CanUndo());
+    EXPECT_EQ(*shown, was);
+    EXPECT_EQ(*other, otherWas);
+  }
+}
+
+// ---- Glyph page ----
+
+TEST(GlyphPageUnicodes, TokensAreHexValuesWithoutRepeats) {
+  struct Case {
+    const char* text;
+    std::vector<int32_t> values;
+  } cases[] = {
+      {"41 42,43;zz 41", {0x41, 0x42, 0x43}},
+      {"  ,;", {}},
+      {"1F600 110000 -5 e9", {0x1F600, 0xE9}},  // beyond the code points, or signed: skipped
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ParseUnicodeField(c.text), c.values);
+  }
+  // At most 64 values, read from the first 512 characters.
+  std::string many;
+  for (int32_t v = 0x100; v < 0x100 + 200; ++v) many += std::to_string(v) + " ";
+  EXPECT_EQ(ParseUnicodeField(many).size(), 64u);
+  EXPECT_TRUE(ParseUnicodeField(std::string(512, ' ') + "41").empty());
+}
+
+class GlyphPage : public PropertyPages {
+ protected:
+  // Glyph 1, "b", holds U+0042.
+  void OpenWithNeighbour() {
+    Open();
+    GLYPH* other = new GLYPH(1);
+    other->SetName("b", 0);
+    other->AddUnicode(0x42);
+    font->glyphs->Append(&other, 1);
+    font->InvalidateNameIndex();
+    ShowGlyph();
+  }
+  // The glyph page shows in a frame made by an element's request.
+  void ShowGlyph() {
+    if (!main.router.frame) Show(1, 0);
+    Show(0, 0);
+    ASSERT_EQ(Panel()->current_code, kPageGlyph);
+  }
+  void Press(int32_t id) {
+    ::SendMessage(Panel()->Page(kPageGlyph)->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                  LPARAM(PageField(kPageGlyph, id)));
+    RunUntilIdle();
+  }
+  void ChooseClass(int32_t index) { Choose(kPageGlyph, kGlyphClass, index); }
+  bool ApplyEnabled() { return ::IsWindowEnabled(PageField(kPageGlyph, kGlyphApply)) != 0; }
+  void UndoOnce(const Bytes& before, const Bytes& neighbourBefore) {
+    ASSERT_TRUE(CanUndo());
+    frame->Undo();
+    RunUntilIdle();
+    EXPECT_FALSE(CanUndo());
+    EXPECT_FALSE(font->undo->CanUndo(1));
+    EXPECT_EQ(SnapshotOf(*Glyph()), before);
+    EXPECT_EQ(SnapshotOf(*font->GetGlyph(1)), neighbourBefore);
+  }
+};
+
+TEST_F(GlyphPage, ShowsTheGlyphAndItsStatistics) {
+  Open();
+  Glyph()->AddUnicode(0x61);
+  ShowGlyph();
+  const struct {
+    int32_t id;
+    std::string text;
+  } fields[] = {
+      {kGlyphName, "a"},
+      {kGlyphUnicodes, "0061"},
+      {kGlyphNodes, " 7"},
+      {kGlyphContours, " 2"},
+      {kGlyphComponentCount, " 0"},
+      {kGlyphLsb, " 100"},
+      {kGlyphRsb, " " + std::to_string(600 - RightEdge())},
+      {kGlyphAdvance, " 600"},
+      {kGlyphLowCorner, " (100, 0)"},
+  };
+  for (const auto& f : fields) EXPECT_EQ(PageText(kPageGlyph, f.id), f.text) << f.id;
+  EXPECT_FALSE(::IsWindowEnabled(PageField(kPageGlyph, kGlyphComponents)));  // not a ligature
+}
+
+TEST_F(GlyphPage, ApplyRenamesWithTheParsedValuesAsOneUndoStep) {
+  OpenWithNeighbour();
+  const Bytes before = SnapshotOf(*Glyph());
+  const Bytes neighbourBefore = SnapshotOf(*font->GetGlyph(1));
+  TypeIn(kPageGlyph, kGlyphName, "A");
+  TypeIn(kPageGlyph, kGlyphUnicodes, "41 43,44;zz 41");
+  ASSERT_TRUE(ApplyEnabled());
+  main.sent.clear();
+  Press(kGlyphApply);
+  EXPECT_STREQ(Glyph()->name, "A");
+  EXPECT_EQ(Glyph()->FindUnicode(0x41), 0);
+  EXPECT_GE(Glyph()->FindUnicode(0x43), 0);
+  EXPECT_GE(Glyph()->FindUnicode(0x44), 0);
+  EXPECT_EQ(main.Of(QVFONT_CHANGED).size(), 1u);
+  UndoOnce(before, neighbourBefore);
+  // Applying what the glyph already has records nothing.
+  ShowGlyph();
+  Press(kGlyphApply);
+  EXPECT_FALSE(CanUndo());
+}
+
+TEST_F(GlyphPage, TakingAnotherGlyphsNameOrValueNeedsReplaceAndIsOneStep) {
+  struct Case {
+    const char* what;
+    const char* name;
+    const char* values;
+  } cases[] = {
+      {"name", "b", ""},
+      {"value", "a", "42"},
+  };
+  OpenWithNeighbour();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShowGlyph();
+    const Bytes before = SnapshotOf(*Glyph());
+    const Bytes neighbourBefore = SnapshotOf(*font->GetGlyph(1));
+    TypeIn(kPageGlyph, kGlyphName, c.name);
+    TypeIn(kPageGlyph, kGlyphUnicodes, c.values);
+    EXPECT_FALSE(ApplyEnabled());
+    Press(kGlyphApply);  // refused while disabled
+    EXPECT_FALSE(CanUndo());
+    Panel()->Page(kPageGlyph)->SetChecked(kGlyphReplace, true);
+    Press(kGlyphReplace);
+    ASSERT_TRUE(ApplyEnabled());
+    Press(kGlyphApply);
+    EXPECT_STREQ(Glyph()->name, c.name);
+    const GLYPH* other = font->GetGlyph(1);
+    if (std::string(c.name) == "b") {
+      EXPECT_STRNE(other->name, "b");  // a new unique name
+      EXPECT_GE(other->FindUnicode(0x42), 0);
+    } else {
+      EXPECT_STREQ(other->name, "b");
+      EXPECT_LT(other->FindUnicode(0x42), 0);  // the value moved
+      EXPECT_GE(Glyph()->FindUnicode(0x42), 0);
+    }
+    UndoOnce(before, neighbourBefore);
+    Panel()->Page(kPageGlyph)->SetChecked(kGlyphReplace, false);
+    Press(kGlyphReplace);
+  }
+}
+
+TEST_F(GlyphPage, LigatureCaretsSplitTheAdvanceAndGoWithTheClass) {
+  Open();
+  ShowGlyph();
+  const Bytes before = SnapshotOf(*Glyph());
+  ChooseClass(2);
+  EXPECT_EQ(PageText(kPageGlyph, kGlyphComponents), "2");
+  EXPECT_TRUE(::IsWindowEnabled(PageField(kPageGlyph, kGlyphComponents)));
+  TypeIn(kPageGlyph, kGlyphComponents, "3");
+  // A switch to another element applies class and note.
+  TypeIn(kPageGlyph, kGlyphNote, "check the join");
+  Show(1, 1);
+  ASSERT_TRUE(Glyph()->anchors);
+  EXPECT_EQ(Glyph()->anchors->glyphClass, 2);
+  ASSERT_EQ(Glyph()->anchors->carets.count, 2);
+  EXPECT_EQ(Glyph()->anchors->carets.data[0].value, 200);
+  EXPECT_EQ(Glyph()->anchors->carets.data[1].value, 400);
+  EXPECT_STREQ(Glyph()->note, "check the join");
+  const Bytes ligature = SnapshotOf(*Glyph());
+  UndoOneStep(before);
+  frame->Redo();
+  RunUntilIdle();
+  EXPECT_EQ(SnapshotOf(*Glyph()), ligature);
+  // Back to Simple: no carets. A count beyond 100 is held to 100.
+  const struct {
+    int32_t glyphClass;
+    const char* count;
+    int32_t carets;
+  } steps[] = {{1, "", 0}, {2, "500", 99}};
+  for (const auto& step : steps) {
+    ShowGlyph();
+    ChooseClass(step.glyphClass);
+    if (*step.count != 0) TypeIn(kPageGlyph, kGlyphComponents, step.count);
+    EXPECT_TRUE(ApplyEnabled());
+    Press(kGlyphApply);
+    EXPECT_EQ(Glyph()->anchors->glyphClass, step.glyphClass);
+    EXPECT_EQ(Glyph()->anchors->carets.count, step.carets);
+  }
+}
+
+// ---- Guide pages ----
+
+class GuidePage : public PropertyPages {
+ protected:
+  // A horizontal guide at 300 in the glyph and one at 500 in the font.
+  void OpenWithGuides() {
+    Open();
+    Glyph()->guides = std::make_unique<GLYPH_GUIDES>(1);
+    SHINT own(300, 0), shared(500, 0);
+    Glyph()->guides->horizontalGuides->Append(&own, 1);
+    font->guides = new GLYPH_GUIDES(1);
+    font->guides->horizontalGuides->Append(&shared, 1);
+  }
+  SHINT& GuideOf(int32_t code) {
+    GLYPH_GUIDES* g = code == kPageGuide ? Glyph()->guides.get() : font->guides;
+    return g->horizontalGuides->data[0];
+  }
+  GUIDE_EXTRA* ExtraOf(int32_t code) {
+    GLYPH_GUIDES* g = code == kPageGuide ? Glyph()->guides.get() : font->guides;
+    return g->horizontalExtras.count > 0 ? g->horizontalExtras.data[0] : nullptr;
+  }
+};
+
+TEST_F(GuidePage, ApplyWritesPositionSlantAndNameAsOneUndoStep) {
+  struct Case {
+    int32_t kind;
+    int32_t code;
+    const char* position;
+    const char* slant;
+    const char* name;
+    SHINT expected;
+    bool record;
+  } cases[] = {
+      {2, kPageGuide, "320", "0.0", "", SHINT(320, 0), false},
+      {2, kPageGuide, "300", "60", "", SHINT(300, 10000), false},  // held to 45 degrees
+      {2, kPageGuide, "300", "12,5", "", SHINT(300, 2217), false},
+      {2, kPageGuide, "300", "0.0", "x height", SHINT(300, 0), true},
+      {15, kPageGlobalGuide, "480", "0.0", "", SHINT(480, 0), false},
+  };
+  OpenWithGuides();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.slant) + " " + c.name);
+    Show(c.kind, 0);
+    ASSERT_EQ(Panel()->current_code, c.code);
+    EXPECT_EQ(Text(main.router.frame->GetSafeHwnd()), "Guide Properties");
+    EXPECT_EQ(PageText(c.code, kGuideLabel), "Horizontal guideline");
+    EXPECT_EQ(PageText(c.code, kGuideSlant), "0.0");
+    const SHINT was = GuideOf(c.code);
+    EXPECT_EQ(PageText(c.code, kGuidePosition), std::to_string(was.position));
+    main.SendMessage(QVPROPERTIES_SYNC, 1, 0);  // unchanged: nothing
+    EXPECT_FALSE(CanUndo());
+    TypeIn(c.code, kGuidePosition, c.position);
+    TypeIn(c.code, kGuideSlant, c.slant);
+    TypeIn(c.code, kGuideName, c.name);
+    main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+    EXPECT_EQ(GuideOf(c.code), c.expected);
+    ASSERT_EQ(ExtraOf(c.code) != nullptr, c.record);
+    if (c.record) {
+      EXPECT_STREQ(ExtraOf(c.code)->name, c.name);
+      EXPECT_EQ(ExtraOf(c.code)->colour, -1);
+    }
+    ASSERT_TRUE(CanUndo());
+    frame->Undo();
+    RunUntilIdle();
+    EXPECT_FALSE(CanUndo());
+    EXPECT_EQ(GuideOf(c.code), was);  // the font's guides come back with the glyph's step
+    EXPECT_EQ(ExtraOf(c.code), nullptr);
+  }
+}
+
+TEST_F(GuidePage, NoSlantOrLockedGuidesWriteNothing) {
+  OpenWithGuides();
+  Show(2, 0);
+  const Bytes before = SnapshotOf(*Glyph());
+  TypeIn(kPageGuide, kGuidePosition, "350");
+  TypeIn(kPageGuide, kGuideSlant, "steep");
+  main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+  TypeIn(kPageGuide, kGuideSlant, "0");
+  frame->GetCanvas()->m_view.layers3 |= 0x2;
+  main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+  EXPECT_EQ(SnapshotOf(*Glyph()), before);
+  EXPECT_FALSE(CanUndo());
+}
+
+// ---- Link page ----
+
+TEST_F(PropertyPages, TheLinkPageLimitsNodesAndWritesOneUndoStep) {
+  struct Case {
+    int32_t kind;
+    const char* label;
+    const char* node1;
+    const char* node2;
+    bool ghost;
+    HLINK expected;
+    bool written;
+  } cases[] = {
+      {12, "Horizontal link", "5", "3", false, HLINK(3, 5), false},  // the same link either way round
+      {12, "Horizontal link", "1000", "-4", false, HLINK(6, 0), true},
+      {12, "Horizontal link", "2", "0", true, HLINK(2, -1), true},
+      {13, "Vertical link", "1", "4", false, HLINK(1, 4), true},
+  };
+  Open();
+  const HLINK horizontal(3, 5), vertical(0, 2);
+  for (auto* links : {&Glyph()->hints->horizontalLinks, &Glyph()->hints->verticalLinks})
+    if (!*links) *links = std::make_unique<EXARRAY<HLINK>>();
+  Glyph()->hints->horizontalLinks->Append(&horizontal, 1);
+  Glyph()->hints->verticalLinks->Append(&vertical, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.node1) + " " + c.node2);
+    Show(c.kind, 0);
+    ASSERT_EQ(Panel()->current_code, kPageLink);
+    EXPECT_EQ(Text(main.router.frame->GetSafeHwnd()), "Link Properties");
+    EXPECT_EQ(PageText(kPageLink, kLinkLabel), c.label);
+    EXPECT_EQ(::IsWindowEnabled(PageField(kPageLink, kLinkGhost)) != 0, c.kind == 12);
+    EXPECT_FALSE(Panel()->Page(kPageLink)->IsChecked(kLinkGhost));
+    const Bytes before = SnapshotOf(*Glyph());
+    TypeIn(kPageLink, kLinkNode1, c.node1);
+    TypeIn(kPageLink, kLinkNode2, c.node2);
+    Panel()->Page(kPageLink)->SetChecked(kLinkGhost, c.ghost);
+    main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+    auto* links = c.kind == 12 ? Glyph()->hints->horizontalLinks.get() : Glyph()->hints->verticalLinks.get();
+    if (!c.written) {
+      EXPECT_FALSE(CanUndo());
+      EXPECT_EQ(SnapshotOf(*Glyph()), before);
+      continue;
+    }
+    EXPECT_EQ(links->data[0], c.expected);
+    UndoOneStep(before);
+  }
+  // A glyph without nodes gets no link written.
+  Glyph()->DeleteNodes(0, Glyph()->nodeCount);
+  Show(12, 0);
+  const Bytes empty = SnapshotOf(*Glyph());
+  TypeIn(kPageLink, kLinkNode1, "1");
+  main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+  EXPECT_EQ(SnapshotOf(*Glyph()), empty);
+  EXPECT_FALSE(CanUndo());
+}
+
+// ---- Baseline page ----
+
+class BaselinePage : public PropertyPages {
+ protected:
+  void TearDown() override {
+    CPropBase::base_from = 0;
+    PropertyPages::TearDown();
+  }
+  void ChooseFrom(int32_t index) { Choose(kPageBaseline, kBaselineFrom, index); }
+};
+
+TEST_F(BaselinePage, ANewBaselineMovesTheMasterAsOneUndoStep) {
+  Open();
+  Show(8, 0);
+  ASSERT_EQ(Panel()->current_code, kPageBaseline);
+  EXPECT_EQ(Text(main.router.frame->GetSafeHwnd()), "Baseline Properties");
+  EXPECT_EQ(PageText(kPageBaseline, kBaselinePosition), "0");
+  SHORTRECT box;
+  Glyph()->GetBoundingBox(0, box, font->glyphs, 0, 0);
+  const int32_t top = box.bottom;
+  // From the top of the glyph the baseline lies that far below.
+  ChooseFrom(1);
+  EXPECT_EQ(PageText(kPageBaseline, kBaselinePosition), std::to_string(-top));
+  EXPECT_FALSE(CanUndo());
+  const Bytes before = SnapshotOf(*Glyph());
+  TypeIn(kPageBaseline, kBaselinePosition, std::to_string(-top + 50));  // the baseline 50 higher
+  main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+  EXPECT_EQ(At(0), SHORTPOINT(100, -50));
+  // The new baseline is 0: the top now stands 50 lower.
+  EXPECT_EQ(PageText(kPageBaseline, kBaselinePosition), std::to_string(-(top - 50)));
+  UndoOneStep(before);
+}
+
+TEST_F(BaselinePage, AVerticalMetricsLineAtItsPlaceRecordsNothing) {
+  Open();
+  Show(9, 0);
+  ASSERT_EQ(Panel()->current_code, kPageBaseline);
+  EXPECT_EQ(PageText(kPageBaseline, kBaselinePosition), "0");
+  TypeIn(kPageBaseline, kBaselinePosition, "0+0");
+  main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+  EXPECT_FALSE(CanUndo());
+  const Bytes before = SnapshotOf(*Glyph());
+  TypeIn(kPageBaseline, kBaselinePosition, "800");
+  main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+  EXPECT_EQ(Glyph()->advance[0].y, 800);
+  ASSERT_TRUE(CanUndo());
+  frame->Undo();
+  RunUntilIdle();
+  EXPECT_EQ(SnapshotOf(*Glyph()), before);
+  // Locked glyph metrics write nothing.
+  frame->GetCanvas()->m_view.layers3 |= 0x20;
+  Show(9, 0);
+  TypeIn(kPageBaseline, kBaselinePosition, "900");
+  main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+  EXPECT_EQ(SnapshotOf(*Glyph()), before);
+}
+
+// ---- Goldens of the other pages ----
+
+TEST_F(PropertyPages, GoldensOfEachPageKind) {
+  struct Case {
+    int32_t kind;
+    LPARAM object;
+    const char* file;
+  } cases[] = {
+      {0, 0, "property_glyph.png"},   {6, 0, "property_metrics.png"}, {11, 0, "property_selection.png"},
+      {23, 2, "property_line.png"},   {2, 0, "property_guide.png"},   {12, 0, "property_link.png"},
+      {8, 0, "property_baseline.png"},
+  };
+  Open();
+  Glyph()->guides = std::make_unique<GLYPH_GUIDES>(1);
+  const SHINT guide(300, 0);
+  Glyph()->guides->horizontalGuides->Append(&guide, 1);
+  if (!Glyph()->hints->horizontalLinks) Glyph()->hints->horizontalLinks = std::make_unique<EXARRAY<HLINK>>();
+  const HLINK link(3, 5);
+  Glyph()->hints->horizontalLinks->Append(&link, 1);
+  for (int32_t n : {0, 5}) Glyph()->GetNode(n)->header |= nSELECTED;
+  Show(1, 0);  // the frame is made by an element's request
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Show(c.kind, c.object);
+    RunUntilIdle();
+    EXPECT_TRUE(host_test::MatchesGoldenImage(host_test::GrabWindow(main.router.frame->GetSafeHwnd()),
+                                              std::string(QUORVIN_TEST_DATA) + "/" + c.file));
+  }
+}
+
+TEST_F(GuidePage, NodesOnAMovedGuideFollowItInTheSameUndoStep) {
+  struct Case {
+    int32_t kind;  // 2 the glyph's guide, 15 the font's
+    uint16_t mode;
+    const char* position;
+    int32_t y;  // of nodes 4 and 5 afterwards (on the guide at 200 before)
+  } cases[] = {
+      {2, 2, "230", 230},
+      {2, 2, "260", 200},  // beyond the tracking distance
+      {2, 0, "230", 200},  // tracking off
+      {15, 2 | 4, "170", 170},
+  };
+  OpenWithGuides();
+  GuideOf(kPageGuide).position = 200;
+  GuideOf(kPageGlobalGuide).position = 200;
+  GlobalOptions().TrackingDistance = 50;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.position) + " mode " + std::to_string(c.mode));
+    GlobalOptions().TrackingMode = c.mode;
+    Show(c.kind, 0);
+    const Bytes before = SnapshotOf(*Glyph());
+    const int32_t code = c.kind == 2 ? kPageGuide : kPageGlobalGuide;
+    TypeIn(code, kGuidePosition, c.position);
+    main.SendMessage(QVPROPERTIES_SYNC, 1, 0);
+    EXPECT_EQ(At(4).y, c.y);
+    EXPECT_EQ(At(5).y, c.y);
+    EXPECT_EQ(At(6).y, 300);  // off the guide
+    UndoOneStep(before);
+    EXPECT_EQ(GuideOf(code).position, 200);
+  }
 }
 
 }  // namespace

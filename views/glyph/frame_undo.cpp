@@ -129,3 +129,23 @@ void CEditFrame::StepUndo(bool redo) {
     ToMain(QVFONT_CHANGED, WPARAM(current), (changes & 0x8000) != 0 ? 0 : LPARAM(changes));
   }
 }
+
+void GLYPH_UNDO_GROUP::Save(int32_t glyph) {
+  if (HWND main = GetMainWindow()) SendMessage(main, QVGLYPH_SAVEUNDO, WPARAM(glyph), 0);
+  if (font_.undo == nullptr) return;
+  if (group_ == 0) group_ = font_.undo->NewGroup();
+  font_.undo->JoinGroup(glyph, group_);
+}
+
+void GLYPH_UNDO_GROUP::SaveWithReferrers(int32_t glyph) {
+  Save(glyph);
+  for (int32_t i = 0; i < font_.GlyphCount(); i++) {
+    const GLYPH* g = font_.GetGlyph(i);
+    if (i == glyph || g == nullptr || g->components == nullptr) continue;
+    for (int32_t c = 0; c < g->components->count; c++)
+      if (g->components->data[c].glyphIndex == glyph) {
+        Save(i);
+        break;
+      }
+  }
+}

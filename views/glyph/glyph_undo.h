@@ -38,3 +38,19 @@ void TakeGlyphUndoStep(FONT* font, int32_t index, bool redo, GLYPH_UNDO_STEP* st
 // their look; their indexes are appended to *compensated.
 void RestoreGlyphFromStep(FONT* font, GLYPH* glyph, const GLYPH* snapshot, int32_t kind,
                           EXARRAY<int32_t>* compensated);
+
+// One undo step over several glyphs: each glyph's state is saved through
+// the main frame (QVGLYPH_SAVEUNDO) and joins the step's group, so that
+// undoing the step in any of them undoes it in all.
+class GLYPH_UNDO_GROUP {
+ public:
+  explicit GLYPH_UNDO_GROUP(FONT& font) : font_(font) {}
+  void Save(int32_t glyph);
+  // The glyph and every composite whose components refer to it (they
+  // move back when the glyph moves).
+  void SaveWithReferrers(int32_t glyph);
+
+ private:
+  FONT& font_;
+  int32_t group_ = 0;
+};

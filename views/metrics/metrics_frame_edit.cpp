@@ -16,6 +16,7 @@
 #include "platform/core/string_table.h"
 #include "platform/core/text.h"
 #include "platform/core/window.h"
+#include "views/glyph/glyph_undo.h"
 #include "views/metrics/metrics_frame.h"
 
 namespace {
@@ -59,37 +60,6 @@ void ShiftGlyph(FONT& font, GLYPH& glyph, int32_t glyphIndex, int32_t m, int32_t
   for (int32_t i = 0; i < changed.count; i++)
     if (changed.data[i] != glyphIndex) SendToMain(QVGLYPH_UPDATE, WPARAM(changed.data[i]), LPARAM(&font));
 }
-
-// One undo step over several glyphs: each glyph's state is saved through
-// the main frame and joins the step's group.
-class UNDO_GROUP {
- public:
-  explicit UNDO_GROUP(FONT& font) : font_(font) {}
-  void Save(int32_t glyph) {
-    SendToMain(QVGLYPH_SAVEUNDO, WPARAM(glyph), 0);
-    if (font_.undo == nullptr) return;
-    if (group_ == 0) group_ = font_.undo->NewGroup();
-    font_.undo->JoinGroup(glyph, group_);
-  }
-  // The glyph and every composite whose components refer to it (they
-  // move back when the glyph moves).
-  void SaveWithReferrers(int32_t glyph) {
-    Save(glyph);
-    for (int32_t i = 0; i < font_.GlyphCount(); i++) {
-      const GLYPH* g = font_.GetGlyph(i);
-      if (i == glyph || g == nullptr || g->components == nullptr) continue;
-      for (int32_t c = 0; c < g->components->count; c++)
-        if (g->components->data[c].glyphIndex == glyph) {
-          Save(i);
-          break;
-        }
-    }
-  }
-
- private:
-  FONT& font_;
-  int32_t group_ = 0;
-};
 
 COPY_METRICS_PROMPT copyPrompt = nullptr;
 
@@ -144,7 +114,7 @@ void FPREVIEW::ApplyBarMetrics() {
   const int32_t m = std::clamp(view->currentMaster, 0, glyph->masterCount - 1);
   if (it.leftSidebearing != kMetricsNoSidebearing && it.leftSidebearing != bar.left_sidebearing) {
     // The composites whose components move back join the glyph's step.
-    UNDO_GROUP(font).SaveWithReferrers(g);
+    GLYPH_UNDO_GROUP(font).SaveWithReferrers(g);
     const int32_t d = bar.left_sidebearing - it.leftSidebearing;
     glyph->FreeHintedCache();
     {
@@ -304,7 +274,7 @@ void FPREVIEW::ChangeMetricsRow(int32_t d, int32_t kind) {
   if (glyph == nullptr) return;
   const int32_t m = std::clamp(view->currentMaster, 0, glyph->masterCount - 1);
   if (kind == 2)
-    UNDO_GROUP(font).SaveWithReferrers(g);
+    GLYPH_UNDO_GROUP(font).SaveWithReferrers(g);
   else
     SendToMain(QVGLYPH_SAVEUNDO, WPARAM(g), 0);
   {
@@ -474,7 +444,7 @@ void FPREVIEW::CopyMetricsToComposites(int32_t source, const EXARRAY<int32_t>& g
   SHORTRECT box;
   src->GetBoundingBox(m, box, font->glyphs, 0, 0);
   const int32_t sr = box.right, sw = src->advance[m].x;
-  UNDO_GROUP undo(*font);
+  GLYPH_UNDO_GROUP undo(*font);
   for (int32_t i = 0; i < glyphs.count; i++) {
     const int32_t c = glyphs.data[i];
     GLYPH* composite = font->GetGlyph(c);
@@ -515,7 +485,7 @@ void FPREVIEW::CopyMetricsToMembers(int32_t source, const EXARRAY<int32_t>& glyp
   SHORTRECT box;
   src->GetBoundingBox(m, box, font->glyphs, 0, 0);
   const int32_t sl = box.left, sr = box.right, sw = src->advance[m].x;
-  UNDO_GROUP undo(*font);
+  GLYPH_UNDO_GROUP undo(*font);
   for (int32_t i = 0; i < glyphs.count; i++) {
     const int32_t g = glyphs.data[i];
     GLYPH* member = font->GetGlyph(g);
