@@ -380,3 +380,64 @@ int32_t OUTLINE_OPTIMIZER::Optimize(int32_t m) {
   if (extremesRan) g->CheckConnection(nullptr);
   return extremes;
 }
+
+int32_t OptimizeGlyph(GLYPH& g, int32_t m, const OPTIMIZER_PARAMS& params) {
+  if (g.data == nullptr || g.nodeCount == 0 || m >= g.masterCount) return 0;
+  const int32_t first = m < 0 ? 0 : m, last = m < 0 ? g.masterCount - 1 : m;
+  auto run = [&](GLYPH& target) {
+    int32_t added = 0;
+    for (int32_t k = first; k <= last; k++) {
+      OUTLINE_OPTIMIZER o;
+      o.params = params;
+      o.SetGlyph(&target);
+      added |= o.Optimize(k);
+    }
+    return added;
+  };
+  const int32_t contours = g.CountContours(-1);
+  std::vector<char> taking(size_t(std::max(contours, 0)), 0);
+  bool all = true;
+  if (g.HasSelection())
+    for (int32_t k = 0; k < contours; k++) {
+      taking[size_t(k)] = g.ContourHasSelection(g.FindContourStart(k)) ? 1 : 0;
+      all = all && taking[size_t(k)];
+    }
+  if (g.hints) g.hints->BeginLinksAsHints(&g);
+  int32_t added = 0;
+  if (all) {
+    added = run(g);
+  } else {
+    // The chosen contours are optimised on their own and put back in place.
+    GLYPH part(g.masterCount);
+    auto span = [](const CONTOUR& c, int32_t k, int32_t& start) {
+      start = c.FindContourStart(k);
+      return c.GetContourEnd(start) - start + 1;
+    };
+    for (int32_t k = 0, start = 0; k < contours; k++)
+      if (taking[size_t(k)]) {
+        const int32_t n = span(g, k, start);
+        part.AppendNodes(&g, start, n);
+      }
+    std::swap(part.hints, g.hints);
+    added = run(part);
+    std::swap(part.hints, g.hints);
+    CONTOUR made(g.masterCount);
+    for (int32_t k = 0, pk = 0, start = 0; k < contours; k++) {
+      if (taking[size_t(k)]) {
+        const int32_t n = span(part, pk++, start);
+        made.AppendNodes(&part, start, n);
+      } else {
+        const int32_t n = span(g, k, start);
+        made.AppendNodes(&g, start, n);
+      }
+    }
+    if (made.error == CONTOUR_NO_ERROR && part.error == CONTOUR_NO_ERROR) {
+      g.OnOutlineChanged();
+      g.TakeOver(&made);
+    } else {
+      added = 0;
+    }
+  }
+  if (g.hints) g.hints->EndLinksAsHints(&g);
+  return added;
+}

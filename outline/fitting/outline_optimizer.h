@@ -92,3 +92,9 @@ class OUTLINE_OPTIMIZER {
   // merge and refit: -1 when a sample strays past the point tolerance.
   double Deviation(const CURVE& fitted, const CURVE* original, int32_t count) const;
 };
+
+// The Optimize command on a glyph: the contours holding a selected node (all
+// of them when none is selected) optimised in master m, or in every master
+// for m < 0. The links are held as hints meanwhile. 1 when nodes were added
+// at extrema.
+int32_t OptimizeGlyph(GLYPH& glyph, int32_t m, const OPTIMIZER_PARAMS& params);

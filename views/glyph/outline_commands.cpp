@@ -1,13 +1,14 @@
 // The glyph window's selection, whole-outline, master and mask commands on
 // the shown glyph, as one table of id, enable rule and action. Commands
-// whose work belongs to parts not built yet (the optimiser, the component
-// tool, their dialogs) are in the table and stay disabled.
+// whose work belongs to parts not built yet (the component tool, its
+// dialogs) are in the table and stay disabled.
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "model/options/options.h"
 #include "model/outline/contour_orientation.h"
+#include "outline/fitting/outline_optimizer.h"
 #include "platform/host/clipboard.h"
 #include "platform/host/cmd_ui.h"
 #include "platform/host/message_box.h"
@@ -391,7 +392,12 @@ const COMMAND kCommands[] = {
     {32910, OutlineRule, [](const SHOWN& s) { Step(s, [](GLYPH& g) { g.CheckConnection(nullptr); }); }},
     {32925, DecomposeRule,
      [](const SHOWN& s) { Step(s, [&](GLYPH& g) { g.Decompose(s.font != nullptr ? s.font->glyphs : nullptr, 7); }); }},
-    {32911, Never, nullptr},  // Optimize: the outline optimiser
+    {32911, OutlineRule,
+     [](const SHOWN& s) {
+       const OPTIONS& o = GlobalOptions();
+       const OPTIMIZER_PARAMS params = OPTIMIZER_PARAMS::FromLevels(o.OptimizeReduce, o.OptimizeAlign);
+       Step(s, [&](GLYPH& g) { OptimizeGlyph(g, s.Master(), params); });
+     }},
     {33624, ExpandMasterRule, ExpandMaster},
     {33158, MaskWidthRule, MaskWidthToMaster},
     // Outline and glyph commands of the frame.

@@ -220,3 +220,32 @@ TEST(OutlineOptimizer, LargeCoordinatesDoNotWrap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OptimizeGlyph, OnlyContoursWithASelectedNodeChange) {
+  // Two equal boxes with a nearly flat bottom; a node of the second is selected.
+  GLYPH g(1);
+  for (int32_t x : {0, 1000}) {
+    Add(g, nMOVE, {{int16_t(x), 0}});
+    Add(g, nLINE, {{int16_t(x + 400), 10}});
+    Add(g, nLINE, {{int16_t(x + 400), 500}});
+    Add(g, nLINE, {{int16_t(x), 500}});
+  }
+  g.GetNode(5)->header |= nSELECTED;
+  OptimizeGlyph(g, 0, OPTIMIZER_PARAMS::FromLevels(2, 2));
+  ASSERT_EQ(Types(g), "MLLLMLLL");
+  EXPECT_EQ(Pt(g, 1), SHORTPOINT(400, 10));
+  EXPECT_EQ(Pt(g, 5), SHORTPOINT(1400, 0));
+  // Without a selection every contour takes part, in every master for -1.
+  GLYPH two(2);
+  Add(two, nMOVE, {{0, 0}});
+  Add(two, nLINE, {{400, 10}});
+  Add(two, nLINE, {{400, 500}});
+  Add(two, nLINE, {{0, 500}});
+  OptimizeGlyph(two, -1, OPTIMIZER_PARAMS::FromLevels(2, 2));
+  EXPECT_EQ(Pt(two, 1, 0, 0), SHORTPOINT(400, 0));
+  EXPECT_EQ(Pt(two, 1, 0, 1), SHORTPOINT(1400, 0));
+}
+
+}  // namespace
