@@ -27,6 +27,7 @@
 #include "model/glyph/guides.h"
 #include "model/glyph/hints.h"
 #include "model/options/options.h"
+#include "outline/stroke/change_weight.h"
 #include "platform/core/messages.h"
 #include "platform/host/clipboard.h"
 #include "platform/host/cmd_target.h"
@@ -1146,6 +1147,40 @@ TEST_F(EditCommands, RenderingIntoTheBackgroundMakesTheImageAndShowsIt) {
   EXPECT_FALSE(Glyph()->imageRect.IsEmpty());
   EXPECT_NE(canvas->m_view.layers & 0x80u, 0u);
   EXPECT_EQ(UndoPoints(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+bool weightAnswer = false;
+int32_t weightGlyphAsked = -2;
+
+bool FakeWeightPrompt(CWnd*, FONT*, int32_t glyphIndex, CHANGE_WEIGHT_SETTINGS& settings) {
+  weightGlyphAsked = glyphIndex;
+  settings.amount = 40;
+  settings.keepHeight = settings.keepWidth = settings.smartScaling = 0;
+  return weightAnswer;
+}
+
+TEST_F(EditCommands, ChangeWeightReplacesTheGlyphInOneUndoStep) {
+  Open(1);
+  SetChangeWeightPrompt(FakeWeightPrompt);
+  const Bytes before = Now();
+  weightAnswer = false;
+  Run(34058);
+  EXPECT_EQ(weightGlyphAsked, 0);
+  EXPECT_EQ(UndoPoints(), 0u);
+  EXPECT_EQ(Now(), before);
+  weightAnswer = true;
+  Run(34058);
+  EXPECT_EQ(UndoPoints(), 1u);
+  SHORTRECT box;
+  Glyph()->GetBoundingBox(0, box, nullptr, 0.0, 0);
+  EXPECT_EQ(box.left, 80);
+  EXPECT_EQ(box.right, 720);
+  EXPECT_EQ(box.top, -20);
+  SetChangeWeightPrompt(nullptr);
 }
 
 }  // namespace
