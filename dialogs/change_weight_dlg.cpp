@@ -20,19 +20,36 @@ void Enable(CDialog& dialog, int32_t id, bool on) {
   if (CWnd* w = dialog.GetDlgItem(id)) ::EnableWindow(w->GetSafeHwnd(), on);
 }
 
-// The sample window over the hidden placeholder, unfilled and unslanted in
-// a flat frame.
-void CreateSample(CDialog& dialog, CSampleWnd& window, int32_t placeholder, FONT* font) {
-  RECT none{0, 0, 0, 0};
-  if (window.Create(nullptr, "", WS_CHILD | WS_VISIBLE, none, &dialog, kSampleId))
-    dialog.PlaceWindowOver(placeholder, window, 160, 160);
-  window.filled = 0;
-  window.slantWithItalicAngle = 0;
-  window.flatFrame = 1;
-  window.SetFont(font);
+}  // namespace
+
+// ---- The shared part ----
+
+CGlyphPreviewDlg::CGlyphPreviewDlg(UINT templateId, CWnd* parent, std::unique_ptr<CSampleWnd> window)
+    : CDialog(templateId, parent), window_(std::move(window)) {}
+
+CGlyphPreviewDlg::~CGlyphPreviewDlg() {
+  window_->SetGlyph(nullptr);
+  if (window_->IsCreated()) window_->DestroyWindow();
 }
 
-}  // namespace
+void CGlyphPreviewDlg::CreateSample() {
+  RECT none{0, 0, 0, 0};
+  if (window_->Create(nullptr, "", WS_CHILD | WS_VISIBLE, none, this, kSampleId))
+    PlaceWindowOver(kSample, *window_, 160, 160);
+  window_->filled = 0;
+  window_->slantWithItalicAngle = 0;
+  window_->flatFrame = 1;
+  window_->SetFont(font_);
+}
+
+const GLYPH* CGlyphPreviewDlg::SourceGlyph() const { return font_ != nullptr ? font_->GetGlyph(glyph_) : nullptr; }
+
+void CGlyphPreviewDlg::ShowPreview(std::unique_ptr<GLYPH> preview) {
+  window_->SetGlyph(nullptr);
+  preview_ = std::move(preview);
+  window_->SetGlyph(preview_.get());
+  window_->Redraw();
+}
 
 // ---- Change Weight ----
 
@@ -55,12 +72,8 @@ BEGIN_MESSAGE_MAP(CChangeWeightDlg, CDialog)
   ON_EN_CHANGE(CChangeWeightDlg::kAmount, CChangeWeightDlg::OnOptionChanged)
 END_MESSAGE_MAP()
 
-CChangeWeightDlg::CChangeWeightDlg(CWnd* parent) : CDialog(kTemplate, parent) {}
-
-CChangeWeightDlg::~CChangeWeightDlg() {
-  window_.SetGlyph(nullptr);
-  if (window_.IsCreated()) window_.DestroyWindow();
-}
+CChangeWeightDlg::CChangeWeightDlg(CWnd* parent)
+    : CGlyphPreviewDlg(kTemplate, parent, std::make_unique<CWeightSampleWnd>()) {}
 
 void CChangeWeightDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -73,10 +86,10 @@ void CChangeWeightDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CChangeWeightDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  CreateSample(*this, window_, kSample, font_);
+  CreateSample();
   UpdateData(FALSE);
   UpdatePreview();
-  if (preview_) window_.Paint();
+  if (preview_) window_->Paint();
   return TRUE;
 }
 
@@ -86,20 +99,18 @@ void CChangeWeightDlg::OnOptionChanged() {
 }
 
 void CChangeWeightDlg::UpdatePreview() {
-  window_.SetGlyph(nullptr);
-  preview_.reset();
-  const GLYPH* g = font_ != nullptr ? font_->GetGlyph(glyph_) : nullptr;
+  std::unique_ptr<GLYPH> preview;
+  const GLYPH* g = SourceGlyph();
   if (g != nullptr && settings.amount != 0) {
     CHANGE_WEIGHT_RESULT r = ChangeGlyphWeight(g, font_, settings, 0);
     // An outline that could not be fitted is still shown.
-    preview_ = r.glyph ? std::move(r.glyph) : std::move(r.unfitted);
-    if (preview_) {
-      preview_->mask = std::make_unique<CONTOUR>(preview_->masterCount);
-      preview_->mask->CopyFromMaster(g, 0);
+    preview = r.glyph ? std::move(r.glyph) : std::move(r.unfitted);
+    if (preview) {
+      preview->mask = std::make_unique<CONTOUR>(preview->masterCount);
+      preview->mask->CopyFromMaster(g, 0);
     }
   }
-  window_.SetGlyph(preview_.get());
-  window_.Redraw();
+  ShowPreview(std::move(preview));
 }
 
 // ---- Clean Up Paths ----
@@ -112,12 +123,7 @@ BEGIN_MESSAGE_MAP(CCleanUpDlg, CDialog)
   ON_BN_CLICKED(CCleanUpDlg::kSimplify, CCleanUpDlg::OnSimplify)
 END_MESSAGE_MAP()
 
-CCleanUpDlg::CCleanUpDlg(CWnd* parent) : CDialog(kTemplate, parent) {}
-
-CCleanUpDlg::~CCleanUpDlg() {
-  window_.SetGlyph(nullptr);
-  if (window_.IsCreated()) window_.DestroyWindow();
-}
+CCleanUpDlg::CCleanUpDlg(CWnd* parent) : CGlyphPreviewDlg(kTemplate, parent, std::make_unique<CSampleWnd>()) {}
 
 void CCleanUpDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -130,13 +136,13 @@ void CCleanUpDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CCleanUpDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  CreateSample(*this, window_, kSample, font_);
-  window_.viewport.layers |= 0x1;
+  CreateSample();
+  window_->viewport.layers |= 0x1;
   if (auto* slider = Control<CSliderCtrl>(kPrecision)) slider->SetRange(1, 5);
   EnableSimplifyControls();
   UpdateData(FALSE);
   UpdatePreview();
-  if (preview_) window_.Paint();
+  if (preview_) window_->Paint();
   return TRUE;
 }
 
@@ -165,17 +171,14 @@ void CCleanUpDlg::OnSimplify() {
 }
 
 void CCleanUpDlg::UpdatePreview() {
-  window_.SetGlyph(nullptr);
-  preview_.reset();
-  const GLYPH* g = font_ != nullptr ? font_->GetGlyph(glyph_) : nullptr;
-  if (g != nullptr) {
-    preview_ = std::make_unique<GLYPH>(g);
-    if (preview_->HasSplineNodes()) preview_->ConvertToCurves();
+  std::unique_ptr<GLYPH> preview;
+  if (const GLYPH* g = SourceGlyph()) {
+    preview = std::make_unique<GLYPH>(g);
+    if (preview->HasSplineNodes()) preview->ConvertToCurves();
     const int32_t upm = font_->info.upm > 0 ? font_->info.upm : 1000;
-    std::unique_ptr<CONTOUR> c = SimplifyPath(*preview_, settings.simplify != 0, settings.insertExtremes != 0,
+    std::unique_ptr<CONTOUR> c = SimplifyPath(*preview, settings.simplify != 0, settings.insertExtremes != 0,
                                               settings.precision, upm, 0);
-    if (c) preview_->CopyFromMaster(c.get(), 0);
+    if (c) preview->CopyFromMaster(c.get(), 0);
   }
-  window_.SetGlyph(preview_.get());
-  window_.Redraw();
+  ShowPreview(std::move(preview));
 }

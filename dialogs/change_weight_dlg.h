@@ -20,20 +20,38 @@ class CWeightSampleWnd : public CSampleWnd {
   void DrawOverlay(CANVAS& canvas, const LONGRECT& client) override;
 };
 
-class CChangeWeightDlg : public CDialog {
+// The part both dialogs share: the font and glyph they preview on, the
+// sample window over the placeholder 1865 and the preview glyph it shows.
+class CGlyphPreviewDlg : public CDialog {
  public:
-  static constexpr UINT kTemplate = 27474;
-  enum : int32_t {
-    kAmount = 2310, kCorrect = 2311, kKeepHeight = 2312, kKeepWidth = 2308, kSmart = 2309, kSample = 1865
-  };
-  static CHANGE_WEIGHT_SETTINGS settings;
-
-  explicit CChangeWeightDlg(CWnd* parent = nullptr);
-  ~CChangeWeightDlg() override;
-
+  enum : int32_t { kSample = 1865 };
   void SetFont(FONT* font) { font_ = font; }
   void SetGlyph(int32_t index) { glyph_ = index; }
   const GLYPH* PreviewGlyph() const { return preview_.get(); }
+
+ protected:
+  CGlyphPreviewDlg(UINT templateId, CWnd* parent, std::unique_ptr<CSampleWnd> window);
+  ~CGlyphPreviewDlg() override;
+  // The sample window created unfilled, unslanted, in a flat frame.
+  void CreateSample();
+  // The glyph previewed on, or none.
+  const GLYPH* SourceGlyph() const;
+  // The sample shows the preview (or nothing) anew.
+  void ShowPreview(std::unique_ptr<GLYPH> preview);
+
+  FONT* font_ = nullptr;
+  int32_t glyph_ = -1;
+  std::unique_ptr<CSampleWnd> window_;
+  std::unique_ptr<GLYPH> preview_;
+};
+
+class CChangeWeightDlg : public CGlyphPreviewDlg {
+ public:
+  static constexpr UINT kTemplate = 27474;
+  enum : int32_t { kAmount = 2310, kCorrect = 2311, kKeepHeight = 2312, kKeepWidth = 2308, kSmart = 2309 };
+  static CHANGE_WEIGHT_SETTINGS settings;
+
+  explicit CChangeWeightDlg(CWnd* parent = nullptr);
 
  protected:
   BOOL OnInitDialog() override;
@@ -43,10 +61,6 @@ class CChangeWeightDlg : public CDialog {
 
  private:
   void UpdatePreview();
-  FONT* font_ = nullptr;
-  int32_t glyph_ = -1;
-  CWeightSampleWnd window_;
-  std::unique_ptr<GLYPH> preview_;
 };
 
 // The settings of Clean Up Paths (SimplifyPath's).
@@ -56,18 +70,13 @@ struct CLEAN_UP_SETTINGS {
   int32_t precision = 4;  // 1 .. 5
 };
 
-class CCleanUpDlg : public CDialog {
+class CCleanUpDlg : public CGlyphPreviewDlg {
  public:
   static constexpr UINT kTemplate = 27472;
-  enum : int32_t { kExtremes = 2306, kSimplify = 2307, kPrecision = 2305, kLess = 1945, kMore = 1946, kSample = 1865 };
+  enum : int32_t { kExtremes = 2306, kSimplify = 2307, kPrecision = 2305, kLess = 1945, kMore = 1946 };
   static CLEAN_UP_SETTINGS settings;
 
   explicit CCleanUpDlg(CWnd* parent = nullptr);
-  ~CCleanUpDlg() override;
-
-  void SetFont(FONT* font) { font_ = font; }
-  void SetGlyph(int32_t index) { glyph_ = index; }
-  const GLYPH* PreviewGlyph() const { return preview_.get(); }
 
  protected:
   BOOL OnInitDialog() override;
@@ -80,8 +89,4 @@ class CCleanUpDlg : public CDialog {
  private:
   void EnableSimplifyControls();
   void UpdatePreview();
-  FONT* font_ = nullptr;
-  int32_t glyph_ = -1;
-  CSampleWnd window_;
-  std::unique_ptr<GLYPH> preview_;
 };
