@@ -4,10 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "dialogs/open_fonts.h"
 #include "model/font/font.h"
 #include "outline/font/merge_fonts.h"
-#include "platform/core/messages.h"
-#include "platform/core/window.h"
 #include "platform/host/controls.h"
 #include "platform/host/ddx.h"
 #include "ui/font_preview.h"
@@ -16,23 +15,8 @@
 namespace {
 
 constexpr uint32_t kStringSample = 20005;
-constexpr uint32_t kStringProblem = 20006;
 constexpr uint32_t kStringSelectedFont = 56159;
-constexpr WPARAM kQueryFontCount = 7;
 constexpr int32_t kPreviewId = 2001;
-
-FONT* OpenFont(int32_t index) {
-  const HWND main = GetMainWindow();
-  return main != nullptr ? reinterpret_cast<FONT*>(::SendMessage(main, QVFONT_GET, WPARAM(index), 0)) : nullptr;
-}
-
-// The name a font is listed by.
-std::string ListName(const FONT* f) {
-  if (f != nullptr)
-    for (const char* name : {f->info.font_name, f->info.full_name, f->info.family_name})
-      if (name != nullptr && name[0] != 0) return name;
-  return GetResString(kStringProblem);
-}
 
 }  // namespace
 
@@ -56,15 +40,8 @@ void CMergeFontsDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CMergeFontsDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  const HWND main = GetMainWindow();
-  const int32_t count = main != nullptr ? int32_t(::SendMessage(main, QVFRAME_QUERY, kQueryFontCount, 0)) : 0;
   auto* list = Control<CListBox>(kFonts);
-  for (int32_t i = 0; list != nullptr && i < count; i++) {
-    const FONT* f = OpenFont(i);
-    if (f == target_) continue;
-    const int32_t row = list->AddString(ListName(f).c_str());
-    if (row >= 0) list->SetItemData(row, uintptr_t(i));
-  }
+  ListOpenFonts(list, target_);
   preview_ = std::make_unique<CFontPreview>();
   RECT none{0, 0, 0, 0};
   if (preview_->Create(nullptr, "", WS_CHILD | WS_VISIBLE, none, this, kPreviewId))
@@ -81,7 +58,7 @@ void CMergeFontsDlg::OnFontSelected() {
   const auto* list = Control<CListBox>(kFonts);
   const int32_t entry = list != nullptr ? list->GetCurSel() : -1;
   sourceIndex = entry >= 0 ? int32_t(list->GetItemData(entry)) : -1;
-  FONT* f = sourceIndex >= 0 ? OpenFont(sourceIndex) : nullptr;
+  FONT* f = sourceIndex >= 0 ? OpenFontAt(sourceIndex) : nullptr;
   if (preview_ != nullptr) {
     preview_->Attach(f, TRUE);
     if (preview_->IsCreated()) preview_->Invalidate(TRUE);
