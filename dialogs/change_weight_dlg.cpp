@@ -85,15 +85,19 @@ void CChangeWeightDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 BOOL CChangeWeightDlg::OnInitDialog() {
+  // Filling the amount (the base fills the controls) reports a change
+  // before the boxes are set: it must not read them back.
+  filling_ = true;
   CDialog::OnInitDialog();
   CreateSample();
-  UpdateData(FALSE);
+  filling_ = false;
   UpdatePreview();
   if (preview_) window_->Paint();
   return TRUE;
 }
 
 void CChangeWeightDlg::OnOptionChanged() {
+  if (filling_) return;
   UpdateData(TRUE);
   UpdatePreview();
 }

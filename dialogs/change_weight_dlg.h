@@ -61,6 +61,7 @@ class CChangeWeightDlg : public CGlyphPreviewDlg {
 
  private:
   void UpdatePreview();
+  bool filling_ = false;
 };
 
 // The settings of Clean Up Paths (SimplifyPath's).

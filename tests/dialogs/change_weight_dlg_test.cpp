@@ -69,6 +69,10 @@ TEST_F(WeightDialogs, ChangeWeightPreviewsEachAmountAndKeepsTheOldOutlineInTheMa
   host_test::AnswerDialog(CChangeWeightDlg::kTemplate, IDOK);
   ASSERT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(CChangeWeightDlg::settings.amount, 20);
+  // The boxes kept what they were opened with.
+  EXPECT_EQ(CChangeWeightDlg::settings.correctDirection, 1);
+  EXPECT_EQ(CChangeWeightDlg::settings.smartScaling, 1);
+  EXPECT_EQ(CChangeWeightDlg::settings.keepWidth, 0);
   EXPECT_EQ(Bounds(font->GetGlyph(0)).left, 100);
   EXPECT_EQ(font->GetGlyph(0)->mask, nullptr);
 }
