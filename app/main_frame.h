@@ -383,6 +383,9 @@ class FMAIN : public CMDIFrameWnd {
   void OnToolsModifyAxisNames();
   void OnToolsRearrangeMasters();
   void OnActionGenerateInstance();
+  // Merge Fonts: another open font's glyphs into the current font.
+  void OnUpdateMergeFonts(CCmdUI* ui);
+  void OnToolsMergeFonts();
   void OnUpdateAssignMask(CCmdUI* ui);
   void OnUpdateAssignMaster(CCmdUI* ui);
   void OnToolsAssignMask();

@@ -16,6 +16,7 @@
 #include "dialogs/axis_graph_dlg.h"
 #include "dialogs/generate_instance_dlg.h"
 #include "dialogs/master_dialogs.h"
+#include "dialogs/merge_fonts_dlg.h"
 #include "files/font_list.h"
 #include "model/base/progress.h"
 #include "model/font/font.h"
@@ -24,11 +25,13 @@
 #include "model/glyph/hints.h"
 #include "model/font/undo_buffer.h"
 #include "outline/font/font_mask.h"
+#include "outline/font/merge_fonts.h"
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
 #include "platform/host/cmd_ui.h"
 #include "ui/msg_dialogs.h"
 #include "ui/progress.h"
+#include "views/font/font_frame.h"
 
 namespace {
 
@@ -209,6 +212,25 @@ void FMAIN::OnActionGenerateInstance() {
       if (instance != nullptr) {
         fonts_.Add(instance.release(), nullptr);
         OnFontOpened(nullptr);
+      }
+    }
+  }
+  SendMessage(QVFRAME_NOTIFY, kNotifyFocusBack, 0);
+}
+
+void FMAIN::OnUpdateMergeFonts(CCmdUI* ui) { ui->Enable(CurrentMMFont() != nullptr && fonts_.Count() > 1); }
+
+void FMAIN::OnToolsMergeFonts() {
+  FONT* target = CurrentMMFont();
+  if (target != nullptr) {
+    CMergeFontsDlg dialog(this);
+    dialog.SetTarget(target);
+    if (dialog.DoModal() == IDOK && dialog.sourceIndex >= 0) {
+      const FONT* source = fonts_.GetFont(dialog.sourceIndex);
+      if (source != nullptr && source != target && ConfirmDropLayoutTables(target)) {
+        MergeFonts(*target, *source, dialog.options);
+        target->UpdateCells();
+        SendMessage(QVFONT_CHANGED, WPARAM(fonts_.current), 2);
       }
     }
   }

@@ -22,6 +22,7 @@
 #include "app/frame_messages.h"
 #include "app/instance_request.h"
 #include "app/main_frame.h"
+#include "app/glyph_window_hooks.h"
 #include "app/metrics_window_hooks.h"
 #include "app/options_host.h"
 #include "files/autohint_bridge.h"
@@ -225,6 +226,7 @@ bool CQuorvinApp::InitInstance(const std::vector<std::string>& arguments, int32_
   InstallEditToolHooks();
   guide_tools::InstallGuideToolHooks();
   InstallMetricsWindowHooks();
+  InstallGlyphWindowHooks();
   if (start_.registerTypes) RegisterFontFileTypes(start_.executable.empty() ? ThisExecutable() : start_.executable);
   RecoverAutosavedFonts();
   // The test fonts of a run that ended during a quick test.

@@ -6,10 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include "dialogs/open_fonts.h"
 #include "model/font/font.h"
 #include "model/font/mm_design_space.h"
-#include "platform/core/messages.h"
-#include "platform/core/window.h"
 #include "platform/host/controls.h"
 #include "platform/host/ddx.h"
 #include "ui/font_preview.h"
@@ -18,15 +17,9 @@
 namespace {
 
 constexpr uint32_t kStringSample = 20005;
-constexpr uint32_t kStringProblem = 20006;
 constexpr uint32_t kStringSingleMaster = 59281;
 constexpr uint32_t kStringSelectedFont = 59510;
 constexpr int32_t kPreviewId = 2001;
-
-FONT* OpenFont(int32_t index) {
-  const HWND main = GetMainWindow();
-  return main != nullptr ? reinterpret_cast<FONT*>(::SendMessage(main, QVFONT_GET, WPARAM(index), 0)) : nullptr;
-}
 
 int32_t Check(CDialog& dialog, int32_t id) {
   const auto* box = dialog.Control<CButton>(id);
@@ -65,23 +58,8 @@ CAssignFontDlg::~CAssignFontDlg() = default;
 
 BOOL CAssignFontDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  const HWND main = GetMainWindow();
-  const int32_t count = main != nullptr ? int32_t(::SendMessage(main, QVFRAME_QUERY, kQueryFontCount, 0)) : 0;
   auto* list = Control<CListBox>(kFonts);
-  for (int32_t i = 0; list != nullptr && i < count; i++) {
-    const FONT* f = OpenFont(i);
-    std::string text;
-    if (f != nullptr) {
-      for (const char* name : {f->info.font_name, f->info.full_name, f->info.family_name})
-        if (name != nullptr && name[0] != 0) {
-          text = name;
-          break;
-        }
-    }
-    if (text.empty()) text = GetResString(kStringProblem);
-    const int32_t row = list->AddString(text.c_str());
-    if (row >= 0) list->SetItemData(row, uintptr_t(i));
-  }
+  ListOpenFonts(list, nullptr);
   preview_ = std::make_unique<CFontPreview>();
   RECT none{0, 0, 0, 0};
   if (preview_->Create(nullptr, "", WS_CHILD | WS_VISIBLE, none, this, kPreviewId))
@@ -101,7 +79,7 @@ void CAssignFontDlg::Choose(int32_t entry) {
   const auto* list = Control<CListBox>(kFonts);
   if (list == nullptr || entry < 0 || entry >= list->GetCount()) return;
   chosenFont = int32_t(list->GetItemData(entry));
-  FONT* f = OpenFont(chosenFont);
+  FONT* f = OpenFontAt(chosenFont);
   chosen_ = f;
   if (preview_ != nullptr) preview_->Attach(f, TRUE);
   FontChosen();

@@ -9,6 +9,7 @@
 #include "model/glyph/glyph.h"
 #include "outline/blend/blend_outlines.h"
 #include "outline/blend/contour_match.h"
+#include "outline/fitting/outline_optimizer.h"
 
 namespace {
 
@@ -83,8 +84,8 @@ namespace {
 // the glyph is rewritten so that master m takes c's geometry and the other
 // masters are cut at the same places. c is turned first when its topmost
 // contour runs the other way. When the contours do not pair, c goes into
-// the mask instead and the answer is 0. The optimising pass over master m
-// that should follow is not made yet.
+// the mask instead and the answer is 0. A fitted master m is then cleaned
+// up by the optimiser with the blending settings.
 int32_t FitMasterByBlending(GLYPH& g, const CONTOUR* c, SHORTPOINT width, int32_t m, int32_t flags) {
   const bool keepAdvance = (flags & 0x10) != 0 || width.x == GLYPH_NO_MASK_METRICS;
   g.RemoveZeroSegments();
@@ -95,7 +96,12 @@ int32_t FitMasterByBlending(GLYPH& g, const CONTOUR* c, SHORTPOINT width, int32_
     copy.ReverseAllContours(nullptr);
   int32_t ok = 0;
   BlendGlyphsUniform(ok, &copy, &g, k, m, -1);
-  if (!ok) {
+  if (ok) {
+    OUTLINE_OPTIMIZER optimizer;
+    optimizer.params = OPTIMIZER_PARAMS::ForBlending();
+    optimizer.SetGlyph(&g);
+    optimizer.Optimize(m);
+  } else {
     g.mask = std::make_unique<CONTOUR>(g.masterCount);
     g.mask->CopyFromMaster(c, 0);
     if (!(flags & 0x10))

@@ -12,6 +12,7 @@
 #include "dialogs/axis_dialogs.h"
 #include "dialogs/generate_instance_dlg.h"
 #include "dialogs/master_dialogs.h"
+#include "dialogs/merge_fonts_dlg.h"
 #include "files/font_list.h"
 #include "model/font/font.h"
 #include "model/font/mm_design_space.h"
@@ -250,6 +251,49 @@ TEST_F(AssignCommands, ARunLargerThanTheUndoBufferLeavesNoPartialStep) {
     EXPECT_NE(Font()->GetGlyph(i)->mask, nullptr);
     EXPECT_FALSE(Font()->undo->CanUndo(i));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MMCommands, MergeFontsAppendsTheOtherFontsGlyphsWithTheDialogsChoice) {
+  // Beta's glyphs carry Alpha's names (g0, g1) and one more (g2).
+  WriteFont(fonts + "b.vfb", "Beta", 3);
+  WriteFont(fonts + "c.vfb", "Gamma", 2);
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "c.vfb").c_str(), kOpenRemember), 1);
+  EXPECT_FALSE(Enabled(ID_TOOLS_MERGE_FONTS));  // nothing else open
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "b.vfb").c_str(), kOpenRemember), 1);
+  Fonts().current = 0;
+  EXPECT_TRUE(Enabled(ID_TOOLS_MERGE_FONTS));
+  FONT* target = Font();
+  const int32_t before = target->GlyphCount();
+  // Cancel: nothing changes.
+  host_test::AnswerDialog(CMergeFontsDlg::kTemplate, IDCANCEL);
+  Command(ID_TOOLS_MERGE_FONTS);
+  EXPECT_EQ(target->GlyphCount(), before);
+  // The start choice renames the existing glyphs and marks.
+  host_test::AnswerDialog(CMergeFontsDlg::kTemplate, IDOK);
+  Command(ID_TOOLS_MERGE_FONTS);
+  const FONT* source = Fonts().GetFont(1);
+  int32_t sourceGlyphs = 0;  // empty slots are not taken
+  for (int32_t i = 0; i < source->GlyphCount(); i++) sourceGlyphs += source->GetGlyph(i) != nullptr ? 1 : 0;
+  ASSERT_EQ(target->GlyphCount(), before + sourceGlyphs);
+  // Every glyph Gamma had is met by a name clash: renamed and marked 170;
+  // every glyph that came is marked 80 under its own name.
+  for (int32_t i = 0; i < target->GlyphCount(); i++) {
+    const GLYPH* g = target->GetGlyph(i);
+    if (g == nullptr) continue;
+    const std::string name = g->name;
+    if (i < before) {
+      EXPECT_EQ(g->mark, 170) << name;
+      EXPECT_EQ(name.substr(name.size() - 4), ".001");
+    } else {
+      EXPECT_EQ(g->mark, 80) << name;
+      EXPECT_EQ(name.find(".001"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(CMergeFontsDlg::clashChoice, 2);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "model/glyph/hints.h"
 #include "model/options/options.h"
 #include "model/outline/node.h"
+#include "outline/fitting/outline_optimizer.h"
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
 #include "platform/host/cmd_ui.h"
@@ -107,6 +108,15 @@ int32_t RemoveOverlap(int32_t master, GLYPH* g, FONT*, int32_t test, const void*
   return 1;
 }
 
+int32_t Optimize(int32_t master, GLYPH* g, FONT*, int32_t test, const void*) {
+  if (test) return HasNodes(g);
+  SwapBack(g);
+  const OPTIONS& o = GlobalOptions();
+  g->DeselectAll();
+  OptimizeGlyph(*g, master, OPTIMIZER_PARAMS::FromLevels(o.OptimizeReduce, o.OptimizeAlign));
+  return 1;
+}
+
 int32_t MaskClear(int32_t, GLYPH* g, FONT*, int32_t test, const void*) {
   if (test) return HasMask(g);
   SwapBack(g);
@@ -185,6 +195,7 @@ const GLYPH_BATCH_COMMAND kCommands[] = {
     {ID_BATCH_TO_BEZIERS, ToBeziers, 0, 0},
     {ID_BATCH_TO_SPLINES, ToSplines, 0, 0},
     {ID_BATCH_REMOVE_OVERLAP, RemoveOverlap, 0x1, 0},
+    {ID_BATCH_OPTIMIZE, Optimize, 0x1, 0},
     {ID_BATCH_MASK_CLEAR, MaskClear, 0x80, 0},
     {ID_BATCH_EXCHANGE_MASK, ExchangeMask, 0x81, 0},
     {ID_BATCH_BITMAP_REMOVE, BitmapRemove, 0x40, 0},
@@ -197,9 +208,9 @@ const GLYPH_BATCH_COMMAND kCommands[] = {
 // Autohinting, tracing, stroke, connection check, extremes, intersections,
 // hints and links, mask copy and paste, background rendering, hint
 // replacement, mask to master, expand master, and the outline commands with
-// dialogs (optimise, start points, simplify, weight).
+// dialogs (start points, simplify, weight).
 const UINT kPending[] = {32816, 33925, 33042, 33622, 32910, 33644, 32874, 32960, 32961, 32904, 32906,
-                         33428, 33507, 32988, 33724, 33725, 33079, 33146, 33624, 32911, 34063, 34054,
+                         33428, 33507, 32988, 33724, 33725, 33079, 33146, 33624, 34063, 34054,
                          34058};
 
 }  // namespace

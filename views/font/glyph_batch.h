@@ -24,6 +24,7 @@ constexpr UINT ID_BATCH_DECOMPOSE = 32925;         // SymbolDecompose
 constexpr UINT ID_BATCH_TO_BEZIERS = 32892;        // ActionConvertToBeziers
 constexpr UINT ID_BATCH_TO_SPLINES = 32891;        // ActionConvertToSpline
 constexpr UINT ID_BATCH_REMOVE_OVERLAP = 32846;    // ActionRemoveOverlap
+constexpr UINT ID_BATCH_OPTIMIZE = 32911;          // ActionOptimize
 constexpr UINT ID_BATCH_MASK_CLEAR = 32907;        // MaskClear
 constexpr UINT ID_BATCH_EXCHANGE_MASK = 33617;     // ActionExchangeMask
 constexpr UINT ID_BATCH_BITMAP_REMOVE = 32989;     // BitmapRemove

@@ -15,6 +15,16 @@
 
 class CCompleteEditFrame;
 class CCmdUI;
+class CWnd;
+class FONT;
+struct CHANGE_WEIGHT_SETTINGS;
+
+// Asks for the Change Weight settings over the parent, previewing them on
+// the font's glyph; false when cancelled. Installed by the application (the
+// dialog lives above the glyph window); without one the command does nothing.
+using CHANGE_WEIGHT_PROMPT = bool (*)(CWnd* parent, FONT* font, int32_t glyphIndex,
+                                      CHANGE_WEIGHT_SETTINGS& settings);
+void SetChangeWeightPrompt(CHANGE_WEIGHT_PROMPT prompt);
 
 // The clipboard commands.
 inline constexpr UINT ID_EDIT_COPY = 57634;

@@ -1,13 +1,15 @@
 // The glyph window's selection, whole-outline, master and mask commands on
 // the shown glyph, as one table of id, enable rule and action. Commands
-// whose work belongs to parts not built yet (the optimiser, the component
-// tool, their dialogs) are in the table and stay disabled.
+// whose work belongs to parts not built yet (the component tool, its
+// dialogs) are in the table and stay disabled.
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "model/options/options.h"
 #include "model/outline/contour_orientation.h"
+#include "outline/fitting/outline_optimizer.h"
+#include "outline/stroke/change_weight.h"
 #include "platform/host/clipboard.h"
 #include "platform/host/cmd_ui.h"
 #include "platform/host/message_box.h"
@@ -19,6 +21,9 @@ using namespace edit_commands;
 namespace {
 
 constexpr uint32_t kMastersDoNotMatchText = 64330;
+constexpr uint32_t kWeightNotFittedText = 65353;
+
+CHANGE_WEIGHT_PROMPT weightPrompt = nullptr;
 constexpr uint16_t kMarkH = nFLAG1;  // horizontal interpolation mark
 constexpr uint16_t kMarkV = nFLAG2;  // vertical interpolation mark
 
@@ -369,6 +374,34 @@ struct COMMAND {
   void (*run)(const SHOWN&);
 };
 
+// Change Weight on the shown master. The changed copy takes the glyph's
+// place in one undo step; the shifts of scaling back are passed on to the
+// components of other glyphs here, on the real glyph. A blend view has no
+// master to change (the rule disables it), and an outline that cannot be
+// fitted among the masters changes nothing.
+void ChangeWeight(const SHOWN& s) {
+  if (Captured() || weightPrompt == nullptr || s.Master() < 0) return;
+  CHANGE_WEIGHT_SETTINGS settings;
+  if (!weightPrompt(&s.frame, s.font, s.index, settings)) return;
+  const int32_t m = s.Master();
+  CHANGE_WEIGHT_RESULT r = ChangeGlyphWeight(s.glyph, s.font, settings, m);
+  if (r.glyph == nullptr) {
+    if (r.unfitted != nullptr) AfxMessageBox(kWeightNotFittedText, MB_OK);
+    return;
+  }
+  s.SaveUndo();
+  s.glyph->Assign(r.glyph.get());
+  if (s.font != nullptr) {
+    SHORTPOINT offsets[16] = {};
+    offsets[m] = r.shift[m];
+    EXARRAY<int32_t> changed;
+    s.glyph->ShiftReferringComponents(m, offsets, s.font->glyphs, &changed);
+    for (int32_t i = 0; i < changed.count; i++)
+      ToMain(QVGLYPH_UPDATE, WPARAM(changed.data[i]), reinterpret_cast<LPARAM>(s.font));
+  }
+  s.Changed();
+}
+
 const COMMAND kCommands[] = {
     // Selection and outline commands.
     {32873, SelectAllRule, SelectAll},
@@ -391,7 +424,12 @@ const COMMAND kCommands[] = {
     {32910, OutlineRule, [](const SHOWN& s) { Step(s, [](GLYPH& g) { g.CheckConnection(nullptr); }); }},
     {32925, DecomposeRule,
      [](const SHOWN& s) { Step(s, [&](GLYPH& g) { g.Decompose(s.font != nullptr ? s.font->glyphs : nullptr, 7); }); }},
-    {32911, Never, nullptr},  // Optimize: the outline optimiser
+    {32911, OutlineRule,
+     [](const SHOWN& s) {
+       const OPTIONS& o = GlobalOptions();
+       const OPTIMIZER_PARAMS params = OPTIMIZER_PARAMS::FromLevels(o.OptimizeReduce, o.OptimizeAlign);
+       Step(s, [&](GLYPH& g) { OptimizeGlyph(g, s.Master(), params); });
+     }},
     {33624, ExpandMasterRule, ExpandMaster},
     {33158, MaskWidthRule, MaskWidthToMaster},
     // Outline and glyph commands of the frame.
@@ -463,7 +501,7 @@ const COMMAND kCommands[] = {
     {33188, GlobalMaskRule, PasteGlobalMask},
     {33646, Never, nullptr},  // Selection to Component: the font's shifted-outline search
     {33033, Never, nullptr},  // Add Component: the glyph chooser
-    {34058, Never, nullptr},  // Change Weight
+    {34058, [](const SHOWN& s) { return OutlineRule(s) && s.Master() >= 0; }, ChangeWeight},
     {34054, Never, nullptr},  // Clean Up Paths
     {34063, Never, nullptr},  // Relocate Startpoints
     {33947, Never, nullptr},  // Find Outline
@@ -485,6 +523,8 @@ const COMMAND* Find(UINT id) {
 bool IsMarkCommand(UINT id) { return id >= 34083 && id <= 34085; }
 
 }  // namespace
+
+void SetChangeWeightPrompt(CHANGE_WEIGHT_PROMPT prompt) { weightPrompt = prompt; }
 
 bool IsEditCommand(UINT id) {
   return Find(id) != nullptr || IsMarkCommand(id) || IsClipboardCommand(id) || IsHintToolCommand(id);

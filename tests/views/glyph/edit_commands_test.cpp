@@ -27,6 +27,7 @@
 #include "model/glyph/guides.h"
 #include "model/glyph/hints.h"
 #include "model/options/options.h"
+#include "outline/stroke/change_weight.h"
 #include "platform/core/messages.h"
 #include "platform/host/clipboard.h"
 #include "platform/host/cmd_target.h"
@@ -1353,6 +1354,36 @@ TEST_F(EditCommands, StripCommandsAreEnabledAndCheckedByTheStripsState) {
   const int32_t marks = strip->m_showMarks;
   frame->SendMessage(WM_COMMAND, ID_STRIP_SHOW_MARKS, 0);
   EXPECT_EQ(strip->m_showMarks, !marks);
+}
+
+bool weightAnswer = false;
+int32_t weightGlyphAsked = -2;
+
+bool FakeWeightPrompt(CWnd*, FONT*, int32_t glyphIndex, CHANGE_WEIGHT_SETTINGS& settings) {
+  weightGlyphAsked = glyphIndex;
+  settings.amount = 40;
+  settings.keepHeight = settings.keepWidth = settings.smartScaling = 0;
+  return weightAnswer;
+}
+
+TEST_F(EditCommands, ChangeWeightReplacesTheGlyphInOneUndoStep) {
+  Open(1);
+  SetChangeWeightPrompt(FakeWeightPrompt);
+  const Bytes before = Now();
+  weightAnswer = false;
+  Run(34058);
+  EXPECT_EQ(weightGlyphAsked, 0);
+  EXPECT_EQ(UndoPoints(), 0u);
+  EXPECT_EQ(Now(), before);
+  weightAnswer = true;
+  Run(34058);
+  EXPECT_EQ(UndoPoints(), 1u);
+  SHORTRECT box;
+  Glyph()->GetBoundingBox(0, box, nullptr, 0.0, 0);
+  EXPECT_EQ(box.left, 80);
+  EXPECT_EQ(box.right, 720);
+  EXPECT_EQ(box.top, -20);
+  SetChangeWeightPrompt(nullptr);
 }
 
 }  // namespace
