@@ -3,12 +3,14 @@
 #include "tools/base/tool_hooks.h"
 
 #include "platform/host/wnd.h"
+#include "model/glyph/glyph.h"
 #include "render/canvas.h"
 #include "tools/base/bitmap_tool.h"
 #include "tools/base/hand_tool.h"
 #include "tools/base/meter_tool.h"
 #include "tools/base/one_click_tool.h"
 #include "tools/base/zoom_tool.h"
+#include "tools/shape/component_tool.h"
 #include "tools/shape/morph_tool.h"
 #include "tools/shape/set_tool.h"
 #include "tools/shape/transform_tool.h"
@@ -30,6 +32,15 @@ TOOL* MakeMeterMode(CEditWnd* canvas, TOOL* previous) { return new METERTOOL(can
 TOOL* MakeSet(CEditWnd* canvas, TOOL* previous) { return new SETTOOL(canvas, previous); }
 TOOL* MakeInterpolate(CEditWnd* canvas, TOOL* previous) { return new MORPHTOOL(canvas, previous); }
 TOOL* MakeTransform(CEditWnd* canvas, TOOL* previous) { return new TRANSFORMTOOL(canvas, previous); }
+// Edit Composite: the component the glyph shows as its current element, else
+// the first.
+TOOL* MakeComposite(CEditWnd* canvas, TOOL* previous) {
+  const GLYPH* g = canvas->m_glyph;
+  const int32_t count = g != nullptr && g->components != nullptr ? g->components->count : 0;
+  if (count == 0) return nullptr;
+  const bool shown = g->currentKind == 10 && g->currentIndex >= 0 && g->currentIndex < count;
+  return new SEACTOOL(canvas, previous, shown ? g->currentIndex : 0, nullptr);
+}
 
 }  // namespace
 
@@ -49,5 +60,6 @@ void InstallToolHooks() {
   frame.makeMoveNode = MakeSet;
   frame.makeInterpolate = MakeInterpolate;
   frame.makeTransform = MakeTransform;
+  frame.makeComposite = MakeComposite;
   SetFrameToolHooks(frame);
 }
