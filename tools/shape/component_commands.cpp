@@ -157,51 +157,41 @@ BOOL SEACTOOL::OnUpdateCommand(UINT id, int32_t* enable, int32_t* check) {
 
 // ---- Removing components ----
 
-namespace {
-// The indexes after `at` that were above the removed one move down by one.
-void LowerAfter(std::vector<int32_t>& list, size_t at) {
-  for (size_t j = at + 1; j < list.size(); j++)
-    if (list[j] > list[at]) list[j]--;
-}
-}  // namespace
-
-void SEACTOOL::Decompose() {
+// Each selected component in turn goes through `remove`; the indexes after
+// it that were above it move down by one. Then the first component left is
+// selected, or the tool ends when none is left.
+void SEACTOOL::RemoveSelected(void (*remove)(GLYPH& glyph, int32_t index, const GLYPH_LIST* glyphs)) {
   if (ComponentCount() == 0) return;
   SaveUndoOnce();
   GLYPH* g = view->m_glyph;
   for (size_t i = 0; i < selection.size(); i++) {
-    g->DecomposeComponent(selection[i], view->m_font->glyphs);
-    LowerAfter(selection, i);
+    remove(*g, selection[i], view->m_font->glyphs);
+    for (size_t j = i + 1; j < selection.size(); j++)
+      if (selection[j] > selection[i]) selection[j]--;
   }
-  g->UpdateHintStatus();
-  g->UpdateMaskStatus();
   selection.clear();
   SendMessage(GetMainWindow(), QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), LPARAM(view));
-  // What is left: the first component, or the tool ends with none.
   if (ComponentCount() == 0) {
     Accept();
     return;
   }
   SelectComponent(0);
+}
+
+void SEACTOOL::Decompose() {
+  RemoveSelected([](GLYPH& g, int32_t c, const GLYPH_LIST* glyphs) {
+    g.DecomposeComponent(c, glyphs);
+    g.UpdateHintStatus();
+    g.UpdateMaskStatus();
+  });
 }
 
 void SEACTOOL::Delete() {
-  if (ComponentCount() == 0) return;
-  SaveUndoOnce();
-  GLYPH* g = view->m_glyph;
-  for (size_t i = 0; i < selection.size(); i++) {
-    const int32_t c = selection[i];
-    if (c >= 0 && c < g->components->count) g->components->Delete(c, 1, true);
-    LowerAfter(selection, i);
-  }
-  if (g->components->count == 0) g->components.reset();
-  selection.clear();
-  SendMessage(GetMainWindow(), QVGLYPH_CHANGED, WPARAM(view->m_glyphIndex), LPARAM(view));
-  if (ComponentCount() == 0) {
-    Accept();
-    return;
-  }
-  SelectComponent(0);
+  RemoveSelected([](GLYPH& g, int32_t c, const GLYPH_LIST*) {
+    if (g.components == nullptr || c < 0 || c >= g.components->count) return;
+    g.components->Delete(c, 1, true);
+    if (g.components->count == 0) g.components.reset();
+  });
 }
 
 // ---- Placement at the view's master ----

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/containers/exarray.h"
 #include "model/geometry/point.h"
 #include "model/geometry/rect.h"
 #include "views/glyph/tool.h"
@@ -125,6 +126,7 @@ class SEACTOOL : public TOOL {
 
  private:
   void Init();
+  void RemoveSelected(void (*remove)(GLYPH& glyph, int32_t index, const EXARRAY<GLYPH*>* glyphs));
   // The property panel shows the component (value) when it is visible;
   // checkElement also asks that the glyph's current element be a component.
   void NotifyPanel(int32_t value, bool checkElement);

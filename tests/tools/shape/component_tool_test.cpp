@@ -1,10 +1,12 @@
 // The component tool on a real glyph window: corner and move drags, clicks,
 // keys, its commands and the clipboard block it writes.
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "model/font/glyph_collection.h"
+#include "model/glyph/anchors.h"
 #include "model/glyph/attachments.h"
 #include "model/glyph/clipboard_blocks.h"
 #include "platform/core/keyboard.h"
@@ -44,14 +46,8 @@ class ComponentToolTest : public ToolTest {
     frame->SendMessage(QVWINDOW_SETGLYPH, 3, 0);
     host_test::RunUntilIdle();
     ASSERT_EQ(Glyph(), g);
-    // The new glyph refits the view: back to one unit per pixel.
-    SCALEMAP& map = canvas->ScaleMap();
-    map.scaleX = 1.0;
-    map.scaleY = -1.0;
-    map.originX = 20;
-    map.originY = 460;
-    canvas->Invalidate(1);
-    host_test::RunUntilIdle();
+    // The new glyph refits the view.
+    OneUnitPerPixel();
     log.clear();
     main.sent.clear();
   }
@@ -151,6 +147,13 @@ TEST_F(ComponentToolTest, ClicksChangeTheSelectionOnlyAndAClickOnNothingEndsTheT
   Release(At(732, 101));
   EXPECT_EQ(tool->selection, std::vector<int32_t>{1});
   EXPECT_EQ(tool->current, 1);
+  // The meter: the shift, and the scale in percent.
+  char dx[128], dy[128];
+  EXPECT_EQ(tool->UpdateMeterInfo(nullptr, nullptr, dx, dy), 12u);
+  EXPECT_STREQ(dx, "DX: 480");
+  EXPECT_STREQ(dy, "DY: 0");
+  EXPECT_EQ(frame->lastMeter.x, 480);
+  EXPECT_EQ(frame->lastMeter.dx, 50);
   // Shift-click adds component 2; Shift-click on 1 moves it to the end.
   SetKeyState(VK_SHIFT, true);
   Press(At(725, 350), MK_SHIFT);
@@ -169,6 +172,20 @@ TEST_F(ComponentToolTest, ClicksChangeTheSelectionOnlyAndAClickOnNothingEndsTheT
   Press(At(300, -40));
   Release(At(300, -40));
   EXPECT_EQ(canvas->m_tool, bottom);
+}
+
+TEST_F(ComponentToolTest, AMarqueeFromEmptySpaceSelectsTheComponentsItMeets) {
+  SEACTOOL* tool = Start(0);
+  Drag(At(510, -40), At(735, 450));
+  ASSERT_EQ(canvas->m_tool, tool);
+  EXPECT_EQ(tool->selection, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(Saves(), 0u);
+  // A marquee of at most 4 pixels selects nothing.
+  Press(At(300, -40));
+  Move(At(304, -40));
+  Release(At(304, -40));
+  ASSERT_EQ(canvas->m_tool, tool);
+  EXPECT_EQ(tool->selection, (std::vector<int32_t>{1, 2}));
 }
 
 TEST_F(ComponentToolTest, SeveralSelectedMoveByTheSameDeltaAndOfferNoCorners) {
@@ -239,6 +256,31 @@ TEST_F(ComponentToolTest, MirrorsScaleAndCenterPlaceTheComponent) {
   tool->SelectComponent(0);
   tool->DoCommand(40116, 0);
   EXPECT_EQ(Component(0).shift[0], SHORTPOINT(142, 0));
+}
+
+TEST_F(ComponentToolTest, CopyMetricsAndAnchorsComeFromTheReferencedGlyph) {
+  Glyph()->advance[0] = SHORTPOINT(850, 0);
+  GLYPH* base = font->GetGlyph(1);
+  base->anchors = std::make_unique<GLYPH_ANCHORS>();
+  OTANCHOR top;
+  std::strcpy(top.name, "top");
+  top.positions[0] = {300, 700};
+  base->anchors->anchors.Append(&top, 1);
+  SEACTOOL* tool = Start(1);
+  // The whole glyph moves so that component 1 stands at x 0; the advance
+  // becomes the referenced glyph's.
+  tool->DoCommand(40199, 0);
+  EXPECT_EQ(Component(0).shift[0], SHORTPOINT(-480, 0));
+  EXPECT_EQ(Component(1).shift[0], SHORTPOINT(0, 0));
+  EXPECT_EQ(Component(2).shift[0], SHORTPOINT(120, 300));
+  EXPECT_EQ(Glyph()->advance[0].x, 800);
+  tool->DoCommand(40195, 0);
+  ASSERT_NE(Glyph()->anchors, nullptr);
+  ASSERT_EQ(Glyph()->anchors->anchors.count, 1);
+  EXPECT_STREQ(Glyph()->anchors->anchors.data[0].name, "top");
+  EXPECT_EQ(Glyph()->anchors->anchors.data[0].positions[0].x, 300);
+  EXPECT_EQ(Glyph()->anchors->anchors.data[0].positions[0].y, 700);
+  EXPECT_EQ(Saves(), 2u);
 }
 
 TEST_F(ComponentToolTest, DecomposeAndDeleteFollowTheLoweredIndexes) {
