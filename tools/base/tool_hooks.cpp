@@ -2,6 +2,8 @@
 // tools.
 #include "tools/base/tool_hooks.h"
 
+#include <vector>
+
 #include "platform/host/wnd.h"
 #include "model/glyph/glyph.h"
 #include "render/canvas.h"
@@ -32,6 +34,14 @@ TOOL* MakeMeterMode(CEditWnd* canvas, TOOL* previous) { return new METERTOOL(can
 TOOL* MakeSet(CEditWnd* canvas, TOOL* previous) { return new SETTOOL(canvas, previous); }
 TOOL* MakeInterpolate(CEditWnd* canvas, TOOL* previous) { return new MORPHTOOL(canvas, previous); }
 TOOL* MakeTransform(CEditWnd* canvas, TOOL* previous) { return new TRANSFORMTOOL(canvas, previous); }
+// A marquee over components or a paste of components: the list selected in
+// the component tool, the current one when it is that tool already.
+TOOL* MakeComponents(CEditWnd* canvas, TOOL* previous, const int32_t* list, int32_t count) {
+  if (list == nullptr || count <= 0) return nullptr;
+  const std::vector<int32_t> selection(list, list + count);
+  if (auto* current = dynamic_cast<SEACTOOL*>(previous)) return current->SelectComponents(selection) ? current : nullptr;
+  return new SEACTOOL(canvas, previous, selection);
+}
 // Edit Composite: the component the glyph shows as its current element, else
 // the first.
 TOOL* MakeComposite(CEditWnd* canvas, TOOL* previous) {
@@ -61,5 +71,6 @@ void InstallToolHooks() {
   frame.makeInterpolate = MakeInterpolate;
   frame.makeTransform = MakeTransform;
   frame.makeComposite = MakeComposite;
+  frame.makeComponents = MakeComponents;
   SetFrameToolHooks(frame);
 }

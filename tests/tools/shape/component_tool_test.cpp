@@ -13,6 +13,7 @@
 #include "platform/host/clipboard.h"
 #include "platform/host/virtual_keys.h"
 #include "tests/tools/base/tool_fixture.h"
+#include "tools/base/box_tool.h"
 #include "tools/shape/component_tool.h"
 
 namespace tool_test {
@@ -186,6 +187,41 @@ TEST_F(ComponentToolTest, AMarqueeFromEmptySpaceSelectsTheComponentsItMeets) {
   Release(At(304, -40));
   ASSERT_EQ(canvas->m_tool, tool);
   EXPECT_EQ(tool->selection, (std::vector<int32_t>{1, 2}));
+}
+
+TEST_F(ComponentToolTest, AMarqueeOfTheToolBelowThatMeetsOnlyComponentsHandsThemOver) {
+  bottom->passToBase = true;
+  const POINT from = At(510, -40), to = At(735, 450);
+  const RECT start{from.x, from.y, from.x, from.y};
+  Stack(new SELECTTOOL(canvas, bottom, &start, 1));
+  Move(At(600, 200));
+  Move(to);
+  Release(to);
+  auto* tool = dynamic_cast<SEACTOOL*>(canvas->m_tool);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->previous, bottom);
+  EXPECT_EQ(tool->selection, (std::vector<int32_t>{1, 2}));
+  Key(VK_ESCAPE);
+  EXPECT_EQ(canvas->m_tool, bottom);
+}
+
+TEST_F(ComponentToolTest, PastedComponentsComeBackSelectedInTheTool) {
+  SEACTOOL* tool = Start(2);
+  Command(57635);  // Cut
+  ASSERT_EQ(Glyph()->components->count, 2);
+  Command(57637);  // Paste: the frame's
+  ASSERT_EQ(canvas->m_tool, tool);
+  ASSERT_EQ(Glyph()->components->count, 3);
+  EXPECT_EQ(Component(2).shift[0], SHORTPOINT(600, 300));
+  EXPECT_DOUBLE_EQ(Component(2).scale[0].y, 0.25);
+  EXPECT_EQ(tool->selection, std::vector<int32_t>{2});
+  // Pasted with the component tool ended: it comes back over the edit tool.
+  Key(VK_ESCAPE);
+  ASSERT_EQ(canvas->m_tool, bottom);
+  Command(57637);
+  tool = dynamic_cast<SEACTOOL*>(canvas->m_tool);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->selection, std::vector<int32_t>{3});
 }
 
 TEST_F(ComponentToolTest, SeveralSelectedMoveByTheSameDeltaAndOfferNoCorners) {
