@@ -2,6 +2,8 @@
 // through the font engine.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -59,10 +61,11 @@ TEST(SystemOutline, CoordinatesKeepTheirIntegerPartsAndContoursRunBackwards) {
 
 class SystemFontTest : public ::testing::Test {
  protected:
+  // DejaVu Sans at 2048 pixels per em: one pixel per font unit.
   void SetUp() override {
     dc = CreateCompatibleDC(nullptr);
     LOGFONTW lf;
-    lf.lfHeight = -1000;
+    lf.lfHeight = -2048;
     lf.lfWeight = FW_NORMAL;
     const std::u16string name = u"DejaVu Sans";
     for (size_t i = 0; i < name.size(); ++i) lf.lfFaceName[i] = name[i];
@@ -82,7 +85,7 @@ class SystemFontTest : public ::testing::Test {
 TEST_F(SystemFontTest, AHoleAndItsOuterContourAreBothReversed) {
   Recorder o;
   const int32_t advance = SystemGlyphOutline(o, dc, u'o', 0, 0);
-  EXPECT_GT(advance, 500);
+  EXPECT_EQ(advance, 1253);
   ASSERT_EQ(o.contours.size(), 2u);
   EXPECT_EQ(o.closes, 2);
   // The platform's outer contour runs clockwise: here counter-clockwise,
@@ -102,6 +105,25 @@ TEST_F(SystemFontTest, ASpaceGivesNoContourAndAnAdvance) {
   Recorder r;
   EXPECT_GT(SystemGlyphOutline(r, dc, u' ', 0, 0), 0);
   EXPECT_TRUE(r.contours.empty());
+}
+
+TEST_F(SystemFontTest, TextMatchesTheFontsOwnOutlinesReversed) {
+  Recorder r;
+  int32_t pen = 0;
+  for (char16_t c : std::u16string(u"Ag")) pen += SystemGlyphOutline(r, dc, uint16_t(c), pen, 0);
+  ASSERT_FALSE(r.contours.empty());
+  const std::string path = ::testing::TempDir() + "system_outline_Ag.txt";
+  {
+    std::ofstream out(path);
+    for (const auto& contour : r.contours) {
+      for (const IPOINT& p : contour) out << p.x << ' ' << p.y << ' ';
+      out << '\n';
+    }
+  }
+  const std::string command = std::string(QUORVIN_PYTHON) + " " + QUORVIN_SOURCE_DIR +
+                              "/tests/tools/shape/check_system_outline.py "
+                              "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf Ag " + path;
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 }  // namespace
