@@ -42,7 +42,6 @@ constexpr uint32_t kLockComponents = 0x80;
 constexpr int32_t kMenuComponents = 271;
 constexpr int32_t kClickSlop = 3;
 
-bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 SHORTPOINT Short(int32_t x, int32_t y) { return SHORTPOINT(int16_t(x), int16_t(y)); }
 }  // namespace
 
@@ -371,7 +370,7 @@ int32_t SEACTOOL::HitTest(int32_t x, int32_t y) {
   }
   if (!inside) {
     hit_component = ComponentFromPoint(POINT{x, y});
-    hit_shift = Held(VK_SHIFT) ? 1 : 0;
+    hit_shift = KeyHeld(VK_SHIFT) ? 1 : 0;
     return hit_component >= 0 && !hit_shift ? kOtherComponent : kNoDrag;
   }
   return grabInside();
@@ -437,7 +436,7 @@ void SEACTOOL::DragStep(int32_t mode, UINT flags, int32_t x, int32_t y) {
   SnapDesignPoint(*this, p, POINT{x, y});
   BOX& u = placed_union;
   const int32_t cx = (u.x0 + u.x1) / 2, cy = (u.y0 + u.y1) / 2;
-  const bool prop = (flags & MK_SHIFT) != 0, sym = (flags & MK_CONTROL) != 0, alt = Held(VK_MENU);
+  const bool prop = (flags & MK_SHIFT) != 0, sym = (flags & MK_CONTROL) != 0, alt = KeyHeld(VK_MENU);
   if (mode >= 0 && mode <= 3) {
     DrawOverlay(nullptr, false);
     const bool left = mode <= 1, bottom = mode == 0 || mode == 2;
@@ -500,7 +499,7 @@ void SEACTOOL::OnLButtonUp(UINT, int32_t x, int32_t y) {
   if (press_point.x != -10000 && drag_mode >= 0) {
     // A click: the selection changes, the components do not.
     const int32_t c = ComponentFromPoint(POINT{x, y});
-    const bool shift = Held(VK_SHIFT);
+    const bool shift = KeyHeld(VK_SHIFT);
     if (c < 0) {
       if (!shift) {
         Accept();
@@ -573,10 +572,10 @@ void SEACTOOL::OnKeyDown(UINT key, UINT repeat, UINT) {
     NotifyPanel(current, true);
     return;
   }
-  const int32_t step = Held(VK_CONTROL) ? 100 : Held(VK_SHIFT) ? GlobalOptions().Shift10 : 1;
+  const int32_t step = KeyHeld(VK_CONTROL) ? 100 : KeyHeld(VK_SHIFT) ? GlobalOptions().Shift10 : 1;
   const int32_t n = repeat == 0 ? 1 : int32_t(std::min<UINT>(repeat, 1000));
-  const int32_t h = Held(VK_LEFT) ? -step : Held(VK_RIGHT) ? step : 0;
-  const int32_t v = Held(VK_DOWN) ? -step : Held(VK_UP) ? step : 0;
+  const int32_t h = KeyHeld(VK_LEFT) ? -step : KeyHeld(VK_RIGHT) ? step : 0;
+  const int32_t v = KeyHeld(VK_DOWN) ? -step : KeyHeld(VK_UP) ? step : 0;
   switch (key) {
     case VK_LEFT:
     case VK_RIGHT:
@@ -593,7 +592,7 @@ void SEACTOOL::OnKeyDown(UINT key, UINT repeat, UINT) {
 }
 
 void SEACTOOL::OnKeyUp(UINT, UINT, UINT) {
-  if (!Held(VK_LEFT) && !Held(VK_RIGHT) && !Held(VK_UP) && !Held(VK_DOWN)) diagonal = 0;
+  if (!KeyHeld(VK_LEFT) && !KeyHeld(VK_RIGHT) && !KeyHeld(VK_UP) && !KeyHeld(VK_DOWN)) diagonal = 0;
   undo_run = 0;
 }
 
