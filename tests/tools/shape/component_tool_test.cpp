@@ -400,6 +400,7 @@ TEST_F(ComponentToolTest, EditCompositeStartsTheToolOnTheFirstComponent) {
   auto* tool = dynamic_cast<SEACTOOL*>(canvas->m_tool);
   ASSERT_NE(tool, nullptr);
   EXPECT_EQ(tool->tool_id, 4);
+  EXPECT_NE(tool->cursor, nullptr);
   EXPECT_EQ(tool->selection, std::vector<int32_t>{0});
   Key(VK_ESCAPE);
   ASSERT_EQ(canvas->m_tool, bottom);
