@@ -38,9 +38,8 @@ bool StackPositionTool(EDITTOOL* below, UINT flags, int32_t x, int32_t y) {
   return Stack(below, new POSITIONTOOL(below->view, below, flags, x, y));
 }
 bool StackNoteTool(EDITTOOL* below, int32_t note) { return Stack(below, new NOTETOOL(below->view, below, note)); }
-// The press goes on as the component tool's move drag.
-bool StackComponentTool(EDITTOOL* below, int32_t component, POINT pressed) {
-  return Stack(below, new SEACTOOL(below->view, below, component, &pressed));
+bool StackComponentTool(EDITTOOL* below, int32_t component, const POINT* pressed) {
+  return Stack(below, new SEACTOOL(below->view, below, component, pressed));
 }
 bool StackZeroTool(EDITTOOL* below) { return Stack(below, new ZEROTOOL(below->view, below)); }
 bool StackAnchorTool(EDITTOOL* below, int32_t anchor) {
