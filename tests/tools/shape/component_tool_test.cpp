@@ -1,7 +1,9 @@
 // The component tool on a real glyph window: corner and move drags, clicks,
 // keys, its commands and the clipboard block it writes.
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -358,6 +360,12 @@ TEST_F(ComponentToolTest, CutPutsTokensNotAddressesOnTheClipboardUnderOneUndoPoi
   block.entries[0].outline->GetBounds(&placed, 0);
   EXPECT_EQ(placed, SHORTRECT(625, 300, 725, 400));
   EXPECT_DOUBLE_EQ(block.entries[1].record.scale[0].x, 0.5);
+  // The same head read by fontTools' charstring number decoding.
+  const std::string path = ::testing::TempDir() + "component_block.bin";
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  const std::string command = std::string(QUORVIN_PYTHON) + " " + QUORVIN_SOURCE_DIR +
+                              "/tests/tools/shape/check_component_block.py " + path + " 1000 1 2 b 1 600 300 0.25";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
   ASSERT_EQ(Glyph()->components->count, 1);
   EXPECT_EQ(Component(0).shift[0], SHORTPOINT(0, 0));
   EXPECT_EQ(Saves(), 1u);
