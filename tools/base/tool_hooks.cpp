@@ -2,13 +2,17 @@
 // tools.
 #include "tools/base/tool_hooks.h"
 
+#include <vector>
+
 #include "platform/host/wnd.h"
+#include "model/glyph/glyph.h"
 #include "render/canvas.h"
 #include "tools/base/bitmap_tool.h"
 #include "tools/base/hand_tool.h"
 #include "tools/base/meter_tool.h"
 #include "tools/base/one_click_tool.h"
 #include "tools/base/zoom_tool.h"
+#include "tools/shape/component_tool.h"
 #include "tools/shape/morph_tool.h"
 #include "tools/shape/set_tool.h"
 #include "tools/shape/transform_tool.h"
@@ -30,6 +34,23 @@ TOOL* MakeMeterMode(CEditWnd* canvas, TOOL* previous) { return new METERTOOL(can
 TOOL* MakeSet(CEditWnd* canvas, TOOL* previous) { return new SETTOOL(canvas, previous); }
 TOOL* MakeInterpolate(CEditWnd* canvas, TOOL* previous) { return new MORPHTOOL(canvas, previous); }
 TOOL* MakeTransform(CEditWnd* canvas, TOOL* previous) { return new TRANSFORMTOOL(canvas, previous); }
+// A marquee over components or a paste of components: the list selected in
+// the component tool, the current one when it is that tool already.
+TOOL* MakeComponents(CEditWnd* canvas, TOOL* previous, const int32_t* list, int32_t count) {
+  if (list == nullptr || count <= 0) return nullptr;
+  const std::vector<int32_t> selection(list, list + count);
+  if (auto* current = dynamic_cast<SEACTOOL*>(previous)) return current->SelectComponents(selection) ? current : nullptr;
+  return new SEACTOOL(canvas, previous, selection);
+}
+// Edit Composite: the component the glyph shows as its current element, else
+// the first.
+TOOL* MakeComposite(CEditWnd* canvas, TOOL* previous) {
+  const GLYPH* g = canvas->m_glyph;
+  const int32_t count = g != nullptr && g->components != nullptr ? g->components->count : 0;
+  if (count == 0) return nullptr;
+  const bool shown = g->currentKind == 10 && g->currentIndex >= 0 && g->currentIndex < count;
+  return new SEACTOOL(canvas, previous, shown ? g->currentIndex : 0, nullptr);
+}
 
 }  // namespace
 
@@ -49,5 +70,7 @@ void InstallToolHooks() {
   frame.makeMoveNode = MakeSet;
   frame.makeInterpolate = MakeInterpolate;
   frame.makeTransform = MakeTransform;
+  frame.makeComposite = MakeComposite;
+  frame.makeComponents = MakeComponents;
   SetFrameToolHooks(frame);
 }

@@ -5,6 +5,7 @@
 #include "model/options/options.h"
 #include "platform/host/virtual_keys.h"
 #include "tools/edit/edit_internal.h"
+#include "tools/edit/edit_stacking.h"
 
 using namespace edit_tool;
 
@@ -49,8 +50,13 @@ void EDITTOOL::OnKeyDown(UINT key, UINT repeat, UINT) {
     case VK_PRIOR:
     case VK_NEXT: {
       // A glyph of components only hands the keys to the component tool,
-      // which is not there yet.
-      if (g->nodeCount <= 0) return;
+      // on its last (Page Up) or first (Page Down) component.
+      if (g->nodeCount <= 0) {
+        if (g->components != nullptr && g->components->count > 0 && !g->maskEditing &&
+            !Locked(view, kLockComponents))
+          StackComponentTool(this, key == VK_PRIOR ? g->components->count - 1 : 0, nullptr);
+        return;
+      }
       const int32_t kind = g->currentKind == ELEMENT_CURRENT_SEGMENT ? ELEMENT_CURRENT_SEGMENT : ELEMENT_CURRENT_NODE;
       view->SetCurrentElement(kind, StepNode(g, key == VK_PRIOR ? -1 : 1), 0, 1);
       break;

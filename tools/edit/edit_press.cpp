@@ -317,7 +317,8 @@ void EDITTOOL::PressElements(int32_t x, int32_t y, bool ctrl, bool shift, bool a
         ShowProperties(ELEMENT_COMPONENT, c);
       else
         ShowProperties(0, LPARAM(view));
-      if (StackComponentTool(this, c, POINT{x, y})) return;
+      const POINT pressed{x, y};
+      if (StackComponentTool(this, c, &pressed)) return;
     }
   }
 

@@ -11,6 +11,7 @@
 #include "tools/edit/marker_tools.h"
 #include "tools/edit/metric_tools.h"
 #include "tools/guides/guide_tools.h"
+#include "tools/shape/component_tool.h"
 #include "views/glyph/edit_wnd.h"
 
 namespace {
@@ -37,7 +38,9 @@ bool StackPositionTool(EDITTOOL* below, UINT flags, int32_t x, int32_t y) {
   return Stack(below, new POSITIONTOOL(below->view, below, flags, x, y));
 }
 bool StackNoteTool(EDITTOOL* below, int32_t note) { return Stack(below, new NOTETOOL(below->view, below, note)); }
-bool StackComponentTool(EDITTOOL*, int32_t, POINT) { return false; }
+bool StackComponentTool(EDITTOOL* below, int32_t component, const POINT* pressed) {
+  return Stack(below, new SEACTOOL(below->view, below, component, pressed));
+}
 bool StackZeroTool(EDITTOOL* below) { return Stack(below, new ZEROTOOL(below->view, below)); }
 bool StackAnchorTool(EDITTOOL* below, int32_t anchor) {
   return Stack(below, new ANCHORTOOL(below->view, below, anchor));

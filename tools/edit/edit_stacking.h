@@ -19,7 +19,8 @@ bool StackKnifeLineTool(EDITTOOL* below, HCURSOR cursor, SHORTPOINT start);
 bool StackSelectTool(EDITTOOL* below, POINT pressed);
 bool StackPositionTool(EDITTOOL* below, UINT flags, int32_t x, int32_t y);
 bool StackNoteTool(EDITTOOL* below, int32_t note);
-bool StackComponentTool(EDITTOOL* below, int32_t component, POINT pressed);
+// With a press point (screen) the press goes on as the tool's move drag.
+bool StackComponentTool(EDITTOOL* below, int32_t component, const POINT* pressed);
 bool StackZeroTool(EDITTOOL* below);
 bool StackAnchorTool(EDITTOOL* below, int32_t anchor);
 // direction 1 horizontal, 2 vertical.

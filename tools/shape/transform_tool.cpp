@@ -491,6 +491,34 @@ uint32_t TRANSFORMTOOL::UpdateMeterInfo(int32_t* x, int32_t* y, char*, char*) {
   info.x = at.x;
   info.y = at.y;
   info.mask = METER_X | METER_Y;
+  // The drag's own values: scale in percent, slant, turn or move.
+  switch (drag_kind) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+      info.dx = Rnd(scale.x * 100);
+      info.dy = Rnd(scale.y * 100);
+      info.mask = 15;
+      break;
+    case 4:
+    case 8:
+      info.dx = Rnd(factors.x * 100);
+      info.dy = Rnd(factors.y * 100);
+      info.angle = std::atan(drag_kind == 4 ? factors.x : factors.y) * kDegrees;
+      info.mask = 47;
+      break;
+    case 5:
+      info.angle = std::atan2(factors.x, factors.y) * kDegrees;
+      info.mask = 35;
+      break;
+    case 7:
+      info.dx = handles[0].x - start_handles[0].x;
+      info.dy = handles[0].y - start_handles[0].y;
+      info.mask = 15;
+      break;
+    default: break;
+  }
   SendMeter(view, info);
   return 3;
 }

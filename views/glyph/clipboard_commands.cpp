@@ -20,6 +20,8 @@
 #include "views/glyph/background_clipboard.h"
 #include "views/glyph/edit_command_support.h"
 #include "views/glyph/edit_commands.h"
+#include "views/glyph/frame_tool_hooks.h"
+#include "views/glyph/tool.h"
 
 using namespace edit_commands;
 
@@ -301,11 +303,21 @@ void PasteComponents(const SHOWN& s) {
     SelectAllNodes(*c, true);
     AppendSelected(s, *c);
   }
+  std::vector<int32_t> added;
   if (!records.empty()) {
     if (s.glyph->components == nullptr) s.glyph->components = std::make_unique<EXARRAY<SEACDATA>>();
-    for (const SEACDATA& r : records) s.glyph->components->Append(&r, 1);
+    for (const SEACDATA& r : records) {
+      added.push_back(s.glyph->components->count);
+      s.glyph->components->Append(&r, 1);
+    }
   }
   s.Changed();
+  // Components alone: the component tool shows them selected.
+  const auto make = FrameToolHooks().makeComponents;
+  if (outlines.empty() && !added.empty() && make != nullptr) {
+    if (TOOL* tool = make(s.canvas, s.canvas->m_tool, added.data(), int32_t(added.size()))) s.canvas->m_tool = tool;
+    s.frame.TellToolKind();
+  }
 }
 
 bool CanPasteOutline(const SHOWN& s) { return s.Ok() && !s.Locked(kLockOutline) && OutlineOnClipboard(); }

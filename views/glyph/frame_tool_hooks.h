@@ -4,6 +4,8 @@
 // the command then leaves the chain as it was.
 #pragma once
 
+#include <cstdint>
+
 class CEditWnd;
 class TOOL;
 
@@ -28,6 +30,10 @@ struct FRAME_TOOL_HOOKS {
   TOOL* (*makeSimplify)(CEditWnd* canvas, TOOL* previous) = nullptr;
   TOOL* (*makeMoveNode)(CEditWnd* canvas, TOOL* previous) = nullptr;
   TOOL* (*makeComposite)(CEditWnd* canvas, TOOL* previous) = nullptr;
+  // The component tool over `previous` with the listed components selected
+  // (count at least 1); when `previous` is the component tool already, it
+  // selects them and is answered. Null when it cannot be made.
+  TOOL* (*makeComponents)(CEditWnd* canvas, TOOL* previous, const int32_t* list, int32_t count) = nullptr;
 };
 void SetFrameToolHooks(const FRAME_TOOL_HOOKS& hooks);
 const FRAME_TOOL_HOOKS& FrameToolHooks();

@@ -149,7 +149,8 @@ void ToggleTool(const SHOWN& s, int32_t kind, MAKER make) {
   }
   if (canvas->m_tool != nullptr && s.ToolKind() != 0) canvas->m_tool->Finish();
   if (finishOwn) s.frame.SelectEditTool(-1);
-  canvas->m_tool = make(canvas, canvas->m_tool);
+  // A maker that makes nothing leaves the chain as it was.
+  if (TOOL* made = make(canvas, canvas->m_tool)) canvas->m_tool = made;
   if (finishOwn && canvas->m_tool != nullptr) canvas->m_tool->OnGlyphChanged();
   s.frame.TellToolKind();
 }

@@ -14,8 +14,10 @@
 #include "platform/core/window.h"
 #include "platform/core/window_queue.h"
 #include "views/glyph/edit_wnd.h"
+#include "views/glyph/frame_tool_hooks.h"
 
 namespace {
+constexpr uint32_t kLockComponentsFlag = 0x80;
 
 HWND FrameOf(CEditWnd* view) {
   CWnd* parent = view != nullptr ? view->GetParent() : nullptr;
@@ -116,6 +118,28 @@ void TOOL::RefreshCursor() {
   UpdatePrompt();
 }
 
+// A marquee that selected no node but meets components (a diagonal over 4
+// pixels, components not locked): the sender is deleted and the component
+// tool with those components becomes current over this tool.
+bool TOOL::HandMarqueeToComponents(const SHORTRECT& rect) {
+  const auto make = FrameToolHooks().makeComponents;
+  GLYPH* g = view->m_glyph;
+  const int64_t dx = int64_t(rect.right) - rect.left, dy = int64_t(rect.bottom) - rect.top;
+  if (make == nullptr || dx * dx + dy * dy <= 16 || g->components == nullptr || g->components->count == 0 ||
+      (view->m_view.layers3 & kLockComponentsFlag) != 0)
+    return false;
+  EXARRAY<int32_t> found;
+  g->ComponentsInRect(&view->m_view, rect, found, view->m_font->glyphs);
+  if (found.count == 0) return false;
+  TOOL* sender = view->m_tool;
+  TOOL* made = make(view, this, found.data, found.count);
+  if (made == nullptr) return false;
+  view->m_tool = made;
+  if (sender != this && sender != made) delete sender;
+  PostMessage(GetMainWindow(), QVTOOL_CHANGED, 0, 0);
+  return true;
+}
+
 int32_t TOOL::OnToolResult(int32_t code, void* data) {
   switch (code) {
     case 1: {
@@ -142,13 +166,16 @@ int32_t TOOL::OnToolResult(int32_t code, void* data) {
         SendMessage(FrameOf(view), QVTOOL_METER, 1, LPARAM(&info));
         g->ResetEditState();
         view->Invalidate(1);
-      } else if (g->HasCurrentNode()) {
-        LONGRECT client(0, 0, 0, 0);
-        RECT c;
-        view->GetClientRect(&c);
-        client = LONGRECT(c.left, c.top, c.right, c.bottom);
-        g->SetCurrentItem(&v, 0, -1, 0, client);
-        view->InvalidateMarkedArea();
+      } else {
+        if (g->HasCurrentNode()) {
+          LONGRECT client(0, 0, 0, 0);
+          RECT c;
+          view->GetClientRect(&c);
+          client = LONGRECT(c.left, c.top, c.right, c.bottom);
+          g->SetCurrentItem(&v, 0, -1, 0, client);
+          view->InvalidateMarkedArea();
+        }
+        if (HandMarqueeToComponents(rect)) return 0;
       }
       return 1;
     }

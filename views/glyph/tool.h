@@ -153,4 +153,7 @@ class TOOL {
   virtual POINT ConstrainAngle(POINT* result, POINT start, POINT end, double angleStep);
   virtual BOOL SnapY(int32_t& y, BOOL exactOnly, const POINT* screen);
   virtual BOOL SnapX(int32_t& x, BOOL exactOnly, const POINT* screen);
+
+ protected:
+  bool HandMarqueeToComponents(const SHORTRECT& rect);
 };

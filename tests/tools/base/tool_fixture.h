@@ -183,14 +183,7 @@ class ToolTest : public host_test::HostTest {
     if (canvas->m_tool == nullptr) frame->SelectEditTool(-1);
     bottom = dynamic_cast<BottomTool*>(canvas->m_tool);
     ASSERT_NE(bottom, nullptr);
-    // One font unit per pixel, design y up, the origin at (20, 460).
-    SCALEMAP& map = canvas->ScaleMap();
-    map.scaleX = 1.0;
-    map.scaleY = -1.0;
-    map.originX = 20;
-    map.originY = 460;
-    canvas->Invalidate(1);
-    host_test::RunUntilIdle();
+    OneUnitPerPixel();
     RECT client;
     canvas->GetClientRect(&client);
     ASSERT_GE(client.bottom, 520);  // design y -60 to 460 in view
@@ -209,6 +202,16 @@ class ToolTest : public host_test::HostTest {
   }
 
   HWND Canvas() const { return canvas->GetSafeHwnd(); }
+  // One font unit per pixel, design y up, the origin at (20, 460).
+  void OneUnitPerPixel() {
+    SCALEMAP& map = canvas->ScaleMap();
+    map.scaleX = 1.0;
+    map.scaleY = -1.0;
+    map.originX = 20;
+    map.originY = 460;
+    canvas->Invalidate(1);
+    host_test::RunUntilIdle();
+  }
   // Input through the host, as the user gives it, each handled at once.
   void Press(POINT p, WPARAM keys = 0, host_test::Button button = host_test::Button::Left) {
     host_test::MouseDown(Canvas(), p, button, keys);

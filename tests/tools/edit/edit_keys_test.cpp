@@ -8,6 +8,7 @@
 #include "model/options/options.h"
 #include "platform/host/virtual_keys.h"
 #include "tests/tools/edit/edit_fixture.h"
+#include "tools/shape/component_tool.h"
 
 namespace {
 
@@ -194,6 +195,30 @@ TEST_F(EditKeys, ElementCommandStatesFollowNodeN) {
     tool->OnUpdateToolCommand(c.id, &enable, &check);
     EXPECT_EQ(enable, c.enable);
     EXPECT_EQ(check, c.check);
+  }
+}
+
+// Without nodes, Page Up and Page Down hand a glyph of components to the
+// component tool on its last and first component.
+TEST_F(EditKeys, PageKeysOnAGlyphOfComponentsStartTheComponentTool) {
+  const struct {
+    int key;
+    int32_t component;
+  } cases[] = {{Qt::Key_PageUp, 2}, {Qt::Key_PageDown, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    GLYPH* g = Start({});
+    g->components = std::make_unique<EXARRAY<SEACDATA>>();
+    for (int32_t i = 0; i < 3; i++) {
+      SEACDATA component;
+      component.shift[0] = SHORTPOINT(int16_t(100 * i), 0);
+      g->components->Append(&component, 1);
+    }
+    Press(c.key);
+    auto* components = dynamic_cast<SEACTOOL*>(canvas->m_tool);
+    ASSERT_NE(components, nullptr);
+    EXPECT_EQ(components->selection, std::vector<int32_t>{c.component});
+    EXPECT_TRUE(UndoKinds().empty());
   }
 }
 

@@ -333,3 +333,31 @@ TEST_F(EditToolTest, TheMeterShowsThePointOrTheSelectionsOffset) {
 
 }  // namespace
 }  // namespace edit_test
+
+#include "tools/shape/component_tool.h"
+
+namespace edit_test {
+namespace {
+
+// A press on a component's outline goes on as the component tool's move
+// drag: the component follows the pointer and one undo point is recorded.
+TEST_F(EditToolTest, APressOnAComponentDragsItInTheComponentTool) {
+  GLYPH* g = Start({});
+  auto* base = new GLYPH(1);
+  base->SetName("base", 0);
+  AddContour(base, {{{0, 0}, {200, 0}, {200, 200}, {0, 200}}, {'l', 'l', 'l'}, false});
+  font->AddGlyph(base, 1);
+  g->components = std::make_unique<EXARRAY<SEACDATA>>();
+  SEACDATA component;
+  component.glyphIndex = 1;
+  g->components->Append(&component, 1);
+  Drag(Px(200, 100), {Px(240, 100), Px(300, 140)});
+  auto* components = dynamic_cast<SEACTOOL*>(canvas->m_tool);
+  ASSERT_NE(components, nullptr);
+  EXPECT_EQ(components->previous, tool);
+  EXPECT_EQ(Glyph()->components->data[0].shift[0], SHORTPOINT(100, 40));
+  EXPECT_EQ(UndoKinds(), std::vector<LPARAM>{SEACTOOL::kUndoKind});
+}
+
+}  // namespace
+}  // namespace edit_test

@@ -49,6 +49,11 @@ TEST_F(TransformToolTest, ACornerDragScalesTheWholeOutlineFromTheOppositeCornerW
   EXPECT_EQ(tool->drag_kind, 2);
   Move(At(1300, -400));
   EXPECT_EQ(NodePoint(Glyph(), 1), SHORTPOINT(900, -400));
+  // The meter shows the scale in percent while the drag runs.
+  EXPECT_EQ(tool->UpdateMeterInfo(nullptr, nullptr, nullptr, nullptr), 3u);
+  EXPECT_EQ(frame->lastMeter.mask, 15);
+  EXPECT_EQ(frame->lastMeter.dx, 200);
+  EXPECT_EQ(frame->lastMeter.dy, 200);
   EXPECT_EQ(NodePoint(Glyph(), 6), SHORTPOINT(1300, 400));
   Move(At(760, -35));
   Move(At(700, 0));
@@ -110,6 +115,10 @@ TEST_F(TransformToolTest, TheMiddleHandlesSlantAndRotateAboutTheCentre) {
   Press(At(400, 400), MK_CONTROL);
   EXPECT_EQ(tool->drag_kind, 5);
   Move(At(200, 200), MK_CONTROL);
+  // The meter shows the turn while the drag runs.
+  EXPECT_EQ(tool->UpdateMeterInfo(nullptr, nullptr, nullptr, nullptr), 3u);
+  EXPECT_EQ(frame->lastMeter.mask, 35);
+  EXPECT_NEAR(frame->lastMeter.angle, 90, 1e-9);
   Release(At(200, 200), MK_CONTROL);
   EXPECT_EQ(NodePoint(Glyph(), 1), SHORTPOINT(600, 300));
   EXPECT_EQ(NodePoint(Glyph(), 0), SHORTPOINT(600, -100));
@@ -123,7 +132,13 @@ TEST_F(TransformToolTest, ASelectionIsFramedAndMovedAlone) {
   EXPECT_EQ(tool->whole_glyph, 0);
   EXPECT_EQ(tool->handles[0], TRANSFORMTOOL::IPOINT(600, 400));
   EXPECT_EQ(tool->handles[2], TRANSFORMTOOL::IPOINT(700, 0));
-  Drag(SHORTPOINT(650, 100), SHORTPOINT(680, 150));
+  Press(At(650, 100));
+  Move(At(680, 150));
+  EXPECT_EQ(tool->UpdateMeterInfo(nullptr, nullptr, nullptr, nullptr), 3u);
+  EXPECT_EQ(frame->lastMeter.mask, 15);
+  EXPECT_EQ(frame->lastMeter.dx, 30);
+  EXPECT_EQ(frame->lastMeter.dy, 50);
+  Release(At(680, 150));
   EXPECT_EQ(NodePoint(Glyph(), 4), SHORTPOINT(630, 50));
   EXPECT_EQ(NodePoint(Glyph(), 0), SHORTPOINT(100, 0));
   // The centre handle moves alone: no node changes.
