@@ -25,6 +25,7 @@
 #include "model/options/options.h"
 #include "model/font/undo_buffer.h"
 #include "outline/font/font_mask.h"
+#include "panels/mm_panels.h"
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
 #include "platform/host/cmd_ui.h"
