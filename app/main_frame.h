@@ -47,6 +47,7 @@ constexpr int32_t kOpenForgetPath = 4; // the font keeps no file path
 
 // Command ids of the File menu.
 constexpr UINT ID_FILE_OPEN = 57601;
+constexpr UINT ID_FILE_OPEN_INSTALLED = 34026;
 constexpr UINT ID_FILE_SAVE = 57603;
 constexpr UINT ID_FILE_SAVE_AS = 57604;
 constexpr UINT ID_FILE_REVERT = 33233;
@@ -376,6 +377,9 @@ class FMAIN : public CMDIFrameWnd {
   LRESULT OnDropFiles(WPARAM wparam, LPARAM lparam);
 
   void OnFileOpen();
+  // The installed font chosen in the Open Installed Font dialog, opened and
+  // remembered.
+  void OnFileOpenInstalled();
   void OnFileSave();
   void OnFileSaveAs();
   void OnFileRevert();
