@@ -106,14 +106,15 @@ class DesignVectorPanel : public PanelTest<CDesignVector> {
 TEST_F(DesignVectorPanel, RowsFollowTheAxesAndThePanelFitsThem) {
   auto one = AxisFont({"Weight"});
   auto three = AxisFont({"Weight", "Width", "Optical size"});
+  auto four = AxisFont({"Weight", "Width", "Optical size", "Serif"});
   FONT none;
   delete none.design_space;
   none.design_space = new MM_DESIGN_SPACE();  // no axes
   struct Case {
     FONT* font;
     int32_t rows;
-  } cases[] = {{one.get(), 1}, {three.get(), 3}, {nullptr, 0}, {&none, 0}, {one.get(), 1}};
-  int32_t heights[4] = {-1, -1, -1, -1};
+  } cases[] = {{one.get(), 1}, {three.get(), 3}, {nullptr, 0}, {&none, 0}, {one.get(), 1}, {four.get(), 4}};
+  int32_t heights[5] = {-1, -1, -1, -1, -1};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rows);
     panel.SetFont(c.font);
@@ -135,6 +136,32 @@ TEST_F(DesignVectorPanel, RowsFollowTheAxesAndThePanelFitsThem) {
   }
   EXPECT_LT(heights[0], heights[1]);
   EXPECT_LT(heights[1], heights[3]);
+  EXPECT_LT(heights[3], heights[4]);
+}
+
+// Four axes: every row's slider and field show the same value, and the
+// weights sent are the design space's for the four values.
+TEST_F(DesignVectorPanel, FourRowsAgreeWithTheirSliders) {
+  auto font = AxisFont({"Weight", "Width", "Optical size", "Serif"});
+  panel.SetFont(font.get());
+  const double values[4] = {150.9, 300, 450, 899.5};
+  panel.SetValues(values);
+  const int32_t expected[4] = {150, 300, 450, 899};  // truncated toward zero
+  for (int32_t k = 0; k < 4; k++) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(panel.FieldValue(k), expected[k]);
+    EXPECT_EQ(SliderPos(k), expected[k]);
+    EXPECT_EQ(panel.GetDlgItem(CDesignVector::kFields[k])->GetWindowText(), std::to_string(expected[k]));
+  }
+  panel.ScrollRow(3, SB_LINERIGHT);
+  ASSERT_EQ(main.vectors.size(), 1u);
+  WEIGHTVECTOR weights(16);
+  const double design[4] = {150, 300, 450, 900};
+  font->design_space->DesignToWeights(design, weights);
+  EXPECT_TRUE(main.vectors[0].Equals(weights));
+  double read[4];
+  panel.GetValues(read);
+  EXPECT_EQ(read[3], 900);
 }
 
 TEST_F(DesignVectorPanel, SliderRangesAndOutOfRangeColour) {
