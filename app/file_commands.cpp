@@ -20,6 +20,7 @@
 #include "app/frame_messages.h"
 #include "ui/last_folders.h"
 #include "app/main_frame.h"
+#include "dialogs/open_installed_dlg.h"
 #include "app/recent_file_list.h"
 #include "files/font_list.h"
 #include "files/native/vfb_font.h"
@@ -116,6 +117,12 @@ std::string Text(uint32_t id) { return std::string(GetStringText(id)); }
 }  // namespace
 
 // ---- Open ----
+
+void FMAIN::OnFileOpenInstalled() {
+  COpenInstalledDlg dialog(this);
+  if (dialog.DoModal() == IDOK && !dialog.path.empty())
+    OpenFontFile(dialog.path.c_str(), kOpenRemember | kOpenRunMacro);
+}
 
 void FMAIN::OnFileOpen() {
   // One dialog for every Open: its font-name line is made once.

@@ -44,6 +44,7 @@
 #include "panels/mini_frames.h"
 #include "panels/fonts_panel.h"
 #include "panels/layers_dialog.h"
+#include "panels/mm_panels.h"
 #include "panels/output_pane.h"
 #include "panels/property_panel.h"
 #include "render/view_resources.h"
@@ -79,6 +80,7 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_MESSAGE(WM_DROPFILES, OnDropFiles)
   ON_COMMAND(ID_FILE_NEW, OnFileNew)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+  ON_COMMAND(ID_FILE_OPEN_INSTALLED, OnFileOpenInstalled)
   ON_COMMAND(ID_FILE_SAVE, OnFileSave)
   ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
   ON_COMMAND(ID_FILE_SAVE_ALL, OnFileSaveAll)
@@ -146,6 +148,8 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_UPDATE_COMMAND_UI(ID_VIEW_NEXT_MASTER, OnUpdateStepMaster)
   ON_UPDATE_COMMAND_UI(ID_VIEW_PREVIOUS_MASTER, OnUpdateStepMaster)
   ON_MESSAGE(QVWINDOW_SETMASTER, OnWindowSetMaster)
+  ON_MESSAGE(QVWINDOW_SETDESIGNVECTOR, OnWindowSetDesignVector)
+  ON_MESSAGE(QVWINDOW_SETMASTERMASK, OnWindowSetMasterMask)
   ON_COMMAND(ID_TOOLS_ASSIGN_MASK, OnToolsAssignMask)
   ON_UPDATE_COMMAND_UI(ID_TOOLS_ASSIGN_MASK, OnUpdateAssignMask)
   ON_COMMAND(ID_TOOLS_ASSIGN_MASTER, OnToolsAssignMaster)
@@ -213,6 +217,10 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_UPDATE_COMMAND_UI(ID_WINDOW_SHOW_TRANSFORMATIONS, OnUpdateFloatingPanel)
   ON_UPDATE_COMMAND_UI(ID_WINDOW_SHOW_FONT_MAP, OnUpdateFloatingPanel)
   ON_UPDATE_COMMAND_UI(ID_WINDOW_SHOW_PRIMITIVES, OnUpdateFloatingPanel)
+  ON_COMMAND_RANGE(ID_WINDOW_SHOW_MASTERS, ID_WINDOW_SHOW_MASTERS, OnToggleFloatingPanel)
+  ON_COMMAND_RANGE(ID_WINDOW_SHOW_AXIS, ID_WINDOW_SHOW_AXIS, OnToggleFloatingPanel)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_SHOW_MASTERS, OnUpdateFloatingPanel)
+  ON_UPDATE_COMMAND_UI(ID_WINDOW_SHOW_AXIS, OnUpdateFloatingPanel)
   ON_COMMAND_RANGE(ID_WINDOW_SHOW_OUTPUT, ID_WINDOW_SHOW_OUTPUT, OnTogglePane)
   ON_COMMAND_RANGE(ID_WINDOW_SHOW_OPENTYPE, ID_WINDOW_SHOW_OPENTYPE, OnTogglePane)
   ON_COMMAND_RANGE(ID_WINDOW_SHOW_OPENTYPE_SAMPLE, ID_WINDOW_SHOW_OPENTYPE_SAMPLE, OnTogglePane)
@@ -303,6 +311,7 @@ BOOL FMAIN::Create() {
   // bar and pane was.
   MakeFontMap();
   MakeEditLayers();
+  MakeMasterPanels();
   LoadUserToolBars(*this, profile_.Store());
   LoadDockingState(profile_.Store());
   RestoreWindowPlacement(profile_.Store(), "General", "MainWnd");
@@ -667,10 +676,18 @@ LRESULT FMAIN::OnFrameQuery(WPARAM wparam, LPARAM lparam) {
       return kind == kKindGlyphWindow ? reinterpret_cast<LRESULT>(child) : 0;
     case kQuerySelectedFont:
       return FontsPanel() != nullptr ? FontsPanel()->GetSelectedFont() : -1;
+    case kQueryMastersShown:
+    case kQueryAxisShown: {
+      const CTTFrame* frame = GetFloatingPanel(wparam == kQueryMastersShown ? kPanelMasters : kPanelAxis);
+      return frame != nullptr && frame->IsCreated() && IsWindowVisible(frame->GetSafeHwnd()) ? 1 : 0;
+    }
     case kQueryMastersSelected:
+      // Only while the panel shows more than one master.
+      return masters_ != nullptr && masters_->MasterCount() > 1 ? masters_->GetActiveMaster() : -1;
     case kQueryAxisAutoAlign:
+      return axis_ != nullptr ? axis_->AutoAlign() : 0;
     case kQuerySelectedClass:
-      return -1;  // their panels do not exist yet
+      return -1;  // its panel does not exist yet
     case kQueryWindowView:
       // Forwarded to the font window showing the font.
       for (CMDIChildWnd* window : GetChildren()) {

@@ -15,6 +15,8 @@
 #include "platform/host/status_bar.h"
 
 class CFontsDlg;
+class CDesignVector;
+class CLayersList;
 class EditLayers;
 class CFontsFrame;
 class CMacroOutputBar;
@@ -46,6 +48,7 @@ constexpr int32_t kOpenForgetPath = 4; // the font keeps no file path
 // Command ids of the File menu.
 constexpr UINT ID_FILE_NEW = 57600;
 constexpr UINT ID_FILE_OPEN = 57601;
+constexpr UINT ID_FILE_OPEN_INSTALLED = 34026;
 constexpr UINT ID_FILE_SAVE = 57603;
 constexpr UINT ID_FILE_SAVE_AS = 57604;
 constexpr UINT ID_FILE_SAVE_ALL = 33003;
@@ -102,6 +105,8 @@ constexpr UINT ID_SHOW_EDIT_LAYERS = 33242;
 constexpr UINT ID_WINDOW_SHOW_TRANSFORMATIONS = 33639;
 constexpr UINT ID_WINDOW_SHOW_FONT_MAP = 33376;
 constexpr UINT ID_WINDOW_SHOW_PRIMITIVES = 32977;
+constexpr UINT ID_WINDOW_SHOW_MASTERS = 32945;
+constexpr UINT ID_WINDOW_SHOW_AXIS = 32955;
 constexpr UINT ID_WINDOW_SHOW_OUTPUT = 163;
 constexpr UINT ID_WINDOW_SHOW_OPENTYPE = 33202;
 constexpr UINT ID_WINDOW_SHOW_OPENTYPE_SAMPLE = 33263;
@@ -145,11 +150,15 @@ enum FloatingPanel : int32_t {
   kPanelTransformation,
   kPanelFontMap,
   kPanelPrimitives,
+  kPanelAxis,     // the design vector panel
+  kPanelMasters,  // the masters panel
   kFloatingPanelCount
 };
 
 // Sub-codes of the multiplexed frame messages the frame answers.
-constexpr WPARAM kQueryMastersSelected = 5;       // QVFRAME_QUERY ...
+constexpr WPARAM kQueryMastersShown = 1;          // QVFRAME_QUERY ...
+constexpr WPARAM kQueryAxisShown = 2;
+constexpr WPARAM kQueryMastersSelected = 5;
 constexpr WPARAM kQueryAxisAutoAlign = 6;
 constexpr WPARAM kQueryFontCount = 7;
 constexpr WPARAM kQueryIsOpenFont = 10;
@@ -318,6 +327,26 @@ class FMAIN : public CMDIFrameWnd {
   CMapDlg* FontMapPanel() const { return fontMap_; }
   // The Editing Layers panel (made with the frame; null when it could not be).
   EditLayers* LayersPanel() const { return layers_; }
+  // The multiple-master panels (made with the frame; null when they could not be).
+  CDesignVector* AxisPanel() const { return axis_; }
+  CLayersList* MastersPanel() const { return masters_; }
+  // The masters panel bound to the font's design space (null: emptied);
+  // with a window, its frame shown or hidden for it and the window's
+  // master, mask and enabled states taken.
+  void UpdateMastersPanel(FONT* font, CWnd* window);
+  // The design vector panel bound to the font; with a window, its frame
+  // shown or hidden and the window's design vector shown.
+  void UpdateAxisPanel(FONT* font, CWnd* window);
+  // Both panels emptied while no font is current.
+  void ClearMasterPanels();
+  // Around a change of the current font's design space: the axis values
+  // and the active master before it, and their restoring after it.
+  struct MASTER_PANELS_KEPT {
+    double values[4] = {0, 0, 0, 0};
+    int32_t master = 0;
+  };
+  MASTER_PANELS_KEPT KeepMasterPanels();
+  void RestoreMasterPanels(const MASTER_PANELS_KEPT& kept);
   PROPERTY_ROUTER* PropertyPanel() const { return properties_.get(); }
   // The panels showing `font` show `replacement` (null: none) instead:
   // called before a font is freed or replaced.
@@ -357,6 +386,9 @@ class FMAIN : public CMDIFrameWnd {
 
   void OnFileOpen();
   void OnFileNew();
+  // The installed font chosen in the Open Installed Font dialog, opened and
+  // remembered.
+  void OnFileOpenInstalled();
   void OnFileSave();
   void OnFileSaveAs();
   void OnFileSaveAll();
@@ -372,9 +404,10 @@ class FMAIN : public CMDIFrameWnd {
   void OnToolsOptions();
   // ---- Multiple-master commands (app/mm_commands.cpp) ----
   FONT* CurrentMMFont();
-  // After the design space changed: the windows are told, the master kept
-  // within the new count.
-  void AfterDesignSpaceChange(int32_t keptMaster);
+  // After the design space changed: the windows are told and the panels
+  // get back what was kept (the master within the new count); with
+  // hidePanels, a font left with one master hides them.
+  void AfterDesignSpaceChange(const MASTER_PANELS_KEPT& kept, bool hidePanels);
   void OnUpdateDefineNewAxis(CCmdUI* ui);
   void OnUpdateMMFontCommand(CCmdUI* ui);
   void OnToolsDefineNewAxis();
@@ -397,6 +430,16 @@ class FMAIN : public CMDIFrameWnd {
   // QVWINDOW_SETMASTER (0, master) from a command: the active document
   // window (not a font window) shows that master.
   LRESULT OnWindowSetMaster(WPARAM from, LPARAM master);
+  // QVWINDOW_SETDESIGNVECTOR: 0 from the design vector panel (the active
+  // window), 2 (the active window unless a font window), 1 (the design
+  // vector panel).
+  LRESULT OnWindowSetDesignVector(WPARAM to, LPARAM weights);
+  // QVWINDOW_SETMASTERMASK: lparam 1 for the active glyph window, 0 for
+  // the masters panel.
+  LRESULT OnWindowSetMasterMask(WPARAM mask, LPARAM to);
+  void MakeMasterPanels();
+  // Both panels follow the window made active (null: none).
+  void FollowActiveWindowInMasterPanels(CWnd* window);
   void OnFileQuickTestTT();
   void OnFileQuickTestPS();
   // Enabled with a current font.
@@ -588,6 +631,8 @@ class FMAIN : public CMDIFrameWnd {
   std::unique_ptr<CTTFrame> panels_[kFloatingPanelCount];
   CMapDlg* fontMap_ = nullptr;  // the Font Map frame's dialog
   EditLayers* layers_ = nullptr;  // the Editing Layers frame's dialog
+  CDesignVector* axis_ = nullptr;   // the Axis frame's dialog
+  CLayersList* masters_ = nullptr;  // the Masters frame's dialog
   std::unique_ptr<PROPERTY_ROUTER> properties_;  // the property panel, its frame made on first use
   void MakeEditLayers();
   // A floating frame's place kept under "General" keyX/keyY (byDefault when

@@ -23,9 +23,11 @@
 #include "model/font/mm_design_space.h"
 #include "model/glyph/glyph.h"
 #include "model/glyph/hints.h"
+#include "model/options/options.h"
 #include "model/font/undo_buffer.h"
 #include "outline/font/font_mask.h"
 #include "outline/font/merge_fonts.h"
+#include "panels/mm_panels.h"
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
 #include "platform/host/cmd_ui.h"
@@ -77,12 +79,16 @@ int32_t Masters(const FONT* font) {
 
 FONT* FMAIN::CurrentMMFont() { return fonts_.Count() > 0 ? fonts_.GetCurrentFont() : nullptr; }
 
-void FMAIN::AfterDesignSpaceChange(int32_t keptMaster) {
+void FMAIN::AfterDesignSpaceChange(const MASTER_PANELS_KEPT& kept, bool hidePanels) {
   const int32_t index = fonts_.Count() > 0 ? fonts_.current : -1;
   SendMessage(QVFONT_CHANGED, WPARAM(index), 0);
   BroadcastToChildren(QVWINDOW_RESETDESIGNVECTOR, WPARAM(index), 0);
-  const int32_t master = std::clamp(keptMaster, 0, Masters(CurrentMMFont()) - 1);
-  SendMessage(QVWINDOW_SETMASTER, 0, LPARAM(master));
+  // A font left with one master has nothing to show in the panels.
+  if (hidePanels && Masters(CurrentMMFont()) <= 1) {
+    if (OnFrameQuery(kQueryMastersShown, 0)) OnToggleFloatingPanel(ID_WINDOW_SHOW_MASTERS);
+    if (OnFrameQuery(kQueryAxisShown, 0)) OnToggleFloatingPanel(ID_WINDOW_SHOW_AXIS);
+  }
+  RestoreMasterPanels(kept);
 }
 
 void FMAIN::OnUpdateDefineNewAxis(CCmdUI* ui) {
@@ -126,6 +132,7 @@ void FMAIN::OnToolsDefineNewAxis() {
         }
         ProgressEnd();
       }
+      const MASTER_PANELS_KEPT kept = KeepMasterPanels();
       if (font->DefineAxis(dialog.fullName.c_str())) {
         MM_AXIS* axis = font->design_space->axes[font->design_space->axis_count - 1];
         if (axis != nullptr) {
@@ -139,7 +146,13 @@ void FMAIN::OnToolsDefineNewAxis() {
             font->design_space->MakeMasterName(j);
         }
         font->modified = 1;
-        AfterDesignSpaceChange(0);
+        AfterDesignSpaceChange(kept, false);
+        // The panels come up beside a window that can show the masters.
+        CMDIChildWnd* child = MDIGetActive();
+        if (child != nullptr && ::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETKIND, 0, 0) != QVKIND_FONTWINDOW) {
+          if (!OnFrameQuery(kQueryMastersShown, 0)) OnToggleFloatingPanel(ID_WINDOW_SHOW_MASTERS);
+          if (!OnFrameQuery(kQueryAxisShown, 0)) OnToggleFloatingPanel(ID_WINDOW_SHOW_AXIS);
+        }
       }
     }
   }
@@ -154,9 +167,10 @@ void FMAIN::OnToolsRemoveAxis() {
     const int32_t axis = dialog.DoModal() == IDOK ? dialog.GetAxis() : -1;
     if (axis >= 0 && axis < Axes(font) &&
         AskYesNo(this, kStringDeleting, Format(kStringRemoveQuestion, font->design_space->axes[axis]->name))) {
+      const MASTER_PANELS_KEPT kept = KeepMasterPanels();
       if (font->DeleteAxis(axis, dialog.GetNormalizedPosition())) {
         font->modified = 1;
-        AfterDesignSpaceChange(0);
+        AfterDesignSpaceChange(kept, true);
       }
     }
   }
@@ -181,9 +195,10 @@ void FMAIN::OnToolsModifyAxisNames() {
     CEditAxisDlg dialog(this);
     dialog.SetFont(font);
     if (dialog.DoModal() == IDOK) {
+      const MASTER_PANELS_KEPT kept = KeepMasterPanels();
       CopyDesignSpaceWithNames(*font->design_space, dialog.working);
       font->modified = 1;
-      AfterDesignSpaceChange(0);
+      AfterDesignSpaceChange(kept, false);
     }
   }
   SendMessage(QVFRAME_NOTIFY, kNotifyFocusBack, 0);
@@ -403,8 +418,22 @@ void FMAIN::StepMaster(int32_t by) {
 }
 
 LRESULT FMAIN::OnWindowSetMaster(WPARAM from, LPARAM master) {
-  // A window telling of its own master (1) is not sent back to it.
-  if (from != 0) return 0;
-  if (const HWND window = ActiveDocumentWindow(MDIGetActive())) ::SendMessage(window, QVWINDOW_SETMASTER, 0, master);
+  // A window telling of its own master (1) is not sent back to it; the
+  // masters panel marks it.
+  if (from != 0) {
+    if (masters_ != nullptr) masters_->SetActiveMaster(int32_t(master));
+    return 0;
+  }
+  const HWND window = ActiveDocumentWindow(MDIGetActive());
+  if (window == nullptr) return 0;
+  ::SendMessage(window, QVWINDOW_SETMASTER, 0, master);
+  // Synchronized: every other window of the font shows the master too.
+  if (GlobalOptions().SyncronizeMasters == 0) return 0;
+  const LRESULT font = ::SendMessage(window, QVWINDOW_GETFONT, 0, 0);
+  for (CMDIChildWnd* child : GetChildren()) {
+    const HWND h = child != nullptr ? ActiveDocumentWindow(child) : nullptr;
+    if (h != nullptr && h != window && ::SendMessage(h, QVWINDOW_GETFONT, 0, 0) == font)
+      ::SendMessage(h, QVWINDOW_SETMASTER, 0, master);
+  }
   return 0;
 }

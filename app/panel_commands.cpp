@@ -17,6 +17,7 @@
 #include "panels/fonts_panel.h"
 #include "panels/layers_dialog.h"
 #include "panels/mini_frames.h"
+#include "panels/mm_panels.h"
 #include "panels/output_pane.h"
 #include "panels/property_panel.h"
 #include "platform/core/messages.h"
@@ -54,6 +55,8 @@ constexpr PanelEntry kPanels[kFloatingPanelCount] = {
     {ID_WINDOW_SHOW_TRANSFORMATIONS, "Transformation"},
     {ID_WINDOW_SHOW_FONT_MAP, "MapFrame"},
     {ID_WINDOW_SHOW_PRIMITIVES, "Primitives"},
+    {ID_WINDOW_SHOW_AXIS, "Vectors"},
+    {ID_WINDOW_SHOW_MASTERS, "Layers"},
 };
 
 int32_t PanelOfCommand(UINT id) {
@@ -126,6 +129,10 @@ void FMAIN::SetFloatingPanel(FloatingPanel which, std::unique_ptr<CTTFrame> fram
     fontMap_ = panels_[which] ? dynamic_cast<CMapDlg*>(panels_[which]->hosted.get()) : nullptr;
   if (which == kPanelEditLayers)
     layers_ = panels_[which] ? dynamic_cast<EditLayers*>(panels_[which]->hosted.get()) : nullptr;
+  if (which == kPanelAxis)
+    axis_ = panels_[which] ? dynamic_cast<CDesignVector*>(panels_[which]->hosted.get()) : nullptr;
+  if (which == kPanelMasters)
+    masters_ = panels_[which] ? dynamic_cast<CLayersList*>(panels_[which]->hosted.get()) : nullptr;
 }
 
 CWnd* FMAIN::FloatingFrame(int32_t index) const {
@@ -264,17 +271,28 @@ LRESULT FMAIN::OnShowWindowMessage(WPARAM wparam, LPARAM) {
 LRESULT FMAIN::OnShowPanels(WPARAM, LPARAM) {
   for (int32_t k = 0; k < kFloatingPanelCount; ++k) {
     CTTFrame* frame = panels_[k].get();
-    if (k == kPanelEditLayers) continue;
+    // These follow the active window.
+    if (k == kPanelEditLayers || k == kPanelAxis || k == kPanelMasters) continue;
     if (panelStates_[k] && frame != nullptr && frame->IsCreated() && !IsWindowVisible(frame->GetSafeHwnd()))
       frame->ShowWindow(SW_SHOWNA);
   }
   // The Editing Layers panel only beside a glyph window.
   FollowActiveWindowInLayers(MDIGetActive());
+  FollowActiveWindowInMasterPanels(MDIGetActive());
   return 0;
 }
 
 void FMAIN::ForgetFontInPanels(const FONT* font, FONT* replacement) {
   ForgetFontInClassesPane(font, replacement);
+  if (axis_ != nullptr && font != nullptr && axis_->Font() == font) {
+    // The kept axis values come back on the replacement.
+    double values[4];
+    axis_->GetValues(values);
+    axis_->SetFont(replacement);
+    axis_->SetValues(values);
+    if (replacement != nullptr) axis_->SendWeightVector();
+  }
+  if (masters_ != nullptr && font != nullptr && replacement == nullptr) masters_->SetDesignSpace(nullptr, 0);
   if (fontMap_ != nullptr && font != nullptr && fontMap_->Map().GetFont() == font) {
     fontMap_->Map().SetFont(replacement);
     fontMap_->UpdateControls();
@@ -327,6 +345,7 @@ LRESULT FMAIN::OnFrameActivate(WPARAM wparam, LPARAM lparam) {
   CFontsDlg* panel = FontsPanel();
   CWnd* window = wparam == 0 ? ChildOfMessage(lparam) : nullptr;
   FollowActiveWindowInLayers(window);
+  FollowActiveWindowInMasterPanels(window);
   if (panel == nullptr || window == nullptr) return 0;
   const LRESULT kind = ::SendMessage(window->GetSafeHwnd(), QVWINDOW_GETKIND, 0, 0);
   if (kind == QVKIND_FONTWINDOW) panel->SelectFont(int32_t(::SendMessage(window->GetSafeHwnd(), QVWINDOW_GETFONT, 0, 0)));
@@ -346,6 +365,7 @@ void FMAIN::OnToggleFloatingPanel(UINT id) {
   } else {
     frame->ShowWindow(SW_SHOW);
     panelStates_[k] = true;
+    if (k == kPanelAxis) UpdateAxisPanel(CurrentMMFont(), MDIGetActive());
   }
 }
 
@@ -357,6 +377,16 @@ void FMAIN::OnUpdateFloatingPanel(CCmdUI* ui) {
     CMDIChildWnd* child = MDIGetActive();
     enable = child != nullptr && ::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETKIND, 0, 0) == kKindGlyphWindow &&
              fonts_.Count() > 0 && fonts_.GetCurrentFont() != nullptr;
+  }
+  if (k == kPanelAxis || k == kPanelMasters) {
+    // Beside a font of more than one master; the Masters panel never
+    // beside a font window, the Axis panel not while a font window has no
+    // preview page to blend.
+    CMDIChildWnd* child = MDIGetActive();
+    const bool fontWindow =
+        child != nullptr && ::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETKIND, 0, 0) == QVKIND_FONTWINDOW;
+    const FONT* font = CurrentMMFont();
+    enable = font != nullptr && font->design_space != nullptr && font->design_space->master_count > 1 && !fontWindow;
   }
   ui->Enable(enable);
   ui->SetCheck(frame != nullptr && frame->IsCreated() && IsWindowVisible(frame->GetSafeHwnd()) ? 1 : 0);

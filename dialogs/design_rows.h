@@ -10,6 +10,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/host/dialog.h"
+#include "ui/scroll_code.h"
 
 // The message map entry for EN_CHANGE of the four row fields (1328 to
 // 1335), calling the dialog's fn(id).
@@ -21,10 +22,6 @@
 class CFontPreview;
 class CScrollBar;
 class FONT;
-
-// Where a scroll code moves a bar's position within low..high (a line 1, a
-// page 5, the ends, the thumb's track); none for a code that moves nothing.
-std::optional<int32_t> ScrollCodeValue(const CScrollBar& bar, UINT code, int32_t low, int32_t high);
 
 class CDesignRows {
  public:

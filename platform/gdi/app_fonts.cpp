@@ -143,3 +143,32 @@ std::vector<INSTALLED_FAMILY> InstalledFontFamilies() {
   FcPatternDestroy(pattern);
   return out;
 }
+
+std::vector<INSTALLED_FILE> InstalledFontFiles() {
+  std::vector<INSTALLED_FILE> out;
+  if (!FcInit()) return out;
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_STYLE, FC_FONTFORMAT, nullptr);
+  FcFontSet* set = pattern != nullptr && objects != nullptr ? FcFontList(nullptr, pattern, objects) : nullptr;
+  // A file's first face names it; its other faces and instances are skipped.
+  std::unordered_map<std::string, std::pair<size_t, int>> seen;
+  for (int i = 0; set != nullptr && i < set->nfont; ++i) {
+    FcPattern* face = set->fonts[i];
+    std::string path = First(face, FC_FILE);
+    if (path.empty()) continue;
+    int index = 0;
+    FcPatternGetInteger(face, FC_INDEX, 0, &index);
+    INSTALLED_FILE file{path, First(face, FC_FAMILY), First(face, FC_STYLE), First(face, FC_FONTFORMAT)};
+    auto [it, added] = seen.emplace(std::move(path), std::make_pair(out.size(), index));
+    if (added) {
+      out.push_back(std::move(file));
+    } else if (index < it->second.second) {
+      it->second.second = index;
+      out[it->second.first] = std::move(file);
+    }
+  }
+  if (set != nullptr) FcFontSetDestroy(set);
+  if (objects != nullptr) FcObjectSetDestroy(objects);
+  if (pattern != nullptr) FcPatternDestroy(pattern);
+  return out;
+}

@@ -53,3 +53,15 @@ constexpr uint32_t kFontTypeTrueType = 0x4;
 constexpr uint32_t kFontTypeOpenType = 0x8;
 // Every such family once, in fontconfig's order.
 std::vector<INSTALLED_FAMILY> InstalledFontFamilies();
+
+// A font file fontconfig knows, once per file: its path, the family and
+// style of its first face, and fontconfig's name of its format
+// ("TrueType", "CFF", "Type 1", ...).
+struct INSTALLED_FILE {
+  std::string path;
+  std::string family;
+  std::string style;
+  std::string format;
+};
+// Every font file of the fonts this process knows, in fontconfig's order.
+std::vector<INSTALLED_FILE> InstalledFontFiles();

@@ -18,6 +18,7 @@
 
 #include "app/instance_request.h"
 #include "app/recent_file_list.h"
+#include "dialogs/open_installed_dlg.h"
 #include "files/font_list.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -768,6 +769,24 @@ TEST_F(FileCommands, CloseAllAndExitWithMixedAnswers) {
       ClearModalRequests();
     }
   }
+}
+
+// Open Installed: OK without a row opens nothing; with a row, that file
+// is opened and remembered.
+TEST_F(FileCommands, OpenInstalledOpensTheChosenFile) {
+  std::vector<INSTALLED_FONT> installed = ListInstalledFonts(InstalledFontFiles());
+  SortInstalledFonts(installed, 1);
+  if (installed.empty()) GTEST_SKIP() << "no installed fonts";
+  host_test::AnswerDialog(COpenInstalledDlg::kTemplate, IDOK);
+  Command(ID_FILE_OPEN_INSTALLED);
+  EXPECT_EQ(Fonts().Count(), 0);
+  host_test::AnswerDialog(COpenInstalledDlg::kTemplate, IDOK, {{COpenInstalledDlg::kList, ""}});
+  Command(ID_FILE_OPEN_INSTALLED);
+  ASSERT_EQ(Fonts().Count(), 1);
+  char path[4096] = "";
+  Fonts().GetPath(0, path, sizeof path);
+  EXPECT_EQ(std::string(path), installed[0].path);
+  EXPECT_EQ(Frame().RecentFiles().GetSize(), 1);
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include "dialogs/assign_font_dlg.h"
 #include "model/base/strings.h"
 #include "model/font/undo_buffer.h"
+#include "panels/mini_frames.h"
+#include "panels/mm_panels.h"
 #include "tests/model/font/font_measure_fixture.h"
 #include "ui/msg_dialogs.h"
 
@@ -251,6 +253,89 @@ TEST_F(AssignCommands, ARunLargerThanTheUndoBufferLeavesNoPartialStep) {
     EXPECT_NE(Font()->GetGlyph(i)->mask, nullptr);
     EXPECT_FALSE(Font()->undo->CanUndo(i));
   }
+}
+
+// Define and Remove Axis keep the Axis panel's values and the active
+// master across the change; Define brings both panels up beside a glyph
+// window, and Remove hides them when one master is left.
+TEST_F(MMCommands, AxisCommandsKeepThePanels) {
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "a.vfb").c_str(), kOpenRemember), 1);
+  ASSERT_TRUE(Font()->DefineAxis("Weight"));
+  Font()->design_space->design_map[0][0] = {100.0, 0.0};
+  Font()->design_space->design_map[0][1] = {900.0, 1.0};
+  Frame().SendMessage(QVGLYPH_EDIT, 0, 0);
+  host_test::RunUntilIdle();
+  CDesignVector* axis = Frame().AxisPanel();
+  CLayersList* masters = Frame().MastersPanel();
+  ASSERT_NE(axis, nullptr);
+  ASSERT_NE(masters, nullptr);
+  ASSERT_EQ(axis->Rows(), 1);
+  ASSERT_EQ(masters->MasterCount(), 2);
+  const double values[1] = {300};
+  axis->SetValues(values);
+  Frame().SendMessage(QVWINDOW_SETMASTER, 0, 1);
+  masters->SetActiveMaster(1);
+  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryMastersSelected, 0), 1);
+
+  host_test::AnswerDialog(CAddAxisDlg::kTemplate, IDOK, {{CAddAxisDlg::kFullName, "Width"}});
+  host_test::AnswerDialog(IDD_MSG_PLAIN, IDOK);
+  host_test::AnswerDialog(IDD_MSG_PLAIN, IDCANCEL);
+  Command(ID_TOOLS_DEFINE_NEW_AXIS);
+  ASSERT_EQ(Axes(), 2);
+  EXPECT_EQ(axis->Rows(), 2);
+  EXPECT_EQ(axis->FieldValue(0), 300);
+  EXPECT_EQ(masters->MasterCount(), 4);
+  EXPECT_EQ(masters->GetActiveMaster(), 1);
+  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryMastersShown, 0), 1);
+  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryAxisShown, 0), 1);
+
+  // Master 3 does not survive the removal of an axis: the last one is kept.
+  masters->SetActiveMaster(3);
+  host_test::AnswerDialog(CRemoveAxisDlg::kTemplate, IDOK, {{CRemoveAxisDlg::kAxisList, "Width"}});
+  host_test::AnswerDialog(IDD_MSG_PLAIN, IDOK);
+  Command(ID_TOOLS_REMOVE_AXIS);
+  ASSERT_EQ(Axes(), 1);
+  EXPECT_EQ(axis->Rows(), 1);
+  EXPECT_EQ(axis->FieldValue(0), 300);
+  EXPECT_EQ(masters->GetActiveMaster(), 1);
+  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryMastersShown, 0), 1);
+
+  host_test::AnswerDialog(CRemoveAxisDlg::kTemplate, IDOK, {{CRemoveAxisDlg::kAxisList, "Weight"}});
+  host_test::AnswerDialog(IDD_MSG_PLAIN, IDOK);
+  Command(ID_TOOLS_REMOVE_AXIS);
+  ASSERT_EQ(Axes(), 0);
+  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryMastersShown, 0), 0);
+  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryAxisShown, 0), 0);
+  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryMastersSelected, 0), -1);
+}
+
+// The Masters panel's name button reaches the glyph window; the window's
+// own master change comes back to the panel.
+TEST_F(MMCommands, MastersPanelAndGlyphWindowAgree) {
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "a.vfb").c_str(), kOpenRemember), 1);
+  ASSERT_TRUE(Font()->DefineAxis("Weight"));
+  ASSERT_TRUE(Font()->DefineAxis("Width"));
+  Frame().SendMessage(QVGLYPH_EDIT, 0, 0);
+  host_test::RunUntilIdle();
+  CLayersList* masters = Frame().MastersPanel();
+  ASSERT_NE(masters, nullptr);
+  CMDIChildWnd* child = Frame().MDIGetActive();
+  ASSERT_NE(child, nullptr);
+  masters->EnableMasterButtons(1);
+  masters->PressName(2);
+  EXPECT_EQ(::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETMASTER, 0, 0), 2);
+  // Next Master from the window wraps after the last and the panel follows.
+  for (int32_t expected : {3, 0}) {
+    Command(ID_VIEW_NEXT_MASTER);
+    host_test::RunUntilIdle();
+    EXPECT_EQ(::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETMASTER, 0, 0), expected);
+    EXPECT_EQ(masters->GetActiveMaster(), expected);
+  }
+  // Hiding every master reaches the window's view.
+  masters->HideAll();
+  EXPECT_EQ(::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETMASTERMASK, 0, 0) & 0xFFFF, 0);
+  masters->ShowAll();
+  EXPECT_EQ(::SendMessage(child->GetSafeHwnd(), QVWINDOW_GETMASTERMASK, 0, 0) & 0xFFFF, 0xFFFF);
 }
 
 }  // namespace

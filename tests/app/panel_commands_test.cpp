@@ -245,17 +245,23 @@ TEST_F(PanelCommands, ClosingAPanelFrameClearsItsFlag) {
   transformation->SendMessage(WM_CLOSE);
   EXPECT_FALSE(Visible(transformation));
   EXPECT_FALSE(Frame().FloatingPanelState(kPanelTransformation));
-  // The frames other frames stack under: the Font Map and Editing Layers
-  // (made with the frame), then this one.
+  // The frames other frames stack under: the Font Map, Editing Layers,
+  // Axis and Masters (made with the frame), then this one.
   CTTFrame* map = Frame().GetFloatingPanel(kPanelFontMap);
   CTTFrame* layers = Frame().GetFloatingPanel(kPanelEditLayers);
+  CTTFrame* axis = Frame().GetFloatingPanel(kPanelAxis);
+  CTTFrame* masters = Frame().GetFloatingPanel(kPanelMasters);
   ASSERT_NE(map, nullptr);
   ASSERT_NE(layers, nullptr);
-  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrameCount), 3);
+  ASSERT_NE(axis, nullptr);
+  ASSERT_NE(masters, nullptr);
+  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrameCount), 5);
   EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrame, 0), LRESULT(map->GetSafeHwnd()));
   EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrame, 1), LRESULT(layers->GetSafeHwnd()));
-  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrame, 2), LRESULT(transformation->GetSafeHwnd()));
-  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrame, 3), 0);
+  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrame, 2), LRESULT(axis->GetSafeHwnd()));
+  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrame, 3), LRESULT(masters->GetSafeHwnd()));
+  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrame, 4), LRESULT(transformation->GetSafeHwnd()));
+  EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrame, 5), 0);
   EXPECT_EQ(Frame().SendMessage(QVFRAME_QUERY, kQueryFloatingFrame, -1), 0);
 }
 
