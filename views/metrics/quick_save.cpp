@@ -11,6 +11,7 @@
 #include "files/metrics_mm.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
+#include "model/font/glyph_collection.h"
 #include "model/font/mm_design_space.h"
 #include "platform/core/file_helpers.h"
 #include "platform/core/string_table.h"
@@ -42,8 +43,11 @@ std::string IdentityPath(const std::string& path) { return path + ".id"; }
 
 std::string QuickSaveIdentity(const FONT& font) {
   if (font.file_name != nullptr && font.file_name[0] != 0) return std::string("file:") + font.file_name;
+  // A font never saved is known for this run only: by this process's
+  // random token and the font's own, never by its address.
   char place[32];
-  std::snprintf(place, sizeof place, "@%p", static_cast<const void*>(&font));
+  std::snprintf(place, sizeof place, "@%08x.%08x", static_cast<unsigned>(GlyphCollectionModuleToken()),
+                static_cast<unsigned>(GlyphCollectionFontToken(&font)));
   return std::string("font:") + (font.info.full_name != nullptr ? font.info.full_name : "") + place;
 }
 
