@@ -5,8 +5,14 @@
 
 #include "actions/core/pending_action.h"
 #include "actions/geometric/geometric_actions.h"
+#include "actions/metrics/metrics_actions.h"
+#include "actions/outline/outline_actions.h"
+#include "model/font/font.h"
+#include "model/font/undo_buffer.h"
 #include "model/glyph/glyph.h"
+#include "platform/core/messages.h"
 #include "platform/core/string_table.h"
+#include "platform/core/window.h"
 
 namespace {
 
@@ -65,6 +71,43 @@ bool ActionMasterRange(const GLYPH* glyph, int32_t master, int32_t& first, int32
   return true;
 }
 
+LEAVE_MASK_EDITING::LEAVE_MASK_EDITING(GLYPH* glyph)
+    : glyph_(glyph), swapped_(glyph != nullptr && glyph->maskEditing != 0) {
+  if (swapped_) glyph_->SwapWithMask(0);
+}
+
+LEAVE_MASK_EDITING::~LEAVE_MASK_EDITING() {
+  if (swapped_) glyph_->SwapWithMask(0);
+}
+
+int32_t& ActionUndoGroup() {
+  static int32_t group = 0;
+  return group;
+}
+
+void SaveCompensatedComposites(const GLYPH* glyph, FONT* font) {
+  if (glyph == nullptr || font == nullptr) return;
+  int32_t index = -1;
+  for (int32_t i = 0; i < font->GlyphCount() && index < 0; ++i)
+    if (font->GetGlyph(i) == glyph) index = i;
+  if (index < 0) return;
+  for (int32_t i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (i == index || g == nullptr || g->components == nullptr) continue;
+    bool refers = false;
+    for (int32_t c = 0; c < g->components->count && !refers; ++c)
+      refers = g->components->data[c].glyphIndex == index;
+    if (!refers) continue;
+    SendMessage(GetMainWindow(), QVGLYPH_SAVEUNDO, WPARAM(i), 0);
+    if (font->undo != nullptr && ActionUndoGroup() != 0) font->undo->JoinGroup(i, ActionUndoGroup());
+  }
+}
+
+void SendGlyphUpdates(const EXARRAY<int32_t>& changed, FONT* font) {
+  for (int32_t i = 0; i < changed.count; ++i)
+    SendMessage(GetMainWindow(), QVGLYPH_UPDATE, WPARAM(changed.data[i]), LPARAM(font));
+}
+
 void ACTION_BASE::Describe(std::string& out) { out = name; }
 
 void ACTION_BASE::ParseParams(const char*) {}
@@ -87,6 +130,31 @@ std::unique_ptr<ACTION_BASE> CreateAction(int32_t typeId, CWnd* owner) {
     case kActionScale: return std::make_unique<ACTION_SCALE>(owner);
     case kActionRotate: return std::make_unique<ACTION_ROTATE>(owner);
     case kActionSlant: return std::make_unique<ACTION_SLANT>(owner);
+    case kActionWidth: return std::make_unique<ACTION_WIDTH>(owner);
+    case kActionBearing: return std::make_unique<ACTION_BEARING>(owner);
+    case kActionAlignWidth: return std::make_unique<ACTION_ALIGNWIDTH>(owner);
+    case kActionAutospacing: return std::make_unique<ACTION_AUTOSPACING>(owner);
+    case kActionAdjust: return std::make_unique<ACTION_ADJUST>(owner);
+    case kActionRemove: return std::make_unique<ACTION_REMOVE>(owner);
+    case kActionReverseAll: return std::make_unique<ACTION_REVERSE_ALL>(owner);
+    case kActionOptimize: return std::make_unique<ACTION_OPTIMIZE>(owner);
+    case kActionCleanup: return std::make_unique<ACTION_CLEANUP>(owner);
+    case kActionAutohint:
+    case kActionTTAutohint:
+    case kActionAutoreplace:
+    case kActionToLinks:
+    case kActionToHints:
+    case kActionDecompose:
+    case kActionConvert3:
+    case kActionConvert2:
+    case kActionAlignment:
+    case kActionExtremes:
+    case kActionOverlap:
+    case kActionMakeLayer:
+    case kActionDropTTH:
+    case kActionTTReassign:
+    case kActionTTReassignZones:
+      return std::make_unique<ACTION_SIMPLE>(typeId, owner);
     default:
       if (typeId < 0 || typeId >= kActionTypeCount) return nullptr;
       return std::make_unique<ACTION_PENDING>(typeId, owner);

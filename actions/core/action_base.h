@@ -20,6 +20,8 @@
 
 #include "actions/core/action_page.h"
 
+#include "model/containers/exarray.h"
+
 class CWnd;
 class FONT;
 class GLYPH;
@@ -131,6 +133,32 @@ class ACTION_BASE {
 // glyph for a negative index. False for a null glyph or a master the glyph
 // does not have.
 bool ActionMasterRange(const GLYPH* glyph, int32_t master, int32_t& first, int32_t& last);
+
+// Leaves mask editing for its lifetime: a glyph showing its mask in place
+// of its outline is swapped back while an action measures or moves it,
+// and left showing its mask again afterwards.
+class LEAVE_MASK_EDITING {
+ public:
+  explicit LEAVE_MASK_EDITING(GLYPH* glyph);
+  ~LEAVE_MASK_EDITING();
+  LEAVE_MASK_EDITING(const LEAVE_MASK_EDITING&) = delete;
+  LEAVE_MASK_EDITING& operator=(const LEAVE_MASK_EDITING&) = delete;
+
+ private:
+  GLYPH* glyph_;
+  bool swapped_;
+};
+
+// The undo group of the run in progress (0: none). The runner of a batch
+// sets it so that the composites an action moves back join its step.
+int32_t& ActionUndoGroup();
+// Before an action moves a glyph that composites use: each composite of
+// the font that refers to the glyph is saved for undo through the main
+// window (QVGLYPH_SAVEUNDO) and joins the run's group, so that undoing the
+// step brings the composites back with the glyph. Nothing without a font.
+void SaveCompensatedComposites(const GLYPH* glyph, FONT* font);
+// QVGLYPH_UPDATE to the main window for each collected glyph index.
+void SendGlyphUpdates(const EXARRAY<int32_t>& changed, FONT* font);
 
 // A new action of the type id with its default parameters, or null for an
 // id outside 0..40. The caller owns it.

@@ -72,3 +72,50 @@ struct PAGE_SLANT {
   int32_t side = -1;   // 0 right, 1 left
   int32_t center = 0;
 };
+struct PAGE_WIDTH {
+  int32_t alignment = -1;
+  int32_t width = 0;
+  int32_t shiftMask = 0;
+};
+struct PAGE_BEARING {
+  int32_t leftValue = 0;
+  int32_t rightValue = 0;
+  int32_t leftMode = -1;
+  int32_t rightMode = -1;
+  int32_t bottom = 0;
+  int32_t top = 0;
+  int32_t limitBox = 0;
+  int32_t shiftMask = 0;
+  int32_t affectComposites = 1;
+};
+struct PAGE_AUTOSPACING {
+  int32_t space = -1;
+  int32_t shape = -1;
+};
+struct PAGE_ADJUST {
+  int32_t targets = 0;  // bit i: item i of the check list
+  int32_t amount = 0;
+  int32_t percent = -1;
+  int32_t shiftMask = 0;
+  int32_t useMeasurementLine = 0;
+  int32_t affectComposites = 0;
+};
+struct PAGE_REMOVE {
+  int32_t horizontalHints = 0;
+  int32_t verticalHints = 0;
+  int32_t links = 0;
+  int32_t horizontalGuides = 0;
+  int32_t verticalGuides = 0;
+};
+struct PAGE_REVERSE {
+  int32_t button = -1;  // 0 PostScript, 1 TrueType, 2 reverse all
+};
+struct PAGE_OPTIMIZE {
+  int32_t simplify = -1;
+  int32_t align = -1;
+};
+struct PAGE_CLEANUP {
+  int32_t extremes = 0;
+  int32_t simplify = 0;
+  int32_t level = 0;
+};

@@ -2,6 +2,8 @@
 #include "actions/pages/action_pages.h"
 
 #include "actions/pages/geometric_pages.h"
+#include "actions/pages/metrics_pages.h"
+#include "actions/pages/outline_pages.h"
 
 std::unique_ptr<ACTION_PAGE> CreateActionPageWindow(int32_t templateId, CWnd* owner) {
   switch (templateId) {
@@ -10,6 +12,14 @@ std::unique_ptr<ACTION_PAGE> CreateActionPageWindow(int32_t templateId, CWnd* ow
     case 529: return std::make_unique<CTR_Scale>(owner);
     case 296: return std::make_unique<CTR_Rotate>(owner);
     case 530: return std::make_unique<CTR_Slant>(owner);
+    case 533: return std::make_unique<CTR_Remove>(owner);
+    case 561: return std::make_unique<CTR_Reverse>(owner);
+    case 27284: return std::make_unique<CTR_Optimize>(owner);
+    case 27473: return std::make_unique<CTR_Cleanup>(owner);
+    case 534: return std::make_unique<CTR_Width>(owner);
+    case 535: return std::make_unique<CTR_Bearings>(owner);
+    case 547: return std::make_unique<CTR_Autospacing>(owner);
+    case 27310: return std::make_unique<CTR_Adjust>(owner);
     default: return nullptr;
   }
 }
