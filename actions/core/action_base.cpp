@@ -1,12 +1,14 @@
 // The action base, the factory and the prototype list.
 #include "actions/core/action_base.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "actions/core/pending_action.h"
 #include "actions/geometric/geometric_actions.h"
 #include "actions/metrics/metrics_actions.h"
 #include "actions/outline/outline_actions.h"
+#include "actions/stroke/stroke_actions.h"
 #include "model/font/font.h"
 #include "model/font/undo_buffer.h"
 #include "model/glyph/glyph.h"
@@ -80,6 +82,27 @@ LEAVE_MASK_EDITING::~LEAVE_MASK_EDITING() {
   if (swapped_) glyph_->SwapWithMask(0);
 }
 
+NODE_INDEX_SCOPE::NODE_INDEX_SCOPE(const GLYPH* glyph) : glyph_(glyph), built_(!glyph->indexValid) {
+  if (built_) glyph_->BuildIndex();
+}
+
+NODE_INDEX_SCOPE::~NODE_INDEX_SCOPE() {
+  if (built_) glyph_->DropIndex();
+}
+
+COMPENSATED_SHIFT::~COMPENSATED_SHIFT() { SendGlyphUpdates(changed_, font_); }
+
+void COMPENSATED_SHIFT::Shift(int32_t m, int64_t dx, int64_t dy) {
+  const bool compensate = font_ != nullptr && (options_ & 2) == 0;
+  if (compensate && !saved_) {
+    SaveCompensatedComposites(glyph_, font_);
+    saved_ = true;
+  }
+  const auto held = [](int64_t v) { return int16_t(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); };
+  glyph_->ShiftAll(m, SHORTPOINT(held(dx), held(dy)), options_, font_ != nullptr ? font_->glyphs : nullptr,
+                   compensate && m == last_ ? &changed_ : nullptr);
+}
+
 int32_t& ActionUndoGroup() {
   static int32_t group = 0;
   return group;
@@ -135,6 +158,10 @@ std::unique_ptr<ACTION_BASE> CreateAction(int32_t typeId, CWnd* owner) {
     case kActionAlignWidth: return std::make_unique<ACTION_ALIGNWIDTH>(owner);
     case kActionAutospacing: return std::make_unique<ACTION_AUTOSPACING>(owner);
     case kActionAdjust: return std::make_unique<ACTION_ADJUST>(owner);
+    case kActionBold: return std::make_unique<ACTION_BOLD>(owner);
+    case kActionParallel: return std::make_unique<ACTION_PARALLEL>(owner);
+    case kActionExpand: return std::make_unique<ACTION_EXPAND>(owner);
+    case kActionBlend: return std::make_unique<ACTION_BLEND>(owner);
     case kActionRemove: return std::make_unique<ACTION_REMOVE>(owner);
     case kActionReverseAll: return std::make_unique<ACTION_REVERSE_ALL>(owner);
     case kActionOptimize: return std::make_unique<ACTION_OPTIMIZE>(owner);

@@ -149,6 +149,44 @@ class LEAVE_MASK_EDITING {
   bool swapped_;
 };
 
+// The node offset index for the length of an operation, dropped again
+// when it was built for it.
+class NODE_INDEX_SCOPE {
+ public:
+  explicit NODE_INDEX_SCOPE(const GLYPH* glyph);
+  ~NODE_INDEX_SCOPE();
+  NODE_INDEX_SCOPE(const NODE_INDEX_SCOPE&) = delete;
+  NODE_INDEX_SCOPE& operator=(const NODE_INDEX_SCOPE&) = delete;
+
+ private:
+  const GLYPH* glyph_;
+  bool built_;
+};
+
+// Shifts of a glyph's masters that move back the composites of the font
+// using it (unless the options hold 2): before the first such shift the
+// composites are saved for undo (SaveCompensatedComposites), the ones
+// moved on the last master are collected, and each is reported
+// (SendGlyphUpdates) when the object goes. Options as GLYPH::ShiftAll's.
+class COMPENSATED_SHIFT {
+ public:
+  COMPENSATED_SHIFT(GLYPH* glyph, FONT* font, int32_t options, int32_t last)
+      : glyph_(glyph), font_(font), options_(options), last_(last) {}
+  ~COMPENSATED_SHIFT();
+  COMPENSATED_SHIFT(const COMPENSATED_SHIFT&) = delete;
+  COMPENSATED_SHIFT& operator=(const COMPENSATED_SHIFT&) = delete;
+  // Master m moved by (dx, dy), each held within 16 bits.
+  void Shift(int32_t m, int64_t dx, int64_t dy);
+
+ private:
+  GLYPH* glyph_;
+  FONT* font_;
+  int32_t options_;
+  int32_t last_;
+  bool saved_ = false;
+  EXARRAY<int32_t> changed_;
+};
+
 // The undo group of the run in progress (0: none). The runner of a batch
 // sets it so that the composites an action moves back join its step.
 int32_t& ActionUndoGroup();

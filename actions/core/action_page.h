@@ -119,3 +119,29 @@ struct PAGE_CLEANUP {
   int32_t simplify = 0;
   int32_t level = 0;
 };
+struct PAGE_BOLD {
+  int32_t mode = -1;
+  int32_t keepDimensions = 0;
+  int32_t roundCorners = 0;
+  int32_t weightH = 0;
+  int32_t weightV = 0;
+};
+struct PAGE_PARALLEL {
+  int32_t offset1 = 20;
+  int32_t offset2 = 20;
+  int32_t side = 0;
+  int32_t uniform = 1;
+  int32_t removeOriginal = 0;
+  int32_t closed = 0;
+};
+struct PAGE_EXPAND {
+  uint32_t width = 0;
+  uint32_t roundness = 100;
+  int32_t angle = 0;
+  int32_t body = 0;
+  int32_t join = -1;
+  int32_t cap = -1;
+};
+struct PAGE_BLEND {
+  int32_t amount = 50;
+};

@@ -33,33 +33,6 @@ SHORTRECT MeasuredBox(const GLYPH* glyph, const FONT* font, int32_t master) {
 }
 bool IsEmpty(const SHORTRECT& box) { return box.left > box.right; }
 
-// Moves master m horizontally by dx. With composites, the glyphs using this
-// one are first saved for undo (once per Apply) and collected on the last
-// master.
-class METRICS_SHIFT {
- public:
-  METRICS_SHIFT(GLYPH* glyph, FONT* font, int32_t options, int32_t last)
-      : glyph_(glyph), font_(font), options_(options), last_(last) {}
-  ~METRICS_SHIFT() { SendGlyphUpdates(changed_, font_); }
-  void Shift(int32_t m, int64_t dx) {
-    const bool compensate = font_ != nullptr && (options_ & 2) == 0;
-    if (compensate && !saved_) {
-      SaveCompensatedComposites(glyph_, font_);
-      saved_ = true;
-    }
-    glyph_->ShiftAll(m, SHORTPOINT(Saturated(dx), 0), options_, font_ != nullptr ? font_->glyphs : nullptr,
-                     compensate && m == last_ ? &changed_ : nullptr);
-  }
-
- private:
-  GLYPH* glyph_;
-  FONT* font_;
-  int32_t options_;
-  int32_t last_;
-  bool saved_ = false;
-  EXARRAY<int32_t> changed_;
-};
-
 // Shift options of the sidebearing and adjust actions.
 int32_t BearingOptions(int32_t affectComposites, int32_t shiftMask) {
   return (affectComposites ? 0 : 2) | (shiftMask ? 0 : 1);
@@ -78,7 +51,7 @@ int32_t ACTION_WIDTH::Apply(GLYPH* glyph, FONT* font, int32_t master) {
   if (!ActionMasterRange(glyph, master, first, last)) return 0;
   LEAVE_MASK_EDITING leave(glyph);
   {
-    METRICS_SHIFT shift(glyph, font, shiftMask ? 0 : 1, last);
+    COMPENSATED_SHIFT shift(glyph, font, shiftMask ? 0 : 1, last);
     for (int32_t m = first; m <= last; ++m) {
       if (alignment != 3) {
         const SHORTRECT box = MeasuredBox(glyph, font, m);
@@ -87,7 +60,7 @@ int32_t ACTION_WIDTH::Apply(GLYPH* glyph, FONT* font, int32_t master) {
           int64_t left = 0;
           if (alignment == 0) left = (int64_t(width) - ink) / 2;
           else if (alignment == 2) left = int64_t(width) - ink;
-          if (left != box.left) shift.Shift(m, left - box.left);
+          if (left != box.left) shift.Shift(m, left - box.left, 0);
         }
       }
       glyph->FreeHintedCache();
@@ -139,7 +112,7 @@ int32_t ACTION_BEARING::Apply(GLYPH* glyph, FONT* font, int32_t master) {
   if (limitBox) return 0;
   LEAVE_MASK_EDITING leave(glyph);
   {
-    METRICS_SHIFT shift(glyph, font, BearingOptions(affectComposites, shiftMask), last);
+    COMPENSATED_SHIFT shift(glyph, font, BearingOptions(affectComposites, shiftMask), last);
     auto side = [](int32_t mode, int32_t old, int32_t value) -> int64_t {
       switch (mode) {
         case 0: return value;
@@ -156,7 +129,7 @@ int32_t ACTION_BEARING::Apply(GLYPH* glyph, FONT* font, int32_t master) {
       const int32_t r0 = advance - box.right;
       const int64_t l1 = side(leftMode, l0, leftValue);
       const int64_t r1 = side(rightMode, r0, rightValue);
-      if (l1 != l0) shift.Shift(m, l1 - l0);
+      if (l1 != l0) shift.Shift(m, l1 - l0, 0);
       glyph->advance[m].x = Saturated(l1 + advance - l0 - r0 + r1);
     }
   }
@@ -228,12 +201,12 @@ int32_t ACTION_ALIGNWIDTH::Apply(GLYPH* glyph, FONT* font, int32_t master) {
   if (!ActionMasterRange(glyph, master, first, last)) return 0;
   LEAVE_MASK_EDITING leave(glyph);
   {
-    METRICS_SHIFT shift(glyph, font, 1, last);
+    COMPENSATED_SHIFT shift(glyph, font, 1, last);
     for (int32_t m = first; m <= last; ++m) {
       const SHORTRECT box = MeasuredBox(glyph, font, m);
       if (IsEmpty(box)) continue;
       const int64_t left = (int64_t(glyph->advance[m].x) + box.left - box.right) / 2;
-      if (left != box.left) shift.Shift(m, left - box.left);
+      if (left != box.left) shift.Shift(m, left - box.left, 0);
     }
   }
   glyph->FreeHintedCache();
@@ -316,7 +289,7 @@ int32_t ACTION_ADJUST::Apply(GLYPH* glyph, FONT* font, int32_t master) {
   if (!ActionMasterRange(glyph, master, first, last)) return 0;
   LEAVE_MASK_EDITING leave(glyph);
   {
-    METRICS_SHIFT shift(glyph, font, BearingOptions(affectComposites, shiftMask), last);
+    COMPENSATED_SHIFT shift(glyph, font, BearingOptions(affectComposites, shiftMask), last);
     for (int32_t m = first; m <= last; ++m) {
       const SHORTRECT box = MeasuredBox(glyph, font, m);
       const int32_t w = glyph->advance[m].x;
@@ -336,7 +309,7 @@ int32_t ACTION_ADJUST::Apply(GLYPH* glyph, FONT* font, int32_t master) {
         w1 = l + w + r - r0 - l0;
       }
       if (targets & kAdjustWidth) w1 = Adjusted(Saturated32(w1));
-      if (!IsEmpty(box) && l != l0) shift.Shift(m, l - l0);
+      if (!IsEmpty(box) && l != l0) shift.Shift(m, l - l0, 0);
       if (l != l0 || w1 != w) {
         glyph->FreeHintedCache();
         glyph->advance[m].x = Saturated(w1);

@@ -21,24 +21,6 @@
 
 namespace {
 
-// The node offset index for the length of an operation, dropped again
-// when it was built for it.
-class NODE_INDEX_SCOPE {
- public:
-  explicit NODE_INDEX_SCOPE(const GLYPH* glyph) : glyph_(glyph), built_(!glyph->indexValid) {
-    if (built_) glyph_->BuildIndex();
-  }
-  ~NODE_INDEX_SCOPE() {
-    if (built_) glyph_->DropIndex();
-  }
-  NODE_INDEX_SCOPE(const NODE_INDEX_SCOPE&) = delete;
-  NODE_INDEX_SCOPE& operator=(const NODE_INDEX_SCOPE&) = delete;
-
- private:
-  const GLYPH* glyph_;
-  bool built_;
-};
-
 void LinksToHints(GLYPH* glyph) {
   if (glyph->hints != nullptr) glyph->hints->ConvertLinksToHints(glyph);
 }

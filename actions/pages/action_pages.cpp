@@ -16,6 +16,10 @@ std::unique_ptr<ACTION_PAGE> CreateActionPageWindow(int32_t templateId, CWnd* ow
     case 561: return std::make_unique<CTR_Reverse>(owner);
     case 27284: return std::make_unique<CTR_Optimize>(owner);
     case 27473: return std::make_unique<CTR_Cleanup>(owner);
+    case 536: return std::make_unique<CTR_Bold>(owner);
+    case 27440: return std::make_unique<CTR_Parallel>(owner);
+    case 27441: return std::make_unique<CTR_Expand>(owner);
+    case 27368: return std::make_unique<CTR_Blend>(owner);
     case 534: return std::make_unique<CTR_Width>(owner);
     case 535: return std::make_unique<CTR_Bearings>(owner);
     case 547: return std::make_unique<CTR_Autospacing>(owner);

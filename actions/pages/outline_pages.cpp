@@ -1,7 +1,8 @@
-// The outline and hint actions' pages.
+// The outline, hint and stroke actions' pages.
 #include "actions/pages/outline_pages.h"
 
 #include "platform/host/ddx.h"
+#include "ui/expr_ddx.h"
 
 void CTR_Remove::DoDataExchange(CDataExchange* dx) {
   DDX_Check(dx, 1438, values.horizontalGuides);
@@ -23,3 +24,48 @@ void CTR_Cleanup::DoDataExchange(CDataExchange* dx) {
   DDX_Check(dx, 2307, values.simplify);
   DDX_Text(dx, 2305, values.level);
 }
+
+void CTR_Bold::DoDataExchange(CDataExchange* dx) {
+  DDX_Radio(dx, 1446, values.mode);
+  DDX_Check(dx, 1450, values.keepDimensions);
+  DDX_Check(dx, 1451, values.roundCorners);
+  DDX_ExprInt(dx, 1448, values.weightH);
+  DDX_ExprInt(dx, 1449, values.weightV);
+}
+
+void CTR_Parallel::DoDataExchange(CDataExchange* dx) {
+  DDX_ExprInt(dx, 1471, values.offset1);
+  DDX_ExprInt(dx, 1472, values.offset2);
+  DDX_Radio(dx, 1473, values.side);
+  DDX_Check(dx, 2070, values.uniform);
+  DDX_Check(dx, 2094, values.removeOriginal);
+  DDX_Check(dx, 2095, values.closed);
+}
+
+BOOL CTR_Parallel::OnInitDialog() {
+  CDialog::OnInitDialog();
+  EnableSecond();
+  return 1;
+}
+
+void CTR_Parallel::EnableSecond() { Enable(1472, values.uniform == 0); }
+
+void CTR_Parallel::OnUniform() {
+  ReadControls();
+  EnableSecond();
+}
+
+BEGIN_MESSAGE_MAP(CTR_Parallel, CTR_Core)
+  ON_BN_CLICKED(2070, OnUniform)
+END_MESSAGE_MAP()
+
+void CTR_Expand::DoDataExchange(CDataExchange* dx) {
+  DDX_ExprUInt(dx, 1001, values.width);
+  DDX_ExprUInt(dx, 1004, values.roundness);
+  DDX_Text(dx, 1002, values.angle);
+  DDX_CBIndex(dx, 1993, values.body);
+  DDX_CBIndex(dx, 1994, values.join);
+  DDX_CBIndex(dx, 1995, values.cap);
+}
+
+void CTR_Blend::DoDataExchange(CDataExchange* dx) { DDX_ExprInt(dx, 2068, values.amount); }
