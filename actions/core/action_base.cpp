@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "actions/core/pending_action.h"
+#include "actions/effects/effect_actions.h"
 #include "actions/geometric/geometric_actions.h"
 #include "actions/metrics/metrics_actions.h"
 #include "actions/outline/outline_actions.h"
@@ -158,6 +159,13 @@ std::unique_ptr<ACTION_BASE> CreateAction(int32_t typeId, CWnd* owner) {
     case kActionAlignWidth: return std::make_unique<ACTION_ALIGNWIDTH>(owner);
     case kActionAutospacing: return std::make_unique<ACTION_AUTOSPACING>(owner);
     case kActionAdjust: return std::make_unique<ACTION_ADJUST>(owner);
+    case kActionCollege: return std::make_unique<ACTION_COLLEGE>(owner);
+    case kActionShadow: return std::make_unique<ACTION_SHADOW>(owner);
+    case kAction3D: return std::make_unique<ACTION_SHADOW>(owner, kAction3D);
+    case kAction3DRotate: return std::make_unique<ACTION_3DROTATE>(owner);
+    case kActionGradient: return std::make_unique<ACTION_GRADIENT>(owner);
+    case kActionRandom: return std::make_unique<ACTION_RANDOM>(owner);
+    case kActionAddNodes: return std::make_unique<ACTION_ADDNODES>(owner);
     case kActionBold: return std::make_unique<ACTION_BOLD>(owner);
     case kActionParallel: return std::make_unique<ACTION_PARALLEL>(owner);
     case kActionExpand: return std::make_unique<ACTION_EXPAND>(owner);

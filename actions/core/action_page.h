@@ -145,3 +145,32 @@ struct PAGE_EXPAND {
 struct PAGE_BLEND {
   int32_t amount = 50;
 };
+struct PAGE_COLLEGE {
+  uint32_t distance = 0;
+  uint32_t weight = 0;
+};
+struct PAGE_SHADOW {
+  int32_t dx = 0;
+  int32_t dy = 0;
+  uint32_t weight = 0;
+};
+struct PAGE_3DROTATE {
+  double angleY = 0.0;  // degrees
+  double angleZ = 0.0;
+};
+struct PAGE_GRADIENT {
+  int32_t direction = -1;
+  int32_t start = 0;
+  int32_t finish = 0;
+  uint32_t stripes = 0;
+};
+struct PAGE_RANDOM {
+  int32_t proportional = 0;
+  int32_t amountX = 0;
+  int32_t amountY = 0;
+};
+struct PAGE_ADDNODES {
+  int32_t randomize = 0;
+  int32_t toLines = 0;
+  int32_t segmentLength = 0;
+};

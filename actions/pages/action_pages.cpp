@@ -20,6 +20,11 @@ std::unique_ptr<ACTION_PAGE> CreateActionPageWindow(int32_t templateId, CWnd* ow
     case 27440: return std::make_unique<CTR_Parallel>(owner);
     case 27441: return std::make_unique<CTR_Expand>(owner);
     case 27368: return std::make_unique<CTR_Blend>(owner);
+    case 543: return std::make_unique<CTR_College>(owner);
+    case 541: return std::make_unique<CTR_Shadow>(owner);
+    case 540: return std::make_unique<CTR_3DRotate>(owner);
+    case 545: return std::make_unique<CTR_Gradient>(owner);
+    case 27449: return std::make_unique<CTR_AddNodes>(owner);
     case 534: return std::make_unique<CTR_Width>(owner);
     case 535: return std::make_unique<CTR_Bearings>(owner);
     case 547: return std::make_unique<CTR_Autospacing>(owner);

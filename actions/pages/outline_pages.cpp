@@ -1,4 +1,4 @@
-// The outline, hint and stroke actions' pages.
+// The outline, hint, stroke and effect actions' pages.
 #include "actions/pages/outline_pages.h"
 
 #include "platform/host/ddx.h"
@@ -69,3 +69,32 @@ void CTR_Expand::DoDataExchange(CDataExchange* dx) {
 }
 
 void CTR_Blend::DoDataExchange(CDataExchange* dx) { DDX_ExprInt(dx, 2068, values.amount); }
+
+void CTR_College::DoDataExchange(CDataExchange* dx) {
+  DDX_ExprUInt(dx, 1467, values.distance);
+  DDX_ExprUInt(dx, 1468, values.weight);
+}
+
+void CTR_Shadow::DoDataExchange(CDataExchange* dx) {
+  DDX_ExprInt(dx, 1434, values.dx);
+  DDX_ExprInt(dx, 1435, values.dy);
+  DDX_ExprUInt(dx, 1436, values.weight);
+}
+
+void CTR_3DRotate::DoDataExchange(CDataExchange* dx) {
+  DDX_Text(dx, 1462, values.angleY);
+  DDX_Text(dx, 1463, values.angleZ);
+}
+
+void CTR_Gradient::DoDataExchange(CDataExchange* dx) {
+  DDX_Radio(dx, 1477, values.direction);
+  DDX_ExprInt(dx, 1475, values.start);
+  DDX_ExprInt(dx, 1476, values.finish);
+  DDX_ExprUInt(dx, 1479, values.stripes);
+}
+
+void CTR_AddNodes::DoDataExchange(CDataExchange* dx) {
+  DDX_Check(dx, 2219, values.randomize);
+  DDX_Check(dx, 2220, values.toLines);
+  DDX_ExprInt(dx, 2218, values.segmentLength);
+}

@@ -1,4 +1,4 @@
-// The pages of the outline, hint and stroke actions.
+// The pages of the outline, hint, stroke and effect actions.
 #pragma once
 
 #include "actions/pages/ctr_core.h"
@@ -69,6 +69,47 @@ class CTR_Expand : public CTR_PAGE<PAGE_EXPAND> {
 class CTR_Blend : public CTR_PAGE<PAGE_BLEND> {
  public:
   explicit CTR_Blend(CWnd* parent) : CTR_PAGE(27368, parent) {}
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+};
+
+class CTR_College : public CTR_PAGE<PAGE_COLLEGE> {
+ public:
+  explicit CTR_College(CWnd* parent) : CTR_PAGE(543, parent) {}
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+};
+
+// The page of the shadow and of the 3D extrusion.
+class CTR_Shadow : public CTR_PAGE<PAGE_SHADOW> {
+ public:
+  explicit CTR_Shadow(CWnd* parent) : CTR_PAGE(541, parent) {}
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+};
+
+class CTR_3DRotate : public CTR_PAGE<PAGE_3DROTATE> {
+ public:
+  explicit CTR_3DRotate(CWnd* parent) : CTR_PAGE(540, parent) {}
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+};
+
+class CTR_Gradient : public CTR_PAGE<PAGE_GRADIENT> {
+ public:
+  explicit CTR_Gradient(CWnd* parent) : CTR_PAGE(545, parent) {}
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+};
+
+class CTR_AddNodes : public CTR_PAGE<PAGE_ADDNODES> {
+ public:
+  explicit CTR_AddNodes(CWnd* parent) : CTR_PAGE(27449, parent) {}
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;

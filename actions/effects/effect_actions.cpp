@@ -1,0 +1,352 @@
+// The effect actions.
+#include "actions/effects/effect_actions.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "actions/core/action_random.h"
+#include "actions/core/param_text.h"
+#include "actions/effects/outline_effects.h"
+#include "model/glyph/glyph.h"
+#include "model/glyph/hints.h"
+#include "model/options/options.h"
+#include "model/outline/node.h"
+#include "platform/core/string_table.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+std::string Text(uint32_t id) { return std::string(GetStringText(id)); }
+
+int32_t EffectValue(double v) { return std::clamp(TruncToInt(v), -kActionEffectLimit, kActionEffectLimit); }
+int32_t Width(double v) { return std::clamp(TruncToInt(v), 0, kActionEffectLimit); }
+
+int32_t ChosenMaster(const GLYPH* glyph, int32_t master) {
+  return master < 0 ? 0 : std::min(master, glyph->masterCount - 1);
+}
+
+void LinksToHints(GLYPH* glyph) {
+  if (glyph->hints != nullptr) glyph->hints->ConvertLinksToHints(glyph);
+}
+
+// The effects that stroke the glyph want its topmost contour
+// counterclockwise: a clockwise glyph is reversed around the effect.
+int32_t ApplyOriented(EFFECT_BASE& effect, GLYPH* glyph, FONT* font, int32_t master) {
+  if (glyph == nullptr || master >= glyph->masterCount) return 0;
+  glyph->OnOutlineChanged();
+  LinksToHints(glyph);
+  const bool reversed = glyph->nodeCount > 0 && glyph->IsTopmostContourClockwise(ChosenMaster(glyph, master));
+  if (reversed) glyph->ReverseAll();
+  effect.Apply(glyph, font, master);
+  if (reversed) glyph->ReverseAll();
+  return 1;
+}
+
+}  // namespace
+
+// ---- College ----
+
+ACTION_COLLEGE::ACTION_COLLEGE(CWnd* ownerWindow) : ACTION_BASE(ownerWindow) {
+  Init(kActionCollege, kActionGroupEffects, 543, 1026, 1027);
+}
+
+int32_t ACTION_COLLEGE::Apply(GLYPH* glyph, FONT* font, int32_t master) {
+  EFFECT_COLLEGE effect;
+  effect.outline_width = distance;
+  effect.distance_to_outline = weight;
+  return ApplyOriented(effect, glyph, font, master);
+}
+
+void ACTION_COLLEGE::Describe(std::string& out) {
+  ReadPageBack();
+  out = FormatFields(Text(1025), {distance, weight});
+}
+
+void ACTION_COLLEGE::PageToParams() {
+  if (PAGE_COLLEGE* v = PageValues<PAGE_COLLEGE>()) {
+    distance = Width(v->distance);
+    weight = Width(v->weight);
+  }
+}
+
+void ACTION_COLLEGE::ParamsToPage() {
+  if (PAGE_COLLEGE* v = PageValues<PAGE_COLLEGE>()) *v = PAGE_COLLEGE{uint32_t(distance), uint32_t(weight)};
+}
+
+void ACTION_COLLEGE::ParseParams(const char* text) {
+  SCANNED_FIELD f[2];
+  if (ScanFields(text, "ff", f) != 2) return;
+  distance = Width(f[0].f);
+  weight = Width(f[1].f);
+}
+
+std::string ACTION_COLLEGE::FormatParams() const { return FormatFields("%d %d", {distance, weight}); }
+
+// ---- Shadow and 3D extrusion ----
+
+ACTION_SHADOW::ACTION_SHADOW(CWnd* ownerWindow, int32_t typeId) : ACTION_BASE(ownerWindow) {
+  if (typeId == kAction3D) Init(kAction3D, kActionGroupEffects, 541, 1022, 1023);
+  else Init(kActionShadow, kActionGroupEffects, 541, 1035, 1036);
+}
+
+int32_t ACTION_SHADOW::Apply(GLYPH* glyph, FONT* font, int32_t master) {
+  // The extrusion effect is not in the program yet: that action refuses.
+  if (type == kAction3D) return 0;
+  EFFECT_SHADOW effect;
+  effect.p_shift = SHORTPOINT(dx, dy);
+  effect.outline_width = weight;
+  return ApplyOriented(effect, glyph, font, master);
+}
+
+void ACTION_SHADOW::Describe(std::string& out) {
+  ReadPageBack();
+  out = FormatFields(Text(type == kAction3D ? 1021 : 1034), {int32_t(dx), int32_t(dy), weight});
+}
+
+void ACTION_SHADOW::PageToParams() {
+  if (PAGE_SHADOW* v = PageValues<PAGE_SHADOW>()) {
+    dx = int16_t(EffectValue(v->dx));
+    dy = int16_t(EffectValue(v->dy));
+    weight = Width(v->weight);
+  }
+}
+
+void ACTION_SHADOW::ParamsToPage() {
+  if (PAGE_SHADOW* v = PageValues<PAGE_SHADOW>()) *v = PAGE_SHADOW{dx, dy, uint32_t(weight)};
+}
+
+void ACTION_SHADOW::ParseParams(const char* text) {
+  SCANNED_FIELD f[3];
+  if (ScanFields(text, "fff", f) != 3) return;
+  dx = int16_t(EffectValue(f[0].f));
+  dy = int16_t(EffectValue(f[1].f));
+  weight = Width(f[2].f);
+}
+
+std::string ACTION_SHADOW::FormatParams() const {
+  return FormatFields("%d %d %d", {int32_t(dx), int32_t(dy), weight});
+}
+
+// ---- 3D rotation ----
+
+ACTION_3DROTATE::ACTION_3DROTATE(CWnd* ownerWindow) : ACTION_BASE(ownerWindow) {
+  Init(kAction3DRotate, kActionGroupEffects, 540, 1038, 1039);
+}
+
+int32_t ACTION_3DROTATE::Apply(GLYPH* glyph, FONT* font, int32_t master) {
+  if (glyph == nullptr || master >= glyph->masterCount) return 0;
+  EFFECT_3DROTATE effect;
+  effect.focus = distance;
+  effect.angleY = angleY;
+  effect.angleZ = angleZ;
+  effect.Apply(glyph, font, master);
+  return 1;
+}
+
+void ACTION_3DROTATE::Describe(std::string& out) {
+  ReadPageBack();
+  out = FormatFields(Text(1037), {angleY * 180.0 / kPi, angleZ * 180.0 / kPi});
+}
+
+namespace {
+// Angles are kept within ±1000 degrees, as the other actions keep theirs.
+double Radians(double degrees) {
+  if (!std::isfinite(degrees)) return 0.0;
+  return std::clamp(degrees, -1000.0, 1000.0) * kPi / 180.0;
+}
+}  // namespace
+
+void ACTION_3DROTATE::PageToParams() {
+  if (PAGE_3DROTATE* v = PageValues<PAGE_3DROTATE>()) {
+    angleY = Radians(v->angleY);
+    angleZ = Radians(v->angleZ);
+  }
+}
+
+void ACTION_3DROTATE::ParamsToPage() {
+  if (PAGE_3DROTATE* v = PageValues<PAGE_3DROTATE>())
+    *v = PAGE_3DROTATE{angleY * 180.0 / kPi, angleZ * 180.0 / kPi};
+}
+
+void ACTION_3DROTATE::ParseParams(const char* text) {
+  SCANNED_FIELD f[2];
+  if (ScanFields(text, "ff", f) != 2) return;
+  angleY = Radians(f[0].f * 180.0 / kPi);
+  angleZ = Radians(f[1].f * 180.0 / kPi);
+}
+
+std::string ACTION_3DROTATE::FormatParams() const { return FormatFields("%f %f", {angleY, angleZ}); }
+
+// ---- Gradient ----
+
+ACTION_GRADIENT::ACTION_GRADIENT(CWnd* ownerWindow)
+    : ACTION_BASE(ownerWindow), start(GlobalOptions().FitDescender), finish(GlobalOptions().FitAscender) {
+  Init(kActionGradient, kActionGroupEffects, 545, 1019, 1020);
+}
+
+int32_t ACTION_GRADIENT::Apply(GLYPH* glyph, FONT* font, int32_t master) {
+  if (glyph == nullptr || master >= glyph->masterCount) return 0;
+  glyph->OnOutlineChanged();
+  LinksToHints(glyph);
+  EFFECT_GRADIENT effect;
+  effect.outline_width = outlineWidth;
+  effect.direction = direction;
+  effect.start = start;
+  effect.finish = finish;
+  effect.stripes = stripes;
+  effect.Apply(glyph, font, master);
+  return 1;
+}
+
+void ACTION_GRADIENT::Describe(std::string& out) {
+  ReadPageBack();
+  out = FormatFields(Text(1018), {stripes, start, finish, outlineWidth});
+  out += direction == 1 ? "B-T" : "T-B";
+}
+
+void ACTION_GRADIENT::PageToParams() {
+  if (PAGE_GRADIENT* v = PageValues<PAGE_GRADIENT>()) {
+    direction = v->direction == 1 ? 1 : 0;
+    start = EffectValue(v->start);
+    finish = EffectValue(v->finish);
+    stripes = int32_t(std::min<uint32_t>(v->stripes, uint32_t(kActionStripeLimit)));
+  }
+}
+
+void ACTION_GRADIENT::ParamsToPage() {
+  if (PAGE_GRADIENT* v = PageValues<PAGE_GRADIENT>()) *v = PAGE_GRADIENT{direction, start, finish, uint32_t(stripes)};
+}
+
+void ACTION_GRADIENT::ParseParams(const char* text) {
+  SCANNED_FIELD f[5];
+  if (ScanFields(text, "fffff", f) != 5) return;
+  start = EffectValue(f[0].f);
+  finish = EffectValue(f[1].f);
+  // A stripe count below 0 or in the millions cuts nothing useful.
+  stripes = std::clamp(TruncToInt(f[2].f), 0, kActionStripeLimit);
+  direction = TruncToInt(f[3].f) == 1 ? 1 : 0;
+  outlineWidth = Width(f[4].f);
+}
+
+std::string ACTION_GRADIENT::FormatParams() const {
+  return FormatFields("%d %d %d %d %d", {start, finish, stripes, direction, outlineWidth});
+}
+
+// ---- Random ----
+
+ACTION_RANDOM::ACTION_RANDOM(CWnd* ownerWindow) : ACTION_BASE(ownerWindow) {
+  Init(kActionRandom, kActionGroupEffects, 564, 1077, 1078);
+  SeedActionRandomFromClock();
+}
+
+int32_t ACTION_RANDOM::Apply(GLYPH* glyph, FONT*, int32_t master) {
+  int32_t first, last;
+  if (!ActionMasterRange(glyph, master, first, last)) return 0;
+  glyph->FreeCaches();
+  const int32_t n = glyph->masterCount;
+  SHORTPOINT previous[16] = {};
+  int32_t closing = -1;  // the last node of the current contour
+  for (int32_t i = 0; i < glyph->nodeCount; ++i) {
+    NODE* node = glyph->GetNode(i);
+    const bool move = node->IsType(nMOVE);
+    if (move) {
+      closing = i + 1;
+      while (closing < glyph->nodeCount && !glyph->GetNode(closing)->IsType(nMOVE)) ++closing;
+      --closing;
+    }
+    for (int32_t d = first; d <= last; ++d) {
+      const SHORTPOINT p = node->Point(n, 0, d);
+      const SHORTPOINT q = move ? glyph->GetNode(closing)->Point(n, 0, d) : previous[d];
+      const double length = std::sqrt(double(q.DistanceSquared(p)));
+      const double ax = std::ceil(amountX * length / 100.0 - 0.5);
+      const double ay = std::ceil(amountY * length / 100.0 - 0.5);
+      previous[d] = p;
+      for (int32_t j = 0; j < node->PointCount(); ++j) {
+        SHORTPOINT& point = node->Point(n, j, d);
+        const double r1 = NextActionRandom();
+        const double r2 = NextActionRandom();
+        const int64_t x = int64_t(point.x) + int64_t(ax - (2.0 * r1 / kActionRandomMax) * ax);
+        const int64_t y = int64_t(point.y) + int64_t(ay - (2.0 * r2 / kActionRandomMax) * ay);
+        point = SHORTPOINT(int16_t(std::clamp<int64_t>(x, INT16_MIN, INT16_MAX)),
+                           int16_t(std::clamp<int64_t>(y, INT16_MIN, INT16_MAX)));
+      }
+    }
+  }
+  return 1;
+}
+
+void ACTION_RANDOM::Describe(std::string& out) {
+  ReadPageBack();
+  out = FormatFields(Text(1079), {int32_t(amountX), int32_t(amountY)});
+}
+
+void ACTION_RANDOM::PageToParams() {
+  if (PAGE_RANDOM* v = PageValues<PAGE_RANDOM>()) {
+    amountX = int16_t(EffectValue(v->amountX));
+    amountY = v->proportional ? amountX : int16_t(EffectValue(v->amountY));
+  }
+}
+
+void ACTION_RANDOM::ParamsToPage() {
+  if (PAGE_RANDOM* v = PageValues<PAGE_RANDOM>()) *v = PAGE_RANDOM{amountX == amountY, amountX, amountY};
+}
+
+void ACTION_RANDOM::ParseParams(const char* text) {
+  SCANNED_FIELD f[2];
+  if (ScanFields(text, "ff", f) != 2) return;
+  amountX = int16_t(EffectValue(f[0].f));
+  amountY = int16_t(EffectValue(f[1].f));
+}
+
+std::string ACTION_RANDOM::FormatParams() const {
+  return FormatFields("%d %d", {int32_t(amountX), int32_t(amountY)});
+}
+
+// ---- Added nodes ----
+
+ACTION_ADDNODES::ACTION_ADDNODES(CWnd* ownerWindow) : ACTION_BASE(ownerWindow) {
+  Init(kActionAddNodes, kActionGroupEffects, 27449, 1100, 1101);
+}
+
+int32_t ACTION_ADDNODES::Apply(GLYPH* glyph, FONT* font, int32_t master) {
+  if (glyph == nullptr || master >= glyph->masterCount) return 0;
+  glyph->OnOutlineChanged();
+  LinksToHints(glyph);
+  EFFECT_ADDNODES effect;
+  effect.segment_length = segmentLength;
+  effect.randomize = randomize;
+  effect.to_lines = toLines;
+  effect.Apply(glyph, font, master);
+  return 1;
+}
+
+void ACTION_ADDNODES::Describe(std::string& out) {
+  ReadPageBack();
+  out = FormatFields(Text(1024), {segmentLength, randomize, toLines});
+}
+
+void ACTION_ADDNODES::PageToParams() {
+  if (PAGE_ADDNODES* v = PageValues<PAGE_ADDNODES>()) {
+    segmentLength = std::clamp(v->segmentLength, 1, kActionEffectLimit);
+    randomize = v->randomize != 0;
+    toLines = v->toLines != 0;
+  }
+}
+
+void ACTION_ADDNODES::ParamsToPage() {
+  if (PAGE_ADDNODES* v = PageValues<PAGE_ADDNODES>()) *v = PAGE_ADDNODES{randomize, toLines, segmentLength};
+}
+
+void ACTION_ADDNODES::ParseParams(const char* text) {
+  SCANNED_FIELD f[3];
+  if (ScanFields(text, "fff", f) != 3) return;
+  // A length of 0 would divide by zero: one unit is the shortest piece.
+  segmentLength = std::clamp(TruncToInt(f[0].f), 1, kActionEffectLimit);
+  randomize = TruncToInt(f[1].f) != 0;
+  toLines = TruncToInt(f[2].f) != 0;
+}
+
+std::string ACTION_ADDNODES::FormatParams() const {
+  return FormatFields("%d %d %d", {segmentLength, randomize, toLines});
+}

@@ -1,0 +1,195 @@
+// The effect actions and their outline effects: texts, stripes, the 3D
+// projection, added nodes and random moves.
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "actions/core/action_base.h"
+#include "actions/core/action_random.h"
+#include "actions/effects/effect_actions.h"
+#include "actions/effects/outline_effects.h"
+#include "model/font/font.h"
+#include "model/glyph/glyph.h"
+#include "model/outline/node.h"
+#include "tests/model/glyph/glyph_fixture.h"
+
+namespace {
+
+using glyph_test::AddSquare;
+using glyph_test::P;
+
+std::unique_ptr<ACTION_BASE> Make(int32_t type, const char* params) {
+  auto action = CreateAction(type, nullptr);
+  if (params != nullptr) action->ParseParams(params);
+  return action;
+}
+
+TEST(EffectActions, TextsAndDescriptions) {
+  struct Case {
+    int32_t type;
+    const char* text;
+    const char* written;
+    const char* description;
+  } cases[] = {
+      {kActionCollege, "12.9 3", "12 3", "College D:12 O:3"},
+      {kActionCollege, "-5 99999", "0 16000", "College D:0 O:16000"},
+      {kActionShadow, nullptr, "50 -50 10", "Shadow (50, -50) 10"},
+      {kAction3D, "7 8 9", "7 8 9", "3D Extrude (7, 8) 9"},
+      {kAction3DRotate, nullptr, "0.523599 0.523599", "3D Rotate (30.00, 30.00)"},
+      {kActionGradient, "0 400 4 1 10", "0 400 4 1 10", "Gradient 4 [0, 400] O:10 B-T"},
+      {kActionGradient, "0 400 -4 7 10", "0 400 0 0 10", "Gradient 0 [0, 400] O:10 T-B"},
+      {kActionRandom, "5 5", "5 5", "Random [5% 5%]"},
+      {kActionAddNodes, nullptr, "100 0 1", "Add Nodes 100 [0, 1]"},
+      {kActionAddNodes, "0 1 0", "1 1 0", "Add Nodes 1 [1, 0]"},
+      {kActionAddNodes, "20 1", "100 0 1", "Add Nodes 100 [0, 1]"},  // two fields: refused
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    auto action = Make(c.type, c.text);
+    EXPECT_EQ(action->FormatParams(), c.written);
+    std::string line;
+    action->Describe(line);
+    EXPECT_EQ(line, c.description);
+    EXPECT_EQ(Make(c.type, c.written)->FormatParams(), c.written);
+  }
+}
+
+TEST(OutlineEffects, GradientStripesAreCentredInTheirBands) {
+  struct Case {
+    int32_t direction;
+    int32_t edges[8];
+  } cases[] = {
+      {0, {40, 60, 130, 170, 220, 280, 310, 390}},
+      {1, {10, 90, 120, 180, 230, 270, 340, 360}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.direction);
+    EFFECT_GRADIENT gradient;
+    gradient.direction = c.direction;
+    gradient.start = 0;
+    gradient.finish = 400;
+    gradient.stripes = 4;
+    for (int32_t i = 0; i < 4; ++i) {
+      int32_t y0 = 0, y1 = 0;
+      gradient.Stripe(i, y0, y1);
+      EXPECT_EQ(y0, c.edges[2 * i]);
+      EXPECT_EQ(y1, c.edges[2 * i + 1]);
+    }
+  }
+}
+
+TEST(OutlineEffects, GradientWithoutFontOrStripesChangesNothing) {
+  FONT font(0);
+  for (const char* params : {"0 400 4 0 10", "0 400 0 0 10"}) {
+    SCOPED_TRACE(params);
+    GLYPH g(1);
+    AddSquare(g, 0, 0, 300);
+    const bool withFont = std::string(params) == "0 400 0 0 10";
+    EXPECT_EQ(Make(kActionGradient, params)->Apply(&g, withFont ? &font : nullptr, 0), 1);
+    EXPECT_EQ(g.nodeCount, 4);
+    EXPECT_EQ(P(g, 2, 0), SHORTPOINT(300, 300));
+  }
+  GLYPH cut(1);
+  AddSquare(cut, 0, 0, 300);
+  EXPECT_EQ(Make(kActionGradient, "0 400 4 0 10")->Apply(&cut, &font, 0), 1);
+  EXPECT_GT(cut.nodeCount, 4);  // the square is cut into bands
+}
+
+TEST(OutlineEffects, ThreeDRotationProjectsAndKeepsPointsBehindTheEye) {
+  EFFECT_3DROTATE rotate;
+  double x = 0, y = 0;
+  ASSERT_TRUE(rotate.Project(100, 50, x, y));
+  EXPECT_DOUBLE_EQ(x, 100);
+  EXPECT_DOUBLE_EQ(y, 50);
+  rotate.angleY = 3.141592653589793 / 2;
+  ASSERT_TRUE(rotate.Project(100, 50, x, y));
+  EXPECT_NEAR(x, 0, 1e-9);
+  // Depth reaching the eye: focus + depth = 0 has no projection.
+  rotate.angleY = 0;
+  rotate.angleZ = 3.141592653589793 / 2;
+  rotate.focus = 50;
+  EXPECT_FALSE(rotate.Project(0, -50, x, y));
+  EXPECT_FALSE(rotate.Project(0, -80, x, y));
+
+  GLYPH g(2);
+  AddSquare(g, 100, 0, 200);
+  EFFECT_3DROTATE collapse;
+  collapse.angleY = 3.141592653589793 / 2;
+  collapse.Apply(&g, nullptr, -1);
+  for (int32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(P(g, i, 0).x, 200);  // the box's middle in master 0
+    EXPECT_EQ(P(g, i, 1).x, 210);
+  }
+  GLYPH same(1);
+  AddSquare(same, 100, 0, 200);
+  EFFECT_3DROTATE none;
+  none.Apply(&same, nullptr, 0);
+  EXPECT_EQ(P(same, 2, 0), SHORTPOINT(300, 200));
+}
+
+TEST(OutlineEffects, AddNodesCutsSegmentsByLength) {
+  struct Case {
+    int32_t length;
+    int32_t nodes;  // move, the line's pieces, the closing segment's inner nodes
+  } cases[] = {{100, 10}, {29, 2}, {30, 4}, {0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    GLYPH g(2);
+    g.AddNode(glyph_test::Node(2, nMOVE, 0, 0).Node());
+    g.AddNode(glyph_test::Node(2, nLINE, c.length, 0).Node());
+    EXPECT_EQ(Make(kActionAddNodes, "20 0 1")->Apply(&g, nullptr, 0), 1);
+    EXPECT_EQ(g.nodeCount, c.nodes);
+    for (int32_t i = 1; i < g.nodeCount; ++i) EXPECT_EQ(g.GetNode(i)->header, nLINE);
+  }
+  // A curve at least a unit long but under half the length stays one piece.
+  GLYPH curve(1);
+  curve.AddNode(glyph_test::Node(1, nMOVE, 0, 0).Node());
+  NODE_BUFFER b;
+  const SHORTPOINT points[3] = {SHORTPOINT(3, 3), SHORTPOINT(2, 0), SHORTPOINT(1, 3)};
+  b->Set(1, nCURVE, points);
+  curve.AddNode(b.Node());
+  EXPECT_EQ(Make(kActionAddNodes, "20 0 0")->Apply(&curve, nullptr, 0), 1);
+  ASSERT_GE(curve.nodeCount, 2);
+  EXPECT_EQ(curve.GetNode(1)->header, nLINE);  // a control polygon under 10 units
+}
+
+TEST(EffectActions, RandomMovesWithinTheAmplitudeAndRepeatsWithTheSeed) {
+  auto run = [](const char* params) {
+    auto g = std::make_unique<GLYPH>(1);
+    AddSquare(*g, 0, 0, 200);
+    SeedActionRandom(7);
+    Make(kActionRandom, params)->Apply(g.get(), nullptr, -1);
+    return g;
+  };
+  FixActionSeed(7);
+  auto a = run("5 5");
+  auto b = run("5 5");
+  for (int32_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(P(*a, i, 0), P(*b, i, 0));
+    const SHORTPOINT original = P(*run("0 0"), i, 0);
+    EXPECT_LE(std::abs(P(*a, i, 0).x - original.x), 10);
+    EXPECT_LE(std::abs(P(*a, i, 0).y - original.y), 10);
+  }
+  auto still = run("0 0");
+  EXPECT_EQ(P(*still, 1, 0), SHORTPOINT(200, 0));
+  ClearFixedActionSeed();
+}
+
+TEST(EffectActions, ShadowCollegeAndGradientLeaveOneDesignInEveryMaster) {
+  FONT font(0);
+  for (int32_t type : {kActionShadow, kActionCollege, kActionGradient}) {
+    SCOPED_TRACE(type);
+    GLYPH g(2);
+    AddSquare(g, 0, 0, 300);
+    EXPECT_EQ(Make(type, nullptr)->Apply(&g, &font, 0), 1);
+    ASSERT_GT(g.nodeCount, 0);
+    for (int32_t i = 0; i < g.nodeCount; ++i) EXPECT_EQ(P(g, i, 0), P(g, i, 1));
+  }
+  GLYPH g(1);
+  AddSquare(g, 0, 0, 300);
+  EXPECT_EQ(Make(kAction3D, nullptr)->Apply(&g, &font, 0), 0);  // extrusion not available
+}
+
+}  // namespace
