@@ -59,9 +59,9 @@ TEST_F(ActionPages, ShowFillsThePageAndHideReadsItBackWithinLimits) {
   EXPECT_EQ(shift->page, nullptr);
   EXPECT_EQ(shift->FormatParams(), "16000 10 1");
   // Each action without a page class shows nothing.
-  auto bold = CreateAction(kActionBold, &host);
-  bold->ShowPage();
-  EXPECT_EQ(bold->page, nullptr);
+  auto envelope = CreateAction(kActionEnvelope, &host);
+  envelope->ShowPage();
+  EXPECT_EQ(envelope->page, nullptr);
 }
 
 TEST_F(ActionPages, CommitsOnLeavingAnEditOnClicksAndOnEnterAndDropsOnEscape) {

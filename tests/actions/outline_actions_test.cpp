@@ -135,13 +135,13 @@ TEST(OutlineActions, MakeMasterRebuildsTheAskedMaster) {
   }
   GLYPH g(4);
   AddSquare(g, 0, 0, 100);  // master m moved by (10 m, 10 m)
-  g.GetNode(0)->Point(4, 0, 3) = SHORTPOINT(32000, -32000);
+  g.GetNode(0)->Point(4, 0, 3) = SHORTPOINT(-32000, -32760);
   g.advance[1] = SHORTPOINT(510, 0);
   g.advance[2] = SHORTPOINT(520, 0);
   g.advance[3] = SHORTPOINT(500, 0);
   EXPECT_EQ(Make(kActionMakeLayer, nullptr)->Apply(&g, &font, 0), 1);
   // P1 + P2 - P3, held within 16 bits.
-  EXPECT_EQ(P(g, 0, 0), SHORTPOINT(-31970, 32767));
+  EXPECT_EQ(P(g, 0, 0), SHORTPOINT(32030, 32767));
   EXPECT_EQ(P(g, 1, 0), SHORTPOINT(100, 0));
   EXPECT_EQ(g.advance[0].x, 530);
   EXPECT_EQ(Make(kActionMakeLayer, nullptr)->Apply(&g, &font, -1), 0);
