@@ -134,6 +134,16 @@ class ACTION_BASE {
 // does not have.
 bool ActionMasterRange(const GLYPH* glyph, int32_t master, int32_t& first, int32_t& last);
 
+// The operations an action with parameters overrides, declared in its
+// class by this one line.
+#define QV_ACTION_PARAMETER_OPERATIONS                                \
+  int32_t Apply(GLYPH* glyph, FONT* font, int32_t master) override; \
+  void Describe(std::string& out) override;                         \
+  void PageToParams() override;                                     \
+  void ParamsToPage() override;                                     \
+  void ParseParams(const char* text) override;                      \
+  std::string FormatParams() const override;
+
 // Leaves mask editing for its lifetime: a glyph showing its mask in place
 // of its outline is swapped back while an action measures or moves it,
 // and left showing its mask again afterwards.

@@ -7,22 +7,12 @@
 
 #include "actions/core/action_base.h"
 
-// The parameter surface every effect action shares: the text, page and
-// description operations come from its own class.
-#define QV_EFFECT_ACTION_OPERATIONS                                     \
-  int32_t Apply(GLYPH* glyph, FONT* font, int32_t master) override; \
-  void Describe(std::string& out) override;                         \
-  void PageToParams() override;                                     \
-  void ParamsToPage() override;                                     \
-  void ParseParams(const char* text) override;                      \
-  std::string FormatParams() const override;
-
 class ACTION_COLLEGE : public ACTION_BASE {
  public:
   int32_t distance = 10;
   int32_t weight = 10;
   explicit ACTION_COLLEGE(CWnd* ownerWindow);
-  QV_EFFECT_ACTION_OPERATIONS
+  QV_ACTION_PARAMETER_OPERATIONS
 };
 
 // Shadow (24) and 3D extrusion (25) share their fields and page.
@@ -32,7 +22,7 @@ class ACTION_SHADOW : public ACTION_BASE {
   int16_t dy = -50;
   int32_t weight = 10;
   explicit ACTION_SHADOW(CWnd* ownerWindow, int32_t typeId = kActionShadow);
-  QV_EFFECT_ACTION_OPERATIONS
+  QV_ACTION_PARAMETER_OPERATIONS
 };
 
 class ACTION_3DROTATE : public ACTION_BASE {
@@ -41,7 +31,7 @@ class ACTION_3DROTATE : public ACTION_BASE {
   double angleY = 0.5235987755982988;  // radians
   double angleZ = 0.5235987755982988;
   explicit ACTION_3DROTATE(CWnd* ownerWindow);
-  QV_EFFECT_ACTION_OPERATIONS
+  QV_ACTION_PARAMETER_OPERATIONS
 };
 
 class ACTION_GRADIENT : public ACTION_BASE {
@@ -52,7 +42,7 @@ class ACTION_GRADIENT : public ACTION_BASE {
   int32_t finish;
   int32_t stripes = 40;
   explicit ACTION_GRADIENT(CWnd* ownerWindow);
-  QV_EFFECT_ACTION_OPERATIONS
+  QV_ACTION_PARAMETER_OPERATIONS
 };
 
 // Each node moves at random by up to a share of the segment ending at it.
@@ -63,7 +53,7 @@ class ACTION_RANDOM : public ACTION_BASE {
   int16_t amountX = 5;  // percent of the segment length
   int16_t amountY = 5;
   explicit ACTION_RANDOM(CWnd* ownerWindow);
-  QV_EFFECT_ACTION_OPERATIONS
+  QV_ACTION_PARAMETER_OPERATIONS
 };
 
 class ACTION_ADDNODES : public ACTION_BASE {
@@ -72,10 +62,8 @@ class ACTION_ADDNODES : public ACTION_BASE {
   int32_t randomize = 0;
   int32_t toLines = 1;
   explicit ACTION_ADDNODES(CWnd* ownerWindow);
-  QV_EFFECT_ACTION_OPERATIONS
+  QV_ACTION_PARAMETER_OPERATIONS
 };
-
-#undef QV_EFFECT_ACTION_OPERATIONS
 
 // Limits of the effect values typed or read.
 inline constexpr int32_t kActionEffectLimit = 16000;

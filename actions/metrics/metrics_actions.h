@@ -16,12 +16,7 @@ class ACTION_WIDTH : public ACTION_BASE {
   int32_t shiftMask = 0;
 
   explicit ACTION_WIDTH(CWnd* ownerWindow);
-  int32_t Apply(GLYPH* glyph, FONT* font, int32_t master) override;
-  void Describe(std::string& out) override;
-  void PageToParams() override;
-  void ParamsToPage() override;
-  void ParseParams(const char* text) override;
-  std::string FormatParams() const override;
+  QV_ACTION_PARAMETER_OPERATIONS
 };
 
 class ACTION_BEARING : public ACTION_BASE {
@@ -37,12 +32,7 @@ class ACTION_BEARING : public ACTION_BASE {
   int32_t affectComposites = 1;
 
   explicit ACTION_BEARING(CWnd* ownerWindow);
-  int32_t Apply(GLYPH* glyph, FONT* font, int32_t master) override;
-  void Describe(std::string& out) override;
-  void PageToParams() override;
-  void ParamsToPage() override;
-  void ParseParams(const char* text) override;
-  std::string FormatParams() const override;
+  QV_ACTION_PARAMETER_OPERATIONS
 };
 
 class ACTION_ALIGNWIDTH : public ACTION_BASE {
@@ -57,12 +47,7 @@ class ACTION_AUTOSPACING : public ACTION_BASE {
   int32_t shape = 2;
 
   explicit ACTION_AUTOSPACING(CWnd* ownerWindow);
-  int32_t Apply(GLYPH* glyph, FONT* font, int32_t master) override;
-  void Describe(std::string& out) override;
-  void PageToParams() override;
-  void ParamsToPage() override;
-  void ParseParams(const char* text) override;
-  std::string FormatParams() const override;
+  QV_ACTION_PARAMETER_OPERATIONS
   // The space asked for on each side of master's glyphs: the base width
   // (capitals' average, else every glyph's, else half the em; 500 without
   // a font) over the divisor of the space level, rounded.
@@ -85,12 +70,7 @@ class ACTION_ADJUST : public ACTION_BASE {
   int32_t affectComposites = 1;
 
   explicit ACTION_ADJUST(CWnd* ownerWindow);
-  int32_t Apply(GLYPH* glyph, FONT* font, int32_t master) override;
-  void Describe(std::string& out) override;
-  void PageToParams() override;
-  void ParamsToPage() override;
-  void ParseParams(const char* text) override;
-  std::string FormatParams() const override;
+  QV_ACTION_PARAMETER_OPERATIONS
   // v adjusted by the amount: in units v + amount, in percent
   // v + trunc(|v| * amount / 100); saturated to 32 bits.
   int32_t Adjusted(int32_t v) const;

@@ -27,12 +27,7 @@ class ACTION_REMOVE : public ACTION_BASE {
   uint16_t flags = 7;
 
   explicit ACTION_REMOVE(CWnd* ownerWindow);
-  int32_t Apply(GLYPH* glyph, FONT* font, int32_t master) override;
-  void Describe(std::string& out) override;
-  void PageToParams() override;
-  void ParamsToPage() override;
-  void ParseParams(const char* text) override;
-  std::string FormatParams() const override;
+  QV_ACTION_PARAMETER_OPERATIONS
 };
 
 class ACTION_REVERSE_ALL : public ACTION_BASE {
@@ -40,12 +35,7 @@ class ACTION_REVERSE_ALL : public ACTION_BASE {
   int32_t direction = 2;  // 0 reverse every contour, 1 TrueType, 2 PostScript
 
   explicit ACTION_REVERSE_ALL(CWnd* ownerWindow);
-  int32_t Apply(GLYPH* glyph, FONT* font, int32_t master) override;
-  void Describe(std::string& out) override;
-  void PageToParams() override;
-  void ParamsToPage() override;
-  void ParseParams(const char* text) override;
-  std::string FormatParams() const override;
+  QV_ACTION_PARAMETER_OPERATIONS
 };
 
 class ACTION_CLEANUP : public ACTION_BASE {
@@ -55,12 +45,7 @@ class ACTION_CLEANUP : public ACTION_BASE {
   int32_t level = 4;  // 1..5
 
   explicit ACTION_CLEANUP(CWnd* ownerWindow);
-  int32_t Apply(GLYPH* glyph, FONT* font, int32_t master) override;
-  void Describe(std::string& out) override;
-  void PageToParams() override;
-  void ParamsToPage() override;
-  void ParseParams(const char* text) override;
-  std::string FormatParams() const override;
+  QV_ACTION_PARAMETER_OPERATIONS
 };
 
 // The optimiser's levels are kept, read and written; applying refuses
@@ -71,12 +56,7 @@ class ACTION_OPTIMIZE : public ACTION_BASE {
   int32_t align = 2;     // 0..4
 
   explicit ACTION_OPTIMIZE(CWnd* ownerWindow);
-  int32_t Apply(GLYPH* glyph, FONT* font, int32_t master) override;
-  void Describe(std::string& out) override;
-  void PageToParams() override;
-  void ParamsToPage() override;
-  void ParseParams(const char* text) override;
-  std::string FormatParams() const override;
+  QV_ACTION_PARAMETER_OPERATIONS
 };
 
 // Make Master on a four-master glyph: the master at the opposite corner of

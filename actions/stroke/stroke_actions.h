@@ -16,12 +16,7 @@ class ACTION_BOLD : public ACTION_BASE {
   int32_t mode = 0;  // 0 change the weight, 1 outline version
 
   explicit ACTION_BOLD(CWnd* ownerWindow);
-  int32_t Apply(GLYPH* glyph, FONT* font, int32_t master) override;
-  void Describe(std::string& out) override;
-  void PageToParams() override;
-  void ParamsToPage() override;
-  void ParseParams(const char* text) override;
-  std::string FormatParams() const override;
+  QV_ACTION_PARAMETER_OPERATIONS
   // The hints of master k widened by the weights (ghost hints moved).
   void AdjustHints(GLYPH* glyph, int32_t k) const;
   // The factors that bring a bolded glyph back to its height in master e:
@@ -40,12 +35,7 @@ class ACTION_PARALLEL : public ACTION_BASE {
   int32_t removeOriginal = 0;
 
   explicit ACTION_PARALLEL(CWnd* ownerWindow);
-  int32_t Apply(GLYPH* glyph, FONT* font, int32_t master) override;
-  void Describe(std::string& out) override;
-  void PageToParams() override;
-  void ParamsToPage() override;
-  void ParseParams(const char* text) override;
-  std::string FormatParams() const override;
+  QV_ACTION_PARAMETER_OPERATIONS
 };
 
 // The brush expansion keeps, reads and writes its pen; applying refuses
@@ -60,12 +50,7 @@ class ACTION_EXPAND : public ACTION_BASE {
   int32_t body = 0;  // 0..6
 
   explicit ACTION_EXPAND(CWnd* ownerWindow);
-  int32_t Apply(GLYPH* glyph, FONT* font, int32_t master) override;
-  void Describe(std::string& out) override;
-  void PageToParams() override;
-  void ParamsToPage() override;
-  void ParseParams(const char* text) override;
-  std::string FormatParams() const override;
+  QV_ACTION_PARAMETER_OPERATIONS
 };
 
 class ACTION_BLEND : public ACTION_BASE {
@@ -73,12 +58,7 @@ class ACTION_BLEND : public ACTION_BASE {
   int32_t amount = 50;  // percent
 
   explicit ACTION_BLEND(CWnd* ownerWindow);
-  int32_t Apply(GLYPH* glyph, FONT* font, int32_t master) override;
-  void Describe(std::string& out) override;
-  void PageToParams() override;
-  void ParamsToPage() override;
-  void ParseParams(const char* text) override;
-  std::string FormatParams() const override;
+  QV_ACTION_PARAMETER_OPERATIONS
 };
 
 // Limits of the weights, offsets and pen values typed or read.

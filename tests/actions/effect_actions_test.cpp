@@ -13,6 +13,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/node.h"
+#include "tests/actions/action_text_cases.h"
 #include "tests/model/glyph/glyph_fixture.h"
 
 namespace {
@@ -20,19 +21,9 @@ namespace {
 using glyph_test::AddSquare;
 using glyph_test::P;
 
-std::unique_ptr<ACTION_BASE> Make(int32_t type, const char* params) {
-  auto action = CreateAction(type, nullptr);
-  if (params != nullptr) action->ParseParams(params);
-  return action;
-}
 
 TEST(EffectActions, TextsAndDescriptions) {
-  struct Case {
-    int32_t type;
-    const char* text;
-    const char* written;
-    const char* description;
-  } cases[] = {
+  CheckTextCases({
       {kActionCollege, "12.9 3", "12 3", "College D:12 O:3"},
       {kActionCollege, "-5 99999", "0 16000", "College D:0 O:16000"},
       {kActionShadow, nullptr, "50 -50 10", "Shadow (50, -50) 10"},
@@ -44,16 +35,7 @@ TEST(EffectActions, TextsAndDescriptions) {
       {kActionAddNodes, nullptr, "100 0 1", "Add Nodes 100 [0, 1]"},
       {kActionAddNodes, "0 1 0", "1 1 0", "Add Nodes 1 [1, 0]"},
       {kActionAddNodes, "20 1", "100 0 1", "Add Nodes 100 [0, 1]"},  // two fields: refused
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.written);
-    auto action = Make(c.type, c.text);
-    EXPECT_EQ(action->FormatParams(), c.written);
-    std::string line;
-    action->Describe(line);
-    EXPECT_EQ(line, c.description);
-    EXPECT_EQ(Make(c.type, c.written)->FormatParams(), c.written);
-  }
+  });
 }
 
 TEST(OutlineEffects, GradientStripesAreCentredInTheirBands) {
@@ -87,13 +69,13 @@ TEST(OutlineEffects, GradientWithoutFontOrStripesChangesNothing) {
     GLYPH g(1);
     AddSquare(g, 0, 0, 300);
     const bool withFont = std::string(params) == "0 400 0 0 10";
-    EXPECT_EQ(Make(kActionGradient, params)->Apply(&g, withFont ? &font : nullptr, 0), 1);
+    EXPECT_EQ(MakeAction(kActionGradient, params)->Apply(&g, withFont ? &font : nullptr, 0), 1);
     EXPECT_EQ(g.nodeCount, 4);
     EXPECT_EQ(P(g, 2, 0), SHORTPOINT(300, 300));
   }
   GLYPH cut(1);
   AddSquare(cut, 0, 0, 300);
-  EXPECT_EQ(Make(kActionGradient, "0 400 4 0 10")->Apply(&cut, &font, 0), 1);
+  EXPECT_EQ(MakeAction(kActionGradient, "0 400 4 0 10")->Apply(&cut, &font, 0), 1);
   EXPECT_GT(cut.nodeCount, 4);  // the square is cut into bands
 }
 
@@ -139,7 +121,7 @@ TEST(OutlineEffects, AddNodesCutsSegmentsByLength) {
     GLYPH g(2);
     g.AddNode(glyph_test::Node(2, nMOVE, 0, 0).Node());
     g.AddNode(glyph_test::Node(2, nLINE, c.length, 0).Node());
-    EXPECT_EQ(Make(kActionAddNodes, "20 0 1")->Apply(&g, nullptr, 0), 1);
+    EXPECT_EQ(MakeAction(kActionAddNodes, "20 0 1")->Apply(&g, nullptr, 0), 1);
     EXPECT_EQ(g.nodeCount, c.nodes);
     for (int32_t i = 1; i < g.nodeCount; ++i) EXPECT_EQ(g.GetNode(i)->header, nLINE);
   }
@@ -150,7 +132,7 @@ TEST(OutlineEffects, AddNodesCutsSegmentsByLength) {
   const SHORTPOINT points[3] = {SHORTPOINT(3, 3), SHORTPOINT(2, 0), SHORTPOINT(1, 3)};
   b->Set(1, nCURVE, points);
   curve.AddNode(b.Node());
-  EXPECT_EQ(Make(kActionAddNodes, "20 0 0")->Apply(&curve, nullptr, 0), 1);
+  EXPECT_EQ(MakeAction(kActionAddNodes, "20 0 0")->Apply(&curve, nullptr, 0), 1);
   ASSERT_GE(curve.nodeCount, 2);
   EXPECT_EQ(curve.GetNode(1)->header, nLINE);  // a control polygon under 10 units
 }
@@ -160,7 +142,7 @@ TEST(EffectActions, RandomMovesWithinTheAmplitudeAndRepeatsWithTheSeed) {
     auto g = std::make_unique<GLYPH>(1);
     AddSquare(*g, 0, 0, 200);
     SeedActionRandom(7);
-    Make(kActionRandom, params)->Apply(g.get(), nullptr, -1);
+    MakeAction(kActionRandom, params)->Apply(g.get(), nullptr, -1);
     return g;
   };
   FixActionSeed(7);
@@ -183,13 +165,13 @@ TEST(EffectActions, ShadowCollegeAndGradientLeaveOneDesignInEveryMaster) {
     SCOPED_TRACE(type);
     GLYPH g(2);
     AddSquare(g, 0, 0, 300);
-    EXPECT_EQ(Make(type, nullptr)->Apply(&g, &font, 0), 1);
+    EXPECT_EQ(MakeAction(type, nullptr)->Apply(&g, &font, 0), 1);
     ASSERT_GT(g.nodeCount, 0);
     for (int32_t i = 0; i < g.nodeCount; ++i) EXPECT_EQ(P(g, i, 0), P(g, i, 1));
   }
   GLYPH g(1);
   AddSquare(g, 0, 0, 300);
-  EXPECT_EQ(Make(kAction3D, nullptr)->Apply(&g, &font, 0), 0);  // extrusion not available
+  EXPECT_EQ(MakeAction(kAction3D, nullptr)->Apply(&g, &font, 0), 0);  // extrusion not available
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "platform/core/messages.h"
+#include "tests/actions/action_text_cases.h"
 #include "tests/model/glyph/glyph_fixture.h"
 #include "tests/support/recording_window.h"
 
@@ -114,12 +115,7 @@ TEST(MetricsActions, SidebearingTextsOfEveryLengthAndTheirClamps) {
 }
 
 TEST(MetricsActions, TextsRoundTripAndDescribe) {
-  struct Case {
-    int32_t type;
-    const char* text;
-    const char* written;
-    const char* description;
-  } cases[] = {
+  CheckTextCases({
       {kActionWidth, "640 2 1", "640 2 1", "Set width (640 R) m"},
       {kActionWidth, "640 9", "640 3 0", "Set width (640 K)"},
       {kActionBearing, "5 -6 1 2 0 0 0 1 1", "5 -6 1 2 0 0 0 1 1", "Set sidebearings (I5, D-6) m c"},
@@ -129,20 +125,7 @@ TEST(MetricsActions, TextsRoundTripAndDescribe) {
       {kActionAdjust, "f -12 1 1 0", "f -12 1 1 0", "Adjust metrics (f) by -12 % m"},
       {kActionAdjust, "3 7 0 0", "3 7 0 0 1", "Adjust metrics (3) by 7 units c"},
       {kActionAdjust, "ff 99999 0 0 1", "f 16000 0 0 1", "Adjust metrics (f) by 16000 units c"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    auto action = CreateAction(c.type, nullptr);
-    ASSERT_NE(action, nullptr);
-    action->ParseParams(c.text);
-    EXPECT_EQ(action->FormatParams(), c.written);
-    std::string d;
-    action->Describe(d);
-    EXPECT_EQ(d, c.description);
-    auto again = CreateAction(c.type, nullptr);
-    again->ParseParams(action->FormatParams().c_str());
-    EXPECT_EQ(again->FormatParams(), c.written);
-  }
+  });
 }
 
 TEST(MetricsActions, CentreInWidthKeepsTheAdvance) {

@@ -11,6 +11,7 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/guides.h"
 #include "model/glyph/hints.h"
+#include "tests/actions/action_text_cases.h"
 #include "tests/model/glyph/glyph_fixture.h"
 
 namespace {
@@ -18,25 +19,10 @@ namespace {
 using glyph_test::AddSquare;
 using glyph_test::P;
 
-std::unique_ptr<ACTION_BASE> Make(int32_t type, const char* params) {
-  auto action = CreateAction(type, nullptr);
-  if (params != nullptr) action->ParseParams(params);
-  return action;
-}
 
-std::string Described(ACTION_BASE& action) {
-  std::string line;
-  action.Describe(line);
-  return line;
-}
 
 TEST(OutlineActions, TextsAndDescriptions) {
-  struct Case {
-    int32_t type;
-    const char* text;
-    const char* written;
-    const char* description;
-  } cases[] = {
+  CheckTextCases({
       {kActionRemove, nullptr, "0007", "Remove hints/guides [BL N]"},
       {kActionRemove, "0030", "0030", "Remove hints/guides [N B]"},
       {kActionRemove, "11", "0011", "Remove hints/guides [H H]"},
@@ -50,15 +36,7 @@ TEST(OutlineActions, TextsAndDescriptions) {
       {kActionCleanup, "0 0", "0 0", "CleanUp [ ,0]"},  // level 0: simplify off
       {kActionCleanup, "1 9", "1 5", "CleanUp [E,5]"},
       {kActionCleanup, "1 -3", "1 0", "CleanUp [E,0]"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.written);
-    auto action = Make(c.type, c.text);
-    EXPECT_EQ(action->FormatParams(), c.written);
-    EXPECT_EQ(Described(*action), c.description);
-    auto again = Make(c.type, action->FormatParams().c_str());
-    EXPECT_EQ(again->FormatParams(), c.written);
-  }
+  });
 }
 
 TEST(OutlineActions, RemoveTakesTheChosenHintsLinksAndGuides) {
@@ -73,12 +51,12 @@ TEST(OutlineActions, RemoveTakesTheChosenHintsLinksAndGuides) {
   g.hints->horizontalLinks->Append(&link, 1);
   g.guides = std::make_unique<GLYPH_GUIDES>(1);
   g.guides->horizontalGuides->Append(&hint, 1);
-  EXPECT_EQ(Make(kActionRemove, nullptr)->Apply(&g, nullptr, -1), 1);
+  EXPECT_EQ(MakeAction(kActionRemove, nullptr)->Apply(&g, nullptr, -1), 1);
   EXPECT_EQ(g.hints->horizontalHints->count, 0);
   EXPECT_EQ(g.hints->verticalHints->count, 0);
   EXPECT_EQ(g.hints->horizontalLinks->count, 0);
   EXPECT_EQ(g.guides->horizontalGuides->count, 1);
-  EXPECT_EQ(Make(kActionRemove, "0010")->Apply(&g, nullptr, -1), 1);
+  EXPECT_EQ(MakeAction(kActionRemove, "0010")->Apply(&g, nullptr, -1), 1);
   EXPECT_EQ(g.guides->horizontalGuides->count, 0);
 }
 
@@ -100,25 +78,25 @@ TEST(OutlineActions, RefusalsWithoutAGlyphFontOrTheirData) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
-    EXPECT_EQ(Make(c.type, nullptr)->Apply(c.withGlyph ? &g : nullptr, nullptr, -1), c.result);
+    EXPECT_EQ(MakeAction(c.type, nullptr)->Apply(c.withGlyph ? &g : nullptr, nullptr, -1), c.result);
   }
   GLYPH single(1);
   AddSquare(single, 0, 0, 100);
   single.DeleteNode(3);
   single.DeleteNode(2);
   single.DeleteNode(1);
-  EXPECT_EQ(Make(kActionAutohint, nullptr)->Apply(&single, nullptr, 0), 0);  // fewer than two nodes
+  EXPECT_EQ(MakeAction(kActionAutohint, nullptr)->Apply(&single, nullptr, 0), 0);  // fewer than two nodes
 }
 
 TEST(OutlineActions, ContourDirectionReversesOrOrients) {
   GLYPH g(1);
   AddSquare(g, 0, 0, 100);
   const bool clockwise = g.IsTopmostContourClockwise(0);
-  EXPECT_EQ(Make(kActionReverseAll, "0")->Apply(&g, nullptr, -1), 1);
+  EXPECT_EQ(MakeAction(kActionReverseAll, "0")->Apply(&g, nullptr, -1), 1);
   EXPECT_NE(g.IsTopmostContourClockwise(0), clockwise);
-  EXPECT_EQ(Make(kActionReverseAll, "1")->Apply(&g, nullptr, -1), 1);
+  EXPECT_EQ(MakeAction(kActionReverseAll, "1")->Apply(&g, nullptr, -1), 1);
   const bool trueType = g.IsTopmostContourClockwise(0);
-  EXPECT_EQ(Make(kActionReverseAll, "2")->Apply(&g, nullptr, -1), 1);
+  EXPECT_EQ(MakeAction(kActionReverseAll, "2")->Apply(&g, nullptr, -1), 1);
   EXPECT_NE(g.IsTopmostContourClockwise(0), trueType);
 }
 
@@ -128,7 +106,7 @@ TEST(OutlineActions, MakeMasterRebuildsTheAskedMaster) {
     SCOPED_TRACE(master);
     GLYPH g(2);
     AddSquare(g, 0, 0, 100);  // master 1 is master 0 moved by (10, 10)
-    EXPECT_EQ(Make(kActionMakeLayer, nullptr)->Apply(&g, &font, master), 1);
+    EXPECT_EQ(MakeAction(kActionMakeLayer, nullptr)->Apply(&g, &font, master), 1);
     const SHORTPOINT expected = master == 0 ? SHORTPOINT(10, 10) : SHORTPOINT(0, 0);
     EXPECT_EQ(P(g, 0, 0), expected);
     EXPECT_EQ(P(g, 0, 1), expected);
@@ -139,12 +117,12 @@ TEST(OutlineActions, MakeMasterRebuildsTheAskedMaster) {
   g.advance[1] = SHORTPOINT(510, 0);
   g.advance[2] = SHORTPOINT(520, 0);
   g.advance[3] = SHORTPOINT(500, 0);
-  EXPECT_EQ(Make(kActionMakeLayer, nullptr)->Apply(&g, &font, 0), 1);
+  EXPECT_EQ(MakeAction(kActionMakeLayer, nullptr)->Apply(&g, &font, 0), 1);
   // P1 + P2 - P3, held within 16 bits.
   EXPECT_EQ(P(g, 0, 0), SHORTPOINT(32030, 32767));
   EXPECT_EQ(P(g, 1, 0), SHORTPOINT(100, 0));
   EXPECT_EQ(g.advance[0].x, 530);
-  EXPECT_EQ(Make(kActionMakeLayer, nullptr)->Apply(&g, &font, -1), 0);
+  EXPECT_EQ(MakeAction(kActionMakeLayer, nullptr)->Apply(&g, &font, -1), 0);
 }
 
 TEST(OutlineActions, OppositeCornerOfTheDesignSquare) {

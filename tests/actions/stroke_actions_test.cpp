@@ -11,17 +11,13 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/hints.h"
 #include "model/outline/node.h"
+#include "tests/actions/action_text_cases.h"
 #include "tests/model/glyph/glyph_fixture.h"
 
 namespace {
 
 using glyph_test::AddSquare;
 
-std::unique_ptr<ACTION_BASE> Make(int32_t type, const char* params) {
-  auto action = CreateAction(type, nullptr);
-  if (params != nullptr) action->ParseParams(params);
-  return action;
-}
 
 struct Extent {
   int32_t x0, x1, y0, y1;
@@ -44,12 +40,7 @@ std::unique_ptr<GLYPH> Rectangle(int32_t x0, int32_t x1, int32_t h) {
 }
 
 TEST(StrokeActions, TextsAndDescriptions) {
-  struct Case {
-    int32_t type;
-    const char* text;
-    const char* written;
-    const char* description;
-  } cases[] = {
+  CheckTextCases({
       {kActionBold, nullptr, "20 20 1 0 0", "Bold (20, 20) K"},
       {kActionBold, "30.7 -5 0 1 1", "30 -5 0 1 1", "Outline (30, -5) R"},
       {kActionBold, "1e9 -1e9 2 0 7", "16000 -16000 1 0 0", "Bold (16000, -16000) K"},
@@ -61,16 +52,7 @@ TEST(StrokeActions, TextsAndDescriptions) {
       {kActionExpand, "30 45 50 9 7 -1", "30 45 50 6 3 0", "Expand [30,45,50] 6, 3, 0"},
       {kActionBlend, "25.9", "25", "Blend 25"},
       {kActionBlend, "99999", "1000", "Blend 1000"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.written);
-    auto action = Make(c.type, c.text);
-    EXPECT_EQ(action->FormatParams(), c.written);
-    std::string line;
-    action->Describe(line);
-    EXPECT_EQ(line, c.description);
-    EXPECT_EQ(Make(c.type, c.written)->FormatParams(), c.written);
-  }
+  });
 }
 
 TEST(StrokeActions, BoldKeepsTheHeightByCapitalOrLowercaseFactors) {
@@ -88,7 +70,7 @@ TEST(StrokeActions, BoldKeepsTheHeightByCapitalOrLowercaseFactors) {
 
 TEST(StrokeActions, BoldWidensAndStaysOnTheBaseline) {
   auto g = Rectangle(100, 400, 700);
-  ASSERT_EQ(Make(kActionBold, "20 20 1 0 0")->Apply(g.get(), nullptr, -1), 1);
+  ASSERT_EQ(MakeAction(kActionBold, "20 20 1 0 0")->Apply(g.get(), nullptr, -1), 1);
   const Extent e = ExtentOf(*g, 0);
   EXPECT_EQ(e.y0, 0);
   EXPECT_NEAR(e.y1, 700, 1);
@@ -97,7 +79,7 @@ TEST(StrokeActions, BoldWidensAndStaysOnTheBaseline) {
   EXPECT_NEAR(e.x1, 411, 1);
 
   auto plain = Rectangle(100, 400, 700);
-  ASSERT_EQ(Make(kActionBold, "20 20 0 0 0")->Apply(plain.get(), nullptr, -1), 1);
+  ASSERT_EQ(MakeAction(kActionBold, "20 20 0 0 0")->Apply(plain.get(), nullptr, -1), 1);
   const Extent p = ExtentOf(*plain, 0);
   EXPECT_EQ(p.x0, 80);
   EXPECT_EQ(p.x1, 420);
@@ -107,18 +89,18 @@ TEST(StrokeActions, BoldWidensAndStaysOnTheBaseline) {
 
 TEST(StrokeActions, BoldRefusesWhatCannotBeScaledAndChangesNothing) {
   auto g = Rectangle(100, 400, 700);
-  EXPECT_EQ(Make(kActionBold, "20 -400 1 0 0")->Apply(g.get(), nullptr, -1), 0);
+  EXPECT_EQ(MakeAction(kActionBold, "20 -400 1 0 0")->Apply(g.get(), nullptr, -1), 0);
   const Extent e = ExtentOf(*g, 0);
   EXPECT_EQ(e.x0, 100);
   EXPECT_EQ(e.y1, 700);
   GLYPH empty(1);
-  EXPECT_EQ(Make(kActionBold, nullptr)->Apply(&empty, nullptr, -1), 0);
+  EXPECT_EQ(MakeAction(kActionBold, nullptr)->Apply(&empty, nullptr, -1), 0);
 }
 
 TEST(StrokeActions, OutlineVersionHoldsTheReversedGlyphAndTheStroke) {
   auto g = Rectangle(100, 400, 700);
   const bool clockwise = g->IsTopmostContourClockwise(0);
-  ASSERT_EQ(Make(kActionBold, "20 20 0 0 1")->Apply(g.get(), nullptr, -1), 1);
+  ASSERT_EQ(MakeAction(kActionBold, "20 20 0 0 1")->Apply(g.get(), nullptr, -1), 1);
   int32_t contours = 0;
   for (int32_t i = 0; i < g->nodeCount; ++i) contours += g->GetNode(i)->IsType(nMOVE) ? 1 : 0;
   EXPECT_GE(contours, 2);
@@ -152,8 +134,8 @@ TEST(StrokeActions, BoldHintsWidenAndGhostHintsMove) {
 TEST(StrokeActions, ParallelSidesLieOnEitherSide) {
   auto left = Rectangle(0, 100, 100);
   auto right = Rectangle(0, 100, 100);
-  ASSERT_EQ(Make(kActionParallel, "10 10 0 0 1")->Apply(left.get(), nullptr, -1), 1);
-  ASSERT_EQ(Make(kActionParallel, "10 10 1 0 1")->Apply(right.get(), nullptr, -1), 1);
+  ASSERT_EQ(MakeAction(kActionParallel, "10 10 0 0 1")->Apply(left.get(), nullptr, -1), 1);
+  ASSERT_EQ(MakeAction(kActionParallel, "10 10 1 0 1")->Apply(right.get(), nullptr, -1), 1);
   const Extent a = ExtentOf(*left, 0);
   const Extent b = ExtentOf(*right, 0);
   ASSERT_GT(left->nodeCount, 0);
@@ -178,12 +160,12 @@ TEST(StrokeActions, BlendWithTheMaskByAmount) {
     auto g = Rectangle(0, 200, 200);
     g->mask = std::make_unique<CONTOUR>(1);
     AddSquare(*g->mask, 0, 0, 100);
-    ASSERT_EQ(Make(kActionBlend, c.amount)->Apply(g.get(), nullptr, -1), 1);
+    ASSERT_EQ(MakeAction(kActionBlend, c.amount)->Apply(g.get(), nullptr, -1), 1);
     EXPECT_EQ(ExtentOf(*g, 0).x1, c.right);
   }
   auto bare = Rectangle(0, 200, 200);
-  EXPECT_EQ(Make(kActionBlend, nullptr)->Apply(bare.get(), nullptr, -1), 0);
-  EXPECT_EQ(Make(kActionExpand, nullptr)->Apply(bare.get(), nullptr, -1), 0);
+  EXPECT_EQ(MakeAction(kActionBlend, nullptr)->Apply(bare.get(), nullptr, -1), 0);
+  EXPECT_EQ(MakeAction(kActionExpand, nullptr)->Apply(bare.get(), nullptr, -1), 0);
 }
 
 }  // namespace
