@@ -166,6 +166,7 @@ std::unique_ptr<ACTION_BASE> CreateAction(int32_t typeId, CWnd* owner) {
     case kActionGradient: return std::make_unique<ACTION_GRADIENT>(owner);
     case kActionRandom: return std::make_unique<ACTION_RANDOM>(owner);
     case kActionAddNodes: return std::make_unique<ACTION_ADDNODES>(owner);
+    case kActionEnvelope: return std::make_unique<ACTION_ENVELOPE>(owner);
     case kActionBold: return std::make_unique<ACTION_BOLD>(owner);
     case kActionParallel: return std::make_unique<ACTION_PARALLEL>(owner);
     case kActionExpand: return std::make_unique<ACTION_EXPAND>(owner);

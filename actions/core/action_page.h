@@ -174,3 +174,8 @@ struct PAGE_ADDNODES {
   int32_t toLines = 0;
   int32_t segmentLength = 0;
 };
+struct PAGE_ENVELOPE {
+  int32_t force = 0;
+  int32_t randomize = 0;
+  int32_t effect = -1;
+};

@@ -7,7 +7,13 @@
 #include "actions/core/action_random.h"
 #include "actions/core/param_text.h"
 #include "actions/effects/outline_effects.h"
+#include "model/geometry/curve.h"
+#include "model/geometry/rect.h"
 #include "model/glyph/glyph.h"
+#include "model/iterators/curve_kind_iterators.h"
+#include "model/iterators/simple_iterator.h"
+#include "outline/blend/blend_outlines.h"
+#include "outline/warp/warp_iterators.h"
 #include "model/glyph/hints.h"
 #include "model/options/options.h"
 #include "model/outline/node.h"
@@ -350,3 +356,129 @@ void ACTION_ADDNODES::ParseParams(const char* text) {
 std::string ACTION_ADDNODES::FormatParams() const {
   return FormatFields("%d %d %d", {segmentLength, randomize, toLines});
 }
+
+// ---- Envelope ----
+
+namespace {
+
+// The shapes' moves of the 24 frame points: x numerators over 309, y
+// numerators over 361.
+constexpr int16_t kEnvelopeX[8][24] = {
+    {58, 16, 0, 0, 0, -17, -58, 8, 56, 56, 56, 21, -59, -24, 0, 0, 0, 19, 54, -16, -56, -56, -56, -6},
+    {160, 160, 148, 148, 148, 122, 122, 73, 29, -21, -68, -112, -163, -163, -154, -154, -154, -127, -127, -76, -29,
+     17, 68, 116},
+    {-160, -160, -148, -148, -148, -122, -122, -73, -29, 21, 68, 112, 163, 163, 154, 154, 154, 127, 127, 76, 29, -17,
+     -68, -116},
+    {0, -20, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, -20, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, -78, -78, 0, 83, 83, 0, 0, 0, 0, 0, 0, 0, 83, 83, 0, -79, -79},
+    {101, 70, 35, 0, -34, -70, -101, -34, 38, 108, 36, -31, -101, -70, -34, 0, 35, 69, 100, 30, -37, -108, -38, 34},
+    {0, -7, 0, 0, 0, 1, 0, -75, -102, -102, -102, -82, 0, 1, 0, 0, 0, -7, 0, 72, 96, 96, 96, 69},
+    {0, -7, 0, 0, 0, 1, 0, 77, 101, 101, 101, 77, 0, 1, 0, 0, 0, -7, 0, -69, -93, -93, -93, -69},
+};
+constexpr int16_t kEnvelopeY[8][24] = {
+    {-69, -1, 36, 36, 36, -4, -73, -28, -1, -1, -1, 38, 68, -8, -38, -38, -38, -1, 75, 34, -1, -1, -1, -22},
+    {-1, -1, -1, -1, -1, -1, -1, -4, 3, -1, 3, 7, -1, -1, -1, -1, -1, -1, -1, 7, 6, -1, 8, 9},
+    {-1, -1, -1, -1, -1, -1, -1, -4, 3, -1, 3, 7, -1, -1, -1, -1, -1, -1, -1, 7, 6, -1, 8, 9},
+    {0, -80, -80, 0, 72, 72, 0, 0, 0, 0, 0, 0, 0, 82, 82, 0, -83, -83, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1},
+    {-1, -1, -1, 0, -1, -1, -1, 3, -1, -1, -3, 0, -1, -1, -1, 0, -1, -1, -1, 0, -3, -1, -1, 3},
+    {0, -59, -73, -73, -73, -52, 0, -11, -5, -1, -1, 7, 0, 51, 68, 68, 68, 48, 0, 7, -1, -1, -1, -11},
+    {0, 51, 68, 68, 68, 51, 0, -11, -1, -1, -1, 7, 0, -56, -73, -73, -73, -56, 0, 7, -1, -1, -1, -11},
+};
+
+// A factor as stored: the fraction rounded to six significant digits.
+double ShapeFactor(int32_t numerator, double denominator) {
+  const double f = numerator / denominator;
+  if (f == 0.0) return 0.0;
+  const double scale = std::pow(10.0, 5 - int32_t(std::floor(std::log10(std::fabs(f)))));
+  return std::round(f * scale) / scale;
+}
+
+}  // namespace
+
+ACTION_ENVELOPE::ACTION_ENVELOPE(CWnd* ownerWindow) : ACTION_BASE(ownerWindow) {
+  Init(kActionEnvelope, kActionGroupEffects, 551, 1004, 1005);
+  SeedActionRandomFromClock();
+}
+
+void ACTION_ENVELOPE::BuildFrame(int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                                 __POINT<int32_t, int32_t>* points) const {
+  using IPOINT = __POINT<int32_t, int32_t>;
+  const int32_t w = x1 - x0, h = y1 - y0;
+  const IPOINT frame[24] = {
+      {x0, y1},         {x0 + w / 6, y1}, {x0 + w / 3, y1}, {x0 + w / 2, y1}, {x1 - w / 3, y1}, {x1 - w / 6, y1},
+      {x1, y1},         {x1, y1 - h / 6}, {x1, y1 - h / 3}, {x1, y1 - h / 2}, {x1, y0 + h / 3}, {x1, y0 + h / 6},
+      {x1, y0},         {x1 - w / 6, y0}, {x1 - w / 3, y0}, {x1 - w / 2, y0}, {x0 + w / 3, y0}, {x0 + w / 6, y0},
+      {x0, y0},         {x0, y0 + h / 6}, {x0, y0 + h / 3}, {x0, y0 + h / 2}, {x0, y1 - h / 3}, {x0, y1 - h / 6},
+  };
+  const double hx = std::ceil(w * 0.5 - 0.5);
+  const double hy = std::ceil(h * 0.5 - 0.5);
+  const double k = force / 100.0;
+  const int32_t shape = std::clamp(effect, 0, 7);
+  for (int32_t s = 0; s < 24; ++s) {
+    const double f = randomize ? k * NextActionRandom() / kActionRandomMax : k;
+    points[s] = IPOINT(frame[s].x + int32_t(std::ceil(hx * f * ShapeFactor(kEnvelopeX[shape][s], 309.0) - 0.5)),
+                       frame[s].y + int32_t(std::ceil(hy * f * ShapeFactor(kEnvelopeY[shape][s], 361.0) - 0.5)));
+  }
+}
+
+int32_t ACTION_ENVELOPE::Apply(GLYPH* glyph, FONT*, int32_t master) {
+  if (glyph == nullptr || master >= glyph->masterCount) return 0;
+  glyph->OnOutlineChanged();
+  LinksToHints(glyph);
+  const int32_t m = ChosenMaster(glyph, master);
+  SHORTRECT box;
+  glyph->GetBoundingBox(m, box, nullptr, 0.0, 0);
+  if (box.left > box.right) return 1;  // an empty outline stays empty
+  const int32_t x0 = box.left, x1 = box.right;
+  const int32_t y0 = std::min(box.top, box.bottom), y1 = std::max(box.top, box.bottom);
+  __POINT<int32_t, int32_t> points[24];
+  BuildFrame(x0, y0, x1, y1, points);
+  CURVE curves[8];
+  WARP_ENVELOPE::PointsToCurves(curves, points);
+  CONTOUR r(glyph->masterCount);
+  try {
+    SIMPLE_ITERATOR writer(&r);
+    const LONGRECT bounds(x0, y0, x1, y1);
+    WARP_ENVELOPE warp(&writer, &bounds, curves);
+    TO_CURVES_ITERATOR curvesFirst(&warp, glyph);
+    glyph->Iterate(&curvesFirst, m, 0, 0);
+  } catch (...) {
+    return 0;
+  }
+  if (master < 0 || glyph->masterCount == 1) {
+    glyph->CONTOUR::TakeOver(&r);
+  } else {
+    int32_t ok = 0;
+    BlendGlyphsUniform(ok, &r, glyph, m, m, 1.0);
+  }
+  return 1;
+}
+
+void ACTION_ENVELOPE::Describe(std::string& out) {
+  ReadPageBack();
+  out = FormatFields(Text(1006), {effect, force});
+  if (randomize) out += " R";
+}
+
+void ACTION_ENVELOPE::PageToParams() {
+  if (PAGE_ENVELOPE* v = PageValues<PAGE_ENVELOPE>()) {
+    effect = std::clamp(v->effect, 0, 7);
+    force = EffectValue(v->force);
+    randomize = v->randomize != 0;
+  }
+}
+
+void ACTION_ENVELOPE::ParamsToPage() {
+  if (PAGE_ENVELOPE* v = PageValues<PAGE_ENVELOPE>()) *v = PAGE_ENVELOPE{force, randomize, effect};
+}
+
+void ACTION_ENVELOPE::ParseParams(const char* text) {
+  SCANNED_FIELD f[3];
+  if (ScanFields(text, "fff", f) != 3) return;
+  effect = std::clamp(TruncToInt(f[0].f), 0, 7);
+  force = EffectValue(f[1].f);
+  randomize = TruncToInt(f[2].f) != 0;
+}
+
+std::string ACTION_ENVELOPE::FormatParams() const { return FormatFields("%d %d %d", {effect, force, randomize}); }

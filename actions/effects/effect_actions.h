@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "actions/core/action_base.h"
+#include "model/geometry/point.h"
 
 class ACTION_COLLEGE : public ACTION_BASE {
  public:
@@ -54,6 +55,21 @@ class ACTION_RANDOM : public ACTION_BASE {
   int16_t amountY = 5;
   explicit ACTION_RANDOM(CWnd* ownerWindow);
   QV_ACTION_PARAMETER_OPERATIONS
+};
+
+// The glyph's box mapped onto an envelope of eight cubics: a frame of 24
+// points moved by one of eight shapes, by the force in percent (each move
+// scaled by a random factor when randomize is set).
+class ACTION_ENVELOPE : public ACTION_BASE {
+ public:
+  int32_t effect = 0;  // shape 0..7
+  int32_t force = 100;
+  int32_t randomize = 0;
+  explicit ACTION_ENVELOPE(CWnd* ownerWindow);
+  QV_ACTION_PARAMETER_OPERATIONS
+  // The 24 moved frame points of the box (x0, y0) .. (x1, y1), clockwise
+  // from the top-left corner.
+  void BuildFrame(int32_t x0, int32_t y0, int32_t x1, int32_t y1, __POINT<int32_t, int32_t>* points) const;
 };
 
 class ACTION_ADDNODES : public ACTION_BASE {

@@ -25,6 +25,7 @@ std::unique_ptr<ACTION_PAGE> CreateActionPageWindow(int32_t templateId, CWnd* ow
     case 540: return std::make_unique<CTR_3DRotate>(owner);
     case 545: return std::make_unique<CTR_Gradient>(owner);
     case 27449: return std::make_unique<CTR_AddNodes>(owner);
+    case 564: return std::make_unique<CTR_Random>(owner);
     case 534: return std::make_unique<CTR_Width>(owner);
     case 535: return std::make_unique<CTR_Bearings>(owner);
     case 547: return std::make_unique<CTR_Autospacing>(owner);

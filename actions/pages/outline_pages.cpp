@@ -1,6 +1,9 @@
 // The outline, hint, stroke and effect actions' pages.
 #include "actions/pages/outline_pages.h"
 
+#include <string>
+
+#include "actions/core/param_text.h"
 #include "platform/host/ddx.h"
 #include "ui/expr_ddx.h"
 
@@ -98,3 +101,44 @@ void CTR_AddNodes::DoDataExchange(CDataExchange* dx) {
   DDX_Check(dx, 2220, values.toLines);
   DDX_ExprInt(dx, 2218, values.segmentLength);
 }
+
+void CTR_Random::DoDataExchange(CDataExchange* dx) {
+  DDX_Check(dx, 1421, values.proportional);
+  DDX_Text(dx, 1419, values.amountX);
+  DDX_Text(dx, 1420, values.amountY);
+}
+
+BOOL CTR_Random::OnInitDialog() {
+  CDialog::OnInitDialog();
+  EnableVertical();
+  return 1;
+}
+
+void CTR_Random::EnableVertical() {
+  const bool free = values.proportional == 0;
+  Enable(1420, free);
+  Enable(1423, free);
+}
+
+void CTR_Random::OnProportional() {
+  ReadControls();
+  EnableVertical();
+}
+
+// Only the horizontal field is read: a half-typed text elsewhere must not
+// stop the copy with a complaint.
+void CTR_Random::OnHorizontalChange() {
+  if (values.proportional == 0) return;
+  CWnd* horizontal = GetDlgItem(1419);
+  if (horizontal == nullptr) return;
+  const std::string text = horizontal->GetWindowText();
+  SCANNED_FIELD f[1];
+  if (ScanFields(text.c_str(), "d", f) != 1) return;
+  values.amountX = values.amountY = f[0].i;
+  if (CWnd* vertical = GetDlgItem(1420)) vertical->SetWindowText(text.c_str());
+}
+
+BEGIN_MESSAGE_MAP(CTR_Random, CTR_Core)
+  ON_BN_CLICKED(1421, OnProportional)
+  ON_EN_CHANGE(1419, OnHorizontalChange)
+END_MESSAGE_MAP()

@@ -114,3 +114,20 @@ class CTR_AddNodes : public CTR_PAGE<PAGE_ADDNODES> {
  protected:
   void DoDataExchange(CDataExchange* dx) override;
 };
+
+// The vertical offset follows the horizontal one while "Proportional
+// offset" is checked.
+class CTR_Random : public CTR_PAGE<PAGE_RANDOM> {
+ public:
+  explicit CTR_Random(CWnd* parent) : CTR_PAGE(564, parent) {}
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  BOOL OnInitDialog() override;
+  void OnProportional();
+  void OnHorizontalChange();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  void EnableVertical();
+};

@@ -189,4 +189,32 @@ TEST_F(ActionPages, WidthAndAutospacingPagesRoundTrip) {
   EXPECT_EQ(spacing->FormatParams(), "3 4");
 }
 
+TEST_F(ActionPages, RandomAndParallelSecondFieldsFollowTheirChecks) {
+  auto random = CreateAction(kActionRandom, &host);
+  random->ParseParams("7 7");
+  random->ShowPage();
+  ASSERT_NE(random->page, nullptr);
+  CWnd* page = PageWindow(*random);
+  EXPECT_EQ(static_cast<CButton*>(page->GetDlgItem(1421))->GetCheck(), 1);
+  EXPECT_FALSE(::IsWindowEnabled(Item(*random, 1420)));
+  page->GetDlgItem(1419)->SetWindowText("12");
+  RunUntilIdle();
+  EXPECT_EQ(page->GetDlgItem(1420)->GetWindowText(), "12");
+  random->HidePage();
+  EXPECT_EQ(random->FormatParams(), "12 12");
+
+  auto parallel = CreateAction(kActionParallel, &host);
+  parallel->ParseParams("5 9 1 1 0");
+  parallel->ShowPage();
+  ASSERT_NE(parallel->page, nullptr);
+  page = PageWindow(*parallel);
+  EXPECT_EQ(static_cast<CButton*>(page->GetDlgItem(2070))->GetCheck(), 0);
+  EXPECT_TRUE(::IsWindowEnabled(Item(*parallel, 1472)));
+  static_cast<CButton*>(page->GetDlgItem(2070))->Click();
+  RunUntilIdle();
+  EXPECT_FALSE(::IsWindowEnabled(Item(*parallel, 1472)));
+  parallel->HidePage();
+  EXPECT_EQ(parallel->FormatParams(), "5 5 1 1 0");  // uniform: the first offset twice
+}
+
 }  // namespace

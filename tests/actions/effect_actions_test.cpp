@@ -33,6 +33,8 @@ TEST(EffectActions, TextsAndDescriptions) {
       {kActionGradient, "0 400 -4 7 10", "0 400 0 0 10", "Gradient 0 [0, 400] O:10 T-B"},
       {kActionRandom, "5 5", "5 5", "Random [5% 5%]"},
       {kActionAddNodes, nullptr, "100 0 1", "Add Nodes 100 [0, 1]"},
+      {kActionEnvelope, nullptr, "0 100 0", "Envelope 0 F:100"},
+      {kActionEnvelope, "9 50.5 1", "7 50 1", "Envelope 7 F:50 R"},
       {kActionAddNodes, "0 1 0", "1 1 0", "Add Nodes 1 [1, 0]"},
       {kActionAddNodes, "20 1", "100 0 1", "Add Nodes 100 [0, 1]"},  // two fields: refused
   });
@@ -172,6 +174,34 @@ TEST(EffectActions, ShadowCollegeAndGradientLeaveOneDesignInEveryMaster) {
   GLYPH g(1);
   AddSquare(g, 0, 0, 300);
   EXPECT_EQ(MakeAction(kAction3D, nullptr)->Apply(&g, &font, 0), 0);  // extrusion not available
+}
+
+TEST(EffectActions, EnvelopeFrameMovesByTheShapeAndForce) {
+  using IPOINT = __POINT<int32_t, int32_t>;
+  ACTION_ENVELOPE envelope(nullptr);
+  envelope.ParseParams("1 100 0");
+  IPOINT points[24];
+  envelope.BuildFrame(0, 0, 1000, 700, points);
+  // x: 500 x 160 / 309 and 500 x -163 / 309; y: 350 x -1 / 361.
+  EXPECT_EQ(points[0], IPOINT(259, 699));
+  EXPECT_EQ(points[12], IPOINT(1000 - 264, -1));
+  envelope.ParseParams("5 0 0");
+  envelope.BuildFrame(0, 0, 1000, 700, points);
+  EXPECT_EQ(points[0], IPOINT(0, 700));
+  EXPECT_EQ(points[3], IPOINT(500, 700));
+  EXPECT_EQ(points[9], IPOINT(1000, 350));
+  EXPECT_EQ(points[21], IPOINT(0, 350));
+
+  GLYPH g(1);
+  AddSquare(g, 0, 0, 300);
+  EXPECT_EQ(MakeAction(kActionEnvelope, "6 100 0")->Apply(&g, nullptr, -1), 1);
+  ASSERT_GT(g.nodeCount, 0);
+  SHORTRECT box;
+  g.GetBoundingBox(0, box, nullptr, 0.0, 0);
+  EXPECT_LT(box.right - box.left, 330);  // the edges pulled in, not blown up
+  GLYPH empty(1);
+  EXPECT_EQ(MakeAction(kActionEnvelope, nullptr)->Apply(&empty, nullptr, -1), 1);
+  EXPECT_EQ(empty.nodeCount, 0);
 }
 
 }  // namespace
