@@ -133,4 +133,27 @@ TEST(OutlineActions, OppositeCornerOfTheDesignSquare) {
   EXPECT_EQ(OppositeMaster(0, 2), -1);
 }
 
+TEST(OutlineActions, OperationsKeepASimpleSquareWithOrWithoutAFont) {
+  FONT font(0);
+  struct Case {
+    int32_t type;
+    bool withFont;
+  } cases[] = {
+      {kActionAutohint, false}, {kActionConvert3, false}, {kActionConvert2, false},
+      {kActionAlignment, false}, {kActionExtremes, false}, {kActionOverlap, false},
+      {kActionDecompose, true}, {kActionToHints, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    GLYPH g(1);
+    AddSquare(g, 0, 0, 100);
+    EXPECT_EQ(MakeAction(c.type, nullptr)->Apply(&g, c.withFont ? &font : nullptr, -1), 1);
+    ASSERT_EQ(g.nodeCount, 4);
+    SHORTRECT box;
+    g.GetBoundingBox(0, box, nullptr, 0.0, 0);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.right, 100);
+  }
+}
+
 }  // namespace
