@@ -97,8 +97,12 @@ ACTION_SHADOW::ACTION_SHADOW(CWnd* ownerWindow, int32_t typeId) : ACTION_BASE(ow
 }
 
 int32_t ACTION_SHADOW::Apply(GLYPH* glyph, FONT* font, int32_t master) {
-  // The extrusion effect is not in the program yet: that action refuses.
-  if (type == kAction3D) return 0;
+  if (type == kAction3D) {
+    EFFECT_3D effect;
+    effect.p_shift = SHORTPOINT(dx, dy);
+    effect.outline_width = weight;
+    return ApplyOriented(effect, glyph, font, master);
+  }
   EFFECT_SHADOW effect;
   effect.p_shift = SHORTPOINT(dx, dy);
   effect.outline_width = weight;

@@ -8,6 +8,8 @@
 #include "actions/core/action_random.h"
 #include "model/font/font.h"
 #include "model/geometry/curve.h"
+#include "model/geometry/segment.h"
+#include "model/geometry/spline.h"
 #include "model/glyph/glyph.h"
 #include "model/iterators/simple_iterator.h"
 #include "model/options/options.h"
@@ -302,4 +304,169 @@ void EFFECT_ADDNODES::Apply(GLYPH* glyph, FONT*, int32_t master) {
   }
   SplitLine(m, masters, p, c, d, true);
   glyph->CONTOUR::TakeOver(&d);
+}
+
+// ---- 3D extrusion ----
+
+namespace {
+
+double Cross(const IPOINT& a, const IPOINT& b) { return double(int64_t(a.x) * b.y - int64_t(a.y) * b.x); }
+
+// The signed area (doubled) of the closed polygon through the points.
+double Area(std::initializer_list<IPOINT> points) {
+  double a = 0;
+  const IPOINT* p = points.begin();
+  const size_t n = points.size();
+  for (size_t i = 0; i < n; ++i) a += Cross(p[i], p[(i + 1) % n]);
+  return a;
+}
+
+IPOINT Plus(const IPOINT& a, const IPOINT& b) { return IPOINT(a.x + b.x, a.y + b.y); }
+
+}  // namespace
+
+int32_t RemoveContourOverlaps(CONTOUR& contour, int32_t master) {
+  int32_t code = 0;
+  try {
+    OVERLAP engine;
+    engine.Begin();
+    contour.Iterate(&engine, std::min(master, contour.masterCount - 1), -1, 0);
+    engine.End();
+    code = engine.RemoveOverlap(2);
+    CONTOUR merged(contour.masterCount);
+    SIMPLE_ITERATOR writer(&merged);
+    engine.Emit(&writer, OVERLAP_SET::kept);
+    contour.TakeOver(&merged);
+  } catch (int thrown) {
+    code = thrown;
+  } catch (...) {
+    code = -1;
+  }
+  return code;
+}
+
+EFFECT_3D_ITERATOR::EFFECT_3D_ITERATOR(CONTOUR_ITERATOR* t, IPOINT s)
+    : target(t), shift(s), shift_direction(s.x == 0 && s.y == 0 ? __POINT<double, double>(0, 0) : s.UnitVector()) {}
+
+void EFFECT_3D_ITERATOR::Begin() { target->Begin(); }
+void EFFECT_3D_ITERATOR::End() { target->End(); }
+
+void EFFECT_3D_ITERATOR::MoveTo(const IPOINT* point, uint16_t) { current = start_point = *point; }
+
+void EFFECT_3D_ITERATOR::LineTo(const IPOINT* point) {
+  const VECTOR v(current, *point);
+  Segment(&v);
+}
+
+void EFFECT_3D_ITERATOR::ClosePath() {
+  if (current == start_point) return;
+  const VECTOR v(current, start_point);
+  Segment(&v);
+}
+
+void EFFECT_3D_ITERATOR::Segment(const VECTOR* vector) {
+  const IPOINT p0 = vector->p0, p1 = vector->p1;
+  const IPOINT q0 = Plus(p0, shift), q1 = Plus(p1, shift);
+  if (Area({p0, p1, q1, q0}) < 0) {
+    target->MoveTo(&p1, 0);
+    target->LineTo(&p0);
+    target->LineTo(&q0);
+    target->LineTo(&q1);
+  } else {
+    target->MoveTo(&p0, 0);
+    target->LineTo(&p1);
+    target->LineTo(&q1);
+    target->LineTo(&q0);
+  }
+  target->ClosePath();
+  current = p1;
+}
+
+void EFFECT_3D_ITERATOR::Spline(const SHORTSPLINE* spline, int32_t) {
+  const IPOINT p0 = spline->p0, p1 = spline->p1, p2 = spline->p2;
+  const IPOINT q0 = Plus(p0, shift), q1 = Plus(p1, shift), q2 = Plus(p2, shift);
+  if (Area({p0, p1, p2, q2, q1, q0}) < 0) {
+    const SHORTSPLINE back(p2, p1, p0), moved(q0, q1, q2);
+    target->MoveTo(&p2, 0);
+    target->Spline(&back, 0);
+    target->LineTo(&q0);
+    target->Spline(&moved, 0);
+  } else {
+    const SHORTSPLINE forth(p0, p1, p2), moved(q2, q1, q0);
+    target->MoveTo(&p0, 0);
+    target->Spline(&forth, 0);
+    target->LineTo(&q2);
+    target->Spline(&moved, 0);
+  }
+  target->ClosePath();
+  current = p2;
+}
+
+void EFFECT_3D_ITERATOR::CurveFace(const CURVE& c) {
+  const IPOINT q0 = Plus(c.p0, shift), q1 = Plus(c.p1, shift), q2 = Plus(c.p2, shift), q3 = Plus(c.p3, shift);
+  if (Area({c.p0, c.p1, c.p2, c.p3, q3, q2, q1, q0}) < 0) {
+    const CURVE back(c.p3, c.p2, c.p1, c.p0), moved(q0, q1, q2, q3);
+    target->MoveTo(&c.p3, 0);
+    target->Curve(&back);
+    target->LineTo(&q0);
+    target->Curve(&moved);
+  } else {
+    const CURVE moved(q3, q2, q1, q0);
+    target->MoveTo(&c.p0, 0);
+    target->Curve(&c);
+    target->LineTo(&q3);
+    target->Curve(&moved);
+  }
+  target->ClosePath();
+  current = c.p3;
+}
+
+void EFFECT_3D_ITERATOR::Curve(const CURVE* curve) {
+  // In the extrusion's frame x runs across the shift: its extremes are
+  // where the tangent is parallel to the shift.
+  const double ux = shift_direction.x, uy = shift_direction.y;
+  auto rotate = [&](const IPOINT& p) {
+    const double dx = p.x - curve->p0.x, dy = p.y - curve->p0.y;
+    return IPOINT(curve->p0.x + Round(uy * dx - ux * dy), curve->p0.y + Round(ux * dx + uy * dy));
+  };
+  const CURVE rotated(curve->p0, rotate(curve->p1), rotate(curve->p2), rotate(curve->p3));
+  bool any = false;
+  rotated.SplitAtExtremes(
+      [&](double t0, double t1) {
+        any = true;
+        CurveFace(curve->SubCurve(t0, t1));
+        return 1;
+      },
+      1);
+  if (!any) CurveFace(*curve);
+}
+
+void EFFECT_3D::Apply(GLYPH* glyph, FONT*, int32_t master) {
+  if (glyph == nullptr) return;
+  glyph->OnOutlineChanged();
+  if (glyph->nodeCount == 0) return;
+  const int32_t m = ChosenMaster(glyph, master);
+  std::unique_ptr<CONTOUR> s1 = StrokeOf(glyph, outline_width - 3);
+  if (s1 == nullptr) return;
+  CONTOUR faces(glyph->masterCount);
+  try {
+    SIMPLE_ITERATOR writer(&faces);
+    EFFECT_3D_ITERATOR extrude(&writer, IPOINT(p_shift.x, p_shift.y));
+    s1->Iterate(&extrude, std::min(m, s1->masterCount - 1), 0, 0);
+  } catch (...) {
+    return;
+  }
+  RemoveContourOverlaps(faces, m);
+  BRUSH_STROKE thin(s1.get(), 0);
+  thin.width = thin.height = 3.0;
+  thin.style = 3;
+  thin.Build(0);
+  if (thin.result != nullptr) {
+    RemoveContourOverlaps(*thin.result, m);
+    faces.AppendNodes(thin.result.get(), 0, thin.result->nodeCount);
+  }
+  RemoveContourOverlaps(faces, m);
+  glyph->CopyMasterToAll(m);
+  glyph->ReverseAll();
+  glyph->AppendNodes(&faces, 0, faces.nodeCount);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "model/geometry/point.h"
+#include "model/iterators/contour_iterator.h"
 
 class FONT;
 class GLYPH;
@@ -58,6 +59,46 @@ class EFFECT_GRADIENT : public EFFECT_BASE {
   // Stripe i's lower and upper edges in font units.
   void Stripe(int32_t i, int32_t& y0, int32_t& y1) const;
 };
+
+// The extrusion: the glyph's outline stroke swept along the shift, one
+// side face per segment, merged with a thin outline of the stroke.
+class EFFECT_3D : public EFFECT_BASE {
+ public:
+  int32_t outline_width = 20;  // the stroke is built with this less 3
+  SHORTPOINT p_shift{100, 100};
+  void Apply(GLYPH* glyph, FONT* font, int32_t master) override;
+};
+
+// Writes the side face of every segment it walks into the target: the
+// segment, its copy moved by the shift and the two joining lines, turned
+// so that every face has a non-negative signed area. Curves are first cut
+// where their tangent is parallel to the shift.
+class EFFECT_3D_ITERATOR : public CONTOUR_ITERATOR {
+ public:
+  using IPOINT = __POINT<int32_t, int32_t>;
+  CONTOUR_ITERATOR* target;
+  IPOINT current{0, 0};
+  IPOINT start_point{0, 0};
+  IPOINT shift;
+  __POINT<double, double> shift_direction;
+
+  EFFECT_3D_ITERATOR(CONTOUR_ITERATOR* target, IPOINT shift);
+  void Begin() override;
+  void MoveTo(const IPOINT* point, uint16_t mark) override;
+  void Spline(const SHORTSPLINE* spline, int32_t endsAtNode) override;
+  void Curve(const CURVE* curve) override;
+  void Segment(const VECTOR* vector) override;
+  void LineTo(const IPOINT* point) override;
+  void ClosePath() override;
+  void End() override;
+
+ private:
+  void CurveFace(const CURVE& piece);
+};
+
+// Master m of the contour merged with itself in place (mode 2); the
+// engine's code, 0 for success.
+int32_t RemoveContourOverlaps(CONTOUR& contour, int32_t master);
 
 class EFFECT_ADDNODES : public EFFECT_BASE {
  public:

@@ -11,6 +11,8 @@
 #include "actions/effects/effect_actions.h"
 #include "actions/effects/outline_effects.h"
 #include "model/font/font.h"
+#include "model/geometry/curve.h"
+#include "model/iterators/simple_iterator.h"
 #include "model/glyph/glyph.h"
 #include "model/outline/node.h"
 #include "tests/actions/action_text_cases.h"
@@ -163,7 +165,7 @@ TEST(EffectActions, RandomMovesWithinTheAmplitudeAndRepeatsWithTheSeed) {
 
 TEST(EffectActions, ShadowCollegeAndGradientLeaveOneDesignInEveryMaster) {
   FONT font(0);
-  for (int32_t type : {kActionShadow, kActionCollege, kActionGradient}) {
+  for (int32_t type : {kActionShadow, kActionCollege, kActionGradient, kAction3D}) {
     SCOPED_TRACE(type);
     GLYPH g(2);
     AddSquare(g, 0, 0, 300);
@@ -171,9 +173,6 @@ TEST(EffectActions, ShadowCollegeAndGradientLeaveOneDesignInEveryMaster) {
     ASSERT_GT(g.nodeCount, 0);
     for (int32_t i = 0; i < g.nodeCount; ++i) EXPECT_EQ(P(g, i, 0), P(g, i, 1));
   }
-  GLYPH g(1);
-  AddSquare(g, 0, 0, 300);
-  EXPECT_EQ(MakeAction(kAction3D, nullptr)->Apply(&g, &font, 0), 0);  // extrusion not available
 }
 
 TEST(EffectActions, EnvelopeFrameMovesByTheShapeAndForce) {
@@ -201,6 +200,50 @@ TEST(EffectActions, EnvelopeFrameMovesByTheShapeAndForce) {
   EXPECT_LT(box.right - box.left, 330);  // the edges pulled in, not blown up
   GLYPH empty(1);
   EXPECT_EQ(MakeAction(kActionEnvelope, nullptr)->Apply(&empty, nullptr, -1), 1);
+  EXPECT_EQ(empty.nodeCount, 0);
+}
+
+TEST(OutlineEffects, ExtrusionFacesKeepOneOrientation) {
+  using IPOINT = __POINT<int32_t, int32_t>;
+  for (bool backwards : {false, true}) {
+    SCOPED_TRACE(backwards);
+    CONTOUR faces(1);
+    SIMPLE_ITERATOR writer(&faces);
+    EFFECT_3D_ITERATOR extrude(&writer, IPOINT(50, 50));
+    const IPOINT a(0, 0), b(100, 0);
+    extrude.Begin();
+    extrude.MoveTo(backwards ? &b : &a, 0);
+    extrude.LineTo(backwards ? &a : &b);
+    extrude.End();
+    ASSERT_GE(faces.nodeCount, 4);
+    EXPECT_EQ(P(faces, 0, 0), SHORTPOINT(0, 0));
+    EXPECT_EQ(P(faces, 1, 0), SHORTPOINT(100, 0));
+    EXPECT_EQ(P(faces, 2, 0), SHORTPOINT(150, 50));
+    EXPECT_EQ(P(faces, 3, 0), SHORTPOINT(50, 50));
+  }
+  // An arch is cut where its tangent runs along the shift.
+  struct Case {
+    IPOINT shift;
+    int32_t faces;
+  } cases[] = {{IPOINT(100, 0), 2}, {IPOINT(0, 100), 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shift.x);
+    CONTOUR faces(1);
+    SIMPLE_ITERATOR writer(&faces);
+    EFFECT_3D_ITERATOR extrude(&writer, c.shift);
+    const IPOINT start(0, 0);
+    const CURVE arch(IPOINT(0, 0), IPOINT(0, 100), IPOINT(100, 100), IPOINT(100, 0));
+    extrude.Begin();
+    extrude.MoveTo(&start, 0);
+    extrude.Curve(&arch);
+    extrude.End();
+    int32_t moves = 0;
+    for (int32_t i = 0; i < faces.nodeCount; ++i) moves += faces.GetNode(i)->IsType(nMOVE) ? 1 : 0;
+    EXPECT_EQ(moves, c.faces);
+  }
+  GLYPH empty(1);
+  EFFECT_3D effect;
+  effect.Apply(&empty, nullptr, 0);
   EXPECT_EQ(empty.nodeCount, 0);
 }
 
