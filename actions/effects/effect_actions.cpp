@@ -36,12 +36,17 @@ void LinksToHints(GLYPH* glyph) {
   if (glyph->hints != nullptr) glyph->hints->ConvertLinksToHints(glyph);
 }
 
-// The effects that stroke the glyph want its topmost contour
-// counterclockwise: a clockwise glyph is reversed around the effect.
-int32_t ApplyOriented(EFFECT_BASE& effect, GLYPH* glyph, FONT* font, int32_t master) {
+// The effect on the glyph with its links as hints; with `oriented` a
+// glyph whose topmost contour runs clockwise is reversed around the effect
+// (the effects that stroke the glyph want it counterclockwise).
+int32_t ApplyEffect(EFFECT_BASE& effect, GLYPH* glyph, FONT* font, int32_t master, bool oriented = true) {
   if (glyph == nullptr || master >= glyph->masterCount) return 0;
   glyph->OnOutlineChanged();
   LinksToHints(glyph);
+  if (!oriented) {
+    effect.Apply(glyph, font, master);
+    return 1;
+  }
   const bool reversed = glyph->nodeCount > 0 && glyph->IsTopmostContourClockwise(ChosenMaster(glyph, master));
   if (reversed) glyph->ReverseAll();
   effect.Apply(glyph, font, master);
@@ -61,7 +66,7 @@ int32_t ACTION_COLLEGE::Apply(GLYPH* glyph, FONT* font, int32_t master) {
   EFFECT_COLLEGE effect;
   effect.outline_width = distance;
   effect.distance_to_outline = weight;
-  return ApplyOriented(effect, glyph, font, master);
+  return ApplyEffect(effect, glyph, font, master);
 }
 
 void ACTION_COLLEGE::Describe(std::string& out) {
@@ -101,12 +106,12 @@ int32_t ACTION_SHADOW::Apply(GLYPH* glyph, FONT* font, int32_t master) {
     EFFECT_3D effect;
     effect.p_shift = SHORTPOINT(dx, dy);
     effect.outline_width = weight;
-    return ApplyOriented(effect, glyph, font, master);
+    return ApplyEffect(effect, glyph, font, master);
   }
   EFFECT_SHADOW effect;
   effect.p_shift = SHORTPOINT(dx, dy);
   effect.outline_width = weight;
-  return ApplyOriented(effect, glyph, font, master);
+  return ApplyEffect(effect, glyph, font, master);
 }
 
 void ACTION_SHADOW::Describe(std::string& out) {
@@ -196,17 +201,13 @@ ACTION_GRADIENT::ACTION_GRADIENT(CWnd* ownerWindow)
 }
 
 int32_t ACTION_GRADIENT::Apply(GLYPH* glyph, FONT* font, int32_t master) {
-  if (glyph == nullptr || master >= glyph->masterCount) return 0;
-  glyph->OnOutlineChanged();
-  LinksToHints(glyph);
   EFFECT_GRADIENT effect;
   effect.outline_width = outlineWidth;
   effect.direction = direction;
   effect.start = start;
   effect.finish = finish;
   effect.stripes = stripes;
-  effect.Apply(glyph, font, master);
-  return 1;
+  return ApplyEffect(effect, glyph, font, master, false);
 }
 
 void ACTION_GRADIENT::Describe(std::string& out) {
@@ -320,15 +321,11 @@ ACTION_ADDNODES::ACTION_ADDNODES(CWnd* ownerWindow) : ACTION_BASE(ownerWindow) {
 }
 
 int32_t ACTION_ADDNODES::Apply(GLYPH* glyph, FONT* font, int32_t master) {
-  if (glyph == nullptr || master >= glyph->masterCount) return 0;
-  glyph->OnOutlineChanged();
-  LinksToHints(glyph);
   EFFECT_ADDNODES effect;
   effect.segment_length = segmentLength;
   effect.randomize = randomize;
   effect.to_lines = toLines;
-  effect.Apply(glyph, font, master);
-  return 1;
+  return ApplyEffect(effect, glyph, font, master, false);
 }
 
 void ACTION_ADDNODES::Describe(std::string& out) {
