@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "actions/core/pending_action.h"
+#include "actions/core/action_info.h"
 #include "actions/effects/effect_actions.h"
 #include "actions/geometric/geometric_actions.h"
 #include "actions/metrics/metrics_actions.h"
@@ -192,8 +192,7 @@ std::unique_ptr<ACTION_BASE> CreateAction(int32_t typeId, CWnd* owner) {
     case kActionTTReassignZones:
       return std::make_unique<ACTION_SIMPLE>(typeId, owner);
     default:
-      if (typeId < 0 || typeId >= kActionTypeCount) return nullptr;
-      return std::make_unique<ACTION_PENDING>(typeId, owner);
+      return nullptr;  // an id outside 0..40
   }
 }
 

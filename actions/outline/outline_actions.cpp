@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "actions/core/param_text.h"
-#include "actions/core/pending_action.h"
+#include "actions/core/action_info.h"
 #include "formats/type1/t1_autohint.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
