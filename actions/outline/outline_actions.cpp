@@ -276,7 +276,9 @@ void ACTION_REVERSE_ALL::ParamsToPage() {
 void ACTION_REVERSE_ALL::ParseParams(const char* text) {
   SCANNED_FIELD f[1];
   if (ScanFields(text, "d", f) != 1) return;
-  direction = f[0].i;
+  // The text is written in hexadecimal and read in decimal: only the
+  // values 0 to 9 read back as written, so others are held there.
+  direction = std::clamp(f[0].i, 0, 9);
 }
 
 std::string ACTION_REVERSE_ALL::FormatParams() const { return FormatFields("%.4X", {direction}); }

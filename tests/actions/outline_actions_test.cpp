@@ -31,6 +31,8 @@ TEST(OutlineActions, TextsAndDescriptions) {
       {kActionReverseAll, "1", "0001", "Contour direction [TT]"},
       {kActionReverseAll, "0", "0000", "Contour direction [N]"},
       {kActionReverseAll, "7", "0007", "Contour direction []"},
+      {kActionReverseAll, "15", "0009", "Contour direction []"},
+      {kActionReverseAll, "-1", "0000", "Contour direction [N]"},
       {kActionOptimize, "3 9", "3 4", "Optimize [3,4]"},
       {kActionCleanup, nullptr, "1 4", "CleanUp [E,4]"},
       {kActionCleanup, "0 0", "0 0", "CleanUp [ ,0]"},  // level 0: simplify off
