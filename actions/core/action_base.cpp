@@ -1,12 +1,21 @@
 // The action base, the factory and the prototype list.
 #include "actions/core/action_base.h"
 
+#include <algorithm>
 #include <vector>
 
-#include "actions/core/pending_action.h"
+#include "actions/core/action_info.h"
+#include "actions/effects/effect_actions.h"
 #include "actions/geometric/geometric_actions.h"
+#include "actions/metrics/metrics_actions.h"
+#include "actions/outline/outline_actions.h"
+#include "actions/stroke/stroke_actions.h"
+#include "model/font/font.h"
+#include "model/font/undo_buffer.h"
 #include "model/glyph/glyph.h"
+#include "platform/core/messages.h"
 #include "platform/core/string_table.h"
+#include "platform/core/window.h"
 
 namespace {
 
@@ -65,6 +74,64 @@ bool ActionMasterRange(const GLYPH* glyph, int32_t master, int32_t& first, int32
   return true;
 }
 
+LEAVE_MASK_EDITING::LEAVE_MASK_EDITING(GLYPH* glyph)
+    : glyph_(glyph), swapped_(glyph != nullptr && glyph->maskEditing != 0) {
+  if (swapped_) glyph_->SwapWithMask(0);
+}
+
+LEAVE_MASK_EDITING::~LEAVE_MASK_EDITING() {
+  if (swapped_) glyph_->SwapWithMask(0);
+}
+
+NODE_INDEX_SCOPE::NODE_INDEX_SCOPE(const GLYPH* glyph) : glyph_(glyph), built_(!glyph->indexValid) {
+  if (built_) glyph_->BuildIndex();
+}
+
+NODE_INDEX_SCOPE::~NODE_INDEX_SCOPE() {
+  if (built_) glyph_->DropIndex();
+}
+
+COMPENSATED_SHIFT::~COMPENSATED_SHIFT() { SendGlyphUpdates(changed_, font_); }
+
+void COMPENSATED_SHIFT::Shift(int32_t m, int64_t dx, int64_t dy) {
+  const bool compensate = font_ != nullptr && (options_ & 2) == 0;
+  if (compensate && !saved_) {
+    SaveCompensatedComposites(glyph_, font_);
+    saved_ = true;
+  }
+  const auto held = [](int64_t v) { return int16_t(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); };
+  glyph_->ShiftAll(m, SHORTPOINT(held(dx), held(dy)), options_, font_ != nullptr ? font_->glyphs : nullptr,
+                   compensate && m == last_ ? &changed_ : nullptr);
+}
+
+int32_t& ActionUndoGroup() {
+  static int32_t group = 0;
+  return group;
+}
+
+void SaveCompensatedComposites(const GLYPH* glyph, FONT* font) {
+  if (glyph == nullptr || font == nullptr) return;
+  int32_t index = -1;
+  for (int32_t i = 0; i < font->GlyphCount() && index < 0; ++i)
+    if (font->GetGlyph(i) == glyph) index = i;
+  if (index < 0) return;
+  for (int32_t i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (i == index || g == nullptr || g->components == nullptr) continue;
+    bool refers = false;
+    for (int32_t c = 0; c < g->components->count && !refers; ++c)
+      refers = g->components->data[c].glyphIndex == index;
+    if (!refers) continue;
+    SendMessage(GetMainWindow(), QVGLYPH_SAVEUNDO, WPARAM(i), 0);
+    if (font->undo != nullptr && ActionUndoGroup() != 0) font->undo->JoinGroup(i, ActionUndoGroup());
+  }
+}
+
+void SendGlyphUpdates(const EXARRAY<int32_t>& changed, FONT* font) {
+  for (int32_t i = 0; i < changed.count; ++i)
+    SendMessage(GetMainWindow(), QVGLYPH_UPDATE, WPARAM(changed.data[i]), LPARAM(font));
+}
+
 void ACTION_BASE::Describe(std::string& out) { out = name; }
 
 void ACTION_BASE::ParseParams(const char*) {}
@@ -87,9 +154,45 @@ std::unique_ptr<ACTION_BASE> CreateAction(int32_t typeId, CWnd* owner) {
     case kActionScale: return std::make_unique<ACTION_SCALE>(owner);
     case kActionRotate: return std::make_unique<ACTION_ROTATE>(owner);
     case kActionSlant: return std::make_unique<ACTION_SLANT>(owner);
+    case kActionWidth: return std::make_unique<ACTION_WIDTH>(owner);
+    case kActionBearing: return std::make_unique<ACTION_BEARING>(owner);
+    case kActionAlignWidth: return std::make_unique<ACTION_ALIGNWIDTH>(owner);
+    case kActionAutospacing: return std::make_unique<ACTION_AUTOSPACING>(owner);
+    case kActionAdjust: return std::make_unique<ACTION_ADJUST>(owner);
+    case kActionCollege: return std::make_unique<ACTION_COLLEGE>(owner);
+    case kActionShadow: return std::make_unique<ACTION_SHADOW>(owner);
+    case kAction3D: return std::make_unique<ACTION_SHADOW>(owner, kAction3D);
+    case kAction3DRotate: return std::make_unique<ACTION_3DROTATE>(owner);
+    case kActionGradient: return std::make_unique<ACTION_GRADIENT>(owner);
+    case kActionRandom: return std::make_unique<ACTION_RANDOM>(owner);
+    case kActionAddNodes: return std::make_unique<ACTION_ADDNODES>(owner);
+    case kActionEnvelope: return std::make_unique<ACTION_ENVELOPE>(owner);
+    case kActionBold: return std::make_unique<ACTION_BOLD>(owner);
+    case kActionParallel: return std::make_unique<ACTION_PARALLEL>(owner);
+    case kActionExpand: return std::make_unique<ACTION_EXPAND>(owner);
+    case kActionBlend: return std::make_unique<ACTION_BLEND>(owner);
+    case kActionRemove: return std::make_unique<ACTION_REMOVE>(owner);
+    case kActionReverseAll: return std::make_unique<ACTION_REVERSE_ALL>(owner);
+    case kActionOptimize: return std::make_unique<ACTION_OPTIMIZE>(owner);
+    case kActionCleanup: return std::make_unique<ACTION_CLEANUP>(owner);
+    case kActionAutohint:
+    case kActionTTAutohint:
+    case kActionAutoreplace:
+    case kActionToLinks:
+    case kActionToHints:
+    case kActionDecompose:
+    case kActionConvert3:
+    case kActionConvert2:
+    case kActionAlignment:
+    case kActionExtremes:
+    case kActionOverlap:
+    case kActionMakeLayer:
+    case kActionDropTTH:
+    case kActionTTReassign:
+    case kActionTTReassignZones:
+      return std::make_unique<ACTION_SIMPLE>(typeId, owner);
     default:
-      if (typeId < 0 || typeId >= kActionTypeCount) return nullptr;
-      return std::make_unique<ACTION_PENDING>(typeId, owner);
+      return nullptr;  // an id outside 0..40
   }
 }
 

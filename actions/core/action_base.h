@@ -20,6 +20,8 @@
 
 #include "actions/core/action_page.h"
 
+#include "model/containers/exarray.h"
+
 class CWnd;
 class FONT;
 class GLYPH;
@@ -131,6 +133,80 @@ class ACTION_BASE {
 // glyph for a negative index. False for a null glyph or a master the glyph
 // does not have.
 bool ActionMasterRange(const GLYPH* glyph, int32_t master, int32_t& first, int32_t& last);
+
+// The operations an action with parameters overrides, declared in its
+// class by this one line.
+#define QV_ACTION_PARAMETER_OPERATIONS                                \
+  int32_t Apply(GLYPH* glyph, FONT* font, int32_t master) override; \
+  void Describe(std::string& out) override;                         \
+  void PageToParams() override;                                     \
+  void ParamsToPage() override;                                     \
+  void ParseParams(const char* text) override;                      \
+  std::string FormatParams() const override;
+
+// Leaves mask editing for its lifetime: a glyph showing its mask in place
+// of its outline is swapped back while an action measures or moves it,
+// and left showing its mask again afterwards.
+class LEAVE_MASK_EDITING {
+ public:
+  explicit LEAVE_MASK_EDITING(GLYPH* glyph);
+  ~LEAVE_MASK_EDITING();
+  LEAVE_MASK_EDITING(const LEAVE_MASK_EDITING&) = delete;
+  LEAVE_MASK_EDITING& operator=(const LEAVE_MASK_EDITING&) = delete;
+
+ private:
+  GLYPH* glyph_;
+  bool swapped_;
+};
+
+// The node offset index for the length of an operation, dropped again
+// when it was built for it.
+class NODE_INDEX_SCOPE {
+ public:
+  explicit NODE_INDEX_SCOPE(const GLYPH* glyph);
+  ~NODE_INDEX_SCOPE();
+  NODE_INDEX_SCOPE(const NODE_INDEX_SCOPE&) = delete;
+  NODE_INDEX_SCOPE& operator=(const NODE_INDEX_SCOPE&) = delete;
+
+ private:
+  const GLYPH* glyph_;
+  bool built_;
+};
+
+// Shifts of a glyph's masters that move back the composites of the font
+// using it (unless the options hold 2): before the first such shift the
+// composites are saved for undo (SaveCompensatedComposites), the ones
+// moved on the last master are collected, and each is reported
+// (SendGlyphUpdates) when the object goes. Options as GLYPH::ShiftAll's.
+class COMPENSATED_SHIFT {
+ public:
+  COMPENSATED_SHIFT(GLYPH* glyph, FONT* font, int32_t options, int32_t last)
+      : glyph_(glyph), font_(font), options_(options), last_(last) {}
+  ~COMPENSATED_SHIFT();
+  COMPENSATED_SHIFT(const COMPENSATED_SHIFT&) = delete;
+  COMPENSATED_SHIFT& operator=(const COMPENSATED_SHIFT&) = delete;
+  // Master m moved by (dx, dy), each held within 16 bits.
+  void Shift(int32_t m, int64_t dx, int64_t dy);
+
+ private:
+  GLYPH* glyph_;
+  FONT* font_;
+  int32_t options_;
+  int32_t last_;
+  bool saved_ = false;
+  EXARRAY<int32_t> changed_;
+};
+
+// The undo group of the run in progress (0: none). The runner of a batch
+// sets it so that the composites an action moves back join its step.
+int32_t& ActionUndoGroup();
+// Before an action moves a glyph that composites use: each composite of
+// the font that refers to the glyph is saved for undo through the main
+// window (QVGLYPH_SAVEUNDO) and joins the run's group, so that undoing the
+// step brings the composites back with the glyph. Nothing without a font.
+void SaveCompensatedComposites(const GLYPH* glyph, FONT* font);
+// QVGLYPH_UPDATE to the main window for each collected glyph index.
+void SendGlyphUpdates(const EXARRAY<int32_t>& changed, FONT* font);
 
 // A new action of the type id with its default parameters, or null for an
 // id outside 0..40. The caller owns it.

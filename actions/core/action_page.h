@@ -72,3 +72,110 @@ struct PAGE_SLANT {
   int32_t side = -1;   // 0 right, 1 left
   int32_t center = 0;
 };
+struct PAGE_WIDTH {
+  int32_t alignment = -1;
+  int32_t width = 0;
+  int32_t shiftMask = 0;
+};
+struct PAGE_BEARING {
+  int32_t leftValue = 0;
+  int32_t rightValue = 0;
+  int32_t leftMode = -1;
+  int32_t rightMode = -1;
+  int32_t bottom = 0;
+  int32_t top = 0;
+  int32_t limitBox = 0;
+  int32_t shiftMask = 0;
+  int32_t affectComposites = 1;
+};
+struct PAGE_AUTOSPACING {
+  int32_t space = -1;
+  int32_t shape = -1;
+};
+struct PAGE_ADJUST {
+  int32_t targets = 0;  // bit i: item i of the check list
+  int32_t amount = 0;
+  int32_t percent = -1;
+  int32_t shiftMask = 0;
+  int32_t useMeasurementLine = 0;
+  int32_t affectComposites = 0;
+};
+struct PAGE_REMOVE {
+  int32_t horizontalHints = 0;
+  int32_t verticalHints = 0;
+  int32_t links = 0;
+  int32_t horizontalGuides = 0;
+  int32_t verticalGuides = 0;
+};
+struct PAGE_REVERSE {
+  int32_t button = -1;  // 0 PostScript, 1 TrueType, 2 reverse all
+};
+struct PAGE_OPTIMIZE {
+  int32_t simplify = -1;
+  int32_t align = -1;
+};
+struct PAGE_CLEANUP {
+  int32_t extremes = 0;
+  int32_t simplify = 0;
+  int32_t level = 0;
+};
+struct PAGE_BOLD {
+  int32_t mode = -1;
+  int32_t keepDimensions = 0;
+  int32_t roundCorners = 0;
+  int32_t weightH = 0;
+  int32_t weightV = 0;
+};
+struct PAGE_PARALLEL {
+  int32_t offset1 = 20;
+  int32_t offset2 = 20;
+  int32_t side = 0;
+  int32_t uniform = 1;
+  int32_t removeOriginal = 0;
+  int32_t closed = 0;
+};
+struct PAGE_EXPAND {
+  uint32_t width = 0;
+  uint32_t roundness = 100;
+  int32_t angle = 0;
+  int32_t body = 0;
+  int32_t join = -1;
+  int32_t cap = -1;
+};
+struct PAGE_BLEND {
+  int32_t amount = 50;
+};
+struct PAGE_COLLEGE {
+  uint32_t distance = 0;
+  uint32_t weight = 0;
+};
+struct PAGE_SHADOW {
+  int32_t dx = 0;
+  int32_t dy = 0;
+  uint32_t weight = 0;
+};
+struct PAGE_3DROTATE {
+  double angleY = 0.0;  // degrees
+  double angleZ = 0.0;
+};
+struct PAGE_GRADIENT {
+  int32_t direction = -1;
+  int32_t start = 0;
+  int32_t finish = 0;
+  uint32_t stripes = 0;
+};
+struct PAGE_RANDOM {
+  int32_t proportional = 0;
+  int32_t amountX = 0;
+  int32_t amountY = 0;
+};
+struct PAGE_ADDNODES {
+  int32_t randomize = 0;
+  int32_t toLines = 0;
+  int32_t segmentLength = 0;
+};
+struct PAGE_ENVELOPE {
+  int32_t force = 0;
+  int32_t randomize = 0;
+  int32_t effect = -1;
+};

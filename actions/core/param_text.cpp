@@ -134,6 +134,15 @@ std::string FormatFields(std::string_view format, std::initializer_list<FORMAT_A
     const FORMAT_ARG a = *arg++;
     char buffer[400];
     std::to_chars_result r{buffer, std::errc()};
+    if (conv == 's') {
+      if (a.s != nullptr) out += a.s;
+      continue;
+    }
+    if (conv == 'c') {
+      const int32_t c = a.isInt ? a.i : TruncToInt(a.d);
+      if (c != 0) out += char(c);
+      continue;
+    }
     if (conv == 'd') {
       r = std::to_chars(buffer, buffer + sizeof buffer, a.isInt ? a.i : TruncToInt(a.d));
     } else if (conv == 'X' || conv == 'x') {
@@ -151,6 +160,11 @@ std::string FormatFields(std::string_view format, std::initializer_list<FORMAT_A
       continue;
     }
     std::string field(buffer, r.ptr);
+    // An integer's precision is its least number of digits.
+    if ((conv == 'd' || conv == 'x' || conv == 'X') && precision > 0) {
+      const size_t at = !field.empty() && field[0] == '-' ? 1 : 0;
+      if (int(field.size() - at) < precision) field.insert(at, size_t(precision) - (field.size() - at), '0');
+    }
     if (int(field.size()) < width) {
       const size_t pad = size_t(width) - field.size();
       if (zero) {

@@ -33,12 +33,15 @@ int16_t TruncToInt16(double value);
 struct FORMAT_ARG {
   FORMAT_ARG(int32_t v) : isInt(true), i(v) {}
   FORMAT_ARG(double v) : isInt(false), d(v) {}
+  FORMAT_ARG(const char* v) : isInt(false), s(v) {}
   bool isInt;
   int32_t i = 0;
   double d = 0.0;
+  const char* s = nullptr;
 };
 
-// printf for the conversions the actions use: %d, %X and %0NX (integers),
-// %.Nf and %.Ng (doubles, the decimal point always '.'), %%. Other text is
+// printf for the conversions the actions use: %d, %X, %x, %0NX and %.Nx
+// (integers), %c (an integer as one character), %s (a text; null writes
+// nothing), %.Nf and %.Ng (doubles, the decimal point always '.'), %%. Other text is
 // copied; a conversion without its argument writes nothing.
 std::string FormatFields(std::string_view format, std::initializer_list<FORMAT_ARG> args);

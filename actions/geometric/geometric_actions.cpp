@@ -78,11 +78,11 @@ int32_t ACTION_SHIFT::Apply(GLYPH* glyph, FONT*, int32_t master) {
   int32_t first, last;
   if (!ActionMasterRange(glyph, master, first, last)) return 0;
   if (dx == 0 && dy == 0) return 1;
-  const bool editing = glyph->maskEditing != 0;
-  if (editing) glyph->SwapWithMask(0);
-  for (int32_t m = first; m <= last; ++m)
-    glyph->ShiftAll(m, SHORTPOINT(dx, dy), shiftMask ? 0 : 1, nullptr, nullptr);
-  if (editing) glyph->SwapWithMask(0);
+  {
+    LEAVE_MASK_EDITING leave(glyph);
+    for (int32_t m = first; m <= last; ++m)
+      glyph->ShiftAll(m, SHORTPOINT(dx, dy), shiftMask ? 0 : 1, nullptr, nullptr);
+  }
   glyph->FreeHintedCache();
   return 1;
 }
@@ -131,6 +131,7 @@ int32_t ACTION_MIRROR::Apply(GLYPH* glyph, FONT* font, int32_t master) {
   const bool reverse = GlobalOptions().FlipReversesContours && ((factors[0] < 0) != (factors[1] < 0));
   GLYPH_LIST* glyphs = font != nullptr ? font->glyphs : nullptr;
   EXARRAY<int32_t> changed;
+  bool saved = false;  // the composites moved back are saved for undo once
   for (int32_t m = first; m <= last; ++m) {
     SHORTRECT box;
     glyph->GetBoundingBox(m, box, nullptr, 0.0, 0);
@@ -141,13 +142,16 @@ int32_t ACTION_MIRROR::Apply(GLYPH* glyph, FONT* font, int32_t master) {
     glyph->GetBoundingBox(m, box, nullptr, 0.0, 0);
     if (box.left == oldRight) continue;
     const SHORTPOINT d(int16_t(std::clamp(oldRight - box.left, -32768, 32767)), 0);
+    if (!saved && !glyph->maskEditing) {
+      SaveCompensatedComposites(glyph, font);
+      saved = true;
+    }
     glyph->ShiftAll(m, d, glyph->maskEditing ? 2 : 0, glyphs, m == last ? &changed : nullptr);
   }
   // The direction of a contour is the same in every master: it is turned
   // once for the whole glyph.
   if (reverse && glyph->nodeCount > 0) glyph->ReverseAll();
-  for (int32_t i = 0; i < changed.count; ++i)
-    SendMessage(GetMainWindow(), QVGLYPH_UPDATE, WPARAM(changed.data[i]), LPARAM(font));
+  SendGlyphUpdates(changed, font);
   return 1;
 }
 

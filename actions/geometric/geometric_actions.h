@@ -14,12 +14,7 @@ class ACTION_SHIFT : public ACTION_BASE {
   int32_t shiftMask = 0;
 
   explicit ACTION_SHIFT(CWnd* ownerWindow);
-  int32_t Apply(GLYPH* glyph, FONT* font, int32_t master) override;
-  void Describe(std::string& out) override;
-  void PageToParams() override;
-  void ParamsToPage() override;
-  void ParseParams(const char* text) override;
-  std::string FormatParams() const override;
+  QV_ACTION_PARAMETER_OPERATIONS
 };
 
 class ACTION_MIRROR : public ACTION_BASE {
@@ -29,12 +24,7 @@ class ACTION_MIRROR : public ACTION_BASE {
   int32_t mirrorMetrics = 0;
 
   explicit ACTION_MIRROR(CWnd* ownerWindow);
-  int32_t Apply(GLYPH* glyph, FONT* font, int32_t master) override;
-  void Describe(std::string& out) override;
-  void PageToParams() override;
-  void ParamsToPage() override;
-  void ParseParams(const char* text) override;
-  std::string FormatParams() const override;
+  QV_ACTION_PARAMETER_OPERATIONS
 };
 
 class ACTION_SCALE : public ACTION_BASE {
@@ -46,12 +36,7 @@ class ACTION_SCALE : public ACTION_BASE {
   int32_t center = 0;  // 0 origin, 1 box centre, 2 reference point
 
   explicit ACTION_SCALE(CWnd* ownerWindow);
-  int32_t Apply(GLYPH* glyph, FONT* font, int32_t master) override;
-  void Describe(std::string& out) override;
-  void PageToParams() override;
-  void ParamsToPage() override;
-  void ParseParams(const char* text) override;
-  std::string FormatParams() const override;
+  QV_ACTION_PARAMETER_OPERATIONS
 };
 
 class ACTION_ROTATE : public ACTION_BASE {
@@ -63,12 +48,7 @@ class ACTION_ROTATE : public ACTION_BASE {
   int16_t y = 0;
 
   explicit ACTION_ROTATE(CWnd* ownerWindow);
-  int32_t Apply(GLYPH* glyph, FONT* font, int32_t master) override;
-  void Describe(std::string& out) override;
-  void PageToParams() override;
-  void ParamsToPage() override;
-  void ParseParams(const char* text) override;
-  std::string FormatParams() const override;
+  QV_ACTION_PARAMETER_OPERATIONS
 };
 
 class ACTION_SLANT : public ACTION_BASE {
@@ -78,12 +58,7 @@ class ACTION_SLANT : public ACTION_BASE {
   int32_t center = 0;  // 0 origin, 1 box centre, 2 reference point
 
   explicit ACTION_SLANT(CWnd* ownerWindow);
-  int32_t Apply(GLYPH* glyph, FONT* font, int32_t master) override;
-  void Describe(std::string& out) override;
-  void PageToParams() override;
-  void ParamsToPage() override;
-  void ParseParams(const char* text) override;
-  std::string FormatParams() const override;
+  QV_ACTION_PARAMETER_OPERATIONS
 };
 
 // Limits of the values typed into the pages and read from texts.

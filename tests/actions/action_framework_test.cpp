@@ -89,7 +89,9 @@ TEST(ActionParams, EveryActionReadsItsOwnTextAndIgnoresNoNumbers) {
     auto read = CreateAction(id, nullptr);
     read->ParseParams(text.c_str());
     EXPECT_EQ(read->FormatParams(), text);
-    for (const char* junk : {"", "   ", "abc", "x 1 2 3", "-", "."}) {
+    // (Letters a to f are digits to the actions whose first field is
+    // hexadecimal: the letters here are none of them.)
+    for (const char* junk : {"", "   ", "xyz", "x 1 2 3", "-", "."}) {
       SCOPED_TRACE(junk);
       read->ParseParams(junk);
       EXPECT_EQ(read->FormatParams(), text);

@@ -7,6 +7,7 @@
 
 #include "actions/core/action_base.h"
 #include "actions/geometric/geometric_actions.h"
+#include "actions/metrics/metrics_actions.h"
 #include "actions/pages/action_pages.h"
 #include "platform/core/messages.h"
 #include "platform/host/controls.h"
@@ -58,9 +59,9 @@ TEST_F(ActionPages, ShowFillsThePageAndHideReadsItBackWithinLimits) {
   EXPECT_EQ(shift->page, nullptr);
   EXPECT_EQ(shift->FormatParams(), "16000 10 1");
   // Each action without a page class shows nothing.
-  auto bold = CreateAction(kActionBold, &host);
-  bold->ShowPage();
-  EXPECT_EQ(bold->page, nullptr);
+  auto envelope = CreateAction(kActionEnvelope, &host);
+  envelope->ShowPage();
+  EXPECT_EQ(envelope->page, nullptr);
 }
 
 TEST_F(ActionPages, CommitsOnLeavingAnEditOnClicksAndOnEnterAndDropsOnEscape) {
@@ -129,6 +130,91 @@ TEST_F(ActionPages, RotateCentreFieldsOnlyForAnExactPosition) {
   PageWindow(*rotate)->GetDlgItem(1416)->SetWindowText("200");
   rotate->HidePage();
   EXPECT_EQ(rotate->FormatParams(), "15.00 1 3 100 200");
+}
+
+TEST_F(ActionPages, SidebearingBandFieldsFollowLimitBoxAndValuesAreClamped) {
+  auto bearing = CreateAction(kActionBearing, &host);
+  bearing->ParseParams("5 6 1 2 0 0 0 0 1");
+  bearing->ShowPage();
+  ASSERT_NE(bearing->page, nullptr);
+  CWnd* page = PageWindow(*bearing);
+  EXPECT_EQ(static_cast<CComboBox*>(page->GetDlgItem(1470))->GetCurSel(), 2);
+  EXPECT_FALSE(::IsWindowEnabled(Item(*bearing, 1446)));
+  EXPECT_FALSE(::IsWindowEnabled(Item(*bearing, 1724)));
+  static_cast<CButton*>(page->GetDlgItem(1723))->Click();
+  RunUntilIdle();
+  EXPECT_TRUE(::IsWindowEnabled(Item(*bearing, 1446)));
+  EXPECT_TRUE(::IsWindowEnabled(Item(*bearing, 1447)));
+  page->GetDlgItem(1444)->SetWindowText("-20000");
+  page->GetDlgItem(1446)->SetWindowText("700");
+  bearing->HidePage();
+  EXPECT_EQ(bearing->FormatParams(), "-16000 6 1 2 1 0 700 0 1");
+}
+
+TEST_F(ActionPages, AdjustTargetsAreTheCheckedBoxesInBitOrder) {
+  auto adjust = CreateAction(kActionAdjust, &host);
+  adjust->ParseParams("9 15 1 0 1");  // left sidebearing and kerning
+  adjust->ShowPage();
+  ASSERT_NE(adjust->page, nullptr);
+  CWnd* page = PageWindow(*adjust);
+  auto check = [&](int32_t id) { return static_cast<CButton*>(page->GetDlgItem(id)); };
+  EXPECT_EQ(check(65320)->GetCheck(), 1);
+  EXPECT_EQ(check(65321)->GetCheck(), 0);
+  EXPECT_EQ(check(65322)->GetCheck(), 0);
+  EXPECT_EQ(check(65323)->GetCheck(), 1);
+  EXPECT_EQ(static_cast<CComboBox*>(page->GetDlgItem(1875))->GetCurSel(), 1);
+  check(65320)->Click();
+  check(65322)->Click();
+  RunUntilIdle();
+  adjust->HidePage();
+  EXPECT_EQ(adjust->FormatParams(), "c 15 1 0 1");
+}
+
+TEST_F(ActionPages, WidthAndAutospacingPagesRoundTrip) {
+  auto width = CreateAction(kActionWidth, &host);
+  width->ParseParams("640 2 1");
+  width->ShowPage();
+  ASSERT_NE(width->page, nullptr);
+  EXPECT_EQ(PageWindow(*width)->GetDlgItem(1442)->GetWindowText(), "640");
+  PageWindow(*width)->GetDlgItem(1442)->SetWindowText("500+20");
+  width->HidePage();
+  EXPECT_EQ(width->FormatParams(), "520 2 1");
+  auto spacing = CreateAction(kActionAutospacing, &host);
+  spacing->ParseParams("3 1");
+  spacing->ShowPage();
+  ASSERT_NE(spacing->page, nullptr);
+  EXPECT_EQ(static_cast<CComboBox*>(PageWindow(*spacing)->GetDlgItem(1484))->GetCurSel(), 3);
+  static_cast<CComboBox*>(PageWindow(*spacing)->GetDlgItem(1485))->SetCurSel(4);
+  spacing->HidePage();
+  EXPECT_EQ(spacing->FormatParams(), "3 4");
+}
+
+TEST_F(ActionPages, RandomAndParallelSecondFieldsFollowTheirChecks) {
+  auto random = CreateAction(kActionRandom, &host);
+  random->ParseParams("7 7");
+  random->ShowPage();
+  ASSERT_NE(random->page, nullptr);
+  CWnd* page = PageWindow(*random);
+  EXPECT_EQ(static_cast<CButton*>(page->GetDlgItem(1421))->GetCheck(), 1);
+  EXPECT_FALSE(::IsWindowEnabled(Item(*random, 1420)));
+  page->GetDlgItem(1419)->SetWindowText("12");
+  RunUntilIdle();
+  EXPECT_EQ(page->GetDlgItem(1420)->GetWindowText(), "12");
+  random->HidePage();
+  EXPECT_EQ(random->FormatParams(), "12 12");
+
+  auto parallel = CreateAction(kActionParallel, &host);
+  parallel->ParseParams("5 9 1 1 0");
+  parallel->ShowPage();
+  ASSERT_NE(parallel->page, nullptr);
+  page = PageWindow(*parallel);
+  EXPECT_EQ(static_cast<CButton*>(page->GetDlgItem(2070))->GetCheck(), 0);
+  EXPECT_TRUE(::IsWindowEnabled(Item(*parallel, 1472)));
+  static_cast<CButton*>(page->GetDlgItem(2070))->Click();
+  RunUntilIdle();
+  EXPECT_FALSE(::IsWindowEnabled(Item(*parallel, 1472)));
+  parallel->HidePage();
+  EXPECT_EQ(parallel->FormatParams(), "5 5 1 1 0");  // uniform: the first offset twice
 }
 
 }  // namespace

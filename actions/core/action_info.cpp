@@ -1,5 +1,5 @@
-// The factory table's fixed fields and the actions still to come.
-#include "actions/core/pending_action.h"
+// The factory table's fixed fields.
+#include "actions/core/action_info.h"
 
 namespace {
 
@@ -54,13 +54,3 @@ const ACTION_INFO* FindActionInfo(int32_t type) {
   if (type < 0 || type >= kActionTypeCount) return nullptr;
   return &kInfo[type];
 }
-
-ACTION_PENDING::ACTION_PENDING(int32_t typeId, CWnd* ownerWindow) : ACTION_BASE(ownerWindow) {
-  const ACTION_INFO* info = FindActionInfo(typeId);
-  if (info == nullptr) return;
-  Init(info->type, info->group, info->pageTemplate, info->nameId, info->descriptionId);
-  if (info->literalName != nullptr) name = info->literalName;
-  if (info->literalDescription != nullptr) description = info->literalDescription;
-}
-
-int32_t ACTION_PENDING::Apply(GLYPH*, FONT*, int32_t) { return 0; }

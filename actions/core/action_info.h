@@ -1,7 +1,5 @@
-// The actions whose work the program does not have yet: each is made with
-// its type id, group, page template and texts, keeps no parameters and
-// refuses to apply (0), so that a program holding one still reads, writes
-// and runs past it.
+// The fixed fields of the factory's type ids: group, page template and the
+// string ids of the name and description.
 #pragma once
 
 #include "actions/core/action_base.h"
@@ -18,9 +16,3 @@ struct ACTION_INFO {
 };
 // The entry of a type id 0..40, else null.
 const ACTION_INFO* FindActionInfo(int32_t type);
-
-class ACTION_PENDING : public ACTION_BASE {
- public:
-  ACTION_PENDING(int32_t typeId, CWnd* ownerWindow);
-  int32_t Apply(GLYPH* glyph, FONT* font, int32_t master) override;
-};
