@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/support/percentile.h"
 #include "benchmarks/support/canvas_glyph.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -32,6 +33,8 @@
 #include "views/glyph/edit_wnd.h"
 
 namespace {
+
+using bench::Percentile;
 
 using Clock = std::chrono::steady_clock;
 using bench::kMasters;
@@ -113,12 +116,6 @@ struct Scene {
     return text;
   }
 };
-
-double Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
-}
 
 void BM_PropertyPanelRefreshWhileDragging(benchmark::State& state) {
   Scene scene;
