@@ -9,7 +9,6 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/viewport.h"
 #include "platform/core/messages.h"
-#include "platform/core/string_table.h"
 #include "platform/core/window.h"
 #include "platform/host/controls.h"
 #include "platform/host/virtual_keys.h"
@@ -21,8 +20,6 @@ namespace {
 constexpr int32_t kAnchorKind = 19;
 constexpr uint32_t kLockAnchorsBit = 0x100;
 constexpr WPARAM kQueryActiveChild = 12;
-constexpr uint32_t kStringName = 56014;
-constexpr uint32_t kStringPosition = 56474;
 constexpr uint32_t kStringAnchorX = 65287;
 constexpr uint32_t kStringAnchorY = 65288;
 constexpr int32_t kNameWidth = 90;
@@ -68,9 +65,9 @@ BOOL CPropAnchors::OnInitDialog() {
     if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(GetDlgItem(id))) spin->SetRange32(-10000, 10000);
   RECT client{0, 0, 0, 0};
   list.GetClientRect(&client);
-  list.InsertColumn(0, std::string(GetStringText(kStringName)).c_str(), kNameWidth);
-  list.InsertColumn(1, std::string(GetStringText(kStringPosition)).c_str(),
-                    std::max<int32_t>(client.right - client.left - kNameWidth - 2, 40));
+  // The template makes the two columns ("Name", "Position"); their widths here.
+  list.SetColumnWidth(0, kNameWidth);
+  list.SetColumnWidth(1, std::max<int32_t>(client.right - client.left - kNameWidth - 2, 120));
   list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   return 1;
 }

@@ -1447,6 +1447,13 @@ TEST_F(AnchorsPage, ABlendViewShowsBlendedPositionsAndChangesOnlyNames) {
   frame->GetCanvas()->m_view.weights = nullptr;
 }
 
+TEST_F(AnchorsPage, Golden) {
+  OpenWithAnchors();
+  Show(19, 1);
+  EXPECT_TRUE(host_test::MatchesGoldenImage(host_test::GrabWindow(main.router.frame->GetSafeHwnd()),
+                                            std::string(QUORVIN_TEST_DATA) + "/property_anchors.png"));
+}
+
 // ---- Component page ----
 
 class ComponentPage : public PropertyPages {
@@ -1601,6 +1608,13 @@ TEST_F(ComponentPage, TheListFollowsTheGlyphsOfTheFontShown) {
   Placed().glyphIndex = 2;
   Show(10, 0);
   EXPECT_EQ(PageText(kPageComponent, kComponentGlyph), "uni0041");
+}
+
+TEST_F(ComponentPage, Golden) {
+  OpenWithComponent();
+  Show(10, 0);
+  EXPECT_TRUE(host_test::MatchesGoldenImage(host_test::GrabWindow(main.router.frame->GetSafeHwnd()),
+                                            std::string(QUORVIN_TEST_DATA) + "/property_component.png"));
 }
 
 TEST_F(ComponentPage, ABlendViewEditsTheFirstMaster) {
