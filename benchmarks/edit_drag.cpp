@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "benchmarks/support/percentile.h"
 #include "benchmarks/support/canvas_glyph.h"
 #include "model/font/font.h"
 #include "model/geometry/weights.h"
@@ -32,6 +33,8 @@
 #include "views/glyph/edit_wnd.h"
 
 namespace {
+
+using bench::Percentile;
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
@@ -85,12 +88,6 @@ struct Scene {
     SendMessage(canvas->GetSafeHwnd(), message, keys, MAKELPARAM(p.x, p.y));
   }
 };
-
-double Percentile(std::vector<double> v, double q) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
-}
 
 void BM_EditDragMove(benchmark::State& state) {
   Scene scene;

@@ -29,6 +29,8 @@
 //   splits, flat where the cost grows as n log n plus the crossings;
 //   pyclipper_over_ours.
 #include <benchmark/benchmark.h>
+
+#include "benchmarks/support/percentile.h"
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -51,6 +53,8 @@
 #include "tests/support/outline_text.h"
 
 namespace {
+
+using bench::Percentile;
 
 const char* const kFonts[] = {"/usr/share/fonts/opentype/urw-base35/C059-Roman.otf",
                               "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
@@ -106,12 +110,6 @@ const FontData& Font(int index) {
   }
   fonts[index] = std::move(data);
   return *fonts[index];
-}
-
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0.0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
 int32_t RemoveOverlap(const CONTOUR& input, CONTOUR& out) {

@@ -6,7 +6,9 @@
 #include "model/font/font.h"
 #include "model/geometry/rect.h"
 #include "model/glyph/glyph.h"
+#include "panels/anchor_page.h"
 #include "panels/baseline_page.h"
+#include "panels/component_page.h"
 #include "panels/glyph_page.h"
 #include "panels/guide_page.h"
 #include "panels/hint_page.h"
@@ -171,6 +173,8 @@ std::unique_ptr<CParentProperty> MakePage(int32_t code) {
     case kPageLink: return std::make_unique<CPropLink>();
     case kPageBaseline: return std::make_unique<CPropBase>();
     case kPageGlobalGuide: return std::make_unique<CGlobalGuideProp>();
+    case kPageAnchors: return std::make_unique<CPropAnchors>();
+    case kPageComponent: return std::make_unique<CPropComponent>();
     default: return nullptr;
   }
 }

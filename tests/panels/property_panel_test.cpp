@@ -15,12 +15,16 @@
 #include "model/base/strings.h"
 #include "model/font/font.h"
 #include "model/font/undo_buffer.h"
+#include "model/geometry/weights.h"
 #include "model/glyph/anchors.h"
+#include "model/glyph/attachments.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
 #include "model/glyph/guides.h"
 #include "model/glyph/hints.h"
+#include "panels/anchor_page.h"
 #include "panels/baseline_page.h"
+#include "panels/component_page.h"
 #include "panels/glyph_page.h"
 #include "panels/guide_page.h"
 #include "panels/hint_page.h"
@@ -1291,6 +1295,339 @@ TEST_F(GuidePage, NodesOnAMovedGuideFollowItInTheSameUndoStep) {
     UndoOneStep(before);
     EXPECT_EQ(GuideOf(code).position, 200);
   }
+}
+
+
+// ---- Anchors page ----
+
+class AnchorsPage : public PropertyPages {
+ protected:
+  // "top" at (250 + 100 m, 700) and "bottom" at (250, -10) on master m.
+  void OpenWithAnchors(int32_t masters = 1) {
+    Open(masters);
+    Glyph()->anchors = std::make_unique<GLYPH_ANCHORS>();
+    const char* names[] = {"top", "bottom"};
+    for (int32_t a = 0; a < 2; ++a) {
+      OTANCHOR anchor;
+      std::snprintf(anchor.name, sizeof anchor.name, "%s", names[a]);
+      for (int32_t m = 0; m < masters; ++m)
+        anchor.positions[m] = a == 0 ? __POINT<int32_t, int32_t>(250 + 100 * m, 700) : __POINT<int32_t, int32_t>(250, -10);
+      anchor.x.value = int16_t(anchor.positions[0].x);
+      anchor.y.value = int16_t(anchor.positions[0].y);
+      Glyph()->anchors->anchors.Append(&anchor, 1);
+    }
+  }
+  CPropAnchors* Page() { return static_cast<CPropAnchors*>(Panel()->Page(kPageAnchors)); }
+  // Every anchor as text: name, each master's position, the 16-bit copy.
+  std::string Anchors() {
+    std::string text;
+    for (int32_t a = 0; a < Glyph()->anchors->anchors.count; ++a) {
+      const OTANCHOR& anchor = Glyph()->anchors->anchors.data[a];
+      text += std::string(anchor.name) + ":";
+      for (int32_t m = 0; m < Glyph()->masterCount; ++m)
+        text += std::to_string(anchor.positions[m].x) + "," + std::to_string(anchor.positions[m].y) + " ";
+      text += std::to_string(anchor.x.value) + "," + std::to_string(anchor.y.value) + ";";
+    }
+    return text;
+  }
+  std::string Cell(int32_t row, int32_t column) { return Page()->list.GetItemText(row, column); }
+  void PickRow(int32_t row) {
+    Page()->list.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    Page()->list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    RunUntilIdle();
+  }
+  // Undo takes back one step, which gives the anchors and the rest of the
+  // glyph back.
+  void UndoAnchorStep(const std::string& anchors, const Bytes& glyph) {
+    ASSERT_TRUE(CanUndo());
+    frame->Undo();
+    RunUntilIdle();
+    EXPECT_FALSE(CanUndo());
+    EXPECT_EQ(Anchors(), anchors);
+    EXPECT_EQ(SnapshotOf(*Glyph()), glyph);
+  }
+};
+
+TEST_F(AnchorsPage, TypedPositionsShowAtOnceAndLandOnEnterARowChangeOrTheApply) {
+  enum Way { kEnter, kOtherRow, kPanelApply };
+  struct Case {
+    Way way;
+    bool locked;
+  } cases[] = {{kEnter, false}, {kOtherRow, false}, {kPanelApply, false},
+               {kEnter, true},  {kOtherRow, true},  {kPanelApply, true}};
+  OpenWithAnchors();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int32_t(c.way) * 10 + int32_t(c.locked));
+    frame->GetCanvas()->m_view.layers3 = c.locked ? 0x100 : 0;
+    Show(19, 0);
+    ASSERT_EQ(Panel()->current_code, kPageAnchors);
+    EXPECT_EQ(Text(main.router.frame->GetSafeHwnd()), "Anchors Properties");
+    ASSERT_EQ(Page()->list.GetItemCount(), 2);
+    EXPECT_EQ(Cell(0, 0), "top");
+    EXPECT_EQ(Cell(1, 1), "(250, -10)");
+    EXPECT_EQ(PageText(kPageAnchors, kAnchorX), "250");
+    const std::string anchors = Anchors();
+    const Bytes glyph = SnapshotOf(*Glyph());
+    TypeIn(kPageAnchors, kAnchorX, "260");
+    TypeIn(kPageAnchors, kAnchorY, "-720");
+    EXPECT_EQ(Cell(0, 1), "(260, -720)");  // shown at once, not yet written
+    EXPECT_EQ(Anchors(), anchors);
+    switch (c.way) {
+      case kEnter: host_test::KeyOnFace(PageField(kPageAnchors, kAnchorX), Qt::Key_Return); break;
+      case kOtherRow: PickRow(1); break;
+      case kPanelApply: main.SendMessage(QVPROPERTIES_SYNC, 0, 0); break;
+    }
+    RunUntilIdle();
+    if (c.locked) {
+      EXPECT_EQ(Anchors(), anchors);
+      EXPECT_FALSE(CanUndo());
+    } else {
+      EXPECT_EQ(Anchors(), "top:260,-720 260,-720;bottom:250,-10 250,-10;");
+      UndoAnchorStep(anchors, glyph);
+    }
+    if (c.way == kOtherRow) {
+      EXPECT_EQ(Glyph()->currentKind, 19);
+      EXPECT_EQ(Glyph()->currentIndex, 1);
+      EXPECT_EQ(PageText(kPageAnchors, kAnchorY), "-10");
+    }
+  }
+}
+
+TEST_F(AnchorsPage, AFinishedRenamingStoresTheNameACancelledOneNothing) {
+  struct Case {
+    const char* typed;  // null: cancelled
+    bool locked;
+    const char* stored;
+  } cases[] = {
+      {"apex", false, "apex"},
+      {nullptr, false, "top"},
+      {"apex", true, "top"},
+      {"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnopq", false,
+       "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijk"},  // cut to 63
+  };
+  OpenWithAnchors();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed != nullptr ? c.typed : "cancelled");
+    frame->GetCanvas()->m_view.layers3 = c.locked ? 0x100 : 0;
+    Show(19, 0);
+    const std::string anchors = Anchors();
+    const Bytes glyph = SnapshotOf(*Glyph());
+    ::SetFocus(Page()->list.GetSafeHwnd());
+    host_test::KeyOnFace(Page()->list.GetSafeHwnd(), Qt::Key_F2);
+    RunUntilIdle();
+    Page()->list.EndLabelEdit(c.typed);
+    RunUntilIdle();
+    EXPECT_STREQ(Glyph()->anchors->anchors.data[0].name, c.stored);
+    if (std::string(c.stored) == "top") {
+      EXPECT_FALSE(CanUndo());
+    } else {
+      UndoAnchorStep(anchors, glyph);
+    }
+  }
+}
+
+TEST_F(AnchorsPage, ABlendViewShowsBlendedPositionsAndChangesOnlyNames) {
+  OpenWithAnchors(2);
+  WEIGHTVECTOR half(2);
+  half.SetEqual();
+  frame->GetCanvas()->m_view.masterIndex = -1;
+  frame->GetCanvas()->m_view.weights = &half;
+  Show(19, 0);
+  EXPECT_EQ(Cell(0, 1), "(300, 700)");
+  EXPECT_EQ(PageText(kPageAnchors, kAnchorX), "300");
+  const std::string anchors = Anchors();
+  TypeIn(kPageAnchors, kAnchorX, "400");
+  main.SendMessage(QVPROPERTIES_SYNC, 0, 0);
+  EXPECT_EQ(Anchors(), anchors);
+  EXPECT_FALSE(CanUndo());
+  Page()->list.EditLabel(0);
+  Page()->list.EndLabelEdit("apex");
+  RunUntilIdle();
+  EXPECT_EQ(Anchors(), "apex:250,700 350,700 250,700;bottom:250,-10 250,-10 250,-10;");
+  frame->GetCanvas()->m_view.weights = nullptr;
+}
+
+TEST_F(AnchorsPage, Golden) {
+  OpenWithAnchors();
+  Show(19, 1);
+  EXPECT_TRUE(host_test::MatchesGoldenImage(host_test::GrabWindow(main.router.frame->GetSafeHwnd()),
+                                            std::string(QUORVIN_TEST_DATA) + "/property_anchors.png"));
+}
+
+// ---- Component page ----
+
+class ComponentPage : public PropertyPages {
+ protected:
+  // Glyph 0 ("a") places glyph 1 ("b") shifted by (10, 20) at 100 % by
+  // 50 %; the font's other glyphs are listed or not by their names and
+  // whether they have components.
+  void OpenWithComponent(int32_t masters = 1) {
+    Open(masters);
+    for (const char* name : {"b", "uni0041", "_part", "c", ".notdef", "null0", "d", "uni00"}) {
+      GLYPH* g = new GLYPH(masters);
+      g->SetName(name, 0);
+      font->glyphs->Append(&g, 1);
+    }
+    Glyph()->components = std::make_unique<EXARRAY<SEACDATA>>();
+    SEACDATA placed;
+    placed.glyphIndex = 1;
+    for (int32_t m = 0; m < masters; ++m) {
+      placed.shift[m] = SHORTPOINT(10 + m, 20);
+      placed.scale[m] = __POINT<double, double>(1.0, 0.5);
+    }
+    Glyph()->components->Append(&placed, 1);
+    GLYPH* composite = font->GetGlyph(4);  // "c" places "b"
+    composite->components = std::make_unique<EXARRAY<SEACDATA>>();
+    SEACDATA other;
+    other.glyphIndex = 1;
+    composite->components->Append(&other, 1);
+    font->InvalidateNameIndex();
+  }
+  CPropComponent* Page() { return static_cast<CPropComponent*>(Panel()->Page(kPageComponent)); }
+  SEACDATA& Placed() { return Glyph()->components->data[0]; }
+  std::vector<std::string> Listed() {
+    std::vector<std::string> names;
+    for (int32_t row = 0; row < Page()->glyphs.GetCount(); ++row) {
+      std::string name;
+      Page()->glyphs.GetLBText(row, &name);
+      names.push_back(name);
+    }
+    return names;
+  }
+  void ClickApply() {
+    ::SendMessage(Page()->GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(kComponentApply, BN_CLICKED),
+                  LPARAM(PageField(kPageComponent, kComponentApply)));
+    RunUntilIdle();
+  }
+};
+
+TEST(ComponentNames, OfferedNames) {
+  struct Case {
+    const char* name;
+    bool offered;
+  } cases[] = {{"A", true}, {"", false}, {"_hidden", false}, {".notdef", false}, {".null", false},
+               {"nullx", false}, {"uni0041", false}, {"uni00e9.sc", false}, {"uni00", true},
+               {"uniG041", true}, {"union", true}, {"a.null", true}};
+  for (const Case& c : cases) EXPECT_EQ(IsOfferedComponentName(c.name), c.offered) << c.name;
+}
+
+TEST_F(ComponentPage, LoadShowsTheComponentOnTheViewsMaster) {
+  OpenWithComponent();
+  Show(10, 0);
+  ASSERT_EQ(Panel()->current_code, kPageComponent);
+  EXPECT_EQ(Text(main.router.frame->GetSafeHwnd()), "Component Properties");
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"b", "d", "uni00"}));
+  EXPECT_EQ(PageText(kPageComponent, kComponentGlyph), "b");
+  EXPECT_EQ(PageText(kPageComponent, kComponentShiftX), "10");
+  EXPECT_EQ(PageText(kPageComponent, kComponentShiftY), "20");
+  EXPECT_EQ(PageText(kPageComponent, kComponentScaleX), "100.0");
+  EXPECT_EQ(PageText(kPageComponent, kComponentScaleY), "50.0");
+  // Leaving the page or a field writes nothing.
+  TypeIn(kPageComponent, kComponentShiftX, "99");
+  main.SendMessage(QVPROPERTIES_SYNC, 0, 0);
+  EXPECT_EQ(Placed().shift[0], SHORTPOINT(10, 20));
+  EXPECT_FALSE(CanUndo());
+}
+
+TEST_F(ComponentPage, ApplyWritesOneUndoStepOrNothing) {
+  struct Case {
+    const char* glyph;
+    const char* shiftX;
+    const char* scaleX;
+    bool changes;
+    int32_t glyphIndex;
+    int32_t x;
+    double sx;
+    const char* shownScale;  // after the next load
+  } cases[] = {
+      {"d", "10", "150,5", true, 7, 10, 1.505, "150.5"},  // a decimal comma
+      {"b", "10+5", "100.0", true, 1, 15, 1.0, "100.0"},  // an expression
+      {"b", "10", "much", false, 1, 10, 1.0, "100.0"},    // no number: 100 %
+      {"b", "10", "100.0", false, 1, 10, 1.0, "100.0"},   // unchanged
+      {"a", "30", "100.0", false, 1, 10, 1.0, "100.0"},   // the glyph itself
+      {"c", "30", "100.0", false, 1, 10, 1.0, "100.0"},   // a composite
+      {"zz", "30", "100.0", false, 1, 10, 1.0, "100.0"},  // no such glyph
+      {"b", "40000", "120", false, 1, 10, 1.0, "100.0"},  // a shift beyond 16 bits is refused
+  };
+  OpenWithComponent();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.glyph) + " " + c.shiftX + " " + c.scaleX);
+    ClearModalRequests();
+    Show(10, 0);
+    const Bytes before = SnapshotOf(*Glyph());
+    const bool refused = std::string(c.shiftX) == "40000";
+    if (refused) host_test::AnswerNextModal(IDOK);
+    ::SetWindowText(Page()->glyphs.GetSafeHwnd(), c.glyph);
+    TypeIn(kPageComponent, kComponentShiftX, c.shiftX);
+    TypeIn(kPageComponent, kComponentScaleX, c.scaleX);
+    ClickApply();
+    ASSERT_EQ(GetModalRequests().size(), refused ? 1u : 0u);
+    if (refused) EXPECT_NE(GetModalRequests()[0].text.find("Component X position"), std::string::npos);
+    EXPECT_EQ(Placed().glyphIndex, c.glyphIndex);
+    EXPECT_EQ(Placed().shift[0], SHORTPOINT(c.x, 20));
+    EXPECT_DOUBLE_EQ(Placed().scale[0].x, c.sx);
+    EXPECT_DOUBLE_EQ(Placed().scale[0].y, 0.5);
+    Show(10, 0);
+    EXPECT_EQ(PageText(kPageComponent, kComponentScaleX), c.shownScale);
+    if (c.changes) {
+      UndoOneStep(before);
+    } else {
+      EXPECT_FALSE(CanUndo());
+    }
+  }
+}
+
+TEST_F(ComponentPage, EnterAppliesAndGivesTheCanvasTheFocus) {
+  OpenWithComponent();
+  Show(10, 0);
+  const Bytes before = SnapshotOf(*Glyph());
+  TypeIn(kPageComponent, kComponentShiftY, "-40");
+  main.sent.clear();
+  host_test::KeyOnFace(PageField(kPageComponent, kComponentShiftY), Qt::Key_Return);
+  RunUntilIdle();
+  EXPECT_EQ(Placed().shift[0], SHORTPOINT(10, -40));
+  const auto notes = main.Of(QVFRAME_NOTIFY);
+  ASSERT_FALSE(notes.empty());
+  EXPECT_EQ(notes.back().wparam, 2006u);
+  UndoOneStep(before);
+}
+
+TEST_F(ComponentPage, TheListFollowsTheGlyphsOfTheFontShown) {
+  OpenWithComponent();
+  Show(10, 0);
+  // A glyph added after the list was made, and placed by the component.
+  GLYPH* added = new GLYPH(1);
+  added->SetName("e", 0);
+  font->glyphs->Append(&added, 1);
+  font->InvalidateNameIndex();
+  Placed().glyphIndex = font->GlyphCount() - 1;
+  Show(10, 0);
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"b", "d", "e", "uni00"}));
+  EXPECT_EQ(PageText(kPageComponent, kComponentGlyph), "e");
+  // A component placing an unlisted glyph shows its name.
+  Placed().glyphIndex = 2;
+  Show(10, 0);
+  EXPECT_EQ(PageText(kPageComponent, kComponentGlyph), "uni0041");
+}
+
+TEST_F(ComponentPage, Golden) {
+  OpenWithComponent();
+  Show(10, 0);
+  EXPECT_TRUE(host_test::MatchesGoldenImage(host_test::GrabWindow(main.router.frame->GetSafeHwnd()),
+                                            std::string(QUORVIN_TEST_DATA) + "/property_component.png"));
+}
+
+TEST_F(ComponentPage, ABlendViewEditsTheFirstMaster) {
+  OpenWithComponent(2);
+  frame->GetCanvas()->m_view.masterIndex = -1;
+  Show(10, 0);
+  EXPECT_EQ(PageText(kPageComponent, kComponentShiftX), "10");
+  const Bytes before = SnapshotOf(*Glyph());
+  TypeIn(kPageComponent, kComponentShiftX, "70");
+  ClickApply();
+  EXPECT_EQ(Placed().shift[0], SHORTPOINT(70, 20));
+  EXPECT_EQ(Placed().shift[1], SHORTPOINT(11, 20));
+  UndoOneStep(before);
 }
 
 }  // namespace
