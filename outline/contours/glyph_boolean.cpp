@@ -10,6 +10,8 @@
 #include <new>
 #include <vector>
 
+#include "outline/contours/outline_union.h"
+
 #include "model/glyph/glyph.h"
 #include "model/glyph/hints.h"
 #include "model/iterators/simple_iterator.h"
@@ -20,7 +22,7 @@
 
 namespace {
 
-enum class OPERATION { removeOverlap, intersection, exclusiveOr, subtract };
+enum class OPERATION { removeOverlap, intersection, exclusiveOr, subtract, unite };
 
 constexpr int32_t kAllContours = 0x1000;
 
@@ -46,7 +48,7 @@ void SplitForOperation(const CONTOUR& outline, int32_t flags, SPLIT& split) {
 }
 
 // What one master's run needs: the outline taking part and, for a
-// subtraction, the outline cut away (its master, or its last).
+// subtraction or a union, the other outline (its master, or its last).
 struct INPUT {
   OPERATION operation;
   const CONTOUR* taking;
@@ -63,13 +65,13 @@ int32_t ResolveMaster(const INPUT& in, int32_t m, CONTOUR& target) {
     in.taking->Iterate(&engine, m, -1, 0);
     engine.End();
     int32_t code = 0;
-    if (in.operation == OPERATION::subtract) {
+    if (in.operation == OPERATION::subtract || in.operation == OPERATION::unite) {
       OVERLAP cut;
       cut.Begin();
       const int32_t k = std::min(m, in.cutter->masterCount - 1);
       in.cutter->Iterate(&cut, k, -1, 0);
       cut.End();
-      code = engine.Subtract(cut, 0);
+      code = in.operation == OPERATION::subtract ? engine.Subtract(cut, 0) : engine.Union(cut, 0);
     } else {
       code = engine.RemoveOverlap(in.operation == OPERATION::removeOverlap ? in.mode : 0);
     }
@@ -192,10 +194,10 @@ int32_t RunOnParts(CONTOUR& outline, OPERATION operation, int32_t master, int32_
   }
 }
 
-// outline minus cutter into result: the closed contours of outline (the
-// open ones too while EditNotFillOpen is off) lose cutter's area; open
-// contours set aside follow unchanged.
-int32_t Subtraction(const CONTOUR& outline, const CONTOUR& cutter, int32_t master,
+// outline minus cutter (or joined with it) into result: the closed contours
+// of outline (the open ones too while EditNotFillOpen is off) lose cutter's
+// area or take it in; open contours set aside follow unchanged.
+int32_t Combination(OPERATION operation, const CONTOUR& outline, const CONTOUR& cutter, int32_t master,
                     CONTOUR& result) {
   const bool notFillOpen = GlobalOptions().EditNotFillOpen != 0;
   SPLIT split(outline.masterCount);
@@ -210,7 +212,7 @@ int32_t Subtraction(const CONTOUR& outline, const CONTOUR& cutter, int32_t maste
     if (!(open && notFillOpen)) cut.AppendNodes(&cutter, s.first, s.last - s.first + 1);
   });
   if (split.taking.error != 0 || split.aside.error != 0 || cut.error != 0) return OVERLAP_NO_MEMORY;
-  const INPUT in{OPERATION::subtract, &split.taking, &cut, 0};
+  const INPUT in{operation, &split.taking, &cut, 0};
   const int32_t code = ResolveAllMasters(in, outline.masterCount, master, result);
   if (code != 0) return code;
   result.AppendNodes(&split.aside, 0, split.aside.nodeCount);
@@ -231,17 +233,29 @@ int32_t CONTOUR::Xor(int32_t master, int32_t flags) {
   return RunOnParts(*this, OPERATION::exclusiveOr, master, flags);
 }
 
-int32_t CONTOUR::SubtractOutline(const CONTOUR* other, int32_t master) {
-  if (other == nullptr || other->masterCount <= 0 || master < 0 || master >= masterCount) return 0;
+namespace {
+
+int32_t CombineOutline(CONTOUR& outline, OPERATION operation, const CONTOUR* other, int32_t master) {
+  if (other == nullptr || other->masterCount <= 0 || master < 0 || master >= outline.masterCount) return 0;
   try {
-    CONTOUR result(masterCount);
-    const int32_t code = Subtraction(*this, *other, master, result);
+    CONTOUR result(outline.masterCount);
+    const int32_t code = Combination(operation, outline, *other, master, result);
     if (code != 0) return code;
-    Commit(*this, result);
+    Commit(outline, result);
     return 0;
   } catch (const std::bad_alloc&) {
     return OVERLAP_NO_MEMORY;
   }
+}
+
+}  // namespace
+
+int32_t CONTOUR::SubtractOutline(const CONTOUR* other, int32_t master) {
+  return CombineOutline(*this, OPERATION::subtract, other, master);
+}
+
+int32_t UniteOutline(CONTOUR& outline, const CONTOUR* other, int32_t master) {
+  return CombineOutline(outline, OPERATION::unite, other, master);
 }
 
 int32_t GLYPH::SubtractContour(int32_t node, int32_t master) {
@@ -255,7 +269,7 @@ int32_t GLYPH::SubtractContour(int32_t node, int32_t master) {
     rest.AppendNodes(this, last + 1, nodeCount - last - 1);
     if (cutter.error != 0 || rest.error != 0) return OVERLAP_NO_MEMORY;
     CONTOUR result(masterCount);
-    const int32_t code = Subtraction(rest, cutter, master, result);
+    const int32_t code = Combination(OPERATION::subtract, rest, cutter, master, result);
     if (code != 0) return code;
     Commit(*this, result);
     return 0;

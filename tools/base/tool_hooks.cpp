@@ -13,6 +13,7 @@
 #include "tools/base/one_click_tool.h"
 #include "tools/base/zoom_tool.h"
 #include "tools/shape/component_tool.h"
+#include "tools/shape/erase_tool.h"
 #include "tools/shape/morph_tool.h"
 #include "tools/shape/set_tool.h"
 #include "tools/shape/transform_tool.h"
@@ -31,6 +32,7 @@ TOOL* MakeOneMeasurement(CEditWnd* canvas, TOOL* previous, POINT start) { return
 TOOL* MakeBitmap(CEditWnd* canvas, TOOL* previous) { return new BITMAPTOOL(canvas, previous); }
 // The frame's Meter Mode: the only tool, for any number of measurements.
 TOOL* MakeMeterMode(CEditWnd* canvas, TOOL* previous) { return new METERTOOL(canvas, previous, nullptr); }
+TOOL* MakeEraser(CEditWnd* canvas, TOOL* previous) { return new ERASETOOL(canvas, previous); }
 TOOL* MakeSet(CEditWnd* canvas, TOOL* previous) { return new SETTOOL(canvas, previous); }
 TOOL* MakeInterpolate(CEditWnd* canvas, TOOL* previous) { return new MORPHTOOL(canvas, previous); }
 TOOL* MakeTransform(CEditWnd* canvas, TOOL* previous) { return new TRANSFORMTOOL(canvas, previous); }
@@ -66,6 +68,7 @@ void InstallToolHooks() {
   frame.makeReverse = MakeReverse;
   frame.makeStartPoint = MakeStartPoint;
   frame.makeMeter = MakeMeterMode;
+  frame.makeEraser = MakeEraser;
   frame.makeBitmap = MakeBitmap;
   frame.makeMoveNode = MakeSet;
   frame.makeInterpolate = MakeInterpolate;

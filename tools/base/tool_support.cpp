@@ -3,7 +3,9 @@
 
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
+#include "model/glyph/fa_list.h"
 #include "model/glyph/meter_info.h"
+#include "model/glyph/viewport.h"
 #include "model/options/options.h"
 #include "platform/core/keyboard.h"
 #include "platform/core/messages.h"
@@ -55,6 +57,20 @@ uint32_t SendPointMeter(const CEditWnd* view, const GLYPH* glyph, SHORTPOINT poi
   info.mask = METER_X | METER_Y;
   SendMeter(view, info);
   return 3;
+}
+
+void EraseScreenRect(CEditWnd* view, const SHORTRECT& rect) {
+  GLYPH* g = view != nullptr ? view->m_glyph : nullptr;
+  if (g == nullptr) return;
+  VIEWPORT* vp = &view->m_view;
+  RECT client;
+  view->GetClientRect(&client);
+  vp->visible = LONGRECT(client.left, client.top, client.right, client.bottom);
+  vp->ResetBounds();
+  g->DeletePointsInRect(vp, rect);
+  g->audit.reset();
+  g->ResetEditState();
+  view->InvalidateMarkedArea();
 }
 
 RECT DrawingArea(const CEditWnd* view) {

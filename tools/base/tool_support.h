@@ -38,6 +38,10 @@ uint32_t SendPointMeter(const CEditWnd* view, const GLYPH* glyph, SHORTPOINT poi
 // The client rectangle less its top row and left column: where feedback
 // may draw.
 RECT DrawingArea(const CEditWnd* view);
+// Removes the nodes and shown control points of the canvas's glyph inside
+// the screen rectangle (the view clipped to the client area first), clears
+// the glyph's audit list and current node, and repaints the marked area.
+void EraseScreenRect(CEditWnd* view, const SHORTRECT& rect);
 
 // A canvas for feedback: the one given, or one attached to the canvas's
 // window for the lifetime of this object.

@@ -19,6 +19,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/host/cursors.h"
 #include "render/view_flags.h"
+#include "tools/base/tool_support.h"
 #include "tools/edit/edit_internal.h"
 #include "tools/edit/edit_stacking.h"
 
@@ -357,18 +358,9 @@ BOOL EDITTOOL::HitRightNeighbor(POINT point, BOOL byBox) {
 }
 
 void EDITTOOL::EraseAt(int32_t x, int32_t y) {
-  GLYPH* g = Glyph();
-  if (g == nullptr) return;
+  if (Glyph() == nullptr) return;
   const int32_t size = GlobalOptions().EraseSize;
-  VIEWPORT* vp = &view->m_view;
-  RECT client;
-  view->GetClientRect(&client);
-  vp->visible = LONGRECT(client.left, client.top, client.right, client.bottom);
-  vp->ResetBounds();
-  g->DeletePointsInRect(vp, SHORTRECT(x - size, y - size, x + size, y + size));
-  g->audit.reset();
-  g->ResetEditState();
-  view->InvalidateMarkedArea();
+  tool_support::EraseScreenRect(view, SHORTRECT(x - size, y - size, x + size, y + size));
   Main(QVGLYPH_SELCHANGED, WPARAM(view->m_glyphIndex), LPARAM(view));
 }
 

@@ -13,6 +13,7 @@
 #include "model/options/options.h"
 #include "platform/host/message_box.h"
 #include "render/view_flags.h"
+#include "tools/base/tool_support.h"
 #include "tools/edit/edit_internal.h"
 #include "tools/edit/edit_stacking.h"
 
@@ -503,14 +504,7 @@ int32_t EDITTOOL::OnToolResult(int32_t code, void* data) {
     case 202: {
       if (g == nullptr || data == nullptr) return 1;
       SaveUndo(view);
-      RECT client;
-      view->GetClientRect(&client);
-      vp->visible = LONGRECT(client.left, client.top, client.right, client.bottom);
-      vp->ResetBounds();
-      g->DeletePointsInRect(vp, *static_cast<const SHORTRECT*>(data));
-      g->audit.reset();
-      g->ResetEditState();
-      view->InvalidateMarkedArea();
+      tool_support::EraseScreenRect(view, *static_cast<const SHORTRECT*>(data));
       GlyphChanged(view);
       return 1;
     }

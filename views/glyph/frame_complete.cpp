@@ -400,6 +400,7 @@ void CCompleteEditFrame::SelectEraser() {
   if (m_canvas == nullptr) return;
   m_canvas->DeleteTools();
   m_canvas->m_toolChoice = 2;
+  if (auto make = FrameToolHooks().makeEraser) m_canvas->m_tool = make(m_canvas, nullptr);
   TellToolKind();
 }
 

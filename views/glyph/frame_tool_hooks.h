@@ -16,6 +16,8 @@ struct FRAME_TOOL_HOOKS {
   TOOL* (*makeStartPoint)(CEditWnd* canvas, TOOL* previous) = nullptr;
   // The meter tool of the frame's Meter Mode (the chain's only tool).
   TOOL* (*makeMeter)(CEditWnd* canvas, TOOL* previous) = nullptr;
+  // The eraser of the frame's Erase command (the chain's only tool).
+  TOOL* (*makeEraser)(CEditWnd* canvas, TOOL* previous) = nullptr;
   // The tools the frame's tool commands toggle (views/glyph/
   // hint_tool_commands.cpp); each command stays disabled while its maker is
   // not installed. Kinds: transform 13, node interpolation 17, Type 1 hint

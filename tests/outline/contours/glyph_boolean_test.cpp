@@ -11,6 +11,7 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/hints.h"
 #include "model/options/options.h"
+#include "outline/contours/outline_union.h"
 #include "outline/overlap/overlap.h"
 #include "tests/outline/contours/boolean_fixture.h"
 #include "tests/support/options_guard.h"
@@ -249,12 +250,28 @@ TEST(GlyphBoolean, MasterThatCannotBeFittedLeavesTheGlyphAsItWas) {
   EXPECT_EQ(State(*g), before);
 }
 
+TEST(GlyphBoolean, AUnionWhoseMastersDoNotPairIsRefusedWithTheGlyphAsItWas) {
+  // The shape overlaps master 0's square but lies apart from master 1's:
+  // one contour against two, which no master can be fitted to.
+  auto g = MakeGlyph(Rect(0, 0, 100, 100), 2);
+  g->Clear();
+  AddMasters(*g, {Rect(0, 0, 100, 100), Rect(0, 0, 100, 100)});
+  auto shape = MakeGlyph(Rect(0, 0, 100, 100), 2);
+  shape->Clear();
+  AddMasters(*shape, {Rect(50, 0, 200, 100), Rect(150, 0, 250, 100)});
+  const auto before = State(*g);
+  EXPECT_EQ(UniteOutline(*g, shape.get(), 0), OVERLAP_CANNOT_FIT);
+  EXPECT_EQ(State(*g), before);
+}
+
 TEST(GlyphBoolean, FailedAllocationLeavesTheGlyphAsItWas) {
   using Operation = std::function<int32_t(GLYPH&)>;
+  const auto shape = MakeGlyph(Rect(80, 80, 200, 200), 2);
   const std::vector<std::pair<const char*, Operation>> operations = {
       {"remove overlap", [](GLYPH& g) { return g.RemoveOverlap(1, 0); }},
       {"exclusive or", [](GLYPH& g) { return g.Xor(0, 0); }},
       {"subtract contour", [](GLYPH& g) { return g.SubtractContour(4, 0); }},
+      {"unite outline", [&shape](GLYPH& g) { return UniteOutline(g, shape.get(), 0); }},
   };
   const std::string text = Rect(0, 0, 100, 100) + Rect(50, 50, 150, 150);
   for (const auto& [name, run] : operations) {
@@ -302,6 +319,8 @@ TEST(GlyphBoolean, IntersectionExclusiveOrAndSubtraction) {
        [](int a, int b) { return a != 0 && b == 0; }, true},
       {"subtract outline", [](GLYPH& g, const GLYPH& b, int32_t m) { return g.SubtractOutline(&b, m); },
        [](int a, int b) { return a != 0 && b == 0; }, false},
+      {"unite outline", [](GLYPH& g, const GLYPH& b, int32_t m) { return UniteOutline(g, &b, m); },
+       [](int a, int b) { return a != 0 || b != 0; }, false},
   };
   const std::vector<std::pair<std::string, std::string>> pairs = {
       {Rect(0, 0, 400, 400), Rect(200, 200, 600, 600)},
