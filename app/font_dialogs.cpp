@@ -22,7 +22,50 @@ void ShowFontName(CFileDialog& dialog, std::string& current) {
 
 }  // namespace
 
-void CFontFileDialog::OnFileNameChange() { ShowFontName(*this, current_); }
+int32_t CFontFileDialog::previewEnabled = 1;
+
+BEGIN_MESSAGE_MAP(CFontFileDialog, CFileDialog)
+  ON_BN_CLICKED(CFontFileDialog::kPreviewBox, OnPreviewClicked)
+END_MESSAGE_MAP()
+
+BOOL CFontFileDialog::OnInitDialog() {
+  CFileDialog::OnInitDialog();
+  // Save As's area has no sample; a kept area keeps its pane.
+  if (GetDlgItem(kPreviewPlace) != nullptr && !preview_.GetSafeHwnd()) {
+    RECT none{0, 0, 0, 0};
+    if (preview_.Create(nullptr, "", WS_CHILD | WS_VISIBLE, none, this, kPreviewId))
+      PlaceWindowOver(kPreviewPlace, preview_, 160, 40);
+  }
+  if (auto* box = Control<CButton>(kPreviewBox)) box->SetCheck(previewEnabled ? BST_CHECKED : BST_UNCHECKED);
+  preview_.filePath.clear();
+  ShowPreview();
+  return TRUE;
+}
+
+void CFontFileDialog::OnFileNameChange() {
+  const std::string before = current_;
+  ShowFontName(*this, current_);
+  if (current_ == before) return;
+  // A path without an extension (a folder, a name being typed) shows nothing.
+  const size_t slash = current_.rfind('/');
+  const size_t dot = current_.rfind('.');
+  previewPath_ = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? current_ : std::string();
+  ShowPreview();
+}
+
+void CFontFileDialog::OnPreviewClicked() {
+  if (auto* box = Control<CButton>(kPreviewBox)) previewEnabled = box->GetCheck() == BST_CHECKED ? 1 : 0;
+  ShowPreview();
+}
+
+void CFontFileDialog::ShowPreview() {
+  if (!preview_.GetSafeHwnd()) return;
+  preview_.fontModel = nullptr;
+  preview_.filePath = previewEnabled ? previewPath_ : std::string();
+  ::EnableWindow(preview_.GetSafeHwnd(), previewEnabled != 0);
+  preview_.Update();
+  preview_.Invalidate();
+}
 
 BEGIN_MESSAGE_MAP(CGenerateFileDialog, CFontFileDialog)
   ON_BN_CLICKED(CGenerateFileDialog::kInstallBox, OnInstallClicked)

@@ -6,19 +6,41 @@
 
 #include "platform/host/common_dialogs.h"
 #include "platform/host/dialog.h"
+#include "ui/font_file_preview.h"
 
-// Open (template 27270): the font-name line below the file list.
+// Open (template 27270): the font-name line below the file list, and the
+// sample of the selected file while the preview switch is on.
 class CFontFileDialog : public CFileDialog {
  public:
   using CFileDialog::CFileDialog;
+  static constexpr int32_t kPreviewPlace = 2085;
+  static constexpr int32_t kPreviewBox = 2246;
+  static constexpr UINT kPreviewId = 10;
+
+  // Whether the file dialogs show the sample of the selected file: one
+  // switch for Open and Generate, kept while the program runs.
+  static int32_t previewEnabled;
+
+  CFontFilePreview& Preview() { return preview_; }
 
  protected:
+  BOOL OnInitDialog() override;
   // Each run reads the name of the file selected, whatever the last run read.
-  void OnInitDone() override { current_.clear(); }
+  void OnInitDone() override {
+    current_.clear();
+    previewPath_.clear();
+  }
   void OnFileNameChange() override;
+  void OnPreviewClicked();
+  DECLARE_MESSAGE_MAP()
 
  private:
+  // Shows the switch's choice: the file's sample, or none.
+  void ShowPreview();
+
   std::string current_;
+  std::string previewPath_;  // the selected file, whether or not it is shown
+  CFontFilePreview preview_;
 };
 
 // Generate Font (template 27377): the font-name line and "Install the

@@ -30,6 +30,7 @@
 #include "platform/core/text.h"
 #include "platform/core/window_queue.h"
 #include "platform/host/dragdrop.h"
+#include "ui/font_file_preview.h"
 #include "platform/host/customize_pages.h"
 #include "platform/host/host_app.h"
 #include "platform/host/keyboard_customize.h"
@@ -279,6 +280,7 @@ FMAIN::FMAIN(AppProfile& profile, FONT_LIST& fonts)
       recent_(std::make_unique<CRecentFileList>(profile)),
       viewResources_(std::make_unique<VIEW_RESOURCES>(&LoadBitmap)) {
   SetViewResources(viewResources_.get());
+  InitPreviewFreeType();
   // The windows hold the fonts they show: the list may not park those.
   fonts_.SetShownTest([this](const FONT* font) {
     for (CMDIChildWnd* child : GetChildren()) {
@@ -290,6 +292,7 @@ FMAIN::FMAIN(AppProfile& profile, FONT_LIST& fonts)
 }
 
 FMAIN::~FMAIN() {
+  DonePreviewFreeType();
   fonts_.SetShownTest(nullptr);
   if (mainFrame == this) mainFrame = nullptr;
   if (ViewResources() == viewResources_.get()) SetViewResources(nullptr);

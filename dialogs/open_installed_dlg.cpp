@@ -72,6 +72,9 @@ void COpenInstalledDlg::SetFiles(std::vector<INSTALLED_FILE> files) {
 
 BOOL COpenInstalledDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  RECT none{0, 0, 0, 0};
+  if (preview_.Create(nullptr, "", WS_CHILD | WS_VISIBLE, none, this, kPreviewId))
+    PlaceWindowOver(kPreview, preview_, 160, 40);
   if (images_.Create(kImages, 16, 0, RGB(255, 0, 255))) list_.SetImageList(&images_, LVSIL_SMALL);
   list_.SetExtendedStyle(LVS_EX_FULLROWSELECT);
   list_.InsertColumn(0, "", 20);
@@ -113,6 +116,9 @@ void COpenInstalledDlg::OnItemChanged(NMHDR* header, LRESULT* result) {
   if (change->iItem < 0 || !(change->uNewState & LVIS_SELECTED) || (change->uOldState & LVIS_SELECTED)) return;
   const uintptr_t index = list_.GetItemData(change->iItem);
   path = index < fonts_.size() ? fonts_[index].path : std::string();
+  preview_.filePath = path;
+  preview_.Update();
+  preview_.Invalidate();
   if (CWnd* shown = GetDlgItem(kPath)) shown->SetWindowText(path.c_str());
 }
 

@@ -12,6 +12,7 @@
 #include "platform/host/dialog.h"
 #include "platform/host/image_list.h"
 #include "platform/host/list_view.h"
+#include "ui/font_file_preview.h"
 
 // One listed font file.
 struct INSTALLED_FONT {
@@ -36,6 +37,7 @@ class COpenInstalledDlg : public CDialog {
  public:
   static constexpr UINT kTemplate = 777;
   enum : int32_t { kList = 1936, kPreview = 2085, kPath = 2044 };
+  static constexpr UINT kPreviewId = 10;
   static constexpr UINT kImages = 740;
 
   explicit COpenInstalledDlg(CWnd* parent = nullptr);
@@ -43,6 +45,7 @@ class COpenInstalledDlg : public CDialog {
   // The rows to list instead of fontconfig's (set before DoModal).
   void SetFiles(std::vector<INSTALLED_FILE> files);
   const std::vector<INSTALLED_FONT>& Fonts() const { return fonts_; }
+  CFontFilePreview& Preview() { return preview_; }
   int32_t SortColumn() const { return sortColumn_; }
   // As the user: a heading clicked; a row selected.
   void SortBy(int32_t column);
@@ -67,4 +70,5 @@ class COpenInstalledDlg : public CDialog {
   int32_t sortColumn_ = 1;
   CListCtrl list_;
   CImageList images_;
+  CFontFilePreview preview_;
 };

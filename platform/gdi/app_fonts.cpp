@@ -172,3 +172,18 @@ std::vector<INSTALLED_FILE> InstalledFontFiles() {
   if (pattern != nullptr) FcPatternDestroy(pattern);
   return out;
 }
+
+std::vector<std::string> FontFolders() {
+  std::vector<std::string> out;
+  if (!FcInit()) return out;
+  FcStrList* dirs = FcConfigGetFontDirs(nullptr);
+  if (dirs == nullptr) return out;
+  while (FcChar8* dir = FcStrListNext(dirs)) {
+    std::string path = reinterpret_cast<const char*>(dir);
+    if (path.empty()) continue;
+    if (path.back() != '/') path += '/';
+    out.push_back(std::move(path));
+  }
+  FcStrListDone(dirs);
+  return out;
+}

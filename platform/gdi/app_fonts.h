@@ -65,3 +65,7 @@ struct INSTALLED_FILE {
 };
 // Every font file of the fonts this process knows, in fontconfig's order.
 std::vector<INSTALLED_FILE> InstalledFontFiles();
+
+// The folders fontconfig searches for fonts, each ending in '/', in its
+// order (those that exist only).
+std::vector<std::string> FontFolders();

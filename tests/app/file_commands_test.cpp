@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/font_dialogs.h"
 #include "app/instance_request.h"
 #include "app/recent_file_list.h"
 #include "dialogs/open_installed_dlg.h"
@@ -787,6 +788,40 @@ TEST_F(FileCommands, OpenInstalledOpensTheChosenFile) {
   Fonts().GetPath(0, path, sizeof path);
   EXPECT_EQ(std::string(path), installed[0].path);
   EXPECT_EQ(Frame().RecentFiles().GetSize(), 1);
+}
+
+// The Open dialog's sample follows the selected file while its switch is
+// on; turned off, it shows none and the switch stays off.
+TEST_F(FileCommands, TheOpenDialogsPreviewFollowsTheSelection) {
+  const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int32_t, std::string>> values;
+    std::string shown;
+    bool drawn;
+    int32_t switchAfter;
+  } cases[] = {
+      {"a font file", {{ANSWER_FILE_NAME, dejavu}}, dejavu, true, 1},
+      {"a native file", {{ANSWER_FILE_NAME, fonts + "a.vfb"}}, fonts + "a.vfb", true, 1},
+      {"switched off", {{CFontFileDialog::kPreviewBox, "0"}, {ANSWER_FILE_NAME, dejavu}}, "", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFontFileDialog::previewEnabled = 1;
+    CFontFileDialog dialog(TRUE, "vfb", nullptr, OFN_HIDEREADONLY | OFN_ENABLETEMPLATE | OFN_FILEMUSTEXIST, nullptr,
+                           &Frame());
+    dialog.m_ofn.lpTemplateName = 27270;
+    ModalAnswer answer;
+    answer.kind = "file-open";
+    answer.result = IDOK;
+    answer.values = c.values;
+    PushModalAnswer(answer);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.Preview().filePath, c.shown);
+    EXPECT_EQ(dialog.Preview().sampleBitmap != nullptr, c.drawn);
+    EXPECT_EQ(CFontFileDialog::previewEnabled, c.switchAfter);
+  }
+  CFontFileDialog::previewEnabled = 1;
 }
 
 }  // namespace

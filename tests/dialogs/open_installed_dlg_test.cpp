@@ -123,6 +123,35 @@ TEST_F(InstalledFonts, TheChosenRowGivesThePath) {
   }
 }
 
+// The sample pane follows the selected row: a font file is drawn, a file
+// that is no font shows as not loaded.
+TEST_F(InstalledFonts, ThePreviewFollowsTheSelection) {
+  InitPreviewFreeType();
+  const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  SteppedInstalled dialog;
+  dialog.SetFiles({{P("Small.ttf"), "Zeta Sans", "Regular", "TrueType"}, {dejavu, "DejaVu Sans", "Book", "TrueType"}});
+  dialog.steps = [&](SteppedInstalled& d) {
+    ASSERT_EQ(d.List()->GetItemCount(), 2);
+    CFontFilePreview& pane = d.Preview();
+    EXPECT_TRUE(pane.GetSafeHwnd() != nullptr);
+    EXPECT_EQ(pane.sampleBitmap, nullptr);
+    struct Step {
+      std::string path;
+      bool drawn;
+    } steps[] = {{dejavu, true}, {P("Small.ttf"), false}};
+    for (const Step& step : steps) {
+      int32_t row = 0;
+      while (row < 2 && d.Fonts()[size_t(row)].path != step.path) ++row;
+      d.SelectRow(row);
+      EXPECT_EQ(pane.filePath, step.path);
+      EXPECT_EQ(pane.sampleBitmap != nullptr, step.drawn) << step.path;
+    }
+  };
+  host_test::AnswerDialog(COpenInstalledDlg::kTemplate, IDCANCEL);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  DonePreviewFreeType();
+}
+
 // fontconfig's own list of the same configuration: every TrueType,
 // OpenType and .pfb file it knows, and nothing else.
 TEST_F(InstalledFonts, MatchesFcList) {
