@@ -173,9 +173,13 @@ void CKerningDialog::FillList() {
       const GLYPH* glyph = Glyph(i);
       if (glyph == nullptr) continue;
       for (int32_t j = 0; j < glyph->kernPairs.count; j++)
-        if (Glyph(glyph->kernPairs.data[j]) != nullptr) InsertRow(list_.GetItemCount(), i, j);
+        if (Glyph(glyph->kernPairs.data[j]) != nullptr) rows_.push_back({i, j});
     }
   }
+  // Row i's item data is i: the list holds no texts of its own.
+  std::vector<uintptr_t> data(rows_.size());
+  for (size_t i = 0; i < data.size(); i++) data[i] = i;
+  list_.AppendCallbackItems(data.data(), int32_t(data.size()));
   suppress_--;
 }
 
