@@ -96,7 +96,8 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_UPDATE_COMMAND_UI(ID_METRICS_OPEN, OnUpdateMetricsCommand)
   ON_UPDATE_COMMAND_UI(ID_METRICS_SAVE, OnUpdateMetricsCommand)
   ON_UPDATE_COMMAND_UI(ID_METRICS_AUTO, OnUpdateUnavailable)
-  ON_UPDATE_COMMAND_UI(ID_METRICS_KERNING_DIALOG, OnUpdateUnavailable)
+  ON_COMMAND(ID_METRICS_KERNING_DIALOG, OnMetricsKerningDialog)
+  ON_UPDATE_COMMAND_UI(ID_METRICS_KERNING_DIALOG, OnUpdateMetricsCommand)
   ON_COMMAND(ID_METRICS_METRICS_ASSISTANCE, OnMetricsMetricsAssistance)
   ON_UPDATE_COMMAND_UI(ID_METRICS_METRICS_ASSISTANCE, OnUpdateMetricsCommand)
   ON_UPDATE_COMMAND_UI(ID_METRICS_SET_METRICS, OnUpdateUnavailable)
@@ -750,6 +751,9 @@ LRESULT FMAIN::OnFrameNotify(WPARAM wparam, LPARAM lparam) {
     case 2036:
     case 2056:
       BroadcastToChildren(QVFRAME_NOTIFY, wparam, lparam);
+      break;
+    case kNotifyKerningDialog:
+      ShowKerningDialog(int32_t(lparam));
       break;
     case kNotifyImportMetrics:
       ImportMetrics(int32_t(lparam));

@@ -189,6 +189,7 @@ constexpr WPARAM kNotifyGlyphWindowChanged = 2015;    // QVFRAME_NOTIFY: a glyph
 constexpr WPARAM kNotifyGlyphWindowClosing = 2028;    // QVFRAME_NOTIFY: a glyph window closes (lparam the window)
 constexpr WPARAM kNotifyMetricsWindowClosing = 2030;  // QVFRAME_NOTIFY: a metrics window closes (lparam the window)
 constexpr WPARAM kNotifyMetricsFontSwitched = 2040;   // QVFRAME_NOTIFY: the active metrics window shows another font
+constexpr WPARAM kNotifyKerningDialog = 2010;         // QVFRAME_NOTIFY: Kerning Information on the current font, lparam the master
 constexpr LRESULT kKindGlyphWindow = 1971;  // QVWINDOW_GETKIND
 constexpr WPARAM kStateCurrentFont = 104;   // QVFRAME_SETSTATE: make a font current
 constexpr WPARAM kStateShowClass = 22;      // QVFRAME_SETSTATE: show a class of the current font in the classes pane
@@ -467,6 +468,8 @@ class FMAIN : public CMDIFrameWnd {
   // panel's class; the windows hear of the font's change unless it was
   // cancelled, and the active view gets the focus back.
   void OnMetricsKerningAssistance();
+  void OnMetricsKerningDialog();
+  void ShowKerningDialog(int32_t master);
   // Metrics Assistance on the current font; the windows hear of the font's
   // change after any ending but a zero result, Cancel included.
   void OnMetricsMetricsAssistance();

@@ -3,6 +3,7 @@
 // commands, and Update Kern Feature. The commands whose engines or dialogs
 // this build lacks (Auto Space, Set Metrics, Set Width, the kerning dialog,
 // the assistance dialogs, Generate Classes, Repeat Action) show disabled.
+#include <algorithm>
 #include <string>
 
 #include <memory>
@@ -28,6 +29,7 @@
 #include "model/glyph/glyph.h"
 #include "render/auto_classes.h"
 #include "views/metrics/auto_classes_dlg.h"
+#include "views/metrics/kerning_info_dlg.h"
 #include "views/metrics/kerning_assistance.h"
 #include "views/metrics/metrics_assistance.h"
 #include "views/metrics/metrics_commands.h"
@@ -206,6 +208,34 @@ void FMAIN::OnMetricsKerningAssistance() {
   panel.preselected = int32_t(SendMessage(QVFRAME_QUERY, kQuerySelectedClass, 0));
   panel.master = ActiveMaster();
   if (panel.DoModal() != IDCANCEL) SendMessage(QVFONT_CHANGED, WPARAM(index), 0);
+  SendMessage(QVFRAME_NOTIFY, kNotifyFocusView, 0);
+}
+
+void FMAIN::OnMetricsKerningDialog() { SendMessage(QVFRAME_NOTIFY, kNotifyKerningDialog, std::max(ActiveMaster(), 0)); }
+
+void FMAIN::ShowKerningDialog(int32_t master) {
+  FONT* font = fonts_.Count() > 0 ? fonts_.GetCurrentFont() : nullptr;
+  if (font == nullptr) return;
+  const LRESULT glyphIndex = SendMessage(QVGLYPH_GETCURRENT);
+  GLYPH* glyph = glyphIndex >= 0 ? font->GetGlyph(int32_t(glyphIndex)) : nullptr;
+  CKerningDialog dialog(this);
+  dialog.font = font;
+  dialog.current = glyph != nullptr ? int32_t(glyphIndex) : -1;
+  dialog.master = master;
+  // Cancel takes back the current glyph's pairs (only edits of them leave
+  // Cancel enabled).
+  EXARRAY<int32_t> pairs;
+  pairs.Assign(glyph != nullptr ? &glyph->kernPairs : &pairs);
+  std::unique_ptr<EXARRAY<int16_t>> values;
+  if (glyph != nullptr && glyph->kernValues != nullptr) {
+    values = std::make_unique<EXARRAY<int16_t>>(glyph->kernValues->multiplicity);
+    values->Assign(glyph->kernValues.get());
+  }
+  if (dialog.DoModal() != IDOK && glyph != nullptr) {
+    glyph->kernPairs.Assign(&pairs);
+    glyph->kernValues = std::move(values);
+    SendMessage(QVGLYPH_UPDATE, WPARAM(glyphIndex), reinterpret_cast<LPARAM>(font));
+  }
   SendMessage(QVFRAME_NOTIFY, kNotifyFocusView, 0);
 }
 

@@ -2,7 +2,8 @@
 // pairs (a few glyphs with 1,500 each), 400 kerning classes, a text of
 // 16,384 glyphs in a 2560 x 1440 window at 72 points, kerning mode.
 // Steps: the rebuild and layout after one kerning edit, one full paint
-// through the window host, and one move of a kerning drag. Runs on Qt's
+// through the window host, one move of a kerning drag, and Kerning
+// Information listing all 60,000 pairs until shown. Runs on Qt's
 // offscreen platform unless QT_QPA_PLATFORM names another.
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,7 @@
 #include "platform/host/resources.h"
 #include "render/view_resources.h"
 #include "tests/support/outline_text.h"
+#include "views/metrics/kerning_info_dlg.h"
 #include "views/metrics/metrics_view.h"
 
 namespace {
@@ -161,5 +163,22 @@ void BM_MetricsKerningDragStep(benchmark::State& state) {
   s.view->OnRButtonDown(MK_LBUTTON | MK_RBUTTON, press);
 }
 BENCHMARK(BM_MetricsKerningDragStep)->Unit(benchmark::kMillisecond);
+
+// Kerning Information over every pair of the font: made, filled and shown.
+void BM_KerningInformationFill(benchmark::State& state) {
+  Scene s;
+  CKerningDialog::CurrentOnly() = 0;
+  int32_t rows = 0;
+  for (auto _ : state) {
+    CKerningDialog dialog;
+    dialog.font = s.font.get();
+    if (!dialog.Create(CKerningDialog::kTemplate)) state.SkipWithError("no dialog");
+    PumpWaitingMessages();
+    rows = dialog.List().GetItemCount();
+    dialog.DestroyWindow();
+  }
+  state.counters["rows"] = rows;
+}
+BENCHMARK(BM_KerningInformationFill)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -484,6 +484,30 @@ int32_t CListCtrl::InsertItem(int32_t index, const char* text) {
   return index;
 }
 
+void CListCtrl::AppendCallbackItems(const uintptr_t* data, int32_t count) {
+  if (data == nullptr || count <= 0) return;
+  QTreeWidget* tree = Tree(this);
+  const int32_t columns = std::max(GetColumnCount(), 1);
+  QList<QTreeWidgetItem*> rows;
+  rows.reserve(count);
+  for (int32_t i = 0; i < count; i++) {
+    auto* row = new QTreeWidgetItem;
+    for (int32_t c = 0; c < columns; c++) row->setData(c, kCallbackRole, true);
+    row->setData(0, kDataRole, QVariant::fromValue<qulonglong>(data[i]));
+    row->setFlags(row->flags() & ~Qt::ItemIsEditable);
+    if (extended_ & LVS_EX_CHECKBOXES) {
+      row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+      row->setCheckState(0, Qt::Unchecked);
+    }
+    rows.append(row);
+  }
+  const int32_t first = GetItemCount();
+  reporting_ = true;
+  tree->addTopLevelItems(rows);
+  reporting_ = false;
+  for (int32_t i = 0; i < count; i++) heard_.push_back(StateOf(first + i));
+}
+
 BOOL CListCtrl::DeleteItem(int32_t index) {
   QTreeWidget* tree = Tree(this);
   if (index < 0 || index >= GetItemCount()) return 0;
@@ -621,13 +645,19 @@ BOOL CListCtrl::SortItems(PFNLVCOMPARE compare, uintptr_t sortData) {
   }
   std::vector<UINT> heard(static_cast<size_t>(n));
   reporting_ = true;
-  while (tree->topLevelItemCount()) tree->takeTopLevelItem(0);
+  // All rows out and back in one change each: long lists sort in linear
+  // time past the comparisons.
+  tree->invisibleRootItem()->takeChildren();
+  QList<QTreeWidgetItem*> sorted;
+  sorted.reserve(n);
   for (int32_t k = 0; k < n; ++k) {
     int32_t from = order[size_t(k)];
-    tree->addTopLevelItem(rows[size_t(from)]);
+    sorted.append(rows[size_t(from)]);
     heard[size_t(k)] = heard_[size_t(from)];
   }
-  for (int32_t i = 0; i < n; ++i) rows[size_t(i)]->setSelected(selected[size_t(i)]);
+  tree->addTopLevelItems(sorted);
+  for (int32_t i = 0; i < n; ++i)
+    if (selected[size_t(i)]) rows[size_t(i)]->setSelected(true);
   if (current) tree->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
   reporting_ = false;
   heard_ = heard;

@@ -110,6 +110,10 @@ class CListCtrl : public CHostControl {
   // A row from the fields `item.mask` names (text, image, item data,
   // state); -1 when it cannot be made.
   int32_t InsertItem(const LVITEM* item);
+  // Appends `count` rows at once, every column's text asked of the parent
+  // (LPSTR_TEXTCALLBACK) and row i's item data data[i]: one change of the
+  // list for all of them, so tens of thousands of rows fill at once.
+  void AppendCallbackItems(const uintptr_t* data, int32_t count);
   // Reads (GetItem) or changes (SetItem) the fields item->mask names of
   // row iItem (the text of column iSubItem).
   BOOL GetItem(LVITEM* item) const;

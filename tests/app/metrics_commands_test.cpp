@@ -6,6 +6,7 @@
 #include "model/font/class_flags.h"
 #include "views/metrics/auto_classes_dlg.h"
 #include "views/metrics/kerning_assistance.h"
+#include "views/metrics/kerning_info_dlg.h"
 #include "views/metrics/metrics_assistance.h"
 
 #include <filesystem>
@@ -71,8 +72,22 @@ TEST_F(MetricsMenu, RowsAndStates) {
   EXPECT_TRUE(Enabled(*metrics, ID_METRICS_KERNING_ASSISTANCE));
   EXPECT_TRUE(Enabled(*metrics, ID_METRICS_METRICS_ASSISTANCE));
   EXPECT_TRUE(Enabled(*metrics, ID_METRICS_GENERATE_CLASSES));
-  for (UINT id : {ID_METRICS_AUTO, ID_METRICS_SET_METRICS, ID_METRICS_SET_WIDTH, ID_METRICS_KERNING_DIALOG})
+  EXPECT_TRUE(Enabled(*metrics, ID_METRICS_KERNING_DIALOG));
+  for (UINT id : {ID_METRICS_AUTO, ID_METRICS_SET_METRICS, ID_METRICS_SET_WIDTH})
     EXPECT_FALSE(Enabled(*metrics, id)) << id;
+}
+
+// The menu command runs "Kerning Information" through the frame.
+TEST_F(MetricsMenu, KerningDialogOpensOnTheCurrentFont) {
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "a.vfb").c_str(), kOpenRemember), 1);
+  host_test::RunUntilIdle();
+  ASSERT_NE(Fonts().GetCurrentFont(), nullptr);
+  host_test::AnswerDialog(CKerningDialog::kTemplate, IDCANCEL);
+  Frame().SendMessage(WM_COMMAND, ID_METRICS_KERNING_DIALOG, 0);
+  EXPECT_EQ(PendingModalAnswerCount(), 0);
+  bool opened = false;
+  for (const ModalRequest& r : GetModalRequests()) opened = opened || r.templateId == CKerningDialog::kTemplate;
+  EXPECT_TRUE(opened);
 }
 
 // The assistance dialogs open on the current font; "&Save" stores their

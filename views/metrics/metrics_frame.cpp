@@ -935,6 +935,11 @@ bool FPREVIEW::RunCommand(UINT id) {
     case ID_METRICS_QUICK_OPEN:
       if (view->mode == METRICS_MODE || view->mode == KERNING_MODE) QuickOpen();
       return true;
+    case ID_METRICS_EDIT_KERNING:
+      // The main frame runs "Kerning Information" with this window's master.
+      if (view->font != nullptr && view->mode == KERNING_MODE)
+        ToMain(QVFRAME_NOTIFY, 2010, LPARAM(std::max(view->currentMaster, 0)));
+      return true;
     case ID_METRICS_SELECT_ALL:
       if (view->font != nullptr && view->mode == TEXT_MODE && view->layoutCount > 0) {
         view->SetCaret(view->layoutCount, 0);  // the last item, caret after it
@@ -1092,6 +1097,7 @@ bool FPREVIEW::UpdateCommand(CCmdUI* ui) {
     case ID_METRICS_SELECT_ALL:
       ui->Enable(view->font != nullptr && view->mode == TEXT_MODE && view->layoutCount > 0);
       return true;
+    case ID_METRICS_EDIT_KERNING: ui->Enable(view->font != nullptr && view->mode == KERNING_MODE); return true;
     case ID_METRICS_PAIRS_PANE: {
       ui->Enable(1);
       std::string text;

@@ -69,6 +69,7 @@ enum : UINT {
   ID_METRICS_DELETE = 32871,
   ID_METRICS_PASTE = 57637,
   ID_METRICS_SELECT_ALL = 32873,
+  ID_METRICS_EDIT_KERNING = 33125,
 };
 
 // The kerning value that stands for no pair: setting it removes the pair.

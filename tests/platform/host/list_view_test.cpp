@@ -180,6 +180,25 @@ TEST_F(ListView, CallbackTextsAreAskedOfTheParent) {
   EXPECT_GE(d.textRequests, 2);
 }
 
+// Rows appended at once after an existing one: each column asks the
+// parent with the row's own data, and selecting one is reported as usual.
+TEST_F(ListView, AppendedCallbackRowsAskTheParentWithTheirData) {
+  ListDialog d;
+  ASSERT_TRUE(d.Create(kExchangeDialog));
+  CListCtrl* list = Filled(d);
+  const uintptr_t data[] = {70000, 5};
+  list->AppendCallbackItems(data, 2);
+  ASSERT_EQ(list->GetItemCount(), 5);
+  EXPECT_EQ(list->GetItemText(2, 0), "C");
+  EXPECT_EQ(list->GetItemText(3, 0), "#70000.0");
+  EXPECT_EQ(list->GetItemText(4, 1), "#5.1");
+  EXPECT_EQ(list->GetItemData(3), 70000u);
+  d.changes.clear();
+  list->SetItemState(4, kOn, kOn);
+  ASSERT_FALSE(d.changes.empty());
+  EXPECT_EQ(d.changes.back().item, 4);
+}
+
 TEST_F(ListView, LabelEditsEndAsTheParentDecides) {
   ListDialog d;
   ASSERT_TRUE(d.Create(kExchangeDialog));

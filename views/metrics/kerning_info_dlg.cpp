@@ -1,0 +1,571 @@
+#include "views/metrics/kerning_info_dlg.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "model/containers/exarray.h"
+#include "model/font/font.h"
+#include "model/font/mm_design_space.h"
+#include "model/glyph/glyph.h"
+#include "platform/core/messages.h"
+#include "platform/core/window.h"
+#include "platform/host/controls.h"
+#include "platform/host/ddx.h"
+#include "platform/host/message_box.h"
+#include "ui/msg_dialogs.h"
+
+namespace {
+
+int32_t Masters(const FONT& font) {
+  return std::clamp(font.design_space != nullptr ? font.design_space->master_count : 1, 1, 16);
+}
+
+const char* NameOf(const GLYPH* glyph) { return glyph != nullptr && glyph->name != nullptr ? glyph->name : ""; }
+
+void TellFrame(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (HWND main = GetMainWindow()) ::SendMessage(main, message, wparam, lparam);
+}
+
+constexpr const char* kValueRange = "A kerning value lies between -32768 and 32767; the value was limited to %d.";
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CKerningDialog, CDialog)
+  ON_NOTIFY(LVN_ITEMCHANGED, CKerningDialog::kList, CKerningDialog::OnItemChanged)
+  ON_NOTIFY(LVN_COLUMNCLICK, CKerningDialog::kList, CKerningDialog::OnColumnClick)
+  ON_NOTIFY(LVN_GETDISPINFO, CKerningDialog::kList, CKerningDialog::OnGetText)
+  ON_EN_CHANGE(CKerningDialog::kValue, CKerningDialog::OnValueChanged)
+  ON_BN_CLICKED(CKerningDialog::kAdd, CKerningDialog::OnAddPair)
+  ON_BN_CLICKED(CKerningDialog::kDelete, CKerningDialog::OnDeletePair)
+  ON_CBN_SELCHANGE(CKerningDialog::kMaster, CKerningDialog::OnMasterChanged)
+  ON_BN_CLICKED(CKerningDialog::kCurrentOnly, CKerningDialog::OnCurrentGlyphOnly)
+  ON_CBN_EDITCHANGE(CKerningDialog::kLeftCombo, CKerningDialog::OnLeftEdit)
+  ON_CBN_SELCHANGE(CKerningDialog::kLeftCombo, CKerningDialog::OnLeftSelect)
+  ON_CBN_EDITCHANGE(CKerningDialog::kRightCombo, CKerningDialog::OnRightEdit)
+  ON_CBN_SELCHANGE(CKerningDialog::kRightCombo, CKerningDialog::OnRightSelect)
+END_MESSAGE_MAP()
+
+CKerningDialog::CKerningDialog(CWnd* parent) : CDialog(kTemplate, parent) { UseControl(kList, list_); }
+
+int32_t& CKerningDialog::CurrentOnly() {
+  static int32_t on = 1;
+  return on;
+}
+
+bool CKerningDialog::Listable(const char* name) {
+  if (name == nullptr || name[0] == 0 || name[0] == '_') return false;
+  if (std::strcmp(name, ".notdef") == 0 || std::strcmp(name, ".null") == 0) return false;
+  if (std::strncmp(name, "null", 4) == 0) return false;
+  return !(std::strlen(name) == 7 && std::strncmp(name, "uni", 3) == 0);
+}
+
+bool CKerningDialog::ParseValue(const std::string& text, int32_t* out, bool* clamped) {
+  *clamped = false;
+  const char* s = text.c_str();
+  while (*s == ' ' || *s == '\t') s++;
+  if (*s == 0) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(s, &end, 10);
+  if (end == s) return false;
+  while (*end == ' ' || *end == '\t') end++;
+  if (*end != 0) return false;
+  const long long c = errno == ERANGE ? (v < 0 ? -32768 : 32767) : std::clamp<long long>(v, -32768, 32767);
+  *clamped = c != v || errno == ERANGE;
+  *out = int32_t(c);
+  return true;
+}
+
+GLYPH* CKerningDialog::Glyph(int32_t index) const { return font != nullptr ? font->GetGlyph(index) : nullptr; }
+
+int32_t CKerningDialog::EffectiveLeft() const { return left < 0 && CurrentOnly() ? current : left; }
+
+int16_t* CKerningDialog::Values(int32_t l, int32_t p) const {
+  GLYPH* glyph = Glyph(l);
+  if (glyph == nullptr || glyph->kernValues == nullptr || p < 0 || p >= glyph->kernPairs.count ||
+      p >= glyph->kernValues->count || master < 0 || master >= glyph->kernValues->multiplicity)
+    return nullptr;
+  return glyph->kernValues->data + int64_t(p) * glyph->kernValues->multiplicity;
+}
+
+int32_t CKerningDialog::ValueOf(int32_t l, int32_t p) const {
+  const int16_t* row = Values(l, p);
+  return row != nullptr ? row[master] : 0;
+}
+
+CKerningDialog::ROW CKerningDialog::RowOf(int32_t listItem) const {
+  if (listItem < 0 || listItem >= list_.GetItemCount()) return {-1, -1};
+  const uintptr_t data = list_.GetItemData(listItem);
+  return data < rows_.size() ? rows_[data] : ROW{-1, -1};
+}
+
+void CKerningDialog::DoDataExchange(CDataExchange* dx) {
+  DDX_Check(dx, kCurrentOnly, CurrentOnly());
+}
+
+std::string CKerningDialog::ComboText(int32_t id) const {
+  const CWnd* combo = GetDlgItem(id);
+  return combo != nullptr ? combo->GetWindowText() : std::string();
+}
+
+BOOL CKerningDialog::OnInitDialog() {
+  CDialog::OnInitDialog();
+  RECT r{};
+  list_.GetClientRect(&r);
+  const int32_t w = std::max<int32_t>((r.right - r.left - 60) / 2, 60);
+  list_.InsertColumn(0, "1st glyph", w);
+  list_.InsertColumn(1, "2nd glyph", w);
+  list_.InsertColumn(2, "Kerning", 60);
+  list_.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  const bool masters = font != nullptr && Masters(*font) > 1;
+  if (CWnd* label = GetDlgItem(kMasterLabel)) label->ShowWindow(masters ? SW_SHOW : SW_HIDE);
+  if (auto* combo = Control<CComboBox>(kMaster)) {
+    combo->ShowWindow(masters ? SW_SHOW : SW_HIDE);
+    if (masters) {
+      for (int32_t i = 0; i < Masters(*font); i++) combo->AddString(font->design_space->masters[i].name);
+      master = std::clamp(master, 0, Masters(*font) - 1);
+      combo->SetCurSel(master);
+    }
+  }
+  if (!masters) master = 0;
+  if (font != nullptr) {
+    auto* lefts = Control<CComboBox>(kLeftCombo);
+    auto* rights = Control<CComboBox>(kRightCombo);
+    int32_t listed = 0;
+    for (int32_t i = 0; i < font->GlyphCount() && listed < kComboNames; i++) {
+      const GLYPH* glyph = Glyph(i);
+      if (glyph == nullptr || !Listable(glyph->name)) continue;
+      if (lefts != nullptr) lefts->AddString(glyph->name);
+      if (rights != nullptr) rights->AddString(glyph->name);
+      listed++;
+    }
+  }
+  if (auto* spin = Control<CSpinButtonCtrl>(kSpin)) spin->SetRange32(-1000, 1000);
+  if (Glyph(current) == nullptr) {
+    current = -1;
+    CurrentOnly() = 0;
+    if (CWnd* box = GetDlgItem(kCurrentOnly)) EnableWindow(box->GetSafeHwnd(), false);
+  }
+  UpdateData(FALSE);
+  FillList();
+  SortList(0);
+  SelectItem(list_.GetItemCount() > 0 ? 0 : -1);
+  UpdateCounts();
+  ShowPair(true);
+  UpdateControls();
+  initialised_ = 1;
+  return TRUE;
+}
+
+void CKerningDialog::FillList() {
+  suppress_++;
+  list_.DeleteAllItems();
+  rows_.clear();
+  item = -1;
+  if (font != nullptr) {
+    const int32_t first = CurrentOnly() ? current : 0;
+    const int32_t last = CurrentOnly() ? current : font->GlyphCount() - 1;
+    for (int32_t i = std::max(first, 0); i <= last; i++) {
+      const GLYPH* glyph = Glyph(i);
+      if (glyph == nullptr) continue;
+      for (int32_t j = 0; j < glyph->kernPairs.count; j++)
+        if (Glyph(glyph->kernPairs.data[j]) != nullptr) rows_.push_back({i, j});
+    }
+  }
+  // Row i's item data is i: the list holds no texts of its own.
+  std::vector<uintptr_t> data(rows_.size());
+  for (size_t i = 0; i < data.size(); i++) data[i] = i;
+  list_.AppendCallbackItems(data.data(), int32_t(data.size()));
+  suppress_--;
+}
+
+int32_t CKerningDialog::InsertRow(int32_t at, int32_t l, int32_t p) {
+  rows_.push_back({l, p});
+  LVITEM row;
+  row.mask = LVIF_TEXT | LVIF_PARAM;
+  row.iItem = at;
+  row.pszText = LPSTR_TEXTCALLBACK;
+  row.lParam = rows_.size() - 1;
+  const int32_t index = list_.InsertItem(&row);
+  if (index >= 0)
+    for (int32_t column = 1; column < 3; column++) list_.SetItemText(index, column, LPSTR_TEXTCALLBACK);
+  return index;
+}
+
+void CKerningDialog::OnGetText(NMHDR* header, LRESULT* result) {
+  *result = 0;
+  auto* info = reinterpret_cast<NMLVDISPINFO*>(header);
+  if ((info->item.mask & LVIF_TEXT) == 0 || info->item.pszText == nullptr || info->item.cchTextMax <= 0) return;
+  const uintptr_t data = info->item.lParam;
+  text_.clear();
+  if (data < rows_.size()) {
+    const ROW row = rows_[data];
+    const GLYPH* glyph = Glyph(row.left);
+    if (glyph != nullptr && row.pair >= 0 && row.pair < glyph->kernPairs.count) {
+      if (info->item.iSubItem == 0)
+        text_ = NameOf(glyph);
+      else if (info->item.iSubItem == 1)
+        text_ = NameOf(Glyph(glyph->kernPairs.data[row.pair]));
+      else
+        text_ = std::to_string(ValueOf(row.left, row.pair));
+    }
+  }
+  const size_t n = std::min<size_t>(text_.size(), size_t(info->item.cchTextMax - 1));
+  std::memcpy(info->item.pszText, text_.data(), n);
+  info->item.pszText[n] = 0;
+}
+
+int32_t CKerningDialog::Compare(uintptr_t a, uintptr_t b, int32_t column) const {
+  const ROW ra = a < rows_.size() ? rows_[a] : ROW{-1, -1};
+  const ROW rb = b < rows_.size() ? rows_[b] : ROW{-1, -1};
+  const GLYPH* la = Glyph(ra.left);
+  const GLYPH* lb = Glyph(rb.left);
+  if (la == nullptr) return -1;
+  if (lb == nullptr) return 1;
+  const GLYPH* xa = ra.pair < la->kernPairs.count ? Glyph(la->kernPairs.data[ra.pair]) : nullptr;
+  const GLYPH* xb = rb.pair < lb->kernPairs.count ? Glyph(lb->kernPairs.data[rb.pair]) : nullptr;
+  if (xa == nullptr) return -1;
+  if (xb == nullptr) return 1;
+  const auto byLeft = [&] {
+    const int32_t c = std::strcmp(NameOf(la), NameOf(lb));
+    return c != 0 ? c : std::strcmp(NameOf(xa), NameOf(xb));
+  };
+  switch (column) {
+    case 0: return byLeft();
+    case 1: {
+      const int32_t c = std::strcmp(NameOf(xa), NameOf(xb));
+      return c != 0 ? c : std::strcmp(NameOf(la), NameOf(lb));
+    }
+    case 2: {
+      const int32_t va = ValueOf(ra.left, ra.pair), vb = ValueOf(rb.left, rb.pair);
+      return va != vb ? (va < vb ? -1 : 1) : byLeft();
+    }
+    default: return a < b ? -1 : a > b ? 1 : 0;
+  }
+}
+
+int32_t CKerningDialog::CompareRows(uintptr_t a, uintptr_t b, uintptr_t dialog) {
+  const auto* self = reinterpret_cast<const CKerningDialog*>(dialog);
+  return self->Compare(a, b, self->sortColumn_);
+}
+
+void CKerningDialog::SortList(int32_t column) {
+  sortColumn_ = column;
+  const ROW selected = RowOf(item);
+  suppress_++;
+  list_.SortItems(&CKerningDialog::CompareRows, reinterpret_cast<uintptr_t>(this));
+  suppress_--;
+  if (selected.left >= 0) {
+    item = FindItem(selected.left, selected.pair);
+    SelectItem(item);
+  }
+}
+
+void CKerningDialog::OnColumnClick(NMHDR* header, LRESULT* result) {
+  *result = 0;
+  SortList(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
+}
+
+int32_t CKerningDialog::FindItem(int32_t l, int32_t p) const {
+  for (int32_t i = 0; i < list_.GetItemCount(); i++) {
+    const ROW row = RowOf(i);
+    if (row.left == l && row.pair == p) return i;
+  }
+  return -1;
+}
+
+void CKerningDialog::SelectItem(int32_t index) {
+  suppress_++;
+  list_.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  item = index >= 0 && index < list_.GetItemCount() ? index : -1;
+  if (item >= 0) {
+    list_.SetItemState(item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list_.EnsureVisible(item, 0);
+    const ROW row = RowOf(item);
+    left = row.left;
+    pair = row.pair;
+  } else {
+    pair = -1;
+  }
+  suppress_--;
+}
+
+void CKerningDialog::UpdateCounts() {
+  for (int32_t id : {kFirstCount, kSecondCount, kTotal})
+    if (CWnd* text = GetDlgItem(id)) text->SetWindowText("");
+  const GLYPH* l = Glyph(EffectiveLeft());
+  if (l == nullptr || font == nullptr) return;
+  if (CWnd* text = GetDlgItem(kFirstCount)) text->SetWindowText(std::to_string(l->kernPairs.count).c_str());
+  int32_t r = -1;
+  if (pair >= 0 && pair < l->kernPairs.count) {
+    r = l->kernPairs.data[pair];
+  } else {
+    font->FindGlyph(ComboText(kRightCombo).c_str(), &r, 0);
+  }
+  int32_t second = 0, total = 0;
+  for (int32_t i = 0; i < font->GlyphCount(); i++) {
+    const GLYPH* glyph = Glyph(i);
+    if (glyph == nullptr) continue;
+    for (int32_t j = 0; j < glyph->kernPairs.count; j++) {
+      if (r >= 0 && glyph->kernPairs.data[j] == r) second++;
+      if (ValueOf(i, j) != 0) total++;
+    }
+  }
+  if (r >= 0)
+    if (CWnd* text = GetDlgItem(kSecondCount)) text->SetWindowText(std::to_string(second).c_str());
+  if (CWnd* text = GetDlgItem(kTotal)) text->SetWindowText(std::to_string(total).c_str());
+}
+
+void CKerningDialog::ShowValue() {
+  showing_++;
+  if (CWnd* field = GetDlgItem(kValue)) field->SetWindowText(std::to_string(value).c_str());
+  showing_--;
+}
+
+void CKerningDialog::ShowPair(bool updateRightCombo) {
+  const GLYPH* l = Glyph(left);
+  if (item >= 0 && l != nullptr && pair >= 0 && pair < l->kernPairs.count) {
+    right = l->kernPairs.data[pair];
+    if (updateRightCombo)
+      if (auto* combo = Control<CComboBox>(kRightCombo)) {
+        combo->SetCurSel(combo->FindStringExact(-1, NameOf(Glyph(right))));
+        combo->SetWindowText(NameOf(Glyph(right)));
+      }
+    value = ValueOf(left, pair);
+  } else if (CurrentOnly() && Glyph(current) != nullptr) {
+    if (CWnd* name = GetDlgItem(kLeftName)) name->SetWindowText(NameOf(Glyph(current)));
+  }
+  if (const GLYPH* shown = Glyph(EffectiveLeft()))
+    if (CWnd* name = GetDlgItem(kLeftName)) name->SetWindowText(NameOf(shown));
+  ShowValue();
+}
+
+void CKerningDialog::UpdateControls() {
+  const auto enable = [this](int32_t id, bool on) {
+    if (CWnd* control = GetDlgItem(id)) EnableWindow(control->GetSafeHwnd(), on);
+  };
+  enable(kDeleteAll, list_.GetItemCount() > 0);
+  enable(kDelete, item >= 0);
+  enable(kAdd, value != 0 && item < 0);
+  if (CWnd* combo = GetDlgItem(kLeftCombo)) combo->ShowWindow(CurrentOnly() ? SW_HIDE : SW_SHOW);
+  if (CWnd* name = GetDlgItem(kLeftName)) name->ShowWindow(CurrentOnly() ? SW_SHOW : SW_HIDE);
+}
+
+void CKerningDialog::Touched(int32_t glyph) {
+  if (glyph != current)
+    if (CWnd* cancel = GetDlgItem(IDCANCEL)) EnableWindow(cancel->GetSafeHwnd(), false);
+  if (font != nullptr) font->kerning_modified = 1;
+  if (font != nullptr) font->SetModified(1);
+  TellFrame(QVGLYPH_UPDATE, WPARAM(glyph), reinterpret_cast<LPARAM>(font));
+}
+
+void CKerningDialog::OnItemChanged(NMHDR* header, LRESULT* result) {
+  *result = 0;
+  if (suppress_ != 0) return;
+  const auto& change = *reinterpret_cast<NMLISTVIEW*>(header);
+  if ((change.uNewState & LVIS_SELECTED) == 0 || (change.uOldState & LVIS_SELECTED) != 0) return;
+  const ROW row = RowOf(change.iItem);
+  if (row.left < 0) return;
+  item = change.iItem;
+  left = row.left;
+  pair = row.pair;
+  if (CWnd* name = GetDlgItem(kLeftName)) name->SetWindowText(NameOf(Glyph(left)));
+  if (!CurrentOnly())
+    if (auto* combo = Control<CComboBox>(kLeftCombo)) {
+      combo->SetCurSel(combo->FindStringExact(-1, NameOf(Glyph(left))));
+      combo->SetWindowText(NameOf(Glyph(left)));
+    }
+  UpdateCounts();
+  ShowPair(true);
+  UpdateControls();
+}
+
+void CKerningDialog::OnValueChanged() {
+  if (!initialised_ || showing_ != 0 || font == nullptr) return;
+  const CWnd* field = GetDlgItem(kValue);
+  bool clamped = false;
+  int32_t typed = 0;
+  if (field == nullptr || !ParseValue(field->GetWindowText(), &typed, &clamped)) return;
+  value = typed;
+  if (clamped) {
+    // A value the pair cannot hold is limited, said, and shown as kept.
+    char text[160];
+    std::snprintf(text, sizeof text, kValueRange, int(value));
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    ShowValue();
+  }
+  if (int16_t* row = item >= 0 ? Values(left, pair) : nullptr) {
+    row[master] = int16_t(value);
+    list_.SetItemText(item, 2, LPSTR_TEXTCALLBACK);
+    Touched(left);
+  }
+  UpdateControls();
+}
+
+void CKerningDialog::OnAddPair() {
+  if (font == nullptr) return;
+  const int32_t l = CurrentOnly() ? current : left;
+  GLYPH* glyph = Glyph(l);
+  int32_t r = -1;
+  if (glyph == nullptr || !font->FindGlyph(ComboText(kRightCombo).c_str(), &r, 0) || Glyph(r) == nullptr) return;
+  list_.SetFocus();
+  const int32_t k = Masters(*font);
+  int16_t row[16] = {};
+  if (glyph->kernValues == nullptr) {
+    glyph->kernValues = std::make_unique<EXARRAY<int16_t>>(k);
+    for (int32_t i = 0; i < glyph->kernPairs.count; i++) glyph->kernValues->Append(row, 1);
+  }
+  if (glyph->kernValues->multiplicity != k || glyph->kernValues->count != glyph->kernPairs.count) return;
+  row[std::clamp(master, 0, k - 1)] = int16_t(value);
+  glyph->kernPairs.Append(&r, 1);
+  glyph->kernValues->Append(row, 1);
+  left = l;
+  Touched(l);
+  const int32_t at = InsertRow(std::max(item, 0), l, glyph->kernPairs.count - 1);
+  SelectItem(at);
+  UpdateCounts();
+  ShowPair(false);
+  UpdateControls();
+}
+
+void CKerningDialog::OnDeletePair() {
+  GLYPH* glyph = Glyph(left);
+  if (item < 0 || glyph == nullptr || pair < 0 || pair >= glyph->kernPairs.count) return;
+  list_.SetFocus();
+  const int32_t at = item;
+  suppress_++;
+  list_.DeleteItem(at);
+  suppress_--;
+  if (glyph->kernPairs.count == 1) {
+    glyph->ClearKerning();
+    SelectItem(-1);
+  } else {
+    // Later pairs of the glyph move up one place in its list.
+    for (ROW& row : rows_)
+      if (row.left == left && row.pair > pair) row.pair--;
+    glyph->kernPairs.Delete(pair, 1);
+    if (glyph->kernValues != nullptr && pair < glyph->kernValues->count) glyph->kernValues->Delete(pair, 1);
+    SelectItem(std::min(at, list_.GetItemCount() - 1));
+  }
+  Touched(glyph == Glyph(current) ? current : left);
+  UpdateCounts();
+  ShowPair(true);
+  UpdateControls();
+}
+
+void CKerningDialog::OnMasterChanged() {
+  const auto* combo = Control<CComboBox>(kMaster);
+  master = combo != nullptr ? std::max(combo->GetCurSel(), 0) : 0;
+  for (int32_t i = 0; i < list_.GetItemCount(); i++) list_.SetItemText(i, 2, LPSTR_TEXTCALLBACK);
+  UpdateCounts();
+  ShowPair(true);
+}
+
+void CKerningDialog::OnCurrentGlyphOnly() {
+  UpdateData(TRUE);
+  FillList();
+  SortList(0);
+  SelectItem(list_.GetItemCount() > 0 ? 0 : -1);
+  if (item < 0) left = -1;
+  UpdateCounts();
+  ShowPair(true);
+  UpdateControls();
+}
+
+void CKerningDialog::SetLeftGlyph(const std::string& name) {
+  int32_t g = -1;
+  if (font != nullptr && font->FindGlyph(name.c_str(), &g, 0) && Glyph(g) != nullptr) {
+    if (g != left) {
+      int32_t first = -1;
+      for (int32_t i = 0; i < list_.GetItemCount() && first < 0; i++)
+        if (RowOf(i).left == g) first = i;
+      SelectItem(first);
+      left = g;
+    }
+  } else {
+    SelectItem(-1);
+    left = -1;
+  }
+  UpdateCounts();
+  ShowPair(true);
+  UpdateControls();
+}
+
+void CKerningDialog::SetRightGlyph(const std::string& name) {
+  const GLYPH* l = Glyph(EffectiveLeft());
+  int32_t g = -1;
+  if (l != nullptr && font->FindGlyph(name.c_str(), &g, 0) && Glyph(g) != nullptr) {
+    right = g;
+    const int32_t found = l->FindKerningPair(g);
+    if (found != pair || item < 0) {
+      const int32_t at = found >= 0 ? FindItem(EffectiveLeft(), found) : -1;
+      SelectItem(at);
+      if (at < 0) pair = -1;
+    }
+  }
+  UpdateCounts();
+  ShowPair(false);
+  UpdateControls();
+}
+
+void CKerningDialog::OnLeftEdit() { SetLeftGlyph(ComboText(kLeftCombo)); }
+
+void CKerningDialog::OnLeftSelect() {
+  const auto* combo = Control<CComboBox>(kLeftCombo);
+  std::string name;
+  if (combo != nullptr && combo->GetLBText(combo->GetCurSel(), &name) >= 0) SetLeftGlyph(name);
+}
+
+void CKerningDialog::OnRightEdit() { SetRightGlyph(ComboText(kRightCombo)); }
+
+void CKerningDialog::OnRightSelect() {
+  const auto* combo = Control<CComboBox>(kRightCombo);
+  std::string name;
+  if (combo != nullptr && combo->GetLBText(combo->GetCurSel(), &name) >= 0) SetRightGlyph(name);
+}
+
+void CKerningDialog::OnOK() {
+  bool yesToAll = false;
+  if (font != nullptr) {
+    for (int32_t i = 0; i < font->GlyphCount(); i++) {
+      GLYPH* glyph = Glyph(i);
+      if (glyph == nullptr || glyph->kernPairs.count == 0) continue;
+      glyph->RemoveZeroKerningPairs();
+      bool asked = false, remove = yesToAll;
+      for (int32_t p = 0; p < glyph->kernPairs.count; p++) {
+        for (int32_t q = p + 1; q < glyph->kernPairs.count;) {
+          if (glyph->kernPairs.data[q] != glyph->kernPairs.data[p]) {
+            q++;
+            continue;
+          }
+          if (!asked && !yesToAll) {
+            asked = true;
+            CMsgDlg ask(this, IDD_MSG_PLAIN);
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "You have two or more pairs with the same right glyph defined for the glyph %s.",
+                          NameOf(glyph));
+            ask.m_text = text;
+            ask.m_question = "Remove duplicated pairs automatically?";
+            ask.m_okText = "&Yes";
+            ask.m_cancelText = "&No";
+            ask.m_yesAllText = "Yes for &all";
+            ask.m_showYesAll = 1;
+            const intptr_t answer = ask.DoModal();
+            yesToAll = answer == IDYES;
+            remove = answer == IDOK || answer == IDYES;
+          }
+          if (!remove) break;
+          glyph->kernPairs.Delete(q, 1);
+          if (glyph->kernValues != nullptr && q < glyph->kernValues->count) glyph->kernValues->Delete(q, 1);
+        }
+      }
+      if (glyph->kernPairs.count == 0) glyph->ClearKerning();
+    }
+  }
+  CDialog::OnOK();
+}
