@@ -170,6 +170,10 @@ class CEditWnd : public CDragWnd {
   // at m_clickPoint, placed at the note's point on the screen.
   void SelectCanvasNote(int32_t noteIndex);
   void NewCanvasNote();
+  // A right click within 5 pixels (right and bottom edges outside) of a
+  // canvas note's point shows the first such note, read-only, at the
+  // pointer; true when one was shown.
+  bool ShowCanvasNoteAt(POINT client);
   void EndAnchorEdit();
   // Direct keyboard input: the glyph whose name starts with m_typed.
   void SelectGlyphByPrefix();

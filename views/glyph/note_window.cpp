@@ -157,3 +157,24 @@ void CEditWnd::NewCanvasNote() {
   target.at = m_clickPoint;
   OpenAt(*this, target, m_clickPoint);
 }
+
+bool CEditWnd::ShowCanvasNoteAt(POINT client) {
+  if (m_font == nullptr || m_glyph == nullptr) return false;
+  const auto& notes = m_glyph->notes.Get();
+  for (int32_t i = 0; i < notes.count; ++i) {
+    __POINT<int32_t, int32_t> at{0, 0};
+    notes.data[i].GetPosition(at, m_view.masterIndex, &m_designVector);
+    const SHORTPOINT s = m_view.ToScreen(SHORTPOINT(int16_t(at.x), int16_t(at.y)));
+    if (client.x < s.x - 5 || client.x >= s.x + 5 || client.y < s.y - 5 || client.y >= s.y + 5) continue;
+    CNoteDlg dialog(this);
+    dialog.popup = 1;
+    dialog.viewer = 1;
+    dialog.text = notes.data[i].text != nullptr ? notes.data[i].text : "";
+    POINT screen = client;
+    ClientToScreen(&screen);
+    dialog.position = screen;
+    dialog.DoModal();
+    return true;
+  }
+  return false;
+}
