@@ -51,6 +51,7 @@
 #include "render/view_resources.h"
 #include "ui/qv_toolbar.h"
 #include "views/glyph/edit_frame.h"
+#include "views/glyph/note_window.h"
 
 namespace {
 
@@ -190,6 +191,7 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_MESSAGE(QVGLYPH_UNDO, OnGlyphUndo)
   ON_MESSAGE(QVGLYPH_REDO, OnGlyphRedo)
   ON_MESSAGE(QVWINDOW_SETGLYPH, OnWindowSetGlyph)
+  ON_MESSAGE(QVPLACEEDIT_DONE, OnNoteWindowDone)
   ON_MESSAGE(QVOPTIONS_CHANGED, OnOptionsChanged)
   // Notifications passed on to the document windows.
   ON_MESSAGE(QVGLYPH_CHANGED, OnRebroadcast)
@@ -516,6 +518,7 @@ void FMAIN::OnDestroy() {
   // The customise dialog works on the frame's bars: it goes first.
   if (customize_ != nullptr && IsWindow(customize_->GetSafeHwnd())) customize_->DestroyWindow();
   customize_.reset();
+  DestroyNoteWindow();
   if (GetMainWindow() == GetSafeHwnd()) SetMainWindow(nullptr);
   Default();
   if (quitOnDestroy_) PostQuitMessage(0);
@@ -895,6 +898,12 @@ LRESULT FMAIN::OnWindowSetGlyph(WPARAM wparam, LPARAM lparam) {
     ::SendMessage(child->GetSafeHwnd(), QVWINDOW_SETGLYPH, wparam, lparam);
     if (CFontsDlg* panel = FontsPanel()) panel->UpdateWindowItem(child);
   }
+  return 0;
+}
+
+// The shared note window was closed: its text goes to its note.
+LRESULT FMAIN::OnNoteWindowDone(WPARAM, LPARAM) {
+  ApplyNoteWindow();
   return 0;
 }
 

@@ -584,6 +584,7 @@ class FMAIN : public CMDIFrameWnd {
   LRESULT OnGlyphUndo(WPARAM, LPARAM);
   LRESULT OnGlyphRedo(WPARAM, LPARAM);
   LRESULT OnWindowSetGlyph(WPARAM, LPARAM);
+  LRESULT OnNoteWindowDone(WPARAM, LPARAM);
   LRESULT OnOptionsChanged(WPARAM, LPARAM);
   LRESULT OnZero(WPARAM, LPARAM);
   LRESULT OnPopupMenuStatus(WPARAM, LPARAM);

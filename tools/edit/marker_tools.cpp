@@ -118,13 +118,15 @@ void NOTETOOL::OnLButtonUp(UINT, int32_t, int32_t) {
     if (NOTE* n = NoteOf(view, note)) n->positions[master % NOTE::kMasters] = {position.x, position.y};
     InvalidateSquare();
   } else {
-    // A plain click opens the note's text; the canvas's note editor, once
-    // it has one, takes it from the current note.
+    // A plain click opens the note's text in the note window.
     InvalidateSquare();
     view->m_currentNote = NoteOf(view, note);
   }
   edit_tool::GlyphChanged(view);
+  const int32_t opened = moved ? -1 : note;
+  CEditWnd* canvas = view;
   Finish();
+  if (opened >= 0 && NoteOf(canvas, opened) != nullptr) canvas->SelectCanvasNote(opened);
 }
 
 void NOTETOOL::OnRButtonDown(UINT, int32_t, int32_t) {

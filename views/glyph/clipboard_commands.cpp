@@ -96,10 +96,6 @@ int32_t DoubledMasters(int32_t glyphMasters, int32_t fontMasters) {
   return m;
 }
 
-int32_t FontMasters(const FONT* font) {
-  return font != nullptr && font->design_space != nullptr ? font->design_space->master_count : 1;
-}
-
 // Doubles the shown glyph's masters to `masters` and tells the canvas.
 void WidenGlyph(const SHOWN& shown, int32_t masters) {
   while (shown.glyph->masterCount < masters) {
@@ -417,6 +413,17 @@ void Insert(const SHOWN& s) {
 }
 
 }  // namespace
+
+int32_t FontMasters(const FONT* font) {
+  return font != nullptr && font->design_space != nullptr ? font->design_space->master_count : 1;
+}
+
+std::unique_ptr<CONTOUR> ClipboardSelectionOutline(HWND owner) {
+  const std::vector<uint8_t> bytes = Block(owner, GlyphSelectionFormat());
+  SELECTION_BLOCK block;
+  if (!ReadSelectionBlock(bytes.data(), bytes.size(), block, nullptr)) return nullptr;
+  return std::move(block.outline);
+}
 
 bool IsClipboardCommand(UINT id) {
   switch (id) {

@@ -10,8 +10,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/core/window.h"
+
+class CONTOUR;
 
 class CCompleteEditFrame;
 class CCmdUI;
@@ -25,6 +28,10 @@ struct CHANGE_WEIGHT_SETTINGS;
 using CHANGE_WEIGHT_PROMPT = bool (*)(CWnd* parent, FONT* font, int32_t glyphIndex,
                                       CHANGE_WEIGHT_SETTINGS& settings);
 void SetChangeWeightPrompt(CHANGE_WEIGHT_PROMPT prompt);
+// Runs the Find Outline dialog over the parent for the font, installed by
+// the application as the prompt above.
+using FIND_OUTLINE_PROMPT = void (*)(CWnd* parent, FONT* font);
+void SetFindOutlinePrompt(FIND_OUTLINE_PROMPT prompt);
 
 // The clipboard commands.
 inline constexpr UINT ID_EDIT_COPY = 57634;
@@ -46,6 +53,11 @@ UINT GlyphFormat();            // "QV Glyph"
 UINT GlyphCollectionFormat();  // "QV4 Glyph Collection"
 UINT ComponentFormat();        // "QV Component"
 UINT ComponentsFormat();       // "QV Components"
+// The outline of the "QV Glyph Selection" block on the clipboard; null when
+// there is none or it cannot be read.
+std::unique_ptr<CONTOUR> ClipboardSelectionOutline(HWND owner);
+// The font's master count (1 without a design space).
+int32_t FontMasters(const FONT* font);
 
 // Runs the command; false when it is none of these.
 bool DoEditCommand(CCompleteEditFrame& frame, UINT id);

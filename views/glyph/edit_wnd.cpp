@@ -191,6 +191,7 @@ void CEditWnd::OnRButtonDown(UINT flags, POINT point) {
     AfterRouted();
     return;
   }
+  if (ShowCanvasNoteAt(point)) return;
   SendFrameRequest(kFrameRequestContextMenu, point.x, point.y);
 }
 

@@ -166,6 +166,14 @@ class CEditWnd : public CDragWnd {
   void ToggleTempEditTool(int32_t keyDown);
   bool IsOnlySpaceDown() const;
   void EditAnchorName(int32_t anchorIndex);
+  // The shared note window on canvas note i of the glyph, or on a new note
+  // at m_clickPoint, placed at the note's point on the screen.
+  void SelectCanvasNote(int32_t noteIndex);
+  void NewCanvasNote();
+  // A right click within 5 pixels (right and bottom edges outside) of a
+  // canvas note's point shows the first such note, read-only, at the
+  // pointer; true when one was shown.
+  bool ShowCanvasNoteAt(POINT client);
   void EndAnchorEdit();
   // Direct keyboard input: the glyph whose name starts with m_typed.
   void SelectGlyphByPrefix();

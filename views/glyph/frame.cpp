@@ -19,6 +19,7 @@
 #include "views/glyph/edit_wnd.h"
 #include "views/glyph/frame_tool_hooks.h"
 #include "views/glyph/glyphs_bar.h"
+#include "views/glyph/note_window.h"
 #include "views/glyph/tool.h"
 
 namespace {
@@ -117,6 +118,10 @@ bool CEditFrame::IsRelated(int32_t index) const { return m_canvas != nullptr && 
 void CEditFrame::ShowGlyph(int32_t index, bool notifyTools) {
   if (index < 0 || m_canvas == nullptr) return;
   CEditWnd& canvas = *m_canvas;
+  // A note of the glyph left behind gets the text typed for it.
+  if (const NOTE_TARGET* note = ShownNoteTarget();
+      note != nullptr && note->font == canvas.m_font && note->glyph == canvas.m_glyphIndex && index != note->glyph)
+    ApplyNoteWindow();
   const std::vector<TOOL*> chain = notifyTools ? ToolChain(canvas.m_tool) : std::vector<TOOL*>();
   for (TOOL* t : chain) t->OnGlyphChanging(index);
   GLYPH* glyph = canvas.m_font != nullptr ? canvas.m_font->GetGlyph(index) : nullptr;

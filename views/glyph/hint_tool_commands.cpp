@@ -311,7 +311,9 @@ const COMMAND kCommands[] = {
     {32880, Never, nullptr},  // Import EPS: the EPS reader
     {32881, Never, nullptr},  // Export EPS: the EPS writer
     {32884, Glyph, EmptyGlyph},
-    {34091, Never, nullptr},  // Add Canvas Note: the canvas notes
+    {34091, Glyph, [](const SHOWN& s) {
+       if (!Captured()) s.canvas->NewCanvasNote();
+     }},
     {33265, Glyph, AddGlyphNote},
     {33532, Glyph, AddAnchor},
     {33583, [](const SHOWN& s) { return s.Ok() && s.glyph->HasSelection() != 0; },

@@ -24,6 +24,7 @@ constexpr uint32_t kMastersDoNotMatchText = 64330;
 constexpr uint32_t kWeightNotFittedText = 65353;
 
 CHANGE_WEIGHT_PROMPT weightPrompt = nullptr;
+FIND_OUTLINE_PROMPT findOutlinePrompt = nullptr;
 constexpr uint16_t kMarkH = nFLAG1;  // horizontal interpolation mark
 constexpr uint16_t kMarkV = nFLAG2;  // vertical interpolation mark
 
@@ -366,6 +367,14 @@ void SetMarkColour(const SHOWN& s, uint16_t value) {
   ToMain(QVGLYPH_CHANGED, WPARAM(s.index), reinterpret_cast<LPARAM>(s.canvas));
 }
 
+// The Find Outline dialog for the window's font; the focus comes back to
+// the frame.
+void FindOutline(const SHOWN& s) {
+  if (Captured() || findOutlinePrompt == nullptr) return;
+  findOutlinePrompt(&s.frame, s.font);
+  s.frame.SetFocus();
+}
+
 // ---- The table ----
 
 struct COMMAND {
@@ -504,7 +513,7 @@ const COMMAND kCommands[] = {
     {34058, [](const SHOWN& s) { return OutlineRule(s) && s.Master() >= 0; }, ChangeWeight},
     {34054, Never, nullptr},  // Clean Up Paths
     {34063, Never, nullptr},  // Relocate Startpoints
-    {33947, Never, nullptr},  // Find Outline
+    {33947, Glyph, FindOutline},
     {33736, Never, nullptr},  // custom mark colour: the mark dialog
     {33508, Glyph, [](const SHOWN& s) { SetMarkColour(s, 0); }},    // none
     {33509, Glyph, [](const SHOWN& s) { SetMarkColour(s, 1); }},    // red
@@ -525,6 +534,7 @@ bool IsMarkCommand(UINT id) { return id >= 34083 && id <= 34085; }
 }  // namespace
 
 void SetChangeWeightPrompt(CHANGE_WEIGHT_PROMPT prompt) { weightPrompt = prompt; }
+void SetFindOutlinePrompt(FIND_OUTLINE_PROMPT prompt) { findOutlinePrompt = prompt; }
 
 bool IsEditCommand(UINT id) {
   return Find(id) != nullptr || IsMarkCommand(id) || IsClipboardCommand(id) || IsHintToolCommand(id);

@@ -4,7 +4,9 @@
 // point taken before it.
 #include "tools/edit/marker_tools.h"
 
+#include "platform/host/modal_script.h"
 #include "tests/tools/edit/subtool_fixture.h"
+#include "ui/note_dlg.h"
 
 namespace subtool_test {
 namespace {
@@ -83,6 +85,25 @@ TEST_F(SubToolTest, ARightPressDeletesANoteAfterAnUndoPointEvenBeforeAnyMove) {
   RightDown(ScreenX(90), ScreenY(90));
   EXPECT_EQ(A()->notes.Get().count, 0);
   EXPECT_EQ(UndoKinds(), std::vector<LPARAM>{0});
+}
+
+TEST_F(SubToolTest, ARightClickNearANoteShowsItReadOnlyUpToFourPixelsAway) {
+  struct CASE {
+    int32_t dx, dy;
+    bool shown;
+  } const cases[] = {{0, 0, true}, {4, 0, true}, {-5, 0, true}, {5, 0, false}, {0, 5, false}, {0, -5, true}};
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+    ClearModalRequests();
+    host_test::AnswerNextModal(IDCANCEL);
+    Send(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(ScreenX(60) + c.dx, ScreenY(60) + c.dy));
+    bool noteShown = false;
+    for (const ModalRequest& r : GetModalRequests())
+      if (r.templateId == kNoteDialogTemplate) noteShown = true;
+    EXPECT_EQ(noteShown, c.shown);
+    ClearModalAnswers();
+  }
+  EXPECT_EQ(A()->notes.Get().count, 1);
 }
 
 TEST_F(SubToolTest, AnAnchorDroppedInAnotherMasterKeepsItsSinglePositionOnMasterZero) {

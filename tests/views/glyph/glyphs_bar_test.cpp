@@ -11,6 +11,8 @@
 
 #include "model/options/options.h"
 #include "platform/core/messages.h"
+#include "platform/host/menu.h"
+#include "platform/host/modal_script.h"
 #include "platform/host/resources.h"
 #include "render/view_resources.h"
 #include "tests/model/font/font_fixture.h"
@@ -312,6 +314,23 @@ TEST_F(GlyphsBarTest, WithoutAFontNothingIsFoundOrOpened) {
   host_test::RunUntilIdle();
   EXPECT_TRUE(GlyphsAsked().empty());
   EXPECT_EQ(strip.GetCount(), 0);
+}
+
+TEST_F(GlyphsBarTest, ARightClickOnACellShowsTheStripMenu) {
+  MakeStrip();
+  const size_t before = GetModalRequests().size();
+  host_test::AnswerNextModal(0);
+  ::SendMessage(strip.GetSafeHwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 10));
+  host_test::RunUntilIdle();
+  ASSERT_EQ(GetModalRequests().size(), before + 1);
+  EXPECT_EQ(GetModalRequests().back().kind, "popupmenu");
+  // The menu leads with the caption switch and its nine modes.
+  CMenu menu;
+  ASSERT_TRUE(menu.LoadMenu(kGlyphsBarMenu));
+  const CMenu* popup = menu.GetSubMenu(0);
+  ASSERT_NE(popup, nullptr);
+  const UINT modes[] = {33316, 0, 33318, 33325, 33326, 34068, 33324, 33319, 33320, 33322, 33323};
+  for (UINT k = 0; k < sizeof modes / sizeof modes[0]; ++k) EXPECT_EQ(popup->GetMenuItemID(int32_t(k)), modes[k]) << k;
 }
 
 TEST_F(GlyphsBarTest, ThumbnailsStayWithinTheirBoundAndGoWithTheFont) {
