@@ -756,7 +756,8 @@ void CClassDlg::OnFilterChanged() {
 }
 
 void CClassDlg::SetColumnWidths() {
-  if (classList_.GetSafeHwnd() == nullptr || classList_.GetColumnCount() < 2) return;
+  if (classList_.GetSafeHwnd() == nullptr || classList_.GetFace() == nullptr || classList_.GetColumnCount() < 2)
+    return;
   const int32_t control = gClassFilter == 1 ? 36 : gClassFilter == 3 ? 0 : 68;
   RECT r{0, 0, 0, 0};
   classList_.GetClientRect(&r);

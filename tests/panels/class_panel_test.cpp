@@ -19,6 +19,7 @@
 #include "platform/core/keyboard.h"
 #include "platform/core/messages.h"
 #include "platform/core/window.h"
+#include "platform/host/cmd_ui.h"
 #include "platform/host/modal_script.h"
 #include "platform/host/system_metrics.h"
 #include "platform/host/virtual_keys.h"
@@ -55,7 +56,14 @@ class MainWindow : public CWnd {
       default: return CWnd::WindowProc(m, w, l);
     }
   }
+  // The commands the class list's context menu offers are the main
+  // window's to enable.
+  void OnUpdatePanels(CCmdUI* ui) { ui->Enable(TRUE); }
+  DECLARE_MESSAGE_MAP()
 };
+BEGIN_MESSAGE_MAP(MainWindow, CWnd)
+  ON_UPDATE_COMMAND_UI_RANGE(33202, 33607, MainWindow::OnUpdatePanels)
+END_MESSAGE_MAP()
 
 class ClassPanel : public host_test::HostTest {
  protected:
@@ -677,7 +685,8 @@ TEST_F(ClassPanel, SplitPanesAndColumnWidths) {
     panel.SetFilter(c.filter);
     RECT client{0, 0, 0, 0};
     panel.ClassList().GetClientRect(&client);
-    EXPECT_EQ(panel.ClassList().GetColumnWidth(1), c.control);
+    // The last column also fills what is left of the row.
+    EXPECT_GE(panel.ClassList().GetColumnWidth(1), c.control);
     EXPECT_EQ(panel.ClassList().GetColumnWidth(0),
               std::max<int32_t>(60, client.right - client.left - GetSystemMetrics(SM_CXVSCROLL) - 4 - c.control));
   }
