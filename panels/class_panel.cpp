@@ -15,11 +15,15 @@
 #include "platform/core/window.h"
 #include "platform/gdi/gdi.h"
 #include "platform/host/cmd_ui.h"
+#include "platform/host/cursors.h"
+#include "platform/host/dialog.h"
 #include "platform/host/custom_draw.h"
 #include "platform/host/menu.h"
 #include "platform/host/message_box.h"
+#include "platform/host/system_metrics.h"
 #include "platform/host/virtual_keys.h"
 #include "ui/class_glyphs_dlg.h"
+#include "ui/context_menu.h"
 #include "ui/msg_dialogs.h"
 #include "ui/res_string.h"
 
@@ -35,6 +39,7 @@ constexpr uint32_t kTextDoNotAsk = 56021;
 constexpr uint32_t kTextKerningWord = 56816;
 constexpr uint32_t kTextMetricsWord = 56817;
 constexpr uint32_t kMenuAddClass = 770;
+constexpr uint32_t kMenuClassList = 771;
 
 constexpr WPARAM kNotifyClassFileDropped = 2001;
 
@@ -114,6 +119,18 @@ LRESULT CRearrangeDelListCtrl::WindowProc(UINT message, WPARAM wparam, LPARAM lp
         return 0;
       }
     }
+  }
+  if (message == WM_SIZE && panel != nullptr) {
+    const LRESULT result = CRearrangeListCtrl::WindowProc(message, wparam, lparam);
+    panel->SetColumnWidths();
+    return result;
+  }
+  if (message == WM_CONTEXTMENU && panel != nullptr) {
+    // The assistance panels and the OpenType panel, run by the main window.
+    POINT at{0, 0};
+    GetCursorPos(&at);
+    ShowContextMenu(kMenuClassList, 0, at.x, at.y, -1, CWnd::FromHandle(GetMainWindow()));
+    return 0;
   }
   return CRearrangeListCtrl::WindowProc(message, wparam, lparam);
 }
@@ -206,6 +223,7 @@ BOOL CClassDlg::OnInitDialog() {
   }
   glyphList_.InitColumns();
   if (auto* filter = Control<CComboBox>(kFilter)) filter->SetCurSel(gClassFilter);
+  SetColumnWidths();
   m_initialized = 1;
   return TRUE;
 }
@@ -734,6 +752,24 @@ void CClassDlg::OnGlyphColumnClick(NMHDR* header, LRESULT* result) {
 void CClassDlg::OnFilterChanged() {
   if (auto* combo = Control<CComboBox>(kFilter)) gClassFilter = std::clamp(combo->GetCurSel(), 0, 3);
   FillClassList(1);
+  SetColumnWidths();
+}
+
+void CClassDlg::SetColumnWidths() {
+  if (classList_.GetSafeHwnd() == nullptr || classList_.GetFace() == nullptr || classList_.GetColumnCount() < 2)
+    return;
+  const int32_t control = gClassFilter == 1 ? 36 : gClassFilter == 3 ? 0 : 68;
+  RECT r{0, 0, 0, 0};
+  classList_.GetClientRect(&r);
+  const int32_t name = std::max(60, int32_t(r.right - r.left) - GetSystemMetrics(SM_CXVSCROLL) - 4 - control);
+  classList_.SetColumnWidth(0, name);
+  classList_.SetColumnWidth(1, control);
+}
+
+int32_t CClassDlg::ListWidth() { return GetSplitPaneSize(&classList_); }
+
+void CClassDlg::SetListWidth(int32_t width) {
+  if (width > 0 && SetSplitPaneSize(&classList_, width)) SetColumnWidths();
 }
 
 void CClassDlg::OnAddButton() {

@@ -11,6 +11,9 @@
 // moves the texts (nothing is freed) and is refused while a filter hides
 // classes. Files are read whole before the font changes: a bad file leaves
 // the classes as they were and the user is told the file and the line.
+// The class list and the glyph column share the panel's width, the glyph
+// list and the text field their column's height, through bars the user
+// drags.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -146,6 +149,13 @@ class CClassDlg : public CPanelDlg {
   const EXARRAY<CLASS_METRICS_FLAGS>& MetricsFlags() const { return mflags_; }
   // The kind chosen last from the add menu (0 none yet).
   char add_kind = 0;
+  // The class list's width (its pane beside the glyphs), as a workspace
+  // keeps it; setting it moves the right-hand column along.
+  int32_t ListWidth();
+  void SetListWidth(int32_t width);
+  // The class list's columns: "Control" as wide as the boxes the filter
+  // shows (none for OpenType classes), "Name" the rest.
+  void SetColumnWidths();
   // The glyph list's view command in force (list, large icons, details).
   UINT view_command = ID_CLASS_VIEW_LIST;
 

@@ -122,7 +122,12 @@ void CClassDlg::OnCommand(UINT id) {
       return;
     case ID_CLASS_VIEW_ICON:
     case ID_CLASS_VIEW_BIG:
-    case ID_CLASS_VIEW_LIST: view_command = id; return;
+    case ID_CLASS_VIEW_LIST:
+      view_command = id;
+      glyphList_.SetView(id == ID_CLASS_VIEW_ICON  ? LV_VIEW_LIST
+                         : id == ID_CLASS_VIEW_BIG ? LV_VIEW_ICON
+                                                   : LV_VIEW_DETAILS);
+      return;
     case ID_CLASSES_MENU: PopupMenu(id, 0); return;
     case ID_CLASS_VIEWS_MENU: PopupMenu(id, 2); return;
     case ID_CLASS_CLOSE:

@@ -29,7 +29,7 @@ MF_POPUP = 0x0010
 MF_SEPARATOR = 0x0800
 TYPES = {'CURSOR': 1, 'BITMAP': 2, 'ICON': 3, 'BITMAP1': 2}
 # Dialog templates: the item kinds and flags of platform/host/dialog_template.h.
-DIALOG_BLOCKS = {'GROUP': 3, 'ROW': 4, 'BUTTONS': 5}
+DIALOG_BLOCKS = {'GROUP': 3, 'ROW': 4, 'BUTTONS': 5, 'SPLITROW': 6, 'SPLITCOLUMN': 7}
 DIALOG_KINDS = {'STATIC': 10, 'PUSH': 11, 'CHECK': 12, 'RADIO': 13, 'OWNERDRAW': 14, 'EDIT': 15,
                 'COMBO': 16, 'DROPLIST': 17, 'LISTBOX': 18, 'SPIN': 19, 'SLIDER': 20, 'PROGRESS': 21,
                 'HSCROLL': 22, 'VSCROLL': 23, 'PLACEHOLDER': 24, 'TAB': 25,
@@ -209,7 +209,7 @@ def main():
             m = DIALOG_ITEM.match(line)
             if not m or (m.group(1) not in DIALOG_KINDS and m.group(1) not in DIALOG_BLOCKS):
                 fail(source, number, "dialog lines are: <kind> <id> \"label\" [ITEMS \"a|b\"] [TEXT \"t\"] "
-                     "[flag...], GROUP \"label\", ROW, BUTTONS or END")
+                     "[flag...], GROUP \"label\", ROW, BUTTONS, SPLITROW, SPLITCOLUMN or END")
             item_kind = m.group(1)
             options = dict((k, decode(source, number, v)) for k, v in DIALOG_OPTION.findall(m.group(4) or ''))
             flags = 0

@@ -129,3 +129,10 @@ class CDialog : public CWnd {
   int32_t placeholder_ = 0;
   bool tooltips_ = false;
 };
+
+// Panes of a template's splitter (SPLITROW, SPLITCOLUMN): the size along
+// the splitter of the pane that holds a control (-1 when no splitter holds
+// it), and setting it; the next pane (the one before, for the last) takes
+// or gives the difference, and no pane gets less than its minimum.
+int32_t GetSplitPaneSize(CWnd* control);
+bool SetSplitPaneSize(CWnd* control, int32_t size);

@@ -2,13 +2,17 @@
 // top to bottom; a field with a label (edit, combo box, list, slider,
 // progress bar, scroll bar) becomes a label-and-field row, and consecutive
 // rows share their label column; GROUP is a framed box, ROW puts items side
-// by side, BUTTONS is a row of buttons at the right.
+// by side, BUTTONS is a row of buttons at the right, SPLITROW and
+// SPLITCOLUMN make each item a pane of a splitter.
+#include <algorithm>
+
 #include <QApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QSplitter>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QVBoxLayout>
@@ -80,8 +84,9 @@ struct Builder {
     return label;
   }
 
-  // Lays items into `box` up to the END of the block.
-  void Block(QBoxLayout* box, QWidget* owner, bool inRow) {
+  // Lays items into `box` up to the END of the block (with `single`, only
+  // the next item or block).
+  void Block(QBoxLayout* box, QWidget* owner, bool inRow, bool single = false) {
     QFormLayout* form = nullptr;
     while (ok && at < tmpl.count) {
       const DialogItemData& item = tmpl.items[at++];
@@ -94,6 +99,7 @@ struct Builder {
           auto* inner = new QVBoxLayout(group);
           Block(inner, group, false);
           box->addWidget(group);
+          if (single) return;
           continue;
         }
         case DIK_ROW:
@@ -103,19 +109,19 @@ struct Builder {
           if (item.kind == DIK_BUTTONS) row->addStretch(1);
           box->addLayout(row);
           Block(row, owner, true);
+          if (single) return;
           continue;
         }
+        case DIK_SPLITROW:
+        case DIK_SPLITCOLUMN:
+          form = nullptr;
+          box->addWidget(Split(item.kind, owner), 1);
+          if (single) return;
+          continue;
         default: break;
       }
-      CHostControl* control = make(item);
-      if (!control || !control->CreateFromTemplate(item, dialog)) {
-        ok = false;
-        return;
-      }
-      HWND h = control->GetSafeHwnd();
-      if (item.kind == DIK_EDIT) lastEdit = h;
-      if (item.kind == DIK_SPIN && (item.flags & DIF_BUDDY))
-        if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(control)) spin->SetBuddy(CWnd::FromHandle(lastEdit));
+      CHostControl* control = Control(item);
+      if (!control) return;
       QWidget* widget = control->GetHostWindow()->widget;
       QWidget* buddy = control->GetFace() ? control->GetFace() : widget;
       bool labelled = IsField(item.kind) && item.label[0];
@@ -133,7 +139,59 @@ struct Builder {
         form = nullptr;
         box->addWidget(widget);
       }
+      if (single) return;
     }
+  }
+
+  // Makes the control of an item; null (and the build failed) when it
+  // could not be made.
+  CHostControl* Control(const DialogItemData& item) {
+    CHostControl* control = make(item);
+    if (!control || !control->CreateFromTemplate(item, dialog)) {
+      ok = false;
+      return nullptr;
+    }
+    HWND h = control->GetSafeHwnd();
+    if (item.kind == DIK_EDIT) lastEdit = h;
+    if (item.kind == DIK_SPIN && (item.flags & DIF_BUDDY))
+      if (auto* spin = dynamic_cast<CSpinButtonCtrl*>(control)) spin->SetBuddy(CWnd::FromHandle(lastEdit));
+    return control;
+  }
+
+  // A splitter up to the END of its block: each control or block in it is
+  // a pane of at least 50 pixels along the splitter.
+  QSplitter* Split(uint8_t kind, QWidget* owner) {
+    const bool across = kind == DIK_SPLITROW;
+    auto* split = new QSplitter(across ? Qt::Horizontal : Qt::Vertical, owner);
+    split->setChildrenCollapsible(false);
+    split->setHandleWidth(3);
+    ApplyDialogLook(split);
+    while (ok && at < tmpl.count) {
+      const DialogItemData& item = tmpl.items[at];
+      if (item.kind == DIK_END) {
+        ++at;
+        break;
+      }
+      QWidget* pane = nullptr;
+      if (item.kind >= DIK_STATIC) {
+        ++at;
+        CHostControl* control = Control(item);
+        if (control) pane = control->GetHostWindow()->widget;
+      } else {
+        // A block (or a labelled field) in a pane of its own.
+        pane = new QWidget(split);
+        auto* inner = new QVBoxLayout(pane);
+        inner->setContentsMargins(0, 0, 0, 0);
+        Block(inner, pane, false, true);
+      }
+      if (!pane) break;
+      if (across)
+        pane->setMinimumWidth(50);
+      else
+        pane->setMinimumHeight(50);
+      split->addWidget(pane);
+    }
+    return split;
   }
 };
 
@@ -204,6 +262,61 @@ bool BuildTemplateLayout(CWnd* dialog, const DialogTemplate& tmpl,
   return builder.ok;
 }
 
+namespace {
+
+// The splitter that holds a control's widget and the index of its pane.
+QSplitter* SplitOf(CWnd* control, int* index) {
+  HostWindow* s = control ? control->GetHostWindow() : nullptr;
+  for (QWidget* w = s ? s->widget : nullptr; w && w->parentWidget(); w = w->parentWidget())
+    if (auto* split = qobject_cast<QSplitter*>(w->parentWidget())) {
+      *index = split->indexOf(w);
+      return split;
+    }
+  return nullptr;
+}
+
+// Every window inside takes the place the layout gave its widget.
+void SyncChildren(HWND top) {
+  std::vector<HWND> pending{top};
+  while (!pending.empty()) {
+    HWND h = pending.back();
+    pending.pop_back();
+    for (HWND child = GetWindow(h, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      SyncFromWidget(child);
+      pending.push_back(child);
+    }
+  }
+}
+
+}  // namespace
+
+int32_t GetSplitPaneSize(CWnd* control) {
+  int index = -1;
+  QSplitter* split = SplitOf(control, &index);
+  if (!split || index < 0) return -1;
+  return split->sizes().value(index, -1);
+}
+
+bool SetSplitPaneSize(CWnd* control, int32_t size) {
+  int index = -1;
+  QSplitter* split = SplitOf(control, &index);
+  if (!split || index < 0 || split->count() < 2) return false;
+  QList<int> sizes = split->sizes();
+  const int other = index + 1 < sizes.size() ? index + 1 : index - 1;
+  const bool across = split->orientation() == Qt::Horizontal;
+  auto least = [&](int i) {
+    QWidget* w = split->widget(i);
+    return across ? w->minimumWidth() : w->minimumHeight();
+  };
+  const int both = sizes[index] + sizes[other];
+  const int wanted = std::clamp(int(size), least(index), std::max(least(index), both - least(other)));
+  sizes[other] = both - wanted;
+  sizes[index] = wanted;
+  split->setSizes(sizes);
+  if (HWND top = GetParent(control->GetSafeHwnd())) SyncChildren(top);
+  return true;
+}
+
 void FitDialogToLayout(HWND dialog) {
   HostWindow* s = GetHostState(dialog);
   if (!s || !s->widget || !s->widget->layout()) return;
@@ -222,16 +335,7 @@ void FitDialogToLayout(HWND dialog) {
   // before anything is shown.
   for (QWidget* inner : w->findChildren<QWidget*>())
     if (inner->layout()) inner->layout()->activate();
-  // Every window inside takes the place the layout gave its widget.
-  std::vector<HWND> pending{dialog};
-  while (!pending.empty()) {
-    HWND h = pending.back();
-    pending.pop_back();
-    for (HWND child = GetWindow(h, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-      SyncFromWidget(child);
-      pending.push_back(child);
-    }
-  }
+  SyncChildren(dialog);
 }
 
 bool OfferKeyToDialogs(HWND control, UINT virtualKey, bool controlDown, bool shiftDown) {

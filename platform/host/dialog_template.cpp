@@ -23,7 +23,7 @@ bool FindDialogTemplate(uint32_t id, DialogTemplate* found) {
       int32_t depth = 0, end = i + 1;
       for (; end < count; ++end) {
         uint8_t k = table[end].kind;
-        if (k == DIK_GROUP || k == DIK_ROW || k == DIK_BUTTONS) ++depth;
+        if (k == DIK_GROUP || k == DIK_ROW || k == DIK_BUTTONS || k == DIK_SPLITROW || k == DIK_SPLITCOLUMN) ++depth;
         if (k == DIK_END && depth-- == 0) break;
       }
       found->id = id;

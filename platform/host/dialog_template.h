@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-// Item kinds. 1 opens a template and 2 closes it or a block; 3..5 are
+// Item kinds. 1 opens a template and 2 closes it or a block; 3..7 are
 // layout blocks; 10 and up are controls.
 enum DialogItemKind : uint8_t {
   DIK_DIALOG = 1,
@@ -15,6 +15,8 @@ enum DialogItemKind : uint8_t {
   DIK_GROUP = 3,    // a framed group with a title
   DIK_ROW = 4,      // items side by side
   DIK_BUTTONS = 5,  // a row of buttons at the right
+  DIK_SPLITROW = 6,     // panes side by side with bars the user drags between them
+  DIK_SPLITCOLUMN = 7,  // panes one above another, the same
   DIK_STATIC = 10,
   DIK_PUSH = 11,
   DIK_CHECK = 12,

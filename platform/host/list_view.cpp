@@ -303,6 +303,7 @@ int32_t CListCtrl::InsertColumn(int32_t column, const char* heading, int32_t wid
   tree->header()->setSectionsClickable(true);
   QObject::connect(tree->header(), &QHeaderView::sectionClicked, tree, [this](int column) { ClickColumn(column); });
   tree->setColumnWidth(column, width);
+  if (view_ != LV_VIEW_DETAILS) ApplyView();
   return column;
 }
 
@@ -375,26 +376,44 @@ void CListCtrl::ShowImage(int32_t index) {
   QTreeWidgetItem* row = Tree(this)->topLevelItem(index);
   if (!row) return;
   QVariant image = row->data(0, kImageRole);
-  QImage picture = smallImages_ && image.isValid() ? smallImages_->GetImage(image.toInt()) : QImage();
+  CImageList* images = ShownImages();
+  QImage picture = images && image.isValid() ? images->GetImage(image.toInt()) : QImage();
   reporting_ = true;
   row->setIcon(0, picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture)));
   reporting_ = false;
 }
 
 CImageList* CListCtrl::SetImageList(CImageList* images, int32_t kind) {
-  CImageList*& slot = kind == LVSIL_STATE ? stateImages_ : smallImages_;
+  CImageList*& slot = kind == LVSIL_STATE ? stateImages_ : kind == LVSIL_NORMAL ? normalImages_ : smallImages_;
   CImageList* old = slot;
   slot = images;
-  if (kind != LVSIL_STATE) {
-    int32_t cx = 16, cy = 16;
-    if (images) images->GetImageSize(&cx, &cy);
-    Tree(this)->setIconSize(QSize(cx, cy));
-    for (int32_t i = 0; i < GetItemCount(); ++i) ShowImage(i);
-  }
+  if (kind != LVSIL_STATE) ApplyView();
   return old;
 }
 
-CImageList* CListCtrl::GetImageList(int32_t kind) const { return kind == LVSIL_STATE ? stateImages_ : smallImages_; }
+CImageList* CListCtrl::GetImageList(int32_t kind) const {
+  return kind == LVSIL_STATE ? stateImages_ : kind == LVSIL_NORMAL ? normalImages_ : smallImages_;
+}
+
+CImageList* CListCtrl::ShownImages() const { return view_ == LV_VIEW_ICON ? normalImages_ : smallImages_; }
+
+BOOL CListCtrl::SetView(uint32_t view) {
+  if (view != LV_VIEW_ICON && view != LV_VIEW_DETAILS && view != LV_VIEW_LIST) return 0;
+  view_ = view;
+  ApplyView();
+  return 1;
+}
+
+void CListCtrl::ApplyView() {
+  QTreeWidget* tree = Tree(this);
+  const bool details = view_ == LV_VIEW_DETAILS;
+  tree->setHeaderHidden(!details);
+  for (int32_t c = 1; c < tree->columnCount(); ++c) tree->setColumnHidden(c, !details);
+  int32_t cx = 16, cy = 16;
+  if (CImageList* images = ShownImages()) images->GetImageSize(&cx, &cy);
+  tree->setIconSize(QSize(cx, cy));
+  for (int32_t i = 0; i < GetItemCount(); ++i) ShowImage(i);
+}
 
 int32_t CListCtrl::HitTest(POINT point, UINT* flags) const {
   QTreeWidget* tree = Tree(this);

@@ -57,6 +57,12 @@ constexpr UINT LVIR_BOUNDS = 0;
 constexpr UINT LVIR_ICON = 1;
 constexpr UINT LVIR_LABEL = 2;
 
+// The views of a list: large pictures, the details table (every column
+// under its heading) or the list of names with small pictures.
+constexpr uint32_t LV_VIEW_ICON = 0;
+constexpr uint32_t LV_VIEW_DETAILS = 1;
+constexpr uint32_t LV_VIEW_LIST = 3;
+
 constexpr uint32_t LVS_EX_GRIDLINES = 0x00000001;
 constexpr uint32_t LVS_EX_CHECKBOXES = 0x00000004;
 constexpr uint32_t LVS_EX_FULLROWSELECT = 0x00000020;
@@ -118,8 +124,9 @@ class CListCtrl : public CHostControl {
   // row iItem (the text of column iSubItem).
   BOOL GetItem(LVITEM* item) const;
   BOOL SetItem(const LVITEM* item);
-  // The image list of the row pictures (LVSIL_SMALL) or the check boxes'
-  // (LVSIL_STATE); the caller keeps it. Answers the previous one.
+  // The image list of the row pictures (LVSIL_SMALL; LVSIL_NORMAL for the
+  // icon view) or the check boxes' (LVSIL_STATE); the caller keeps it.
+  // Answers the previous one.
   CImageList* SetImageList(CImageList* images, int32_t kind);
   CImageList* GetImageList(int32_t kind) const;
   // The row at a point in client coordinates (-1: none), with LVHT_ flags.
@@ -143,6 +150,10 @@ class CListCtrl : public CHostControl {
   BOOL SetCheck(int32_t index, BOOL check = 1);
   void SetExtendedStyle(uint32_t style);
   uint32_t GetExtendedStyle() const { return extended_; }
+  // Outside the details view only the first column shows, without
+  // headings; the icon view shows the pictures of the LVSIL_NORMAL list.
+  BOOL SetView(uint32_t view);
+  uint32_t GetView() const { return view_; }
   BOOL SortItems(PFNLVCOMPARE compare, uintptr_t sortData);
   // Starts editing the first column's text of the row (LVN_BEGINLABELEDIT
   // may refuse); the edit ends with EndLabelEdit or when the user leaves it.
@@ -167,6 +178,9 @@ class CListCtrl : public CHostControl {
   // Compares each row's state with what the parent last heard and tells it.
   void ReportStateChanges();
   void ShowImage(int32_t index);
+  // The columns, headings and picture size of the view in force.
+  void ApplyView();
+  CImageList* ShownImages() const;
   // A row drag the user started with `button` (1 left, 2 right).
   void BeginDrag(int32_t index, POINT at, int32_t button);
   UINT StateOf(int32_t index) const;
@@ -177,6 +191,8 @@ class CListCtrl : public CHostControl {
   std::vector<UINT> heard_;  // per row, the state the parent knows
   CImageList* smallImages_ = nullptr;
   CImageList* stateImages_ = nullptr;
+  CImageList* normalImages_ = nullptr;
+  uint32_t view_ = LV_VIEW_DETAILS;
   uint32_t extended_ = 0;
   int32_t editing_ = -1;
   bool reporting_ = false;

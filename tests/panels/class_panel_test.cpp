@@ -19,7 +19,9 @@
 #include "platform/core/keyboard.h"
 #include "platform/core/messages.h"
 #include "platform/core/window.h"
+#include "platform/host/cmd_ui.h"
 #include "platform/host/modal_script.h"
+#include "platform/host/system_metrics.h"
 #include "platform/host/virtual_keys.h"
 #include "tests/support/temp_files.h"
 #include "tests/support_host/host_harness.h"
@@ -38,6 +40,7 @@ class MainWindow : public CWnd {
   std::vector<std::pair<UINT, WPARAM>> changed;  // QVFONT_CHANGED (font, flags)
   std::vector<LPARAM> selected;                   // QVFRAME_SETSTATE 15 values
   int32_t updates = 0;
+  std::vector<UINT> commands;  // WM_COMMAND ids
 
  protected:
   LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
@@ -49,10 +52,18 @@ class MainWindow : public CWnd {
         if (w == 15) selected.push_back(l);
         return 0;
       case QVGLYPH_UPDATE: ++updates; return 0;
+      case WM_COMMAND: commands.push_back(UINT(LOWORD(w))); return 0;
       default: return CWnd::WindowProc(m, w, l);
     }
   }
+  // The commands the class list's context menu offers are the main
+  // window's to enable.
+  void OnUpdatePanels(CCmdUI* ui) { ui->Enable(TRUE); }
+  DECLARE_MESSAGE_MAP()
 };
+BEGIN_MESSAGE_MAP(MainWindow, CWnd)
+  ON_UPDATE_COMMAND_UI_RANGE(33202, 33607, MainWindow::OnUpdatePanels)
+END_MESSAGE_MAP()
 
 class ClassPanel : public host_test::HostTest {
  protected:
@@ -635,6 +646,84 @@ TEST_F(ClassFiles, ResetCleanUpSelectAndMark) {
   panel.ResetClasses();
   EXPECT_TRUE(Classes().empty());
   EXPECT_EQ(Rows(), "");
+}
+
+// The class list and the glyph column share the width through a bar, the
+// glyph list and the text field their column: a width set (as a workspace
+// does) moves the column along, keeps 50 pixels for each side, and the
+// "Control" column is as wide as the boxes each filter shows.
+TEST_F(ClassPanel, SplitPanesAndColumnWidths) {
+  auto rectOf = [](CWnd& w) {
+    RECT r{0, 0, 0, 0};
+    w.GetWindowRect(&r);
+    return r;
+  };
+  CWnd* text = panel.GetDlgItem(CClassDlg::kText);
+  ASSERT_NE(text, nullptr);
+  const int32_t total = panel.ListWidth() + int32_t(rectOf(panel.GlyphList()).right - rectOf(panel.GlyphList()).left);
+  ASSERT_GT(panel.ListWidth(), 0);
+  panel.SetListWidth(200);
+  RunUntilIdle();
+  EXPECT_EQ(panel.ListWidth(), 200);
+  const RECT list = rectOf(panel.ClassList()), glyphs = rectOf(panel.GlyphList()), field = rectOf(*text);
+  EXPECT_EQ(list.right - list.left, 200);
+  EXPECT_GE(glyphs.left, list.right);
+  EXPECT_EQ(field.left, glyphs.left);
+  EXPECT_GE(field.top, glyphs.bottom);
+  for (int32_t wanted : {10, 100000}) {
+    panel.SetListWidth(wanted);
+    EXPECT_GE(panel.ListWidth(), 50) << wanted;
+    EXPECT_LE(panel.ListWidth(), total - 50) << wanted;
+  }
+  panel.SetListWidth(240);
+  struct Case {
+    int32_t filter;
+    int32_t control;
+  } cases[] = {{0, 68}, {1, 36}, {2, 68}, {3, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    panel.SetFilter(c.filter);
+    RECT client{0, 0, 0, 0};
+    panel.ClassList().GetClientRect(&client);
+    // The last column also fills what is left of the row.
+    EXPECT_GE(panel.ClassList().GetColumnWidth(1), c.control);
+    EXPECT_EQ(panel.ClassList().GetColumnWidth(0),
+              std::max<int32_t>(60, client.right - client.left - GetSystemMetrics(SM_CXVSCROLL) - 4 - c.control));
+  }
+}
+
+// The view commands: "List" shows the names, "Large Icons" the large
+// pictures, "Details" the table of every column; the glyphs stay.
+TEST_F(ClassPanel, ViewCommandsSetTheGlyphListsView) {
+  Select(0);
+  struct Case {
+    UINT command;
+    uint32_t view;
+  } cases[] = {{ID_CLASS_VIEW_ICON, LV_VIEW_LIST}, {ID_CLASS_VIEW_BIG, LV_VIEW_ICON}, {ID_CLASS_VIEW_LIST, LV_VIEW_DETAILS}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    panel.SendMessage(WM_COMMAND, c.command, 0);
+    EXPECT_EQ(panel.GlyphList().GetView(), c.view);
+    EXPECT_EQ(panel.view_command, c.command);
+    EXPECT_EQ(panel.GlyphList().GetItemCount(), 2);
+    EXPECT_EQ(panel.GlyphList().GetItemText(1, 0), "Agrave");
+  }
+}
+
+// The class list's context menu hands the assistance panels and the
+// OpenType panel to the main window; nothing chosen sends nothing.
+TEST_F(ClassPanel, ClassListContextMenuGoesToTheMainWindow) {
+  for (UINT chosen : {0u, 33607u, 33589u, 33202u}) {
+    SCOPED_TRACE(chosen);
+    main.commands.clear();
+    ClearModalRequests();
+    host_test::AnswerNextModal(int32_t(chosen));
+    panel.ClassList().SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(-1, -1));
+    RunUntilIdle();
+    ASSERT_EQ(GetModalRequests().size(), 1u);
+    EXPECT_EQ(GetModalRequests()[0].kind, "popupmenu");
+    EXPECT_EQ(main.commands, chosen == 0 ? std::vector<UINT>{} : std::vector<UINT>{chosen});
+  }
 }
 
 TEST_F(ClassPanel, PanelPicture) {

@@ -282,6 +282,57 @@ BEGIN_MESSAGE_MAP(PagesDialog, CDialog)
   ON_COMMAND(1950, OnPrevious)
 END_MESSAGE_MAP()
 
+// A split template: each item is a pane of its splitter, nested splitters
+// and blocks included; a pane's size moves its neighbour, never below 50
+// pixels; a control outside every splitter has no pane.
+TEST_F(Dialogs, SplitPanesShareTheirSplitterAndMoveTogether) {
+  CDialog d(64112);
+  ASSERT_TRUE(d.Create(64112));
+  d.GetHostWindow()->widget->resize(400, 300);
+  d.ShowWindow(SW_SHOW);
+  RunUntilIdle();
+  CWnd* list = d.GetDlgItem(701);
+  CWnd* notes = d.GetDlgItem(702);
+  CWnd* inside = d.GetDlgItem(703);
+  CWnd* below = d.GetDlgItem(704);
+  ASSERT_TRUE(list && notes && inside && below);
+  auto rectOf = [](CWnd* w) {
+    RECT r{0, 0, 0, 0};
+    w->GetWindowRect(&r);
+    return r;
+  };
+  // The list's pane and the column's (as wide as the notes in it).
+  const int32_t across = GetSplitPaneSize(list) + int32_t(rectOf(notes).right - rectOf(notes).left);
+  ASSERT_GT(GetSplitPaneSize(list), 0);
+  ASSERT_TRUE(SetSplitPaneSize(list, 120));
+  RunUntilIdle();
+  EXPECT_EQ(GetSplitPaneSize(list), 120);
+  EXPECT_EQ(rectOf(list).right - rectOf(list).left, 120);
+  // The column moved along: the notes and the box start right of the list.
+  EXPECT_GT(rectOf(notes).left, rectOf(list).right - 1);
+  EXPECT_GT(rectOf(inside).left, rectOf(list).right - 1);
+  // The notes' pane is a height in its column; the box's group is its
+  // neighbour there.
+  ASSERT_TRUE(SetSplitPaneSize(notes, 80));
+  RunUntilIdle();
+  EXPECT_EQ(GetSplitPaneSize(notes), 80);
+  EXPECT_EQ(rectOf(notes).bottom - rectOf(notes).top, 80);
+  EXPECT_GE(rectOf(inside).top, rectOf(notes).bottom);
+  // Limits: each pane keeps 50 pixels, its neighbour too.
+  for (int32_t wanted : {0, 10}) {
+    ASSERT_TRUE(SetSplitPaneSize(list, wanted));
+    EXPECT_EQ(GetSplitPaneSize(list), 50) << wanted;
+  }
+  ASSERT_TRUE(SetSplitPaneSize(list, 100000));
+  EXPECT_EQ(GetSplitPaneSize(list), across - 50);
+  const int32_t notesWide = rectOf(notes).right - rectOf(notes).left;
+  EXPECT_GE(notesWide, 50);
+  // Outside every splitter.
+  EXPECT_EQ(GetSplitPaneSize(below), -1);
+  EXPECT_FALSE(SetSplitPaneSize(below, 60));
+  EXPECT_EQ(GetSplitPaneSize(nullptr), -1);
+}
+
 TEST_F(Dialogs, PagesAreMadeWhenFirstShownAndExchangeData) {
   PagesDialog d;
   ASSERT_TRUE(d.Create(kPagesDialog));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -385,6 +388,64 @@ TEST_F(ListView, RowsShowTheirPicturesFromTheImageList) {
   EXPECT_TRUE(flags & LVHT_ONITEM);
   EXPECT_EQ(list->HitTest(POINT{r.left + 30, r.bottom + 200}, &flags), -1);
   EXPECT_EQ(flags, LVHT_NOWHERE);
+}
+
+// The views: the details table shows every column under its headings; the
+// list and icon views show the names alone, the icon view with the
+// pictures of the large list.
+TEST_F(ListView, ViewsShowTheColumnsAndPicturesOfTheirKind) {
+  ListDialog d;
+  ASSERT_TRUE(d.Create(kExchangeDialog));
+  auto* list = d.Control<CListCtrl>(123);
+  const uint32_t red[] = {0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000};
+  uint32_t blue[16];
+  std::fill(std::begin(blue), std::end(blue), 0x0000FFu);
+  CImageList small, large;
+  ASSERT_TRUE(small.Create(2, 2, ILC_COLOR32, 1, 1));
+  ASSERT_TRUE(large.Create(4, 4, ILC_COLOR32, 1, 1));
+  HBITMAP a = CreateBitmap(2, 2, 1, 32, red), b = CreateBitmap(4, 4, 1, 32, blue);
+  ASSERT_EQ(small.Add(a, RGB(255, 255, 255)), 0);
+  ASSERT_EQ(large.Add(b, RGB(255, 255, 255)), 0);
+  DeleteObject(a);
+  DeleteObject(b);
+  list->SetImageList(&small, LVSIL_SMALL);
+  list->SetImageList(&large, LVSIL_NORMAL);
+  EXPECT_EQ(list->GetImageList(LVSIL_NORMAL), &large);
+  EXPECT_EQ(list->GetImageList(LVSIL_SMALL), &small);
+  FillRows(*list);
+  auto* tree = static_cast<QTreeWidget*>(list->GetFace());
+  EXPECT_EQ(list->GetView(), LV_VIEW_DETAILS);
+  struct Case {
+    uint32_t view;
+    bool details;
+    int size;     // the pictures' size
+    QRgb colour;  // row 0's picture
+  } cases[] = {{LV_VIEW_LIST, false, 2, 0xFFFF0000},
+               {LV_VIEW_ICON, false, 4, 0xFF0000FF},
+               {LV_VIEW_DETAILS, true, 2, 0xFFFF0000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.view);
+    ASSERT_TRUE(list->SetView(c.view));
+    EXPECT_EQ(list->GetView(), c.view);
+    EXPECT_EQ(tree->isHeaderHidden(), !c.details);
+    EXPECT_FALSE(tree->isColumnHidden(0));
+    EXPECT_EQ(tree->isColumnHidden(1), !c.details);
+    EXPECT_EQ(tree->iconSize(), QSize(c.size, c.size));
+    QImage shown =
+        tree->topLevelItem(0)->icon(0).pixmap(c.size, c.size).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(shown.pixel(0, 0), c.colour);
+    // The texts of every column stay, shown or not.
+    EXPECT_EQ(list->GetItemText(2, 1), "c");
+  }
+  // A column added outside the details view is hidden with the others.
+  ASSERT_TRUE(list->SetView(LV_VIEW_LIST));
+  const int32_t added = list->InsertColumn(list->GetColumnCount(), "More", 40);
+  EXPECT_TRUE(tree->isColumnHidden(added));
+  // An unknown view changes nothing.
+  EXPECT_FALSE(list->SetView(7));
+  EXPECT_EQ(list->GetView(), LV_VIEW_LIST);
+  list->SetImageList(nullptr, LVSIL_SMALL);
+  list->SetImageList(nullptr, LVSIL_NORMAL);
 }
 
 }  // namespace
