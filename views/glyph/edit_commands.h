@@ -25,6 +25,8 @@ struct CHANGE_WEIGHT_SETTINGS;
 using CHANGE_WEIGHT_PROMPT = bool (*)(CWnd* parent, FONT* font, int32_t glyphIndex,
                                       CHANGE_WEIGHT_SETTINGS& settings);
 void SetChangeWeightPrompt(CHANGE_WEIGHT_PROMPT prompt);
+// The prompt installed, or null (the font window's batch asks it too).
+CHANGE_WEIGHT_PROMPT GetChangeWeightPrompt();
 
 // The clipboard commands.
 inline constexpr UINT ID_EDIT_COPY = 57634;

@@ -526,6 +526,8 @@ bool IsMarkCommand(UINT id) { return id >= 34083 && id <= 34085; }
 
 void SetChangeWeightPrompt(CHANGE_WEIGHT_PROMPT prompt) { weightPrompt = prompt; }
 
+CHANGE_WEIGHT_PROMPT GetChangeWeightPrompt() { return weightPrompt; }
+
 bool IsEditCommand(UINT id) {
   return Find(id) != nullptr || IsMarkCommand(id) || IsClipboardCommand(id) || IsHintToolCommand(id);
 }
