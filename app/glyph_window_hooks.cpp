@@ -6,27 +6,21 @@
 
 namespace {
 
-bool AskChangeWeight(CWnd* parent, FONT* font, int32_t glyphIndex, CHANGE_WEIGHT_SETTINGS& settings) {
-  CChangeWeightDlg dialog(parent);
+// Runs the preview dialog over the font's glyph; on OK its run-wide
+// settings are the answer.
+template <class DIALOG, class SETTINGS>
+bool Ask(CWnd* parent, FONT* font, int32_t glyphIndex, SETTINGS& settings) {
+  DIALOG dialog(parent);
   dialog.SetFont(font);
   dialog.SetGlyph(glyphIndex);
   if (dialog.DoModal() != IDOK) return false;
-  settings = CChangeWeightDlg::settings;
-  return true;
-}
-
-bool AskCleanUp(CWnd* parent, FONT* font, int32_t glyphIndex, CLEAN_UP_SETTINGS& settings) {
-  CCleanUpDlg dialog(parent);
-  dialog.SetFont(font);
-  dialog.SetGlyph(glyphIndex);
-  if (dialog.DoModal() != IDOK) return false;
-  settings = CCleanUpDlg::settings;
+  settings = DIALOG::settings;
   return true;
 }
 
 }  // namespace
 
 void InstallGlyphWindowHooks() {
-  SetChangeWeightPrompt(AskChangeWeight);
-  SetCleanUpPrompt(AskCleanUp);
+  SetChangeWeightPrompt(Ask<CChangeWeightDlg, CHANGE_WEIGHT_SETTINGS>);
+  SetCleanUpPrompt(Ask<CCleanUpDlg, CLEAN_UP_SETTINGS>);
 }

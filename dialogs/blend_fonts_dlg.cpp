@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "dialogs/dialog_items.h"
 #include "dialogs/open_fonts.h"
 #include "model/base/strings.h"
 #include "model/font/font.h"
@@ -22,14 +23,6 @@ constexpr uint32_t kStringDestinationLabel = 59557;
 constexpr uint32_t kStringAxisLabel = 59558;
 constexpr int32_t kSampleFirstId = 2001;
 constexpr int32_t kSampleSecondId = 2002;
-
-void Enable(CDialog& dialog, int32_t id, bool on) {
-  if (CWnd* w = dialog.GetDlgItem(id)) ::EnableWindow(w->GetSafeHwnd(), on);
-}
-
-void Show(CDialog& dialog, int32_t id, bool on) {
-  if (CWnd* w = dialog.GetDlgItem(id)) w->ShowWindow(on ? SW_SHOW : SW_HIDE);
-}
 
 // The row whose text is the name, -1 for none (or no name).
 int32_t RowNamed(const CListBox* list, const std::string& name) {
@@ -203,15 +196,15 @@ void CBlendFontsDlg::ApplyLayout() {
   const bool blend = mode == 0;
   for (int32_t id : {int32_t(kScopeAll), int32_t(kAmount), int32_t(kAmountSpin),
                      int32_t(kUniform)})
-    Enable(*this, id, blend);
-  Show(*this, kDestination, blend);
-  Show(*this, kAxis, !blend);
-  Enable(*this, kScopeSelected, blend && RowData(kDestination) >= 0);
+    EnableDialogItem(*this, id, blend);
+  ShowDialogItem(*this, kDestination, blend);
+  ShowDialogItem(*this, kAxis, !blend);
+  EnableDialogItem(*this, kScopeSelected, blend && RowData(kDestination) >= 0);
   if (CWnd* w = GetDlgItem(kDestinationLabel))
     w->SetWindowText(GetResString(blend ? kStringDestinationLabel : kStringAxisLabel).c_str());
-  Enable(*this, kVertical, blend && !uniform);
-  Enable(*this, kVerticalSpin, blend && !uniform);
-  Enable(*this, kCompatible, keepNodeTypes != 0);
+  EnableDialogItem(*this, kVertical, blend && !uniform);
+  EnableDialogItem(*this, kVerticalSpin, blend && !uniform);
+  EnableDialogItem(*this, kCompatible, keepNodeTypes != 0);
 }
 
 BOOL CBlendFontsDlg::OnInitDialog() {
