@@ -184,4 +184,40 @@ TEST(BlendFonts, TwoMasterBuildPutsEachFontInItsMaster) {
   EXPECT_EQ(-120, Kern(*dest, "A", "V", 1));
 }
 
+void AddComposite(FONT& f, const char* name, std::vector<std::pair<const char*, SHORTPOINT>> parts) {
+  GLYPH* g = AddBoxGlyph(f, name, {});
+  g->components = std::make_unique<EXARRAY<SEACDATA>>();
+  for (const auto& [base, shift] : parts) {
+    SEACDATA c;
+    c.glyphIndex = Index(f, base);
+    c.shift[0] = shift;
+    g->components->Append(&c, 1);
+  }
+}
+
+TEST(BlendFonts, ComponentsPairByTheirGlyphsNames) {
+  // The second font lists its glyphs and the components in another order.
+  auto first = MakeFont(1);
+  AddBoxGlyph(*first, "a", {{0, 0, 100, 100}});
+  AddBoxGlyph(*first, "acute", {{0, 0, 50, 50}});
+  AddComposite(*first, "aacute", {{"a", SHORTPOINT(0, 0)}, {"acute", SHORTPOINT(100, 500)}});
+  auto second = MakeFont(1);
+  AddBoxGlyph(*second, "acute", {{0, 0, 50, 50}});
+  AddBoxGlyph(*second, "a", {{0, 0, 100, 100}});
+  AddComposite(*second, "aacute", {{"acute", SHORTPOINT(200, 600)}, {"a", SHORTPOINT(10, 0)}});
+  auto dest = MakeFont(1);
+  BLEND_FONTS_OPTIONS o;
+  BlendFonts(*first, *second, *dest, o, nullptr);
+  const GLYPH* g = Named(*dest, "aacute");
+  ASSERT_NE(nullptr, g);
+  EXPECT_EQ(100, g->mark);  // no outline of its own: blended
+  ASSERT_NE(nullptr, g->components);
+  ASSERT_EQ(2, g->components->count);
+  // "a" sorts first (the shorter name); each points to the destination's glyph.
+  EXPECT_EQ(Index(*dest, "a"), g->components->data[0].glyphIndex);
+  EXPECT_EQ(SHORTPOINT(5, 0), g->components->data[0].shift[0]);
+  EXPECT_EQ(Index(*dest, "acute"), g->components->data[1].glyphIndex);
+  EXPECT_EQ(SHORTPOINT(150, 550), g->components->data[1].shift[0]);
+}
+
 }  // namespace
