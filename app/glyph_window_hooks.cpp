@@ -2,16 +2,20 @@
 
 #include "dialogs/change_weight_dlg.h"
 #include "dialogs/find_outline_dlg.h"
+#include "views/font/glyph_batch.h"
 #include "views/glyph/edit_commands.h"
 
 namespace {
 
-bool AskChangeWeight(CWnd* parent, FONT* font, int32_t glyphIndex, CHANGE_WEIGHT_SETTINGS& settings) {
-  CChangeWeightDlg dialog(parent);
+// Runs the preview dialog over the font's glyph; on OK its run-wide
+// settings are the answer.
+template <class DIALOG, class SETTINGS>
+bool Ask(CWnd* parent, FONT* font, int32_t glyphIndex, SETTINGS& settings) {
+  DIALOG dialog(parent);
   dialog.SetFont(font);
   dialog.SetGlyph(glyphIndex);
   if (dialog.DoModal() != IDOK) return false;
-  settings = CChangeWeightDlg::settings;
+  settings = DIALOG::settings;
   return true;
 }
 
@@ -24,6 +28,7 @@ void RunFindOutline(CWnd* parent, FONT* font) {
 }  // namespace
 
 void InstallGlyphWindowHooks() {
-  SetChangeWeightPrompt(AskChangeWeight);
+  SetChangeWeightPrompt(Ask<CChangeWeightDlg, CHANGE_WEIGHT_SETTINGS>);
+  SetCleanUpPrompt(Ask<CCleanUpDlg, CLEAN_UP_SETTINGS>);
   SetFindOutlinePrompt(RunFindOutline);
 }

@@ -1,4 +1,5 @@
-// The glyph window's dialogs that live above it, installed at start-up.
+// The glyph and font windows' dialogs that live above them, installed at
+// start-up.
 #pragma once
 
 void InstallGlyphWindowHooks();

@@ -66,8 +66,7 @@ constexpr UINT ID_TOOLS_CUSTOMIZE = 33344;
 // Tools > Options and Action Set: shown, disabled until their dialogs exist.
 constexpr UINT ID_TOOLS_OPTIONS = 32894;
 constexpr UINT ID_TOOLS_ACTION_SET = 32976;
-// The multiple-master commands (app/mm_commands.cpp); Blend Fonts and Merge
-// Fonts show disabled until their dialogs exist.
+// The multiple-master commands (app/mm_commands.cpp).
 constexpr UINT ID_TOOLS_DEFINE_NEW_AXIS = 32967;
 constexpr UINT ID_TOOLS_REMOVE_AXIS = 32966;
 constexpr UINT ID_TOOLS_EDIT_AXIS_GRAPH = 32969;
@@ -420,6 +419,9 @@ class FMAIN : public CMDIFrameWnd {
   // Merge Fonts: another open font's glyphs into the current font.
   void OnUpdateMergeFonts(CCmdUI* ui);
   void OnToolsMergeFonts();
+  // Blend Fonts: two open fonts blended into a third or a two-master font.
+  void OnUpdateBlendFonts(CCmdUI* ui);
+  void OnActionBlendFonts();
   void OnUpdateAssignMask(CCmdUI* ui);
   void OnUpdateAssignMaster(CCmdUI* ui);
   void OnToolsAssignMask();

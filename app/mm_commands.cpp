@@ -13,6 +13,7 @@
 #include "app/main_frame.h"
 #include "dialogs/axis_dialogs.h"
 #include "dialogs/assign_font_dlg.h"
+#include "dialogs/blend_fonts_dlg.h"
 #include "dialogs/axis_graph_dlg.h"
 #include "dialogs/generate_instance_dlg.h"
 #include "dialogs/master_dialogs.h"
@@ -25,6 +26,7 @@
 #include "model/glyph/hints.h"
 #include "model/options/options.h"
 #include "model/font/undo_buffer.h"
+#include "outline/font/blend_fonts.h"
 #include "outline/font/font_mask.h"
 #include "outline/font/merge_fonts.h"
 #include "panels/mm_panels.h"
@@ -47,6 +49,9 @@ constexpr uint32_t kStringDeleting = 61381;
 constexpr uint32_t kStringRemoveQuestion = 59506;
 constexpr uint32_t kStringProcessing = 59569;
 constexpr uint32_t kStringWorking = 59570;
+constexpr uint32_t kStringBlendFailed = 56004;
+constexpr uint32_t kStringBlendCheck = 56005;
+constexpr uint32_t kStringBlendOk = 56006;
 constexpr WPARAM kNotifyFocusBack = 2006;
 
 std::string Text(uint32_t id) { return std::string(GetStringText(id)); }
@@ -291,6 +296,62 @@ std::vector<int32_t> GlyphsNamedIn(const FONT& target, const FONT& source) {
 }
 
 }  // namespace
+
+void FMAIN::OnUpdateBlendFonts(CCmdUI* ui) { ui->Enable(fonts_.Count() > 1); }
+
+void FMAIN::OnActionBlendFonts() {
+  CBlendFontsDlg dialog(this);
+  const bool run = dialog.DoModal() == IDOK;
+  const FONT* first = run && dialog.firstIndex >= 0 ? fonts_.GetFont(dialog.firstIndex) : nullptr;
+  const FONT* second = run && dialog.secondIndex >= 0 ? fonts_.GetFont(dialog.secondIndex) : nullptr;
+  if (first != nullptr && second != nullptr && first != second) {
+    const bool build = CBlendFontsDlg::mode == 1;
+    FONT* open = build || dialog.destinationIndex < 0 ? nullptr : fonts_.GetFont(dialog.destinationIndex);
+    std::unique_ptr<FONT> made;
+    if (open == nullptr) made = CBlendFontsDlg::MakeTarget(*first, build, dialog.axisName.c_str());
+    FONT* dest = open != nullptr ? open : made.get();
+    BLEND_FONTS_OPTIONS options;
+    options.buildMasters = build;
+    options.rx = CBlendFontsDlg::amount / 100.0;
+    options.ry = CBlendFontsDlg::uniform ? options.rx : CBlendFontsDlg::verticalAmount / 100.0;
+    options.keepNodeTypes = CBlendFontsDlg::keepNodeTypes != 0;
+    options.compatible = options.keepNodeTypes && CBlendFontsDlg::compatible != 0;
+    std::vector<bool> selected;
+    if (open != nullptr && CBlendFontsDlg::scope == 1) {
+      const std::vector<uint32_t> bits = FontWindowSelection(dialog.destinationIndex);
+      selected.assign(size_t(open->GlyphCount()), bits.empty());
+      for (size_t g = 0; !bits.empty() && g < selected.size(); g++) selected[g] = (bits[g / 32] >> (g % 32)) & 1u;
+      options.selected = &selected;
+    }
+    // The destination glyphs the run changes are one undo step.
+    if (open != nullptr) SaveRunForUndo(*open, BlendFontsTargets(*first, *second, *open, options));
+    ProgressBegin();
+    ProgressSetTitleId(kStringProcessing);
+    ProgressSetTextId(kStringWorking);
+    ProgressSetRange(0, first->GlyphCount());
+    const BLEND_FONTS_RESULT result = BlendFonts(*first, *second, *dest, options, [](int32_t done, int32_t) {
+      ProgressSetPos(done);
+      ProgressPump();
+      return ProgressIsCancelled() == 0;
+    });
+    dest->UpdateCells();
+    ProgressEnd();
+    if (made != nullptr) {
+      SendMessage(QVFRAME_NOTIFY, kNotifyAddFont, LPARAM(made.release()));
+    } else {
+      SendMessage(QVGLYPH_UPDATE, WPARAM(-1), LPARAM(dest));
+    }
+    if (result.failed > 0) {
+      CMsgDlg report(this, IDD_MSG_TALL_QUESTION);
+      report.m_text = Text(kStringBlendFailed);
+      report.m_question = Text(kStringBlendCheck);
+      report.m_okText = Text(kStringBlendOk);
+      report.m_cancelText.clear();
+      report.DoModal();
+    }
+  }
+  SendMessage(QVFRAME_NOTIFY, kNotifyFocusBack, 0);
+}
 
 void FMAIN::OnUpdateAssignMask(CCmdUI* ui) {
   ui->Enable(CurrentMMFont() != nullptr);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "dialogs/dialog_items.h"
 #include "dialogs/open_fonts.h"
 #include "model/font/font.h"
 #include "model/font/mm_design_space.h"
@@ -28,10 +29,6 @@ int32_t Check(CDialog& dialog, int32_t id) {
 
 void SetCheck(CDialog& dialog, int32_t id, int32_t on) {
   if (auto* box = dialog.Control<CButton>(id)) box->SetCheck(on);
-}
-
-void Enable(CDialog& dialog, int32_t id, bool on) {
-  if (CWnd* w = dialog.GetDlgItem(id)) ::EnableWindow(w->GetSafeHwnd(), on);
 }
 
 }  // namespace
@@ -163,10 +160,10 @@ bool CAssignMaskDlg::RowsEnabled() const {
   return !(AllMastersAvailable() && box != nullptr && box->GetCheck() != 0);
 }
 
-void CAssignMaskDlg::FontChosen() { Enable(*this, kAllMasters, AllMastersAvailable()); }
+void CAssignMaskDlg::FontChosen() { EnableDialogItem(*this, kAllMasters, AllMastersAvailable()); }
 
 void CAssignMaskDlg::EnableSelectedOnly() {
-  Enable(*this, kSelectedOnly, Check(*this, kCreateNew) == 0 && fromFontWindow != 0);
+  EnableDialogItem(*this, kSelectedOnly, Check(*this, kCreateNew) == 0 && fromFontWindow != 0);
 }
 
 void CAssignMaskDlg::OnAllMastersClicked() {

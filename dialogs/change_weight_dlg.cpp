@@ -1,6 +1,7 @@
 // The Change Weight and Clean Up Paths dialogs (see change_weight_dlg.h).
 #include "dialogs/change_weight_dlg.h"
 
+#include "dialogs/dialog_items.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "outline/fitting/simplify_path.h"
@@ -15,10 +16,6 @@
 namespace {
 
 constexpr int32_t kSampleId = 2001;
-
-void Enable(CDialog& dialog, int32_t id, bool on) {
-  if (CWnd* w = dialog.GetDlgItem(id)) ::EnableWindow(w->GetSafeHwnd(), on);
-}
 
 }  // namespace
 
@@ -152,9 +149,9 @@ BOOL CCleanUpDlg::OnInitDialog() {
 
 void CCleanUpDlg::EnableSimplifyControls() {
   const bool on = settings.simplify != 0;
-  Enable(*this, kLess, on);
-  Enable(*this, kMore, on);
-  Enable(*this, kPrecision, on);
+  EnableDialogItem(*this, kLess, on);
+  EnableDialogItem(*this, kMore, on);
+  EnableDialogItem(*this, kPrecision, on);
 }
 
 void CCleanUpDlg::OnHScroll(UINT, UINT, CWnd*) {

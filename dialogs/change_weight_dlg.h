@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "outline/fitting/simplify_path.h"
 #include "outline/stroke/change_weight.h"
 #include "platform/host/dialog.h"
 #include "ui/sample_window.h"
@@ -62,13 +63,6 @@ class CChangeWeightDlg : public CGlyphPreviewDlg {
  private:
   void UpdatePreview();
   bool filling_ = false;
-};
-
-// The settings of Clean Up Paths (SimplifyPath's).
-struct CLEAN_UP_SETTINGS {
-  int32_t insertExtremes = 1;
-  int32_t simplify = 1;
-  int32_t precision = 4;  // 1 .. 5
 };
 
 class CCleanUpDlg : public CGlyphPreviewDlg {

@@ -26,9 +26,18 @@ std::string FontListName(const FONT* f) {
   return GetResString(kStringProblem);
 }
 
-void ListOpenFonts(CListBox* list, const FONT* except) {
+int32_t OpenFontCount() {
   const HWND main = GetMainWindow();
-  const int32_t count = main != nullptr ? int32_t(::SendMessage(main, QVFRAME_QUERY, kQueryFontCount, 0)) : 0;
+  return main != nullptr ? int32_t(::SendMessage(main, QVFRAME_QUERY, kQueryFontCount, 0)) : 0;
+}
+
+int32_t CurrentFontIndex() {
+  const HWND main = GetMainWindow();
+  return main != nullptr ? int32_t(::SendMessage(main, QVFONT_GETCURRENTINDEX, 0, 0)) : -1;
+}
+
+void ListOpenFonts(CListBox* list, const FONT* except) {
+  const int32_t count = OpenFontCount();
   for (int32_t i = 0; list != nullptr && i < count; i++) {
     const FONT* f = OpenFontAt(i);
     if (f != nullptr && f == except) continue;

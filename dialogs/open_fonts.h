@@ -13,5 +13,8 @@ FONT* OpenFontAt(int32_t index);
 // The font's name, else its full name, else its family name, else
 // "<problem with this font>".
 std::string FontListName(const FONT* font);
+// How many fonts are open, and the current one's index (-1 none).
+int32_t OpenFontCount();
+int32_t CurrentFontIndex();
 // Adds every open font but `except` to the list, each row's data its index.
 void ListOpenFonts(CListBox* list, const FONT* except);

@@ -9,6 +9,14 @@
 #include "model/outline/contour.h"
 #include "outline/fitting/fit_engine.h"
 
+// The settings of Clean Up Paths: SimplifyPath's extremes, simplify and
+// mode.
+struct CLEAN_UP_SETTINGS {
+  int32_t insertExtremes = 1;
+  int32_t simplify = 1;
+  int32_t precision = 4;  // 1 .. 5
+};
+
 // The masters of an outline simplified each on its own did not come back
 // node for node alike.
 inline constexpr int32_t SIMPLIFY_MASTERS_DIFFER = 8210;

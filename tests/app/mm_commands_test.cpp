@@ -22,6 +22,7 @@
 #include "platform/host/modal_script.h"
 #include "tests/app/app_test_support.h"
 #include "dialogs/assign_font_dlg.h"
+#include "dialogs/blend_fonts_dlg.h"
 #include "model/base/strings.h"
 #include "model/font/undo_buffer.h"
 #include "panels/mini_frames.h"
@@ -382,3 +383,94 @@ TEST_F(MMCommands, MergeFontsAppendsTheOtherFontsGlyphsWithTheDialogsChoice) {
 }
 
 }  // namespace
+
+namespace {
+
+// Blend Fonts from the menu: "First" (boxes to 100, advance 400) and
+// "Second" (boxes to 300, advance 600), glyphs g0..g2, into a new font or
+// into the open one-master font "Dest".
+class BlendCommands : public AssignCommands {
+ protected:
+  void MakeBlendFonts(bool brokenSecond) {
+    for (const char* name : {"First", "Second", "Dest"}) {
+      auto font = measure_test::MakeFont(1);
+      StrAssign(&font->info.font_name, name);
+      const bool second = std::string(name) == "Second";
+      for (int32_t i = 0; i < 3; i++) {
+        const std::string glyph = "g" + std::to_string(i);
+        std::vector<measure_test::BOX> boxes = {{0, 0, second ? 300 : name[0] == 'F' ? 100 : 20, 100}};
+        if (second && brokenSecond && i == 1) boxes.clear();
+        measure_test::AddBoxGlyph(*font, glyph.c_str(), boxes, second ? 600 : 400);
+      }
+      Fonts().Add(font.release(), nullptr);
+    }
+    Fonts().current = 0;
+  }
+  int32_t Right(const FONT* f, int32_t glyph) {
+    SHORTRECT r;
+    f->GetGlyph(glyph)->GetBoundingBox(0, r, nullptr, 0.0, 0);
+    return r.right;
+  }
+  bool ReportShown() {
+    for (const ModalRequest& r : GetModalRequests())
+      if (r.templateId == IDD_MSG_TALL_QUESTION) return true;
+    return false;
+  }
+};
+
+TEST_F(BlendCommands, BlendIntoANewFontAtTheDialogsAmount) {
+  MakeBlendFonts(false);
+  EXPECT_TRUE(Enabled(ID_ACTION_BLEND_FONTS));
+  struct Case {
+    const char* amount;
+    int32_t right, advance;
+  } cases[] = {{"0", 100, 400}, {"100", 300, 600}, {"50", 200, 500}};
+  int32_t fonts = Fonts().Count();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount);
+    host_test::AnswerDialog(CBlendFontsDlg::kTemplate, IDOK,
+                            {{CBlendFontsDlg::kFirst, "First"}, {CBlendFontsDlg::kSecond, "Second"},
+                             {CBlendFontsDlg::kDestination, "New font"}, {CBlendFontsDlg::kAmount, c.amount}});
+    Command(ID_ACTION_BLEND_FONTS);
+    ASSERT_EQ(Fonts().Count(), ++fonts);
+    const FONT* made = Font();
+    ASSERT_EQ(Fonts().current, fonts - 1);
+    EXPECT_STREQ(made->info.font_name, "Untitled");
+    ASSERT_EQ(made->GlyphCount(), 3);
+    for (int32_t i = 0; i < 3; i++) {
+      EXPECT_EQ(Right(made, i), c.right);
+      EXPECT_EQ(made->GetGlyph(i)->advance[0].x, c.advance);
+    }
+    Fonts().current = 0;
+  }
+  EXPECT_EQ(CBlendFontsDlg::amount, 50);
+  EXPECT_FALSE(ReportShown());
+}
+
+TEST_F(BlendCommands, BlendIntoAnOpenFontIsOneUndoStepAndReportsFailures) {
+  MakeBlendFonts(true);
+  host_test::AnswerDialog(CBlendFontsDlg::kTemplate, IDOK,
+                          {{CBlendFontsDlg::kFirst, "First"}, {CBlendFontsDlg::kSecond, "Second"},
+                           {CBlendFontsDlg::kDestination, "Dest"}, {CBlendFontsDlg::kAmount, "100"}});
+  host_test::AnswerDialog(IDD_MSG_TALL_QUESTION, IDOK);
+  Command(ID_ACTION_BLEND_FONTS);
+  EXPECT_TRUE(ReportShown());
+  FONT* dest = Fonts().GetFont(2);
+  ASSERT_STREQ(dest->info.font_name, "Dest");
+  EXPECT_EQ(Fonts().Count(), 3);
+  EXPECT_EQ(Right(dest, 0), 300);
+  EXPECT_EQ(Right(dest, 2), 300);
+  // g1 did not blend: its outline stays and it is marked.
+  EXPECT_EQ(Right(dest, 1), 20);
+  EXPECT_EQ(dest->GetGlyph(1)->mark, 245);
+  // Undoing one glyph restores every glyph of the run.
+  Fonts().current = 2;
+  UndoOne(2);
+  for (int32_t i = 0; i < 3; i++) {
+    EXPECT_EQ(Right(dest, i), 20) << i;
+    EXPECT_EQ(dest->GetGlyph(i)->advance[0].x, 400) << i;
+  }
+}
+
+}  // namespace
+

@@ -15,6 +15,8 @@
 #include "model/options/options.h"
 #include "model/outline/node.h"
 #include "outline/fitting/outline_optimizer.h"
+#include "outline/fitting/simplify_path.h"
+#include "outline/stroke/change_weight.h"
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
 #include "platform/host/cmd_ui.h"
@@ -22,6 +24,7 @@
 #include "ui/progress.h"
 #include "views/font/font_chart.h"
 #include "views/font/font_frame.h"
+#include "views/glyph/edit_commands.h"
 
 namespace {
 
@@ -180,6 +183,47 @@ int32_t HintsRemove(int32_t, GLYPH* g, FONT*, int32_t test, const void* data) {
   return 1;
 }
 
+// Change Weight over the batch: the settings asked once, and the composites
+// of other glyphs that followed a scaled-back glyph, for their updates.
+struct WEIGHT_BATCH {
+  CHANGE_WEIGHT_SETTINGS settings;
+  std::vector<int32_t> changed;
+};
+
+int32_t ChangeWeight(int32_t master, GLYPH* g, FONT* font, int32_t test, const void* data) {
+  if (test) return 1;
+  SwapBack(g);
+  auto* batch = static_cast<WEIGHT_BATCH*>(const_cast<void*>(data));
+  CHANGE_WEIGHT_RESULT r = ChangeGlyphWeight(g, font, batch->settings, master);
+  if (r.glyph == nullptr) return 1;
+  g->Assign(r.glyph.get());
+  SHORTPOINT offsets[16] = {};
+  offsets[master] = r.shift[master];
+  EXARRAY<int32_t> changed;
+  g->ShiftReferringComponents(master, offsets, font->glyphs, &changed);
+  for (int32_t i = 0; i < changed.count; i++) batch->changed.push_back(changed.data[i]);
+  return 1;
+}
+
+int32_t CleanUp(int32_t master, GLYPH* g, FONT* font, int32_t test, const void* data) {
+  if (test) return 1;
+  SwapBack(g);
+  const auto& settings = *static_cast<const CLEAN_UP_SETTINGS*>(data);
+  // Links are held as hints while the nodes are rebuilt.
+  g->BeginNodeRenumbering(0);
+  if (HasNodeOfType(g, nOFF)) g->ConvertToCurves();
+  std::unique_ptr<CONTOUR> result = SimplifyPath(*g, settings.simplify != 0, settings.insertExtremes != 0,
+                                                 settings.precision, font->info.upm, master);
+  if (result != nullptr) {
+    g->OnOutlineChanged();
+    g->CopyFromMaster(result.get(), 0);
+  }
+  g->EndNodeRenumbering();
+  return 1;
+}
+
+CLEAN_UP_PROMPT cleanUpPrompt = nullptr;
+
 const int32_t kHorizontal = 0;
 const int32_t kVertical = 1;
 const int32_t kHintsH = 1;
@@ -207,11 +251,9 @@ const GLYPH_BATCH_COMMAND kCommands[] = {
 
 // Autohinting, tracing, stroke, connection check, extremes, intersections,
 // hints and links, mask copy and paste, background rendering, hint
-// replacement, mask to master, expand master, and the outline commands with
-// dialogs (start points, simplify, weight).
+// replacement, mask to master, expand master, and relocating start points.
 const UINT kPending[] = {32816, 33925, 33042, 33622, 32910, 33644, 32874, 32960, 32961, 32904, 32906,
-                         33428, 33507, 32988, 33724, 33725, 33079, 33146, 33624, 34063, 34054,
-                         34058};
+                         33428, 33507, 32988, 33724, 33725, 33079, 33146, 33624, 34063};
 
 }  // namespace
 
@@ -333,7 +375,27 @@ void FCHART::ApplyToSelectedGlyphs(GLYPH_STEP step, const void* data) {
   if (chart->IsCreated()) chart->SetFocus();
 }
 
+void SetCleanUpPrompt(CLEAN_UP_PROMPT prompt) { cleanUpPrompt = prompt; }
+
 bool FCHART::RunGlyphBatchCommand(UINT id) {
+  if (id == ID_BATCH_CHANGE_WEIGHT || id == ID_BATCH_CLEAN_UP) {
+    FONT* font = GetFont();
+    if (font == nullptr || chart == nullptr || SelectedGlyphIndexes().empty()) return true;
+    const int32_t current = chart->current_cell >= 0 ? font->CellToGlyph(chart->current_cell) : -1;
+    CWnd* parent = CWnd::FromHandle(GetMainWindow());
+    if (id == ID_BATCH_CLEAN_UP) {
+      CLEAN_UP_SETTINGS settings;
+      if (cleanUpPrompt == nullptr || !cleanUpPrompt(parent, font, current, settings)) return true;
+      ApplyToSelectedGlyphs(CleanUp, &settings);
+      return true;
+    }
+    const CHANGE_WEIGHT_PROMPT prompt = GetChangeWeightPrompt();
+    WEIGHT_BATCH batch;
+    if (prompt == nullptr || !prompt(parent, font, current, batch.settings)) return true;
+    ApplyToSelectedGlyphs(ChangeWeight, &batch);
+    for (int32_t index : batch.changed) ToMain(QVGLYPH_UPDATE, WPARAM(index), reinterpret_cast<LPARAM>(font));
+    return true;
+  }
   const GLYPH_BATCH_COMMAND* command = FindGlyphBatchCommand(id);
   if (command == nullptr) return IsPendingGlyphBatchCommand(id);
   ApplyToSelectedGlyphs(command->step, &command->parameter);
@@ -342,6 +404,12 @@ bool FCHART::RunGlyphBatchCommand(UINT id) {
 
 bool FCHART::UpdateGlyphBatchCommand(CCmdUI* ui) {
   const UINT id = ui->m_nID;
+  if (id == ID_BATCH_CHANGE_WEIGHT || id == ID_BATCH_CLEAN_UP) {
+    const bool prompt = id == ID_BATCH_CLEAN_UP ? cleanUpPrompt != nullptr : GetChangeWeightPrompt() != nullptr;
+    ui->Enable(prompt && AnySelectedGlyphHas(0x1));
+    ui->SetCheck(0);
+    return true;
+  }
   if (IsPendingGlyphBatchCommand(id)) {
     ui->Enable(0);
     return true;

@@ -52,6 +52,18 @@ struct GLYPH_BATCH_COMMAND {
 };
 const GLYPH_BATCH_COMMAND* FindGlyphBatchCommand(UINT id);
 
+// Change Weight and Clean Up Paths over the selected glyphs: their dialog
+// is asked once, over the current cell's glyph, before the batch runs.
+constexpr UINT ID_BATCH_CHANGE_WEIGHT = 34058;
+constexpr UINT ID_BATCH_CLEAN_UP = 34054;
+struct CLEAN_UP_SETTINGS;
+class CWnd;
+// Asks for the Clean Up Paths settings over the parent, previewing them on
+// the font's glyph; false when cancelled. Installed by the application (the
+// dialog lives above the font window); without one the command is disabled.
+using CLEAN_UP_PROMPT = bool (*)(CWnd* parent, FONT* font, int32_t glyphIndex, CLEAN_UP_SETTINGS& settings);
+void SetCleanUpPrompt(CLEAN_UP_PROMPT prompt);
+
 // Driver commands whose engines are not in the program yet: disabled.
 bool IsPendingGlyphBatchCommand(UINT id);
 

@@ -28,6 +28,8 @@ struct CHANGE_WEIGHT_SETTINGS;
 using CHANGE_WEIGHT_PROMPT = bool (*)(CWnd* parent, FONT* font, int32_t glyphIndex,
                                       CHANGE_WEIGHT_SETTINGS& settings);
 void SetChangeWeightPrompt(CHANGE_WEIGHT_PROMPT prompt);
+// The prompt installed, or null (the font window's batch asks it too).
+CHANGE_WEIGHT_PROMPT GetChangeWeightPrompt();
 // Runs the Find Outline dialog over the parent for the font, installed by
 // the application as the prompt above.
 using FIND_OUTLINE_PROMPT = void (*)(CWnd* parent, FONT* font);

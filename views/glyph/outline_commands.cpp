@@ -536,6 +536,8 @@ bool IsMarkCommand(UINT id) { return id >= 34083 && id <= 34085; }
 void SetChangeWeightPrompt(CHANGE_WEIGHT_PROMPT prompt) { weightPrompt = prompt; }
 void SetFindOutlinePrompt(FIND_OUTLINE_PROMPT prompt) { findOutlinePrompt = prompt; }
 
+CHANGE_WEIGHT_PROMPT GetChangeWeightPrompt() { return weightPrompt; }
+
 bool IsEditCommand(UINT id) {
   return Find(id) != nullptr || IsMarkCommand(id) || IsClipboardCommand(id) || IsHintToolCommand(id);
 }

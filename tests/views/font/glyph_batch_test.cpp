@@ -13,7 +13,10 @@
 #include "ui/msg_dialogs.h"
 #include "ui/progress.h"
 #include "views/font/glyph_batch.h"
+#include "views/glyph/edit_commands.h"
 #include "views/glyph/glyph_undo.h"
+#include "outline/fitting/simplify_path.h"
+#include "outline/stroke/change_weight.h"
 
 namespace font_frame_test {
 namespace {
@@ -286,6 +289,123 @@ TEST_F(GlyphBatchTest, HorizontalHintRemovalKeepsTheVerticalHintsAndTheRecord) {
   frame->SendMessage(WM_COMMAND, ID_BATCH_HINTS_REMOVE, 0);
   EXPECT_EQ(font->GetGlyph(0)->hints, nullptr);
   EXPECT_EQ(font->GetGlyph(1)->hints, nullptr);
+  frame->DestroyWindow();
+}
+
+// The dialogs of Change Weight and Clean Up Paths, faked: each records the
+// glyph it was shown and answers with its settings, or cancels.
+int32_t promptCalls = 0;
+int32_t promptGlyph = -2;
+bool promptAccepts = true;
+
+bool FakeWeight(CWnd*, FONT*, int32_t glyph, CHANGE_WEIGHT_SETTINGS& settings) {
+  ++promptCalls;
+  promptGlyph = glyph;
+  settings.amount = 20;
+  settings.keepHeight = 0;
+  settings.keepWidth = 0;
+  return promptAccepts;
+}
+
+bool FakeCleanUp(CWnd*, FONT*, int32_t glyph, CLEAN_UP_SETTINGS& settings) {
+  ++promptCalls;
+  promptGlyph = glyph;
+  settings.simplify = 1;
+  settings.insertExtremes = 0;
+  settings.precision = 4;
+  return promptAccepts;
+}
+
+// A box from (0, 0) to (400, 400) with nine nodes along each edge.
+GLYPH* DenseBox(const char* name) {
+  GLYPH* g = new GLYPH(1);
+  g->SetName(name, 0);
+  const int32_t corners[5][2] = {{0, 0}, {400, 0}, {400, 400}, {0, 400}, {0, 0}};
+  for (int32_t e = 0; e < 4; e++)
+    for (int32_t k = 0; k < 10; k++) {
+      const int32_t x = corners[e][0] + (corners[e + 1][0] - corners[e][0]) * k / 10;
+      const int32_t y = corners[e][1] + (corners[e + 1][1] - corners[e][1]) * k / 10;
+      g->AddNode(rich_font::Node(1, e == 0 && k == 0 ? nMOVE : nLINE, x, y).Node());
+    }
+  g->advance[0] = SHORTPOINT(500, 0);
+  return g;
+}
+
+class OutlineDialogBatch : public GlyphBatchTest {
+ protected:
+  void SetUp() override {
+    GlyphBatchTest::SetUp();
+    promptCalls = 0;
+    promptGlyph = -2;
+    promptAccepts = true;
+  }
+  void TearDown() override {
+    SetChangeWeightPrompt(nullptr);
+    SetCleanUpPrompt(nullptr);
+    GlyphBatchTest::TearDown();
+  }
+  static SHORTRECT BoxOf(const GLYPH* g) {
+    SHORTRECT r;
+    g->GetBoundingBox(0, r, nullptr, 0.0, 0);
+    return r;
+  }
+};
+
+TEST_F(OutlineDialogBatch, DisabledWithoutTheirDialogs) {
+  FCHART* frame = OpenAllSelected(MakeFont("Boxes", {Box("a", {}), Box("b", {})}));
+  EXPECT_FALSE(Enabled(frame, ID_BATCH_CHANGE_WEIGHT));
+  EXPECT_FALSE(Enabled(frame, ID_BATCH_CLEAN_UP));
+  SetChangeWeightPrompt(FakeWeight);
+  SetCleanUpPrompt(FakeCleanUp);
+  EXPECT_TRUE(Enabled(frame, ID_BATCH_CHANGE_WEIGHT));
+  EXPECT_TRUE(Enabled(frame, ID_BATCH_CLEAN_UP));
+  frame->GetChart()->ClearSelection();
+  EXPECT_FALSE(Enabled(frame, ID_BATCH_CHANGE_WEIGHT));
+  frame->DestroyWindow();
+}
+
+TEST_F(OutlineDialogBatch, ChangeWeightAsksOnceThenChangesEverySelectedGlyph) {
+  SetChangeWeightPrompt(FakeWeight);
+  FCHART* frame = OpenAllSelected(MakeFont("Boxes", {Box("a", {}, 50, 0, 450, 650), Box("b", {}, 0, 0, 300, 300)}));
+  FONT* font = frame->GetFont();
+  frame->GetChart()->current_cell = 1;
+  // Cancel in the dialog changes nothing.
+  promptAccepts = false;
+  const std::vector<Bytes> before = SnapshotsOf(*font);
+  main.sent.clear();
+  frame->SendMessage(WM_COMMAND, ID_BATCH_CHANGE_WEIGHT, 0);
+  EXPECT_EQ(promptCalls, 1);
+  EXPECT_EQ(SnapshotsOf(*font), before);
+  EXPECT_TRUE(main.Of(QVGLYPH_SAVEUNDO).empty());
+  promptAccepts = true;
+  frame->SendMessage(WM_COMMAND, ID_BATCH_CHANGE_WEIGHT, 0);
+  EXPECT_EQ(promptCalls, 2);
+  EXPECT_EQ(promptGlyph, 1);
+  // Each outline grows by half the amount on every side.
+  EXPECT_EQ(BoxOf(font->GetGlyph(0)), SHORTRECT(40, -10, 460, 660));
+  EXPECT_EQ(BoxOf(font->GetGlyph(1)), SHORTRECT(-10, -10, 310, 310));
+  EXPECT_EQ(main.Of(QVGLYPH_SAVEUNDO).size(), 2u);
+  frame->DestroyWindow();
+}
+
+TEST_F(OutlineDialogBatch, CleanUpSimplifiesEverySelectedGlyphKeepingItsShape) {
+  SetCleanUpPrompt(FakeCleanUp);
+  FCHART* frame = OpenAllSelected(MakeFont("Dense", {DenseBox("a"), DenseBox("b")}));
+  FONT* font = frame->GetFont();
+  main.sent.clear();
+  frame->SendMessage(WM_COMMAND, ID_BATCH_CLEAN_UP, 0);
+  EXPECT_EQ(promptCalls, 1);
+  for (int32_t i = 0; i < 2; i++) {
+    SCOPED_TRACE(i);
+    const GLYPH* g = font->GetGlyph(i);
+    EXPECT_LT(g->nodeCount, 40);
+    const SHORTRECT box = BoxOf(g);
+    EXPECT_NEAR(box.left, 0, 1);
+    EXPECT_NEAR(box.top, 0, 1);  // the lowest y
+    EXPECT_NEAR(box.right, 400, 1);
+    EXPECT_NEAR(box.bottom, 400, 1);
+  }
+  EXPECT_EQ(main.Of(QVGLYPH_SAVEUNDO).size(), 2u);
   frame->DestroyWindow();
 }
 
