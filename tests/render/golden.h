@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/render/render_fixture.h"
+#include "tests/support_host/picture_options.h"
 
 inline ::testing::AssertionResult MatchesGolden(const TestCanvas& t, const std::string& name) {
   QImage actual(t.width, t.height, QImage::Format_RGB888);
@@ -44,11 +45,6 @@ inline ::testing::AssertionResult MatchesGolden(const TestCanvas& t, const std::
 class Golden : public RenderTest {
  protected:
   void SetUp() override {
-    GlobalOptions().Init();
-    // Texts in the pictures use a face every test machine has.
-    std::strcpy(GlobalOptions().FontSmallName, "DejaVu Sans");
-    std::strcpy(GlobalOptions().FontSmallestName, "DejaVu Sans");
-    resources = std::make_unique<VIEW_RESOURCES>(&LoadBitmap);
-    SetViewResources(resources.get());
+    resources = host_test::UsePictureOptions();
   }
 };

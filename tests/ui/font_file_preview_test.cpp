@@ -18,6 +18,7 @@
 #include "render/view_resources.h"
 #include "tests/support/outline_text.h"
 #include "tests/support_host/host_harness.h"
+#include "tests/support_host/picture_options.h"
 #include "ui/font_file_preview.h"
 
 namespace {
@@ -77,11 +78,7 @@ class FilePreviewTest : public host_test::HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    GlobalOptions().Init();
-    std::strcpy(GlobalOptions().FontSmallName, "DejaVu Sans");
-    std::strcpy(GlobalOptions().FontSmallestName, "DejaVu Sans");
-    resources = std::make_unique<VIEW_RESOURCES>(&LoadBitmap);
-    SetViewResources(resources.get());
+    resources = host_test::UsePictureOptions();
     InitPreviewFreeType();
     dir = fs::temp_directory_path() / ("qv_file_preview_" + std::to_string(::getpid()));
     fs::create_directories(dir);

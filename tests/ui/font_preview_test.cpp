@@ -22,6 +22,7 @@
 #include "ui/font_preview.h"
 #include "ui/sample_window.h"
 #include "tests/support/options_guard.h"
+#include "tests/support_host/picture_options.h"
 
 namespace {
 
@@ -72,11 +73,7 @@ class PreviewTest : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    GlobalOptions().Init();
-    std::strcpy(GlobalOptions().FontSmallName, "DejaVu Sans");
-    std::strcpy(GlobalOptions().FontSmallestName, "DejaVu Sans");
-    resources = std::make_unique<VIEW_RESOURCES>(&LoadBitmap);
-    SetViewResources(resources.get());
+    resources = host_test::UsePictureOptions();
     font = MakePreviewFont();
     host_test::CreateShown(parent, RECT{0, 0, 400, 300});
   }

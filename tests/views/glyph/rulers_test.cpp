@@ -13,6 +13,7 @@
 #include "tests/support_host/host_harness.h"
 #include "tests/views/glyph/surface.h"
 #include "tests/support/options_guard.h"
+#include "tests/support_host/picture_options.h"
 
 namespace {
 
@@ -22,11 +23,7 @@ class RulerPaint : public ::testing::Test {
  protected:
   void SetUp() override {
     host_test::StartHeadlessHost();
-    GlobalOptions().Init();
-    std::strcpy(GlobalOptions().FontSmallName, "DejaVu Sans");
-    std::strcpy(GlobalOptions().FontSmallestName, "DejaVu Sans");
-    resources = std::make_unique<VIEW_RESOURCES>(&LoadBitmap);
-    SetViewResources(resources.get());
+    resources = host_test::UsePictureOptions();
     glyph = std::make_unique<GLYPH>(1);
   }
   void TearDown() override { SetViewResources(nullptr); }

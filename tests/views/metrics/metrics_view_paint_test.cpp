@@ -16,6 +16,7 @@
 #include "tests/support/options_guard.h"
 #include "tests/support_host/host_harness.h"
 #include "tests/views/metrics/metrics_view_fixture.h"
+#include "tests/support_host/picture_options.h"
 #include "views/metrics/metrics_view.h"
 
 namespace {
@@ -28,11 +29,7 @@ class MetricsPicture : public host_test::HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    GlobalOptions().Init();
-    std::strcpy(GlobalOptions().FontSmallName, "DejaVu Sans");
-    std::strcpy(GlobalOptions().FontSmallestName, "DejaVu Sans");
-    resources = std::make_unique<VIEW_RESOURCES>(&LoadBitmap);
-    SetViewResources(resources.get());
+    resources = host_test::UsePictureOptions();
     host_test::CreateShown(parent, RECT{0, 0, 520, 300});
   }
   void TearDown() override {
