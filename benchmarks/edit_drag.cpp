@@ -17,6 +17,7 @@
 
 #include "benchmarks/support/percentile.h"
 #include "benchmarks/support/canvas_glyph.h"
+#include "benchmarks/support/offscreen_views.h"
 #include "model/font/font.h"
 #include "model/geometry/weights.h"
 #include "model/glyph/glyph.h"
@@ -50,11 +51,7 @@ struct Scene {
   POINT node{};
   SHORTPOINT start;
   Scene() {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    StartHost();
-    GlobalOptions().Init();
-    resources = std::make_unique<VIEW_RESOURCES>(&LoadBitmap);
-    SetViewResources(resources.get());
+    resources = bench::StartOffscreenViews();
     const int32_t index = bench::AddCanvasGlyph(font);
     canvas = new WGEDIT;
     canvas->Create(nullptr, "canvas", WS_POPUP | WS_VISIBLE, RECT{0, 0, kWidth, kHeight}, nullptr, 0);

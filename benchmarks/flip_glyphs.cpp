@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "benchmarks/support/alternate.h"
+#include "benchmarks/support/peer_process.h"
+#include "benchmarks/support/ring_outline.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
@@ -50,12 +52,7 @@ std::string Outlines() {
     const int32_t contours = uniform(2, 3);
     for (int32_t c = 0; c < contours; c++) {
       const int32_t m = uniform(20, 80) * 2;
-      const double cx = uniform(300, 700), cy = uniform(250, 550), rx = uniform(120, 280), ry = uniform(120, 240);
-      for (int32_t k = 0; k < m; k++) {
-        const double a = 2 * M_PI * k / m, jitter = 0.85 + 0.3 * (uniform(0, 1000) / 1000.0);
-        const int32_t x = int32_t(cx + rx * jitter * std::cos(a)), y = int32_t(cy + ry * jitter * std::sin(a));
-        out << (k == 0 ? "M " : k % 2 ? "O " : "L ") << x << " " << y << "\n";
-      }
+      bench::WriteRingContour(out, uniform, m);
     }
     out << "end\n";
   }
@@ -122,20 +119,16 @@ struct Setup {
 bool RunPeer(const std::string& outlines, double& seconds, long& peakKb, long& count) {
   const std::string command = std::string("'") + QUORVIN_PYTHON + "' '" + QUORVIN_SOURCE_DIR +
                               "/benchmarks/flip_glyphs.py' '" + outlines + "' 2>/dev/null";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return false;
-  char line[128] = {};
-  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
-  if (pclose(pipe) != 0 || !read) return false;
-  return std::sscanf(line, "%lf %ld %ld", &seconds, &peakKb, &count) == 3;
+  const std::string line = bench::PeerFirstLine(command);
+  return std::sscanf(line.c_str(), "%lf %ld %ld", &seconds, &peakKb, &count) == 3;
 }
 
 void FlipHorizontalBesideTransformPen(benchmark::State& state) {
   static Setup setup;
   if (setup.window == nullptr) return state.SkipWithError("no font window");
-  std::vector<double> oursMs, peerMs;
-  long peerPeakKb = 0, peerCount = 0;
-  bool peerFailed = false;
+  std::vector<double> oursMs;
+  bench::PeerRuns peerRuns;
+  long peerCount = 0;
   auto ours = [&] {
     ModalAnswer yes;
     yes.result = IDOK;
@@ -145,37 +138,16 @@ void FlipHorizontalBesideTransformPen(benchmark::State& state) {
     oursMs.push_back(bench::ThreadCpuMs() - start);
     ClearModalAnswers();
   };
-  auto peer = [&] {
-    double seconds = 0;
-    long peak = 0;
-    if (!RunPeer(setup.path, seconds, peak, peerCount)) {
-      peerFailed = true;
-      return;
-    }
-    peerMs.push_back(seconds * 1e3);
-    if (peak > peerPeakKb) peerPeakKb = peak;
-  };
-  for (auto _ : state) {
-    if (oursMs.size() % 2 == 0) {
-      ours();
-      peer();
-    } else {
-      peer();
-      ours();
-    }
-    if (peerFailed) return state.SkipWithError("the peer failed");
-  }
+  auto peer = [&](double& seconds, long& peak) { return RunPeer(setup.path, seconds, peak, peerCount); };
+  if (!bench::AlternateWithPeer(state, ours, peerRuns, peer, "the peer failed")) return;
   if (!setup.font->modified) return state.SkipWithError("nothing was flipped");
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  const double o = bench::MedianOf(oursMs), p = bench::MedianOf(peerMs);
   state.counters["glyphs"] = kGlyphs;
   state.counters["peer_glyphs"] = double(peerCount);
-  state.counters["ours_ms"] = o;
-  state.counters["peer_ms"] = p;
-  state.counters["peer_over_ours"] = o > 0 ? p / o : 0;
+  bench::ReportPeerMedians(state, oursMs, peerRuns);
   state.counters["ours_peak_kb_per_glyph"] = double(usage.ru_maxrss) / kGlyphs;
-  state.counters["peer_peak_kb_per_glyph"] = peerCount > 0 ? double(peerPeakKb) / double(peerCount) : 0;
+  state.counters["peer_peak_kb_per_glyph"] = peerCount > 0 ? double(peerRuns.peakKb) / double(peerCount) : 0;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "benchmarks/support/alternate.h"
+#include "benchmarks/support/peer_process.h"
 #include "dialogs/add_glyph_dlg.h"
 #include "formats/truetype/tt_import.h"
 #include "model/font/font.h"
@@ -60,12 +61,8 @@ std::string Recipes() {
 
 bool RunPeer(double& seconds, long& peakKb, long& count) {
   const std::string command = std::string("'") + QUORVIN_PYTHON + "' '" + Script() + "' build '" + kFont + "' 2>/dev/null";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return false;
-  char line[128] = {};
-  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
-  if (pclose(pipe) != 0 || !read) return false;
-  return std::sscanf(line, "%lf %ld %ld", &seconds, &peakKb, &count) == 3;
+  const std::string line = bench::PeerFirstLine(command);
+  return std::sscanf(line.c_str(), "%lf %ld %ld", &seconds, &peakKb, &count) == 3;
 }
 
 void GeneratePrecomposedLatin(benchmark::State& state) {
@@ -76,10 +73,10 @@ void GeneratePrecomposedLatin(benchmark::State& state) {
   ADD_GLYPH_SETTINGS settings;
   settings.createExisting = true;
   settings.replaceExisting = true;
-  std::vector<double> oursMs, peerMs;
-  long peerPeakKb = 0, peerCount = 0;
+  std::vector<double> oursMs;
+  bench::PeerRuns peerRuns;
+  long peerCount = 0;
   int32_t made = 0;
-  bool peerFailed = false;
   auto ours = [&] {
     FONT copy(0);
     copy.CopyFrom(source, 1);
@@ -87,36 +84,15 @@ void GeneratePrecomposedLatin(benchmark::State& state) {
     made = AddGeneratedGlyphs(&copy, text, settings);
     oursMs.push_back(bench::ThreadCpuMs() - start);
   };
-  auto peer = [&] {
-    double seconds = 0;
-    long peak = 0;
-    if (!RunPeer(seconds, peak, peerCount)) {
-      peerFailed = true;
-      return;
-    }
-    peerMs.push_back(seconds * 1e3);
-    if (peak > peerPeakKb) peerPeakKb = peak;
-  };
-  for (auto _ : state) {
-    if (oursMs.size() % 2 == 0) {
-      ours();
-      peer();
-    } else {
-      peer();
-      ours();
-    }
-    if (peerFailed) return state.SkipWithError("FontForge's build failed");
-  }
+  auto peer = [&](double& seconds, long& peak) { return RunPeer(seconds, peak, peerCount); };
+  if (!bench::AlternateWithPeer(state, ours, peerRuns, peer, "FontForge's build failed")) return;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  const double o = bench::MedianOf(oursMs), p = bench::MedianOf(peerMs);
   state.counters["glyphs"] = made;
   state.counters["peer_glyphs"] = double(peerCount);
-  state.counters["ours_ms"] = o;
-  state.counters["peer_ms"] = p;
-  state.counters["peer_over_ours"] = o > 0 ? p / o : 0;
+  bench::ReportPeerMedians(state, oursMs, peerRuns);
   state.counters["ours_peak_mb"] = double(usage.ru_maxrss) / 1024;
-  state.counters["peer_peak_mb"] = double(peerPeakKb) / 1024;
+  state.counters["peer_peak_mb"] = double(peerRuns.peakKb) / 1024;
 }
 
 }  // namespace

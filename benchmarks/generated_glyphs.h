@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "benchmarks/support/ring_outline.h"
 #include "model/font/font.h"
 #include "tests/support/outline_text.h"
 
@@ -45,12 +46,7 @@ inline std::string GeneratedTables() {
       for (int32_t c = 0; c < contours; c++) {
         int32_t m = nodes / contours;
         m -= m % 2;
-        const double cx = uniform(300, 700), cy = uniform(250, 550), rx = uniform(120, 280), ry = uniform(120, 240);
-        for (int32_t k = 0; k < m; k++) {
-          const double a = 2 * M_PI * k / m, jitter = 0.85 + 0.3 * (uniform(0, 1000) / 1000.0);
-          const int32_t x = int32_t(cx + rx * jitter * std::cos(a)), y = int32_t(cy + ry * jitter * std::sin(a));
-          out << (k == 0 ? "M " : k % 2 ? "O " : "L ") << x << " " << y << "\n";
-        }
+        bench::WriteRingContour(out, uniform, m);
       }
     }
     out << "end\n";

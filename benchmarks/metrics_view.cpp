@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/support/offscreen_views.h"
 #include "model/base/strings.h"
 #include "model/font/class_flags.h"
 #include "model/font/font.h"
@@ -91,11 +92,7 @@ struct Scene {
   std::unique_ptr<WPREVIEW> view;
 
   Scene() {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    StartHost();
-    GlobalOptions().Init();
-    resources = std::make_unique<VIEW_RESOURCES>(&LoadBitmap);
-    SetViewResources(resources.get());
+    resources = bench::StartOffscreenViews();
     font = MakeFont();
     frame.Create(nullptr, "metrics", WS_OVERLAPPEDWINDOW | WS_VISIBLE, RECT{0, 0, 2560, 1440}, nullptr, 0);
     view = std::make_unique<WPREVIEW>();

@@ -18,6 +18,7 @@
 
 #include "benchmarks/support/percentile.h"
 #include "benchmarks/support/canvas_glyph.h"
+#include "benchmarks/support/offscreen_views.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/options/options.h"
@@ -78,11 +79,7 @@ struct Scene {
   SHORTPOINT start;
 
   Scene() {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    StartHost();
-    GlobalOptions().Init();
-    resources = std::make_unique<VIEW_RESOURCES>(&LoadBitmap);
-    SetViewResources(resources.get());
+    resources = bench::StartOffscreenViews();
     main.glyph = bench::AddCanvasGlyph(font);
     main.font = &font;
     main.router.owner = &main;

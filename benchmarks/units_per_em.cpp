@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "benchmarks/support/alternate.h"
+#include "benchmarks/support/peer_process.h"
 #include "formats/truetype/tt_import.h"
 #include "model/font/font.h"
 #include "model/options/options.h"
@@ -50,21 +51,16 @@ FONT* Zenhei() {
 bool RunPeer(double& seconds, long& peakKb) {
   const std::string command = std::string("'") + QUORVIN_PYTHON + "' '" + QUORVIN_SOURCE_DIR +
                               "/benchmarks/units_per_em.py' '" + kFont + "' 2";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return false;
-  char line[128] = {};
-  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
-  if (pclose(pipe) != 0 || !read) return false;
-  return std::sscanf(line, "%lf %ld", &seconds, &peakKb) == 2;
+  const std::string line = bench::PeerFirstLine(command);
+  return std::sscanf(line.c_str(), "%lf %ld", &seconds, &peakKb) == 2;
 }
 
 void UnitsPerEmDoubled(benchmark::State& state) {
   FONT* source = Zenhei();
   if (source == nullptr) return state.SkipWithError("wqy-zenhei.ttc not read");
   const int32_t upm = source->info.upm;
-  std::vector<double> oursMs, peerMs;
-  long peerPeakKb = 0;
-  bool peerFailed = false;
+  std::vector<double> oursMs;
+  bench::PeerRuns peerRuns;
   auto ours = [&] {
     FONT copy(0);
     copy.CopyFrom(source, 1);
@@ -73,35 +69,14 @@ void UnitsPerEmDoubled(benchmark::State& state) {
     oursMs.push_back(bench::ThreadCpuMs() - start);
     benchmark::DoNotOptimize(done);
   };
-  auto peer = [&] {
-    double seconds = 0;
-    long peak = 0;
-    if (!RunPeer(seconds, peak)) {
-      peerFailed = true;
-      return;
-    }
-    peerMs.push_back(seconds * 1e3);
-    if (peak > peerPeakKb) peerPeakKb = peak;
-  };
-  for (auto _ : state) {
-    if (oursMs.size() % 2 == 0) {
-      ours();
-      peer();
-    } else {
-      peer();
-      ours();
-    }
-    if (peerFailed) return state.SkipWithError("fontTools' scale_upem failed");
-  }
+  auto peer = [&](double& seconds, long& peak) { return RunPeer(seconds, peak); };
+  if (!bench::AlternateWithPeer(state, ours, peerRuns, peer, "fontTools' scale_upem failed")) return;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  const double o = bench::MedianOf(oursMs), p = bench::MedianOf(peerMs);
   state.counters["glyphs"] = source->GlyphCount();
-  state.counters["ours_ms"] = o;
-  state.counters["peer_ms"] = p;
-  state.counters["peer_over_ours"] = o > 0 ? p / o : 0;
+  bench::ReportPeerMedians(state, oursMs, peerRuns);
   state.counters["ours_peak_mb"] = double(usage.ru_maxrss) / 1024;
-  state.counters["peer_peak_mb"] = double(peerPeakKb) / 1024;
+  state.counters["peer_peak_mb"] = double(peerRuns.peakKb) / 1024;
 }
 
 }  // namespace

@@ -13,12 +13,15 @@
 #include "model/glyph/glyph.h"
 #include "model/glyph/hints.h"
 #include "platform/core/messages.h"
+#include "tests/actions/typed_action.h"
 #include "tests/model/glyph/glyph_fixture.h"
 #include "tests/support/options_guard.h"
 #include "tests/support/recording_window.h"
 
 namespace {
 
+using action_test::Box;
+using action_test::Make;
 using glyph_test::AddSquare;
 using glyph_test::P;
 using Bytes = std::vector<uint8_t>;
@@ -28,19 +31,6 @@ Bytes SnapshotOf(const GLYPH& g) {
   s.growable = 1;
   EXPECT_EQ(g.WriteSnapshot(s), 1);
   return Bytes(s.GetStart(), s.GetStart() + s.GetLength());
-}
-
-template <typename T>
-std::unique_ptr<T> Make(const char* params) {
-  auto action = std::make_unique<T>(nullptr);
-  if (params != nullptr) action->ParseParams(params);
-  return action;
-}
-
-SHORTRECT Box(const GLYPH& g, int32_t m) {
-  SHORTRECT box;
-  g.GetBoundingBox(m, box, nullptr, 0.0, 0);
-  return box;
 }
 
 // A two-master square glyph with a hint, an anchor and a mask.

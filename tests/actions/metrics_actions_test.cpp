@@ -10,26 +10,16 @@
 #include "model/glyph/glyph.h"
 #include "platform/core/messages.h"
 #include "tests/actions/action_text_cases.h"
+#include "tests/actions/typed_action.h"
 #include "tests/model/glyph/glyph_fixture.h"
 #include "tests/support/recording_window.h"
 
 namespace {
 
+using action_test::Box;
+using action_test::Make;
 using glyph_test::AddSquare;
 using glyph_test::P;
-
-template <typename T>
-std::unique_ptr<T> Make(const char* params) {
-  auto action = std::make_unique<T>(nullptr);
-  if (params != nullptr) action->ParseParams(params);
-  return action;
-}
-
-SHORTRECT Box(const GLYPH& g, int32_t m) {
-  SHORTRECT box;
-  g.GetBoundingBox(m, box, nullptr, 0.0, 0);
-  return box;
-}
 
 // A one-master square from x0 to x1 (y 0 .. 300) with the advance.
 std::unique_ptr<GLYPH> Square(int32_t x0, int32_t x1, int32_t advance) {

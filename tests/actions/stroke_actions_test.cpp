@@ -12,6 +12,7 @@
 #include "model/glyph/hints.h"
 #include "model/outline/node.h"
 #include "tests/actions/action_text_cases.h"
+#include "tests/actions/typed_action.h"
 #include "tests/model/glyph/glyph_fixture.h"
 
 namespace {
@@ -23,8 +24,7 @@ struct Extent {
   int32_t x0, x1, y0, y1;
 };
 Extent ExtentOf(const GLYPH& g, int32_t m) {
-  SHORTRECT box;
-  g.GetBoundingBox(m, box, nullptr, 0.0, 0);
+  const SHORTRECT box = action_test::Box(g, m);
   return {box.left, box.right, std::min(box.top, box.bottom), std::max(box.top, box.bottom)};
 }
 
