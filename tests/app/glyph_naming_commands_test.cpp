@@ -286,18 +286,18 @@ class RenameCommand : public GlyphCommands {
 
 TEST(RenameGlyphText, UnicodeListsReadEachHexadecimalValueOnce) {
   struct Case {
-    const char* text;
+    std::string text;
     std::vector<int32_t> values;
   };
   const Case cases[] = {
       {"41, 0041;41 zz 42", {0x41, 0x42}},
       {"", {}},
       {"1F600", {0x1F600}},
-      {std::string(600, '4').c_str(), {}},  // one piece too long for a value
+      {std::string(600, '4'), {}},  // one piece too long for a value
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(c.values, ParseUnicodeList(c.text));
+    EXPECT_EQ(c.values, ParseUnicodeList(c.text.c_str()));
   }
   std::string many;
   for (int32_t v = 1; v <= 70; ++v) many += std::to_string(v) + " ";
