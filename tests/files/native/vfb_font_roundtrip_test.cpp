@@ -124,7 +124,7 @@ TEST(LargeFontRoundTrip, ReadIntoAnArenaEditableAndFreedWithTheFont) {
   const Bytes cut(bytes.begin(), bytes.end() - 4096);
   EXPECT_FALSE(ReadFromMemory(cut));
   EXPECT_EQ(arena::LiveMappings(), live);
-  EXPECT_EQ(test_threads::ThreadCount(), threads);
+  EXPECT_EQ(test_threads::ThreadCountSettlingAt(threads), threads);
 }
 
 TEST(DamagedFile, EveryCutBeforeTheEndRecordsFails) {

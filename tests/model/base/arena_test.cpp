@@ -235,7 +235,7 @@ TEST(Arena, FillingAheadStaysOnePageAheadAndEndsWithTheScope) {
   {
     ARENA_SCOPE scope(16 * kMb, true);
     ASSERT_TRUE(scope.IsMapped());
-    EXPECT_EQ(ThreadCount(), threads + 1);
+    EXPECT_EQ(test_threads::ThreadCountSettlingAt(threads + 1), threads + 1);
     base = static_cast<uint8_t*>(arena::Allocate(16));
     blocks.push_back(base);
     ASSERT_EQ(reinterpret_cast<uintptr_t>(base) % (2 * kMb), 0u);
@@ -250,7 +250,7 @@ TEST(Arena, FillingAheadStaysOnePageAheadAndEndsWithTheScope) {
     EXPECT_TRUE(AllZero(zeroed, arena::kMaxBlockBytes));
     blocks.push_back(zeroed);
   }
-  EXPECT_EQ(ThreadCount(), threads);
+  EXPECT_EQ(test_threads::ThreadCountSettlingAt(threads), threads);
   EXPECT_EQ(ResidentPages(base + 4 * kMb, 12 * kMb), 0u);
   for (void* block : blocks) arena::Free(block, 0);
 }
@@ -295,7 +295,7 @@ TEST(Arena, AScopeFillingAheadEndsAtAnyPoint) {
       while (scope.Used() < taken) blocks.push_back(arena::Allocate(arena::kMaxBlockBytes));
       for (void* block : blocks) arena::Free(block, 0);
     }
-    EXPECT_EQ(ThreadCount(), threads) << taken;
+    EXPECT_EQ(test_threads::ThreadCountSettlingAt(threads), threads) << taken;
     EXPECT_EQ(arena::LiveMappings(), live) << taken;
   }
 }
