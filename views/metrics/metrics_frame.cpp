@@ -949,7 +949,7 @@ bool FPREVIEW::RunCommand(UINT id) {
         view->Invalidate(0);
       }
       return true;
-    default: return false;
+    default: return RunOptionCommand(id);
   }
 }
 
@@ -1118,7 +1118,7 @@ bool FPREVIEW::UpdateCommand(CCmdUI* ui) {
                  (view->mode == METRICS_MODE || view->mode == KERNING_MODE));
       ui->SetCheck(0);
       return true;
-    default: return false;
+    default: return UpdateOptionCommand(ui);
   }
 }
 

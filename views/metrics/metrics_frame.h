@@ -316,6 +316,18 @@ class FPREVIEW : public CQVMDIChildWnd {
   bool RunCommand(UINT id);
   // The state of a command or the pairs pane; false when not the frame's.
   bool UpdateCommand(CCmdUI* ui);
+  // The mode, display, lock, class-kerning and bar commands and those
+  // passed to the main frame (metrics_frame_options.cpp).
+  bool RunOptionCommand(UINT id);
+  bool UpdateOptionCommand(CCmdUI* ui);
+  // The warning before an operation that cannot be undone: 1 go on (after
+  // a quick save when the user chose it), 0 cancel.
+  int32_t ConfirmDangerousOperation();
+  // Switches a bit of the view's display word (or lock word) and stores it.
+  void SwitchViewBit(uint32_t bit, bool lock);
+  void SetClassKerning(int32_t on);
+  // The tools (0) or class options (1) menu below the toolbar button.
+  void ShowToolbarMenu(UINT button, int32_t subMenu);
   LRESULT OnTableNotify(NMHDR* header);
   // The rows of the current table in list order.
   void ListRows();

@@ -231,6 +231,132 @@ TEST_F(MetricsFrame, CommandStates) {
   EXPECT_EQ(transform.enabled, 1);
 }
 
+// The mode commands (menus, the modes bar, the view's context menus):
+// each sets its mode and is the one checked.
+TEST_F(MetricsFrame, ModeCommandsSetAndCheckTheirMode) {
+  struct Case {
+    UINT id;
+    int32_t mode;
+  };
+  const Case cases[] = {{33715, TEXT_MODE}, {32950, PREVIEW_MODE}, {32949, KERNING_MODE}, {32948, METRICS_MODE}};
+  Text("AV", METRICS_MODE);
+  for (const Case& c : cases) {
+    Command(c.id);
+    EXPECT_EQ(frame->view->mode, c.mode) << c.id;
+    EXPECT_EQ(GlobalOptions().PreviewMode, c.mode) << c.id;
+    for (const Case& other : cases) {
+      Probe probe;
+      probe.m_nID = other.id;
+      probe.DoUpdate(frame, 0);
+      EXPECT_EQ(probe.enabled, 1) << other.id;
+      EXPECT_EQ(probe.checked, other.id == c.id ? 1 : 0) << c.id << " " << other.id;
+    }
+  }
+}
+
+// Display and lock bits switch one bit of their word, store the word and
+// show it checked; a second switch gives the word back.
+TEST_F(MetricsFrame, DisplayAndLockBitsSwitchAndAreStored) {
+  struct Case {
+    UINT id;
+    uint32_t bit;
+    bool lock;
+  };
+  const Case cases[] = {{32862, 0x100, false}, {32856, 0x40000, false}, {32859, 0x1, false},
+                        {33398, 0x1000, false}, {33612, 0x800, false},  {33403, 0x2, true},
+                        {33409, 0x400, true}};
+  Text("AV", METRICS_MODE);
+  for (const Case& c : cases) {
+    uint32_t& word = c.lock ? frame->view->lockStyle : frame->view->view.layers;
+    const uint32_t before = word;
+    const size_t notices = main.Of(QVFRAME_NOTIFY).size();
+    Command(c.id);
+    EXPECT_EQ(word, before ^ c.bit) << c.id;
+    EXPECT_EQ(uint32_t(c.lock ? GlobalOptions().PreviewLockStyle : GlobalOptions().PreviewPaintStyle), word) << c.id;
+    ASSERT_EQ(main.Of(QVFRAME_NOTIFY).size(), notices + 1) << c.id;
+    EXPECT_EQ(main.Of(QVFRAME_NOTIFY).back().wparam, WPARAM(2013)) << c.id;
+    Probe probe;
+    probe.m_nID = c.id;
+    probe.DoUpdate(frame, 0);
+    EXPECT_EQ(probe.checked, (word & c.bit) != 0 ? 1 : 0) << c.id;
+    Command(c.id);
+    EXPECT_EQ(word, before) << c.id;
+  }
+}
+
+// The class kerning choices: each stores its mode and turns class kerning
+// on; individual pair kerning turns it off; exactly one is checked.
+TEST_F(MetricsFrame, ClassKerningChoices) {
+  struct Case {
+    UINT id;
+    int32_t on, mode;
+  };
+  const Case cases[] = {{34040, 1, 1}, {34043, 0, 1}, {34041, 1, 2}, {34039, 1, 0}};
+  Text("AV", KERNING_MODE);
+  for (const Case& c : cases) {
+    Command(c.id);
+    EXPECT_EQ(frame->view->showReferences, c.on) << c.id;
+    EXPECT_EQ(GlobalOptions().PreviewShowReferences, c.on) << c.id;
+    EXPECT_EQ(frame->view->lockDependences, c.mode) << c.id;
+    EXPECT_EQ(GlobalOptions().PreviewLockDependences, c.mode) << c.id;
+    for (const Case& other : cases) {
+      Probe probe;
+      probe.m_nID = other.id;
+      probe.DoUpdate(frame, 0);
+      EXPECT_EQ(probe.checked, other.id == c.id ? 1 : 0) << c.id << " " << other.id;
+    }
+  }
+}
+
+// The view's switches, the bars, and the commands that end in the main
+// frame with the view's master.
+TEST_F(MetricsFrame, ViewSwitchesBarsAndMainFrameCommands) {
+  Text("AVA", KERNING_MODE);
+  host_test::RunUntilIdle();
+  struct Switch {
+    UINT id;
+    int32_t* value;
+  };
+  const Switch switches[] = {{33363, &frame->view->rightToLeft},   {33804, &frame->view->flipGlyphs},
+                             {33554, &frame->view->measurementLine}, {33666, &frame->show_table},
+                             {33721, &frame->view->stripShown},     {33526, &frame->view->tableShown},
+                             {33730, &frame->tools_bar_visible},    {33809, &frame->commands_bar_visible}};
+  for (const Switch& s : switches) {
+    const int32_t before = *s.value;
+    Command(s.id);
+    EXPECT_EQ(*s.value, before ? 0 : 1) << s.id;
+    Probe probe;
+    probe.m_nID = s.id;
+    probe.DoUpdate(frame, 0);
+    EXPECT_EQ(probe.checked, *s.value) << s.id;
+  }
+  EXPECT_FALSE(::IsWindowVisible(frame->toolbar2.GetSafeHwnd()));
+  EXPECT_FALSE(::IsWindowVisible(frame->toolbar.GetSafeHwnd()));
+  EXPECT_EQ(frame->bar.expanded, frame->view->tableShown ? 0 : 1);
+
+  frame->view->currentMaster = 0;
+  Command(33101);  // Save Metrics
+  Command(33966);  // Generate Classes
+  const auto notices = main.Of(QVFRAME_NOTIFY);
+  ASSERT_GE(notices.size(), 2u);
+  EXPECT_EQ(notices[notices.size() - 2].wparam, WPARAM(2032));
+  EXPECT_EQ(notices[notices.size() - 2].lparam, LPARAM(0));
+  EXPECT_EQ(notices.back().wparam, WPARAM(2042));
+
+  // Next and Previous Character need a current item outside preview mode.
+  Probe next;
+  next.m_nID = 32864;
+  frame->view->SetCaret(-1, 1);
+  next.DoUpdate(frame, 0);
+  EXPECT_EQ(next.enabled, 0);
+  Current(0);
+  next.DoUpdate(frame, 0);
+  EXPECT_EQ(next.enabled, 1);
+  Command(32950);
+  next.DoUpdate(frame, 0);
+  EXPECT_EQ(next.enabled, 0);
+}
+
 TEST_F(MetricsFrame, TextReplacementAndUndo) {
   Text("AV", TEXT_MODE);
   EXPECT_EQ(frame->SetTextW(u"AV", 0), 0);  // unchanged: no undo text kept
