@@ -404,8 +404,16 @@ BOOL CMDIChildWnd::Create(const char* caption, CMDIFrameWnd* frame, HACCEL accel
   if (rect) {
     place = *rect;
   } else {
-    int32_t k = int32_t(frame->GetChildren().size());
-    place = RECT{k * 22, k * 22, k * 22 + 300, k * 22 + 200};
+    // The system's default place of a new document window: three quarters
+    // of the client area (at least 300 by 200), each new one a step further
+    // down and right, starting over when it would leave the area.
+    RECT client{0, 0, 0, 0};
+    frame->GetMDIClient()->GetClientRect(&client);
+    const int32_t cw = client.right - client.left, ch = client.bottom - client.top;
+    const int32_t w = std::max<int32_t>(300, cw * 3 / 4), h = std::max<int32_t>(200, ch * 3 / 4);
+    const int32_t steps = std::max<int32_t>(1, std::min(cw - w, ch - h) / 22 + 1);
+    const int32_t k = int32_t(frame->GetChildren().size()) % steps;
+    place = RECT{k * 22, k * 22, k * 22 + w, k * 22 + h};
   }
   if (accelerators) SetAccelerators(accelerators);
   UINT id = kFirstChildId + UINT(frame->GetChildren().size());

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -482,6 +484,41 @@ TEST_F(MdiNonClientTest, SystemMenuOffersWhatTheChildsStateAllowsAndStartsAMove)
   EXPECT_TRUE(m.child.IsKeyboardTracking());
   Keys(m, {Qt::Key_Left, Qt::Key_Return});
   EXPECT_EQ(m.Place().left, 20 - CMDIChildWnd::kKeyStep);
+}
+
+}  // namespace
+
+namespace {
+
+// A document window made without a place takes three quarters of the
+// client area, each next one a step down and right, starting over at the
+// top left before it would leave the area.
+TEST_F(MdiNonClientTest, WindowsWithoutAPlaceCascadeAtThreeQuartersOfTheClientArea) {
+  CMDIFrameWnd frame;
+  ASSERT_TRUE(frame.LoadFrame(0, WS_OVERLAPPEDWINDOW, nullptr, "Frame", RECT{0, 0, 800, 600}));
+  frame.ShowWindow(SW_SHOW);
+  RunUntilIdle();
+  RECT client;
+  frame.GetMDIClient()->GetClientRect(&client);
+  const int32_t w = client.right * 3 / 4, h = client.bottom * 3 / 4;
+  const int32_t steps = std::min(client.right - w, client.bottom - h) / 22 + 1;
+  std::vector<std::unique_ptr<CMDIChildWnd>> children;
+  for (int32_t k = 0; k <= steps; k++) {
+    children.push_back(std::make_unique<CMDIChildWnd>());
+    ASSERT_TRUE(children.back()->Create("Font", &frame, nullptr, nullptr));
+    RECT r;
+    children.back()->GetWindowRect(&r);
+    MapWindowPoints(nullptr, frame.GetMDIClient()->GetSafeHwnd(), reinterpret_cast<POINT*>(&r), 2);
+    const int32_t at = (k % steps) * 22;
+    EXPECT_EQ(r.left, at) << k;
+    EXPECT_EQ(r.top, at) << k;
+    EXPECT_EQ(r.right - r.left, w) << k;
+    EXPECT_EQ(r.bottom - r.top, h) << k;
+    EXPECT_LE(r.right, client.right) << k;
+    EXPECT_LE(r.bottom, client.bottom) << k;
+  }
+  for (auto& child : children) child->DestroyWindow();
+  RunUntilIdle();
 }
 
 }  // namespace
