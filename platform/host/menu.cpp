@@ -149,7 +149,8 @@ void FillQMenu(QMenu& q, const CMenu& menu, HWND owner) {
       q.addSeparator();
       continue;
     }
-    QString text = QString::fromStdString(Cp1252ToUtf8(item.text)).replace('\t', ' ');
+    // Text after a tab is the shortcut, which the menu shows in its own column.
+    QString text = QString::fromStdString(Cp1252ToUtf8(item.text));
     if (item.popup) {
       QMenu* sub = q.addMenu(text);
       FillQMenu(*sub, *item.popup, owner);
