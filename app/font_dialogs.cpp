@@ -31,7 +31,7 @@ END_MESSAGE_MAP()
 BOOL CFontFileDialog::OnInitDialog() {
   CFileDialog::OnInitDialog();
   // Save As's area has no sample; a kept area keeps its pane.
-  if (GetDlgItem(kPreviewPlace) != nullptr && !preview_.GetSafeHwnd()) {
+  if (GetDlgItem(kPreviewPlace) != nullptr && !preview_.IsCreated()) {
     RECT none{0, 0, 0, 0};
     if (preview_.Create(nullptr, "", WS_CHILD | WS_VISIBLE, none, this, kPreviewId))
       PlaceWindowOver(kPreviewPlace, preview_, 160, 40);

@@ -275,7 +275,9 @@ intptr_t CFileDialog::DoModal() {
         if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
           child->setParent(&dialog, Qt::Widget);
           grid->addWidget(child, grid->rowCount(), 0, 1, -1);
-          child->show();
+          // Shown as a window, so that the area's own painted children
+          // (a sample pane) count as visible and paint.
+          ShowWindow(SW_SHOWNOACTIVATE);
         }
         QObject::connect(&dialog, &QFileDialog::currentChanged, &dialog,
                          [this](const QString& path) { Select(path.toStdString()); });

@@ -805,11 +805,25 @@ TEST_F(FileCommands, TheOpenDialogsPreviewFollowsTheSelection) {
       {"a native file", {{ANSWER_FILE_NAME, fonts + "a.vfb"}}, fonts + "a.vfb", true, 1},
       {"switched off", {{CFontFileDialog::kPreviewBox, "0"}, {ANSWER_FILE_NAME, dejavu}}, "", false, 0},
   };
+  // The pane as the selection reaches it: a window of its own with room
+  // to draw in, inside the dialog's area.
+  struct Dialog : CFontFileDialog {
+    using CFontFileDialog::CFontFileDialog;
+    bool paneMade = false;
+    int32_t paneHeight = 0;
+    void OnFileNameChange() override {
+      paneMade = Preview().IsCreated() && ::GetParent(Preview().GetSafeHwnd()) == GetSafeHwnd();
+      RECT r{0, 0, 0, 0};
+      Preview().GetClientRect(&r);
+      paneHeight = r.bottom - r.top;
+      CFontFileDialog::OnFileNameChange();
+    }
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CFontFileDialog::previewEnabled = 1;
-    CFontFileDialog dialog(TRUE, "vfb", nullptr, OFN_HIDEREADONLY | OFN_ENABLETEMPLATE | OFN_FILEMUSTEXIST, nullptr,
-                           &Frame());
+    Dialog dialog(TRUE, "vfb", nullptr, OFN_HIDEREADONLY | OFN_ENABLETEMPLATE | OFN_FILEMUSTEXIST, nullptr,
+                  &Frame());
     dialog.m_ofn.lpTemplateName = 27270;
     ModalAnswer answer;
     answer.kind = "file-open";
@@ -820,6 +834,8 @@ TEST_F(FileCommands, TheOpenDialogsPreviewFollowsTheSelection) {
     EXPECT_EQ(dialog.Preview().filePath, c.shown);
     EXPECT_EQ(dialog.Preview().sampleBitmap != nullptr, c.drawn);
     EXPECT_EQ(CFontFileDialog::previewEnabled, c.switchAfter);
+    EXPECT_TRUE(dialog.paneMade);
+    EXPECT_GT(dialog.paneHeight, 20);
   }
   CFontFileDialog::previewEnabled = 1;
 }
