@@ -45,7 +45,7 @@ CWnd::~CWnd() {
   HostWindowObjects().erase(this);
 }
 
-HWND CWnd::GetSafeHwnd() const { return IsWindow(GetHandle()) ? GetHandle() : nullptr; }
+HWND CWnd::GetSafeHwnd() const { return IsCreated() ? GetHandle() : nullptr; }
 
 CWnd* CWnd::FromHandle(HWND window) {
   WindowBase* object = WindowFromHandle(window);

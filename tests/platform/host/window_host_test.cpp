@@ -58,6 +58,20 @@ TEST_F(WindowHost, CreateFailsWhenRefusedOrWithoutAParent) {
   EXPECT_FALSE(orphan.Create(nullptr, "x", WS_CHILD, {0, 0, 10, 10}, nullptr, 1));
 }
 
+// A window has a safe handle only while it lives: not before it is made,
+// nor after it is gone, so "no handle" tells code the window is not there.
+TEST_F(WindowHost, SafeHandleOnlyWhileTheWindowLives) {
+  CWnd window;
+  EXPECT_EQ(window.GetSafeHwnd(), nullptr);
+  ASSERT_TRUE(window.Create(nullptr, "x", WS_OVERLAPPEDWINDOW, {0, 0, 10, 10}, nullptr, 0));
+  EXPECT_EQ(window.GetSafeHwnd(), window.GetHandle());
+  window.DestroyWindow();
+  EXPECT_EQ(window.GetSafeHwnd(), nullptr);
+  Refusing refusing;
+  EXPECT_FALSE(refusing.Create(nullptr, "x", WS_OVERLAPPEDWINDOW, {0, 0, 10, 10}, nullptr, 0));
+  EXPECT_EQ(refusing.GetSafeHwnd(), nullptr);
+}
+
 TEST_F(WindowHost, ChildGeometryMappingAndHitTesting) {
   CWnd frame, panel, button, hidden;
   CreateShown(frame, {100, 100, 500, 400});
