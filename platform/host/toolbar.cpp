@@ -34,6 +34,40 @@ constexpr size_t kBarStateBytesV1 = 6 * 4;
 constexpr int32_t kLabelMargin = 4;
 constexpr int32_t kLabelBelow = 2;
 
+// Draws image `index` of a strip of 32-bit pictures at (x, y). The art's
+// light grey and transparent pixels are left out, so the button's face or
+// pressed colour shows through; a disabled button's picture is a flat grey
+// shape over a white one a pixel down and right, as disabled buttons look.
+void DrawButtonImage(HDC dc, HBITMAP strip, int32_t index, int32_t width, int32_t x, int32_t y, bool disabled) {
+  DIBSECTION d;
+  if (GetObject(strip, sizeof d, &d) != int32_t(sizeof d) || d.dsBm.bmBitsPixel != 32 || !d.dsBm.bmBits) return;
+  const int32_t height = d.dsBm.bmHeight < 0 ? -d.dsBm.bmHeight : d.dsBm.bmHeight;
+  const bool bottomUp = d.dsBmih.biHeight > 0;
+  const int32_t left = index * width;
+  if (left < 0 || left + width > d.dsBm.bmWidth) return;
+  const auto* rows = static_cast<const uint8_t*>(d.dsBm.bmBits);
+  auto ink = [&](int32_t i, int32_t j, COLORREF* color) {
+    const int32_t row = bottomUp ? height - 1 - j : j;
+    const uint8_t* p = rows + size_t(row) * size_t(d.dsBm.bmWidthBytes) + size_t(left + i) * 4;
+    const COLORREF c = RGB(p[2], p[1], p[0]);
+    if (p[3] == 0 || c == RGB(192, 192, 192)) return false;
+    *color = c;
+    return true;
+  };
+  for (int32_t pass = disabled ? 0 : 1; pass < 2; ++pass)
+    for (int32_t j = 0; j < height; ++j)
+      for (int32_t i = 0; i < width; ++i) {
+        COLORREF c;
+        if (!ink(i, j, &c)) continue;
+        if (!disabled)
+          SetPixel(dc, x + i, y + j, c);
+        else if (pass == 0)
+          SetPixel(dc, x + i + 1, y + j + 1, RGB(255, 255, 255));
+        else
+          SetPixel(dc, x + i, y + j, RGB(128, 128, 128));
+      }
+}
+
 bool IsDockSide(uint32_t side) {
   return side == CBRS_ALIGN_LEFT || side == CBRS_ALIGN_TOP || side == CBRS_ALIGN_RIGHT || side == CBRS_ALIGN_BOTTOM;
 }
@@ -729,8 +763,6 @@ void CToolBar::OnPaint() {
   HBRUSH face = CreateSolidBrush(kFace);
   FillRect(dc, &all, face);
   DeleteObject(face);
-  HDC source = images_ ? CreateCompatibleDC(dc) : nullptr;
-  HGDIOBJ oldBitmap = source ? SelectObject(source, images_) : nullptr;
   HBRUSH dark = CreateSolidBrush(RGB(128, 128, 128));
   HBRUSH pressed = CreateSolidBrush(RGB(200, 214, 236));
   HBRUSH grey = CreateSolidBrush(RGB(190, 190, 190));
@@ -772,11 +804,11 @@ void CToolBar::OnPaint() {
       SetTextColor(dc, b.style & TBBS_DISABLED ? RGB(150, 150, 150) : RGB(0, 0, 0));
       DrawText(dc, label.c_str(), int32_t(label.size()), &text, DT_SINGLELINE | DT_CENTER | DT_TOP | DT_NOPREFIX);
     }
-    if (b.style & TBBS_DISABLED) {
+    if (images_ && b.image >= 0) {
+      DrawButtonImage(dc, images_, b.image, imageWidth_, ix, iy, (b.style & TBBS_DISABLED) != 0);
+    } else if (b.style & TBBS_DISABLED) {
       RECT mark{ix + 3, iy + 3, ix + imageWidth_ - 3, iy + imageWidth_ - 3};
       FillRect(dc, &mark, grey);
-    } else if (source && b.image >= 0) {
-      BitBlt(dc, ix, iy, imageWidth_, imageWidth_, source, b.image * imageWidth_, 0, SRCCOPY);
     }
     if (b.kind == Kind::DropDown) {
       const int32_t bottom = r.bottom - labelHeight_;
@@ -790,10 +822,6 @@ void CToolBar::OnPaint() {
   DeleteObject(pressed);
   DeleteObject(grey);
   DeleteObject(white);
-  if (source) {
-    SelectObject(source, oldBitmap);
-    DeleteDC(source);
-  }
   EndPaint(GetSafeHwnd(), &ps);
 }
 
