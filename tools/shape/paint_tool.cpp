@@ -21,6 +21,7 @@
 #include "render/canvas.h"
 #include "render/layer_common.h"
 #include "tools/base/tool_support.h"
+#include "tools/shape/paint_pencil.h"
 #include "tools/shape/paint_polygon.h"
 #include "ui/paint_options_dlg.h"
 #include "views/glyph/edit_wnd.h"
@@ -125,7 +126,7 @@ int32_t SUBTOOL::MergeContour(CONTOUR& shape) {
     glyph->DeselectAll();
     glyph->AppendNodes(&added, 0, added.nodeCount);
   } else {
-    const int32_t master = std::clamp(view->m_view.masterIndex, 0, glyph->masterCount - 1);
+    const int32_t master = ViewMaster();
     // The shape takes the direction of the glyph's outer contours, so that
     // the two add up rather than cancel.
     if (glyph->nodeCount > 0 && glyph->IsTopmostContourClockwise(master) != shape.IsTopmostContourClockwise(0))
@@ -138,6 +139,64 @@ int32_t SUBTOOL::MergeContour(CONTOUR& shape) {
   }
   if (view->IsCreated()) view->Invalidate(1);
   return code;
+}
+
+int32_t SUBTOOL::ViewMaster() const {
+  const GLYPH* g = view != nullptr ? view->m_glyph : nullptr;
+  return g != nullptr ? std::clamp(view->m_view.masterIndex, 0, g->masterCount - 1) : 0;
+}
+
+int32_t SUBTOOL::HitSegment(int32_t x, int32_t y, double* t) const {
+  const GLYPH* g = view != nullptr ? view->m_glyph : nullptr;
+  if (g == nullptr) return -1;
+  int32_t kind = -1;
+  const int16_t tolerance = int16_t(GlobalOptions().EditHitDistance);
+  const int32_t hit = g->HitContour(&view->m_view, tolerance, SHORTPOINT(int16_t(x), int16_t(y)), 3, &kind, t, -1);
+  // A node or control point answers t = 1: only a segment's inside counts.
+  return hit >= 0 && kind == 0 && *t < 1.0 ? hit : -1;
+}
+
+void SUBTOOL::SplitEnds(int32_t& start, double startT, int32_t& end, double endT) {
+  GLYPH* g = view->m_glyph;
+  if (end >= 0 && g->InDifferentContours(start, end)) end = -1;
+  if (startT != 1.0) {
+    const bool same = end == start;
+    const int32_t node = g->InsertNode(&view->m_view, start, startT, 0);
+    if (node >= 0) {
+      if (same) {
+        // The end keeps its place relative to the split.
+        if (startT <= endT) {
+          end++;
+          if (endT != 1.0) endT = (endT - startT) / (1 - startT);
+        } else {
+          endT = endT / startT;
+        }
+      } else if (end >= 0 && node <= end) {
+        end++;
+      }
+      start = node;
+    }
+  }
+  if (end >= 0 && endT != 1.0) {
+    const int32_t node = g->InsertNode(&view->m_view, end, endT, 0);
+    if (node >= 0) {
+      if (node <= start) start++;
+      end = node;
+    }
+  }
+}
+
+std::vector<SHORTPOINT> SUBTOOL::MasterOffsets(int32_t start) const {
+  const GLYPH* g = view->m_glyph;
+  std::vector<SHORTPOINT> offsets(size_t(g->masterCount), SHORTPOINT(0, 0));
+  if (start < 0 || start >= g->nodeCount) return offsets;
+  const NODE* n = g->GetNode(start);
+  const SHORTPOINT base = n->Point(g->masterCount, 0, ViewMaster());
+  for (int32_t m = 0; m < g->masterCount; m++) {
+    const SHORTPOINT p = n->Point(g->masterCount, 0, m);
+    offsets[size_t(m)] = SHORTPOINT(int16_t(p.x - base.x), int16_t(p.y - base.y));
+  }
+  return offsets;
 }
 
 int32_t SUBTOOL::MergeShape(BASE_BRUSH& brush) {
@@ -365,6 +424,7 @@ void PAINTTOOL::CreateSubTool(int32_t newKind) {
   switch (kind) {
     case 1: subtool = std::make_unique<ROUNDBRUSHSUBTOOL>(view); break;
     case 2: subtool = std::make_unique<FLATBRUSHSUBTOOL>(view); break;
+    case 3: subtool = std::make_unique<PENSUBTOOL>(view); break;
     case 8: subtool = std::make_unique<POLYGONSUBTOOL>(view); break;
     default: break;
   }

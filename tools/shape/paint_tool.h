@@ -84,6 +84,19 @@ class SUBTOOL {
   // The brush's outline, merged.
   int32_t MergeShape(BASE_BRUSH& brush);
 
+  // The glyph segment under the canvas point (not a node or a control
+  // point): the index of its end node and *t on it, or -1.
+  int32_t HitSegment(int32_t x, int32_t y, double* t) const;
+  // Splits the glyph at the two ends of a stroke that starts on segment
+  // `start` (at startT) and may end on `end` (at endT, -1 none): both
+  // become nodes, the indexes following the insertions.
+  void SplitEnds(int32_t& start, double startT, int32_t& end, double endT);
+  // Per master, the start node's point there less its point in the view's
+  // master (all zero without a start node).
+  std::vector<SHORTPOINT> MasterOffsets(int32_t start) const;
+  // The view's master, within the glyph's.
+  int32_t ViewMaster() const;
+
  protected:
   // The undo point of a gesture, before its first change.
   void SaveUndo();

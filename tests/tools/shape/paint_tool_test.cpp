@@ -7,6 +7,7 @@
 #include "model/font/undo_buffer.h"
 #include "outline/contours/point_in_glyph.h"
 #include "tests/tools/base/tool_fixture.h"
+#include "tools/shape/paint_pencil.h"
 #include "tools/shape/paint_polygon.h"
 #include "tools/shape/paint_tool.h"
 
@@ -304,6 +305,77 @@ TEST_F(PolygonTest, OneNodeOrEveryNodeTakenBackLeavesTheOutlineAndNoUndoPoint) {
   EXPECT_EQ(tool->subtool->active, 0);
   EXPECT_FALSE(font->undo->CanUndo(0));
   EXPECT_EQ(Nodes(Glyph()), before);
+}
+
+}  // namespace
+}  // namespace tool_test
+
+namespace tool_test {
+namespace {
+
+class PencilTest : public PaintToolTest {
+ protected:
+  void SetUp() override {
+    PaintToolTest::SetUp();
+    tool->DoCommand(40089, 0);
+    ASSERT_NE(dynamic_cast<PENSUBTOOL*>(tool->subtool.get()), nullptr);
+  }
+  // A drag along an arch from (x0, y) to (x1, y), `rise` units high.
+  void Arch(int32_t x0, int32_t x1, int32_t y, int32_t rise, WPARAM keys = 0) {
+    Press(At(x0, y), keys);
+    for (int32_t i = 1; i < 20; i++) {
+      const double s = i / 20.0;
+      Move(At(x0 + int32_t((x1 - x0) * s), y + int32_t(rise * 4 * s * (1 - s))), keys);
+    }
+    Move(At(x1, y), keys);
+    Release(At(x1, y), keys);
+  }
+};
+
+TEST_F(PencilTest, AFreeStrokeBecomesANewOpenContourOfCurves) {
+  const std::vector<uint16_t> squares = Nodes(Glyph());
+  Arch(150, 450, 420, 30);
+  ASSERT_GT(Glyph()->nodeCount, 9);
+  const NODE* move = Glyph()->GetNode(8);
+  EXPECT_TRUE(move->IsType(nMOVE));
+  EXPECT_TRUE(move->header & nOPEN);
+  EXPECT_EQ(move->Point(1, 0, 0), SHORTPOINT(150, 420));
+  const SHORTPOINT end = Glyph()->GetNode(Glyph()->nodeCount - 1)->Point(1, 0, 0);
+  EXPECT_NEAR(end.x, 450, 2);
+  EXPECT_NEAR(end.y, 420, 2);
+  int32_t curves = 0;
+  for (int32_t i = 9; i < Glyph()->nodeCount; i++) {
+    curves += Glyph()->GetNode(i)->IsType(nCURVE);
+    EXPECT_TRUE(Glyph()->GetNode(i)->header & nSELECTED);
+  }
+  EXPECT_GT(curves, 0);
+  // The squares before it are untouched, only deselected.
+  Glyph()->DeselectAll();
+  std::vector<uint16_t> now = Nodes(Glyph());
+  now.resize(squares.size());
+  EXPECT_EQ(now, squares);
+}
+
+TEST_F(PencilTest, AStrokeFromASegmentBackToItReplacesThePieceBetween) {
+  const std::vector<uint8_t> before = Bytes(font.get(), Glyph());
+  // Along the first square's top edge, from right to left in the edge's
+  // own direction the stroke runs against it.
+  Arch(200, 400, 400, 50);
+  EXPECT_EQ(Glyph()->CountContours(-1), 2);
+  EXPECT_TRUE(Ink(300, 430));   // under the arch: ink now
+  EXPECT_TRUE(Ink(300, 380));   // the square itself
+  EXPECT_FALSE(Ink(150, 420));  // beside the arch
+  EXPECT_TRUE(Ink(650, 200));   // the second square
+  EXPECT_EQ(main.Of(QVGLYPH_SAVEUNDO).size(), 1u);
+  frame->Undo();
+  host_test::RunUntilIdle();
+  EXPECT_EQ(Bytes(font.get(), Glyph()), before);
+}
+
+TEST_F(PencilTest, CtrlStartsANewContourEvenOverAnOldOne) {
+  Arch(200, 400, 400, 50, MK_CONTROL);
+  EXPECT_EQ(Glyph()->CountContours(-1), 3);
+  EXPECT_EQ(Glyph()->GetNode(8)->Point(1, 0, 0), SHORTPOINT(200, 400));
 }
 
 }  // namespace
