@@ -380,3 +380,89 @@ TEST_F(PencilTest, CtrlStartsANewContourEvenOverAnOldOne) {
 
 }  // namespace
 }  // namespace tool_test
+
+namespace tool_test {
+namespace {
+
+class PolygonPathTest : public PolygonTest {
+ protected:
+  POLYGONSUBTOOL* Polygon() { return static_cast<POLYGONSUBTOOL*>(tool->subtool.get()); }
+};
+
+TEST_F(PolygonPathTest, NearTheFirstNodeThePendingEndClosesOnIt) {
+  Click(150, 430);
+  Click(300, 430);
+  Move(At(152, 428), MK_CONTROL);
+  EXPECT_EQ(Polygon()->pending.points[0], SHORTPOINT(150, 430));
+  Move(At(155, 428), MK_CONTROL);
+  EXPECT_EQ(Polygon()->pending.points[0], SHORTPOINT(155, 428));
+}
+
+TEST_F(PolygonPathTest, DraggingAPressedCurveNodePullsItsHandleTheOtherWay) {
+  Click(150, 430);
+  Move(At(250, 430), MK_CONTROL);
+  tool->OnTabKey();
+  ASSERT_TRUE(Polygon()->pending->IsType(nCURVE));
+  Press(At(250, 430), MK_CONTROL);
+  Move(At(280, 440), MK_CONTROL);
+  const NODE* newest = Polygon()->path->GetNode(1);
+  ASSERT_TRUE(newest->IsType(nCURVE));
+  EXPECT_EQ(newest->Point(1, 0, 0), SHORTPOINT(250, 430));
+  EXPECT_EQ(newest->Point(1, 2, 0), SHORTPOINT(220, 420));
+  Release(At(280, 440), MK_CONTROL);
+  // The next segment continues the curve smoothly.
+  EXPECT_TRUE(Polygon()->pending->IsType(nCURVE));
+  EXPECT_EQ(Polygon()->pending.points[1], SHORTPOINT(280, 440));
+}
+
+TEST_F(PolygonPathTest, ASmoothingRangeBecomesOneCurve) {
+  for (auto [x, y] : {std::pair{150, 420}, {200, 440}, {250, 445}, {300, 440}, {350, 420}}) {
+    Click(x, y);
+    if (x == 200 || x == 350) tool->DoCommand(40037, 0);
+  }
+  ASSERT_EQ(Polygon()->path->nodeCount, 3);
+  EXPECT_TRUE(Polygon()->path->GetNode(2)->IsType(nCURVE));
+  EXPECT_EQ(Polygon()->path->GetNode(2)->Point(1, 0, 0), SHORTPOINT(350, 420));
+}
+
+TEST_F(PolygonPathTest, APathFromAContourBackToItReplacesThePieceBetween) {
+  const std::vector<uint8_t> before = Bytes(font.get(), Glyph());
+  // Without Ctrl: on the first square's top edge.
+  Press(At(200, 400));
+  Release(At(200, 400));
+  ASSERT_EQ(Polygon()->start_segment, 3);
+  Move(At(200, 440), MK_CONTROL);
+  Click(200, 440);
+  Move(At(400, 440), MK_CONTROL);
+  Click(400, 440);
+  Move(At(400, 400), MK_CONTROL);
+  Click(400, 400);
+  Finish(400, 400);
+  EXPECT_EQ(Glyph()->CountContours(-1), 2);
+  EXPECT_TRUE(Ink(300, 430));
+  EXPECT_FALSE(Ink(150, 420));
+  EXPECT_FALSE(Ink(450, 420));
+  EXPECT_TRUE(Ink(300, 200));
+  EXPECT_EQ(Glyph()->GetContourEnd(0) + 1, 8);  // 4 corners, 2 splits, 2 new corners
+  EXPECT_EQ(main.Of(QVGLYPH_SAVEUNDO).size(), 1u);
+  frame->Undo();
+  host_test::RunUntilIdle();
+  EXPECT_EQ(Bytes(font.get(), Glyph()), before);
+}
+
+TEST_F(PolygonPathTest, ABrushTraceOfAStraightPathIsOneClosedContour) {
+  tool->trace_polygon = 1;
+  tool->ApplySettings();
+  Click(150, 430);
+  Click(450, 430);
+  Finish(450, 430);
+  ASSERT_EQ(Glyph()->CountContours(-1), 3);
+  const NODE* move = Glyph()->GetNode(8);
+  EXPECT_FALSE(move->header & nOPEN);
+  EXPECT_TRUE(Ink(300, 432));
+  EXPECT_TRUE(Ink(300, 428));
+  EXPECT_FALSE(Ink(300, 458));
+}
+
+}  // namespace
+}  // namespace tool_test
