@@ -48,6 +48,11 @@ int32_t PromptOf(int32_t kind) {
 
 }  // namespace
 
+PAINT_VIEW_FLAGS& PaintViewFlags() {
+  static PAINT_VIEW_FLAGS remembered;
+  return remembered;
+}
+
 // ---- SUBTOOL ----
 
 SUBTOOL::~SUBTOOL() = default;
@@ -383,6 +388,17 @@ PAINTTOOL::PAINTTOOL(CEditWnd* view, TOOL* previous) : TOOL(view, previous) {
   trace_polygon = o.PaintTracePolygon;
   roundness = o.PaintBrushRoundness / 1000.0;
   body = o.PaintBrushBody;
+  if (view != nullptr) {
+    PAINT_VIEW_FLAGS& paintFlags = PaintViewFlags();
+    saved_view_flags = view->m_view.layers;
+    if (o.PaintAutoView && paintFlags.known) {
+      view->m_view.layers = paintFlags.flags;
+      if (view->IsCreated()) view->Invalidate(1);
+      ToMain(QVFRAME_NOTIFY, 2013, 0);
+    }
+    paintFlags.flags = view->m_view.layers;
+    paintFlags.known = true;
+  }
   CreateSubTool(o.PaintTool);
   if (view != nullptr && view->m_glyph != nullptr) {
     view->m_view.ResetBounds();
@@ -399,6 +415,17 @@ PAINTTOOL::~PAINTTOOL() {
   StoreSettings();
   if (subtool != nullptr) subtool->EndGesture();
   subtool.reset();
+  if (view != nullptr && GlobalOptions().PaintAutoView) {
+    PAINT_VIEW_FLAGS& paintFlags = PaintViewFlags();
+    if (view->m_view.layers == paintFlags.flags) {
+      view->m_view.layers = saved_view_flags;
+      if (view->IsCreated()) view->Invalidate(1);
+      ToMain(QVFRAME_NOTIFY, 2013, 0);
+    } else {
+      // Changed in paint mode: kept, and remembered for the next time.
+      paintFlags.flags = view->m_view.layers;
+    }
+  }
 }
 
 void PAINTTOOL::StoreSettings() const {

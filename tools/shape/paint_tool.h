@@ -23,6 +23,14 @@ inline constexpr int32_t kPaintWhite = 2;
 inline constexpr int32_t kPaintEmpty = 3;
 inline constexpr int32_t kPaintAuto = 4;
 
+// The view flags paint mode used last (PaintAutoView), carried from one
+// use of paint mode to the next; `known` false until there is one.
+struct PAINT_VIEW_FLAGS {
+  uint32_t flags = 0;
+  bool known = false;
+};
+PAINT_VIEW_FLAGS& PaintViewFlags();
+
 // The status bar texts of a refused merge.
 inline constexpr int32_t kPaintMergeFailedText = 65420;
 inline constexpr int32_t kPaintNotFittedText = 65353;
@@ -171,6 +179,7 @@ class PAINTTOOL : public TOOL {
   int32_t join = 1;
   int32_t body = 0;
   int32_t trace_polygon = 0;
+  uint32_t saved_view_flags = 0;  // the canvas's view flags before paint mode
 
   PAINTTOOL(CEditWnd* view, TOOL* previous);
   ~PAINTTOOL() override;

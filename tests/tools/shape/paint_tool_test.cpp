@@ -466,3 +466,27 @@ TEST_F(PolygonPathTest, ABrushTraceOfAStraightPathIsOneClosedContour) {
 
 }  // namespace
 }  // namespace tool_test
+
+namespace tool_test {
+namespace {
+
+TEST_F(PaintToolTest, PaintModeRemembersItsViewFlagsFromOneUseToTheNext) {
+  GlobalOptions().PaintAutoView = 1;
+  const uint32_t editFlags = canvas->m_view.layers;
+  // Changed in paint mode: kept on leaving, and taken again next time.
+  canvas->m_view.layers = editFlags ^ 0x4u;
+  frame->SelectEditTool(-1);
+  host_test::RunUntilIdle();
+  EXPECT_EQ(canvas->m_view.layers, editFlags ^ 0x4u);
+  canvas->m_view.layers = editFlags;
+  frame->SelectPaintTool(-1);
+  host_test::RunUntilIdle();
+  EXPECT_EQ(canvas->m_view.layers, editFlags ^ 0x4u);
+  // Unchanged in paint mode: the edit flags come back on leaving.
+  frame->SelectEditTool(-1);
+  host_test::RunUntilIdle();
+  EXPECT_EQ(canvas->m_view.layers, editFlags);
+}
+
+}  // namespace
+}  // namespace tool_test
