@@ -132,12 +132,6 @@ void PENSUBTOOL::Build(UINT flags) {
   }
   for (size_t i = from; i < points.size(); i++) append(nLINE, points[i]);
   if (added.nodeCount == 0) return;
-  if (end_segment >= 0) {
-    // The last new node lands on the end node exactly, in every master.
-    const NODE* end = g->GetNode(end_segment);
-    NODE* last = added.GetNode(added.nodeCount - 1);
-    for (int32_t m = 0; m < mc; m++) last->Point(mc, 0, m) = end->Point(mc, 0, m);
-  }
   const double error = (flags & MK_SHIFT) != 0 ? kOneCurve : kNodeError;
   const int32_t master = ViewMaster();
   g->DeselectAll();
@@ -146,14 +140,7 @@ void PENSUBTOOL::Build(UINT flags) {
     added.SelectAll();
     g->AppendNodes(&added, 0, added.nodeCount);
   } else {
-    // The piece up to the end node goes; the last new node lies on it.
-    if (end_segment > start_segment) {
-      const int32_t gone = end_segment - start_segment;
-      g->OnNodesDeleted(&view->m_view, start_segment + 1, gone);
-      g->DeleteNodes(start_segment + 1, gone);
-    }
-    g->OnNodesInserted(&view->m_view, start_segment + 1, added.nodeCount);
-    g->InsertNodes(&added, start_segment + 1, 0, added.nodeCount);
+    Splice(added, start_segment, end_segment);
     const int32_t before = g->nodeCount;
     ApproximateNodes(g, master, offsets.data(), start_segment, start_segment + added.nodeCount, nullptr, nullptr,
                      error);

@@ -470,22 +470,10 @@ void POLYGONSUBTOOL::Build(UINT) {
         q = SHORTPOINT(int16_t(q.x + offsets[size_t(m)].x), int16_t(q.y + offsets[size_t(m)].y));
       }
   }
-  if (end_segment >= 0) {
-    // The last new node lands on the end node exactly, in every master.
-    const NODE* end = g->GetNode(end_segment);
-    NODE* last = outline.GetNode(outline.nodeCount - 1);
-    for (int32_t m = 0; m < mc; m++) last->Point(mc, 0, m) = end->Point(mc, 0, m);
-  }
   g->DeselectAll();
   outline.SelectAll();
   g->GetNode(start_segment)->header |= nSELECTED;
-  if (end_segment > start_segment) {
-    const int32_t gone = end_segment - start_segment;
-    g->OnNodesDeleted(&view->m_view, start_segment + 1, gone);
-    g->DeleteNodes(start_segment + 1, gone);
-  }
-  g->OnNodesInserted(&view->m_view, start_segment + 1, outline.nodeCount);
-  g->InsertNodes(&outline, start_segment + 1, 0, outline.nodeCount);
+  Splice(outline, start_segment, end_segment);
   g->CheckConnection(&view->m_view);
   if (view->IsCreated()) view->Invalidate(1);
 }

@@ -126,7 +126,6 @@ int32_t SUBTOOL::MergeContour(CONTOUR& shape) {
   } else if (colour == kPaintEmpty) {
     CONTOUR added(glyph->masterCount);
     added.CopyFromMaster(&shape, 0);
-    if (shape.masterCount == glyph->masterCount) added.Copy(&shape);
     added.SelectAll();
     glyph->DeselectAll();
     glyph->AppendNodes(&added, 0, added.nodeCount);
@@ -202,6 +201,23 @@ std::vector<SHORTPOINT> SUBTOOL::MasterOffsets(int32_t start) const {
     offsets[size_t(m)] = SHORTPOINT(int16_t(p.x - base.x), int16_t(p.y - base.y));
   }
   return offsets;
+}
+
+void SUBTOOL::Splice(CONTOUR& added, int32_t start, int32_t end) {
+  GLYPH* g = view->m_glyph;
+  const int32_t mc = g->masterCount;
+  if (added.nodeCount == 0) return;
+  if (end >= 0) {
+    const NODE* endNode = g->GetNode(end);
+    NODE* last = added.GetNode(added.nodeCount - 1);
+    for (int32_t m = 0; m < mc; m++) last->Point(mc, 0, m) = endNode->Point(mc, 0, m);
+  }
+  if (end > start) {
+    g->OnNodesDeleted(&view->m_view, start + 1, end - start);
+    g->DeleteNodes(start + 1, end - start);
+  }
+  g->OnNodesInserted(&view->m_view, start + 1, added.nodeCount);
+  g->InsertNodes(&added, start + 1, 0, added.nodeCount);
 }
 
 int32_t SUBTOOL::MergeShape(BASE_BRUSH& brush) {
@@ -497,62 +513,38 @@ int32_t PAINTTOOL::ResolveColour(int32_t x, int32_t y) const {
   int32_t resolved = kPaintBlack;
   GLYPH* glyph = view != nullptr ? view->m_glyph : nullptr;
   if (glyph != nullptr && glyph->nodeCount > 0)
-    resolved = PointInGlyph(&view->m_view, glyph, SHORTPOINT(x, y), nullptr) ? kPaintBlack : kPaintWhite;
+    resolved = PointInGlyph(&view->m_view, glyph, SHORTPOINT(int16_t(x), int16_t(y)), nullptr, true) ? kPaintBlack
+                                                                                                  : kPaintWhite;
   if (GlobalOptions().PaintReverseBrushAutoColor) resolved = resolved == kPaintBlack ? kPaintWhite : kPaintBlack;
   return resolved;
 }
 
-void PAINTTOOL::AfterMouse(bool move) {
+void PAINTTOOL::Forward(void (SUBTOOL::*operation)(UINT, int32_t, int32_t), UINT flags, int32_t x, int32_t y) {
+  if (subtool == nullptr) return;
+  ((*subtool).*operation)(flags, x, y);
   active = subtool != nullptr ? subtool->active : 0;
-  if (move) return;
   if (active) StartAutoScroll();
   else StopAutoScroll();
 }
 
 void PAINTTOOL::OnLButtonDown(UINT flags, int32_t x, int32_t y) {
-  if (subtool == nullptr) return;
-  if (!subtool->active && colour == kPaintAuto) subtool->colour = ResolveColour(x, y);
-  subtool->OnLButtonDown(flags, x, y);
-  AfterMouse(false);
+  if (subtool != nullptr && !subtool->active && colour == kPaintAuto) subtool->colour = ResolveColour(x, y);
+  Forward(&SUBTOOL::OnLButtonDown, flags, x, y);
 }
 
-void PAINTTOOL::OnLButtonUp(UINT flags, int32_t x, int32_t y) {
-  if (subtool == nullptr) return;
-  subtool->OnLButtonUp(flags, x, y);
-  AfterMouse(false);
-}
-
-void PAINTTOOL::OnLButtonDblClk(UINT flags, int32_t x, int32_t y) {
-  if (subtool == nullptr) return;
-  subtool->OnLButtonDblClk(flags, x, y);
-  AfterMouse(false);
-}
+void PAINTTOOL::OnLButtonUp(UINT flags, int32_t x, int32_t y) { Forward(&SUBTOOL::OnLButtonUp, flags, x, y); }
+void PAINTTOOL::OnLButtonDblClk(UINT flags, int32_t x, int32_t y) { Forward(&SUBTOOL::OnLButtonDblClk, flags, x, y); }
+void PAINTTOOL::OnRButtonDown(UINT flags, int32_t x, int32_t y) { Forward(&SUBTOOL::OnRButtonDown, flags, x, y); }
+void PAINTTOOL::OnRButtonUp(UINT flags, int32_t x, int32_t y) { Forward(&SUBTOOL::OnRButtonUp, flags, x, y); }
+void PAINTTOOL::OnRButtonDblClk(UINT flags, int32_t x, int32_t y) { Forward(&SUBTOOL::OnRButtonDblClk, flags, x, y); }
 
 void PAINTTOOL::OnMouseMove(UINT flags, int32_t x, int32_t y) {
   if (subtool == nullptr) return;
   POINT p{x, y};
   ClampToWorkArea(p);
   subtool->OnMouseMove(flags, p.x, p.y);
-  AfterMouse(true);
+  active = subtool->active;
   if (subtool->active && autoscroll) AutoScroll(x, y, 0, 1);
-}
-
-void PAINTTOOL::OnRButtonDown(UINT flags, int32_t x, int32_t y) {
-  if (subtool == nullptr) return;
-  subtool->OnRButtonDown(flags, x, y);
-  AfterMouse(false);
-}
-
-void PAINTTOOL::OnRButtonUp(UINT flags, int32_t x, int32_t y) {
-  if (subtool == nullptr) return;
-  subtool->OnRButtonUp(flags, x, y);
-  AfterMouse(false);
-}
-
-void PAINTTOOL::OnRButtonDblClk(UINT flags, int32_t x, int32_t y) {
-  if (subtool == nullptr) return;
-  subtool->OnRButtonDblClk(flags, x, y);
-  AfterMouse(false);
 }
 
 void PAINTTOOL::OnKeyDown(UINT key, UINT repeat, UINT keyFlags) {

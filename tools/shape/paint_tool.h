@@ -102,6 +102,10 @@ class SUBTOOL {
   // Per master, the start node's point there less its point in the view's
   // master (all zero without a start node).
   std::vector<SHORTPOINT> MasterOffsets(int32_t start) const;
+  // Puts the new nodes in place of the glyph's nodes after `start` up to
+  // `end` (-1: none go), the last new node pinned to the end node in every
+  // master.
+  void Splice(CONTOUR& added, int32_t start, int32_t end);
   // The view's master, within the glyph's.
   int32_t ViewMaster() const;
 
@@ -214,8 +218,9 @@ class PAINTTOOL : public TOOL {
   void OnUpdateKeyCommand(UINT id, int32_t* enable, int32_t* check) override;
 
  private:
-  // The sub-tool's activity becomes the tool's; auto-scroll follows it.
-  void AfterMouse(bool move);
+  // A button operation of the sub-tool, then its activity becomes the
+  // tool's and auto-scroll follows it.
+  void Forward(void (SUBTOOL::*operation)(UINT, int32_t, int32_t), UINT flags, int32_t x, int32_t y);
   // Auto colour: black from inside the glyph's ink, white from outside.
   int32_t ResolveColour(int32_t x, int32_t y) const;
 };

@@ -490,3 +490,25 @@ TEST_F(PaintToolTest, PaintModeRemembersItsViewFlagsFromOneUseToTheNext) {
 
 }  // namespace
 }  // namespace tool_test
+
+namespace tool_test {
+namespace {
+
+TEST_F(PaintToolTest, TheAutoColourCountsOverlapsAsInkByWinding) {
+  // A third square over the first, running the same way: where they
+  // overlap the winding number is 2, ink by the non-zero rule.
+  const int16_t corners[4][2] = {{200, 100}, {300, 100}, {300, 300}, {200, 300}};
+  for (int32_t i = 0; i < 4; i++) {
+    NODE_BUFFER n;
+    n->header = uint16_t(i == 0 ? nMOVE : nLINE);
+    n.points[0] = SHORTPOINT(corners[i][0], corners[i][1]);
+    Glyph()->AddNode(n.Node());
+  }
+  SetColour(kPaintAuto);
+  Press(At(250, 200));
+  EXPECT_EQ(tool->subtool->colour, kPaintBlack);
+  Release(At(250, 200));
+}
+
+}  // namespace
+}  // namespace tool_test
