@@ -370,9 +370,17 @@ void ROUNDBRUSHSUBTOOL::Build(UINT) {
   PEN_SHAPE pen;
   pen.scale = 2;
   pen.Build(settings.brush_width * 0.5, settings.roundness, angle);
+  // Fixed point at twice the font units: the outline is fitted within 2
+  // units, the stroke smoothed within 4 pixels (at most 60 units).
   PEN_PATH path;
   path.scale = 2;
   path.outputScale = 0.5;
+  const double scale = std::fabs(view->ScaleMap().scaleX);
+  const double pixels = std::min(scale > 0 ? 4 / scale : 60.0, 60.0);
+  path.fitTolerance = 16;
+  path.smoothingTolerance = (2 * pixels) * (2 * pixels);
+  path.inwardCorner = 0.7;
+  path.outwardCorner = 0.85;
   std::vector<PEN_SHAPE::IPOINT> points;
   points.reserve(samples.size());
   for (const SHORTPOINT& s : samples) points.emplace_back(s.x, s.y);

@@ -512,3 +512,33 @@ TEST_F(PaintToolTest, TheAutoColourCountsOverlapsAsInkByWinding) {
 
 }  // namespace
 }  // namespace tool_test
+
+namespace tool_test {
+namespace {
+
+TEST_F(PaintToolTest, TheRoundBrushFollowsTheStrokeBody) {
+  // "Point Right": nothing at the start, the full width at the end.
+  tool->brush_width = 60;
+  tool->DoCommand(40135, 0);
+  SetColour(kPaintEmpty);
+  Stroke(100, 500, 430);
+  EXPECT_TRUE(Ink(480, 450));
+  EXPECT_FALSE(Ink(120, 450));
+  EXPECT_TRUE(Ink(300, 430));
+}
+
+TEST_F(PaintToolTest, TheFlatBrushSweepsItsNib) {
+  // A vertical nib 40 units long drawn sideways: a band 40 units high.
+  tool->pen_x = 0;
+  tool->pen_y = 1;
+  tool->DoCommand(40098, 0);
+  ASSERT_EQ(tool->kind, 2);
+  SetColour(kPaintEmpty);
+  Stroke(100, 500, 430);
+  EXPECT_TRUE(Ink(300, 448));
+  EXPECT_FALSE(Ink(300, 452));
+  EXPECT_TRUE(Ink(300, 412));
+}
+
+}  // namespace
+}  // namespace tool_test
