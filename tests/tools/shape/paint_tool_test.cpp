@@ -542,3 +542,16 @@ TEST_F(PaintToolTest, TheFlatBrushSweepsItsNib) {
 
 }  // namespace
 }  // namespace tool_test
+
+namespace tool_test {
+namespace {
+
+TEST_F(PencilTest, ShiftAtTheReleaseFitsTheStrokeWithOneCurve) {
+  Arch(150, 450, 420, 30, MK_SHIFT);
+  ASSERT_EQ(Glyph()->nodeCount, 10);
+  EXPECT_TRUE(Glyph()->GetNode(9)->IsType(nCURVE));
+  EXPECT_EQ(Glyph()->GetNode(9)->Point(1, 0, 0), SHORTPOINT(450, 420));
+}
+
+}  // namespace
+}  // namespace tool_test
