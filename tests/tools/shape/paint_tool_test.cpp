@@ -307,11 +307,6 @@ TEST_F(PolygonTest, OneNodeOrEveryNodeTakenBackLeavesTheOutlineAndNoUndoPoint) {
   EXPECT_EQ(Nodes(Glyph()), before);
 }
 
-}  // namespace
-}  // namespace tool_test
-
-namespace tool_test {
-namespace {
 
 class PencilTest : public PaintToolTest {
  protected:
@@ -378,11 +373,6 @@ TEST_F(PencilTest, CtrlStartsANewContourEvenOverAnOldOne) {
   EXPECT_EQ(Glyph()->GetNode(8)->Point(1, 0, 0), SHORTPOINT(200, 400));
 }
 
-}  // namespace
-}  // namespace tool_test
-
-namespace tool_test {
-namespace {
 
 class PolygonPathTest : public PolygonTest {
  protected:
@@ -464,11 +454,6 @@ TEST_F(PolygonPathTest, ABrushTraceOfAStraightPathIsOneClosedContour) {
   EXPECT_FALSE(Ink(300, 458));
 }
 
-}  // namespace
-}  // namespace tool_test
-
-namespace tool_test {
-namespace {
 
 TEST_F(PaintToolTest, PaintModeRemembersItsViewFlagsFromOneUseToTheNext) {
   GlobalOptions().PaintAutoView = 1;
@@ -488,11 +473,6 @@ TEST_F(PaintToolTest, PaintModeRemembersItsViewFlagsFromOneUseToTheNext) {
   EXPECT_EQ(canvas->m_view.layers, editFlags);
 }
 
-}  // namespace
-}  // namespace tool_test
-
-namespace tool_test {
-namespace {
 
 TEST_F(PaintToolTest, TheAutoColourCountsOverlapsAsInkByWinding) {
   // A third square over the first, running the same way: where they
@@ -510,11 +490,6 @@ TEST_F(PaintToolTest, TheAutoColourCountsOverlapsAsInkByWinding) {
   Release(At(250, 200));
 }
 
-}  // namespace
-}  // namespace tool_test
-
-namespace tool_test {
-namespace {
 
 TEST_F(PaintToolTest, TheRoundBrushFollowsTheStrokeBody) {
   // "Point Right": nothing at the start, the full width at the end.
@@ -540,11 +515,6 @@ TEST_F(PaintToolTest, TheFlatBrushSweepsItsNib) {
   EXPECT_TRUE(Ink(300, 412));
 }
 
-}  // namespace
-}  // namespace tool_test
-
-namespace tool_test {
-namespace {
 
 TEST_F(PencilTest, ShiftAtTheReleaseFitsTheStrokeWithOneCurve) {
   Arch(150, 450, 420, 30, MK_SHIFT);
