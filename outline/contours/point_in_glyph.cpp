@@ -10,7 +10,9 @@ using LongPoint = __POINT<int32_t, int32_t>;
 
 // Crossings of one closed polygon by the ray from (px, py) to the right, in
 // doubled coordinates so that the pixel centre is an integer: px and py are
-// odd, every vertex even, so no vertex lies on the ray's row.
+// odd, every vertex even, so no vertex lies on the ray's row. Each
+// crossing counts +1 for an edge going up and -1 for one going down
+// (their sum is the winding number; its parity the even-odd count).
 int32_t Crossings(const LongPoint* p, int32_t n, int64_t px, int64_t py) {
   int32_t count = 0;
   for (int32_t k = 0; k < n; k++) {
@@ -27,7 +29,7 @@ int32_t Crossings(const LongPoint* p, int32_t n, int64_t px, int64_t py) {
     const int64_t num = (py - ay) * (bx - ax);
     const int64_t den = by - ay;
     const int64_t lhs = (px - ax) * den;
-    if (den > 0 ? lhs < num : lhs > num) count++;
+    if (den > 0 ? lhs < num : lhs > num) count += den > 0 ? 1 : -1;
   }
   return count;
 }
@@ -35,7 +37,7 @@ int32_t Crossings(const LongPoint* p, int32_t n, int64_t px, int64_t py) {
 }  // namespace
 
 bool PointInPolygons(const LongPoint* points, const int32_t* counts, int32_t polygons,
-                     int32_t total, SHORTPOINT point) {
+                     int32_t total, SHORTPOINT point, bool winding) {
   if (points == nullptr) return false;
   const int64_t px = 2 * int64_t(point.x) + 1;
   const int64_t py = 2 * int64_t(point.y) + 1;
@@ -50,10 +52,10 @@ bool PointInPolygons(const LongPoint* points, const int32_t* counts, int32_t pol
       first += counts[k];
     }
   }
-  return (crossings & 1) != 0;
+  return winding ? crossings != 0 : (crossings & 1) != 0;
 }
 
-bool PointInGlyph(VIEWPORT* view, const GLYPH* glyph, SHORTPOINT point, const GLYPH_LIST* glyphs) {
+bool PointInGlyph(VIEWPORT* view, const GLYPH* glyph, SHORTPOINT point, const GLYPH_LIST* glyphs, bool winding) {
   if (view == nullptr || glyph == nullptr) return false;
   // The components join the copy's own outline, as painted.
   auto copy = std::make_unique<GLYPH>(glyph);
@@ -65,6 +67,6 @@ bool PointInGlyph(VIEWPORT* view, const GLYPH* glyph, SHORTPOINT point, const GL
   FLATTEN_COUNTS counts;
   const int32_t result = FlattenGlyph(params, points, counts);
   if (result < 0) return false;
-  if (counts == nullptr) return PointInPolygons(points.get(), nullptr, 1, result, point);
-  return PointInPolygons(points.get(), counts.get(), result, total, point);
+  if (counts == nullptr) return PointInPolygons(points.get(), nullptr, 1, result, point, winding);
+  return PointInPolygons(points.get(), counts.get(), result, total, point, winding);
 }

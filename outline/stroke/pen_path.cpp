@@ -114,6 +114,8 @@ constexpr double kBodies[7][5] = {
 
 }  // namespace
 
+const double* StrokeBody(int32_t row) { return kBodies[row >= 0 && row <= 6 ? row : 0]; }
+
 void PEN_SHAPE::Build(double a, double b, double c) {
   vertices.clear();
   const double turn = (90 - c) * M_PI / 180;
@@ -403,7 +405,7 @@ std::unique_ptr<CONTOUR> ExpandStrokePen(const CONTOUR& outline, int32_t master,
       }
       PEN_PATH path(&work);
       path.fitTolerance = 8.0;
-      path.SetWidths(kBodies[body], 5);
+      path.SetWidths(StrokeBody(body), 5);
       path.BuildOutline(out.get(), pen, f);
     }
     st = en + 1;

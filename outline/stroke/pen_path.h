@@ -90,6 +90,10 @@ class PEN_PATH {
   void BuildOutline(CONTOUR* target, const PEN_SHAPE& pen, int32_t flags) const;
 };
 
+// The width factors of stroke body `row` (0-6; another row gives row 0),
+// five from the start of a stroke to its end.
+const double* StrokeBody(int32_t row);
+
 // The paint-brush settings an Expand Stroke with the pen uses.
 struct PAINT_BRUSH_SETTINGS {
   int32_t body = 0;        // row of the width profiles, 0-6

@@ -15,6 +15,7 @@
 #include "tools/shape/component_tool.h"
 #include "tools/shape/erase_tool.h"
 #include "tools/shape/morph_tool.h"
+#include "tools/shape/paint_tool.h"
 #include "tools/shape/set_tool.h"
 #include "tools/shape/transform_tool.h"
 #include "views/glyph/edit_wnd.h"
@@ -33,6 +34,13 @@ TOOL* MakeBitmap(CEditWnd* canvas, TOOL* previous) { return new BITMAPTOOL(canva
 // The frame's Meter Mode: the only tool, for any number of measurements.
 TOOL* MakeMeterMode(CEditWnd* canvas, TOOL* previous) { return new METERTOOL(canvas, previous, nullptr); }
 TOOL* MakeEraser(CEditWnd* canvas, TOOL* previous) { return new ERASETOOL(canvas, previous); }
+TOOL* MakePaint(CEditWnd* canvas, TOOL* previous) { return new PAINTTOOL(canvas, previous); }
+bool SelectPaintSubTool(TOOL* tool, int32_t kind) {
+  auto* paint = dynamic_cast<PAINTTOOL*>(tool);
+  if (paint == nullptr) return false;
+  paint->CreateSubTool(kind);
+  return true;
+}
 TOOL* MakeSet(CEditWnd* canvas, TOOL* previous) { return new SETTOOL(canvas, previous); }
 TOOL* MakeInterpolate(CEditWnd* canvas, TOOL* previous) { return new MORPHTOOL(canvas, previous); }
 TOOL* MakeTransform(CEditWnd* canvas, TOOL* previous) { return new TRANSFORMTOOL(canvas, previous); }
@@ -69,6 +77,8 @@ void InstallToolHooks() {
   frame.makeStartPoint = MakeStartPoint;
   frame.makeMeter = MakeMeterMode;
   frame.makeEraser = MakeEraser;
+  frame.makePaint = MakePaint;
+  frame.selectPaintSubTool = SelectPaintSubTool;
   frame.makeBitmap = MakeBitmap;
   frame.makeMoveNode = MakeSet;
   frame.makeInterpolate = MakeInterpolate;

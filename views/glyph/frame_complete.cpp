@@ -387,12 +387,17 @@ void CCompleteEditFrame::ToggleTool(int32_t kind, TOOL* (*make)(CEditWnd*, TOOL*
 void CCompleteEditFrame::ToggleReverseTool() { ToggleTool(10, FrameToolHooks().makeReverse); }
 void CCompleteEditFrame::ToggleStartPointTool() { ToggleTool(11, FrameToolHooks().makeStartPoint); }
 
-void CCompleteEditFrame::SelectPaintTool(int32_t) {
+void CCompleteEditFrame::SelectPaintTool(int32_t subTool) {
   if (m_canvas == nullptr) return;
-  if (!(m_canvas->m_toolChoice == 3 && m_canvas->m_tool != nullptr && m_canvas->m_tool->tool_id == 0)) {
+  const FRAME_TOOL_HOOKS& hooks = FrameToolHooks();
+  const bool current = m_canvas->m_toolChoice == 3 && m_canvas->m_tool != nullptr && m_canvas->m_tool->tool_id == 0;
+  if (!current) {
     m_canvas->DeleteTools();
     m_canvas->m_toolChoice = 3;
+    if (hooks.makePaint != nullptr) m_canvas->m_tool = hooks.makePaint(m_canvas, nullptr);
   }
+  if (subTool > 0 && hooks.selectPaintSubTool != nullptr && m_canvas->m_tool != nullptr)
+    hooks.selectPaintSubTool(m_canvas->m_tool, subTool);
   TellToolKind();
 }
 

@@ -18,6 +18,11 @@ struct FRAME_TOOL_HOOKS {
   TOOL* (*makeMeter)(CEditWnd* canvas, TOOL* previous) = nullptr;
   // The eraser of the frame's Erase command (the chain's only tool).
   TOOL* (*makeEraser)(CEditWnd* canvas, TOOL* previous) = nullptr;
+  // The paint tool of the frame's paint commands (the chain's only tool).
+  TOOL* (*makePaint)(CEditWnd* canvas, TOOL* previous) = nullptr;
+  // The paint tool's sub-tool of the kind (1-10), when `tool` is the paint
+  // tool; false otherwise.
+  bool (*selectPaintSubTool)(TOOL* tool, int32_t kind) = nullptr;
   // The tools the frame's tool commands toggle (views/glyph/
   // hint_tool_commands.cpp); each command stays disabled while its maker is
   // not installed. Kinds: transform 13, node interpolation 17, Type 1 hint

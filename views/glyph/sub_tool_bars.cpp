@@ -29,16 +29,13 @@ constexpr int32_t kSketchChoice = 8;
 constexpr UINT kEditSubTools[] = {40013, 40021, 40025, 40035, 40036, 40037, 40038, 40045, 40046, 40047, 40048};
 constexpr UINT kEditToolButton = 40035;
 
-// The drawing tool's sub-tools on the Paint bar: the sub-tool, and the one
-// a flat brush takes instead (0: the same).
+// The drawing tool's sub-tools on the Paint bar, the brushes round.
 struct PAINT_SUB_TOOL {
   UINT id;
   int32_t subTool;
-  int32_t flat;
 };
 constexpr PAINT_SUB_TOOL kPaintSubTools[] = {
-    {40081, 10, 0}, {40082, 9, 0}, {40084, 1, 2}, {40085, 5, 4},
-    {40086, 8, 0},  {40087, 7, 0}, {40088, 6, 0}, {40089, 3, 0},
+    {40081, 10}, {40082, 9}, {40084, 1}, {40085, 5}, {40086, 8}, {40087, 7}, {40088, 6}, {40089, 3},
 };
 
 bool IsEditSubTool(UINT id) {
@@ -138,10 +135,13 @@ bool FGEDIT::DoSubToolCommand(UINT id) {
     return true;
   }
   if (const PAINT_SUB_TOOL* p = FindPaintSubTool(id)) {
-    // Outside the drawing tool the brushes start round; within it they
-    // follow its brush style, flat unless it reports the round one.
-    const bool round = m_canvas->m_toolChoice != kPaintChoice;
-    SelectPaintTool(p->flat != 0 && !round ? p->flat : p->subTool);
+    // Within the drawing tool the tool picks by its brush style; outside
+    // it the brushes start round.
+    if (m_canvas->m_toolChoice == kPaintChoice && m_canvas->m_tool != nullptr && m_canvas->m_tool->tool_id == 0) {
+      m_canvas->m_tool->DoCommand(id, 0);
+      return true;
+    }
+    SelectPaintTool(p->subTool);
     return true;
   }
   return false;

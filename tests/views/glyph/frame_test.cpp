@@ -23,6 +23,7 @@
 #include "platform/host/image_buttons.h"
 #include "platform/host/resources.h"
 #include "platform/host/message_box.h"
+#include "platform/host/modal_script.h"
 #include "platform/host/resources.h"
 #include "render/view_resources.h"
 #include "tests/files/native/rich_font.h"
@@ -682,10 +683,16 @@ TEST_F(GlyphFrame, PaintButtonsChooseTheDrawingTool) {
   g_editToolLog.clear();
   bar.PressButton(bar.CommandToIndex(40097));
   EXPECT_EQ((std::vector<std::string>{"key 40097"}), g_editToolLog);
-  // The menu buttons send their commands; without their menus nothing opens.
+  // The menu buttons drop the Brush Width and Stroke menus rather than
+  // send their own commands to the tool.
   g_editToolLog.clear();
+  ClearModalRequests();
+  PushModalAnswer(ModalAnswer{0, {}, "popupmenu", 0});
+  PushModalAnswer(ModalAnswer{0, {}, "popupmenu", 0});
   bar.PressButton(bar.CommandToIndex(4090));
   bar.PressButton(bar.CommandToIndex(4091));
+  host_test::RunUntilIdle();
+  EXPECT_EQ(GetModalRequests().size(), 2u);
   EXPECT_TRUE(g_editToolLog.empty());
 }
 
