@@ -1198,10 +1198,17 @@ TEST_F(EditCommands, ABitmapPastSixteenThousandPixelsASidePastesNothing) {
     Open(1);
     PutBitmap(c.w, c.h, 0);
     ASSERT_TRUE(Update(ID_EDIT_PASTE).m_enabled);  // a bitmap is there
+    ClearModalRequests();
+    PushModalAnswer({IDOK, {}, "messagebox", 0});
     const Bytes before = Now();
     Run(ID_EDIT_PASTE);
     EXPECT_EQ(UndoPoints(), 0u);
     EXPECT_TRUE(Now() == before);
+    // The user is told why.
+    ASSERT_EQ(GetModalRequests().size(), 1u);
+    EXPECT_NE(GetModalRequests()[0].text.find("outside 1 to 16,384 pixels"), std::string::npos)
+        << GetModalRequests()[0].text;
+    ClearModalAnswers();
   }
 }
 
