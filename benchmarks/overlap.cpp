@@ -31,9 +31,8 @@
 #include <benchmark/benchmark.h>
 
 #include "benchmarks/support/percentile.h"
-#include <sys/wait.h>
+#include "benchmarks/support/script_peer.h"
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -227,54 +226,16 @@ void Ellipses(benchmark::State& state) {
 BENCHMARK(Ellipses)->Unit(benchmark::kMillisecond);
 
 // A Python that answers each polygon sent to it with pyclipper's time.
-class ClipperPeer {
+class ClipperPeer : public bench::ScriptPeer {
  public:
-  ClipperPeer() {
-    int in[2], out[2];
-    if (::pipe(in) != 0) return;
-    if (::pipe(out) != 0) {
-      ::close(in[0]);
-      ::close(in[1]);
-      return;
-    }
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(in[0], 0);
-      ::dup2(out[1], 1);
-      ::close(in[1]);
-      ::close(out[0]);
-      const std::string script = std::string(QUORVIN_SOURCE_DIR) + "/benchmarks/overlap.py";
-      ::execl(QUORVIN_PYTHON, QUORVIN_PYTHON, script.c_str(), "clipper", static_cast<char*>(nullptr));
-      ::_exit(1);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    to_ = ::fdopen(in[1], "w");
-    from_ = ::fdopen(out[0], "r");
-  }
-  ~ClipperPeer() {
-    if (to_ != nullptr) std::fclose(to_);
-    if (from_ != nullptr) std::fclose(from_);
-    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-  }
-  ClipperPeer(const ClipperPeer&) = delete;
-  ClipperPeer& operator=(const ClipperPeer&) = delete;
+  ClipperPeer()
+      : ScriptPeer(QUORVIN_PYTHON, {std::string(QUORVIN_SOURCE_DIR) + "/benchmarks/overlap.py", "clipper"}) {}
 
   // Microseconds of one union of the polygon; negative when the peer fails.
   double Time(const std::string& polygon) {
-    if (to_ == nullptr || from_ == nullptr) return -1.0;
-    std::fputs(polygon.c_str(), to_);
-    std::fputc('\n', to_);
-    std::fflush(to_);
-    char line[64];
-    if (std::fgets(line, sizeof line, from_) == nullptr) return -1.0;
-    return std::atof(line);
+    const std::vector<double> reply = Ask(polygon);
+    return reply.empty() ? -1.0 : reply[0];
   }
-
- private:
-  pid_t pid_ = -1;
-  std::FILE* to_ = nullptr;
-  std::FILE* from_ = nullptr;
 };
 
 double Median(std::vector<double> v) { return Percentile(std::move(v), 0.5); }

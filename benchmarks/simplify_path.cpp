@@ -24,10 +24,7 @@
 //   ours_over_fontforge, ours_nodes_out,
 //   fontforge_nodes_out and fontforge_failed (glyphs its stroke refused).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +36,7 @@
 #include <vector>
 
 #include "benchmarks/support/alternate.h"
+#include "benchmarks/support/script_peer.h"
 #include "model/outline/contour.h"
 #include "model/outline/node.h"
 #include "outline/fitting/simplify_path.h"
@@ -54,81 +52,12 @@ constexpr size_t kDeviationEvery = 5;
 
 std::string Script() { return std::string(QUORVIN_SOURCE_DIR) + "/benchmarks/simplify_path.py"; }
 
-std::vector<std::unique_ptr<CONTOUR>> Glyphs() {
-  std::vector<std::unique_ptr<CONTOUR>> glyphs;
-  const std::string command = std::string(QUORVIN_PYTHON) + " " + Script() + " glyphs " + kFont + " 2>/dev/null";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return glyphs;
-  std::string text;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-  pclose(pipe);
-  std::istringstream in(text);
-  ForEachOutlineTextGlyph(in, [&](const std::string&, const std::vector<std::string>& lines) {
-    auto g = std::make_unique<CONTOUR>(1);
-    for (const std::string& l : lines) AddOutlineTextNode(*g, l);
-    glyphs.push_back(std::move(g));
-  });
-  return glyphs;
-}
+std::vector<std::unique_ptr<CONTOUR>> Glyphs() { return bench::ScriptGlyphs(QUORVIN_PYTHON, Script(), kFont); }
 
 // FontForge's simplify in a running Python that times its own calls.
-class FontForgePeer {
+class FontForgePeer : public bench::ScriptPeer {
  public:
-  FontForgePeer() {
-    int in[2], out[2];
-    if (::pipe(in) != 0) return;
-    if (::pipe(out) != 0) {
-      ::close(in[0]);
-      ::close(in[1]);
-      return;
-    }
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(in[0], 0);
-      ::dup2(out[1], 1);
-      // Its warnings about single contours would bury the figures.
-      const int quiet = ::open("/dev/null", O_WRONLY);
-      if (quiet >= 0) ::dup2(quiet, 2);
-      ::close(in[1]);
-      ::close(out[0]);
-      const std::string script = Script();
-      ::execl(QUORVIN_PYTHON, QUORVIN_PYTHON, script.c_str(), "serve", kFont, static_cast<char*>(nullptr));
-      ::_exit(1);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    to_ = ::fdopen(in[1], "w");
-    from_ = ::fdopen(out[0], "r");
-  }
-  ~FontForgePeer() {
-    if (to_ != nullptr) std::fclose(to_);
-    if (from_ != nullptr) std::fclose(from_);
-    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
-  }
-  FontForgePeer(const FontForgePeer&) = delete;
-  FontForgePeer& operator=(const FontForgePeer&) = delete;
-
-  // The request's reply as numbers; empty when the peer fails.
-  std::vector<double> Ask(const std::string& request) {
-    std::vector<double> values;
-    if (to_ == nullptr || from_ == nullptr) return values;
-    std::fputs(request.c_str(), to_);
-    std::fputc('\n', to_);
-    std::fflush(to_);
-    char line[256];
-    if (std::fgets(line, sizeof line, from_) == nullptr) return values;
-    std::istringstream fields(line);
-    double v;
-    while (fields >> v) values.push_back(v);
-    return values;
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::FILE* to_ = nullptr;
-  std::FILE* from_ = nullptr;
+  FontForgePeer() : ScriptPeer(QUORVIN_PYTHON, Script(), kFont) {}
 };
 
 // On-curve points, a closed contour's last node counted once where it lies

@@ -36,7 +36,9 @@ from fonttools_outlines import cubic_lines  # noqa: E402
 
 
 def glyph_lines(path):
-    font = TTFont(path)
+    """(name, node lines) of every glyph with an outline; of a collection's
+    first font."""
+    font = TTFont(path, fontNumber=0) if path.lower().endswith(".ttc") else TTFont(path)
     gs = font.getGlyphSet()
     return list(cubic_lines(gs, font.getGlyphOrder()))
 
@@ -179,15 +181,22 @@ def serve(path):
         sys.stdout.flush()
 
 
-def main():
+def write_glyphs(path):
+    """Every glyph as "glyph NAME", its node lines, "end"."""
+    out = []
+    for name, lines in glyph_lines(path):
+        out += ["glyph " + name] + lines + ["end"]
+    sys.stdout.write("\n".join(out) + "\n")
+
+
+def glyphs_or_serve(serve_font):
+    """The command line of the scripts that give glyphs and serve a peer:
+    "glyphs FONT" or "serve FONT"."""
     if sys.argv[1] == "glyphs":
-        out = []
-        for name, lines in glyph_lines(sys.argv[2]):
-            out += ["glyph " + name] + lines + ["end"]
-        sys.stdout.write("\n".join(out) + "\n")
+        write_glyphs(sys.argv[2])
     else:
-        serve(sys.argv[2])
+        serve_font(sys.argv[2])
 
 
 if __name__ == "__main__":
-    main()
+    glyphs_or_serve(serve)

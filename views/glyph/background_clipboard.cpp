@@ -1,12 +1,17 @@
 #include "views/glyph/background_clipboard.h"
 
-#include <vector>
-
+#include "files/read_error_text.h"
+#include "model/image/bitmap_pixels.h"
 #include "model/image/image.h"
 #include "platform/gdi/gdi.h"
+#include "platform/core/string_table.h"
 #include "platform/host/clipboard.h"
 
 namespace {
+
+constexpr uint32_t kTextClipboardImageUnreadable = 65224;
+constexpr uint32_t kTextClipboardImageRefused = 65225;
+constexpr uint32_t kTextClipboardImageCut = 65226;
 
 // Closes the clipboard on every path once it is open.
 struct OPEN_CLIPBOARD {
@@ -48,40 +53,48 @@ int32_t CopyImageToClipboard(HWND owner, const IMAGE& image) {
   return answer;
 }
 
-int32_t ReadClipboardImage(HWND owner, IMAGE* image) {
-  if (image == nullptr || !IsClipboardFormatAvailable(CF_BITMAP)) return 0;
+int32_t ReadClipboardImage(HWND owner, IMAGE* image, READ_ERROR* error) {
+  READ_ERROR own;
+  READ_ERROR& fault = error != nullptr ? *error : own;
+  if (image == nullptr) return 0;
+  if (!IsClipboardFormatAvailable(CF_BITMAP)) {
+    fault.Set(kReadErrorNotThisFormat, kReadPartFile, -1, 0);
+    return 0;
+  }
   HBITMAP bitmap = nullptr;
   {
     OPEN_CLIPBOARD clipboard(owner);
-    if (!clipboard.open) return 0;
+    if (!clipboard.open) {
+      fault.Set(kReadErrorCannotOpen, kReadPartFile, -1, 0);
+      return 0;
+    }
     bitmap = GetClipboardBitmap();
   }
-  if (bitmap == nullptr) return 0;
-  BITMAP info{};
-  GetObject(bitmap, int32_t(sizeof info), &info);
-  const int64_t w = info.bmWidth, h = info.bmHeight < 0 ? -int64_t{info.bmHeight} : int64_t{info.bmHeight};
-  // A bitmap from another program is held to the image's own limits.
-  if (w <= 0 || h <= 0 || w > IMAGE::kMaxSide || h > IMAGE::kMaxSide || info.bmBitsPixel != 32) {
-    DeleteObject(bitmap);
+  // The host hands the image over as a DIB section: its pixels are read in
+  // place, as bytes whose sides and row length the reader checks.
+  DIBSECTION section{};
+  if (bitmap == nullptr || GetObject(bitmap, int32_t(sizeof section), &section) != int32_t(sizeof section) ||
+      section.dsBm.bmBits == nullptr) {
+    if (bitmap != nullptr) DeleteObject(bitmap);
+    fault.Set(kReadErrorNotThisFormat, kReadPartFile, -1, 0);
     return 0;
   }
-  std::vector<uint32_t> pixels(size_t(w) * size_t(h));
-  const LONG bytes = LONG(pixels.size() * sizeof(uint32_t));
-  const bool read = GetBitmapBits(bitmap, bytes, pixels.data()) == bytes;
+  BITMAP_PIXELS pixels;
+  pixels.width = section.dsBm.bmWidth;
+  pixels.height = section.dsBm.bmHeight < 0 ? -section.dsBm.bmHeight : section.dsBm.bmHeight;
+  pixels.bitsPerPixel = section.dsBm.bmBitsPixel;
+  pixels.stride = section.dsBm.bmWidthBytes;
+  pixels.bottomUp = section.dsBmih.biHeight > 0;
+  pixels.bytes = static_cast<const uint8_t*>(section.dsBm.bmBits);
+  pixels.length = section.dsBmih.biSizeImage;
+  const bool read = ReadBitmapPixels(pixels, *image, &fault);
   DeleteObject(bitmap);
-  if (!read) return 0;
-  IMAGE taken;
-  try {
-    taken.Create(int32_t(w), int32_t(h));
-  } catch (int) {
-    return 0;
-  }
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) {
-      const uint32_t p = pixels[size_t(y) * size_t(w) + size_t(x)];
-      const uint32_t luminance = ((p >> 16 & 0xFF) * 299 + (p >> 8 & 0xFF) * 587 + (p & 0xFF) * 114) / 1000;
-      taken.SetPixel(x, y, luminance >= 128 ? 1 : 0);
-    }
-  taken.MoveTo(*image);
-  return 1;
+  return read ? 1 : 0;
+}
+
+std::string ClipboardImageErrorText(const READ_ERROR& error) {
+  if (error.reason == 0) return std::string(GetStringText(kTextClipboardImageUnreadable));
+  const std::string why = FormatString(error.reason, {std::string()});
+  if (error.code == kReadErrorCut) return FormatString(kTextClipboardImageCut, {why, GroupThousands(error.offset)});
+  return FormatString(kTextClipboardImageRefused, {why});
 }

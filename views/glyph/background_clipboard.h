@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <functional>
 
+#include <string>
+
+#include "model/base/read_error.h"
 #include "platform/core/window.h"
 
 class IMAGE;
@@ -17,7 +20,10 @@ HBITMAP__* BitmapOfPixels(int32_t width, int32_t height, const std::function<uin
 // Puts the image on the clipboard for `owner`. 0 when the image has no
 // pixels or the clipboard cannot be opened.
 int32_t CopyImageToClipboard(HWND owner, const IMAGE& image);
-// The clipboard's bitmap into `image` (replaced only on success). 0 when
-// the clipboard holds no bitmap or cannot be opened, or a side of the
-// bitmap is 0 or larger than IMAGE::kMaxSide.
-int32_t ReadClipboardImage(HWND owner, IMAGE* image);
+// The clipboard's bitmap into `image` (replaced only on success). 0, the
+// image untouched and `error` (when given) set, when the clipboard cannot
+// be opened or holds no bitmap, or the bitmap is refused as
+// ReadBitmapPixels (model/image/bitmap_pixels.h) refuses it.
+int32_t ReadClipboardImage(HWND owner, IMAGE* image, READ_ERROR* error = nullptr);
+// The user's message for a clipboard bitmap that could not be taken.
+std::string ClipboardImageErrorText(const READ_ERROR& error);

@@ -22,6 +22,7 @@
 #include "render/view_flags.h"
 #include "render/view_resources.h"
 #include "views/glyph/edit_wnd.h"
+#include "views/glyph/note_window.h"
 #include "views/glyph/tool.h"
 
 namespace {
@@ -119,8 +120,8 @@ void CEditWnd::OnPaint() {
       for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         if (!(*it)->suspended) (*it)->Draw(canvas);
       if (HasGlyph() && (m_view.layers & VF_NO_LABELS) == 0 && m_glyph->note != nullptr && m_glyph->note[0] != 0) {
-        RECT cell{rect.right - 12, rect.top + 2, rect.right, rect.top + 14};
-        PaintCellNoteMark(canvas, m_glyph, &cell, LPOINT(rect.right - 12, rect.top + 2));
+        const RECT icon = GlyphNoteIcon(*this);
+        PaintCellNoteMark(canvas, m_glyph, &icon, LPOINT(icon.left, icon.top));
       }
     } else if (HasGlyph()) {
       PaintPreview(canvas);

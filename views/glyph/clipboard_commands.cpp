@@ -320,12 +320,16 @@ bool CanPasteOutline(const SHOWN& s) { return s.Ok() && !s.Locked(kLockOutline) 
 
 // A bitmap on the clipboard becomes the glyph's background image, placed
 // over the view's master, in one undo step; a bitmap that cannot be taken
-// changes nothing and records nothing.
+// changes nothing, records nothing and says why.
 bool CanPasteImage(const SHOWN& s) { return s.Ok() && s.font != nullptr && Available(CF_BITMAP); }
 
 void PasteImage(const SHOWN& s) {
   IMAGE image;
-  if (!ReadClipboardImage(s.frame.GetSafeHwnd(), &image)) return;
+  READ_ERROR error;
+  if (!ReadClipboardImage(s.frame.GetSafeHwnd(), &image, &error)) {
+    AfxMessageBox(ClipboardImageErrorText(error).c_str(), MB_OK);
+    return;
+  }
   s.SaveUndo();
   image.MoveTo(s.glyph->image);
   s.glyph->FitImage(s.MasterOrZero(), s.font->glyphs, s.font->info.upm);

@@ -16,9 +16,19 @@
 #include "platform/core/window_queue.h"
 #include "platform/host/cursors.h"
 #include "render/view_resources.h"
+#include "views/glyph/note_window.h"
 #include "views/glyph/tool.h"
 
 namespace {
+
+// Over the glyph note's icon the pointer is the arrow, whatever the tool.
+bool PointerOnGlyphNoteIcon(const CEditWnd& canvas) {
+  POINT p{0, 0};
+  if (!GetCursorPos(&p)) return false;
+  canvas.ScreenToClient(&p);
+  return OnGlyphNoteIcon(canvas, p);
+}
+
 
 constexpr int32_t VK_RETURN_KEY = 13;
 constexpr int32_t VK_ESCAPE_KEY = 27;
@@ -162,7 +172,12 @@ void CEditWnd::OnMouseMove(UINT flags, POINT point) {
 }
 
 void CEditWnd::OnLButtonDblClk(UINT flags, POINT point) {
-  // The glyph note's icon takes its double click once canvas notes exist.
+  // A double click on the glyph note's icon opens the note; without a
+  // note it goes to the tool.
+  if (OnGlyphNoteIcon(*this, point)) {
+    EditGlyphNote(*this, 0);
+    return;
+  }
   if (!Routable()) return;
   m_tool->OnLButtonDblClk(flags, point.x, point.y);
   AfterRouted(false);
@@ -189,6 +204,10 @@ void CEditWnd::OnRButtonDown(UINT flags, POINT point) {
   if (Routable() && (m_tool->active || m_tool->WantsRButton(flags, point.x, point.y))) {
     m_tool->OnRButtonDown(flags, point.x, point.y);
     AfterRouted();
+    return;
+  }
+  if (OnGlyphNoteIcon(*this, point)) {
+    EditGlyphNote(*this, 1);
     return;
   }
   if (ShowCanvasNoteAt(point)) return;
@@ -227,7 +246,7 @@ BOOL CEditWnd::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
   if (hitTest != HTCLIENT || window != this) return BOOL(Default());
   if (m_anchorEdit.GetSafeHwnd() != nullptr && (m_anchorEdit.GetStyle() & WS_VISIBLE)) {
     SetCursor(LoadStandardCursor(IDC_IBEAM));
-  } else if (m_tool == nullptr || !HasGlyph()) {
+  } else if (m_tool == nullptr || !HasGlyph() || PointerOnGlyphNoteIcon(*this)) {
     SetCursor(LoadStandardCursor(IDC_ARROW));
   } else if (IsOnlySpaceDown()) {
     SetCursor(m_handCursor != nullptr ? m_handCursor : LoadStandardCursor(IDC_HAND));

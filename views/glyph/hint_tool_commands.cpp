@@ -24,6 +24,7 @@
 #include "views/glyph/edit_commands.h"
 #include "views/glyph/frame_tool_hooks.h"
 #include "views/glyph/guide_tool_hooks.h"
+#include "views/glyph/note_window.h"
 #include "views/glyph/tool.h"
 
 using namespace edit_commands;
@@ -224,31 +225,9 @@ void EmptyGlyph(const SHOWN& s) {
   s.Changed();
 }
 
-// Add Glyph Note: the glyph's note in the note dialog, opened at the
-// canvas's top right corner 10 pixels down (at the pointer when that is
-// more than 30 pixels away); a changed text is stored as one undo step.
+// Add Glyph Note: the canvas's glyph-note editor.
 void AddGlyphNote(const SHOWN& s) {
-  if (Captured()) return;
-  RECT client{0, 0, 0, 0};
-  s.canvas->GetClientRect(&client);
-  POINT at{client.right, client.top + 10};
-  s.canvas->ClientToScreen(&at);
-  POINT pointer{0, 0};
-  GetCursorPos(&pointer);
-  if (std::abs(pointer.x - at.x) > 30 || std::abs(pointer.y - at.y) > 30) at = pointer;
-  CNoteDlg dialog(s.canvas);
-  dialog.popup = 1;
-  dialog.position = at;
-  const std::string old = s.glyph->note != nullptr ? s.glyph->note : "";
-  dialog.text = old;
-  // An unchanged text is no edit: nothing to undo.
-  if (dialog.DoModal() != IDOK || dialog.text == old) return;
-  // The dialog's time may have taken the glyph away.
-  const SHOWN now(s.frame);
-  if (!now.Ok() || now.glyph != s.glyph) return;
-  now.SaveUndo();
-  now.glyph->SetNote(dialog.text.c_str());
-  now.Changed();
+  if (!Captured()) EditGlyphNote(*s.canvas, 0);
 }
 
 // A nameless anchor where the last right press was, in every master, its

@@ -1,6 +1,7 @@
 // The shared note window and the edits it makes.
 #include "views/glyph/note_window.h"
 
+#include <cstdlib>
 #include <memory>
 
 #include "model/base/strings.h"
@@ -156,6 +157,49 @@ void CEditWnd::NewCanvasNote() {
   target.glyph = m_glyphIndex;
   target.at = m_clickPoint;
   OpenAt(*this, target, m_clickPoint);
+}
+
+RECT GlyphNoteIcon(const CEditWnd& canvas) {
+  RECT client{0, 0, 0, 0};
+  canvas.GetClientRect(&client);
+  // The canvas paints inside a 1-pixel line along the client's top.
+  const int32_t top = client.top + 1;
+  return RECT{client.right - 12, top + 2, client.right - 2, top + 12};
+}
+
+bool OnGlyphNoteIcon(const CEditWnd& canvas, POINT client) {
+  const GLYPH* glyph = canvas.m_glyph;
+  if (glyph == nullptr || glyph->note == nullptr || glyph->note[0] == 0) return false;
+  const RECT icon = GlyphNoteIcon(canvas);
+  return client.x >= icon.left && client.x < icon.right && client.y >= icon.top && client.y < icon.bottom;
+}
+
+void EditGlyphNote(CEditWnd& canvas, int32_t quick) {
+  GLYPH* const glyph = canvas.m_glyph;
+  if (glyph == nullptr) return;
+  RECT client{0, 0, 0, 0};
+  canvas.GetClientRect(&client);
+  POINT at{client.right, client.top + 10};
+  canvas.ClientToScreen(&at);
+  POINT pointer{0, 0};
+  GetCursorPos(&pointer);
+  if (std::abs(pointer.x - at.x) > 30 || std::abs(pointer.y - at.y) > 30) at = pointer;
+  CNoteDlg dialog(&canvas);
+  dialog.popup = 1;
+  dialog.viewer = quick != 0 ? 1 : 0;
+  dialog.position = at;
+  const std::string old = glyph->note != nullptr ? glyph->note : "";
+  dialog.text = old;
+  // An unchanged text is no edit: nothing to undo.
+  if (dialog.DoModal() != IDOK || quick != 0 || dialog.text == old) return;
+  // The dialog's time may have taken the glyph away.
+  if (canvas.m_glyph != glyph) return;
+  const HWND main = GetMainWindow();
+  const WPARAM index = WPARAM(canvas.m_glyphIndex);
+  if (main != nullptr) ::SendMessage(main, QVGLYPH_SAVEUNDO, index, 0);
+  glyph->SetNote(dialog.text.c_str());
+  canvas.Invalidate(1);
+  if (main != nullptr) ::SendMessage(main, QVGLYPH_CHANGED, index, reinterpret_cast<LPARAM>(&canvas));
 }
 
 bool CEditWnd::ShowCanvasNoteAt(POINT client) {

@@ -43,3 +43,15 @@ std::string NoteWindowText();
 void SetNoteWindowText(const std::string& text);
 // Destroys the window (the main window's end; tests).
 void DestroyNoteWindow();
+
+// The glyph note (one text per glyph) from the canvas. Its icon's square
+// in client pixels: 10 by 10, the right edge 2 pixels inside the client's,
+// the top 2 pixels below the line the canvas draws along its top.
+RECT GlyphNoteIcon(const CEditWnd& canvas);
+// Whether the client point lies on the icon of a glyph that has a note.
+bool OnGlyphNoteIcon(const CEditWnd& canvas, POINT client);
+// The glyph's note in the note dialog, at the client's top-right corner
+// 10 pixels down (at the pointer when that is more than 30 pixels away on
+// either axis). quick: shown only; otherwise a changed text is stored as
+// one undo step of the glyph.
+void EditGlyphNote(CEditWnd& canvas, int32_t quick);

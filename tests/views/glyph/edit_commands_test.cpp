@@ -48,6 +48,7 @@
 #include "views/glyph/edit_wnd.h"
 #include "views/glyph/glyphs_bar.h"
 #include "views/glyph/frame_tool_hooks.h"
+#include "views/glyph/note_window.h"
 #include "views/glyph/tool.h"
 
 namespace {
@@ -1198,10 +1199,17 @@ TEST_F(EditCommands, ABitmapPastSixteenThousandPixelsASidePastesNothing) {
     Open(1);
     PutBitmap(c.w, c.h, 0);
     ASSERT_TRUE(Update(ID_EDIT_PASTE).m_enabled);  // a bitmap is there
+    ClearModalRequests();
+    PushModalAnswer({IDOK, {}, "messagebox", 0});
     const Bytes before = Now();
     Run(ID_EDIT_PASTE);
     EXPECT_EQ(UndoPoints(), 0u);
     EXPECT_TRUE(Now() == before);
+    // The user is told why.
+    ASSERT_EQ(GetModalRequests().size(), 1u);
+    EXPECT_NE(GetModalRequests()[0].text.find("outside 1 to 16,384 pixels"), std::string::npos)
+        << GetModalRequests()[0].text;
+    ClearModalAnswers();
   }
 }
 
@@ -1220,6 +1228,46 @@ TEST_F(EditCommands, BackgroundCopyPutsTheImageOnTheClipboardForPaste) {
   ASSERT_EQ(image.height, 3);
   for (int32_t y = 0; y < 3; ++y)
     for (int32_t x = 0; x < 20; ++x) EXPECT_EQ(image.GetPixel(x, y), original.GetPixel(x, y)) << x << "," << y;
+}
+
+// The glyph note's icon in the canvas's top-right corner: a double click
+// edits the note (one undo step), a right click shows it read-only; a
+// click beside the icon, or on a glyph without a note, opens nothing.
+TEST_F(EditCommands, TheGlyphNoteIconOpensTheNote) {
+  struct Case {
+    const char* name;
+    bool noted;
+    UINT message;
+    int32_t dx, dy;  // from the icon's middle (5 reaches its right and bottom edges, outside)
+    bool opened;
+    bool stored;
+  } cases[] = {
+      {"double click on the icon", true, WM_LBUTTONDBLCLK, 0, 0, true, true},
+      {"double click on its last pixel", true, WM_LBUTTONDBLCLK, 4, 4, true, true},
+      {"right click on the icon: shown only", true, WM_RBUTTONDOWN, 0, 0, true, false},
+      {"double click left of the icon", true, WM_LBUTTONDBLCLK, -6, 0, false, false},
+      {"double click below the icon", true, WM_LBUTTONDBLCLK, 0, 5, false, false},
+      {"double click where a glyph without a note has none", false, WM_LBUTTONDBLCLK, 0, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(1);
+    if (c.noted) Glyph()->SetNote("a note");
+    ClearModalRequests();
+    host_test::AnswerDialog(kNoteDialogTemplate, IDOK, {{ID_NOTE_EDIT, "check the bowl"}});
+    const RECT icon = GlyphNoteIcon(*canvas);
+    const int32_t x = (icon.left + icon.right) / 2 + c.dx, y = (icon.top + icon.bottom) / 2 + c.dy;
+    ::SendMessage(canvas->GetSafeHwnd(), c.message, c.message == WM_RBUTTONDOWN ? MK_RBUTTON : MK_LBUTTON,
+                  MAKELPARAM(x, y));
+    host_test::RunUntilIdle();
+    size_t dialogs = 0;
+    for (const ModalRequest& r : GetModalRequests()) dialogs += r.templateId == kNoteDialogTemplate ? 1 : 0;
+    EXPECT_EQ(dialogs, c.opened ? 1u : 0u);
+    EXPECT_EQ(UndoPoints(), c.stored ? 1u : 0u);
+    const std::string note = Glyph()->note != nullptr ? Glyph()->note : "";
+    EXPECT_EQ(note, c.stored ? "check the bowl" : c.noted ? "a note" : "");
+    ClearModalAnswers();
+  }
 }
 
 TEST_F(EditCommands, AddGlyphNoteStoresAChangedTextInOneUndoStep) {
