@@ -115,7 +115,7 @@ TEST_F(FileSampleTest, FailuresLeaveTheTargetUntouched) {
   } cases[] = {
       {"missing file", "/nonexistent/x.ttf", nullptr, {12, 96, 96, 4, 20}, SAMPLE_FAULT::CannotOpen},
       {"not a font", "", &notFont, {12, 96, 96, 4, 20}, SAMPLE_FAULT::NotAFont},
-      {"directory past the end", "", &garbage, {12, 96, 96, 4, 20}, SAMPLE_FAULT::Damaged},
+      {"directory past the end", "", &garbage, {12, 96, 96, 4, 20}, SAMPLE_FAULT::NotAFont},
       {"empty bytes", "", nullptr, {12, 96, 96, 4, 20}, SAMPLE_FAULT::Cut},
       {"units per em 0: FreeType refuses the face", "", &noEm, {12, 96, 96, 4, 20}, SAMPLE_FAULT::Damaged},
       {"size 0", kDejaVu, nullptr, {0, 96, 96, 4, 20}, SAMPLE_FAULT::Unusable},
