@@ -140,6 +140,7 @@ void FMAIN::OnFileOpen() {
   dialog.m_ofn.nFilterIndex = 1;
   dialog.m_ofn.lpTemplateName = 27270;
   if (dialog.DoModal() == IDOK) {
+    profile_.WriteProfileInt("General", "FilePreviewEnabled", CFontFileDialog::previewEnabled);
     const std::vector<std::string> paths = dialog.GetPathNames();
     if (!paths.empty()) SetLastFolder(paths.front(), "FontOpen");
     for (const std::string& path : paths) OpenFontFile(path.c_str(), kOpenRemember | kOpenRunMacro);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/app_profile.h"
 #include "app/font_dialogs.h"
 #include "app/frame_messages.h"
 #include "app/main_frame.h"
@@ -99,6 +100,7 @@ void FMAIN::GenerateFont(int32_t index) {
   dialog.m_ofn.lpTemplateName = CGenerateFileDialog::kTemplate;
   dialog.m_ofn.lpstrTitle = std::string(GetStringText(kStringGenerateTitle));
   if (dialog.DoModal() == IDOK) {
+    profile_.WriteProfileInt("General", "FilePreviewEnabled", CFontFileDialog::previewEnabled);
     const std::string path = dialog.GetPathName();
     SetLastFolder(path, "FontSave");
     // The entries of the fixed list count from 1; the one put in front is 0.

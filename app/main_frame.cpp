@@ -322,6 +322,8 @@ BOOL FMAIN::Create() {
   LoadUserToolBars(*this, profile_.Store());
   LoadDockingState(profile_.Store());
   RestoreWindowPlacement(profile_.Store(), "General", "MainWnd");
+  CFontFileDialog::previewEnabled =
+      profile_.GetProfileInt("General", "FilePreviewEnabled", CFontFileDialog::previewEnabled) != 0 ? 1 : 0;
   return TRUE;
 }
 

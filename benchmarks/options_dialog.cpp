@@ -7,9 +7,6 @@
 // fonts page added (its two lists). Runs on Qt's offscreen platform unless
 // QT_QPA_PLATFORM names another.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -20,30 +17,12 @@
 
 #include "benchmarks/support/alternate.h"
 #include "benchmarks/support/child_process.h"
-#include "benchmarks/support/made_font.h"
+#include "benchmarks/support/families_host.h"
 #include "dialogs/options/options_dlg.h"
 #include "model/options/options.h"
-#include "platform/host/host_app.h"
-
-extern char** environ;
 
 namespace {
 
-bool Start() {
-  static bool started = [] {
-    const std::string conf = bench::MadeFont("qv_options_families", "make_families.py");
-    if (conf.empty()) return false;
-    setenv("FONTCONFIG_FILE", (conf + "/fonts.conf").c_str(), 1);
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    StartHost();
-    return true;
-  }();
-  return started;
-}
-
-double WallMs(const std::chrono::steady_clock::time_point& from) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
-}
 
 // Opens the dialog on the page, until it has painted; closes it.
 void OpenOptions(int32_t page) {
@@ -56,21 +35,10 @@ void OpenOptions(int32_t page) {
   dialog.DestroyWindow();
 }
 
-void FcList() {
-  char program[] = "fc-list", colon[] = ":", family[] = "family";
-  char* argv[] = {program, colon, family, nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "fc-list", &actions, nullptr, argv, environ) != 0) std::abort();
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  waitpid(pid, &status, 0);
-}
+void FcList() { bench::RunQuietly({"fc-list", ":", "family"}); }
 
 void OpenBesideFcList(benchmark::State& state, int32_t page) {
-  if (!Start()) {
+  if (!bench::StartWithFamilies()) {
     state.SkipWithError("the families could not be made");
     return;
   }
@@ -88,10 +56,10 @@ void OpenBesideFcList(benchmark::State& state, int32_t page) {
       const auto start = std::chrono::steady_clock::now();
       if ((turn == 0) == oursFirst) {
         OpenOptions(page);
-        ours.push_back(WallMs(start));
+        ours.push_back(bench::WallMs(start));
       } else {
         FcList();
-        peer.push_back(WallMs(start));
+        peer.push_back(bench::WallMs(start));
       }
     }
     state.PauseTiming();

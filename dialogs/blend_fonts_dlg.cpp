@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dialogs/dialog_items.h"
-#include "dialogs/open_fonts.h"
+#include "ui/open_fonts.h"
 #include "model/base/strings.h"
 #include "model/font/font.h"
 #include "model/font/mm_design_space.h"

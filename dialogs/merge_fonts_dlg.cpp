@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "dialogs/open_fonts.h"
+#include "ui/open_fonts.h"
 #include "model/font/font.h"
 #include "outline/font/merge_fonts.h"
 #include "platform/host/controls.h"

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/capped_file.h"
 #include "files/encoding_list.h"
 #include "model/font/font.h"
 #include "model/geometry/rounding.h"
@@ -230,31 +231,5 @@ std::string ReplaceExtension(const std::string& path, const char* extension) {
 }
 
 int32_t ReadMetricsFile(const char* path, std::string& out, READ_ERROR* error) {
-  out.clear();
-  const int fd = path != nullptr ? OpenRegularFile(path, O_RDONLY, 0) : -1;
-  if (fd < 0) {
-    if (error != nullptr) error->Set(kReadErrorCannotOpen, kReadPartFile, -1, 0);
-    return 1;
-  }
-  // The file's size, when it tells one, only reserves room.
-  const off_t size = lseek(fd, 0, SEEK_END);
-  if (size > 0 && size_t(size) <= kMetricsMaxFileBytes) out.reserve(size_t(size));
-  lseek(fd, 0, SEEK_SET);
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 || out.size() + size_t(got) > kMetricsMaxFileBytes) {
-      close(fd);
-      if (error != nullptr)
-        error->Set(got < 0 ? kReadErrorCannotOpen : kReadErrorBadData, kReadPartFile, -1, int64_t(out.size()),
-                   -1, got < 0 ? 0 : kReasonMetricsFileTooLarge);
-      out.clear();
-      return 1;
-    }
-    if (got == 0) break;
-    out.append(buffer, size_t(got));
-  }
-  close(fd);
-  return 0;
+  return ReadCappedFile(path, out, kMetricsMaxFileBytes, kReasonMetricsFileTooLarge, error);
 }

@@ -147,6 +147,9 @@ class CClassDlg : public CPanelDlg {
   int32_t FontIndex() const { return fontIndex_; }
   const EXARRAY<CLASS_KERNING_FLAGS>& KerningFlags() const { return kflags_; }
   const EXARRAY<CLASS_METRICS_FLAGS>& MetricsFlags() const { return mflags_; }
+  // The kinds Copy Classes from a Font copied last (OpenType, kerning,
+  // metrics), for the whole run of the program.
+  static int32_t copy_kinds[3];
   // The kind chosen last from the add menu (0 none yet).
   char add_kind = 0;
   // The class list's width (its pane beside the glyphs), as a workspace
@@ -202,6 +205,9 @@ class CClassDlg : public CPanelDlg {
   void RefreshEnding();
   // Puts the classes in the order of their names, flags with them.
   void SortClassesByName();
+  // Replaces the classes of the chosen kinds by those of another open font
+  // chosen in CFontClassSelectDlg.
+  void CopyClassesFromFont();
   void PopupMenu(UINT button, int32_t position);
 
   FONT* font_ = nullptr;

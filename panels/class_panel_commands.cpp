@@ -21,8 +21,10 @@
 #include "platform/host/menu.h"
 #include "platform/host/message_box.h"
 #include "ui/class_glyphs_dlg.h"
+#include "ui/font_select_dlg.h"
 #include "ui/last_folders.h"
 #include "ui/msg_dialogs.h"
+#include "ui/open_fonts.h"
 #include "ui/res_string.h"
 
 namespace {
@@ -87,8 +89,7 @@ void CClassDlg::OnUpdateCommand(CCmdUI* ui) {
     case ID_CLASSES_RESET:
     case ID_CLASSES_SAVE:
     case ID_CLASSES_CLEAN_UP: enable = classes; break;
-    // Copying from another font waits for the font choice dialog.
-    case ID_CLASSES_COPY: enable = false; break;
+    case ID_CLASSES_COPY: enable = font; break;
     case ID_CLASS_VIEW_ICON:
     case ID_CLASS_VIEW_BIG:
     case ID_CLASS_VIEW_LIST: ui->SetCheck(view_command == ui->m_nID ? 1 : 0); break;
@@ -176,6 +177,7 @@ void CClassDlg::OnCommand(UINT id) {
       return;
     }
     case ID_CLASSES_CLEAN_UP: CleanUpClasses(); return;
+    case ID_CLASSES_COPY: CopyClassesFromFont(); return;
     case ID_CLASSES_GENERATE:
       if (font_ != nullptr)
         if (HWND main = GetMainWindow()) ::SendMessage(main, WM_COMMAND, ID_CLASSES_GENERATE, 0);
@@ -308,6 +310,32 @@ void CClassDlg::CleanUpClasses() {
     return;
   }
   if (sort) SortClassesByName();
+  RefreshEnding();
+}
+
+int32_t CClassDlg::copy_kinds[3] = {0, 0, 0};
+
+void CClassDlg::CopyClassesFromFont() {
+  if (font_ == nullptr) return;
+  CFontClassSelectDlg choose(this);
+  choose.excluded = font_;
+  choose.switch1 = copy_kinds[0];
+  choose.switch2 = copy_kinds[1];
+  choose.switch3 = copy_kinds[2];
+  if (choose.DoModal() != IDOK || choose.chosenFont < 0) return;
+  copy_kinds[0] = choose.switch1;
+  copy_kinds[1] = choose.switch2;
+  copy_kinds[2] = choose.switch3;
+  // The dialog may have outlived the font the panel showed.
+  if (font_ == nullptr) return;
+  const FONT* source = OpenFontAt(choose.chosenFont);
+  if (source == nullptr || source == font_ || source->classes.count == 0) return;
+  const int32_t kinds = (copy_kinds[0] ? 1 : 0) | (copy_kinds[1] ? 2 : 0) | (copy_kinds[2] ? 4 : 0);
+  if (kinds == 0) return;
+  SetClassGlyphsCreated(false);
+  const auto missing = [this](const std::vector<std::string>& names) { return ConfirmMissingClassGlyphs(names, this); };
+  font_->CopyClasses(source, kinds, missing);
+  font_->UpdateGlyphClasses();
   RefreshEnding();
 }
 

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "files/font_sample_read.h"
 #include "files/native/vfb_reader.h"
+#include "model/base/read_error.h"
 #include "model/font/font.h"
 #include "model/glyph/viewport.h"
 #include "model/options/options.h"
@@ -146,7 +149,7 @@ HBITMAP RenderFontSample(CANVAS& canvas, const LONGRECT& rect, POINT origin, con
 }
 
 HBITMAP RenderFontFileSample(CANVAS& canvas, const LONGRECT& rect, POINT origin, const std::string& path,
-                             const std::string& text, int32_t size) {
+                             const std::string& text, int32_t size, READ_ERROR* error) {
   if (IsNativePath(path)) {
     std::unique_ptr<FONT> font = ReadNativeFont(path);
     if (!font) return nullptr;
@@ -155,16 +158,38 @@ HBITMAP RenderFontFileSample(CANVAS& canvas, const LONGRECT& rect, POINT origin,
     DrawIntoBitmap(target, canvas, origin, rect, *font, text, size, 0);
     return target.bitmap;
   }
+  READ_ERROR ignored;
+  READ_ERROR& failure = error != nullptr ? *error : ignored;
+  std::string bytes;
+  if (ReadFontSampleFile(path.c_str(), bytes, &failure) != 0) return nullptr;
+  const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  if (!CheckFontSampleBytes(data, &failure)) return nullptr;
   SampleBitmap target = WhiteBitmap(rect);
   if (!target.bitmap) return nullptr;
   const std::vector<uint32_t> codes = DecodeSample(text);
   const SampleSetting setting{size, PixelsPerInch(canvas, LOGPIXELSX), PixelsPerInch(canvas, LOGPIXELSY),
                               origin.x - rect.left, origin.y - rect.top};
-  if (!RenderFileSample(path, codes, setting, SampleTarget{target.bits, target.width, target.height, target.width * 4})) {
+  SAMPLE_FAULT fault = SAMPLE_FAULT::None;
+  if (!RenderMemorySample(data, codes, setting, SampleTarget{target.bits, target.width, target.height, target.width * 4},
+                          &fault)) {
     DeleteObject(target.bitmap);
+    SetSampleReadError(fault, int64_t(bytes.size()), failure);
     return nullptr;
   }
   return target.bitmap;
+}
+
+void SetSampleReadError(SAMPLE_FAULT fault, int64_t size, READ_ERROR& error) {
+  switch (fault) {
+    case SAMPLE_FAULT::None:
+    case SAMPLE_FAULT::Unusable: return;  // not the file's fault
+    case SAMPLE_FAULT::CannotOpen: error.Set(kReadErrorCannotOpen, kReadPartFile, -1, 0); return;
+    case SAMPLE_FAULT::NotAFont: error.Set(kReadErrorNotThisFormat, kReadPartFile, -1, 0); return;
+    case SAMPLE_FAULT::Cut: error.Set(kReadErrorCut, kReadPartFile, -1, size); return;
+    case SAMPLE_FAULT::Damaged:
+    case SAMPLE_FAULT::NoUnitsPerEm:
+    case SAMPLE_FAULT::NoSize: error.Set(kReadErrorBadData, kReadPartFile, -1, 0); return;
+  }
 }
 
 bool DrawFontFileSample(CANVAS& canvas, const LONGRECT& rect, POINT origin, const std::string& path,

@@ -17,6 +17,7 @@
 
 class CANVAS;
 class FONT;
+struct READ_ERROR;
 
 // The texts shown when nothing rendered: without a file, with one.
 inline constexpr uint32_t kTextNoFontSelected = 56782;
@@ -48,10 +49,15 @@ class CFontFilePreview : public CWnd {
 // A 32-bit top-down bitmap of that size whose pixels *bits points to.
 HBITMAP CreateSampleBitmap(int32_t width, int32_t height, uint8_t** bits);
 // The sample of a file in a new bitmap of rect's size, or null: native
-// files (".vfb", any case) from their outlines, others through FreeType.
-// origin is the baseline start in the canvas's coordinates.
+// files (".vfb", any case) from their outlines, others read whole (up to
+// files/font_sample_read.h's cap), checked and drawn through FreeType; a
+// fault of such a file goes to `error`. origin is the baseline start in
+// the canvas's coordinates.
 HBITMAP RenderFontFileSample(CANVAS& canvas, const LONGRECT& rect, POINT origin, const std::string& path,
-                             const std::string& text, int32_t size);
+                             const std::string& text, int32_t size, READ_ERROR* error = nullptr);
+// Why FreeType drew no sample of a file of `size` bytes, as a read failure
+// of the whole file; nothing for faults that are not the file's.
+void SetSampleReadError(SAMPLE_FAULT fault, int64_t size, READ_ERROR& error);
 // The sample of a font in memory in a new bitmap, in grey 0x808080 or black.
 HBITMAP RenderFontSample(CANVAS& canvas, const LONGRECT& rect, POINT origin, const FONT* font,
                          const std::string& text, int32_t size, int32_t gray);

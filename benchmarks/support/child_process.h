@@ -5,6 +5,8 @@
 // runs hides what the operation needs.
 #pragma once
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,7 +17,26 @@
 #include <utility>
 #include <vector>
 
+extern "C" char** environ;
+
 namespace bench {
+
+// Runs a program found on PATH with those arguments, its output thrown
+// away, and waits for it; aborts when it cannot start (a peer that did not
+// run would give a figure of nothing).
+inline void RunQuietly(std::vector<std::string> argv) {
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) std::abort();
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
 
 // Resident memory now, in kilobytes. The peak is started again from it, so
 // that PeakGrowthMb sees only what comes after.

@@ -117,21 +117,43 @@ void Darken(const FT_Bitmap& bitmap, int64_t left, int64_t top, const SampleTarg
   }
 }
 
-bool RenderFace(FT_Face face, std::span<const uint32_t> codes, const SampleSetting& setting,
-                const SampleTarget& target) {
-  if (target.pixels == nullptr || target.width <= 0 || target.height <= 0 ||
-      int64_t(target.stride) < int64_t(target.width) * 4 || setting.pointSize <= 0 || setting.dpiX <= 0 ||
-      setting.dpiY <= 0) {
-    return false;
+// FreeType's refusal of a face, as the sample reports it.
+SAMPLE_FAULT FaceFault(FT_Error status) {
+  switch (status) {
+    case FT_Err_Cannot_Open_Resource: return SAMPLE_FAULT::CannotOpen;
+    case FT_Err_Unknown_File_Format: return SAMPLE_FAULT::NotAFont;
+    case FT_Err_Invalid_Stream_Operation:
+    case FT_Err_Invalid_Stream_Seek:
+    case FT_Err_Invalid_Stream_Skip:
+    case FT_Err_Invalid_Stream_Read:
+    case FT_Err_Invalid_Frame_Operation:
+    case FT_Err_Invalid_Frame_Read: return SAMPLE_FAULT::Cut;
+    default: return SAMPLE_FAULT::Damaged;
   }
+}
+
+bool SettingUsable(const SampleSetting& setting, const SampleTarget& target) {
+  return target.pixels != nullptr && target.width > 0 && target.height > 0 &&
+         int64_t(target.stride) >= int64_t(target.width) * 4 && setting.pointSize > 0 && setting.dpiX > 0 &&
+         setting.dpiY > 0;
+}
+
+bool RenderFace(FT_Face face, std::span<const uint32_t> codes, const SampleSetting& setting,
+                const SampleTarget& target, SAMPLE_FAULT& fault) {
   if (FT_IS_SCALABLE(face)) {
-    if (face->units_per_EM == 0) return false;
+    if (face->units_per_EM == 0) {
+      fault = SAMPLE_FAULT::NoUnitsPerEm;
+      return false;
+    }
     const FT_F26Dot6 size = FT_F26Dot6(std::min<int64_t>(setting.pointSize, 0x7FFF)) * 64;
-    if (FT_Set_Char_Size(face, size, size, FT_UInt(std::min(setting.dpiX, 0x7FFF)),
-                         FT_UInt(std::min(setting.dpiY, 0x7FFF))) != 0) {
+    const FT_Error status = FT_Set_Char_Size(face, size, size, FT_UInt(std::min(setting.dpiX, 0x7FFF)),
+                                             FT_UInt(std::min(setting.dpiY, 0x7FFF)));
+    if (status != 0) {
+      fault = SAMPLE_FAULT::NoSize;
       return false;
     }
   } else if (!SelectNearestStrike(face, int64_t(setting.pointSize) * setting.dpiY / 72)) {
+    fault = SAMPLE_FAULT::NoSize;
     return false;
   }
   int64_t penX = setting.penX;
@@ -194,19 +216,44 @@ void DonePreviewFreeType() {
 }
 
 bool RenderFileSample(const std::string& path, std::span<const uint32_t> codes, const SampleSetting& setting,
-                      const SampleTarget& target) {
-  if (g_preview == nullptr || path.empty()) return false;
-  FaceHolder holder;
-  if (FT_New_Face(g_preview->library, path.c_str(), 0, &holder.face) != 0) return false;
-  return RenderFace(holder.face, codes, setting, target);
-}
-
-bool RenderMemorySample(std::span<const uint8_t> bytes, std::span<const uint32_t> codes,
-                        const SampleSetting& setting, const SampleTarget& target) {
-  if (g_preview == nullptr || bytes.empty() || bytes.size() > size_t(std::numeric_limits<FT_Long>::max())) {
+                      const SampleTarget& target, SAMPLE_FAULT* fault) {
+  SAMPLE_FAULT ignored = SAMPLE_FAULT::None;
+  SAMPLE_FAULT& why = fault != nullptr ? *fault : ignored;
+  why = SAMPLE_FAULT::Unusable;
+  if (g_preview == nullptr || !SettingUsable(setting, target)) return false;
+  if (path.empty()) {
+    why = SAMPLE_FAULT::CannotOpen;
     return false;
   }
   FaceHolder holder;
-  if (FT_New_Memory_Face(g_preview->library, bytes.data(), FT_Long(bytes.size()), 0, &holder.face) != 0) return false;
-  return RenderFace(holder.face, codes, setting, target);
+  if (const FT_Error status = FT_New_Face(g_preview->library, path.c_str(), 0, &holder.face); status != 0) {
+    why = FaceFault(status);
+    return false;
+  }
+  why = SAMPLE_FAULT::None;
+  return RenderFace(holder.face, codes, setting, target, why);
+}
+
+bool RenderMemorySample(std::span<const uint8_t> bytes, std::span<const uint32_t> codes,
+                        const SampleSetting& setting, const SampleTarget& target, SAMPLE_FAULT* fault) {
+  SAMPLE_FAULT ignored = SAMPLE_FAULT::None;
+  SAMPLE_FAULT& why = fault != nullptr ? *fault : ignored;
+  why = SAMPLE_FAULT::Unusable;
+  if (g_preview == nullptr || !SettingUsable(setting, target)) return false;
+  if (bytes.empty()) {
+    why = SAMPLE_FAULT::Cut;
+    return false;
+  }
+  if (bytes.size() > size_t(std::numeric_limits<FT_Long>::max())) {
+    why = SAMPLE_FAULT::Damaged;
+    return false;
+  }
+  FaceHolder holder;
+  const FT_Error status = FT_New_Memory_Face(g_preview->library, bytes.data(), FT_Long(bytes.size()), 0, &holder.face);
+  if (status != 0) {
+    why = FaceFault(status);
+    return false;
+  }
+  why = SAMPLE_FAULT::None;
+  return RenderFace(holder.face, codes, setting, target, why);
 }

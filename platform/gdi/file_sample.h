@@ -40,6 +40,18 @@ struct SampleSetting {
   int32_t penY = 0;
 };
 
+// Why a sample was not drawn.
+enum class SAMPLE_FAULT : int32_t {
+  None,          // drawn
+  Unusable,      // no library, or a size, resolution or target not usable
+  CannotOpen,    // the file could not be opened
+  NotAFont,      // FreeType knows no format of these bytes
+  Cut,           // FreeType met the end of the data (or there is none)
+  Damaged,       // FreeType refused the face, or it does not fit the budget
+  NoUnitsPerEm,  // a scalable font without units per em
+  NoSize,        // neither the size nor a strike could be set
+};
+
 // Opens face 0 of the file (or of `bytes`) and darkens `target` with the
 // coverage of each character code in turn: each of blue, green and red
 // becomes (255 - coverage) x byte / 255; the fourth byte stays. A
@@ -47,10 +59,10 @@ struct SampleSetting {
 // the pen by their whole-pixel advance. Any coverage FreeType gives (1-, 2-,
 // 4- and 8-bit grey, colour glyphs by their alpha, rows either way up) is
 // read as 8-bit coverage. A font made of bitmap strikes only is shown at
-// its strike nearest the size. False (the target untouched) when the
-// library is not made, the file cannot be opened, a scalable font has no
-// units per em, or the size cannot be set.
+// its strike nearest the size. False (the target untouched, `fault` saying
+// why) when nothing could be drawn. The checks of the file's own structure
+// that name a table and a byte are files/font_sample_read.h's.
 bool RenderFileSample(const std::string& path, std::span<const uint32_t> codes, const SampleSetting& setting,
-                      const SampleTarget& target);
+                      const SampleTarget& target, SAMPLE_FAULT* fault = nullptr);
 bool RenderMemorySample(std::span<const uint8_t> bytes, std::span<const uint32_t> codes,
-                        const SampleSetting& setting, const SampleTarget& target);
+                        const SampleSetting& setting, const SampleTarget& target, SAMPLE_FAULT* fault = nullptr);

@@ -840,4 +840,34 @@ TEST_F(FileCommands, TheOpenDialogsPreviewFollowsTheSelection) {
   CFontFileDialog::previewEnabled = 1;
 }
 
+// The preview switch is kept when Open is confirmed (not when it is
+// cancelled) and comes back at the next start.
+TEST_F(FileCommands, ThePreviewSwitchIsRememberedAcrossStarts) {
+  CFontFileDialog::previewEnabled = 1;
+  ModalAnswer cancelled;
+  cancelled.kind = "file-open";
+  cancelled.result = IDCANCEL;
+  cancelled.values = {{CFontFileDialog::kPreviewBox, "0"}};
+  PushModalAnswer(cancelled);
+  Command(ID_FILE_OPEN);
+  EXPECT_EQ(Frame().Profile().GetProfileInt("General", "FilePreviewEnabled", -1), -1);
+
+  ModalAnswer confirmed;
+  confirmed.kind = "file-open";
+  confirmed.result = IDOK;
+  confirmed.values = {{CFontFileDialog::kPreviewBox, "0"}, {ANSWER_FILE_NAME, fonts + "a.vfb"}};
+  PushModalAnswer(confirmed);
+  Command(ID_FILE_OPEN);
+  EXPECT_EQ(Fonts().Count(), 1);
+  EXPECT_EQ(Frame().Profile().GetProfileInt("General", "FilePreviewEnabled", -1), 0);
+
+  DropFonts();
+  app->ExitInstance();
+  app.reset();
+  CFontFileDialog::previewEnabled = 1;
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(CFontFileDialog::previewEnabled, 0);
+  CFontFileDialog::previewEnabled = 1;
+}
+
 }  // namespace

@@ -26,6 +26,7 @@
 #include "tests/support/temp_files.h"
 #include "tests/support_host/host_harness.h"
 #include "ui/class_glyphs_dlg.h"
+#include "ui/font_select_dlg.h"
 #include "ui/msg_dialogs.h"
 
 namespace {
@@ -37,6 +38,7 @@ using host_test::RunUntilIdle;
 class MainWindow : public CWnd {
  public:
   FONT* font = nullptr;
+  FONT* other = nullptr;  // font 1 when set
   std::vector<std::pair<UINT, WPARAM>> changed;  // QVFONT_CHANGED (font, flags)
   std::vector<LPARAM> selected;                   // QVFRAME_SETSTATE 15 values
   int32_t updates = 0;
@@ -46,7 +48,11 @@ class MainWindow : public CWnd {
   LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
     switch (m) {
       case QVFONT_GETCURRENTINDEX: return 0;
-      case QVFONT_GET: return w == 0 ? reinterpret_cast<LRESULT>(font) : 0;
+      case QVFONT_GET:
+        return w == 0 ? reinterpret_cast<LRESULT>(font) : w == 1 ? reinterpret_cast<LRESULT>(other) : 0;
+      case QVFRAME_QUERY:
+        if (w == 7 && other != nullptr) return 2;  // the open fonts
+        return CWnd::WindowProc(m, w, l);
       case QVFONT_CHANGED: changed.push_back({UINT(w), WPARAM(l)}); return 0;
       case QVFRAME_SETSTATE:
         if (w == 15) selected.push_back(l);
@@ -724,6 +730,49 @@ TEST_F(ClassPanel, ClassListContextMenuGoesToTheMainWindow) {
     EXPECT_EQ(GetModalRequests()[0].kind, "popupmenu");
     EXPECT_EQ(main.commands, chosen == 0 ? std::vector<UINT>{} : std::vector<UINT>{chosen});
   }
+}
+
+// Copy Classes from a Font: the kinds checked in the dialog replace the
+// font's classes of those kinds by the other font's; the others stay. The
+// kinds are remembered for the next time; Cancel, and a dialog with no
+// kind checked, change nothing.
+TEST_F(ClassPanel, CopyClassesFromAnotherFont) {
+  FONT source;
+  for (const char* name : {"A", "B", "a"}) source.NewGlyph(name);
+  for (const char* text : {"_X: A'", ".Y: B'", "liga: a"}) {
+    char* copy = StrDup(text);
+    source.classes.Append(&copy, 1);
+  }
+  StrAssign(&source.info.font_name, "Source");
+  main.other = &source;
+  CClassDlg::copy_kinds[0] = 1;
+  CClassDlg::copy_kinds[1] = 0;
+  CClassDlg::copy_kinds[2] = 0;
+  const std::vector<std::string> before = Classes();
+
+  host_test::AnswerDialog(CFontSelectDlg::kClassTemplate, IDCANCEL);
+  panel.SendMessage(WM_COMMAND, ID_CLASSES_COPY, 0);
+  EXPECT_EQ(Classes(), before);
+  host_test::AnswerDialog(CFontSelectDlg::kClassTemplate, IDOK, {{CFontSelectDlg::kSwitch1, "0"}});
+  panel.SendMessage(WM_COMMAND, ID_CLASSES_COPY, 0);
+  EXPECT_EQ(Classes(), before);
+  EXPECT_EQ(font.modified, 0);
+
+  // OpenType (kept checked from before) and kerning.
+  CClassDlg::copy_kinds[0] = 1;
+  host_test::AnswerDialog(CFontSelectDlg::kClassTemplate, IDOK, {{CFontSelectDlg::kSwitch2, "1"}});
+  panel.SendMessage(WM_COMMAND, ID_CLASSES_COPY, 0);
+  RunUntilIdle();
+  EXPECT_EQ(Classes(), (std::vector<std::string>{".B: B' C", "_X: A'", "liga: a"}));
+  EXPECT_EQ(CClassDlg::copy_kinds[0], 1);
+  EXPECT_EQ(CClassDlg::copy_kinds[1], 1);
+  EXPECT_EQ(CClassDlg::copy_kinds[2], 0);
+  EXPECT_EQ(font.modified, 1);
+  EXPECT_EQ(font.kerning_modified, 1);
+  EXPECT_EQ(panel.ClassList().GetItemCount(), 3);
+  // The source is untouched.
+  EXPECT_EQ(source.classes.count, 3);
+  main.other = nullptr;
 }
 
 TEST_F(ClassPanel, PanelPicture) {

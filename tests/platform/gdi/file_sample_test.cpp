@@ -88,7 +88,8 @@ TEST_F(FileSampleTest, OutlineFontMatchesFreeTypeCoverage) {
   FT_Done_FreeType(library);
 }
 
-// What renders nothing answers false and leaves the target as it was.
+// What renders nothing answers false, leaves the target as it was and says
+// why.
 TEST_F(FileSampleTest, FailuresLeaveTheTargetUntouched) {
   std::ifstream in(kDejaVu, std::ios::binary);
   std::vector<uint8_t> dejavu((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -103,29 +104,35 @@ TEST_F(FileSampleTest, FailuresLeaveTheTargetUntouched) {
     noEm[offset + 18] = 0;
     noEm[offset + 19] = 0;
   }
+  const std::vector<uint8_t> notFont(600, 0x20);
   const std::vector<uint32_t> codes = {'A'};
   struct Case {
     const char* name;
     std::string path;
     const std::vector<uint8_t>* bytes;
     SampleSetting setting;
+    SAMPLE_FAULT fault;
   } cases[] = {
-      {"missing file", "/nonexistent/x.ttf", nullptr, {12, 96, 96, 4, 20}},
-      {"not a font", "", &garbage, {12, 96, 96, 4, 20}},
-      {"empty bytes", "", nullptr, {12, 96, 96, 4, 20}},
-      {"units per em 0", "", &noEm, {12, 96, 96, 4, 20}},
-      {"size 0", kDejaVu, nullptr, {0, 96, 96, 4, 20}},
-      {"no resolution", kDejaVu, nullptr, {12, 0, 96, 4, 20}},
+      {"missing file", "/nonexistent/x.ttf", nullptr, {12, 96, 96, 4, 20}, SAMPLE_FAULT::CannotOpen},
+      {"not a font", "", &notFont, {12, 96, 96, 4, 20}, SAMPLE_FAULT::NotAFont},
+      {"directory past the end", "", &garbage, {12, 96, 96, 4, 20}, SAMPLE_FAULT::NotAFont},
+      {"empty bytes", "", nullptr, {12, 96, 96, 4, 20}, SAMPLE_FAULT::Cut},
+      {"units per em 0: FreeType refuses the face", "", &noEm, {12, 96, 96, 4, 20}, SAMPLE_FAULT::Damaged},
+      {"size 0", kDejaVu, nullptr, {0, 96, 96, 4, 20}, SAMPLE_FAULT::Unusable},
+      {"no resolution", kDejaVu, nullptr, {12, 0, 96, 4, 20}, SAMPLE_FAULT::Unusable},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Image image(24, 24);
     const Image before = image;
     static const std::vector<uint8_t> none;
-    bool drawn = c.path.empty() ? RenderMemorySample(c.bytes ? *c.bytes : none, codes, c.setting, image.Target())
-                                : RenderFileSample(c.path, codes, c.setting, image.Target());
+    SAMPLE_FAULT fault = SAMPLE_FAULT::None;
+    bool drawn = c.path.empty()
+                     ? RenderMemorySample(c.bytes ? *c.bytes : none, codes, c.setting, image.Target(), &fault)
+                     : RenderFileSample(c.path, codes, c.setting, image.Target(), &fault);
     EXPECT_FALSE(drawn);
     EXPECT_EQ(image.pixels, before.pixels);
+    EXPECT_EQ(int(fault), int(c.fault));
   }
 }
 

@@ -1,5 +1,5 @@
 // The open fonts for the choosing dialogs (see open_fonts.h).
-#include "dialogs/open_fonts.h"
+#include "ui/open_fonts.h"
 
 #include "model/font/font.h"
 #include "platform/core/messages.h"
@@ -36,11 +36,11 @@ int32_t CurrentFontIndex() {
   return main != nullptr ? int32_t(::SendMessage(main, QVFONT_GETCURRENTINDEX, 0, 0)) : -1;
 }
 
-void ListOpenFonts(CListBox* list, const FONT* except) {
+void ListOpenFonts(CListBox* list, const FONT* except, const std::function<bool(const FONT&)>& accept) {
   const int32_t count = OpenFontCount();
   for (int32_t i = 0; list != nullptr && i < count; i++) {
     const FONT* f = OpenFontAt(i);
-    if (f != nullptr && f == except) continue;
+    if (f != nullptr && (f == except || (accept && !accept(*f)))) continue;
     const int32_t row = list->AddString(FontListName(f).c_str());
     if (row >= 0) list->SetItemData(row, uintptr_t(i));
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CListBox;
@@ -16,5 +17,6 @@ std::string FontListName(const FONT* font);
 // How many fonts are open, and the current one's index (-1 none).
 int32_t OpenFontCount();
 int32_t CurrentFontIndex();
-// Adds every open font but `except` to the list, each row's data its index.
-void ListOpenFonts(CListBox* list, const FONT* except);
+// Adds every open font but `except` (and but those `accept`, when given,
+// refuses) to the list, each row's data its index.
+void ListOpenFonts(CListBox* list, const FONT* except, const std::function<bool(const FONT&)>& accept = {});
