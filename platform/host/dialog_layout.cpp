@@ -317,6 +317,14 @@ bool SetSplitPaneSize(CWnd* control, int32_t size) {
   return true;
 }
 
+bool KeepSplitPaneSize(CWnd* control) {
+  int index = -1;
+  QSplitter* split = SplitOf(control, &index);
+  if (!split || index < 0) return false;
+  for (int i = 0; i < split->count(); ++i) split->setStretchFactor(i, i == index ? 0 : 1);
+  return true;
+}
+
 void FitDialogToLayout(HWND dialog) {
   HostWindow* s = GetHostState(dialog);
   if (!s || !s->widget || !s->widget->layout()) return;
