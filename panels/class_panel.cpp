@@ -20,6 +20,7 @@
 #include "platform/host/custom_draw.h"
 #include "platform/host/menu.h"
 #include "platform/host/message_box.h"
+#include "platform/host/split_panes.h"
 #include "platform/host/system_metrics.h"
 #include "platform/host/virtual_keys.h"
 #include "ui/class_glyphs_dlg.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "model/font/font.h"
 #include "model/geometry/rect.h"
@@ -110,24 +111,25 @@ HBITMAP CCollectListCtrl::RenderGlyphPicture(const FONT* font, int32_t glyph, in
   return GLYPH_RASTERIZER(g).RenderIcon(font->glyphs, font->info.upm, key, size, nullptr);
 }
 
-int32_t CCollectListCtrl::RenderIntoSlot(const FONT* font, int32_t glyph, int32_t key, int32_t slot) {
+int32_t CCollectListCtrl::AppendPictures(const FONT* font, int32_t glyph, int32_t key) {
   HBITMAP little = RenderGlyphPicture(font, glyph, key, 16);
   HBITMAP big = RenderGlyphPicture(font, glyph, key, 32);
   int32_t picture = -1;
-  if (little != nullptr && big != nullptr) {
-    if (small_.GetImageCount() > slot && large_.GetImageCount() > slot) {
-      if (small_.Replace(slot, little, CLR_NONE) && large_.Replace(slot, big, CLR_NONE)) picture = slot;
-    } else if (small_.GetImageCount() == large_.GetImageCount()) {
-      picture = small_.Add(little, CLR_NONE);
-      if (picture >= 0 && large_.Add(big, CLR_NONE) != picture) {
-        small_.Remove(picture);
-        picture = -1;
-      }
+  if (little != nullptr && big != nullptr && small_.GetImageCount() == large_.GetImageCount()) {
+    picture = small_.Add(little, CLR_NONE);
+    if (picture >= 0 && large_.Add(big, CLR_NONE) != picture) {
+      small_.Remove(picture);
+      picture = -1;
     }
   }
   if (little != nullptr) DeleteObject(little);
   if (big != nullptr) DeleteObject(big);
   return picture;
+}
+
+void CCollectListCtrl::DropPictures() {
+  for (CImageList* list : {&small_, &large_})
+    while (list->GetImageCount() > 1) list->Remove(list->GetImageCount() - 1);
 }
 
 int32_t CCollectListCtrl::RowPicture(int32_t row) const {
@@ -148,7 +150,7 @@ void CCollectListCtrl::SetRowPicture(int32_t row, int32_t picture) {
 void CCollectListCtrl::Clear() {
   DeleteAllItems();
   added_ = 0;
-  pictured_ = 0;
+  DropPictures();
 }
 
 std::string CCollectListCtrl::UnicodeText(const FONT* font, int32_t glyph) {
@@ -185,11 +187,7 @@ void CCollectListCtrl::AddGlyph(const FONT* font, int32_t glyph, int32_t key, in
   const int32_t searched = std::min(kPictureSearchRows, GetItemCount());
   for (int32_t row = 0; row < searched && picture < 0; ++row)
     if (RowGlyphAt(row) == glyph) picture = RowPicture(row);
-  // Slots are taken in order from 1, so a filling reuses the last one's.
-  if (picture < 0 && !noPictures) {
-    picture = RenderIntoSlot(font, glyph, key, pictured_ + 1);
-    if (picture >= 0) ++pictured_;
-  }
+  if (picture < 0 && !noPictures) picture = AppendPictures(font, glyph, key);
   const int32_t row = InsertItem(GetItemCount(), g->name != nullptr ? g->name : "", std::max(picture, 0));
   if (row < 0) return;
   SetItemText(row, 1, UnicodeText(font, glyph).c_str());
@@ -200,15 +198,41 @@ void CCollectListCtrl::AddGlyph(const FONT* font, int32_t glyph, int32_t key, in
 
 void CCollectListCtrl::UpdateGlyph(const FONT* font, int32_t glyph) {
   if (!IsWindowVisible(GetSafeHwnd())) return;
-  for (int32_t row = 0; row < GetItemCount(); ++row) {
-    if (glyph >= 0 && RowGlyphAt(row) != glyph) continue;
-    SetMeasureColumns(font, row, RowGlyphAt(row));
-    const int32_t picture = RowPicture(row);
-    if (picture > 0) {
+  if (glyph < 0) {
+    // Every picture anew, in row order; rows of one glyph share theirs.
+    DropPictures();
+    std::map<int32_t, int32_t> made;
+    for (int32_t row = 0; row < GetItemCount(); ++row) {
+      SetMeasureColumns(font, row, RowGlyphAt(row));
+      if (RowPicture(row) <= 0) continue;
       const uintptr_t data = GetItemData(row);
-      if (RenderIntoSlot(font, RowGlyph(data), RowIsKey(data) ? 1 : 0, picture) == picture) SetRowPicture(row, picture);
+      auto found = made.find(RowGlyph(data));
+      const int32_t picture =
+          found != made.end() ? found->second : AppendPictures(font, RowGlyph(data), RowIsKey(data) ? 1 : 0);
+      made[RowGlyph(data)] = picture;
+      SetRowPicture(row, std::max(picture, 0));
     }
-    if (glyph >= 0) break;
+    Invalidate();
+    return;
+  }
+  int32_t first = 0;
+  while (first < GetItemCount() && RowGlyphAt(first) != glyph) ++first;
+  if (first == GetItemCount()) return;
+  SetMeasureColumns(font, first, glyph);
+  const int32_t old = RowPicture(first);
+  if (old > 0) {
+    // The glyph's picture goes to the end of the lists; the rows after its
+    // old place move up with their pictures.
+    small_.Remove(old);
+    large_.Remove(old);
+    const int32_t picture = AppendPictures(font, glyph, RowIsKey(GetItemData(first)) ? 1 : 0);
+    for (int32_t row = 0; row < GetItemCount(); ++row) {
+      const int32_t shown = RowPicture(row);
+      if (shown == old)
+        SetRowPicture(row, std::max(picture, 0));
+      else if (shown > old)
+        SetRowPicture(row, shown - 1);
+    }
   }
   Invalidate();
 }

@@ -43,8 +43,8 @@ class CCollectListCtrl : public CListCtrl {
   void InitColumns();
   // Appends a row for a glyph of the font (nothing for an index outside
   // it). Its picture is that of the same glyph among the first 64 rows, or
-  // else rendered into the row's own slot (kept from one filling of the
-  // list to the next); with noPictures, or when rendering fails, picture 0.
+  // else rendered anew (the lists hold the pictures of the rows shown, no
+  // more); with noPictures, or when rendering fails, picture 0.
   void AddGlyph(const FONT* font, int32_t glyph, int32_t key, int32_t noPictures);
   // The measurements and pictures of a glyph's rows (-1: every row), while
   // the list shows.
@@ -93,16 +93,17 @@ class CCollectListCtrl : public CListCtrl {
   LRESULT OnDrop(WPARAM kind);
   void Notify(WPARAM code, LPARAM argument);
   void SetMeasureColumns(const FONT* font, int32_t row, int32_t glyph);
-  // Renders both pictures into the slot (appended when the lists are
-  // shorter); the picture index, -1 on failure.
-  int32_t RenderIntoSlot(const FONT* font, int32_t glyph, int32_t key, int32_t slot);
+  // Renders both pictures onto the ends of the lists; the picture index,
+  // -1 on failure.
+  int32_t AppendPictures(const FONT* font, int32_t glyph, int32_t key);
+  // Every picture but the blank one goes.
+  void DropPictures();
   void SetRowPicture(int32_t row, int32_t picture);
 
   CImageList small_;
   CImageList large_;
 
   int32_t added_ = 0;
-  int32_t pictured_ = 0;  // pictures rendered since the list was cleared
   int32_t first_dragged_ = -1;
   HWND drop_source_ = nullptr;
   std::vector<int32_t> dragged_;

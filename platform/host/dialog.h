@@ -136,6 +136,3 @@ class CDialog : public CWnd {
 // or gives the difference, and no pane gets less than its minimum.
 int32_t GetSplitPaneSize(CWnd* control);
 bool SetSplitPaneSize(CWnd* control, int32_t size);
-// The pane that holds the control keeps its size when the splitter grows or
-// shrinks; the other panes take the change. False when no splitter holds it.
-bool KeepSplitPaneSize(CWnd* control);

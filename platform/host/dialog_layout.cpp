@@ -21,6 +21,7 @@
 #include "platform/core/text.h"
 #include "platform/host/dialog.h"
 #include "platform/host/dialog_host.h"
+#include "platform/host/split_panes.h"
 #include "platform/host/dialog_layout.h"
 #include "platform/host/host_window.h"
 

@@ -42,29 +42,19 @@ int32_t CImageList::Add(HBITMAP bitmap, COLORREF maskColor) {
   QImage picture = ImageFromBitmap(bitmap);
   if (picture.isNull() || picture.width() < cx_) return -1;
   int32_t first = GetImageCount();
-  for (int32_t x = 0; x + cx_ <= picture.width(); x += cx_) images_.push_back(Cut(picture, x, maskColor));
-  return first;
-}
-
-BOOL CImageList::Replace(int32_t index, HBITMAP bitmap, COLORREF maskColor) {
-  if (!IsCreated() || index < 0 || index >= GetImageCount()) return 0;
-  QImage picture = ImageFromBitmap(bitmap);
-  if (picture.isNull() || picture.width() < cx_) return 0;
-  images_[size_t(index)] = Cut(picture, 0, maskColor);
-  return 1;
-}
-
-QImage CImageList::Cut(const QImage& picture, int32_t x, COLORREF maskColor) const {
   QRgb key = qRgb(int(maskColor & 0xFF), int((maskColor >> 8) & 0xFF), int((maskColor >> 16) & 0xFF));
   bool masked = maskColor != CLR_NONE && (flags_ & ILC_MASK);
-  QImage image(cx_, cy_, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  for (int32_t y = 0; y < std::min(cy_, picture.height()); ++y)
-    for (int32_t i = 0; i < cx_; ++i) {
-      QRgb p = picture.pixel(x + i, y) | 0xFF000000u;
-      if (!masked || (p & 0xFFFFFF) != (key & 0xFFFFFF)) image.setPixel(i, y, p);
-    }
-  return image;
+  for (int32_t x = 0; x + cx_ <= picture.width(); x += cx_) {
+    QImage image(cx_, cy_, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int32_t y = 0; y < std::min(cy_, picture.height()); ++y)
+      for (int32_t i = 0; i < cx_; ++i) {
+        QRgb p = picture.pixel(x + i, y) | 0xFF000000u;
+        if (!masked || (p & 0xFFFFFF) != (key & 0xFFFFFF)) image.setPixel(i, y, p);
+      }
+    images_.push_back(image);
+  }
+  return first;
 }
 
 BOOL CImageList::Remove(int32_t index) {

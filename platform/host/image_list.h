@@ -36,8 +36,6 @@ class CImageList {
   // narrower than one image adds nothing) with `maskColor` transparent
   // (CLR_NONE: none). Answers the first new index, or -1.
   int32_t Add(HBITMAP bitmap, COLORREF maskColor);
-  // Image `index` becomes the bitmap's first image (cut as Add cuts).
-  BOOL Replace(int32_t index, HBITMAP bitmap, COLORREF maskColor);
   // Removes one image, or every image with -1.
   BOOL Remove(int32_t index);
   int32_t GetImageCount() const { return static_cast<int32_t>(images_.size()); }
@@ -57,7 +55,5 @@ class CImageList {
   int32_t cx_ = 0, cy_ = 0;
   UINT flags_ = 0;
   COLORREF background_ = CLR_NONE;
-  // The image at x of the picture, its pixels of `maskColor` transparent.
-  QImage Cut(const QImage& picture, int32_t x, COLORREF maskColor) const;
   std::vector<QImage> images_;
 };

@@ -480,8 +480,9 @@ bool Inked(const QImage& picture) {
 }
 
 // Each member row shows its glyph's picture, rendered once per glyph (a
-// glyph listed twice shares it), into slots kept from one filling of the
-// list to the next; a changed glyph is pictured anew.
+// glyph listed twice shares it); the picture lists hold no more than the
+// rows shown need from one filling to the next; a changed glyph is
+// pictured anew.
 TEST_F(ClassPanel, GlyphRowsShowPicturesRenderedOncePerGlyph) {
   GLYPH* a = font.GetGlyph(0);
   for (auto [type, x, y] : {std::tuple{nMOVE, 50, 0}, {nLINE, 450, 0}, {nLINE, 450, 650}, {nLINE, 50, 650}})
@@ -503,7 +504,7 @@ TEST_F(ClassPanel, GlyphRowsShowPicturesRenderedOncePerGlyph) {
     EXPECT_FALSE(Inked(images->GetImage(pictures[1])));  // Agrave has no outline
     EXPECT_EQ(images->GetImage(0).pixel(5, 5), qRgb(240, 240, 240));
   }
-  // Another class and back: the slots are reused, the lists do not grow.
+  // Another class and back: the lists do not grow.
   const int32_t held = list.SmallPictures().GetImageCount();
   Select(0);
   Select(4);
