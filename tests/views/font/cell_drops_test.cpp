@@ -100,13 +100,7 @@ TEST_F(FontFrameTest, FilesDroppedOnCellsOpenFontsAndLeaveTheCells) {
 TEST_F(FontFrameTest, CopiedCellsSkipEmptySourceCellsAndFollowTheirComponents) {
   // The source in names mode: A, B, C (placing A), and the empty slot D;
   // the target an empty font in names mode, the drop past its cells.
-  auto empty = std::make_unique<FONT>(1);
-  empty->info.upm = 1000;
-  empty->mode = 4;
-  empty->MapIndexCells();
-  FCHART* target = Open(AddFont(std::move(empty)));
-  target->SendMessage(WM_COMMAND, ID_FONT_MODE_NAMES, 0);
-  host_test::RunUntilIdle();
+  FCHART* target = OpenInNamesMode();
   FCHART* source = Open(AddFont(LatinFont("Source")));
   source->SendMessage(WM_COMMAND, ID_FONT_MODE_NAMES, 0);
   host_test::RunUntilIdle();
@@ -222,13 +216,7 @@ TEST_F(FontFrameTest, AnEmptyFontMayTakeTheUnitsPerEmOfTheGlyphsCopiedIntoIt) {
     auto wide = Many(1, "s");
     wide->info.upm = 2048;
     FCHART* source = Open(AddFont(std::move(wide)));
-    std::unique_ptr<FONT> into = c.empty ? std::make_unique<FONT>(1) : Many(1, "t");
-    into->info.upm = 1000;
-    into->mode = 4;
-    into->MapIndexCells();
-    FCHART* target = Open(AddFont(std::move(into)));
-    target->SendMessage(WM_COMMAND, ID_FONT_MODE_NAMES, 0);
-    host_test::RunUntilIdle();
+    FCHART* target = OpenInNamesMode(c.empty ? nullptr : Many(1, "t"));
     source->GetChart()->SelectOnly(0);
     ClearModalRequests();
     if (c.answer != 0) host_test::AnswerDialog(IDD_MSG_PLAIN, c.answer);
