@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -279,6 +280,34 @@ TEST_F(FontFrameTest, ACopiedGlyphKeepsItsTrueTypeProgramMappedOntoThisFont) {
   ASSERT_EQ(font->ttinfo.top_zones.count, 1);
   EXPECT_EQ(font->ttinfo.top_zones.data[0].position, 700);
   EXPECT_EQ(font->ttinfo.top_zones.data[0].width, 15);
+}
+
+TEST_F(FontFrameTest, MovingACellInAUnicodeModeWithCtrlAndAltKeepsTheOldCodePoint) {
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    FCHART* frame = Open(AddFont(LatinFont("Moved")));
+    frame->SendMessage(WM_COMMAND, ID_FONT_MODE_RANGES, 0);
+    host_test::RunUntilIdle();
+    FONT* font = frame->GetFont();
+    int32_t from = -1, to = -1;
+    for (int32_t c = 0; c <= font->last_cell && (from < 0 || to < 0); ++c) {
+      if (from < 0 && font->CellToGlyph(c) == 0) from = c;  // A
+      if (to < 0 && c > 0x60 && font->CellToGlyph(c) < 0) to = c;
+    }
+    ASSERT_GE(from, 0);
+    ASSERT_GT(to, from);
+    frame->GetChart()->SelectOnly(from);
+    SetKeyState(VK_CONTROL, keep);
+    SetKeyState(VK_MENU, keep);
+    EXPECT_EQ(Drop(frame, frame, to), 0);
+    ResetKeyState();
+    const GLYPH* a = font->GetGlyph(0);
+    std::vector<int32_t> values;
+    for (int32_t k = 0; k < (a->unicodeList != nullptr ? a->unicode : 1); ++k) values.push_back(a->GetUnicode(k));
+    EXPECT_EQ(values.size(), keep ? 2u : 1u);
+    EXPECT_EQ(std::count(values.begin(), values.end(), 0x41), keep ? 1 : 0);
+    EXPECT_EQ(font->CellToGlyph(to), 0);
+  }
 }
 
 TEST_F(FontFrameTest, MovingCellsWithinTheFont) {
