@@ -321,6 +321,7 @@ BOOL FMAIN::Create() {
   MakeMasterPanels();
   LoadUserToolBars(*this, profile_.Store());
   LoadDockingState(profile_.Store());
+  if (classes_ && classes_->Panel() != nullptr) classes_->Panel()->RestoreListWidth();
   RestoreWindowPlacement(profile_.Store(), "General", "MainWnd");
   CFontFileDialog::previewEnabled =
       profile_.GetProfileInt("General", "FilePreviewEnabled", CFontFileDialog::previewEnabled) != 0 ? 1 : 0;
@@ -507,6 +508,7 @@ void FMAIN::OnClose() {
   SaveCustomizeOptions(profile_.Store());
   SaveUserToolBars(*this, profile_.Store());
   SaveDockingState(profile_.Store());
+  if (classes_ && classes_->Panel() != nullptr) classes_->Panel()->SaveListWidth();
   if (!profile_.Flush()) ShowFrameMessage(std::string(GetStringText(kStringSettingsNotWritten)), "", this);
   closed_ = true;
   CMDIFrameWnd::OnClose();

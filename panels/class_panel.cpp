@@ -20,12 +20,14 @@
 #include "platform/host/custom_draw.h"
 #include "platform/host/menu.h"
 #include "platform/host/message_box.h"
+#include "platform/host/split_panes.h"
 #include "platform/host/system_metrics.h"
 #include "platform/host/virtual_keys.h"
 #include "ui/class_glyphs_dlg.h"
 #include "ui/context_menu.h"
 #include "ui/msg_dialogs.h"
 #include "ui/res_string.h"
+#include "views/glyph/frame_profile.h"
 
 namespace {
 
@@ -122,6 +124,7 @@ LRESULT CRearrangeDelListCtrl::WindowProc(UINT message, WPARAM wparam, LPARAM lp
   }
   if (message == WM_SIZE && panel != nullptr) {
     const LRESULT result = CRearrangeListCtrl::WindowProc(message, wparam, lparam);
+    panel->ApplyPendingListWidth();
     panel->SetColumnWidths();
     return result;
   }
@@ -190,6 +193,7 @@ void CRearrangeDelListCtrl::DrawFlagBoxes(HDC dc, const RECT& cell, int32_t cls)
 // ---- the panel ----
 
 BEGIN_MESSAGE_MAP(CClassDlg, CPanelDlg)
+  ON_WM_DESTROY()
   ON_BN_CLICKED(CClassDlg::kAddButton, CClassDlg::OnAddButton)
   ON_BN_CLICKED(CClassDlg::kRemoveButton, CClassDlg::OnRemoveButton)
   ON_BN_CLICKED(CClassDlg::kAcceptButton, CClassDlg::OnAcceptButton)
@@ -225,8 +229,11 @@ BOOL CClassDlg::OnInitDialog() {
   if (auto* filter = Control<CComboBox>(kFilter)) filter->SetCurSel(gClassFilter);
   SetColumnWidths();
   m_initialized = 1;
+  RestoreListWidth();
   return TRUE;
 }
+
+void CClassDlg::OnDestroy() { SaveListWidth(); }
 
 bool CClassDlg::Visible() const { return GetSafeHwnd() != nullptr && IsWindowVisible(GetSafeHwnd()); }
 
@@ -770,6 +777,35 @@ int32_t CClassDlg::ListWidth() { return GetSplitPaneSize(&classList_); }
 
 void CClassDlg::SetListWidth(int32_t width) {
   if (width > 0 && SetSplitPaneSize(&classList_, width)) SetColumnWidths();
+}
+
+namespace {
+constexpr const char* kListWidthKey = "ClassListWidth";
+}  // namespace
+
+void CClassDlg::RestoreListWidth() {
+  const int32_t present = ListWidth();
+  const int32_t saved = GetGeneralInt(kListWidthKey, present);
+  pendingListWidth_ = 0;
+  if (present > 0)
+    SetListWidth(saved);
+  else
+    pendingListWidth_ = saved;
+}
+
+void CClassDlg::ApplyPendingListWidth() {
+  if (ListWidth() <= 0) return;
+  // Once laid out, the glyph column takes what the panel gains or loses.
+  if (!listWidthKept_) listWidthKept_ = KeepSplitPaneSize(&classList_);
+  const int32_t width = pendingListWidth_;
+  if (width <= 0) return;
+  pendingListWidth_ = 0;
+  SetListWidth(width);
+}
+
+void CClassDlg::SaveListWidth() {
+  const int32_t width = ListWidth();
+  if (width > 0) WriteGeneralInt(kListWidthKey, width);
 }
 
 void CClassDlg::OnAddButton() {

@@ -156,6 +156,12 @@ class CClassDlg : public CPanelDlg {
   // keeps it; setting it moves the right-hand column along.
   int32_t ListWidth();
   void SetListWidth(int32_t width);
+  // The width kept between runs: "ClassListWidth" in the profile section
+  // "General" (missing: the list keeps its present width). A panel not
+  // laid out yet takes it when its list first gets a size.
+  void RestoreListWidth();
+  void SaveListWidth();
+  void ApplyPendingListWidth();
   // The class list's columns: "Control" as wide as the boxes the filter
   // shows (none for OpenType classes), "Name" the rest.
   void SetColumnWidths();
@@ -166,6 +172,7 @@ class CClassDlg : public CPanelDlg {
 
  protected:
   BOOL OnInitDialog() override;
+  void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -221,6 +228,8 @@ class CClassDlg : public CPanelDlg {
   CRearrangeDelListCtrl classList_;
   CCollectListCtrl glyphList_;
   bool filling_ = false;
+  int32_t pendingListWidth_ = 0;
+  bool listWidthKept_ = false;
 };
 
 // The docking pane of the panel (command and pane id 33272).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "model/font/font.h"
 #include "model/geometry/rect.h"
@@ -11,6 +12,7 @@
 #include "platform/core/string_table.h"
 #include "platform/host/dragdrop.h"
 #include "platform/host/virtual_keys.h"
+#include "render/glyph_rasterizer.h"
 #include "views/font/rearrange_list.h"
 
 namespace {
@@ -43,6 +45,19 @@ Measures Measure(const FONT* font, int32_t glyph) {
     m.xmin = box.left;
   }
   return m;
+}
+
+// Rows searched for a glyph already pictured.
+constexpr int32_t kPictureSearchRows = 64;
+
+// A blank square of the list's grey as the list's picture 0.
+bool AddBlankPicture(CImageList& list, int32_t size) {
+  std::vector<uint32_t> pixels(size_t(size) * size_t(size), 0xF0F0F0u);
+  HBITMAP blank = CreateBitmap(size, size, 1, 32, pixels.data());
+  if (blank == nullptr) return false;
+  const bool ok = list.Add(blank, CLR_NONE) == 0;
+  DeleteObject(blank);
+  return ok;
 }
 
 int32_t CompareGlyphs(uintptr_t a, uintptr_t b, uintptr_t data) {
@@ -78,6 +93,10 @@ QWidget* CCollectListCtrl::MakeFace(const DialogItemData& item) {
 }
 
 void CCollectListCtrl::InitColumns() {
+  if (!small_.IsCreated() && small_.Create(16, 16, ILC_COLOR32, 0, 256)) AddBlankPicture(small_, 16);
+  if (!large_.IsCreated() && large_.Create(32, 32, ILC_COLOR32, 0, 256)) AddBlankPicture(large_, 32);
+  SetImageList(&small_, LVSIL_SMALL);
+  SetImageList(&large_, LVSIL_NORMAL);
   if (GetColumnCount() > 0) return;
   for (int32_t c = 0; c < 6; ++c) {
     const std::string title = kArrowTitles[c] != nullptr ? kArrowTitles[c] : std::string(GetStringText(kColumnTitles[c]));
@@ -86,9 +105,52 @@ void CCollectListCtrl::InitColumns() {
   SetExtendedStyle(LVS_EX_FULLROWSELECT);
 }
 
+HBITMAP CCollectListCtrl::RenderGlyphPicture(const FONT* font, int32_t glyph, int32_t key, int32_t size) {
+  GLYPH* g = font != nullptr ? font->GetGlyph(glyph) : nullptr;
+  if (g == nullptr) return nullptr;
+  return GLYPH_RASTERIZER(g).RenderIcon(font->glyphs, font->info.upm, key, size, nullptr);
+}
+
+int32_t CCollectListCtrl::AppendPictures(const FONT* font, int32_t glyph, int32_t key) {
+  HBITMAP little = RenderGlyphPicture(font, glyph, key, 16);
+  HBITMAP big = RenderGlyphPicture(font, glyph, key, 32);
+  int32_t picture = -1;
+  if (little != nullptr && big != nullptr && small_.GetImageCount() == large_.GetImageCount()) {
+    picture = small_.Add(little, CLR_NONE);
+    if (picture >= 0 && large_.Add(big, CLR_NONE) != picture) {
+      small_.Remove(picture);
+      picture = -1;
+    }
+  }
+  if (little != nullptr) DeleteObject(little);
+  if (big != nullptr) DeleteObject(big);
+  return picture;
+}
+
+void CCollectListCtrl::DropPictures() {
+  for (CImageList* list : {&small_, &large_})
+    while (list->GetImageCount() > 1) list->Remove(list->GetImageCount() - 1);
+}
+
+int32_t CCollectListCtrl::RowPicture(int32_t row) const {
+  LVITEM item;
+  item.mask = LVIF_IMAGE;
+  item.iItem = row;
+  return GetItem(&item) && item.iImage > 0 ? item.iImage : 0;
+}
+
+void CCollectListCtrl::SetRowPicture(int32_t row, int32_t picture) {
+  LVITEM item;
+  item.mask = LVIF_IMAGE;
+  item.iItem = row;
+  item.iImage = picture;
+  SetItem(&item);
+}
+
 void CCollectListCtrl::Clear() {
   DeleteAllItems();
   added_ = 0;
+  DropPictures();
 }
 
 std::string CCollectListCtrl::UnicodeText(const FONT* font, int32_t glyph) {
@@ -117,11 +179,16 @@ void CCollectListCtrl::SetMeasureColumns(const FONT* font, int32_t row, int32_t 
   SetItemText(row, 4, std::to_string(m.rsb).c_str());
 }
 
-void CCollectListCtrl::AddGlyph(const FONT* font, int32_t glyph, int32_t key, int32_t) {
+void CCollectListCtrl::AddGlyph(const FONT* font, int32_t glyph, int32_t key, int32_t noPictures) {
   const GLYPH* g = font != nullptr ? font->GetGlyph(glyph) : nullptr;
   if (g == nullptr) return;
   ++added_;
-  const int32_t row = InsertItem(GetItemCount(), g->name != nullptr ? g->name : "");
+  int32_t picture = -1;
+  const int32_t searched = std::min(kPictureSearchRows, GetItemCount());
+  for (int32_t row = 0; row < searched && picture < 0; ++row)
+    if (RowGlyphAt(row) == glyph) picture = RowPicture(row);
+  if (picture < 0 && !noPictures) picture = AppendPictures(font, glyph, key);
+  const int32_t row = InsertItem(GetItemCount(), g->name != nullptr ? g->name : "", std::max(picture, 0));
   if (row < 0) return;
   SetItemText(row, 1, UnicodeText(font, glyph).c_str());
   SetMeasureColumns(font, row, glyph);
@@ -131,10 +198,41 @@ void CCollectListCtrl::AddGlyph(const FONT* font, int32_t glyph, int32_t key, in
 
 void CCollectListCtrl::UpdateGlyph(const FONT* font, int32_t glyph) {
   if (!IsWindowVisible(GetSafeHwnd())) return;
-  for (int32_t row = 0; row < GetItemCount(); ++row) {
-    if (glyph >= 0 && RowGlyphAt(row) != glyph) continue;
-    SetMeasureColumns(font, row, RowGlyphAt(row));
-    if (glyph >= 0) break;
+  if (glyph < 0) {
+    // Every picture anew, in row order; rows of one glyph share theirs.
+    DropPictures();
+    std::map<int32_t, int32_t> made;
+    for (int32_t row = 0; row < GetItemCount(); ++row) {
+      SetMeasureColumns(font, row, RowGlyphAt(row));
+      if (RowPicture(row) <= 0) continue;
+      const uintptr_t data = GetItemData(row);
+      auto found = made.find(RowGlyph(data));
+      const int32_t picture =
+          found != made.end() ? found->second : AppendPictures(font, RowGlyph(data), RowIsKey(data) ? 1 : 0);
+      made[RowGlyph(data)] = picture;
+      SetRowPicture(row, std::max(picture, 0));
+    }
+    Invalidate();
+    return;
+  }
+  int32_t first = 0;
+  while (first < GetItemCount() && RowGlyphAt(first) != glyph) ++first;
+  if (first == GetItemCount()) return;
+  SetMeasureColumns(font, first, glyph);
+  const int32_t old = RowPicture(first);
+  if (old > 0) {
+    // The glyph's picture goes to the end of the lists; the rows after its
+    // old place move up with their pictures.
+    small_.Remove(old);
+    large_.Remove(old);
+    const int32_t picture = AppendPictures(font, glyph, RowIsKey(GetItemData(first)) ? 1 : 0);
+    for (int32_t row = 0; row < GetItemCount(); ++row) {
+      const int32_t shown = RowPicture(row);
+      if (shown == old)
+        SetRowPicture(row, std::max(picture, 0));
+      else if (shown > old)
+        SetRowPicture(row, shown - 1);
+    }
   }
   Invalidate();
 }

@@ -1,6 +1,6 @@
 // CCollectListCtrl: the glyphs of the current class in the classes panel,
-// one row per member with its Unicode values, advance width and side
-// bearings. It takes glyph cells dragged from a font window and glyph rows
+// one row per member with its picture, Unicode values, advance width and
+// side bearings. It takes glyph cells dragged from a font window and glyph rows
 // dragged from a class list (its own included once another class or font
 // is shown there), and offers its selected rows as a drag of
 // DRAGKIND_CLASSGLYPHS. It never changes the font: it tells its parent what
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/image_list.h"
 #include "platform/host/list_view.h"
 #include "views/font/drag_wnd.h"
 
@@ -37,12 +38,24 @@ class CCollectListCtrl : public CListCtrl {
  public:
   CCollectListCtrl();
 
-  // The picture lists and the six columns; once, from the panel's initialisation.
+  // The picture lists (16 and 32 pixels, picture 0 a blank grey square)
+  // and the six columns; once, from the panel's initialisation.
   void InitColumns();
-  // Appends a row for a glyph of the font (nothing for an index outside it).
+  // Appends a row for a glyph of the font (nothing for an index outside
+  // it). Its picture is that of the same glyph among the first 64 rows, or
+  // else rendered anew (the lists hold the pictures of the rows shown, no
+  // more); with noPictures, or when rendering fails, picture 0.
   void AddGlyph(const FONT* font, int32_t glyph, int32_t key, int32_t noPictures);
-  // The measurements of a glyph's rows (-1: every row), while the list shows.
+  // The measurements and pictures of a glyph's rows (-1: every row), while
+  // the list shows.
   void UpdateGlyph(const FONT* font, int32_t glyph);
+  // A glyph's picture in a square of `size` pixels (key glyphs tinted), a
+  // bitmap the caller deletes; null when it cannot be made.
+  static HBITMAP RenderGlyphPicture(const FONT* font, int32_t glyph, int32_t key, int32_t size);
+  // The picture of a row (0: the blank one).
+  int32_t RowPicture(int32_t row) const;
+  CImageList& SmallPictures() { return small_; }
+  CImageList& LargePictures() { return large_; }
   // Sorts the rows by a column (0 name, 1 Unicode, 2 width, 3 left and 4
   // right bearing, 5 type), remembered for the run of the program.
   void SortByColumn(const FONT* font, int32_t column);
@@ -80,6 +93,15 @@ class CCollectListCtrl : public CListCtrl {
   LRESULT OnDrop(WPARAM kind);
   void Notify(WPARAM code, LPARAM argument);
   void SetMeasureColumns(const FONT* font, int32_t row, int32_t glyph);
+  // Renders both pictures onto the ends of the lists; the picture index,
+  // -1 on failure.
+  int32_t AppendPictures(const FONT* font, int32_t glyph, int32_t key);
+  // Every picture but the blank one goes.
+  void DropPictures();
+  void SetRowPicture(int32_t row, int32_t picture);
+
+  CImageList small_;
+  CImageList large_;
 
   int32_t added_ = 0;
   int32_t first_dragged_ = -1;

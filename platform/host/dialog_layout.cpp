@@ -21,6 +21,7 @@
 #include "platform/core/text.h"
 #include "platform/host/dialog.h"
 #include "platform/host/dialog_host.h"
+#include "platform/host/split_panes.h"
 #include "platform/host/dialog_layout.h"
 #include "platform/host/host_window.h"
 
@@ -314,6 +315,14 @@ bool SetSplitPaneSize(CWnd* control, int32_t size) {
   sizes[index] = wanted;
   split->setSizes(sizes);
   if (HWND top = GetParent(control->GetSafeHwnd())) SyncChildren(top);
+  return true;
+}
+
+bool KeepSplitPaneSize(CWnd* control) {
+  int index = -1;
+  QSplitter* split = SplitOf(control, &index);
+  if (!split || index < 0) return false;
+  for (int i = 0; i < split->count(); ++i) split->setStretchFactor(i, i == index ? 0 : 1);
   return true;
 }
 

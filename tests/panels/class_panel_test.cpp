@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <algorithm>
+#include <tuple>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -28,6 +30,9 @@
 #include "ui/class_glyphs_dlg.h"
 #include "ui/font_select_dlg.h"
 #include "ui/msg_dialogs.h"
+#include "views/glyph/frame_profile.h"
+#include "platform/core/profile.h"
+#include "tests/files/native/rich_font.h"
 
 namespace {
 
@@ -472,6 +477,56 @@ TEST_F(ClassPanel, GlyphRowsShowUnicodeValuesAndSortByColumn) {
   }
 }
 
+// Whether a picture shows ink: a pixel darker than the frame and the grey.
+bool Inked(const QImage& picture) {
+  for (int32_t y = 1; y + 1 < picture.height(); ++y)
+    for (int32_t x = 1; x + 1 < picture.width(); ++x)
+      if (qGray(picture.pixel(x, y)) < 100) return true;
+  return false;
+}
+
+// Each member row shows its glyph's picture, rendered once per glyph (a
+// glyph listed twice shares it); the picture lists hold no more than the
+// rows shown need from one filling to the next; a changed glyph is
+// pictured anew.
+TEST_F(ClassPanel, GlyphRowsShowPicturesRenderedOncePerGlyph) {
+  GLYPH* a = font.GetGlyph(0);
+  for (auto [type, x, y] : {std::tuple{nMOVE, 50, 0}, {nLINE, 450, 0}, {nLINE, 450, 650}, {nLINE, 50, 650}})
+    a->AddNode(rich_font::Node(1, type, x, y).Node());
+  AddClass("ot: A Agrave A B");
+  panel.SetFont(&font, 1, 1);
+  Select(4);
+  CCollectListCtrl& list = panel.GlyphList();
+  ASSERT_EQ(list.GetItemCount(), 4);
+  std::vector<int32_t> pictures;
+  for (int32_t row = 0; row < 4; ++row) pictures.push_back(list.RowPicture(row));
+  EXPECT_GT(pictures[0], 0);
+  EXPECT_EQ(pictures[2], pictures[0]);
+  EXPECT_GT(pictures[1], 0);
+  EXPECT_NE(pictures[1], pictures[0]);
+  EXPECT_NE(pictures[3], pictures[1]);
+  for (CImageList* images : {&list.SmallPictures(), &list.LargePictures()}) {
+    EXPECT_TRUE(Inked(images->GetImage(pictures[0])));
+    EXPECT_FALSE(Inked(images->GetImage(pictures[1])));  // Agrave has no outline
+    EXPECT_EQ(images->GetImage(0).pixel(5, 5), qRgb(240, 240, 240));
+  }
+  // Another class and back: the lists do not grow.
+  const int32_t held = list.SmallPictures().GetImageCount();
+  Select(0);
+  Select(4);
+  EXPECT_EQ(list.SmallPictures().GetImageCount(), held);
+  EXPECT_EQ(list.LargePictures().GetImageCount(), held);
+  EXPECT_TRUE(Inked(list.SmallPictures().GetImage(list.RowPicture(0))));
+  // A's outline moved out of sight of the picture's middle: drawn anew.
+  const QImage before = list.LargePictures().GetImage(list.RowPicture(0));
+  for (int32_t n = 0; n < a->nodeCount; ++n) a->GetNode(n)->Points()[0].x = int16_t(a->GetNode(n)->Points()[0].x / 10);
+  list.UpdateGlyph(&font, 0);
+  EXPECT_NE(list.LargePictures().GetImage(list.RowPicture(0)), before);
+  // Members asked without pictures show the blank one.
+  list.AddGlyph(&font, 2, 0, 1);
+  EXPECT_EQ(list.RowPicture(list.GetItemCount() - 1), 0);
+}
+
 // A font window's cells dropped on the glyph list: the selected cells
 // between the first and the last that show a glyph, in cell order.
 class CellSource : public CWnd {
@@ -652,6 +707,40 @@ TEST_F(ClassFiles, ResetCleanUpSelectAndMark) {
   panel.ResetClasses();
   EXPECT_TRUE(Classes().empty());
   EXPECT_EQ(Rows(), "");
+}
+
+// The class list's width outlives the panel: kept in the profile when the
+// panel goes (or the workspace is saved), given back to a new panel once it
+// is laid out; without a kept width the list keeps its own.
+TEST_F(ClassPanel, ListWidthIsKeptInTheProfile) {
+  test_files::TempFolder folder;
+  Profile profile(folder.Path());
+  SetGlyphWindowProfile(&profile, "Werkal 5");
+  panel.RestoreListWidth();
+  RunUntilIdle();
+  const int32_t own = panel.ListWidth();
+  ASSERT_GT(own, 0);
+  ASSERT_NE(own, 180);
+  EXPECT_EQ(GetGeneralInt("ClassListWidth", -1), -1);
+  panel.SetListWidth(180);
+  panel.SaveListWidth();
+  EXPECT_EQ(GetGeneralInt("ClassListWidth", -1), 180);
+  panel.SetListWidth(240);
+  panel.RestoreListWidth();
+  EXPECT_EQ(panel.ListWidth(), 180);
+  {
+    CClassDlg another(&main);
+    ASSERT_TRUE(another.Create(CClassDlg::kTemplate, &main));
+    another.MoveWindow(0, 0, 680, 420);
+    another.ShowWindow(SW_SHOW);
+    RunUntilIdle();
+    EXPECT_EQ(another.ListWidth(), 180);
+    another.SetListWidth(210);
+    RunUntilIdle();
+    another.DestroyWindow();
+  }
+  EXPECT_EQ(GetGeneralInt("ClassListWidth", -1), 210);
+  SetGlyphWindowProfile(nullptr, std::string());
 }
 
 // The class list and the glyph column share the width through a bar, the

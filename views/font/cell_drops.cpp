@@ -3,7 +3,9 @@
 // window copy their glyphs into this font, scaled to its units per em and
 // given its masters, their TrueType programs mapped onto this font's zones
 // and stems, components renumbered to the copied base glyphs (those left
-// behind copied too, or their composites decomposed, as the user says).
+// behind taken from this font's alike glyphs or copied too, or their
+// composites decomposed, as the user says). An empty font may first take
+// the source's units per em.
 #include <strings.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/hinting/tth_interpreter.h"
+#include "outline/font/units_per_em.h"
 #include "platform/core/keyboard.h"
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
@@ -68,6 +71,12 @@ constexpr uint32_t kTextComponentsLeft = 65168;
 constexpr uint32_t kTextCopyOrDecompose = 65169;
 constexpr uint32_t kTextCopy = 65170;
 constexpr uint32_t kTextDecompose = 65171;
+constexpr uint32_t kTextUnitsDiffer = 56045;
+constexpr uint32_t kTextTakeUnits = 56046;
+constexpr uint32_t kTextRemapOrDecompose = 56050;
+constexpr uint32_t kTextRemap = 56051;
+constexpr uint32_t kTextYes = 61344;
+constexpr uint32_t kTextNo = 61345;
 
 // A copy of another font's glyph made ready for this font: scaled to its
 // units per em (decomposed first) when they differ, given its masters, its
@@ -98,15 +107,37 @@ std::unique_ptr<GLYPH> CopyForFont(const GLYPH& original, FONT* sourceFont, FONT
   return glyph;
 }
 
-// Whether the user has the missing components copied too (else the
-// composites are decomposed).
-bool AskCopyMissingComponents() {
+// Whether the user has the missing components brought along (remapped to
+// this font's alike glyphs when every one has such a glyph, else copied),
+// or the composites decomposed.
+bool AskBringMissingComponents(bool allAlike) {
   CMsgDlg dialog(CWnd::FromHandle(GetMainWindow()), IDD_MSG_PLAIN);
   dialog.m_text = std::string(GetStringText(kTextComponentsLeft));
-  dialog.m_question = std::string(GetStringText(kTextCopyOrDecompose));
-  dialog.m_okText = std::string(GetStringText(kTextCopy));
+  dialog.m_question = std::string(GetStringText(allAlike ? kTextRemapOrDecompose : kTextCopyOrDecompose));
+  dialog.m_okText = std::string(GetStringText(allAlike ? kTextRemap : kTextCopy));
   dialog.m_cancelText = std::string(GetStringText(kTextDecompose));
   return dialog.DoModal() == IDOK;
+}
+
+// Whether an empty font takes the units per em of the font its first
+// glyphs come from (instead of scaling them to its own).
+bool AskTakeUnitsPerEm() {
+  CMsgDlg dialog(CWnd::FromHandle(GetMainWindow()), IDD_MSG_PLAIN);
+  dialog.m_text = std::string(GetStringText(kTextUnitsDiffer));
+  dialog.m_question = std::string(GetStringText(kTextTakeUnits));
+  dialog.m_okText = std::string(GetStringText(kTextYes));
+  dialog.m_cancelText = std::string(GetStringText(kTextNo));
+  return dialog.DoModal() == IDOK;
+}
+
+// The glyph of this font that stands for a source glyph left behind: one
+// of the same name whose outline, once made ready for this font, is alike;
+// else -1.
+int32_t AlikeGlyph(const GLYPH& original, FONT* sourceFont, FONT* font) {
+  int32_t index = -1;
+  if (original.name == nullptr || !font->FindGlyph(original.name, &index, 0) || index < 0) return -1;
+  const std::unique_ptr<GLYPH> ready = CopyForFont(original, sourceFont, font);
+  return ready->SameOutline(font->GetGlyph(index)) ? index : -1;
 }
 
 }  // namespace
@@ -194,6 +225,10 @@ LRESULT FCHART::OnChartDrop(WPARAM kind) {
   bool changed = false;
   if (copy) {
     if (shift) flags = 0x10;
+    // An empty font may take the source's units per em rather than scale
+    // what it receives.
+    if (font->GlyphCount() == 0 && font->info.upm != sourceFont->info.upm && AskTakeUnitsPerEm())
+      ChangeUnitsPerEm(*font, sourceFont->info.upm, kScaleGlyphParts);
     // Source index -> index of its copy here, for the components.
     std::map<int32_t, int32_t> copied;
     std::vector<int32_t> composites;
@@ -215,8 +250,9 @@ LRESULT FCHART::OnChartDrop(WPARAM kind) {
       changed = true;
     }
     // Components on copied glyphs follow them. Base glyphs left behind are
-    // copied too (appended) when the user says so, else their composites
-    // become outlines.
+    // brought along when the user says so: each to this font's same-named
+    // glyph of the same shape, else copied (appended); otherwise their
+    // composites become outlines.
     std::vector<int32_t> missing, incomplete;
     for (int32_t index : composites) {
       const GLYPH* g = font->GetGlyph(index);
@@ -230,9 +266,19 @@ LRESULT FCHART::OnChartDrop(WPARAM kind) {
       }
       if (!all) incomplete.push_back(index);
     }
-    const bool copyMissing = !incomplete.empty() && AskCopyMissingComponents();
-    if (copyMissing) {
+    std::map<int32_t, int32_t> alike;
+    for (int32_t base : missing) {
+      const GLYPH* original = sourceFont->GetGlyph(base);
+      const int32_t match = original != nullptr ? AlikeGlyph(*original, sourceFont, font) : -1;
+      if (match >= 0) alike[base] = match;
+    }
+    const bool bringMissing = !incomplete.empty() && AskBringMissingComponents(alike.size() == missing.size());
+    if (bringMissing) {
       for (int32_t base : missing) {
+        if (alike.count(base) != 0) {
+          copied[base] = alike[base];
+          continue;
+        }
         const GLYPH* original = sourceFont->GetGlyph(base);
         if (original == nullptr) continue;
         std::unique_ptr<GLYPH> glyph = CopyForFont(*original, sourceFont, font);

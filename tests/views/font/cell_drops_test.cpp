@@ -1,12 +1,15 @@
 // Cells dropped on a font window, as the drag protocol's messages: moves
 // within a font, copies from another font (empty source cells bring
 // nothing, masters and units per em fitted, TrueType programs mapped onto
-// the target's zones, components following their base glyphs) and the
+// the target's zones, components following their base glyphs or remapped
+// to alike ones, an empty target taking the source's units per em) and the
 // refusals.
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,13 +101,7 @@ TEST_F(FontFrameTest, FilesDroppedOnCellsOpenFontsAndLeaveTheCells) {
 TEST_F(FontFrameTest, CopiedCellsSkipEmptySourceCellsAndFollowTheirComponents) {
   // The source in names mode: A, B, C (placing A), and the empty slot D;
   // the target an empty font in names mode, the drop past its cells.
-  auto empty = std::make_unique<FONT>(1);
-  empty->info.upm = 1000;
-  empty->mode = 4;
-  empty->MapIndexCells();
-  FCHART* target = Open(AddFont(std::move(empty)));
-  target->SendMessage(WM_COMMAND, ID_FONT_MODE_NAMES, 0);
-  host_test::RunUntilIdle();
+  FCHART* target = OpenInNamesMode();
   FCHART* source = Open(AddFont(LatinFont("Source")));
   source->SendMessage(WM_COMMAND, ID_FONT_MODE_NAMES, 0);
   host_test::RunUntilIdle();
@@ -164,6 +161,80 @@ TEST_F(FontFrameTest, ACompositeCopiedWithoutItsBaseCanBringItsBaseAlong) {
   EXPECT_EQ(base->GetNode(1)->Points()[0].x, source->GetFont()->GetGlyph(0)->GetNode(1)->Points()[0].x);
 }
 
+// What the one dialog of the drop showed in a control ("" when it showed
+// none or more than one dialog opened).
+std::string ShownIn(int32_t control) {
+  if (GetModalRequests().size() != 1) return "";
+  for (const auto& shown : GetModalRequests()[0].shown)
+    if (shown.first == control) return shown.second;
+  return "";
+}
+
+TEST_F(FontFrameTest, ACompositeWithoutItsBaseRemapsToAnAlikeGlyphOrCopiesIt) {
+  // The source's C places A (a box from (50, 0) to (450, 650)); the target
+  // has a glyph named A of that shape (a unit off) or of another.
+  struct Case {
+    int32_t right;         // of the target's A
+    const char* question;  // a part of the question asked
+    int32_t component;     // C's component afterwards
+    int32_t glyphs;        // in the target afterwards
+  };
+  for (const Case& c : {Case{451, "remap components to similar glyphs", 1, 2},
+                        Case{460, "copy all missing components", 2, 3}}) {
+    SCOPED_TRACE(c.right);
+    FCHART* target = Open(AddFont(MakeFont("Target", {Box("t", {}), Box("A", {0x41}, 50, 0, c.right, 650)})));
+    FCHART* source = Open(AddFont(LatinFont("Source")));
+    source->GetChart()->SelectOnly(2);  // C alone
+    ClearModalRequests();
+    host_test::AnswerDialog(IDD_MSG_PLAIN, IDOK);
+    EXPECT_EQ(Drop(source, target, 0), 0);
+    EXPECT_NE(ShownIn(IDC_MSG_QUESTION).find(c.question), std::string::npos) << ShownIn(IDC_MSG_QUESTION);
+    // C replaced t; its component names this font's A or the copy of the
+    // source's appended after it.
+    FONT* font = target->GetFont();
+    ASSERT_EQ(font->GlyphCount(), c.glyphs);
+    const GLYPH* composite = font->GetGlyph(0);
+    ASSERT_NE(composite->components, nullptr);
+    ASSERT_EQ(composite->components->count, 1);
+    EXPECT_EQ(composite->components->data[0].glyphIndex, c.component);
+    EXPECT_EQ(font->GetGlyph(c.component)->GetNode(1)->Points()[0].x, c.component == 1 ? c.right : 450);
+  }
+}
+
+TEST_F(FontFrameTest, AnEmptyFontMayTakeTheUnitsPerEmOfTheGlyphsCopiedIntoIt) {
+  // A glyph whose right side is at 100 from a font of 2048 units per em
+  // into one of 1000.
+  const int32_t scaled = int32_t(std::lround(100 * 1000.0 / 2048));
+  struct Case {
+    bool empty;      // the target has no glyph
+    int32_t answer;  // to the question, when asked
+    int32_t upm;     // the target's afterwards
+    int32_t right;   // the copy's right side
+  };
+  for (const Case& c : {Case{true, IDOK, 2048, 100}, Case{true, IDCANCEL, 1000, scaled},
+                        Case{false, 0, 1000, scaled}}) {
+    SCOPED_TRACE(std::to_string(c.empty) + " " + std::to_string(c.answer));
+    auto wide = Many(1, "s");
+    wide->info.upm = 2048;
+    FCHART* source = Open(AddFont(std::move(wide)));
+    FCHART* target = OpenInNamesMode(c.empty ? nullptr : Many(1, "t"));
+    source->GetChart()->SelectOnly(0);
+    ClearModalRequests();
+    if (c.answer != 0) host_test::AnswerDialog(IDD_MSG_PLAIN, c.answer);
+    EXPECT_EQ(Drop(source, target, 300), 0);
+    EXPECT_EQ(PendingModalAnswerCount(), 0);
+    EXPECT_EQ(GetModalRequests().size(), c.answer != 0 ? 1u : 0u);
+    if (c.answer != 0) {
+      EXPECT_NE(ShownIn(IDC_MSG_QUESTION).find("change UPM size"), std::string::npos);
+    }
+    FONT* font = target->GetFont();
+    EXPECT_EQ(font->info.upm, c.upm);
+    const GLYPH* copy = font->GetGlyph(font->GlyphCount() - 1);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetNode(1)->Points()[0].x, c.right);
+  }
+}
+
 TEST_F(FontFrameTest, MastersDecideWhetherCellsOfAnotherFontAreTaken) {
   auto two = Many(1, "w");
   ASSERT_TRUE(two->DefineAxis("Weight"));
@@ -209,6 +280,34 @@ TEST_F(FontFrameTest, ACopiedGlyphKeepsItsTrueTypeProgramMappedOntoThisFont) {
   ASSERT_EQ(font->ttinfo.top_zones.count, 1);
   EXPECT_EQ(font->ttinfo.top_zones.data[0].position, 700);
   EXPECT_EQ(font->ttinfo.top_zones.data[0].width, 15);
+}
+
+TEST_F(FontFrameTest, MovingACellInAUnicodeModeWithCtrlAndAltKeepsTheOldCodePoint) {
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    FCHART* frame = Open(AddFont(LatinFont("Moved")));
+    frame->SendMessage(WM_COMMAND, ID_FONT_MODE_RANGES, 0);
+    host_test::RunUntilIdle();
+    FONT* font = frame->GetFont();
+    int32_t from = -1, to = -1;
+    for (int32_t c = 0; c <= font->last_cell && (from < 0 || to < 0); ++c) {
+      if (from < 0 && font->CellToGlyph(c) == 0) from = c;  // A
+      if (to < 0 && c > 0x60 && font->CellToGlyph(c) < 0) to = c;
+    }
+    ASSERT_GE(from, 0);
+    ASSERT_GT(to, from);
+    frame->GetChart()->SelectOnly(from);
+    SetKeyState(VK_CONTROL, keep);
+    SetKeyState(VK_MENU, keep);
+    EXPECT_EQ(Drop(frame, frame, to), 0);
+    ResetKeyState();
+    const GLYPH* a = font->GetGlyph(0);
+    std::vector<int32_t> values;
+    for (int32_t k = 0; k < (a->unicodeList != nullptr ? a->unicode : 1); ++k) values.push_back(a->GetUnicode(k));
+    EXPECT_EQ(values.size(), keep ? 2u : 1u);
+    EXPECT_EQ(std::count(values.begin(), values.end(), 0x41), keep ? 1 : 0);
+    EXPECT_EQ(font->CellToGlyph(to), 0);
+  }
 }
 
 TEST_F(FontFrameTest, MovingCellsWithinTheFont) {

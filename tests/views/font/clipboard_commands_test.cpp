@@ -52,16 +52,7 @@ class ClipboardTest : public FontFrameTest {
     return frame;
   }
   // An empty font in names mode (the standard encoding's cells).
-  FCHART* OpenNamesTarget() {
-    auto font = std::make_unique<FONT>(1);
-    font->info.upm = 1000;
-    font->mode = 4;
-    font->MapIndexCells();
-    FCHART* frame = Open(AddFont(std::move(font)));
-    frame->SendMessage(WM_COMMAND, ID_FONT_MODE_NAMES, 0);
-    host_test::RunUntilIdle();
-    return frame;
-  }
+  FCHART* OpenNamesTarget() { return OpenInNamesMode(); }
 };
 
 TEST_F(ClipboardTest, CopyPutsTheCollectionAndTheNamesAsText) {

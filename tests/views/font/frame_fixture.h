@@ -137,6 +137,21 @@ class FontFrameTest : public host_test::HostTest {
     host_test::RunUntilIdle();
     return frame;
   }
+  // A window in names mode (the standard encoding's cells) on the font,
+  // which comes in glyph-index mode; an empty font of 1000 units per em
+  // when none is given.
+  FCHART* OpenInNamesMode(std::unique_ptr<FONT> font = nullptr) {
+    if (font == nullptr) {
+      font = std::make_unique<FONT>(1);
+      font->info.upm = 1000;
+      font->mode = 4;
+      font->MapIndexCells();
+    }
+    FCHART* frame = Open(AddFont(std::move(font)));
+    frame->SendMessage(WM_COMMAND, ID_FONT_MODE_NAMES, 0);
+    host_test::RunUntilIdle();
+    return frame;
+  }
   static HWND H(CWnd* w) { return w->GetSafeHwnd(); }
   // The centre of a cell as the chart shows it now.
   static POINT At(CFontChart* chart, int32_t cell) {
