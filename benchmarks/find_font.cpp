@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -37,7 +38,15 @@ const FONT_SEARCH_SETTINGS& Settings() {
 
 void BM_SearchBesideFcScan(benchmark::State& state) {
   if (Tree().empty()) return state.SkipWithError("the tree could not be made");
-  const std::string command = "fc-scan --format '%{file}\\n' '" + Tree() + "' > /dev/null 2>&1";
+  // fc-scan follows links to folders: it gets the tree's folders, not the
+  // link back to the root, which our scan passes by.
+  std::string command = "fc-scan --format '%{file}\\n'";
+  for (int32_t d = 0; d < font_tree::kFolders; ++d) {
+    char folder[8];
+    std::snprintf(folder, sizeof folder, "d%02d", int(d));
+    command += " '" + Tree() + folder + "'";
+  }
+  command += " > /dev/null 2>&1";
   std::vector<double> oursMs, peerMs;
   size_t found = 0;
   bool oursFirst = true;
