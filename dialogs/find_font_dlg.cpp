@@ -71,6 +71,7 @@ std::vector<std::string>& History(int32_t box) {
 }
 
 void Remember(int32_t box, const std::string& text) {
+  if (text.empty()) return;
   std::vector<std::string>& history = History(box);
   history.erase(std::remove(history.begin(), history.end(), text), history.end());
   history.insert(history.begin(), text);
