@@ -20,6 +20,7 @@
 #include "app/frame_messages.h"
 #include "ui/last_folders.h"
 #include "app/main_frame.h"
+#include "dialogs/find_font_dlg.h"
 #include "dialogs/open_installed_dlg.h"
 #include "app/recent_file_list.h"
 #include "files/font_list.h"
@@ -122,6 +123,12 @@ void FMAIN::OnFileOpenInstalled() {
   COpenInstalledDlg dialog(this);
   if (dialog.DoModal() == IDOK && !dialog.path.empty())
     OpenFontFile(dialog.path.c_str(), kOpenRemember | kOpenRunMacro);
+}
+
+// The search opens the files itself (QVFILE_OPEN to this window).
+void FMAIN::OnFileSearch() {
+  CFindFontDlg dialog(this);
+  dialog.DoModal();
 }
 
 void FMAIN::OnFileOpen() {

@@ -49,6 +49,7 @@ constexpr int32_t kOpenForgetPath = 4; // the font keeps no file path
 constexpr UINT ID_FILE_NEW = 57600;
 constexpr UINT ID_FILE_OPEN = 57601;
 constexpr UINT ID_FILE_OPEN_INSTALLED = 34026;
+constexpr UINT ID_FILE_SEARCH = 33928;
 constexpr UINT ID_FILE_SAVE = 57603;
 constexpr UINT ID_FILE_SAVE_AS = 57604;
 constexpr UINT ID_FILE_SAVE_ALL = 33003;
@@ -389,6 +390,7 @@ class FMAIN : public CMDIFrameWnd {
   // The installed font chosen in the Open Installed Font dialog, opened and
   // remembered.
   void OnFileOpenInstalled();
+  void OnFileSearch();
   void OnFileSave();
   void OnFileSaveAs();
   void OnFileSaveAll();

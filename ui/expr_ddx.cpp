@@ -6,8 +6,6 @@
 #include "platform/host/controls.h"
 #include "ui/expression.h"
 
-namespace {
-
 std::string FieldText(HWND control) {
   auto length = static_cast<int32_t>(::SendMessage(control, WM_GETTEXTLENGTH, 0, 0));
   std::string text(static_cast<size_t>(std::max(0, length)) + 1, '\0');
@@ -15,6 +13,8 @@ std::string FieldText(HWND control) {
   text.resize(static_cast<size_t>(std::max(0, n)));
   return text;
 }
+
+namespace {
 
 void SetFieldText(HWND control, const std::string& text) {
   if (FieldText(control) != text) ::SetWindowText(control, text.c_str());

@@ -9,8 +9,13 @@
 // is read as '.', as in expressions.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/host/ddx.h"
+
+// The text a control's face shows (a combo box's field, an edit's text),
+// whole.
+std::string FieldText(HWND control);
 
 void DDX_ExprInt(CDataExchange* dx, int32_t id, int32_t& value);
 void DDX_ExprUInt(CDataExchange* dx, int32_t id, uint32_t& value);
