@@ -7,15 +7,18 @@
 #include "model/base/read_error.h"
 #include "model/base/strings.h"
 #include "model/font/font.h"
+#include "model/glyph/glyph.h"
 #include "model/layout/ot_data.h"
 #include "panels/feature_code.h"
 #include "platform/core/file_helpers.h"
+#include "platform/core/keyboard.h"
 #include "platform/core/messages.h"
 #include "platform/core/string_table.h"
 #include "platform/core/window.h"
 #include "platform/host/cmd_ui.h"
 #include "platform/host/menu.h"
 #include "platform/host/message_box.h"
+#include "views/font/drag_wnd.h"
 #include "ui/res_string.h"
 
 namespace {
@@ -71,8 +74,96 @@ bool CMyRichEditCtrl::OnFaceRightButton(UINT flags, POINT point) {
 }
 
 LRESULT CMyRichEditCtrl::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_SETFOCUS && panel != nullptr) panel->SetLastFocus(this);
+  switch (message) {
+    case WM_SETFOCUS:
+      if (panel != nullptr) panel->SetLastFocus(this);
+      break;
+    case QVDRAG_QUERY: {
+      const auto kind = int32_t(wparam);
+      return kind >= DRAGKIND_CELLS && kind <= DRAGKIND_CLASS ? QVDRAG_ACCEPT : 0;
+    }
+    case QVDRAG_ENTER:
+    case QVDRAG_LEAVE: return 0;
+    case QVDRAG_OVER:
+      if (const auto* at = reinterpret_cast<const POINT*>(lparam)) {
+        const int32_t position = CharFromPos(*at);
+        SetSel(position, position);
+      }
+      return 0;
+    case QVDRAG_END: dropSource_ = lparam; return 0;
+    case QVDRAG_DROP:
+      OnDrop(int32_t(wparam), lparam, (GetKeyState(VK_CONTROL) & 0x8000) != 0 || (GetKeyState(VK_MENU) & 0x8000) != 0);
+      return 0;
+    default: break;
+  }
   return CRichEditCtrl::WindowProc(message, wparam, lparam);
+}
+
+void CMyRichEditCtrl::OnDrop(int32_t kind, LPARAM param, bool ctrlOrAlt) {
+  if (dropSource_ == 0) return;
+  const LPARAM source = dropSource_;
+  CWnd* window = DragSourceWindow(source);
+  HWND main = GetMainWindow();
+  const LRESULT fontIndex = window != nullptr ? ::SendMessage(window->GetSafeHwnd(), QVWINDOW_GETFONT, 0, 0) : -1;
+  const FONT* sourceFont = main != nullptr && fontIndex >= 0
+                               ? reinterpret_cast<const FONT*>(::SendMessage(main, QVFONT_GET, WPARAM(fontIndex), 0))
+                               : nullptr;
+  const auto nameOf = [&](int32_t glyph) {
+    const GLYPH* g = sourceFont != nullptr ? sourceFont->GetGlyph(glyph) : nullptr;
+    return g != nullptr && g->name != nullptr ? std::string(g->name) : std::string();
+  };
+  std::string text;
+  if (kind == DRAGKIND_GLYPH) {
+    text = "<testing text>";
+  } else if (kind == DRAGKIND_CLASS) {
+    const FONT* font = panel != nullptr ? panel->GetFont() : nullptr;
+    if (font == nullptr || param < 0 || param >= font->classes.count || font->classes.data[param] == nullptr) return;
+    const std::string_view definition = font->classes.data[param];
+    const size_t colon = definition.find(':');
+    if (colon == std::string_view::npos || colon + 1 >= definition.size()) return;
+    if (ctrlOrAlt) {
+      text = "[";
+      size_t at = colon + 1;
+      while (at < definition.size()) {
+        const size_t end = std::min(definition.find_first_of(", ;\t\n\r'", at), definition.size());
+        if (end > at) text += std::string(definition.substr(at, end - at)) + " ";
+        at = end + 1;
+      }
+      text += "]";
+    } else {
+      text = "@" + std::string(definition.substr(0, colon)) + " ";
+    }
+  } else if (kind == DRAGKIND_CELLS || kind == DRAGKIND_CLASSGLYPHS) {
+    const LRESULT count = AskDragSource(source, DRAGINFO_COUNT, 0);
+    if (count <= 0) return;  // the source stays for a drop that brings something
+    std::vector<std::string> names;
+    if (kind == DRAGKIND_CELLS) {
+      const LRESULT first = AskDragSource(source, DRAGINFO_FIRST, 0);
+      const LRESULT last = AskDragSource(source, DRAGINFO_LAST, 0);
+      for (LRESULT cell = first; sourceFont != nullptr && cell >= 0 && cell <= last; ++cell)
+        if (AskDragSource(source, DRAGINFO_ISSELECTED, cell) != 0)
+          names.push_back(nameOf(sourceFont->CellToGlyph(int32_t(cell))));
+    } else {
+      for (LRESULT k = 0; k < count; ++k) names.push_back(nameOf(int32_t(AskDragSource(source, DRAGINFO_FIRST, k))));
+    }
+    std::string joined;
+    for (const std::string& name : names)
+      if (!name.empty()) joined += (joined.empty() ? "" : " ") + name;
+    if (joined.empty()) return;
+    if (count > 1) {
+      text = "[" + joined + "]";
+    } else {
+      int32_t from = 0, to = 0;
+      GetSel(&from, &to);
+      const std::string all = GetText();
+      const bool beforeSemicolon = size_t(to) < all.size() && all[size_t(to)] == ';';
+      text = beforeSemicolon ? joined : joined + " ";
+    }
+  } else {
+    return;
+  }
+  ReplaceSel(text.c_str());
+  dropSource_ = 0;
 }
 
 // The panel -------------------------------------------------------------------

@@ -48,10 +48,19 @@ class CMyRichEditCtrl : public CRichEditCtrl {
   // further match; the prefix editor never does.
   bool FindNextElsewhere(const std::string& text, uint32_t flags, int32_t* found);
 
+ // A drop of the program's own drag protocol at the cursor: glyphs (kind
+  // 2 cells, 3 a list of glyph indexes) as their names, a class (5, the
+  // class index in `param`) as "@name " or with Ctrl or Alt its bracketed
+  // glyph list, kind 4 a fixed text. The selection is replaced.
+  void OnDrop(int32_t kind, LPARAM param, bool ctrlOrAlt);
+
  protected:
   bool OnFaceControlChar(UINT ch) override;
   bool OnFaceRightButton(UINT flags, POINT point) override;
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+ private:
+  LPARAM dropSource_ = 0;  // the source of the drop in progress
 };
 
 class COpenTypeDlg : public CPanelDlg {

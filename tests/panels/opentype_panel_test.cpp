@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/core/window.h"
 #include "platform/host/modal_script.h"
 #include "tests/support/temp_files.h"
+#include "views/font/drag_wnd.h"
 #include "tests/support_host/host_harness.h"
 
 namespace {
@@ -33,10 +35,12 @@ using test_files::WriteFile;
 class MainWindow : public CWnd {
  public:
   std::vector<std::pair<UINT, WPARAM>> told;
+  FONT* font = nullptr;
 
  protected:
   LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
     switch (m) {
+      case QVFONT_GET: return w == 0 ? reinterpret_cast<LRESULT>(font) : 0;
       case QVFRAME_QUERY:
         if (w == 1004) return std::strcmp(reinterpret_cast<const char*>(l), "b") == 0 ? 7 : -1;
         return 0;
@@ -57,6 +61,7 @@ class OpenTypePanel : public host_test::HostTest {
   void SetUp() override {
     HostTest::SetUp();
     host_test::CreateShown(main, RECT{0, 0, 700, 500});
+    main.font = &font;
     SetMainWindow(main.GetSafeHwnd());
     font.layout = new OT_DATA;
     for (auto [tag, text] : {std::pair{"liga", kLiga}, {"smcp", kSmcp}, {"kern", kKern}}) {
@@ -309,6 +314,93 @@ TEST_F(OpenTypePanel, ImportClassesWritesThePrefix) {
   EXPECT_EQ(panel.PrefixEditor().GetText(), "@lower = [a b];\n@figures = [one two];\n");
   EXPECT_STREQ(font.layout->prefix_text, "@lower = [a b];\n@figures = [one two];");  // kept without the last line end
   EXPECT_EQ(font.modified, 1);
+}
+
+// A drag source of font 0: the dragged glyphs (a list) or the selected cells.
+class DragSource : public CWnd {
+ public:
+  std::vector<int32_t> glyphs;
+  std::vector<int32_t> cells;
+
+ protected:
+  LRESULT WindowProc(UINT m, WPARAM w, LPARAM l) override {
+    if (m == QVWINDOW_GETFONT) return 0;
+    if (m != QVDRAG_INFO) return CWnd::WindowProc(m, w, l);
+    switch (w) {
+      case DRAGINFO_COUNT: return LRESULT(cells.empty() ? glyphs.size() : cells.size());
+      case DRAGINFO_FIRST:
+        if (!cells.empty()) return cells.front();
+        return l >= 0 && size_t(l) < glyphs.size() ? glyphs[size_t(l)] : -1;
+      case DRAGINFO_LAST: return cells.empty() ? -1 : cells.back();
+      case DRAGINFO_ISSELECTED: return std::find(cells.begin(), cells.end(), int32_t(l)) != cells.end();
+      default: return 0;
+    }
+  }
+};
+
+TEST_F(OpenTypePanel, DropsBecomeNamesAtTheCursor) {
+  for (const char* name : {"a", "b", "c"}) font.NewGlyph(name);
+  font.mode = 4;  // cells by glyph index
+  font.MapIndexCells();
+  char* definition = StrDup("lower: a b,c");
+  font.classes.Append(&definition, 1);
+  int32_t a = -1, b = -1, c = -1;
+  font.FindGlyph("a", &a);
+  font.FindGlyph("b", &b);
+  font.FindGlyph("c", &c);
+  ASSERT_TRUE(a >= 0 && b >= 0 && c >= 0);
+  const auto cellOf = [&](int32_t glyph) {
+    for (int32_t cell = 0; cell < 0x10000; ++cell)
+      if (font.CellToGlyph(cell) == glyph) return cell;
+    return -1;
+  };
+  ASSERT_GE(cellOf(a), 0);
+  DragSource source;
+  host_test::CreateShown(source, RECT{0, 0, 50, 50}, &main);
+  CMyRichEditCtrl& code = panel.CodeEditor();
+  struct Case {
+    const char* what;
+    std::string text;
+    int32_t caret;
+    int32_t kind;
+    std::vector<int32_t> glyphs, cells;
+    LPARAM param;
+    bool ctrl;
+    std::string after;
+  } cases[] = {
+      {"one glyph before a semicolon", "sub x by ;", 9, DRAGKIND_CLASSGLYPHS, {b}, {}, 0, false, "sub x by b;"},
+      {"one glyph at the line end", "sub ", 4, DRAGKIND_CLASSGLYPHS, {a}, {}, 0, false, "sub a "},
+      {"three glyphs", "sub ", 4, DRAGKIND_CLASSGLYPHS, {a, b, c}, {}, 0, false, "sub [a b c]"},
+      {"selected cells", "x", 0, DRAGKIND_CELLS, {}, {cellOf(a), cellOf(c)}, 0, false, "[a c]x"},
+      {"a class", "sub ", 4, DRAGKIND_CLASS, {}, {}, 0, false, "sub @lower "},
+      {"a class with Ctrl", "sub ", 4, DRAGKIND_CLASS, {}, {}, 0, true, "sub [a b c ]"},
+      {"a class the font lacks", "sub ", 4, DRAGKIND_CLASS, {}, {}, 3, false, "sub "},
+      {"the fixed text", "", 0, DRAGKIND_GLYPH, {}, {}, 0, false, "<testing text>"},
+  };
+  for (const Case& k : cases) {
+    code.SetWindowText(k.text.c_str());
+    code.SetSel(k.caret, k.caret);
+    source.glyphs = k.glyphs;
+    source.cells = k.cells;
+    EXPECT_EQ(code.SendMessage(QVDRAG_QUERY, WPARAM(k.kind), 0), QVDRAG_ACCEPT) << k.what;
+    code.SendMessage(QVDRAG_END, 0, reinterpret_cast<LPARAM>(source.GetSafeHwnd()));
+    code.OnDrop(k.kind, k.param, k.ctrl);
+    EXPECT_EQ(code.GetText(), k.after) << k.what;
+  }
+  // Without a source, or with no dragged glyph, nothing is inserted; other
+  // kinds are refused.
+  code.SetWindowText("x");
+  code.OnDrop(DRAGKIND_GLYPH, 0, false);
+  EXPECT_EQ(code.GetText(), "x");
+  source.glyphs.clear();
+  source.cells.clear();
+  code.SendMessage(QVDRAG_END, 0, reinterpret_cast<LPARAM>(source.GetSafeHwnd()));
+  code.OnDrop(DRAGKIND_CLASSGLYPHS, 0, false);
+  EXPECT_EQ(code.GetText(), "x");
+  code.OnDrop(DRAGKIND_GLYPH, 0, false);  // the source was kept for this drop
+  EXPECT_EQ(code.GetText(), "<testing text>x");
+  EXPECT_EQ(code.SendMessage(QVDRAG_QUERY, 1, 0), 0);
+  source.DestroyWindow();
 }
 
 }  // namespace
