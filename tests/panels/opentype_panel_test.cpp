@@ -18,6 +18,7 @@
 #include "panels/feature_code.h"
 #include "platform/core/messages.h"
 #include "platform/core/window.h"
+#include "platform/host/cmd_ui.h"
 #include "platform/host/modal_script.h"
 #include "tests/support/temp_files.h"
 #include "views/font/drag_wnd.h"
@@ -314,6 +315,46 @@ TEST_F(OpenTypePanel, ImportClassesWritesThePrefix) {
   EXPECT_EQ(panel.PrefixEditor().GetText(), "@lower = [a b];\n@figures = [one two];\n");
   EXPECT_STREQ(font.layout->prefix_text, "@lower = [a b];\n@figures = [one two];");  // kept without the last line end
   EXPECT_EQ(font.modified, 1);
+}
+
+// The panel's commands enabled by what the bound font holds.
+TEST_F(OpenTypePanel, CommandsEnabledByTheFontsLayout) {
+  FONT bare;
+  FONT withClasses;
+  char* definition = StrDup("lower: a b");
+  withClasses.classes.Append(&definition, 1);
+  const auto enabled = [&](UINT id) {
+    CCmdUI ui;
+    ui.m_nID = id;
+    ui.DoUpdate(&panel, 1);
+    return ui.m_enabled;
+  };
+  struct Case {
+    const char* state;
+    FONT* font;
+    bool reset, open, import, rename, find;
+  } cases[] = {
+      {"no font", nullptr, false, false, false, false, false},
+      {"a font without layout", &bare, false, true, false, false, false},
+      {"a font with classes", &withClasses, false, true, true, false, false},
+      {"a font with features", &font, true, true, false, true, false},
+  };
+  for (const Case& c : cases) {
+    panel.SetFont(c.font, 1);
+    EXPECT_EQ(enabled(ID_OT_RESET), c.reset) << c.state;
+    EXPECT_EQ(enabled(ID_OT_SAVE), c.reset) << c.state;
+    EXPECT_EQ(enabled(ID_OT_COMPILE), c.reset) << c.state;
+    EXPECT_EQ(enabled(ID_OT_OPEN), c.open) << c.state;
+    EXPECT_EQ(enabled(ID_OT_IMPORT_CLASSES), c.import) << c.state;
+    EXPECT_EQ(enabled(ID_OT_RENAME), c.rename) << c.state;
+    EXPECT_EQ(enabled(ID_OT_FIND), c.find) << c.state;
+    EXPECT_TRUE(enabled(ID_OT_CLOSE)) << c.state;
+  }
+  // Find needs an editor that had the focus and holds text.
+  panel.SetLastFocus(&panel.CodeEditor());
+  EXPECT_TRUE(enabled(ID_OT_FIND));
+  panel.SetFont(nullptr, 1);
+  EXPECT_FALSE(enabled(ID_OT_FIND));
 }
 
 // A drag source of font 0: the dragged glyphs (a list) or the selected cells.
