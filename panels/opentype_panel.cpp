@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "files/metrics_data.h"
 #include "model/base/read_error.h"
@@ -9,6 +10,7 @@
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
 #include "model/layout/ot_data.h"
+#include "model/text/line_separators.h"
 #include "panels/feature_code.h"
 #include "platform/core/file_helpers.h"
 #include "platform/core/keyboard.h"
@@ -32,18 +34,9 @@ constexpr WPARAM kQueryGlyphIndex = 1004;
 constexpr int32_t kRememberedName = 63;  // the font keeps the current feature's name in 64 bytes
 
 // Feature texts are kept with line feeds only.
-std::string LineFeeds(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      out += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
+std::string LineFeeds(const std::string& text) {
+  const std::unique_ptr<char[]> converted = ConvertLineSeparators(text.c_str(), "\n");
+  return converted != nullptr ? std::string(converted.get()) : text;
 }
 
 bool Ask(uint32_t text) { return AfxMessageBox(GetResString(text).c_str(), MB_YESNO | MB_ICONEXCLAMATION) == IDYES; }
