@@ -163,10 +163,7 @@ const char* FindToken(const char* text, const char* word) {
   return k < 0 ? nullptr : text + words[size_t(k)].start;
 }
 
-namespace {
-
-// The delimiters of a glyph name in feature text when it is renamed.
-bool IsNameDelimiter(char c) {
+bool IsFeatureNameDelimiter(char c) {
   switch (c) {
     case ' ': case '\t': case '\n': case '\r': case '[': case ']': case ';':
     case ',': case '\'': case '\\': case '-': case '=': case '{':
@@ -175,8 +172,6 @@ bool IsNameDelimiter(char c) {
       return false;
   }
 }
-
-}  // namespace
 
 bool ReplaceGlyphName(const char* text, const char* oldName, const char* newName, std::string& result) {
   if (text == nullptr || oldName == nullptr || newName == nullptr || text[0] == 0 || oldName[0] == 0) return false;
@@ -189,8 +184,8 @@ bool ReplaceGlyphName(const char* text, const char* oldName, const char* newName
   size_t copied = 0;
   while (at != std::string_view::npos) {
     const size_t end = at + from.size();
-    const bool starts = at == 0 || IsNameDelimiter(t[at - 1]);
-    const bool ends = end == t.size() || IsNameDelimiter(t[end]);
+    const bool starts = at == 0 || IsFeatureNameDelimiter(t[at - 1]);
+    const bool ends = end == t.size() || IsFeatureNameDelimiter(t[end]);
     if (starts && ends) {
       out.append(t.substr(copied, at - copied));
       out += newName;

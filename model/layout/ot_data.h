@@ -228,6 +228,10 @@ int32_t CompareFeaturePairs(const OT_FEATURE_INFO::LANGUAGE_LOOKUP& a, const OT_
 // null when none. Works on a copy: the text is not changed.
 const char* FindToken(const char* text, const char* word);
 
+// The delimiters of a glyph name or tag in feature text: blank, tab, line
+// feed, carriage return, the backslash and [ ] ; , ' - = {.
+bool IsFeatureNameDelimiter(char c);
+
 // The text with every whole-word occurrence of oldName (at the start or
 // after a delimiter, and before a delimiter or the end) replaced by newName;
 // the delimiters are blank, tab, line feed, carriage return, the backslash
