@@ -230,6 +230,10 @@ std::string ReplaceExtension(const std::string& path, const char* extension) {
 }
 
 int32_t ReadMetricsFile(const char* path, std::string& out, READ_ERROR* error) {
+  return ReadFileBytes(path, out, kMetricsMaxFileBytes, kReasonMetricsFileTooLarge, error);
+}
+
+int32_t ReadFileBytes(const char* path, std::string& out, size_t limit, uint32_t tooLarge, READ_ERROR* error) {
   out.clear();
   const int fd = path != nullptr ? OpenRegularFile(path, O_RDONLY, 0) : -1;
   if (fd < 0) {
@@ -238,17 +242,17 @@ int32_t ReadMetricsFile(const char* path, std::string& out, READ_ERROR* error) {
   }
   // The file's size, when it tells one, only reserves room.
   const off_t size = lseek(fd, 0, SEEK_END);
-  if (size > 0 && size_t(size) <= kMetricsMaxFileBytes) out.reserve(size_t(size));
+  if (size > 0 && size_t(size) <= limit) out.reserve(size_t(size));
   lseek(fd, 0, SEEK_SET);
   char buffer[65536];
   for (;;) {
     const ssize_t got = read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0 || out.size() + size_t(got) > kMetricsMaxFileBytes) {
+    if (got < 0 || out.size() + size_t(got) > limit) {
       close(fd);
       if (error != nullptr)
         error->Set(got < 0 ? kReadErrorCannotOpen : kReadErrorBadData, kReadPartFile, -1, int64_t(out.size()),
-                   -1, got < 0 ? 0 : kReasonMetricsFileTooLarge);
+                   -1, got < 0 ? 0 : tooLarge);
       out.clear();
       return 1;
     }

@@ -146,6 +146,9 @@ int32_t ReadPFMBytes(METRICS_DATA& record, const std::string& bytes, READ_ERROR*
 inline constexpr size_t kMetricsMaxFileBytes = size_t(64) << 20;
 // The whole file; 1 with error set when it cannot be read or is larger.
 int32_t ReadMetricsFile(const char* path, std::string& out, READ_ERROR* error);
+// The whole of a regular file of at most limit bytes; 1 with error set
+// (tooLarge the reason of a larger file) and out empty otherwise.
+int32_t ReadFileBytes(const char* path, std::string& out, size_t limit, uint32_t tooLarge, READ_ERROR* error);
 
 // FitText: at most n - 1 characters of text (null: none), cut back to its
 // last space or period when the text did not fit.
