@@ -354,7 +354,24 @@ void CListCtrl::ReportStateChanges() {
   int32_t n = GetItemCount();
   heard_.resize(size_t(n), 0);
   std::vector<std::pair<int32_t, UINT>> losing, gaining;
-  for (int32_t i = 0; i < n; ++i) {
+  // Only rows that had or have a state can have changed: an owner-data
+  // list looks at those rather than at each of its rows.
+  std::vector<int32_t> rows;
+  if (ownerRows_) {
+    for (int32_t i = 0; i < n; ++i)
+      if (heard_[size_t(i)] != 0) rows.push_back(i);
+    const QItemSelectionModel* selection = View(this)->selectionModel();
+    for (const QItemSelectionRange& range : selection->selection())
+      for (int32_t i = range.top(); i <= range.bottom(); ++i) rows.push_back(i);
+    if (selection->currentIndex().isValid()) rows.push_back(selection->currentIndex().row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  } else {
+    rows.resize(size_t(n));
+    for (int32_t i = 0; i < n; ++i) rows[size_t(i)] = i;
+  }
+  for (int32_t i : rows) {
+    if (i < 0 || i >= n) continue;
     UINT now = StateOf(i), before = heard_[size_t(i)];
     if (now == before) continue;
     bool loses = (before & ~now & (LVIS_SELECTED | LVIS_FOCUSED)) != 0;

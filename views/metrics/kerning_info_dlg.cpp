@@ -230,27 +230,6 @@ int32_t CKerningDialog::RightOf(const ROW& row) const {
                                                                                  : -1;
 }
 
-int32_t CKerningDialog::Compare(const ROW& ra, const ROW& rb, int32_t column) const {
-  // Glyphs compare by their names' ranks (nameRank_, made by SortList); a
-  // missing glyph comes first.
-  const auto rank = [this](int32_t glyph) {
-    return glyph >= 0 && size_t(glyph) < nameRank_.size() ? nameRank_[size_t(glyph)] : -1;
-  };
-  const auto order = [](int32_t a, int32_t b) { return a < b ? -1 : a > b ? 1 : 0; };
-  const int32_t la = rank(ra.left), lb = rank(rb.left);
-  const int32_t xa = rank(RightOf(ra)), xb = rank(RightOf(rb));
-  const auto byLeft = [&] { return la != lb ? order(la, lb) : order(xa, xb); };
-  switch (column) {
-    case 0: return byLeft();
-    case 1: return xa != xb ? order(xa, xb) : order(la, lb);
-    case 2: {
-      const int32_t va = ValueOf(ra.left, ra.pair), vb = ValueOf(rb.left, rb.pair);
-      return va != vb ? order(va, vb) : byLeft();
-    }
-    default: return 0;
-  }
-}
-
 void CKerningDialog::SortList(int32_t column) {
   sortColumn_ = column;
   const ROW selected = RowOf(item);
@@ -267,8 +246,30 @@ void CKerningDialog::SortList(int32_t column) {
   for (size_t k = 1; k < byName.size(); k++)
     nameRank_[size_t(byName[k])] =
         nameLess(byName[k - 1], byName[k]) ? int32_t(k) : nameRank_[size_t(byName[k - 1])];
-  std::stable_sort(rows_.begin(), rows_.end(),
-                   [this, column](const ROW& a, const ROW& b) { return Compare(a, b, column) < 0; });
+  // Each row's key for the column, made once: left and right name, right
+  // and left, or value, left and right; a missing glyph comes first.
+  const auto rank = [this](int32_t glyph) {
+    return glyph >= 0 && size_t(glyph) < nameRank_.size() ? nameRank_[size_t(glyph)] : -1;
+  };
+  struct KEY {
+    int32_t first, second, third;
+    ROW row;
+  };
+  std::vector<KEY> keys(rows_.size());
+  for (size_t k = 0; k < rows_.size(); k++) {
+    const ROW& row = rows_[k];
+    const int32_t l = rank(row.left), r = rank(RightOf(row));
+    KEY& key = keys[k];
+    key.row = row;
+    if (column == 0) key.first = l, key.second = r, key.third = 0;
+    else if (column == 1) key.first = r, key.second = l, key.third = 0;
+    else if (column == 2) key.first = ValueOf(row.left, row.pair), key.second = l, key.third = r;
+    else key.first = key.second = key.third = 0;
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const KEY& a, const KEY& b) {
+    return a.first != b.first ? a.first < b.first : a.second != b.second ? a.second < b.second : a.third < b.third;
+  });
+  for (size_t k = 0; k < rows_.size(); k++) rows_[k] = keys[k].row;
   suppress_++;
   list_.SetItemCount(int32_t(rows_.size()));
   suppress_--;

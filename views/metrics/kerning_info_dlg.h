@@ -117,11 +117,10 @@ class CKerningDialog : public CDialog {
   void Touched(int32_t glyph);
   std::string ComboText(int32_t id) const;
   int32_t RightOf(const ROW& row) const;
-  int32_t Compare(const ROW& a, const ROW& b, int32_t column) const;
 
   CListCtrl list_;
   std::vector<ROW> rows_;  // the list's rows, in the order shown
-  std::vector<int32_t> nameRank_;  // per glyph, its name's place in name order
+  std::vector<int32_t> nameRank_;  // per glyph, its name's place in name order (SortList)
   std::string text_;       // a shown row text, kept while the list copies it
   ROW typing_{-1, -1};     // the pair whose value is being typed (one undo step)
   int32_t typingMaster_ = -1;

@@ -168,6 +168,15 @@ TEST_F(ListView, HeadingClickTellsTheParentWhichColumn) {
   list->ClickColumn(5);
   list->ClickColumn(1);
   EXPECT_EQ(d.columnClicks, (std::vector<int32_t>{1}));
+
+  // Inserted columns: a click is still told once.
+  d.columnClicks.clear();
+  list->InsertColumn(2, "Width", 40);
+  list->InsertColumn(3, "Side", 40);
+  RunUntilIdle();
+  ClickHeading(list, 2);
+  RunUntilIdle();
+  EXPECT_EQ(d.columnClicks, (std::vector<int32_t>{2}));
 }
 
 TEST_F(ListView, CallbackTextsAreAskedOfTheParent) {
