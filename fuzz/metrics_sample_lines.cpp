@@ -1,14 +1,16 @@
 // The metrics window's sample list reader and Load Text's line reader on
-// hostile bytes: every line kept is a non-empty piece of the input without
-// a line end, within the length limit, the lines appear in the input in
-// order, and Load Text keeps at most its number of lines and names a cut
-// line only when it kept one.
+// hostile bytes: a reading either fails, naming a line of the input where
+// an over-long line begins and leaving the lines given as they were, or
+// every line kept is a non-empty piece of the input without a line end,
+// within the length limit, in the input's order, and Load Text keeps at
+// most its number of lines.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "model/base/read_error.h"
 #include "views/metrics/metrics_bar_text.h"
 
 namespace {
@@ -23,15 +25,35 @@ void CheckLines(std::string_view bytes, const std::vector<std::string>& lines, s
   }
 }
 
+void CheckReading(std::string_view bytes, size_t limit, size_t maxReads) {
+  const std::vector<std::string> before{"before"};
+  std::vector<std::string> lines = before;
+  READ_ERROR error;
+  const bool read = limit == kSampleLineLimit ? ReadSampleLines(bytes, &lines, &error)
+                                              : ReadTextLines(bytes, limit, maxReads, 1, &lines, &error);
+  if (read) {
+    if (error.IsSet() || lines.size() > maxReads) std::abort();
+    CheckLines(bytes, lines, limit);
+    return;
+  }
+  // The fault names a line, begins at a line's start and that line, as
+  // read, is longer than the limit.
+  if (lines != before || error.code != kReadErrorBadData || error.part != kReadPartLine || error.record < 1 ||
+      error.offset < 0 || size_t(error.offset) > bytes.size())
+    std::abort();
+  if (error.offset > 0 && bytes[size_t(error.offset) - 1] != '\n') std::abort();
+  std::string_view line = bytes.substr(size_t(error.offset));
+  line = line.substr(0, line.find('\n'));
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.size() <= limit) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  CheckLines(bytes, ReadSampleLines(bytes), 8191);
-  int32_t cut = -1;
-  const std::vector<std::string> loaded = ReadTextLines(bytes, 16, 8, &cut);
-  CheckLines(bytes, loaded, 16);
-  if (loaded.size() > 8 || cut < 0 || (cut > 0 && (loaded.empty() || loaded.back().size() != 16))) std::abort();
+  CheckReading(bytes, kSampleLineLimit, SIZE_MAX);
+  CheckReading(bytes, 16, 8);
   (void)ParseBarSizeText(bytes);
   return 0;
 }

@@ -37,7 +37,8 @@ DIALOG_KINDS = {'STATIC': 10, 'PUSH': 11, 'CHECK': 12, 'RADIO': 13, 'OWNERDRAW':
 DIALOG_FLAGS = {'DEFAULT': 0x1, 'GROUP': 0x2, 'MULTILINE': 0x4, 'READONLY': 0x8, 'PASSWORD': 0x10,
                 'SORT': 0x20, 'NOTIFY': 0x40, 'DISABLED': 0x80, 'HIDDEN': 0x100, 'CHECKED': 0x200,
                 'BUDDY': 0x400, 'RESIZABLE': 0x800, 'CHILD': 0x1000,
-                'OWNERDRAWFIXED': 0x2000, 'OWNERDRAWVARIABLE': 0x4000, 'TIME': 0x8000}
+                'OWNERDRAWFIXED': 0x2000, 'OWNERDRAWVARIABLE': 0x4000, 'TIME': 0x8000,
+                'OWNERDATA': 0x10000}  # list views only: LVS_OWNERDATA (list_view.h)
 DIALOG_ITEM = re.compile(r'^([A-Z]+)(?:\s+(\d+))?(?:\s+"((?:[^"\\]|\\.)*)")?((?:\s+(?:ITEMS|TEXT)\s+"(?:[^"\\]|\\.)*")*)'
                          r'((?:\s+[A-Z]+)*)\s*$')
 DIALOG_OPTION = re.compile(r'(ITEMS|TEXT)\s+"((?:[^"\\]|\\.)*)"')

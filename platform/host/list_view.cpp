@@ -1,6 +1,8 @@
 #include "platform/host/list_view.h"
 
 #include <QAbstractItemDelegate>
+#include <QAbstractTableModel>
+#include <QItemSelectionModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QIcon>
@@ -83,7 +85,54 @@ class ListViewFace : public QStyledItemDelegate {
 
 namespace {
 QTreeWidget* Tree(const CListCtrl* list) { return static_cast<QTreeWidget*>(list->GetFace()); }
+// Both faces are tree views: the owner-data one over its model.
+QTreeView* View(const CListCtrl* list) { return static_cast<QTreeView*>(list->GetFace()); }
 }  // namespace
+
+// The rows of an owner-data list: a count and the column headings. A cell's
+// text is asked of the parent when the view shows the cell.
+class OwnerDataModel : public QAbstractTableModel {
+ public:
+  OwnerDataModel(CListCtrl* list, QObject* parent) : QAbstractTableModel(parent), list_(list) {}
+
+  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : count_; }
+  int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : int(headings_.size()); }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole || !index.isValid()) return QVariant();
+    return ToQt(list_->GetItemText(index.row(), index.column()));
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= headings_.size())
+      return QVariant();
+    return headings_[section];
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+  }
+
+  int32_t Count() const { return count_; }
+  void SetCount(int32_t count) {
+    beginResetModel();
+    count_ = std::max(count, 0);
+    endResetModel();
+  }
+  void InsertHeading(int32_t column, const QString& heading) {
+    beginInsertColumns(QModelIndex(), column, column);
+    headings_.insert(column, heading);
+    endInsertColumns();
+  }
+  void Changed(int32_t first, int32_t last) {
+    if (count_ == 0 || headings_.isEmpty()) return;
+    first = std::clamp(first, 0, count_ - 1);
+    last = std::clamp(last, first, count_ - 1);
+    emit dataChanged(index(first, 0), index(last, int(headings_.size()) - 1), {Qt::DisplayRole});
+  }
+
+ private:
+  CListCtrl* list_;
+  QStringList headings_;
+  int32_t count_ = 0;
+};
 
 // Watches the rows for a drag the user starts, and hands the pointer to
 // the list while the list holds the capture.
@@ -143,7 +192,40 @@ class ListDragWatch : public QObject {
   int32_t button_ = 0;
 };
 
+QWidget* CListCtrl::MakeFaceOwnerData(const DialogItemData& item) {
+  auto* view = new QTreeView;
+  ownerRows_ = new OwnerDataModel(this, view);
+  for (const std::string& h : SplitTemplateItems(item.items))
+    if (!h.empty()) ownerRows_->InsertHeading(ownerRows_->columnCount(QModelIndex()), ToQt(h));
+  view->setModel(ownerRows_);
+  view->setRootIsDecorated(false);
+  view->setItemsExpandable(false);
+  view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Rows of one height: the view places any row without asking the others.
+  view->setUniformRowHeights(true);
+  view->header()->setSectionsClickable(true);
+  view->header()->setStretchLastSection(false);
+  QObject::connect(view->header(), &QHeaderView::sectionClicked, view, [this](int column) { ClickColumn(column); });
+  auto report = [this, view] {
+    if (reportPending_) return;
+    reportPending_ = true;
+    QMetaObject::invokeMethod(
+        view,
+        [this] {
+          reportPending_ = false;
+          ReportStateChanges();
+        },
+        Qt::QueuedConnection);
+  };
+  QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view, report);
+  QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, view, report);
+  return view;
+}
+
 QWidget* CListCtrl::MakeFace(const DialogItemData& item) {
+  if (item.flags & LVS_OWNERDATA) return MakeFaceOwnerData(item);
   auto* tree = new CustomDrawView;
   tree->fillWholeRow = true;
   tree->prePaint = [this](QPainter* painter, const QRect& area) {
@@ -245,6 +327,12 @@ LRESULT CListCtrl::Send(NMHDR* header) {
 }
 
 UINT CListCtrl::StateOf(int32_t index) const {
+  if (ownerRows_) {
+    if (index < 0 || index >= ownerRows_->Count()) return 0;
+    const QItemSelectionModel* selection = View(this)->selectionModel();
+    return (selection->isRowSelected(index, QModelIndex()) ? LVIS_SELECTED : 0) |
+           (selection->currentIndex().row() == index ? LVIS_FOCUSED : 0);
+  }
   QTreeWidget* tree = Tree(this);
   QTreeWidgetItem* row = tree->topLevelItem(index);
   if (!row) return 0;
@@ -266,7 +354,24 @@ void CListCtrl::ReportStateChanges() {
   int32_t n = GetItemCount();
   heard_.resize(size_t(n), 0);
   std::vector<std::pair<int32_t, UINT>> losing, gaining;
-  for (int32_t i = 0; i < n; ++i) {
+  // Only rows that had or have a state can have changed: an owner-data
+  // list looks at those rather than at each of its rows.
+  std::vector<int32_t> rows;
+  if (ownerRows_) {
+    for (int32_t i = 0; i < n; ++i)
+      if (heard_[size_t(i)] != 0) rows.push_back(i);
+    const QItemSelectionModel* selection = View(this)->selectionModel();
+    for (const QItemSelectionRange& range : selection->selection())
+      for (int32_t i = range.top(); i <= range.bottom(); ++i) rows.push_back(i);
+    if (selection->currentIndex().isValid()) rows.push_back(selection->currentIndex().row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  } else {
+    rows.resize(size_t(n));
+    for (int32_t i = 0; i < n; ++i) rows[size_t(i)] = i;
+  }
+  for (int32_t i : rows) {
+    if (i < 0 || i >= n) continue;
     UINT now = StateOf(i), before = heard_[size_t(i)];
     if (now == before) continue;
     bool loses = (before & ~now & (LVIS_SELECTED | LVIS_FOCUSED)) != 0;
@@ -289,6 +394,13 @@ void CListCtrl::ReportStateChanges() {
 }
 
 int32_t CListCtrl::InsertColumn(int32_t column, const char* heading, int32_t width) {
+  if (ownerRows_) {
+    column = std::clamp(column, 0, GetColumnCount());
+    ownerRows_->InsertHeading(column, ToQt(heading ? heading : ""));
+    View(this)->setColumnWidth(column, width);
+    if (view_ != LV_VIEW_DETAILS) ApplyView();
+    return column;
+  }
   QTreeWidget* tree = Tree(this);
   QTreeWidgetItem* header = tree->headerItem();
   int32_t count = GetColumnCount();
@@ -300,24 +412,24 @@ int32_t CListCtrl::InsertColumn(int32_t column, const char* heading, int32_t wid
   headings.insert(column, ToQt(heading ? heading : ""));
   tree->setColumnCount(int(headings.size()));
   tree->setHeaderLabels(headings);
-  tree->header()->setSectionsClickable(true);
-  QObject::connect(tree->header(), &QHeaderView::sectionClicked, tree, [this](int column) { ClickColumn(column); });
   tree->setColumnWidth(column, width);
   if (view_ != LV_VIEW_DETAILS) ApplyView();
   return column;
 }
 
-int32_t CListCtrl::GetColumnCount() const { return Tree(this)->columnCount(); }
+int32_t CListCtrl::GetColumnCount() const {
+  return ownerRows_ ? ownerRows_->columnCount(QModelIndex()) : Tree(this)->columnCount();
+}
 
 BOOL CListCtrl::SetColumnWidth(int32_t column, int32_t width) {
   if (column < 0 || column >= GetColumnCount()) return 0;
-  Tree(this)->setColumnWidth(column, std::max(width, 0));
+  View(this)->setColumnWidth(column, std::max(width, 0));
   return 1;
 }
 
 int32_t CListCtrl::GetColumnWidth(int32_t column) const {
   if (column < 0 || column >= GetColumnCount()) return 0;
-  return Tree(this)->columnWidth(column);
+  return View(this)->columnWidth(column);
 }
 
 int32_t CListCtrl::InsertItem(int32_t index, const char* text, int32_t image) {
@@ -330,7 +442,7 @@ int32_t CListCtrl::InsertItem(int32_t index, const char* text, int32_t image) {
 }
 
 int32_t CListCtrl::InsertItem(const LVITEM* item) {
-  if (!item) return -1;
+  if (!item || ownerRows_) return -1;
   int32_t at = InsertItem(item->iItem, (item->mask & LVIF_TEXT) ? item->pszText : "");
   LVITEM rest = *item;
   rest.mask &= ~LVIF_TEXT;
@@ -342,8 +454,13 @@ int32_t CListCtrl::InsertItem(const LVITEM* item) {
 
 BOOL CListCtrl::GetItem(LVITEM* item) const {
   if (!item) return 0;
-  QTreeWidgetItem* row = Tree(this)->topLevelItem(item->iItem);
-  if (!row) return 0;
+  QTreeWidgetItem* row = nullptr;
+  if (ownerRows_) {
+    if (item->iItem < 0 || item->iItem >= GetItemCount() || (item->mask & LVIF_IMAGE)) return 0;
+  } else {
+    row = Tree(this)->topLevelItem(item->iItem);
+    if (!row) return 0;
+  }
   if (item->mask & LVIF_TEXT) {
     if (!item->pszText || item->cchTextMax <= 0) return 0;
     std::string text = GetItemText(item->iItem, item->iSubItem);
@@ -359,6 +476,11 @@ BOOL CListCtrl::GetItem(LVITEM* item) const {
 
 BOOL CListCtrl::SetItem(const LVITEM* item) {
   if (!item || item->iItem < 0 || item->iItem >= GetItemCount()) return 0;
+  if (ownerRows_) {
+    // Only the states are the list's own.
+    if (item->mask & ~LVIF_STATE) return 0;
+    return (item->mask & LVIF_STATE) ? SetItemState(item->iItem, item->state, item->stateMask) : 1;
+  }
   QTreeWidgetItem* row = Tree(this)->topLevelItem(item->iItem);
   if ((item->mask & LVIF_TEXT) && !SetItemText(item->iItem, item->iSubItem, item->pszText)) return 0;
   if (item->mask & LVIF_PARAM) SetItemData(item->iItem, item->lParam);
@@ -373,6 +495,7 @@ BOOL CListCtrl::SetItem(const LVITEM* item) {
 }
 
 void CListCtrl::ShowImage(int32_t index) {
+  if (ownerRows_) return;
   QTreeWidgetItem* row = Tree(this)->topLevelItem(index);
   if (!row) return;
   QVariant image = row->data(0, kImageRole);
@@ -405,10 +528,11 @@ BOOL CListCtrl::SetView(uint32_t view) {
 }
 
 void CListCtrl::ApplyView() {
-  QTreeWidget* tree = Tree(this);
+  QTreeView* tree = View(this);
   const bool details = view_ == LV_VIEW_DETAILS;
   tree->setHeaderHidden(!details);
-  for (int32_t c = 1; c < tree->columnCount(); ++c) tree->setColumnHidden(c, !details);
+  for (int32_t c = 1; c < GetColumnCount(); ++c) tree->setColumnHidden(c, !details);
+  if (ownerRows_) return;
   int32_t cx = 16, cy = 16;
   if (CImageList* images = ShownImages()) images->GetImageSize(&cx, &cy);
   tree->setIconSize(QSize(cx, cy));
@@ -416,6 +540,13 @@ void CListCtrl::ApplyView() {
 }
 
 int32_t CListCtrl::HitTest(POINT point, UINT* flags) const {
+  if (ownerRows_) {
+    QTreeView* view = View(this);
+    QPoint at = view->viewport()->mapFrom(view, QPoint(point.x, point.y));
+    const QModelIndex cell = view->viewport()->rect().contains(at) ? view->indexAt(at) : QModelIndex();
+    if (flags) *flags = !cell.isValid() ? LVHT_NOWHERE : cell.column() == 0 ? LVHT_ONITEMLABEL : LVHT_ONITEM;
+    return cell.isValid() ? cell.row() : -1;
+  }
   QTreeWidget* tree = Tree(this);
   QPoint at = tree->viewport()->mapFrom(tree, QPoint(point.x, point.y));
   QTreeWidgetItem* row = tree->viewport()->rect().contains(at) ? tree->itemAt(at) : nullptr;
@@ -432,10 +563,10 @@ int32_t CListCtrl::HitTest(POINT point, UINT* flags) const {
 }
 
 BOOL CListCtrl::GetItemRect(int32_t index, RECT* rect, UINT) const {
-  QTreeWidget* tree = Tree(this);
-  QTreeWidgetItem* row = tree->topLevelItem(index);
-  if (!row || !rect) return 0;
-  QRect r = tree->visualItemRect(row);
+  QTreeView* tree = View(this);
+  if (index < 0 || index >= GetItemCount() || !rect) return 0;
+  QRect r = ownerRows_ ? tree->visualRect(ownerRows_->index(index, 0))
+                       : Tree(this)->visualItemRect(Tree(this)->topLevelItem(index));
   r.setLeft(0);
   r.setRight(tree->viewport()->width() - 1);
   QPoint topLeft = tree->viewport()->mapTo(tree, r.topLeft());
@@ -444,19 +575,29 @@ BOOL CListCtrl::GetItemRect(int32_t index, RECT* rect, UINT) const {
 }
 
 int32_t CListCtrl::GetTopIndex() const {
+  if (ownerRows_) return std::max(View(this)->indexAt(QPoint(1, 1)).row(), 0);
   QTreeWidget* tree = Tree(this);
   QTreeWidgetItem* row = tree->itemAt(QPoint(1, 1));
   return row ? tree->indexOfTopLevelItem(row) : 0;
 }
 
 int32_t CListCtrl::GetCountPerPage() const {
-  QTreeWidget* tree = Tree(this);
-  int32_t height = tree->topLevelItemCount() ? tree->visualItemRect(tree->topLevelItem(0)).height() : 0;
+  QTreeView* tree = View(this);
+  int32_t height = 0;
+  if (ownerRows_)
+    height = ownerRows_->Count() > 0 ? tree->visualRect(ownerRows_->index(0, 0)).height() : 0;
+  else if (Tree(this)->topLevelItemCount())
+    height = Tree(this)->visualItemRect(Tree(this)->topLevelItem(0)).height();
   if (height <= 0) height = tree->fontMetrics().height() + 2;
   return std::max(1, tree->viewport()->height() / height);
 }
 
 BOOL CListCtrl::EnsureVisible(int32_t index, BOOL partialOK) {
+  if (ownerRows_) {
+    if (index < 0 || index >= ownerRows_->Count()) return 0;
+    View(this)->scrollTo(ownerRows_->index(index, 0), QAbstractItemView::EnsureVisible);
+    return 1;
+  }
   QTreeWidget* tree = Tree(this);
   QTreeWidgetItem* row = tree->topLevelItem(index);
   if (!row) return 0;
@@ -484,6 +625,7 @@ void CListCtrl::ClickColumn(int32_t column) {
 }
 
 int32_t CListCtrl::InsertItem(int32_t index, const char* text) {
+  if (ownerRows_) return -1;
   QTreeWidget* tree = Tree(this);
   int32_t n = GetItemCount();
   if (index < 0 || index > n) index = n;
@@ -504,7 +646,7 @@ int32_t CListCtrl::InsertItem(int32_t index, const char* text) {
 }
 
 void CListCtrl::AppendCallbackItems(const uintptr_t* data, int32_t count) {
-  if (data == nullptr || count <= 0) return;
+  if (data == nullptr || count <= 0 || ownerRows_) return;
   QTreeWidget* tree = Tree(this);
   const int32_t columns = std::max(GetColumnCount(), 1);
   QList<QTreeWidgetItem*> rows;
@@ -528,6 +670,7 @@ void CListCtrl::AppendCallbackItems(const uintptr_t* data, int32_t count) {
 }
 
 BOOL CListCtrl::DeleteItem(int32_t index) {
+  if (ownerRows_) return 0;
   QTreeWidget* tree = Tree(this);
   if (index < 0 || index >= GetItemCount()) return 0;
   reporting_ = true;
@@ -541,6 +684,10 @@ BOOL CListCtrl::DeleteItem(int32_t index) {
 }
 
 BOOL CListCtrl::DeleteAllItems() {
+  if (ownerRows_) {
+    SetItemCount(0);
+    return 1;
+  }
   reporting_ = true;
   Tree(this)->clear();
   reporting_ = false;
@@ -549,9 +696,27 @@ BOOL CListCtrl::DeleteAllItems() {
   return 1;
 }
 
-int32_t CListCtrl::GetItemCount() const { return Tree(this)->topLevelItemCount(); }
+int32_t CListCtrl::GetItemCount() const {
+  return ownerRows_ ? ownerRows_->Count() : Tree(this)->topLevelItemCount();
+}
+
+void CListCtrl::SetItemCount(int32_t count) {
+  if (!ownerRows_) return;
+  reporting_ = true;
+  ownerRows_->SetCount(count);
+  reporting_ = false;
+  heard_.assign(size_t(ownerRows_->Count()), 0);
+}
+
+BOOL CListCtrl::RedrawItems(int32_t first, int32_t last) {
+  if (first < 0 || last < first) return 0;
+  if (ownerRows_) ownerRows_->Changed(first, last);
+  else View(this)->viewport()->update();
+  return 1;
+}
 
 BOOL CListCtrl::SetItemText(int32_t index, int32_t column, const char* text) {
+  if (ownerRows_) return 0;
   QTreeWidgetItem* row = Tree(this)->topLevelItem(index);
   if (!row || column < 0 || column >= GetColumnCount()) return 0;
   reporting_ = true;
@@ -562,9 +727,11 @@ BOOL CListCtrl::SetItemText(int32_t index, int32_t column, const char* text) {
 }
 
 std::string CListCtrl::GetItemText(int32_t index, int32_t column) const {
-  QTreeWidgetItem* row = Tree(this)->topLevelItem(index);
-  if (!row || column < 0 || column >= GetColumnCount()) return std::string();
-  if (!row->data(column, kCallbackRole).toBool()) return FromQt(row->text(column));
+  if (column < 0 || column >= GetColumnCount() || index < 0 || index >= GetItemCount()) return std::string();
+  if (!ownerRows_) {
+    QTreeWidgetItem* row = Tree(this)->topLevelItem(index);
+    if (!row->data(column, kCallbackRole).toBool()) return FromQt(row->text(column));
+  }
   NMLVDISPINFO info;
   char buffer[260] = {};
   info.hdr.code = UINT(LVN_GETDISPINFO);
@@ -582,6 +749,7 @@ std::string CListCtrl::GetItemText(int32_t index, int32_t column) const {
 }
 
 BOOL CListCtrl::SetItemData(int32_t index, uintptr_t data) {
+  if (ownerRows_) return 0;
   QTreeWidgetItem* row = Tree(this)->topLevelItem(index);
   if (!row) return 0;
   reporting_ = true;
@@ -591,14 +759,33 @@ BOOL CListCtrl::SetItemData(int32_t index, uintptr_t data) {
 }
 
 uintptr_t CListCtrl::GetItemData(int32_t index) const {
+  if (ownerRows_) return 0;
   QTreeWidgetItem* row = Tree(this)->topLevelItem(index);
   return row ? uintptr_t(row->data(0, kDataRole).toULongLong()) : 0;
 }
 
 BOOL CListCtrl::SetItemState(int32_t index, UINT state, UINT mask) {
-  QTreeWidget* tree = Tree(this);
   int32_t first = index < 0 ? 0 : index, last = index < 0 ? GetItemCount() - 1 : index;
   if (index >= GetItemCount()) return 0;
+  if (ownerRows_) {
+    // The rows' range in one change, however many rows it holds.
+    QItemSelectionModel* selection = View(this)->selectionModel();
+    reporting_ = true;
+    if ((mask & LVIS_SELECTED) && last >= first) {
+      const QItemSelection rows(ownerRows_->index(first, 0), ownerRows_->index(last, 0));
+      selection->select(rows, ((state & LVIS_SELECTED) ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                  QItemSelectionModel::Rows);
+    }
+    if ((mask & LVIS_FOCUSED) && index >= 0)
+      selection->setCurrentIndex((state & LVIS_FOCUSED) ? ownerRows_->index(index, 0) : QModelIndex(),
+                                 QItemSelectionModel::NoUpdate);
+    else if ((mask & LVIS_FOCUSED) && !(state & LVIS_FOCUSED))
+      selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    reporting_ = false;
+    ReportStateChanges();
+    return 1;
+  }
+  QTreeWidget* tree = Tree(this);
   reporting_ = true;
   for (int32_t i = first; i <= last; ++i) {
     QTreeWidgetItem* row = tree->topLevelItem(i);
@@ -630,6 +817,7 @@ BOOL CListCtrl::SetCheck(int32_t index, BOOL check) {
 void CListCtrl::SetExtendedStyle(uint32_t style) {
   bool checks = style & LVS_EX_CHECKBOXES;
   extended_ = style;
+  if (ownerRows_) return;
   QTreeWidget* tree = Tree(this);
   reporting_ = true;
   for (int32_t i = 0; i < GetItemCount(); ++i) {
@@ -644,7 +832,7 @@ void CListCtrl::SetExtendedStyle(uint32_t style) {
 }
 
 BOOL CListCtrl::SortItems(PFNLVCOMPARE compare, uintptr_t sortData) {
-  if (!compare) return 0;
+  if (!compare || ownerRows_) return 0;
   QTreeWidget* tree = Tree(this);
   int32_t n = GetItemCount();
   std::vector<int32_t> order(static_cast<size_t>(n));
@@ -684,6 +872,7 @@ BOOL CListCtrl::SortItems(PFNLVCOMPARE compare, uintptr_t sortData) {
 }
 
 BOOL CListCtrl::EditLabel(int32_t index) {
+  if (ownerRows_) return 0;
   QTreeWidgetItem* row = Tree(this)->topLevelItem(index);
   if (!row) return 0;
   NMLVDISPINFO info;
@@ -702,7 +891,7 @@ BOOL CListCtrl::EditLabel(int32_t index) {
 
 void CListCtrl::EndLabelEdit(const char* text) {
   int32_t index = editing_;
-  if (index < 0) return;
+  if (index < 0 || ownerRows_) return;
   editing_ = -1;
   QTreeWidgetItem* row = Tree(this)->topLevelItem(index);
   if (!row) return;
@@ -731,6 +920,11 @@ bool CListCtrl::SetAnswerValue(const std::string& value) {
   for (int32_t i = 0; i < GetItemCount(); ++i)
     if (GetItemText(i, 0) == value) {
       // A click on the row: it alone is selected and has the focus.
+      if (ownerRows_) {
+        View(this)->selectionModel()->setCurrentIndex(
+            ownerRows_->index(i, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return true;
+      }
       QTreeWidget* tree = Tree(this);
       tree->setCurrentItem(tree->topLevelItem(i), 0, QItemSelectionModel::ClearAndSelect);
       return true;

@@ -12,6 +12,15 @@
 // coordinates), so the program can move the row where it is dropped.
 // A click on a column's heading sends LVN_COLUMNCLICK (iItem -1, iSubItem
 // the column) so the program can sort the rows by it.
+// An owner-data list (LVS_OWNERDATA, the template's OWNERDATA flag) holds
+// no rows: the program sets the row count (SetItemCount) and keeps the rows
+// itself; the list asks for the text of a cell (LVN_GETDISPINFO, iItem the
+// row, lParam 0) only while the cell is shown, so any number of rows fills
+// at once. Rows have selection and focus states only; the program sorts,
+// inserts and deletes by changing its rows and setting the count again
+// (which clears the states), and has changed rows shown anew with
+// RedrawItems. Row texts, item data, pictures, check boxes, custom drawing,
+// label editing and SortItems are not offered.
 // Custom drawing (custom_draw.h, NMLVCUSTOMDRAW): the view's stage, each
 // row's when asked (CDRF_NOTIFYITEMDRAW), each cell's when the row asks
 // (CDRF_NOTIFYSUBITEMDRAW), and the post-paint stages on request.
@@ -23,6 +32,7 @@
 #include "platform/host/controls.h"
 
 class CImageList;
+class OwnerDataModel;
 class QRect;
 struct NMLVCUSTOMDRAW;
 
@@ -43,6 +53,10 @@ constexpr UINT LVIF_PARAM = 0x0004;
 constexpr UINT LVIF_STATE = 0x0008;
 constexpr UINT LVNI_SELECTED = 0x0002;
 constexpr UINT LVNI_ALL = 0x0000;
+
+// The style of an owner-data list: the template item flag OWNERDATA (the
+// one item flag only list views take).
+constexpr uint32_t LVS_OWNERDATA = 0x10000;
 
 constexpr int32_t LVSIL_NORMAL = 0;
 constexpr int32_t LVSIL_SMALL = 1;
@@ -120,6 +134,13 @@ class CListCtrl : public CHostControl {
   // (LPSTR_TEXTCALLBACK) and row i's item data data[i]: one change of the
   // list for all of them, so tens of thousands of rows fill at once.
   void AppendCallbackItems(const uintptr_t* data, int32_t count);
+  // An owner-data list's row count: every row's state is cleared and the
+  // shown rows are asked for again. Other lists ignore it.
+  void SetItemCount(int32_t count);
+  // Shows rows first..last anew (an owner-data list asks for their texts).
+  BOOL RedrawItems(int32_t first, int32_t last);
+  // Whether the list is an owner-data list.
+  bool IsOwnerData() const { return ownerRows_ != nullptr; }
   // Reads (GetItem) or changes (SetItem) the fields item->mask names of
   // row iItem (the text of column iSubItem).
   BOOL GetItem(LVITEM* item) const;
@@ -173,6 +194,7 @@ class CListCtrl : public CHostControl {
   QWidget* MakeFace(const DialogItemData& item) override;
 
  private:
+  QWidget* MakeFaceOwnerData(const DialogItemData& item);
   friend class ListViewFace;
   friend class ListDragWatch;
   // Compares each row's state with what the parent last heard and tells it.
@@ -189,6 +211,7 @@ class CListCtrl : public CHostControl {
   LRESULT Send(NMHDR* header);
 
   std::vector<UINT> heard_;  // per row, the state the parent knows
+  OwnerDataModel* ownerRows_ = nullptr;  // an owner-data list's rows (the face owns it)
   CImageList* smallImages_ = nullptr;
   CImageList* stateImages_ = nullptr;
   CImageList* normalImages_ = nullptr;

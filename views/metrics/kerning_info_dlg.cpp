@@ -10,6 +10,7 @@
 #include "model/containers/exarray.h"
 #include "model/font/font.h"
 #include "model/font/mm_design_space.h"
+#include "model/font/undo_buffer.h"
 #include "model/glyph/glyph.h"
 #include "platform/core/messages.h"
 #include "platform/core/window.h"
@@ -22,6 +23,18 @@ namespace {
 
 int32_t Masters(const FONT& font) {
   return std::clamp(font.design_space != nullptr ? font.design_space->master_count : 1, 1, 16);
+}
+
+// Whether a pair of the glyph is 0 in every master (OK removes those).
+bool HasZeroPair(const GLYPH& glyph) {
+  if (glyph.kernValues == nullptr) return false;
+  const int32_t k = glyph.kernValues->multiplicity;
+  const int32_t n = std::min(glyph.kernPairs.count, glyph.kernValues->count);
+  for (int32_t r = 0; r < n; r++) {
+    const int16_t* row = glyph.kernValues->data + int64_t(r) * k;
+    if (std::all_of(row, row + k, [](int16_t v) { return v == 0; })) return true;
+  }
+  return false;
 }
 
 const char* NameOf(const GLYPH* glyph) { return glyph != nullptr && glyph->name != nullptr ? glyph->name : ""; }
@@ -98,9 +111,7 @@ int32_t CKerningDialog::ValueOf(int32_t l, int32_t p) const {
 }
 
 CKerningDialog::ROW CKerningDialog::RowOf(int32_t listItem) const {
-  if (listItem < 0 || listItem >= list_.GetItemCount()) return {-1, -1};
-  const uintptr_t data = list_.GetItemData(listItem);
-  return data < rows_.size() ? rows_[data] : ROW{-1, -1};
+  return listItem >= 0 && size_t(listItem) < rows_.size() ? rows_[size_t(listItem)] : ROW{-1, -1};
 }
 
 void CKerningDialog::DoDataExchange(CDataExchange* dx) {
@@ -176,34 +187,28 @@ void CKerningDialog::FillList() {
         if (Glyph(glyph->kernPairs.data[j]) != nullptr) rows_.push_back({i, j});
     }
   }
-  // Row i's item data is i: the list holds no texts of its own.
-  std::vector<uintptr_t> data(rows_.size());
-  for (size_t i = 0; i < data.size(); i++) data[i] = i;
-  list_.AppendCallbackItems(data.data(), int32_t(data.size()));
+  // The list holds only the count: row i shows rows_[i].
+  list_.SetItemCount(int32_t(rows_.size()));
   suppress_--;
 }
 
 int32_t CKerningDialog::InsertRow(int32_t at, int32_t l, int32_t p) {
-  rows_.push_back({l, p});
-  LVITEM row;
-  row.mask = LVIF_TEXT | LVIF_PARAM;
-  row.iItem = at;
-  row.pszText = LPSTR_TEXTCALLBACK;
-  row.lParam = rows_.size() - 1;
-  const int32_t index = list_.InsertItem(&row);
-  if (index >= 0)
-    for (int32_t column = 1; column < 3; column++) list_.SetItemText(index, column, LPSTR_TEXTCALLBACK);
-  return index;
+  at = std::clamp<int32_t>(at, 0, int32_t(rows_.size()));
+  rows_.insert(rows_.begin() + at, ROW{l, p});
+  suppress_++;
+  list_.SetItemCount(int32_t(rows_.size()));
+  suppress_--;
+  return at;
 }
 
 void CKerningDialog::OnGetText(NMHDR* header, LRESULT* result) {
   *result = 0;
   auto* info = reinterpret_cast<NMLVDISPINFO*>(header);
   if ((info->item.mask & LVIF_TEXT) == 0 || info->item.pszText == nullptr || info->item.cchTextMax <= 0) return;
-  const uintptr_t data = info->item.lParam;
+  const int32_t shown = info->item.iItem;
   text_.clear();
-  if (data < rows_.size()) {
-    const ROW row = rows_[data];
+  if (shown >= 0 && size_t(shown) < rows_.size()) {
+    const ROW row = rows_[size_t(shown)];
     const GLYPH* glyph = Glyph(row.left);
     if (glyph != nullptr && row.pair >= 0 && row.pair < glyph->kernPairs.count) {
       if (info->item.iSubItem == 0)
@@ -219,46 +224,56 @@ void CKerningDialog::OnGetText(NMHDR* header, LRESULT* result) {
   info->item.pszText[n] = 0;
 }
 
-int32_t CKerningDialog::Compare(uintptr_t a, uintptr_t b, int32_t column) const {
-  const ROW ra = a < rows_.size() ? rows_[a] : ROW{-1, -1};
-  const ROW rb = b < rows_.size() ? rows_[b] : ROW{-1, -1};
-  const GLYPH* la = Glyph(ra.left);
-  const GLYPH* lb = Glyph(rb.left);
-  if (la == nullptr) return -1;
-  if (lb == nullptr) return 1;
-  const GLYPH* xa = ra.pair < la->kernPairs.count ? Glyph(la->kernPairs.data[ra.pair]) : nullptr;
-  const GLYPH* xb = rb.pair < lb->kernPairs.count ? Glyph(lb->kernPairs.data[rb.pair]) : nullptr;
-  if (xa == nullptr) return -1;
-  if (xb == nullptr) return 1;
-  const auto byLeft = [&] {
-    const int32_t c = std::strcmp(NameOf(la), NameOf(lb));
-    return c != 0 ? c : std::strcmp(NameOf(xa), NameOf(xb));
-  };
-  switch (column) {
-    case 0: return byLeft();
-    case 1: {
-      const int32_t c = std::strcmp(NameOf(xa), NameOf(xb));
-      return c != 0 ? c : std::strcmp(NameOf(la), NameOf(lb));
-    }
-    case 2: {
-      const int32_t va = ValueOf(ra.left, ra.pair), vb = ValueOf(rb.left, rb.pair);
-      return va != vb ? (va < vb ? -1 : 1) : byLeft();
-    }
-    default: return a < b ? -1 : a > b ? 1 : 0;
-  }
-}
-
-int32_t CKerningDialog::CompareRows(uintptr_t a, uintptr_t b, uintptr_t dialog) {
-  const auto* self = reinterpret_cast<const CKerningDialog*>(dialog);
-  return self->Compare(a, b, self->sortColumn_);
+int32_t CKerningDialog::RightOf(const ROW& row) const {
+  const GLYPH* glyph = Glyph(row.left);
+  return glyph != nullptr && row.pair >= 0 && row.pair < glyph->kernPairs.count ? glyph->kernPairs.data[row.pair]
+                                                                                 : -1;
 }
 
 void CKerningDialog::SortList(int32_t column) {
   sortColumn_ = column;
   const ROW selected = RowOf(item);
+  // The rows are sorted here and the list shows them anew; the selection
+  // follows its pair.
+  // Each glyph's place among the names (equal names share one), so that
+  // sorting the rows compares numbers only.
+  const int32_t glyphs = font != nullptr ? font->GlyphCount() : 0;
+  std::vector<int32_t> byName(size_t(std::max(glyphs, 0)));
+  for (int32_t g = 0; g < glyphs; g++) byName[size_t(g)] = g;
+  const auto nameLess = [this](int32_t a, int32_t b) { return std::strcmp(NameOf(Glyph(a)), NameOf(Glyph(b))) < 0; };
+  std::sort(byName.begin(), byName.end(), nameLess);
+  nameRank_.assign(byName.size(), 0);
+  for (size_t k = 1; k < byName.size(); k++)
+    nameRank_[size_t(byName[k])] =
+        nameLess(byName[k - 1], byName[k]) ? int32_t(k) : nameRank_[size_t(byName[k - 1])];
+  // Each row's key for the column, made once: left and right name, right
+  // and left, or value, left and right; a missing glyph comes first.
+  const auto rank = [this](int32_t glyph) {
+    return glyph >= 0 && size_t(glyph) < nameRank_.size() ? nameRank_[size_t(glyph)] : -1;
+  };
+  struct KEY {
+    int32_t first, second, third;
+    ROW row;
+  };
+  std::vector<KEY> keys(rows_.size());
+  for (size_t k = 0; k < rows_.size(); k++) {
+    const ROW& row = rows_[k];
+    const int32_t l = rank(row.left), r = rank(RightOf(row));
+    KEY& key = keys[k];
+    key.row = row;
+    if (column == 0) key.first = l, key.second = r, key.third = 0;
+    else if (column == 1) key.first = r, key.second = l, key.third = 0;
+    else if (column == 2) key.first = ValueOf(row.left, row.pair), key.second = l, key.third = r;
+    else key.first = key.second = key.third = 0;
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const KEY& a, const KEY& b) {
+    return a.first != b.first ? a.first < b.first : a.second != b.second ? a.second < b.second : a.third < b.third;
+  });
+  for (size_t k = 0; k < rows_.size(); k++) rows_[k] = keys[k].row;
   suppress_++;
-  list_.SortItems(&CKerningDialog::CompareRows, reinterpret_cast<uintptr_t>(this));
+  list_.SetItemCount(int32_t(rows_.size()));
   suppress_--;
+  item = -1;
   if (selected.left >= 0) {
     item = FindItem(selected.left, selected.pair);
     SelectItem(item);
@@ -271,10 +286,8 @@ void CKerningDialog::OnColumnClick(NMHDR* header, LRESULT* result) {
 }
 
 int32_t CKerningDialog::FindItem(int32_t l, int32_t p) const {
-  for (int32_t i = 0; i < list_.GetItemCount(); i++) {
-    const ROW row = RowOf(i);
-    if (row.left == l && row.pair == p) return i;
-  }
+  for (size_t i = 0; i < rows_.size(); i++)
+    if (rows_[i].left == l && rows_[i].pair == p) return int32_t(i);
   return -1;
 }
 
@@ -355,6 +368,12 @@ void CKerningDialog::UpdateControls() {
   if (CWnd* name = GetDlgItem(kLeftName)) name->ShowWindow(CurrentOnly() ? SW_SHOW : SW_HIDE);
 }
 
+void CKerningDialog::SaveUndo(int32_t glyph, int32_t group) {
+  if (font == nullptr || font->undo == nullptr || Glyph(glyph) == nullptr) return;
+  font->undo->SaveState(font, Glyph(glyph), glyph, UNDO_KIND_METRICS);
+  if (group != 0) font->undo->JoinGroup(glyph, group);
+}
+
 void CKerningDialog::Touched(int32_t glyph) {
   if (glyph != current)
     if (CWnd* cancel = GetDlgItem(IDCANCEL)) EnableWindow(cancel->GetSafeHwnd(), false);
@@ -373,6 +392,7 @@ void CKerningDialog::OnItemChanged(NMHDR* header, LRESULT* result) {
   item = change.iItem;
   left = row.left;
   pair = row.pair;
+  typing_ = ROW{-1, -1};
   if (CWnd* name = GetDlgItem(kLeftName)) name->SetWindowText(NameOf(Glyph(left)));
   if (!CurrentOnly())
     if (auto* combo = Control<CComboBox>(kLeftCombo)) {
@@ -399,8 +419,15 @@ void CKerningDialog::OnValueChanged() {
     ShowValue();
   }
   if (int16_t* row = item >= 0 ? Values(left, pair) : nullptr) {
+    // Typing a value changes the pair at each key: the first change of a
+    // run on one pair is the undo step.
+    if (typing_.left != left || typing_.pair != pair || typingMaster_ != master) {
+      SaveUndo(left, 0);
+      typing_ = ROW{left, pair};
+      typingMaster_ = master;
+    }
     row[master] = int16_t(value);
-    list_.SetItemText(item, 2, LPSTR_TEXTCALLBACK);
+    list_.RedrawItems(item, item);
     Touched(left);
   }
   UpdateControls();
@@ -415,11 +442,15 @@ void CKerningDialog::OnAddPair() {
   list_.SetFocus();
   const int32_t k = Masters(*font);
   int16_t row[16] = {};
+  if (glyph->kernValues != nullptr &&
+      (glyph->kernValues->multiplicity != k || glyph->kernValues->count != glyph->kernPairs.count))
+    return;
+  SaveUndo(l, 0);
+  typing_ = ROW{-1, -1};
   if (glyph->kernValues == nullptr) {
     glyph->kernValues = std::make_unique<EXARRAY<int16_t>>(k);
     for (int32_t i = 0; i < glyph->kernPairs.count; i++) glyph->kernValues->Append(row, 1);
   }
-  if (glyph->kernValues->multiplicity != k || glyph->kernValues->count != glyph->kernPairs.count) return;
   row[std::clamp(master, 0, k - 1)] = int16_t(value);
   glyph->kernPairs.Append(&r, 1);
   glyph->kernValues->Append(row, 1);
@@ -436,9 +467,12 @@ void CKerningDialog::OnDeletePair() {
   GLYPH* glyph = Glyph(left);
   if (item < 0 || glyph == nullptr || pair < 0 || pair >= glyph->kernPairs.count) return;
   list_.SetFocus();
+  SaveUndo(left, 0);
+  typing_ = ROW{-1, -1};
   const int32_t at = item;
+  rows_.erase(rows_.begin() + at);
   suppress_++;
-  list_.DeleteItem(at);
+  list_.SetItemCount(int32_t(rows_.size()));
   suppress_--;
   if (glyph->kernPairs.count == 1) {
     glyph->ClearKerning();
@@ -460,7 +494,7 @@ void CKerningDialog::OnDeletePair() {
 void CKerningDialog::OnMasterChanged() {
   const auto* combo = Control<CComboBox>(kMaster);
   master = combo != nullptr ? std::max(combo->GetCurSel(), 0) : 0;
-  for (int32_t i = 0; i < list_.GetItemCount(); i++) list_.SetItemText(i, 2, LPSTR_TEXTCALLBACK);
+  list_.RedrawItems(0, list_.GetItemCount() - 1);
   UpdateCounts();
   ShowPair(true);
 }
@@ -481,8 +515,8 @@ void CKerningDialog::SetLeftGlyph(const std::string& name) {
   if (font != nullptr && font->FindGlyph(name.c_str(), &g, 0) && Glyph(g) != nullptr) {
     if (g != left) {
       int32_t first = -1;
-      for (int32_t i = 0; i < list_.GetItemCount() && first < 0; i++)
-        if (RowOf(i).left == g) first = i;
+      for (size_t i = 0; i < rows_.size() && first < 0; i++)
+        if (rows_[i].left == g) first = int32_t(i);
       SelectItem(first);
       left = g;
     }
@@ -531,9 +565,19 @@ void CKerningDialog::OnRightSelect() {
 void CKerningDialog::OnOK() {
   bool yesToAll = false;
   if (font != nullptr) {
+    // The clean-up of all glyphs is one undo step.
+    int32_t group = 0;
+    int32_t saved = -1;
+    const auto before = [&](int32_t g) {
+      if (saved == g) return;
+      saved = g;
+      if (group == 0 && font->undo != nullptr) group = font->undo->NewGroup();
+      SaveUndo(g, group);
+    };
     for (int32_t i = 0; i < font->GlyphCount(); i++) {
       GLYPH* glyph = Glyph(i);
       if (glyph == nullptr || glyph->kernPairs.count == 0) continue;
+      if (HasZeroPair(*glyph)) before(i);
       glyph->RemoveZeroKerningPairs();
       bool asked = false, remove = yesToAll;
       for (int32_t p = 0; p < glyph->kernPairs.count; p++) {
@@ -560,11 +604,19 @@ void CKerningDialog::OnOK() {
             remove = answer == IDOK || answer == IDYES;
           }
           if (!remove) break;
+          before(i);
           glyph->kernPairs.Delete(q, 1);
           if (glyph->kernValues != nullptr && q < glyph->kernValues->count) glyph->kernValues->Delete(q, 1);
         }
       }
-      if (glyph->kernPairs.count == 0) glyph->ClearKerning();
+      if (glyph->kernPairs.count == 0 && glyph->kernValues != nullptr) {
+        before(i);
+        glyph->ClearKerning();
+      }
+    }
+    if (saved >= 0) {
+      font->kerning_modified = 1;
+      font->SetModified(1);
     }
   }
   CDialog::OnOK();

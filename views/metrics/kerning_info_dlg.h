@@ -1,9 +1,12 @@
 // "Kerning Information": the kerning pairs of a font as numbers, one
-// master at a time. Each list row carries an index into the dialog's own
-// row table (left glyph and pair index), so any glyph count works; the
-// texts are asked for when a row shows, so a list of tens of thousands of
-// pairs fills at once. Edits go into the font pair by pair; OK removes the
-// pairs that are 0 in every master and, on request, duplicated pairs.
+// master at a time. The list is an owner-data list: the dialog's own row
+// table (left glyph and pair index, in the shown order) is the list, which
+// holds only its count and asks for the texts of the rows it shows, so any
+// glyph count works and a list of tens of thousands of pairs fills and
+// sorts at once. Edits go into the font pair by pair, each one step of
+// the metrics undo chain (typing a value into one pair is one step); OK
+// removes the pairs that are 0 in every master and, on request,
+// duplicated pairs, as one step over all the glyphs it changes.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -108,14 +111,19 @@ class CKerningDialog : public CDialog {
   void SetLeftGlyph(const std::string& name);
   void SetRightGlyph(const std::string& name);
   void ShowValue();
+  // The glyph's state before an edit, a step of the metrics undo chain
+  // (joining the group when not 0).
+  void SaveUndo(int32_t glyph, int32_t group);
   void Touched(int32_t glyph);
   std::string ComboText(int32_t id) const;
-  int32_t Compare(uintptr_t a, uintptr_t b, int32_t column) const;
-  static int32_t CompareRows(uintptr_t a, uintptr_t b, uintptr_t dialog);
+  int32_t RightOf(const ROW& row) const;
 
   CListCtrl list_;
-  std::vector<ROW> rows_;  // indexed by the list rows' item data
+  std::vector<ROW> rows_;  // the list's rows, in the order shown
+  std::vector<int32_t> nameRank_;  // per glyph, its name's place in name order (SortList)
   std::string text_;       // a shown row text, kept while the list copies it
+  ROW typing_{-1, -1};     // the pair whose value is being typed (one undo step)
+  int32_t typingMaster_ = -1;
   int32_t sortColumn_ = 0;
   int32_t suppress_ = 0;
   int32_t initialised_ = 0;

@@ -1,8 +1,12 @@
 #include "views/metrics/load_text_dlg.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <vector>
+
+#include "files/capped_file.h"
+#include "files/metrics_data.h"
+#include "files/read_error_text.h"
+#include "model/base/read_error.h"
 
 #include "platform/core/string_table.h"
 #include "platform/core/text.h"
@@ -17,7 +21,8 @@ namespace {
 constexpr size_t kLineLimit = 1023;
 constexpr size_t kMostReads = 10000;
 constexpr uint32_t kTextNotOpened = 65243;  // "%s could not be read: the list was kept."
-constexpr uint32_t kTextLineCut = 65244;    // "Line %d of %s is longer than 1023 characters..."
+constexpr uint32_t kReasonLineTooLong = 65244;  // "the line is longer than 1,023 characters"
+
 constexpr uint32_t kTipOpen = 65245;        // "Open text file"
 constexpr uint32_t kTextFilter = 65246;     // "Sample Text Files (*.txt)|*.txt||"
 const char* const kFolderKey = "PreviewText";
@@ -48,23 +53,23 @@ BOOL CPreviewOptions::OnCommand(WPARAM wparam, LPARAM lparam) {
 
 bool CPreviewOptions::LoadTextFile(const std::string& path, std::string* message) {
   message->clear();
-  char text[2048];
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.is_open() || in.bad()) {
-    std::snprintf(text, sizeof text, std::string(GetStringText(kTextNotOpened)).c_str(),
-                  PathToScreenText(path).c_str());
-    *message = text;
+  std::string bytes;
+  READ_ERROR error;
+  std::vector<std::string> lines;
+  if (ReadCappedFile(path.c_str(), bytes, kTextFileMostBytes, kReasonTextFileTooLarge, &error) != 0 ||
+      !ReadTextLines(bytes, kLineLimit, kMostReads, kReasonLineTooLong, &lines, &error)) {
+    if (error.code == kReadErrorCannotOpen) {
+      char text[2048];
+      std::snprintf(text, sizeof text, std::string(GetStringText(kTextNotOpened)).c_str(),
+                    PathToScreenText(path).c_str());
+      *message = text;
+    } else {
+      *message = ReadErrorText(path.c_str(), error);
+    }
     return false;
   }
-  int32_t cutLine = 0;
   contents.clear();
-  for (const std::string& line : ReadTextLines(bytes, kLineLimit, kMostReads, &cutLine)) contents += line + "\r\n";
-  if (cutLine > 0) {
-    std::snprintf(text, sizeof text, std::string(GetStringText(kTextLineCut)).c_str(), int(cutLine),
-                  PathToScreenText(path).c_str());
-    *message = text;
-  }
+  for (const std::string& line : lines) contents += line + "\r\n";
   return true;
 }
 

@@ -22,10 +22,9 @@ class CPreviewOptions : public CDialog {
   std::string second_line;  // the second preview string
 
   // The list from a text file: at most 10,000 lines, empty ones skipped,
-  // each at most 1,023 characters. A file that cannot be read keeps the
-  // list as it was; a longer line ends the reading there. Either is said in
-  // *message (empty when the whole file was read); false when nothing was
-  // read.
+  // each at most 1,023 characters. A file that cannot be read or holds a
+  // longer line keeps the list as it was, and *message says why and where;
+  // false then (the message is empty on success).
   bool LoadTextFile(const std::string& path, std::string* message);
 
  protected:

@@ -4,11 +4,13 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <initializer_list>
-#include <iterator>
 
+#include "files/capped_file.h"
+#include "files/metrics_data.h"
+#include "files/read_error_text.h"
+#include "model/base/read_error.h"
 #include "model/options/options.h"
 #include "platform/core/file_helpers.h"
 #include "platform/core/string_table.h"
@@ -186,14 +188,21 @@ void DPREVIEW::HideMasterSelector(int32_t hide) {
 }
 
 void DPREVIEW::FillSampleList(const std::string& path) {
+  // A file that is not there gives an empty list; a damaged one is said
+  // and leaves the list as it was.
+  std::string bytes;
+  READ_ERROR error;
+  std::vector<std::string> lines;
+  if (ReadCappedFile(path.c_str(), bytes, kTextFileMostBytes, kReasonTextFileTooLarge, &error) != 0 ||
+      !ReadSampleLines(bytes, &lines, &error)) {
+    if (error.code != kReadErrorCannotOpen) {
+      AfxMessageBox(ReadErrorText(path.c_str(), error).c_str(), MB_OK | MB_ICONEXCLAMATION);
+      return;
+    }
+    lines.clear();
+  }
   ++filling_;
   sample_combo.ResetContent();
-  std::vector<std::string> lines;
-  std::ifstream in(path, std::ios::binary);
-  if (in) {
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    lines = ReadSampleLines(bytes);
-  }
   for (const std::string& line : lines)
     if (sample_combo.AddString(Cp1252ToUtf8(line).c_str()) < 0) break;
   if (sample_combo.GetCount() > 0) sample_combo.SetCurSel(0);

@@ -4,11 +4,13 @@
 #include <cctype>
 #include <climits>
 #include <cstdint>
+#include <utility>
+
+#include "model/base/read_error.h"
 
 namespace {
 
-// The longest sample line kept (the reading buffer less its end mark).
-constexpr size_t kSampleLineLimit = 8191;
+constexpr uint32_t kReasonSampleLineTooLong = 65248;  // "the line is longer than 8,191 characters"
 // The most of the size box's text that is read.
 constexpr size_t kSizeTextLimit = 62;
 
@@ -28,13 +30,13 @@ int32_t ParseBarSizeText(std::string_view text) {
   return int32_t(value);
 }
 
-std::vector<std::string> ReadSampleLines(std::string_view bytes) {
-  return ReadTextLines(bytes, kSampleLineLimit, SIZE_MAX, nullptr);
+bool ReadSampleLines(std::string_view bytes, std::vector<std::string>* lines, READ_ERROR* error) {
+  return ReadTextLines(bytes, kSampleLineLimit, SIZE_MAX, kReasonSampleLineTooLong, lines, error);
 }
 
-std::vector<std::string> ReadTextLines(std::string_view bytes, size_t lineLimit, size_t maxReads, int32_t* cutLine) {
-  std::vector<std::string> lines;
-  if (cutLine != nullptr) *cutLine = 0;
+bool ReadTextLines(std::string_view bytes, size_t lineLimit, size_t maxReads, uint32_t tooLong,
+                   std::vector<std::string>* lines, READ_ERROR* error) {
+  std::vector<std::string> read;
   size_t at = 0, reads = 0;
   while (at < bytes.size() && reads < maxReads) {
     size_t end = bytes.find('\n', at);
@@ -42,14 +44,16 @@ std::vector<std::string> ReadTextLines(std::string_view bytes, size_t lineLimit,
     if (last) end = bytes.size();
     std::string_view line = bytes.substr(at, end - at);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    at = last ? bytes.size() : end + 1;
     ++reads;
     if (line.size() > lineLimit) {
-      lines.emplace_back(line.substr(0, lineLimit));
-      if (cutLine != nullptr) *cutLine = int32_t(std::min<size_t>(reads, INT32_MAX));
-      break;
+      if (error != nullptr)
+        error->Set(kReadErrorBadData, kReadPartLine, int32_t(std::min<size_t>(reads, INT32_MAX)), int64_t(at), -1,
+                   tooLong);
+      return false;
     }
-    if (!line.empty()) lines.emplace_back(line);
+    at = last ? bytes.size() : end + 1;
+    if (!line.empty()) read.emplace_back(line);
   }
-  return lines;
+  *lines = std::move(read);
+  return true;
 }

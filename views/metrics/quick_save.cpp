@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "files/metrics_data.h"
 #include "files/metrics_mm.h"
+#include "files/read_error_text.h"
+#include "model/base/read_error.h"
 #include "model/font/font.h"
 #include "model/font/font_info.h"
 #include "model/font/glyph_collection.h"
@@ -17,6 +17,7 @@
 #include "platform/core/string_table.h"
 #include "platform/core/text.h"
 #include "views/metrics/metrics_commands.h"
+#include "views/metrics/quick_save_identity.h"
 
 namespace {
 
@@ -84,13 +85,15 @@ bool QuickSaveMetrics(FONT& font, const std::string& sharedFolder, int32_t maste
 bool QuickOpenMetrics(FONT& font, const std::string& sharedFolder, int32_t master, bool keepCurrent,
                       std::string* error) {
   const std::string path = QuickSavePath(sharedFolder, font);
-  std::ifstream id(IdentityPath(path), std::ios::binary);
-  const std::string identity((std::istreambuf_iterator<char>(id)), std::istreambuf_iterator<char>());
-  if (!id.good() && !id.eof()) {
-    if (error != nullptr) *error = std::string(GetStringText(kTextNoQuickSave));
+  std::string identity;
+  READ_ERROR why;
+  if (!ReadQuickSaveIdentity(IdentityPath(path), &identity, &why)) {
+    if (error != nullptr)
+      *error = why.code == kReadErrorCannotOpen ? std::string(GetStringText(kTextNoQuickSave))
+                                                : ReadErrorText(IdentityPath(path).c_str(), why);
     return false;
   }
-  if (identity.empty() || identity != QuickSaveIdentity(font) || !FileExists(path.c_str())) {
+  if (identity != QuickSaveIdentity(font) || !FileExists(path.c_str())) {
     if (error != nullptr) *error = std::string(GetStringText(kTextNoQuickSave));
     return false;
   }
@@ -108,20 +111,20 @@ bool QuickOpenMetrics(FONT& font, const std::string& sharedFolder, int32_t maste
   bool read = false;
   if (MasterCountOf(font) >= 2) {
     // Read into the font only when the whole file reads.
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    read = (in.good() || in.eof()) && ReadMMMBytes(font, bytes, 3) == 0;
+    std::string bytes;
+    read = ReadMetricsFile(path.c_str(), bytes, &why) == 0 && ReadMMMBytes(font, bytes, 3, &why) == 0;
   } else {
     METRICS_DATA record;
-    read = ReadAFM(record, path.c_str()) == 0;
+    read = ReadAFM(record, path.c_str(), &why) == 0;
     if (read) ApplyMetrics(font, record, 17, 0.0, master);
   }
-  if (keepCurrent) {
-    std::error_code ec;
-    std::filesystem::rename(kept, path, ec);
-    if (ec) std::filesystem::remove(kept, ec);
-  }
-  if (!read && error != nullptr) *error = Message(kTextNotRead, path);
+  // The kept metrics become the quick save only when it was read: a
+  // damaged quick save stays as it was, for the designer to look at.
+  std::error_code ec;
+  if (keepCurrent && read) std::filesystem::rename(kept, path, ec);
+  if (keepCurrent && (!read || ec)) std::filesystem::remove(kept, ec);
+  if (!read && error != nullptr)
+    *error = why.IsSet() ? ReadErrorText(path.c_str(), why) : Message(kTextNotRead, path);
   return read;
 }
 

@@ -21,7 +21,8 @@ std::string QuickSavePath(const std::string& sharedFolder, const FONT& font);
 bool QuickSaveMetrics(FONT& font, const std::string& sharedFolder, int32_t master, std::string* error);
 // Applies the quick-saved metrics to the master as one undo step of the
 // font; false, the font unchanged, with a message when there is no quick
-// save of this font or it cannot be read. keepCurrent: the metrics the
+// save of this font or it cannot be read (a damaged quick save is left as
+// it was). keepCurrent: the metrics the
 // font had before become the quick save, so that a second Quick Open
 // brings them back.
 bool QuickOpenMetrics(FONT& font, const std::string& sharedFolder, int32_t master, bool keepCurrent,

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include "platform/host/custom_draw.h"
@@ -80,8 +81,8 @@ CListCtrl* Filled(ListDialog& d) {
 }
 
 void ClickRow(CListCtrl* list, int32_t row) {
-  auto* tree = static_cast<QTreeWidget*>(list->GetFace());
-  QPoint at = tree->visualItemRect(tree->topLevelItem(row)).center();
+  auto* tree = static_cast<QTreeView*>(list->GetFace());
+  QPoint at = tree->visualRect(tree->model()->index(row, 0)).center();
   QWidget* viewport = tree->viewport();
   QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
@@ -140,7 +141,7 @@ TEST_F(ListView, SortingByCallbackMovesRowsWithTheirState) {
 }
 
 void ClickHeading(CListCtrl* list, int32_t column) {
-  QHeaderView* header = static_cast<QTreeWidget*>(list->GetFace())->header();
+  QHeaderView* header = static_cast<QTreeView*>(list->GetFace())->header();
   QWidget* viewport = header->viewport();
   QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
   QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
@@ -167,6 +168,15 @@ TEST_F(ListView, HeadingClickTellsTheParentWhichColumn) {
   list->ClickColumn(5);
   list->ClickColumn(1);
   EXPECT_EQ(d.columnClicks, (std::vector<int32_t>{1}));
+
+  // Inserted columns: a click is still told once.
+  d.columnClicks.clear();
+  list->InsertColumn(2, "Width", 40);
+  list->InsertColumn(3, "Side", 40);
+  RunUntilIdle();
+  ClickHeading(list, 2);
+  RunUntilIdle();
+  EXPECT_EQ(d.columnClicks, (std::vector<int32_t>{2}));
 }
 
 TEST_F(ListView, CallbackTextsAreAskedOfTheParent) {
@@ -200,6 +210,109 @@ TEST_F(ListView, AppendedCallbackRowsAskTheParentWithTheirData) {
   list->SetItemState(4, kOn, kOn);
   ASSERT_FALSE(d.changes.empty());
   EXPECT_EQ(d.changes.back().item, 4);
+}
+
+// Dialog 64113: an owner-data list of `rows` rows whose texts it gives,
+// "L<row>.<column>", counting what it is asked.
+class RowsDialog : public CDialog {
+ public:
+  RowsDialog() : CDialog(kRowsDialog) {}
+  static constexpr UINT kRowsDialog = 64113;
+  std::vector<Change> changes;
+  std::vector<int32_t> asked;  // the rows asked for, in order
+  std::vector<int32_t> columnClicks;
+  std::string prefix = "L";
+
+ protected:
+  void OnChanged(NMHDR* header, LRESULT*) {
+    auto* change = reinterpret_cast<NMLISTVIEW*>(header);
+    changes.push_back({change->iItem, change->uOldState, change->uNewState});
+  }
+  void OnText(NMHDR* header, LRESULT*) {
+    auto* info = reinterpret_cast<NMLVDISPINFO*>(header);
+    EXPECT_EQ(info->item.lParam, 0u);
+    asked.push_back(info->item.iItem);
+    std::snprintf(info->item.pszText, size_t(info->item.cchTextMax), "%s%d.%d", prefix.c_str(),
+                  int(info->item.iItem), int(info->item.iSubItem));
+  }
+  void OnColumn(NMHDR* header, LRESULT*) { columnClicks.push_back(reinterpret_cast<NMLISTVIEW*>(header)->iSubItem); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(RowsDialog, CDialog)
+  ON_NOTIFY(LVN_ITEMCHANGED, 123, OnChanged)
+  ON_NOTIFY(LVN_GETDISPINFO, 123, OnText)
+  ON_NOTIFY(LVN_COLUMNCLICK, 123, OnColumn)
+END_MESSAGE_MAP()
+
+// A count of 200,000 rows: the list asks only for the rows it shows, and
+// any row's text is the parent's.
+TEST_F(ListView, OwnerDataAsksOnlyForShownRows) {
+  RowsDialog d;
+  ASSERT_TRUE(d.Create(RowsDialog::kRowsDialog));
+  auto* list = d.Control<CListCtrl>(123);
+  ASSERT_TRUE(list->IsOwnerData());
+  EXPECT_EQ(list->GetColumnCount(), 2);
+  list->InsertColumn(2, "Value", 50);
+  list->SetItemCount(200000);
+  EXPECT_EQ(list->GetItemCount(), 200000);
+  EXPECT_EQ(list->GetItemText(199999, 2), "L199999.2");
+  EXPECT_EQ(list->GetItemText(200000, 0), "");
+  d.asked.clear();
+  GrabWindow(d.GetSafeHwnd());
+  ASSERT_FALSE(d.asked.empty());
+  EXPECT_LT(*std::max_element(d.asked.begin(), d.asked.end()), list->GetCountPerPage() + 2);
+  // Changed rows are asked for again when shown.
+  d.prefix = "M";
+  EXPECT_TRUE(list->RedrawItems(0, 3));
+  EXPECT_FALSE(list->RedrawItems(3, 0));
+  EXPECT_EQ(list->GetItemText(0, 0), "M0.0");
+  // The program's rows are its own: the list keeps none.
+  EXPECT_EQ(list->InsertItem(0, "x"), -1);
+  EXPECT_FALSE(list->SetItemText(0, 0, "x"));
+  EXPECT_FALSE(list->SetItemData(0, 5));
+  EXPECT_EQ(list->GetItemData(0), 0u);
+  EXPECT_FALSE(list->SortItems([](uintptr_t, uintptr_t, uintptr_t) { return 0; }, 0));
+  EXPECT_FALSE(list->DeleteItem(0));
+  EXPECT_EQ(list->GetItemCount(), 200000);
+  EXPECT_TRUE(list->DeleteAllItems());
+  EXPECT_EQ(list->GetItemCount(), 0);
+}
+
+// Selection and focus of rows far down are the list's, told to the parent
+// as in any list; a new count clears them; the user's click is told too.
+TEST_F(ListView, OwnerDataRowsHaveStates) {
+  RowsDialog d;
+  ASSERT_TRUE(d.Create(RowsDialog::kRowsDialog));
+  auto* list = d.Control<CListCtrl>(123);
+  list->SetItemCount(100000);
+  list->SetItemState(70000, kOn, kOn);
+  EXPECT_EQ(d.changes, (std::vector<Change>{{70000, 0, kOn}}));
+  EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 70000);
+  EXPECT_EQ(list->GetItemState(70000, kOn), kOn);
+  EXPECT_TRUE(list->EnsureVisible(70000, 0));
+  EXPECT_GT(list->GetTopIndex(), 60000);
+  d.changes.clear();
+  list->SetItemState(-1, 0, LVIS_SELECTED);
+  EXPECT_EQ(d.changes, (std::vector<Change>{{70000, kOn, LVIS_FOCUSED}}));
+  EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), -1);
+
+  list->SetItemState(5, kOn, kOn);
+  list->SetItemCount(10);
+  EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), -1);
+  EXPECT_EQ(list->GetItemState(5, kOn), 0u);
+  d.changes.clear();
+  ClickRow(list, 2);
+  RunUntilIdle();
+  ASSERT_FALSE(d.changes.empty());
+  EXPECT_EQ(d.changes.back(), (Change{2, 0, kOn}));
+  EXPECT_EQ(list->GetAnswerValue(), "L2.0");
+  EXPECT_TRUE(list->SetAnswerValue("L7.0"));
+  RunUntilIdle();
+  EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 7);
+
+  ClickHeading(list, 1);
+  RunUntilIdle();
+  EXPECT_EQ(d.columnClicks, (std::vector<int32_t>{1}));
 }
 
 TEST_F(ListView, LabelEditsEndAsTheParentDecides) {

@@ -5,21 +5,39 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "model/containers/exarray.h"
 #include "model/font/font.h"
+#include "model/font/undo_buffer.h"
 #include "model/glyph/glyph.h"
 #include "platform/host/controls.h"
 #include "platform/host/modal_script.h"
 #include "tests/model/font/font_measure_fixture.h"
 #include "tests/support_host/host_harness.h"
+#include "tests/views/metrics/metrics_view_fixture.h"
 
 namespace {
 
 using measure_test::AddBoxGlyph;
+using metrics_fixture::BytesWithKernFlag;
+using metrics_fixture::SameBytes;
+
+// The newest step of the metrics undo chain undone (or redone), as the
+// metrics window's Undo does it; false when there is none.
+bool MetricsStep(FONT& font, bool undo) {
+  const int32_t record = undo ? font.undo->FindMetricsUndo() : font.undo->FindMetricsRedo();
+  if (record < 0) return false;
+  const int32_t g = font.undo->records[record].glyph;
+  std::unique_ptr<GLYPH> back(undo ? font.undo->Undo(&font, font.GetGlyph(g), g, nullptr)
+                                   : font.undo->Redo(&font, g, nullptr));
+  if (back == nullptr) return false;
+  font.GetGlyph(g)->Assign(back.get());
+  return true;
+}
 
 // A pair from glyph l to glyph r with one value per master.
 void Kern(FONT& font, int32_t l, int32_t r, std::vector<int16_t> values) {
@@ -35,7 +53,7 @@ int32_t Value(const FONT& font, int32_t l, int32_t pair, int32_t master = 0) {
 }
 
 class KerningInfo : public host_test::HostTest {
- protected:
+ public:
   void SetUp() override {
     HostTest::SetUp();
     ClearModalRequests();
@@ -214,6 +232,62 @@ TEST_F(KerningInfo, OkRemovesZeroPairsAndAsksOnceAboutDuplicates) {
     EXPECT_EQ(font->GetGlyph(3)->kernPairs.count, 0);
     EXPECT_EQ(font->GetGlyph(3)->kernValues, nullptr);
     dialog->DestroyWindow();
+    dialog.reset();
+  }
+}
+
+// Each edit is one step of the metrics undo chain: Undo gives the font
+// back byte for byte, Redo the edited one. Typing a value is one step
+// however many keys it takes; OK's clean-up of two glyphs is one.
+TEST_F(KerningInfo, EachEditIsOneUndoStep) {
+  struct Case {
+    const char* edit;
+    std::function<void(KerningInfo&)> run;
+  } cases[] = {
+      {"typed value",
+       [](KerningInfo& t) {
+         t.Select(0);
+         t.TypeValue("-5");
+         t.TypeValue("-55");
+       }},
+      {"added pair",
+       [](KerningInfo& t) {
+         t.Select(0);
+         t.dialog->GetDlgItem(CKerningDialog::kRightCombo)->SetWindowText("T");
+         host_test::RunUntilIdle();
+         t.dialog->value = -30;
+         t.dialog->OnAddPair();
+       }},
+      {"deleted pair",
+       [](KerningInfo& t) {
+         t.Select(1);
+         t.dialog->OnDeletePair();
+       }},
+      {"OK clean-up",
+       [](KerningInfo& t) {
+         t.dialog->SendMessage(WM_COMMAND, IDOK, 0);
+         host_test::RunUntilIdle();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    MakeFont();
+    Kern(*font, 0, 1, {-80});
+    Kern(*font, 0, 3, {-10});
+    Kern(*font, 2, 3, {0});  // 0: removed by OK, with the next
+    Kern(*font, 3, 0, {0});
+    const std::string before = BytesWithKernFlag(*font, 0);
+    Open();
+    c.run(*this);
+    EXPECT_EQ(font->kerning_modified, 1);
+    const std::string edited = BytesWithKernFlag(*font, 0);
+    ASSERT_NE(edited, before);
+    EXPECT_TRUE(MetricsStep(*font, true));
+    EXPECT_TRUE(SameBytes(BytesWithKernFlag(*font, 0), before));
+    EXPECT_FALSE(MetricsStep(*font, true));
+    EXPECT_TRUE(MetricsStep(*font, false));
+    EXPECT_TRUE(SameBytes(BytesWithKernFlag(*font, 0), edited));
+    if (dialog) dialog->DestroyWindow();
     dialog.reset();
   }
 }

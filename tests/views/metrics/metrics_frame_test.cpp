@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/native/vfb_writer.h"
+#include "model/base/read_error.h"
 #include "formats/truetype/ttf_file.h"
 #include "model/font/font_info.h"
 #include "model/geometry/weights.h"
@@ -35,28 +36,12 @@
 #include "views/metrics/metrics_templates.h"
 #include "views/metrics/metrics_text_clip.h"
 #include "views/metrics/quick_save.h"
+#include "views/metrics/quick_save_identity.h"
 #include "views/metrics/string_size_dlg.h"
 
 namespace {
 
 using namespace metrics_fixture;
-
-std::string NativeBytes(FONT& font) {
-  TTF_FILE_RAM bytes(65536);
-  VFB_WRITER writer(&bytes);
-  EXPECT_TRUE(writer.WriteFont(&font, nullptr));
-  return std::string(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.Length()));
-}
-
-// The font's flag that its kern feature may be stale stays set through an
-// undo; everything else comes back byte for byte.
-std::string BytesWithKernFlag(FONT& font, int32_t flag) {
-  const int32_t kept = font.kerning_modified;
-  font.kerning_modified = flag;
-  std::string bytes = NativeBytes(font);
-  font.kerning_modified = kept;
-  return bytes;
-}
 
 // The main frame: keeps undo points and sends each glyph update back to
 // the metrics window, as the program's main frame re-broadcasts it.
@@ -961,21 +946,33 @@ TEST(MetricsBarText, SizeText) {
 }
 
 TEST(MetricsBarText, SampleLines) {
-  const std::string longLine(9000, 'x');
+  // A line over the limit refuses the whole file and names that line and
+  // the byte where it begins; the lines read before are not handed back.
+  const std::string longLine(8192, 'x');
   struct Case {
     std::string bytes;
     std::vector<std::string> expected;
+    int32_t badLine;  // 0: read
+    int64_t badOffset;
   } cases[] = {
-      {"AV\r\n\nTo\nWA", {"AV", "To", "WA"}},
-      {"", {}},
-      {"\n\r\n\n", {}},
-      // A line over the limit is kept cut and ends the reading.
-      {"AV\n" + longLine + "\nTo\n", {"AV", std::string(8191, 'x')}},
-      {std::string(8191, 'y') + "\nTo", {std::string(8191, 'y'), "To"}},
+      {"AV\r\n\nTo\nWA", {"AV", "To", "WA"}, 0, 0},
+      {"", {}, 0, 0},
+      {"\n\r\n\n", {}, 0, 0},
+      {std::string(8191, 'y') + "\r\nTo", {std::string(8191, 'y'), "To"}, 0, 0},
+      {"AV\n\n" + longLine + "\nTo\n", {"kept"}, 3, 4},
+      {longLine, {"kept"}, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes.substr(0, 20));
-    EXPECT_EQ(ReadSampleLines(c.bytes), c.expected);
+    std::vector<std::string> lines{"kept"};
+    READ_ERROR error;
+    EXPECT_EQ(ReadSampleLines(c.bytes, &lines, &error), c.badLine == 0);
+    EXPECT_EQ(lines, c.expected);
+    if (c.badLine == 0) continue;
+    EXPECT_EQ(error.code, kReadErrorBadData);
+    EXPECT_EQ(error.part, kReadPartLine);
+    EXPECT_EQ(error.record, c.badLine);
+    EXPECT_EQ(error.offset, c.badOffset);
   }
 }
 
@@ -1016,6 +1013,16 @@ TEST_F(MetricsFrame, BarSampleList) {
   // Typed text becomes the text.
   ASSERT_TRUE(frame->bar.Control<CComboBox>(IDC_BAR_SAMPLE)->SetAnswerValue("AVA"));
   EXPECT_EQ(std::u16string(frame->view->mainText), u"AVA");
+
+  // A damaged file is said, naming it and the line, and keeps the list.
+  test_files::WriteFile(folder.Path() + "damaged.txt", "AV\n" + std::string(9000, 'x') + "\n");
+  ClearModalRequests();
+  PushModalAnswer(ModalAnswer{IDOK, {}, "messagebox", 0});
+  frame->bar.FillSampleList(folder.Path() + "damaged.txt");
+  EXPECT_EQ(frame->bar.SampleItems(), (std::vector<std::string>{"AV", "To", "WA"}));
+  ASSERT_FALSE(GetModalRequests().empty());
+  EXPECT_NE(GetModalRequests().back().text.find("damaged.txt"), std::string::npos);
+  EXPECT_NE(GetModalRequests().back().text.find("line 2"), std::string::npos);
 
   // A missing file empties the list; stepping then selects nothing.
   frame->bar.FillSampleList(folder.Path() + "none.txt");
@@ -1339,6 +1346,64 @@ TEST(MetricsQuickSave, KeepingTheCurrentMetricsTwiceGoesBack) {
   EXPECT_EQ(font->GetGlyph(V)->advance[0].x, width - 30);
 }
 
+TEST(MetricsQuickSave, IdentityFile) {
+  struct Case {
+    std::string bytes;
+    bool read;
+    int64_t offset;  // of the fault
+  } cases[] = {
+      {"file:/fonts/a.vfb", true, 0},
+      {"font:Sans@0000002a.00000001", true, 0},
+      {"", false, 0},
+      {"fil", false, 0},
+      {"path:/fonts/a.vfb", false, 0},
+      {std::string("file:/fo\0nts", 13), false, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    std::string identity = "before";
+    READ_ERROR error;
+    EXPECT_EQ(ParseQuickSaveIdentity(c.bytes, &identity, &error), c.read);
+    EXPECT_EQ(identity, c.read ? c.bytes : "before");
+    EXPECT_EQ(error.code, c.read ? kReadErrorNone : kReadErrorBadData);
+    EXPECT_EQ(error.offset, c.offset);
+  }
+}
+
+TEST(MetricsQuickSave, DamagedQuickSaveChangesNothing) {
+  OptionsGuard options;
+  test_files::TempFolder shared;
+  auto font = MakeFont(kClasses);
+  std::string error;
+  ASSERT_TRUE(QuickSaveMetrics(*font, shared.Path(), 0, &error)) << error;
+  const std::string path = QuickSavePath(shared.Path(), *font);
+  const std::string before = NativeBytes(*font);
+  std::string tooManyChars = "StartFontMetrics 2.0\nStartCharMetrics 65537\n";
+  for (int i = 0; i < 65537; i++) tooManyChars += "C 1 ;\n";
+  struct Case {
+    const char* what;
+    std::string file;   // the file damaged: the metrics or the identity
+    std::string bytes;
+    const char* said;   // in the message
+  } cases[] = {
+      {"identity over 8 KB", path + ".id", "file:" + std::string(9000, 'a'), "8 KB"},
+      {"identity with a zero byte", path + ".id", std::string("file:\0", 6), "zero byte"},
+      {"metrics with more characters than a font holds", path, tooManyChars, ".afm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(QuickSaveMetrics(*font, shared.Path(), 0, &error)) << error;
+    test_files::WriteFile(c.file, c.bytes);
+    const std::string metrics = test_files::ReadFile(path);
+    // With the current metrics kept, a damaged quick save is still left.
+    EXPECT_FALSE(QuickOpenMetrics(*font, shared.Path(), 0, true, &error));
+    EXPECT_NE(error.find(c.said), std::string::npos) << error;
+    EXPECT_TRUE(NativeBytes(*font) == before);
+    EXPECT_EQ(test_files::ReadFile(path), metrics);
+    EXPECT_EQ(test_files::ReadFile(c.file), c.bytes);
+  }
+}
+
 TEST_F(MetricsFrame, QuickSaveFailureIsReported) {
   test_files::TempFolder folder;
   // The shared folder lies under a plain file: nothing can be written.
@@ -1410,23 +1475,30 @@ TEST_F(MetricsFrame, CutAndDelete) {
 TEST(MetricsBarText, LoadTextLines) {
   std::string many;
   for (int i = 0; i < 12000; ++i) many += "t" + std::to_string(i) + "\n";
-  const std::vector<std::string> kept = ReadTextLines(many, 1023, 10000, nullptr);
+  std::vector<std::string> kept;
+  ASSERT_TRUE(ReadTextLines(many, 1023, 10000, 65244, &kept, nullptr));
   ASSERT_EQ(kept.size(), 10000u);
   EXPECT_EQ(kept.back(), "t9999");
   struct Case {
     std::string bytes;
+    size_t maxReads;
     std::vector<std::string> lines;
-    int32_t cutLine;
+    int32_t badLine;  // 0: read
   } cases[] = {
-      {"AV\n\n\nTo\n", {"AV", "To"}, 0},
-      {"AV\n" + std::string(1024, 'x') + "\nTo", {"AV", std::string(1023, 'x')}, 2},
-      {"", {}, 0},
+      {"AV\n\n\nTo\n", 10000, {"AV", "To"}, 0},
+      {"AV\n" + std::string(1023, 'x') + "\nTo", 10000, {"AV", std::string(1023, 'x'), "To"}, 0},
+      {"AV\n" + std::string(1024, 'x') + "\nTo", 10000, {"kept"}, 2},
+      // Only the lines read count: a long line past the last read is not.
+      {"A\nB\n" + std::string(1024, 'x'), 2, {"A", "B"}, 0},
+      {"", 10000, {}, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.cutLine);
-    int32_t cut = -1;
-    EXPECT_EQ(ReadTextLines(c.bytes, 1023, 10000, &cut), c.lines);
-    EXPECT_EQ(cut, c.cutLine);
+    SCOPED_TRACE(c.bytes.substr(0, 8));
+    std::vector<std::string> lines{"kept"};
+    READ_ERROR error;
+    EXPECT_EQ(ReadTextLines(c.bytes, 1023, c.maxReads, 65244, &lines, &error), c.badLine == 0);
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(error.record, c.badLine == 0 ? -1 : c.badLine);
   }
 }
 
@@ -1439,11 +1511,23 @@ TEST(MetricsLoadText, FailuresAreSaidAndKeepTheList) {
   EXPECT_EQ(dialog.contents, "kept\r\n");
   EXPECT_NE(message.find("missing.txt"), std::string::npos);
 
+  // A line over 1,023 characters: the list stays, the message names the
+  // file, the line and the byte where it begins.
   test_files::WriteFile(folder.Path() + "long.txt", "AV\n\nTo\n" + std::string(2000, 'y') + "\nWA\n");
-  EXPECT_TRUE(dialog.LoadTextFile(folder.Path() + "long.txt", &message));
-  EXPECT_EQ(dialog.contents, "AV\r\nTo\r\n" + std::string(1023, 'y') + "\r\n");
-  EXPECT_NE(message.find("Line 4"), std::string::npos);
+  EXPECT_FALSE(dialog.LoadTextFile(folder.Path() + "long.txt", &message));
+  EXPECT_EQ(dialog.contents, "kept\r\n");
+  EXPECT_NE(message.find("line 4"), std::string::npos) << message;
+  EXPECT_NE(message.find("byte 7"), std::string::npos) << message;
   EXPECT_NE(message.find("long.txt"), std::string::npos);
+
+  // A folder is not a text file.
+  EXPECT_FALSE(dialog.LoadTextFile(folder.Path(), &message));
+  EXPECT_EQ(dialog.contents, "kept\r\n");
+
+  test_files::WriteFile(folder.Path() + "good.txt", "AV\n\nTo\n");
+  EXPECT_TRUE(dialog.LoadTextFile(folder.Path() + "good.txt", &message));
+  EXPECT_EQ(dialog.contents, "AV\r\nTo\r\n");
+  EXPECT_TRUE(message.empty());
 }
 
 TEST_F(MetricsFrame, PreviewOptionsKeepTheListAndTheSecondLine) {

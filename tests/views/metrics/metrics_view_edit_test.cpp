@@ -33,22 +33,6 @@ namespace {
 
 using namespace metrics_fixture;
 
-// Whether two native files are the same, and where they differ first.
-::testing::AssertionResult SameBytes(const std::string& a, const std::string& b) {
-  if (a == b) return ::testing::AssertionSuccess();
-  size_t i = 0;
-  while (i < a.size() && i < b.size() && a[i] == b[i]) i++;
-  return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size() << ", first difference at byte "
-                                       << i;
-}
-
-std::string NativeBytes(FONT& font) {
-  TTF_FILE_RAM bytes(65536);
-  VFB_WRITER writer(&bytes);
-  EXPECT_TRUE(writer.WriteFont(&font, nullptr));
-  return std::string(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.Length()));
-}
-
 // The frame: rewrites the view's text for its text edits.
 class TestFrame : public host_test::LoggedWindow {
  public:

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "files/native/vfb_writer.h"
+#include "formats/truetype/ttf_file.h"
 #include "model/base/strings.h"
 #include "model/font/class_flags.h"
 #include "model/font/font.h"
@@ -91,6 +95,34 @@ inline std::u16string Text(const std::string& s) {
   std::u16string out;
   for (char c : s) out.push_back(char16_t(static_cast<unsigned char>(c)));
   return out;
+}
+
+// The font as the program's native file writes it: undo must give back
+// these bytes.
+inline std::string NativeBytes(FONT& font) {
+  TTF_FILE_RAM bytes(65536);
+  VFB_WRITER writer(&bytes);
+  EXPECT_TRUE(writer.WriteFont(&font, nullptr));
+  return std::string(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.Length()));
+}
+
+// Whether two native files are the same, and where they differ first.
+inline ::testing::AssertionResult SameBytes(const std::string& a, const std::string& b) {
+  if (a == b) return ::testing::AssertionSuccess();
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) i++;
+  return ::testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size() << ", first difference at byte "
+                                       << i;
+}
+
+// The font's flag that its kern feature may be stale stays set through an
+// undo; everything else comes back byte for byte.
+inline std::string BytesWithKernFlag(FONT& font, int32_t flag) {
+  const int32_t kept = font.kerning_modified;
+  font.kerning_modified = flag;
+  std::string bytes = NativeBytes(font);
+  font.kerning_modified = kept;
+  return bytes;
 }
 
 }  // namespace metrics_fixture
