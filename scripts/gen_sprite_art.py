@@ -235,6 +235,57 @@ def xnor_sheet(width, height, size, count):
     return s
 
 
+def envelope_outline(k):
+    """The outline of envelope shape k in a 40 x 40 cell, as points."""
+    import math
+    steps = [i / 32 for i in range(33)]
+    if k == 0:
+        return [(20 + 15 * math.cos(2 * math.pi * t), 20 + 11 * math.sin(2 * math.pi * t)) for t in steps]
+    if k in (1, 2):
+        # Leaning right: the top edge sits further right than the bottom.
+        lean = 8 if k == 1 else -8
+        return [(6 + max(0, -lean), 31), (34 - max(0, lean), 31), (34 - max(0, -lean), 9), (6 + max(0, lean), 9)]
+    if k == 3:
+        top = [(6 + 28 * t, 11 + 4 * math.sin(2 * math.pi * t)) for t in steps]
+        bottom = [(34 - 28 * t, 29 + 4 * math.sin(2 * math.pi * (1 - t))) for t in steps]
+        return top + bottom
+    if k == 4:
+        right = [(29 + 5 * math.sin(2 * math.pi * t), 6 + 28 * t) for t in steps]
+        left = [(11 + 5 * math.sin(2 * math.pi * (1 - t)), 34 - 28 * t) for t in steps]
+        return right + left
+    if k == 5:
+        return [(5, 20), (13, 8), (27, 8), (35, 20), (27, 32), (13, 32)]
+    bow = -5 if k == 6 else 5
+    top = [(7 + 26 * t, 9 - (bow if k == 6 else 0) * math.sin(math.pi * t)) for t in steps]
+    right = [(33 + bow * math.sin(math.pi * t), 9 + 22 * t) for t in steps]
+    bottom = [(33 - 26 * t, 31 + (bow if k == 6 else 0) * math.sin(math.pi * t)) for t in steps]
+    left = [(7 - bow * math.sin(math.pi * t), 31 - 22 * t) for t in steps]
+    return top + right + bottom + left
+
+
+def inside(points, x, y):
+    crossings = 0
+    for i in range(len(points)):
+        (x0, y0), (x1, y1) = points[i], points[(i + 1) % len(points)]
+        if (y0 > y) != (y1 > y) and x < x0 + (y - y0) * (x1 - x0) / (y1 - y0):
+            crossings += 1
+    return crossings % 2 == 1
+
+
+def envelope_sheet():
+    """The eight envelope shapes, filled black on white, in 40 x 40 cells
+    of 4 columns and 3 rows (the third row empty)."""
+    s = Sheet(160, 120, WHITE)
+    for k in range(8):
+        points = envelope_outline(k)
+        x0, y0 = (k % 4) * 40, (k // 4) * 40
+        for y in range(40):
+            for x in range(40):
+                if inside(points, x + 0.5, y + 0.5):
+                    s.put(x0 + x, y0 + y, BLACK)
+    return s
+
+
 def main():
     out = sys.argv[1]
     sheets = {
@@ -295,6 +346,7 @@ def main():
     for x, y in [(11, 1), (13, 1), (12, 2), (11, 3), (13, 3)]:
         s.put(x, y, BLACK)
     one_bit[618] = (s, 'Mask node marks (5 x 5 rows 0-4, 7 x 7 rows 5-11) with the plus and cross, one bit.')
+    one_bit[311] = (envelope_sheet(), 'The envelope shapes: eight 40 x 40 pictures in 4 columns and 3 rows, one bit.')
     for rid, (sheet, comment) in list(sheets.items()) + list(one_bit.items()):
         sheet.write(os.path.join(out, 'sheet_%d.txt' % rid), comment)
 

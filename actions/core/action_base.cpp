@@ -109,6 +109,14 @@ int32_t& ActionUndoGroup() {
   return group;
 }
 
+bool SavedForRunUndo(const FONT* font, int32_t glyphIndex) {
+  if (font == nullptr || font->undo == nullptr || ActionUndoGroup() == 0) return false;
+  const UNDO_BUFFER& undo = *font->undo;
+  for (int32_t k = std::min(undo.count, UNDO_BUFFER::kCapacity) - 1; k >= 0; --k)
+    if (undo.records[k].glyph == glyphIndex) return undo.records[k].group == ActionUndoGroup();
+  return false;
+}
+
 void SaveCompensatedComposites(const GLYPH* glyph, FONT* font) {
   if (glyph == nullptr || font == nullptr) return;
   int32_t index = -1;
@@ -117,11 +125,7 @@ void SaveCompensatedComposites(const GLYPH* glyph, FONT* font) {
   if (index < 0) return;
   for (int32_t i = 0; i < font->GlyphCount(); ++i) {
     const GLYPH* g = font->GetGlyph(i);
-    if (i == index || g == nullptr || g->components == nullptr) continue;
-    bool refers = false;
-    for (int32_t c = 0; c < g->components->count && !refers; ++c)
-      refers = g->components->data[c].glyphIndex == index;
-    if (!refers) continue;
+    if (i == index || g == nullptr || !g->HasComponentOf(index) || SavedForRunUndo(font, i)) continue;
     SendMessage(GetMainWindow(), QVGLYPH_SAVEUNDO, WPARAM(i), 0);
     if (font->undo != nullptr && ActionUndoGroup() != 0) font->undo->JoinGroup(i, ActionUndoGroup());
   }

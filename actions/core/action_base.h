@@ -200,10 +200,14 @@ class COMPENSATED_SHIFT {
 // The undo group of the run in progress (0: none). The runner of a batch
 // sets it so that the composites an action moves back join its step.
 int32_t& ActionUndoGroup();
+// Whether the glyph's newest undo record belongs to the run in progress
+// (saved once already in this run: a second save would split the step).
+bool SavedForRunUndo(const FONT* font, int32_t glyphIndex);
 // Before an action moves a glyph that composites use: each composite of
 // the font that refers to the glyph is saved for undo through the main
 // window (QVGLYPH_SAVEUNDO) and joins the run's group, so that undoing the
-// step brings the composites back with the glyph. Nothing without a font.
+// step brings the composites back with the glyph; one saved already in the
+// run is not saved again. Nothing without a font.
 void SaveCompensatedComposites(const GLYPH* glyph, FONT* font);
 // QVGLYPH_UPDATE to the main window for each collected glyph index.
 void SendGlyphUpdates(const EXARRAY<int32_t>& changed, FONT* font);

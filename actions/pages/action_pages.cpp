@@ -1,6 +1,7 @@
 // The page classes by template id.
 #include "actions/pages/action_pages.h"
 
+#include "actions/pages/envelope_page.h"
 #include "actions/pages/geometric_pages.h"
 #include "actions/pages/metrics_pages.h"
 #include "actions/pages/outline_pages.h"
@@ -26,6 +27,7 @@ std::unique_ptr<ACTION_PAGE> CreateActionPageWindow(int32_t templateId, CWnd* ow
     case 545: return std::make_unique<CTR_Gradient>(owner);
     case 27449: return std::make_unique<CTR_AddNodes>(owner);
     case 564: return std::make_unique<CTR_Random>(owner);
+    case 551: return std::make_unique<CTR_Warp>(owner);
     case 534: return std::make_unique<CTR_Width>(owner);
     case 535: return std::make_unique<CTR_Bearings>(owner);
     case 547: return std::make_unique<CTR_Autospacing>(owner);

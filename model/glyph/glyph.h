@@ -347,6 +347,8 @@ class GLYPH : public CONTOUR {
   // Replaces component `index` by its outline (skipped for a missing glyph
   // or another master count). 0 when there is no such component.
   int32_t DecomposeComponent(int32_t index, const GLYPH_LIST* glyphs);
+  // Whether one of the components places the glyph of that index.
+  bool HasComponentOf(int32_t glyphIndex) const;
 
   // Glyph-index references (kerning right glyphs, then components;
   // glyph_refs.cpp). Nothing is notified or saved for undo. A reference

@@ -221,3 +221,10 @@ SHORTRECT& GLYPH::GetBoundingBox(int32_t master, SHORTRECT& out, const GLYPH_LIS
   if (out.right < out.left) out.SetEmpty();
   return out;
 }
+
+bool GLYPH::HasComponentOf(int32_t glyphIndex) const {
+  if (components == nullptr) return false;
+  for (int32_t c = 0; c < components->count; c++)
+    if (components->data[c].glyphIndex == glyphIndex) return true;
+  return false;
+}

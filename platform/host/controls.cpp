@@ -1298,6 +1298,29 @@ void CListBox::SetCheck(int32_t index, int32_t check) {
   --programChange_;
 }
 
+void CListBox::SetColumnWidth(int32_t width) {
+  columnWidth_ = std::max(width, 1);
+  auto* list = static_cast<QListWidget*>(GetFace());
+  list->setFlow(QListView::TopToBottom);
+  list->setWrapping(true);
+  list->setResizeMode(QListView::Adjust);
+  list->setUniformItemSizes(true);
+  list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ApplyColumns();
+}
+
+void CListBox::SetItemHeight(int32_t height) {
+  if (owner_ == nullptr || variable_) return;
+  SetOwnerItemHeight(owner_, -1, std::max(height, 1));
+  ApplyColumns();
+}
+
+void CListBox::ApplyColumns() {
+  auto* list = static_cast<QListWidget*>(GetFace());
+  if (columnWidth_ > 0) list->setGridSize(QSize(columnWidth_, GetItemHeight(0)));
+  list->doItemsLayout();
+}
+
 std::string CListBox::GetAnswerValue() const {
   std::string text;
   GetText(GetCurSel(), &text);
@@ -1316,6 +1339,12 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     case LB_GETCOUNT: return GetCount();
     case LB_GETCURSEL: return GetCurSel();
     case LB_SETCURSEL: return SetCurSel(int32_t(intptr_t(wparam)));
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+      LRESULT r = CHostControl::DefWindowProc(message, wparam, lparam);
+      Notify(message == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
+      return r;
+    }
     default: return CHostControl::DefWindowProc(message, wparam, lparam);
   }
 }

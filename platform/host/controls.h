@@ -32,6 +32,8 @@ constexpr int32_t CBN_CLOSEUP = 8;
 constexpr int32_t CBN_SELENDOK = 9;
 constexpr int32_t LBN_SELCHANGE = 1;
 constexpr int32_t LBN_DBLCLK = 2;
+constexpr int32_t LBN_SETFOCUS = 4;
+constexpr int32_t LBN_KILLFOCUS = 5;
 constexpr int32_t CLBN_CHKCHANGE = 40;
 // WM_NOTIFY codes.
 constexpr int32_t UDN_DELTAPOS = -722;
@@ -362,7 +364,8 @@ class CComboBox : public CHostControl {
 };
 
 // List boxes, optionally sorted, with a check box per item, or owner-drawn
-// (as combo boxes are).
+// (as combo boxes are). LBN_SETFOCUS and LBN_KILLFOCUS follow the keyboard
+// focus.
 class CListBox : public CHostControl {
  public:
   int32_t AddString(const char* text);
@@ -382,6 +385,11 @@ class CListBox : public CHostControl {
   int32_t GetItemHeight(int32_t index) const;
   int32_t GetCheck(int32_t index) const;
   void SetCheck(int32_t index, int32_t check);
+  // Several columns of that width: the items run down a column and on
+  // into the next, scrolled sideways.
+  void SetColumnWidth(int32_t width);
+  // The height of every item of an owner-drawn list of one height.
+  void SetItemHeight(int32_t height);
   std::string GetAnswerValue() const override;
   bool SetAnswerValue(const std::string& value) override;
 
@@ -390,6 +398,8 @@ class CListBox : public CHostControl {
   LRESULT DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:
+  void ApplyColumns();
+  int32_t columnWidth_ = 0;
   int32_t SortedPlace(const std::string& text) const;
   void ItemAdded(int32_t row, QWidget* face = nullptr);
   bool sorted_ = false;

@@ -9,8 +9,12 @@
 #include "actions/geometric/geometric_actions.h"
 #include "actions/metrics/metrics_actions.h"
 #include "actions/pages/action_pages.h"
+#include "actions/pages/envelope_page.h"
 #include "platform/core/messages.h"
 #include "platform/host/controls.h"
+#include "platform/host/modal_script.h"
+#include "platform/host/owner_draw.h"
+#include "platform/host/virtual_keys.h"
 #include "tests/support_host/host_harness.h"
 
 using namespace host_test;
@@ -58,10 +62,10 @@ TEST_F(ActionPages, ShowFillsThePageAndHideReadsItBackWithinLimits) {
   shift->HidePage();
   EXPECT_EQ(shift->page, nullptr);
   EXPECT_EQ(shift->FormatParams(), "16000 10 1");
-  // Each action without a page class shows nothing.
-  auto envelope = CreateAction(kActionEnvelope, &host);
-  envelope->ShowPage();
-  EXPECT_EQ(envelope->page, nullptr);
+  // An action without a page template shows nothing.
+  auto autohint = CreateAction(kActionAutohint, &host);
+  autohint->ShowPage();
+  EXPECT_EQ(autohint->page, nullptr);
 }
 
 TEST_F(ActionPages, CommitsOnLeavingAnEditOnClicksAndOnEnterAndDropsOnEscape) {
@@ -215,6 +219,119 @@ TEST_F(ActionPages, RandomAndParallelSecondFieldsFollowTheirChecks) {
   EXPECT_FALSE(::IsWindowEnabled(Item(*parallel, 1472)));
   parallel->HidePage();
   EXPECT_EQ(parallel->FormatParams(), "5 5 1 1 0");  // uniform: the first offset twice
+}
+
+TEST_F(ActionPages, EnvelopePageShowsTheStoredShapeAndReadsTheChoiceBack) {
+  auto envelope = CreateAction(kActionEnvelope, &host);
+  envelope->ParseParams("5 40 1");
+  envelope->ShowPage();
+  ASSERT_NE(envelope->page, nullptr);
+  CWnd* page = PageWindow(*envelope);
+  auto* list = static_cast<CListBox*>(page->GetDlgItem(1518));
+  ASSERT_EQ(list->GetCount(), 8);
+  std::string text;
+  list->GetText(7, &text);
+  EXPECT_EQ(text, "envelope 7");
+  EXPECT_EQ(list->GetCurSel(), 5);
+  EXPECT_EQ(page->GetDlgItem(1500)->GetWindowText(), "40");
+  EXPECT_EQ(static_cast<CButton*>(page->GetDlgItem(1499))->GetCheck(), 1);
+
+  // A new choice is not told by the selection itself, but when the list
+  // loses the focus; the randomize box commits at once.
+  ::SetFocus(Item(*envelope, 1518));
+  RunUntilIdle();
+  host.ClearLog();
+  list->SetAnswerValue("envelope 2");
+  RunUntilIdle();
+  EXPECT_TRUE(Notices().empty());
+  ::SetFocus(Item(*envelope, 1500));
+  RunUntilIdle();
+  EXPECT_EQ(Notices(), std::vector<WPARAM>{1});
+  host.ClearLog();
+  static_cast<CButton*>(page->GetDlgItem(1499))->Click();
+  RunUntilIdle();
+  EXPECT_EQ(Notices(), std::vector<WPARAM>{1});
+  page->GetDlgItem(1500)->SetWindowText("70");
+  envelope->HidePage();
+  EXPECT_EQ(envelope->FormatParams(), "2 70 0");
+}
+
+TEST_F(ActionPages, EnvelopeDialogStartsAtTheFirstShapeAndOnlyItsButtonsCloseIt) {
+  // No stored shape: the first is selected and taken.
+  CTR_Warp cancelled(kEnvelopeDialogTemplate, &host);
+  cancelled.values = PAGE_ENVELOPE{25, 0, -1};
+  AnswerDialog(kEnvelopeDialogTemplate, IDCANCEL, {{1500, "90"}});
+  EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+  ASSERT_FALSE(GetModalRequests().empty());
+  const ModalRequest& shown = GetModalRequests().back();
+  EXPECT_EQ(shown.caption, "Select an Envelope");
+  bool sawList = false;
+  for (const auto& [id, value] : shown.shown)
+    if (id == 1518) {
+      sawList = true;
+      EXPECT_EQ(value, "envelope 0");
+    }
+  EXPECT_TRUE(sawList);
+  EXPECT_EQ(cancelled.values.force, 25);  // Cancel reads nothing back
+
+  CTR_Warp chosen(kEnvelopeDialogTemplate, &host);
+  AnswerDialog(kEnvelopeDialogTemplate, IDOK, {{1500, "35"}, {1518, "envelope 3"}, {1499, "1"}});
+  EXPECT_EQ(chosen.DoModal(), IDOK);
+  EXPECT_EQ(chosen.values.force, 35);
+  EXPECT_EQ(chosen.values.effect, 3);
+  EXPECT_EQ(chosen.values.randomize, 1);
+}
+
+TEST_F(ActionPages, EnvelopeDialogIgnoresReturn) {
+  CTR_Warp dialog(kEnvelopeDialogTemplate, &host);
+  ASSERT_TRUE(dialog.Create(kEnvelopeDialogTemplate, &host));
+  MSG key{};
+  key.hwnd = dialog.GetDlgItem(1500)->GetSafeHwnd();
+  key.message = WM_KEYDOWN;
+  key.wParam = WPARAM(VK_RETURN);
+  EXPECT_TRUE(dialog.PreTranslateMessage(&key));
+  RunUntilIdle();
+  EXPECT_TRUE(::IsWindowVisible(dialog.GetSafeHwnd()));
+  dialog.DestroyWindow();
+}
+
+TEST(EffectList, PicturesTakeTheHighlightColoursWhenSelectedAndFocusAddsARectangle) {
+  CEffectList list;
+  const auto pixel = [](const ItemSurface& s, int32_t x, int32_t y) {
+    const QRgb c = s.image().pixel(x, y);
+    return RGB(qRed(c), qGreen(c), qBlue(c));
+  };
+  struct Case {
+    UINT state;
+    int32_t ink;     // the picture's black pixels
+    int32_t ground;  // its white ones
+  };
+  const Case cases[] = {{0, COLOR_WINDOWTEXT, COLOR_WINDOW}, {ODS_SELECTED, COLOR_HIGHLIGHTTEXT, COLOR_HIGHLIGHT}};
+  for (const Case& c : cases) {
+    // Picture 4 (the S-bent rectangle, second row) has ink at its centre
+    // and none in its corner.
+    ItemSurface surface(40, 40);
+    DRAWITEMSTRUCT item;
+    item.itemID = 4;
+    item.itemState = c.state;
+    item.hDC = surface.dc();
+    item.rcItem = RECT{0, 0, 40, 40};
+    list.DrawItem(&item);
+    EXPECT_EQ(pixel(surface, 20, 20), GetSysColor(c.ink)) << c.state;
+    EXPECT_EQ(pixel(surface, 1, 1), GetSysColor(c.ground)) << c.state;
+    ItemSurface focused(40, 40);
+    item.itemState = c.state | ODS_FOCUS;
+    item.hDC = focused.dc();
+    list.DrawItem(&item);
+    int32_t differ = 0;
+    for (int32_t x = 0; x < 40; x++) differ += pixel(focused, x, 0) != pixel(surface, x, 0);
+    EXPECT_GT(differ, 0) << c.state;
+    EXPECT_EQ(pixel(focused, 20, 20), pixel(surface, 20, 20));
+  }
+  MEASUREITEMSTRUCT measure;
+  list.MeasureItem(&measure);
+  EXPECT_EQ(measure.itemWidth, 40u);
+  EXPECT_EQ(measure.itemHeight, 40u);
 }
 
 }  // namespace

@@ -115,9 +115,7 @@ bool CEditWnd::IsRelatedGlyph(int32_t glyphIndex) const {
   for (int32_t i = 0; i < m_groupGlyphs.count; i++) {
     if (m_groupGlyphs.data[i] == glyphIndex) return true;
     const GLYPH* member = m_font->GetGlyph(m_groupGlyphs.data[i]);
-    if (member == nullptr || member->components == nullptr) continue;
-    for (int32_t c = 0; c < member->components->count; c++)
-      if (member->components->data[c].glyphIndex == glyphIndex) return true;
+    if (member != nullptr && member->HasComponentOf(glyphIndex)) return true;
   }
   return false;
 }

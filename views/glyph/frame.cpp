@@ -42,10 +42,7 @@ std::vector<TOOL*> ToolChain(TOOL* top) {
 
 // Whether the glyph places the glyph of that index as a component.
 bool UsesComponent(const GLYPH* glyph, int32_t index) {
-  if (glyph == nullptr || glyph->components == nullptr || index < 0) return false;
-  for (int32_t i = 0; i < glyph->components->count; i++)
-    if (glyph->components->data[i].glyphIndex == index) return true;
-  return false;
+  return glyph != nullptr && index >= 0 && glyph->HasComponentOf(index);
 }
 
 }  // namespace

@@ -53,10 +53,7 @@ int32_t MasterCount(const FONT& font) {
 
 bool HasComponentOf(const FONT& font, int32_t glyph, int32_t component) {
   const GLYPH* g = font.GetGlyph(glyph);
-  if (g == nullptr || g->components == nullptr) return false;
-  for (int32_t c = 0; c < g->components->count; c++)
-    if (g->components->data[c].glyphIndex == component) return true;
-  return false;
+  return g != nullptr && g->HasComponentOf(component);
 }
 
 int32_t LimitedLength(const char16_t* text) {

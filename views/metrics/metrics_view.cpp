@@ -528,10 +528,7 @@ int32_t WPREVIEW::ShowsGlyph(int32_t glyph, int32_t* isCaret) const {
   auto uses = [&](int32_t item) {
     if (item == glyph) return true;
     const GLYPH* g = font != nullptr ? font->GetGlyph(item) : nullptr;
-    if (g == nullptr || g->components == nullptr) return false;
-    for (int32_t c = 0; c < g->components->count; c++)
-      if (g->components->data[c].glyphIndex == glyph) return true;
-    return false;
+    return g != nullptr && g->HasComponentOf(glyph);
   };
   int32_t flag = 0;
   for (int32_t i = 0; i < layoutCount; i++) {

@@ -430,10 +430,7 @@ void WPREVIEW::SaveReferrers(int32_t glyph, int32_t tag) {
   int32_t group = 0;
   for (int32_t i = 0; i < font->GlyphCount(); i++) {
     GLYPH* g = font->GetGlyph(i);
-    if (g == nullptr || i == glyph || g->components == nullptr) continue;
-    bool refers = false;
-    for (int32_t c = 0; c < g->components->count && !refers; c++) refers = g->components->data[c].glyphIndex == glyph;
-    if (!refers) continue;
+    if (g == nullptr || i == glyph || !g->HasComponentOf(glyph)) continue;
     if (group == 0) {
       group = font->undo->NewGroup();
       font->undo->JoinGroup(glyph, group);

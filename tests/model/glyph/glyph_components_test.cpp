@@ -87,6 +87,19 @@ TEST(ComponentGlyph, NoneForAMissingListOrAnIndexOutsideIt) {
   EXPECT_EQ(MakeComponentGlyph(Component(1), &glyphs), nullptr);
 }
 
+TEST(GlyphHasComponentOf, AnyComponentReferringToTheIndex) {
+  GLYPH plain(1);
+  EXPECT_FALSE(plain.HasComponentOf(0));
+  GLYPH g(1);
+  g.components = std::make_unique<EXARRAY<SEACDATA>>();
+  const SEACDATA parts[] = {Component(4), Component(7)};
+  g.components->Append(parts, 2);
+  EXPECT_TRUE(g.HasComponentOf(4));
+  EXPECT_TRUE(g.HasComponentOf(7));
+  EXPECT_FALSE(g.HasComponentOf(5));
+  EXPECT_FALSE(g.HasComponentOf(-1));
+}
+
 TEST(GlyphDecompose, AppendsTheComponentsOutlinesAndWithFlagOneDropsThem) {
   GLYPH base(1);
   AddSquare(base, 0, 0, 10);
