@@ -27,6 +27,21 @@ bool SamePointAllMasters(const NODE* a, int32_t ja, const NODE* b, int32_t jb, i
   return true;
 }
 
+// The same nodes in the same order, every contour running the same way: the
+// node count, the type of every node (moves, lines, curves and each
+// off-curve point of a quadratic run), and each contour's direction in
+// master m of a against master k of b.
+bool SameNodesAndDirections(const CONTOUR& a, int32_t m, const CONTOUR& b, int32_t k) {
+  if (a.nodeCount != b.nodeCount || a.data == nullptr || b.data == nullptr) return false;
+  const NODE* p = a.GetNode(0);
+  const NODE* q = b.GetNode(0);
+  for (int32_t i = 0; i < a.nodeCount; i++, p = p->Next(a.masterCount), q = q->Next(b.masterCount)) {
+    if (p->Type() != q->Type()) return false;
+    if (p->IsType(nMOVE) && a.isContourClockwise(i, m) != b.isContourClockwise(i, k)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int32_t CONTOUR::RemoveZeroSegments() {
@@ -138,7 +153,14 @@ int32_t GLYPH::SetMasterFromOutline(CONTOUR* c, SHORTPOINT width, int32_t m, int
   OnOutlineChanged();
   ClearOpenContourMarks();
   c->ClearOpenContourMarks();
-  const bool matched = (flags & 0x02) && !(flags & 0x20) && MatchToReference(c, m, 3);
+  // An outline with the glyph's very nodes, its contours running the same
+  // ways, is taken node for node as it stands, in its own order and from its
+  // own starts (as masters of one design are made). Matching could pair or
+  // start its contours otherwise by their positions, and fitting would
+  // redraw it and drop points (quadratic runs never pass the compatibility
+  // test that matching uses, so they would always be fitted).
+  const bool matched = SameNodesAndDirections(*this, m, *c, std::min(m, c->masterCount - 1)) ||
+                       ((flags & 0x02) && !(flags & 0x20) && MatchToReference(c, m, 3));
   if (!matched && !(flags & (0x01 | 0x20))) return FitMasterByBlending(*this, c, width, m, flags);
   ClearOpenContourMarks();
   c->ClearOpenContourMarks();

@@ -224,14 +224,7 @@ void InterInstance::Check(bool composites) {
   }
 }
 
-// Both are kept off until the path is mended: as things stand about 760
-// of the glyphs without components (B and C among them, whose imported
-// outlines differ in structure between the two instances, so that Assign
-// Master fits one to the other) and most glyphs with components (their
-// parts misplaced already in master 0 after Assign Master: the accent of
-// uni0202 some 224 units right of where the thin instance has it) come
-// out 15 to 90 units from fontTools' interpolation.
-TEST_F(InterInstance, DISABLED_SimpleGlyphsAreFontToolsInterpolation) { Check(false); }
-TEST_F(InterInstance, DISABLED_ComposedGlyphsAreFontToolsInterpolation) { Check(true); }
+TEST_F(InterInstance, SimpleGlyphsAreFontToolsInterpolation) { Check(false); }
+TEST_F(InterInstance, ComposedGlyphsAreFontToolsInterpolation) { Check(true); }
 
 }  // namespace

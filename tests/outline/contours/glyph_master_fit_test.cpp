@@ -65,13 +65,15 @@ std::vector<std::set<std::pair<int, int>>> ContourPoints(const CONTOUR& c, int32
 
 TEST(GlyphMasterFit, MatchingReordersAndRestartsTheContours) {
   GLYPH g(2);
-  AddNodes(g, Rect(0, 0, 100, 100) + Rect(300, 0, 400, 100), 2);
+  // The right square has a node midway along its foot, so that the two
+  // outlines' nodes differ in order.
+  AddNodes(g, Rect(0, 0, 100, 100) + "M 300 0, L 350 0, L 400 0, L 400 100, L 300 100,", 2);
   g.mask = std::make_unique<CONTOUR>(2);
   const auto before = ContourPoints(g, 0);
   // The other outline: the right square first, both larger and started at
   // another corner.
   CONTOUR c(1);
-  AddNodes(c, "M 450 150, L 300 150, L 300 0, L 450 0, M 150 150, L 0 150, L 0 0, L 150 0,");
+  AddNodes(c, "M 450 150, L 300 150, L 300 0, L 375 0, L 450 0, M 150 150, L 0 150, L 0 0, L 150 0,");
   ASSERT_EQ(g.SetMasterFromOutline(&c, SHORTPOINT(GLYPH_NO_MASK_METRICS, 0), 1, 0x02), 1);
   ASSERT_EQ(g.nodeCount, c.nodeCount);
   for (int32_t i = 0; i < c.nodeCount; i++) EXPECT_EQ(P(g, i, 0, 1), P(c, i, 0, 0)) << "node " << i;
@@ -215,6 +217,60 @@ TEST(GlyphMasterFit, AnOutlineThatCannotBeMatchedIsFittedByBlending) {
       EXPECT_EQ(box.right, m == k.m ? want.right : 100);
       EXPECT_EQ(box.bottom, m == k.m ? want.bottom : 100);
       EXPECT_EQ(g.IsTopmostContourClockwise(m), clockwise);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// An outline with the glyph's very nodes (quadratic runs among them, and
+// shapes far from the glyph's) is taken node for node whatever the flags:
+// no contour reordered or restarted, no point dropped or added, the other
+// masters untouched and nothing put into the mask.
+TEST(GlyphMasterFit, AnOutlineWithTheGlyphsNodesIsTakenNodeForNode) {
+  const std::string quadratic =
+      "M 0 0, Q 100 -20, L 200 0, Q 220 100, L 200 200, Q 100 220, L 0 200, Q -20 100,"
+      "M 50 50, L 50 150, L 150 150, C 160 120 160 80 150 50,";
+  const std::string heavier =
+      "M 0 0, Q 300 -100, L 600 0, Q 700 300, L 600 600, Q 300 700, L 0 600, Q -100 300,"
+      "M 280 280, L 280 320, L 320 320, C 321 310 321 290 320 280,";
+  struct Case {
+    const char* name;
+    int32_t masters;
+    int32_t m;
+    int32_t flags;
+    std::string glyph, outline;
+  };
+  const std::vector<Case> cases = {
+      {"matching asked", 2, 1, 0x02 | 0x04, quadratic, heavier},
+      {"fitting asked", 2, 1, 0x00, quadratic, heavier},
+      {"compatible only", 2, 1, 0x01, quadratic, heavier},
+      {"no matching", 2, 1, 0x20, quadratic, heavier},
+      {"4 masters, master 2", 4, 2, 0x02, quadratic, heavier},
+      // Its first node where the glyph has its third: as it stands all the
+      // same, though matching would start it elsewhere.
+      {"another first node", 2, 1, 0x02, Rect(0, 0, 100, 100), "M 300 300, L 0 300, L 0 0, L 300 0,"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    GLYPH g(k.masters);
+    AddNodes(g, k.glyph, k.masters);
+    const GLYPH before(&g);
+    CONTOUR c(1);
+    AddNodes(c, k.outline);
+    EXPECT_EQ(g.SetMasterFromOutline(&c, SHORTPOINT(640, 0), k.m, k.flags), 1);
+    EXPECT_EQ(g.mask, nullptr);
+    EXPECT_EQ(g.advance[k.m].x, 640);
+    EXPECT_EQ(g.nodeCount, c.nodeCount);
+    for (int32_t i = 0; i < std::min(g.nodeCount, c.nodeCount); i++) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(g.GetNode(i)->Type(), c.GetNode(i)->Type());
+      if (g.GetNode(i)->Type() != c.GetNode(i)->Type()) break;
+      for (int32_t j = 0; j < g.GetNode(i)->PointCount(); j++)
+        for (int32_t m = 0; m < k.masters; m++)
+          EXPECT_EQ(P(g, i, j, m), m == k.m ? P(c, i, j, 0) : P(before, i, j, m));
     }
   }
 }
