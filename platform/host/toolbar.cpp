@@ -46,11 +46,19 @@ void DrawButtonImage(HDC dc, HBITMAP strip, int32_t index, int32_t width, int32_
   const int32_t left = index * width;
   if (left < 0 || left + width > d.dsBm.bmWidth) return;
   const auto* rows = static_cast<const uint8_t*>(d.dsBm.bmBits);
-  auto ink = [&](int32_t i, int32_t j, COLORREF* color) {
+  auto at = [&](int32_t i, int32_t j) {
     const int32_t row = bottomUp ? height - 1 - j : j;
-    const uint8_t* p = rows + size_t(row) * size_t(d.dsBm.bmWidthBytes) + size_t(left + i) * 4;
+    return rows + size_t(row) * size_t(d.dsBm.bmWidthBytes) + size_t(left + i) * 4;
+  };
+  // Pictures from the resources say with alpha 0 where they are clear;
+  // pictures drawn with GDI calls leave alpha at 0 everywhere.
+  bool alphaSaysClear = false;
+  for (int32_t j = 0; j < height && !alphaSaysClear; ++j)
+    for (int32_t i = 0; i < width && !alphaSaysClear; ++i) alphaSaysClear = at(i, j)[3] != 0;
+  auto ink = [&](int32_t i, int32_t j, COLORREF* color) {
+    const uint8_t* p = at(i, j);
     const COLORREF c = RGB(p[2], p[1], p[0]);
-    if (p[3] == 0 || c == RGB(192, 192, 192)) return false;
+    if ((alphaSaysClear && p[3] == 0) || c == RGB(192, 192, 192)) return false;
     *color = c;
     return true;
   };

@@ -165,6 +165,7 @@ BOOL CKerningDialog::OnInitDialog() {
   FillList();
   SortList(0);
   SelectItem(list_.GetItemCount() > 0 ? 0 : -1);
+  if (item >= 0) ShowLeftName();
   UpdateCounts();
   ShowPair(true);
   UpdateControls();
@@ -393,15 +394,19 @@ void CKerningDialog::OnItemChanged(NMHDR* header, LRESULT* result) {
   left = row.left;
   pair = row.pair;
   typing_ = ROW{-1, -1};
+  ShowLeftName();
+  UpdateCounts();
+  ShowPair(true);
+  UpdateControls();
+}
+
+void CKerningDialog::ShowLeftName() {
   if (CWnd* name = GetDlgItem(kLeftName)) name->SetWindowText(NameOf(Glyph(left)));
   if (!CurrentOnly())
     if (auto* combo = Control<CComboBox>(kLeftCombo)) {
       combo->SetCurSel(combo->FindStringExact(-1, NameOf(Glyph(left))));
       combo->SetWindowText(NameOf(Glyph(left)));
     }
-  UpdateCounts();
-  ShowPair(true);
-  UpdateControls();
 }
 
 void CKerningDialog::OnValueChanged() {

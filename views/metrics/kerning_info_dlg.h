@@ -107,6 +107,9 @@ class CKerningDialog : public CDialog {
   void SelectItem(int32_t index);
   void UpdateCounts();
   void ShowPair(bool updateRightCombo);
+  // The left glyph's name in the name field and, unless only the current
+  // glyph's pairs are listed, in the left combo box.
+  void ShowLeftName();
   void UpdateControls();
   void SetLeftGlyph(const std::string& name);
   void SetRightGlyph(const std::string& name);

@@ -330,4 +330,18 @@ TEST_F(KerningInfo, CurrentGlyphOnly) {
   EXPECT_FALSE(::IsWindowEnabled(dialog->GetDlgItem(CKerningDialog::kCurrentOnly)->GetSafeHwnd()));
 }
 
+// Opened on every pair, the first row's glyphs stand in both glyph boxes
+// and its value in the value field, as when the row is clicked.
+TEST_F(KerningInfo, TheFirstRowIsShownInTheFieldsOnOpening) {
+  MakeFont();
+  Kern(*font, 2, 3, {-90});
+  Kern(*font, 0, 1, {-80});
+  CKerningDialog& d = Open(-1);
+  ASSERT_EQ(Rows().front(), "A V -80");
+  auto text = [&](int32_t id) { return d.GetDlgItem(id)->GetWindowText(); };
+  EXPECT_EQ(text(CKerningDialog::kLeftCombo), "A");
+  EXPECT_EQ(text(CKerningDialog::kRightCombo), "V");
+  EXPECT_EQ(text(CKerningDialog::kValue), "-80");
+}
+
 }  // namespace
