@@ -64,18 +64,18 @@ std::string Trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
-// The history of the two text boxes in this run, newest first.
-std::vector<std::string>& History(int32_t box) {
-  static std::vector<std::string> fileNames, fontNames;
-  return box == CFindFontDlg::kFileName ? fileNames : fontNames;
+// The profile keys of the two boxes' histories.
+const char* HistoryKey(int32_t box) { return box == CFindFontDlg::kFileName ? "S_FileNameItem" : "S_FontNameItem"; }
+
+std::vector<std::string> Items(const CComboBox& box) {
+  std::vector<std::string> items(size_t(std::max(box.GetCount(), 0)));
+  for (size_t i = 0; i < items.size(); ++i) box.GetLBText(int32_t(i), &items[i]);
+  return items;
 }
 
-void Remember(int32_t box, const std::string& text) {
-  if (text.empty()) return;
-  std::vector<std::string>& history = History(box);
-  history.erase(std::remove(history.begin(), history.end(), text), history.end());
-  history.insert(history.begin(), text);
-  if (history.size() > size_t(kHistoryLimit)) history.resize(size_t(kHistoryLimit));
+void SetItems(CComboBox& box, const std::vector<std::string>& items) {
+  box.ResetContent();
+  for (const std::string& item : items) box.AddString(item.c_str());
 }
 
 }  // namespace
@@ -213,6 +213,7 @@ BEGIN_MESSAGE_MAP(CFindFontDlg, CDialog)
   ON_NOTIFY(LVN_GETDISPINFO, CFindFontDlg::kList, OnGetDispInfo)
   ON_NOTIFY(LVN_ITEMCHANGED, CFindFontDlg::kList, OnItemChanged)
   ON_NOTIFY(LVN_COLUMNCLICK, CFindFontDlg::kList, OnColumnClick)
+  ON_NOTIFY(NM_DBLCLK, CFindFontDlg::kList, OnDoubleClick)
 END_MESSAGE_MAP()
 
 CFindFontDlg::CFindFontDlg(CWnd* parent, CWnd* opener)
@@ -248,15 +249,11 @@ BOOL CFindFontDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   const FONT_SEARCH_SETTINGS& settings = RunSettings();
   // The patterns on top of the file-name history, the last one first.
-  std::vector<std::string> names = History(kFileName);
-  for (const char* pattern : kPatterns) {
-    names.erase(std::remove(names.begin(), names.end(), std::string(pattern)), names.end());
-    names.insert(names.begin(), pattern);
-  }
-  if (names.size() > size_t(kHistoryLimit)) names.resize(size_t(kHistoryLimit));
-  for (const std::string& name : names) fileNames_.AddString(name.c_str());
+  std::vector<std::string> names = GetTextHistory(HistoryKey(kFileName), kHistoryLimit).entries;
+  for (const char* pattern : kPatterns) AddHistoryText(names, pattern, kHistoryLimit);
+  SetItems(fileNames_, names);
   fileNames_.SetCurSel(0);
-  for (const std::string& name : History(kFontName)) fontNames_.AddString(name.c_str());
+  SetItems(fontNames_, GetTextHistory(HistoryKey(kFontName), kHistoryLimit).entries);
   lookIn_.Fill();
   if (images_.Create(kImages, 16, 0, RGB(255, 0, 255))) list_.SetImageList(&images_, LVSIL_SMALL);
   RECT none{0, 0, 0, 0};
@@ -315,8 +312,8 @@ void CFindFontDlg::OnSearch() {
     settings.folders += '/';
     lookIn_.SetWindowText(settings.folders.c_str());
   }
-  Remember(kFontName, settings.fontName);
-  Remember(kFileName, settings.patterns);
+  Remember(kFontName);
+  Remember(kFileName);
   results_.clear();
   rowData_.clear();
   list_.DeleteAllItems();
@@ -431,6 +428,11 @@ void CFindFontDlg::OnColumnClick(NMHDR* header, LRESULT* result) {
   SortBy(reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem);
 }
 
+void CFindFontDlg::OnDoubleClick(NMHDR* header, LRESULT* result) {
+  *result = 0;
+  if (!running_ && reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem >= 0) OnOpenSelected();
+}
+
 void CFindFontDlg::OnOpenSelected() {
   SetRunning(true);
   std::vector<std::string> paths;
@@ -444,6 +446,18 @@ void CFindFontDlg::OnOpenSelected() {
     if (main != nullptr) ::SendMessage(main, QVFILE_OPEN, 1, reinterpret_cast<LPARAM>(path.c_str()));
   SetRunning(false);
   SetFocus();
+}
+
+CComboBox& CFindFontDlg::Box(int32_t id) { return id == kFileName ? fileNames_ : fontNames_; }
+
+void CFindFontDlg::Remember(int32_t id) {
+  CComboBox& box = Box(id);
+  const std::string text = TextOf(id);
+  std::vector<std::string> items = Items(box);
+  AddHistoryText(items, text, kHistoryLimit);
+  SetItems(box, items);
+  // The box keeps showing what was typed.
+  box.SetWindowText(text.c_str());
 }
 
 void CFindFontDlg::OnLookInEdit() { RunSettings().folders = TextOf(kLookIn); }
@@ -485,8 +499,10 @@ void CFindFontDlg::OnCancel() {
   KillTimer(kEndTimer);
   KillTimer(kProgressTimer);
   running_ = false;
-  Remember(kFontName, TextOf(kFontName));
-  Remember(kFileName, TextOf(kFileName));
+  for (int32_t box : {int32_t(kFontName), int32_t(kFileName)}) {
+    Remember(box);
+    SetTextHistory(HistoryKey(box), TEXT_HISTORY{Items(Box(box)), TextOf(box)}, kHistoryLimit);
+  }
   CDialog::OnCancel();
 }
 

@@ -158,6 +158,9 @@ class CFindFontDlg : public CDialog {
 
  private:
   void SetRunning(bool running);
+  // The file-name or the font-name box, and adding its text to its history.
+  CComboBox& Box(int32_t id);
+  void Remember(int32_t id);
   void FillList();
   std::string TextOf(int32_t id) const;
   void SetText(int32_t id, const std::string& text);

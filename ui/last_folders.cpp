@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,47 @@ void SetLastFolder(const std::string& filePath, const std::string& key) {
     folder = full.substr(0, full.rfind('/') + 1);
   }
   folderProfile->WriteText(SectionPath(), key, folder);
+}
+
+TEXT_HISTORY GetTextHistory(const std::string& prefix, int32_t limit) {
+  TEXT_HISTORY history;
+  if (!folderProfile || prefix.empty()) return history;
+  for (int32_t i = 0; i < limit; ++i) {
+    std::string entry;
+    if (!folderProfile->ReadText(SectionPath(), prefix + std::to_string(i), entry) || entry.empty()) break;
+    history.entries.push_back(std::move(entry));
+  }
+  folderProfile->ReadText(SectionPath(), prefix, history.current);
+  return history;
+}
+
+void SetTextHistory(const std::string& prefix, const TEXT_HISTORY& history, int32_t limit) {
+  if (!folderProfile || prefix.empty()) return;
+  const std::string section = SectionPath();
+  int32_t n = 0;
+  for (const std::string& entry : history.entries) {
+    if (n >= limit) break;
+    if (!entry.empty()) folderProfile->WriteText(section, prefix + std::to_string(n++), entry);
+  }
+  // What a longer history wrote before ends at its first gap.
+  for (int32_t i = n; i < 1000 && folderProfile->DeleteValue(section, prefix + std::to_string(i)); ++i) {
+  }
+  if (history.current.empty()) folderProfile->DeleteValue(section, prefix);
+  else folderProfile->WriteText(section, prefix, history.current);
+}
+
+void AddHistoryText(std::vector<std::string>& entries, std::string text, int32_t limit) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return;
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+  auto same = [&](const std::string& entry) {
+    return entry.size() == text.size() &&
+           std::equal(entry.begin(), entry.end(), text.begin(), [&](char a, char b) { return lower(a) == lower(b); });
+  };
+  entries.erase(std::remove_if(entries.begin(), entries.end(), same), entries.end());
+  entries.insert(entries.begin(), std::move(text));
+  if (entries.size() > size_t(std::max(limit, 1))) entries.resize(size_t(std::max(limit, 1)));
 }
 
 bool CDirDialog::CheckSelection(const std::string&, std::string* status) {

@@ -2,7 +2,9 @@
 // profile section "Directories" (one text value per purpose: "FontOpen",
 // "FontSave", "MetricsOpen", ...), and the folder browser.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/host/wnd.h"
 
@@ -20,6 +22,25 @@ std::string GetLastFolder(const std::string& key);
 // from the current folder; "." and ".." elements are resolved by name. A
 // path without a folder part writes the empty text.
 void SetLastFolder(const std::string& filePath, const std::string& key);
+
+// A history of texts a box offers again, newest first, kept in the same
+// section: the entries under the keys prefix + "0", prefix + "1", ... and
+// the box's current text under the prefix itself.
+struct TEXT_HISTORY {
+  std::vector<std::string> entries;
+  std::string current;
+};
+// Reads at most `limit` entries, stopping at the first missing or empty
+// one. Without a profile: nothing.
+TEXT_HISTORY GetTextHistory(const std::string& prefix, int32_t limit);
+// Writes the first `limit` non-empty entries, removes the entries an
+// earlier, longer history left after them, and writes the current text
+// (removes it when empty).
+void SetTextHistory(const std::string& prefix, const TEXT_HISTORY& history, int32_t limit);
+// Adds a text on top of a history: spaces at its ends are dropped, an
+// entry equal to it but for ASCII case gives way, and the history keeps at
+// most `limit` entries. An empty text changes nothing.
+void AddHistoryText(std::vector<std::string>& entries, std::string text, int32_t limit);
 
 // The folder browser: a caption, a prompt, an optional root (the chosen
 // folder must lie inside it) and a folder to start in.

@@ -208,6 +208,7 @@ QWidget* CListCtrl::MakeFaceOwnerData(const DialogItemData& item) {
   view->header()->setSectionsClickable(true);
   view->header()->setStretchLastSection(false);
   QObject::connect(view->header(), &QHeaderView::sectionClicked, view, [this](int column) { ClickColumn(column); });
+  WatchDoubleClicks(view);
   auto report = [this, view] {
     if (reportPending_) return;
     reportPending_ = true;
@@ -273,6 +274,7 @@ QWidget* CListCtrl::MakeFace(const DialogItemData& item) {
   tree->setHeaderLabels(headings);
   tree->header()->setSectionsClickable(true);
   QObject::connect(tree->header(), &QHeaderView::sectionClicked, tree, [this](int column) { ClickColumn(column); });
+  WatchDoubleClicks(tree);
   // A click changes the focus and then the selection: the parent hears the
   // result once the user's action is done.
   auto report = [this, tree] {
@@ -621,6 +623,26 @@ void CListCtrl::ClickColumn(int32_t column) {
   click.hdr.code = UINT(LVN_COLUMNCLICK);
   click.iItem = -1;
   click.iSubItem = column;
+  Send(&click.hdr);
+}
+
+void CListCtrl::WatchDoubleClicks(QTreeView* view) {
+  QObject::connect(view, &QAbstractItemView::doubleClicked, view, [this, view](const QModelIndex& index) {
+    const QPoint at = view->viewport()->mapTo(view, view->visualRect(index).center());
+    DoubleClickRow(index.row(), index.column(), POINT{at.x(), at.y()});
+  });
+}
+
+void CListCtrl::DoubleClickRow(int32_t row, int32_t column, POINT at) {
+  if (row < 0 || row >= GetItemCount()) return;
+  // The parent knows the selection the clicks made before it acts on it.
+  ReportStateChanges();
+  NMITEMACTIVATE click;
+  click.hdr.code = UINT(NM_DBLCLK);
+  click.iItem = row;
+  click.iSubItem = std::max(column, 0);
+  click.ptAction = at;
+  click.lParam = GetItemData(row);
   Send(&click.hdr);
 }
 

@@ -11,7 +11,9 @@
 // come to the list as WM_MOUSEMOVE and WM_LBUTTONUP / WM_RBUTTONUP (client
 // coordinates), so the program can move the row where it is dropped.
 // A click on a column's heading sends LVN_COLUMNCLICK (iItem -1, iSubItem
-// the column) so the program can sort the rows by it.
+// the column) so the program can sort the rows by it. A double click on a
+// row sends NM_DBLCLK (NMITEMACTIVATE: the row and its column), after the
+// selection it made has been told.
 // An owner-data list (LVS_OWNERDATA, the template's OWNERDATA flag) holds
 // no rows: the program sets the row count (SetItemCount) and keeps the rows
 // itself; the list asks for the text of a cell (LVN_GETDISPINFO, iItem the
@@ -34,6 +36,7 @@
 class CImageList;
 class OwnerDataModel;
 class QRect;
+class QTreeView;
 struct NMLVCUSTOMDRAW;
 
 constexpr int32_t LVN_ITEMCHANGED = -101;
@@ -43,6 +46,7 @@ constexpr int32_t LVN_ENDLABELEDIT = -106;
 constexpr int32_t LVN_BEGINDRAG = -109;
 constexpr int32_t LVN_BEGINRDRAG = -111;
 constexpr int32_t LVN_COLUMNCLICK = -108;
+constexpr int32_t NM_DBLCLK = -3;
 
 constexpr UINT LVIS_FOCUSED = 0x0001;
 constexpr UINT LVIS_SELECTED = 0x0002;
@@ -93,6 +97,20 @@ struct NMLISTVIEW {
   UINT uChanged = 0;
   POINT ptAction{0, 0};
   uintptr_t lParam = 0;
+};
+
+// NM_DBLCLK: the row double-clicked, its column, the centre of that cell
+// in the list's client area and the row's item data.
+struct NMITEMACTIVATE {
+  NMHDR hdr;
+  int32_t iItem = -1;
+  int32_t iSubItem = 0;
+  UINT uNewState = 0;
+  UINT uOldState = 0;
+  UINT uChanged = 0;
+  POINT ptAction{0, 0};
+  uintptr_t lParam = 0;
+  UINT uKeyFlags = 0;
 };
 
 struct LVITEM {
@@ -186,6 +204,9 @@ class CListCtrl : public CHostControl {
   // A click on the heading of `column`, as the user would make it: the
   // parent hears LVN_COLUMNCLICK.
   void ClickColumn(int32_t column);
+  // A double click on `row` (in `column`, at `at` in client coordinates),
+  // as the user would make it: the parent hears NM_DBLCLK.
+  void DoubleClickRow(int32_t row, int32_t column = 0, POINT at = POINT{0, 0});
 
   std::string GetAnswerValue() const override;
   bool SetAnswerValue(const std::string& value) override;
@@ -195,6 +216,7 @@ class CListCtrl : public CHostControl {
 
  private:
   QWidget* MakeFaceOwnerData(const DialogItemData& item);
+  void WatchDoubleClicks(QTreeView* view);
   friend class ListViewFace;
   friend class ListDragWatch;
   // Compares each row's state with what the parent last heard and tells it.

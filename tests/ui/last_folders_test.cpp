@@ -65,6 +65,69 @@ TEST_F(LastFolders, FoldersOfChosenFiles) {
   EXPECT_EQ(GetLastFolder("FontOpen"), "");
 }
 
+// A box's history: at most ten entries, no empty ones, what a longer
+// history left removed, the current text beside them; Windows-1252 bytes
+// come back from the profile file as they went in.
+TEST_F(LastFolders, TextHistoriesRoundTripThroughTheProfile) {
+  TEXT_HISTORY history;
+  for (int32_t i = 0; i < 12; ++i) history.entries.push_back(i == 2 ? "" : "Caf\xE9 " + std::to_string(i));
+  history.current = "Caf\xE9 now";
+  SetTextHistory("S_FontNameItem", history, 10);
+  ASSERT_TRUE(profile.Save());
+  Profile reread(folder.Path());
+  ASSERT_EQ(reread.Load(), Profile::LoadStatus::Loaded);
+  SetLastFolderProfile(&reread, "Werkal 5");
+  const TEXT_HISTORY back = GetTextHistory("S_FontNameItem", 10);
+  std::vector<std::string> expected;
+  for (int32_t i : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10}) expected.push_back("Caf\xE9 " + std::to_string(i));
+  EXPECT_EQ(back.entries, expected);
+  EXPECT_EQ(back.current, "Caf\xE9 now");
+  std::string stored;
+  EXPECT_TRUE(reread.ReadText("Werkal 5\\Directories", "S_FontNameItem9", stored));
+  EXPECT_EQ(stored, "Caf\xE9 10");
+  EXPECT_FALSE(reread.ReadText("Werkal 5\\Directories", "S_FontNameItem10", stored));
+
+  // A shorter history leaves none of the longer one's entries; an empty
+  // current text is removed; another prefix is untouched.
+  SetTextHistory("S_FileNameItem", TEXT_HISTORY{{"*.ttf"}, "*.ttf"}, 10);
+  SetTextHistory("S_FontNameItem", TEXT_HISTORY{{"Sans", "Serif"}, ""}, 10);
+  EXPECT_EQ(GetTextHistory("S_FontNameItem", 10).entries, (std::vector<std::string>{"Sans", "Serif"}));
+  EXPECT_EQ(GetTextHistory("S_FontNameItem", 10).current, "");
+  for (int32_t i = 2; i < 10; ++i)
+    EXPECT_FALSE(reread.ReadText("Werkal 5\\Directories", "S_FontNameItem" + std::to_string(i), stored)) << i;
+  EXPECT_FALSE(reread.ReadText("Werkal 5\\Directories", "S_FontNameItem", stored));
+  EXPECT_EQ(GetTextHistory("S_FileNameItem", 10).entries, (std::vector<std::string>{"*.ttf"}));
+  // Reading stops at a gap and at the limit.
+  reread.DeleteValue("Werkal 5\\Directories", "S_FontNameItem0");
+  EXPECT_TRUE(GetTextHistory("S_FontNameItem", 10).entries.empty());
+  EXPECT_EQ(GetTextHistory("S_FileNameItem", 0).entries.size(), 0u);
+  SetLastFolderProfile(&profile, "Werkal 5");
+}
+
+TEST(TextHistory, AddingPutsTheTextOnTop) {
+  struct Case {
+    std::vector<std::string> before;
+    std::string text;
+    std::vector<std::string> after;
+  };
+  const std::vector<std::string> ten = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+  const Case cases[] = {
+      {{"a", "b"}, "c", {"c", "a", "b"}},
+      {{"a", "Sans", "b"}, "sANS", {"sANS", "a", "b"}},  // one entry, the new spelling
+      {{"a"}, "  two  words ", {"two  words", "a"}},
+      {{"a"}, "\tb\t", {"\tb\t", "a"}},  // only spaces are trimmed
+      {{"a"}, "   ", {"a"}},
+      {{"a"}, "", {"a"}},
+      {ten, "new", {"new", "0", "1", "2", "3", "4", "5", "6", "7", "8"}},
+      {ten, "5", {"5", "0", "1", "2", "3", "4", "6", "7", "8", "9"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> entries = c.before;
+    AddHistoryText(entries, c.text, 10);
+    EXPECT_EQ(entries, c.after) << c.text;
+  }
+}
+
 class RefusingDirDialog : public CDirDialog {
  public:
   std::vector<std::string> asked;

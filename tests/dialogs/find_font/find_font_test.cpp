@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "platform/core/messages.h"
+#include "platform/core/profile.h"
 #include "tests/dialogs/find_font/font_tree.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_files.h"
 #include "tests/support/thread_count.h"
 #include "tests/support_host/host_harness.h"
 #include "ui/expr_ddx.h"
+#include "ui/last_folders.h"
 
 namespace {
 
@@ -380,6 +382,83 @@ TEST_F(FindFontDialog, CloseDuringTheScan) {
   // The process's count also holds the toolkit's own pooled threads, which
   // come and go on their own time: at most those, never one per search.
   EXPECT_LT(test_threads::ThreadCountSettlingAt(before), before + 3);
+}
+
+std::vector<std::string> Items(CFindFontDlg& dialog, int32_t id) {
+  auto* box = dialog.Control<CComboBox>(id);
+  std::vector<std::string> items(size_t(box->GetCount()));
+  for (size_t i = 0; i < items.size(); ++i) box->GetLBText(int32_t(i), &items[i]);
+  return items;
+}
+
+// The two histories go to the profile when the dialog closes and come back
+// when it opens again: the nine patterns on top of the file names, with
+// room for one of the user's below them; the font names the user searched
+// and typed, newest first, and an empty font-name box.
+TEST_F(FindFontDialog, HistoriesOutliveTheDialogInTheProfile) {
+  test_files::TempFolder folder;
+  Profile profile(folder.Path());
+  SetLastFolderProfile(&profile, "Werkal 5");
+  const std::vector<std::string> patterns = {"*.vfb;*.ttf;*.otf;*.pfb;*.pfa;*.vlm",
+                                             "*.vlm",
+                                             "*.pfa",
+                                             "*.pfb",
+                                             "*.pfb;*.pfa",
+                                             "*.otf",
+                                             "*.ttf",
+                                             "*.ttf;*.otf",
+                                             "*.vfb"};
+  {
+    CFindFontDlg dialog(&main);
+    ASSERT_TRUE(dialog.Create(CFindFontDlg::kTemplate, &main));
+    EXPECT_EQ(Items(dialog, CFindFontDlg::kFileName), patterns);
+    EXPECT_TRUE(Items(dialog, CFindFontDlg::kFontName).empty());
+    StartSearch(dialog, Tree() + "d02", "Deja*.ttf", "Mono", true);
+    EXPECT_EQ(Text(dialog, CFindFontDlg::kFileName), "Deja*.ttf");
+    WaitForEnd(dialog);
+    StartSearch(dialog, Tree() + "d02", "*.TTF", "mono ", true);
+    WaitForEnd(dialog);
+    EXPECT_EQ(Items(dialog, CFindFontDlg::kFontName), (std::vector<std::string>{"mono"}));
+    dialog.GetDlgItem(CFindFontDlg::kFontName)->SetWindowText("Sans");
+    dialog.GetDlgItem(CFindFontDlg::kFileName)->SetWindowText("");
+    dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    dialog.DestroyWindow();
+  }
+  std::string stored;
+  EXPECT_TRUE(profile.ReadText("Werkal 5\\Directories", "S_FontNameItem1", stored));
+  EXPECT_EQ(stored, "mono");
+  EXPECT_FALSE(profile.ReadText("Werkal 5\\Directories", "S_FontNameItem2", stored));
+  EXPECT_TRUE(profile.ReadText("Werkal 5\\Directories", "S_FileNameItem0", stored));
+  EXPECT_EQ(stored, "*.TTF");
+  {
+    CFindFontDlg dialog(&main);
+    ASSERT_TRUE(dialog.Create(CFindFontDlg::kTemplate, &main));
+    std::vector<std::string> names = patterns;
+    names.push_back("Deja*.ttf");
+    EXPECT_EQ(Items(dialog, CFindFontDlg::kFileName), names);
+    EXPECT_EQ(Text(dialog, CFindFontDlg::kFileName), patterns[0]);
+    EXPECT_EQ(Items(dialog, CFindFontDlg::kFontName), (std::vector<std::string>{"Sans", "mono"}));
+    EXPECT_EQ(Text(dialog, CFindFontDlg::kFontName), "");
+    dialog.DestroyWindow();
+  }
+  SetLastFolderProfile(nullptr, "");
+}
+
+// A double click on a row opens the selected files, as Open Selected Fonts
+// does.
+TEST_F(FindFontDialog, DoubleClickOpensTheSelection) {
+  CFindFontDlg dialog(&main);
+  ASSERT_TRUE(dialog.Create(CFindFontDlg::kTemplate, &main));
+  StartSearch(dialog, Tree() + "d02", "*.ttf", "Mono", true);
+  WaitForEnd(dialog);
+  auto* list = dialog.Control<CListCtrl>(CFindFontDlg::kList);
+  ASSERT_GE(list->GetItemCount(), 3);
+  list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  list->SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+  list->DoubleClickRow(2, 1);
+  EXPECT_EQ(opened, (std::vector<std::string>{"1 " + dialog.Results()[0].path, "1 " + dialog.Results()[2].path}));
+  EXPECT_FALSE(dialog.Running());
+  dialog.DestroyWindow();
 }
 
 }  // namespace

@@ -32,6 +32,13 @@ class ListDialog : public ExchangeDialog {
   int32_t textRequests = 0;
   std::vector<std::string> endEdits;  // "<null>" for a cancelled edit
   std::vector<int32_t> columnClicks;   // iSubItem of each LVN_COLUMNCLICK (iItem must be -1)
+  struct DoubleClick {
+    int32_t item, column;
+    uintptr_t data;
+    size_t changesHeard;  // state changes told before it
+    bool operator==(const DoubleClick&) const = default;
+  };
+  std::vector<DoubleClick> doubleClicks;
   bool refuseBegin = false;
   bool keepEdit = true;
 
@@ -51,6 +58,10 @@ class ListDialog : public ExchangeDialog {
     auto* click = reinterpret_cast<NMLISTVIEW*>(header);
     columnClicks.push_back(click->iItem == -1 ? click->iSubItem : -100);
   }
+  void OnDoubleClick(NMHDR* header, LRESULT*) {
+    auto* click = reinterpret_cast<NMITEMACTIVATE*>(header);
+    doubleClicks.push_back({click->iItem, click->iSubItem, click->lParam, changes.size()});
+  }
   void OnEnd(NMHDR* header, LRESULT* result) {
     auto* info = reinterpret_cast<NMLVDISPINFO*>(header);
     endEdits.push_back(info->item.pszText ? info->item.pszText : "<null>");
@@ -64,6 +75,7 @@ BEGIN_MESSAGE_MAP(ListDialog, ExchangeDialog)
   ON_NOTIFY(LVN_BEGINLABELEDIT, 123, OnBegin)
   ON_NOTIFY(LVN_ENDLABELEDIT, 123, OnEnd)
   ON_NOTIFY(LVN_COLUMNCLICK, 123, OnColumn)
+  ON_NOTIFY(NM_DBLCLK, 123, OnDoubleClick)
 END_MESSAGE_MAP()
 
 using Change = ListDialog::Change;
@@ -177,6 +189,41 @@ TEST_F(ListView, HeadingClickTellsTheParentWhichColumn) {
   ClickHeading(list, 2);
   RunUntilIdle();
   EXPECT_EQ(d.columnClicks, (std::vector<int32_t>{2}));
+}
+
+// The user's double click on a cell tells the parent the row, the column
+// and the row's data, after the selection the first click made; a double
+// click below the rows, or on a row that does not exist, tells nothing.
+TEST_F(ListView, DoubleClickTellsTheParentTheRow) {
+  ListDialog d;
+  ASSERT_TRUE(d.Create(kExchangeDialog));
+  CListCtrl* list = Filled(d);
+  RunUntilIdle();
+  auto* tree = static_cast<QTreeWidget*>(list->GetFace());
+  QWidget* viewport = tree->viewport();
+  auto doubleClick = [&](QPoint at) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+      const bool down = type != QEvent::MouseButtonRelease;
+      QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton,
+                        Qt::NoModifier);
+      QCoreApplication::sendEvent(viewport, &event);
+    }
+  };
+  doubleClick(tree->visualRect(tree->model()->index(1, 1)).center());
+  using DoubleClick = ListDialog::DoubleClick;
+  EXPECT_EQ(d.doubleClicks, (std::vector<DoubleClick>{{1, 1, 20, 1}}));
+  EXPECT_EQ(d.changes, (std::vector<Change>{{1, 0, kOn}}));
+  RunUntilIdle();
+  EXPECT_EQ(d.changes.size(), 1u) << "the selection is told once";
+
+  d.doubleClicks.clear();
+  const QRect last = tree->visualRect(tree->model()->index(2, 0));
+  doubleClick(QPoint(last.center().x(), last.bottom() + 3 * last.height()));
+  list->DoubleClickRow(3);
+  list->DoubleClickRow(-1);
+  RunUntilIdle();
+  EXPECT_TRUE(d.doubleClicks.empty());
 }
 
 TEST_F(ListView, CallbackTextsAreAskedOfTheParent) {
