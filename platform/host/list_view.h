@@ -98,20 +98,9 @@ struct NMLISTVIEW {
   POINT ptAction{0, 0};
   uintptr_t lParam = 0;
 };
-
-// NM_DBLCLK: the row double-clicked, its column, the centre of that cell
-// in the list's client area and the row's item data.
-struct NMITEMACTIVATE {
-  NMHDR hdr;
-  int32_t iItem = -1;
-  int32_t iSubItem = 0;
-  UINT uNewState = 0;
-  UINT uOldState = 0;
-  UINT uChanged = 0;
-  POINT ptAction{0, 0};
-  uintptr_t lParam = 0;
-  UINT uKeyFlags = 0;
-};
+// NM_DBLCLK carries the row double-clicked, its column, the centre of that
+// cell in the list's client area and the row's item data.
+using NMITEMACTIVATE = NMLISTVIEW;
 
 struct LVITEM {
   UINT mask = 0;
