@@ -16,11 +16,13 @@
 #include "actions/core/action_base.h"
 #include "actions/pages/action_pages.h"
 #include "model/font/font.h"
+#include "model/font/mm_design_space.h"
 #include "model/font/undo_buffer.h"
 #include "model/font/undo_snapshot.h"
 #include "model/glyph/glyph.h"
 #include "platform/core/messages.h"
 #include "platform/core/window.h"
+#include "platform/host/controls.h"
 #include "platform/host/modal_script.h"
 #include "tests/actions/typed_action.h"
 #include "tests/model/glyph/glyph_fixture.h"
@@ -236,6 +238,30 @@ TEST_F(OneAction, RepeatAppliesTheLastParametersOnTheCallersMasterOnly) {
   // A negative index applies nothing.
   EXPECT_TRUE(repeat.ApplyToGlyphs(nullptr, -1));
   EXPECT_EQ(Left(4, 1), left1 + 15);
+}
+
+TEST_F(OneAction, TheMasterRowStartsAtAllMastersAndItsChoiceIsApplied) {
+  font->design_space->AddAxis("Weight");
+  ASSERT_EQ(font->design_space->master_count, 2);
+  const int32_t left0 = Left(4, 0);
+  const int32_t left1 = Left(4, 1);
+  SteppedOneAction dialog(nullptr);
+  dialog.currentGlyph = 4;
+  dialog.masterChoice = 1;  // what a glyph window on master 0 sets
+  dialog.steps = [&](SteppedOneAction& d) {
+    auto* masters = d.Control<CComboBox>(COneAction::kMasterList);
+    ASSERT_NE(masters, nullptr);
+    EXPECT_EQ(masters->GetCount(), 3);
+    EXPECT_EQ(masters->GetCurSel(), 0);
+    masters->SetCurSel(2);
+    d.Tree()->SelectItem(d.ItemOf(kActionShift));
+    d.Page()->GetDlgItem(kShiftX)->SetWindowText("20");
+    d.Page()->GetDlgItem(kShiftY)->SetWindowText("0");
+    d.PressOK();
+  };
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(Left(4, 0), left0);
+  EXPECT_EQ(Left(4, 1), left1 + 20);
 }
 
 }  // namespace
