@@ -97,13 +97,16 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_COMMAND(ID_METRICS_SAVE, OnMetricsSave)
   ON_UPDATE_COMMAND_UI(ID_METRICS_OPEN, OnUpdateMetricsCommand)
   ON_UPDATE_COMMAND_UI(ID_METRICS_SAVE, OnUpdateMetricsCommand)
-  ON_UPDATE_COMMAND_UI(ID_METRICS_AUTO, OnUpdateUnavailable)
+  ON_COMMAND(ID_METRICS_AUTO, OnMetricsAuto)
+  ON_UPDATE_COMMAND_UI(ID_METRICS_AUTO, OnUpdateMetricsCommand)
   ON_COMMAND(ID_METRICS_KERNING_DIALOG, OnMetricsKerningDialog)
   ON_UPDATE_COMMAND_UI(ID_METRICS_KERNING_DIALOG, OnUpdateMetricsCommand)
   ON_COMMAND(ID_METRICS_METRICS_ASSISTANCE, OnMetricsMetricsAssistance)
   ON_UPDATE_COMMAND_UI(ID_METRICS_METRICS_ASSISTANCE, OnUpdateMetricsCommand)
-  ON_UPDATE_COMMAND_UI(ID_METRICS_SET_METRICS, OnUpdateUnavailable)
-  ON_UPDATE_COMMAND_UI(ID_METRICS_SET_WIDTH, OnUpdateUnavailable)
+  ON_COMMAND(ID_METRICS_SET_METRICS, OnMetricsSetMetrics)
+  ON_UPDATE_COMMAND_UI(ID_METRICS_SET_METRICS, OnUpdateMetricsCommand)
+  ON_COMMAND(ID_METRICS_SET_WIDTH, OnMetricsSetWidth)
+  ON_UPDATE_COMMAND_UI(ID_METRICS_SET_WIDTH, OnUpdateMetricsCommand)
   ON_COMMAND(ID_METRICS_KERNING_ASSISTANCE, OnMetricsKerningAssistance)
   ON_UPDATE_COMMAND_UI(ID_METRICS_KERNING_ASSISTANCE, OnUpdateMetricsCommand)
   ON_COMMAND(ID_METRICS_UPDATE_KERN_FEATURE, OnMetricsUpdateKernFeature)
@@ -122,7 +125,8 @@ BEGIN_MESSAGE_MAP(FMAIN, CMDIFrameWnd)
   ON_UPDATE_COMMAND_UI(ID_SYMBOL_GENERATE_UNICODE, OnUpdateFontCommand)
   ON_UPDATE_COMMAND_UI(ID_SYMBOL_CLEAR_UNICODE, OnUpdateFontCommand)
   ON_UPDATE_COMMAND_UI(ID_SYMBOL_RENAME, OnUpdateRenameGlyph)
-  ON_UPDATE_COMMAND_UI(ID_TOOLS_REPEAT_ACTION, OnUpdateUnavailable)
+  ON_COMMAND(ID_TOOLS_REPEAT_ACTION, OnToolsRepeatAction)
+  ON_UPDATE_COMMAND_UI(ID_TOOLS_REPEAT_ACTION, OnUpdateRepeatAction)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFontCommand)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_AS, OnUpdateFontCommand)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE_ALL, OnUpdateFontCommand)
@@ -766,6 +770,9 @@ LRESULT FMAIN::OnFrameNotify(WPARAM wparam, LPARAM lparam) {
       break;
     case kNotifyImportMetrics:
       ImportMetrics(int32_t(lparam));
+      break;
+    case kNotifyActionDialog:
+      RunActionDialog(int32_t(lparam));
       break;
     case kNotifySaveMetrics:
       SaveMetrics(int32_t(lparam));

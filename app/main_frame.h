@@ -15,6 +15,7 @@
 #include "platform/host/status_bar.h"
 
 class CFontsDlg;
+class COneAction;
 class CDesignVector;
 class CLayersList;
 class EditLayers;
@@ -177,6 +178,7 @@ constexpr WPARAM kNotifyOptions = 2004;     // QVFRAME_NOTIFY: the Options dialo
 constexpr WPARAM kNotifyFocusView = 2006;   // QVFRAME_NOTIFY: focus back to the active view
 constexpr WPARAM kNotifyFontsClosed = 2016; // QVFRAME_NOTIFY: the frame closes
 constexpr WPARAM kNotifyFontAdded = 2041;   // QVFRAME_NOTIFY to the children: a font was appended
+constexpr WPARAM kNotifyActionDialog = 2027;   // QVFRAME_NOTIFY: the single-action dialog, lparam the action to preselect
 constexpr WPARAM kNotifyImportMetrics = 2018;  // QVFRAME_NOTIFY: import a metrics file (lparam the master, -1 the active one)
 constexpr WPARAM kNotifySaveMetrics = 2032;    // QVFRAME_NOTIFY: save metrics (lparam as above)
 constexpr WPARAM kNotifyGenerateClasses = 2042;  // QVFRAME_NOTIFY: Generate Classes for the current font
@@ -455,8 +457,7 @@ class FMAIN : public CMDIFrameWnd {
   void OnUpdateFileRevert(CCmdUI* ui);
   // The Metrics menu (app/metrics_commands.cpp): Open and Save Metrics
   // send QVFRAME_NOTIFY 2018 and 2032, whose handlers run ImportMetrics and
-  // SaveMetrics; enabled with an active child and a current font. The
-  // commands whose engines are not built show disabled.
+  // SaveMetrics; enabled with an active child and a current font.
   void OnMetricsOpen();
   // Window > New Metrics Window (app/window_commands.cpp): a metrics window
   // on the current font with the active window's glyphs as its text;
@@ -465,7 +466,21 @@ class FMAIN : public CMDIFrameWnd {
   void OnUpdateWindowNewMetrics(CCmdUI* ui);
   void OnMetricsSave();
   void OnUpdateMetricsCommand(CCmdUI* ui);
-  void OnUpdateUnavailable(CCmdUI* ui);
+  // The single-action dialog and Repeat Action (app/action_commands.cpp).
+  // RunActionDialog opens the dialog, preselecting a non-negative action
+  // type id (Auto Space, Set Metrics, Set Width, QVFRAME_NOTIFY 2027);
+  // PrepareAction gives it the active window's glyphs and master. Repeat
+  // Action applies the last applied action again to the active window's
+  // glyphs without the dialog.
+  void RunActionDialog(int32_t action);
+  void PrepareAction(COneAction& dialog);
+  bool HasActionTarget();
+  bool CanRepeatAction();
+  void OnMetricsAuto();
+  void OnMetricsSetMetrics();
+  void OnMetricsSetWidth();
+  void OnToolsRepeatAction();
+  void OnUpdateRepeatAction(CCmdUI* ui);
   void OnMetricsUpdateKernFeature();
   void OnUpdateKernFeature(CCmdUI* ui);
   // Kerning Assistance on the current font, preselecting the classes

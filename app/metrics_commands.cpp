@@ -1,8 +1,7 @@
 // The Metrics menu of the main frame: Open Metrics and Save Metrics through
 // QVFRAME_NOTIFY 2018 and 2032, and the update rules of the menu's
-// commands, and Update Kern Feature. The commands whose engines or dialogs
-// this build lacks (Auto Space, Set Metrics, Set Width, the kerning dialog,
-// the assistance dialogs, Generate Classes, Repeat Action) show disabled.
+// commands, and Update Kern Feature. Auto Space, Set Metrics, Set Width and
+// Repeat Action are in action_commands.cpp.
 #include <algorithm>
 #include <string>
 
@@ -158,8 +157,6 @@ void FMAIN::SaveMetrics(int32_t master, const WEIGHTVECTOR* design) {
 void FMAIN::OnUpdateMetricsCommand(CCmdUI* ui) {
   ui->Enable(MDIGetActive() != nullptr && fonts_.Count() > 0 && fonts_.GetCurrentFont() != nullptr);
 }
-
-void FMAIN::OnUpdateUnavailable(CCmdUI* ui) { ui->Enable(FALSE); }
 
 void FMAIN::OnUpdateKernFeature(CCmdUI* ui) {
   const FONT* font = fonts_.Count() > 0 ? fonts_.GetCurrentFont() : nullptr;

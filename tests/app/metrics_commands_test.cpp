@@ -12,7 +12,13 @@
 #include <filesystem>
 #include <string>
 
+#include "actions/core/action_base.h"
+#include "actions/dialogs/one_action_dlg.h"
 #include "app/main_frame.h"
+#include "model/font/undo_buffer.h"
+#include "views/font/font_chart.h"
+#include "views/font/font_frame.h"
+#include "views/font/glyph_batch.h"
 #include "files/font_list.h"
 #include "model/font/font.h"
 #include "model/glyph/glyph.h"
@@ -74,7 +80,46 @@ TEST_F(MetricsMenu, RowsAndStates) {
   EXPECT_TRUE(Enabled(*metrics, ID_METRICS_GENERATE_CLASSES));
   EXPECT_TRUE(Enabled(*metrics, ID_METRICS_KERNING_DIALOG));
   for (UINT id : {ID_METRICS_AUTO, ID_METRICS_SET_METRICS, ID_METRICS_SET_WIDTH})
-    EXPECT_FALSE(Enabled(*metrics, id)) << id;
+    EXPECT_TRUE(Enabled(*metrics, id)) << id;
+}
+
+// Repeat Action: disabled and plainly named until an action was applied,
+// then named after it and applied to the font window's selected glyph as
+// one undo step.
+TEST_F(MetricsMenu, RepeatActionAppliesTheLastActionToTheSelectedGlyph) {
+  CMenu* menu = nullptr;
+  for (int32_t k = 0; menu == nullptr && k < Frame().GetMenu()->GetMenuItemCount(); ++k)
+    if (CMenu* sub = Frame().GetMenu()->GetSubMenu(k); sub != nullptr && sub->FindItem(ID_TOOLS_REPEAT_ACTION, MF_BYCOMMAND))
+      menu = sub;
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(Frame().OpenFontFile((fonts + "a.vfb").c_str(), kOpenRemember), 1);
+  host_test::RunUntilIdle();
+  ASSERT_EQ(LastAppliedAction(), -1);
+  EXPECT_FALSE(Enabled(*menu, ID_TOOLS_REPEAT_ACTION));
+  EXPECT_EQ(menu->GetMenuString(ID_TOOLS_REPEAT_ACTION, MF_BYCOMMAND), "Repeat Action");
+
+  FONT* font = Fonts().GetCurrentFont();
+  auto* window = dynamic_cast<FCHART*>(Frame().MDIGetActive());
+  ASSERT_NE(window, nullptr);
+  int32_t cell = 0;
+  while (cell < font->cells->count && !GlyphHasParts(font->GetGlyph(font->CellToGlyph(cell)), 0x1)) ++cell;
+  ASSERT_LT(cell, font->cells->count);
+  const int32_t g = font->CellToGlyph(cell);
+  window->GetChart()->SelectOnly(cell);
+  ActionPrototype(kActionShift)->ParseParams("10 0 0");
+  CurrentActionIndex() = LastAppliedAction() = kActionShift;
+  EXPECT_TRUE(Enabled(*menu, ID_TOOLS_REPEAT_ACTION));
+  EXPECT_EQ(menu->GetMenuString(ID_TOOLS_REPEAT_ACTION, MF_BYCOMMAND),
+            "Repeat " + ActionPrototype(kActionShift)->name);
+
+  SHORTRECT before;
+  font->GetGlyph(g)->GetBoundingBox(0, before, nullptr, 0.0, 0);
+  Frame().SendMessage(WM_COMMAND, ID_TOOLS_REPEAT_ACTION, 0);
+  SHORTRECT after;
+  font->GetGlyph(g)->GetBoundingBox(0, after, nullptr, 0.0, 0);
+  EXPECT_EQ(after.left, before.left + 10);
+  EXPECT_TRUE(font->undo->CanUndo(g));
+  CurrentActionIndex() = LastAppliedAction() = -1;
 }
 
 // The menu command runs "Kerning Information" through the frame.

@@ -40,6 +40,8 @@ class CCellChart : public CDragWnd {
   int32_t GetLastSelected();
   int32_t GetSelectedCount() const;
   bool HasSelection() const;
+  // The selection's bit set (bit i: cell i).
+  const std::vector<uint32_t>& SelectionBits() const { return selection; }
   void ResetSelection();
   void ClearSelection();
   void SelectRange(int32_t a, int32_t b);
