@@ -1,9 +1,8 @@
 // The metrics window's sample list reader and Load Text's line reader on
-// hostile bytes: a reading either fails, naming a line of the input where
-// an over-long line begins and leaving the lines given as they were, or
-// every line kept is a non-empty piece of the input without a line end,
-// within the length limit, in the input's order, and Load Text keeps at
-// most its number of lines.
+// hostile bytes: every line kept is a non-empty piece of the input without
+// a line end, within the length limit, in the input's order, Load Text
+// keeps at most its number of lines, and an over-long line is cut to the
+// limit, ends the reading and is named (its line and first byte).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -31,15 +30,13 @@ void CheckReading(std::string_view bytes, size_t limit, size_t maxReads) {
   READ_ERROR error;
   const bool read = limit == kSampleLineLimit ? ReadSampleLines(bytes, &lines, &error)
                                               : ReadTextLines(bytes, limit, maxReads, 1, &lines, &error);
-  if (read) {
-    if (error.IsSet() || lines.size() > maxReads) std::abort();
-    CheckLines(bytes, lines, limit);
-    return;
-  }
-  // The fault names a line, begins at a line's start and that line, as
-  // read, is longer than the limit.
-  if (lines != before || error.code != kReadErrorBadData || error.part != kReadPartLine || error.record < 1 ||
-      error.offset < 0 || size_t(error.offset) > bytes.size())
+  if (!read || lines.size() > maxReads) std::abort();
+  CheckLines(bytes, lines, limit);
+  if (!error.IsSet()) return;
+  // A cut names a line, begins at a line's start and that line, as read,
+  // is longer than the limit; its first bytes are the last line kept.
+  if (error.code != kReadErrorBadData || error.part != kReadPartLine || error.record < 1 || error.offset < 0 ||
+      size_t(error.offset) > bytes.size() || lines.empty() || lines.back().size() != limit)
     std::abort();
   if (error.offset > 0 && bytes[size_t(error.offset) - 1] != '\n') std::abort();
   std::string_view line = bytes.substr(size_t(error.offset));

@@ -56,8 +56,7 @@ bool CPreviewOptions::LoadTextFile(const std::string& path, std::string* message
   std::string bytes;
   READ_ERROR error;
   std::vector<std::string> lines;
-  if (ReadCappedFile(path.c_str(), bytes, kTextFileMostBytes, kReasonTextFileTooLarge, &error) != 0 ||
-      !ReadTextLines(bytes, kLineLimit, kMostReads, kReasonLineTooLong, &lines, &error)) {
+  if (ReadCappedFile(path.c_str(), bytes, kTextFileMostBytes, kReasonTextFileTooLarge, &error) != 0) {
     if (error.code == kReadErrorCannotOpen) {
       char text[2048];
       std::snprintf(text, sizeof text, std::string(GetStringText(kTextNotOpened)).c_str(),
@@ -68,6 +67,9 @@ bool CPreviewOptions::LoadTextFile(const std::string& path, std::string* message
     }
     return false;
   }
+  ReadTextLines(bytes, kLineLimit, kMostReads, kReasonLineTooLong, &lines, &error);
+  // A line cut at the limit is kept; the user is told where.
+  if (error.IsSet()) *message = ReadErrorText(path.c_str(), error);
   contents.clear();
   for (const std::string& line : lines) contents += line + "\r\n";
   return true;

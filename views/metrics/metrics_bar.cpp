@@ -188,18 +188,19 @@ void DPREVIEW::HideMasterSelector(int32_t hide) {
 }
 
 void DPREVIEW::FillSampleList(const std::string& path) {
-  // A file that is not there gives an empty list; a damaged one is said
-  // and leaves the list as it was.
+  // A file that is not there gives an empty list; one that cannot be read
+  // is said and leaves the list as it was; a line cut at the limit is kept
+  // and said.
   std::string bytes;
   READ_ERROR error;
   std::vector<std::string> lines;
-  if (ReadCappedFile(path.c_str(), bytes, kTextFileMostBytes, kReasonTextFileTooLarge, &error) != 0 ||
-      !ReadSampleLines(bytes, &lines, &error)) {
+  if (ReadCappedFile(path.c_str(), bytes, kTextFileMostBytes, kReasonTextFileTooLarge, &error) != 0) {
     if (error.code != kReadErrorCannotOpen) {
       AfxMessageBox(ReadErrorText(path.c_str(), error).c_str(), MB_OK | MB_ICONEXCLAMATION);
       return;
     }
-    lines.clear();
+  } else {
+    ReadSampleLines(bytes, &lines, &error);
   }
   ++filling_;
   sample_combo.ResetContent();
@@ -211,6 +212,8 @@ void DPREVIEW::FillSampleList(const std::string& path) {
     spin->SetPos32(0);
   }
   --filling_;
+  if (error.IsSet() && error.code != kReadErrorCannotOpen)
+    AfxMessageBox(ReadErrorText(path.c_str(), error).c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 std::vector<std::string> DPREVIEW::SampleItems() const {

@@ -46,10 +46,13 @@ bool ReadTextLines(std::string_view bytes, size_t lineLimit, size_t maxReads, ui
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     ++reads;
     if (line.size() > lineLimit) {
+      // The long line is cut to the limit and ends the reading; what was
+      // read stays, and the cut is told.
       if (error != nullptr)
         error->Set(kReadErrorBadData, kReadPartLine, int32_t(std::min<size_t>(reads, INT32_MAX)), int64_t(at), -1,
                    tooLong);
-      return false;
+      read.emplace_back(line.substr(0, lineLimit));
+      break;
     }
     at = last ? bytes.size() : end + 1;
     if (!line.empty()) read.emplace_back(line);

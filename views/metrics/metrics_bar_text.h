@@ -22,14 +22,15 @@ inline constexpr uint32_t kReasonTextFileTooLarge = 65249;  // "the file is larg
 inline constexpr size_t kSampleLineLimit = 8191;
 
 // The sample texts of a sample file's bytes: one a line (LF or CR LF ends
-// a line), empty lines skipped. A line longer than 8191 bytes fails the
-// reading: false, *lines as it was, and *error (may be null) names the
-// line and the byte where it begins.
+// a line), empty lines skipped. A line longer than 8191 bytes is cut to
+// 8191 and ends the reading: the lines before it and the cut line are
+// kept, and *error (may be null) names the line and the byte where it
+// begins. True when the bytes were read (always, today).
 bool ReadSampleLines(std::string_view bytes, std::vector<std::string>* lines, READ_ERROR* error);
 
 // The lines of a text file's bytes for the "Load Text" list: at most
 // maxReads lines are read (empty ones count and are skipped). A line
-// longer than lineLimit bytes fails the reading as above, with tooLong
-// (a string-table text) as the reason.
+// longer than lineLimit bytes is cut and ends the reading as above, with
+// tooLong (a string-table text) as the reason.
 bool ReadTextLines(std::string_view bytes, size_t lineLimit, size_t maxReads, uint32_t tooLong,
                    std::vector<std::string>* lines, READ_ERROR* error);

@@ -959,15 +959,16 @@ TEST(MetricsBarText, SampleLines) {
       {"", {}, 0, 0},
       {"\n\r\n\n", {}, 0, 0},
       {std::string(8191, 'y') + "\r\nTo", {std::string(8191, 'y'), "To"}, 0, 0},
-      {"AV\n\n" + longLine + "\nTo\n", {"kept"}, 3, 4},
-      {longLine, {"kept"}, 1, 0},
+      {"AV\n\n" + longLine + "\nTo\n", {"AV", std::string(8191, 'x')}, 3, 4},
+      {longLine, {std::string(8191, 'x')}, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes.substr(0, 20));
     std::vector<std::string> lines{"kept"};
     READ_ERROR error;
-    EXPECT_EQ(ReadSampleLines(c.bytes, &lines, &error), c.badLine == 0);
+    EXPECT_TRUE(ReadSampleLines(c.bytes, &lines, &error));
     EXPECT_EQ(lines, c.expected);
+    EXPECT_EQ(error.IsSet(), c.badLine != 0);
     if (c.badLine == 0) continue;
     EXPECT_EQ(error.code, kReadErrorBadData);
     EXPECT_EQ(error.part, kReadPartLine);
@@ -1014,12 +1015,13 @@ TEST_F(MetricsFrame, BarSampleList) {
   ASSERT_TRUE(frame->bar.Control<CComboBox>(IDC_BAR_SAMPLE)->SetAnswerValue("AVA"));
   EXPECT_EQ(std::u16string(frame->view->mainText), u"AVA");
 
-  // A damaged file is said, naming it and the line, and keeps the list.
-  test_files::WriteFile(folder.Path() + "damaged.txt", "AV\n" + std::string(9000, 'x') + "\n");
+  // A line over the limit is cut and ends the list; the cut is said,
+  // naming the file and the line.
+  test_files::WriteFile(folder.Path() + "damaged.txt", "AV\n" + std::string(9000, 'x') + "\nTo\n");
   ClearModalRequests();
   PushModalAnswer(ModalAnswer{IDOK, {}, "messagebox", 0});
   frame->bar.FillSampleList(folder.Path() + "damaged.txt");
-  EXPECT_EQ(frame->bar.SampleItems(), (std::vector<std::string>{"AV", "To", "WA"}));
+  EXPECT_EQ(frame->bar.SampleItems(), (std::vector<std::string>{"AV", std::string(8191, 'x')}));
   ASSERT_FALSE(GetModalRequests().empty());
   EXPECT_NE(GetModalRequests().back().text.find("damaged.txt"), std::string::npos);
   EXPECT_NE(GetModalRequests().back().text.find("line 2"), std::string::npos);
@@ -1487,7 +1489,7 @@ TEST(MetricsBarText, LoadTextLines) {
   } cases[] = {
       {"AV\n\n\nTo\n", 10000, {"AV", "To"}, 0},
       {"AV\n" + std::string(1023, 'x') + "\nTo", 10000, {"AV", std::string(1023, 'x'), "To"}, 0},
-      {"AV\n" + std::string(1024, 'x') + "\nTo", 10000, {"kept"}, 2},
+      {"AV\n" + std::string(1024, 'x') + "\nTo", 10000, {"AV", std::string(1023, 'x')}, 2},
       // Only the lines read count: a long line past the last read is not.
       {"A\nB\n" + std::string(1024, 'x'), 2, {"A", "B"}, 0},
       {"", 10000, {}, 0},
@@ -1496,7 +1498,7 @@ TEST(MetricsBarText, LoadTextLines) {
     SCOPED_TRACE(c.bytes.substr(0, 8));
     std::vector<std::string> lines{"kept"};
     READ_ERROR error;
-    EXPECT_EQ(ReadTextLines(c.bytes, 1023, c.maxReads, 65244, &lines, &error), c.badLine == 0);
+    EXPECT_TRUE(ReadTextLines(c.bytes, 1023, c.maxReads, 65244, &lines, &error));
     EXPECT_EQ(lines, c.lines);
     EXPECT_EQ(error.record, c.badLine == 0 ? -1 : c.badLine);
   }
@@ -1511,11 +1513,12 @@ TEST(MetricsLoadText, FailuresAreSaidAndKeepTheList) {
   EXPECT_EQ(dialog.contents, "kept\r\n");
   EXPECT_NE(message.find("missing.txt"), std::string::npos);
 
-  // A line over 1,023 characters: the list stays, the message names the
-  // file, the line and the byte where it begins.
+  // A line over 1,023 characters is cut there and ends the reading; the
+  // message names the file, the line and the byte where it begins.
   test_files::WriteFile(folder.Path() + "long.txt", "AV\n\nTo\n" + std::string(2000, 'y') + "\nWA\n");
-  EXPECT_FALSE(dialog.LoadTextFile(folder.Path() + "long.txt", &message));
-  EXPECT_EQ(dialog.contents, "kept\r\n");
+  EXPECT_TRUE(dialog.LoadTextFile(folder.Path() + "long.txt", &message));
+  EXPECT_EQ(dialog.contents, "AV\r\nTo\r\n" + std::string(1023, 'y') + "\r\n");
+  dialog.contents = "kept\r\n";
   EXPECT_NE(message.find("line 4"), std::string::npos) << message;
   EXPECT_NE(message.find("byte 7"), std::string::npos) << message;
   EXPECT_NE(message.find("long.txt"), std::string::npos);
